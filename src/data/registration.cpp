@@ -1,0 +1,11 @@
+#include "data/registration.h"
+
+#include "engine/core/type_registry.h"
+
+namespace veltora {
+
+void RegisterData([[maybe_unused]] TypeRegistry& types) {
+  // One line for each family of types.
+}
+
+}  // namespace veltora

@@ -1,0 +1,32 @@
+#include "engine/core/log.h"
+
+#include <cstdio>
+#include <mutex>
+#include <utility>
+
+namespace veltora {
+namespace {
+
+std::recursive_mutex sinkMutex;
+LogSink currentSink;
+
+}  // namespace
+
+LogSink ReplaceLogSink(LogSink sink) {
+  const std::scoped_lock lock(sinkMutex);
+  return std::exchange(currentSink, std::move(sink));
+}
+
+void Log(LogLevel level, std::string_view line) {
+  const std::scoped_lock lock(sinkMutex);
+  if (currentSink) {
+    currentSink(level, line);
+    return;
+  }
+  const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
+  // Not fmt::print, which throws when standard error is closed or its disk is full.
+  const std::string text = fmt::format("{}{}\n", prefix, line);
+  std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+}  // namespace veltora

@@ -1,0 +1,11 @@
+#include "engine/render/registration.h"
+
+#include "engine/core/type_registry.h"
+
+namespace veltora {
+
+void RegisterRender([[maybe_unused]] TypeRegistry& types) {
+  // One line for each family of types.
+}
+
+}  // namespace veltora

@@ -1,0 +1,11 @@
+#include "shop/registration.h"
+
+#include "engine/core/type_registry.h"
+
+namespace veltora {
+
+void RegisterShop([[maybe_unused]] TypeRegistry& types) {
+  // One line for each family of types.
+}
+
+}  // namespace veltora
