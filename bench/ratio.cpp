@@ -1,0 +1,91 @@
+#include "ratio.h"
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+namespace veltora {
+namespace {
+
+constexpr int kRounds = 5;
+constexpr double kSecondsPerRun = 0.1;
+constexpr const char* kBaselineSuffix = " (baseline)";
+
+/// The target of every declared ratio, by name.
+std::map<std::string, double>& Targets() {
+  static std::map<std::string, double> targets;
+  return targets;
+}
+
+/// Keeps the fastest time of each case.
+class FastestRuns final : public benchmark::BenchmarkReporter {
+ public:
+  std::map<std::string, double> seconds;
+  bool failed = false;
+
+  bool ReportContext(const Context&) override { return true; }
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      const std::string& name = run.run_name.function_name;
+      if (run.error_occurred) {
+        fmt::print(stderr, "{}: {}\n", name, run.error_message);
+        failed = true;
+        continue;
+      }
+      const double time = run.real_accumulated_time / static_cast<double>(run.iterations);
+      double& fastest = seconds.try_emplace(name, time).first->second;
+      fastest = std::min(fastest, time);
+    }
+  }
+};
+
+std::string FormatDuration(double seconds) {
+  if (seconds >= 1e-3) return fmt::format("{:.2f} ms", seconds * 1e3);
+  if (seconds >= 1e-6) return fmt::format("{:.2f} us", seconds * 1e6);
+  return fmt::format("{:.1f} ns", seconds * 1e9);
+}
+
+/// Returns whether every ratio that ran met its target.
+bool PrintRatios(const std::map<std::string, double>& seconds) {
+  bool allMet = true;
+  fmt::print("{:<72} {:>11} {:>11} {:>8} {:>8}\n", "", "measured", "baseline", "ratio", "target");
+  for (const auto& [name, target] : Targets()) {
+    const auto measured = seconds.find(name);
+    const auto baseline = seconds.find(name + kBaselineSuffix);
+    if (measured == seconds.end() || baseline == seconds.end()) continue;
+    const double ratio = measured->second / baseline->second;
+    allMet = allMet && ratio <= target;
+    fmt::print("{:<72} {:>11} {:>11} {:>8.3f} {:>8.3f}  {}\n", name, FormatDuration(measured->second),
+               FormatDuration(baseline->second), ratio, target, ratio <= target ? "ok" : "MISSED");
+  }
+  return allMet;
+}
+
+void Register(const std::string& name, Ratio::Case run) {
+  benchmark::RegisterBenchmark(name.c_str(), std::move(run))->UseRealTime()->MinTime(kSecondsPerRun);
+}
+
+}  // namespace
+
+Ratio::Ratio(std::string name, double target, Case measured, Case baseline) {
+  Register(name, std::move(measured));
+  Register(name + kBaselineSuffix, std::move(baseline));
+  Targets()[std::move(name)] = target;
+}
+
+}  // namespace veltora
+
+int main(int argc, char** argv) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return EXIT_FAILURE;
+
+  veltora::FastestRuns runs;
+  for (int round = 0; round < veltora::kRounds; ++round) benchmark::RunSpecifiedBenchmarks(&runs);
+  benchmark::Shutdown();
+  return veltora::PrintRatios(runs.seconds) && !runs.failed ? EXIT_SUCCESS : EXIT_FAILURE;
+}

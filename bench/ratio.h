@@ -1,0 +1,21 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <string>
+
+namespace veltora {
+
+/// Declares a measurement: `measured` may take at most `target` times as long as `baseline`, in the same run.
+///
+///     const Ratio kIdle("scene/100,000 idle objects : none", 1.2, FrameWithIdleObjects, EmptyFrame);
+///
+/// Both cases are ordinary benchmark functions. They run several times in turn, and the fastest run of each counts,
+/// which keeps the figure steady on a busy machine. Times are wall-clock times, so other threads' work is included.
+struct Ratio {
+  using Case = std::function<void(benchmark::State&)>;
+  Ratio(std::string name, double target, Case measured, Case baseline);
+};
+
+}  // namespace veltora
