@@ -1,0 +1,175 @@
+// Turns text into a `Json` tree and back. This is the only file that sees the JSON library.
+#include <nlohmann/json.hpp>
+
+#include "engine/formats/json.h"
+
+namespace veltora {
+namespace {
+
+using LibraryJson = nlohmann::ordered_json;
+
+/// The parser does not say where its tokens are, so this follows it through the text, one accepted token at a time.
+class TokenLocator {
+ public:
+  explicit TokenLocator(std::string_view text) : text_(text), offset_(text.starts_with("\xEF\xBB\xBF") ? 3 : 0) {}
+
+  TextPosition Next() {
+    SkipSeparators();
+    const TextPosition start = position_;
+    MoveTo(EndOfToken());
+    return start;
+  }
+
+  TextPosition MoveTo(std::size_t offset) {
+    for (offset = std::min(offset, text_.size()); offset_ < offset; ++offset_) {
+      const bool continuesCharacter = (text_[offset_] & 0xC0) == 0x80;
+      if (text_[offset_] == '\n') {
+        position_ = {position_.line + 1, 1};
+      } else if (!continuesCharacter) {
+        ++position_.column;
+      }
+    }
+    return position_;
+  }
+
+ private:
+  void SkipSeparators() {
+    while (true) {
+      MoveTo(text_.find_first_not_of(" \t\r\n,:", offset_));
+      const std::string_view rest = text_.substr(offset_);
+      if (rest.starts_with("//")) {
+        MoveTo(text_.find_first_of("\r\n", offset_));
+      } else if (rest.starts_with("/*")) {
+        MoveTo(text_.find("*/", offset_ + 2) + 2);
+      } else {
+        return;
+      }
+    }
+  }
+
+  std::size_t EndOfToken() const {
+    const char first = text_.at(offset_);
+    if (first == '{' || first == '}' || first == '[' || first == ']') return offset_ + 1;
+    if (first != '"') return text_.find_first_of(" \t\r\n,]}/", offset_);
+    std::size_t end = offset_ + 1;
+    while (end < text_.size() && text_[end] != '"') end += text_[end] == '\\' ? 2 : 1;
+    return end + 1;
+  }
+
+  std::string_view text_;
+  std::size_t offset_;
+  TextPosition position_{1, 1};
+};
+
+class TreeBuilder final : public nlohmann::json_sax<LibraryJson> {
+ public:
+  TreeBuilder(std::string_view text, int maxDepth) : locator_(text), maxDepth_(maxDepth) {}
+
+  Json TakeRoot() { return std::move(root_); }
+
+  bool null() override { return Add(nullptr); }
+  bool boolean(bool value) override { return Add(value); }
+  bool number_integer(number_integer_t value) override { return Add(value); }
+  bool number_unsigned(number_unsigned_t value) override { return Add(value); }
+  bool number_float(number_float_t value, const string_t&) override { return Add(value); }
+  bool string(string_t& value) override { return Add(std::move(value)); }
+  bool binary(binary_t&) override { return false; }
+  bool start_object(std::size_t) override { return Open(Json::Object()); }
+  bool start_array(std::size_t) override { return Open(Json::Array()); }
+  bool end_object() override { return Close(); }
+  bool end_array() override { return Close(); }
+
+  bool key(string_t& name) override {
+    name_ = name;
+    namePosition_ = locator_.Next();
+    return true;
+  }
+
+  bool parse_error(std::size_t charactersRead, const std::string&, const LibraryJson::exception& error) override {
+    // The library's text starts with an identifier and a position of its own, and may quote the input, which can be
+    // long or hold a secret.
+    std::string_view reason = error.what();
+    const std::size_t dash = reason.find(" - ");
+    reason.remove_prefix(dash != std::string_view::npos ? dash + 3 : reason.find("] ") + 2);
+    reason = reason.substr(0, reason.find("; last read"));
+    throw JsonError(locator_.MoveTo(charactersRead > 0 ? charactersRead - 1 : 0), std::string(reason));
+  }
+
+ private:
+  Json& Place(Json value) {
+    value.SetPosition(locator_.Next());
+    if (open_.empty()) return root_ = std::move(value);
+    Json& parent = *open_.back();
+    return parent.IsArray() ? parent.Append(std::move(value)) : parent.Set(name_, std::move(value), namePosition_);
+  }
+
+  bool Add(Json value) {
+    Place(std::move(value));
+    return true;
+  }
+
+  bool Open(Json container) {
+    open_.push_back(&Place(std::move(container)));
+    if (std::ssize(open_) > maxDepth_) {
+      throw JsonError(open_.back()->Position(), fmt::format("nested more than {} levels deep", maxDepth_));
+    }
+    return true;
+  }
+
+  bool Close() {
+    locator_.Next();
+    open_.pop_back();
+    return true;
+  }
+
+  TokenLocator locator_;
+  int maxDepth_;
+  Json root_;
+  std::vector<Json*> open_;  ///< Only the innermost container grows, so the outer pointers stay valid.
+  std::string name_;
+  TextPosition namePosition_;
+};
+
+LibraryJson ToLibrary(const Json& json) {
+  if (json.IsBool()) return json.AsBool();
+  if (json.IsString()) return json.Text();
+  if (json.IsInteger()) return json.AsInt64() < 0 ? LibraryJson(json.AsInt64()) : LibraryJson(json.AsUInt64());
+  if (json.IsNumber()) return json.AsDouble();
+  if (json.IsArray()) {
+    LibraryJson::array_t items;
+    items.reserve(json.Size());
+    for (const Json& item : json.Items()) items.push_back(ToLibrary(item));
+    return LibraryJson(std::move(items));
+  }
+  if (json.IsObject()) {
+    // Names are unique already; appending skips the library's search through all earlier ones.
+    LibraryJson::object_t members;
+    members.reserve(json.Size());
+    for (const JsonMember& member : json.Members()) members.emplace_back(member.name, ToLibrary(member.value));
+    return LibraryJson(std::move(members));
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Json Json::Parse(std::string_view text, JsonOptions options) {
+  TreeBuilder builder(text, options.maxDepth);
+  LibraryJson::sax_parse(text.begin(), text.end(), &builder, LibraryJson::input_format_t::json, true,
+                         options.allowComments);
+  return builder.TakeRoot();
+}
+
+std::optional<Json> Json::TryParse(std::string_view text, JsonOptions options) {
+  try {
+    return Parse(text, options);
+  } catch (const JsonError&) {
+    return std::nullopt;
+  }
+}
+
+std::string Json::Write(std::optional<int> indent) const {
+  return ToLibrary(*this).dump(indent.value_or(-1), ' ', false, LibraryJson::error_handler_t::replace);
+}
+
+}  // namespace veltora

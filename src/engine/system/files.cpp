@@ -1,0 +1,200 @@
+#include "engine/system/files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+
+#include "engine/core/log.h"
+
+namespace veltora {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kDraftPrefix = ".veltora-draft-";
+
+std::error_code LastError() { return {errno, std::generic_category()}; }
+
+void Check(std::error_code error, std::string_view action, const Path& path) {
+  if (error) throw Error("Cannot {} {}: {}", action, path.string(), error.message());
+}
+
+void ReadPieces(const Path& path, const std::function<void(std::string_view)>& take) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rbe"), std::fclose);
+  if (!file) Check(LastError(), "read", path);
+  std::array<char, 1 << 16> buffer;
+  while (!std::feof(file.get())) {
+    const std::size_t count = std::fread(buffer.data(), 1, buffer.size(), file.get());
+    if (std::ferror(file.get())) Check(LastError(), "read", path);
+    take({buffer.data(), count});
+  }
+}
+
+/// Makes a rename in the folder survive a power cut. Some file systems cannot, which is no reason to fail.
+void SyncFolder(const Path& folder) {
+  const int descriptor = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  fsync(descriptor);
+  close(descriptor);
+}
+
+std::vector<Path> List(const Path& folder, Depth depth, fs::file_type type) {
+  std::vector<Path> paths;
+  if (!FolderExists(folder)) return paths;
+  std::error_code error;
+  fs::recursive_directory_iterator entry(folder, fs::directory_options::skip_permission_denied, error);
+  for (; !error && entry != fs::end(entry); entry.increment(error)) {
+    if (depth == Depth::Top) entry.disable_recursion_pending();
+    std::error_code vanished;
+    const bool isDraft = entry->path().filename().native().starts_with(kDraftPrefix);
+    if (!isDraft && entry->status(vanished).type() == type) paths.push_back(entry->path());
+  }
+  Check(error, "list", folder);
+  std::ranges::sort(paths, {}, &Path::native);
+  return paths;
+}
+
+}  // namespace
+
+bool FileExists(const Path& path) {
+  std::error_code error;
+  return fs::is_regular_file(path, error);
+}
+
+bool FolderExists(const Path& path) {
+  std::error_code error;
+  return fs::is_directory(path, error);
+}
+
+std::optional<std::uint64_t> FileSize(const Path& path) {
+  std::error_code error;
+  const std::uint64_t size = fs::file_size(path, error);
+  if (error) return std::nullopt;
+  return size;
+}
+
+std::string ReadFile(const Path& path) {
+  std::string bytes;
+  bytes.reserve(FileSize(path).value_or(0));
+  ReadPieces(path, [&](std::string_view piece) { bytes += piece; });
+  return bytes;
+}
+
+std::optional<std::string> TryReadFile(const Path& path) {
+  try {
+    return ReadFile(path);
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+}
+
+FileReplacement::FileReplacement(Path path, FileAccess access) : path_(std::move(path)) {
+  CreateFolder(path_.parent_path());
+  std::random_device random;
+  draft_ = path_.parent_path() / fmt::format("{}{:08x}{:08x}", kDraftPrefix, random(), random());
+  const mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0666;
+  descriptor_ = open(draft_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (descriptor_ < 0) Check(LastError(), "write", path_);
+}
+
+FileReplacement::~FileReplacement() { Discard(); }
+
+void FileReplacement::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t count = write(descriptor_, bytes.data(), bytes.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) Fail();
+    bytes.remove_prefix(count);
+    bytesWritten_ += count;
+  }
+}
+
+void FileReplacement::Commit() {
+  if (fsync(descriptor_) != 0 || std::rename(draft_.c_str(), path_.c_str()) != 0) Fail();
+  close(std::exchange(descriptor_, -1));
+  SyncFolder(path_.parent_path());
+}
+
+void FileReplacement::Discard() {
+  if (descriptor_ < 0) return;
+  close(std::exchange(descriptor_, -1));
+  unlink(draft_.c_str());
+}
+
+void FileReplacement::Fail() {
+  const std::error_code error = LastError();
+  Discard();
+  throw Error("Cannot write {}: {}", path_.string(), error.message());
+}
+
+void WriteFile(const Path& path, std::string_view bytes, FileAccess access) {
+  FileReplacement file(path, access);
+  file.Write(bytes);
+  file.Commit();
+}
+
+void CopyFile(const Path& from, const Path& to) {
+  FileReplacement copy(to);
+  ReadPieces(from, [&](std::string_view piece) { copy.Write(piece); });
+  copy.Commit();
+}
+
+void MoveFile(const Path& from, const Path& to) {
+  CreateFolder(to.parent_path());
+  std::error_code error;
+  fs::rename(from, to, error);
+  if (error == std::errc::cross_device_link) {
+    CopyFile(from, to);
+    RemoveFile(from);
+    return;
+  }
+  Check(error, "move", from);
+  SyncFolder(to.parent_path());
+}
+
+void CreateFolder(const Path& path) {
+  if (path.empty()) return;
+  std::error_code error;
+  fs::create_directories(path, error);
+  Check(error, "create the folder", path);
+}
+
+bool RemoveFile(const Path& path) {
+  if (unlink(path.c_str()) == 0) return true;
+  if (errno != ENOENT && errno != ENOTDIR) Check(LastError(), "remove", path);
+  return false;
+}
+
+bool RemoveFolder(const Path& path) {
+  if (!FolderExists(path)) return false;
+  std::error_code error;
+  fs::remove_all(path, error);
+  Check(error, "remove", path);
+  return true;
+}
+
+std::vector<Path> ListFiles(const Path& folder, Depth depth) { return List(folder, depth, fs::file_type::regular); }
+
+std::vector<Path> ListFolders(const Path& folder, Depth depth) { return List(folder, depth, fs::file_type::directory); }
+
+std::optional<Path> TryJoinInside(const Path& folder, std::string_view name) {
+  std::string relative(name);
+  std::ranges::replace(relative, '\\', '/');
+  if (relative.starts_with('/') || relative.find('\0') != std::string::npos) return std::nullopt;
+  Path inner;
+  for (const Path& step : Path(relative)) {
+    if (step == "..") return std::nullopt;
+    if (!step.empty() && step != ".") inner /= step;
+  }
+  if (inner.empty()) return std::nullopt;
+  return folder / inner;
+}
+
+Path JoinInside(const Path& folder, std::string_view name) {
+  if (auto path = TryJoinInside(folder, name)) return *std::move(path);
+  throw Error("\"{}\" does not name something inside {}", name, folder.string());
+}
+
+}  // namespace veltora

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Bytes are strings. Everything here may be used from any thread, and throws `Error` with the path and the system's
+// reason unless it says otherwise.
+namespace veltora {
+
+using Path = std::filesystem::path;
+
+/// Neither throws.
+bool FileExists(const Path& path);
+bool FolderExists(const Path& path);
+/// Nothing when there is no such file.
+std::optional<std::uint64_t> FileSize(const Path& path);
+
+std::string ReadFile(const Path& path);
+/// Nothing when the file is missing or cannot be read.
+std::optional<std::string> TryReadFile(const Path& path);
+
+enum class FileAccess { Usual, OwnerOnly };
+
+/// Replaces a file piece by piece. The pieces go to a hidden file beside it, and `Commit` syncs and renames that, so a
+/// reader or a crash sees the old contents or the new, never half. Without `Commit` the old file stays as it was.
+class FileReplacement {
+ public:
+  /// Makes the missing folders.
+  explicit FileReplacement(Path path, FileAccess access = FileAccess::Usual);
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  /// After a failed write `Commit` fails too.
+  void Write(std::string_view bytes);
+  void Commit();
+  std::uint64_t BytesWritten() const { return bytesWritten_; }
+
+ private:
+  void Discard();
+  [[noreturn]] void Fail();
+
+  Path path_;
+  Path draft_;
+  int descriptor_ = -1;
+  std::uint64_t bytesWritten_ = 0;
+};
+
+/// Creates or replaces a whole file, as `FileReplacement` does.
+void WriteFile(const Path& path, std::string_view bytes, FileAccess access = FileAccess::Usual);
+/// Replaces `to` in the same way.
+void CopyFile(const Path& from, const Path& to);
+/// Replaces `to`; works between file systems too.
+void MoveFile(const Path& from, const Path& to);
+
+/// With all missing parents.
+void CreateFolder(const Path& path);
+/// Both return false when there was nothing to remove. A folder goes with all it holds; links are not followed.
+bool RemoveFile(const Path& path);
+bool RemoveFolder(const Path& path);
+
+enum class Depth { Top, Recursive };
+
+/// Full paths in byte order, without the drafts of unfinished replacements. A missing folder is empty.
+std::vector<Path> ListFiles(const Path& folder, Depth depth = Depth::Top);
+std::vector<Path> ListFolders(const Path& folder, Depth depth = Depth::Top);
+
+/// Joins a name that came from outside (a server, an archive, a user) to a folder. The name may have sub-folders,
+/// parted by either slash. Throws when it is absolute, holds ".." or a null character, or names the folder itself.
+Path JoinInside(const Path& folder, std::string_view name);
+std::optional<Path> TryJoinInside(const Path& folder, std::string_view name);
+
+}  // namespace veltora

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/system/files.h"
+
+namespace veltora {
+
+/// Where this run keeps its files: `Slot<Folders>()`. It starts with the user's XDG folders.
+struct Folders {
+  Folders();
+  /// Puts everything that is written under `home`: "persistent", "temporary" and "preferences.json".
+  void SetHome(const Path& home);
+
+  Path persistent;
+  Path temporary;
+  Path preferencesFile;
+  Path data;  ///< Read-only files shipped with the content; empty until content is opened.
+};
+
+// The paths are absolute and have no trailing slash. Main thread only: hand the path to a worker.
+
+/// Downloads and saved work. Made on demand, open to this user only.
+Path PersistentFolder();
+/// Files that may be gone by the next run. Made on demand, open to this user only.
+Path TemporaryFolder();
+/// The read-only data folder.
+Path DataFolder();
+
+}  // namespace veltora
