@@ -1,0 +1,102 @@
+#include "engine/formats/image.h"
+
+#include "engine/core/log.h"
+#include "engine/formats/image_decoders.h"
+
+namespace veltora {
+namespace {
+
+static_assert(sizeof(Pixel) == 4);
+
+std::uint8_t ToByte(float channel) { return static_cast<std::uint8_t>(RoundToInt(Clamp01(channel) * 255)); }
+
+void CheckIndex(int index, int count) {
+  if (index < 0 || index >= count) throw Error("{} lies outside a picture's side of {} pixels", index, count);
+}
+
+}  // namespace
+
+Pixel ToPixel(Color color) { return {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)}; }
+
+Color ToColor(Pixel pixel) { return {pixel.r / 255.0f, pixel.g / 255.0f, pixel.b / 255.0f, pixel.a / 255.0f}; }
+
+Bitmap::Bitmap(int width, int height, Pixel fill) : width_(width), height_(height) {
+  const std::int64_t count = std::int64_t{width} * height;
+  if (width < 0 || height < 0 || count > kMaxPixels) throw Error("A picture cannot be {} x {} pixels", width, height);
+  pixels_.assign(count, fill);
+}
+
+Pixel& Bitmap::At(int x, int y) {
+  CheckIndex(x, Width());
+  return Row(y)[x];
+}
+
+Pixel Bitmap::At(int x, int y) const {
+  CheckIndex(x, Width());
+  return Row(y)[x];
+}
+
+std::span<Pixel> Bitmap::Row(int y) {
+  CheckIndex(y, Height());
+  return Pixels().subspan(static_cast<std::size_t>(y) * width_, width_);
+}
+
+std::span<const Pixel> Bitmap::Row(int y) const {
+  CheckIndex(y, Height());
+  return Pixels().subspan(static_cast<std::size_t>(y) * width_, width_);
+}
+
+bool Bitmap::IsOpaque() const {
+  return std::ranges::all_of(pixels_, [](Pixel pixel) { return pixel.a == 255; });
+}
+
+void Bitmap::FlipVertically() {
+  for (int y = 0; y < Height() / 2; ++y) std::ranges::swap_ranges(Row(y), Row(Height() - 1 - y));
+}
+
+void Bitmap::Paste(const Bitmap& source, int x, int y) {
+  if (x >= Width() || y >= Height() || x <= -source.Width() || y <= -source.Height()) return;
+  const int left = std::max(x, 0);
+  const int count = std::min(x + source.Width(), Width()) - left;
+  for (int row = std::max(y, 0); row < std::min(y + source.Height(), Height()); ++row) {
+    std::ranges::copy(source.Row(row - y).subspan(left - x, count), Row(row).begin() + left);
+  }
+}
+
+Bitmap Bitmap::Cropped(int x, int y, int width, int height) const {
+  Bitmap part(width, height);
+  if (x > -width && y > -height) part.Paste(*this, -x, -y);
+  return part;
+}
+
+ImageFormat DetectImageFormat(std::string_view bytes) {
+  using namespace std::string_view_literals;
+  if (bytes.starts_with("\x89PNG\r\n\x1A\n")) return ImageFormat::Png;
+  if (bytes.starts_with("\xFF\xD8\xFF")) return ImageFormat::Jpeg;
+  if (bytes.starts_with("II*\0"sv) || bytes.starts_with("MM\0*"sv)) return ImageFormat::Tiff;
+  return ImageFormat::Unknown;
+}
+
+Bitmap BitmapForDecoding(std::uint32_t width, std::uint32_t height, std::int64_t maxPixels) {
+  const std::uint64_t count = std::uint64_t{width} * height;
+  if (count == 0 || std::cmp_greater(count, std::min(maxPixels, Bitmap::kMaxPixels))) {
+    throw Error("An image of {} x {} pixels is not accepted", width, height);
+  }
+  return {static_cast<int>(width), static_cast<int>(height)};
+}
+
+Bitmap DecodeImage(std::string_view bytes, std::int64_t maxPixels) {
+  switch (DetectImageFormat(bytes)) {
+    case ImageFormat::Png:
+      return DecodePng(bytes, maxPixels);
+    case ImageFormat::Jpeg:
+      return DecodeJpeg(bytes, maxPixels);
+    case ImageFormat::Tiff:
+      return DecodeTiff(bytes, maxPixels);
+    case ImageFormat::Unknown:
+      break;
+  }
+  throw Error("The data is not a PNG, JPEG or TIFF image");
+}
+
+}  // namespace veltora

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/color.h"
+
+// Everything here may be used from any thread.
+namespace veltora {
+
+/// sRGB with straight alpha.
+struct Pixel {
+  std::uint8_t r = 0, g = 0, b = 0, a = 0;
+  bool operator==(const Pixel&) const = default;
+};
+
+Pixel ToPixel(Color color);
+Color ToColor(Pixel pixel);
+
+/// A picture in memory: RGBA, 8 bits a channel, rows from the bottom, no padding.
+class Bitmap {
+ public:
+  /// The most pixels a picture may have: 16384 x 8192.
+  static constexpr std::int64_t kMaxPixels = std::int64_t{1} << 27;
+
+  Bitmap() = default;
+  /// Throws for a negative size or more than `kMaxPixels`.
+  Bitmap(int width, int height, Pixel fill = {});
+
+  int Width() const { return IsEmpty() ? 0 : width_; }
+  int Height() const { return IsEmpty() ? 0 : height_; }
+  Int2 Size() const { return {Width(), Height()}; }
+  bool IsEmpty() const { return pixels_.empty(); }
+
+  /// These throw outside the picture.
+  Pixel& At(int x, int y);
+  Pixel At(int x, int y) const;
+  std::span<Pixel> Row(int y);
+  std::span<const Pixel> Row(int y) const;
+
+  std::span<Pixel> Pixels() { return pixels_; }
+  std::span<const Pixel> Pixels() const { return pixels_; }
+
+  bool IsOpaque() const;
+  void FlipVertically();
+  /// Copies another bitmap over this one with its lower left corner at (x, y). What falls outside is dropped.
+  void Paste(const Bitmap& source, int x, int y);
+  /// What lies outside this picture comes out transparent.
+  Bitmap Cropped(int x, int y, int width, int height) const;
+
+  bool operator==(const Bitmap&) const = default;
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<Pixel> pixels_;
+};
+
+enum class ImageFormat { Unknown, Png, Jpeg, Tiff };
+
+/// Judged by the first bytes.
+ImageFormat DetectImageFormat(std::string_view bytes);
+
+/// Reads a PNG, a JPEG or the first page of a TIFF. Throws `Error` for anything else, for damaged or cut-off data,
+/// and, before allocating, for a picture of more than `maxPixels`.
+Bitmap DecodeImage(std::string_view bytes, std::int64_t maxPixels = Bitmap::kMaxPixels);
+
+/// Both throw for an empty bitmap. JPEG ignores alpha; its quality runs from 1 to 100.
+std::string EncodePng(const Bitmap& bitmap);
+std::string EncodeJpeg(const Bitmap& bitmap, int quality = 75);
+
+enum class ScaleFilter {
+  Bilinear,  ///< Smooth when enlarging.
+  Average,   ///< Each new pixel is the mean of the area that it covers.
+};
+
+/// Transparent pixels lend no colour to their neighbours. Large pictures are shared among worker threads.
+/// An empty source gives a transparent picture.
+Bitmap Scaled(const Bitmap& source, int width, int height, ScaleFilter filter = ScaleFilter::Bilinear);
+
+}  // namespace veltora

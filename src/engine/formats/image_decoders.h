@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/formats/image.h"
+
+// What `DecodeImage` is made of. Other layers call that instead.
+namespace veltora {
+
+/// Throws when the size that a file claims is zero or too large.
+Bitmap BitmapForDecoding(std::uint32_t width, std::uint32_t height, std::int64_t maxPixels);
+
+Bitmap DecodePng(std::string_view bytes, std::int64_t maxPixels);
+Bitmap DecodeJpeg(std::string_view bytes, std::int64_t maxPixels);
+Bitmap DecodeTiff(std::string_view bytes, std::int64_t maxPixels);
+
+}  // namespace veltora

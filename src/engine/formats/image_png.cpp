@@ -1,0 +1,48 @@
+#include <png.h>
+
+#include "engine/core/log.h"
+#include "engine/formats/image_decoders.h"
+
+namespace veltora {
+namespace {
+
+struct PngImage : png_image {
+  PngImage() : png_image{.version = PNG_IMAGE_VERSION} {}
+  ~PngImage() { png_image_free(this); }
+  PngImage(const PngImage&) = delete;
+  PngImage& operator=(const PngImage&) = delete;
+
+  /// A negative stride tells the library that rows start at the bottom.
+  png_int_32 Stride() const { return -static_cast<png_int_32>(width * sizeof(Pixel)); }
+
+  void Check(int succeeded) const {
+    if (!succeeded) throw Error("PNG: {}", std::string_view(message));
+  }
+};
+
+}  // namespace
+
+Bitmap DecodePng(std::string_view bytes, std::int64_t maxPixels) {
+  PngImage image;
+  image.Check(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()));
+  Bitmap bitmap = BitmapForDecoding(image.width, image.height, maxPixels);
+  image.format = PNG_FORMAT_RGBA;
+  image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
+  image.Check(png_image_finish_read(&image, nullptr, bitmap.Pixels().data(), image.Stride(), nullptr));
+  return bitmap;
+}
+
+std::string EncodePng(const Bitmap& bitmap) {
+  if (bitmap.IsEmpty()) throw Error("An empty picture cannot be encoded");
+  PngImage image;
+  image.width = bitmap.Width();
+  image.height = bitmap.Height();
+  image.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+  const auto buffer = std::make_unique_for_overwrite<char[]>(size);
+  image.Check(
+      png_image_write_to_memory(&image, buffer.get(), &size, 0, bitmap.Pixels().data(), image.Stride(), nullptr));
+  return {buffer.get(), size};
+}
+
+}  // namespace veltora

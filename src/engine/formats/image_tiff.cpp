@@ -1,0 +1,89 @@
+#include <tiffio.h>
+
+#include <bit>
+
+#include "engine/core/log.h"
+#include "engine/formats/image_decoders.h"
+
+namespace veltora {
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "The library packs a pixel into one word, red lowest");
+
+/// The bytes as the file that the library wants to read.
+struct TiffSource {
+  static TiffSource& Of(void* handle) { return *static_cast<TiffSource*>(handle); }
+
+  static tmsize_t Read(thandle_t handle, void* into, tmsize_t size) {
+    TiffSource& source = Of(handle);
+    if (size < 0 || source.offset >= source.bytes.size()) return 0;
+    const std::size_t count = source.bytes.copy(static_cast<char*>(into), size, source.offset);
+    source.offset += count;
+    return static_cast<tmsize_t>(count);
+  }
+
+  static toff_t Seek(thandle_t handle, toff_t distance, int origin) {
+    TiffSource& source = Of(handle);
+    const toff_t base = origin == SEEK_CUR ? source.offset : origin == SEEK_END ? source.bytes.size() : 0;
+    return source.offset = base + distance;
+  }
+
+  static toff_t Size(thandle_t handle) { return Of(handle).bytes.size(); }
+
+  static int KeepError(TIFF*, void* handle, const char*, const char* format, va_list arguments) {
+    std::array<char, 256> text{};
+    std::vsnprintf(text.data(), text.size(), format, arguments);
+    Of(handle).error = text.data();
+    return 1;
+  }
+
+  std::string_view bytes;
+  toff_t offset = 0;
+  std::string error = "the image cannot be read";
+};
+
+std::unique_ptr<TIFF, void (*)(TIFF*)> Open(TiffSource& source) {
+  const std::unique_ptr<TIFFOpenOptions, void (*)(TIFFOpenOptions*)> options(TIFFOpenOptionsAlloc(),
+                                                                             TIFFOpenOptionsFree);
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), Bitmap::kMaxPixels * sizeof(Pixel));
+  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), TiffSource::KeepError, &source);
+  const auto ignoreWarning = [](TIFF*, void*, const char*, const char*, va_list) { return 1; };
+  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), ignoreWarning, nullptr);
+  const auto refuseWrite = [](thandle_t, void*, tmsize_t) -> tmsize_t { return -1; };
+  const auto close = [](thandle_t) { return 0; };
+  return {TIFFClientOpenExt("image", "rm", &source, TiffSource::Read, refuseWrite, TiffSource::Seek, close,
+                            TiffSource::Size, nullptr, nullptr, options.get()),
+          TIFFClose};
+}
+
+/// The library hands out colours multiplied by their alpha.
+void StraightenAlpha(Bitmap& bitmap) {
+  for (Pixel& pixel : bitmap.Pixels()) {
+    if (pixel.a == 0 || pixel.a == 255) continue;
+    const auto divide = [&](int channel) {
+      return static_cast<std::uint8_t>(std::min((channel * 255 + pixel.a / 2) / pixel.a, 255));
+    };
+    pixel = {divide(pixel.r), divide(pixel.g), divide(pixel.b), pixel.a};
+  }
+}
+
+}  // namespace
+
+Bitmap DecodeTiff(std::string_view bytes, std::int64_t maxPixels) {
+  TiffSource source{bytes};
+  const auto file = Open(source);
+  if (!file) throw Error("TIFF: {}", source.error);
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  TIFFGetField(file.get(), TIFFTAG_IMAGEWIDTH, &width);
+  TIFFGetField(file.get(), TIFFTAG_IMAGELENGTH, &height);
+  Bitmap bitmap = BitmapForDecoding(width, height, maxPixels);
+  auto* words = reinterpret_cast<std::uint32_t*>(bitmap.Pixels().data());
+  if (!TIFFReadRGBAImageOriented(file.get(), width, height, words, ORIENTATION_BOTLEFT, 1)) {
+    throw Error("TIFF: {}", source.error);
+  }
+  StraightenAlpha(bitmap);
+  return bitmap;
+}
+
+}  // namespace veltora
