@@ -1,0 +1,59 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+#include "engine/core/slots.h"
+
+namespace veltora {
+
+/// Every measure of time. Times are seconds since the application started; a frame's length can be 0.
+class FrameClock {
+ public:
+  float timeScale = 1;
+  /// Frames per second of a recording: above 0, every frame has exactly that length, however long it really took.
+  int captureRate = 0;
+  float physicsStep = 0.02f;
+  /// After a stall, scaled time moves on by no more than this.
+  float longestFrame = 1.0f / 3;
+
+  /// The scaled length of this frame; inside a physics step, the length of the step.
+  float Delta() const { return inPhysicsStep_ ? physicsStep : delta_; }
+  float UnscaledDelta() const { return unscaledDelta_; }
+  /// Both stand still during a frame.
+  double Time() const { return time_; }
+  double UnscaledTime() const { return unscaledTime_; }
+  /// Runs on during a frame, unless the clock is stepped.
+  double RealTime() const;
+  std::int64_t Frame() const { return frame_; }
+  /// The date and time of day.
+  std::chrono::system_clock::time_point Now() const;
+
+  /// From now on every frame lasts `seconds` and real time passes only by frames. Nothing returns to the real clock.
+  void SetStep(std::optional<double> seconds);
+  /// Sets what `Now` gives at this moment; it runs on with real time.
+  void SetNow(std::chrono::system_clock::time_point now);
+
+  // For the frame loop.
+  void BeginFrame();
+  /// True, with `Delta` giving the step, for as long as another physics step is due in this frame.
+  bool NextPhysicsStep();
+
+ private:
+  std::chrono::steady_clock::time_point origin_ = std::chrono::steady_clock::now();
+  std::optional<std::chrono::system_clock::time_point> dateAtOrigin_;
+  std::optional<double> step_;
+  double realTimeOfFrame_ = 0;
+  double time_ = 0;
+  double unscaledTime_ = 0;
+  double physicsDebt_ = 0;
+  float delta_ = 0;
+  float unscaledDelta_ = 0;
+  std::int64_t frame_ = 0;
+  bool inPhysicsStep_ = false;
+};
+
+inline FrameClock& Clock() { return Slot<FrameClock>(); }
+
+}  // namespace veltora
