@@ -17,6 +17,8 @@ set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
 # Many results are defined in single precision, so the compiler may not fuse or reorder arithmetic.
 add_compile_options(-ffp-contract=off -pthread -Wall -Wextra -Wno-missing-field-initializers
                     -Wno-missing-designated-field-initializers -Werror)
+# Debian 12's standard library trips over its own deprecations inside std::stable_sort.
+add_compile_options(-Wno-deprecated-declarations)
 add_link_options(-pthread -fuse-ld=mold LINKER:--as-needed)
 add_compile_definitions(_REENTRANT GLM_FORCE_CTOR_INIT GLM_FORCE_LEFT_HANDED GLM_FORCE_SILENT_WARNINGS
                         GLM_ENABLE_EXPERIMENTAL)

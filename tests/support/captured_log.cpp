@@ -5,12 +5,13 @@
 namespace veltora {
 
 CapturedLog::CapturedLog() {
-  previous_ = ReplaceLogSink([this, print = std::getenv("VELTORA_TEST_LOG") != nullptr](LogLevel level, std::string_view line) {
-    const std::scoped_lock lock(mutex_);
-    lines_.emplace_back(line);
-    if (level == LogLevel::Error) errors_.append(line).push_back('\n');
-    if (print) fmt::print(stderr, "{}\n", line);
-  });
+  previous_ =
+      ReplaceLogSink([this, print = std::getenv("VELTORA_TEST_LOG") != nullptr](LogLevel level, std::string_view line) {
+        const std::scoped_lock lock(mutex_);
+        lines_.emplace_back(line);
+        if (level == LogLevel::Error) errors_.append(line).push_back('\n');
+        if (print) fmt::print(stderr, "{}\n", line);
+      });
 }
 
 CapturedLog::~CapturedLog() {
@@ -20,7 +21,8 @@ CapturedLog::~CapturedLog() {
 
 int CapturedLog::Count(std::string_view text) const {
   const std::scoped_lock lock(mutex_);
-  return static_cast<int>(std::ranges::count_if(lines_, [&](const std::string& line) { return line.find(text) != line.npos; }));
+  return static_cast<int>(
+      std::ranges::count_if(lines_, [&](const std::string& line) { return line.find(text) != line.npos; }));
 }
 
 std::string CapturedLog::TakeErrors() {

@@ -11,8 +11,8 @@
 namespace veltora {
 
 /// One value on its way through a hook, a message or a description. Enumerations travel as integers or by name.
-using AnyValue = std::variant<std::monostate, bool, std::int64_t, double, std::string, Vec2, Vec3, Vec4, Quat, Color,
-                              Ref<Object>>;
+using AnyValue =
+    std::variant<std::monostate, bool, std::int64_t, double, std::string, Vec2, Vec3, Vec4, Quat, Color, Ref<Object>>;
 
 template <class T>
 inline constexpr bool kIsRef = false;

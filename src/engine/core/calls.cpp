@@ -38,7 +38,8 @@ bool Call(Object& target, std::string_view name, std::span<const AnyValue> argum
   });
   std::ranges::stable_sort(candidates, std::greater{}, [&](const OperationInfo* operation) {
     int exact = 0;
-    for (std::size_t i = 0; i < operation->parameters.size(); ++i) exact += IsExact(*operation->parameters[i], arguments[i]);
+    for (std::size_t i = 0; i < operation->parameters.size(); ++i)
+      exact += IsExact(*operation->parameters[i], arguments[i]);
     return std::pair(operation->parameters.size(), exact);
   });
   for (const OperationInfo* operation : candidates) {

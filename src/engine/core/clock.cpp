@@ -10,7 +10,9 @@ namespace {
 constexpr double kShortestPhysicsStep = 0.001;
 constexpr float kFastestTimeScale = 100;
 
-std::chrono::nanoseconds Duration(double seconds) { return std::chrono::nanoseconds(ToInt<std::int64_t>(seconds * 1e9)); }
+std::chrono::nanoseconds Duration(double seconds) {
+  return std::chrono::nanoseconds(ToInt<std::int64_t>(seconds * 1e9));
+}
 
 }  // namespace
 

@@ -10,8 +10,9 @@ void AuthoredCalls::RunCalls(std::span<const AnyValue> eventValues) const {
   for (const HookCall& call : std::vector(calls)) {
     if (!call.target) continue;
     Guarded(call.target.Get(), [&] {
-      const bool called = call.argument ? Call(*call.target, call.operation, {&*call.argument, 1}, SpareArguments::Refuse)
-                                        : Call(*call.target, call.operation, eventValues, SpareArguments::Drop);
+      const bool called = call.argument
+                              ? Call(*call.target, call.operation, {&*call.argument, 1}, SpareArguments::Refuse)
+                              : Call(*call.target, call.operation, eventValues, SpareArguments::Drop);
       if (!called) throw Error("There is no operation \"{}\" that takes what the hook gives", call.operation);
     });
   }

@@ -16,7 +16,8 @@ void Remap(const ValueType& type, void* value, Replace replace) {
       const AnyValue held = type.get(value);
       const auto* target = std::get_if<Ref<Object>>(&held);
       if (!target || !*target) return;
-      if (Object* replacement = replace(**target); replacement != target->Get()) type.set(value, Ref<Object>(replacement));
+      if (Object* replacement = replace(**target); replacement != target->Get())
+        type.set(value, Ref<Object>(replacement));
       return;
     }
     case ValueKind::Record:

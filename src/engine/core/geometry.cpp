@@ -44,8 +44,8 @@ void Bounds::Include(const Bounds& other) {
 }
 
 Bounds Bounds::Transformed(const Mat4& matrix) const {
-  return {TransformPoint(matrix, center), glm::abs(Vec3(matrix[0])) * size.x + glm::abs(Vec3(matrix[1])) * size.y +
-                                              glm::abs(Vec3(matrix[2])) * size.z};
+  return {TransformPoint(matrix, center),
+          glm::abs(Vec3(matrix[0])) * size.x + glm::abs(Vec3(matrix[1])) * size.y + glm::abs(Vec3(matrix[2])) * size.z};
 }
 
 }  // namespace veltora

@@ -18,10 +18,10 @@ struct Graveyard {
 };
 
 std::string InContentSpelling(std::string name) {
-  for (const auto& [from, to] : {std::pair<std::string_view, std::string_view>{"veltora::", ""},
-                                 {"(anonymous namespace)::", ""},
-                                 {"::", "."}}) {
-    for (auto at = name.find(from); at != std::string::npos; at = name.find(from, at)) name.replace(at, from.size(), to);
+  for (const auto& [from, to] :
+       {std::pair<std::string_view, std::string_view>{"veltora::", ""}, {"(anonymous namespace)::", ""}, {"::", "."}}) {
+    for (auto at = name.find(from); at != std::string::npos; at = name.find(from, at))
+      name.replace(at, from.size(), to);
   }
   return name;
 }

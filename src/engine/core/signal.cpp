@@ -53,7 +53,8 @@ void SignalBase::RemoveLast(const Object* owner, const Key& key) {
 }
 
 void SignalBase::Remove(SubscriptionId id) {
-  if (subscriptions_) std::erase_if(Editable(), [&](const Subscription& subscription) { return subscription.id == id; });
+  if (subscriptions_)
+    std::erase_if(Editable(), [&](const Subscription& subscription) { return subscription.id == id; });
 }
 
 void SignalBase::RemoveAll(const Object* owner) {

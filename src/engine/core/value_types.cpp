@@ -19,11 +19,13 @@ std::optional<T> Convert(const AnyValue& from) {
   } else if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
     // An unsigned mask may be given as the signed number with the same bits: -1 is "everything".
     const std::optional<std::int64_t> whole = WholeNumber(from);
-    if (whole && (std::in_range<T>(*whole) || std::in_range<std::make_signed_t<T>>(*whole))) return static_cast<T>(*whole);
+    if (whole && (std::in_range<T>(*whole) || std::in_range<std::make_signed_t<T>>(*whole)))
+      return static_cast<T>(*whole);
   } else if constexpr (std::is_floating_point_v<T>) {
     if (const auto* whole = std::get_if<std::int64_t>(&from)) return static_cast<T>(*whole);
     const auto* real = std::get_if<double>(&from);
-    if (real && (!std::isfinite(*real) || std::abs(*real) <= std::numeric_limits<T>::max())) return static_cast<T>(*real);
+    if (real && (!std::isfinite(*real) || std::abs(*real) <= std::numeric_limits<T>::max()))
+      return static_cast<T>(*real);
   } else if constexpr (std::is_same_v<T, Int2>) {
     if (const auto* vector = std::get_if<Vec2>(&from)) return Int2(RoundToInt(vector->x), RoundToInt(vector->y));
   } else {

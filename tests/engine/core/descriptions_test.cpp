@@ -43,7 +43,8 @@ class Lamp : public DataAsset {
     type.Fields(FIELD(mode), FIELD(flags), FIELD(links), FIELD(onSwitched), FIELD(power_));
     type.Properties(PROPERTY(Power));
     type.Operations(OVERLOAD(Hear), OVERLOAD(Hear, float), OVERLOAD(Hear, int), OVERLOAD(Hear, const std::string&),
-                    OPERATION(Reset), OPERATION_AS("Echo", [](Lamp& self, int value) { self.onSwitched.Raise(value); }));
+                    OPERATION(Reset),
+                    OPERATION_AS("Echo", [](Lamp& self, int value) { self.onSwitched.Raise(value); }));
   }
 
  private:
@@ -75,8 +76,8 @@ TEST_F(Descriptions, NamesComeFromTheCode) {
 
 TEST_F(Descriptions, HooksPickOverloadsByArgumentAndRunBeforeListeners) {
   source->onSwitched.Add(target.Get(), [&] { target->heard += "listener;"; });
-  source->onSwitched.calls = {{target, "Hear"},  {target, "Hear", 2.5},  {target, "Hear", "text"},
-                              {target, "Reset"}, {target, "SetPower"}, {target, "mode", "Full"}};
+  source->onSwitched.calls = {{target, "Hear"},  {target, "Hear", 2.5}, {target, "Hear", "text"},
+                              {target, "Reset"}, {target, "SetPower"},  {target, "mode", "Full"}};
   source->onSwitched.Raise(4);
   EXPECT_EQ(target->heard, "int 4;float 2.5;text;reset;listener;");
   EXPECT_EQ(target->Power(), 4);

@@ -9,7 +9,7 @@ namespace {
 
 TEST(Maths, EulerAnglesReadBackInOneTurn) {
   const std::pair<Vec3, Vec3> cases[] = {
-      {{0, 180, 0}, {0, 180, 0}},     {{-30, -90, 10}, {330, 270, 10}}, {{0, 360, 0}, {0, 0, 0}},
+      {{0, 180, 0}, {0, 180, 0}},    {{-30, -90, 10}, {330, 270, 10}}, {{0, 360, 0}, {0, 0, 0}},
       {{120, 0, 0}, {60, 180, 180}}, {{90, 40, 0}, {90, 40, 0}},
   };
   for (const auto& [written, read] : cases) EXPECT_LT(glm::distance(ToEuler(FromEuler(written)), read), 1e-3f);
