@@ -1,0 +1,137 @@
+#include "engine/text/pattern.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <map>
+
+#include "engine/core/log.h"
+#include "engine/core/slots.h"
+#include "engine/text/numbers.h"
+#include "engine/text/unicode.h"
+
+namespace veltora {
+namespace {
+
+constexpr std::uint32_t kMatchLimit = 1'000'000;
+constexpr std::uint32_t kHeapLimitKilobytes = 64 * 1024;
+constexpr std::size_t kMostCachedPatterns = 256;
+
+PCRE2_SPTR Units(std::string_view text) { return reinterpret_cast<PCRE2_SPTR>(text.empty() ? "" : text.data()); }
+
+std::string ErrorText(int code) {
+  char text[256] = {};
+  pcre2_get_error_message(code, reinterpret_cast<PCRE2_UCHAR*>(text), sizeof text);
+  return text;
+}
+
+struct PatternCache {
+  std::map<std::pair<std::string, PatternCase>, Pattern> patterns;
+};
+
+/// The group that the text after a '$' names, and how long that text is.
+std::pair<std::string_view, std::size_t> GroupName(std::string_view text) {
+  if (text.starts_with('&')) return {"0", 1};
+  const std::size_t close = text.find('}');
+  if (text.starts_with('{') && close != text.npos) return {text.substr(1, close - 1), close + 1};
+  const std::string_view digits = text.substr(0, text.find_first_not_of("0123456789"));
+  return {digits, digits.size()};
+}
+
+}  // namespace
+
+struct Pattern::Code {
+  std::string expression;
+  std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)> compiled{nullptr, pcre2_code_free};
+  std::unique_ptr<pcre2_match_context, decltype(&pcre2_match_context_free)> limits{pcre2_match_context_create(nullptr),
+                                                                                   pcre2_match_context_free};
+};
+
+Pattern::Pattern(std::string_view expression, PatternCase letterCase) {
+  auto code = std::make_shared<Code>();
+  code->expression = expression;
+  const std::uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF | PCRE2_NEVER_BACKSLASH_C |
+                                PCRE2_ALT_BSUX | (letterCase == PatternCase::Ignore ? PCRE2_CASELESS : 0);
+  int error = 0;
+  PCRE2_SIZE errorOffset = 0;
+  code->compiled.reset(pcre2_compile(Units(expression), expression.size(), options, &error, &errorOffset, nullptr));
+  if (!code->compiled) throw Error("Invalid pattern \"{}\" at {}: {}", expression, errorOffset, ErrorText(error));
+  pcre2_set_match_limit(code->limits.get(), kMatchLimit);
+  pcre2_set_heap_limit(code->limits.get(), kHeapLimitKilobytes);
+  code_ = std::move(code);
+}
+
+Pattern Pattern::Cached(std::string_view expression, PatternCase letterCase) {
+  auto& patterns = Slot<PatternCache>().patterns;
+  if (patterns.size() > kMostCachedPatterns) patterns.clear();
+  return patterns.try_emplace({std::string(expression), letterCase}, expression, letterCase).first->second;
+}
+
+bool Pattern::IsMatch(std::string_view text) const { return Find(text).has_value(); }
+
+std::optional<PatternMatch> Pattern::Find(std::string_view text) const { return FindFrom(text, 0); }
+
+std::optional<PatternMatch> Pattern::FindFrom(std::string_view text, std::size_t offset) const {
+  const std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> data(
+      pcre2_match_data_create_from_pattern(code_->compiled.get(), nullptr), pcre2_match_data_free);
+  const int found =
+      pcre2_match(code_->compiled.get(), Units(text), text.size(), offset, 0, data.get(), code_->limits.get());
+  if (found == PCRE2_ERROR_NOMATCH) return std::nullopt;
+  if (found < 0) throw Error("The pattern \"{}\" failed: {}", code_->expression, ErrorText(found));
+
+  const PCRE2_SIZE* bounds = pcre2_get_ovector_pointer(data.get());
+  PatternMatch match{bounds[0], std::vector<std::string>(pcre2_get_ovector_count(data.get()))};
+  for (int group = 0; group < found; ++group, bounds += 2) {
+    if (bounds[0] < bounds[1]) match.groups[group] = text.substr(bounds[0], bounds[1] - bounds[0]);
+  }
+  return match;
+}
+
+std::vector<PatternMatch> Pattern::FindAll(std::string_view text) const {
+  std::vector<PatternMatch> matches;
+  std::size_t offset = 0;
+  while (std::optional<PatternMatch> match = FindFrom(text, offset)) {
+    offset = match->start + match->Text().size();
+    matches.push_back(std::move(*match));
+    if (!matches.back().Text().empty()) continue;
+    if (offset == text.size()) break;
+    NextCodePoint(text, offset);
+  }
+  return matches;
+}
+
+std::string Pattern::Replace(std::string_view text, std::string_view replacement) const {
+  return Replace(text, [&](const PatternMatch& match) { return Substitute(match, replacement); });
+}
+
+std::string Pattern::Replace(std::string_view text,
+                             const std::function<std::string(const PatternMatch&)>& replace) const {
+  std::string replaced;
+  std::size_t copied = 0;
+  for (const PatternMatch& match : FindAll(text)) {
+    replaced.append(text.substr(copied, match.start - copied)).append(replace(match));
+    copied = match.start + match.Text().size();
+  }
+  return replaced.append(text.substr(copied));
+}
+
+std::string Pattern::Substitute(const PatternMatch& match, std::string_view replacement) const {
+  std::string text;
+  while (!replacement.empty()) {
+    if (replacement.front() == '$') {
+      const auto [name, length] = GroupName(replacement.substr(1));
+      const int group =
+          ParseInt(name).value_or(pcre2_substring_number_from_name(code_->compiled.get(), Units(std::string(name))));
+      if (group >= 0 && group < std::ssize(match.groups)) {
+        text += match.groups[group];
+        replacement.remove_prefix(1 + length);
+        continue;
+      }
+    }
+    text += replacement.front();
+    replacement.remove_prefix(replacement.starts_with("$$") ? 2 : 1);
+  }
+  return text;
+}
+
+}  // namespace veltora

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace veltora {
+
+/// For a name or value inside a URL: percent-encodes all but letters, digits and "-_.~".
+std::string EscapeUrlComponent(std::string_view text);
+/// For a whole URL: percent-encodes only what may not appear in one, such as spaces and non-ASCII letters. Reserved
+/// characters and existing escapes stay.
+std::string EscapeUrl(std::string_view url);
+/// Decodes "%XX"; a broken escape and '+' stay as they are.
+std::string UnescapeUrl(std::string_view text);
+
+/// The pieces of "scheme://user@host:port/path?query#fragment", still escaped and without their delimiters.
+struct UrlPieces {
+  std::string scheme;  ///< In lower case, like the host.
+  std::string user;
+  std::string host;
+  std::optional<int> port;
+  std::string path;
+  std::string query;
+  std::string fragment;
+};
+
+/// None for a text without a scheme or with an invalid port.
+std::optional<UrlPieces> SplitUrl(std::string_view url);
+
+}  // namespace veltora

@@ -1,0 +1,81 @@
+#include "engine/text/strings.h"
+
+#include "engine/core/log.h"
+#include "engine/core/slots.h"
+#include "engine/text/culture.h"
+#include "engine/text/pattern.h"
+#include "engine/text/unicode.h"
+#include "engine/text/url.h"
+
+namespace veltora {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(Strings, TrimSplitAndReplace) {
+  EXPECT_EQ(Trim("\u00A0 é a\t\n"), "é a");
+  EXPECT_EQ(Trim("///", "/"), "");
+  EXPECT_TRUE(IsBlank(" \u3000"));
+  EXPECT_THAT(Split(",a,,b,", ','), ElementsAre("", "a", "", "b", ""));
+  EXPECT_THAT(SplitAtAny(";a, b", ",; ", EmptyPieces::Drop), ElementsAre("a", "b"));
+  EXPECT_THAT(SplitLines("a\r\n\nb\rc\n"), ElementsAre("a", "", "b", "c"));
+  EXPECT_EQ(ReplaceAll("aXa", "a", "aa"), "aaXaa");
+  EXPECT_EQ(ReplaceAll("abc", "", "x"), "abc");
+  EXPECT_EQ(FillPlaces("{1} {{0}} {0} {2} {", {"{1}", "b"}), "b {0} {1} {2} {");
+  EXPECT_TRUE(EqualsIgnoreCase("Été", "éTÉ"));
+  EXPECT_FALSE(EqualsIgnoreCase("Été", "ete"));
+}
+
+TEST(Unicode, InvalidBytesReadAsReplacementCharacters) {
+  EXPECT_EQ(DecodeUtf8("a\xFF\xE2\x82z\xF0"), U"a\uFFFD\uFFFDz\uFFFD");
+  EXPECT_EQ(EncodeUtf8(char32_t{0xD800}), "\uFFFD");
+  EXPECT_EQ(DecodeText("\xEF\xBB\xBFé"), "é");
+  EXPECT_EQ(DecodeText(std::string("\xFF\xFE\xE9\0", 4)), "é");
+}
+
+TEST(Unicode, FindsCharactersLinesAndDirections) {
+  EXPECT_THAT(GraphemeBoundaries("e\u0301🇫🇷x"), ElementsAre(0, 3, 11, 12));
+  EXPECT_THAT(LineBreakOpportunities("ab c\u00A0d"), ElementsAre(3, 7));
+  EXPECT_THAT(BidiRuns("אב ab"), ElementsAre(BidiRun{5, 2, false}, BidiRun{0, 5, true}));
+  EXPECT_EQ(DomainToAscii("Bücher.example"), "xn--bcher-kva.example");
+  EXPECT_EQ(DomainToAscii("a..b"), std::nullopt);
+}
+
+TEST(Culture, SortsAndChangesCaseAsItsReadersDo) {
+  SlotStore slots;
+  SetCurrentCulture("FR-fr");
+  EXPECT_EQ(CurrentCulture().Name(), "fr-FR");
+  std::vector<std::string> names{"Zèbre", "f", "C", "école", "b"};
+  std::ranges::sort(names, CultureLess());
+  EXPECT_THAT(names, ElementsAre("b", "C", "école", "f", "Zèbre"));
+  EXPECT_EQ(Culture::Named("tr")->ToUpper("i"), "İ");
+  EXPECT_FALSE(Culture::Named("qq-ZZ"));
+  EXPECT_FALSE(Culture::Named("not a name"));
+}
+
+TEST(Pattern, FindsAndReplaces) {
+  const Pattern pattern(R"((?<word>\w+)_(\d+)(x)?)");
+  EXPECT_THAT(pattern.Find("\xFF été_12")->groups, ElementsAre("été_12", "été", "12", ""));
+  EXPECT_EQ(pattern.Replace("a_1 b_2", "$2${word}$$$9[$&]"), "1a$$9[a_1] 2b$$9[b_2]");
+  EXPECT_EQ(Pattern("x*").Replace("éxb", "-"), "-é--b-");
+  EXPECT_TRUE(Pattern("").IsMatch({}));
+  EXPECT_TRUE(Pattern("^É$", PatternCase::Ignore).IsMatch("é"));
+}
+
+TEST(Pattern, ReportsBadSyntaxAndRunawayBacktracking) {
+  EXPECT_THROW(Pattern("("), Error);
+  EXPECT_THROW(Pattern("^(a+)+$").IsMatch(std::string(60, 'a') + "!"), Error);
+}
+
+TEST(Url, EscapesAndSplits) {
+  EXPECT_EQ(EscapeUrlComponent("a b&é~%20"), "a%20b%26%C3%A9~%2520");
+  EXPECT_EQ(EscapeUrl("http://h/a b%20é?x=100%#f"), "http://h/a%20b%20%C3%A9?x=100%25#f");
+  EXPECT_EQ(UnescapeUrl("%C3%a9+%2%zz%"), "é+%2%zz%");
+  const UrlPieces url = SplitUrl("HTTP://me:pw@[::1]:81/a/b?q=/?#f?").value();
+  EXPECT_THAT(url, testing::FieldsAre("http", "me:pw", "[::1]", 81, "/a/b", "q=/?", "f?"));
+  EXPECT_EQ(SplitUrl("mailto:a@example.org")->path, "a@example.org");
+  for (const char* bad : {"", "a/b:c", "http://h:x/", "http://h:70000"}) EXPECT_FALSE(SplitUrl(bad)) << bad;
+}
+
+}  // namespace
+}  // namespace veltora
