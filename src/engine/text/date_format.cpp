@@ -23,7 +23,7 @@ struct DateToken {
 std::string ExpandStandardForm(std::string_view format, const DateSymbols& symbols) {
   if (format.size() > 1) return std::string(format);
   switch (format.empty() ? 'G' : format.front()) {
-    // clang-format off
+      // clang-format off
     case 'd': return symbols.shortDate;
     case 'D': return symbols.longDate;
     case 't': return symbols.shortTime;
@@ -76,7 +76,8 @@ std::vector<DateToken> Tokenize(std::string_view format, const DateSymbols& symb
 }
 
 std::string WriteOffset(int minutes, int count) {
-  const std::string hours = fmt::format("{}{:0{}}", minutes < 0 ? '-' : '+', std::abs(minutes) / 60, std::min(count, 2));
+  const std::string hours =
+      fmt::format("{}{:0{}}", minutes < 0 ? '-' : '+', std::abs(minutes) / 60, std::min(count, 2));
   return count < 3 ? hours : fmt::format("{}:{:02}", hours, std::abs(minutes) % 60);
 }
 

@@ -169,8 +169,8 @@ std::string Decimal::Whole(int minimum) const {
 }
 
 std::string Decimal::Fraction(int minimum) const {
-  std::string fraction = point < 0 ? std::string(-point, '0') + digits
-                                   : digits.substr(std::min<std::size_t>(point, digits.size()));
+  std::string fraction =
+      point < 0 ? std::string(-point, '0') + digits : digits.substr(std::min<std::size_t>(point, digits.size()));
   if (std::ssize(fraction) < minimum) fraction.resize(minimum, '0');
   return fraction;
 }

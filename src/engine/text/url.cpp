@@ -50,7 +50,8 @@ bool ReadAuthority(std::string_view authority, UrlPieces& pieces) {
     pieces.user = authority.substr(0, at);
     authority.remove_prefix(at + 1);
   }
-  const std::string_view port = CutTail(authority, authority.find(':', authority.starts_with('[') ? authority.find(']') : 0));
+  const std::string_view port =
+      CutTail(authority, authority.find(':', authority.starts_with('[') ? authority.find(']') : 0));
   pieces.host = ToLowerAscii(authority);
   pieces.port = ParseInt(port);
   return port.empty() || (pieces.port >= 0 && pieces.port <= 65535);
