@@ -1,0 +1,80 @@
+#include "engine/system/device.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+
+#include <cstdlib>
+
+#include "engine/core/slots.h"
+
+namespace veltora {
+namespace {
+
+/// In the order of `SystemLanguage`.
+constexpr std::array<std::string_view, 40> kLanguageCodes{"af", "ar", "eu", "be", "bg", "ca", "zh", "cs", "da", "nl",
+                                                          "en", "et", "fo", "fi", "fr", "de", "el", "he", "hu", "is",
+                                                          "id", "it", "ja", "ko", "lv", "lt", "no", "pl", "pt", "ro",
+                                                          "ru", "sh", "sk", "sl", "es", "sv", "th", "tr", "uk", "vi"};
+
+SystemLanguage ChineseOfLocale(std::string_view locale) {
+  const auto holds = [&](std::string_view part) { return locale.find(part) != std::string_view::npos; };
+  if (holds("Hans")) return SystemLanguage::ChineseSimplified;
+  if (holds("Hant") || holds("TW") || holds("HK") || holds("MO")) return SystemLanguage::ChineseTraditional;
+  return holds("CN") || holds("SG") ? SystemLanguage::ChineseSimplified : SystemLanguage::Chinese;
+}
+
+class Desktop final : public Device {
+ public:
+  Platform GetPlatform() const override { return Platform::Linux; }
+
+  SystemLanguage Language() const override {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+      const char* locale = std::getenv(variable);
+      if (locale && *locale) return LanguageOfLocale(locale);
+    }
+    return SystemLanguage::English;
+  }
+
+  bool IsNetworkReachable() const override {
+    ifaddrs* links = nullptr;
+    // Where the links cannot be listed, trying is better than telling the user that there is no network.
+    if (getifaddrs(&links) != 0) return true;
+    const std::unique_ptr<ifaddrs, void (*)(ifaddrs*)> release(links, freeifaddrs);
+    for (const ifaddrs* link = links; link; link = link->ifa_next) {
+      const int family = link->ifa_addr ? link->ifa_addr->sa_family : AF_UNSPEC;
+      const bool leadsOutside = (link->ifa_flags & IFF_RUNNING) && !(link->ifa_flags & IFF_LOOPBACK);
+      if (leadsOutside && (family == AF_INET || family == AF_INET6)) return true;
+    }
+    return false;
+  }
+};
+
+struct DeviceChoice {
+  Desktop desktop;
+  std::shared_ptr<Device> replacement;
+};
+
+}  // namespace
+
+SystemLanguage LanguageOfLocale(std::string_view locale) {
+  const std::string_view code = locale.substr(0, locale.find_first_of("_-.@"));
+  if (code == "zh") return ChineseOfLocale(locale);
+  if (code == "C" || code == "POSIX") return SystemLanguage::English;
+  if (code == "nb" || code == "nn") return SystemLanguage::Norwegian;
+  if (code == "sr" || code == "hr" || code == "bs") return SystemLanguage::SerboCroatian;
+  if (code == "iw") return SystemLanguage::Hebrew;
+  const auto found = std::ranges::find(kLanguageCodes, code);
+  if (found == kLanguageCodes.end()) return SystemLanguage::Unknown;
+  return static_cast<SystemLanguage>(found - kLanguageCodes.begin());
+}
+
+Device& CurrentDevice() {
+  DeviceChoice& choice = Slot<DeviceChoice>();
+  return choice.replacement ? *choice.replacement : choice.desktop;
+}
+
+void ReplaceDevice(std::shared_ptr<Device> device) { Slot<DeviceChoice>().replacement = std::move(device); }
+
+Platform CurrentPlatform() { return CurrentDevice().GetPlatform(); }
+
+}  // namespace veltora

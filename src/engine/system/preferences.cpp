@@ -1,0 +1,80 @@
+#include "engine/system/preferences.h"
+
+#include "engine/core/slots.h"
+#include "engine/formats/json.h"
+#include "engine/system/folders.h"
+
+namespace veltora::Preferences {
+namespace {
+
+struct Store {
+  Path file;
+  Json values;
+};
+
+Json Load(const Path& file) {
+  const auto text = TryReadFile(file);
+  if (!text) return Json::Object();
+  if (auto values = Json::TryParse(*text); values && values->IsObject()) return *std::move(values);
+
+  // The next change would overwrite what may only need a comma put back.
+  const Path kept = Path(file) += ".damaged";
+  std::error_code error;
+  std::filesystem::rename(file, kept, error);
+  LogError("The preferences in {} cannot be read{}", file.string(), error ? "" : "; they are kept as " + kept.string());
+  return Json::Object();
+}
+
+Store& Opened() {
+  const Path& file = Slot<Folders>().preferencesFile;
+  Store& store = Slot<Store>();
+  if (store.file != file) store = {file, Load(file)};
+  return store;
+}
+
+void Save(const Store& store) {
+  try {
+    WriteFile(store.file, store.values.Write(2) + "\n", FileAccess::OwnerOnly);
+  } catch (const Error& error) {
+    LogError("The preferences were not saved. {}", error.what());
+  }
+}
+
+void Set(std::string_view key, Json value) {
+  Store& store = Opened();
+  if (store.values[key] == value && store.values[key].IsInteger() == value.IsInteger()) return;
+  store.values.Set(key, std::move(value));
+  Save(store);
+}
+
+}  // namespace
+
+bool Has(std::string_view key) { return Opened().values.Has(key); }
+
+std::string GetString(std::string_view key, std::string_view fallback) {
+  const Json& value = Opened().values[key];
+  return value.IsString() ? value.Text() : std::string(fallback);
+}
+
+int GetInt(std::string_view key, int fallback) {
+  const Json& value = Opened().values[key];
+  return value.IsInteger() ? value.AsInt() : fallback;
+}
+
+float GetFloat(std::string_view key, float fallback) {
+  const Json& value = Opened().values[key];
+  return value.IsNumber() ? value.AsFloat() : fallback;
+}
+
+void SetString(std::string_view key, std::string_view value) { Set(key, value); }
+
+void SetInt(std::string_view key, int value) { Set(key, value); }
+
+void SetFloat(std::string_view key, float value) { Set(key, value); }
+
+void Remove(std::string_view key) {
+  Store& store = Opened();
+  if (store.values.Remove(key)) Save(store);
+}
+
+}  // namespace veltora::Preferences

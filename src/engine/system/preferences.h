@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+/// The persistent key-value store. Every change is on disk when its call returns; one that cannot be saved is logged
+/// and holds for this run. Main thread only.
+namespace veltora::Preferences {
+
+bool Has(std::string_view key);
+
+/// The fallback is given for a missing key and for a value of another type.
+std::string GetString(std::string_view key, std::string_view fallback = {});
+int GetInt(std::string_view key, int fallback = 0);
+float GetFloat(std::string_view key, float fallback = 0);
+
+void SetString(std::string_view key, std::string_view value);
+void SetInt(std::string_view key, int value);
+void SetFloat(std::string_view key, float value);
+void Remove(std::string_view key);
+
+}  // namespace veltora::Preferences
