@@ -3,7 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/type_builder.h"
+
 namespace veltora {
+
+void CurveKey::Describe(TypeBuilder<CurveKey>& type) {
+  type.Fields(FIELD(time), FIELD(value), FIELD(inTangent), FIELD(outTangent));
+}
+
+void Curve::Describe(TypeBuilder<Curve>& type) {
+  type.Fields(FIELD(keys));
+  type.Shorthand("keys");
+}
 
 Curve Curve::Linear(float startTime, float startValue, float endTime, float endValue) {
   const float slope = startTime == endTime ? 0 : (endValue - startValue) / (endTime - startTime);

@@ -14,6 +14,7 @@ struct CurveKey {
   float outTangent = 0;  ///< The slope on leaving.
 
   friend bool operator==(const CurveKey&, const CurveKey&) = default;
+  static void Describe(TypeBuilder<CurveKey>& type);
 };
 
 /// A value over time: cubic between its keys, level beyond the first and the last, and 0 without keys.
@@ -28,6 +29,7 @@ struct Curve {
   float Evaluate(float time) const;
 
   friend bool operator==(const Curve&, const Curve&) = default;
+  static void Describe(TypeBuilder<Curve>& type);
 };
 
 }  // namespace veltora

@@ -1,5 +1,7 @@
 #include "engine/core/gradient.h"
 
+#include "engine/core/type_builder.h"
+
 namespace veltora {
 namespace {
 
@@ -17,6 +19,10 @@ Value Sample(const std::vector<Stop>& stops, Value Stop::* value, float time, Gr
 }
 
 }  // namespace
+
+void ColorStop::Describe(TypeBuilder<ColorStop>& type) { type.Fields(FIELD(color), FIELD(time)); }
+void AlphaStop::Describe(TypeBuilder<AlphaStop>& type) { type.Fields(FIELD(alpha), FIELD(time)); }
+void Gradient::Describe(TypeBuilder<Gradient>& type) { type.Fields(FIELD(colorKeys), FIELD(alphaKeys), FIELD(mode)); }
 
 Color Gradient::Evaluate(float time) const {
   time = Clamp01(time);

@@ -14,6 +14,7 @@ struct ColorStop {
   float time = 0;
 
   friend bool operator==(const ColorStop&, const ColorStop&) = default;
+  static void Describe(TypeBuilder<ColorStop>& type);
 };
 
 struct AlphaStop {
@@ -21,6 +22,7 @@ struct AlphaStop {
   float time = 0;
 
   friend bool operator==(const AlphaStop&, const AlphaStop&) = default;
+  static void Describe(TypeBuilder<AlphaStop>& type);
 };
 
 /// A colour over 0..1. Colour and opacity have their own keys, in any order. A new gradient is opaque white, as is one
@@ -39,6 +41,7 @@ struct Gradient {
   Color Evaluate(float time) const;
 
   friend bool operator==(const Gradient&, const Gradient&) = default;
+  static void Describe(TypeBuilder<Gradient>& type);
 };
 
 }  // namespace veltora

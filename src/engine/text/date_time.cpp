@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "engine/core/clock.h"
 #include "engine/core/maths.h"
 
 namespace veltora {
@@ -18,6 +19,8 @@ DateTime::DateTime(Instant instant, int offsetMinutes)
       offsetMinutes_(std::clamp(offsetMinutes, -kLargestOffsetMinutes, kLargestOffsetMinutes)) {}
 
 DateTime::DateTime(chrono::system_clock::time_point time) : DateTime(chrono::floor<chrono::microseconds>(time)) {}
+
+DateTime DateTime::UtcNow() { return DateTime(Clock().Now()); }
 
 DateTime DateTime::FromUnixSeconds(double seconds) { return DateTime(Instant()).AddSeconds(seconds); }
 

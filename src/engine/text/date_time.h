@@ -27,6 +27,9 @@ class DateTime {
   DateTime() = default;
   explicit DateTime(Instant instant, int offsetMinutes = 0);
   explicit DateTime(std::chrono::system_clock::time_point time);
+  /// By the application's clock, in the device's time zone or in UTC. Main thread only.
+  static DateTime Now() { return UtcNow().ToLocal(); }
+  static DateTime UtcNow();
   static DateTime FromUnixSeconds(double seconds);
   /// None for a date or time that does not exist.
   static std::optional<DateTime> FromFields(const DateFields& fields);
