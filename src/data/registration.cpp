@@ -1,11 +1,19 @@
 #include "data/registration.h"
 
+#include "data/collections/enum_variable.h"
+#include "data/collections/sets.h"
+#include "data/collections/string_float_dictionary_variable.h"
+#include "data/events/data_events.h"
+#include "data/variables/slider_variables.h"
 #include "engine/core/type_registry.h"
 
 namespace veltora {
 
-void RegisterData([[maybe_unused]] TypeRegistry& types) {
-  // One line for each family of types.
+void RegisterData(TypeRegistry& types) {
+  types.Add<BooleanVariable, IntVariable, FloatVariable, StringVariable, ColorVariable>();
+  types.Add<SliderVariableFloat, SliderVariableInt>();
+  types.Add<StringSet, StringFloatDictionaryVariable, EnumVariable>();
+  types.Add<VeltoraDataEvent, VeltoraEvent>();
 }
 
 }  // namespace veltora
