@@ -19,7 +19,8 @@ class VeltoraDataEvent final : public DataAsset {
   static void Describe(TypeBuilder<VeltoraDataEvent>& type);
 };
 
-/// A shared event that holds each listener once and calls the newest first. A listener may unregister while it is called.
+/// A shared event that holds each listener once and calls the newest first. A listener may unregister while it is
+/// called.
 class VeltoraEvent final : public DataAsset {
  public:
   template <class Owner>
