@@ -11,6 +11,22 @@ function(veltora_use_packages target)
   endforeach()
 endfunction()
 
+# Lets the sources of `target` include every shader below the current folder as "<path>.glsl.h".
+function(veltora_embed_shaders target)
+  file(GLOB_RECURSE shaders CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/src *.glsl)
+  set(script ${PROJECT_SOURCE_DIR}/cmake/embed_shader.cmake)
+  foreach(shader IN LISTS shaders)
+    set(input ${PROJECT_SOURCE_DIR}/src/${shader})
+    set(header ${PROJECT_BINARY_DIR}/embedded/${shader}.h)
+    add_custom_command(OUTPUT ${header} DEPENDS ${input} ${script}
+                       COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${header} -P ${script})
+    target_sources(${target} PRIVATE ${header})
+  endforeach()
+  if(shaders)
+    target_include_directories(${target} PRIVATE ${PROJECT_BINARY_DIR}/embedded)
+  endif()
+endfunction()
+
 # Makes the current folder one layer: the library `veltora_<folder>`, built from every source below it and
 # linked to the layer before it. Third-party libraries stay private to the layer.
 #
@@ -27,6 +43,7 @@ function(veltora_layer)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_precompile_headers(${target} REUSE_FROM veltora_precompiled)
+  veltora_embed_shaders(${target})
   get_property(below GLOBAL PROPERTY VELTORA_TOP_LAYER)
   target_link_libraries(${target} PUBLIC fmt::fmt ${below} PRIVATE ${layer_LIBRARIES})
   veltora_use_packages(${target} ${layer_PACKAGES})

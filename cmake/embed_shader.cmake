@@ -1,0 +1,12 @@
+# Script: writes OUTPUT, a header that holds the text of the shader INPUT. `sky_box.glsl` becomes `kSkyBoxGlsl`.
+get_filename_component(stem ${INPUT} NAME_WE)
+string(REPLACE "_" ";" words ${stem})
+set(name k)
+foreach(word IN LISTS words)
+  string(SUBSTRING ${word} 0 1 initial)
+  string(SUBSTRING ${word} 1 -1 rest)
+  string(TOUPPER ${initial} initial)
+  string(APPEND name ${initial}${rest})
+endforeach()
+file(READ ${INPUT} text)
+file(WRITE ${OUTPUT} "#pragma once\nnamespace veltora {\ninline constexpr char ${name}Glsl[] = R\"glsl(${text})glsl\";\n}\n")

@@ -1,0 +1,129 @@
+// Metallic-roughness shading in linear light. BASIC_SHADING, the lowest quality, reflects no environment map.
+#ifndef VERTEX
+
+uniform vec3 uKeyDirection;  // Towards the brightest directional light.
+uniform vec3 uKeyColor;
+uniform vec3 uAmbient[9];  // Irradiance as a quadratic in the normal.
+uniform float uExposure;
+
+struct Surface {
+  vec3 position;
+  vec3 normal;
+  vec3 toEye;
+  vec3 diffuse;
+  vec3 specular;
+  float roughness;
+};
+
+vec3 AmbientLight(vec3 n) {
+  vec3 light = uAmbient[0] + uAmbient[1] * n.y + uAmbient[2] * n.z + uAmbient[3] * n.x;
+#ifndef BASIC_SHADING
+  light += uAmbient[4] * (n.x * n.y) + uAmbient[5] * (n.y * n.z) + uAmbient[6] * (3.0 * n.z * n.z - 1.0) +
+           uAmbient[7] * (n.x * n.z) + uAmbient[8] * (n.x * n.x - n.y * n.y);
+#endif
+  return max(light, 0.0);
+}
+
+// GGX, with visibility and Fresnel folded into one term of the half angle.
+vec3 DirectLight(Surface s, vec3 toLight) {
+  vec3 halfway = normalize(toLight + s.toEye);
+  float nh = max(dot(s.normal, halfway), 0.0);
+  float lh = dot(toLight, halfway);
+  float alpha = s.roughness * s.roughness;
+  float d = nh * nh * (alpha * alpha - 1.0) + 1.00001;
+  float highlight = alpha * alpha / (d * d * max(0.1, lh * lh) * (alpha * 4.0 + 2.0));
+  return (s.diffuse + s.specular * highlight) * max(dot(s.normal, toLight), 0.0);
+}
+
+uniform mediump samplerCube uEnvironment;
+uniform vec2 uEnvironmentRange;  // What white stands for, and the level of the roughest reflection.
+
+vec3 Reflection(Surface s) {
+  vec3 direction = reflect(-s.toEye, s.normal);
+#ifdef BASIC_SHADING
+  return AmbientLight(direction) * s.specular;
+#else
+  vec3 root = textureLod(uEnvironment, direction, s.roughness * (2.0 - s.roughness) * uEnvironmentRange.y).rgb;
+  float away = 1.0 - clamp(dot(s.normal, s.toEye), 0.0, 1.0);
+  float fresnel = away * away * away * away * away;
+  vec3 reflectance = mix(s.specular, max(s.specular, vec3(1.0 - s.roughness)), fresnel);
+  return root * root * reflectance * (uEnvironmentRange.x * (1.0 - 0.3 * s.roughness * s.roughness));
+#endif
+}
+
+#ifdef SHADOWS
+uniform highp sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;
+uniform vec4 uShadow;  // Strength, spread of the taps, offset along the normal, 1 / reach squared.
+
+float ShadowTap(vec3 p, float x, float y) { return texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadow.y, p.z)); }
+
+// 1 in the light, 0 in full shadow.
+float Shadow(vec3 position, vec3 normal) {
+  vec4 projected = uShadowMatrix * vec4(position, 1.0);
+  projected += uShadowMatrix * vec4(normal * (uShadow.z * projected.w), 0.0);
+  vec3 p = projected.xyz / projected.w;
+  p.z = min(p.z, 0.99999);
+#if defined(FINE_SHADOWS)
+  float lit = (ShadowTap(p, 0.0, 0.0) + ShadowTap(p, 1.0, 0.3) + ShadowTap(p, -0.3, 1.0) + ShadowTap(p, -1.0, -0.3) +
+               ShadowTap(p, 0.3, -1.0) + ShadowTap(p, 0.7, 1.3) + ShadowTap(p, -1.3, 0.7) + ShadowTap(p, -0.7, -1.3) +
+               ShadowTap(p, 1.3, -0.7)) / 9.0;
+#elif defined(SOFT_SHADOWS)
+  float lit = (ShadowTap(p, 0.7, 0.35) + ShadowTap(p, -0.35, 0.7) + ShadowTap(p, -0.7, -0.35) +
+               ShadowTap(p, 0.35, -0.7)) * 0.25;
+#else
+  float lit = ShadowTap(p, 0.0, 0.0);
+#endif
+  vec2 fromMiddle = abs(p.xy - 0.5);
+  float inside = step(max(fromMiddle.x, fromMiddle.y), 0.5);
+  vec3 fromEye = (position - uEye.xyz) * uEye.w;
+  float near = clamp(4.0 - 4.0 * dot(fromEye, fromEye) * uShadow.w, 0.0, 1.0);
+  return 1.0 - (1.0 - lit) * uShadow.x * inside * near;
+}
+#endif
+
+#ifdef EXTRA_LIGHTS
+uniform int uLightCount;
+// Three rows a light: position (a direction when w is 0) and 1 / range squared; colour and the cone's offset;
+// the cone's scaled axis, and 1 when the shadow map is this light's.
+uniform vec4 uLights[24];
+
+vec3 ExtraLights(Surface s, float shadow) {
+  vec3 sum = vec3(0.0);
+  for (int i = 0; i < uLightCount; ++i) {
+    vec4 place = uLights[i * 3];
+    vec4 color = uLights[i * 3 + 1];
+    vec4 cone = uLights[i * 3 + 2];
+    vec3 toLight = place.xyz - s.position * sign(place.w);
+    float squared = max(dot(toLight, toLight), 1e-8);
+    toLight *= inversesqrt(squared);
+    float reach = squared * place.w;
+    float falloff = clamp(1.0 - reach * reach, 0.0, 1.0) / (1.0 + 25.0 * reach);
+    float spot = clamp(dot(cone.xyz, toLight) + color.w, 0.0, 1.0);
+    sum += DirectLight(s, toLight) * color.rgb * (falloff * spot * spot * mix(1.0, shadow, cone.w));
+  }
+  return sum;
+}
+#endif
+
+// Leaves colours up to three quarters of white as authored, which matters for paint, and rolls brighter ones off.
+vec3 ToneMapped(vec3 color) {
+  color *= uExposure;
+  float peak = max(max(color.r, color.g), max(color.b, 0.76));
+  float mapped = 1.0 - 0.0576 / (peak - 0.52);
+  return mix(vec3(mapped), color * (mapped / peak), 1.0 / (0.15 * (peak - mapped) + 1.0));
+}
+
+#ifdef FOG
+uniform vec3 uFogColor;
+uniform vec4 uFog;  // Slope and offset of linear fog, density of exponential fog, density of squared fog.
+
+vec3 Fogged(vec3 display, vec3 position) {
+  float depth = length((uView * vec4(position, 1.0)).xyz);
+  float squared = depth * uFog.w;
+  float clarity = clamp(depth * uFog.x + uFog.y, 0.0, 1.0) * exp(-depth * uFog.z - squared * squared);
+  return mix(uFogColor, display, clarity);
+}
+#endif
+
+#endif

@@ -1,0 +1,38 @@
+// Stands before every shader. A shader is one text, compiled once with VERTEX defined and once without.
+// Uniforms that start with an underscore are material properties; HAS_Name is defined when the texture _Name is set.
+// Every target holds sRGB values, so a shader that works in linear light ends with ToDisplay.
+precision highp float;
+precision highp int;
+
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uModelViewProjection;
+uniform mat4 uView;
+uniform mat4 uViewProjection;
+uniform vec4 uEye;  // The camera's position with w = 1, or the direction towards a parallel camera with w = 0.
+uniform vec2 uViewportSize;
+
+#ifdef VERTEX
+#define VARYING out
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aTangent;
+layout(location = 3) in vec2 aUv;
+layout(location = 4) in vec2 aUv2;
+layout(location = 5) in vec4 aColor;  // White when the mesh has no colours.
+#else
+#define VARYING in
+out vec4 fragColor;
+#endif
+
+// Polynomial fits of the sRGB curve, good to about one step in 255 and far cheaper than pow without a GPU.
+vec3 ToLinear(vec3 c) { return c * (c * (c * 0.305306011 + 0.682171111) + 0.012522878); }
+
+vec3 ToDisplay(vec3 c) {
+  vec3 root = sqrt(max(c, 0.0));
+  vec3 fourthRoot = sqrt(root);
+  return max(0.86054 * root + 0.25404 * fourthRoot - 0.05700 * c - 0.05758, 0.0);
+}
+
+// Applies a texture's scale and offset, the property _Name_ST.
+vec2 Tiled(vec2 uv, vec4 tiling) { return uv * tiling.xy + tiling.zw; }

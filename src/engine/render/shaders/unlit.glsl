@@ -1,0 +1,45 @@
+// Shows colour, picture and vertex colours as they are. BILLBOARD turns quads to the camera: aUv2 is the corner's offset.
+VARYING vec2 vUv;
+#ifdef VERTEX_COLORS
+VARYING vec4 vColor;
+#endif
+
+#ifdef VERTEX
+uniform vec4 _MainTex_ST;
+
+void main() {
+#ifdef BILLBOARD
+  vec3 offset = vec3(aUv2 * length(uModel[0].xyz), 0.0) * mat3(uView);
+  gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0) + vec4(offset, 0.0));
+#else
+  gl_Position = uModelViewProjection * vec4(aPosition, 1.0);
+#endif
+  vUv = Tiled(aUv, _MainTex_ST);
+#ifdef VERTEX_COLORS
+  vColor = aColor;
+#endif
+}
+#else
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform float _Cutoff;
+
+void main() {
+  vec4 color = _Color;
+#if defined(HAS_MainTex)
+  color *= texture(_MainTex, vUv);
+#elif defined(BILLBOARD)
+  color.a *= 1.0 - smoothstep(0.1, 0.5, length(vUv - 0.5));
+#endif
+#ifdef VERTEX_COLORS
+  color *= vColor;
+#endif
+#ifdef _ALPHATEST_ON
+  if (color.a < _Cutoff) discard;
+#endif
+#ifndef _ALPHABLEND_ON
+  color.a = 1.0;
+#endif
+  fragColor = color;
+}
+#endif
