@@ -31,7 +31,7 @@ vec3 ToLinear(vec3 c) { return c * (c * (c * 0.305306011 + 0.682171111) + 0.0125
 vec3 ToDisplay(vec3 c) {
   vec3 root = sqrt(max(c, 0.0));
   vec3 fourthRoot = sqrt(root);
-  return max(0.86054 * root + 0.25404 * fourthRoot - 0.05700 * c - 0.05758, 0.0);
+  return max(0.82612 * root + 0.30463 * fourthRoot - 0.05298 * c - 0.07826, 0.0);
 }
 
 // Applies a texture's scale and offset, the property _Name_ST.

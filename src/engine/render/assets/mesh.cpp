@@ -1,0 +1,132 @@
+#include "engine/render/assets/mesh.h"
+
+#include <GLES3/gl3.h>
+
+#include "engine/core/type_builder.h"
+
+namespace veltora {
+namespace {
+
+/// The locations in prelude.glsl.
+enum Attribute : GLuint { kPosition, kNormal, kTangent, kUv, kUv2, kColor };
+
+template <class T>
+std::size_t ByteSize(const std::vector<T>& list) {
+  return list.size() * sizeof(T);
+}
+
+void PointAt(Attribute attribute, int floats, std::size_t offset) {
+  glEnableVertexAttribArray(attribute);
+  glVertexAttribPointer(attribute, floats, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(offset));
+}
+
+/// Returns where the next list goes.
+template <class T>
+std::size_t UploadAttribute(Attribute attribute, const std::vector<T>& list, std::size_t offset) {
+  if (list.empty()) {
+    glDisableVertexAttribArray(attribute);
+    return offset;
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, offset, ByteSize(list), list.data());
+  PointAt(attribute, sizeof(T) / sizeof(float), offset);
+  return offset + ByteSize(list);
+}
+
+void CheckTriangles(const MeshData& data) {
+  for (const auto& indexes : data.subMeshes) {
+    if (indexes.size() % 3 != 0) throw Error("A list of {} indexes is not made of triangles", indexes.size());
+    if (!indexes.empty() && std::ranges::max(indexes) >= data.positions.size()) {
+      throw Error("Index {} is out of range in a mesh of {} vertices", std::ranges::max(indexes), data.positions.size());
+    }
+  }
+}
+
+Bounds BoundsOf(const std::vector<Vec3>& positions) {
+  if (positions.empty()) return {};
+  Vec3 min = positions.front(), max = min;
+  for (const Vec3& position : positions) {
+    min = glm::min(min, position);
+    max = glm::max(max, position);
+  }
+  return Bounds::FromCorners(min, max);
+}
+
+}  // namespace
+
+void MeshData::RecalculateNormals() {
+  CheckTriangles(*this);
+  normals.assign(positions.size(), Vec3(0));
+  for (const auto& indexes : subMeshes) {
+    for (std::size_t first = 0; first < indexes.size(); first += 3) {
+      const Vec3 corner = positions[indexes[first]];
+      const Vec3 normal = glm::cross(positions[indexes[first + 1]] - corner, positions[indexes[first + 2]] - corner);
+      for (std::size_t i = first; i < first + 3; ++i) normals[indexes[i]] += normal;
+    }
+  }
+  for (Vec3& normal : normals) {
+    const float length = glm::length(normal);
+    normal = length > 0 ? normal / length : kUp;
+  }
+}
+
+void Mesh::Describe(TypeBuilder<Mesh>&) {}
+
+void Mesh::SetData(MeshData data) {
+  for (const std::size_t size :
+       {data.normals.size(), data.tangents.size(), data.uv.size(), data.uv2.size(), data.colors.size()}) {
+    if (size != 0 && size != data.positions.size()) {
+      throw Error("A mesh of {} vertices was given a list of {}", data.positions.size(), size);
+    }
+  }
+  CheckTriangles(data);
+  data_ = std::move(data);
+  bounds_ = BoundsOf(data_.positions);
+  ++revision_;
+}
+
+std::string_view Mesh::Defines() const {
+  if (data_.colors.empty()) return data_.tangents.empty() ? "" : "#define TANGENTS\n";
+  return data_.tangents.empty() ? "#define VERTEX_COLORS\n" : "#define VERTEX_COLORS\n#define TANGENTS\n";
+}
+
+void Mesh::Upload() const {
+  const GLenum usage = vertexArray_ ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+  if (!vertexArray_) {
+    vertexArray_.Create(GpuHandle::Kind::VertexArray);
+    vertices_.Create(GpuHandle::Kind::Buffer);
+    indexes_.Create(GpuHandle::Kind::Buffer);
+  }
+  glBindVertexArray(vertexArray_.Name());
+  glBindBuffer(GL_ARRAY_BUFFER, vertices_.Name());
+  const std::size_t size = ByteSize(data_.positions) + ByteSize(data_.normals) + ByteSize(data_.tangents) +
+                           ByteSize(data_.uv) + ByteSize(data_.uv2) + ByteSize(data_.colors);
+  glBufferData(GL_ARRAY_BUFFER, size, nullptr, usage);
+  std::size_t offset = UploadAttribute(kUv, data_.uv, 0);
+  offset = UploadAttribute(kUv2, data_.uv2, offset);
+  if (data_.uv2.empty() && !data_.uv.empty()) PointAt(kUv2, 2, 0);
+  offset = UploadAttribute(kPosition, data_.positions, offset);
+  offset = UploadAttribute(kNormal, data_.normals, offset);
+  offset = UploadAttribute(kTangent, data_.tangents, offset);
+  UploadAttribute(kColor, data_.colors, offset);
+  glVertexAttrib3f(kNormal, 0, 0, -1);
+  glVertexAttrib4f(kColor, 1, 1, 1, 1);
+
+  indexOffsets_.assign(1, 0);
+  for (const auto& indexes : data_.subMeshes) indexOffsets_.push_back(indexOffsets_.back() + ByteSize(indexes));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexes_.Name());
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexOffsets_.back(), nullptr, usage);
+  for (std::size_t i = 0; i < data_.subMeshes.size(); ++i) {
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, indexOffsets_[i], ByteSize(data_.subMeshes[i]), data_.subMeshes[i].data());
+  }
+  uploadedRevision_ = revision_;
+}
+
+void Mesh::Submit(int subMesh) const {
+  if (subMesh < 0 || subMesh >= SubMeshCount() || data_.subMeshes[subMesh].empty()) return;
+  if (!vertexArray_ || uploadedRevision_ != revision_) Upload();
+  glBindVertexArray(vertexArray_.Name());
+  glDrawRangeElements(GL_TRIANGLES, 0, data_.positions.size() - 1, data_.subMeshes[subMesh].size(), GL_UNSIGNED_INT,
+                      reinterpret_cast<const void*>(indexOffsets_[subMesh]));
+}
+
+}  // namespace veltora

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/asset.h"
+#include "engine/core/geometry.h"
+#include "engine/render/gpu/gpu_handle.h"
+
+namespace veltora {
+
+/// Each list beside `positions` is either empty or as long as it. Front faces wind clockwise.
+struct MeshData {
+  std::vector<Vec3> positions;
+  std::vector<Vec3> normals;
+  std::vector<Vec4> tangents;  ///< v runs along cross(normal, tangent) * w.
+  std::vector<Vec2> uv;
+  std::vector<Vec2> uv2;  ///< Lightmaps. Shaders see `uv` here when it is empty.
+  std::vector<Color> colors;
+  std::vector<std::vector<std::uint32_t>> subMeshes;  ///< Three indexes a triangle; one list for each material slot.
+
+  /// Gives each vertex the mean of its triangles' normals, weighted by area. Throws for an index out of range.
+  void RecalculateNormals();
+};
+
+/// Triangles that can be drawn. They go to the graphics device when they first are.
+class Mesh final : public Asset {
+ public:
+  Mesh() = default;
+  explicit Mesh(MeshData data) { SetData(std::move(data)); }
+
+  const MeshData& Data() const { return data_; }
+  /// Throws, changing nothing, for a list of the wrong length or an index out of range.
+  void SetData(MeshData data);
+  int SubMeshCount() const { return static_cast<int>(data_.subMeshes.size()); }
+  const Bounds& LocalBounds() const { return bounds_; }
+  /// Grows with every change.
+  std::uint64_t Revision() const { return revision_; }
+
+  /// For the renderer: VERTEX_COLORS and TANGENTS, as far as it has them.
+  std::string_view Defines() const;
+  /// For the renderer: draws with the current program. A sub-mesh that does not exist draws nothing.
+  void Submit(int subMesh) const;
+
+  static void Describe(TypeBuilder<Mesh>& type);
+
+ private:
+  void Upload() const;
+
+  MeshData data_;
+  Bounds bounds_;
+  std::uint64_t revision_ = 0;
+  mutable std::uint64_t uploadedRevision_ = 0;
+  mutable GpuHandle vertexArray_, vertices_, indexes_;
+  mutable std::vector<std::size_t> indexOffsets_;
+};
+
+}  // namespace veltora

@@ -1,0 +1,156 @@
+#include "engine/render/assets/render_texture.h"
+
+#include <GLES3/gl3.h>
+
+#include "engine/core/type_builder.h"
+
+namespace veltora {
+namespace {
+
+/// Gives the framebuffer bound for drawing a new buffer.
+void AttachBuffer(GpuHandle& buffer, GLenum attachment, Int2 size, int samples) {
+  glBindRenderbuffer(GL_RENDERBUFFER, buffer.Create(GpuHandle::Kind::Renderbuffer));
+  const GLenum format = attachment == GL_COLOR_ATTACHMENT0 ? GL_RGBA8 : GL_DEPTH24_STENCIL8;
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, size.x, size.y);
+  glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, attachment, GL_RENDERBUFFER, buffer.Name());
+}
+
+/// A texture is often first used, or resolved, while a painter is at work on another; this leaves it undisturbed.
+class KeptDrawingState {
+ public:
+  KeptDrawingState() : scissor_(glIsEnabled(GL_SCISSOR_TEST)) {
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer_);
+    glDisable(GL_SCISSOR_TEST);
+  }
+  ~KeptDrawingState() {
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+    if (scissor_) glEnable(GL_SCISSOR_TEST);
+  }
+
+ private:
+  GLint framebuffer_ = 0;
+  bool scissor_;
+};
+
+void ClearAll() {
+  constexpr GLfloat kTransparent[4] = {};
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearBufferfv(GL_COLOR, 0, kTransparent);
+}
+
+void ClearDepth() {
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearBufferfi(GL_DEPTH_STENCIL, 0, 1, 0);
+}
+
+}  // namespace
+
+void RenderTexture::Describe(TypeBuilder<RenderTexture>& type) {
+  type.Base<Texture>();
+  type.Fields(FIELD(size), FIELD(samples), FIELD(cube));
+}
+
+RenderTexture::RenderTexture() {
+  mipmaps = false;
+  wrapMode = WrapMode::Clamp;
+}
+
+RenderTexture::RenderTexture(Int2 pixelSize, int sampleCount) : RenderTexture() {
+  size = pixelSize;
+  samples = sampleCount;
+}
+
+Int2 RenderTexture::Size() const { return glm::max(cube ? Int2(size.x) : size, Int2(1)); }
+
+void RenderTexture::AttachFace(unsigned framebufferTarget, int face) const {
+  glBindFramebuffer(framebufferTarget, framebuffer_.Name());
+  if (!cube) return;
+  glFramebufferTexture2D(framebufferTarget, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + Clamp(face, 0, 5),
+                         texture_.Name(), 0);
+}
+
+void RenderTexture::Allocate() const {
+  if (texture_ && allocatedSize_ == Size() && allocatedCube_ == cube) return;
+  const int limit = GpuLimit(cube ? GL_MAX_CUBE_MAP_TEXTURE_SIZE : GL_MAX_RENDERBUFFER_SIZE);
+  if (Width() > limit || Height() > limit || std::int64_t{Width()} * Height() > Bitmap::kMaxPixels) {
+    throw Error("A render texture of {} x {} is too large for this device", Width(), Height());
+  }
+  const KeptDrawingState kept;
+  allocatedSize_ = Size();
+  allocatedCube_ = cube;
+  unresolvedFace_.reset();
+  depth_.Release();
+  sampledFramebuffer_.Release();
+  mipmapsStale_ = true;
+
+  glBindTexture(cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, texture_.Create(GpuHandle::Kind::Texture));
+  const GLenum firstFace = cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X : GL_TEXTURE_2D;
+  const int faces = cube ? 6 : 1;
+  for (int face = 0; face < faces; ++face) {
+    glTexImage2D(firstFace + face, 0, GL_RGBA8, Width(), Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  }
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_.Create(GpuHandle::Kind::Framebuffer));
+  for (int face = 0; face < faces; ++face) {
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, firstFace + face, texture_.Name(), 0);
+    ClearAll();
+  }
+}
+
+void RenderTexture::AllocateMultisampled() {
+  if (sampledFramebuffer_ && allocatedSamples_ == samples) return;
+  allocatedSamples_ = samples;
+  const int count = std::min(samples, GpuLimit(GL_MAX_SAMPLES));
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sampledFramebuffer_.Create(GpuHandle::Kind::Framebuffer));
+  AttachBuffer(sampledColor_, GL_COLOR_ATTACHMENT0, Size(), count);
+  AttachBuffer(sampledDepth_, GL_DEPTH_STENCIL_ATTACHMENT, Size(), count);
+  ClearDepth();
+  ClearAll();
+}
+
+void RenderTexture::BindForDrawing(int face) {
+  Allocate();
+  if (samples <= 1 || unresolvedFace_ != face) Resolve();
+  mipmapsStale_ = true;
+  if (samples > 1) {
+    AllocateMultisampled();
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sampledFramebuffer_.Name());
+    unresolvedFace_ = face;
+    return;
+  }
+  AttachFace(GL_DRAW_FRAMEBUFFER, face);
+  if (depth_) return;
+  AttachBuffer(depth_, GL_DEPTH_STENCIL_ATTACHMENT, Size(), 0);
+  ClearDepth();
+}
+
+void RenderTexture::Resolve() const {
+  if (!unresolvedFace_) return;
+  const KeptDrawingState kept;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, sampledFramebuffer_.Name());
+  AttachFace(GL_DRAW_FRAMEBUFFER, *std::exchange(unresolvedFace_, std::nullopt));
+  glBlitFramebuffer(0, 0, Width(), Height(), 0, 0, Width(), Height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
+void RenderTexture::BindForReading(int face) const {
+  Allocate();
+  Resolve();
+  AttachFace(GL_READ_FRAMEBUFFER, face);
+}
+
+void RenderTexture::Bind() const {
+  Allocate();
+  Resolve();
+  const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+  glBindTexture(target, texture_.Name());
+  ApplySampling(target);
+}
+
+Bitmap RenderTexture::ReadFace(int face) const {
+  BindForReading(face);
+  Bitmap pixels(Width(), Height());
+  glReadPixels(0, 0, Width(), Height(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.Pixels().data());
+  return pixels;
+}
+
+}  // namespace veltora

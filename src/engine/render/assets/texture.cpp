@@ -1,0 +1,136 @@
+#include "engine/render/assets/texture.h"
+
+#include <GLES3/gl3.h>
+
+#include "engine/core/type_builder.h"
+
+namespace veltora {
+namespace {
+
+constexpr Pixel kWhitePixel{255, 255, 255, 255};
+
+struct WhiteTexture {
+  Ref<Texture> texture;
+};
+
+GLint ToGl(WrapMode mode) {
+  return mode == WrapMode::Clamp ? GL_CLAMP_TO_EDGE : mode == WrapMode::Mirror ? GL_MIRRORED_REPEAT : GL_REPEAT;
+}
+
+GLint MinifyingFilter(FilterMode mode, bool mipmaps) {
+  if (mode == FilterMode::Point) return mipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST;
+  if (!mipmaps) return GL_LINEAR;
+  return mode == FilterMode::Trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
+}
+
+void UploadWhole(const Bitmap& pixels) {
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels.Width(), pixels.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               pixels.Pixels().data());
+}
+
+}  // namespace
+
+void Texture::Describe(TypeBuilder<Texture>& type) {
+  type.Fields(FIELD(filterMode), FIELD(wrapMode), FIELD(wrapModeV), FIELD(mipmaps));
+}
+
+Texture::Texture(Bitmap pixels, bool withMipmaps) : mipmaps(withMipmaps) { SetPixels(std::move(pixels)); }
+
+Ref<Texture> Texture::FromFile(std::string bytes, std::string name) {
+  const Ref<Texture> texture = MakeAsset<Texture>();
+  texture->name = std::move(name);
+  texture->file_ = std::make_shared<const std::string>(std::move(bytes));
+  texture->decoding_ = std::async(std::launch::async, [file = texture->file_] { return DecodeImage(*file); });
+  return texture;
+}
+
+Ref<Texture> Texture::White() {
+  Ref<Texture>& white = Slot<WhiteTexture>().texture;
+  if (!white) white = MakeAsset<Texture>(Bitmap(1, 1, kWhitePixel), false);
+  return white;
+}
+
+bool Texture::IsReady() const {
+  return !decoding_.valid() || decoding_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+void Texture::FinishDecoding() const {
+  if (!decoding_.valid()) return;
+  try {
+    pixels_ = decoding_.get();
+  } catch (const std::exception& error) {
+    LogError("{}: {}", name, error.what());
+    pixels_ = Bitmap(1, 1, kWhitePixel);
+    file_.reset();
+  }
+  size_ = pixels_.Size();
+}
+
+Int2 Texture::Size() const {
+  FinishDecoding();
+  return size_;
+}
+
+Bitmap Texture::ReadPixels() const {
+  FinishDecoding();
+  return file_ && pixels_.IsEmpty() ? DecodeImage(*file_) : pixels_;
+}
+
+void Texture::SetPixels(Bitmap pixels) {
+  decoding_ = {};
+  file_.reset();
+  pixels_ = std::move(pixels);
+  size_ = pixels_.Size();
+  uploaded_ = false;
+}
+
+void Texture::Paste(const Bitmap& part, int x, int y) {
+  if (file_) SetPixels(ReadPixels());
+  pixels_.Paste(part, x, y);
+  const bool inside = x >= 0 && y >= 0 && x <= size_.x - part.Width() && y <= size_.y - part.Height();
+  uploaded_ = uploaded_ && texture_ && inside && std::max(size_.x, size_.y) <= GpuLimit(GL_MAX_TEXTURE_SIZE);
+  if (!uploaded_) return;
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  glBindTexture(GL_TEXTURE_2D, texture_.Name());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, part.Width(), part.Height(), GL_RGBA, GL_UNSIGNED_BYTE, part.Pixels().data());
+  glBindTexture(GL_TEXTURE_2D, bound);
+  mipmapsStale_ = true;
+}
+
+void Texture::Upload() const {
+  FinishDecoding();
+  if (pixels_.IsEmpty()) pixels_ = ReadPixels();
+  const int limit = GpuLimit(GL_MAX_TEXTURE_SIZE);
+  if (pixels_.IsEmpty()) {
+    UploadWhole(Bitmap(1, 1, kWhitePixel));
+  } else if (size_.x > limit || size_.y > limit) {
+    UploadWhole(Scaled(pixels_, std::min(size_.x, limit), std::min(size_.y, limit), ScaleFilter::Average));
+  } else {
+    UploadWhole(pixels_);
+  }
+  if (file_) pixels_ = {};
+  uploaded_ = mipmapsStale_ = true;
+}
+
+void Texture::Bind() const {
+  if (!texture_) {
+    texture_.Create(GpuHandle::Kind::Texture);
+    uploaded_ = false;
+  }
+  glBindTexture(GL_TEXTURE_2D, texture_.Name());
+  if (!uploaded_) Upload();
+  ApplySampling(GL_TEXTURE_2D);
+}
+
+void Texture::ApplySampling(unsigned target) const {
+  glTexParameteri(target, GL_TEXTURE_MIN_FILTER, MinifyingFilter(filterMode, mipmaps));
+  glTexParameteri(target, GL_TEXTURE_MAG_FILTER, filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR);
+  glTexParameteri(target, GL_TEXTURE_WRAP_S, ToGl(wrapMode));
+  glTexParameteri(target, GL_TEXTURE_WRAP_T, ToGl(wrapModeV.value_or(wrapMode)));
+  if (mipmaps && std::exchange(mipmapsStale_, false)) glGenerateMipmap(target);
+}
+
+void Texture::OnDestroyed() { texture_.Release(); }
+
+}  // namespace veltora

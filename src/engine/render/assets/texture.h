@@ -1,0 +1,67 @@
+#pragma once
+
+#include <future>
+#include <string>
+
+#include "engine/core/asset.h"
+#include "engine/formats/image.h"
+#include "engine/render/gpu/gpu_handle.h"
+
+namespace veltora {
+
+enum class FilterMode { Point, Bilinear, Trilinear };
+enum class WrapMode { Repeat, Clamp, Mirror };
+
+/// A picture that shaders can read. Rows start at the bottom. It goes to the graphics device when it is first drawn.
+class Texture : public Asset {
+ public:
+  FilterMode filterMode = FilterMode::Trilinear;
+  WrapMode wrapMode = WrapMode::Repeat;
+  std::optional<WrapMode> wrapModeV;  ///< Where the vertical differs from `wrapMode`.
+  bool mipmaps = true;
+
+  Texture() = default;
+  explicit Texture(Bitmap pixels, bool withMipmaps = true);
+
+  /// Starts decoding a PNG, JPEG or TIFF on another thread; whatever needs the picture first waits for it.
+  /// A damaged file is logged under `name` then, and reads as one white pixel.
+  static Ref<Texture> FromFile(std::string bytes, std::string name);
+  static Ref<Texture> White();
+
+  virtual Int2 Size() const;
+  int Width() const { return Size().x; }
+  int Height() const { return Size().y; }
+  /// False while the picture is still being decoded.
+  bool IsReady() const;
+
+  virtual Bitmap ReadPixels() const;
+  void SetPixels(Bitmap pixels);
+  /// Replaces a part, with its lower left corner at (x, y). Only that part is uploaded.
+  void Paste(const Bitmap& part, int x, int y);
+
+  /// For the renderer: binds it to the active texture unit.
+  virtual void Bind() const;
+
+  static void Describe(TypeBuilder<Texture>& type);
+
+ protected:
+  /// Brings the bound texture's filter, wrapping and mipmaps up to date.
+  void ApplySampling(unsigned target) const;
+  void OnDestroyed() override;
+
+  mutable GpuHandle texture_;
+  mutable bool mipmapsStale_ = true;
+
+ private:
+  void FinishDecoding() const;
+  void Upload() const;
+
+  /// A texture from a file keeps the file, which is far smaller, and lets go of its pixels once they are uploaded.
+  mutable std::shared_ptr<const std::string> file_;
+  mutable std::future<Bitmap> decoding_;
+  mutable Bitmap pixels_;
+  mutable Int2 size_;
+  mutable bool uploaded_ = false;
+};
+
+}  // namespace veltora

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/maths.h"
+
+namespace veltora {
+
+class Camera;
+class Painter;
+
+/// Something that a camera draws among the scene's renderers.
+struct CameraDrawing {
+  int queue = 3000;
+  int sortingOrder = 0;  ///< Within a queue, lower orders draw first, then the farther `center`.
+  Vec3 center;
+  /// The painter has the camera's view and projection, and the scene's depth.
+  std::function<void(Painter&)> draw;
+};
+
+/// How the interface gets onto the screen. The interface layer fills in `Slot<CanvasSource>()`.
+struct CanvasSource {
+  /// Adds the world and camera canvases that `camera` sees. Called before anything is drawn for that camera, in the
+  /// frame and for `Camera::Render` alike, so it may lay out and rebuild; `camera.PixelRect()` is the size drawn at.
+  std::function<void(Camera& camera, std::vector<CameraDrawing>& drawings)> collect;
+  /// Draws the overlay canvases over the finished screen: after image effects, without multisampling, in pixels.
+  std::function<void(Painter&)> drawOverlay;
+};
+
+}  // namespace veltora

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "engine/core/geometry.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/mesh.h"
+#include "engine/render/assets/render_texture.h"
+
+namespace veltora {
+
+class Program;
+
+/// What a draw adds to its material.
+struct DrawExtras {
+  std::string_view defines;              ///< Lines of "#define NAME\n".
+  const ShaderValues* values = nullptr;  ///< These win over the material's.
+  const Material* instead = nullptr;     ///< Lends its shader and its render state, as for a shadow pass.
+};
+
+/// Draws meshes into one rectangle of one target. Only one painter draws at a time: finish with it before making the
+/// next. It starts with positions in pixels from the rectangle's lower left corner.
+class Painter {
+ public:
+  /// `face` chooses the face of a cube target.
+  explicit Painter(RenderTexture& target, std::optional<Rect> viewport = {}, int face = 0);
+
+  /// Given to every shader that this painter draws with.
+  ShaderValues values;
+
+  Vec2 Size() const { return viewport_.Size(); }
+  const Mat4& View() const { return view_; }
+  const Mat4& ViewProjection() const { return viewProjection_; }
+  void SetView(const Mat4& view, const Mat4& projection);
+
+  /// Clears depth and stencil, and the colour when one is given.
+  void Clear(std::optional<Color> color);
+  void ClearStencil();
+  /// In pixels from the viewport's corner; nothing lifts the limit.
+  void SetScissor(std::optional<Rect> area);
+
+  void Draw(const Mesh& mesh, const Material& material, const Mat4& model = Mat4(1), int subMesh = 0);
+  /// The two halves of `Draw`, for many meshes with one material and the same `Mesh::Defines`.
+  void Use(const Material& material, const DrawExtras& extras = {});
+  void DrawMesh(const Mesh& mesh, const Mat4& model, int subMesh);
+
+ private:
+  Rect viewport_;
+  bool upsideDown_;
+  Mat4 view_;
+  Mat4 viewProjection_;
+  bool mirrored_ = false;
+  const Program* program_ = nullptr;
+};
+
+/// Draws `source` over the whole of `destination`, or over `area` of it: a plain copy, or through `material`, whose
+/// shader starts with screen_quad.glsl and sees the source as "_MainTex".
+void Blit(const Ref<Texture>& source, RenderTexture& destination, const Material* material = nullptr,
+          std::optional<Rect> area = {});
+
+}  // namespace veltora

@@ -1,0 +1,53 @@
+#include "engine/render/gpu/gpu_handle.h"
+
+#include <GLES3/gl3.h>
+
+#include "engine/core/slots.h"
+#include "engine/render/screen/window.h"
+
+namespace veltora {
+
+GpuHandle& GpuHandle::operator=(const GpuHandle& other) {
+  if (this != &other) Release();
+  return *this;
+}
+
+unsigned GpuHandle::Create(Kind kind) {
+  Release();
+  Window& window = Slot<Window>();
+  window.RequireContext();
+  context_ = window.ContextLife();
+  kind_ = kind;
+  switch (kind) {
+    case Kind::Texture: glGenTextures(1, &name_); break;
+    case Kind::Buffer: glGenBuffers(1, &name_); break;
+    case Kind::VertexArray: glGenVertexArrays(1, &name_); break;
+    case Kind::Framebuffer: glGenFramebuffers(1, &name_); break;
+    case Kind::Renderbuffer: glGenRenderbuffers(1, &name_); break;
+    case Kind::Program: name_ = glCreateProgram(); break;
+  }
+  return name_;
+}
+
+void GpuHandle::Release() {
+  if (!*this) return;
+  switch (kind_) {
+    case Kind::Texture: glDeleteTextures(1, &name_); break;
+    case Kind::Buffer: glDeleteBuffers(1, &name_); break;
+    case Kind::VertexArray: glDeleteVertexArrays(1, &name_); break;
+    case Kind::Framebuffer: glDeleteFramebuffers(1, &name_); break;
+    case Kind::Renderbuffer: glDeleteRenderbuffers(1, &name_); break;
+    case Kind::Program: glDeleteProgram(name_); break;
+  }
+  context_.reset();
+  name_ = 0;
+}
+
+int GpuLimit(unsigned name) {
+  Slot<Window>().RequireContext();
+  int value = 0;
+  glGetIntegerv(name, &value);
+  return value;
+}
+
+}  // namespace veltora

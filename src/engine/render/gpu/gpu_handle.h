@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+namespace veltora {
+
+/// Owns one object of the graphics driver. It reads as false before it is made and after its context has gone, so
+/// an asset may outlive the context. Copies start empty: each owner uploads its own data.
+class GpuHandle {
+ public:
+  enum class Kind { Texture, Buffer, VertexArray, Framebuffer, Renderbuffer, Program };
+
+  GpuHandle() = default;
+  GpuHandle(const GpuHandle&) {}
+  GpuHandle& operator=(const GpuHandle&);
+  ~GpuHandle() { Release(); }
+
+  /// Replaces what it held, and makes the graphics context if there is none yet.
+  unsigned Create(Kind kind);
+  void Release();
+
+  explicit operator bool() const { return !context_.expired(); }
+  unsigned Name() const { return name_; }
+
+ private:
+  Kind kind_ = Kind::Texture;
+  unsigned name_ = 0;
+  std::weak_ptr<void> context_;
+};
+
+/// A limit of the driver, such as GL_MAX_SAMPLES.
+int GpuLimit(unsigned name);
+
+}  // namespace veltora

@@ -1,0 +1,148 @@
+#include "engine/render/gpu/program.h"
+
+#include <GLES3/gl3.h>
+
+#include "engine/core/log.h"
+#include "engine/render/assets/texture.h"
+#include "engine/render/shaders/prelude.glsl.h"
+
+namespace veltora {
+namespace {
+
+constexpr int kLogSize = 2048;
+
+void AttachStage(GLuint program, GLenum stage, const std::string& defines, const std::string& source) {
+  const char* texts[] = {"#version 300 es\n", stage == GL_VERTEX_SHADER ? "#define VERTEX\n" : "", defines.c_str(),
+                         kPreludeGlsl, source.c_str()};
+  const GLuint shader = glCreateShader(stage);
+  glShaderSource(shader, std::size(texts), texts, nullptr);
+  glCompileShader(shader);
+  glAttachShader(program, shader);
+  glDeleteShader(shader);  // It lives on with the program.
+  GLint compiled = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+  if (compiled) return;
+  char message[kLogSize] = "";
+  glGetShaderInfoLog(shader, kLogSize, nullptr, message);
+  throw Error("{}", message);
+}
+
+bool IsSampler(GLenum type) { return type == GL_SAMPLER_2D || type == GL_SAMPLER_CUBE || type == GL_SAMPLER_2D_SHADOW; }
+
+template <class T>
+const T* As(const ShaderValue* value) {
+  return std::get_if<T>(value);
+}
+
+Vec4 AsVector(const ShaderValue* value, bool linearColors) {
+  if (const auto* number = As<float>(value)) return Vec4(*number);
+  if (const auto* vector = As<Vec4>(value)) return *vector;
+  if (const auto* color = As<Color>(value)) return linearColors ? color->ToLinear() : color->ToVector();
+  return Vec4(0);
+}
+
+/// Keeps normals upright under uneven and mirroring scales, and unlike an inverse it exists for a flat scale too.
+Mat3 NormalMatrix(const Mat4& model) {
+  const Vec3 x(model[0]), y(model[1]), z(model[2]);
+  const Mat3 cofactors(glm::cross(y, z), glm::cross(z, x), glm::cross(x, y));
+  const float size = glm::length(cofactors[0]) + glm::length(cofactors[1]) + glm::length(cofactors[2]);
+  return size > 0 ? cofactors * (Sign(glm::dot(cofactors[0], x)) * 3 / size) : Mat3(1);
+}
+
+}  // namespace
+
+Program::Program(const std::string& defines, const std::string& source) {
+  const GLuint program = program_.Create(GpuHandle::Kind::Program);
+  AttachStage(program, GL_VERTEX_SHADER, defines, source);
+  AttachStage(program, GL_FRAGMENT_SHADER, defines, source);
+  glLinkProgram(program);
+  GLint linked = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  if (!linked) {
+    char message[kLogSize] = "";
+    glGetProgramInfoLog(program, kLogSize, nullptr, message);
+    throw Error("{}", message);
+  }
+  FindUniforms();
+}
+
+void Program::FindUniforms() {
+  const GLuint program = program_.Name();
+  glUseProgram(program);
+  model_ = glGetUniformLocation(program, "uModel");
+  normalMatrix_ = glGetUniformLocation(program, "uNormalMatrix");
+  modelViewProjection_ = glGetUniformLocation(program, "uModelViewProjection");
+
+  GLint count = 0;
+  glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+  int nextUnit = 0;
+  for (int index = 0; index < count; ++index) {
+    Uniform uniform;
+    char name[128] = "";
+    glGetActiveUniform(program, index, sizeof name, nullptr, &uniform.count, &uniform.type, name);
+    uniform.location = glGetUniformLocation(program, name);
+    if (uniform.location == model_ || uniform.location == normalMatrix_ || uniform.location == modelViewProjection_) {
+      continue;
+    }
+    uniform.name = name;
+    uniform.name = uniform.name.substr(0, uniform.name.find('['));
+    if (IsSampler(uniform.type)) {
+      uniform.textureUnit = nextUnit++;
+      glUniform1i(uniform.location, uniform.textureUnit);
+    }
+    uniforms_.push_back(std::move(uniform));
+  }
+}
+
+void Program::Use(std::initializer_list<const ShaderValues*> sources, bool linearColors) const {
+  glUseProgram(program_.Name());
+  for (const Uniform& uniform : uniforms_) {
+    const ShaderValue* value = nullptr;
+    for (const ShaderValues* source : sources) {
+      if (!source) continue;
+      if (const auto found = source->find(uniform.name); found != source->end()) {
+        value = &found->second;
+        break;
+      }
+    }
+    Upload(uniform, value, linearColors);
+  }
+}
+
+void Program::Upload(const Uniform& uniform, const ShaderValue* value, bool linearColors) {
+  if (IsSampler(uniform.type)) {
+    glActiveTexture(GL_TEXTURE0 + uniform.textureUnit);
+    const auto* texture = As<Ref<Texture>>(value);
+    if (texture && *texture) return (*texture)->Bind();
+    return uniform.type == GL_SAMPLER_CUBE ? glBindTexture(GL_TEXTURE_CUBE_MAP, 0) : Texture::White()->Bind();
+  }
+  if (const auto* list = As<std::vector<float>>(value)) {
+    const int size = static_cast<int>(list->size());
+    if (uniform.type == GL_FLOAT_VEC3) glUniform3fv(uniform.location, std::min(size / 3, uniform.count), list->data());
+    if (uniform.type == GL_FLOAT_VEC4) glUniform4fv(uniform.location, std::min(size / 4, uniform.count), list->data());
+    return;
+  }
+  if (uniform.type == GL_FLOAT_MAT4) {
+    const Mat4 matrix = As<Mat4>(value) ? *As<Mat4>(value) : Mat4(1);
+    return glUniformMatrix4fv(uniform.location, 1, GL_FALSE, &matrix[0].x);
+  }
+  const Vec4 vector = !value && uniform.name.ends_with("_ST") ? Vec4(1, 1, 0, 0) : AsVector(value, linearColors);
+  switch (uniform.type) {
+    case GL_INT: return glUniform1i(uniform.location, ToInt(vector.x));
+    case GL_FLOAT: return glUniform1f(uniform.location, vector.x);
+    case GL_FLOAT_VEC2: return glUniform2f(uniform.location, vector.x, vector.y);
+    case GL_FLOAT_VEC3: return glUniform3f(uniform.location, vector.x, vector.y, vector.z);
+    case GL_FLOAT_VEC4: return glUniform4f(uniform.location, vector.x, vector.y, vector.z, vector.w);
+  }
+}
+
+void Program::SetModel(const Mat4& model, const Mat4& viewProjection) const {
+  const Mat4 combined = viewProjection * model;
+  glUniformMatrix4fv(modelViewProjection_, 1, GL_FALSE, &combined[0].x);
+  glUniformMatrix4fv(model_, 1, GL_FALSE, &model[0].x);
+  if (normalMatrix_ < 0) return;
+  const Mat3 normals = NormalMatrix(model);
+  glUniformMatrix3fv(normalMatrix_, 1, GL_FALSE, &normals[0].x);
+}
+
+}  // namespace veltora

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "engine/render/assets/shader_values.h"
+#include "engine/render/gpu/gpu_handle.h"
+
+namespace veltora {
+
+/// One compiled variant of a shader.
+class Program {
+ public:
+  /// Throws with the compiler's message.
+  Program(const std::string& defines, const std::string& source);
+
+  /// Makes it current. Each uniform takes its value from the first of `sources` that has one; they may be null.
+  void Use(std::initializer_list<const ShaderValues*> sources, bool linearColors) const;
+  void SetModel(const Mat4& model, const Mat4& viewProjection) const;
+
+ private:
+  struct Uniform {
+    std::string name;
+    int location = 0;
+    unsigned type = 0;
+    int count = 1;
+    int textureUnit = 0;
+  };
+
+  void FindUniforms();
+  static void Upload(const Uniform& uniform, const ShaderValue* value, bool linearColors);
+
+  GpuHandle program_;
+  std::vector<Uniform> uniforms_;
+  int model_ = -1;
+  int normalMatrix_ = -1;
+  int modelViewProjection_ = -1;
+};
+
+}  // namespace veltora

@@ -1,0 +1,70 @@
+#include "engine/render/screen/desktop_displays.h"
+
+#include <SDL.h>
+
+#include "engine/core/log.h"
+#include "engine/core/slots.h"
+
+namespace veltora {
+namespace {
+
+Resolution ToResolution(const SDL_DisplayMode& mode) {
+  return {mode.w, mode.h, mode.refresh_rate > 0 ? mode.refresh_rate : 60};
+}
+
+}  // namespace
+
+int DesktopDisplays::ActiveDisplay() const { return std::max(SDL_GetWindowDisplayIndex(window_), 0); }
+
+std::vector<DisplayInfo> DesktopDisplays::Connected() const {
+  std::vector<DisplayInfo> displays;
+  for (int index = 0; index < SDL_GetNumVideoDisplays(); ++index) {
+    SDL_DisplayMode mode{};
+    SDL_GetDesktopDisplayMode(index, &mode);
+    const bool active = index == ActiveDisplay();
+    displays.push_back({active, {mode.w, mode.h}, active ? Slot<Screen>().Size() : Int2(mode.w, mode.h)});
+  }
+  return displays;
+}
+
+std::vector<Resolution> DesktopDisplays::Resolutions() const {
+  std::vector<Resolution> resolutions;
+  for (int index = SDL_GetNumDisplayModes(ActiveDisplay()) - 1; index >= 0; --index) {
+    SDL_DisplayMode mode{};
+    if (SDL_GetDisplayMode(ActiveDisplay(), index, &mode) != 0) continue;
+    if (std::ranges::count(resolutions, ToResolution(mode)) == 0) resolutions.push_back(ToResolution(mode));
+  }
+  return resolutions;
+}
+
+Resolution DesktopDisplays::CurrentResolution() const {
+  SDL_DisplayMode mode{};
+  return SDL_GetCurrentDisplayMode(ActiveDisplay(), &mode) == 0 ? ToResolution(mode) : Displays::CurrentResolution();
+}
+
+void DesktopDisplays::SetMode(Resolution resolution, bool fullscreen) {
+  SDL_SetWindowFullscreen(window_, 0);
+  SDL_SetWindowSize(window_, resolution.width, resolution.height);
+  if (!fullscreen) return;
+  const SDL_DisplayMode mode{SDL_PIXELFORMAT_UNKNOWN, resolution.width, resolution.height, resolution.refreshRate};
+  SDL_SetWindowDisplayMode(window_, &mode);
+  if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0) return;
+  if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    LogWarning("Cannot fill the screen: {}", SDL_GetError());
+  }
+}
+
+bool DesktopDisplays::IsFullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+void DesktopDisplays::MoveToDisplay(int index) {
+  if (index < 0 || index >= SDL_GetNumVideoDisplays() || index == ActiveDisplay()) return;
+  const Uint32 fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const int centred = SDL_WINDOWPOS_CENTERED_DISPLAY(index);
+  SDL_SetWindowFullscreen(window_, 0);
+  SDL_SetWindowPosition(window_, centred, centred);
+  SDL_SetWindowFullscreen(window_, fullscreen);
+}
+
+void DesktopDisplays::KeepAwake(bool awake) { awake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); }
+
+}  // namespace veltora

@@ -1,0 +1,35 @@
+#include "engine/render/screen/screen.h"
+
+#include "engine/core/slots.h"
+
+namespace veltora {
+
+std::vector<DisplayInfo> Displays::Connected() const { return {{true, Slot<Screen>().Size(), Slot<Screen>().Size()}}; }
+
+std::vector<Resolution> Displays::Resolutions() const { return {CurrentResolution()}; }
+
+Resolution Displays::CurrentResolution() const { return {Slot<Screen>().Width(), Slot<Screen>().Height()}; }
+
+void Displays::SetMode(Resolution resolution, bool fullscreen) {
+  fullscreen_ = fullscreen;
+  Slot<Screen>().SetSize({resolution.width, resolution.height});
+}
+
+ScreenOrientation Displays::Orientation() const {
+  const Screen& screen = Slot<Screen>();
+  return screen.Width() >= screen.Height() ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
+}
+
+void Screen::SetSize(Int2 size) {
+  size = glm::max(size, Int2(1));
+  if (size == size_) return;
+  size_ = size;
+  resized.Raise();
+}
+
+void Screen::SetSleepTimeout(int timeout) {
+  sleepTimeout_ = timeout;
+  displays_->KeepAwake(timeout == kNeverSleep);
+}
+
+}  // namespace veltora

@@ -1,0 +1,119 @@
+#include "engine/render/screen/window.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+
+#include "engine/core/log.h"
+#include "engine/core/slots.h"
+#include "engine/render/assets/render_texture.h"
+#include "engine/render/screen/desktop_displays.h"
+
+namespace veltora {
+
+Window::~Window() { Close(); }
+
+void Window::Open(const std::string& title) {
+  if (context_) throw Error("The window must be opened before anything is drawn");
+  Create(title, true);
+  shown_ = true;
+  SDL_SetWindowMinimumSize(window_, 320, 240);
+  SDL_GL_SetSwapInterval(1);
+  Slot<Screen>().SetPlatform(std::make_shared<DesktopDisplays>(window_));
+  MeasureScreen();
+}
+
+void Window::RequireContext() {
+  if (!context_) Create("", false);
+}
+
+void Window::Create(const std::string& title, bool shown) {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (shown) {
+    // Left to itself, SDL would fall back to a driver that shows nothing.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland,KMSDRM");
+  } else {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  }
+  videoStarted_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (!videoStarted_) Fail("No display was found; use --headless to run without one");
+
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  for (const SDL_GLattr channel : {SDL_GL_RED_SIZE, SDL_GL_GREEN_SIZE, SDL_GL_BLUE_SIZE}) {
+    SDL_GL_SetAttribute(channel, 8);
+  }
+  const Int2 size = shown ? Slot<Screen>().Size() : Int2(1);
+  const Uint32 flags = shown ? SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI : SDL_WINDOW_HIDDEN;
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                             flags | SDL_WINDOW_OPENGL);
+  SDL_GLContext context = window_ ? SDL_GL_CreateContext(window_) : nullptr;
+  if (!context) Fail("Cannot draw: no OpenGL ES 3.0 context is available");
+  context_ = std::shared_ptr<void>(context, SDL_GL_DeleteContext);
+  glDisable(GL_DITHER);
+}
+
+void Window::Fail(const std::string& what) {
+  const std::string reason = SDL_GetError();
+  Close();
+  throw Error("{} ({})", what, reason);
+}
+
+void Window::Close() {
+  if (Screen* screen = shown_ ? FindSlot<Screen>() : nullptr) screen->SetPlatform(std::make_shared<Displays>());
+  context_.reset();
+  if (window_) SDL_DestroyWindow(std::exchange(window_, nullptr));
+  if (std::exchange(videoStarted_, false)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::PumpEvents() {
+  if (!shown_) return;
+  for (SDL_Event event; SDL_PollEvent(&event);) {
+    Handle(event);
+    if (onEvent) onEvent(event);
+  }
+}
+
+void Window::Handle(const SDL_Event& event) {
+  if (event.type == SDL_QUIT) closeRequested_ = true;
+  if (event.type == SDL_DISPLAYEVENT) Slot<Screen>().displaysChanged.Raise();
+  if (event.type != SDL_WINDOWEVENT) return;
+  minimized_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+  const int change = event.window.event;
+  if (change == SDL_WINDOWEVENT_SIZE_CHANGED || change == SDL_WINDOWEVENT_DISPLAY_CHANGED) MeasureScreen();
+}
+
+void Window::MeasureScreen() {
+  Int2 pixels, points;
+  SDL_GL_GetDrawableSize(window_, &pixels.x, &pixels.y);
+  SDL_GetWindowSize(window_, &points.x, &points.y);
+  pixelsPerPoint_ = Vec2(pixels) / Vec2(glm::max(points, Int2(1)));
+  float density = 0;
+  SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &density, nullptr, nullptr);
+  // Virtual displays and projectors report sizes that make no sense.
+  Slot<Screen>().SetDotsPerInch(density >= 50 && density <= 800 ? density : 96 * pixelsPerPoint_.x);
+  Slot<Screen>().SetSize(pixels);
+}
+
+Vec2 Window::ToScreen(Vec2 windowPosition) const {
+  const Vec2 pixels = windowPosition * pixelsPerPoint_;
+  return {pixels.x, static_cast<float>(Slot<Screen>().Height()) - pixels.y};
+}
+
+void Window::Present(const RenderTexture& frame) {
+  if (!shown_) return glFinish();
+  frame.BindForReading();
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glBlitFramebuffer(0, 0, frame.Width(), frame.Height(), 0, 0, frame.Width(), frame.Height(), GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  SDL_GL_SwapWindow(window_);
+}
+
+}  // namespace veltora

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/maths.h"
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace veltora {
+
+class RenderTexture;
+
+/// The program's window and its graphics context: `Slot<Window>()`. Only the engine and the program use it.
+/// When something is drawn before `Open`, a context without a window is made.
+class Window {
+ public:
+  Window() = default;
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  /// Receives every event that `PumpEvents` takes from the system, on the main thread, before the frame.
+  std::function<void(const SDL_Event&)> onEvent;
+
+  /// Opens a resizable window of the screen's size. Throws when there is no display or no OpenGL ES 3.0.
+  void Open(const std::string& title);
+  /// Makes a context that needs no display, unless there is a context already. Throws likewise.
+  void RequireContext();
+  /// Alive for as long as the context is.
+  std::weak_ptr<void> ContextLife() const { return context_; }
+
+  bool IsShown() const { return shown_; }
+  bool IsMinimized() const { return minimized_; }
+  /// The user or the system has asked the program to end.
+  bool CloseRequested() const { return closeRequested_; }
+
+  /// Keeps the screen's size and density up to date and hands the events on.
+  void PumpEvents();
+  /// Turns a position in a mouse event into screen pixels from the lower left corner.
+  Vec2 ToScreen(Vec2 windowPosition) const;
+  /// Shows a finished frame. Without a window it only waits for the drawing to end.
+  void Present(const RenderTexture& frame);
+
+ private:
+  void Create(const std::string& title, bool shown);
+  [[noreturn]] void Fail(const std::string& what);
+  void Close();
+  void Handle(const SDL_Event& event);
+  void MeasureScreen();
+
+  SDL_Window* window_ = nullptr;
+  std::shared_ptr<void> context_;
+  bool videoStarted_ = false;
+  bool shown_ = false;
+  bool minimized_ = false;
+  bool closeRequested_ = false;
+  Vec2 pixelsPerPoint_{1};
+};
+
+}  // namespace veltora

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace veltora {
+
+/// Registers the engine's own shaders; docs/rendering.md lists them.
+void RegisterBuiltInShaders();
+
+}  // namespace veltora
