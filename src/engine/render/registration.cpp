@@ -1,11 +1,16 @@
 #include "engine/render/registration.h"
 
 #include "engine/core/type_registry.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/mesh.h"
+#include "engine/render/assets/render_texture.h"
+#include "engine/render/shaders/built_in.h"
 
 namespace veltora {
 
-void RegisterRender([[maybe_unused]] TypeRegistry& types) {
-  // One line for each family of types.
+void RegisterRender(TypeRegistry& types) {
+  RegisterBuiltInShaders();
+  types.Add<Texture, RenderTexture, Mesh, Material>();
 }
 
 }  // namespace veltora

@@ -36,7 +36,8 @@ void CheckTriangles(const MeshData& data) {
   for (const auto& indexes : data.subMeshes) {
     if (indexes.size() % 3 != 0) throw Error("A list of {} indexes is not made of triangles", indexes.size());
     if (!indexes.empty() && std::ranges::max(indexes) >= data.positions.size()) {
-      throw Error("Index {} is out of range in a mesh of {} vertices", std::ranges::max(indexes), data.positions.size());
+      throw Error("Index {} is out of range in a mesh of {} vertices", std::ranges::max(indexes),
+                  data.positions.size());
     }
   }
 }

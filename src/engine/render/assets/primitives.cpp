@@ -59,10 +59,18 @@ Ref<Mesh> PrimitiveMesh(Primitive primitive) {
   if (mesh) return mesh;
   MeshData data;
   switch (primitive) {
-    case Primitive::Quad: AddSquare(data, {}, kRight, kUp); break;
-    case Primitive::Cube: AddCube(data); break;
-    case Primitive::Sphere: AddSphere(data); break;
-    case Primitive::Plane: AddSquare(data, {}, kRight * 10.0f, kForward * 10.0f); break;
+    case Primitive::Quad:
+      AddSquare(data, {}, kRight, kUp);
+      break;
+    case Primitive::Cube:
+      AddCube(data);
+      break;
+    case Primitive::Sphere:
+      AddSphere(data);
+      break;
+    case Primitive::Plane:
+      AddSquare(data, {}, kRight * 10.0f, kForward * 10.0f);
+      break;
   }
   mesh = MakeAsset<Mesh>(std::move(data));
   mesh->name = EnumName(primitive);

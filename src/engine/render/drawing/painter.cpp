@@ -115,7 +115,8 @@ void Painter::Use(const Material& material, const DrawExtras& extras) {
   Shader& shader = *look.GetShader();
   program_ = shader.Variant(material.Defines().append(extras.defines));
   if (!program_) return;
-  program_->Use({extras.values, &material.Properties(), &material.GetShader()->Definition().defaults, &values, &GlobalShaderValues()},
+  program_->Use({extras.values, &material.Properties(), &material.GetShader()->Definition().defaults, &values,
+                 &GlobalShaderValues()},
                 shader.Definition().linearColors);
   ApplyRenderState(look);
 }
@@ -127,8 +128,7 @@ void Painter::DrawMesh(const Mesh& mesh, const Mat4& model, int subMesh) {
   mesh.Submit(subMesh);
 }
 
-void Blit(const Ref<Texture>& source, RenderTexture& destination, const Material* material,
-          std::optional<Rect> area) {
+void Blit(const Ref<Texture>& source, RenderTexture& destination, const Material* material, std::optional<Rect> area) {
   const Material copy("Hidden/Copy");
   const ShaderValues values{{"_MainTex", source}};
   Painter painter(destination, area);

@@ -19,12 +19,24 @@ unsigned GpuHandle::Create(Kind kind) {
   context_ = window.ContextLife();
   kind_ = kind;
   switch (kind) {
-    case Kind::Texture: glGenTextures(1, &name_); break;
-    case Kind::Buffer: glGenBuffers(1, &name_); break;
-    case Kind::VertexArray: glGenVertexArrays(1, &name_); break;
-    case Kind::Framebuffer: glGenFramebuffers(1, &name_); break;
-    case Kind::Renderbuffer: glGenRenderbuffers(1, &name_); break;
-    case Kind::Program: name_ = glCreateProgram(); break;
+    case Kind::Texture:
+      glGenTextures(1, &name_);
+      break;
+    case Kind::Buffer:
+      glGenBuffers(1, &name_);
+      break;
+    case Kind::VertexArray:
+      glGenVertexArrays(1, &name_);
+      break;
+    case Kind::Framebuffer:
+      glGenFramebuffers(1, &name_);
+      break;
+    case Kind::Renderbuffer:
+      glGenRenderbuffers(1, &name_);
+      break;
+    case Kind::Program:
+      name_ = glCreateProgram();
+      break;
   }
   return name_;
 }
@@ -32,12 +44,24 @@ unsigned GpuHandle::Create(Kind kind) {
 void GpuHandle::Release() {
   if (!*this) return;
   switch (kind_) {
-    case Kind::Texture: glDeleteTextures(1, &name_); break;
-    case Kind::Buffer: glDeleteBuffers(1, &name_); break;
-    case Kind::VertexArray: glDeleteVertexArrays(1, &name_); break;
-    case Kind::Framebuffer: glDeleteFramebuffers(1, &name_); break;
-    case Kind::Renderbuffer: glDeleteRenderbuffers(1, &name_); break;
-    case Kind::Program: glDeleteProgram(name_); break;
+    case Kind::Texture:
+      glDeleteTextures(1, &name_);
+      break;
+    case Kind::Buffer:
+      glDeleteBuffers(1, &name_);
+      break;
+    case Kind::VertexArray:
+      glDeleteVertexArrays(1, &name_);
+      break;
+    case Kind::Framebuffer:
+      glDeleteFramebuffers(1, &name_);
+      break;
+    case Kind::Renderbuffer:
+      glDeleteRenderbuffers(1, &name_);
+      break;
+    case Kind::Program:
+      glDeleteProgram(name_);
+      break;
   }
   context_.reset();
   name_ = 0;

@@ -128,11 +128,16 @@ void Program::Upload(const Uniform& uniform, const ShaderValue* value, bool line
   }
   const Vec4 vector = !value && uniform.name.ends_with("_ST") ? Vec4(1, 1, 0, 0) : AsVector(value, linearColors);
   switch (uniform.type) {
-    case GL_INT: return glUniform1i(uniform.location, ToInt(vector.x));
-    case GL_FLOAT: return glUniform1f(uniform.location, vector.x);
-    case GL_FLOAT_VEC2: return glUniform2f(uniform.location, vector.x, vector.y);
-    case GL_FLOAT_VEC3: return glUniform3f(uniform.location, vector.x, vector.y, vector.z);
-    case GL_FLOAT_VEC4: return glUniform4f(uniform.location, vector.x, vector.y, vector.z, vector.w);
+    case GL_INT:
+      return glUniform1i(uniform.location, ToInt(vector.x));
+    case GL_FLOAT:
+      return glUniform1f(uniform.location, vector.x);
+    case GL_FLOAT_VEC2:
+      return glUniform2f(uniform.location, vector.x, vector.y);
+    case GL_FLOAT_VEC3:
+      return glUniform3f(uniform.location, vector.x, vector.y, vector.z);
+    case GL_FLOAT_VEC4:
+      return glUniform4f(uniform.location, vector.x, vector.y, vector.z, vector.w);
   }
 }
 

@@ -70,9 +70,10 @@ void RegisterUnlit() {
 }
 
 void RegisterOutlines() {
-  const ShaderValues shared = Blended({{"_Color", Color(1, 0.6f, 0.1f)}, {"_StencilValue", 128.0f}, {"_StencilWrite", 1.0f}});
-  RegisterShader({"Outline/Mask", kOutlineGlsl, With(shared, {{"_ColorWrite", 0.0f}, {"_ZTest", 0.0f}}),
-                  kTransparentQueue + 500});
+  const ShaderValues shared =
+      Blended({{"_Color", Color(1, 0.6f, 0.1f)}, {"_StencilValue", 128.0f}, {"_StencilWrite", 1.0f}});
+  RegisterShader(
+      {"Outline/Mask", kOutlineGlsl, With(shared, {{"_ColorWrite", 0.0f}, {"_ZTest", 0.0f}}), kTransparentQueue + 500});
   RegisterShader({"Outline/Line", kOutlineGlsl,
                   With(shared, {{"_Width", 3.0f}, {"_StencilTest", 2.0f}, {"_Cull", 0.0f}}), kTransparentQueue + 501});
 }
