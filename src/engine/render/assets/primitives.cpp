@@ -22,7 +22,7 @@ void AddGrid(MeshData& data, std::uint32_t first, std::uint32_t columns, std::ui
 
 void AddSquare(MeshData& data, Vec3 center, Vec3 right, Vec3 up) {
   AddGrid(data, data.positions.size(), 1, 1);
-  for (const Vec2 uv : {Vec2(0, 0), Vec2(1, 0), Vec2(0, 1), Vec2(1, 1)}) {
+  for (const Vec2& uv : {Vec2(0, 0), Vec2(1, 0), Vec2(0, 1), Vec2(1, 1)}) {
     data.positions.push_back(center + right * (uv.x - 0.5f) + up * (uv.y - 0.5f));
     data.normals.push_back(Normalized(glm::cross(up, right)));
     data.uv.push_back(uv);
@@ -30,7 +30,7 @@ void AddSquare(MeshData& data, Vec3 center, Vec3 right, Vec3 up) {
 }
 
 void AddCube(MeshData& data) {
-  for (const Vec3 normal : {kRight, -kRight, kUp, -kUp, kForward, -kForward}) {
+  for (const Vec3& normal : {kRight, -kRight, kUp, -kUp, kForward, -kForward}) {
     const Vec3 up = normal.y == 0 ? kUp : kForward;
     AddSquare(data, normal * 0.5f, glm::cross(normal, up), up);
   }
