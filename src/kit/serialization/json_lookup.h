@@ -1,0 +1,34 @@
+#pragma once
+
+#include <initializer_list>
+
+#include "engine/formats/json.h"
+
+namespace veltora {
+
+/// The value reached by walking `keys` through nested objects: a text, a bool or a number.
+/// Gives `defaultValue` when it is missing, null or of another kind.
+template <class T>
+T GetJsonValue(const Json& jsonObject, T defaultValue, std::initializer_list<std::string_view> keys) {
+  const Json* value = &jsonObject;
+  for (const std::string_view key : keys) value = &(*value)[key];
+
+  if constexpr (std::is_same_v<T, std::string>) {
+    return value->IsString() ? value->Text() : defaultValue;
+  } else if constexpr (std::is_same_v<T, bool>) {
+    return value->IsBool() ? value->AsBool() : defaultValue;
+  } else if constexpr (std::is_integral_v<T>) {
+    return value->IsInteger() && std::in_range<T>(value->AsInt64()) ? static_cast<T>(value->AsInt64()) : defaultValue;
+  } else {
+    return value->IsNumber() ? static_cast<T>(value->AsDouble()) : defaultValue;
+  }
+}
+
+namespace VeltoraJson {
+
+/// Follows a path such as "a/0/b" and gives the node, or null when the path leads nowhere.
+/// A number is an array index, except in the last place, which is always a member's name.
+const Json* Path(const Json& json, std::string_view path, std::string_view delimiter);
+
+}  // namespace VeltoraJson
+}  // namespace veltora
