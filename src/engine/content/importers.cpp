@@ -1,0 +1,24 @@
+#include "engine/content/importers.h"
+
+#include "engine/content/files/content_path.h"
+
+namespace veltora {
+
+const Importers::Entry* Importers::Find(std::string_view path) const {
+  const auto found = byExtension_.find(LowerCaseExtension(path));
+  return found == byExtension_.end() ? nullptr : &found->second;
+}
+
+const Importers::Conversion* Importers::FindConversion(const TypeInfo& from, const TypeInfo& to) const {
+  for (const Conversion& conversion : conversions_) {
+    if (from.Is(*conversion.from) && conversion.to->Is(to)) return &conversion;
+  }
+  return nullptr;
+}
+
+Ref<Asset> Importers::MakeBuiltIn(std::string_view name) const {
+  const auto found = builtIns_.find(name);
+  return found == builtIns_.end() ? nullptr : found->second();
+}
+
+}  // namespace veltora

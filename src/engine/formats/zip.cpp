@@ -1,0 +1,132 @@
+#include "engine/formats/zip.h"
+
+#include <zip.h>
+
+#include <mutex>
+
+#include "engine/core/log.h"
+
+namespace veltora {
+namespace {
+
+constexpr std::uint64_t kMebibyte = 1 << 20;
+constexpr zip_int64_t kMaxEntries = 100'000;
+constexpr std::ptrdiff_t kMaxNesting = 32;
+constexpr std::uint64_t kMaxEntrySize = 1024 * kMebibyte;
+/// An archive may inflate to this allowance plus a multiple of its own size.
+constexpr std::uint64_t kInflationAllowance = 64 * kMebibyte;
+constexpr std::uint64_t kMaxInflation = 100;
+
+using ZipHandle = std::unique_ptr<zip_t, decltype(&zip_discard)>;
+
+bool IsSafePath(std::string_view path) {
+  if (path.find('\\') != std::string_view::npos || std::ranges::count(path, '/') > kMaxNesting) return false;
+  if (path.ends_with('/')) path.remove_suffix(1);
+  const std::string enclosed = fmt::format("/{}/", path);
+  return std::ranges::none_of(std::array{"//", "/./", "/../"},
+                              [&](const char* step) { return enclosed.find(step) != std::string::npos; });
+}
+
+ZipHandle Open(const std::filesystem::path& file) {
+  int code = 0;
+  ZipHandle zip(zip_open(file.c_str(), ZIP_RDONLY, &code), zip_discard);
+  if (zip) return zip;
+  zip_error_t error;
+  zip_error_init_with_code(&error, code);
+  const std::string reason = zip_error_strerror(&error);
+  zip_error_fini(&error);
+  throw Error("{}: {}", file.string(), reason);
+}
+
+}  // namespace
+
+struct ZipReader::Archive {
+  struct Entry {
+    zip_uint64_t index;
+    zip_uint64_t size;
+  };
+
+  ZipHandle zip;
+  std::map<std::string, Entry> entries;
+  std::mutex mutex;
+};
+
+ZipReader::ZipReader(const std::filesystem::path& file) : archive_(new Archive{Open(file)}) {
+  const auto refuse = [&](std::string_view why) { throw Error("{}: {}", file.string(), why); };
+  zip_t* zip = archive_->zip.get();
+  const zip_int64_t count = zip_get_num_entries(zip, 0);
+  if (count > kMaxEntries) refuse("the archive holds too many files");
+
+  std::uint64_t room = kInflationAllowance + kMaxInflation * std::filesystem::file_size(file);
+  for (zip_int64_t index = 0; index < count; ++index) {
+    zip_stat_t entry;
+    if (zip_stat_index(zip, index, 0, &entry) != 0) refuse(zip_strerror(zip));
+    const std::string name = entry.name;
+    if (!IsSafePath(name)) refuse(fmt::format("the path \"{}\" is not allowed in an archive", name));
+    if (entry.size > std::min(room, kMaxEntrySize)) refuse(fmt::format("\"{}\" inflates too far", name));
+    room -= entry.size;
+    if (name.ends_with('/')) continue;
+    if (!archive_->entries.try_emplace(name, Archive::Entry{entry.index, entry.size}).second) {
+      refuse(fmt::format("\"{}\" occurs twice", name));
+    }
+  }
+}
+
+ZipReader::~ZipReader() = default;
+
+std::vector<std::string> ZipReader::Names() const {
+  std::vector<std::string> names;
+  for (const auto& [name, entry] : archive_->entries) names.push_back(name);
+  return names;
+}
+
+std::string ZipReader::Read(const std::string& name) const {
+  const auto found = archive_->entries.find(name);
+  if (found == archive_->entries.end()) throw Error("The archive has no file \"{}\"", name);
+  const auto [index, size] = found->second;
+
+  const std::lock_guard lock(archive_->mutex);
+  const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(archive_->zip.get(), index, 0),
+                                                                zip_fclose);
+  if (!file) throw Error("Cannot read \"{}\": {}", name, zip_strerror(archive_->zip.get()));
+  std::string bytes(size, '\0');
+  // Reading on past the declared end exposes a false size, and has the checksum verified.
+  char surplus = 0;
+  if (zip_fread(file.get(), bytes.data(), size) != static_cast<zip_int64_t>(size) ||
+      zip_fread(file.get(), &surplus, 1) != 0) {
+    throw Error("\"{}\" is damaged: it is not what the archive declares", name);
+  }
+  return bytes;
+}
+
+std::string MakeZip(const std::map<std::string, std::string>& files) {
+  constexpr zip_uint16_t kFirstDosDate = (1 << 5) | 1;
+  const std::unique_ptr<zip_source_t, decltype(&zip_source_free)> buffer(
+      zip_source_buffer_create(nullptr, 0, 0, nullptr), zip_source_free);
+  ZipHandle zip(zip_open_from_source(buffer.get(), ZIP_TRUNCATE, nullptr), zip_discard);
+  if (!zip) throw Error("Cannot start an archive");
+  zip_source_keep(buffer.get());
+
+  for (const auto& [name, bytes] : files) {
+    zip_source_t* source = zip_source_buffer(zip.get(), bytes.data(), bytes.size(), 0);
+    const zip_int64_t index = zip_file_add(zip.get(), name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+      zip_source_free(source);
+      throw Error("Cannot add \"{}\" to an archive: {}", name, zip_strerror(zip.get()));
+    }
+    zip_file_set_dostime(zip.get(), index, 0, kFirstDosDate, 0);
+  }
+  if (zip_close(zip.get()) != 0) throw Error("Cannot write an archive: {}", zip_strerror(zip.get()));
+  static_cast<void>(zip.release());
+
+  zip_stat_t written;
+  if (zip_source_stat(buffer.get(), &written) != 0 || zip_source_open(buffer.get()) != 0) {
+    throw Error("Cannot write an empty archive");
+  }
+  std::string archive(written.size, '\0');
+  zip_source_read(buffer.get(), archive.data(), archive.size());
+  zip_source_close(buffer.get());
+  return archive;
+}
+
+}  // namespace veltora
