@@ -1,11 +1,10 @@
 #include "kit/registration.h"
 
 #include "engine/core/type_registry.h"
+#include "kit/authoring/filter_tags.h"
 
 namespace veltora {
 
-void RegisterKit([[maybe_unused]] TypeRegistry& types) {
-  // One line for each family of types.
-}
+void RegisterKit(TypeRegistry& types) { types.Add<VeltoraFilterAsset>(); }
 
 }  // namespace veltora

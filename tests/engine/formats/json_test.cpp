@@ -1,0 +1,57 @@
+#include "engine/formats/json.h"
+
+namespace veltora {
+namespace {
+
+TEST(Json, KeepsMemberOrderAndExactIntegers) {
+  const std::string text = R"({"z":9007199254740993,"a":[-9223372036854775808,18446744073709551615,0.5],"é":"\n"})";
+  const Json json = Json::Parse(text);
+  EXPECT_EQ(json["z"].AsInt64(), 9007199254740993);
+  EXPECT_EQ(json.Write(), text);
+  EXPECT_EQ(Json::Object({{"f", 0.1f}}).Write(1), "{\n \"f\": 0.1\n}");
+}
+
+TEST(Json, ReadsWhatIsMissingAsEmptyAndConvertsTextAndNumbers) {
+  const Json json = Json::Parse(R"({"id":" 9007199254740993","n":2.5,"big":1e30,"word":"12x","yes":"True"})");
+  EXPECT_EQ(json["no"][3]["such"].AsString(), "");
+  EXPECT_EQ(json["id"].AsInt64(), 9007199254740993);
+  EXPECT_EQ(json["n"].AsString(), "2.5");
+  EXPECT_EQ(json["big"].AsInt(), INT_MAX);
+  EXPECT_EQ(json["word"].AsInt(), 0);
+  EXPECT_TRUE(json["yes"].AsBool());
+}
+
+TEST(Json, ValuesRememberWhereTheyStood) {
+  const Json json = Json::Parse("\xEF\xBB\xBF{ // \"note\"\n \"é\\\"\": [1,/* ] */true],\n\"b\":{}}", {true});
+  EXPECT_EQ(json.Position(), (TextPosition{1, 1}));
+  EXPECT_EQ(json.Members()[0].position, (TextPosition{2, 2}));
+  EXPECT_EQ(json["é\""][1].Position(), (TextPosition{2, 19}));
+  EXPECT_EQ(json["b"].Position(), (TextPosition{3, 5}));
+}
+
+TEST(Json, ErrorsNameThePlace) {
+  const std::pair<std::string, TextPosition> cases[] = {{"", {1, 1}},
+                                                        {"{\n  \"a\": ?}", {2, 8}},
+                                                        {"[1] 2", {1, 5}},
+                                                        {"// no\n1", {1, 1}},
+                                                        {std::string(9999, '['), {1, 257}}};
+  for (const auto& [text, position] : cases) {
+    EXPECT_THAT([&] { Json::Parse(text); }, testing::Throws<JsonError>(testing::Field(&JsonError::position, position)))
+        << text.substr(0, 20);
+  }
+}
+
+TEST(Json, BigObjectsFindTheirMembersAfterEdits) {
+  Json json;
+  for (int i = 0; i < 40; ++i) json.Set(std::to_string(i), i);
+  for (int i = 0; i < 30; ++i) json.Remove(std::to_string(i));
+  json.Set("35", "changed");
+  json.Set("new", 1);
+  EXPECT_FALSE(json.Has("7"));
+  EXPECT_EQ(json["39"].AsInt(), 39);
+  EXPECT_EQ(json["new"].AsInt(), 1);
+  EXPECT_EQ(json.Members()[5].value.Text(), "changed");
+}
+
+}  // namespace
+}  // namespace veltora

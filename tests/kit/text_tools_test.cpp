@@ -1,0 +1,110 @@
+#include "engine/core/slots.h"
+#include "engine/system/invocation.h"
+#include "kit/security/crytography_tools.h"
+#include "kit/serialization/json_lookup.h"
+#include "kit/serialization/xml_tools.h"
+#include "kit/text/command_line_parser.h"
+#include "kit/text/language_helper.h"
+#include "kit/text/regex_utilities.h"
+#include "support/captured_log.h"
+#include "support/scratch_folder.h"
+#include "support/test_device.h"
+
+namespace veltora {
+
+struct SavedNote {
+  static constexpr std::string_view kXmlRoot = "Note";
+  static SavedNote ReadXml(const XmlElement& element) { return {element.IntAttribute("id")}; }
+  void WriteXml(XmlElement& element) const { element.SetIntAttribute("id", id); }
+  int id = 0;
+};
+
+namespace {
+
+using testing::ElementsAre;
+
+TEST(XmlTools, ReplacesAFileWithoutWritingIntoIt) {
+  const ScratchFolder folder;
+  XmlTools::Serialize(SavedNote{123456}, folder / "note.xml");
+  std::filesystem::create_hard_link(folder / "note.xml", folder / "before.xml");
+  DataContractTools::Serialize(SavedNote{7}, folder / "note.xml");
+  EXPECT_EQ(XmlTools::DeserializeFile<SavedNote>(folder / "note.xml").value().id, 7);
+  EXPECT_EQ(XmlTools::DeserializeFile<SavedNote>(folder / "before.xml").value().id, 123456);
+  EXPECT_THROW(XmlTools::DeserializeFile<SavedNote>(folder / "missing.xml"), Error);
+}
+
+TEST(XmlTools, ABadDocumentGivesNothingAndTwoErrors) {
+  CapturedLog log;
+  for (const char* text : {"", "<Note", "<Other/>", "<Note id='x'/>"}) {
+    EXPECT_FALSE(XmlTools::DeserializeString<SavedNote>(text));
+    EXPECT_THAT(log.TakeErrors(), testing::MatchesRegex("Error can't deserialized object of type SavedNote\n.+\n"));
+  }
+}
+
+TEST(JsonLookup, WalksKeysAndPaths) {
+  const Json json = Json::Parse(R"({"a":[{"b":5}],"user":{"name":"Ada","firstName":null}})");
+  EXPECT_EQ(GetJsonValue<std::string>(json, "?", {"user", "name"}), "Ada");
+  EXPECT_EQ(GetJsonValue<std::string>(json, "?", {"user", "firstName"}), "?");
+  EXPECT_EQ(VeltoraJson::Path(json, "a/0/b", "/"), &json["a"][0]["b"]);
+  for (const char* path : {"a/0", "a/-1/b", "x/y"}) EXPECT_EQ(VeltoraJson::Path(json, path, "/"), nullptr);
+}
+
+TEST(CrytographyTools, AgreesWithOtherPrograms) {
+  using namespace CrytographyTools;
+  EXPECT_EQ(GetMd5HashString("abc"), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(ToHex(GetSHA256("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  const std::string cipher = "6CC2IEgdDIbw9wywh+WHNw==";
+  EXPECT_EQ(EncryptTDES("héllo wörld", "secret", true), cipher);
+  EXPECT_EQ(Decrypt(cipher, "secret", true), "héllo wörld");
+  EXPECT_EQ(Decrypt(EncryptTDES("", "secret", true), "secret", true), "");
+  EXPECT_THROW(Decrypt(cipher, "other", true), Error);
+  EXPECT_THROW(EncryptTDES("text", "short", false), Error);
+}
+
+TEST(LanguageHelper, NamesTheLanguageOfALocale) {
+  const SlotStore slots;
+  const std::array<const char*, 3> cases[] = {{"fr_CA.UTF-8", "FR", "FR-FR"}, {"he_IL", "IW", "IW-IL"},
+                                              {"hr_HR", "SH", "SH"},          {"vi", "VI", "VI-VN"},
+                                              {"zh_CN", "EN", "ZH-HANS"},     {"sw_KE", "EN", "EN-US"}};
+  for (const auto& [locale, letters, region] : cases) {
+    UseTestDevice().language = LanguageOfLocale(locale);
+    EXPECT_EQ(LanguageHelper::Get2LetterISOCodeFromSystemLanguage(), letters);
+    EXPECT_EQ(LanguageHelper::GetNLS_ISOCodeFromSystemLanguage(), region);
+  }
+}
+
+TEST(CommandLineParser, TakesTheArgumentAfterTheFirstExactOption) {
+  const SlotStore slots;
+  Slot<Invocation>().arguments = {"veltora", "-width", "800", "-width", "1", "-zoom", "(1,000.5)", "-fast"};
+  const CommandLineParser& parser = CommandLineParser::Instance();
+  EXPECT_EQ(parser.GetCommandInt("-width", 0), 800);
+  EXPECT_EQ(parser.GetCommandInt("-Width", 5), 5);
+  EXPECT_EQ(parser.GetCommandInt("-zoom", 5), 5);
+  EXPECT_EQ(parser.GetCommandFloat("-zoom", 0), -1000.5f);
+  EXPECT_EQ(parser.GetCommand("-fast", "none"), "none");
+  EXPECT_TRUE(parser.hasOneCommand({"-slow", "-fast"}));
+}
+
+TEST(RegexUtilities, JudgesAddressesAndPhoneNumbers) {
+  using namespace RegexUtilities;
+  const SlotStore slots;
+  std::string labels;
+  for (int i = 0; i < 8; ++i) labels += "abcdefgh.";
+  for (const char* good : {"Ada.L@Example.com", "\"a b\"@example.com", "a@[10.0.0.1]", "a@bücher.de"}) {
+    EXPECT_TRUE(IsValidEmail(good)) << good;
+  }
+  EXPECT_TRUE(IsValidEmail("a@" + labels + "fr"));
+  EXPECT_FALSE(IsValidEmail("a@" + labels + "!"));
+  for (const char* bad : {"", "a@@b.fr", "a@.b.fr", ".a@b.fr", "a.@b.fr", "a@b.fr\n", "\"a\rb\"@b.fr", "a\xFF@b.fr"}) {
+    EXPECT_FALSE(IsValidEmail(bad)) << bad;
+  }
+  for (const char* good : {"0612345678", "06.12.34.56.78", "+33 (0)6 12 34 56 78", "0033612 345 678"}) {
+    EXPECT_TRUE(IsValidPhoneNumber(good)) << good;
+  }
+  for (const char* bad : {"", "0012345678", "+3361234567"}) EXPECT_FALSE(IsValidPhoneNumber(bad)) << bad;
+  EXPECT_THAT(ExtractSites("See HTTP://a.fr/b?c=1&d=2, please."), ElementsAre("HTTP://a.fr/b?c=1&d=2"));
+  EXPECT_THAT(ExtractMails("a.b@site.fr or cd@10.0.0.1"), ElementsAre("a.b@site.fr", "cd@10.0.0.1"));
+}
+
+}  // namespace
+}  // namespace veltora
