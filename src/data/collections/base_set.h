@@ -42,6 +42,7 @@ class BaseSet : public DataAsset {
 
   static void Describe(TypeBuilder<BaseSet>& type) {
     type.Fields(FIELD(DeveloperDescription), FIELD(Items));
+    type.Shorthand("Items");
     type.Operations(OPERATION(Clear));
     if constexpr (detail::kIsPlain<T>) type.Operations(OVERLOAD(Add, const T&), OVERLOAD(Remove, const T&));
   }

@@ -22,6 +22,7 @@ int IndexOf(const std::vector<std::string>& keys, std::string_view key, bool cas
 
 void EnumVariable::Describe(TypeBuilder<EnumVariable>& type) {
   type.Fields(FIELD(values_));
+  type.Shorthand("values");
   type.Operations(OPERATION(Add), OPERATION(Remove), OPERATION(RemoveAt), OPERATION(Clear));
 }
 

@@ -56,8 +56,9 @@ void BaseReference<M>::Describe(TypeBuilder<BaseReference>& type) {
   type.Name(variableName.substr(0, variableName.rfind("Variable")) + "Reference");
   type.Fields(FIELD(UseConstant), FIELD(ConstantValue), FIELD(Variable));
   type.Properties(SETTER("bind", Bind));
-  if constexpr (detail::kIsPlain<T>) type.Properties(SETTER("constant", MakeConstant));
-  type.Shorthand(detail::kIsPlain<T> ? "constant" : "ConstantValue");
+  // Content gives a bare "@file#name" to the setter that takes an asset, and any other bare value to the first.
+  if constexpr (detail::kIsPlain<T>) type.Properties(SETTER("value", MakeConstant), SETTER("value", Bind));
+  type.Shorthand(detail::kIsPlain<T> ? "value" : "ConstantValue");
 }
 
 using BooleanReference = BaseReference<BooleanVariable>;

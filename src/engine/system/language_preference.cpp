@@ -1,0 +1,36 @@
+#include "engine/system/language_preference.h"
+
+#include "engine/system/device.h"
+#include "engine/system/preferences.h"
+#include "engine/text/culture.h"
+#include "engine/text/localization/localization.h"
+
+namespace veltora {
+namespace {
+
+constexpr std::string_view kLanguageKey = "Language";
+
+void ChooseDeviceLanguage(LocalizationService& service) {
+  const SystemLanguage spoken = CurrentDevice().Language();
+  if (spoken == SystemLanguage::Unknown) return;
+  // The culture also knows the region, which tells two variants of a language apart.
+  const std::string& culture = CurrentCulture().Name();
+  if (LanguageOfLocale(culture) == spoken && service.SetCurrentLanguage(culture)) return;
+  for (const Language& language : service.Languages()) {
+    if (LanguageOfLocale(language.code) == spoken && service.SetCurrentLanguage(language.name)) return;
+  }
+}
+
+}  // namespace
+
+void RestoreLanguage() {
+  LocalizationService& service = Localization();
+  if (!service.SetCurrentLanguage(Preferences::GetString(kLanguageKey))) ChooseDeviceLanguage(service);
+  service.onLanguageChanged.Add(&service, [&service, previous = service.CurrentLanguage()]() mutable {
+    // Getting a first language from a source that arrives late is not the user's choice.
+    if (!previous.empty()) Preferences::SetString(kLanguageKey, service.CurrentLanguage());
+    previous = service.CurrentLanguage();
+  });
+}
+
+}  // namespace veltora
