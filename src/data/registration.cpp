@@ -12,7 +12,7 @@ namespace veltora {
 void RegisterData(TypeRegistry& types) {
   types.Add<BooleanVariable, IntVariable, FloatVariable, StringVariable, ColorVariable>();
   types.Add<SliderVariableFloat, SliderVariableInt>();
-  types.Add<StringSet, StringFloatDictionaryVariable, EnumVariable>();
+  types.Add<MaterialSet, StringSet, StringFloatDictionaryVariable, EnumVariable>();
   types.Add<VeltoraDataEvent, VeltoraEvent>();
 }
 
