@@ -4,4 +4,5 @@ import glb
 
 
 def generate(folder):
-    glb.write(gear_motor.build(), folder / "drive_unit/drive_unit.glb", clips=[("Explode", 2.0, gear_motor.explosion())])
+    glb.write(gear_motor.build(), folder / "drive_unit/drive_unit.glb", clips=[("Explode", 2.0, gear_motor.explosion())],
+              shader="Standard (Cross section)")

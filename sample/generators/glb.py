@@ -9,13 +9,14 @@ import theme
 from model import vertices_by_material
 
 # glTF is right-handed. The engine's importer undoes this mirroring, so models come back in the space they were made in.
-MIRROR = np.array([-1, 1, 1], "f4")
+MIRROR = np.array([1, 1, -1], "f4")
 COMPONENT_TYPES = {"float32": 5126, "uint16": 5123, "uint32": 5125}
 VERTEX_BUFFER, INDEX_BUFFER = 34962, 34963
 
 
 class Writer:
-    def __init__(self):
+    def __init__(self, shader):
+        self.shader = shader
         self.document = {"asset": {"version": "2.0", "generator": "Veltora sample"}, "scene": 0}
         self.binary = bytearray()
         self.material_indices = {}
@@ -56,6 +57,8 @@ class Writer:
                 entry["emissiveFactor"] = list(colour * material.glow)
                 if material.texture:
                     entry["emissiveTexture"] = surface["baseColorTexture"]
+            if self.shader:
+                entry["extras"] = {"shader": self.shader}
             if material.opacity < 1:
                 entry["alphaMode"] = "BLEND"
             self.material_indices[material] = self.append("materials", entry)
@@ -99,9 +102,9 @@ class Writer:
         self.append("animations", clip)
 
 
-def write(root, path, clips=()):
+def write(root, path, clips=(), shader=None):
     """The root's children become the file's top nodes. A clip is (name, seconds, {node name: final offset})."""
-    writer = Writer()
+    writer = Writer(shader)
     writer.append("scenes", {"name": root.name, "nodes": [writer.node(node, np.zeros(3)) for node in root.children]})
     for clip in clips:
         writer.clip(*clip)

@@ -1,0 +1,11 @@
+"""The Pavilion's model and its collision meshes."""
+import atlas
+import glb
+from building import Pavilion
+
+
+def generate(folder):
+    pavilion = Pavilion()
+    atlas.unwrap(pavilion.model)
+    glb.write(pavilion.model, folder / "pavilion/pavilion.glb")
+    glb.write(pavilion.collision, folder / "pavilion/pavilion_collision.glb")

@@ -1,0 +1,150 @@
+"""Everything that needs the Pavilion's baked light: lightmaps, plans, panoramas, galleries, the film and brochures."""
+import numpy as np
+from PIL import Image, ImageOps
+
+import atlas
+import baking
+import branding
+import brochure
+import building
+import film
+import finishes
+import theme
+from site_camera import SiteCamera
+from sketch import Sketch, arc
+
+PLAN_SIZE = (1600, 1200)
+FACE_SIDE = 1024
+THUMBNAIL = (480, 270)
+WEB, VIDEO, DOCUMENT, PANORAMA, INFORMATION = range(5)
+POINT_TEMPLATES = ["Web", "Video", "Document", "Link", "Information"]
+
+# Name -> eye, target, vertical field of view, lighting.
+VIEWS = {
+    "Garden_front": ((-15, 2.2, -21), (0, 3, -2), 38, "day"),
+    "From_above": ((-22, 17, -29), (0, 1, -3), 34, "day"),
+    "Lounge": ((-4.2, 1.55, -3.3), (-5.2, 1.2, 2.6), 50, "day"),
+    "Library": ((2.6, 4.9, 1.6), (-1, 4.4, -4), 56, "day"),
+    "Roof_terrace": ((-9.6, 5.1, -6), (-4, 4.5, 1), 58, "day"),
+    "Nightfall": ((13, 1.8, -21), (0, 3, -3), 38, "night"),
+}
+
+# Name -> eye, French title, and the points: (kind, where in the model, link).
+CUBE_SETS = {
+    "Garden": ((0, 1.6, -15), "Jardin", [
+        (PANORAMA, (0, 1.4, -5), "360/Lobby"), (INFORMATION, (-6.5, 0.2, -11), "9 × 4.5 m"),
+        (WEB, (4.5, 1.3, -15.1), "https://www.example.org/pavilion")]),
+    "Lobby": ((-1, 1.6, -1.6), "Accueil", [
+        (PANORAMA, (0, 1.4, -5), "360/Garden"), (DOCUMENT, (-2, 1.15, 2.7), "documents/full/Brochure.pdf"),
+        (VIDEO, (-6.3, 1.65, 4.7), "films/full/Pavilion_tour.mp4"), (INFORMATION, (1.8, 1.7, 3.3), "+ 3.35 m"),
+        (WEB, (3, 1.65, -3.1), "https://www.example.org/pavilion")]),
+}
+LOUNGE_EYE = (-6.2, 1.5, 0.8)
+TINTS = {finishes.LINEN: (1, 0, 0, 0), finishes.RUG: (0, 1, 0, 0), finishes.MUSTARD: (0, 0, 1, 0), finishes.PLASTER: (0, 0, 0, 1)}
+
+
+def plan_sketch(size):
+    (west, east), (_, north) = building.GARDEN
+    return Sketch(size, size[0] / (east - west), origin=(west, north), y_up=True, oversampling=2)
+
+
+def floor_plan(camera, level, hidden):
+    overlay = plan_sketch(PLAN_SIZE)
+    for is_glass, (x0, x1), (z0, z1) in level.plan:
+        overlay.fill([(x0, z0), (x1, z0), (x1, z1), (x0, z1)], theme.TEAL if is_glass else theme.INK)
+    seen = camera.plan(PLAN_SIZE, *building.GARDEN, hidden | {"Extension", "SolarPanels"}).point(lambda value: 30 + value * 1.03)
+    return Image.alpha_composite(seen.convert("RGBA"), overlay.image())
+
+
+def minimap(plan, eye):
+    overlay = plan_sketch((480, 360))
+    overlay.fill(arc(eye[0], eye[2], 1.25), theme.WHITE)
+    overlay.fill(arc(eye[0], eye[2], 0.9), theme.AMBER)
+    return Image.alpha_composite(plan.resize((480, 360)), overlay.image())
+
+
+def settings(english, french, eye, points):
+    def text(*translations):
+        return {"entries": [{"language": language, "text": text} for language, text in zip(("en", "fr"), translations)]}
+
+    def point(kind, place, link):
+        x, y, z = np.subtract(place, eye)
+        angles = np.degrees([-np.arctan2(y, np.hypot(x, z)), np.arctan2(x, z)]).round(1)
+        return {"name": text(link, link), "position": dict(zip("xy", angles)), "distance": 0.4,
+                "poiResourcePath": f"Panorama/{POINT_TEMPLATES[kind]}", "link": link, "linkType": kind}
+
+    return {"name": text(english, french), "layer": "Pavilion/GroundFloor", "focalDefault": 70,
+            "pointsOfInterest": [point(*entry) for entry in points]}
+
+
+def save_panoramas(camera, plan, data):
+    for name, (eye, french, points) in CUBE_SETS.items():
+        for variant in "Day", "Night":
+            folder = data / f"360/{name}.{variant}"
+            for face, image in camera.cube(FACE_SIDE, eye, variant.lower()).items():
+                theme.save(image, folder / f"Cube360_{face}.jpg")
+            theme.save(minimap(plan, eye), folder / "Minimap.png")
+            theme.save_json(settings(name, french, eye, points), folder / "info.json")
+        front = Image.open(data / f"360/{name}.Day/Cube360_front.jpg")
+        theme.save(ImageOps.fit(front, THUMBNAIL, centering=(0.5, 0.42)), data / f"panoramas/thumbnails/{name}.jpg")
+
+    folder, faces = data / "Spheres/Lounge", camera.cube(FACE_SIDE, LOUNGE_EYE, "day")
+    theme.save(camera.unfold(faces, (4096, 2048)), folder / "Equirectangular.jpg")
+    for name, masks in ("MaskTexture", {finishes.SCREEN: (0, 0, 1, 1)}), ("MaskTint", TINTS):
+        theme.save(camera.unfold(camera.mask_cube(FACE_SIDE, LOUNGE_EYE, masks), (2048, 1024)), folder / f"Equirectangular_{name}.png")
+    theme.save(minimap(plan, LOUNGE_EYE), folder / "Minimap.png")
+    theme.save_json(settings("Lounge", "Salon", LOUNGE_EYE, []), folder / "info.json")
+    theme.save(ImageOps.fit(faces["front"], THUMBNAIL), data / "panoramas/sphere_thumbnails/Lounge.jpg")
+
+
+def save_documents(views, plans, data):
+    facts = [("330 m²", "on two floors"), ("80 m²", "roof terrace"), ("120", "guests"), ("9 kWp", "solar roof")]
+    building_only = [plan.crop((130, 220, 1470, 800)) for plan in plans]
+    sheets = {
+        "Brochure": brochure.page("The Pavilion", "A light-filled place to meet, show and celebrate.",
+                                  views["Garden_front"], views["Lounge"], facts),
+        "Floor_plans": brochure.page("Floor plans", "Ground floor and upper floor. North is at the top.", *building_only, facts),
+    }
+    for name, sheet in sheets.items():
+        brochure.save(sheet, name.replace("_", " "), data / f"documents/full/{name}.pdf")
+        theme.save(ImageOps.fit(sheet, THUMBNAIL, centering=(0.5, 0.03)), data / f"documents/thumbnails/{name}.jpg")
+
+
+def with_logo(still):
+    card, logo = Image.blend(still, Image.new("RGB", still.size, theme.INK), 0.25), branding.wordmark(theme.WHITE).reduce(3)
+    card.paste(logo, ((card.width - logo.width) // 2, 70), logo)
+    return card
+
+
+def generate(root):
+    folder, data = root / "pavilion", root / "pavilion/data"
+    pavilion = building.Pavilion()
+    atlas.unwrap(pavilion.model)
+    lightmaps, skies = baking.bake(pavilion), {"day": finishes.sky(night=False), "night": finishes.sky(night=True)}
+    for name, lightmap in lightmaps.items():
+        theme.save(lightmap, folder / f"lighting/lightmap_{name}.png")
+    for name, sky in skies.items():
+        theme.save(sky, folder / f"lighting/sky_{name}.jpg")
+    camera = SiteCamera(pavilion, lightmaps, skies)
+
+    plans = {"ground": floor_plan(camera, pavilion.ground_floor, {"UpperFloor", "Roof"}),
+             "upper": floor_plan(camera, pavilion.upper_floor, {"Roof"})}
+    for name, plan in plans.items():
+        theme.save(plan, folder / f"plans/{name}.jpg")
+    theme.save(plans["ground"], root / "toolkit/zoom/plan.jpg")
+    save_panoramas(camera, plans["ground"], data)
+
+    views = {name: camera.view((1280, 720), *view) for name, view in VIEWS.items()}
+    for name, view in views.items():
+        theme.save(view, data / f"pictures/full/{name}.jpg")
+        theme.save(view.resize(THUMBNAIL), data / f"pictures/thumbnails/{name}.jpg")
+        theme.save(view, root / f"toolkit/slides/pavilion_{name.lower()}.jpg")
+    for name, view in ("pavilion", "Garden_front"), ("category_places", "From_above"), ("category_showrooms", "Lounge"):
+        theme.save(ImageOps.fit(views[view], (960, 600)), root / f"installation/catalogue/{name}.jpg")
+    for phase, hidden in (1, {"Extension", "SolarPanels"}), (2, ()):
+        theme.save(camera.view((640, 360), (-2, 21, -33), (-4, 1, 0), 33, hidden=hidden), folder / f"phases/phase_{phase}.jpg")
+
+    film.save([views["From_above"], views["Garden_front"], views["Library"], with_logo(views["Nightfall"])],
+              data / "films/full/Pavilion_tour.mp4")
+    theme.save(views["Nightfall"].resize(THUMBNAIL), data / "films/thumbnails/Pavilion_tour.jpg")
+    save_documents(views, plans.values(), data)
