@@ -101,10 +101,11 @@ def bake(pavilion):
 
     # Light that has bounced around a room is imitated by lifting its ceiling off and letting the sky in.
     indoors = np.zeros_like(sky)
-    for storey, room in (ground, building.GROUND_ROOM), (upper, building.UPPER_ROOM):
+    storeys = (ground, building.GROUND_ROOM, building.CEILING), (upper, building.UPPER_ROOM, building.UPPER_CEILING)
+    for storey, room, ceiling in storeys:
         arrived, possible = baker.gather(storey, sky_lights(28, np.mean(room, axis=0), 12), 512, 0.05, [storey], softness=3)
-        openness = np.where(baker.upness < -0.5, np.where(baker.positions[:, 1:2] > room[1][1] - 0.5, 0.9, 0.2),
-                            np.minimum((arrived + 0.01) / (possible + 0.01) * 1.25, 1))
+        openness = np.select([baker.positions[:, 1:2] > ceiling - 0.05, baker.upness < -0.5], [0.9, 0.4],
+                             np.minimum((arrived + 0.01) / (possible + 0.01) * 1.25, 1))
         indoors += baker.inside(room) * (0.22 + 0.78 * openness)
 
     from_ground = (indoors == 0) * (0.09 + 0.15 * (1 - baker.upness))

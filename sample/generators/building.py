@@ -131,8 +131,10 @@ def add_upper_floor(level, random):
     height = UPPER_CEILING - UPPER_FLOOR
     around_stairwell = [((-3, 11), (-6.6, STAIR_ZS[0])), ((-3, STAIR_XS[0]), (STAIR_ZS[0], 5)),
                         ((STAIR_XS[1], 11), (STAIR_ZS[0], 5)), (STAIR_XS, (STAIR_ZS[1], 5))]
-    for xs, zs in around_stairwell + [((-10.2, -3), (-6.6, 5))]:
+    # The ceiling's slabs overlap a little, since edges that merely touch leave hairline cracks.
+    for xs, zs in [((-10.2, 11), (-6.6, STAIR_ZS[0] + 0.01)), ((-10.2, STAIR_XS[0]), (STAIR_ZS[0], 5)), *around_stairwell[2:]]:
         level.structure.add(finish.PLASTER, box(xs, (CEILING, UPPER_FLOOR - 0.02), zs))
+    for xs, zs in around_stairwell + [((-10.2, -3), (-6.6, 5))]:
         level.ground(finish.OAK if xs[0] >= -3 else finish.PAVING, xs, zs, UPPER_FLOOR, 0.02)
     level.downlights(CEILING, (-6.4, -2, 1.4, 6), (-2.8, 1.9))
     level.downlights(CEILING, (-7.5, -2.5, 2.5, 7.5), [-5.9])

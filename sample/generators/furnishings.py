@@ -23,14 +23,15 @@ def legs(width, depth, height, thickness=0.04):
 def sofa(seats, fabric=LINEN):
     half = seats * 0.38
     pieces = legs(2 * half, 0.7, 0.14) + [(fabric, slab(2 * half, (0.14, 0.3), 0.84, 0.02))]
+    pieces.append((fabric, box((-half - 0.05, half + 0.05), (0.14, 0.7), (-0.48, -0.38), 0.015)))
     for side in -1, 1:
-        pieces.append((fabric, box((side * half, side * (half + 0.15)), (0.14, 0.6), (-0.44, 0.44), 0.04)))
+        pieces.append((fabric, box((side * half, side * (half + 0.15)), (0.14, 0.6), (-0.44, 0.44), 0.025)))
         if seats > 1:
             cushion = slab(0.42, (0, 0.38), 0.13, 0.05).turned("x", -20).moved(side * (half - 0.28), 0.45, -0.08)
             pieces.append((ACCENT if side < 0 else MUSTARD, cushion))
     for x in np.arange(seats) * 0.76 - half:
-        pieces += [(fabric, box((x, x + 0.76), (0.3, 0.46), (-0.25, 0.46), 0.04)),
-                   (fabric, box((x, x + 0.76), (0.3, 0.82), (-0.45, -0.22), 0.06))]
+        pieces += [(fabric, box((x, x + 0.76), (0.3, 0.46), (-0.25, 0.46), 0.025)),
+                   (fabric, box((x, x + 0.76), (0.3, 0.82), (-0.4, -0.2), 0.035))]
     return pieces
 
 
