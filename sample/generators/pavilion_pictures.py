@@ -23,7 +23,7 @@ POINT_TEMPLATES = ["Web", "Video", "Document", "Link", "Information"]
 VIEWS = {
     "Garden_front": ((-15, 2.2, -21), (0, 3, -2), 38, "day"),
     "From_above": ((-22, 17, -29), (0, 1, -3), 34, "day"),
-    "Lounge": ((-4.4, 1.6, -1.6), (-5.2, 1.05, 2.6), 60, "day"),
+    "Lounge": ((-2.6, 1.5, 0.4), (-7, 1.1, 2.2), 50, "day"),
     "Library": ((2.6, 4.9, 1.6), (-1, 4.4, -4), 56, "day"),
     "Roof_terrace": ((-9.6, 5.1, -6), (-4, 4.5, 1), 58, "day"),
     "Nightfall": ((13, 1.8, -21), (0, 3, -3), 38, "night"),
