@@ -4,6 +4,7 @@
 #include "data/collections/sets.h"
 #include "data/collections/string_float_dictionary_variable.h"
 #include "data/events/data_events.h"
+#include "data/snapshots/data_sets.h"
 #include "data/variables/slider_variables.h"
 #include "engine/core/type_registry.h"
 
@@ -14,6 +15,7 @@ void RegisterData(TypeRegistry& types) {
   types.Add<SliderVariableFloat, SliderVariableInt>();
   types.Add<MaterialSet, StringSet, StringFloatDictionaryVariable, EnumVariable>();
   types.Add<VeltoraDataEvent, VeltoraEvent>();
+  types.Add<SerializableDataSet, ResetDataSet>();
 }
 
 }  // namespace veltora

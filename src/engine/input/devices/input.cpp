@@ -1,0 +1,158 @@
+#include "engine/input/devices/input.h"
+
+#include <algorithm>
+
+#include "engine/core/slots.h"
+
+namespace veltora {
+namespace {
+
+constexpr std::int64_t kMouseFinger = -1001;
+constexpr std::int64_t kMirroredFinger = -1002;
+constexpr float kFingerPairRadius = 60;
+
+}  // namespace
+
+InputState& Input() { return Slot<InputState>(); }
+
+void InputState::Advance() {
+  ForgetFrame();
+  while (!queue_.empty() && std::visit([this](const auto& event) { return Apply(event); }, queue_.front())) {
+    queue_.pop_front();
+  }
+  keysHeld_ |= keysDown_;
+}
+
+void InputState::ForgetFrame() {
+  mouseDelta_ = wheel_ = {};
+  mouseClicked_ = false;
+  previousButtons_ = buttons_;
+  keysHeld_.reset();
+  keysPressed_.reset();
+  keystrokes_.clear();
+  for (int i = TouchCount() - 1; i >= 0; --i) {
+    if (touches_[i].IsOver()) {
+      touches_.erase(touches_.begin() + i);
+      fingers_.erase(fingers_.begin() + i);
+    } else {
+      touches_[i].phase = TouchPhase::Stationary;
+      touches_[i].delta = {};
+    }
+  }
+}
+
+bool InputState::Apply(const MouseMoved& event) {
+  if (hasMouse_ && event.position == mousePosition_) return true;
+  if (mouseClicked_ || wheel_ != Vec2()) return false;
+  const Vec2 step = hasMouse_ ? event.position - mousePosition_ : Vec2();
+  mouseDelta_ += step;
+  mousePosition_ = event.position;
+  hasMouse_ = true;
+  if (fingerPair_) {
+    if (IsDown(Key::LeftShift, Key::RightShift)) fingerPair_->centre += step;
+    UpdateFingerPair(TouchPhase::Moved);
+  }
+  return true;
+}
+
+bool InputState::Apply(const MouseLeftWindow&) {
+  if (mouseClicked_) return false;
+  if (buttons_.none()) hasMouse_ = false;
+  return true;
+}
+
+bool InputState::Apply(const MouseButtonChanged& event) {
+  // The last stretch of a drag gets a frame of its own, so that it is made with the button still held.
+  const bool endsMovement = !event.down && mouseDelta_ != Vec2();
+  if (mouseClicked_ || endsMovement || !keystrokes_.empty()) return false;
+  mouseClicked_ = hasMouse_ = true;
+
+  const bool left = event.button == MouseButton::Left;
+  if (left && fingerPair_) {
+    if (event.down) return true;
+    UpdateFingerPair(TouchPhase::Ended);
+    fingerPair_.reset();
+  } else if (left && event.down &&
+             (IsDown(Key::LeftAlt, Key::RightAlt) || IsDown(Key::LeftControl, Key::RightControl))) {
+    fingerPair_ = FingerPair{mousePosition_ - Vec2(kFingerPairRadius, 0)};
+    UpdateFingerPair(TouchPhase::Began);
+  } else {
+    buttons_.set(Index(event.button), event.down);
+  }
+  return true;
+}
+
+bool InputState::Apply(const WheelTurned& event) {
+  wheel_ += event.notches;
+  hasMouse_ = true;
+  return true;
+}
+
+bool InputState::Apply(const FingerChanged& event) {
+  const auto known = std::ranges::find(fingers_, event.finger);
+  if (known == fingers_.end()) {
+    if (!keystrokes_.empty()) return false;
+  } else {
+    const Touch& touch = touches_[known - fingers_.begin()];
+    const bool endsMovement = event.phase == TouchPhase::Ended && touch.phase == TouchPhase::Moved;
+    if (touch.phase == TouchPhase::Began || touch.IsOver() || endsMovement) return false;
+  }
+  UpdateFinger(event);
+  return true;
+}
+
+void InputState::UpdateFinger(const FingerChanged& event) {
+  const auto known = std::ranges::find(fingers_, event.finger);
+  if (known != fingers_.end()) {
+    Touch& touch = touches_[known - fingers_.begin()];
+    touch.delta += event.position - touch.position;
+    touch.position = event.position;
+    touch.phase = event.phase == TouchPhase::Began ? TouchPhase::Moved : event.phase;
+  } else if (event.phase == TouchPhase::Began) {
+    int id = 0;
+    while (std::ranges::find(touches_, id, &Touch::id) != touches_.end()) ++id;
+    touches_.push_back({.id = id, .position = event.position});
+    fingers_.push_back(event.finger);
+  }
+}
+
+void InputState::UpdateFingerPair(TouchPhase phase) {
+  UpdateFinger({kMouseFinger, phase, mousePosition_});
+  UpdateFinger({kMirroredFinger, phase, fingerPair_->centre * 2.0f - mousePosition_});
+}
+
+bool InputState::Apply(const KeyChanged& event) {
+  const std::size_t index = Index(event.key);
+  if (index == 0) return true;
+  if (event.down && !keysDown_.test(index)) keysPressed_.set(index);
+  keysDown_.set(index, event.down);
+  if (event.down) {
+    keysHeld_ |= keysDown_;
+    // Some layouts type characters with a key that reports Control and Alt together.
+    const bool control = IsDown(Key::LeftControl, Key::RightControl) && !IsDown(Key::LeftAlt, Key::RightAlt);
+    keystrokes_.push_back({.key = event.key,
+                           .shift = IsDown(Key::LeftShift, Key::RightShift),
+                           .control = control || IsDown(Key::LeftCommand, Key::RightCommand)});
+  }
+  return true;
+}
+
+bool InputState::Apply(const TextTyped& event) {
+  composition_.clear();
+  keystrokes_.push_back({.text = event.text});
+  return true;
+}
+
+bool InputState::Apply(const TextComposed& event) {
+  composition_ = event.text;
+  return true;
+}
+
+bool InputState::Apply(const FocusLost&) {
+  // Releases made in another window are never reported.
+  keysDown_.reset();
+  composition_.clear();
+  return true;
+}
+
+}  // namespace veltora

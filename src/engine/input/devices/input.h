@@ -1,0 +1,105 @@
+#pragma once
+
+#include <bitset>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/input/devices/input_event.h"
+
+namespace veltora {
+
+struct Touch {
+  int id = 0;  ///< From 0; stays the same while the finger is down.
+  TouchPhase phase = TouchPhase::Began;
+  Vec2 position;
+  Vec2 delta;  ///< Since the previous frame.
+
+  bool IsOver() const { return phase == TouchPhase::Ended || phase == TouchPhase::Cancelled; }
+};
+
+/// A key press (or repeat), or else a piece of typed text.
+struct Keystroke {
+  Key key = Key::None;
+  std::string text;
+  bool shift = false;
+  bool control = false;  ///< Control or command.
+};
+
+/// Mouse, fingers and keys as they stand in this frame.
+///
+/// However slow the frame rate, a press and its release fall in different frames, each at the place where it happened.
+/// A left drag that starts with Alt or Control held stands in for two fingers: they pinch and twist about a point
+/// beside the press, or move together while Shift is held too.
+class InputState {
+ public:
+  Vec2 MousePosition() const { return mousePosition_; }
+  Vec2 MouseDelta() const { return mouseDelta_; }
+  Vec2 Wheel() const { return wheel_; }
+  /// False on a device without a mouse, and while the mouse is outside the window.
+  bool HasMouse() const { return hasMouse_; }
+  bool IsHeld(MouseButton button) const { return buttons_.test(Index(button)); }
+  bool WentDown(MouseButton button) const { return IsHeld(button) && !previousButtons_.test(Index(button)); }
+  bool WentUp(MouseButton button) const { return !IsHeld(button) && previousButtons_.test(Index(button)); }
+
+  /// A key that is pressed and released within one frame counts as held for that frame.
+  bool IsHeld(Key key) const { return keysHeld_.test(Index(key)); }
+  bool WentDown(Key key) const { return keysPressed_.test(Index(key)); }
+  bool IsShiftHeld() const { return IsHeld(Key::LeftShift) || IsHeld(Key::RightShift); }
+  /// In the order in which they were made.
+  const std::vector<Keystroke>& Keystrokes() const { return keystrokes_; }
+  const std::string& Composition() const { return composition_; }
+
+  /// In the order in which they landed. A finger is still listed in the frame in which it lifts.
+  const std::vector<Touch>& Touches() const { return touches_; }
+  int TouchCount() const { return static_cast<int>(touches_.size()); }
+
+  /// Queues an event for the next frame.
+  void Post(InputEvent event) { queue_.push_back(std::move(event)); }
+  bool HasQueuedEvents() const { return !queue_.empty(); }
+  /// Begins a frame; the frame loop calls it.
+  void Advance();
+
+ private:
+  struct FingerPair {
+    Vec2 centre;
+  };
+
+  static std::size_t Index(MouseButton button) { return static_cast<std::size_t>(button) % kMouseButtonCount; }
+  static std::size_t Index(Key key) { return key < Key::Count && key > Key::None ? static_cast<std::size_t>(key) : 0; }
+
+  // Each returns false when the event has to wait for the next frame.
+  bool Apply(const MouseMoved& event);
+  bool Apply(const MouseLeftWindow& event);
+  bool Apply(const MouseButtonChanged& event);
+  bool Apply(const WheelTurned& event);
+  bool Apply(const FingerChanged& event);
+  bool Apply(const KeyChanged& event);
+  bool Apply(const TextTyped& event);
+  bool Apply(const TextComposed& event);
+  bool Apply(const FocusLost& event);
+
+  void ForgetFrame();
+  void UpdateFinger(const FingerChanged& event);
+  void UpdateFingerPair(TouchPhase phase);
+  bool IsDown(Key left, Key right) const { return keysDown_.test(Index(left)) || keysDown_.test(Index(right)); }
+
+  using Keys = std::bitset<static_cast<std::size_t>(Key::Count)>;
+
+  std::deque<InputEvent> queue_;
+  Vec2 mousePosition_, mouseDelta_, wheel_;
+  bool hasMouse_ = false;
+  bool mouseClicked_ = false;
+  std::bitset<kMouseButtonCount> buttons_, previousButtons_;
+  Keys keysDown_, keysHeld_, keysPressed_;
+  std::vector<Keystroke> keystrokes_;
+  std::string composition_;
+  std::vector<Touch> touches_;
+  std::vector<std::int64_t> fingers_;  ///< The device's name for each touch.
+  std::optional<FingerPair> fingerPair_;
+};
+
+InputState& Input();
+
+}  // namespace veltora

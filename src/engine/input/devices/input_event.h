@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "engine/core/maths.h"
+#include "engine/input/devices/key.h"
+
+// What the devices report. Positions are screen pixels from the lower left corner.
+namespace veltora {
+
+enum class MouseButton { Left, Right, Middle, Back, Forward };
+inline constexpr int kMouseButtonCount = 5;
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
+
+struct MouseMoved {
+  Vec2 position;
+};
+struct MouseLeftWindow {};
+struct MouseButtonChanged {
+  MouseButton button = MouseButton::Left;
+  bool down = false;
+};
+struct WheelTurned {
+  Vec2 notches;  ///< Positive away from the user, and to the right.
+};
+struct FingerChanged {
+  std::int64_t finger = 0;
+  TouchPhase phase = TouchPhase::Began;
+  Vec2 position;
+};
+struct KeyChanged {
+  Key key = Key::None;
+  bool down = false;  ///< Repeats while the key is held.
+};
+struct TextTyped {
+  std::string text;
+};
+/// The characters that an input method is still putting together; empty when it gives up.
+struct TextComposed {
+  std::string text;
+};
+struct FocusLost {};
+
+using InputEvent = std::variant<MouseMoved, MouseLeftWindow, MouseButtonChanged, WheelTurned, FingerChanged, KeyChanged,
+                                TextTyped, TextComposed, FocusLost>;
+
+}  // namespace veltora

@@ -1,0 +1,146 @@
+#include "engine/input/devices/window_input.h"
+
+#include <SDL.h>
+
+#include "engine/input/devices/input.h"
+#include "engine/render/screen/screen.h"
+#include "engine/render/screen/window.h"
+
+namespace veltora {
+namespace {
+
+struct OwnClipboard {
+  std::string text;
+};
+
+struct KeyRun {
+  SDL_Keycode code;
+  Key key;
+  int length = 1;
+};
+
+// clang-format off
+constexpr KeyRun kKeys[] = {
+    {SDLK_a, Key::A, 26}, {SDLK_0, Key::Digit0, 10}, {SDLK_F1, Key::F1, 12}, {SDLK_KP_1, Key::Keypad1, 10},
+    {SDLK_KP_PLUS, Key::KeypadPlus}, {SDLK_KP_MINUS, Key::KeypadMinus}, {SDLK_KP_MULTIPLY, Key::KeypadMultiply},
+    {SDLK_KP_DIVIDE, Key::KeypadDivide}, {SDLK_KP_PERIOD, Key::KeypadPeriod}, {SDLK_KP_ENTER, Key::KeypadEnter},
+    {SDLK_SPACE, Key::Space}, {SDLK_RETURN, Key::Enter}, {SDLK_ESCAPE, Key::Escape}, {SDLK_AC_BACK, Key::Escape},
+    {SDLK_TAB, Key::Tab}, {SDLK_BACKSPACE, Key::Backspace}, {SDLK_DELETE, Key::Delete}, {SDLK_INSERT, Key::Insert},
+    {SDLK_LEFT, Key::LeftArrow}, {SDLK_RIGHT, Key::RightArrow}, {SDLK_UP, Key::UpArrow}, {SDLK_DOWN, Key::DownArrow},
+    {SDLK_HOME, Key::Home}, {SDLK_END, Key::End}, {SDLK_PAGEUP, Key::PageUp}, {SDLK_PAGEDOWN, Key::PageDown},
+    {SDLK_PLUS, Key::Plus}, {SDLK_MINUS, Key::Minus}, {SDLK_EQUALS, Key::Equals}, {SDLK_COMMA, Key::Comma},
+    {SDLK_PERIOD, Key::Period}, {SDLK_SLASH, Key::Slash}, {SDLK_BACKSLASH, Key::Backslash},
+    {SDLK_SEMICOLON, Key::Semicolon}, {SDLK_QUOTE, Key::Quote}, {SDLK_BACKQUOTE, Key::BackQuote},
+    {SDLK_LEFTBRACKET, Key::LeftBracket}, {SDLK_RIGHTBRACKET, Key::RightBracket},
+    {SDLK_LSHIFT, Key::LeftShift}, {SDLK_RSHIFT, Key::RightShift}, {SDLK_LCTRL, Key::LeftControl},
+    {SDLK_RCTRL, Key::RightControl}, {SDLK_LALT, Key::LeftAlt}, {SDLK_RALT, Key::RightAlt},
+    {SDLK_LGUI, Key::LeftCommand}, {SDLK_RGUI, Key::RightCommand},
+    {SDLK_PRINTSCREEN, Key::PrintScreen}, {SDLK_PAUSE, Key::Pause}, {SDLK_APPLICATION, Key::Menu},
+};
+// clang-format on
+
+Key Shifted(Key first, int by) { return static_cast<Key>(static_cast<int>(first) + by); }
+
+Key KeyOf(const SDL_Keysym& symbol) {
+  for (const KeyRun& run : kKeys) {
+    if (symbol.sym >= run.code && symbol.sym < run.code + run.length) return Shifted(run.key, symbol.sym - run.code);
+  }
+  // A layout without Latin letters keeps its shortcuts where the Latin one has them.
+  const bool letter = symbol.scancode >= SDL_SCANCODE_A && symbol.scancode <= SDL_SCANCODE_Z;
+  return letter ? Shifted(Key::A, symbol.scancode - SDL_SCANCODE_A) : Key::None;
+}
+
+std::optional<MouseButton> ButtonOf(Uint8 button) {
+  constexpr MouseButton kButtons[] = {MouseButton::Left, MouseButton::Middle, MouseButton::Right, MouseButton::Back,
+                                      MouseButton::Forward};
+  if (button < SDL_BUTTON_LEFT || button > SDL_BUTTON_X2) return {};
+  return kButtons[button - SDL_BUTTON_LEFT];
+}
+
+void PostMousePosition(Uint32 mouse, int x, int y) {
+  if (mouse != SDL_TOUCH_MOUSEID) Input().Post(MouseMoved{Slot<Window>().ToScreen(Vec2(x, y))});
+}
+
+void PostFinger(const SDL_TouchFingerEvent& finger, TouchPhase phase) {
+  // A touchpad reports its fingers too, but they are not on the screen.
+  if (SDL_GetTouchDeviceType(finger.touchId) != SDL_TOUCH_DEVICE_DIRECT || finger.touchId == SDL_MOUSE_TOUCHID) return;
+  Input().Post(FingerChanged{finger.fingerId, phase, Vec2(finger.x, 1 - finger.y) * Vec2(Slot<Screen>().Size())});
+}
+
+void Translate(const SDL_Event& event) {
+  InputState& input = Input();
+  switch (event.type) {
+    case SDL_MOUSEMOTION:
+      return PostMousePosition(event.motion.which, event.motion.x, event.motion.y);
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (const auto button = ButtonOf(event.button.button); button && event.button.which != SDL_TOUCH_MOUSEID) {
+        PostMousePosition(event.button.which, event.button.x, event.button.y);
+        input.Post(MouseButtonChanged{*button, event.type == SDL_MOUSEBUTTONDOWN});
+      }
+      return;
+    case SDL_MOUSEWHEEL:
+      return input.Post(WheelTurned{{event.wheel.preciseX, event.wheel.preciseY}});
+    case SDL_FINGERDOWN:
+      return PostFinger(event.tfinger, TouchPhase::Began);
+    case SDL_FINGERMOTION:
+      return PostFinger(event.tfinger, TouchPhase::Moved);
+    case SDL_FINGERUP:
+      return PostFinger(event.tfinger, TouchPhase::Ended);
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      return input.Post(KeyChanged{KeyOf(event.key.keysym), event.type == SDL_KEYDOWN});
+    case SDL_TEXTINPUT:
+      return input.Post(TextTyped{event.text.text});
+    case SDL_TEXTEDITING:
+      return input.Post(TextComposed{event.edit.text});
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_LEAVE) input.Post(MouseLeftWindow{});
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.Post(FocusLost{});
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
+void ConnectWindowInput() {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  Slot<Window>().onEvent = Translate;
+}
+
+std::string ClipboardText() {
+  if (!Slot<Window>().IsShown()) return Slot<OwnClipboard>().text;
+  const std::unique_ptr<char, decltype(&SDL_free)> text(SDL_GetClipboardText(), SDL_free);
+  return text ? text.get() : "";
+}
+
+void SetClipboardText(const std::string& text) {
+  if (!Slot<Window>().IsShown()) {
+    Slot<OwnClipboard>().text = text;
+  } else if (SDL_SetClipboardText(text.c_str()) != 0) {
+    LogWarning("Cannot write to the clipboard: {}", SDL_GetError());
+  }
+}
+
+void BeginTextEntry(Rect caret) {
+  const Window& window = Slot<Window>();
+  if (!window.IsShown()) return;
+  const Vec2 origin = window.ToScreen({0, 0});
+  const Vec2 pixelsPerPoint = window.ToScreen({1, 1}) - origin;
+  const Vec2 corner = (Vec2(caret.x, caret.Max().y) - origin) / pixelsPerPoint;
+  const Vec2 size = glm::abs(caret.Size() / pixelsPerPoint);
+  const SDL_Rect area{RoundToInt(corner.x), RoundToInt(corner.y), RoundToInt(size.x), RoundToInt(size.y)};
+  SDL_SetTextInputRect(&area);
+  if (!SDL_IsTextInputActive() || SDL_HasScreenKeyboardSupport()) SDL_StartTextInput();
+}
+
+void EndTextEntry() {
+  // A desktop keeps reporting text: what is typed right after a click must not be lost while the frame catches up.
+  if (Slot<Window>().IsShown() && SDL_HasScreenKeyboardSupport()) SDL_StopTextInput();
+}
+
+}  // namespace veltora

@@ -1,0 +1,99 @@
+#include "engine/core/log.h"
+#include "engine/core/slots.h"
+#include "engine/input/devices/axes.h"
+#include "engine/input/devices/input.h"
+#include "engine/input/gestures/transform_step.h"
+
+namespace veltora {
+namespace {
+
+class DevicesTest : public testing::Test {
+ protected:
+  void Frame(std::initializer_list<InputEvent> events = {}) {
+    for (const InputEvent& event : events) input.Post(event);
+    input.Advance();
+  }
+
+  SlotStore slots;
+  InputState& input = Input();
+};
+
+TEST_F(DevicesTest, AClickWithinOneFrameIsSeenWhereItWasMade) {
+  Frame({MouseMoved{{10, 20}}, MouseButtonChanged{MouseButton::Left, true},
+         MouseButtonChanged{MouseButton::Left, false}, MouseMoved{{500, 500}}});
+  EXPECT_TRUE(input.WentDown(MouseButton::Left));
+  Frame();
+  EXPECT_TRUE(input.WentUp(MouseButton::Left));
+  EXPECT_EQ(input.MousePosition(), Vec2(10, 20));
+  Frame();
+  EXPECT_EQ(input.MouseDelta(), Vec2(490, 480));
+}
+
+TEST_F(DevicesTest, TypingIsNotOvertakenByTheClickThatFollowsIt) {
+  Frame({TextTyped{"a"}, TextTyped{"é"}, MouseButtonChanged{MouseButton::Left, true}});
+  EXPECT_EQ(input.Keystrokes().size(), 2u);
+  EXPECT_FALSE(input.IsHeld(MouseButton::Left));
+  Frame();
+  EXPECT_TRUE(input.WentDown(MouseButton::Left));
+}
+
+TEST_F(DevicesTest, AQuickShortcutIsHeldForOneFrameAndLosingFocusReleasesKeys) {
+  Frame({KeyChanged{Key::LeftControl, true}});
+  Frame({KeyChanged{Key::S, true}, KeyChanged{Key::S, false}, KeyChanged{Key::LeftControl, false}});
+  EXPECT_TRUE(input.IsHeld(Key::LeftControl) && input.IsHeld(Key::S) && input.WentDown(Key::S));
+  EXPECT_TRUE(input.Keystrokes().at(0).control);
+  Frame({KeyChanged{Key::LeftAlt, true}});
+  EXPECT_FALSE(input.IsHeld(Key::S));
+  Frame({FocusLost{}});
+  EXPECT_FALSE(input.IsHeld(Key::LeftAlt));
+}
+
+TEST_F(DevicesTest, AFingerBeginsAndEndsInDifferentFramesAndFreesItsId) {
+  Frame({FingerChanged{70, TouchPhase::Began, {1, 1}}, FingerChanged{71, TouchPhase::Began, {9, 9}},
+         FingerChanged{70, TouchPhase::Ended, {1, 1}}});
+  EXPECT_EQ(input.Touches().at(0).phase, TouchPhase::Began);
+  Frame();
+  EXPECT_EQ(input.Touches().at(0).phase, TouchPhase::Ended);
+  Frame({FingerChanged{72, TouchPhase::Began, {5, 5}}});
+  ASSERT_EQ(input.TouchCount(), 2);
+  EXPECT_EQ(input.Touches()[0].id, 1);
+  EXPECT_EQ(input.Touches()[1].id, 0);
+}
+
+TEST_F(DevicesTest, AltDragStandsInForTwoFingers) {
+  Frame({MouseMoved{{300, 200}}, KeyChanged{Key::LeftAlt, true}});
+  Frame({MouseButtonChanged{MouseButton::Left, true}});
+  EXPECT_FALSE(input.IsHeld(MouseButton::Left));
+  Frame({MouseMoved{{330, 200}}});
+  EXPECT_EQ(input.Touches().at(0).delta, Vec2(30, 0));
+  EXPECT_EQ(input.Touches().at(1).delta, Vec2(-30, 0));
+  Frame({KeyChanged{Key::LeftShift, true}, MouseMoved{{330, 210}}});
+  EXPECT_EQ(input.Touches().at(1).delta, Vec2(0, 10));
+  Frame({MouseButtonChanged{MouseButton::Left, false}});
+  Frame();
+  EXPECT_EQ(input.TouchCount(), 0);
+}
+
+TEST_F(DevicesTest, KeyAxesEaseInAndUnknownAxesAreErrors) {
+  Frame({KeyChanged{Key::A, true}, WheelTurned{{0, 2}}});
+  AdvanceAxes(0.1f);
+  EXPECT_FLOAT_EQ(InputAxis("Horizontal"), -0.3f);
+  EXPECT_FLOAT_EQ(InputAxis("Mouse ScrollWheel"), 0.2f);
+  AdvanceAxes(1);
+  EXPECT_EQ(InputAxis("Horizontal"), -1);
+  EXPECT_THROW(InputAxis("Sideways"), Error);
+}
+
+TEST(TransformStepTest, TwoFingersMoveTurnAndSpread) {
+  const Stroke quarterTurn[] = {{{-10, 0}, {5, -20}}, {{10, 0}, {5, 20}}};
+  const TransformStep step = MeasureStep(quarterTurn, 1);
+  EXPECT_EQ(step.to - step.from, Vec2(5, 0));
+  EXPECT_FLOAT_EQ(step.rotation, 90);
+  EXPECT_FLOAT_EQ(step.scale, 2);
+
+  const Stroke together[] = {{{0, 0}, {-30, 0}}, {{0, 0}, {30, 0}}};
+  EXPECT_EQ(MeasureStep(together, 1).scale, 1);
+}
+
+}  // namespace
+}  // namespace veltora

@@ -1,0 +1,56 @@
+#include "engine/ui/controls/text_editor.h"
+
+#include "engine/core/slots.h"
+
+namespace veltora {
+namespace {
+
+using Unit = TextEditor::Unit;
+
+class TextEditorTest : public testing::Test {
+ protected:
+  SlotStore slots;
+  TextEditor editor;
+};
+
+TEST_F(TextEditorTest, ALetterWithItsAccentAndAFlagAreSingleCharacters) {
+  editor.Reset(U"ae\u0301\U0001F1EB\U0001F1F7");
+  editor.Erase(-1, Unit::Character);
+  EXPECT_EQ(editor.Text(), U"ae\u0301");
+  editor.MoveTo(2);
+  EXPECT_EQ(editor.Caret(), 1);
+  editor.Erase(1, Unit::Character);
+  EXPECT_EQ(editor.Text(), U"a");
+}
+
+TEST_F(TextEditorTest, WordsAreSelectedAndErasedWhole) {
+  editor.Reset(U"été, gear motor");
+  editor.SelectWordAt(1);
+  EXPECT_EQ(editor.Selection(), U"été");
+  editor.Move(1, Unit::Word, true);
+  EXPECT_EQ(editor.Selection(), U"été, gear");
+  editor.MoveTo(99);
+  editor.Erase(-1, Unit::Word);
+  EXPECT_EQ(editor.Text(), U"été, gear ");
+}
+
+TEST_F(TextEditorTest, RefusedCharactersLeaveTheSelectionAndTheLimitCutsAPaste) {
+  const auto digits = [](const std::u32string&, int, char32_t c) { return c >= U'0' && c <= U'9' ? c : U'\0'; };
+  editor.Reset(U"12");
+  editor.SelectAll();
+  editor.Insert(U"x", 3, digits);
+  EXPECT_EQ(editor.Selection(), U"12");
+  editor.Insert(U"9-8-7-6", 3, digits);
+  EXPECT_EQ(editor.Text(), U"987");
+}
+
+TEST_F(TextEditorTest, UndoTakesBackAWordAtATime) {
+  for (const char32_t c : std::u32string(U"ab cd")) editor.Insert({&c, 1});
+  editor.Undo();
+  EXPECT_EQ(editor.Text(), U"ab ");
+  editor.Redo();
+  EXPECT_EQ(editor.Text(), U"ab cd");
+}
+
+}  // namespace
+}  // namespace veltora
