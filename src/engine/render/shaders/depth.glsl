@@ -9,11 +9,12 @@ VARYING float vBeyondCut;
 
 #ifdef VERTEX
 uniform vec4 _MainTex_ST, _CrossSection;
+uniform float _MainUV;
 
 void main() {
   gl_Position = uModelViewProjection * vec4(aPosition, 1.0);
 #ifdef CUT_OUT
-  vUv = Tiled(aUv, _MainTex_ST);
+  vUv = Tiled(mix(aUv, aUv2, _MainUV), _MainTex_ST);
 #endif
 #ifdef CROSS_SECTION
   vBeyondCut = dot((uModel * vec4(aPosition, 1.0)).xyz, _CrossSection.xyz) - _CrossSection.w;

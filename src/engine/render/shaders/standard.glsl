@@ -28,6 +28,7 @@ VARYING vec3 vNormal;
 #ifdef VERTEX
 
 uniform vec4 _MainTex_ST;
+uniform float _MainUV;
 uniform vec4 _DetailAlbedoMap_ST;
 uniform vec4 _OcclusionMap_ST;
 uniform float _UVSec;
@@ -39,7 +40,7 @@ void main() {
   vPosition = (uModel * vec4(aPosition, 1.0)).xyz;
   vNormal = uNormalMatrix * aNormal;
 #ifdef MAIN_UV
-  vUv = Tiled(aUv, _MainTex_ST);
+  vUv = Tiled(mix(aUv, aUv2, _MainUV), _MainTex_ST);
 #endif
 #ifdef DETAIL_UV
   vDetailUv = Tiled(mix(aUv, aUv2, _UVSec), _DetailAlbedoMap_ST);

@@ -6,6 +6,7 @@ VARYING vec4 vColor;
 
 #ifdef VERTEX
 uniform vec4 _MainTex_ST;
+uniform float _MainUV;
 
 void main() {
 #ifdef BILLBOARD
@@ -14,7 +15,7 @@ void main() {
 #else
   gl_Position = uModelViewProjection * vec4(aPosition, 1.0);
 #endif
-  vUv = Tiled(aUv, _MainTex_ST);
+  vUv = Tiled(mix(aUv, aUv2, _MainUV), _MainTex_ST);
 #ifdef VERTEX_COLORS
   vColor = aColor;
 #endif

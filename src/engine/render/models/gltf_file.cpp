@@ -1,0 +1,242 @@
+#include "engine/render/models/gltf_file.h"
+
+#include <cstring>
+
+#include "engine/formats/json.h"
+
+namespace veltora {
+namespace {
+
+using ReadRelative = std::function<std::string(std::string_view)>;
+
+constexpr std::string_view kUnderstoodExtensions[] = {"KHR_materials_unlit", "KHR_texture_transform",
+                                                      "KHR_mesh_quantization", "KHR_materials_emissive_strength",
+                                                      "KHR_materials_pbrSpecularGlossiness"};
+
+template <class T>
+T ReadAs(const char* bytes) {
+  T value;
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
+}
+
+bool IsBinary(std::string_view bytes) { return bytes.starts_with("glTF"); }
+
+/// The JSON of a binary file, whose chunks must lie inside it.
+std::string_view JsonChunk(std::string_view bytes) {
+  constexpr std::size_t kFileHeader = 12, kChunkHeader = 8;
+  if (bytes.size() < kFileHeader + kChunkHeader || ReadAs<std::uint32_t>(&bytes[8]) > bytes.size()) {
+    throw Error("the file is cut short");
+  }
+  std::optional<std::string_view> first;
+  for (std::string_view rest = bytes.substr(0, ReadAs<std::uint32_t>(&bytes[8])); rest.size() > kFileHeader;) {
+    const std::string_view chunk = rest.substr(kFileHeader);
+    if (chunk.size() < kChunkHeader || ReadAs<std::uint32_t>(chunk.data()) > chunk.size() - kChunkHeader) {
+      throw Error("the file is cut short");
+    }
+    const std::size_t length = ReadAs<std::uint32_t>(chunk.data());
+    if (!first) first = chunk.substr(kChunkHeader, length);
+    rest.remove_prefix(kChunkHeader + length);
+  }
+  return first.value_or("");
+}
+
+/// Checks what the library follows blindly while it parses.
+void CheckBeforeParsing(const Json& json) {
+  for (const Json& extension : json["extensionsRequired"].Items()) {
+    if (std::ranges::count(kUnderstoodExtensions, extension.Text()) == 0) {
+      throw Error("the extension {} is not supported", extension.Text());
+    }
+  }
+  const auto check = [&](const Json& index, std::string_view list) {
+    if (!index.IsInteger() || index.AsInt64() < 0 || index.AsUInt64() >= json[list].Size()) {
+      throw Error("there is no entry {} in \"{}\"", index.Write(), list);
+    }
+  };
+  const auto checkAccessor = [&](const Json& index) {
+    check(index, "accessors");
+    if (const Json* view = json["accessors"][index.AsUInt64()].Find("bufferView")) check(*view, "bufferViews");
+  };
+  for (const Json& mesh : json["meshes"].Items()) {
+    for (const Json& primitive : mesh["primitives"].Items()) {
+      if (const Json* indices = primitive.Find("indices")) checkAccessor(*indices);
+      for (const auto& [name, accessor] : primitive["attributes"].Members()) checkAccessor(accessor);
+      for (const Json& target : primitive["targets"].Items()) {
+        for (const auto& [name, accessor] : target.Members()) checkAccessor(accessor);
+      }
+    }
+  }
+  for (const Json& image : json["images"].Items()) {
+    const Json* index = image.Find("bufferView");
+    if (!index) continue;
+    check(*index, "bufferViews");
+    const Json& view = json["bufferViews"][index->AsUInt64()];
+    check(view["buffer"], "buffers");
+    if (view["byteOffset"].AsUInt64() >= json["buffers"][view["buffer"].AsUInt64()]["byteLength"].AsUInt64()) {
+      throw Error("an image lies outside its buffer");
+    }
+  }
+}
+
+bool ReadWholeFile(std::vector<unsigned char>* out, std::string* problem, const std::string& path, void* read) {
+  try {
+    const std::string bytes = (*static_cast<const ReadRelative*>(read))(path);
+    out->assign(bytes.begin(), bytes.end());
+    return true;
+  } catch (const std::exception& error) {
+    *problem += error.what();
+    return false;
+  }
+}
+
+/// Pictures are decoded later, each on its own thread. One in a buffer is read through its checked view.
+bool KeepImageFile(tinygltf::Image* image, int, std::string*, std::string*, int, int, const unsigned char* bytes,
+                   int size, void*) {
+  if (image->bufferView < 0) image->image.assign(bytes, bytes + size);
+  return true;
+}
+
+double ReadComponent(const char* bytes, int componentType) {
+  switch (componentType) {
+    case TINYGLTF_COMPONENT_TYPE_BYTE: return ReadAs<std::int8_t>(bytes);
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return ReadAs<std::uint8_t>(bytes);
+    case TINYGLTF_COMPONENT_TYPE_SHORT: return ReadAs<std::int16_t>(bytes);
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return ReadAs<std::uint16_t>(bytes);
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: return ReadAs<std::uint32_t>(bytes);
+    case TINYGLTF_COMPONENT_TYPE_FLOAT: return ReadAs<float>(bytes);
+    default: throw Error("{} is not a component type", componentType);
+  }
+}
+
+/// The stored value that stands for 1.
+double UnitOf(const tinygltf::Accessor& accessor) {
+  switch (accessor.normalized ? accessor.componentType : 0) {
+    case TINYGLTF_COMPONENT_TYPE_BYTE: return 127;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return 255;
+    case TINYGLTF_COMPONENT_TYPE_SHORT: return 32767;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return 65535;
+    default: return 1;
+  }
+}
+
+int ComponentsOf(const tinygltf::Accessor& accessor) {
+  const int components = tinygltf::GetNumComponentsInType(accessor.type);
+  if (components < 1 || components > 4) throw Error("an accessor holds neither numbers nor vectors");
+  return components;
+}
+
+}  // namespace
+
+GltfFile::GltfFile(std::string_view bytes, const ReadRelative& readRelative) {
+  if (bytes.size() > std::numeric_limits<int>::max()) throw Error("the file is too large");
+  CheckBeforeParsing(Json::Parse(IsBinary(bytes) ? JsonChunk(bytes) : bytes));
+
+  tinygltf::TinyGLTF loader;
+  loader.SetImageLoader(KeepImageFile, nullptr);
+  loader.SetFsCallbacks({.FileExists = [](const std::string&, void*) { return true; },
+                         .ExpandFilePath = [](const std::string& path, void*) { return path; },
+                         .ReadWholeFile = ReadWholeFile,
+                         .user_data = const_cast<ReadRelative*>(&readRelative)});
+  std::string problem, warning;
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const bool parsed = IsBinary(bytes)
+                          ? loader.LoadBinaryFromMemory(&model, &problem, &warning, data, bytes.size())
+                          : loader.LoadASCIIFromString(&model, &problem, &warning, bytes.data(), bytes.size(), "");
+  if (!parsed) throw Error("{}", problem.empty() ? "this is not glTF 2.0" : problem.substr(0, problem.find('\n')));
+}
+
+void GltfFile::Spend(std::size_t numbers) {
+  if (numbers > numbersLeft_) throw Error("the model is too large");
+  numbersLeft_ -= numbers;
+}
+
+std::string_view GltfFile::View(int index) const {
+  const tinygltf::BufferView& view = At(model.bufferViews, index, "buffer view");
+  const std::vector<unsigned char>& buffer = At(model.buffers, view.buffer, "buffer").data;
+  if (view.byteOffset > buffer.size() || view.byteLength > buffer.size() - view.byteOffset) {
+    throw Error("buffer view {} lies outside its buffer", index);
+  }
+  return {reinterpret_cast<const char*>(buffer.data()) + view.byteOffset, view.byteLength};
+}
+
+std::vector<double> GltfFile::Unpack(int view, std::size_t offset, std::size_t count, int components,
+                                     int componentType) const {
+  const std::string_view bytes = View(view);
+  const std::size_t componentSize = std::max(tinygltf::GetComponentSizeInBytes(componentType), 1);
+  const std::size_t elementSize = componentSize * components;
+  const std::size_t stride = std::max(model.bufferViews[view].byteStride, elementSize);
+  if (count == 0) return {};
+  if (offset > bytes.size() || elementSize > bytes.size() - offset ||
+      count - 1 > (bytes.size() - offset - elementSize) / stride) {
+    throw Error("an accessor reaches past the end of buffer view {}", view);
+  }
+  std::vector<double> numbers(count * components);
+  for (std::size_t element = 0; element < count; ++element) {
+    const char* first = &bytes[offset + element * stride];
+    for (int i = 0; i < components; ++i) {
+      numbers[element * components + i] = ReadComponent(first + i * componentSize, componentType);
+    }
+  }
+  return numbers;
+}
+
+std::vector<double> GltfFile::ReadNumbers(const tinygltf::Accessor& accessor) {
+  const int components = ComponentsOf(accessor);
+  for (int i = 0; i < 4; ++i) Spend(accessor.count);
+  std::vector<double> numbers = accessor.bufferView < 0 ? std::vector<double>(accessor.count * components)
+                                                        : Unpack(accessor.bufferView, accessor.byteOffset,
+                                                                 accessor.count, components, accessor.componentType);
+  if (!accessor.sparse.isSparse) return numbers;
+  const auto& sparse = accessor.sparse;
+  const auto places =
+      Unpack(sparse.indices.bufferView, sparse.indices.byteOffset, sparse.count, 1, sparse.indices.componentType);
+  const auto values =
+      Unpack(sparse.values.bufferView, sparse.values.byteOffset, sparse.count, components, accessor.componentType);
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    if (!(places[i] >= 0 && places[i] < static_cast<double>(accessor.count))) {
+      throw Error("a sparse index is out of range");
+    }
+    std::copy_n(&values[i * components], components, &numbers[ToInt<std::size_t>(places[i]) * components]);
+  }
+  return numbers;
+}
+
+std::vector<Vec4> GltfFile::ReadVectors(int index, int wanted) {
+  const tinygltf::Accessor& accessor = At(model.accessors, index, "accessor");
+  const int components = ComponentsOf(accessor);
+  if (components < wanted) throw Error("accessor {} has too few components", index);
+  const std::vector<double> numbers = ReadNumbers(accessor);
+  const double scale = 1 / UnitOf(accessor);
+  std::vector<Vec4> vectors(accessor.count, Vec4(0, 0, 0, 1));
+  auto number = numbers.begin();
+  for (Vec4& vector : vectors) {
+    for (int i = 0; i < components; ++i, ++number) {
+      if (!std::isfinite(*number)) throw Error("accessor {} holds a number that is not finite", index);
+      vector[i] = static_cast<float>(*number * scale);
+    }
+  }
+  return vectors;
+}
+
+std::vector<std::uint32_t> GltfFile::ReadIndexes(int index) {
+  const std::vector<double> numbers = ReadNumbers(At(model.accessors, index, "accessor"));
+  std::vector<std::uint32_t> indexes(numbers.size());
+  std::ranges::transform(numbers, indexes.begin(), ToInt<std::uint32_t>);
+  return indexes;
+}
+
+std::string GltfFile::ReadImage(int index) {
+  const tinygltf::Image& image = At(model.images, index, "image");
+  std::string file = image.bufferView >= 0 ? std::string(View(image.bufferView))
+                                           : std::string(image.image.begin(), image.image.end());
+  if (file.empty()) throw Error("the image \"{}\" cannot be read", image.uri);
+  Spend(file.size() / sizeof(float));
+  return file;
+}
+
+Color FromLinearLight(Vec4 linear) {
+  const auto encode = [](float c) { return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1 / 2.4f) - 0.055f; };
+  return {encode(linear.r), encode(linear.g), encode(linear.b), linear.a};
+}
+
+}  // namespace veltora

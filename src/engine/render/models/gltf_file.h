@@ -1,0 +1,44 @@
+#pragma once
+
+#include <tiny_gltf.h>
+
+#include "engine/render/models/model_data.h"
+
+namespace veltora {
+
+/// A parsed glTF file, and checked access to it: the library itself trusts a file's indexes and sizes.
+class GltfFile {
+ public:
+  GltfFile(std::string_view bytes, const std::function<std::string(std::string_view)>& readRelative);
+
+  tinygltf::Model model;
+
+  template <class T>
+  static const T& At(const std::vector<T>& list, int index, std::string_view what) {
+    if (index < 0 || index >= std::ssize(list)) throw Error("there is no {} {}", what, index);
+    return list[index];
+  }
+
+  /// The elements of an accessor of at least `components` components. A missing fourth component is 1.
+  std::vector<Vec4> ReadVectors(int accessor, int components);
+  std::vector<std::uint32_t> ReadIndexes(int accessor);
+  std::string ReadImage(int image);
+  /// Counts against the limit on what one file may unpack to.
+  void Spend(std::size_t numbers);
+
+ private:
+  std::string_view View(int index) const;
+  std::vector<double> ReadNumbers(const tinygltf::Accessor& accessor);
+  std::vector<double> Unpack(int view, std::size_t offset, std::size_t count, int components, int componentType) const;
+
+  std::size_t numbersLeft_ = std::size_t{1} << 28;
+};
+
+/// Fill in one side of the result each.
+void ReadGltfMaterials(GltfFile& file, ModelData& result);
+void ReadGltfMeshes(GltfFile& file, ModelData& result);
+
+/// glTF gives factors and vertex colours in linear light.
+Color FromLinearLight(Vec4 linear);
+
+}  // namespace veltora

@@ -1,0 +1,128 @@
+#include <numeric>
+
+#include "engine/render/models/gltf_file.h"
+
+namespace veltora {
+namespace {
+
+using Indexes = std::vector<std::uint32_t>;
+
+Vec3 ToPosition(Vec4 value) { return {value.x, value.y, -value.z}; }
+Vec3 ToNormal(Vec4 value) { return Vec3(value) == Vec3(0) ? kUp : ToPosition(value); }
+Vec4 ToTangent(Vec4 value) { return {ToPosition(value), -value.w}; }
+Vec2 ToUv(Vec4 value) { return {value.x, 1 - value.y}; }
+
+/// Calls `visit` with the same list of both meshes, for each list, and with the value of a vertex that lacks it.
+void ForEachList(MeshData& to, const MeshData& from, auto visit) {
+  visit(to.normals, from.normals, kUp);
+  visit(to.tangents, from.tangents, Vec4(1, 0, 0, -1));
+  visit(to.uv, from.uv, Vec2());
+  visit(to.uv2, from.uv2, Vec2());
+  visit(to.colors, from.colors, kWhite);
+  visit(to.positions, from.positions, Vec3());
+}
+
+MeshData ReadVertices(GltfFile& file, const tinygltf::Primitive& primitive) {
+  MeshData data;
+  const auto read = [&](const char* name, int components, auto& list, auto convert) {
+    const auto attribute = primitive.attributes.find(name);
+    if (attribute == primitive.attributes.end()) return;
+    const std::vector<Vec4> values = file.ReadVectors(attribute->second, components);
+    list.resize(values.size());
+    std::ranges::transform(values, list.begin(), convert);
+    if (list.size() != data.positions.size()) throw Error("{} and POSITION differ in length", name);
+  };
+  read("POSITION", 3, data.positions, ToPosition);
+  read("NORMAL", 3, data.normals, ToNormal);
+  read("TANGENT", 4, data.tangents, ToTangent);
+  read("TEXCOORD_0", 2, data.uv, ToUv);
+  read("TEXCOORD_1", 2, data.uv2, ToUv);
+  read("COLOR_0", 3, data.colors, FromLinearLight);
+  return data;
+}
+
+/// Mirroring the axes leaves the picture as it was, so each triangle is turned round to wind clockwise.
+Indexes ReadTriangles(GltfFile& file, const tinygltf::Primitive& primitive, std::size_t vertexCount) {
+  Indexes order = primitive.indices >= 0 ? file.ReadIndexes(primitive.indices) : Indexes(vertexCount);
+  if (primitive.indices < 0) std::iota(order.begin(), order.end(), 0);
+  if (!order.empty() && std::ranges::max(order) >= vertexCount) {
+    throw Error("index {} is out of range for {} vertices", std::ranges::max(order), vertexCount);
+  }
+  Indexes triangles;
+  triangles.reserve(order.size());
+  const bool isStrip = primitive.mode == TINYGLTF_MODE_TRIANGLE_STRIP;
+  const bool isFan = primitive.mode == TINYGLTF_MODE_TRIANGLE_FAN;
+  for (std::size_t i = 0; i + 2 < order.size(); i += isStrip || isFan ? 1 : 3) {
+    const std::size_t odd = isStrip ? i % 2 : 0;
+    triangles.insert(triangles.end(), {order[isFan ? 0 : i], order[i + 2 - odd], order[i + 1 + odd]});
+  }
+  return triangles;
+}
+
+/// Triangles that come without normals are flat, so none may share a vertex.
+MeshData Faceted(const MeshData& welded, const Indexes& triangles) {
+  MeshData data;
+  ForEachList(data, welded, [&](auto& to, const auto& from, auto) {
+    if (from.empty()) return;
+    for (const std::uint32_t index : triangles) to.push_back(from[index]);
+  });
+  Indexes& order = data.subMeshes.emplace_back(triangles.size());
+  std::iota(order.begin(), order.end(), 0);
+  data.RecalculateNormals();
+  return data;
+}
+
+struct VertexRange {
+  std::uint32_t first = 0;
+  std::size_t count = 0;
+};
+
+VertexRange AppendVertices(MeshData& mesh, const MeshData& part) {
+  const VertexRange range{static_cast<std::uint32_t>(mesh.positions.size()), part.positions.size()};
+  ForEachList(mesh, part, [&](auto& to, const auto& from, auto neutral) {
+    if (to.empty() && from.empty()) return;
+    to.resize(range.first, neutral);
+    to.insert(to.end(), from.begin(), from.end());
+    to.resize(range.first + range.count, neutral);
+  });
+  return range;
+}
+
+ModelData::Shape ReadMesh(GltfFile& file, const tinygltf::Mesh& mesh) {
+  ModelData::Shape shape{.name = mesh.name};
+  std::map<std::map<std::string, int>, VertexRange> sharedVertices;
+  for (const tinygltf::Primitive& primitive : mesh.primitives) {
+    if (primitive.mode < TINYGLTF_MODE_TRIANGLES || !primitive.attributes.contains("POSITION")) continue;
+    VertexRange range;
+    Indexes triangles;
+    if (primitive.attributes.contains("NORMAL")) {
+      const auto [shared, isNew] = sharedVertices.try_emplace(primitive.attributes);
+      if (isNew) shared->second = AppendVertices(shape.data, ReadVertices(file, primitive));
+      range = shared->second;
+      triangles = ReadTriangles(file, primitive, range.count);
+    } else {
+      const MeshData welded = ReadVertices(file, primitive);
+      MeshData faceted = Faceted(welded, ReadTriangles(file, primitive, welded.positions.size()));
+      range = AppendVertices(shape.data, faceted);
+      triangles = std::move(faceted.subMeshes[0]);
+    }
+    file.Spend(triangles.size());
+    for (std::uint32_t& index : triangles) index += range.first;
+    shape.data.subMeshes.push_back(std::move(triangles));
+    if (primitive.material >= 0) GltfFile::At(file.model.materials, primitive.material, "material");
+    shape.looks.push_back(primitive.material >= 0 ? primitive.material : std::ssize(file.model.materials));
+  }
+  return shape;
+}
+
+}  // namespace
+
+void ReadGltfMeshes(GltfFile& file, ModelData& result) {
+  for (const tinygltf::Mesh& mesh : file.model.meshes) {
+    ModelData::Shape shape = ReadMesh(file, mesh);
+    if (shape.name.empty()) shape.name = fmt::format("Mesh {}", result.shapes.size());
+    result.shapes.push_back(std::move(shape));
+  }
+}
+
+}  // namespace veltora

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/mesh.h"
+#include "engine/render/models/model_clip.h"
+
+namespace veltora {
+
+/// A model as read from its file, checked and in the engine's axes. Every index is in range.
+struct ModelData {
+  struct Picture {
+    std::string name;
+    std::string file;  ///< Still encoded.
+    FilterMode filterMode = FilterMode::Trilinear;
+    WrapMode wrapU = WrapMode::Repeat, wrapV = WrapMode::Repeat;
+  };
+  struct Look {
+    std::string name;
+    std::string shader = "Standard";
+    SurfaceMode mode = SurfaceMode::Opaque;
+    ShaderValues values;
+    std::map<std::string, int> pictures;  ///< By property.
+  };
+  struct Shape {
+    std::string name;
+    MeshData data;
+    std::vector<int> looks;  ///< One for each sub-mesh.
+  };
+  struct Node {
+    std::string name;  ///< Unique among its siblings.
+    int parent = -1;   ///< An earlier node, or -1 for the model's root.
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale{1};
+    int shape = -1;
+  };
+  struct Clip {
+    std::string name;
+    std::vector<ModelTrack> tracks;
+  };
+
+  std::vector<Picture> pictures;
+  std::vector<Look> looks;
+  std::vector<Shape> shapes;
+  std::vector<Node> nodes;
+  std::vector<Clip> clips;
+};
+
+/// Reads a .gltf or .glb file; z is negated, so a model that faced the viewer faces -z. `readRelative` gives the
+/// files that it refers to. Points, lines, skins and morph targets are left out. Throws for anything malformed.
+/// Any thread may call it.
+ModelData ReadGltf(std::string_view bytes, const std::function<std::string(std::string_view)>& readRelative);
+
+}  // namespace veltora
