@@ -37,6 +37,7 @@ class Material final : public Asset {
   void SetVector(const std::string& property, Vec4 value) { values_[property] = value; }
   void SetMatrix(const std::string& property, const Mat4& value) { values_[property] = value; }
   void SetTexture(const std::string& property, Ref<Texture> value) { values_[property] = std::move(value); }
+  void SetValue(const std::string& property, ShaderValue value) { values_[property] = std::move(value); }
   /// Only those that were set; the rest are the shader's defaults.
   const ShaderValues& Properties() const { return values_; }
 

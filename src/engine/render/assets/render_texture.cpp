@@ -85,6 +85,7 @@ void RenderTexture::Allocate() const {
   mipmapsStale_ = true;
 
   glBindTexture(cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, texture_.Create(GpuHandle::Kind::Texture));
+  if (depthOnly) return AllocateDepthOnly();
   const GLenum firstFace = cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X : GL_TEXTURE_2D;
   const int faces = cube ? 6 : 1;
   for (int face = 0; face < faces; ++face) {
@@ -95,6 +96,13 @@ void RenderTexture::Allocate() const {
     glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, firstFace + face, texture_.Name(), 0);
     ClearAll();
   }
+}
+
+void RenderTexture::AllocateDepthOnly() const {
+  glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT16, Width(), Height());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_.Create(GpuHandle::Kind::Framebuffer));
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture_.Name(), 0);
 }
 
 void RenderTexture::AllocateMultisampled() {
@@ -119,7 +127,7 @@ void RenderTexture::BindForDrawing(int face) {
     return;
   }
   AttachFace(GL_DRAW_FRAMEBUFFER, face);
-  if (depth_) return;
+  if (depth_ || depthOnly) return;
   AttachBuffer(depth_, GL_DEPTH_STENCIL_ATTACHMENT, Size(), 0);
   ClearDepth();
 }

@@ -11,6 +11,7 @@ class RenderTexture final : public Texture {
   Int2 size{256, 256};  ///< Changing it, or `cube`, loses the picture.
   int samples = 1;      ///< Multisampling, as far as the device allows. Going down to 1 keeps the picture.
   bool cube = false;    ///< Six square faces, in the order +x, -x, +y, -y, +z, -z.
+  bool depthOnly = false;  ///< A shadow map: shaders compare against its depth. Set before first use.
 
   RenderTexture();
   explicit RenderTexture(Int2 pixelSize, int sampleCount = 1);
@@ -30,6 +31,7 @@ class RenderTexture final : public Texture {
 
  private:
   void Allocate() const;
+  void AllocateDepthOnly() const;
   void AllocateMultisampled();
   void AttachFace(unsigned framebufferTarget, int face) const;
   /// Averages the samples into the texture.

@@ -1,0 +1,136 @@
+#include "engine/render/drawing/stage.h"
+
+#include "engine/core/boundary.h"
+#include "engine/render/drawing/painter.h"
+#include "engine/render/lighting/stage_lighting.h"
+
+namespace veltora {
+namespace {
+
+class Frustum {
+ public:
+  explicit Frustum(const Mat4& viewProjection) {
+    const Mat4 rows = glm::transpose(viewProjection);
+    for (int axis = 0; axis < 3; ++axis) {
+      planes_[axis * 2] = rows[3] + rows[axis];
+      planes_[axis * 2 + 1] = rows[3] - rows[axis];
+    }
+  }
+
+  bool Touches(const Bounds& bounds) const {
+    return std::ranges::all_of(planes_, [&](const Vec4& plane) {
+      return glm::dot(plane, Vec4(bounds.center, 1)) + glm::dot(glm::abs(Vec3(plane)), bounds.Extents()) >= 0;
+    });
+  }
+
+ private:
+  std::array<Vec4, 6> planes_;
+};
+
+/// An item or a drawing, with its place in the order.
+struct Entry {
+  std::tuple<int, int, std::uint64_t, float, float> order;
+  const DrawItem* item = nullptr;
+  const CameraDrawing* drawing = nullptr;
+
+  int Queue() const { return std::get<0>(order); }
+};
+
+/// Opaque items go by material, then from near to far. Transparent ones go from far to near, the larger first.
+std::vector<Entry> SortedEntries(const Stage& stage, const View& view) {
+  const Frustum frustum(view.projection * view.view);
+  const bool parallel = view.projection[2][3] == 0;
+  const auto distanceTo = [&](Vec3 point) {
+    const Vec3 seen = TransformPoint(view.view, point);
+    return !IsFinite(seen) ? 0 : parallel ? -seen.z : glm::length(seen);
+  };
+  std::vector<Entry> entries;
+  for (const DrawItem& item : stage.items) {
+    if (item.castShadows == ShadowCasting::ShadowsOnly || !frustum.Touches(item.bounds)) continue;
+    const int queue = item.material->RenderQueue();
+    const float distance = distanceTo(item.bounds.center);
+    if (queue <= kLastOpaqueQueue) {
+      entries.push_back({{queue, item.sortingOrder, item.material->Id(), distance, 0}, &item});
+    } else {
+      // Centres that differ only by rounding count as one.
+      const float rounded = Round(distance * 1024) / 1024;
+      entries.push_back({{queue, item.sortingOrder, 0, -rounded, -glm::length(item.bounds.size)}, &item});
+    }
+  }
+  for (const CameraDrawing& drawing : stage.drawings) {
+    entries.push_back({{drawing.queue, drawing.sortingOrder, 0, -distanceTo(drawing.center), 0}, nullptr, &drawing});
+  }
+  std::ranges::stable_sort(entries, {}, &Entry::order);
+  return entries;
+}
+
+void DrawEntries(Painter& painter, std::span<const Entry> entries, const StageLighting& lighting, DrawCounts& counts) {
+  const Material* material = nullptr;
+  StageLighting::ForItem lit;
+  for (const Entry& entry : entries) {
+    if (entry.drawing) {
+      Guarded(nullptr, [&] { entry.drawing->draw(painter); });
+      painter.SetScissor({});
+      material = nullptr;
+      continue;
+    }
+    const DrawItem& item = *entry.item;
+    StageLighting::ForItem next = lighting.Of(item);
+    if (item.material != material || next != lit) {
+      material = item.material;
+      lit = std::move(next);
+      painter.Use(*material, {lit.defines, &lit.values});
+      ++counts.materialChanges;
+    }
+    painter.DrawMesh(*item.mesh, item.model, item.subMesh);
+    ++counts.items;
+  }
+}
+
+/// Marks the silhouette in the stencil, then draws it shifted all round wherever it is not marked. Unlike swelling
+/// along the normals, that leaves no gaps at hard edges.
+void DrawOutline(Painter& painter, const Outline& outline) {
+  constexpr int kShifts = 8;
+  const auto drawAll = [&](const Material& material) {
+    painter.Use(material);
+    for (const DrawItem& item : outline.items) painter.DrawMesh(*item.mesh, item.model, item.subMesh);
+  };
+  painter.ClearStencil();
+  drawAll(Material("Outline/Mask"));
+  Material line("Outline/Line");
+  line.SetMainColor(outline.color);
+  line.SetFloat("_Width", 0);
+  line.SetFloat("_ZTest", outline.seeThrough ? 0 : 1);
+  const float width = std::max(painter.Size().y / 240, 2.0f);
+  for (int i = 0; i < kShifts; ++i) {
+    const float angle = 2 * kPi * static_cast<float>(i) / kShifts;
+    line.SetVector("_Shift", Vec4(std::cos(angle), std::sin(angle), 0, 0) * width);
+    drawAll(line);
+  }
+}
+
+}  // namespace
+
+DrawCounts DrawStage(const Stage& stage, const View& view, RenderTexture& target) {
+  const std::vector<Entry> entries = SortedEntries(stage, view);
+  const StageLighting lighting(stage, view, std::ranges::any_of(entries, &Entry::item));
+  DrawCounts counts{.shadowCasters = lighting.ShadowCastersDrawn()};
+
+  Painter painter(target, view.viewport, view.face);
+  painter.SetView(view.view, view.projection);
+  painter.values.insert(lighting.Shared().begin(), lighting.Shared().end());
+  if (view.clearMode == ClearMode::Depth) {
+    painter.Clear({});
+  } else if (view.clearMode != ClearMode::Nothing) {
+    painter.Clear(view.background);
+  }
+
+  const auto firstTransparent = std::ranges::upper_bound(entries, kLastOpaqueQueue, {}, &Entry::Queue);
+  DrawEntries(painter, {entries.begin(), firstTransparent}, lighting, counts);
+  if (const Ref<Material>& sky = Slot<Lighting>().sky; sky && view.clearMode == ClearMode::Sky) DrawSky(painter, *sky);
+  DrawEntries(painter, {firstTransparent, entries.end()}, lighting, counts);
+  for (const Outline& outline : stage.outlines) DrawOutline(painter, outline);
+  return counts;
+}
+
+}  // namespace veltora

@@ -1,0 +1,199 @@
+#include "engine/render/lighting/environment.h"
+
+#include <GLES3/gl3.h>
+
+#include <glm/ext/matrix_clip_space.hpp>
+
+#include "engine/render/assets/primitives.h"
+#include "engine/render/drawing/painter.h"
+
+namespace veltora {
+namespace {
+
+using LightByDirection = FunctionRef<Vec3(int face, int x, int y, Vec3 direction)>;
+
+constexpr int kCubeSize = 64;
+constexpr float kStudioWhite = 6;
+
+/// Not of unit length.
+Vec3 TexelDirection(Quat face, int x, int y, int size) {
+  const Vec2 point = (Vec2(x, y) + 0.5f) * (2.0f / static_cast<float>(size)) - 1.0f;
+  return face * Vec3(point.x, -point.y, 1);
+}
+
+Irradiance Integrate(int size, LightByDirection light) {
+  // Each term's normalisation squared, times what the cosine lobe keeps of its band.
+  constexpr float kFactors[] = {1, 2, 2, 2, 3.75f, 3.75f, 0.3125f, 3.75f, 0.9375f};
+  Irradiance sum{};
+  float total = 0;
+  for (int face = 0; face < 6; ++face) {
+    const Quat rotation = CubeFaceRotation(face);
+    for (int texel = 0; texel < size * size; ++texel) {
+      const Vec3 through = TexelDirection(rotation, texel % size, texel / size, size);
+      const float distance = glm::length(through), weight = 1 / (distance * distance * distance);
+      const Vec3 n = through / distance;
+      const float terms[] = {1, n.y, n.z, n.x, n.x * n.y, n.y * n.z, 3 * n.z * n.z - 1, n.x * n.z, n.x * n.x - n.y * n.y};
+      const Vec3 arriving = light(face, texel % size, texel / size, n) * weight;
+      for (int k = 0; k < 9; ++k) sum[k] += arriving * (terms[k] * kFactors[k]);
+      total += weight;
+    }
+  }
+  for (Vec3& term : sum) term /= total;
+  return sum;
+}
+
+/// The studio as a mirror of the given blur (0..1) shows it. A blurred box is wider and dimmer, with the same power.
+Vec3 StudioLight(Vec3 direction, float blur) {
+  struct SoftBox {
+    Vec3 direction;
+    float size;  ///< 1 - cos of its angular radius.
+    Vec3 light;
+  };
+  static const SoftBox kBoxes[] = {
+      {Normalized(Vec3(-0.6f, 0.55f, -0.6f)), 0.07f, {4.4f, 4.25f, 4.0f}},
+      {Normalized(Vec3(0.9f, 0.2f, -0.35f)), 0.06f, {2.0f, 2.1f, 2.3f}},
+      {Normalized(Vec3(0.25f, 0.4f, 0.9f)), 0.05f, {3.0f, 3.05f, 3.2f}},
+      {Normalized(Vec3(-0.85f, 0.1f, 0.5f)), 0.04f, {1.6f, 1.6f, 1.6f}},
+      {kUp, 0.09f, {1.5f, 1.5f, 1.5f}},
+  };
+  const float horizon = 0.08f + blur * 0.9f;
+  const float wall = 0.36f - 0.1f * direction.y, floor = 0.17f - 0.1f * direction.y;
+  Vec3 light(SmoothStep(floor, wall, (direction.y + horizon) / (2 * horizon)));
+  for (const SoftBox& box : kBoxes) {
+    const float size = box.size + blur * blur * 0.6f;
+    const float edge = std::min(0.25f + blur * 2.5f, 1.0f);
+    const float away = (1 - glm::dot(direction, box.direction)) / size;
+    if (away < 1 + edge) light += box.light * (box.size / size * SmoothStep(0, 1, (1 + edge - away) / (2 * edge)));
+  }
+  return light;
+}
+
+/// A cube map whose levels are computed, each for its own roughness.
+class ComputedCube final : public Texture {
+ public:
+  ComputedCube(int size, std::function<Vec3(Vec3 direction, float blur)> light) : size_(size), light_(std::move(light)) {
+    wrapMode = WrapMode::Clamp;
+    mipmapsStale_ = false;
+  }
+
+  Int2 Size() const override { return Int2(size_); }
+
+  void Bind() const override {
+    const bool isNew = !texture_;
+    glBindTexture(GL_TEXTURE_CUBE_MAP, isNew ? texture_.Create(GpuHandle::Kind::Texture) : texture_.Name());
+    if (!isNew) return;
+    for (int level = 0; size_ >> level > 0; ++level) {
+      for (int face = 0; face < 6; ++face) UploadFace(level, face);
+    }
+    ApplySampling(GL_TEXTURE_CUBE_MAP);
+  }
+
+ private:
+  void UploadFace(int level, int face) const {
+    constexpr float kBlurOfLevel[] = {0, 0.06f, 0.2f, 0.5f, 1};
+    const int size = size_ >> level;
+    const Quat rotation = CubeFaceRotation(face);
+    std::vector<Pixel> pixels(size * size);
+    for (int texel = 0; texel < size * size; ++texel) {
+      const Vec3 direction = glm::normalize(TexelDirection(rotation, texel % size, texel / size, size));
+      pixels[texel] = ToPixel(Color(Vec4(glm::sqrt(light_(direction, kBlurOfLevel[std::min(level, 4)])), 1)));
+    }
+    glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, level, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels.data());
+  }
+
+  int size_;
+  std::function<Vec3(Vec3, float)> light_;
+};
+
+Environment Studio() {
+  const auto scaled = [](Vec3 direction, float blur) { return StudioLight(direction, blur) / kStudioWhite; };
+  return {MakeAsset<ComputedCube>(kCubeSize, scaled), kStudioWhite,
+          Integrate(8, [](int, int, int, Vec3 direction) { return StudioLight(direction, 0.2f); })};
+}
+
+Environment Even(Color color) {
+  const Vec3 light = glm::max(Vec3(color.ToLinear()), 0.0f);
+  return {MakeAsset<ComputedCube>(1, [light](Vec3, float) { return light; }), 1, {light}};
+}
+
+Environment FromSky(const Material& sky) {
+  const Ref<RenderTexture> cube = MakeAsset<RenderTexture>(Int2(kCubeSize));
+  cube->cube = cube->mipmaps = true;
+  std::array<Bitmap, 6> faces;
+  for (int face = 0; face < 6; ++face) {
+    Painter painter(*cube, {}, face);
+    painter.SetView(ViewMatrix({}, CubeFaceRotation(face)), PerspectiveMatrix(90, 1, 0.1f, 10));
+    painter.Clear(kBlack);
+    DrawSky(painter, sky);
+    faces[face] = Scaled(cube->ReadFace(face), 8, 8, ScaleFilter::Average);
+  }
+  return {cube, 1, Integrate(8, [&](int face, int x, int y, Vec3) { return Vec3(ToColor(faces[face].At(x, y)).ToLinear()); })};
+}
+
+struct EnvironmentCache {
+  std::optional<AmbientSource> source;
+  ShaderValues madeFrom;
+  Environment environment;
+};
+
+}  // namespace
+
+const Environment& CurrentEnvironment() {
+  const Lighting& lighting = Slot<Lighting>();
+  AmbientSource source = lighting.ambientSource;
+  if (source == AmbientSource::Sky && !lighting.sky) source = AmbientSource::Color;
+  ShaderValues inputs;
+  if (source == AmbientSource::Sky) inputs = lighting.sky->Properties();
+  if (source == AmbientSource::Color) inputs["color"] = lighting.ambientColor;
+
+  EnvironmentCache& cache = Slot<EnvironmentCache>();
+  if (cache.source == source && cache.madeFrom == inputs) return cache.environment;
+  cache = {source, inputs,
+           source == AmbientSource::Sky     ? FromSky(*lighting.sky)
+           : source == AmbientSource::Color ? Even(lighting.ambientColor)
+                                            : Studio()};
+  return cache.environment;
+}
+
+Irradiance InterpolateProbes(const std::vector<LightProbe>& probes, Vec3 position) {
+  std::vector<std::pair<float, const LightProbe*>> weighted;
+  for (const LightProbe& probe : probes) {
+    const Vec3 apart = probe.position - position;
+    if (IsFinite(apart)) weighted.emplace_back(1 / (glm::dot(apart, apart) + 1e-4f), &probe);
+  }
+  const std::size_t count = std::min<std::size_t>(weighted.size(), 4);
+  std::ranges::partial_sort(weighted, weighted.begin() + count, std::greater{});
+  weighted.resize(count);
+  float total = 1e-30f;
+  for (const auto& [weight, probe] : weighted) total += weight;
+  Irradiance blend{};
+  for (const auto& [weight, probe] : weighted) {
+    for (int i = 0; i < 27 && i < std::ssize(probe->coefficients); ++i) {
+      blend[i % 9][i / 9] += probe->coefficients[i] * weight / total;
+    }
+  }
+  return blend;
+}
+
+Quat CubeFaceRotation(int face) {
+  const Vec3 turns[] = {{0, 90, 0}, {0, -90, 0}, {-90, 0, 0}, {90, 0, 0}, {0, 0, 0}, {0, 180, 0}};
+  return FromEuler(turns[Clamp(face, 0, 5)]);
+}
+
+Mat4 ViewMatrix(Vec3 position, Quat rotation) { return glm::inverse(Compose(position, rotation, {1, 1, -1})); }
+
+Mat4 PerspectiveMatrix(float verticalDegrees, float aspect, float near, float far) {
+  near = std::max(near, 1e-5f);
+  return glm::perspectiveRH_NO(Clamp(verticalDegrees, 1e-3f, 179.0f) * kDegreesToRadians, std::max(aspect, 1e-3f), near,
+                               std::max(far, near * 1.001f));
+}
+
+void DrawSky(Painter& painter, const Material& sky, const ShaderValues* sun) {
+  ShaderValues values = sun ? *sun : ShaderValues();
+  values["uViewProjection"] = painter.ViewProjection() * glm::inverse(painter.View()) * Mat4(Mat3(painter.View()));
+  painter.Use(sky, {.values = &values});
+  painter.DrawMesh(*PrimitiveMesh(Primitive::Quad), Mat4(1), 0);
+}
+
+}  // namespace veltora

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/render/assets/render_texture.h"
+#include "engine/render/lighting/lighting.h"
+
+namespace veltora {
+
+/// The nine terms of `LightHarmonics`, each as a colour.
+using Irradiance = std::array<Vec3, 9>;
+
+/// Light from all around. The cube map's texels are about the square root of the light, as sRGB values are.
+struct Environment {
+  Ref<Texture> cube;
+  float white = 1;  ///< The light that a white texel stands for.
+  Irradiance irradiance{};
+};
+
+/// What `Slot<Lighting>()` asks for, made again only when that has changed. It may draw, so no painter may be at work.
+const Environment& CurrentEnvironment();
+
+/// A blend of the four nearest probes, by inverse distance.
+Irradiance InterpolateProbes(const std::vector<LightProbe>& probes, Vec3 position);
+
+/// How a camera turns to see one face of a cube map, and the view and projection that it then has.
+Quat CubeFaceRotation(int face);
+Mat4 ViewMatrix(Vec3 position, Quat rotation);
+Mat4 PerspectiveMatrix(float verticalDegrees, float aspect, float near, float far);
+
+class Painter;
+/// Fills what is still empty in the painter's view.
+void DrawSky(Painter& painter, const Material& sky, const ShaderValues* sun = nullptr);
+
+}  // namespace veltora

@@ -1,0 +1,104 @@
+#include "engine/render/lighting/shadow_map.h"
+
+#include <GLES3/gl3.h>
+
+#include <glm/ext/matrix_clip_space.hpp>
+
+#include "engine/render/drawing/painter.h"
+#include "engine/render/lighting/environment.h"
+#include "engine/render/lighting/quality.h"
+
+namespace veltora {
+namespace {
+
+struct LightView {
+  Mat4 view, projection;
+  float width = 0;  ///< Of the map in the world; for a spot light, at distance 1.
+};
+
+Quat Facing(Vec3 direction) { return LookRotation(direction, std::abs(direction.y) > 0.99f ? kForward : kUp); }
+
+LightView SpotView(const LightSource& light) {
+  const float angle = Clamp(light.spotAngle + 2, 1.0f, 160.0f);
+  return {ViewMatrix(light.position, Facing(light.direction)),
+          PerspectiveMatrix(angle, 1, light.range * 0.02f, light.range), 2 * std::tan(angle * kDegreesToRadians / 2)};
+}
+
+/// Covers all casters, or as many as are within reach of the eye. That area moves in whole steps, so edges keep still.
+LightView DirectionalView(const LightSource& light, const std::vector<const DrawItem*>& casters, Vec3 eye, float reach) {
+  const Mat4 view = ViewMatrix({}, Facing(light.direction));
+  Bounds all = casters.front()->bounds.Transformed(view);
+  for (const DrawItem* caster : casters) all.Include(caster->bounds.Transformed(view));
+  const float widest = std::max({all.size.x, all.size.y, 1e-3f}) * 1.03f;
+  const float width = std::min(widest, reach * 2), step = width / 16;
+  const Vec2 center = width < widest ? glm::round(Vec2(TransformPoint(view, eye)) / step) * step : Vec2(all.center);
+  const Vec2 min = center - width / 2, max = center + width / 2;
+  const float margin = all.size.z * 0.02f + 1e-3f;
+  return {view, glm::orthoRH_NO(min.x, max.x, min.y, max.y, -all.Max().z - margin, -all.Min().z + margin), width};
+}
+
+template <class... Values>
+void AppendBytes(std::string& bytes, const Values&... values) {
+  (bytes.append(reinterpret_cast<const char*>(&values), sizeof values), ...);
+}
+
+bool Casts(const DrawItem& item, const LightSource& light) {
+  if (item.castShadows == ShadowCasting::Off || (light.cullingMask >> (item.layer & 31) & 1) == 0) return false;
+  return item.material->RenderQueue() <= kLastOpaqueQueue && IsFinite(item.bounds.Min());
+}
+
+}  // namespace
+
+std::optional<int> ShadowMap::Update(const LightSource& light, const std::vector<DrawItem>& items, const View& view,
+                                     ShaderValues& values) {
+  const Quality& quality = Slot<Quality>();
+  const int size = quality.Current().shadowMapSize;
+  const float reach = quality.shadowDistance;
+  std::vector<const DrawItem*> casters;
+  for (const DrawItem& item : items) {
+    if (Casts(item, light)) casters.push_back(&item);
+  }
+  if (size == 0 || !(reach > 0) || casters.empty()) return {};
+
+  const Vec3 eye = glm::inverse(view.view)[3];
+  const LightView from = light.type == LightType::Spot ? SpotView(light) : DirectionalView(light, casters, eye, reach);
+  std::string state;
+  AppendBytes(state, size, from.view, from.projection);
+  for (const DrawItem* caster : casters) {
+    AppendBytes(state, caster->mesh->Id(), caster->mesh->Revision(), caster->subMesh, caster->model,
+                caster->material->Id(), caster->material->GetVector("_CrossSection"), caster->material->RenderQueue(),
+                caster->material->GetFloat("_Cutoff"), caster->material->MainTexture().Id());
+  }
+  const bool stale = state != drawn_;
+  if (stale) {
+    if (!map_) map_ = MakeAsset<RenderTexture>();
+    map_->size = Int2(size);
+    map_->depthOnly = true;
+    Draw(casters, from.view, from.projection);
+    drawn_ = std::move(state);
+  }
+
+  const float texel = 1 / static_cast<float>(size);
+  const float spread = light.shadows != LightShadows::Soft ? 0 : quality.Current().softShadowTaps > 4 ? 1.4f : 1.1f;
+  values["uShadowMap"] = Ref<Texture>(map_);
+  values["uShadowMatrix"] = Compose(Vec3(0.5f), {}, Vec3(0.5f)) * from.projection * from.view;
+  values["uShadow"] = Vec4(Clamp01(light.shadowStrength), spread * texel, (1 + spread * 1.4f) * texel * from.width,
+                           1 / (reach * reach));
+  return stale ? static_cast<int>(casters.size()) : 0;
+}
+
+void ShadowMap::Draw(const std::vector<const DrawItem*>& casters, const Mat4& view, const Mat4& projection) {
+  const Material depth("Hidden/Depth");
+  Painter painter(*map_);
+  painter.SetView(view, projection);
+  painter.Clear({});
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 4);
+  const Material* current = nullptr;
+  for (const DrawItem* caster : casters) {
+    if (std::exchange(current, caster->material) != caster->material) painter.Use(*current, {.instead = &depth});
+    painter.DrawMesh(*caster->mesh, caster->model, caster->subMesh);
+  }
+}
+
+}  // namespace veltora

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/render/drawing/stage.h"
+
+namespace veltora {
+
+/// The depth of the casters as one directional or spot light sees them: `Slot<ShadowMap>()`. It is drawn again only
+/// when the light, a caster or the covered area has changed, so orbiting a still product costs no shadow pass.
+class ShadowMap {
+ public:
+  /// Adds the shadow's uniforms to `values` and returns how many casters were drawn; nothing when there is no shadow.
+  std::optional<int> Update(const LightSource& light, const std::vector<DrawItem>& items, const View& view,
+                            ShaderValues& values);
+
+ private:
+  void Draw(const std::vector<const DrawItem*>& casters, const Mat4& view, const Mat4& projection);
+
+  Ref<RenderTexture> map_;
+  std::string drawn_;  ///< Everything that the map depends on, as bytes.
+};
+
+}  // namespace veltora

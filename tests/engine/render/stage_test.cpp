@@ -1,0 +1,147 @@
+#include "engine/render/drawing/painter.h"
+#include "engine/render/test_stage.h"
+
+namespace veltora {
+namespace {
+
+constexpr Color kRed{1, 0, 0}, kGreen{0, 1, 0}, kBlue{0, 0, 1};
+
+using Drawing = TestStage;
+
+TEST_F(Drawing, AShadowFallsAwayFromTheLightAndIsRedrawnOnlyWhenSomethingMoves) {
+  Add(Primitive::Plane, Painted(kWhite));
+  Add(Primitive::Cube, Painted(kRed), {0, 2, 0});
+  Look({0, 7, -9}, {});
+  for (const LightType type : {LightType::Directional, LightType::Spot}) {
+    stage.lights = {{type, {-5, 7, 0}, Normalized(Vec3(1, -1, 0)), Vec3(type == LightType::Spot ? 2 : 1), 60, 100,
+                     LightShadows::Soft}};
+    Draw();
+    EXPECT_EQ(counts.shadowCasters, 2);
+    EXPECT_LT(Brightness(Seen({2, 0, 0})), Brightness(Seen({-2, 0, 0})) - 0.1f);
+    EXPECT_NEAR(Brightness(Seen({0, 0, 0})), Brightness(Seen({-2, 0, 0})), 0.05f);
+    Draw();
+    EXPECT_EQ(counts.shadowCasters, 0);
+  }
+  Slot<Quality>().SetLevel(0);
+  stage.lights[0].type = LightType::Directional;
+  Draw();
+  EXPECT_NEAR(Brightness(Seen({2, 0, 0})), Brightness(Seen({-2, 0, 0})), 0.03f);
+}
+
+TEST_F(Drawing, BlendingFollowsTheFactorsAndTheLargerOfTwoConcentricObjectsDrawsFirst) {
+  view.background = kBlue;
+  const Ref<Material> faded = Painted(kRed.WithAlpha(0.5f), "Unlit");
+  Add(Primitive::Quad, faded);
+  faded->SetFloat("_Mode", 2);
+  Draw();
+  EXPECT_TRUE(Looks(Seen({}), kRed));
+  faded->SetMode(SurfaceMode::Fade);
+  Draw();
+  EXPECT_TRUE(Looks(Seen({}), {0.5f, 0, 0.5f}));
+  Add(Primitive::Quad, Painted(kGreen, "Unlit/Transparent"), {}, 2);
+  Draw();
+  EXPECT_TRUE(Looks(Seen({}), {0.5f, 0.5f, 0}));
+}
+
+TEST_F(Drawing, ATargetReadsBackAndIsSampledTheRightWayUp) {
+  Add(Primitive::Quad, Painted(kRed, "Unlit"), {1, 1, 0});
+  const Ref<RenderTexture> sampled = MakeAsset<RenderTexture>(Int2(64), 4);
+  DrawStage(stage, view, *sampled);
+  RenderTexture copy(Int2(64));
+  Blit(sampled, copy);
+  for (const Bitmap& pixels : {copy.ReadPixels(), sampled->ReadPixels()}) {
+    EXPECT_TRUE(Looks(ColorAt(pixels, {50, 50}), kRed));
+    EXPECT_EQ(Coverage(pixels, {0, 0, 64, 32}, kBlack), 1);
+    EXPECT_EQ(Coverage(pixels, {0, 0, 32, 64}, kBlack), 1);
+  }
+}
+
+TEST_F(Drawing, WhatIsOutOfViewIsSkippedAndEqualMaterialsDrawTogether) {
+  const Ref<Material> materials[] = {Painted(kRed), Painted(kGreen)};
+  for (int i = 0; i < 6; ++i) Add(Primitive::Cube, materials[i % 2], {0, 0, i});
+  Add(Primitive::Cube, materials[0], {0, 0, -9});
+  Add(Primitive::Cube, materials[0], {9, 0, 0});
+  Draw();
+  EXPECT_EQ(counts.items, 6);
+  EXPECT_EQ(counts.materialChanges, 2);
+  EXPECT_GT(Seen({}).r, 0.7f) << "with no light at all a model is still well lit";
+}
+
+TEST_F(Drawing, LightmapsProbesPointLightsAndFogEachColourAWhiteWall) {
+  Lighting& lighting = Slot<Lighting>();
+  lighting.ambientSource = AmbientSource::Color;
+  lighting.ambientColor = kBlack;
+  DrawItem& wall = Add(Primitive::Quad, Painted(kWhite), {}, 3);
+  const auto shows = [&](Color color) { return Draw(), Looks(Seen({}), color, 0.25f); };
+  EXPECT_TRUE(shows(kBlack));
+  stage.lights = {{.type = LightType::Point, .position = {0, 0, -1}, .color = {0.9f, 0, 0}, .baked = true}};
+  EXPECT_TRUE(shows(kRed));
+  lighting.lightmaps = {{MakeAsset<Texture>(Bitmap(2, 2, {0, 170, 0, 255}))}};
+  wall.lightmapIndex = 0;
+  EXPECT_TRUE(shows(kGreen));
+  stage.lights.clear();
+  wall.lightmapIndex = 7;
+  lighting.lightProbes = {{{0, 0, 1}, std::vector<float>(27)}, {{0, 0, 50}, {1}}};
+  lighting.lightProbes[0].coefficients[18] = 0.8f;
+  EXPECT_TRUE(shows(kBlue));
+  lighting.fog = true;
+  lighting.fogColor = kWhite;
+  lighting.fogDensity = 1;
+  EXPECT_TRUE(shows(kWhite));
+}
+
+TEST_F(Drawing, TheSkyIsBehindEverythingAndLightsItFromAbove) {
+  Lighting& lighting = Slot<Lighting>();
+  lighting.ambientSource = AmbientSource::Sky;
+  lighting.sky = MakeAsset<Material>("Sky");
+  lighting.sky->SetColor("_SkyColor", kBlue);
+  lighting.sky->SetColor("_GroundColor", kRed);
+  lighting.sky->SetColor("_HorizonColor", kBlack);
+  const Ref<Material> material = Painted(kWhite);
+  Add(Primitive::Sphere, material, {}, 2);
+  for (const float metallic : {0, 1}) {
+    material->SetFloat("_Metallic", metallic);
+    Draw();
+    EXPECT_GT(Seen({0, 0.7f, -0.7f}).b, Seen({0, 0.7f, -0.7f}).r + 0.2f);
+    EXPECT_GT(Seen({0, -0.7f, -0.7f}).r, Seen({0, -0.7f, -0.7f}).b + 0.2f);
+  }
+  EXPECT_GT(Seen({0, 1.7f, 0}).b, 0.5f);
+}
+
+TEST_F(Drawing, TheCuttingPlaneRemovesWhatIsInFrontOfItAndAnOutlineSurroundsItsObject) {
+  const Ref<Material> cut = Painted(kGreen, "Standard (Cross section)");
+  cut->SetVector("_CrossSection", {0, 1, 0, 0});
+  Add(Primitive::Cube, cut, {}, 2);
+  Draw();
+  EXPECT_TRUE(Looks(Seen({0, 0.5f, -1}), kBlack));
+  EXPECT_GT(Seen({0, -0.5f, -1}).g, 0.6f);
+
+  stage.items.clear();
+  stage.outlines = {{{Add(Primitive::Quad, Painted(kBlue, "Unlit"))}, kRed}};
+  Draw(Int2(960));
+  EXPECT_TRUE(Looks(Seen({0.508f, 0, 0}), kRed));
+  EXPECT_TRUE(Looks(Seen({0.48f, 0, 0}), kBlue));
+  EXPECT_TRUE(Looks(Seen({0.55f, 0, 0}), kBlack));
+}
+
+TEST_F(Drawing, EveryMapOfTheStandardShaderChangesThePictureOfACopyAndLeavesTheOriginalAlone) {
+  const Ref<Material> original = Painted({0.6f, 0.6f, 0.6f});
+  original->SetColor("_EmissionColor", {0.5f, 0.5f, 0.5f});
+  Add(Primitive::Quad, original, {-1, 0, 0});
+  Draw();
+  const Color plain = Seen({-1, 0, 0});
+  for (const char* map : {"_MainTex", "_MetallicGlossMap", "_BumpMap", "_OcclusionMap", "_EmissionMap",
+                          "_DetailAlbedoMap", "_DetailNormalMap"}) {
+    const Ref<Material> copy = original->Copy();
+    copy->SetTexture(map, MakeAsset<Texture>(Bitmap(1, 1, {127, 10, 160, 255})));
+    stage.items.resize(1);
+    Add(Primitive::Quad, copy, {1, 0, 0});
+    Draw();
+    EXPECT_TRUE(Looks(Seen({-1, 0, 0}), plain, 0.001f));
+    EXPECT_FALSE(Looks(Seen({1, 0, 0}), plain, 0.03f)) << map;
+    EXPECT_GT(Brightness(Seen({1, 0, 0})), 0.2f) << map;
+  }
+}
+
+}  // namespace
+}  // namespace veltora
