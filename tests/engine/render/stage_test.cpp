@@ -1,19 +1,25 @@
 #include "engine/render/drawing/painter.h"
-#include "engine/render/test_stage.h"
+#include "engine/render/effects/post_process_profile.h"
+#include "support/test_stage.h"
 
 namespace veltora {
 namespace {
 
 constexpr Color kRed{1, 0, 0}, kGreen{0, 1, 0}, kBlue{0, 0, 1};
 
-using Drawing = TestStage;
+struct Drawing : testing::Test, TestStage {};
 
 TEST_F(Drawing, AShadowFallsAwayFromTheLightAndIsRedrawnOnlyWhenSomethingMoves) {
   Add(Primitive::Plane, Painted(kWhite));
   Add(Primitive::Cube, Painted(kRed), {0, 2, 0});
   Look({0, 7, -9}, {});
   for (const LightType type : {LightType::Directional, LightType::Spot}) {
-    stage.lights = {{type, {-5, 7, 0}, Normalized(Vec3(1, -1, 0)), Vec3(type == LightType::Spot ? 2 : 1), 60, 100,
+    stage.lights = {{type,
+                     {-5, 7, 0},
+                     Normalized(Vec3(1, -1, 0)),
+                     Vec3(type == LightType::Spot ? 2 : 1),
+                     60,
+                     100,
                      LightShadows::Soft}};
     Draw();
     EXPECT_EQ(counts.shadowCasters, 2);
@@ -141,6 +147,19 @@ TEST_F(Drawing, EveryMapOfTheStandardShaderChangesThePictureOfACopyAndLeavesTheO
     EXPECT_FALSE(Looks(Seen({1, 0, 0}), plain, 0.03f)) << map;
     EXPECT_GT(Brightness(Seen({1, 0, 0})), 0.2f) << map;
   }
+}
+
+TEST_F(Drawing, AProfileGradesThePictureAndMakesBrightPartsGlow) {
+  Bitmap pixels(128, 128, {128, 0, 0, 255});
+  pixels.Paste(Bitmap(32, 32, {255, 255, 255, 255}), 48, 48);
+  PostProcessProfile profile;
+  EXPECT_FALSE(profile.NeedsPass());
+  profile.saturation = 0;
+  profile.bloomIntensity = 1;
+  RenderTexture target(Int2(128));
+  profile.Apply(MakeAsset<Texture>(pixels), target);
+  EXPECT_TRUE(Looks(ColorAt(target.ReadPixels(), {8, 8}), {0.107f, 0.107f, 0.107f}, 0.02f));
+  EXPECT_GT(ColorAt(target.ReadPixels(), {44, 64}).g, 0.25f);
 }
 
 }  // namespace

@@ -8,9 +8,9 @@ namespace veltora {
 /// is simply one that is let go of: the device's memory is taken at first use and freed with the last handle.
 class RenderTexture final : public Texture {
  public:
-  Int2 size{256, 256};  ///< Changing it, or `cube`, loses the picture.
-  int samples = 1;      ///< Multisampling, as far as the device allows. Going down to 1 keeps the picture.
-  bool cube = false;    ///< Six square faces, in the order +x, -x, +y, -y, +z, -z.
+  Int2 size{256, 256};     ///< Changing it, or `cube`, loses the picture.
+  int samples = 1;         ///< Multisampling, as far as the device allows. Going down to 1 keeps the picture.
+  bool cube = false;       ///< Six square faces, in the order +x, -x, +y, -y, +z, -z.
   bool depthOnly = false;  ///< A shadow map: shaders compare against its depth. Set before first use.
 
   RenderTexture();

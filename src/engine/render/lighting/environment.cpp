@@ -32,7 +32,8 @@ Irradiance Integrate(int size, LightByDirection light) {
       const Vec3 through = TexelDirection(rotation, texel % size, texel / size, size);
       const float distance = glm::length(through), weight = 1 / (distance * distance * distance);
       const Vec3 n = through / distance;
-      const float terms[] = {1, n.y, n.z, n.x, n.x * n.y, n.y * n.z, 3 * n.z * n.z - 1, n.x * n.z, n.x * n.x - n.y * n.y};
+      const float terms[] = {
+          1, n.y, n.z, n.x, n.x * n.y, n.y * n.z, 3 * n.z * n.z - 1, n.x * n.z, n.x * n.x - n.y * n.y};
       const Vec3 arriving = light(face, texel % size, texel / size, n) * weight;
       for (int k = 0; k < 9; ++k) sum[k] += arriving * (terms[k] * kFactors[k]);
       total += weight;
@@ -50,14 +51,14 @@ Vec3 StudioLight(Vec3 direction, float blur) {
     Vec3 light;
   };
   static const SoftBox kBoxes[] = {
-      {Normalized(Vec3(-0.6f, 0.55f, -0.6f)), 0.07f, {4.4f, 4.25f, 4.0f}},
+      {Normalized(Vec3(-0.6f, 0.55f, -0.6f)), 0.05f, {4.0f, 3.9f, 3.7f}},
       {Normalized(Vec3(0.9f, 0.2f, -0.35f)), 0.06f, {2.0f, 2.1f, 2.3f}},
-      {Normalized(Vec3(0.25f, 0.4f, 0.9f)), 0.05f, {3.0f, 3.05f, 3.2f}},
+      {Normalized(Vec3(0.25f, 0.4f, 0.9f)), 0.04f, {2.6f, 2.65f, 2.8f}},
       {Normalized(Vec3(-0.85f, 0.1f, 0.5f)), 0.04f, {1.6f, 1.6f, 1.6f}},
-      {kUp, 0.09f, {1.5f, 1.5f, 1.5f}},
+      {kUp, 0.06f, {1.0f, 1.0f, 1.0f}},
   };
   const float horizon = 0.08f + blur * 0.9f;
-  const float wall = 0.36f - 0.1f * direction.y, floor = 0.17f - 0.1f * direction.y;
+  const float wall = 0.3f - 0.16f * direction.y, floor = 0.17f - 0.1f * direction.y;
   Vec3 light(SmoothStep(floor, wall, (direction.y + horizon) / (2 * horizon)));
   for (const SoftBox& box : kBoxes) {
     const float size = box.size + blur * blur * 0.6f;
@@ -71,7 +72,8 @@ Vec3 StudioLight(Vec3 direction, float blur) {
 /// A cube map whose levels are computed, each for its own roughness.
 class ComputedCube final : public Texture {
  public:
-  ComputedCube(int size, std::function<Vec3(Vec3 direction, float blur)> light) : size_(size), light_(std::move(light)) {
+  ComputedCube(int size, std::function<Vec3(Vec3 direction, float blur)> light)
+      : size_(size), light_(std::move(light)) {
     wrapMode = WrapMode::Clamp;
     mipmapsStale_ = false;
   }
@@ -128,7 +130,8 @@ Environment FromSky(const Material& sky) {
     DrawSky(painter, sky);
     faces[face] = Scaled(cube->ReadFace(face), 8, 8, ScaleFilter::Average);
   }
-  return {cube, 1, Integrate(8, [&](int face, int x, int y, Vec3) { return Vec3(ToColor(faces[face].At(x, y)).ToLinear()); })};
+  return {cube, 1,
+          Integrate(8, [&](int face, int x, int y, Vec3) { return Vec3(ToColor(faces[face].At(x, y)).ToLinear()); })};
 }
 
 struct EnvironmentCache {

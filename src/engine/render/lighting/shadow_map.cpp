@@ -25,7 +25,8 @@ LightView SpotView(const LightSource& light) {
 }
 
 /// Covers all casters, or as many as are within reach of the eye. That area moves in whole steps, so edges keep still.
-LightView DirectionalView(const LightSource& light, const std::vector<const DrawItem*>& casters, Vec3 eye, float reach) {
+LightView DirectionalView(const LightSource& light, const std::vector<const DrawItem*>& casters, Vec3 eye,
+                          float reach) {
   const Mat4 view = ViewMatrix({}, Facing(light.direction));
   Bounds all = casters.front()->bounds.Transformed(view);
   for (const DrawItem* caster : casters) all.Include(caster->bounds.Transformed(view));
@@ -52,16 +53,19 @@ bool Casts(const DrawItem& item, const LightSource& light) {
 std::optional<int> ShadowMap::Update(const LightSource& light, const std::vector<DrawItem>& items, const View& view,
                                      ShaderValues& values) {
   const Quality& quality = Slot<Quality>();
-  const int size = quality.Current().shadowMapSize;
   const float reach = quality.shadowDistance;
   std::vector<const DrawItem*> casters;
   for (const DrawItem& item : items) {
     if (Casts(item, light)) casters.push_back(&item);
   }
-  if (size == 0 || !(reach > 0) || casters.empty()) return {};
+  if (quality.Current().shadowMapSize == 0 || !(reach > 0) || casters.empty()) return {};
 
   const Vec3 eye = glm::inverse(view.view)[3];
   const LightView from = light.type == LightType::Spot ? SpotView(light) : DirectionalView(light, casters, eye, reach);
+  // A map that hugs one product is so fine that its edges would look hard; a coarser one spreads them.
+  const bool hugging = light.type == LightType::Directional && from.width < reach / 4;
+  const int finest = quality.Current().shadowMapSize;
+  const int size = hugging && light.shadows == LightShadows::Soft ? std::min(finest, 384) : finest;
   std::string state;
   AppendBytes(state, size, from.view, from.projection);
   for (const DrawItem* caster : casters) {

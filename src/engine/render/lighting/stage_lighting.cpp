@@ -66,7 +66,7 @@ StageLighting::StageLighting(const Stage& stage, const View& view, bool anyItemI
 
 void StageLighting::ChooseLights() {
   if (lights_.empty() && lighting_.ambientSource == AmbientSource::Studio && lighting_.lightmaps.empty()) {
-    lights_.push_back({.direction = Normalized(Vec3(0.45f, -0.8f, 0.45f)), .color = Vec3(0.5f)});
+    lights_.push_back({.direction = Normalized(Vec3(0.45f, -0.8f, 0.45f)), .color = Vec3(0.7f)});
   }
   std::erase_if(lights_, [](const LightSource& light) { return !(Brightness(light) > 0); });
   std::ranges::stable_sort(lights_, std::greater{}, Brightness);

@@ -60,9 +60,9 @@ void CheckBeforeParsing(const Json& json) {
   for (const Json& mesh : json["meshes"].Items()) {
     for (const Json& primitive : mesh["primitives"].Items()) {
       if (const Json* indices = primitive.Find("indices")) checkAccessor(*indices);
-      for (const auto& [name, accessor] : primitive["attributes"].Members()) checkAccessor(accessor);
+      for (const JsonMember& member : primitive["attributes"].Members()) checkAccessor(member.value);
       for (const Json& target : primitive["targets"].Items()) {
-        for (const auto& [name, accessor] : target.Members()) checkAccessor(accessor);
+        for (const JsonMember& member : target.Members()) checkAccessor(member.value);
       }
     }
   }
@@ -98,24 +98,36 @@ bool KeepImageFile(tinygltf::Image* image, int, std::string*, std::string*, int,
 
 double ReadComponent(const char* bytes, int componentType) {
   switch (componentType) {
-    case TINYGLTF_COMPONENT_TYPE_BYTE: return ReadAs<std::int8_t>(bytes);
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return ReadAs<std::uint8_t>(bytes);
-    case TINYGLTF_COMPONENT_TYPE_SHORT: return ReadAs<std::int16_t>(bytes);
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return ReadAs<std::uint16_t>(bytes);
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: return ReadAs<std::uint32_t>(bytes);
-    case TINYGLTF_COMPONENT_TYPE_FLOAT: return ReadAs<float>(bytes);
-    default: throw Error("{} is not a component type", componentType);
+    case TINYGLTF_COMPONENT_TYPE_BYTE:
+      return ReadAs<std::int8_t>(bytes);
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+      return ReadAs<std::uint8_t>(bytes);
+    case TINYGLTF_COMPONENT_TYPE_SHORT:
+      return ReadAs<std::int16_t>(bytes);
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+      return ReadAs<std::uint16_t>(bytes);
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+      return ReadAs<std::uint32_t>(bytes);
+    case TINYGLTF_COMPONENT_TYPE_FLOAT:
+      return ReadAs<float>(bytes);
+    default:
+      throw Error("{} is not a component type", componentType);
   }
 }
 
 /// The stored value that stands for 1.
 double UnitOf(const tinygltf::Accessor& accessor) {
   switch (accessor.normalized ? accessor.componentType : 0) {
-    case TINYGLTF_COMPONENT_TYPE_BYTE: return 127;
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return 255;
-    case TINYGLTF_COMPONENT_TYPE_SHORT: return 32767;
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return 65535;
-    default: return 1;
+    case TINYGLTF_COMPONENT_TYPE_BYTE:
+      return 127;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+      return 255;
+    case TINYGLTF_COMPONENT_TYPE_SHORT:
+      return 32767;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+      return 65535;
+    default:
+      return 1;
   }
 }
 
@@ -227,8 +239,8 @@ std::vector<std::uint32_t> GltfFile::ReadIndexes(int index) {
 
 std::string GltfFile::ReadImage(int index) {
   const tinygltf::Image& image = At(model.images, index, "image");
-  std::string file = image.bufferView >= 0 ? std::string(View(image.bufferView))
-                                           : std::string(image.image.begin(), image.image.end());
+  std::string file =
+      image.bufferView >= 0 ? std::string(View(image.bufferView)) : std::string(image.image.begin(), image.image.end());
   if (file.empty()) throw Error("the image \"{}\" cannot be read", image.uri);
   Spend(file.size() / sizeof(float));
   return file;

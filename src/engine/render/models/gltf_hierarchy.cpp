@@ -101,7 +101,9 @@ class HierarchyReader {
     if (path == paths_.end() || (target != "translation" && target != "rotation" && target != "scale")) return {};
     const tinygltf::AnimationSampler& sampler = GltfFile::At(animation.samplers, channel.sampler, "animation sampler");
     ModelTrack track{.path = path->second};
-    track.channel = target == "translation" ? Channel::Position : target == "scale" ? Channel::Scale : Channel::Rotation;
+    track.channel = target == "translation" ? Channel::Position
+                    : target == "scale"     ? Channel::Scale
+                                            : Channel::Rotation;
     if (sampler.interpolation == "STEP") track.interpolation = Interpolation::Step;
     if (sampler.interpolation == "CUBICSPLINE") track.interpolation = Interpolation::Cubic;
 

@@ -7,14 +7,13 @@
 #include "engine/render/models/model_assets.h"
 #include "engine/render/shaders/built_in.h"
 #include "engine/system/files.h"
-#include "support/captured_log.h"
 #include "support/pixels.h"
 
 namespace veltora {
 
 /// A stage to draw without a scene. The view starts at z = -5, looking along z at a black background.
-class TestStage : public testing::Test {
- protected:
+class TestStage {
+ public:
   TestStage() {
     RegisterBuiltInShaders();
     Look({0, 0, -5}, {});

@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/slots.h"
+#include "engine/text/culture.h"
+#include "kit/geometry/mesh_helper.h"
+#include "kit/timing/perf_timer.h"
+#include "kit/values/kalman_filter.h"
+
+namespace veltora {
+namespace {
+
+TEST(KalmanFilter, ApproachesAConstantAndStartsOverAfterAReset) {
+  KalmanFilter filter;
+  EXPECT_NEAR(filter.update(10), 9.90099, 1e-4);
+  for (int i = 0; i < 200; ++i) filter.update(10);
+  EXPECT_NEAR(filter.X, 10, 1e-3);
+  filter.R = 1;
+  filter.Reset();
+  EXPECT_NEAR(filter.update(10), 5, 1e-4);
+  EXPECT_NEAR(KalmanFilterVector3().update({0, -1, 0}).y, -0.990099, 1e-5);
+}
+
+TEST(MeshHelper, PutsTheAnchorAtTheOriginAndKeepsTheNormalsOfATwoSidedPlane) {
+  using namespace MeshHelper;
+  const SlotStore slots;
+  const Ref<Mesh> floor = CreatePlaneMesh(2, 2, 1, 0, AnchorPoint::TopLeft, false, Orientation::Horizontal);
+  EXPECT_EQ(floor->LocalBounds(), Bounds::FromCorners({0, 0, -2}, {2, 0, 0}));
+  EXPECT_EQ(floor->Data().subMeshes.at(0), (std::vector<std::uint32_t>{0, 2, 1, 2, 3, 1}));
+  const Ref<Mesh> wall = CreatePlaneMesh(4, 2, 2, 3, AnchorPoint::Center, true, Orientation::Vertical);
+  EXPECT_EQ(wall->Data().subMeshes.at(0).size(), 72u);
+  EXPECT_EQ(wall->Data().normals, std::vector(12, -kForward));
+}
+
+TEST(PerfTimer, ReportsEachMarkWithItsLap) {
+  const SlotStore slots;
+  SetCurrentCulture("en-US");
+  const PerfTimer timer{"Load", 1, 3, {{1.5, "read"}, {3, "show"}}};
+  EXPECT_EQ(timer.GetReport(),
+            "####### PerfTimer : Load (2) #######\n# 0.5 - read ## 0.5 :: 0.5 (25.0000%)\n"
+            "# 2 - show ## 2 :: 1.5 (75.0000%)\n##### End PerfTime 2 #######");
+}
+
+}  // namespace
+}  // namespace veltora
