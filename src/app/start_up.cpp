@@ -12,6 +12,7 @@
 #include "engine/render/registration.h"
 #include "engine/scene/registration.h"
 #include "engine/ui/registration.h"
+#include "kit/plugins/web_link.h"
 #include "kit/registration.h"
 #include "maps/registration.h"
 #include "media/registration.h"
@@ -42,6 +43,9 @@ void StartUp() {
   RegisterConfigurator(types);
   RegisterShop(types);
   RegisterMaps(types);
+
+  VeltoraWebLinkScenix::AutoRegister();
+  VeltoraWebLinkWebGL::AutoRegister();
 }
 
 }  // namespace veltora

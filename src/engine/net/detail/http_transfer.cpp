@@ -1,0 +1,194 @@
+#include "engine/net/detail/http_transfer.h"
+
+#include <fmt/chrono.h>
+#include <sys/stat.h>
+
+#include <charconv>
+#include <fstream>
+
+#include "engine/core/log.h"
+#include "engine/core/maths.h"
+#include "engine/text/strings.h"
+#include "engine/text/url.h"
+
+namespace veltora {
+namespace {
+
+constexpr const char* kWebProtocols = "http,https";
+constexpr long kMaxRedirects = 20;
+constexpr long kPieceBytes = 256 << 10;
+
+/// Escapes, after the host, what no URL may hold. Escapes that are already there stay as they are.
+std::string EscapeForWire(std::string_view url) {
+  const std::size_t hostStart = std::min(url.find("://"), url.size()) + 3;
+  const std::size_t hostEnd = std::min(url.find_first_of("/?#", hostStart), url.size());
+  return std::string(url.substr(0, hostEnd)) + EscapeUrl(url.substr(hostEnd));
+}
+
+HttpState StateAfter(CURL* handle, CURLcode failure) {
+  if (failure == CURLE_ABORTED_BY_CALLBACK) return HttpState::Aborted;
+  if (failure != CURLE_OPERATION_TIMEDOUT) return HttpState::Error;
+  long bytesSent = 0;
+  curl_easy_getinfo(handle, CURLINFO_REQUEST_SIZE, &bytesSent);
+  return bytesSent == 0 ? HttpState::ConnectionTimedOut : HttpState::TimedOut;
+}
+
+}  // namespace
+
+std::optional<std::string> WebHostOf(const std::string& url) {
+  const std::optional<UrlPieces> pieces = SplitUrl(url);
+  if (!pieces || pieces->host.empty() || (pieces->scheme != "http" && pieces->scheme != "https")) return std::nullopt;
+  return fmt::format("{}:{}", pieces->host, pieces->port.value_or(0));
+}
+
+HttpTransfer::HttpTransfer(HttpRequest request)
+    : Transfer(WebHostOf(request.url).value_or("")), request_(std::move(request)) {}
+
+void HttpTransfer::Configure(CURL* handle) {
+  curl_easy_setopt(handle, CURLOPT_URL, EscapeForWire(request_.url).c_str());
+  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, kWebProtocols);
+  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, kWebProtocols);
+  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
+  curl_easy_setopt(handle, CURLOPT_USERAGENT, "Veltora");
+  curl_easy_setopt(handle, CURLOPT_COOKIEFILE, "");
+  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long{ToInt(request_.connectTimeoutSeconds * 1000)});
+  curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, long{ToInt(request_.timeoutSeconds * 1000)});
+  curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kPieceBytes);
+  curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &OnHeaderLine);
+  curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
+  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &OnBodyPiece);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, this);
+  if (request_.credentials) {
+    curl_easy_setopt(handle, CURLOPT_HTTPAUTH, CURLAUTH_BASIC | CURLAUTH_DIGEST);
+    curl_easy_setopt(handle, CURLOPT_USERNAME, request_.credentials->user.c_str());
+    curl_easy_setopt(handle, CURLOPT_PASSWORD, request_.credentials->password.c_str());
+  }
+  for (const auto& [name, value] : request_.headers) headerLines_.Add(name + ": " + value);
+  ConfigureMethod(handle);
+  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerLines_.Get());
+}
+
+void HttpTransfer::ConfigureMethod(CURL* handle) {
+  if (request_.method == HttpMethod::Head) curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+  if (request_.method != HttpMethod::Post) return;
+
+  const auto isContentType = [](const auto& header) { return EqualsIgnoreCase(header.first, "Content-Type"); };
+  if (!request_.form.empty()) {
+    request_.body = EncodeForm(request_.form);
+  } else if (!request_.body.empty() && std::ranges::none_of(request_.headers, isContentType)) {
+    headerLines_.Add("Content-Type: application/octet-stream");
+  }
+  curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body.size()));
+  curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request_.body.data());
+}
+
+std::size_t HttpTransfer::OnHeaderLine(char* data, std::size_t, std::size_t size, void* transfer) {
+  static_cast<HttpTransfer*>(transfer)->ReadHeaderLine(Trim({data, size}));
+  return size;
+}
+
+void HttpTransfer::ReadHeaderLine(std::string_view line) {
+  if (line.starts_with("HTTP/")) {
+    // Each redirect and each challenge starts a new answer.
+    response_ = {};
+    const std::string rest = Trim(line.substr(std::min(line.find(' '), line.size())));
+    const char* end = rest.data() + rest.size();
+    response_.statusMessage = Trim({std::from_chars(rest.data(), end, response_.status).ptr, end});
+    if (response_.statusMessage.empty()) response_.statusMessage = fmt::format("Status {}", response_.status);
+  } else if (const std::size_t colon = line.find(':'); colon != std::string_view::npos) {
+    response_.headers.emplace_back(line.substr(0, colon), Trim(line.substr(colon + 1)));
+  }
+}
+
+std::size_t HttpTransfer::OnBodyPiece(char* data, std::size_t, std::size_t size, void* transfer) {
+  auto& self = *static_cast<HttpTransfer*>(transfer);
+  try {
+    self.Receive({data, size});
+    return size;
+  } catch (const std::exception& error) {
+    self.storeError_ = error.what();
+    return CURL_WRITEFUNC_ERROR;
+  }
+}
+
+void HttpTransfer::Receive(std::string_view piece) {
+  if (downloaded_ == 0) total_ = response_.ContentLength();
+  if (StreamsToFile()) {
+    File().Append(piece);
+  } else {
+    response_.body += piece;
+  }
+  downloaded_ += std::ssize(piece);
+}
+
+bool HttpTransfer::StreamsToFile() const {
+  return !request_.downloadFile.empty() && request_.method != HttpMethod::Head && response_.status / 100 == 2;
+}
+
+DownloadFile& HttpTransfer::File() { return file_ ? *file_ : file_.emplace(request_.downloadFile); }
+
+void HttpTransfer::Conclude(CURL* handle, CURLcode result) {
+  if (result != CURLE_OK) {
+    // The detailed text of libcurl is left out: it can quote the URL, and with it a key or a password.
+    Fail(StateAfter(handle, result), storeError_.empty() ? curl_easy_strerror(result) : storeError_,
+         !storeError_.empty());
+  } else if (StreamsToFile()) {
+    // Waiting for the disk must not hold up the other transfers.
+    finishing_ = std::async(std::launch::async, [this] { Finish(); });
+  } else {
+    Finish();
+  }
+}
+
+void HttpTransfer::Finish() {
+  try {
+    if (StreamsToFile()) File().Keep();
+  } catch (const std::exception& error) {
+    return Fail(HttpState::Error, error.what(), true);
+  }
+  file_.reset();
+  response_.state = HttpState::Finished;
+  if (!response_.IsSuccess()) response_.error = fmt::format("HTTP {} {}", response_.status, response_.statusMessage);
+  ended_ = true;
+}
+
+void HttpTransfer::Fail(HttpState state, std::string error, bool storeFailed) {
+  file_.reset();
+  response_ = {.state = state, .error = std::move(error), .storeFailed = storeFailed};
+  ended_ = true;
+}
+
+void HttpTransfer::StartReadingLocalFile() {
+  finishing_ = std::async(std::launch::async, [this] { ReadLocalFile(); });
+}
+
+void HttpTransfer::ReadLocalFile() {
+  try {
+    CopyLocalFile(request_.url.substr(kFileScheme.size()));
+  } catch (const std::exception& error) {
+    return Fail(IsAborted() ? HttpState::Aborted : HttpState::Error, error.what());
+  }
+  Finish();
+}
+
+void HttpTransfer::CopyLocalFile(const std::filesystem::path& path) {
+  struct stat facts{};
+  if (stat(path.c_str(), &facts) != 0 || !S_ISREG(facts.st_mode)) throw Error("The file does not exist");
+  response_.status = 200;
+  response_.statusMessage = "OK";
+  response_.headers = {{"Content-Length", std::to_string(facts.st_size)},
+                       {"Last-Modified", fmt::format("{:%d %b %Y %T} GMT", fmt::gmtime(facts.st_mtime))}};
+  if (request_.method == HttpMethod::Head) return;
+
+  if (!StreamsToFile()) response_.body.reserve(facts.st_size);
+  std::ifstream file(path, std::ios::binary);
+  std::vector<char> piece(std::min<std::int64_t>(kPieceBytes, facts.st_size + 1));
+  while (file.read(piece.data(), std::ssize(piece)).gcount() > 0) {
+    if (IsAborted()) throw Error("The request was aborted");
+    Receive({piece.data(), static_cast<std::size_t>(file.gcount())});
+  }
+  if (!file.eof()) throw Error("The file cannot be read");
+}
+
+}  // namespace veltora

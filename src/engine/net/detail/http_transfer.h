@@ -1,0 +1,55 @@
+#pragma once
+
+#include <future>
+
+#include "engine/net/detail/download_file.h"
+#include "engine/net/detail/transfer_worker.h"
+#include "engine/net/http_message.h"
+
+namespace veltora {
+
+/// The host of an http or https URL; none for any other text.
+std::optional<std::string> WebHostOf(const std::string& url);
+
+/// The background side of one request. The main thread reads the counters, and the response once `HasEnded`.
+class HttpTransfer final : public Transfer {
+ public:
+  explicit HttpTransfer(HttpRequest request);
+  ~HttpTransfer() override { MarkAborted(); }
+
+  /// Each of these two ends the transfer without the network thread.
+  void StartReadingLocalFile();
+  void Fail(HttpState state, std::string error, bool storeFailed = false);
+
+  bool HasEnded() const { return ended_; }
+  std::int64_t Downloaded() const { return downloaded_; }
+  std::int64_t Total() const { return total_; }
+  HttpResponse TakeResponse() { return std::move(response_); }
+
+ private:
+  void Configure(CURL* handle) override;
+  void ConfigureMethod(CURL* handle);
+  void Conclude(CURL* handle, CURLcode result) override;
+
+  static std::size_t OnHeaderLine(char* data, std::size_t, std::size_t size, void* transfer);
+  static std::size_t OnBodyPiece(char* data, std::size_t, std::size_t size, void* transfer);
+  void ReadHeaderLine(std::string_view line);
+  void Receive(std::string_view piece);
+  void ReadLocalFile();
+  void CopyLocalFile(const std::filesystem::path& path);
+  bool StreamsToFile() const;
+  DownloadFile& File();
+  void Finish();
+
+  HttpRequest request_;
+  HttpResponse response_;
+  CurlLines headerLines_;
+  std::optional<DownloadFile> file_;
+  std::string storeError_;
+  std::atomic<std::int64_t> downloaded_ = 0;
+  std::atomic<std::int64_t> total_ = 0;
+  std::atomic<bool> ended_ = false;
+  std::future<void> finishing_;  ///< Last, so that it is waited for before anything that it uses goes away.
+};
+
+}  // namespace veltora

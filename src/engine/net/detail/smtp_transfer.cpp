@@ -1,0 +1,158 @@
+#include "engine/net/detail/smtp_transfer.h"
+
+#include <fmt/chrono.h>
+
+#include <random>
+
+#include "engine/core/log.h"
+#include "engine/text/strings.h"
+#include "engine/text/url.h"
+
+namespace veltora {
+namespace {
+
+constexpr int kShortestTimeoutMilliseconds = 5 * 60 * 1000;
+constexpr long kConnectTimeoutSeconds = 30;
+constexpr std::size_t kLongestPlainText = 68;
+constexpr std::size_t kEncodedWordLength = 44;
+
+bool IsControl(unsigned char byte) { return byte < ' ' || byte == 0x7F; }
+bool IsPrintableAscii(unsigned char byte) { return byte >= ' ' && byte <= '~'; }
+
+/// Any UTF-8 text as RFC 2047 words, each on a line of its own.
+std::string EncodedWords(std::string_view text) {
+  std::vector<std::string> words(1);
+  for (const unsigned char byte : text) {
+    const bool startsCharacter = (byte & 0xC0) != 0x80;
+    if (startsCharacter && words.back().size() >= kEncodedWordLength) words.emplace_back();
+    words.back() += byte < 0x80 && std::isalnum(byte) ? std::string(1, char(byte)) : fmt::format("={:02X}", byte);
+  }
+  return fmt::format("=?UTF-8?Q?{}?=", fmt::join(words, "?=\r\n =?UTF-8?Q?"));
+}
+
+/// Whether a header can carry the text between quotes or as it stands.
+bool IsPlain(std::string_view text) {
+  return text.size() <= kLongestPlainText && std::ranges::all_of(text, IsPrintableAscii) &&
+         text.find_first_of("\"\\") == text.npos && text.find("=?") == text.npos;
+}
+
+std::string SubjectHeader(std::string_view subject) {
+  std::string line = ReplaceAll(subject, "\r\n", " ");
+  std::ranges::replace_if(line, IsControl, ' ');
+  return "Subject: " + (IsPlain(line) ? line : EncodedWords(line));
+}
+
+struct Mailbox {
+  std::string name;
+  std::string address;
+
+  std::string HeaderText() const {
+    if (name.empty()) return address;
+    return fmt::format("{} <{}>", IsPlain(name) ? '"' + name + '"' : EncodedWords(name), address);
+  }
+};
+
+Mailbox ParseMailbox(std::string_view text) {
+  if (std::ranges::any_of(text, IsControl)) throw Error("A mail address may not hold a line break");
+  Mailbox mailbox{.address = Trim(text)};
+  if (const std::size_t open = mailbox.address.rfind('<'); open != text.npos && mailbox.address.ends_with('>')) {
+    mailbox.name = ReplaceAll(Trim(mailbox.address.substr(0, open)), "\"", "");
+    mailbox.address = mailbox.address.substr(open + 1, mailbox.address.size() - open - 2);
+  }
+  const std::string& address = mailbox.address;
+  if (std::ranges::count(address, '@') != 1 || address.starts_with('@') || address.ends_with('@') ||
+      address.find_first_of(" <>()[],;:\\\"") != address.npos) {
+    throw Error("\"{}\" is not a mail address", text);
+  }
+  return mailbox;
+}
+
+std::string ServerUrl(const SmtpSettings& settings) {
+  const bool isIpv6 = std::ranges::count(settings.host, ':') > 1 && !settings.host.starts_with('[');
+  const bool tlsFromStart = settings.useTls && settings.port == settings.implicitTlsPort;
+  return fmt::format("{}://{}:{}", tlsFromStart ? "smtps" : "smtp", isIpv6 ? '[' + settings.host + ']' : settings.host,
+                     settings.port);
+}
+
+void Attach(curl_mime* content, const MailAttachment& attachment) {
+  curl_mimepart* part = curl_mime_addpart(content);
+  curl_mime_data(part, attachment.content.data(), attachment.content.size());
+  curl_mime_encoder(part, "base64");
+  curl_mime_filename(part, attachment.fileName.c_str());
+  if (IsPlain(attachment.fileName)) return;
+  const std::string header =
+      "Content-Disposition: attachment; filename*=UTF-8''" + EscapeUrlComponent(attachment.fileName);
+  curl_mime_headers(part, curl_slist_append(nullptr, header.c_str()), 1);
+}
+
+}  // namespace
+
+SmtpTransfer::SmtpTransfer(SmtpSettings settings, MailMessage message)
+    : Transfer(settings.host), settings_(std::move(settings)), message_(std::move(message)) {
+  settings_.host = Trim(settings_.host);
+  if (settings_.host.empty()) throw Error("No mail server is set");
+  if (settings_.host.find_first_of("/\\@?#") != std::string::npos || settings_.port < 1 || settings_.port > 65535) {
+    throw Error("The mail server's name or port is not valid");
+  }
+
+  const Mailbox from = ParseMailbox(message_.from);
+  sender_ = '<' + from.address + '>';
+  headers_.Add("From: " + from.HeaderText());
+  AddRecipients("To", message_.to);
+  AddRecipients("Cc", message_.cc);
+  AddRecipients("", message_.bcc);
+  if (!recipients_.Get()) throw Error("The mail has no recipient");
+
+  std::random_device random;
+  headers_.Add(SubjectHeader(message_.subject));
+  headers_.Add(fmt::format("Date: {:%a, %d %b %Y %T} +0000", fmt::gmtime(std::time(nullptr))));
+  headers_.Add(fmt::format("Message-ID: <{:08x}{:08x}{:08x}{}>", random(), random(), random(),
+                           from.address.substr(from.address.find('@'))));
+}
+
+void SmtpTransfer::AddRecipients(std::string_view header, const std::vector<std::string>& addresses) {
+  std::vector<std::string> shown;
+  for (const std::string& text : addresses) {
+    const Mailbox mailbox = ParseMailbox(text);
+    recipients_.Add('<' + mailbox.address + '>');
+    shown.push_back(mailbox.HeaderText());
+  }
+  if (!header.empty() && !shown.empty()) headers_.Add(fmt::format("{}: {}", header, fmt::join(shown, ",\r\n ")));
+}
+
+void SmtpTransfer::Configure(CURL* handle) {
+  curl_easy_setopt(handle, CURLOPT_URL, ServerUrl(settings_).c_str());
+  curl_easy_setopt(handle, CURLOPT_USE_SSL, long{settings_.useTls ? CURLUSESSL_ALL : CURLUSESSL_NONE});
+  // Mails are rare, and a connection that is kept would be one that the server has long since dropped.
+  curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
+  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+  curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS,
+                   long{std::max(settings_.timeoutMilliseconds, kShortestTimeoutMilliseconds)});
+  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorDetail_.data());
+  if (settings_.credentials) {
+    curl_easy_setopt(handle, CURLOPT_USERNAME, settings_.credentials->user.c_str());
+    curl_easy_setopt(handle, CURLOPT_PASSWORD, settings_.credentials->password.c_str());
+  }
+  BuildContent(handle);
+  curl_easy_setopt(handle, CURLOPT_MAIL_FROM, sender_.c_str());
+  curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, recipients_.Get());
+  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers_.Get());
+  curl_easy_setopt(handle, CURLOPT_MIMEPOST, content_.get());
+}
+
+void SmtpTransfer::BuildContent(CURL* handle) {
+  content_.reset(curl_mime_init(handle));
+  const std::string body = ReplaceAll(ReplaceAll(message_.body, "\r\n", "\n"), "\n", "\r\n");
+  curl_mimepart* text = curl_mime_addpart(content_.get());
+  curl_mime_data(text, body.data(), body.size());
+  curl_mime_type(text, "text/plain; charset=UTF-8");
+  curl_mime_encoder(text, "base64");
+  for (const MailAttachment& attachment : std::exchange(message_.attachments, {})) Attach(content_.get(), attachment);
+}
+
+void SmtpTransfer::Conclude(CURL*, CURLcode result) {
+  if (result != CURLE_OK) error_ = errorDetail_.front() != '\0' ? errorDetail_.data() : curl_easy_strerror(result);
+  ended_ = true;
+}
+
+}  // namespace veltora

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/net/detail/transfer_worker.h"
+#include "engine/net/mail_message.h"
+
+namespace veltora {
+
+/// The background side of one mail.
+class SmtpTransfer final : public Transfer {
+ public:
+  /// Throws when the server or an address is unusable.
+  SmtpTransfer(SmtpSettings settings, MailMessage message);
+
+  bool HasEnded() const { return ended_; }
+  /// Empty after a success. Read it once `HasEnded`.
+  const std::string& ErrorText() const { return error_; }
+
+ private:
+  void AddRecipients(std::string_view header, const std::vector<std::string>& addresses);
+  void Configure(CURL* handle) override;
+  void BuildContent(CURL* handle);
+  void Conclude(CURL* handle, CURLcode result) override;
+
+  SmtpSettings settings_;
+  MailMessage message_;
+  std::string sender_;
+  CurlLines recipients_;
+  CurlLines headers_;
+  std::unique_ptr<curl_mime, decltype(&curl_mime_free)> content_{nullptr, &curl_mime_free};
+  std::array<char, CURL_ERROR_SIZE> errorDetail_{};
+  std::string error_;
+  std::atomic<bool> ended_ = false;
+};
+
+}  // namespace veltora

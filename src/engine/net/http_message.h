@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/text/date_time.h"
+
+namespace veltora {
+
+inline constexpr std::string_view kFileScheme = "file://";
+
+using HttpFields = std::vector<std::pair<std::string, std::string>>;
+
+struct Credentials {
+  std::string user;
+  std::string password;
+};
+
+enum class HttpMethod { Get, Head, Post };
+
+struct HttpRequest {
+  /// "http://" or "https://" (spaces and accents are escaped on the way out), or "file://" and a raw, unescaped path.
+  std::string url;
+  HttpMethod method = HttpMethod::Get;
+  HttpFields headers;
+  /// What a POST carries: `form`, URL-encoded, when it has fields, and otherwise `body` as it is.
+  HttpFields form;
+  std::string body;
+  /// Given to the addressed host alone, when it asks for basic or digest authentication.
+  std::optional<Credentials> credentials;
+  float connectTimeoutSeconds = 60;
+  float timeoutSeconds = 600;  ///< For the whole exchange, from the moment it has a connection to use.
+  /// When set, a 2xx body is streamed to this new file in place of `HttpResponse::body`. The file is complete and
+  /// synced when the request ends well, and is removed when it does not.
+  std::filesystem::path downloadFile;
+};
+
+/// `Finished` means that a whole answer arrived, whatever its status.
+enum class HttpState { Processing, Finished, Error, Aborted, ConnectionTimedOut, TimedOut };
+
+struct HttpResponse {
+  HttpState state = HttpState::Processing;
+  int status = -1;  ///< -1 without an answer.
+  std::string statusMessage;
+  HttpFields headers;  ///< Those of the last answer, after any redirects.
+  std::string body;
+  /// Why the request failed, an error status included. Never empty then, and never holds the URL.
+  std::string error;
+  /// The failure lay in writing `downloadFile`, not in the network.
+  bool storeFailed = false;
+
+  /// The request ended without a whole answer.
+  bool IsNetworkError() const { return state != HttpState::Processing && state != HttpState::Finished; }
+  /// Status 200 to 299, or 304.
+  bool IsSuccess() const { return (status >= 200 && status < 300) || status == 304; }
+  /// The first header of that name, in any case; empty when there is none.
+  std::string Header(std::string_view name) const;
+  /// The Content-Length header; 0 when it is absent or not a number.
+  std::int64_t ContentLength() const;
+  /// The Last-Modified header; the earliest date when it is absent or unreadable.
+  DateTime LastModified() const;
+  /// The body as UTF-8, without a byte-order mark.
+  std::string Text() const;
+};
+
+/// `bytes` as a text: without the byte-order mark that they may start with.
+std::string BytesAsText(std::string_view bytes);
+
+/// "name=value&name=value", percent-encoded.
+std::string EncodeForm(const HttpFields& fields);
+
+/// Whether `url` is a well-formed address that a request can be sent to.
+bool IsRequestUrl(const std::string& url);
+
+/// Puts "file://" in front of a text that has no "://".
+std::string ToUrl(std::string_view urlOrPath);
+
+}  // namespace veltora

@@ -1,0 +1,129 @@
+#include "engine/net/http.h"
+
+#include "network_test.h"
+#include "support/nginx_server.h"
+#include "support/test_server.h"
+
+namespace veltora {
+namespace {
+
+using namespace testing;
+
+class Http : public NetworkTest {
+ protected:
+  static HttpResponse Answer(HttpRequest request) {
+    std::optional<HttpResponse> answer;
+    Send(std::move(request), {.onFinished = [&](HttpResponse response) { answer = std::move(response); }});
+    StepUntil([&] { return answer.has_value(); });
+    return *answer;
+  }
+
+  TestServer server;
+};
+
+TEST_F(Http, SpeaksToNginx) {
+  NginxServer nginx(folder.Root());
+  WriteFile(nginx.File("/été 1.txt"), "summer");
+  WriteFile(nginx.File("/private/price"), "12");
+
+  const HttpResponse head = Answer({nginx.Url("/été 1.txt"), HttpMethod::Head});
+  EXPECT_EQ(head.ContentLength(), 6);
+  EXPECT_GT(head.LastModified(), DateTime::FromUnixSeconds(1e9));
+  EXPECT_EQ(Answer({nginx.Url("/moved/%C3%A9té 1.txt")}).body, "summer");
+  EXPECT_THAT(nginx.TakeRequestLines(),
+              ElementsAre("HEAD /%C3%A9t%C3%A9%201.txt 200", EndsWith("302"), EndsWith("200")));
+
+  EXPECT_EQ(Answer({nginx.Url("/private/price")}).error, "HTTP 401 Unauthorized");
+  const Credentials login{NginxServer::kUser, NginxServer::kPassword};
+  EXPECT_EQ(Answer({.url = nginx.Url("/private/price"), .credentials = login}).body, "12");
+
+  EXPECT_THAT(Answer({nginx.SecureUrl("/été 1.txt")}).error, HasSubstr("certificate"));
+  nginx.certificate.Trust();
+  EXPECT_EQ(Answer({nginx.SecureUrl("/été 1.txt")}).body, "summer");
+
+  nginx.Stop();
+  const HttpResponse dead = Answer({nginx.Url("/?key=secret")});
+  EXPECT_TRUE(dead.IsNetworkError());
+  EXPECT_THAT(dead.error, AllOf(Not(IsEmpty()), Not(HasSubstr("secret"))));
+}
+
+TEST_F(Http, OnlyAWholeSuccessfulBodyIsLeftOnDisk) {
+  const std::string content(1 << 20, 'x');
+  server.Serve("/big", content);
+  const HttpRequest request{.url = server.Url("/big"), .downloadFile = folder / "big"};
+
+  server.SetFault("/", {.cutAfter = 500'000});
+  EXPECT_EQ(Answer(request).state, HttpState::Error);
+  server.SetFault("/", {.status = 500});
+  EXPECT_EQ(Answer(request).body, "<h1>Error 500</h1>");
+  EXPECT_FALSE(FileExists(folder / "big"));
+
+  server.ClearFaults();
+  EXPECT_TRUE(Answer(request).IsSuccess());
+  EXPECT_TRUE(ReadFile(folder / "big") == content);
+  EXPECT_TRUE(Answer({.url = request.url, .downloadFile = folder / "big/inside"}).storeFailed);
+}
+
+TEST_F(Http, AStalledRequestReportsProgressAndCanBeAbortedOrTimeOut) {
+  server.Serve("/slow", "0123456789");
+  server.SetFault("/", {.stallAfter = 4});
+  std::pair<std::int64_t, std::int64_t> progress;
+  HttpState state = HttpState::Processing;
+  const HttpCall call =
+      Send({server.Url("/slow")}, {.onProgress = [&](auto done, auto total) { progress = {done, total}; },
+                                   .onFinished = [&](HttpResponse response) { state = response.state; }});
+  StepUntil([&] { return progress.first == 4; });
+  EXPECT_EQ(progress.second, 10);
+  call.Abort();
+  StepUntil([&] { return state != HttpState::Processing; });
+  EXPECT_EQ(state, HttpState::Aborted);
+  EXPECT_EQ(Answer({.url = server.Url("/slow"), .timeoutSeconds = 0.5f}).state, HttpState::TimedOut);
+}
+
+TEST_F(Http, PostsFormsAndKeepsCookiesUntilCleared) {
+  server.Answer("/login", {.body = "ok", .headers = {{"Set-Cookie", "id=7"}}});
+  Answer({.url = server.Url("/login"), .method = HttpMethod::Post, .form = {{"name", "a&b=é +"}}});
+  Answer({.url = server.Url("/login"), .method = HttpMethod::Post, .body = "{}"});
+  ClearHttpCookies();
+  Answer({server.Url("/login")});
+  const auto requests = server.Requests();
+  EXPECT_THAT(requests.at(0).fields, ElementsAre(Pair("name", "a&b=é +")));
+  EXPECT_EQ(requests.at(1).body, "{}");
+  EXPECT_EQ(requests.at(1).headers.at("cookie"), "id=7");
+  EXPECT_FALSE(requests.at(2).headers.contains("cookie"));
+}
+
+TEST_F(Http, ReadsRawLocalPathsButIsNeverRedirectedToOne) {
+  WriteFile(folder / "50% #1?.txt", "\xEF\xBB\xBFtext");
+  EXPECT_EQ(Answer({ToUrl((folder / "50% #1?.txt").string())}).Text(), "text");
+  WriteFile(folder / "plain", "text");
+  server.Answer("/trap", {.status = 302, .headers = {{"Location", ToUrl((folder / "plain").string())}}});
+  for (const std::string& url : {server.Url("/trap"), ToUrl((folder / "missing").string()), std::string("nonsense")}) {
+    EXPECT_EQ(Answer({url}).state, HttpState::Error) << url;
+  }
+}
+
+TEST_F(Http, NeverCallsBackInTheSameFrameNorADeadOwner) {
+  int calls = 0;
+  auto owner = std::make_unique<Object>();
+  Send({"nonsense"}, {.owner = owner.get(), .onFinished = [&](HttpResponse) { ++calls; }});
+  DeliverNetworkResults();
+  owner.reset();
+  Answer({"nonsense"});
+  EXPECT_EQ(calls, 0);
+}
+
+TEST_F(Http, MoreRequestsThanConnectionsAllFinish) {
+  server.Serve("/tile", "tile");
+  int successes = 0, ended = 0;
+  const auto count = [&](HttpResponse response) {
+    successes += response.body == "tile";
+    ++ended;
+  };
+  for (int i = 0; i < 40; ++i) Send({server.Url("/tile")}, {.onFinished = count});
+  StepUntil([&] { return ended == 40; });
+  EXPECT_EQ(successes, 40);
+}
+
+}  // namespace
+}  // namespace veltora

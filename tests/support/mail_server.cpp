@@ -1,0 +1,52 @@
+#include "support/mail_server.h"
+
+#include "engine/formats/json.h"
+
+namespace veltora {
+namespace {
+
+ReceivedMail ReadMail(const Json& record) {
+  ReceivedMail mail{.sender = record["sender"].AsString(),
+                    .body = record["body"].AsString(),
+                    .raw = record["raw"].AsString(),
+                    .encrypted = record["encrypted"].AsBool(),
+                    .authenticated = record["authenticated"].AsBool()};
+  for (const Json& address : record["recipients"].Items()) mail.recipients.push_back(address.AsString());
+  for (const JsonMember& header : record["headers"].Members()) mail.headers[header.name] = header.value.AsString();
+  for (const Json& attachment : record["attachments"].Items()) {
+    mail.attachments.push_back({attachment["name"].AsString(), ReadFile(attachment["file"].AsString())});
+    mail.attachmentTypes.push_back(attachment["type"].AsString());
+  }
+  return mail;
+}
+
+}  // namespace
+
+MailServer::MailServer(const Path& folder, Security security)
+    : certificate(folder), folder_(folder), security_(security) {
+  Start();
+}
+
+void MailServer::Start() {
+  const char* mode = security_ == Security::StartTls ? "starttls" : security_ == Security::None ? "plain" : "tls";
+  service_.emplace(
+      std::vector<std::string>{"/usr/bin/python3", VELTORA_SOURCE_DIR "/tests/support/smtp_server.py", folder_,
+                               std::to_string(port_), mode, certificate.file, certificate.keyFile, kUser, kPassword},
+      port_);
+}
+
+SmtpSettings MailServer::Settings() const {
+  SmtpSettings settings{"127.0.0.1", port_, security_ != Security::None, Credentials{kUser, kPassword}};
+  if (security_ == Security::TlsFromStart) settings.implicitTlsPort = port_;
+  return settings;
+}
+
+std::vector<ReceivedMail> MailServer::Mails() const {
+  std::vector<ReceivedMail> mails;
+  while (const auto record = TryReadFile(folder_ / fmt::format("{}.json", mails.size()))) {
+    mails.push_back(ReadMail(Json::Parse(*record)));
+  }
+  return mails;
+}
+
+}  // namespace veltora

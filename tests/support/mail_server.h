@@ -1,0 +1,53 @@
+#pragma once
+
+#include <map>
+
+#include "engine/net/mail_message.h"
+#include "support/local_service.h"
+
+namespace veltora {
+
+/// A mail as an independent parser read it.
+struct ReceivedMail {
+  std::string sender;
+  std::vector<std::string> recipients;         ///< Those of the envelope.
+  std::map<std::string, std::string> headers;  ///< Decoded, by lower-case name.
+  std::string body;
+  std::vector<MailAttachment> attachments;
+  std::vector<std::string> attachmentTypes;
+  std::string raw;
+  bool encrypted = false;
+  bool authenticated = false;
+};
+
+/// A real SMTP server (aiosmtpd) on loopback that keeps its files in `folder`. It asks for `kUser` and `kPassword`, and
+/// refuses every recipient whose address starts with "refused". Call `certificate.Trust()` for TLS to succeed.
+class MailServer {
+ public:
+  enum class Security { StartTls, TlsFromStart, None };
+
+  static constexpr const char* kUser = "quotes";
+  static constexpr const char* kPassword = "c0rrect horse";
+
+  explicit MailServer(const Path& folder, Security security = Security::StartTls);
+
+  int Port() const { return port_; }
+  /// What reaches this server and logs in.
+  SmtpSettings Settings() const;
+  /// Oldest first.
+  std::vector<ReceivedMail> Mails() const;
+
+  /// Refuses connections until `Start`, which listens on the same port again.
+  void Stop() { service_.reset(); }
+  void Start();
+
+  TestCertificate certificate;
+
+ private:
+  Path folder_;
+  Security security_;
+  int port_ = FreePort();
+  std::optional<LocalService> service_;
+};
+
+}  // namespace veltora

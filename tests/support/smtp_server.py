@@ -1,0 +1,74 @@
+"""A mail server for tests: smtp_server.py FOLDER PORT plain|starttls|tls CERTIFICATE KEY [USER PASSWORD]
+
+Each message is decoded by Python's own mail parser and saved in FOLDER as <number>.json, its attachments beside it.
+Recipients whose address starts with "refused" are refused.
+"""
+import asyncio
+import email
+import email.policy
+import json
+import logging
+import pathlib
+import ssl
+import sys
+import warnings
+
+from aiosmtpd.smtp import SMTP, AuthResult
+
+folder = pathlib.Path(sys.argv[1])
+port, security, certificate, key = sys.argv[2:6]
+login = [text.encode() for text in sys.argv[6:8]]
+
+
+class Mailbox:
+    async def handle_RCPT(self, server, session, envelope, address, options):
+        if address.startswith("refused"):
+            return "550 No such mailbox"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
+    async def handle_DATA(self, server, session, envelope):
+        number = len(list(folder.glob("*.json")))
+        message = email.message_from_bytes(envelope.content, policy=email.policy.default)
+        attachments = []
+        for index, part in enumerate(message.iter_attachments()):
+            file = folder / f"{number}-{index}.bin"
+            file.write_bytes(part.get_payload(decode=True))
+            attachments.append({"name": part.get_filename(), "type": part.get_content_type(), "file": str(file)})
+        record = {
+            "sender": envelope.mail_from,
+            "recipients": envelope.rcpt_tos,
+            "headers": {name.lower(): str(value) for name, value in message.items()},
+            "body": message.get_body().get_content().replace("\r\n", "\n"),
+            "attachments": attachments,
+            "raw": envelope.content.decode("utf-8", "replace"),
+            "encrypted": server.transport.get_extra_info("ssl_object") is not None,
+            "authenticated": bool(session.authenticated),
+        }
+        (folder / "next").write_text(json.dumps(record))
+        (folder / "next").rename(folder / f"{number}.json")
+        return "250 OK"
+
+
+def authenticate(server, session, envelope, mechanism, given):
+    return AuthResult(success=[given.login, given.password] == login, handled=False)
+
+
+async def serve():
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(certificate, key)
+    starttls = security == "starttls"
+
+    def session():
+        return SMTP(Mailbox(), hostname="mail.test", tls_context=context if starttls else None,
+                    require_starttls=starttls, authenticator=authenticate, auth_required=bool(login),
+                    auth_require_tls=starttls)
+
+    server = await asyncio.get_running_loop().create_server(
+        session, "127.0.0.1", int(port), ssl=context if security == "tls" else None)
+    await server.serve_forever()
+
+
+warnings.simplefilter("ignore")
+logging.disable()
+asyncio.run(serve())
