@@ -1,0 +1,52 @@
+#pragma once
+
+#include <unordered_map>
+
+#include "engine/ui/graphics/graphic_mesh.h"
+#include "engine/ui/text/text_layout.h"
+
+namespace veltora {
+
+/// The distance fields of all glyphs in use, of every font, in one picture: all labels can be drawn together.
+/// Its coordinates are texels, so they stay right when it grows.
+class GlyphAtlas {
+ public:
+  static constexpr int kWidth = 1024;
+  static constexpr int kTallest = 8192;
+  static constexpr Rect kSolid{2, 2, 0, 0};  ///< A place that is all ink.
+
+  struct Entry {
+    Rect texels;
+    Rect ems;  ///< Around the pen position. Empty for a glyph without ink.
+  };
+
+  GlyphAtlas();
+
+  /// The glyph in enough detail for that size on the screen.
+  Entry Find(const Typeface& face, std::uint32_t glyph, float pixelsPerEm);
+
+  /// A glyph found no room. Whoever calls `Clear` has all labels rebuild their meshes.
+  bool IsFull() const { return full_; }
+  void Clear();
+
+  int Height() const { return texels_.size() / kWidth; }
+  const std::vector<std::uint8_t>& Texels() const { return texels_; }
+  /// The rows (first, and one past the last) written since the last call.
+  Int2 TakeChangedRows();
+
+ private:
+  std::optional<Int2> Reserve(Int2 size);
+
+  std::unordered_map<std::uint64_t, Entry> entries_;
+  std::vector<std::uint8_t> texels_;
+  Int2 cursor_;
+  int shelfHeight_ = 0;
+  Int2 changedRows_;
+  bool full_ = false;
+};
+
+/// Adds the glyphs and their underlines. Baselines land on whole pixels counted from `pixelOrigin`.
+void AddTextMesh(GraphicMesh& mesh, const ShapedText& text, const TextLayout& layout, Color color, Vec2 pixelOrigin,
+                 float pixel);
+
+}  // namespace veltora

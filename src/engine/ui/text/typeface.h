@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/maths.h"
+
+namespace veltora {
+
+/// Lengths are in ems.
+struct ShapedGlyph {
+  std::uint32_t id = 0;
+  int character = 0;  ///< The first character of the cluster that this glyph belongs to.
+  float advance = 0;
+  Vec2 offset;
+};
+
+/// The distance to a glyph's outline: 128 on it, more inside. Rows start at the top.
+struct GlyphField {
+  static constexpr int kSpread = 6;  ///< Pixels of distance that the values span on each side of the outline.
+
+  Int2 size;
+  Int2 topLeft;  ///< From the pen position, y up.
+  std::vector<std::uint8_t> distances;
+};
+
+/// One font file: shapes text and draws its glyphs.
+class Typeface {
+ public:
+  /// In ems; all are positive.
+  struct Metrics {
+    float ascent = 0.93f, descent = 0.25f, underlineDepth = 0.1f, underlineThickness = 0.06f;
+  };
+
+  /// Null when the bytes are not a scalable font.
+  static std::shared_ptr<Typeface> FromBytes(std::string bytes);
+  ~Typeface();
+
+  /// Never used again for another typeface.
+  std::uint32_t Id() const { return id_; }
+  const Metrics& GetMetrics() const { return metrics_; }
+  bool IsBold() const;
+  bool IsItalic() const;
+  bool Has(char32_t character) const;
+
+  /// The glyphs of characters `begin` to `end`, from left to right. The rest of `text` is context for joining.
+  std::vector<ShapedGlyph> Shape(std::u32string_view text, int begin, int end, bool rightToLeft) const;
+  /// Empty for a glyph without ink.
+  GlyphField Field(std::uint32_t glyph, int pixelsPerEm) const;
+
+ private:
+  struct Handles;
+  Typeface();
+
+  std::unique_ptr<Handles> handles_;
+  std::uint32_t id_;
+  Metrics metrics_;
+};
+
+}  // namespace veltora

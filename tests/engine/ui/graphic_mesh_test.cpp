@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/slots.h"
+#include "engine/ui/graphics/shape_meshes.h"
+#include "engine/ui/text/glyph_atlas.h"
+
+namespace veltora {
+namespace {
+
+/// The area that shows: what lies outside an edge is left out, and overlaps count twice.
+float InkedArea(const GraphicMesh& mesh) {
+  float area = 0;
+  for (std::size_t first = 0; first < mesh.indices.size(); first += 3) {
+    GraphicMesh triangle{.indices = {0, 1, 2}};
+    for (int i = 0; i < 3; ++i) triangle.AddVertex(mesh.vertices.at(mesh.indices.at(first + i)));
+    for (int edge = 0; edge < 3; ++edge) {
+      for (GraphicVertex& vertex : triangle.vertices) vertex.position.z = vertex.edges[edge];
+      triangle.Clip({0, 0, 1, 0});
+    }
+    for (std::size_t i = 0; i < triangle.indices.size(); i += 3) {
+      const auto corner = [&](int which) { return triangle.vertices[triangle.indices[i + which]].position; };
+      area += std::abs(glm::cross(corner(1) - corner(0), corner(2) - corner(0)).z) / 2;
+    }
+  }
+  return area;
+}
+
+TEST(GraphicMeshTest, RoundedBoxesCoverTheirArea) {
+  const std::vector<std::pair<RoundedBox, float>> cases{
+      {{.rect = {0, 0, 100, 40}}, 4000},
+      {{.rect = {0, 0, 100, 40}, .radii = {20, 0, 20, 0}}, 4000 - 800 + kPi * 200},
+      {{.rect = {0, 0, 100, 100}, .radii = Vec4(50), .thickness = 10}, kPi * (2500 - 1600)},
+      {{.rect = {0, 0, -5, 40}}, 0},
+  };
+  for (const auto& [box, area] : cases) {
+    GraphicMesh mesh;
+    AddRoundedBox(mesh, box, 1);
+    EXPECT_NEAR(InkedArea(mesh), area, area * 0.005);
+  }
+}
+
+TEST(GraphicMeshTest, ASectorKeepsItsShareOfADisc) {
+  for (const float sweep : {0.0f, 30.0f, -90.0f, 350.0f}) {
+    GraphicMesh mesh;
+    AddRoundedBox(mesh, {.rect = {-50, -50, 100, 100}, .radii = Vec4(50)}, 1);
+    mesh.KeepSector({}, 90, sweep, 1);
+    EXPECT_NEAR(InkedArea(mesh), kPi * 2500 * std::abs(sweep) / 360, 15) << sweep;
+  }
+}
+
+TEST(GraphicMeshTest, AStrokeHasMitredBendsAndRoundEnds) {
+  GraphicMesh mesh;
+  AddStroke(mesh, std::vector<Vec2>{{0, 0}, {100, 0}, {100, 0}, {100, 100}}, 10, kWhite, 1);
+  EXPECT_NEAR(InkedArea(mesh), 2000 + kPi * 25, 3);
+}
+
+TEST(GraphicMeshTest, AGlyphIsInkOnItsStemAndClearBesideIt) {
+  const SlotStore slots;
+  const ShapedText text = ShapeText(ParseMarkup("T ", false), {});
+  GraphicMesh mesh;
+  AddTextMesh(mesh, text, LayOutText(text, {}, {0, 0, 100, 100}), kWhite, {}, 1);
+  ASSERT_EQ(mesh.vertices.size(), 4u);
+  const auto distanceAt = [&](Vec2 fraction) {
+    const Int2 texel = glm::mix(mesh.vertices[0].uv, mesh.vertices[2].uv, fraction);
+    return Slot<GlyphAtlas>().Texels().at(texel.y * GlyphAtlas::kWidth + texel.x);
+  };
+  EXPECT_GT(distanceAt({0.5f, 0.3f}), 128);
+  EXPECT_GT(distanceAt({0.25f, 0.83f}), 128);
+  EXPECT_LT(distanceAt({0.25f, 0.17f}), 128);
+}
+
+}  // namespace
+}  // namespace veltora

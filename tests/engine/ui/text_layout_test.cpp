@@ -1,0 +1,125 @@
+#include "engine/ui/text/text_layout.h"
+
+#include <gmock/gmock.h>
+
+#include "engine/core/slots.h"
+
+namespace veltora {
+namespace {
+
+using testing::ElementsAreArray;
+
+/// Every character of this font is 1233/2048 of an em wide, and its lines are 2384/2048 high.
+constexpr float kCell = 1233.0f / 2048 * 10;
+constexpr float kLine = 2384.0f / 2048 * 10;
+
+class TextLayoutTest : public testing::Test {
+ protected:
+  ShapedText Shape(std::string_view text, const char* font = "DejaVuSansMono") {
+    return ShapeText(ParseMarkup(text, true), {.name = font, .styles = {InstalledTypeface(font)}});
+  }
+  std::vector<std::string> Lines(const std::string& text, const TextLayout& layout) {
+    std::vector<std::string> lines;
+    for (const auto& line : layout.lines) lines.push_back(text.substr(line.begin, line.end - line.begin));
+    return lines;
+  }
+
+  SlotStore slots;
+};
+
+TEST_F(TextLayoutTest, BreaksLinesBetweenWordsAndOnlyThenInsideThem) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases{
+      {"", {""}},
+      {"one two three", {"one two ", "three"}},
+      {"abcdefg   h", {"abcdefg   ", "h"}},
+      {"well-known", {"well-", "known"}},
+      {"a abcdefghij", {"a ", "abcdefg", "hij"}},
+      {"a\n\nb\n", {"a\n", "\n", "b\n", ""}},
+  };
+  for (const auto& [text, lines] : cases) {
+    EXPECT_THAT(Lines(text, LayOutText(Shape(text), {.size = 10}, {0, 0, 7 * kCell, 100})), ElementsAreArray(lines));
+  }
+  const Vec2 size = MeasureText(Shape("one two three"), {.size = 10}, 7 * kCell);
+  EXPECT_NEAR(size.x, 7 * kCell, 0.01);
+  EXPECT_NEAR(size.y, 2 * kLine, 0.01);
+}
+
+TEST_F(TextLayoutTest, AlignsInTheBoxWithoutCountingClosingSpaces) {
+  const Rect line = LayOutText(Shape("ab  "), {.size = 10, .alignment = Alignment::LowerRight}, {10, 20, 100, 50}).lines[0].box;
+  EXPECT_NEAR(line.x, 110 - 2 * kCell, 0.01);
+  EXPECT_NEAR(line.y, 20, 0.01);
+}
+
+TEST_F(TextLayoutTest, EndsTheLastLineThatFitsWithAnEllipsis) {
+  const std::string text = "one two three four five";
+  const ShapedText shaped = Shape(text);
+  TextLayout layout = LayOutText(shaped, {.size = 10, .overflow = TextOverflow::Ellipsis}, {0, 0, 7 * kCell, 2.5f * kLine});
+  EXPECT_THAT(Lines(text, layout), ElementsAreArray({"one two ", "three"}));
+  EXPECT_EQ(layout.glyphs.back().id, shaped.ellipsis.id);
+
+  layout = LayOutText(shaped, {.size = 10, .wrap = false, .overflow = TextOverflow::Ellipsis}, {0, 0, 7 * kCell, 1});
+  EXPECT_THAT(Lines(text, layout), ElementsAreArray({"one tw"}));
+  EXPECT_TRUE(layout.truncated);
+}
+
+TEST_F(TextLayoutTest, BestFitKeepsWordsWhole) {
+  EXPECT_NEAR(BestFitSize(Shape("abcde fg"), {.size = 40}, {5 * kCell, 1000}, 4), 10, 0.3);
+  EXPECT_EQ(BestFitSize(Shape("a"), {.size = 40}, {1000, 1000}, 4), 40);
+  EXPECT_EQ(BestFitSize(Shape("abc"), {.size = 40}, {1, 1}, 4), 4);
+}
+
+TEST_F(TextLayoutTest, RunsHebrewFromRightToLeftInAFallbackFont) {
+  const ShapedText shaped = Shape("ab אבג", "Roboto-Regular");
+  const TextLayout layout = LayOutText(shaped, {}, {0, 0, 500, 50});
+  EXPECT_LT(layout.characters[0].left, layout.characters[1].left);
+  EXPECT_LT(layout.characters[1].left, layout.characters[5].left);
+  EXPECT_LT(layout.characters[5].left, layout.characters[3].left);
+  EXPECT_NE(shaped.characters[3].face, shaped.characters[0].face);
+  for (const auto& glyph : layout.glyphs) EXPECT_NE(glyph.id, 0u);
+}
+
+TEST_F(TextLayoutTest, JoinsArabicLetters) {
+  EXPECT_NE(Shape("ببب", "Roboto-Regular").glyphs.at(1).id, Shape("ب", "Roboto-Regular").glyphs.at(0).id);
+}
+
+TEST_F(TextLayoutTest, PlacesCaretsBetweenGraphemesAndInsideLigatures) {
+  const TextLayout mono = LayOutText(Shape("ab\ne\u0301x"), {.size = 10}, {0, 0, 100, 100});
+  EXPECT_NEAR(mono.CaretAt(2).x, 2 * kCell, 0.01);
+  EXPECT_NEAR(mono.CaretAt(3).y, 100 - 2 * kLine, 0.01);
+  EXPECT_EQ(mono.CaretNear({99, 99}), 2);
+  EXPECT_EQ(mono.CaretNear({kCell, 0}), 5);
+  EXPECT_EQ(mono.CaretNear({99, 0}), 6);
+  EXPECT_EQ(mono.BoxesOf(6, 1).size(), 2u);
+
+  const TextLayout ligature = LayOutText(Shape("fi", "Roboto-Regular"), {}, {0, 0, 100, 100});
+  ASSERT_EQ(ligature.glyphs.size(), 1u);
+  EXPECT_NEAR(ligature.CaretAt(1).x, ligature.CaretAt(2).x / 2, 0.01);
+}
+
+TEST(MarkupTest, KeepsWhatIsNotATagAndReplacesBadBytes) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"<b>a<i>b</b>c</i></i>", "abc"},
+      {"1 < 2 <b> 3 > 2", "1 < 2  3 > 2"},
+      {"<size=big>a<unknown><color=nope><b", "<size=big>a<unknown><color=nope><b"},
+      {"a<br>b<noparse><b></noparse>", "a\nb<b>"},
+      {"a\xff\xc3", "a\uFFFD\uFFFD"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(StripMarkup(text), shown);
+}
+
+TEST(MarkupTest, StylesNestAndCross) {
+  const StyledText text =
+      ParseMarkup("<b>a<color=#F00><size=+4>b</b><size=50%><link=\"x y\">c</link></size></color>d<size=9>e", true);
+  const auto style = [&](int index) { return text.styles.at(text.styleOf.at(index)); };
+  const auto sizeAt20 = [&](int index) { return 20 * style(index).sizeFactor + style(index).sizeOffset; };
+  EXPECT_EQ(style(1).font, FontStyle::Bold);
+  EXPECT_EQ(style(2).font, FontStyle::Normal);
+  EXPECT_EQ(style(2).color, Color(1, 0, 0));
+  EXPECT_FALSE(style(3).color);
+  EXPECT_EQ(text.links.at(style(2).link), "x y");
+  EXPECT_THAT((std::array{sizeAt20(0), sizeAt20(1), sizeAt20(2), sizeAt20(3), sizeAt20(4)}),
+              testing::ElementsAre(20, 24, 10, 24, 9));
+}
+
+}  // namespace
+}  // namespace veltora
