@@ -45,7 +45,8 @@ TEST_F(TextLayoutTest, BreaksLinesBetweenWordsAndOnlyThenInsideThem) {
 }
 
 TEST_F(TextLayoutTest, AlignsInTheBoxWithoutCountingClosingSpaces) {
-  const Rect line = LayOutText(Shape("ab  "), {.size = 10, .alignment = Alignment::LowerRight}, {10, 20, 100, 50}).lines[0].box;
+  const Rect line =
+      LayOutText(Shape("ab  "), {.size = 10, .alignment = Alignment::LowerRight}, {10, 20, 100, 50}).lines[0].box;
   EXPECT_NEAR(line.x, 110 - 2 * kCell, 0.01);
   EXPECT_NEAR(line.y, 20, 0.01);
 }
@@ -53,7 +54,8 @@ TEST_F(TextLayoutTest, AlignsInTheBoxWithoutCountingClosingSpaces) {
 TEST_F(TextLayoutTest, EndsTheLastLineThatFitsWithAnEllipsis) {
   const std::string text = "one two three four five";
   const ShapedText shaped = Shape(text);
-  TextLayout layout = LayOutText(shaped, {.size = 10, .overflow = TextOverflow::Ellipsis}, {0, 0, 7 * kCell, 2.5f * kLine});
+  TextLayout layout =
+      LayOutText(shaped, {.size = 10, .overflow = TextOverflow::Ellipsis}, {0, 0, 7 * kCell, 2.5f * kLine});
   EXPECT_THAT(Lines(text, layout), ElementsAreArray({"one two ", "three"}));
   EXPECT_EQ(layout.glyphs.back().id, shaped.ellipsis.id);
 

@@ -14,8 +14,8 @@ struct GraphicVertex {
   Vec3 position;
   Color color = kWhite;
   Vec2 uv;
-  /// Distances to up to three edges, positive inside. Pixels fade out where one crosses zero, which keeps a shape smooth
-  /// at any scale. In a label the first is extra weight for the glyph.
+  /// Distances to up to three edges, positive inside. Pixels fade out where one crosses zero, which keeps a shape
+  /// smooth at any scale. In a label the first is extra weight for the glyph.
   Vec3 edges{kInside};
 };
 
@@ -37,7 +37,8 @@ struct GraphicMesh {
   Rect Extent() const;
   /// Cuts away what lies behind the plane (dot(xyz, position) + w < 0).
   void Clip(Vec4 plane);
-  /// Cuts away all but a pie slice with smooth edges. Degrees run anticlockwise from the x axis; `sweep` may be negative.
+  /// Cuts away all but a pie slice with smooth edges. Degrees run anticlockwise from the x axis; `sweep` may be
+  /// negative.
   void KeepSector(Vec2 center, float start, float sweep, float pixel);
 };
 

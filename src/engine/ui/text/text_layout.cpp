@@ -43,7 +43,8 @@ class Typesetter {
     TextLayout layout{.fontSize = format_.size};
     if (format_.overflow != TextOverflow::Overflow) layout.truncated = CutTo(box.Size());
     for (const auto& character : text_.characters) {
-      layout.characters.push_back({.rightToLeft = character.level % 2 == 1, .startsGrapheme = character.startsGrapheme});
+      layout.characters.push_back(
+          {.rightToLeft = character.level % 2 == 1, .startsGrapheme = character.startsGrapheme});
     }
     const Vec2 align = AlignmentFractions(format_.alignment);
     const float top = box.Max().y - (box.height - lines_.back().Bottom()) * align.y;
@@ -267,7 +268,8 @@ std::vector<Rect> TextLayout::BoxesOf(int from, int to) const {
     Rect box{character.left, line.y, character.right - character.left, line.height};
     if (!boxes.empty() && boxes.back().y == box.y && box.x <= boxes.back().Max().x + kSlack &&
         box.Max().x >= boxes.back().x - kSlack) {
-      boxes.back() = Rect::FromCorners(glm::min(box.Min(), boxes.back().Min()), glm::max(box.Max(), boxes.back().Max()));
+      boxes.back() =
+          Rect::FromCorners(glm::min(box.Min(), boxes.back().Min()), glm::max(box.Max(), boxes.back().Max()));
     } else {
       boxes.push_back(box);
     }
