@@ -5,6 +5,7 @@
 #include "data/collections/string_float_dictionary_variable.h"
 #include "data/events/data_events.h"
 #include "data/snapshots/data_sets.h"
+#include "data/variables/color_assets.h"
 #include "data/variables/slider_variables.h"
 #include "engine/core/type_registry.h"
 
@@ -13,6 +14,7 @@ namespace veltora {
 void RegisterData(TypeRegistry& types) {
   types.Add<BooleanVariable, IntVariable, FloatVariable, StringVariable, ColorVariable>();
   types.Add<SliderVariableFloat, SliderVariableInt>();
+  types.Add<GradientVariable, ThemeColorVariable>();
   types.Add<MaterialSet, StringSet, StringFloatDictionaryVariable, EnumVariable>();
   types.Add<VeltoraDataEvent, VeltoraEvent>();
   types.Add<SerializableDataSet, ResetDataSet>();

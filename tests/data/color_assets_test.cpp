@@ -1,0 +1,40 @@
+#include "data/variables/color_assets.h"
+
+#include <gtest/gtest.h>
+
+namespace veltora {
+namespace {
+
+TEST(GradientVariableTest, ReadsLooseTextAndItsOwn) {
+  const SlotStore slots;
+  const auto first = MakeAsset<GradientVariable>(), second = MakeAsset<GradientVariable>();
+  ASSERT_TRUE(first->ConvertFromString(
+      R"({"colorKeys": [{"color": [1, 0, 0]}, {"color": {"b": 1}, "time": "0.5"}], "alphaKeys": [{"alpha": 0.1}]})"));
+  EXPECT_FALSE(first->ConvertFromString(R"({"colorKeys": []})"));
+  EXPECT_FALSE(first->ConvertFromString("{"));
+  ASSERT_TRUE(second->ConvertFromString(first->ConvertToString()));
+  EXPECT_EQ(second->Value(), (Gradient{{{{1, 0, 0, 0}, 0}, {{0, 0, 1, 0}, 0.5f}}, {{0.1f, 0}}}));
+
+  Gradient other = second->Value();
+  other.colorKeys[0].color.a = 1;
+  EXPECT_TRUE(second->IsEqual(other, second->Value()));
+  other.alphaKeys.push_back({});
+  EXPECT_FALSE(second->IsEqual(other, second->Value()));
+}
+
+TEST(ThemeColorVariableTest, RaisesOnlyTheVariablesThatChange) {
+  const SlotStore slots;
+  const auto theme = MakeAsset<ThemeColorVariable>();
+  const auto same = MakeAsset<ColorVariable>(), other = MakeAsset<ColorVariable>();
+  same->SetValue(kWhite);
+  std::string raised;
+  same->onChanged.Add(theme.Get(), [&] { raised += "same"; });
+  other->onChanged.Add(theme.Get(), [&] { raised += "other"; });
+  theme->themeColors.push_back({"paper", ColorReference(kWhite), {same, nullptr, other}});
+  theme->Apply();
+  EXPECT_EQ(raised, "other");
+  EXPECT_EQ(other->Value(), kWhite);
+}
+
+}  // namespace
+}  // namespace veltora
