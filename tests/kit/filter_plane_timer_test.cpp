@@ -4,6 +4,7 @@
 #include "engine/text/culture.h"
 #include "kit/geometry/mesh_helper.h"
 #include "kit/timing/perf_timer.h"
+#include "kit/timing/thread.h"
 #include "kit/values/kalman_filter.h"
 
 namespace veltora {
@@ -38,6 +39,28 @@ TEST(PerfTimer, ReportsEachMarkWithItsLap) {
   EXPECT_EQ(timer.GetReport(),
             "####### PerfTimer : Load (2) #######\n# 0.5 - read ## 0.5 :: 0.5 (25.0000%)\n"
             "# 2 - show ## 2 :: 1.5 (75.0000%)\n##### End PerfTime 2 #######");
+}
+
+TEST(Thread, FinishesOnTheCallersThreadUnlessItWasAborted) {
+  struct Job final : QelnTools::Thread {
+    ~Job() override { Abort(); }
+    void ThreadFunction() override {
+      while (!mayEnd && !HasBeenAborted()) std::this_thread::yield();
+    }
+    void OnFinished() override { ++finishes; }
+    std::atomic<bool> mayEnd = false;
+    int finishes = 0;
+  } job;
+  job.Start();
+  EXPECT_FALSE(job.Update());
+  job.Abort();
+  EXPECT_TRUE(job.Update());
+  EXPECT_EQ(job.finishes, 0);
+  job.mayEnd = true;
+  job.Start();
+  while (!job.Update()) std::this_thread::yield();
+  job.Update();
+  EXPECT_EQ(job.finishes, 2);
 }
 
 }  // namespace

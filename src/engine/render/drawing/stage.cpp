@@ -29,14 +29,15 @@ class Frustum {
 
 /// An item or a drawing, with its place in the order.
 struct Entry {
-  std::tuple<int, int, std::uint64_t, float, float> order;
+  std::tuple<int, int, float, std::uint64_t, float, float> order;
   const DrawItem* item = nullptr;
   const CameraDrawing* drawing = nullptr;
 
   int Queue() const { return std::get<0>(order); }
 };
 
-/// Opaque items go by material, then from near to far. Transparent ones go from far to near, the larger first.
+/// Opaque items go by material, the bulkiest first, then from near to far. Transparent ones go from far to near, the
+/// larger first.
 std::vector<Entry> SortedEntries(const Stage& stage, const View& view) {
   const Frustum frustum(view.projection * view.view);
   const bool parallel = view.projection[2][3] == 0;
@@ -44,21 +45,27 @@ std::vector<Entry> SortedEntries(const Stage& stage, const View& view) {
     const Vec3 seen = TransformPoint(view.view, point);
     return !IsFinite(seen) ? 0 : parallel ? -seen.z : glm::length(seen);
   };
+  // Housings hide what is in them, and what is hidden already is not shaded.
+  std::unordered_map<const Material*, float> bulk;
+  for (const DrawItem& item : stage.items) {
+    const Vec3 size = item.bounds.size;
+    bulk[item.material] = std::max(bulk[item.material], size.x * size.y * size.z);
+  }
   std::vector<Entry> entries;
   for (const DrawItem& item : stage.items) {
     if (item.castShadows == ShadowCasting::ShadowsOnly || !frustum.Touches(item.bounds)) continue;
     const int queue = item.material->RenderQueue();
     const float distance = distanceTo(item.bounds.center);
     if (queue <= kLastOpaqueQueue) {
-      entries.push_back({{queue, item.sortingOrder, item.material->Id(), distance, 0}, &item});
+      entries.push_back({{queue, item.sortingOrder, -bulk[item.material], item.material->Id(), distance, 0}, &item});
     } else {
       // Centres that differ only by rounding count as one.
       const float rounded = Round(distance * 1024) / 1024;
-      entries.push_back({{queue, item.sortingOrder, 0, -rounded, -glm::length(item.bounds.size)}, &item});
+      entries.push_back({{queue, item.sortingOrder, 0, 0, -rounded, -glm::length(item.bounds.size)}, &item});
     }
   }
   for (const CameraDrawing& drawing : stage.drawings) {
-    entries.push_back({{drawing.queue, drawing.sortingOrder, 0, -distanceTo(drawing.center), 0}, nullptr, &drawing});
+    entries.push_back({{drawing.queue, drawing.sortingOrder, 0, 0, -distanceTo(drawing.center), 0}, nullptr, &drawing});
   }
   std::ranges::stable_sort(entries, {}, &Entry::order);
   return entries;

@@ -8,6 +8,13 @@
 #include "engine/render/assets/render_texture.h"
 #include "engine/render/screen/desktop_displays.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+// The graphics driver is unloaded with its context, and what its own static tables held then looks leaked.
+extern "C" const char* __lsan_default_suppressions() { return "leak:<unknown module>\n"; }
+#endif
+#endif
+
 namespace veltora {
 
 Window::~Window() { Close(); }

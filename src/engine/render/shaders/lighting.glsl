@@ -39,10 +39,10 @@ uniform mediump samplerCube uEnvironment;
 uniform vec2 uEnvironmentRange;  // What white stands for, and the level of the roughest reflection.
 
 vec3 Reflection(Surface s) {
-  vec3 direction = reflect(-s.toEye, s.normal);
 #ifdef BASIC_SHADING
-  return AmbientLight(direction) * s.specular;
+  return (uAmbient[0] + uAmbient[1] * s.normal.y) * s.specular;
 #else
+  vec3 direction = reflect(-s.toEye, s.normal);
   vec3 root = textureLod(uEnvironment, direction, s.roughness * (2.0 - s.roughness) * uEnvironmentRange.y).rgb;
   float away = 1.0 - clamp(dot(s.normal, s.toEye), 0.0, 1.0);
   float fresnel = away * away * away * away * away;
@@ -111,7 +111,11 @@ vec3 ToneMapped(vec3 color) {
   color *= uExposure;
   float peak = max(max(color.r, color.g), max(color.b, 0.76));
   float mapped = 1.0 - 0.0576 / (peak - 0.52);
+#ifdef BASIC_SHADING
+  return color * (mapped / peak);
+#else
   return mix(vec3(mapped), color * (mapped / peak), 1.0 / (0.15 * (peak - mapped) + 1.0));
+#endif
 }
 
 #ifdef FOG

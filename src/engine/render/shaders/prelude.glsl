@@ -30,6 +30,9 @@ vec3 ToLinear(vec3 c) { return c * (c * (c * 0.305306011 + 0.682171111) + 0.0125
 
 vec3 ToDisplay(vec3 c) {
   vec3 root = sqrt(max(c, 0.0));
+#ifdef BASIC_SHADING
+  return root * (1.11 - 0.11 * root);
+#endif
   vec3 fourthRoot = sqrt(root);
   return max(0.82612 * root + 0.30463 * fourthRoot - 0.05298 * c - 0.07826, 0.0);
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "engine/core/maths.h"
+
+namespace veltora {
+
+inline constexpr char kUsage[] =
+    "usage: veltora CONTENT_DIR [--scene NAME] [--size WxH] [--home DIR] [--headless] [--frames N] [--screenshot FILE]";
+
+struct Options {
+  std::string contentFolder;
+  std::string scene;  ///< Empty for the first in build order.
+  Int2 size{1280, 720};
+  std::string home;
+  bool headless = false;
+  std::optional<int> frames;
+  std::string screenshot;
+};
+
+/// `arguments` come without the program's own path. Those it does not know are left for the scene's components.
+/// Throws when the content folder is missing, or an option's value is missing or wrong.
+Options ParseOptions(std::span<const std::string> arguments);
+
+}  // namespace veltora

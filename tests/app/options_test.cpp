@@ -1,0 +1,31 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+
+namespace veltora {
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+TEST(Options, AreReadAmongTheScenesOwnArgumentsAndWrongOnesAreRefused) {
+  const Options options = ParseOptions(
+      Arguments{"shop", "-kiosk", "--size", "800x1280", "--scene", "--headless", "--volume", "3", "--frames", "2"});
+  EXPECT_EQ(options.contentFolder, "shop");
+  EXPECT_EQ(options.size, Int2(800, 1280));
+  EXPECT_EQ(options.scene, "--headless");
+  EXPECT_FALSE(options.headless);
+  EXPECT_EQ(options.frames, 2);
+  for (const Arguments& wrong : {Arguments{},
+                                 {"--headless"},
+                                 {"shop", "--size", "800"},
+                                 {"shop", "--size", "0x9"},
+                                 {"shop", "--frames", "few"},
+                                 {"shop", "--home"}}) {
+    EXPECT_THROW(ParseOptions(wrong), Error) << testing::PrintToString(wrong);
+  }
+}
+
+}  // namespace
+}  // namespace veltora
