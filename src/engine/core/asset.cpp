@@ -39,7 +39,7 @@ void Asset::Destroy() {
   MarkDestroyed();
 }
 
-std::string Asset::Path() const { return fmt::format("{} ({})", name, Type().Name()); }
+std::string Asset::ObjectPath() const { return fmt::format("{} ({})", name, Type().Name()); }
 
 void DataAsset::Describe(TypeBuilder<DataAsset>&) {}
 

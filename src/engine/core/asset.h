@@ -16,7 +16,7 @@ class Asset : public Object {
   /// Frees the asset at the end of the frame whoever holds it; handles read as none from now on.
   void Destroy();
 
-  std::string Path() const override;
+  std::string ObjectPath() const override;
   static void Describe(TypeBuilder<Asset>& type);
 
  protected:

@@ -9,7 +9,7 @@ int nesting = 0;
 bool cutOff = false;
 
 void LogWithPath(const Object* context, std::string_view message) {
-  Log(LogLevel::Error, context ? fmt::format("{}: {}", context->Path(), message) : message);
+  Log(LogLevel::Error, context ? fmt::format("{}: {}", context->ObjectPath(), message) : message);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ void Object::Describe(TypeBuilder<Object>&) {}
 
 const TypeInfo& Object::Type() const { return type_ ? *type_ : TypeOf<Object>(); }
 
-std::string Object::Path() const { return NameOfType(typeid(*this)); }
+std::string Object::ObjectPath() const { return NameOfType(typeid(*this)); }
 
 void Object::MarkDestroyed() {
   alive_ = false;

@@ -39,7 +39,7 @@ class Object {
   bool IsAlive() const { return alive_; }
   const TypeInfo& Type() const;
   /// Names the object in log lines.
-  virtual std::string Path() const;
+  virtual std::string ObjectPath() const;
 
   /// To be called by whoever writes described fields from outside: loading, copying, restoring, animation.
   virtual void NotifyFieldsChanged() { OnFieldsChanged(); }

@@ -1,11 +1,10 @@
 #include "engine/scene/registration.h"
 
 #include "engine/core/type_registry.h"
+#include "engine/scene/instantiate.h"
 
 namespace veltora {
 
-void RegisterScene([[maybe_unused]] TypeRegistry& types) {
-  // One line for each family of types.
-}
+void RegisterScene(TypeRegistry& types) { types.Add<SceneObject, Component, Asset, DataAsset, ObjectTemplate>(); }
 
 }  // namespace veltora

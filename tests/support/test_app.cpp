@@ -1,0 +1,68 @@
+#include "support/test_app.h"
+
+#include <cstdlib>
+#include <thread>
+
+#include "app/start_up.h"
+#include "engine/scene/background.h"
+#include "engine/system/folders.h"
+#include "engine/text/culture.h"
+
+namespace veltora {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr double kFrameLength = 1.0 / 60;
+// Beyond this a test is waiting for something outside, such as another process.
+constexpr int kFramesAtFullSpeed = 600;
+
+}  // namespace
+
+TestApp::TestApp() {
+  std::string folder = std::filesystem::temp_directory_path() / "veltora-test-XXXXXX";
+  if (!mkdtemp(folder.data())) throw Error("Cannot make {}", folder);
+  home_ = folder;
+  Restart();
+}
+
+TestApp::~TestApp() {
+  Quit();
+  std::error_code ignored;
+  std::filesystem::remove_all(home_, ignored);
+}
+
+void TestApp::Restart() {
+  Quit();
+  application_ = std::make_unique<Application>();
+  Clock().SetStep(kFrameLength);
+  Slot<Folders>().SetHome(home_);
+  SetCurrentCulture("en-US");
+  StartUp();
+}
+
+void TestApp::Quit() { application_.reset(); }
+
+void TestApp::Step(int frames) {
+  for (int i = 0; i < frames; ++i) App().Step();
+}
+
+void TestApp::StepSeconds(double seconds) { Step(CeilToInt(seconds / kFrameLength - 1e-3)); }
+
+bool TestApp::StepUntil(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  for (int frames = 0; !condition(); ++frames) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    if (OutsideWork::IsAnyPending() || frames > kFramesAtFullSpeed) std::this_thread::sleep_for(3ms);
+    Step();
+  }
+  return true;
+}
+
+Ref<SceneObject> TestApp::Find(std::string_view path) const {
+  const Ref<SceneObject> object = Scenes().FindObject(path, Search::WithInactive);
+  if (!object) throw Error("There is no object {}", path);
+  return object;
+}
+
+}  // namespace veltora

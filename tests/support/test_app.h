@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/scene/application.h"
+#include "engine/scene/component.h"
+#include "engine/scene/scenes.h"
+#include "support/captured_log.h"
+
+namespace veltora {
+
+/// A started application with a stepped clock (60 frames a second), a scratch home and a captured log.
+/// An error line that the test does not take with `log.TakeErrors()` fails it.
+class TestApp {
+ public:
+  CapturedLog log;
+
+  TestApp();
+  ~TestApp();
+
+  /// Quits, and starts again with the same home.
+  void Restart();
+  /// Runs everything that quitting runs. Only `Restart` and the log may be used afterwards.
+  void Quit();
+  /// Holds the persistent folder, the temporary folder and the preferences.
+  const std::filesystem::path& Home() const { return home_; }
+
+  void Step(int frames = 1);
+  void StepSeconds(double seconds);
+  /// Steps until the condition holds, giving requests and workers real time. False after 30 real seconds.
+  [[nodiscard]] bool StepUntil(const std::function<bool()>& condition);
+
+  /// The first object of that name ("Name" or "Name/Child"), active or not. Throws when there is none.
+  Ref<SceneObject> Find(std::string_view path) const;
+  template <class T>
+  Ref<T> Find(std::string_view path) const {
+    const Ref<T> component = Find(path)->Get<T>();
+    if (!component) throw Error("{} has no {}", path, NameOfType(typeid(T)));
+    return component;
+  }
+
+ private:
+  std::filesystem::path home_;
+  std::unique_ptr<Application> application_;
+};
+
+}  // namespace veltora
