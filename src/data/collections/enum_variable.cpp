@@ -27,7 +27,7 @@ void EnumVariable::Describe(TypeBuilder<EnumVariable>& type) {
 }
 
 void EnumVariable::CheckIndex(int index) const {
-  if (index < 0 || index >= Count()) throw Error("{} has {} keys, and none at index {}", Path(), Count(), index);
+  if (index < 0 || index >= Count()) throw Error("{} has {} keys, and none at index {}", ObjectPath(), Count(), index);
 }
 
 const std::string& EnumVariable::At(int index) const {

@@ -12,7 +12,7 @@ void StringFloatDictionaryVariable::Describe(TypeBuilder<StringFloatDictionaryVa
 
 float StringFloatDictionaryVariable::Get(std::string_view key) const {
   const auto found = values_.find(key);
-  if (found == values_.end()) throw Error("{} has no key \"{}\"", Path(), key);
+  if (found == values_.end()) throw Error("{} has no key \"{}\"", ObjectPath(), key);
   return found->second;
 }
 
