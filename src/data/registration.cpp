@@ -1,5 +1,6 @@
 #include "data/registration.h"
 
+#include "data/authoring/sample_components.h"
 #include "data/collections/enum_variable.h"
 #include "data/collections/sets.h"
 #include "data/collections/string_float_dictionary_variable.h"
@@ -12,6 +13,7 @@
 namespace veltora {
 
 void RegisterData(TypeRegistry& types) {
+  types.Add<TestLocalisation, TestResources, TestCustomArrayProperty>();
   types.Add<BooleanVariable, IntVariable, FloatVariable, StringVariable, ColorVariable>();
   types.Add<SliderVariableFloat, SliderVariableInt>();
   types.Add<GradientVariable, ThemeColorVariable>();

@@ -1,0 +1,94 @@
+#include "engine/text/culture.h"
+#include "kit/actions/object_switches.h"
+#include "kit/services/helpers.h"
+#include "kit/services/scenix_cached_component.h"
+#include "kit/services/singleton_template.h"
+#include "support/test_app.h"
+
+namespace veltora {
+
+class Concierge final : public SingletonTemplate<Concierge> {
+ public:
+  Ref<Concierge> seenWhileCreated;
+
+ private:
+  void OnCreated() override {
+    SingletonTemplate::OnCreated();
+    seenWhileCreated = Instance();
+  }
+};
+
+class Porter final : public SingletonTemplate<Porter> {};
+
+namespace {
+
+TEST(SingletonTemplate, IsMadeOnceOnDemand) {
+  TestApp app;
+  const Ref<Concierge> concierge = Concierge::Instance();
+  EXPECT_EQ(concierge->Owner().Name(), "(singleton) veltora::Concierge");
+  EXPECT_EQ(concierge->seenWhileCreated, concierge);
+  EXPECT_EQ(Concierge::Instance(), concierge);
+  EXPECT_EQ(app.log.Count("was created and is kept across scene loads."), 1);
+}
+
+TEST(SingletonTemplate, OfTwoTheFirstIsTakenWithOneError) {
+  TestApp app;
+  const Ref<Porter> first = SceneObject::Create("First")->Add<Porter>();
+  SceneObject::Create("Second")->Add<Porter>();
+  EXPECT_EQ(Porter::Instance(), first);
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("never be more than 1 singleton"));
+  EXPECT_EQ(Porter::Instance(), first);
+}
+
+TEST(SingletonTemplate, ADestroyedOneSilencesItsTypeUntilAnotherIsCreated) {
+  TestApp app;
+  Porter::Instance()->Owner().Destroy();
+  app.Step();
+  EXPECT_FALSE(Porter::Instance());
+  EXPECT_TRUE(app.log.Contains("'veltora::Porter' already destroyed"));
+  EXPECT_TRUE(Concierge::Instance());
+  const Ref<Porter> next = SceneObject::Create("Next")->Add<Porter>();
+  EXPECT_EQ(Porter::Instance(), next);
+}
+
+TEST(Helpers, DefersAnActionByFrames) {
+  TestApp app;
+  const Ref<Porter> host = Porter::Instance();
+  std::string ran;
+  for (const int frames : {2, 1, 0}) {
+    host->Start(Helpers::InvokeWaitEndFrame([&ran, frames] { ran += std::to_string(frames); }, frames));
+  }
+  host->Start(Helpers::InvokeWaitEndFrame({}, 1));
+  for (const char* expected : {"0", "01", "012"}) {
+    EXPECT_EQ(ran, expected);
+    app.Step();
+  }
+}
+
+TEST(Helpers, FormatsSizesAndAngles) {
+  TestApp app;
+  SetCurrentCulture("en-US");
+  const std::pair<std::int64_t, const char*> cases[] = {{0, "0 o"},          {1000, "1E+03 o"}, {1536, "1.5 Ko"},
+                                                        {1048576, "1 Mo"},   {-2048, "-2 Ko"},  {5368709120, "5 Go"},
+                                                        {INT64_MIN, "-8 Eo"}};
+  for (const auto& [bytes, text] : cases) EXPECT_EQ(Helpers::FormattedDataSize(bytes, "G3"), text);
+  SetCurrentCulture("fr-FR");
+  EXPECT_EQ(Helpers::FormattedDataSize(1536, "G3"), "1,5 Ko");
+  EXPECT_FLOAT_EQ(Helpers::SignedAngle({0, 1}, {1, 0}), -90);
+  EXPECT_EQ(Helpers::SignedAngle({}, {1, 0}), 0);
+}
+
+TEST(ScenixCachedComponent, LooksAgainUntilThereIsOne) {
+  TestApp app;
+  const Ref<SceneObject> object = SceneObject::Create("Lamp");
+  ScenixCachedComponent<GameobjectsToggle> lookup(object);
+  EXPECT_FALSE(lookup.Cached());
+  const Ref<GameobjectsToggle> original =
+      ScenixCachedComponent<GameobjectsToggle>(SceneObject::Create("Other"), true).Cached();
+  original->startState = false;
+  Helpers::CopyComponent(*original, *object);
+  EXPECT_FALSE(lookup.Cached()->startState);
+}
+
+}  // namespace
+}  // namespace veltora
