@@ -5,6 +5,10 @@
 #include "data/collections/sets.h"
 #include "data/collections/string_float_dictionary_variable.h"
 #include "data/events/data_events.h"
+#include "data/bindings/scene_name_binding.h"
+#include "data/events/simple_event_message.h"
+#include "data/events/veltora_event_listener.h"
+#include "data/language/lang_code_binding.h"
 #include "data/snapshots/data_sets.h"
 #include "data/variables/color_assets.h"
 #include "data/variables/slider_variables.h"
@@ -19,6 +23,8 @@ void RegisterData(TypeRegistry& types) {
   types.Add<GradientVariable, ThemeColorVariable>();
   types.Add<MaterialSet, StringSet, StringFloatDictionaryVariable, EnumVariable>();
   types.Add<VeltoraDataEvent, VeltoraEvent>();
+  types.Add<VeltoraEventListener, SimpleEventMessage>();
+  types.Add<LangCodeBinding, SceneNameBinding>();
   types.Add<SerializableDataSet, ResetDataSet>();
 }
 

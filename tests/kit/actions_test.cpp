@@ -53,7 +53,7 @@ TEST(ActionsObject, EachMoveSwitchesJustItsObjects) {
                                                       {static_cast<Move>(99), 1, "01011"}};
   for (const auto& [move, target, flags] : cases) {
     const Family family;
-    ActionsObject{move, family.members.at(target)->GetTransform()}.Process();
+    ActionsObject{move, family.members.at(target)}.Process();
     EXPECT_EQ(family.Flags(), flags) << EnumName(move);
   }
   EXPECT_EQ(app.log.Count("Action Object : Member has no parent"), 1);
@@ -64,7 +64,7 @@ TEST(ActionsBehaviour, RunsPastMissingTargetsWhenDisabled) {
   const Ref<SceneObject> door = SceneObject::Create("Door");
   const Ref<Doorbell> bell = door->Add<Doorbell>();
   const Ref<ActionsBehaviour> behaviour = door->Add<ActionsBehaviour>();
-  const Ref<Transform> target = door->GetTransform();
+  const Ref<SceneObject> target = door;
   behaviour->processOnDisable = true;
   behaviour->actions = {{Move::ToggleChild},
                         {Move::EnableComponent},

@@ -25,7 +25,7 @@ namespace {
 TEST(SingletonTemplate, IsMadeOnceOnDemand) {
   TestApp app;
   const Ref<Concierge> concierge = Concierge::Instance();
-  EXPECT_EQ(concierge->Owner().Name(), "(singleton) veltora::Concierge");
+  EXPECT_EQ(concierge->Owner().name, "(singleton) veltora::Concierge");
   EXPECT_EQ(concierge->seenWhileCreated, concierge);
   EXPECT_EQ(Concierge::Instance(), concierge);
   EXPECT_EQ(app.log.Count("was created and is kept across scene loads."), 1);

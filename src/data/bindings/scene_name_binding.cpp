@@ -1,5 +1,6 @@
 #include "data/bindings/scene_name_binding.h"
 
+#include "engine/core/type_builder.h"
 #include "engine/scene/scenes.h"
 
 namespace veltora {

@@ -1,5 +1,6 @@
 #include "data/events/simple_event_message.h"
 
+#include "engine/core/type_builder.h"
 #include <set>
 
 #include "engine/text/numbers.h"
@@ -24,6 +25,7 @@ void SimpleEventMessage::Describe(TypeBuilder<SimpleEventMessage>& type) {
 }
 
 void SimpleEventMessage::OnEnabled() {
+  CancelInvocations();
   if (Approximately(Delay(), 0)) {
     Send(&SimpleEventMessageItem::sendOnEnable);
   } else {

@@ -1,5 +1,6 @@
 #include "data/language/lang_code_binding.h"
 
+#include "engine/core/type_builder.h"
 #include "data/language/veltora_text.h"
 #include "engine/text/localization/localization.h"
 

@@ -61,9 +61,9 @@ void ActionsObject::SendMessage() const {
   if (functionName.empty()) {
     LogWarning("Action Object function not set");
   } else if (useParamString) {
-    target->SendMessage(functionName, paramString);
+    target->Send(functionName, paramString);
   } else {
-    target->SendMessage(functionName);
+    target->Send(functionName);
   }
 }
 
@@ -88,7 +88,7 @@ void ActionsObject::ToggleComponent() const {
 }
 
 Ref<SceneObject> ActionsObject::Target() const {
-  if (targetTransform) return targetTransform->Owner();
+  if (targetTransform) return *targetTransform;
   LogWarning("Action Object target not set");
   return nullptr;
 }
@@ -102,7 +102,7 @@ ActionsObject::Objects ActionsObject::Siblings() const {
   const Ref<SceneObject> target = Target();
   if (!target) return {};
   if (!target->Parent()) {
-    LogWarning("Action Object : {} has no parent", target->Name());
+    LogWarning("Action Object : {} has no parent", target->name);
     return {};
   }
   Objects siblings = ChildrenOf(*target->Parent());

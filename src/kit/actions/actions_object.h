@@ -24,7 +24,7 @@ struct ActionsObject {
   };
 
   ActionObjectType actionType = ActionObjectType::SendMessage;
-  Ref<Transform> targetTransform;
+  Ref<SceneObject> targetTransform;
   Ref<Component> targetComponent;
   std::string functionName;
   std::string paramString;

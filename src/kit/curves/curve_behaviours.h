@@ -11,9 +11,9 @@ class CurveBehaviour : public Component {
  public:
   Line line;
 
-  Vec3 GetPoint(float t) const { return GetTransform().TransformPoint(line.GetPoint(t)); }
+  Vec3 GetPoint(float t) const { return Owner().PointToWorld(line.GetPoint(t)); }
   /// Turned with the object, but not scaled.
-  Vec3 GetVelocity(float t) const { return GetTransform().Rotation() * line.GetVelocity(t); }
+  Vec3 GetVelocity(float t) const { return Owner().Rotation() * line.GetVelocity(t); }
   /// Zero where the curve stands still.
   Vec3 GetDirection(float t) const { return Normalized(GetVelocity(t)); }
 };

@@ -7,7 +7,7 @@ namespace veltora {
 void SingletonBase::Describe(TypeBuilder<SingletonBase>& type) { type.Fields(FIELD(dontDestroyOnSceneChange)); }
 
 void SingletonBase::Wake(State& state) {
-  if (dontDestroyOnSceneChange) Owner().KeepAcrossScenes();
+  if (dontDestroyOnSceneChange) Owner().KeepAcrossSceneLoads();
   state.applicationIsQuitting = false;
 }
 
@@ -33,7 +33,7 @@ Ref<Component> SingletonBase::FindOrCreate(State& state, const TypeInfo& type,
   // A service that asks for itself while it is being created is found by the search above.
   const std::string name = "(singleton) veltora::" + type.Name();
   const Ref<SceneObject> object = SceneObject::Create(name);
-  object->KeepAcrossScenes();
+  object->KeepAcrossSceneLoads();
   state.instance = object->Add(type);
   LogInfo(
       "[Singleton] An instance of veltora::{} is needed in the scene, so '{}' was created and is kept across "

@@ -32,7 +32,7 @@ class SingletonTemplate : public SingletonBase {
   /// From the destruction of any `T` until another is created it gives none, with a warning. Main thread only.
   static Ref<T> Instance() {
     const auto findActive = [] {
-      const auto found = FindAllInScenes<T>();
+      const auto found = FindAll<T>();
       return std::vector<Ref<Component>>(found.begin(), found.end());
     };
     return FindOrCreate(Slot<OwnState>(), TypeOf<T>(), findActive).template As<T>();
