@@ -1,11 +1,11 @@
 #include "data/registration.h"
 
 #include "data/authoring/sample_components.h"
+#include "data/bindings/scene_name_binding.h"
 #include "data/collections/enum_variable.h"
 #include "data/collections/sets.h"
 #include "data/collections/string_float_dictionary_variable.h"
 #include "data/events/data_events.h"
-#include "data/bindings/scene_name_binding.h"
 #include "data/events/simple_event_message.h"
 #include "data/events/veltora_event_listener.h"
 #include "data/language/lang_code_binding.h"
@@ -21,7 +21,7 @@ void RegisterData(TypeRegistry& types) {
   types.Add<BooleanVariable, IntVariable, FloatVariable, StringVariable, ColorVariable>();
   types.Add<SliderVariableFloat, SliderVariableInt>();
   types.Add<GradientVariable, ThemeColorVariable>();
-  types.Add<MaterialSet, StringSet, StringFloatDictionaryVariable, EnumVariable>();
+  types.Add<GameObjectSet, MaterialSet, StringSet, StringFloatDictionaryVariable, EnumVariable>();
   types.Add<VeltoraDataEvent, VeltoraEvent>();
   types.Add<VeltoraEventListener, SimpleEventMessage>();
   types.Add<LangCodeBinding, SceneNameBinding>();

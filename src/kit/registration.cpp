@@ -1,17 +1,21 @@
 #include "kit/registration.h"
 
 #include "engine/core/type_registry.h"
-#include "kit/messages/platform_filter_actions.h"
-#include "kit/messages/tag_action_message.h"
-#include "kit/messages/veltora_tag_component.h"
 #include "kit/actions/actions_object.h"
 #include "kit/actions/object_switches.h"
 #include "kit/authoring/filter_tags.h"
 #include "kit/curves/curve_behaviours.h"
+#include "kit/messages/platform_filter_actions.h"
+#include "kit/messages/tag_action_message.h"
+#include "kit/messages/veltora_tag_component.h"
 
 namespace veltora {
 
-void RegisterKit(TypeRegistry& types) { types.Add<VeltoraFilterAsset>(); }
+void RegisterKit(TypeRegistry& types) {
+  types.Add<VeltoraFilterAsset>();
+  types.Add<ActionsBehaviour, ActiveGameObjects, GameobjectsToggle>();
+  types.Add<Vector3LinearCurveBehaviour, BezierCurveBehaviour>();
   types.Add<TagActionMessage, VeltoraTagComponent, PlaformFilterActions, PlaformFilterActiveGameObjects>();
+}
 
 }  // namespace veltora

@@ -1,8 +1,8 @@
 #include "data/events/simple_event_message.h"
 
-#include "engine/core/type_builder.h"
 #include <set>
 
+#include "engine/core/type_builder.h"
 #include "engine/text/numbers.h"
 
 namespace veltora {

@@ -1,7 +1,7 @@
 #include "data/language/lang_code_binding.h"
 
-#include "engine/core/type_builder.h"
 #include "data/language/veltora_text.h"
+#include "engine/core/type_builder.h"
 #include "engine/text/localization/localization.h"
 
 namespace veltora {

@@ -6,6 +6,8 @@
 
 namespace veltora {
 
-void RegisterScene(TypeRegistry& types) { types.Add<SceneObject, Component, Asset, DataAsset, ObjectTemplate, LocalizationParameters>(); }
+void RegisterScene(TypeRegistry& types) {
+  types.Add<SceneObject, Component, Asset, DataAsset, ObjectTemplate, LocalizationParameters>();
+}
 
 }  // namespace veltora

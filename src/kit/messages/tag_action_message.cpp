@@ -35,8 +35,12 @@ void TagActionMessage::Describe(TypeBuilder<TagActionMessage>& type) {
 }
 
 bool TagActionMessage::TagItem::GetValue() const { return GetTagValue(tagName) != invert; }
-bool TagActionMessage::TagAndOp::GetValue() const { return std::ranges::all_of(andOpList, &TagItem::GetValue) != invert; }
-bool TagActionMessage::TagOrOp::GetValue() const { return std::ranges::any_of(orOpList, &TagAndOp::GetValue) != invert; }
+bool TagActionMessage::TagAndOp::GetValue() const {
+  return std::ranges::all_of(andOpList, &TagItem::GetValue) != invert;
+}
+bool TagActionMessage::TagOrOp::GetValue() const {
+  return std::ranges::any_of(orOpList, &TagAndOp::GetValue) != invert;
+}
 
 bool TagActionMessage::GetTagValue(const std::string& tagName) {
   const auto& values = Slot<TagTable>().values;
@@ -44,7 +48,9 @@ bool TagActionMessage::GetTagValue(const std::string& tagName) {
   return found != values.end() && found->second;
 }
 
-void TagActionMessage::sSetTagValue(const std::string& tagName, bool value) { Slot<TagTable>().values[tagName] = value; }
+void TagActionMessage::sSetTagValue(const std::string& tagName, bool value) {
+  Slot<TagTable>().values[tagName] = value;
+}
 void TagActionMessage::sClearAllTag() { Slot<TagTable>().values.clear(); }
 
 void TagActionMessage::OnEnabled() {

@@ -1,6 +1,7 @@
 #include "kit/values/axis_vectors.h"
 
 #include "engine/core/type_builder.h"
+#include "engine/scene/scene_object.h"
 
 namespace veltora {
 
@@ -8,6 +9,8 @@ void AxisVector3::Describe(TypeBuilder<AxisVector3>& type) {
   type.Fields(FIELD(axis));
   type.Shorthand("axis");
 }
+
+Vec3 AxisVector3::ToVector3(const SceneObject& object) const { return object.DirectionToWorld(ToVector3()); }
 
 Vec3 AxisVector3::ToVector3() const {
   static const std::array<Vec3, 6> kAxes{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};

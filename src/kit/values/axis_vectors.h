@@ -7,6 +7,7 @@
 // An authored choice of axis. Content may write just its name. A value that is no axis reads as x.
 namespace veltora {
 
+class SceneObject;
 template <class T>
 class TypeBuilder;
 
@@ -16,6 +17,8 @@ struct AxisVector3 {
   AxisEnum axis = AxisEnum::AxisX;
 
   Vec3 ToVector3() const;
+  /// That axis of the object, in the world.
+  Vec3 ToVector3(const SceneObject& object) const;
   operator Vec3() const { return ToVector3(); }
 
   /// These give nothing for a value that is no axis, which `PositiveAxis` alone leaves as it is.

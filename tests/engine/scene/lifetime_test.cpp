@@ -59,7 +59,8 @@ TEST_F(Lifetime, ASingleLoadIsDeferredOrderedAndSparesSurvivors) {
   Scenes().Load("b");
   EXPECT_EQ(Probe::TakeJournal(), "");
   app.Step();
-  EXPECT_EQ(Probe::TakeJournal(), "a.disabled a2.disabled a.destroyed a2.destroyed b.created b2.created b.enabled b2.enabled");
+  EXPECT_EQ(Probe::TakeJournal(),
+            "a.disabled a2.disabled a.destroyed a2.destroyed b.created b2.created b.enabled b2.enabled");
   EXPECT_EQ(Scenes().Active().BuildIndex(), 1);
   EXPECT_TRUE(survivor->IsActiveAndEnabled());
 

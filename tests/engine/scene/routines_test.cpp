@@ -29,9 +29,12 @@ class Routines : public testing::Test {
 };
 
 TEST_F(Routines, EachWaitEndsInItsFrame) {
-  const std::pair<std::function<Wait()>, int> cases[] = {
-      {[] { return Until([] { return true; }); }, 0}, {EndOfFrame, 0}, {NextFrame, 1}, {[] { return Seconds(0); }, 1},
-      {[] { return Seconds(0.5); }, 30}, {[] { return RealSeconds(0.1); }, 6}};
+  const std::pair<std::function<Wait()>, int> cases[] = {{[] { return Until([] { return true; }); }, 0},
+                                                         {EndOfFrame, 0},
+                                                         {NextFrame, 1},
+                                                         {[] { return Seconds(0); }, 1},
+                                                         {[] { return Seconds(0.5); }, 30},
+                                                         {[] { return RealSeconds(0.1); }, 6}};
   for (const auto& [wait, frames] : cases) {
     RoutineHandle routine;
     probe->on["frame"] = [&] {
