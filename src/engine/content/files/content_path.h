@@ -9,6 +9,7 @@ namespace veltora {
 inline constexpr std::string_view kApplicationFile = "application.json";
 inline constexpr std::string_view kResourcesFolder = "resources/";
 inline constexpr std::string_view kDataFolder = "data/";
+inline constexpr std::string_view kBuiltInFolder = "builtin/";
 inline constexpr std::string_view kImportSettingsFile = "import.json";
 
 enum class ContentKind { Scene, Template, Assets, Settings, Imported };

@@ -68,7 +68,7 @@ AnyValue CheckedArgument(const ValueType& parameter, AnyValue argument) {
 void ValueReader::ReadHook(const ValueType& type, void* hook, const Json& written) {
   std::vector<HookCall> calls;
   for (const Json& call : written.IsArray() || written.IsNull() ? written.Items() : std::span(&written, 1)) {
-    Reporting(call.Position(), [&] { calls.push_back(ReadCall(type, calls.size(), call)); });
+    context_.Reporting(call.Position(), [&] { calls.push_back(ReadCall(type, calls.size(), call)); });
   }
   type.calls(hook).calls = std::move(calls);
 }

@@ -2,6 +2,8 @@
 
 #include <numeric>
 
+#include "engine/core/type_registry.h"
+
 namespace veltora {
 namespace {
 
@@ -150,6 +152,12 @@ std::string Suggestion(std::string_view unknown, std::span<const std::string_vie
   const auto distance = [&](std::string_view name) { return EditDistance(unknown, name); };
   const std::string_view closest = std::ranges::min(known, {}, distance);
   return distance(closest) <= 1 + unknown.size() / 4 ? fmt::format("; did you mean \"{}\"?", closest) : "";
+}
+
+std::string DescribeUnknownType(std::string_view name) {
+  std::vector<std::string_view> known;
+  for (const TypeInfo* type : Types().All()) known.push_back(type->Name());
+  return fmt::format("there is no type \"{}\"{}", name, Suggestion(name, known));
 }
 
 }  // namespace veltora

@@ -16,4 +16,7 @@ std::string DescribeMismatch(const ValueType& type, const Json& written);
 /// "; did you mean "period"?" when one of `known` is close to `unknown`, or else nothing.
 std::string Suggestion(std::string_view unknown, std::span<const std::string_view> known);
 
+/// "there is no type ...", with a suggestion.
+std::string DescribeUnknownType(std::string_view name);
+
 }  // namespace veltora

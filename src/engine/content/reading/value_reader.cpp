@@ -64,11 +64,11 @@ std::string DescribeUnknownMember(const TypeInfo& type, std::string_view name) {
 
 }  // namespace
 
-void ValueReader::Reporting(TextPosition position, FunctionRef<void()> read) {
+void ReadingContext::Reporting(TextPosition position, FunctionRef<void()> read) {
   try {
     read();
   } catch (const std::exception& error) {
-    context_.Report(position, error.what());
+    Report(position, error.what());
   }
 }
 
@@ -82,7 +82,7 @@ void ValueReader::ReadObject(Object& object, const Json& written, std::string_vi
 }
 
 void ValueReader::ReadValue(const ValueType& type, void* value, const Json& written) {
-  Reporting(written.Position(), [&] { ReadOrThrow(type, value, written); });
+  context_.Reporting(written.Position(), [&] { ReadOrThrow(type, value, written); });
 }
 
 void ValueReader::ReadOrThrow(const ValueType& type, void* value, const Json& written) {
@@ -134,7 +134,7 @@ bool ValueReader::ReadMember(Instance instance, std::string_view name, const Jso
   const PropertyInfo* property = FindSetter(*instance.type, name, written);
   if (!property) return false;
   const ValueRoute::Descent descent(route_, property);
-  Reporting(written.Position(), [&] {
+  context_.Reporting(written.Position(), [&] {
     context_.Unlink(route_);
     const AnyValue value = ReadPlain(*property->type, written);
     if (!instance.Invoke(property->setter, {&value, 1})) throw Error("{}", DescribeMismatch(*property->type, written));

@@ -20,6 +20,9 @@ class ReadingContext {
   virtual void Unlink(const ValueRoute& route) = 0;
   virtual void Report(TextPosition position, std::string_view mistake) = 0;
 
+  /// Reports what `read` throws, at `position`.
+  void Reporting(TextPosition position, FunctionRef<void()> read);
+
  protected:
   ~ReadingContext() = default;
 };
@@ -52,9 +55,6 @@ class ValueReader {
   void ReadHook(const ValueType& type, void* hook, const Json& written);
   HookCall ReadCall(const ValueType& hook, std::size_t index, const Json& written);
   AnyValue ReadArgument(const TypeInfo& target, std::string_view operation, const Json& written);
-
-  /// Reports what `read` throws, at `position`.
-  void Reporting(TextPosition position, FunctionRef<void()> read);
 
   ReadingContext& context_;
   ValueRoute route_;

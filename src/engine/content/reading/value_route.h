@@ -26,6 +26,7 @@ class ValueRoute {
     ValueRoute& route_;
   };
 
+  bool operator==(const ValueRoute&) const = default;
   bool StartsWith(const ValueRoute& other) const;
   /// Points the reference at the end of the route to `target`. Does nothing when the route no longer leads anywhere.
   void Assign(Object& owner, const Ref<Object>& target) const;

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <span>
+
+#include "engine/system/files.h"
+
+namespace veltora {
+
+/// The read-only data folder of layered content folders. Where several of them have one, they are shown as one tree of
+/// links in the temporary folder.
+Path MergedDataFolder(std::span<const Path> roots);
+
+}  // namespace veltora

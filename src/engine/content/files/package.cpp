@@ -1,0 +1,85 @@
+#include "engine/content/files/package.h"
+
+#include "engine/content/files/content_path.h"
+#include "engine/scene/scene_object.h"
+
+namespace veltora {
+
+WeakAsset::WeakAsset(const Ref<Asset>& asset) {
+  if (asset) lifeline_ = asset->GetLifeline();
+}
+
+Ref<Asset> WeakAsset::Lock() const {
+  const std::shared_ptr<Lifeline> lifeline = lifeline_.lock();
+  return lifeline ? static_cast<Asset*>(lifeline->object) : nullptr;
+}
+
+void Package::Loaded::Remember(const std::string& name, const Ref<Asset>& asset) {
+  if (!FindNamed(name)) named.erase(name);
+  named.emplace(name, asset);
+}
+
+std::vector<Ref<Asset>> Package::Loaded::AllNamed(std::string_view name) const {
+  std::vector<Ref<Asset>> all;
+  for (auto [entry, end] = named.equal_range(name); entry != end; ++entry) {
+    if (Ref<Asset> asset = entry->second.Lock()) all.push_back(std::move(asset));
+  }
+  return all;
+}
+
+Ref<Asset> Package::Loaded::FindNamed(std::string_view name) const {
+  const std::vector<Ref<Asset>> all = AllNamed(name);
+  return all.empty() ? nullptr : all.front();
+}
+
+std::vector<std::string> Package::Loaded::PartNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, asset] : named) names.push_back(name);
+  return names;
+}
+
+bool Package::Loaded::IsWhole() const {
+  const auto exists = [](const auto& entry) { return entry.second.Lock() != nullptr; };
+  return root || ((main.Lock() || !named.empty()) && std::ranges::all_of(named, exists));
+}
+
+void Package::ReplaceFiles(std::shared_ptr<const ContentFiles> files) {
+  files_ = std::move(files);
+  documents_.clear();
+}
+
+const Document& Package::Parse(const std::string& path) {
+  if (const auto known = documents_.find(path); known != documents_.end()) return known->second;
+  const std::string location = files_->Location(path);
+  try {
+    Json root = Json::Parse(files_->Read(path), {.allowComments = true});
+    return documents_[path] = {this, path, location, std::move(root)};
+  } catch (const JsonError& error) {
+    throw Error("{}:{}:{}: {}", location, error.position.line, error.position.column, error.reason);
+  }
+}
+
+std::function<FinishImport()> Package::Decoder(const std::string& path) const {
+  const Importers::Entry* importer = Slot<Importers>().Find(path);
+  if (!importer) throw Error("files of the kind \"{}\" cannot be imported", LowerCaseExtension(path));
+  return [files = files_, path, import = importer->import] {
+    const auto readRelative = [files, folder = Path(FolderOfContent(path))](std::string_view relative) {
+      return files->Read((folder / relative).lexically_normal().generic_string());
+    };
+    return import({std::string(NameOfContent(path)), files->Read(path), readRelative});
+  };
+}
+
+void Package::DestroyLoaded() {
+  const auto destroy = [](const WeakAsset& weak) {
+    if (const Ref<Asset> asset = weak.Lock()) asset->Destroy();
+  };
+  for (const auto& [path, loaded] : std::exchange(loaded_, {})) {
+    if (loaded.root) loaded.root->DestroyNow();
+    destroy(loaded.main);
+    for (const auto& [name, asset] : loaded.named) destroy(asset);
+  }
+  for (const Ref<Asset>& asset : std::exchange(kept_, {})) destroy(asset);
+}
+
+}  // namespace veltora

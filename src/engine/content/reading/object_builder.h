@@ -1,0 +1,57 @@
+#pragma once
+
+#include <unordered_set>
+
+#include "engine/content/reading/loading.h"
+
+namespace veltora {
+
+/// Makes the dormant objects of one scene or template in two passes: first the objects and their components, then the
+/// components' fields, so that a reference may point forwards. A placed template is read anew for every copy, and what
+/// the placing file says is then read over it.
+class ObjectBuilder {
+ public:
+  explicit ObjectBuilder(Loading& loading) : loading_(loading) {}
+
+  std::vector<Ref<SceneObject>> BuildScene(const Document& document, ObjectNames& names);
+  Ref<SceneObject> BuildTemplate(const Document& document, ObjectNames& names);
+  void FillComponents();
+
+ private:
+  class ComponentSite;
+
+  /// The file being read, and the names of this reading of it.
+  struct Source {
+    const Document& document;
+    ObjectNames& names;
+  };
+  struct Fill {
+    Source source;
+    Ref<Component> component;
+    const Json& written;
+  };
+
+  /// Null, once reported, when the object cannot be made.
+  SceneObject* Build(Source source, const Json& written, SceneObject* parent);
+  SceneObject& Place(const Document& from, const Json& reference, ObjectNames& names, SceneObject* parent);
+  /// `placed` has the names inside the object's template, if it has one.
+  void Apply(Source source, const Json& written, SceneObject& object, const ObjectNames* placed);
+  void ApplyMember(Source source, const JsonMember& member, SceneObject& object, const ObjectNames* placed);
+  void ApplyOverride(Source source, const JsonMember& override, SceneObject& root, const ObjectNames& placed);
+  void ApplyComponent(Source source, ComponentKey key, const Json& written, SceneObject& object);
+  template <class T>
+  T Read(Source source, const Json& written, SceneObject& object, T value);
+  SceneObject* FindRoot(std::string_view name);
+  void Reporting(Source source, TextPosition position, FunctionRef<void()> step);
+
+  Loading& loading_;
+  std::vector<Ref<SceneObject>> roots_;
+  std::unordered_map<std::string, SceneObject*> rootsByName_;
+  std::vector<Fill> fills_;
+  /// Removed by an override. They go last, so that keys keep their meaning and references to them read as none.
+  std::unordered_set<Ref<Component>> leaving_;
+  std::vector<const Document*> placing_;
+  int depth_ = 0;
+};
+
+}  // namespace veltora

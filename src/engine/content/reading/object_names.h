@@ -1,0 +1,59 @@
+#pragma once
+
+#include <unordered_map>
+
+#include "engine/content/reading/reference_text.h"
+
+namespace veltora {
+
+class Component;
+class SceneObject;
+
+/// What "#name" means in one file: in a scene, or in one placed copy of a template or model.
+class ObjectNames {
+ public:
+  /// False when the id is taken.
+  bool AddId(const std::string& id, SceneObject& object);
+  void AddName(const std::string& name, SceneObject& object);
+  /// Adds the names of an object and of all below it, and returns how many objects that is.
+  std::size_t AddTree(SceneObject& root);
+  /// The names of a template or model that this file places.
+  ObjectNames& AddPlaced();
+
+  /// By id, else by name, else among what is placed. Throws unless there is exactly one.
+  SceneObject& Find(std::string_view name) const;
+  /// The ids that this file itself gives.
+  std::vector<std::pair<std::string, Ref<SceneObject>>> Ids() const;
+
+ private:
+  struct Named {
+    Ref<SceneObject> object;
+    bool isAmbiguous = false;
+  };
+  using Index = std::unordered_map<std::string, Named>;
+
+  static void Merge(Index& index, const std::string& name, const Named& named);
+  void CollectPlaced(Index& index) const;
+
+  Index ids_;
+  Index names_;
+  std::vector<std::unique_ptr<ObjectNames>> placed_;
+  mutable std::optional<Index> inPlaced_;  ///< Made on first need.
+};
+
+/// Follows "Child/../Other". Null stands for the top of the scene, whose objects `findRoot` finds by name.
+/// Throws when the steps lead nowhere.
+SceneObject& FollowSteps(SceneObject* start, std::string_view steps,
+                         FunctionRef<SceneObject*(std::string_view)> findRoot);
+SceneObject& FollowSteps(SceneObject& start, std::string_view steps);
+
+/// The component that is exactly of the key's type and at its place among those; null when there is none.
+Component* FindByKey(const SceneObject& object, ComponentKey key);
+
+/// The object or the component of it that a reference means. Components that `isLeaving` come last. Throws when
+/// nothing fits.
+Object& ChooseOn(SceneObject& object, ComponentKey key, const Wanted& wanted,
+                 FunctionRef<bool(const Component&)> isLeaving);
+Object& ChooseOn(SceneObject& object, ComponentKey key, const Wanted& wanted);
+
+}  // namespace veltora
