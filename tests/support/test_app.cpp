@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "app/start_up.h"
+#include "engine/content/content_library.h"
 #include "engine/scene/background.h"
 #include "engine/system/folders.h"
 #include "engine/text/culture.h"
@@ -23,6 +24,8 @@ TestApp::TestApp() {
   std::string folder = std::filesystem::temp_directory_path() / "veltora-test-XXXXXX";
   if (!mkdtemp(folder.data())) throw Error("Cannot make {}", folder);
   home_ = folder;
+  content_ = home_ / "content";
+  std::filesystem::create_directories(home_ / "content");
   Restart();
 }
 
@@ -39,6 +42,25 @@ void TestApp::Restart() {
   Slot<Folders>().SetHome(home_);
   SetCurrentCulture("en-US");
   StartUp();
+  Content().Open(content_);
+}
+
+void TestApp::Open(std::string folders) {
+  content_ = fmt::format("{}:{}", (home_ / "content").string(), folders);
+  Content().Open(content_);
+}
+
+void TestApp::Write(std::string_view path, std::string_view contents) {
+  WriteFile(home_ / "content" / path, contents);
+  Content().Rescan();
+}
+
+Ref<Scene> TestApp::Load(std::string_view sceneJson) {
+  const std::string name = fmt::format("inline{}", ++inlineScenes_);
+  Write(name + ".scene.json", sceneJson);
+  Scenes().Load(name, LoadMode::Additive);
+  Scenes().SetActive(Scenes().Find(name));
+  return Scenes().Find(name);
 }
 
 void TestApp::Quit() { application_.reset(); }

@@ -23,6 +23,13 @@ class TestApp {
   /// Holds the persistent folder, the temporary folder and the preferences.
   const std::filesystem::path& Home() const { return home_; }
 
+  /// Opens a content folder, or layers of them, beneath the test's own. `Restart` opens it again.
+  void Open(std::string folders);
+  /// Adds a file to the test's own content folder.
+  void Write(std::string_view path, std::string_view contents);
+  /// Loads a scene written inline beside what is loaded, makes it the active one, and runs no frame.
+  Ref<Scene> Load(std::string_view sceneJson);
+
   void Step(int frames = 1);
   void StepSeconds(double seconds);
   /// Steps until the condition holds, giving requests and workers real time. False after 30 real seconds.
@@ -39,6 +46,8 @@ class TestApp {
 
  private:
   std::filesystem::path home_;
+  std::string content_;
+  int inlineScenes_ = 0;
   std::unique_ptr<Application> application_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/content/content_library.h"
 #include "engine/content/files/content_path.h"
+#include "engine/scene/background.h"
 
 namespace veltora {
 namespace {
@@ -12,10 +13,16 @@ struct LoadedBundles {
 
 }  // namespace
 
-Ref<Bundle> Bundle::Load(const veltora::Path& file) {
+Ref<Bundle> Bundle::Load(const Path& file) { return Register(ContentFiles::OfArchive(file)); }
+
+Task<Ref<Bundle>> Bundle::LoadAsync(Path file) {
+  co_return Register(co_await InBackground([file] { return ContentFiles::OfArchive(file); }));
+}
+
+Ref<Bundle> Bundle::Register(std::shared_ptr<const ContentFiles> files) {
   auto made = std::make_unique<Bundle>();
   Bundle& bundle = *made;
-  bundle.package_ = std::make_shared<Package>(ContentFiles::OfArchive(file));
+  bundle.package_ = std::make_shared<Package>(std::move(files));
   Content().AddBundle(bundle.package_);
   Slot<LoadedBundles>().all[&bundle] = std::move(made);
   return bundle;

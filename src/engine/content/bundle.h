@@ -1,10 +1,11 @@
 #pragma once
 
-#include "engine/core/object.h"
+#include "engine/scene/task.h"
 #include "engine/system/files.h"
 
 namespace veltora {
 
+class ContentFiles;
 class Package;
 
 /// A loaded zip file of content. Its scenes load by name, and its resources are found, until it is unloaded.
@@ -12,7 +13,10 @@ class Package;
 class Bundle final : public Object {
  public:
   /// Throws when the file is missing, damaged or hostile.
-  static Ref<Bundle> Load(const veltora::Path& file);
+  static Ref<Bundle> Load(const Path& file);
+
+  /// The same, opening and checking the file off the main thread.
+  static Task<Ref<Bundle>> LoadAsync(Path file);
 
   std::vector<std::string> SceneNames() const;
   /// Handles to the bundle read as none afterwards. With `withLoadedObjects`, so do those to its templates and assets;
@@ -20,6 +24,8 @@ class Bundle final : public Object {
   void Unload(bool withLoadedObjects);
 
  private:
+  static Ref<Bundle> Register(std::shared_ptr<const ContentFiles> files);
+
   std::shared_ptr<Package> package_;
 };
 

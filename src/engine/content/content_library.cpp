@@ -6,8 +6,10 @@
 #include "engine/content/files/data_folder.h"
 #include "engine/content/reading/site.h"
 #include "engine/content/resources.h"
+#include "engine/content/scene_files.h"
 #include "engine/core/type_builder.h"
-#include "engine/scene/scene_object.h"
+#include "engine/scene/component.h"
+#include "engine/scene/scenes.h"
 #include "engine/system/folders.h"
 #include "engine/system/language_preference.h"
 #include "engine/text/localization/term_source.h"
@@ -24,6 +26,7 @@ void ContentLibrary::Open(const std::string& folders) {
   std::vector<Path> roots = SplitLayers(folders);
   if (std::ranges::none_of(roots, FolderExists)) throw Error("There is no content folder \"{}\"", folders);
   roots_ = std::move(roots);
+  Scenes().SetSource(std::make_shared<SceneFiles>());
   Rescan();
 }
 

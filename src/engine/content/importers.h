@@ -4,10 +4,9 @@
 #include <map>
 
 #include "engine/core/asset.h"
+#include "engine/scene/scene_object.h"
 
 namespace veltora {
-
-class SceneObject;
 
 /// A file on its way to an importer. It may come from a download, so importers trust nothing in it.
 struct ImportSource {
@@ -18,9 +17,9 @@ struct ImportSource {
 };
 
 struct ImportedFile {
-  Ref<Asset> main;                ///< What "@path" means. Content names it and applies the import settings.
-  std::vector<Ref<Asset>> parts;  ///< What "@path#name" finds, by `name` and the field's type.
-  Ref<SceneObject> root;          ///< Of a model: a dormant object, which content then owns.
+  Ref<Asset> main;                    ///< What "@path" means. Content names it and applies the import settings.
+  std::vector<Ref<Asset>> parts;      ///< What "@path#name" finds, by `name` and the field's type.
+  std::unique_ptr<SceneObject> root;  ///< Of a model: a detached object.
 };
 
 /// An importer does the slow work, on any thread, and returns the step that makes the assets on the main thread.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/type_info.h"
+#include "engine/scene/task.h"
 
 // Content that code finds by its path. `T` is a kind of asset, or `SceneObject` or a component for a template's root.
 // The installation is searched first, then the bundles. A damaged file is logged and counts as missing.
@@ -14,6 +15,13 @@ Ref<Object> LoadContent(std::string_view reference, const TypeInfo& type);
 template <class T>
 Ref<T> LoadResource(std::string_view path) {
   return LoadResource(path, TypeOf<T>()).template As<T>();
+}
+
+/// The same, in a later frame.
+template <class T>
+Task<Ref<T>> LoadResourceAsync(std::string path) {
+  co_await NextFrame();
+  co_return LoadResource<T>(path);
 }
 
 /// Every `T` in a folder below "resources/" and its sub-folders, in the order of their paths.

@@ -5,17 +5,6 @@
 
 namespace veltora {
 
-/// Owns a tree of dormant objects to be copied. Components refer to its root, or to a component in it, so that an
-/// inactive object of the scene can serve them as a template just as well.
-class ObjectTemplate : public Asset {
- public:
-  explicit ObjectTemplate(std::unique_ptr<SceneObject> root) : root_(std::move(root)) {}
-  Ref<SceneObject> Root() const { return root_.get(); }
-
- private:
-  std::unique_ptr<SceneObject> root_;
-};
-
 /// A deep copy outside any scene. References and hook calls that point into `original` point into the copy.
 std::unique_ptr<SceneObject> CopyDetached(SceneObject& original);
 

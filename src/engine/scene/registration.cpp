@@ -7,7 +7,7 @@
 namespace veltora {
 
 void RegisterScene(TypeRegistry& types) {
-  types.Add<SceneObject, Component, Asset, DataAsset, ObjectTemplate, LocalizationParameters>();
+  types.Add<SceneObject, Component, Asset, DataAsset, LocalizationParameters>();
 }
 
 }  // namespace veltora

@@ -62,7 +62,7 @@ void SceneObject::Destroy() {
 void SceneObject::DestroyNow() {
   if (!IsAlive() || dying_) return;
   if (!parent_ && !isSceneRoot_) {
-    LogError("{}: a template cannot be destroyed", ObjectPath());
+    LogError("{}: an object outside any scene cannot be destroyed", ObjectPath());
     return;
   }
   dying_ = true;
@@ -137,7 +137,9 @@ void SceneObject::SetParent(const Ref<SceneObject>& parent, Keep keep) {
 void SceneObject::MoveUnder(SceneObject& parent, Keep keep) {
   if (&parent == parent_ || dying_ || !IsAlive() || !parent.IsAlive()) return;
   if (parent.IsWithin(*this)) throw Error("{} cannot be put below itself", ObjectPath());
-  if (!parent_ || !scene_ != !parent.scene_) throw Error("{} cannot be moved into or out of a template", ObjectPath());
+  const auto isTemplate = [](const Scene* scene) { return !scene || scene == &Scenes().Templates(); };
+  if (!parent_ || isTemplate(scene_) != isTemplate(parent.scene_))
+    throw Error("{} cannot be moved into or out of a template", ObjectPath());
 
   SceneObject& former = *parent_;
   if (keep == Keep::WorldPose) {

@@ -58,7 +58,7 @@ std::vector<Ref<T>> CastAll(const std::vector<Given*>& components) {
 }  // namespace detail
 
 /// A node of a scene: a name, a transform, components and children. Its parent owns it.
-/// An object outside any scene (a template, or one still being built) is never active, so its components stay dormant.
+/// An object in no loaded scene (a template, or one still being built) is never active, so its components stay dormant.
 class SceneObject final : public Object {
  public:
   std::string name;

@@ -150,6 +150,7 @@ void SceneDirectory::DestroyEverything() {
   persistent_->SetAwake(false);
   while (!loaded_.empty()) Retire(std::exchange(loaded_, {}));
   persistent_->DestroyObjects();
+  templates_->DestroyObjects();
 }
 
 Ref<Scene> SceneDirectory::CreateEmpty(std::string name) {

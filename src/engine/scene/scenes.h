@@ -113,6 +113,8 @@ class SceneDirectory final : public Object {
   void SetActive(const Ref<Scene>& scene);
   /// Holds the objects that survive scene loads. It is not among `Loaded`.
   Scene& Persistent() const { return *persistent_; }
+  /// Holds templates and imported models. It is never loaded, so nothing in it ever runs or is found.
+  Scene& Templates() const { return *templates_; }
   /// In the order of loading.
   std::vector<Ref<Scene>> Loaded() const;
   Ref<Scene> Find(std::string_view name) const;
@@ -135,6 +137,7 @@ class SceneDirectory final : public Object {
 
   std::shared_ptr<SceneSource> source_;
   std::unique_ptr<Scene> persistent_;
+  std::unique_ptr<Scene> templates_ = std::make_unique<Scene>("(templates)", -1);
   std::vector<std::unique_ptr<Scene>> loaded_;
   Scene* active_ = nullptr;
   std::vector<std::shared_ptr<SceneRequest::State>> requests_;

@@ -1,7 +1,7 @@
 #include "engine/content/files/package.h"
 
 #include "engine/content/files/content_path.h"
-#include "engine/scene/scene_object.h"
+#include "engine/scene/component.h"
 
 namespace veltora {
 

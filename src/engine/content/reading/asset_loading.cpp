@@ -5,7 +5,8 @@
 #include "engine/content/reading/site.h"
 #include "engine/core/boundary.h"
 #include "engine/core/type_registry.h"
-#include "engine/scene/scene_object.h"
+#include "engine/scene/component.h"
+#include "engine/scene/scenes.h"
 
 namespace veltora {
 namespace {
@@ -161,9 +162,9 @@ void Loading::Import(const ContentFile& file) {
     if (made.root) file.package->Keep(part);
   }
   if (made.root) {
-    loaded.root = made.root;
+    loaded.root = Scenes().Templates().Adopt(std::move(made.root));
     loaded.names = std::make_shared<ObjectNames>();
-    loaded.names->AddTree(*made.root);
+    loaded.names->AddTree(*loaded.root);
   }
 }
 

@@ -4,7 +4,8 @@
 #include "engine/content/files/content_path.h"
 #include "engine/content/reading/object_builder.h"
 #include "engine/core/boundary.h"
-#include "engine/scene/scene_object.h"
+#include "engine/scene/component.h"
+#include "engine/scene/scenes.h"
 
 namespace veltora {
 namespace {
@@ -92,7 +93,7 @@ std::vector<Ref<Object>> Loading::LoadAllFrom(const ContentFile& file, const Wan
   } else if (const Package::Loaded* objects = LoadObjects(file)) {
     add(objects->root);
     if (!all.empty()) return all;
-    for (Component* component : objects->root->Components()) add(component);
+    for (const auto& component : objects->root->Components()) add(component.get());
   } else {
     add(LoadImported(file, {}, wanted));
   }
@@ -109,7 +110,7 @@ const Package::Loaded* Loading::LoadObjects(const ContentFile& file) {
     if (depth_ >= kMaxTemplateDepth) throw Error("templates refer to each other too deeply");
     ++depth_;
     const OnExit leave([this] { --depth_; });
-    ObjectBuilder builder(*this);
+    ObjectBuilder builder(*this, Scenes().Templates());
     const auto names = std::make_shared<ObjectNames>();
     // Known before its fields are read, so that a template may refer to itself: a tree's row makes further rows.
     loaded.root = builder.BuildTemplate(file.package->Parse(file.path), *names);

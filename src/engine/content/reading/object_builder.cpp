@@ -6,7 +6,8 @@
 #include "engine/content/reading/site.h"
 #include "engine/core/boundary.h"
 #include "engine/core/value_types.h"
-#include "engine/scene/scene_object.h"
+#include "engine/scene/instantiate.h"
+#include "engine/scene/scenes.h"
 
 namespace veltora {
 namespace {
@@ -63,7 +64,7 @@ Ref<SceneObject> ObjectBuilder::BuildTemplate(const Document& document, ObjectNa
   placing_.push_back(&document);
   SceneObject* root = Build({document, names}, document.root, nullptr);
   if (!root) return {};
-  if (!document.root.Has("name")) root->SetName(std::string(NameOfContent(document.path)));
+  if (!document.root.Has("name")) root->name = std::string(NameOfContent(document.path));
   return roots_.emplace_back(root);
 }
 
@@ -78,7 +79,8 @@ SceneObject* ObjectBuilder::Build(Source source, const Json& written, SceneObjec
     if (depth_ > kMaxDepth) throw Error("objects are nested too deeply");
     loading_.CountWork(1);
     ObjectNames* placed = reference ? &source.names.AddPlaced() : nullptr;
-    object = placed ? &Place(source.document, *reference, *placed, parent) : &SceneObject::CreateDormant({}, parent);
+    object =
+        placed ? &Place(source.document, *reference, *placed, parent) : &Adopt(SceneObject::CreateDetached({}), parent);
     Apply(source, written, *object, placed);
   });
   return object;
@@ -96,17 +98,21 @@ SceneObject& ObjectBuilder::Place(const Document& from, const Json& reference, O
       const OnExit leave([this] { placing_.pop_back(); });
       SceneObject* root = Build({document, names}, document.root, parent);
       if (!root) throw Error("the template \"{}\" cannot be placed", text.file);
-      if (!document.root.Has("name")) root->SetName(std::string(NameOfContent(file.path)));
+      if (!document.root.Has("name")) root->name = std::string(NameOfContent(file.path));
       return *root;
     }
     if (const Package::Loaded* model = loading_.LoadObjects(file)) {
       SceneObject& original = text.name.empty() ? *model->root : model->names->Find(text.name);
-      SceneObject& copy = CopyDormant(FollowSteps(original, text.steps), parent);
+      SceneObject& copy = Adopt(CopyDetached(FollowSteps(original, text.steps)), parent);
       loading_.CountWork(names.AddTree(copy));
       return copy;
     }
   }
   throw Error("there is no template or model \"{}\"", text.file);
+}
+
+SceneObject& ObjectBuilder::Adopt(std::unique_ptr<SceneObject> object, SceneObject* parent) {
+  return *(parent ? parent->Adopt(std::move(object)) : home_.Adopt(std::move(object)));
 }
 
 void ObjectBuilder::Apply(Source source, const Json& written, SceneObject& object, const ObjectNames* placed) {
@@ -132,10 +138,9 @@ void ObjectBuilder::ApplyMember(Source source, const JsonMember& member, SceneOb
                                 const ObjectNames* placed) {
   const std::string_view key = member.name;
   const Json& written = member.value;
-  Transform& transform = object.GetTransform();
   if (key == "name") {
-    object.SetName(Read(source, written, object, object.Name()));
-    source.names.AddName(object.Name(), object);
+    object.name = Read(source, written, object, object.name);
+    source.names.AddName(object.name, object);
   } else if (key == "components") {
     Expect(written.IsObject(), "components by type", written);
     for (const JsonMember& component : written.Members()) {
@@ -149,21 +154,21 @@ void ObjectBuilder::ApplyMember(Source source, const JsonMember& member, SceneOb
     Expect(written.IsArray(), "a list of objects", written);
     for (const Json& child : written.Items()) Build(source, child, &object);
   } else if (key == "position") {
-    transform.SetLocalPosition(Read(source, written, object, transform.LocalPosition()));
+    object.SetLocalPosition(Read(source, written, object, object.LocalPosition()));
   } else if (key == "rotation") {
-    transform.SetLocalRotation(Read(source, written, object, transform.LocalRotation()));
+    object.SetLocalRotation(Read(source, written, object, object.LocalRotation()));
   } else if (key == "scale") {
-    Vec3 scale = Read(source, written, object, transform.LocalScale());
+    Vec3 scale = Read(source, written, object, object.LocalScale());
     if (written.IsArray() && written.Size() == 2) scale.z = 1;
-    transform.SetLocalScale(scale);
+    object.SetLocalScale(scale);
   } else if (key == "active") {
     object.SetActive(Read(source, written, object, object.IsActiveSelf()));
   } else if (key == "layer") {
-    const int layer = Read(source, written, object, object.Layer());
+    const int layer = Read(source, written, object, object.layer);
     if (layer < 0 || layer >= kLayerCount) throw Error("layers run from 0 to {}", kLayerCount - 1);
-    object.SetLayer(layer);
+    object.layer = layer;
   } else if (key == "tag") {
-    object.SetTag(Read(source, written, object, object.Tag()));
+    object.tag = Read(source, written, object, object.tag);
   } else if (key == "id") {
     Expect(written.IsString(), "text", written);
     if (!source.names.AddId(written.Text(), object)) throw Error("the id \"{}\" is given twice", written.Text());
@@ -194,7 +199,7 @@ void ObjectBuilder::ApplyComponent(Source source, ComponentKey key, const Json& 
   const TypeInfo& type = *key.type;
   Component* component = FindByKey(object, key);
   if (written.IsNull()) {
-    if (!component) throw Error("\"{}\" has no such {} to remove", object.Name(), type.Name());
+    if (!component) throw Error("\"{}\" has no such {} to remove", object.name, type.Name());
     leaving_.insert(component);
     return;
   }
@@ -204,7 +209,7 @@ void ObjectBuilder::ApplyComponent(Source source, ComponentKey key, const Json& 
     if (key.ordinal > 1 && !FindByKey(object, {&type, key.ordinal - 1})) {
       throw Error("number {} of {} comes before number {}", key.ordinal, type.Name(), key.ordinal - 1);
     }
-    component = &object.Add(type);
+    component = object.Add(type).Get();
   }
   if (!leaving_.empty()) leaving_.erase(component);
   fills_.push_back({source, component, written});
@@ -224,7 +229,7 @@ void ObjectBuilder::FillComponents() {
 
 SceneObject* ObjectBuilder::FindRoot(std::string_view name) {
   if (rootsByName_.empty()) {
-    for (const Ref<SceneObject>& root : roots_) rootsByName_.try_emplace(root->Name(), root.Get());
+    for (const Ref<SceneObject>& root : roots_) rootsByName_.try_emplace(root->name, root.Get());
   }
   const auto found = rootsByName_.find(std::string(name));
   return found == rootsByName_.end() ? nullptr : found->second;

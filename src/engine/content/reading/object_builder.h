@@ -11,7 +11,8 @@ namespace veltora {
 /// the placing file says is then read over it.
 class ObjectBuilder {
  public:
-  explicit ObjectBuilder(Loading& loading) : loading_(loading) {}
+  /// Root objects go into `home`, which must not be loaded yet.
+  ObjectBuilder(Loading& loading, Scene& home) : loading_(loading), home_(home) {}
 
   std::vector<Ref<SceneObject>> BuildScene(const Document& document, ObjectNames& names);
   Ref<SceneObject> BuildTemplate(const Document& document, ObjectNames& names);
@@ -34,6 +35,7 @@ class ObjectBuilder {
   /// Null, once reported, when the object cannot be made.
   SceneObject* Build(Source source, const Json& written, SceneObject* parent);
   SceneObject& Place(const Document& from, const Json& reference, ObjectNames& names, SceneObject* parent);
+  SceneObject& Adopt(std::unique_ptr<SceneObject> object, SceneObject* parent);
   /// `placed` has the names inside the object's template, if it has one.
   void Apply(Source source, const Json& written, SceneObject& object, const ObjectNames* placed);
   void ApplyMember(Source source, const JsonMember& member, SceneObject& object, const ObjectNames* placed);
@@ -45,6 +47,7 @@ class ObjectBuilder {
   void Reporting(Source source, TextPosition position, FunctionRef<void()> step);
 
   Loading& loading_;
+  Scene& home_;
   std::vector<Ref<SceneObject>> roots_;
   std::unordered_map<std::string, SceneObject*> rootsByName_;
   std::vector<Fill> fills_;

@@ -1,13 +1,13 @@
 #include "engine/content/reading/object_names.h"
 
-#include "engine/scene/scene_object.h"
+#include "engine/scene/component.h"
 
 namespace veltora {
 namespace {
 
 SceneObject* ChildNamed(const SceneObject& parent, std::string_view name) {
-  for (SceneObject* child : parent.Children()) {
-    if (child->Name() == name) return child;
+  for (const Ref<SceneObject>& child : parent.Children()) {
+    if (child->name == name) return child.Get();
   }
   return nullptr;
 }
@@ -15,8 +15,8 @@ SceneObject* ChildNamed(const SceneObject& parent, std::string_view name) {
 /// The key's exact type is preferred; "Graphic" also finds what derives from it.
 Component* FindNamedByReference(const SceneObject& object, ComponentKey key) {
   if (Component* exact = FindByKey(object, key)) return exact;
-  for (Component* component : object.Components()) {
-    if (component->Type().Is(*key.type) && --key.ordinal == 0) return component;
+  for (const auto& component : object.Components()) {
+    if (component->Type().Is(*key.type) && --key.ordinal == 0) return component.get();
   }
   return nullptr;
 }
@@ -36,8 +36,8 @@ void ObjectNames::AddName(const std::string& name, SceneObject& object) { Merge(
 
 std::size_t ObjectNames::AddTree(SceneObject& root) {
   std::size_t count = 1;
-  AddName(root.Name(), root);
-  for (SceneObject* child : root.Children()) count += AddTree(*child);
+  AddName(root.name, root);
+  for (const Ref<SceneObject>& child : root.Children()) count += AddTree(*child);
   return count;
 }
 
@@ -87,11 +87,11 @@ SceneObject& FollowSteps(SceneObject* start, std::string_view steps,
     if (step.empty() || step == ".") continue;
     if (step == "..") {
       if (!at) throw Error("nothing is above the top of the scene");
-      at = at->Parent();
+      at = at->ParentOrNull();
       continue;
     }
     SceneObject* next = at ? ChildNamed(*at, step) : findRoot(step);
-    if (!next && at) throw Error("\"{}\" has no child \"{}\"", at->Name(), step);
+    if (!next && at) throw Error("\"{}\" has no child \"{}\"", at->name, step);
     if (!next) throw Error("there is no object \"{}\" at the top", step);
     at = next;
   }
@@ -104,8 +104,8 @@ SceneObject& FollowSteps(SceneObject& start, std::string_view steps) {
 }
 
 Component* FindByKey(const SceneObject& object, ComponentKey key) {
-  for (Component* component : object.Components()) {
-    if (&component->Type() == key.type && --key.ordinal == 0) return component;
+  for (const auto& component : object.Components()) {
+    if (&component->Type() == key.type && --key.ordinal == 0) return component.get();
   }
   return nullptr;
 }
@@ -114,18 +114,18 @@ Object& ChooseOn(SceneObject& object, ComponentKey key, const Wanted& wanted,
                  FunctionRef<bool(const Component&)> isLeaving) {
   if (key.type && key.type != &TypeOf<SceneObject>()) {
     Component* named = FindNamedByReference(object, key);
-    if (!named) throw Error("\"{}\" has no such {}", object.Name(), key.type->Name());
+    if (!named) throw Error("\"{}\" has no such {}", object.name, key.type->Name());
     if (!wanted.accepts(*named)) throw Error("{} offers no {}", named->Type().Name(), wanted.describe());
     return *named;
   }
   if (wanted.accepts(object)) return object;
   Component* leaving = nullptr;
-  for (Component* component : object.Components()) {
+  for (const auto& component : object.Components()) {
     if (!wanted.accepts(*component)) continue;
     if (!isLeaving(*component)) return *component;
-    leaving = component;
+    leaving = component.get();
   }
-  if (!leaving) throw Error("\"{}\" has no {}", object.Name(), wanted.describe());
+  if (!leaving) throw Error("\"{}\" has no {}", object.name, wanted.describe());
   return *leaving;
 }
 

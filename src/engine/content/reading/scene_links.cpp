@@ -1,6 +1,6 @@
 #include "engine/content/reading/scene_links.h"
 
-#include "engine/scene/scene_object.h"
+#include "engine/scene/component.h"
 
 namespace veltora {
 

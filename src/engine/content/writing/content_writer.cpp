@@ -3,7 +3,7 @@
 #include "engine/content/content_library.h"
 #include "engine/core/boundary.h"
 #include "engine/core/value_types.h"
-#include "engine/scene/scene_object.h"
+#include "engine/scene/component.h"
 
 namespace veltora {
 namespace {
@@ -75,8 +75,8 @@ Json WriteByOwnKind(const AnyValue& value) {
 
 std::string KeyOf(const Component& component) {
   int ordinal = 1;
-  for (const Component* other : component.Owner().Components()) {
-    if (other == &component) break;
+  for (const auto& other : component.Owner().Components()) {
+    if (other.get() == &component) break;
     ordinal += &other->Type() == &component.Type();
   }
   return ordinal == 1 ? component.Type().Name() : fmt::format("{}#{}", component.Type().Name(), ordinal);
@@ -84,11 +84,11 @@ std::string KeyOf(const Component& component) {
 
 void CollectTree(SceneObject& root, std::vector<SceneObject*>& objects) {
   objects.push_back(&root);
-  for (SceneObject* child : root.Children()) CollectTree(*child, objects);
+  for (const Ref<SceneObject>& child : root.Children()) CollectTree(*child, objects);
 }
 
 std::string PathBelowRoot(const SceneObject& object) {
-  return object.Parent() ? fmt::format("{}/{}", PathBelowRoot(*object.Parent()), object.Name()) : "";
+  return object.Parent() ? fmt::format("{}/{}", PathBelowRoot(*object.Parent()), object.name) : "";
 }
 
 }  // namespace
@@ -116,7 +116,7 @@ void ContentWriter::NameObjects(std::span<SceneObject* const> roots, const Objec
   std::vector<SceneObject*> objects;
   for (SceneObject* root : roots) CollectTree(*root, objects);
   std::unordered_map<std::string, int> uses;
-  for (const SceneObject* object : objects) ++uses[object->Name()];
+  for (const SceneObject* object : objects) ++uses[object->name];
   for (const auto& [id, object] : ids ? ids->Ids() : decltype(ids->Ids())()) {
     ids_[object.Id()] = id;
     ++uses[id];
@@ -124,7 +124,7 @@ void ContentWriter::NameObjects(std::span<SceneObject* const> roots, const Objec
 
   int number = 0;
   for (const SceneObject* object : objects) {
-    const std::string& name = object->Name();
+    const std::string& name = object->name;
     const bool nameWillDo = uses[name] == 1 && !name.empty() && name.find_first_of("/:") == std::string::npos;
     while (!nameWillDo && !ids_.contains(object->Id())) {
       if (std::string id = fmt::format("object{}", ++number); !uses.contains(id)) ids_[object->Id()] = std::move(id);
@@ -134,22 +134,21 @@ void ContentWriter::NameObjects(std::span<SceneObject* const> roots, const Objec
 }
 
 Json ContentWriter::WriteObject(SceneObject& object) {
-  Json written = Json::Object({{"name", object.Name()}});
-  const Transform& transform = object.GetTransform();
+  Json written = Json::Object({{"name", object.name}});
   if (ids_.contains(object.Id())) written.Set("id", ids_[object.Id()]);
   if (!object.IsActiveSelf()) written.Set("active", false);
-  if (object.Layer() != 0) written.Set("layer", object.Layer());
-  if (!object.Tag().empty()) written.Set("tag", object.Tag());
-  if (transform.LocalPosition() != Vec3(0)) written.Set("position", WriteNumbers(transform.LocalPosition()));
-  if (transform.LocalRotation() != Quat(1, 0, 0, 0)) written.Set("rotation", WriteRotation(transform.LocalRotation()));
-  if (transform.LocalScale() != Vec3(1)) written.Set("scale", WriteNumbers(transform.LocalScale()));
+  if (object.layer != 0) written.Set("layer", object.layer);
+  if (!object.tag.empty()) written.Set("tag", object.tag);
+  if (object.LocalPosition() != Vec3(0)) written.Set("position", WriteNumbers(object.LocalPosition()));
+  if (object.LocalRotation() != Quat(1, 0, 0, 0)) written.Set("rotation", WriteRotation(object.LocalRotation()));
+  if (object.LocalScale() != Vec3(1)) written.Set("scale", WriteNumbers(object.LocalScale()));
 
   Json components;
-  for (Component* component : object.Components())
+  for (const auto& component : object.Components())
     WriteFields(*component, components.Set(KeyOf(*component), Json::Object()));
   if (!components.IsNull()) written.Set("components", std::move(components));
   Json children;
-  for (SceneObject* child : object.Children()) children.Append(WriteObject(*child));
+  for (const Ref<SceneObject>& child : object.Children()) children.Append(WriteObject(*child));
   if (!children.IsNull()) written.Set("children", std::move(children));
   return written;
 }
