@@ -31,4 +31,8 @@ bool Thread::Update() {
   return done;
 }
 
+Routine Thread::WaitFor() {
+  while (!Update()) co_await NextFrame();
+}
+
 }  // namespace veltora::QelnTools

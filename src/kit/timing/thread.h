@@ -3,6 +3,8 @@
 #include <atomic>
 #include <thread>
 
+#include "engine/scene/routine.h"
+
 namespace veltora::QelnTools {
 
 /// A background job whose completion is picked up on the main thread. A derived class calls `Abort` in its destructor,
@@ -17,6 +19,8 @@ class Thread {
   virtual void Abort();
   /// Whether it is done. Each call after a run that was not aborted calls `OnFinished`.
   virtual bool Update();
+  /// Calls `Update` once a frame until it is done. The job must outlive the routine.
+  Routine WaitFor();
 
   bool IsDone() const { return isDone_; }
   void SetIsDone(bool done) { isDone_ = done; }

@@ -63,6 +63,7 @@ class Screen {
 
   /// Which ways a device may turn the screen by itself.
   AutoRotation autoRotation;
+  int targetFrameRate = -1;  ///< Below 1, the display decides.
   Signal<> resized;
   Signal<> displaysChanged;
 
@@ -78,6 +79,8 @@ class Screen {
 
   ScreenOrientation Orientation() const { return displays_->Orientation(); }
   void SetOrientation(ScreenOrientation orientation) { displays_->RequestOrientation(orientation); }
+
+  int FrameRate() const { return targetFrameRate > 0 ? targetFrameRate : displays_->CurrentResolution().refreshRate; }
 
   int SleepTimeout() const { return sleepTimeout_; }
   void SetSleepTimeout(int timeout);

@@ -1,0 +1,78 @@
+#include "engine/render/components/light.h"
+
+#include "engine/core/type_builder.h"
+#include "engine/render/components/enabled_set.h"
+#include "engine/render/components/scene_stage.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/scenes.h"
+
+namespace veltora {
+namespace {
+
+struct AppliedLighting {
+  Ref<SceneLighting> from;
+};
+
+}  // namespace
+
+void Light::Describe(TypeBuilder<Light>& type) {
+  type.Fields(FIELD(kind), FIELD(color), FIELD(intensity), FIELD(range), FIELD(spotAngle), FIELD(shadows),
+              FIELD(shadowStrength), FIELD(cullingMask), FIELD(baked));
+}
+
+void Light::OnEnabled() { Slot<EnabledSet<Light>>().insert(this); }
+void Light::OnDisabled() { Slot<EnabledSet<Light>>().erase(this); }
+
+LightSource Light::Source() {
+  const auto& transform = Owner().GetTransform();
+  return {kind,
+          transform.Position(),
+          transform.Rotation() * kForward,
+          Vec3(color.ToLinear()) * intensity,
+          range,
+          spotAngle,
+          shadows,
+          shadowStrength,
+          static_cast<std::uint32_t>(cullingMask),
+          baked};
+}
+
+void ReflectionProbe::Describe(TypeBuilder<ReflectionProbe>& type) {
+  type.Fields(FIELD(size), FIELD(resolution), FIELD(intensity), FIELD(cullingMask));
+  type.Operations(OPERATION(RenderProbe));
+}
+
+void ReflectionProbe::OnEnabled() { Slot<EnabledSet<ReflectionProbe>>().insert(this); }
+void ReflectionProbe::OnDisabled() { Slot<EnabledSet<ReflectionProbe>>().erase(this); }
+
+ReflectionZone ReflectionProbe::Zone() {
+  const Vec3 position = Owner().GetTransform().Position();
+  if (std::exchange(stale_, false)) {
+    if (!cube_) cube_ = MakeAsset<RenderTexture>();
+    cube_->size = Int2(Clamp(resolution, 16, 1024));
+    cube_->cube = cube_->mipmaps = true;
+    DrawCube(GatherStage(cullingMask), {.background = Slot<Lighting>().ambientColor}, position, {0.1f, 1000}, *cube_);
+  }
+  return {{position, size}, cube_, intensity};
+}
+
+void SceneLighting::Describe(TypeBuilder<SceneLighting>& type) { type.Fields(FIELD(settings)); }
+
+void SceneLighting::OnEnabled() {
+  Listen(Scenes().activeSceneChanged, &SceneLighting::Follow);
+  Follow();
+}
+
+void SceneLighting::OnDisabled() {
+  if (Slot<AppliedLighting>().from != this) return;
+  Slot<AppliedLighting>() = {};
+  Slot<Lighting>() = {};
+}
+
+void SceneLighting::Follow() {
+  if (Owner().GetScene() != Scenes().Active()) return OnDisabled();
+  Slot<AppliedLighting>().from = this;
+  Slot<Lighting>() = settings;
+}
+
+}  // namespace veltora

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/render/drawing/stage.h"
+
+namespace veltora {
+
+inline bool HasLayer(int mask, int layer) { return (static_cast<std::uint32_t>(mask) >> (layer & 31) & 1) != 0; }
+
+/// The enabled renderers on the layers of `cullingMask`, and every light.
+Stage GatherStage(int cullingMask);
+/// Adds reflection probes, taking their pictures where needed, and outlines.
+void GatherProbesAndOutlines(int cullingMask, Stage& stage);
+/// Draws the faces whose bits are set in `faceMask`. `view` gives the clearing and the exposure.
+void DrawCube(const Stage& stage, View view, Vec3 position, Vec2 nearAndFar, RenderTexture& cube, int faceMask = 63);
+
+/// Draws every enabled camera in order of depth, then the overlay canvases, and returns the screen's picture.
+RenderTexture& DrawScreen();
+/// What cameras without a target draw into, at the screen's size.
+RenderTexture& ScreenTarget();
+
+}  // namespace veltora

@@ -1,0 +1,61 @@
+#include "engine/render/models/importing.h"
+
+#include "engine/content/importers.h"
+#include "engine/core/value_types.h"
+#include "engine/render/components/renderer.h"
+#include "engine/render/models/model_assets.h"
+#include "engine/scene/scene_object.h"
+
+namespace veltora {
+namespace {
+
+FinishImport ImportPicture(ImportSource source) {
+  return [source = std::move(source)]() mutable {
+    if (DetectImageFormat(source.bytes) == ImageFormat::Unknown) throw Error("this is not a PNG, JPEG or TIFF picture");
+    return ImportedFile{.main = Texture::FromFile(std::move(source.bytes), source.name)};
+  };
+}
+
+ImportedFile BuildModel(const std::string& name, ModelData& data) {
+  const ModelAssets assets(data);
+  SceneObject& root = SceneObject::CreateDormant(name, nullptr);
+  std::vector<SceneObject*> objects;
+  for (const ModelData::Node& node : data.nodes) {
+    SceneObject& object = SceneObject::CreateDormant(node.name, node.parent < 0 ? &root : objects.at(node.parent));
+    objects.push_back(&object);
+    object.GetTransform().SetLocalPosition(node.position);
+    object.GetTransform().SetLocalRotation(node.rotation);
+    object.GetTransform().SetLocalScale(node.scale);
+    if (node.shape < 0) continue;
+    object.Add<MeshFilter>().sharedMesh = assets.meshes.at(node.shape);
+    MeshRenderer& renderer = object.Add<MeshRenderer>();
+    for (const int look : data.shapes.at(node.shape).looks)
+      renderer.sharedMaterials.push_back(assets.materials.at(look));
+  }
+  ImportedFile file{.root = root};
+  const auto add = [&](const auto& list) { file.parts.insert(file.parts.end(), list.begin(), list.end()); };
+  add(assets.meshes);
+  add(assets.materials);
+  add(assets.textures);
+  add(assets.clips);
+  return file;
+}
+
+FinishImport ImportModel(ImportSource source) {
+  return [name = source.name, data = ReadGltf(source.bytes, source.readRelative)]() mutable {
+    return BuildModel(name, data);
+  };
+}
+
+}  // namespace
+
+void RegisterRenderImporters() {
+  Importers& importers = Slot<Importers>();
+  importers.Add<Texture>({".png", ".jpg", ".jpeg", ".tif", ".tiff"}, ImportPicture);
+  importers.Add<SceneObject>({".gltf", ".glb"}, ImportModel);
+  for (const Primitive shape : {Primitive::Quad, Primitive::Cube, Primitive::Sphere, Primitive::Plane}) {
+    importers.AddBuiltIn(EnumName(shape), [shape] { return PrimitiveMesh(shape); });
+  }
+}
+
+}  // namespace veltora
