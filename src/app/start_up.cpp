@@ -12,6 +12,7 @@
 #include "engine/render/registration.h"
 #include "engine/scene/registration.h"
 #include "engine/ui/registration.h"
+#include "kit/plugins/android/document_android_plugin.h"
 #include "kit/plugins/web_link.h"
 #include "kit/registration.h"
 #include "maps/registration.h"
@@ -46,6 +47,9 @@ void StartUp() {
 
   VeltoraWebLinkScenix::AutoRegister();
   VeltoraWebLinkWebGL::AutoRegister();
+  QelnDocumentStandalonePlugin::AutoRegister();
+  QelnDocumentAndroidPlugin::AutoRegister();
+  QelnDocumentIOSPlugin::AutoRegister();
 }
 
 }  // namespace veltora

@@ -9,6 +9,7 @@
 #include "data/events/simple_event_message.h"
 #include "data/events/veltora_event_listener.h"
 #include "data/language/lang_code_binding.h"
+#include "data/links/open_web_link.h"
 #include "data/snapshots/data_sets.h"
 #include "data/variables/color_assets.h"
 #include "data/variables/slider_variables.h"
@@ -26,6 +27,7 @@ void RegisterData(TypeRegistry& types) {
   types.Add<VeltoraEventListener, SimpleEventMessage>();
   types.Add<LangCodeBinding, SceneNameBinding>();
   types.Add<SerializableDataSet, ResetDataSet>();
+  types.Add<OpenWebLink>();
 }
 
 }  // namespace veltora

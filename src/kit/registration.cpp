@@ -8,6 +8,10 @@
 #include "kit/messages/platform_filter_actions.h"
 #include "kit/messages/tag_action_message.h"
 #include "kit/messages/veltora_tag_component.h"
+#include "kit/resources/streaming_assets_map.h"
+#include "kit/web/cache/download_cache.h"
+#include "kit/web/cache/web_service_cache.h"
+#include "kit/web/server_paths.h"
 
 namespace veltora {
 
@@ -16,6 +20,8 @@ void RegisterKit(TypeRegistry& types) {
   types.Add<ActionsBehaviour, ActiveGameObjects, GameobjectsToggle>();
   types.Add<Vector3LinearCurveBehaviour, BezierCurveBehaviour>();
   types.Add<TagActionMessage, VeltoraTagComponent, PlaformFilterActions, PlaformFilterActiveGameObjects>();
+  types.Add<DownloadCacheFactory, WebServiceCacheFactory>();
+  types.Add<ServerPathSO, ServerPathSingleton, VeltoraStreamingAssetsMap>();
 }
 
 }  // namespace veltora

@@ -1,0 +1,28 @@
+#include "engine/render/assets/fetch_texture.h"
+
+#include "engine/net/fetch.h"
+
+namespace veltora {
+
+Task<FetchedTexture> FetchTexture(std::string urlOrPath, bool withMipmaps) {
+  HttpResponse answer = co_await Fetch(urlOrPath);
+  FetchedTexture result{.error = answer.error, .status = answer.status};
+  if (!answer.IsSuccess()) co_return result;
+  try {
+    Bitmap pixels = co_await RunInBackground([bytes = std::move(answer.body)] { return DecodeImage(bytes); });
+    result.texture = MakeAsset<Texture>(std::move(pixels), withMipmaps);
+  } catch (const Error& error) {
+    result.error = error.what();
+  }
+  co_return result;
+}
+
+Ref<Texture> TryDecodeTexture(std::string_view bytes) {
+  try {
+    return MakeAsset<Texture>(DecodeImage(bytes), false);
+  } catch (const Error&) {
+    return nullptr;
+  }
+}
+
+}  // namespace veltora

@@ -1,0 +1,94 @@
+#include "kit/web/cache/cache_entry.h"
+
+#include "engine/core/random.h"
+#include "engine/net/http_message.h"
+#include "engine/render/assets/fetch_texture.h"
+#include "engine/system/folders.h"
+#include "kit/security/crytography_tools.h"
+
+namespace veltora {
+
+std::string CacheEntry::BasePath() const { return (Slot<Folders>().persistent / mCacheFolder).string() + "/"; }
+
+bool CacheEntry::IsCacheExits() const { return data_ || (!mFilePath.empty() && FileExists(FullPath())); }
+
+std::string CacheEntry::CreateCacheFilePath() {
+  if (!mFilePath.empty()) return FullPath();
+  const std::string seed = NameSeed() + "_" + FormatIsoDate(DateTime::UtcNow());
+  mFilePath = CrytographyTools::GetMd5HashString(seed) + ".dat";
+  while (FileExists(FullPath())) mFilePath = CrytographyTools::GetMd5HashString(seed + "_" + NewGuid()) + ".dat";
+  return FullPath();
+}
+
+void CacheEntry::WriteCache(std::string_view bytes) {
+  Replace(std::ssize(bytes), [&](const Path& path) { WriteFile(path, bytes); });
+}
+
+void CacheEntry::WriteCacheFrom(const Path& finishedFile) {
+  const auto size = static_cast<std::int64_t>(FileSize(finishedFile).value_or(0));
+  Replace(size, [&](const Path& path) { MoveFile(finishedFile, path); });
+}
+
+void CacheEntry::Replace(std::int64_t size, const std::function<void(const Path&)>& putInPlace) {
+  const std::string path = GetCacheFilePath();
+  const bool isFirstCopy = !IsCacheExits();
+  LogInfo("WriteCache for : {} @@@ {}", Url(), path);
+  putInPlace(path);
+  LastAccessTimeUtc = DateTime::UtcNow();
+  if (isFirstCopy) CreationTimeUtc = LastAccessTimeUtc;
+  mFileSize = size;
+  Forget();
+}
+
+void CacheEntry::DeleteCacheFile() {
+  if (IsCacheExits()) RemoveFile(FullPath());
+  mFileSize = -1;
+  Forget();
+}
+
+void CacheEntry::Forget() {
+  data_.reset();
+  texture_ = nullptr;
+}
+
+SharedBytes CacheEntry::Data() {
+  LastAccessTimeUtc = DateTime::UtcNow();
+  if (!data_ && IsCacheExits()) data_ = std::make_shared<const std::string>(ReadFile(FullPath()));
+  return data_;
+}
+
+std::string CacheEntry::DataAsText() {
+  const SharedBytes bytes = Data();
+  return bytes ? BytesAsText(*bytes) : std::string();
+}
+
+Ref<Texture> CacheEntry::DataAsTexture2D() {
+  const SharedBytes bytes = Data();
+  if (bytes && !texture_) texture_ = TryDecodeTexture(*bytes);
+  return texture_.As<Texture>();
+}
+
+DateTime CacheEntry::DateAttribute(const XmlElement& element, std::string_view name) {
+  return ParseIsoDate(element.Attribute(name).value_or("")).value_or(DateTime());
+}
+
+void CacheEntry::ReadFileAttributes(const XmlElement& element) {
+  LastAccessTimeUtc = DateAttribute(element, "lastAccessTimeUtc");
+  CreationTimeUtc = DateAttribute(element, "creationTimeUtc");
+  mFileSize = element.Int64Attribute("fileSize");
+  mFilePath = element.Attribute("filePath").value_or("");
+  mCacheFolder = element.Attribute("cacheFolder").value_or("");
+}
+
+void CacheEntry::WriteTimes(XmlElement& element) const {
+  element.SetAttribute("lastAccessTimeUtc", FormatIsoDate(LastAccessTimeUtc));
+  element.SetAttribute("creationTimeUtc", FormatIsoDate(CreationTimeUtc));
+}
+
+void CacheEntry::WriteFileFacts(XmlElement& element) const {
+  element.SetIntAttribute("fileSize", mFileSize);
+  element.SetAttribute("filePath", mFilePath);
+  element.SetAttribute("cacheFolder", mCacheFolder);
+}
+
+}  // namespace veltora

@@ -1,0 +1,184 @@
+#include "kit/web/cache/cache_factory.h"
+
+#include "engine/core/random.h"
+#include "engine/core/type_builder.h"
+#include "engine/system/folders.h"
+
+namespace veltora {
+namespace {
+
+constexpr double kSecondsPerDay = 24 * 60 * 60;
+
+std::string Normalised(const veltora::Path& path) { return path.lexically_normal().string(); }
+
+/// With a closing slash, so that it is a prefix of exactly the paths inside the folder.
+std::string NormalisedFolder(const veltora::Path& folder) { return Normalised(folder / ""); }
+
+}  // namespace
+
+void CacheFactory::Describe(TypeBuilder<CacheFactory>& type) {
+  type.Fields(FIELD(cacheFolderSource), FIELD(dataBaseFilename), FIELD(checkDays), FIELD(maxDaysValidity),
+              FIELD(checkCacheSize), FIELD(maxCacheSize), FIELD(checkCacheEntryCount), FIELD(maxCacheEntryCount));
+  type.Operations(OPERATION(Init), OPERATION(CleanDataBase), OPERATION(SaveDataBase), OPERATION(CleanAndSave),
+                  OPERATION(ClearAllDataBaseEntry));
+}
+
+Path CacheFactory::Folder() const { return PersistentFolder() / cacheFolderSource; }
+
+Path CacheFactory::DataBasePath() const { return Folder() / dataBaseFilename; }
+
+Path CacheFactory::PartialFolder() const { return DataBasePath() += ".partial"; }
+
+Path CacheFactory::NewPartialFilePath() const { return PartialFolder() / NewGuid(); }
+
+void CacheFactory::Init() {
+  if (isInit_) return;
+  entries_ = OpenDataBase();
+  RebuildLookup();
+  // From here on the index is known, and a file that cannot be deleted is no reason to open it again.
+  isInit_ = true;
+  RemoveFolder(PartialFolder());
+  Clean();
+}
+
+void CacheFactory::OnQuit() {
+  // An enabled cache is about to be disabled, which does the same.
+  if (!IsActiveAndEnabled()) CleanAndSave();
+}
+
+CacheEntries CacheFactory::OpenDataBase() const {
+  const veltora::Path path = DataBasePath();
+  LogInfo("Openning Database for {}", cacheFolderSource);
+  LogInfo("Database path {}", path.string());
+  if (!FileExists(path)) {
+    LogInfo("Database not found");
+    return {};
+  }
+
+  CacheEntries entries = ReadIndex(path);
+  const std::string folder = NormalisedFolder(Folder());
+  const std::string index = Normalised(path);
+  std::erase_if(entries, [&](const std::shared_ptr<CacheEntry>& entry) {
+    const std::string file = Normalised(entry->FullPath());
+    if (file.starts_with(folder) && file != index) return false;
+    LogWarning("Cache Entry outside the cache folder dropped for Url : {}", entry->Url());
+    return true;
+  });
+  return entries;
+}
+
+void CacheFactory::SaveDataBase() { WriteIndex(Entries(), DataBasePath()); }
+
+void CacheFactory::CleanAndSave() {
+  CleanDataBase();
+  SaveDataBase();
+}
+
+void CacheFactory::ClearAllDataBaseEntry() {
+  DeleteEntries([](const CacheEntry&) { return true; });
+  SaveDataBase();
+}
+
+std::int64_t CacheFactory::TotalCacheSize() {
+  std::int64_t total = 0;
+  for (const auto& entry : Entries()) total += entry->CountedSize();
+  return total;
+}
+
+const CacheEntries& CacheFactory::Entries() {
+  Init();
+  return entries_;
+}
+
+std::shared_ptr<CacheEntry> CacheFactory::FindEntry(const std::string& lookupKey, std::string_view description) {
+  Init();
+  if (const auto found = lookup_.find(lookupKey); found != lookup_.end()) return found->second;
+  LogInfo("Cache Entry not found for Url : {}", description);
+  return nullptr;
+}
+
+void CacheFactory::AddEntry(std::shared_ptr<CacheEntry> entry) {
+  entry->mCacheFolder = cacheFolderSource;
+  lookup_.emplace(entry->LookupKey(), entry);
+  entries_.push_back(std::move(entry));
+}
+
+void CacheFactory::RebuildLookup() {
+  lookup_.clear();
+  for (const auto& entry : entries_) lookup_.emplace(entry->LookupKey(), entry);
+}
+
+CacheEntries CacheFactory::TakeEntries(FunctionRef<bool(const CacheEntry&)> isTaken) {
+  CacheEntries taken;
+  CacheEntries kept;
+  for (const auto& entry : Entries()) (isTaken(*entry) ? taken : kept).push_back(entry);
+  entries_ = std::move(kept);
+  if (!taken.empty()) RebuildLookup();
+  return taken;
+}
+
+void CacheFactory::DeleteEntries(FunctionRef<bool(const CacheEntry&)> isDoomed) {
+  for (const auto& entry : TakeEntries(isDoomed)) entry->DeleteCacheFile();
+}
+
+bool CacheFactory::DeleteAndSave(const std::shared_ptr<CacheEntry>& entry) {
+  if (!entry) return false;
+  DeleteEntries([&](const CacheEntry& other) { return &other == entry.get(); });
+  SaveDataBase();
+  return true;
+}
+
+void CacheFactory::CleanDataBase() {
+  if (isInit_) {
+    Clean();
+  } else {
+    Init();
+  }
+}
+
+void CacheFactory::Clean() {
+  TakeEntries([](const CacheEntry& entry) { return !entry.IsCacheExits(); });
+  if (checkDays) {
+    const DateTime limit = DateTime::UtcNow().AddSeconds(-std::abs(maxDaysValidity * kSecondsPerDay));
+    DeleteEntries([&](const CacheEntry& entry) { return entry.LastAccessTimeUtc < limit; });
+  }
+  if (checkCacheSize) ApplySizePolicy();
+  if (checkCacheEntryCount) ApplyCountPolicy();
+  DeleteUnknownFiles();
+}
+
+void CacheFactory::SortByAccess() {
+  std::ranges::sort(entries_, {}, [](const auto& entry) { return entry->LastAccessTimeUtc; });
+}
+
+void CacheFactory::ApplySizePolicy() {
+  SortByAccess();
+  // Dropping from the newest end until the rest fits keeps the longest run of old entries that does.
+  std::int64_t sizeSoFar = 0;
+  DeleteEntries([&](const CacheEntry& entry) { return (sizeSoFar += entry.CountedSize()) > maxCacheSize; });
+}
+
+void CacheFactory::ApplyCountPolicy() {
+  SortByAccess();
+  std::int64_t surplus = std::ssize(entries_) - maxCacheEntryCount;
+  DeleteEntries([&](const CacheEntry&) { return surplus-- > 0; });
+}
+
+void CacheFactory::DeleteUnknownFiles() {
+  // A name such as "" or "." would make everything in the persistent folder an unknown file.
+  const std::string folder = NormalisedFolder(Folder());
+  const std::string persistent = NormalisedFolder(PersistentFolder());
+  if (folder == persistent || !folder.starts_with(persistent) || !FolderExists(folder)) return;
+
+  std::unordered_set<std::string> known{Normalised(DataBasePath())};
+  for (const auto& entry : entries_) known.insert(Normalised(entry->FullPath()));
+  // Not `ListFiles`, which would hide the draft of an index that a crash left behind.
+  for (const std::filesystem::directory_entry& file : std::filesystem::directory_iterator(folder)) {
+    if (!file.is_regular_file() || known.contains(file.path().native())) continue;
+    LogInfo("Deleting file : {}", file.path().filename().string());
+    LogInfo("Deleting file : {}", file.path().string());
+    RemoveFile(file.path());
+  }
+}
+
+}  // namespace veltora

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+#include "engine/scene/component.h"
+#include "kit/web/cache/cache_entry.h"
+
+namespace veltora {
+
+using CacheEntries = std::vector<std::shared_ptr<CacheEntry>>;
+
+/// What the two caches share: a folder of files in the persistent folder, their index and the cleaning policies. The
+/// index is opened on first use, and cleaned and saved when the component is disabled. Each cache needs a folder of its
+/// own, since cleaning deletes every file there that it does not know. File errors are thrown.
+class CacheFactory : public Component {
+ public:
+  std::string cacheFolderSource = "Cache";
+  std::string dataBaseFilename = "Cache.xml";
+  bool checkDays = true;
+  int maxDaysValidity = 30;  ///< Since the last access. The sign is ignored.
+  bool checkCacheSize = true;
+  int maxCacheSize = 50 << 20;  ///< Bytes. The most recently used entries go first.
+  bool checkCacheEntryCount = true;
+  int maxCacheEntryCount = 50;  ///< The least recently used entries go first.
+
+  void Init();
+  veltora::Path DataBasePath() const;
+  /// Reads the index file, leaving out the entries that point outside the cache's folder.
+  CacheEntries OpenDataBase() const;
+  /// Drops the entries that have no file, applies the policies and deletes unknown files. It does not save.
+  void CleanDataBase();
+  void SaveDataBase();
+  void CleanAndSave();
+  void ClearAllDataBaseEntry();
+  std::int64_t TotalCacheSize();
+
+  /// A new path for a file that is not yet fit for the cache. Whatever a crash leaves there goes at the next opening.
+  veltora::Path NewPartialFilePath() const;
+
+  static void Describe(TypeBuilder<CacheFactory>& type);
+
+ protected:
+  /// An unreadable index gives no entries.
+  virtual CacheEntries ReadIndex(const veltora::Path& path) const = 0;
+  virtual void WriteIndex(const CacheEntries& entries, const veltora::Path& path) const = 0;
+
+  const CacheEntries& Entries();
+  /// Null, after a log line that quotes `description`, when there is none.
+  std::shared_ptr<CacheEntry> FindEntry(const std::string& lookupKey, std::string_view description);
+  void AddEntry(std::shared_ptr<CacheEntry> entry);
+  /// Takes the entries out of the index and deletes their files. It does not save.
+  void DeleteEntries(FunctionRef<bool(const CacheEntry&)> isDoomed);
+  /// Deletes the entry and saves; false for a null one.
+  bool DeleteAndSave(const std::shared_ptr<CacheEntry>& entry);
+
+ private:
+  void OnCreated() override { Init(); }
+  void OnDisabled() override { CleanAndSave(); }
+  void OnQuit() override;
+
+  veltora::Path Folder() const;
+  veltora::Path PartialFolder() const;
+  void Clean();
+  void ApplySizePolicy();
+  void ApplyCountPolicy();
+  void SortByAccess();
+  void DeleteUnknownFiles();
+  /// Takes entries out of the index and leaves their files alone.
+  CacheEntries TakeEntries(FunctionRef<bool(const CacheEntry&)> isTaken);
+  void RebuildLookup();
+
+  bool isInit_ = false;
+  CacheEntries entries_;
+  std::unordered_map<std::string, std::shared_ptr<CacheEntry>> lookup_;
+};
+
+/// The body of an index file: one `CacheList` element for each `Entry`.
+template <class Entry>
+struct CacheIndex {
+  CacheEntries entries;
+
+  static CacheIndex Read(const XmlElement& root) {
+    CacheIndex index;
+    for (const XmlElement* element : root.Children("CacheList")) index.entries.push_back(Entry::ReadXml(*element));
+    return index;
+  }
+  void WriteXml(XmlElement& root) const {
+    for (const auto& entry : entries) static_cast<const Entry&>(*entry).WriteXml(root.AddChild("CacheList"));
+  }
+};
+
+}  // namespace veltora

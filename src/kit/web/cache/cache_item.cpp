@@ -1,0 +1,110 @@
+#include "kit/web/cache/cache_item.h"
+
+#include "engine/core/boundary.h"
+#include "engine/render/assets/fetch_texture.h"
+
+namespace veltora {
+namespace {
+
+constexpr int kNotModified = 304;
+
+}  // namespace
+
+CacheItem::CacheItem(CacheFactory& factory, std::shared_ptr<CacheEntry> entry, std::string user, std::string password)
+    : factory_(factory), entry_(std::move(entry)) {
+  if (!user.empty() && !password.empty()) credentials_ = Credentials{std::move(user), std::move(password)};
+}
+
+std::string CacheItem::ErrorMessage() const {
+  if (!response_) return "Cache Does not Exist";
+  if (response_->state == HttpState::Finished) return response_->statusMessage;
+  return response_->error.empty() ? "No ErrorMessage set" : response_->error;
+}
+
+bool CacheItem::GivesBody() const {
+  return response_ && response_->state == HttpState::Finished && response_->status != kNotModified &&
+         ShowsBody(*response_);
+}
+
+SharedBytes CacheItem::Data() const {
+  return GivesBody() ? std::make_shared<const std::string>(response_->body) : entry_->Data();
+}
+
+std::string CacheItem::DataAsText() const { return GivesBody() ? response_->Text() : entry_->DataAsText(); }
+
+Ref<Texture> CacheItem::DataAsTexture2D() const {
+  return GivesBody() ? TryDecodeTexture(response_->body) : entry_->DataAsTexture2D();
+}
+
+void CacheItem::Restart(const std::string& url) {
+  call_.Abort();
+  ++run_;
+  done_ = false;
+  response_.reset();
+  if (!IsRequestUrl(url)) throw Error("Invalid address: \"{}\" is not an absolute URL", url);
+}
+
+void CacheItem::Ask(HttpRequest request, std::function<void(HttpResponse)> onAnswer) {
+  request.credentials = credentials_;
+  request.timeoutSeconds = timeoutSeconds;
+  HttpCallbacks callbacks;
+  callbacks.onProgress = [this, run = run_](std::int64_t downloaded, std::int64_t total) {
+    // Without its cache the item could store nothing, so the rest is not worth fetching.
+    if (!factory_) return call_.Abort();
+    if (run == run_) OnProgress(downloaded, total);
+  };
+  callbacks.onFinished = [self = shared_from_this(), run = run_, file = request.downloadFile,
+                          onAnswer = std::move(onAnswer)](HttpResponse response) {
+    const OnExit removeUnstored([&] {
+      if (!file.empty()) RemoveFile(file);
+    });
+    if (run == self->run_ && !self->FinishIfCacheIsGone()) onAnswer(std::move(response));
+  };
+  call_ = Send(std::move(request), std::move(callbacks));
+}
+
+void CacheItem::Request(HttpRequest request) {
+  response_.emplace();
+  Ask(std::move(request), [this](HttpResponse response) {
+    TakeAnswer(std::move(response));
+    Finish();
+  });
+}
+
+void CacheItem::TakeAnswer(HttpResponse response) {
+  if (response.IsNetworkError()) response.state = HttpState::Error;
+  if (response.status == kNotModified && !HasCache()) {
+    response = {.state = HttpState::Error, .error = "The server sent no content"};
+  }
+  response_ = std::move(response);
+  if (response_->storeFailed) return FailToStore(response_->error);
+  if (!response_->IsSuccess() || response_->status == kNotModified) return;
+  try {
+    Store(*response_);
+  } catch (const std::exception& error) {
+    FailToStore(error.what());
+  }
+}
+
+void CacheItem::FailToStore(std::string reason) {
+  LogWarning("Nothing stored for {} : {}", entry_->Url(), reason);
+  response_ = HttpResponse{.state = HttpState::Error, .error = std::move(reason), .storeFailed = true};
+}
+
+bool CacheItem::FinishIfCacheIsGone() {
+  if (factory_) return false;
+  FailToStore("The cache no longer exists");
+  Finish();
+  return true;
+}
+
+void CacheItem::Finish() {
+  done_ = true;
+  OnFinished();
+}
+
+void CacheItem::OnProgress(std::int64_t downloaded, std::int64_t total) {
+  onProgressChangedDelegate.Raise(downloaded, total);
+}
+
+}  // namespace veltora

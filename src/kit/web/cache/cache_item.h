@@ -1,0 +1,79 @@
+#pragma once
+
+#include "engine/core/signal.h"
+#include "engine/net/http.h"
+#include "kit/web/cache/cache_factory.h"
+
+namespace veltora {
+
+/// One request through a cache, whose results fall back to the stored copy when the server cannot be reached.
+/// Subscribe with an owner (`item->onFinishedDelegate.Add(this, ...)`) and call `Process`. A running item keeps itself
+/// alive; a handler that captured the item's own pointer would do so for ever.
+class CacheItem : public std::enable_shared_from_this<CacheItem> {
+ public:
+  /// The bytes received so far, and their total (0 when unknown).
+  Signal<std::int64_t, std::int64_t> onProgressChangedDelegate;
+  float timeoutSeconds = 600;
+
+  virtual ~CacheItem() = default;
+
+  bool IsDone() const { return done_; }
+  bool HasCache() const { return entry_->IsCacheExits(); }
+  /// There is a copy, and no answer was asked for or none came.
+  bool IsFromCache() const { return HasCache() && HasNoAnswer(); }
+  /// There is neither an answer nor a copy; or the answer could not be stored, for a full disk or a cache that is gone.
+  /// An error status is an answer: test `IsSuccess` too.
+  bool HasError() const { return (response_ && response_->storeFailed) || (!HasCache() && HasNoAnswer()); }
+  /// The answer was a success, or there is a copy. Never together with `HasError`.
+  bool IsSuccess() const { return !HasError() && (HasCache() || (response_ && response_->IsSuccess())); }
+  std::string ErrorMessage() const;
+  /// -1 without an answer.
+  int StatusCode() const { return response_ ? response_->status : -1; }
+  /// Time-outs and aborts count as `Error`. `Finished` when the data was not asked for.
+  HttpState RequestState() const { return response_ ? response_->state : HttpState::Finished; }
+
+  /// The answer's body or the copy. With neither: null, "" and none.
+  SharedBytes Data() const;
+  std::string DataAsText() const;
+  Ref<Texture> DataAsTexture2D() const;
+
+ protected:
+  /// The credentials are used only when neither is empty.
+  CacheItem(CacheFactory& factory, std::shared_ptr<CacheEntry> entry, std::string user, std::string password);
+
+  /// Forgets the previous request, aborting it if need be. Throws when `url` is no absolute address.
+  void Restart(const std::string& url);
+  /// Sends a request whose answer does not become the item's result.
+  void Ask(HttpRequest request, std::function<void(HttpResponse)> onAnswer);
+  /// Sends the request for the data. `Store` gets a successful answer, and then the item finishes.
+  void Request(HttpRequest request);
+  void Finish();
+
+  /// Throws when the answer cannot be stored.
+  virtual void Store(const HttpResponse& response) = 0;
+  /// Whether the data properties give the body of a whole answer, in place of the copy.
+  virtual bool ShowsBody(const HttpResponse& response) const = 0;
+  virtual void OnProgress(std::int64_t downloaded, std::int64_t total);
+  virtual void OnFinished() = 0;
+
+  /// None once the cache component is gone; an answer that arrives then ends the item as an error.
+  const Ref<CacheFactory>& Factory() const { return factory_; }
+  CacheEntry& Entry() const { return *entry_; }
+
+ private:
+  bool HasNoAnswer() const { return !response_ || response_->state == HttpState::Error; }
+  bool GivesBody() const;
+  void TakeAnswer(HttpResponse response);
+  void FailToStore(std::string reason);
+  bool FinishIfCacheIsGone();
+
+  Ref<CacheFactory> factory_;
+  std::shared_ptr<CacheEntry> entry_;
+  std::optional<Credentials> credentials_;
+  HttpCall call_;
+  int run_ = 0;
+  bool done_ = false;
+  std::optional<HttpResponse> response_;  ///< Set from the moment the data is asked for.
+};
+
+}  // namespace veltora

@@ -1,0 +1,156 @@
+#include "kit/web/cache/download_cache_item.h"
+
+#include "engine/core/boundary.h"
+#include "engine/scene/task.h"
+
+namespace veltora {
+namespace {
+
+/// Each test logs the two values when they differ.
+template <class Value>
+bool Differs(std::string_view what, const Value& onServer, const Value& inCache) {
+  if (onServer == inCache) return false;
+  LogInfo("Cache info not match");
+  LogInfo("dlWebInfo {} : {}", what, onServer);
+  LogInfo("mCacheInfo {} : {}", what, inCache);
+  return true;
+}
+
+bool ETagDiffers(const HttpResponse& head, const DownloadItemCacheInfoXml& entry) {
+  const std::string tag = head.Header("ETag");
+  return DownloadItemCacheInfoXml::IsKnownETag(tag) && entry.ValidETag() && Differs("ETag", tag, *entry.mETag);
+}
+
+bool SizeDiffers(const HttpResponse& head, const DownloadItemCacheInfoXml& entry) {
+  const std::int64_t size = head.ContentLength();
+  return CacheEntry::IsKnownSize(size) && entry.ValidSize() && Differs("ContentSize", size, entry.mFileSize);
+}
+
+bool DateDiffers(const HttpResponse& head, const DownloadItemCacheInfoXml& entry) {
+  return Differs("LastModified", FormatIsoDate(head.LastModified()), FormatIsoDate(entry.LastModifiedUtc.ToUtc()));
+}
+
+bool HeadFailed(const std::string& url, const HttpResponse& head) {
+  LogInfo("Process Info finished for : {}", url);
+  if (!head.IsSuccess()) LogInfo("Process Info HasError : {}", head.status);
+  return !head.IsSuccess();
+}
+
+}  // namespace
+
+std::string DownloadItemCacheInfoXml::LookupKeyOf(std::string_view url, std::string_view tag) {
+  return fmt::format("{}:{}{}", url.size(), url, tag);
+}
+
+std::shared_ptr<DownloadItemCacheInfoXml> DownloadItemCacheInfoXml::ReadXml(const XmlElement& element) {
+  const auto entry = std::make_shared<DownloadItemCacheInfoXml>(element.Attribute("url").value_or(""),
+                                                                element.Attribute("tag").value_or(""));
+  entry->LastModifiedUtc = DateAttribute(element, "lastModifiedUtc");
+  entry->mETag = element.Attribute("ETag");
+  entry->ReadFileAttributes(element);
+  return entry;
+}
+
+void DownloadItemCacheInfoXml::WriteXml(XmlElement& element) const {
+  element.SetAttribute("url", mUrl);
+  element.SetAttribute("tag", mTag);
+  element.SetAttribute("lastModifiedUtc", FormatIsoDate(LastModifiedUtc));
+  WriteTimes(element);
+  element.SetAttribute("ETag", mETag);
+  WriteFileFacts(element);
+}
+
+DownloadCacheItem::DownloadCacheItem(CacheFactory& factory, std::shared_ptr<DownloadItemCacheInfoXml> entry,
+                                     std::string user, std::string password)
+    : CacheItem(factory, std::move(entry), std::move(user), std::move(password)) {}
+
+float DownloadCacheItem::Progress() const {
+  return serverFileSize_ == 0 ? 0 : static_cast<float>(downloaded_) / static_cast<float>(serverFileSize_);
+}
+
+void DownloadCacheItem::Process() {
+  Restart(Url());
+  checkCacheValidityResult_ = false;
+  const HttpRequest head{.url = Url(), .method = HttpMethod::Head};
+  if (onlyCheckCacheValidity) {
+    LogInfo("Start Process Check Cache Validity for : {}", Url());
+    Ask(head, [this](const HttpResponse& answer) { CheckValidity(answer); });
+  } else if (HasCache()) {
+    LogInfo("Start Process Info for : {}", Url());
+    Ask(head, [this](const HttpResponse& answer) { Revalidate(answer); });
+  } else {
+    Get();
+  }
+}
+
+void DownloadCacheItem::CheckValidity(const HttpResponse& head) {
+  if (!HeadFailed(Url(), head)) {
+    if (CacheEntry::IsKnownSize(head.ContentLength())) serverFileSize_ = head.ContentLength();
+    const bool otherTag = ETagDiffers(head, Info());
+    const bool otherSize = SizeDiffers(head, Info());
+    const bool otherDate = DateDiffers(head, Info());
+    checkCacheValidityResult_ = HasCache() && !otherTag && !otherSize && !otherDate;
+  }
+  LogInfo("@@@@@@ Cache Validity done, {} good for {}", checkCacheValidityResult_ ? "STILL" : "NOT", Url());
+  Finish();
+}
+
+void DownloadCacheItem::Revalidate(const HttpResponse& head) {
+  if (HeadFailed(Url(), head) || ETagDiffers(head, Info())) return Get();
+  if (SizeDiffers(head, Info())) {
+    serverFileSize_ = head.ContentLength();
+    return Get();
+  }
+  // The copy may have been deleted while the server was being asked.
+  if (DateDiffers(head, Info()) || !HasCache()) return Get();
+  LogInfo("@@@@@@ Cache is still good for {}", Url());
+  Finish();
+}
+
+void DownloadCacheItem::Get() {
+  LogInfo("Start Process Web for : {}", Url());
+  partialFile_ = Factory() ? Factory()->NewPartialFilePath() : Path();
+  Request({.url = Url(), .downloadFile = partialFile_});
+}
+
+void DownloadCacheItem::Store(const HttpResponse& response) {
+  DownloadItemCacheInfoXml& entry = Info();
+  const Path file = entry.GetCacheFilePath();
+  const DownloadItemCacheInfoXml before = entry;
+
+  // A second name keeps the old copy within reach until the index is saved. Freeing a large file takes long, and
+  // dropping that name is what frees it, so that is left to a worker.
+  const Path oldCopy = Factory()->NewPartialFilePath();
+  std::error_code noSecondName;
+  std::filesystem::create_hard_link(file, oldCopy, noSecondName);
+  const OnExit dropOldCopy([&] {
+    if (!noSecondName) RunInBackground([oldCopy] { RemoveFile(oldCopy); });
+  });
+
+  entry.WriteCacheFrom(partialFile_);
+  entry.mETag = response.Header("ETag");
+  entry.LastModifiedUtc = response.LastModified();
+  try {
+    Factory()->SaveDataBase();
+  } catch (const std::exception&) {
+    if (!noSecondName) {
+      MoveFile(oldCopy, file);
+      entry = before;
+    } else if (noSecondName == std::errc::no_such_file_or_directory) {
+      entry.DeleteCacheFile();
+    }
+    throw;
+  }
+}
+
+void DownloadCacheItem::OnProgress(std::int64_t downloaded, std::int64_t total) {
+  downloaded_ = downloaded;
+  CacheItem::OnProgress(downloaded, total);
+}
+
+void DownloadCacheItem::OnFinished() {
+  if (!onlyCheckCacheValidity) downloaded_ = serverFileSize_;
+  onFinishedDelegate.Raise(*this);
+}
+
+}  // namespace veltora

@@ -1,0 +1,153 @@
+#include "kit/web/cache/web_service_cache.h"
+
+#include "engine/core/boundary.h"
+#include "engine/core/type_builder.h"
+#include "engine/render/assets/texture.h"
+#include "engine/text/strings.h"
+#include "kit/security/crytography_tools.h"
+#include "kit/serialization/xml_tools.h"
+
+namespace veltora {
+
+struct WebServiceItemCacheInfoXmlList : CacheIndex<WebServiceItemCacheInfoXml> {
+  static constexpr std::string_view kXmlRoot = "WebServiceItemCacheInfoXmlList";
+  static WebServiceItemCacheInfoXmlList ReadXml(const XmlElement& root) { return {Read(root)}; }
+};
+
+namespace {
+
+std::string DigestOf(std::string_view value) { return ToHex(CrytographyTools::GetSHA256(value)); }
+
+bool IsDigest(std::string_view value) {
+  return value.size() == 64 && value.find_first_not_of("0123456789abcdef") == value.npos;
+}
+
+WebServiceItemUrl Digested(WebServiceItemUrl key) {
+  for (WebServiceItemUrlField& field : key.mUrlParameters) field.mFieldValue = DigestOf(field.mFieldValue);
+  return key;
+}
+
+/// The same text for two keys exactly when they are equal.
+std::string CanonicalText(WebServiceItemUrl key) {
+  std::ranges::sort(key.mUrlParameters);
+  return EncodeForm(key.GetForm()) + " " + key.mUrl;
+}
+
+}  // namespace
+
+bool WebServiceItemUrl::IsEqual(const WebServiceItemUrl& other) const {
+  return CanonicalText(*this) == CanonicalText(other);
+}
+
+std::string WebServiceItemUrl::ConvertToString() const {
+  const std::string address = mUrl.substr(0, mUrl.find('#'));
+  return address + (Contains(address, "?") ? "&" : "?") + EncodeForm(GetForm());
+}
+
+HttpFields WebServiceItemUrl::GetForm() const {
+  HttpFields form;
+  for (const WebServiceItemUrlField& field : mUrlParameters) form.emplace_back(field.mFieldName, field.mFieldValue);
+  return form;
+}
+
+std::string WebServiceItemCacheInfoXml::LookupKey() const { return CanonicalText(mUrl); }
+
+std::shared_ptr<WebServiceItemCacheInfoXml> WebServiceItemCacheInfoXml::ReadXml(const XmlElement& element) {
+  WebServiceItemUrl key;
+  if (const XmlElement* stored = element.Child("webServiceUrl")) {
+    key.mUrl = stored->Attribute("url").value_or("");
+    for (const XmlElement* field : stored->Children("parameters")) {
+      const std::string value = field->Attribute("fieldValue").value_or("");
+      key.mUrlParameters.push_back(
+          {field->Attribute("fieldName").value_or(""), IsDigest(value) ? value : DigestOf(value)});
+    }
+  }
+  const auto entry = std::make_shared<WebServiceItemCacheInfoXml>(std::move(key));
+  entry->ReadFileAttributes(element);
+  return entry;
+}
+
+void WebServiceItemCacheInfoXml::WriteXml(XmlElement& element) const {
+  WriteTimes(element);
+  WriteFileFacts(element);
+  XmlElement& key = element.AddChild("webServiceUrl");
+  key.SetAttribute("url", mUrl.mUrl);
+  for (const WebServiceItemUrlField& field : mUrl.mUrlParameters) {
+    XmlElement& parameter = key.AddChild("parameters");
+    parameter.SetAttribute("fieldName", field.mFieldName);
+    parameter.SetAttribute("fieldValue", field.mFieldValue);
+  }
+}
+
+WebServiceCacheItem::WebServiceCacheItem(CacheFactory& factory, std::shared_ptr<CacheEntry> entry,
+                                         WebServiceItemUrl key, std::string user, std::string password)
+    : CacheItem(factory, std::move(entry), std::move(user), std::move(password)), key_(std::move(key)) {}
+
+void WebServiceCacheItem::Process() {
+  Restart(key_.mUrl);
+  if (mUsePost) {
+    Request({.url = key_.mUrl, .method = HttpMethod::Post, .form = key_.GetForm()});
+  } else {
+    Request({.url = key_.ConvertToString()});
+  }
+}
+
+void WebServiceCacheItem::Store(const HttpResponse& response) {
+  // The answer is in memory and good even on a full disk. Falling back to the stored one could hide a rejection.
+  Guarded(Factory().Get(), [&] {
+    Entry().WriteCache(response.body);
+    Factory()->SaveDataBase();
+  });
+}
+
+void WebServiceCacheFactory::Describe(TypeBuilder<WebServiceCacheFactory>& type) { type.Base<CacheFactory>(); }
+
+CacheEntries WebServiceCacheFactory::ReadIndex(const veltora::Path& path) const {
+  auto index = XmlTools::DeserializeFile<WebServiceItemCacheInfoXmlList>(path);
+  return index ? std::move(index->entries) : CacheEntries();
+}
+
+void WebServiceCacheFactory::WriteIndex(const CacheEntries& entries, const veltora::Path& path) const {
+  LogInfo("Save DataBase at : {}", path.string());
+  XmlTools::Serialize(WebServiceItemCacheInfoXmlList{{entries}}, path);
+}
+
+std::shared_ptr<WebServiceCacheItem> WebServiceCacheFactory::Download(const WebServiceItemUrl& key, std::string user,
+                                                                      std::string password) {
+  return std::make_shared<WebServiceCacheItem>(*this, GetCacheEntry(key), key, std::move(user), std::move(password));
+}
+
+std::shared_ptr<WebServiceItemCacheInfoXml> WebServiceCacheFactory::GetCacheEntry(const WebServiceItemUrl& key) {
+  const std::size_t count = Entries().size();
+  LogInfo("Searching Cache Entry for Url : {}", key.mUrl);
+  LogInfo("Cache Entry count : {}", count);
+  const auto entry = std::make_shared<WebServiceItemCacheInfoXml>(Digested(key));
+  if (const auto found = FindEntry(entry->LookupKey(), key.mUrl))
+    return std::static_pointer_cast<WebServiceItemCacheInfoXml>(found);
+  AddEntry(entry);
+  return entry;
+}
+
+std::shared_ptr<CacheEntry> WebServiceCacheFactory::Search(const WebServiceItemUrl& key) {
+  Init();
+  LogInfo("Searshing Cache Entry for Url : {}", key.mUrl);
+  return FindEntry(CanonicalText(Digested(key)), key.mUrl);
+}
+
+bool WebServiceCacheFactory::HasCacheEntry(const WebServiceItemUrl& key) { return Search(key) != nullptr; }
+
+bool WebServiceCacheFactory::DeleteCacheEntry(const WebServiceItemUrl& key) { return DeleteAndSave(Search(key)); }
+
+SharedBytes WebServiceCacheFactory::GetCacheEntryData(const WebServiceItemUrl& key) {
+  return HasCacheEntry(key) ? GetCacheEntry(key)->Data() : nullptr;
+}
+
+std::string WebServiceCacheFactory::GetCacheEntryDataAsText(const WebServiceItemUrl& key) {
+  return HasCacheEntry(key) ? GetCacheEntry(key)->DataAsText() : std::string();
+}
+
+Ref<Texture> WebServiceCacheFactory::GetCacheEntryDataAsTexture2D(const WebServiceItemUrl& key) {
+  return HasCacheEntry(key) ? GetCacheEntry(key)->DataAsTexture2D() : nullptr;
+}
+
+}  // namespace veltora

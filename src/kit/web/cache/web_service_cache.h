@@ -1,0 +1,94 @@
+#pragma once
+
+#include "kit/web/cache/cache_item.h"
+
+namespace veltora {
+
+struct WebServiceItemUrlField {
+  std::string mFieldName;
+  std::string mFieldValue;
+
+  bool IsEqual(const WebServiceItemUrlField& other) const { return *this == other; }
+  auto operator<=>(const WebServiceItemUrlField&) const = default;
+};
+
+/// A call of a web service: `{url, {{"login", login}, {"password", password}}}`.
+struct WebServiceItemUrl {
+  std::string mUrl;
+  std::vector<WebServiceItemUrlField> mUrlParameters;
+
+  /// The order of the fields does not matter.
+  bool IsEqual(const WebServiceItemUrl& other) const;
+  /// The URL with the fields in its query. It holds their values in the clear: never log it.
+  std::string ConvertToString() const;
+  HttpFields GetForm() const;
+};
+
+/// An entry of the web-service cache. Its key holds the digests of the fields' values, never the values.
+class WebServiceItemCacheInfoXml final : public CacheEntry {
+ public:
+  WebServiceItemUrl mUrl;
+
+  explicit WebServiceItemCacheInfoXml(WebServiceItemUrl digestedKey) : mUrl(std::move(digestedKey)) {}
+
+  const std::string& Url() const override { return mUrl.mUrl; }
+  std::string LookupKey() const override;
+
+  /// Digests the clear values that an earlier version stored.
+  static std::shared_ptr<WebServiceItemCacheInfoXml> ReadXml(const XmlElement& element);
+  void WriteXml(XmlElement& element) const;
+
+ private:
+  std::string NameSeed() const override { return mUrl.mUrl; }
+};
+
+/// One call through a `WebServiceCacheFactory`. It always asks the network. The data properties give whatever the
+/// server answers, a rejection too, and the stored answer only when none comes.
+class WebServiceCacheItem final : public CacheItem {
+ public:
+  /// Handlers take `const WebServiceCacheItem&`.
+  Signal<WebServiceCacheItem> onFinishedDelegate;
+  /// A form POST; otherwise a GET with the fields in the query.
+  bool mUsePost = true;
+
+  WebServiceCacheItem(CacheFactory& factory, std::shared_ptr<CacheEntry> entry, WebServiceItemUrl key, std::string user,
+                      std::string password);
+
+  /// Starts, or starts again. Throws when the URL is no absolute address.
+  void Process();
+
+ private:
+  void Store(const HttpResponse& response) override;
+  bool ShowsBody(const HttpResponse&) const override { return true; }
+  void OnFinished() override { onFinishedDelegate.Raise(*this); }
+
+  WebServiceItemUrl key_;
+};
+
+/// Keeps the last good answer to each call of a web service, for when the server cannot be reached.
+class WebServiceCacheFactory final : public CacheFactory {
+ public:
+  /// Nothing is sent until the item's `Process`.
+  std::shared_ptr<WebServiceCacheItem> Download(const WebServiceItemUrl& key, std::string user = {},
+                                                std::string password = {});
+
+  /// Adds the entry when it is missing.
+  std::shared_ptr<WebServiceItemCacheInfoXml> GetCacheEntry(const WebServiceItemUrl& key);
+  bool HasCacheEntry(const WebServiceItemUrl& key);
+  bool DeleteCacheEntry(const WebServiceItemUrl& key);
+
+  /// Without an entry these give null, "" or none.
+  SharedBytes GetCacheEntryData(const WebServiceItemUrl& key);
+  std::string GetCacheEntryDataAsText(const WebServiceItemUrl& key);
+  Ref<Texture> GetCacheEntryDataAsTexture2D(const WebServiceItemUrl& key);
+
+  static void Describe(TypeBuilder<WebServiceCacheFactory>& type);
+
+ private:
+  CacheEntries ReadIndex(const veltora::Path& path) const override;
+  void WriteIndex(const CacheEntries& entries, const veltora::Path& path) const override;
+
+  std::shared_ptr<CacheEntry> Search(const WebServiceItemUrl& key);
+};
+
+}  // namespace veltora
