@@ -28,7 +28,7 @@ void StartUp() {
   TypeRegistry& types = Types();
   RegisterScene(types);
   RegisterContent(types);
-  RegisterNet(types);
+  RegisterNet();
   RegisterRender(types);
   RegisterInput(types);
   RegisterUi(types);

@@ -1,5 +1,6 @@
 #include "support/pixels.h"
 
+#include "engine/render/components/scene_stage.h"
 #include "engine/system/files.h"
 
 namespace veltora {
@@ -13,6 +14,8 @@ Bitmap Part(const Bitmap& picture, Rect area) {
 float Difference(Color a, Color b) { return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}); }
 
 }  // namespace
+
+Bitmap Screenshot() { return DrawScreen().ReadPixels(); }
 
 Color ColorOf(const Bitmap& picture, Rect area) {
   const Bitmap part = Part(picture, area);

@@ -7,6 +7,9 @@
 
 namespace veltora {
 
+/// Draws the screen as it is now, and reads it back.
+Bitmap Screenshot();
+
 /// The mean colour of an area, in pixels from the lower left corner.
 Color ColorOf(const Bitmap& picture, Rect area);
 /// The mean of the 3 x 3 pixels round a point.

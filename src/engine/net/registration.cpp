@@ -1,11 +1,15 @@
 #include "engine/net/registration.h"
 
-#include "engine/core/type_registry.h"
+#include "engine/net/results.h"
+#include "engine/scene/application.h"
 
 namespace veltora {
+namespace {
 
-void RegisterNet([[maybe_unused]] TypeRegistry& types) {
-  // One line for each family of types.
-}
+struct NetworkDelivery : Object {};
+
+}  // namespace
+
+void RegisterNet() { App().At(Phase::Completions).Add(&Slot<NetworkDelivery>(), &DeliverNetworkResults); }
 
 }  // namespace veltora

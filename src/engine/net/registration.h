@@ -2,9 +2,7 @@
 
 namespace veltora {
 
-class TypeRegistry;
-
-/// Makes the types of this layer known to content.
-void RegisterNet(TypeRegistry& types);
+/// Has the frame loop deliver the results of requests and mails.
+void RegisterNet();
 
 }  // namespace veltora

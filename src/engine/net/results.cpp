@@ -4,6 +4,7 @@
 
 #include "engine/core/boundary.h"
 #include "engine/core/clock.h"
+#include "engine/scene/background.h"
 
 namespace veltora {
 namespace {
@@ -11,6 +12,7 @@ namespace {
 struct Watch {
   std::int64_t startFrame;
   std::function<bool()> deliver;
+  OutsideWork pending;
 };
 
 using Watches = std::list<Watch>;

@@ -10,9 +10,9 @@ namespace veltora {
 using FolderData = VeltoraStreamingAssetsMap::FolderData;
 using Names = VeltoraStreamingAssetsMap::Names;
 
-FolderData::FolderData(const veltora::Path& directory) : name(directory.filename()) {
-  for (const veltora::Path& folder : ListFolders(directory)) folders.emplace_back(folder);
-  for (const veltora::Path& file : ListFiles(directory)) files.push_back(file.filename());
+FolderData::FolderData(const Path& directory) : name(directory.filename()) {
+  for (const Path& folder : ListFolders(directory)) folders.emplace_back(folder);
+  for (const Path& file : ListFiles(directory)) files.push_back(file.filename());
 }
 
 FolderData::FolderData(const Json& tree) : name(tree["name"].AsString()) {

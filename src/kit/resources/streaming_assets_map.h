@@ -14,7 +14,7 @@ class VeltoraStreamingAssetsMap final : public DataAsset {
 
   struct FolderData {
     FolderData() = default;
-    explicit FolderData(const veltora::Path& directory);
+    explicit FolderData(const Path& directory);
     explicit FolderData(const Json& tree);
 
     /// Null when there is no such folder.

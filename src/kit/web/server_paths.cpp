@@ -60,7 +60,7 @@ std::string ServerPathSO::GetPath(const std::string& pathItemName, bool useRelea
 void ServerPathSingleton::Init() {
   if (isInit_) return;
   LoadServerPathResources();
-  GetSceneObject()->KeepAcrossSceneLoads();
+  Owner().KeepAcrossSceneLoads();
   isInit_ = true;
 }
 

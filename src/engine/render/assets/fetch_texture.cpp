@@ -1,6 +1,7 @@
 #include "engine/render/assets/fetch_texture.h"
 
 #include "engine/net/fetch.h"
+#include "engine/scene/background.h"
 
 namespace veltora {
 
@@ -9,7 +10,7 @@ Task<FetchedTexture> FetchTexture(std::string urlOrPath, bool withMipmaps) {
   FetchedTexture result{.error = answer.error, .status = answer.status};
   if (!answer.IsSuccess()) co_return result;
   try {
-    Bitmap pixels = co_await RunInBackground([bytes = std::move(answer.body)] { return DecodeImage(bytes); });
+    Bitmap pixels = co_await InBackground([bytes = std::move(answer.body)] { return DecodeImage(bytes); });
     result.texture = MakeAsset<Texture>(std::move(pixels), withMipmaps);
   } catch (const Error& error) {
     result.error = error.what();

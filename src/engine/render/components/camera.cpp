@@ -40,7 +40,7 @@ std::vector<Ref<Camera>> Camera::AllEnabled() {
 
 Ref<Camera> Camera::Main() {
   for (const Ref<Camera>& camera : Slot<EnabledSet<Camera>>()) {
-    if (camera->Owner().Tag() == "MainCamera") return camera;
+    if (camera->Owner().tag == "MainCamera") return camera;
   }
   return {};
 }
@@ -64,9 +64,7 @@ Mat4 Camera::ProjectionMatrix() const {
                          std::max(farClipPlane, nearClipPlane + 1e-3f));
 }
 
-Mat4 Camera::WorldToView() const {
-  return ViewMatrix(Owner().GetTransform().Position(), Owner().GetTransform().Rotation());
-}
+Mat4 Camera::WorldToView() const { return ViewMatrix(Owner().Position(), Owner().Rotation()); }
 
 Vec3 Camera::WorldToViewportPoint(Vec3 point) const {
   const Vec4 seen = WorldToView() * Vec4(point, 1), clip = ProjectionMatrix() * seen;
@@ -106,19 +104,20 @@ void Camera::DrawMesh(Ref<Mesh> mesh, const Mat4& model, Ref<Material> material,
 
 std::vector<Ref<ImageEffect>> Camera::ActiveEffects() const {
   std::vector<Ref<ImageEffect>> effects;
-  for (const Ref<ImageEffect> effect : Owner().FindAll<ImageEffect>()) {
+  for (const Ref<ImageEffect>& effect : Owner().GetAll<ImageEffect>()) {
     if (effect->IsEnabled() && effect->ChangesImage()) effects.push_back(effect);
   }
   return effects;
 }
 
 View Camera::CurrentView() const {
-  const Ref<PostProcessing> finish = Owner().Find<PostProcessing>();
+  const Ref<PostProcessing> finish = Owner().Get<PostProcessing>();
   const float exposure = finish && finish->IsEnabled() && finish->profile ? finish->profile->ExposureFactor() : 1;
   return {WorldToView(), ProjectionMatrix(), PixelRect(), 0, clearMode, backgroundColor, exposure};
 }
 
 Stage Camera::Gather() {
+  Owner().Notify(Notice::AboutToRender);
   aboutToRender.Raise();
   // Canvases run components' code while they lay out, so they come before any pointer to an asset is taken.
   std::vector<CameraDrawing> drawings;
@@ -174,7 +173,7 @@ void Camera::RenderWithEffects(const Stage& stage, RenderTexture& target,
 }
 
 void Camera::RenderToCube(RenderTexture& cube, int faceMask) {
-  DrawCube(Gather(), CurrentView(), Owner().GetTransform().Position(), {nearClipPlane, farClipPlane}, cube, faceMask);
+  DrawCube(Gather(), CurrentView(), Owner().Position(), {nearClipPlane, farClipPlane}, cube, faceMask);
 }
 
 Bitmap Camera::RenderToBitmap(Int2 size, int samples) {

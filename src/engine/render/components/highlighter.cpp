@@ -24,8 +24,8 @@ void Highlighter::FlashingOn(Color from, Color to, float frequency) {
 Outline Highlighter::CurrentOutline(int cullingMask) {
   const auto turn = static_cast<float>(std::fmod(Clock().UnscaledTime() * frequency_, 1.0));
   Outline outline{.color = Lerp(from_, to_, 0.5f - 0.5f * std::cos(2 * kPi * turn)), .seeThrough = seeThrough};
-  for (const Ref<Renderer> renderer : Owner().FindAllInChildren<Renderer>()) {
-    if (Slot<EnabledSet<Renderer>>().contains(renderer) && HasLayer(cullingMask, renderer->Owner().Layer())) {
+  for (const Ref<Renderer>& renderer : Owner().GetAllInChildren<Renderer>()) {
+    if (Slot<EnabledSet<Renderer>>().contains(renderer) && HasLayer(cullingMask, renderer->Owner().layer)) {
       renderer->AddItems(outline.items);
     }
   }

@@ -24,7 +24,7 @@ void Light::OnEnabled() { Slot<EnabledSet<Light>>().insert(this); }
 void Light::OnDisabled() { Slot<EnabledSet<Light>>().erase(this); }
 
 LightSource Light::Source() {
-  const auto& transform = Owner().GetTransform();
+  const auto& transform = Owner();
   return {kind,
           transform.Position(),
           transform.Rotation() * kForward,
@@ -46,7 +46,7 @@ void ReflectionProbe::OnEnabled() { Slot<EnabledSet<ReflectionProbe>>().insert(t
 void ReflectionProbe::OnDisabled() { Slot<EnabledSet<ReflectionProbe>>().erase(this); }
 
 ReflectionZone ReflectionProbe::Zone() {
-  const Vec3 position = Owner().GetTransform().Position();
+  const Vec3 position = Owner().Position();
   if (std::exchange(stale_, false)) {
     if (!cube_) cube_ = MakeAsset<RenderTexture>();
     cube_->size = Int2(Clamp(resolution, 16, 1024));
@@ -59,7 +59,7 @@ ReflectionZone ReflectionProbe::Zone() {
 void SceneLighting::Describe(TypeBuilder<SceneLighting>& type) { type.Fields(FIELD(settings)); }
 
 void SceneLighting::OnEnabled() {
-  Listen(Scenes().activeSceneChanged, &SceneLighting::Follow);
+  Listen(Scenes().onActiveChanged, &SceneLighting::Follow);
   Follow();
 }
 
@@ -70,7 +70,7 @@ void SceneLighting::OnDisabled() {
 }
 
 void SceneLighting::Follow() {
-  if (Owner().GetScene() != Scenes().Active()) return OnDisabled();
+  if (Owner().GetScene() != &Scenes().Active()) return OnDisabled();
   Slot<AppliedLighting>().from = this;
   Slot<Lighting>() = settings;
 }

@@ -23,7 +23,7 @@ void ParticleSystem::OnEnabled() {
 
 void ParticleSystem::SetPlaying(bool playing) {
   playing_ = playing;
-  for (const Ref<ParticleSystem> system : Owner().FindAllInChildren<ParticleSystem>()) system->playing_ = playing;
+  for (const Ref<ParticleSystem>& system : Owner().GetAllInChildren<ParticleSystem>()) system->playing_ = playing;
 }
 
 void ParticleSystem::OnFrame() {

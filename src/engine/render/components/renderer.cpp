@@ -37,18 +37,18 @@ void Renderer::SetSharedMaterial(Ref<Material> material) {
 
 Bounds Renderer::WorldBounds() {
   const Mesh* mesh = CurrentMesh();
-  return (mesh ? LocalBounds(*mesh) : Bounds()).Transformed(Owner().GetTransform().LocalToWorld());
+  return (mesh ? LocalBounds(*mesh) : Bounds()).Transformed(Owner().LocalToWorld());
 }
 
 void Renderer::AddItems(std::vector<DrawItem>& items) {
   const Mesh* mesh = CurrentMesh();
   if (!mesh || mesh->SubMeshCount() == 0) return;
-  const Mat4 model = Owner().GetTransform().LocalToWorld();
+  const Mat4 model = Owner().LocalToWorld();
   const Bounds bounds = LocalBounds(*mesh).Transformed(model);
   for (int slot = 0; slot < std::ssize(sharedMaterials); ++slot) {
     if (!sharedMaterials[slot]) continue;
     items.push_back({mesh, sharedMaterials[slot].Get(), std::min(slot, mesh->SubMeshCount() - 1), model, bounds,
-                     Owner().Layer(), sortingOrder, castShadows, receiveShadows, lightmapIndex, lightmapScaleOffset});
+                     Owner().layer, sortingOrder, castShadows, receiveShadows, lightmapIndex, lightmapScaleOffset});
   }
 }
 
@@ -67,14 +67,14 @@ void MeshFilter::Describe(TypeBuilder<MeshFilter>& type) {
 }
 
 const Mesh* MeshRenderer::CurrentMesh() {
-  const Ref<MeshFilter> filter = Owner().Find<MeshFilter>();
+  const Ref<MeshFilter> filter = Owner().Get<MeshFilter>();
   return filter ? filter->sharedMesh.Get() : nullptr;
 }
 
 SceneObject& CreatePrimitive(Primitive shape) {
-  SceneObject& object = SceneObject::Create(EnumName(shape));
-  object.Add<MeshFilter>().sharedMesh = PrimitiveMesh(shape);
-  object.Add<MeshRenderer>().SetSharedMaterial(MakeAsset<Material>());
+  SceneObject& object = *SceneObject::Create(EnumName(shape));
+  object.Add<MeshFilter>()->sharedMesh = PrimitiveMesh(shape);
+  object.Add<MeshRenderer>()->SetSharedMaterial(MakeAsset<Material>());
   return object;
 }
 

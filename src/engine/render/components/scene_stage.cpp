@@ -24,7 +24,7 @@ struct ScreenPicture {
 Stage GatherStage(int cullingMask) {
   Stage stage;
   for (const Ref<Renderer>& renderer : Slot<EnabledSet<Renderer>>()) {
-    if (HasLayer(cullingMask, renderer->Owner().Layer())) renderer->AddItems(stage.items);
+    if (HasLayer(cullingMask, renderer->Owner().layer)) renderer->AddItems(stage.items);
     renderer->AddEmission(stage.lights);
   }
   for (const Ref<Light>& light : Slot<EnabledSet<Light>>()) stage.lights.push_back(light->Source());
@@ -67,7 +67,7 @@ RenderTexture& DrawScreen() {
   screen.samples = hasEdges ? Slot<Quality>().Current().samples : 1;
   Painter(screen).Clear(kBlack);
   for (const Ref<Camera>& camera : cameras) {
-    if (camera) Guarded(camera.Get(), [&] { camera->Render(); });
+    if (camera && camera->IsActiveAndEnabled()) Guarded(camera.Get(), [&] { camera->Render(); });
   }
   screen.samples = 1;
   if (const auto& drawOverlay = Slot<CanvasSource>().drawOverlay) {

@@ -18,21 +18,21 @@ FinishImport ImportPicture(ImportSource source) {
 
 ImportedFile BuildModel(const std::string& name, ModelData& data) {
   const ModelAssets assets(data);
-  SceneObject& root = SceneObject::CreateDormant(name, nullptr);
+  std::unique_ptr<SceneObject> root = SceneObject::CreateDetached(name);
   std::vector<SceneObject*> objects;
   for (const ModelData::Node& node : data.nodes) {
-    SceneObject& object = SceneObject::CreateDormant(node.name, node.parent < 0 ? &root : objects.at(node.parent));
+    SceneObject& object = *SceneObject::Create(node.name, node.parent < 0 ? root.get() : objects.at(node.parent));
     objects.push_back(&object);
-    object.GetTransform().SetLocalPosition(node.position);
-    object.GetTransform().SetLocalRotation(node.rotation);
-    object.GetTransform().SetLocalScale(node.scale);
+    object.SetLocalPosition(node.position);
+    object.SetLocalRotation(node.rotation);
+    object.SetLocalScale(node.scale);
     if (node.shape < 0) continue;
-    object.Add<MeshFilter>().sharedMesh = assets.meshes.at(node.shape);
-    MeshRenderer& renderer = object.Add<MeshRenderer>();
+    object.Add<MeshFilter>()->sharedMesh = assets.meshes.at(node.shape);
+    MeshRenderer& renderer = *object.Add<MeshRenderer>();
     for (const int look : data.shapes.at(node.shape).looks)
       renderer.sharedMaterials.push_back(assets.materials.at(look));
   }
-  ImportedFile file{.root = root};
+  ImportedFile file{.root = std::move(root)};
   const auto add = [&](const auto& list) { file.parts.insert(file.parts.end(), list.begin(), list.end()); };
   add(assets.meshes);
   add(assets.materials);

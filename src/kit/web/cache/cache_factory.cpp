@@ -9,10 +9,10 @@ namespace {
 
 constexpr double kSecondsPerDay = 24 * 60 * 60;
 
-std::string Normalised(const veltora::Path& path) { return path.lexically_normal().string(); }
+std::string Normalised(const Path& path) { return path.lexically_normal().string(); }
 
 /// With a closing slash, so that it is a prefix of exactly the paths inside the folder.
-std::string NormalisedFolder(const veltora::Path& folder) { return Normalised(folder / ""); }
+std::string NormalisedFolder(const Path& folder) { return Normalised(folder / ""); }
 
 }  // namespace
 
@@ -47,7 +47,7 @@ void CacheFactory::OnQuit() {
 }
 
 CacheEntries CacheFactory::OpenDataBase() const {
-  const veltora::Path path = DataBasePath();
+  const Path path = DataBasePath();
   LogInfo("Openning Database for {}", cacheFolderSource);
   LogInfo("Database path {}", path.string());
   if (!FileExists(path)) {

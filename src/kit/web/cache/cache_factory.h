@@ -25,7 +25,7 @@ class CacheFactory : public Component {
   int maxCacheEntryCount = 50;  ///< The least recently used entries go first.
 
   void Init();
-  veltora::Path DataBasePath() const;
+  Path DataBasePath() const;
   /// Reads the index file, leaving out the entries that point outside the cache's folder.
   CacheEntries OpenDataBase() const;
   /// Drops the entries that have no file, applies the policies and deletes unknown files. It does not save.
@@ -36,14 +36,14 @@ class CacheFactory : public Component {
   std::int64_t TotalCacheSize();
 
   /// A new path for a file that is not yet fit for the cache. Whatever a crash leaves there goes at the next opening.
-  veltora::Path NewPartialFilePath() const;
+  Path NewPartialFilePath() const;
 
   static void Describe(TypeBuilder<CacheFactory>& type);
 
  protected:
   /// An unreadable index gives no entries.
-  virtual CacheEntries ReadIndex(const veltora::Path& path) const = 0;
-  virtual void WriteIndex(const CacheEntries& entries, const veltora::Path& path) const = 0;
+  virtual CacheEntries ReadIndex(const Path& path) const = 0;
+  virtual void WriteIndex(const CacheEntries& entries, const Path& path) const = 0;
 
   const CacheEntries& Entries();
   /// Null, after a log line that quotes `description`, when there is none.
@@ -59,8 +59,8 @@ class CacheFactory : public Component {
   void OnDisabled() override { CleanAndSave(); }
   void OnQuit() override;
 
-  veltora::Path Folder() const;
-  veltora::Path PartialFolder() const;
+  Path Folder() const;
+  Path PartialFolder() const;
   void Clean();
   void ApplySizePolicy();
   void ApplyCountPolicy();

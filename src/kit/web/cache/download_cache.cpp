@@ -19,12 +19,12 @@ const std::string& TagOf(const CacheEntry& entry) { return static_cast<const Dow
 
 void DownloadCacheFactory::Describe(TypeBuilder<DownloadCacheFactory>& type) { type.Base<CacheFactory>(); }
 
-CacheEntries DownloadCacheFactory::ReadIndex(const veltora::Path& path) const {
+CacheEntries DownloadCacheFactory::ReadIndex(const Path& path) const {
   auto index = XmlTools::DeserializeFile<DownloadItemCacheInfoXmlList>(path);
   return index ? std::move(index->entries) : CacheEntries();
 }
 
-void DownloadCacheFactory::WriteIndex(const CacheEntries& entries, const veltora::Path& path) const {
+void DownloadCacheFactory::WriteIndex(const CacheEntries& entries, const Path& path) const {
   XmlTools::Serialize(DownloadItemCacheInfoXmlList{{entries}}, path);
 }
 

@@ -38,8 +38,8 @@ class DownloadCacheFactory final : public CacheFactory {
   static void Describe(TypeBuilder<DownloadCacheFactory>& type);
 
  private:
-  CacheEntries ReadIndex(const veltora::Path& path) const override;
-  void WriteIndex(const CacheEntries& entries, const veltora::Path& path) const override;
+  CacheEntries ReadIndex(const Path& path) const override;
+  void WriteIndex(const CacheEntries& entries, const Path& path) const override;
 
   std::shared_ptr<CacheEntry> Search(const std::string& url, const std::string& tag);
   CacheEntries SearchTag(const std::string& tag);

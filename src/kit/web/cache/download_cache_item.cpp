@@ -1,6 +1,7 @@
 #include "kit/web/cache/download_cache_item.h"
 
 #include "engine/core/boundary.h"
+#include "engine/scene/background.h"
 #include "engine/scene/task.h"
 
 namespace veltora {
@@ -124,7 +125,7 @@ void DownloadCacheItem::Store(const HttpResponse& response) {
   std::error_code noSecondName;
   std::filesystem::create_hard_link(file, oldCopy, noSecondName);
   const OnExit dropOldCopy([&] {
-    if (!noSecondName) RunInBackground([oldCopy] { RemoveFile(oldCopy); });
+    if (!noSecondName) InBackground([oldCopy] { RemoveFile(oldCopy); });
   });
 
   entry.WriteCacheFrom(partialFile_);

@@ -102,12 +102,12 @@ void WebServiceCacheItem::Store(const HttpResponse& response) {
 
 void WebServiceCacheFactory::Describe(TypeBuilder<WebServiceCacheFactory>& type) { type.Base<CacheFactory>(); }
 
-CacheEntries WebServiceCacheFactory::ReadIndex(const veltora::Path& path) const {
+CacheEntries WebServiceCacheFactory::ReadIndex(const Path& path) const {
   auto index = XmlTools::DeserializeFile<WebServiceItemCacheInfoXmlList>(path);
   return index ? std::move(index->entries) : CacheEntries();
 }
 
-void WebServiceCacheFactory::WriteIndex(const CacheEntries& entries, const veltora::Path& path) const {
+void WebServiceCacheFactory::WriteIndex(const CacheEntries& entries, const Path& path) const {
   LogInfo("Save DataBase at : {}", path.string());
   XmlTools::Serialize(WebServiceItemCacheInfoXmlList{{entries}}, path);
 }

@@ -85,8 +85,8 @@ class WebServiceCacheFactory final : public CacheFactory {
   static void Describe(TypeBuilder<WebServiceCacheFactory>& type);
 
  private:
-  CacheEntries ReadIndex(const veltora::Path& path) const override;
-  void WriteIndex(const CacheEntries& entries, const veltora::Path& path) const override;
+  CacheEntries ReadIndex(const Path& path) const override;
+  void WriteIndex(const CacheEntries& entries, const Path& path) const override;
 
   std::shared_ptr<CacheEntry> Search(const WebServiceItemUrl& key);
 };
