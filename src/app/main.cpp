@@ -4,6 +4,7 @@
 #include "app/options.h"
 #include "app/start_up.h"
 #include "engine/content/content_library.h"
+#include "engine/input/devices/window_input.h"
 #include "engine/render/components/scene_stage.h"
 #include "engine/render/screen/screen.h"
 #include "engine/render/screen/window.h"
@@ -51,6 +52,7 @@ void Run(const std::vector<std::string>& arguments) {
   if (!options.home.empty()) Slot<Folders>().SetHome(options.home);
   Slot<Screen>().SetSize(options.size);
   StartUp();
+  ConnectWindowInput();
   Content().Open(options.contentFolder);
   options.headless ? Slot<Window>().RequireContext() : Slot<Window>().Open(Content().Settings().name);
   OpenFirstScene(options);

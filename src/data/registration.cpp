@@ -11,6 +11,7 @@
 #include "data/language/lang_code_binding.h"
 #include "data/links/open_web_link.h"
 #include "data/snapshots/data_sets.h"
+#include "data/snapshots/serialized_data_set_save_behaviour.h"
 #include "data/variables/color_assets.h"
 #include "data/variables/slider_variables.h"
 #include "engine/core/type_registry.h"
@@ -28,6 +29,7 @@ void RegisterData(TypeRegistry& types) {
   types.Add<LangCodeBinding, SceneNameBinding>();
   types.Add<SerializableDataSet, ResetDataSet>();
   types.Add<OpenWebLink>();
+  types.Add<SerializedDataSetSaveBehaviour>();
 }
 
 }  // namespace veltora

@@ -5,6 +5,8 @@
 #include "kit/actions/object_switches.h"
 #include "kit/authoring/filter_tags.h"
 #include "kit/curves/curve_behaviours.h"
+#include "kit/dispatch/command_args_dispatch.h"
+#include "kit/dispatch/keyboad_press_behaviour.h"
 #include "kit/messages/platform_filter_actions.h"
 #include "kit/messages/tag_action_message.h"
 #include "kit/messages/veltora_tag_component.h"
@@ -22,6 +24,7 @@ void RegisterKit(TypeRegistry& types) {
   types.Add<TagActionMessage, VeltoraTagComponent, PlaformFilterActions, PlaformFilterActiveGameObjects>();
   types.Add<DownloadCacheFactory, WebServiceCacheFactory>();
   types.Add<ServerPathSO, ServerPathSingleton, VeltoraStreamingAssetsMap>();
+  types.Add<CommandArgsDispatch, KeyboadPressBehaviour>();
 }
 
 }  // namespace veltora

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <map>
+
+#include "engine/input/pointers/pointer.h"
+#include "engine/ui/events/pointer_events.h"
+
+namespace veltora {
+
+/// Fills in `hit` with the topmost interface element at a screen position; false when there is none.
+bool HitInterface(Vec2 position, PointerHit& hit);
+
+/// Turns the mouse and the fingers into the interface's events: `Slot<PointerDispatch>()`. A scene needs no object for
+/// it.
+class PointerDispatch {
+ public:
+  /// The frame loop calls it.
+  void Advance();
+
+ private:
+  /// A finger or a mouse button.
+  struct Channel {
+    PointerEvent event;
+    bool down = false;
+    std::vector<Ref<SceneObject>> entered;  ///< Innermost first.
+    Ref<SceneObject> origin, pressed, clickable, dragged;
+    Ref<Camera> pressCamera;
+  };
+  struct LastPress {
+    Ref<SceneObject> object;
+    Vec2 position;
+    double time = 0;
+    int count = 0;
+  };
+
+  void FollowMouse();
+  void FollowFinger(const Touch& touch);
+  void FollowPinch();
+  static void MoveTo(Channel& channel, Vec2 position, Vec2 delta, const PointerHit& hit);
+  static void Hover(Channel& channel, const Ref<SceneObject>& object);
+  void Press(Channel& channel);
+  static void Drag(Channel& channel);
+  static void BeginDrag(Channel& channel);
+  static void Release(Channel& channel, bool cancelled);
+
+  std::map<int, Channel> channels_;
+  LastPress lastPress_;
+};
+
+}  // namespace veltora

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/ui/events/pointer_events.h"
+
+namespace veltora {
+
+/// The one object that the keyboard acts on. Tab moves it through the controls that a pointer could reach too, in the
+/// order of the hierarchy; a control behind a dialog is skipped, and takes no keys.
+class InterfaceSelection {
+ public:
+  const Ref<SceneObject>& Selected() const { return selected_; }
+  /// None clears the selection.
+  void Select(const Ref<SceneObject>& object) { Change(object, false); }
+  /// Selects the nearest object at or above `pressed` that can be selected, or none.
+  void SelectByPress(const Ref<SceneObject>& pressed);
+  void SelectNext(bool backwards = false);
+  /// Someone who steers by keyboard has to see the selection; after a click it would only look stuck.
+  bool WasMadeByKeyboard() const { return byKeyboard_; }
+
+  /// Hands this frame's keystrokes out; the frame loop calls it.
+  void Advance();
+
+ private:
+  void Change(Ref<SceneObject> object, bool byKeyboard);
+  void Handle(const Keystroke& stroke);
+
+  Ref<SceneObject> selected_;
+  bool byKeyboard_ = false;
+};
+
+inline InterfaceSelection& Selection() { return Slot<InterfaceSelection>(); }
+
+}  // namespace veltora

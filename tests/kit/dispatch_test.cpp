@@ -1,0 +1,41 @@
+#include "engine/input/devices/input.h"
+#include "engine/system/invocation.h"
+#include "kit/dispatch/keyboad_press_behaviour.h"
+#include "support/test_app.h"
+
+namespace veltora {
+namespace {
+
+TEST(DispatchTest, CommandLineOptionsReachTheirHooks) {
+  TestApp app;
+  Slot<Invocation>().arguments = {"veltora", "-kiosk", "-level", "3"};
+  app.Load(R"([{"name": "Menu"}, {"name": "Help", "active": false}, {"name": "Options", "components": {
+      "CommandArgsDispatch": {
+        "commandFlags": [{"flag": "-kiosk", "stateEventInv": {"target": "#Menu", "call": "SetActive"}},
+                         {"flag": "-quiet", "stateEventFalse": {"target": "#Help", "call": "SetActive", "with": true}}],
+        "commandInt": [{"flag": "-level", "stateEvent": {"target": "#Menu", "call": "layer"}},
+                       {"flag": "-floor", "defaultValue": 7, "stateEvent": {"target": "#Help", "call": "layer"}}]}}}])");
+  EXPECT_FALSE(app.Find("Menu")->IsActiveSelf());
+  EXPECT_TRUE(app.Find("Help")->IsActiveSelf());
+  EXPECT_EQ(app.Find("Menu")->layer, 3);
+  EXPECT_EQ(app.Find("Help")->layer, 7);
+}
+
+TEST(DispatchTest, AKeyCombinationCountsForOneFrameOrWhileHeld) {
+  TestApp app;
+  app.Load(R"([{"name": "Keys", "components": {"KeyboadPressBehaviour": {"keyItems": [
+      {"keys": ["LeftControl", "P"]}, {"keys": ["LeftControl", "P"], "checkFramePress": false}]}}}])");
+  const auto& items = app.Find<KeyboadPressBehaviour>("Keys")->keyItems;
+  const auto after = [&](KeyChanged change) {
+    Input().Post(change);
+    app.Step();
+    return std::pair(items[0].State(), items[1].State());
+  };
+  EXPECT_EQ(after({Key::P, true}), std::pair(false, false));
+  EXPECT_EQ(after({Key::LeftControl, true}), std::pair(true, true));
+  EXPECT_EQ(after({Key::Q, true}), std::pair(false, true));
+  EXPECT_EQ(after({Key::P, false}), std::pair(false, false));
+}
+
+}  // namespace
+}  // namespace veltora
