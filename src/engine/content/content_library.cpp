@@ -15,6 +15,22 @@
 #include "engine/text/localization/term_source.h"
 
 namespace veltora {
+namespace {
+
+/// Whether there is a handle to the object, beyond the caller's `ownHandles`, or to anything in it.
+bool IsReferredTo(const SceneObject& object, long ownHandles = 0) {
+  const auto handlesTo = [](const Object& target) { return target.GetLifeline().use_count() - 1; };
+  if (handlesTo(object) > ownHandles) return true;
+  for (const auto& component : object.Components()) {
+    if (handlesTo(*component) > 0) return true;
+  }
+  for (int i = 0; i < object.ChildCount(); ++i) {
+    if (IsReferredTo(object.Child(i))) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 void ApplicationSettings::Describe(TypeBuilder<ApplicationSettings>& type) {
   type.Fields(FIELD(name), FIELD(company), FIELD(version), FIELD(scenes));
@@ -56,6 +72,13 @@ void ContentLibrary::AddBundle(std::shared_ptr<Package> bundle) {
 }
 
 void ContentLibrary::RemoveBundle(const Package& bundle) {
+  for (const Ref<SceneObject>& stray : std::exchange(strayTemplates_, {})) {
+    if (!stray) continue;
+    IsReferredTo(*stray, 1) ? strayTemplates_.push_back(stray) : stray->DestroyNow();
+  }
+  for (const auto& [path, loaded] : bundle.AllLoaded()) {
+    if (loaded.root) strayTemplates_.push_back(loaded.root);
+  }
   std::erase_if(bundles_, [&](const auto& known) { return known.get() == &bundle; });
 }
 

@@ -55,6 +55,8 @@ class ContentLibrary {
   Package installation_;
   std::vector<std::shared_ptr<Package>> bundles_;
   std::map<std::pair<std::uint64_t, const TypeInfo*>, WeakAsset> converted_;  ///< By source and type.
+  /// Templates and models of unloaded bundles. Each later unload frees those that nothing refers to.
+  std::vector<Ref<SceneObject>> strayTemplates_;
   SceneLinks links_;
   bool languageRestored_ = false;
 };

@@ -3,11 +3,12 @@
 #include "engine/content/importers.h"
 #include "engine/content/text_asset.h"
 #include "engine/core/type_registry.h"
+#include "engine/text/localization/term_source.h"
 
 namespace veltora {
 
 void RegisterContent(TypeRegistry& types) {
-  types.Add<TextAsset>();
+  types.Add<TextAsset, TermSource>();
   TextAsset::AddImporters(Slot<Importers>());
 }
 

@@ -9,10 +9,10 @@ namespace veltora {
 namespace {
 
 /// Runs `load` as one piece of loading that wants a `type`.
-void LoadTyped(const TypeInfo& type, FunctionRef<void(Loading&, const Wanted&)> load) {
+void LoadTyped(const TypeInfo& type, FunctionRef<void(Loading&, const Wanted&)> load, DecodedFiles decoded = {}) {
   const auto accepts = [&](const Object& found) { return found.Type().Is(type); };
   const auto describe = [&] { return type.Name(); };
-  Loading loading(Content());
+  Loading loading(Content(), std::move(decoded));
   const OnExit finish([&] { loading.Finish(); });
   load(loading, {accepts, &type, describe});
 }
@@ -23,20 +23,36 @@ std::string ResourcePath(std::string_view path) {
   return full;
 }
 
-}  // namespace
+std::vector<ContentFile> Candidates(std::string_view path, const TypeInfo& type) {
+  std::vector<ContentFile> files = Content().FilesNamed(nullptr, ResourcePath(path));
+  std::erase_if(files, [&](const ContentFile& file) { return !MayOffer(file, type); });
+  return files;
+}
 
-Ref<Object> LoadResource(std::string_view path, const TypeInfo& type) {
+Ref<Object> LoadFirst(std::string_view path, const TypeInfo& type, DecodedFiles decoded) {
   Ref<Object> found;
-  LoadTyped(type, [&](Loading& loading, const Wanted& wanted) {
-    for (const ContentFile& file : Content().FilesNamed(nullptr, ResourcePath(path))) {
-      if (found || !MayOffer(file, type)) continue;
+  const auto load = [&](Loading& loading, const Wanted& wanted) {
+    for (const ContentFile& file : Candidates(path, type)) {
+      if (found) break;
       Guarded(nullptr, [&] {
         const std::vector<Ref<Object>> offered = loading.LoadAllFrom(file, wanted);
         if (!offered.empty()) found = offered.front();
       });
     }
-  });
+  };
+  LoadTyped(type, load, std::move(decoded));
   return found;
+}
+
+}  // namespace
+
+Ref<Object> LoadResource(std::string_view path, const TypeInfo& type) { return LoadFirst(path, type, {}); }
+
+Task<Ref<Object>> LoadResourceAsync(std::string path, const TypeInfo& type) {
+  const Task<DecodedFiles> decoding = DecodeAhead(Candidates(path, type));
+  co_await NextFrame();
+  co_await Until([&] { return decoding.IsDone(); });
+  co_return LoadFirst(path, type, std::move(decoding.Result()));
 }
 
 std::vector<Ref<Object>> LoadAllResources(std::string_view folder, const TypeInfo& type) {

@@ -8,6 +8,7 @@
 namespace veltora {
 
 Ref<Object> LoadResource(std::string_view path, const TypeInfo& type);
+Task<Ref<Object>> LoadResourceAsync(std::string path, const TypeInfo& type);
 std::vector<Ref<Object>> LoadAllResources(std::string_view folder, const TypeInfo& type);
 Ref<Object> LoadContent(std::string_view reference, const TypeInfo& type);
 
@@ -17,11 +18,10 @@ Ref<T> LoadResource(std::string_view path) {
   return LoadResource(path, TypeOf<T>()).template As<T>();
 }
 
-/// The same, in a later frame.
+/// The same, in a later frame; the decoding is done on worker threads.
 template <class T>
 Task<Ref<T>> LoadResourceAsync(std::string path) {
-  co_await NextFrame();
-  co_return LoadResource<T>(path);
+  co_return (co_await LoadResourceAsync(std::move(path), TypeOf<T>())).template As<T>();
 }
 
 /// Every `T` in a folder below "resources/" and its sub-folders, in the order of their paths.

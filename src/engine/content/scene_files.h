@@ -5,22 +5,20 @@
 
 namespace veltora {
 
-/// Gives the scene layer the scene files of the installation and the loaded bundles.
+/// Fills a dormant scene from a file, and loads and enables its assets. Mistakes are logged and the rest is built;
+/// a file that is not JSON throws. Returns the new roots.
+std::vector<Ref<SceneObject>> BuildScene(const ContentFile& file, Scene& scene, DecodedFiles decoded = {});
+
+/// The scenes of the installation and of the loaded bundles.
 class SceneFiles final : public SceneSource {
  public:
   std::vector<std::string> BuildOrder() const override;
   bool Has(std::string_view name) const override;
-  /// Mistakes are logged and the rest is built; a file that is not JSON throws.
   void Build(std::string_view name, Scene& scene) override;
-  /// Decodes the models and pictures that the scene names, on worker threads.
   Task<> Prepare(std::string name) override;
 
  private:
-  std::string preparedScene_;
-  DecodedFiles prepared_;
+  std::map<std::string, Task<DecodedFiles>, std::less<>> preparations_;
 };
-
-/// Fills `scene` with the dormant objects of one file, whose assets it loads and enables.
-void BuildScene(const ContentFile& file, Scene& scene, DecodedFiles decoded = {});
 
 }  // namespace veltora

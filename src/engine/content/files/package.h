@@ -55,6 +55,7 @@ class Package {
   explicit Package(std::shared_ptr<const ContentFiles> files) : files_(std::move(files)) {}
 
   const ContentFiles& Files() const { return *files_; }
+  const std::shared_ptr<const ContentFiles>& SharedFiles() const { return files_; }
   void ReplaceFiles(std::shared_ptr<const ContentFiles> files);
 
   /// Throws an error that names the file and the position.

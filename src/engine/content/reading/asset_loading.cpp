@@ -139,7 +139,7 @@ Ref<Asset> Loading::LoadImported(const ContentFile& file, std::string_view name,
 void Loading::Import(const ContentFile& file) {
   ImportedFile made;
   try {
-    auto decoded = decoded_.extract(file);
+    auto decoded = decoded_.extract({file.package->SharedFiles(), file.path});
     made = decoded ? decoded.mapped()() : file.package->Decoder(file.path)()();
   } catch (const std::exception& error) {
     throw Error("cannot import {}: {}", file.package->Files().Location(file.path), error.what());

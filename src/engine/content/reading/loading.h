@@ -5,13 +5,14 @@
 
 #include "engine/content/files/package.h"
 #include "engine/content/reading/scene_links.h"
+#include "engine/scene/task.h"
 
 namespace veltora {
 
 class ContentLibrary;
 
 /// Files whose slow part of importing is done, or has failed; the step then throws.
-using DecodedFiles = std::map<ContentFile, FinishImport>;
+using DecodedFiles = std::map<std::pair<std::shared_ptr<const ContentFiles>, std::string>, FinishImport>;
 
 /// One piece of loading from start to end: a scene or a resource, with all the files that it draws on.
 /// Mistakes in content are logged, each once, and the rest is still loaded.
@@ -77,5 +78,8 @@ class Loading {
 
 /// Whether a file could offer something of `wanted`, judged by its name alone.
 bool MayOffer(const ContentFile& file, const TypeInfo& wanted);
+
+/// Decodes on worker threads the models, pictures and sounds that loading `files` would have to import.
+Task<DecodedFiles> DecodeAhead(std::vector<ContentFile> files);
 
 }  // namespace veltora

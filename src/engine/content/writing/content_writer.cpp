@@ -105,16 +105,16 @@ ContentWriter::ContentWriter() : links_(Content().Links().All()) {
   }
 }
 
-Json ContentWriter::WriteScene(std::span<SceneObject* const> roots, const ObjectNames* ids) {
+Json ContentWriter::WriteScene(std::span<const Ref<SceneObject>> roots, const ObjectNames* ids) {
   NameObjects(roots, ids);
   Json scene = Json::Array();
-  for (SceneObject* root : roots) scene.Append(WriteObject(*root));
+  for (const Ref<SceneObject>& root : roots) scene.Append(WriteObject(*root));
   return scene;
 }
 
-void ContentWriter::NameObjects(std::span<SceneObject* const> roots, const ObjectNames* ids) {
+void ContentWriter::NameObjects(std::span<const Ref<SceneObject>> roots, const ObjectNames* ids) {
   std::vector<SceneObject*> objects;
-  for (SceneObject* root : roots) CollectTree(*root, objects);
+  for (const Ref<SceneObject>& root : roots) CollectTree(*root, objects);
   std::unordered_map<std::string, int> uses;
   for (const SceneObject* object : objects) ++uses[object->name];
   for (const auto& [id, object] : ids ? ids->Ids() : decltype(ids->Ids())()) {

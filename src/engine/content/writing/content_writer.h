@@ -18,13 +18,13 @@ class ContentWriter {
 
   /// A scene of these objects, with the `ids` they were loaded with. References to objects outside them become none,
   /// unless content wrote them as references into another scene.
-  Json WriteScene(std::span<SceneObject* const> roots, const ObjectNames* ids = nullptr);
+  Json WriteScene(std::span<const Ref<SceneObject>> roots, const ObjectNames* ids = nullptr);
   /// The asset's type and fields.
   Json WriteAsset(Asset& asset);
   Json WriteValue(const ValueType& type, const void* value);
 
  private:
-  void NameObjects(std::span<SceneObject* const> roots, const ObjectNames* ids);
+  void NameObjects(std::span<const Ref<SceneObject>> roots, const ObjectNames* ids);
   Json WriteObject(SceneObject& object);
   void WriteFields(Object& object, Json& fields);
   Json WriteRecord(Instance record);

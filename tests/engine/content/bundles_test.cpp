@@ -1,0 +1,153 @@
+#include <gmock/gmock.h>
+
+#include <thread>
+
+#include "data/variables/variables.h"
+#include "engine/content/bundle.h"
+#include "engine/content/importers.h"
+#include "engine/content/resources.h"
+#include "engine/formats/zip.h"
+#include "engine/scene/instantiate.h"
+#include "engine/text/localization/localization.h"
+#include "wired.h"
+
+namespace veltora {
+namespace {
+
+using testing::HasSubstr;
+using Files = std::map<std::string, std::string>;
+
+const Files kProduct{{"pump.scene.json", R"([{"name": "Pump", "template": "@part",
+                             "components": {"Wired": {"speed": "@speed", "target": "@part"}}}])"},
+                     {"part.template.json", R"({"components": {"Wired": {"notes": "@notes"}}})"},
+                     {"speed.asset.json", R"({"type": "FloatVariable", "defaultValue": 3})"},
+                     {"notes.txt", "oil weekly"},
+                     {"resources/texts.asset.json",
+                      R"({"type": "TermSource", "languages": ["en"], "terms": {"pump": ["Water pump"]}})"}};
+
+Path Packed(const TestApp& app, const Files& files) {
+  WriteFile(app.Home() / "product", MakeZip(files));
+  return app.Home() / "product";
+}
+
+TEST(Bundles, AScenePlaysFromABundleWhoseFileHasBeenReplaced) {
+  WiredApp app;
+  app.Write("notes.txt", "the installation's");
+  const Task<Ref<Bundle>> loading = Bundle::LoadAsync(Packed(app, kProduct));
+  EXPECT_FALSE(loading.IsDone());
+  ASSERT_TRUE(app.StepUntil([&] { return loading.IsDone(); }));
+  Packed(app, {{"other.txt", "newer"}});
+
+  const SceneRequest request = Scenes().LoadAsync("pump");
+  ASSERT_TRUE(app.StepUntil([&] { return request.IsDone(); }));
+  const Ref<Wired> pump = app.Find<Wired>("Pump");
+  EXPECT_EQ(pump->notes->text, "oil weekly");
+  EXPECT_EQ(pump->speed.Value(), 3);
+  EXPECT_EQ(Translate("pump"), "Water pump");
+
+  const Ref<FloatVariable> speed = LoadContent<FloatVariable>("@speed");
+  loading.Result()->Unload(true);
+  EXPECT_FALSE(speed || pump->notes || pump->target || loading.Result());
+  EXPECT_FALSE(Scenes().CanLoad("pump"));
+  EXPECT_EQ(Translate("pump"), "pump");
+}
+
+TEST(Bundles, TemplatesOutliveTheirBundleOnlyWhileTheyAreUsed) {
+  WiredApp app;
+  const Path file = Packed(app, kProduct);
+  Ref<SceneObject> kept;
+  for (int visit = 0; visit < 5; ++visit) {
+    const Ref<Bundle> bundle = Bundle::Load(file);
+    const Ref<SceneObject> part = LoadContent<SceneObject>("@part");
+    if (!kept) kept = part;
+    bundle->Unload(false);
+    app.Step();
+  }
+  EXPECT_EQ(Instantiate(kept)->Get<Wired>()->notes->text, "oil weekly");
+  EXPECT_LE(Scenes().Templates().Roots().size(), 2);
+}
+
+TEST(Bundles, AHostileOrDamagedBundleIsRefused) {
+  const TestApp app;
+  const std::string whole = MakeZip(kProduct);
+  const std::pair<std::string, const char*> kCases[] = {
+      {MakeZip({{"a/../../escape.txt", "x"}}), "not allowed"},
+      {MakeZip({{"/etc/escape.txt", "x"}}), "not allowed"},
+      {MakeZip({{"..\\escape.txt", "x"}}), "not allowed"},
+      {MakeZip({{"bomb.txt", std::string(90 << 20, '0')}}), "inflates too far"},
+      {whole.substr(0, whole.size() / 2), "product"},
+  };
+  for (const auto& [bytes, reason] : kCases) {
+    WriteFile(app.Home() / "product", bytes);
+    EXPECT_THAT([&] { Bundle::Load(app.Home() / "product"); }, testing::ThrowsMessage<Error>(HasSubstr(reason)));
+  }
+}
+
+TEST(Bundles, TemplatesThatMultiplyWithoutBoundAreCutOff) {
+  TestApp app;
+  Files files{{"t0.template.json", "{}"}, {"bomb.scene.json", R"([{"template": "@t40"}])"}};
+  for (int level = 1; level <= 40; ++level) {
+    files[fmt::format("t{}.template.json", level)] =
+        fmt::format(R"({{"children": [{{"template": "@t{0}"}}, {{"template": "@t{0}"}}]}})", level - 1);
+  }
+  Bundle::Load(Packed(app, files));
+  Scenes().Load("bomb", LoadMode::Additive);
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("too many objects"));
+}
+
+TEST(Resources, AreFoundByPathAndTypeInFixedOrder) {
+  TestApp app;
+  app.Write("resources/help/b.txt", "B");
+  app.Write("resources/help/a.txt",
+            "\xEF\xBB\xBF"
+            "A");
+  app.Write("resources/help/a.asset.json", R"({"type": "FloatVariable", "defaultValue": 2})");
+  app.Write("resources/helpers.txt", "not in the folder");
+
+  EXPECT_EQ(LoadResource<TextAsset>("help/a")->text, "A");
+  EXPECT_EQ(LoadResource<FloatVariable>("help/a")->Value(), 2);
+  EXPECT_FALSE(LoadResource<FloatVariable>("help/b"));
+  std::string all;
+  for (const Ref<TextAsset>& text : LoadAllResources<TextAsset>("help")) all += text->text;
+  EXPECT_EQ(all, "AB");
+}
+
+TEST(Resources, AsynchronousLoadsDecodeOffTheMainThreadAndReportDamage) {
+  WiredApp app;
+  Slot<Importers>().Add<TextAsset>({".slow"}, [main = std::this_thread::get_id()](ImportSource source) -> FinishImport {
+    if (source.bytes.empty()) throw Error("it is empty");
+    return [text = std::this_thread::get_id() == main ? "main" : "worker"] {
+      const Ref<TextAsset> asset = MakeAsset<TextAsset>();
+      asset->text = text;
+      return ImportedFile{.main = asset};
+    };
+  });
+  for (const char* path : {"resources/good.slow", "inner.slow"}) app.Write(path, "x");
+  app.Write("resources/bad.slow", "");
+  app.Write("part.template.json", R"({"components": {"Wired": {"notes": "@inner"}}})");
+  app.Write("next.scene.json", R"([{"name": "Part", "template": "@part"}])");
+
+  const auto good = LoadResourceAsync<TextAsset>("good");
+  const auto bad = LoadResourceAsync<TextAsset>("bad");
+  const auto missing = LoadResourceAsync<TextAsset>("missing");
+  const SceneRequest scene = Scenes().LoadAsync("next");
+  EXPECT_FALSE(missing.IsDone());
+  ASSERT_TRUE(app.StepUntil([&] { return good.IsDone() && bad.IsDone() && missing.IsDone() && scene.IsDone(); }));
+  EXPECT_EQ(good.Result()->text, "worker");
+  EXPECT_EQ(app.Find<Wired>("Part")->notes->text, "worker");
+  EXPECT_FALSE(bad.Result() || missing.Result());
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("bad.slow: it is empty"));
+}
+
+TEST(Resources, TermSourcesAreKnownFromTheStartInTheRememberedLanguage) {
+  TestApp app;
+  app.Write("resources/texts.asset.json",
+            R"({"type": "TermSource", "languages": ["en", "fr"], "terms": {"OK": ["Fine", "Bien"]}})");
+  EXPECT_EQ(Translate("OK"), "Fine");
+  Localization().SetCurrentLanguage("fr");
+  app.Restart();
+  EXPECT_EQ(Translate("OK"), "Bien");
+}
+
+}  // namespace
+}  // namespace veltora

@@ -1,0 +1,101 @@
+#include <gmock/gmock.h>
+
+#include "data/variables/variables.h"
+#include "engine/content/resources.h"
+#include "engine/content/writing/content_writer.h"
+#include "engine/scene/instantiate.h"
+#include "wired.h"
+
+namespace veltora {
+namespace {
+
+using testing::HasSubstr;
+
+constexpr char kRow[] = R"({"components": {"Wired": {"count": 1, "partner": "#Cell",
+                                                     "onCounted": {"target": "#Cell", "call": "Count"}}},
+  "children": [{"name": "Cell", "components": {"Wired": {}, "Wired#2": {}}}]})";
+
+constexpr char kRows[] = R"({"assets": {"speed": {"type": "FloatVariable", "defaultValue": 4}}, "objects": [
+  {"name": "A", "template": "@ui/row", "position": [1, 2, 3],
+   "components": {"Wired": {"speed": "@#speed", "serial": 18446744073709551615, "target": "#B/Cell"}},
+   "overrides": {"Cell:Wired": {"count": 10}, "Cell:Wired#2": null}},
+  {"name": "B", "template": "@ui/row", "active": false, "components": {"Wired": {"target": "@ui/row"}}}]})";
+
+TEST(SceneFiles, EachPlacedTemplateIsWiredToItselfAndTakesItsOwnOverrides) {
+  WiredApp app;
+  app.Write("ui/row.template.json", kRow);
+  app.Load(kRows);
+
+  const Ref<Wired> a = app.Find<Wired>("A");
+  EXPECT_TRUE(a->IsActiveAndEnabled());
+  EXPECT_EQ(a->Owner().Position(), Vec3(1, 2, 3));
+  EXPECT_EQ(a->serial, 18446744073709551615u);
+  EXPECT_EQ(a->target, app.Find("B/Cell"));
+  LoadContent<FloatVariable>("@inline1#speed")->SetValue(7);
+  EXPECT_EQ(a->speed.Value(), 7);
+  a->Count(2);
+  EXPECT_EQ(app.Find<Wired>("A/Cell")->count, 13);
+  EXPECT_EQ(app.Find<Wired>("B/Cell")->count, 0);
+  EXPECT_EQ(app.Find("A/Cell")->Components().size(), 1);
+  EXPECT_EQ(app.Find("B/Cell")->Components().size(), 2);
+
+  const Ref<SceneObject> dormant = app.Find<Wired>("B")->target;
+  EXPECT_FALSE(dormant->Get<Wired>()->IsCreated());
+  const Ref<SceneObject> copy = Instantiate(dormant);
+  EXPECT_EQ(copy->Get<Wired>()->partner, copy->Child(0).Get<Wired>());
+}
+
+TEST(SceneFiles, ASavedSceneLoadsWithTheSameWiring) {
+  WiredApp app;
+  app.Write("ui/row.template.json", kRow);
+  const Json saved = ContentWriter().WriteScene(app.Load(kRows)->Roots());
+  app.Write("saved.scene.json", saved.Write());
+  Scenes().Load("saved");
+  app.Step();
+
+  app.Find<Wired>("A")->Count(2);
+  EXPECT_EQ(app.Find<Wired>("A/Cell")->count, 13);
+  EXPECT_EQ(app.Find<Wired>("A")->speed.Value(), 4);
+  EXPECT_EQ(app.Find<Wired>("A")->target, app.Find("B/Cell"));
+  EXPECT_FALSE(Scenes().Find("saved")->Find("B")->IsActiveSelf());
+}
+
+TEST(SceneFiles, AMistakeIsReportedWithFileAndPositionAndTheRestLoads) {
+  const std::pair<const char*, const char*> kCases[] = {
+      {R"("components": {"Wired": {"cuont": 1}})", R"(:2:26: Wired has no field "cuont"; did you mean "count"?)"},
+      {R"("components": {"Wired": {"count": "x"}})", ":2:35: expected"},
+      {R"("components": {"Wired": {"count": 3000000000}})", ":2:35: expected"},
+      {R"("components": {"Wierd": {}})", R"(:2:16: there is no type "Wierd")"},
+      {R"("components": {"Wired": {"target": "#Gone"}})", R"(:2:36: there is no object "Gone")"},
+      {R"("components": {"Wired": {"partner": "#Last"}})", R"(:2:37: "Last" has no Wired)"},
+      {R"("components": {"Wired": {"notes": "@gone"}})", R"(:2:35: there is no file "gone")"},
+      {R"("components": {"Wired": {"onCounted": {"call": "Jump"}}})", R"(:2:39: "First" has no operation "Jump")"},
+      {R"("template": "@loop")", R"(loop.template.json:1:28: the template "loop" contains itself)"},
+      {R"("template": "@broken")", "broken.template.json:1:10:"},
+  };
+  for (const auto& [member, message] : kCases) {
+    WiredApp app;
+    app.Write("loop.template.json", R"({"children": [{"template": "@loop"}]})");
+    app.Write("broken.template.json", R"({"name": })");
+    app.Load(fmt::format("[{{\"name\": \"First\",\n{}}}, {{\"name\": \"Last\"}}]", member));
+    EXPECT_THAT(app.log.TakeErrors(), HasSubstr(message[0] == ':' ? std::string(".scene.json") + message : message));
+    EXPECT_TRUE(app.Find("Last")->IsActiveInHierarchy());
+  }
+}
+
+TEST(SceneFiles, AReferenceIntoAnotherSceneFollowsThatScene) {
+  WiredApp app;
+  app.Write("other.scene.json", R"([{"name": "Far", "components": {"Wired": {}}}])");
+  app.Load(R"([{"name": "Near", "components": {"Wired": {"partner": "other#Far"}}}])");
+  const Ref<Wired> near = app.Find<Wired>("Near");
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_FALSE(near->partner);
+    Scenes().Load("other", LoadMode::Additive);
+    EXPECT_EQ(near->partner, app.Find<Wired>("Far"));
+    Scenes().Unload(Scenes().Find("other"));
+    app.Step();
+  }
+}
+
+}  // namespace
+}  // namespace veltora

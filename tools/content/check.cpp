@@ -1,0 +1,85 @@
+#include "commands.h"
+#include "engine/content/content_library.h"
+#include "engine/content/files/content_path.h"
+#include "engine/content/scene_files.h"
+
+namespace veltora {
+namespace {
+
+/// Also loads the assets of a file that nothing refers to.
+void CheckFile(const ContentFile& file, std::vector<Ref<SceneObject>>& sceneRoots) {
+  const auto anything = [](const Object&) { return true; };
+  const auto describe = [] { return std::string("asset"); };
+  const Wanted wanted{anything, nullptr, describe};
+  Loading loading(Content());
+  const OnExit finish([&] { loading.Finish(); });
+  switch (KindOfContent(file.path)) {
+    case ContentKind::Scene:
+      std::ranges::move(BuildScene(file, Scenes().Templates()), std::back_inserter(sceneRoots));
+      for (const JsonMember& asset : file.package->Parse(file.path).root["assets"].Members()) {
+        loading.LoadFrom(file, {.name = asset.name}, wanted);
+      }
+      break;
+    case ContentKind::Settings:
+      file.package->Parse(file.path);
+      break;
+    case ContentKind::Imported:
+      if (Slot<Importers>().Find(file.path)) loading.LoadAllFrom(file, wanted);
+      break;
+    default:
+      loading.LoadAllFrom(file, wanted);
+  }
+}
+
+class Checker {
+ public:
+  /// Returns the roots of the package's scenes.
+  std::vector<Ref<SceneObject>> CheckPackage(Package& package) {
+    std::vector<Ref<SceneObject>> roots;
+    for (const std::string& path : package.Files().Paths()) {
+      if (KindOfContent(path) == ContentKind::Scene) scenes_.emplace(NameOfContent(path));
+      Guarded(nullptr, [&] { CheckFile({&package, path}, roots); });
+    }
+    for (const SceneLink& link : Content().Links().All()) {
+      linkedScenes_[link.location] = ReferenceText::Parse(link.written).file;
+    }
+    return roots;
+  }
+
+  /// Each product is seen alone, as it is when a customer opens it.
+  void CheckProduct(const std::string& product) {
+    const std::vector<Path> layers = SplitLayers(product);
+    const bool isFolder = std::ranges::any_of(layers, FolderExists);
+    const auto package =
+        std::make_shared<Package>(isFolder ? ContentFiles::OfFolders(layers) : ContentFiles::OfArchive(product));
+    Content().AddBundle(package);
+    for (const Ref<SceneObject>& root : CheckPackage(*package)) root->DestroyNow();
+    package->DestroyLoaded();
+    Content().RemoveBundle(*package);
+  }
+
+  void CheckSceneNames() const {
+    for (const auto& [location, scene] : linkedScenes_) {
+      if (!scenes_.contains(scene)) LogError("{}: there is no scene \"{}\"", location, scene);
+    }
+    for (const std::string& scene : Content().Settings().scenes) {
+      if (!Content().FindScene(scene)) LogError("{}: there is no scene \"{}\"", kApplicationFile, scene);
+    }
+  }
+
+ private:
+  std::set<std::string> scenes_;
+  std::map<std::string, std::string> linkedScenes_;  ///< By the place that names them.
+};
+
+}  // namespace
+
+void Check(const std::string& folders, std::span<const std::string> products) {
+  Content().Open(folders);
+  Checker checker;
+  checker.CheckPackage(Content().Installation());
+  for (const std::string& product : products) Guarded(nullptr, [&] { checker.CheckProduct(product); });
+  checker.CheckSceneNames();
+}
+
+}  // namespace veltora
