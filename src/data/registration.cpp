@@ -1,7 +1,15 @@
 #include "data/registration.h"
 
 #include "data/authoring/sample_components.h"
+#include "data/bindings/boolean_activator_binding.h"
+#include "data/bindings/check_float_variable_range.h"
+#include "data/bindings/event_bindings.h"
+#include "data/bindings/float_variable_setter.h"
+#include "data/bindings/materials_color_binding.h"
 #include "data/bindings/scene_name_binding.h"
+#include "data/bindings/string_set_binding.h"
+#include "data/bindings/value_tests.h"
+#include "data/bindings/veltora_input_binding.h"
 #include "data/collections/enum_variable.h"
 #include "data/collections/sets.h"
 #include "data/collections/string_float_dictionary_variable.h"
@@ -9,6 +17,7 @@
 #include "data/events/simple_event_message.h"
 #include "data/events/veltora_event_listener.h"
 #include "data/language/lang_code_binding.h"
+#include "data/language/localize_dispatch.h"
 #include "data/links/open_web_link.h"
 #include "data/snapshots/data_sets.h"
 #include "data/snapshots/serialized_data_set_save_behaviour.h"
@@ -26,6 +35,10 @@ void RegisterData(TypeRegistry& types) {
   types.Add<GameObjectSet, MaterialSet, StringSet, StringFloatDictionaryVariable, EnumVariable>();
   types.Add<VeltoraDataEvent, VeltoraEvent>();
   types.Add<VeltoraEventListener, SimpleEventMessage>();
+  types.Add<DispatchBooleanEvent, ColorEventBinding, FloatEventBinding, IntValueEvent, StringEventBinding>();
+  types.Add<EnumStateTest, IntValueTest, IntValueRegexTest, StringValueTest, CheckFloatVariableRange>();
+  types.Add<FloatVariableSetter, BooleanActivatorBinding, MaterialsColorBinding, StringSetBinding>();
+  types.Add<LocalizeDispatch, VeltoraInputBinding>();
   types.Add<LangCodeBinding, SceneNameBinding>();
   types.Add<SerializableDataSet, ResetDataSet>();
   types.Add<OpenWebLink>();
