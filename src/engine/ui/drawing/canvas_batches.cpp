@@ -1,0 +1,187 @@
+#include "engine/ui/drawing/canvas_batches.h"
+
+#include "engine/render/drawing/canvas_source.h"
+#include "engine/render/drawing/painter.h"
+#include "engine/ui/drawing/interface.glsl.h"
+#include "engine/ui/drawing/interface_work.h"
+#include "engine/ui/layout/layout.h"
+#include "engine/ui/text/glyph_atlas.h"
+#include "engine/ui/text/label.h"
+
+namespace veltora {
+namespace {
+
+using Role = PlacedGraphic::Role;
+
+constexpr char kShaderName[] = "Interface";
+constexpr float kWorldCanvasDensity = 2;
+// Looking further back for a batch to join costs more than the draw call that it might save.
+constexpr int kMostBatchesPassed = 24;
+
+struct GlyphTexture {
+  Ref<Texture> texture = MakeAsset<Texture>(Bitmap(1, 1), false);
+};
+
+void UploadNewGlyphs() {
+  GlyphAtlas& atlas = Slot<GlyphAtlas>();
+  Texture& texture = *Slot<GlyphTexture>().texture;
+  Int2 rows = atlas.TakeChangedRows();
+  const bool hasGrown = texture.Height() != atlas.Height();
+  if (hasGrown) rows = {0, atlas.Height()};
+  if (rows.x >= rows.y) return;
+  Bitmap part(GlyphAtlas::kWidth, rows.y - rows.x);
+  const std::uint8_t* distances = atlas.Texels().data() + rows.x * GlyphAtlas::kWidth;
+  for (std::size_t i = 0; i < part.pixels.size(); ++i) part.pixels[i].a = distances[i];
+  hasGrown ? texture.SetPixels(std::move(part)) : texture.Paste(part, 0, rows.x);
+}
+
+void EmptyFullAtlas() {
+  if (!Slot<GlyphAtlas>().IsFull()) return;
+  Slot<GlyphAtlas>().Clear();
+  for (const Ref<LabelBase>& label : FindAll<LabelBase>(Search::WithInactive)) label->MarkMeshDirty();
+}
+
+void ClipTo(GraphicMesh& mesh, Rect clip) {
+  const Rect box = mesh.Extent();
+  if (!box.Overlaps(clip)) return mesh.Clear();
+  if (box.x < clip.x) mesh.Clip({1, 0, 0, -clip.x});
+  if (box.y < clip.y) mesh.Clip({0, 1, 0, -clip.y});
+  if (box.Max().x > clip.Max().x) mesh.Clip({-1, 0, 0, clip.Max().x});
+  if (box.Max().y > clip.Max().y) mesh.Clip({0, -1, 0, clip.Max().y});
+}
+
+void CollectForCamera(Camera& camera, std::vector<CameraDrawing>& drawings) {
+  UpdateLayout();
+  for (const Ref<Canvas>& canvas : Canvas::AllSorted()) {
+    const Canvas::Mode mode = canvas->ActualMode();
+    const SceneObject& root = canvas->Root().Owner();
+    if (mode == Canvas::Mode::Overlay || (mode == Canvas::Mode::Camera && canvas->Root().camera != &camera)) continue;
+    if ((camera.cullingMask & root.LayerBit()) == 0) continue;
+    canvas->Batches().Update(*canvas);
+    drawings.push_back({kTransparentQueue, canvas->sortingOrder, root.Position(), [canvas, toWorld = root.LocalToWorld()](Painter& painter) {
+                          if (canvas) canvas->Batches().Draw(painter, toWorld, true);
+                        }});
+  }
+}
+
+void DrawOverlays(Painter& painter) {
+  UpdateLayout();
+  EmptyFullAtlas();
+  for (const Ref<Canvas>& canvas : Canvas::AllSorted()) {
+    if (canvas->ActualMode() != Canvas::Mode::Overlay) continue;
+    canvas->Batches().Update(*canvas);
+    // An overlay has no depth: what is turned out of the screen's plane is flattened onto it.
+    canvas->Batches().Draw(painter, Compose({}, {}, {1, 1, 0}) * canvas->Root().Owner().LocalToWorld(), false);
+  }
+}
+
+}  // namespace
+
+void CanvasBatches::Update(Canvas& canvas) {
+  const float pixelsPerUnit = canvas.ActualMode() == Canvas::Mode::World ? 0 : canvas.ScaleFactor();
+  const Rect rootRect = canvas.Root().GetRectangle().LocalRect();
+  std::vector<Item> items;
+  for (const PlacedGraphic& placed : ContentsOf(canvas)) {
+    Graphic& graphic = *placed.graphic;
+    const Color tint = graphic.Tint().WithAlpha(graphic.Tint().a * placed.opacity);
+    if (placed.role == Role::Draw && (placed.isHidden || tint.a <= 0 || graphic.GetColor().a <= 0)) continue;
+    const float scale = glm::length(Vec3(placed.toRoot[1])) * (pixelsPerUnit > 0 ? pixelsPerUnit : kWorldCanvasDensity);
+    const GraphicMesh& mesh = graphic.CurrentMesh(1 / Clamp(scale, 0.05f, 50));
+    const Look look{graphic.MainTexture(), graphic.material, graphic.IsText(), placed.role, placed.maskDepth};
+    items.push_back({placed, look, placed.role == Role::Draw ? tint : kWhite, graphic.MeshRevision(), &mesh});
+  }
+  if (items == items_ && pixelsPerUnit == pixelsPerUnit_ && rootRect == rootRect_) return;
+
+  ++Slot<InterfaceWork>().canvasesBatched;
+  items_ = std::move(items);
+  pixelsPerUnit_ = pixelsPerUnit;
+  rootRect_ = rootRect;
+  batches_.clear();
+  for (const Item& item : items_) {
+    const GraphicMesh mesh = Place(item);
+    if (!mesh.indices.empty()) BatchFor(item.look, mesh.Extent()).merged.Append(mesh);
+  }
+  for (Batch& batch : batches_) Finish(batch);
+  UploadNewGlyphs();
+}
+
+GraphicMesh CanvasBatches::Place(const Item& item) const {
+  Mat4 toRoot = item.placed.toRoot;
+  if (item.placed.clip && !BoxAfter(toRoot, item.mesh->Extent()).Overlaps(*item.placed.clip)) return {};
+  if (item.look.isText && pixelsPerUnit_ > 0) {
+    // Baselines lie whole pixels from the label's origin, so they are crisp when that is on a pixel.
+    toRoot[3].y = rootRect_.y + Round((toRoot[3].y - rootRect_.y) * pixelsPerUnit_) / pixelsPerUnit_;
+  }
+  GraphicMesh mesh = *item.mesh;
+  for (GraphicVertex& vertex : mesh.vertices) {
+    vertex.position = TransformPoint(toRoot, vertex.position);
+    vertex.color = item.look.role == Role::Draw ? vertex.color * item.tint : kWhite;
+  }
+  if (item.placed.clip) ClipTo(mesh, *item.placed.clip);
+  return mesh;
+}
+
+CanvasBatches::Batch& CanvasBatches::BatchFor(const Look& look, Rect box) {
+  // A graphic may be drawn earlier than its turn as long as it overlaps nothing that it passes.
+  int passed = 0;
+  for (auto batch = batches_.rbegin(); batch != batches_.rend() && look.role == Role::Draw; ++batch) {
+    if (batch->look == look) {
+      batch->boxes.push_back(box);
+      batch->extent = Rect::FromCorners(glm::min(box.Min(), batch->extent.Min()), glm::max(box.Max(), batch->extent.Max()));
+      return *batch;
+    }
+    const auto overlaps = [&](const Rect& other) { return box.Overlaps(other); };
+    if (batch->look.role != Role::Draw || ++passed > kMostBatchesPassed) break;
+    if (overlaps(batch->extent) && std::any_of(batch->boxes.rbegin(), batch->boxes.rend(), overlaps)) break;
+  }
+  return batches_.emplace_back(Batch{.look = look, .boxes = {box}, .extent = box});
+}
+
+void CanvasBatches::Finish(Batch& batch) {
+  MeshData data;
+  bool hasEdges = false;
+  for (const GraphicVertex& vertex : batch.merged.vertices) {
+    data.positions.push_back(vertex.position);
+    data.normals.push_back(vertex.edges);
+    data.uv.push_back(vertex.uv);
+    data.colors.push_back(vertex.color);
+    hasEdges |= vertex.edges != Vec3(GraphicVertex::kInside);
+  }
+  data.subMeshes.emplace_back(batch.merged.indices.begin(), batch.merged.indices.end());
+  batch.mesh = MakeAsset<Mesh>(std::move(data));
+  batch.merged = {};
+
+  const Look& look = batch.look;
+  batch.material = MakeAsset<Material>(kShaderName);
+  Material& material = *batch.material;
+  material.SetMainTexture(look.isText ? Slot<GlyphTexture>().texture : look.texture);
+  material.SetKeyword("GLYPHS", look.isText);
+  material.SetKeyword("EDGES", hasEdges);
+  material.SetKeyword("SHAPES_MASK", look.role != Role::Draw);
+  material.SetFloat("_ColorWrite", look.role == Role::Draw);
+  material.SetFloat("_StencilWrite", look.role == Role::BeginMask ? 2 : look.role == Role::EndMask ? 3 : 0);
+}
+
+void CanvasBatches::Draw(Painter& painter, const Mat4& rootToWorld, bool testsDepth) const {
+  if (std::ranges::count(batches_, Role::BeginMask, [](const Batch& batch) { return batch.look.role; })) painter.ClearStencil();
+  for (const Batch& batch : batches_) {
+    const Look& look = batch.look;
+    // A graphic's own material is copied for each draw, since it may be shared and may change at any time.
+    const bool isOwn = look.material && look.role == Role::Draw && !look.isText;
+    const Ref<Material> material = isOwn ? look.material->Copy() : batch.material;
+    if (isOwn && look.texture) material->SetMainTexture(look.texture);
+    material->SetFloat("_ZTest", testsDepth);
+    material->SetFloat("_Cull", static_cast<float>(CullMode::Off));
+    material->SetFloat("_StencilTest", look.maskDepth > 0 || look.role != Role::Draw);
+    material->SetFloat("_StencilValue", static_cast<float>(look.maskDepth));
+    painter.Draw(*batch.mesh, *material, rootToWorld);
+    ++Slot<InterfaceWork>().drawCalls;
+  }
+}
+
+void RegisterCanvasDrawing() {
+  RegisterShader({kShaderName, std::string(kInterfaceGlsl), {{"_SrcBlend", 5.0f}, {"_DstBlend", 10.0f}, {"_ZWrite", 0.0f}}, kTransparentQueue});
+  Slot<CanvasSource>() = {CollectForCamera, DrawOverlays};
+}
+
+}  // namespace veltora

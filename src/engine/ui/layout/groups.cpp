@@ -1,0 +1,153 @@
+#include "engine/ui/layout/groups.h"
+
+#include "engine/core/type_builder.h"
+#include "engine/ui/layout/layout_element.h"
+
+namespace veltora {
+
+void Padding::Describe(TypeBuilder<Padding>& type) {
+  type.Fields(FIELD(left), FIELD(top), FIELD(right), FIELD(bottom));
+  type.Properties(SETTER("all", SetAll));
+  type.Shorthand("all");
+}
+
+void LayoutGroup::Describe(TypeBuilder<LayoutGroup>& type) { type.Fields(FIELD(padding), FIELD(childAlignment)); }
+
+void LayoutGroup::Measure(int axis) {
+  if (axis == kHorizontal) {
+    members_.clear();
+    for (int i = 0; i < Owner().ChildCount(); ++i) {
+      const SceneObject& child = Owner().Child(i);
+      Rectangle* rectangle = Rectangle::Of(child);
+      if (!rectangle || !child.IsActiveSelf() || child.IsDestructionPending()) continue;
+      const Ref<LayoutElement> element = child.Get<LayoutElement>();
+      if (!element || !element->IsEnabled() || !element->IgnoreLayout()) members_.emplace_back(rectangle);
+    }
+  }
+  std::erase(members_, nullptr);
+  LayoutSizes& asked = asked_.at(axis) = MeasureChildren(axis);
+  asked.minimum += padding.Total(axis);
+  asked.preferred += padding.Total(axis);
+}
+
+void LayoutGroup::PlaceChild(Rectangle& child, int axis, Extent extent) {
+  child.SetInsetAndSize(axis, padding.Before(axis) + extent.offset, extent.size);
+}
+
+void LinearGroup::Describe(TypeBuilder<LinearGroup>& type) {
+  type.Base<LayoutGroup>();
+  type.Fields(FIELD(spacing), FIELD(controlWidth), FIELD(controlHeight), FIELD(expandWidth), FIELD(expandHeight));
+}
+
+LayoutSizes LinearGroup::MeasureChildren(int axis) {
+  const bool expands = axis == kHorizontal ? expandWidth : expandHeight;
+  sizes_.clear();
+  for (const Ref<Rectangle>& member : Members()) {
+    const float own = member->SizeDelta()[axis];
+    sizes_.push_back(Controls(axis) ? AskedSizesOf(member->Owner(), axis) : LayoutSizes{own, own, 0});
+  }
+  // Expanding the children does not make the group itself ask for more room.
+  const LayoutSizes total = axis == direction_ ? TotalAlong(sizes_, spacing) : TotalAcross(sizes_);
+  for (LayoutSizes& sizes : sizes_) sizes.flexible = std::max(sizes.flexible, expands ? 1.0f : 0.0f);
+  return total;
+}
+
+void LinearGroup::Arrange(int axis) {
+  const float alignment = AlignmentAlong(axis);
+  std::vector<Extent> extents;
+  if (axis == direction_) {
+    extents = ArrangeAlong(sizes_, spacing, Room(axis), alignment);
+  } else {
+    for (const LayoutSizes& sizes : sizes_) extents.push_back(ArrangeAcross(sizes, Room(axis), alignment));
+  }
+  for (std::size_t i = 0; i < extents.size(); ++i) {
+    Extent extent = extents[i];
+    if (!Controls(axis)) extent = {extent.offset + (extent.size - sizes_[i].preferred) * alignment, sizes_[i].preferred};
+    if (Members().at(i)) PlaceChild(*Members()[i], axis, extent);
+  }
+}
+
+void GridGroup::Describe(TypeBuilder<GridGroup>& type) {
+  type.Base<LayoutGroup>();
+  type.Fields(FIELD(cellSize), FIELD(spacing), FIELD(constraint), FIELD(constraintCount), FIELD(startAxis), FIELD(stretchCells));
+}
+
+Int2 GridGroup::Shape() const {
+  const int limited = constraint == Constraint::Rows ? kVertical : kHorizontal;
+  const int fitting = FloorToInt((Room(kHorizontal) + spacing.x + 0.001f) / std::max(cellSize.x + spacing.x, 0.001f));
+  Int2 shape;
+  shape[limited] = std::max(1, constraint == Constraint::Flexible ? fitting : constraintCount);
+  shape[1 - limited] = CeilToInt(static_cast<double>(Members().size()) / shape[limited]);
+  return shape;
+}
+
+LayoutSizes GridGroup::MeasureChildren(int axis) {
+  if (axis == kHorizontal && constraint == Constraint::Flexible) {
+    return {cellSize.x, Length(axis, CeilToInt(std::sqrt(Members().size()))), 0};
+  }
+  const float length = Length(axis, Shape()[axis]);
+  return {length, length, 0};
+}
+
+void GridGroup::Arrange(int axis) {
+  const Int2 shape = Shape();
+  const int count = static_cast<int>(Members().size());
+  const int along = startAxis == Axis::Vertical ? kVertical : kHorizontal;
+  const bool stretches = stretchCells && axis == kHorizontal && count > 0;
+  const float size = stretches ? (Room(axis) + spacing.x) / shape.x - spacing.x : cellSize[axis];
+  const float start = stretches ? 0 : (Room(axis) - Length(axis, std::min(shape[axis], count))) * AlignmentAlong(axis);
+  for (int i = 0; i < count; ++i) {
+    const int cell = axis == along ? i % shape[along] : i / shape[along];
+    if (Members()[i]) PlaceChild(*Members()[i], axis, {start + cell * (size + spacing[axis]), size});
+  }
+}
+
+void FlowGroup::Describe(TypeBuilder<FlowGroup>& type) {
+  type.Base<LayoutGroup>();
+  type.Fields(FIELD(spacing));
+}
+
+float FlowGroup::PreferredSize(std::size_t member, int axis) const {
+  const float size = AskedSizesOf(Members().at(member)->Owner(), axis).preferred;
+  return axis == kHorizontal ? std::min(size, std::max(Room(axis), 0.0f)) : size;
+}
+
+std::vector<FlowGroup::Line> FlowGroup::BreakLines(bool withHeights) const {
+  std::vector<Line> lines;
+  for (std::size_t i = 0; i < Members().size(); ++i) {
+    const float width = PreferredSize(i, kHorizontal);
+    if (lines.empty() || lines.back().size.x + spacing.x + width > Room(kHorizontal) + 0.001f) {
+      lines.push_back({i, i, {-spacing.x, 0}});
+    }
+    Line& line = lines.back();
+    line.end = i + 1;
+    line.size = {line.size.x + spacing.x + width, withHeights ? std::max(line.size.y, PreferredSize(i, kVertical)) : 0};
+  }
+  return lines;
+}
+
+LayoutSizes FlowGroup::MeasureChildren(int axis) {
+  std::vector<LayoutSizes> sizes;
+  if (axis == kHorizontal) {
+    for (const Ref<Rectangle>& member : Members()) sizes.push_back(AskedSizesOf(member->Owner(), axis));
+    return {TotalAcross(sizes).minimum, TotalAlong(sizes, spacing.x).preferred, 0};
+  }
+  for (const Line& line : BreakLines(true)) sizes.push_back({line.size.y, line.size.y, 0});
+  return TotalAlong(sizes, spacing.y);
+}
+
+void FlowGroup::Arrange(int axis) {
+  const float alignment = AlignmentAlong(axis);
+  float top = (GetRectangle().Size().y - AskedSizes(kVertical).preferred) * alignment;
+  for (const Line& line : BreakLines(axis == kVertical)) {
+    float left = (Room(kHorizontal) - line.size.x) * alignment;
+    for (std::size_t i = line.begin; i < line.end; ++i) {
+      const float size = PreferredSize(i, axis);
+      PlaceChild(*Members()[i], axis, {axis == kHorizontal ? left : top + (line.size.y - size) * alignment, size});
+      left += size + spacing.x;
+    }
+    top += line.size.y + spacing.y;
+  }
+}
+
+}  // namespace veltora

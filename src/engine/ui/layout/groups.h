@@ -1,0 +1,130 @@
+#pragma once
+
+#include "engine/ui/layout/layout.h"
+
+namespace veltora {
+
+struct Padding {
+  float left = 0, top = 0, right = 0, bottom = 0;
+
+  /// On the left, or at the top.
+  float Before(int axis) const { return axis == kHorizontal ? left : top; }
+  float Total(int axis) const { return axis == kHorizontal ? left + right : top + bottom; }
+  void SetAll(float padding) { left = top = right = bottom = padding; }
+
+  bool operator==(const Padding&) const = default;
+  static void Describe(TypeBuilder<Padding>& type);
+};
+
+/// The base of components that place their object's children. Code that changes a field then calls `MarkDirty`.
+class LayoutGroup : public LayoutController, public LayoutSource {
+ public:
+  Padding padding;
+  Alignment childAlignment = Alignment::UpperLeft;
+
+  void Measure(int axis) final;
+  bool ArrangesChildren() const final { return true; }
+  LayoutSizes AskedSizes(int axis) final { return asked_.at(axis); }
+
+  static void Describe(TypeBuilder<LayoutGroup>& type);
+
+ protected:
+  /// What the children need along an axis, padding aside.
+  virtual LayoutSizes MeasureChildren(int axis) = 0;
+  /// `extent` counts from the upper left corner inside the padding.
+  virtual void PlaceChild(Rectangle& child, int axis, Extent extent);
+
+  /// The children that take part: active, not about to be destroyed, and not ignoring layout.
+  const std::vector<Ref<Rectangle>>& Members() const { return members_; }
+  float Room(int axis) const { return GetRectangle().Size()[axis] - padding.Total(axis); }
+  float AlignmentAlong(int axis) const { return AlignmentFractions(childAlignment)[axis]; }
+
+ private:
+  void OnChildrenChanged() override { MarkDirty(); }
+
+  std::vector<Ref<Rectangle>> members_;
+  std::array<LayoutSizes, 2> asked_;
+};
+
+/// What `RowGroup` and `ColumnGroup` share.
+class LinearGroup : public LayoutGroup {
+ public:
+  float spacing = 0;
+  bool controlWidth = true;  ///< Otherwise children keep their own.
+  bool controlHeight = true;
+  bool expandWidth;  ///< Makes every child flexible.
+  bool expandHeight;
+
+  void Arrange(int axis) override;
+  bool ReadsAskedSizes() const override { return controlWidth || controlHeight; }
+  static void Describe(TypeBuilder<LinearGroup>& type);
+
+ protected:
+  explicit LinearGroup(int direction)
+      : expandWidth(direction == kVertical), expandHeight(direction == kHorizontal), direction_(direction) {}
+  LayoutSizes MeasureChildren(int axis) override;
+
+ private:
+  bool Controls(int axis) const { return axis == kHorizontal ? controlWidth : controlHeight; }
+
+  int direction_;
+  std::vector<LayoutSizes> sizes_;
+};
+
+class RowGroup : public LinearGroup {
+ public:
+  RowGroup() : LinearGroup(kHorizontal) {}
+};
+
+class ColumnGroup : public LinearGroup {
+ public:
+  ColumnGroup() : LinearGroup(kVertical) {}
+};
+
+/// Equal cells, from the upper left corner.
+class GridGroup : public LayoutGroup {
+ public:
+  enum class Constraint { Flexible, Columns, Rows };
+  enum class Axis { Horizontal, Vertical };
+
+  Vec2 cellSize{100, 100};
+  Vec2 spacing;
+  Constraint constraint = Constraint::Flexible;
+  int constraintCount = 2;
+  Axis startAxis = Axis::Horizontal;  ///< Which way the children follow each other.
+  bool stretchCells = false;          ///< Widens the cells to use up the room.
+
+  void Arrange(int axis) override;
+  bool ReadsAskedSizes() const override { return false; }
+  static void Describe(TypeBuilder<GridGroup>& type);
+
+ protected:
+  LayoutSizes MeasureChildren(int axis) override;
+
+ private:
+  /// Columns and rows.
+  Int2 Shape() const;
+  float Length(int axis, int cells) const { return std::max(0.0f, cells * (cellSize[axis] + spacing[axis]) - spacing[axis]); }
+};
+
+/// Children at their preferred sizes, in lines that wrap like text.
+class FlowGroup : public LayoutGroup {
+ public:
+  Vec2 spacing;
+
+  void Arrange(int axis) override;
+  static void Describe(TypeBuilder<FlowGroup>& type);
+
+ protected:
+  LayoutSizes MeasureChildren(int axis) override;
+
+ private:
+  struct Line {
+    std::size_t begin, end;
+    Vec2 size;
+  };
+  float PreferredSize(std::size_t member, int axis) const;
+  std::vector<Line> BreakLines(bool withHeights) const;
+};
+
+}  // namespace veltora
