@@ -61,7 +61,7 @@ class CanvasScaler final : public Component {
   float scaleFactor = 1;  ///< Applies in both modes.
   Vec2 referenceSize{1280, 720};
   Fit fit = Fit::Expand;
-  float match = 0;               ///< 0 follows the width, 1 the height.
+  float match = 0;              ///< 0 follows the width, 1 the height.
   bool turnsWithScreen = true;  ///< On a screen that is turned the other way, the reference is turned too.
 
   float ScaleFor(Vec2 pixels) const;

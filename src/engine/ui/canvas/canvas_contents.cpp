@@ -69,7 +69,8 @@ void Collect(const Canvas& canvas, const SceneObject& object, Inherited state, s
 std::vector<PlacedGraphic> ContentsOf(Canvas& canvas) {
   std::vector<PlacedGraphic> contents;
   const SceneObject& object = canvas.Owner();
-  Collect(canvas, object, {MatrixBelow(canvas.Root().Owner(), object), {}, GroupEffect::At(object.ParentOrNull())}, contents);
+  Collect(canvas, object, {MatrixBelow(canvas.Root().Owner(), object), {}, GroupEffect::At(object.ParentOrNull())},
+          contents);
   return contents;
 }
 

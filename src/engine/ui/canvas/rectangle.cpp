@@ -8,9 +8,9 @@ namespace veltora {
 
 void Rectangle::Describe(TypeBuilder<Rectangle>& type) {
   type.Fields(FIELD(anchorMin_), FIELD(anchorMax_), FIELD(pivot_), FIELD(sizeDelta_), FIELD(anchoredPosition_));
-  type.Properties(PROPERTY(AnchoredPosition), PROPERTY(SizeDelta), PROPERTY(OffsetMin), PROPERTY(OffsetMax), SETTER("pin", Pin),
-                  SETTER("edge", StretchAlong), SETTER("margins", SetMargins), SETTER("size", SetSizeDelta),
-                  SETTER("at", SetAnchoredPosition));
+  type.Properties(PROPERTY(AnchoredPosition), PROPERTY(SizeDelta), PROPERTY(OffsetMin), PROPERTY(OffsetMax),
+                  SETTER("pin", Pin), SETTER("edge", StretchAlong), SETTER("margins", SetMargins),
+                  SETTER("size", SetSizeDelta), SETTER("at", SetAnchoredPosition));
 }
 
 Rectangle* Rectangle::Of(const SceneObject& object) {
@@ -97,7 +97,9 @@ void Rectangle::SetInsetAndSize(int axis, float inset, float size) {
 }
 
 std::array<Vec3, 4> Rectangle::WorldCorners() const {
-  const auto corner = [this](float x, float y) { return Owner().PointToWorld({rect_.Min() + rect_.Size() * Vec2(x, y), 0}); };
+  const auto corner = [this](float x, float y) {
+    return Owner().PointToWorld({rect_.Min() + rect_.Size() * Vec2(x, y), 0});
+  };
   return {corner(0, 0), corner(0, 1), corner(1, 1), corner(1, 0)};
 }
 

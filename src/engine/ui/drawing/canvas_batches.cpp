@@ -31,7 +31,7 @@ void UploadNewGlyphs() {
   if (rows.x >= rows.y) return;
   Bitmap part(GlyphAtlas::kWidth, rows.y - rows.x);
   const std::uint8_t* distances = atlas.Texels().data() + rows.x * GlyphAtlas::kWidth;
-  for (std::size_t i = 0; i < part.pixels.size(); ++i) part.pixels[i].a = distances[i];
+  for (std::size_t i = 0; i < part.Pixels().size(); ++i) part.Pixels()[i].a = distances[i];
   hasGrown ? texture.SetPixels(std::move(part)) : texture.Paste(part, 0, rows.x);
 }
 
@@ -58,7 +58,8 @@ void CollectForCamera(Camera& camera, std::vector<CameraDrawing>& drawings) {
     if (mode == Canvas::Mode::Overlay || (mode == Canvas::Mode::Camera && canvas->Root().camera != &camera)) continue;
     if ((camera.cullingMask & root.LayerBit()) == 0) continue;
     canvas->Batches().Update(*canvas);
-    drawings.push_back({kTransparentQueue, canvas->sortingOrder, root.Position(), [canvas, toWorld = root.LocalToWorld()](Painter& painter) {
+    drawings.push_back({kTransparentQueue, canvas->sortingOrder, root.Position(),
+                        [canvas, toWorld = root.LocalToWorld()](Painter& painter) {
                           if (canvas) canvas->Batches().Draw(painter, toWorld, true);
                         }});
   }
@@ -127,7 +128,8 @@ CanvasBatches::Batch& CanvasBatches::BatchFor(const Look& look, Rect box) {
   for (auto batch = batches_.rbegin(); batch != batches_.rend() && look.role == Role::Draw; ++batch) {
     if (batch->look == look) {
       batch->boxes.push_back(box);
-      batch->extent = Rect::FromCorners(glm::min(box.Min(), batch->extent.Min()), glm::max(box.Max(), batch->extent.Max()));
+      batch->extent =
+          Rect::FromCorners(glm::min(box.Min(), batch->extent.Min()), glm::max(box.Max(), batch->extent.Max()));
       return *batch;
     }
     const auto overlaps = [&](const Rect& other) { return box.Overlaps(other); };
@@ -163,7 +165,8 @@ void CanvasBatches::Finish(Batch& batch) {
 }
 
 void CanvasBatches::Draw(Painter& painter, const Mat4& rootToWorld, bool testsDepth) const {
-  if (std::ranges::count(batches_, Role::BeginMask, [](const Batch& batch) { return batch.look.role; })) painter.ClearStencil();
+  if (std::ranges::count(batches_, Role::BeginMask, [](const Batch& batch) { return batch.look.role; }))
+    painter.ClearStencil();
   for (const Batch& batch : batches_) {
     const Look& look = batch.look;
     // A graphic's own material is copied for each draw, since it may be shared and may change at any time.
@@ -180,7 +183,10 @@ void CanvasBatches::Draw(Painter& painter, const Mat4& rootToWorld, bool testsDe
 }
 
 void RegisterCanvasDrawing() {
-  RegisterShader({kShaderName, std::string(kInterfaceGlsl), {{"_SrcBlend", 5.0f}, {"_DstBlend", 10.0f}, {"_ZWrite", 0.0f}}, kTransparentQueue});
+  RegisterShader({kShaderName,
+                  std::string(kInterfaceGlsl),
+                  {{"_SrcBlend", 5.0f}, {"_DstBlend", 10.0f}, {"_ZWrite", 0.0f}},
+                  kTransparentQueue});
   Slot<CanvasSource>() = {CollectForCamera, DrawOverlays};
 }
 

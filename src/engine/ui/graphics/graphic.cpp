@@ -38,7 +38,7 @@ void Shadow::Describe(TypeBuilder<Shadow>& type) { type.Fields(FIELD(color), FIE
 
 void Shadow::AddCopies(GraphicMesh& mesh, std::initializer_list<Vec2> offsets) const {
   const GraphicMesh original = std::exchange(mesh, {});
-  for (const Vec2 shift : offsets) {
+  for (const Vec2& shift : offsets) {
     GraphicMesh copy = original;
     for (GraphicVertex& vertex : copy.vertices) {
       vertex.position += Vec3(shift, 0);

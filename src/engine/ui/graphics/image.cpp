@@ -44,7 +44,8 @@ void Sprite::Describe(TypeBuilder<Sprite>& type) { type.Fields(FIELD(texture), F
 
 void Image::Describe(TypeBuilder<Image>& type) {
   type.Base<Graphic>();
-  type.Fields(FIELD(sprite_), FIELD(keepAspect_), FIELD(borderScale_), FIELD(fill_), FIELD(fillAmount_), FIELD(fillReversed_));
+  type.Fields(FIELD(sprite_), FIELD(keepAspect_), FIELD(borderScale_), FIELD(fill_), FIELD(fillAmount_),
+              FIELD(fillReversed_));
   type.Properties(PROPERTY_AS("Sprite", GetSprite, SetSprite), PROPERTY(FillAmount));
   type.Shorthand("sprite");
 }

@@ -39,7 +39,7 @@ void Polyline::Describe(TypeBuilder<Polyline>& type) {
 void Polyline::BuildMesh(GraphicMesh& mesh) { AddStroke(mesh, Points(), thickness_, color_, Pixel()); }
 
 void Polygon::BuildMesh(GraphicMesh& mesh) {
-  for (const Vec2 point : Points()) mesh.AddVertex({{point, 0}, color_});
+  for (const Vec2& point : Points()) mesh.AddVertex({{point, 0}, color_});
   mesh.indices = Triangulate(Points());
 }
 

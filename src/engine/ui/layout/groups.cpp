@@ -62,14 +62,16 @@ void LinearGroup::Arrange(int axis) {
   }
   for (std::size_t i = 0; i < extents.size(); ++i) {
     Extent extent = extents[i];
-    if (!Controls(axis)) extent = {extent.offset + (extent.size - sizes_[i].preferred) * alignment, sizes_[i].preferred};
+    if (!Controls(axis))
+      extent = {extent.offset + (extent.size - sizes_[i].preferred) * alignment, sizes_[i].preferred};
     if (Members().at(i)) PlaceChild(*Members()[i], axis, extent);
   }
 }
 
 void GridGroup::Describe(TypeBuilder<GridGroup>& type) {
   type.Base<LayoutGroup>();
-  type.Fields(FIELD(cellSize), FIELD(spacing), FIELD(constraint), FIELD(constraintCount), FIELD(startAxis), FIELD(stretchCells));
+  type.Fields(FIELD(cellSize), FIELD(spacing), FIELD(constraint), FIELD(constraintCount), FIELD(startAxis),
+              FIELD(stretchCells));
 }
 
 Int2 GridGroup::Shape() const {

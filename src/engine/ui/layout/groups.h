@@ -104,7 +104,9 @@ class GridGroup : public LayoutGroup {
  private:
   /// Columns and rows.
   Int2 Shape() const;
-  float Length(int axis, int cells) const { return std::max(0.0f, cells * (cellSize[axis] + spacing[axis]) - spacing[axis]); }
+  float Length(int axis, int cells) const {
+    return std::max(0.0f, cells * (cellSize[axis] + spacing[axis]) - spacing[axis]);
+  }
 };
 
 /// Children at their preferred sizes, in lines that wrap like text.

@@ -3,7 +3,8 @@
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/layout/arrangement.h"
 
-// Layout runs in four passes: horizontal sizes are gathered and set, then vertical ones, so a height may depend on a width.
+// Layout runs in four passes: horizontal sizes are gathered and set, then vertical ones, so a height may depend on a
+// width.
 namespace veltora {
 
 /// A component that says how large its object wants to be.

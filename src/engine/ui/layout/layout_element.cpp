@@ -26,7 +26,8 @@ LayoutSizes LayoutElement::AskedSizes(int axis) {
 void LayoutElement::SetSizes(int axis, LayoutSizes sizes) {
   if (sizes == AskedSizes(axis)) return;
   (axis == kHorizontal ? std::tie(minWidth_, preferredWidth_, flexibleWidth_)
-                       : std::tie(minHeight_, preferredHeight_, flexibleHeight_)) = std::tie(sizes.minimum, sizes.preferred, sizes.flexible);
+                       : std::tie(minHeight_, preferredHeight_, flexibleHeight_)) =
+      std::tie(sizes.minimum, sizes.preferred, sizes.flexible);
   OnFieldsChanged();
 }
 

@@ -13,7 +13,8 @@ LabelBase::LabelBase(bool richText) : richText_(richText) {
 void LabelBase::Describe(TypeBuilder<LabelBase>& type) {
   type.Base<Graphic>();
   type.Fields(FIELD(text_), FIELD(font_), FIELD(fontSize_), FIELD(fontStyle_), FIELD(alignment_), FIELD(lineSpacing_),
-              FIELD(characterSpacing_), FIELD(richText_), FIELD(wrap_), FIELD(overflow_), FIELD(bestFit_), FIELD(minSize_));
+              FIELD(characterSpacing_), FIELD(richText_), FIELD(wrap_), FIELD(overflow_), FIELD(bestFit_),
+              FIELD(minSize_));
   type.Properties(PROPERTY(Text), PROPERTY(FontSize));
   type.Shorthand("text");
 }
@@ -33,7 +34,9 @@ const ShapedText& LabelBase::Shaped() {
   return *shaped_;
 }
 
-TextFormat LabelBase::Format() const { return {fontSize_, lineSpacing_, characterSpacing_, alignment_, wrap_, overflow_}; }
+TextFormat LabelBase::Format() const {
+  return {fontSize_, lineSpacing_, characterSpacing_, alignment_, wrap_, overflow_};
+}
 
 const TextLayout& LabelBase::Layout() {
   const Rect box = GetRectangle().LocalRect();
