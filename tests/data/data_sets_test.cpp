@@ -1,6 +1,8 @@
 #include "data/snapshots/data_sets.h"
 
+#include "data/snapshots/serialized_data_set_save_behaviour.h"
 #include "data/variables/variables.h"
+#include "support/captured_log.h"
 
 namespace veltora {
 namespace {
@@ -53,6 +55,26 @@ TEST_F(DataSetTest, SingleAssetsGoByIndexOrName) {
 
   title->name = "count";
   EXPECT_EQ(set->Serialize(), Json::Object({{"count", title->Serialize()}}));
+}
+
+TEST_F(DataSetTest, TheQueueGivesItsOldestSnapshotAndTheSlotOperationsKeepTheirSwappedNames) {
+  const CapturedLog log;
+  SerializedDataSetSaveBehaviour saves;
+  saves.data = set;
+  saves.Push();
+  count->SetValue(4);
+  saves.Push();
+  saves.RestoreSlot("mine");
+  saves.Pop();
+  EXPECT_EQ(count->Value(), 3);
+  saves.Clear();
+  saves.Pop();
+  EXPECT_EQ(count->Value(), 3);
+  saves.SaveToSlot("mine");
+  EXPECT_EQ(count->Value(), 4);
+  saves.ClearSlot("mine");
+  saves.SaveToSlot("mine");
+  EXPECT_TRUE(log.Contains("Slot does not exits : mine"));
 }
 
 }  // namespace

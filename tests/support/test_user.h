@@ -68,11 +68,11 @@ class TestUser {
   /// Opens a dropdown and clicks the option.
   void Choose(const Aim& dropdown, const std::string& option);
 
-  /// Steps frames until the condition holds; throws when `seconds` have passed on both the real and the stepped clock.
-  void WaitUntil(const std::function<bool()>& condition, float seconds = 10);
-  void WaitToSee(const std::string& text, float seconds = 10);
-  /// Saves the screen as `name`.png in the build folder's "screenshots" and returns the path.
-  std::string Screenshot(const std::string& name);
+  /// Steps frames until the condition holds; throws when that takes more than 30 real seconds.
+  void WaitUntil(const std::function<bool()>& condition);
+  void WaitToSee(const std::string& text);
+  /// Saves the screen as `name`.png in the build folder's "pictures".
+  void Screenshot(const std::string& name);
 
   /// Posts an event and steps frames until it has been handled.
   void Send(InputEvent event);

@@ -29,6 +29,8 @@ class AVeltoraPluginBase {
   AVeltoraPluginBase() = delete;
 
   static P& Implementation() { return *Slot<State>().current; }
+  /// For whoever keeps to the implementation, whatever is registered later.
+  static std::shared_ptr<P> SharedImplementation() { return Slot<State>().current; }
 
   /// Registering again only changes the stored priority; a lower one takes effect at the next `Unregister`.
   static void Register(std::shared_ptr<P> plugin, int priority) {
@@ -53,8 +55,12 @@ class AVeltoraPluginBase {
   /// The first registered implementation that is a `T`, current or not; null when there is none.
   template <class T>
   static T* Find() {
+    return FindShared<T>().get();
+  }
+  template <class T>
+  static std::shared_ptr<T> FindShared() {
     for (const Registration& entry : Slot<State>().registered) {
-      if (auto* found = dynamic_cast<T*>(entry.plugin.get())) return found;
+      if (auto found = std::dynamic_pointer_cast<T>(entry.plugin)) return found;
     }
     return nullptr;
   }

@@ -7,11 +7,11 @@
 #include "engine/ui/canvas/canvas.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/events/pointer_events.h"
+#include "engine/ui/layout/layout.h"
 
 // Where the parts of a control lie in relation to each other, to the pointer and to the screen.
 namespace veltora {
 
-Ref<Rectangle> ParentRectangleOf(const Rectangle& rectangle);
 /// The upright box round `part` in the local space of `space`.
 Rect BoxIn(const Rectangle& part, const Rectangle& space);
 /// The upright box in screen pixels round a box in the rectangle's local space.

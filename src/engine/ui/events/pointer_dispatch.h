@@ -12,10 +12,10 @@ bool HitInterface(Vec2 position, PointerHit& hit);
 
 /// Turns the mouse and the fingers into the interface's events: `Slot<PointerDispatch>()`. A scene needs no object for
 /// it.
-class PointerDispatch {
+class PointerDispatch final : public Object {
  public:
-  /// The frame loop calls it.
-  void Advance();
+  /// Joins the frame's input phase, and shows the interface to the touch layers.
+  PointerDispatch();
 
  private:
   /// A finger or a mouse button.
@@ -33,6 +33,7 @@ class PointerDispatch {
     int count = 0;
   };
 
+  void Advance();
   void FollowMouse();
   void FollowFinger(const Touch& touch);
   void FollowPinch();

@@ -1,0 +1,71 @@
+#include "engine/ui/events/selection.h"
+
+#include "engine/scene/scenes.h"
+#include "engine/ui/controls/scroll_view.h"
+#include "engine/ui/controls/selectable.h"
+#include "engine/ui/events/delivery.h"
+#include "engine/ui/events/reach.h"
+
+namespace veltora {
+namespace {
+
+bool CanBeSelected(const Ref<SceneObject>& object) {
+  return std::ranges::any_of(HandlersOn<SelectHandler>(object),
+                             [](const auto& handler) { return handler->CanBeSelected(); });
+}
+
+}  // namespace
+
+void InterfaceSelection::Change(Ref<SceneObject> object, bool byKeyboard) {
+  byKeyboard_ = byKeyboard;
+  if (object == selected_) return;
+  Deliver(std::exchange(selected_, object), &DeselectHandler::OnDeselect);
+  // A handler may have chosen something else meanwhile.
+  if (selected_ == object) Deliver(object, &SelectHandler::OnSelect);
+}
+
+void InterfaceSelection::SelectByPress(const Ref<SceneObject>& pressed) {
+  Ref<SceneObject> object = pressed;
+  while (object && !CanBeSelected(object)) object = object->Parent();
+  Change(object, false);
+}
+
+void InterfaceSelection::SelectNext(bool backwards) {
+  std::vector<Ref<Selectable>> controls;
+  for (const Ref<SceneObject>& root : Scenes().AllRoots()) {
+    std::ranges::copy(root->GetAllInChildren<Selectable>(), std::back_inserter(controls));
+  }
+  if (backwards) std::ranges::reverse(controls);
+  const auto current =
+      std::ranges::find_if(controls, [&](const auto& control) { return selected_ == &control->Owner(); });
+  if (current != controls.end()) std::ranges::rotate(controls, current + 1);
+
+  for (const Ref<Selectable>& control : controls) {
+    const bool takesPart = control->tabStop && control->IsActiveAndEnabled() && control->IsInteractable();
+    if (!takesPart || !IsWithinReach(control->Owner())) continue;
+    ScrollIntoView(control->Owner());
+    return Change(control->Owner(), true);
+  }
+}
+
+void InterfaceSelection::Advance() {
+  if (selected_ && !selected_->IsActiveInHierarchy()) selected_ = nullptr;
+  for (const Keystroke& stroke : Input().Keystrokes()) Handle(stroke);
+}
+
+void InterfaceSelection::Handle(const Keystroke& stroke) {
+  const Ref<SceneObject> receiver = selected_ && !IsCovered(*selected_) ? selected_ : nullptr;
+  bool used = false;
+  for (const Ref<KeyHandler>& handler : HandlersOn<KeyHandler>(receiver)) {
+    if (handler) Guarded(handler.GetObject(), [&] { used |= handler->OnKeystroke(stroke); });
+  }
+  if (used) return;
+  if (stroke.key == Key::Tab && !stroke.control) return SelectNext(stroke.shift);
+  if (!Input().WentDown(stroke.key)) return;
+  if (stroke.key == Key::Escape) Deliver(receiver, &CancelHandler::OnCancel);
+  if (stroke.key == Key::Enter || stroke.key == Key::KeypadEnter || stroke.key == Key::Space) {
+    Deliver(receiver, &SubmitHandler::OnSubmit);
+  }
+}
+
+}  // namespace veltora

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/scene/component.h"
+
+namespace veltora {
+
+class Rectangle;
+
+/// Keeps the cells of its object's grid as large as a rectangle, so that one cell fills a viewport.
+class GridItemSize final : public Component {
+ public:
+  Ref<Rectangle> rectTarget;
+
+  static void Describe(TypeBuilder<GridItemSize>& type);
+
+ private:
+  void OnFrame() override;
+};
+
+}  // namespace veltora

@@ -1,0 +1,174 @@
+#include "engine/ui/control_scene.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/controls/color_picker.h"
+#include "engine/ui/controls/dropdown.h"
+#include "engine/ui/controls/part_geometry.h"
+#include "engine/ui/controls/scroll_snap.h"
+#include "engine/ui/controls/scroll_view.h"
+#include "engine/ui/controls/scrollbar.h"
+#include "engine/ui/controls/slider.h"
+#include "engine/ui/controls/toggle.h"
+#include "engine/ui/events/pointer_trigger.h"
+
+namespace veltora {
+namespace {
+
+using ControlsTest = ControlScene;
+
+const std::string kButton = R"("Image": {}, "Button": {})";
+
+TEST_F(ControlsTest, AClickBubblesToTheButtonAfterItsTriggerAndNeedsItsReleaseThere) {
+  Show({Box("Save", {100, 100, 200, 50}, kButton + R"(, "PointerTrigger": {})", Box("Icon", {0, 0, 50, 50}))});
+  Note(app.Find<Button>("Save")->onClick, "button");
+  Note(app.Find<PointerTrigger>("Save")->onClick, "trigger");
+  user.Click("Icon");
+  EXPECT_EQ(Journal(), "trigger button ");
+  EXPECT_TRUE(app.Find<Button>("Save")->IsSelected());
+  user.Drag("Save", {0, 200});
+  EXPECT_EQ(Journal(), "");
+  user.Tap("Save");
+  EXPECT_EQ(Journal(), "trigger button ");
+  app.Find<Button>("Save")->SetInteractable(false);
+  user.Click("Save");
+  EXPECT_EQ(Journal(), "trigger ");
+}
+
+TEST_F(ControlsTest, ACoveredButtonTakesNeitherClicksNorKeys) {
+  Show({Box("Save", {100, 100, 200, 50}, kButton), Box("Backdrop", {0, 0, 1280, 720}),
+        Box("Close", {600, 400, 100, 50}, kButton)});
+  Note(app.Find<Button>("Save")->onClick, "save");
+  Note(app.Find<Button>("Close")->onClick, "close");
+  app.Find<Button>("Save")->Select();
+  user.Press(Key::Enter);
+  user.Click(Vec2(200, 125));
+  EXPECT_THROW(user.Click("Save"), Error);
+  user.Press(Key::Tab);
+  user.Press(Key::Enter);
+  EXPECT_EQ(Journal(), "close ");
+}
+
+TEST_F(ControlsTest, AGroupKeepsOneToggleOnAmongInactiveOnesToo) {
+  const std::string toggle = R"("Image": {}, "Toggle": {"group": "#Group"})";
+  Show({Box("Group", {0, 0, 400, 100}, R"("ToggleGroup": {})",
+            List({Box("A", {0, 0, 100, 100}, toggle), Box("B", {200, 0, 100, 100}, toggle)}))});
+  Note(app.Find<Toggle>("A")->onValueChanged, "a");
+  Note(app.Find<Toggle>("B")->onValueChanged, "b");
+  user.Click("A");
+  user.Click("A");
+  EXPECT_EQ(Journal(), "a=true ");
+  app.Find("Group")->SetActive(false);
+  app.Find<Toggle>("B")->SetIsOn(true);
+  EXPECT_EQ(Journal(), "a=false b=true ");
+}
+
+TEST_F(ControlsTest, ASliderFollowsPointerAndKeysAndReportsClampedChangesOnly) {
+  Show({Box("Level", {100, 100, 400, 20},
+            R"("Image": {}, "Slider": {"maxValue": 4, "wholeNumbers": true, "handleRect": "./Handle"})",
+            Box("Handle", {-10, 0, 20, 0}))});
+  Slider& slider = *app.Find<Slider>("Level");
+  Note(slider.onValueChanged, "value");
+  user.Click(Vec2(390, 110));
+  user.Drag("Handle", {-100, 0});
+  user.Press(Key::LeftArrow);
+  slider.SetValue(9);
+  slider.SetValue(7);
+  slider.SetMaxValue(2);
+  EXPECT_EQ(Journal(), "value=3 value=2 value=1 value=4 value=2 ");
+}
+
+class ScrollingTest : public ControlScene {
+ protected:
+  /// A 300 pixel window on a page of 1000, at its foot; on the page lies a strip that scrolls sideways.
+  ScrollingTest() {
+    const std::string strip =
+        Box("Strip", {0, 0, 300, 100}, R"("Image": {}, "ScrollView": {"content": "./Cards", "vertical": false})",
+            Box("Cards", {0, 0, 900, 100}, kButton));
+    Show({Box("Window", {100, 300, 300, 300},
+              R"("Image": {}, "RectMask": {},
+                 "ScrollView": {"content": "./Page", "horizontal": false, "verticalScrollbar": "#Bar"})",
+              Box("Page", {0, 0, 300, 1000}, "", List({strip, Box("Top", {0, 950, 300, 50}, kButton)}))),
+          Box("Bar", {400, 300, 20, 300},
+              R"("Image": {}, "Scrollbar": {"direction": "BottomToTop", "handleRect": "./Grip"})", Box("Grip", {}))});
+  }
+  Vec2 Position(const std::string& name) { return app.Find<Rectangle>(name)->AnchoredPosition(); }
+};
+
+TEST_F(ScrollingTest, NestedViewsShareDragsByDirectionAndADragIsNoClick) {
+  Note(app.Find<Button>("Cards")->onClick, "card");
+  user.Drag(Vec2(300, 350), {-120, 8});
+  EXPECT_EQ(Position("Cards"), Vec2(-120, 0));
+  user.Drag(Vec2(300, 380), {8, -80});
+  EXPECT_EQ(Position("Page"), Vec2(0, -80));
+  EXPECT_EQ(Position("Cards"), Vec2(-120, 0));
+  EXPECT_EQ(Journal(), "");
+}
+
+TEST_F(ScrollingTest, AFlickGlidesAndAPullSpringsBack) {
+  user.Flick(Vec2(250, 550), {0, 100});
+  EXPECT_GT(Position("Page").y, 20);
+  app.StepSeconds(2);
+  EXPECT_NEAR(Position("Page").y, 0, 0.02);
+  user.Flick(Vec2(250, 550), {0, -100});
+  app.StepSeconds(1);
+  EXPECT_LT(Position("Page").y, -200);
+}
+
+TEST_F(ScrollingTest, WheelAndBarMoveThePageAndTheUserScrollsToWhatIsClipped) {
+  user.Wheel(Vec2(250, 550), 2);
+  EXPECT_EQ(Position("Page").y, -120);
+  EXPECT_FLOAT_EQ(app.Find<Scrollbar>("Bar")->Size(), 0.3f);
+  user.Drag("Grip", {0, 105});
+  EXPECT_NEAR(Position("Page").y, -470, 0.1);
+  Note(app.Find<Button>("Top")->onClick, "top");
+  user.Click("Top");
+  EXPECT_EQ(Journal(), "top ");
+  EXPECT_NEAR(app.Find<Scrollbar>("Bar")->Value(), 1, 1e-4);
+}
+
+TEST_F(ControlsTest, AScrollSnapRestsOnTheNearestPage) {
+  Show({Box("Pager", {400, 100, 400, 100}, R"("Image": {}, "ScrollView": {"content": "./Pages"}, "ScrollSnap": {})",
+            Box("Pages", {}, "", List({Box("P0", {}), Box("P1", {}), Box("P2", {})})))});
+  Note(app.Find<ScrollSnap>("Pager")->onPageChange, "page");
+  user.Drag(Vec2(600, 150), {-150, 0});
+  app.StepSeconds(1);
+  user.Drag(Vec2(600, 150), {-250, 0});
+  app.StepSeconds(1);
+  EXPECT_EQ(user.Locate("P1"), Vec2(600, 150));
+  app.Find<ScrollSnap>("Pager")->ChangePage(7);
+  EXPECT_EQ(Journal(), "page=1 page=2 ");
+}
+
+TEST_F(ControlsTest, ADropdownChoosesByClickAndKeysAndClosesBeside) {
+  const std::string item =
+      Box("Item", {0, 0, 200, 40}, R"("Image": {}, "Toggle": {})", Box("Text", {0, 0, 200, 40}, R"("Label": {})"));
+  const std::string list = Box("List", {0, -100, 200, 100}, R"("RectMask": {}, "ScrollView": {"content": "./Items"})",
+                               Box("Items", {0, 0, 200, 40}, "", item));
+  Show({Box("Country", {100, 20, 200, 40}, R"("Image": {}, "Dropdown": {"listTemplate": "./List",
+                "options": ["Austria", "Belgium", "Chile", "Denmark", "Égypte"]})",
+            list),
+        Box("Save", {600, 400, 100, 50}, kButton)});
+  Note(app.Find<Dropdown>("Country")->onValueChanged, "value");
+  Note(app.Find<Button>("Save")->onClick, "save");
+  user.Choose("Country", "Denmark");
+  user.Press(Key::Enter);
+  user.Type("é");
+  user.Press(Key::Enter);
+  user.Click("Country");
+  user.Click(Vec2(650, 425));
+  EXPECT_EQ(Journal(), "value=3 value=4 ");
+  EXPECT_FALSE(app.Find<Dropdown>("Country")->IsOpen());
+}
+
+TEST_F(ControlsTest, AColourPickerKeepsItsHueThroughBlack) {
+  Show({Box("Picker", {100, 100, 300, 300}, R"("ColorPicker": {})",
+            List({Box("Shade", {0, 100, 300, 200}, R"("ColorPickerArea": {})"),
+                  Box("Hue", {0, 0, 300, 30}, R"("ColorPickerArea": {"channel": "Hue"})")}))});
+  user.Click(Vec2(300, 115));
+  user.Drag("Shade", {0, -150});
+  EXPECT_EQ(ToHtml(app.Find<ColorPicker>("Picker")->Value()), "#000000FF");
+  user.Drag("Shade", {200, 150});
+  EXPECT_EQ(ToHtml(app.Find<ColorPicker>("Picker")->Value()), "#0000FFFF");
+}
+
+}  // namespace
+}  // namespace veltora

@@ -1,0 +1,79 @@
+#include <gmock/gmock.h>
+
+#include "engine/system/url_opener.h"
+#include "support/recording_hosts.h"
+#include "support/test_app.h"
+#include "support/test_device.h"
+#include "widgets/gallery/gallery_behaviour.h"
+#include "widgets/gallery/gallery_plugin.h"
+#include "widgets/gallery/scroll_gallery.h"
+
+namespace veltora {
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class GalleryServiceTest : public testing::Test {
+ protected:
+  Ref<QelnGalleryBehaviour> LoadFront(Platform platform, bool forceStandalone = false) {
+    UseTestDevice().platform = platform;
+    QelnGalleryWebGL::AutoRegister();
+    QelnGalleryAndroid::AutoRegister();
+    QelnGalleryIOS::AutoRegister();
+    // The gallery stays dormant under its inactive parent, so its fields read as the service wrote them.
+    app.Load(fmt::format(R"([{{"name": "Off", "active": false,
+                               "children": [{{"name": "Gallery", "components": {{"ScrollGallery": {{}}}}}}]}},
+        {{"name": "Front", "components": {{"QelnGalleryBehaviour":
+            {{"standaloneGallery": "#Gallery", "forceStandaloneGallery": {}}}}}}}])",
+                         forceStandalone));
+    gallery = app.Find<ScrollGallery>("Gallery");
+    return app.Find<QelnGalleryBehaviour>("Front");
+  }
+
+  TestApp app;
+  Ref<ScrollGallery> gallery;
+};
+
+TEST_F(GalleryServiceTest, WithoutALiveGalleryTheFolderIsOpenedOutside) {
+  std::vector<std::string> opened;
+  ReplaceUrlOpener([&](const std::string& url) { opened.push_back(url); });
+  const Ref<QelnGalleryBehaviour> front = LoadFront(Platform::Linux);
+  front->ShowGridGallery("/pictures/inside");
+  gallery->Owner().DestroyNow();
+  front->ShowGallery("/pictures/outside");
+  EXPECT_THAT(opened, ElementsAre("/pictures/outside"));
+}
+
+TEST_F(GalleryServiceTest, TheWebListsTheFolderFromTheMapOrKeepsItsList) {
+  app.Write("resources/StreamingAssetsMapData.asset.json", R"({"type": "VeltoraStreamingAssetsMap", "jsonFolder":
+      "{\"folders\": [{\"name\": \"shots\", \"files\": [\"B.png\", \"a.jpg\", \"c.gif\"]}]}"})");
+  const Ref<QelnGalleryBehaviour> front = LoadFront(Platform::Web);
+  front->ShowGallery("https://example.com/StreamingAssets/shots");
+  front->ShowGallery("https://example.com/elsewhere");
+  EXPECT_EQ(gallery->galleryType, GalleryType::StreamingAssetList);
+  ASSERT_EQ(gallery->itemsInfoList.size(), 2);
+  EXPECT_EQ(gallery->itemsInfoList[0].imagePath, "shots/a.jpg");
+  front->ShowGallery("https://example.com/StreamingAssets");
+  EXPECT_TRUE(gallery->itemsInfoList.empty());
+}
+
+TEST_F(GalleryServiceTest, AndroidStartsItsActivityUnlessTheDesktopGalleryIsForced) {
+  RecordingJava& java = RecordingJava::Install();
+  const Ref<QelnGalleryBehaviour> front = LoadFront(Platform::Android);
+  front->SetStartGalleryIndex(3);
+  front->ShowGallery("/pictures");
+  EXPECT_THAT(java.TakeCalls(), Contains(HasSubstr("\"/pictures\", 3")));
+  front->ShowGallery("/pictures");
+  EXPECT_THAT(java.TakeCalls(), Contains(HasSubstr("\"/pictures\", 0")));
+
+  front->Owner().DestroyNow();
+  app.Find("Off")->DestroyNow();
+  LoadFront(Platform::Android, true)->ShowGallery("/pictures");
+  EXPECT_EQ(gallery->basePath, "/pictures");
+  EXPECT_TRUE(java.TakeCalls().empty());
+}
+
+}  // namespace
+}  // namespace veltora

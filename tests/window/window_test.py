@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""Runs the program in a real window on a virtual display and works it with xdotool.
+
+The scene reports what happens to it by opening links; the opener on the PATH here writes them in a journal.
+
+usage: window_test.py PROGRAM PICTURE
+"""
+import contextlib
+import ctypes
+import os
+import pathlib
+import subprocess
+import sys
+import tempfile
+import time
+
+from PIL import Image
+
+CONTENT = pathlib.Path(__file__).parent / "content"
+PATIENCE = 60
+
+
+def wait_for(what, condition):
+    deadline = time.monotonic() + PATIENCE
+    while not condition():
+        if time.monotonic() > deadline:
+            sys.exit(f"Waited in vain for {what}")
+        time.sleep(0.05)
+
+
+def xdotool(*arguments):
+    command = ["xdotool", *map(str, arguments)]
+    return subprocess.run(command, check=True, text=True, stdout=subprocess.PIPE, timeout=PATIENCE).stdout.strip()
+
+
+def ask_to_close(window):
+    """Sends what a window manager's close button does; the virtual display has no window manager."""
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("sent", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 24)]
+
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    display = ctypes.c_void_p(x11.XOpenDisplay(None))
+    event = ClientMessage(type=33, window=window, message=x11.XInternAtom(display, b"WM_PROTOCOLS", 0), format=32)
+    event.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    x11.XSendEvent(display, ctypes.c_ulong(window), 0, ctypes.c_long(0), ctypes.byref(event))
+    x11.XCloseDisplay(display)
+
+
+@contextlib.contextmanager
+def running(command, **options):
+    with subprocess.Popen(command, **options) as process:
+        try:
+            yield process
+        finally:
+            process.terminate()
+
+
+def install_opener(home):
+    """Returns a function that waits until a link has been opened."""
+    journal = home / "journal"
+    journal.touch()
+    opener = home / "xdg-open"
+    opener.write_text(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{journal}"\n')
+    opener.chmod(0o755)
+    os.environ["PATH"] = f"{home}:{os.environ['PATH']}"
+    return lambda line: wait_for(f'"{line}"', lambda: line in journal.read_text("utf-8").splitlines())
+
+
+def work_the_window(expect):
+    expect("started")
+    window = int(xdotool("search", "--sync", "--onlyvisible", "--name", "Window test"))
+    xdotool("windowfocus", "--sync", window)
+
+    def click(x, y, button=1, times=1):
+        xdotool("mousemove", "--window", window, x, y, "click", "--repeat", times, button)
+
+    click(580, 440)
+    expect("corner")
+
+    # The accents come from dead keys, which the window system composes.
+    subprocess.run(["setxkbmap", "us", "-variant", "intl"], check=True)
+    click(100, 40)
+    xdotool("key", "Z", "o", "dead_acute", "e", "space", "dead_grave", "a", "x", "BackSpace", "Return")
+    expect("Zoé à")
+    xdotool("key", "Return", "ctrl+c", "Tab", "ctrl+v", "ctrl+v", "Return")
+    expect("Zoé àZoé à")
+
+    click(100, 300, button=5, times=6)
+    click(100, 380)
+    expect("last row")
+
+    xdotool("windowsize", "--sync", window, 900, 600)
+    click(840, 560, button=1, times=3)
+    expect("far corner")
+    return window
+
+
+def main(program, picture):
+    os.environ["LC_ALL"] = "C.UTF-8"
+    os.environ["SDL_VIDEODRIVER"] = "x11"
+    display_command = ["Xvfb", "-displayfd", "1", "-screen", "0", "1600x1200x24", "-noreset"]
+    with tempfile.TemporaryDirectory() as home, running(display_command, stdout=subprocess.PIPE, text=True) as display:
+        os.environ["DISPLAY"] = ":" + display.stdout.readline().strip()
+        expect = install_opener(pathlib.Path(home))
+        with running([program, CONTENT, "--size", "640x480", "--home", home, "--screenshot", picture]) as application:
+            ask_to_close(work_the_window(expect))
+            if application.wait(PATIENCE) != 0:
+                sys.exit(f"The program ended with {application.returncode}")
+            expect("quit")
+    if Image.open(picture).size != (900, 600):
+        sys.exit("The picture did not follow the size of the window")
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:])
