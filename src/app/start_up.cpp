@@ -20,6 +20,7 @@
 #include "shell/registration.h"
 #include "shop/registration.h"
 #include "viewer/registration.h"
+#include "widgets/gallery/gallery_plugin.h"
 #include "widgets/registration.h"
 
 namespace veltora {
@@ -50,6 +51,10 @@ void StartUp() {
   QelnDocumentStandalonePlugin::AutoRegister();
   QelnDocumentAndroidPlugin::AutoRegister();
   QelnDocumentIOSPlugin::AutoRegister();
+  QelnGalleryStandalone::AutoRegister();
+  QelnGalleryWebGL::AutoRegister();
+  QelnGalleryAndroid::AutoRegister();
+  QelnGalleryIOS::AutoRegister();
 }
 
 }  // namespace veltora

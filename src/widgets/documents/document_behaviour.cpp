@@ -12,8 +12,9 @@ namespace veltora {
 void QelnDocumentBehaviour::Describe(TypeBuilder<QelnDocumentBehaviour>& type) {
   type.Fields(FIELD(shareTitle), FIELD(documentIosUti), FIELD(documentAndroidMimeType), FIELD(popupPosition),
               FIELD(endShareAction));
-  type.Operations(OVERLOAD(ShowDocument, const std::string&), OVERLOAD(ShareDocument, const std::string&), OPERATION(ShowDocumentFromStreamingAsset),
-                  OPERATION(ShareDocumentFromStreamingAsset), OPERATION(SetPopupPosition));
+  type.Operations(OVERLOAD(ShowDocument, const std::string&), OVERLOAD(ShareDocument, const std::string&),
+                  OPERATION(ShowDocumentFromStreamingAsset), OPERATION(ShareDocumentFromStreamingAsset),
+                  OPERATION(SetPopupPosition));
 }
 
 AQelnDocumentPlugin& QelnDocumentBehaviour::Doc() {

@@ -104,7 +104,8 @@ void ColorPicker::Change(Color color) {
 }
 
 void ColorPicker::Refresh() {
-  for (const Ref<ColorPickerArea>& area : Owner().GetAllInChildren<ColorPickerArea>(Search::WithInactive)) area->Show(picked_);
+  for (const Ref<ColorPickerArea>& area : Owner().GetAllInChildren<ColorPickerArea>(Search::WithInactive))
+    area->Show(picked_);
   if (preview) preview->SetColor(value_);
   if (codeField) codeField->SetTextWithoutNotify(ToHtml(value_).substr(0, value_.a < 1 ? 9 : 7));
 }

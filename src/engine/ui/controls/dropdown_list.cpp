@@ -70,7 +70,8 @@ Ref<DropdownList> DropdownList::Open(DropdownBase& dropdown) {
 
 void DropdownList::AddItems(Toggle& pattern, Rectangle& list) {
   const SceneObject& original = dropdown_->listTemplate->Owner().GetInChildren<Toggle>(Search::WithInactive)->Owner();
-  const Ref<LabelBase> text = dropdown_->itemText ? dropdown_->itemText : original.GetInChildren<LabelBase>(Search::WithInactive);
+  const Ref<LabelBase> text =
+      dropdown_->itemText ? dropdown_->itemText : original.GetInChildren<LabelBase>(Search::WithInactive);
   const Ref<Rectangle> content = pattern.Get<Rectangle>()->ParentRectangle();
   const float height = pattern.Get<Rectangle>()->LocalRect().height;
 

@@ -1,9 +1,9 @@
 #include "engine/ui/controls/text_marks.h"
 
 #include "engine/input/devices/window_input.h"
+#include "engine/ui/canvas/masks.h"
 #include "engine/ui/controls/part_geometry.h"
 #include "engine/ui/graphics/image.h"
-#include "engine/ui/canvas/masks.h"
 #include "engine/ui/text/label.h"
 
 namespace veltora {

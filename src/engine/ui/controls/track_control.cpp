@@ -22,7 +22,9 @@ void TrackControl::OnLateFrame() {
   PlaceParts();
 }
 
-Ref<Rectangle> TrackControl::Track() const { return handleRect ? Ref<Rectangle>(handleRect->ParentRectangle()) : Get<Rectangle>(); }
+Ref<Rectangle> TrackControl::Track() const {
+  return handleRect ? Ref<Rectangle>(handleRect->ParentRectangle()) : Get<Rectangle>();
+}
 
 void TrackControl::Span(const Ref<Rectangle>& part, float from, float to) const {
   if (!part) return;
