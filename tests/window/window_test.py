@@ -100,6 +100,7 @@ def work_the_window(expect):
 
 
 def main(program, picture):
+    pathlib.Path(picture).parent.mkdir(exist_ok=True)
     os.environ["LC_ALL"] = "C.UTF-8"
     os.environ["SDL_VIDEODRIVER"] = "x11"
     display_command = ["Xvfb", "-displayfd", "1", "-screen", "0", "1600x1200x24", "-noreset"]

@@ -1,0 +1,144 @@
+#include "engine/formats/image.h"
+#include "engine/formats/json.h"
+#include "engine/render/screen/screen.h"
+#include "engine/system/folders.h"
+#include "engine/text/localization/localization.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/graphics/image.h"
+#include "support/pixels.h"
+#include "support/test_user.h"
+#include "widgets/gallery/gallery_behaviour.h"
+#include "widgets/gallery/scroll_gallery.h"
+
+namespace veltora {
+namespace {
+
+constexpr Color kRed{1, 0, 0}, kGreen{0, 1, 0}, kBlue{0, 0, 1}, kAmber{1, 0.7f, 0}, kErrorGrey{0.4f, 0.4f, 0.4f};
+constexpr Vec2 kMiddle{640, 360};
+
+constexpr char kScene[] = R"([
+  {"name": "Front", "components": {"QelnGalleryBehaviour": {"standaloneGallery": "#Gallery"}}},
+  {"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Thumbnail", "components": {"Image": {}, "Button": {"onClick":
+      {"target": "#Front", "call": "ShowGalleryAndStartAtFileFromStreamingAsset", "with": "shots/Beta.PNG"}}}},
+    {"name": "Gallery", "active": false, "components": {
+       "Rectangle": {}, "Image": {"color": "#000000"},
+       "ScrollView": {"content": "./Strip", "vertical": false},
+       "ScrollGallery": {"scrollItemPrefabs": "@item", "imgTitle": "#Title", "previousButton": "#Previous",
+                         "nextButton": "#Next"}},
+     "children": [
+       {"name": "Strip", "components": {"Rectangle": {}, "GridItemSize": {"rectTarget": ".."},
+                                        "GridGroup": {"constraint": "Rows", "constraintCount": 1}}},
+       {"name": "Title", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [100, 50], "at": [0, -300]}, "Label": {}}},
+       {"name": "Previous", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [100, 50], "at": [-580, 0]}, "Image": {},
+                                           "Button": {"onClick": {"target": "#Gallery", "call": "Previous"}}}},
+       {"name": "Next", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [100, 50], "at": [580, 0]}, "Image": {},
+                                       "Button": {"onClick": {"target": "#Gallery", "call": "Next"}}}}]}]}])";
+
+constexpr char kItem[] = R"({"name": "Item",
+  "components": {"ScrollGalleryItem": {"rImage": "./Picture", "errorNode": "./Error"}},
+  "children": [
+    {"name": "Picture", "components": {"RawImage": {},
+                                       "AspectFitter": {"mode": "FitInParent"}}},
+    {"name": "Error", "components": {"Image": {"color": "#666666"}}}]})";
+
+class GalleryJourney : public testing::Test {
+ protected:
+  GalleryJourney() {
+    // In the order of their bytes, "Beta" and "Delta" would come first.
+    app.Write("data/shots/alpha.png", Picture(kRed));
+    app.Write("data/shots/Beta.PNG", Picture(kGreen));
+    app.Write("data/shots/Beta.json", R"({"title": {"en": "Gearbox", "fr": "Carter", "fr-CA": "Réducteur"}})");
+    app.Write("data/shots/Beta.txt", "Outranked");
+    app.Write("data/shots/broken.jpg", Picture(kRed).substr(0, 40));
+    app.Write("data/shots/clip.gif", Picture(kRed));
+    app.Write("data/shots/Delta.png", Picture(kBlue));
+    app.Write("data/shots/Delta.txt", "Output shaft");
+    app.Write("data/shots/épure.png", Picture(kAmber));
+    app.Write("data/shots/épure.json", "{broken");
+    app.Write("item.template.json", kItem);
+    WriteDataMap();
+    app.Write("resources/terms.asset.json", R"({"type": "TermSource", "languages": ["en", "fr"]})");
+    app.Restart();
+    app.Load(kScene);
+    gallery = app.Find<ScrollGallery>("Gallery");
+  }
+
+  static std::string Picture(Color color) { return EncodePng(Bitmap(8, 8, ToPixel(color))); }
+  void WriteDataMap() {
+    Json files = Json::Array();
+    for (const Path& file : ListFiles(DataFolder() / "shots")) files.Append(file.filename().string());
+    const Json tree = Json::Object({{"folders", Json::Array({Json::Object({{"name", "shots"}, {"files", files}})})}});
+    app.Write("resources/StreamingAssetsMapData.asset.json",
+              Json::Object({{"type", "VeltoraStreamingAssetsMap"}, {"jsonFolder", tree.Write()}}).Write());
+  }
+  /// Which items hold a texture: "-xxx-".
+  std::string Loaded() {
+    std::string marks;
+    for (const Ref<ScrollGalleryItem>& item : gallery->Owner().GetAllInChildren<ScrollGalleryItem>()) {
+      marks += item->rImage->MainTexture() ? 'x' : item->errorNode->IsActiveSelf() ? '!' : '-';
+    }
+    return marks;
+  }
+  testing::AssertionResult Shows(Color color, const std::string& title, const std::string& loaded) {
+    app.StepSeconds(0.4);
+    if (!app.StepUntil([&] { return user.Sees(title) && Loaded() == loaded; })) {
+      return testing::AssertionFailure() << "Loaded: " << Loaded() << "; title seen: " << user.Sees(title);
+    }
+    app.Step();
+    return Looks(ColorAt(Screenshot(), Vec2(Slot<Screen>().Size()) / 2.0f), color);
+  }
+
+  TestApp app;
+  TestUser user{app};
+  Ref<ScrollGallery> gallery;
+};
+
+TEST_F(GalleryJourney, OpensAtTheClickedPictureSwipesAndSurvivesDamagedFiles) {
+  ASSERT_TRUE(Localization().SetCurrentLanguage("fr"));
+  user.Click("Thumbnail");
+  EXPECT_TRUE(Shows(kGreen, "Réducteur", "xx!--"));
+  EXPECT_TRUE(Looks(ColorAt(Screenshot(), {250, 360}), kBlack)) << "The picture keeps its shape";
+
+  // At 96 dots to the inch a swipe is 76 pixels or more.
+  user.Swipe(kMiddle, {-60, 0});
+  EXPECT_TRUE(Shows(kGreen, "Réducteur", "xx!--"));
+  user.Swipe(kMiddle, {-120, 0});
+  EXPECT_TRUE(Shows(kErrorGrey, "broken", "-x!x-"));
+  user.Click("Next");
+  EXPECT_TRUE(Shows(kBlue, "Output shaft", "--!xx"));
+  user.Click("Next");
+  EXPECT_TRUE(Shows(kAmber, "Output shaft", "---xx"));
+  EXPECT_FALSE(gallery->nextButton->IsInteractable());
+  user.Drag(kMiddle, {120, 0});
+  EXPECT_TRUE(Shows(kBlue, "Output shaft", "--!xx"));
+
+  Slot<Screen>().SetSize({800, 600});
+  app.StepSeconds(1);
+  EXPECT_TRUE(Shows(kBlue, "Output shaft", "--!xx"));
+
+  // The start index served one show only.
+  gallery->Owner().SetActive(false);
+  app.Find<QelnGalleryBehaviour>("Front")->ShowGalleryFromStreamingAsset("shots");
+  EXPECT_TRUE(Shows(kRed, "alpha", "xx---"));
+  EXPECT_FALSE(gallery->previousButton->IsInteractable());
+}
+
+TEST_F(GalleryJourney, AFolderWhoseNameOnlyBeginsLikeTheDataFolderIsReadFromDisk) {
+  const Path folder = DataFolder().string() + "-shots.png";
+  WriteFile(folder / "a.png", Picture(kAmber));
+  WriteFile(folder / "a.txt", "From disk");
+  app.Find<QelnGalleryBehaviour>("Front")->ShowGallery(folder);
+  EXPECT_TRUE(Shows(kAmber, "From disk", "x"));
+}
+
+TEST_F(GalleryJourney, AnEmptyGalleryIgnoresItsButtons) {
+  app.Find<QelnGalleryBehaviour>("Front")->ShowGallery(app.Home() / "missing");
+  gallery->OnIndexChange.Add(gallery.Get(), [](int index) { ADD_FAILURE() << "Moved to " << index; });
+  user.Click("Next");
+  user.Swipe(kMiddle, {-200, 0});
+  EXPECT_EQ(gallery->CurrentIndex(), 0);
+}
+
+}  // namespace
+}  // namespace veltora
