@@ -3,11 +3,16 @@
 #include "data/authoring/sample_components.h"
 #include "data/bindings/boolean_activator_binding.h"
 #include "data/bindings/check_float_variable_range.h"
+#include "data/bindings/display_enum_flag.h"
+#include "data/bindings/enum_choice_bindings.h"
 #include "data/bindings/event_bindings.h"
 #include "data/bindings/float_variable_setter.h"
 #include "data/bindings/materials_color_binding.h"
 #include "data/bindings/scene_name_binding.h"
+#include "data/bindings/slider_binding.h"
 #include "data/bindings/string_set_binding.h"
+#include "data/bindings/text_bindings.h"
+#include "data/bindings/toggle_bindings.h"
 #include "data/bindings/value_tests.h"
 #include "data/bindings/veltora_input_binding.h"
 #include "data/collections/enum_variable.h"
@@ -19,10 +24,13 @@
 #include "data/language/lang_code_binding.h"
 #include "data/language/localize_dispatch.h"
 #include "data/links/open_web_link.h"
+#include "data/skins/data_skins.h"
+#include "data/skins/toggle_skins.h"
 #include "data/snapshots/data_sets.h"
 #include "data/snapshots/serialized_data_set_save_behaviour.h"
 #include "data/variables/color_assets.h"
 #include "data/variables/slider_variables.h"
+#include "data/variables/style_variables.h"
 #include "engine/core/type_registry.h"
 
 namespace veltora {
@@ -39,6 +47,13 @@ void RegisterData(TypeRegistry& types) {
   types.Add<EnumStateTest, IntValueTest, IntValueRegexTest, StringValueTest, CheckFloatVariableRange>();
   types.Add<FloatVariableSetter, BooleanActivatorBinding, MaterialsColorBinding, StringSetBinding>();
   types.Add<LocalizeDispatch, VeltoraInputBinding>();
+  types.Add<TextUiBindingFloat, TextUiBindingInt, TextUiBindingString, InputUiBindingString,
+            ImageFilledUiBindingFloat>();
+  types.Add<SliderBinding, SliderOperation>();
+  types.Add<ToggleBooleanBinding, ToggleEnumBinding, ToggleIntBinding, DisplayEnumFlag>();
+  types.Add<DropdownEnumBinding, SliderEnumBinding, LocalizeParameterEnumBinding>();
+  types.Add<TextSettingsData, uiLayoutElementData, SkinUiGraphics, SkinUiLayout, SkinUiLineThickness>();
+  types.Add<ToggleSkinUiGraphics, ToggleSkinUiLayout, ToggleSkinUiSprite, ToggleMaterialColor>();
   types.Add<LangCodeBinding, SceneNameBinding>();
   types.Add<SerializableDataSet, ResetDataSet>();
   types.Add<OpenWebLink>();

@@ -1,0 +1,197 @@
+#include <gmock/gmock.h>
+
+#include "binding_fixture.h"
+#include "data/bindings/display_enum_flag.h"
+#include "data/bindings/slider_binding.h"
+#include "data/bindings/toggle_bindings.h"
+#include "engine/scene/localization_parameters.h"
+#include "engine/text/culture.h"
+#include "engine/ui/controls/dropdown.h"
+#include "engine/ui/controls/slider.h"
+#include "engine/ui/controls/toggle.h"
+#include "engine/ui/graphics/image.h"
+#include "engine/ui/text/label.h"
+
+namespace veltora {
+namespace {
+
+using ControlBindings = BindingFixture;
+using testing::ElementsAre;
+
+std::vector<std::string> Captions(const DropdownBase& dropdown) {
+  std::vector<std::string> captions;
+  for (const DropdownOption& option : dropdown.Options()) captions.push_back(option.text);
+  return captions;
+}
+
+TEST_F(ControlBindings, LabelsShowScaledFormattedAndTranslatedValues) {
+  SetCurrentCulture("de-DE");
+  const std::pair<const char*, const char*> kCases[] = {
+      {R"("TextUiBindingFloat": {"data": "@v#number", "scale": 100, "format": "F0", "suffix": "%"})", "50%"},
+      {R"("TextUiBindingFloat": {"data": "@v#number", "offset": 1})", "1.5"},
+      {R"("TextUiBindingFloat": {"data": "@v#number", "format": "F2", "culture": "fr-FR"})", "0,50"},
+      {R"("TextUiBindingInt": {"data": "@v#count", "scale": 0.5, "prefix": "x"})", "x1,5"},
+      {R"("TextUiBindingString": {"data": "@v#key", "prefix": "A", "useLocalisationPrefix": true, "suffix": "C"})",
+       "FrêneBC"},
+  };
+  std::vector<Ref<LabelBase>> labels;
+  for (const auto& [binding, text] : kCases) {
+    labels.push_back(
+        Active(fmt::format(R"("{}": {{}}, {})", labels.size() % 2 ? "RichLabel" : "Label", binding))->Get<LabelBase>());
+  }
+  const auto gauge =
+      Active(R"("Image": {}, "ImageFilledUiBindingFloat": {"data": "@v#number", "scale": 0.5, "offset": 0.5})")
+          ->Get<Image>();
+  number->SetValue(0.5f);
+  count->SetValue(3);
+  Localization().SetCurrentLanguage("fr");
+  for (std::size_t i = 0; i < labels.size(); ++i) EXPECT_EQ(labels[i]->Text(), kCases[i].second);
+  EXPECT_EQ(gauge->FillAmount(), 0.75);
+}
+
+TEST_F(ControlBindings, ASliderWritesTheUsersMovesButNotItsOwnRefreshes) {
+  const Ref<SceneObject> object = Active(R"("Slider": {}, "SliderOperation": {}, "SliderBinding": {"onChangedEvent": {},
+    "sliderDataFloat": {"maxValue": "@v#limit", "currentValue": "@v#number"}})");
+  const Ref<Slider> slider = object->Get<Slider>();
+  int announced = 0;
+  object->Get<SliderBinding>()->onChangedEvent->OnEventRaised.Add(object.Get(), [&] { ++announced; });
+  slider->SetValue(4);
+  EXPECT_EQ(number->Value(), 4);
+  limit->SetValue(2);
+  EXPECT_EQ(slider->Value(), 2);
+  EXPECT_EQ(number->Value(), 4);
+  object->Get<SliderOperation>()->Next();
+  EXPECT_EQ(announced, 1);
+  object->Get<SliderOperation>()->Previous();
+  EXPECT_FLOAT_EQ(number->Value(), 1.9f);
+}
+
+TEST_F(ControlBindings, AnIntegerSliderRoundsHalvesToEvenAndSnaps) {
+  const auto slider =
+      Active(R"("Slider": {}, "SliderBinding": {"sliderDataInt": {"maxValue": 9, "currentValue": "@v#count"}})")
+          ->Get<Slider>();
+  for (const auto& [position, rounded] : {std::pair{2.5f, 2}, {3.5f, 4}}) {
+    slider->SetValue(position);
+    EXPECT_EQ(count->Value(), rounded);
+    EXPECT_EQ(slider->Value(), rounded);
+  }
+}
+
+TEST_F(ControlBindings, RemapCurvesApplyBothWaysEvenWhereThePositionEqualsTheOldValue) {
+  number->SetValue(0.25f);
+  const auto slider =
+      Active(R"("Slider": {}, "SliderBinding": {"sliderDataFloat": {"maxValue": 1, "currentValue": "@v#number"},
+    "useRemapCurve": true, "var2sliderRemapCurve": {"keys": [[0, 0, 2, 2], [1, 2, 2, 2]]},
+    "slider2varRemapCurve": {"keys": [[0, 0, 0.5, 0.5], [2, 1, 0.5, 0.5]]}})")
+          ->Get<Slider>();
+  EXPECT_FLOAT_EQ(slider->Value(), 0.5f);
+  slider->SetValue(0.25f);
+  EXPECT_FLOAT_EQ(number->Value(), 0.125f);
+}
+
+TEST_F(ControlBindings, ARadioToggleComesBackOnUnlessItMayClearTheChoice) {
+  const auto radio = [&](std::string_view value, bool allowOff) {
+    return Active(
+               fmt::format(R"("Toggle": {{}}, "ToggleEnumBinding": {{"data": ["@v#keys", "{}"], "bindedValue": "@v#key",
+      "allowOff": {}, "compareAsPath": true}})",
+                           value, allowOff))
+        ->Get<Toggle>();
+  };
+  keys->Add("dir/file");
+  const Ref<Toggle> firm = radio("B", false), loose = radio("dir/file", true);
+  firm->SetIsOn(false);
+  app.Step();
+  EXPECT_TRUE(firm->IsOn());
+  loose->SetIsOn(true);
+  app.Step();
+  EXPECT_FALSE(firm->IsOn());
+  key->SetValue("B");
+  EXPECT_EQ(key->Value(), "B");
+  key->SetValue("dir\\file");
+  EXPECT_TRUE(loose->IsOn());
+  loose->SetIsOn(false);
+  EXPECT_EQ(key->Value(), "");
+  EXPECT_TRUE(app.log.Contains("[ToggleEnumBinding] binded value is not valid : Subject => "));
+}
+
+TEST_F(ControlBindings, ABindingThatCodeFillsInLaterFollowsItsVariable) {
+  const auto binding = Active(R"("Toggle": {}, "ToggleEnumBinding": {})")->Get<ToggleEnumBinding>();
+  binding->data = {keys, "B"};
+  binding->bindedValue = key;
+  binding->ForceRefresh();
+  EXPECT_TRUE(binding->Get<Toggle>()->IsOn());
+  key->SetValue("A");
+  EXPECT_FALSE(binding->Get<Toggle>()->IsOn());
+}
+
+TEST_F(ControlBindings, IntegerTogglesLeaveAValueThatWasSetElsewhere) {
+  count->SetValue(1);
+  const auto one =
+      Active(R"("Toggle": {}, "ToggleIntBinding": {"bindedValue": "@v#count", "reference": 1, "allowOff": true})")
+          ->Get<Toggle>();
+  const auto two =
+      Active(
+          R"("Toggle": {}, "ToggleIntBinding": {"bindedValue": "@v#count", "reference": 2, "allowOff": true, "offValue": -1})")
+          ->Get<Toggle>();
+  count->SetValue(2);
+  app.Step();
+  EXPECT_TRUE(!one->IsOn() && two->IsOn());
+  EXPECT_EQ(count->Value(), 2);
+  two->SetIsOn(false);
+  EXPECT_EQ(count->Value(), -1);
+}
+
+TEST_F(ControlBindings, FlagRowsRewriteTheSelectionAndGoWholeOnARebuild) {
+  app.Write("row.template.json",
+            R"({"active": false, "children": [{"components": {"Toggle": {}}}, {"components": {"Label": {}}}]})");
+  const auto display = Active(R"("DisplayEnumFlag": {"itemModel": "@row"})")->Get<DisplayEnumFlag>();
+  int changes = 0;
+  display->onChange = [&] { ++changes; };
+  display->SetFlag(std::make_shared<EnumFlag>(EnumFlag{keys, {"c"}}));
+  EXPECT_EQ(display->Owner().GetAllInChildren<Label>().at(2)->Text(), "C");
+  display->Owner().GetInChildren<Toggle>()->SetIsOn(true);
+  EXPECT_THAT(display->Flag()->selected, ElementsAre("A", "C"));
+  EXPECT_EQ(changes, 1);
+  display->SetFlag(std::make_shared<EnumFlag>(EnumFlag{keys}));
+  app.Step();
+  EXPECT_EQ(display->Owner().ChildCount(), 3);
+}
+
+TEST_F(ControlBindings, ChoicesKeepTheirKeyWhileOthersAreOfferedAndWithdrawn) {
+  key->SetValue("C");
+  const Ref<SceneObject> object =
+      Active(R"("Dropdown": {}, "RichDropdown": {}, "Slider": {}, "LocalizationParameters": {},
+    "DropdownEnumBinding": {"data": "@v#keys", "bindedValue": "@v#key", "ignoreMissing": false,
+                            "items": {"enumKey": "B", "text": "B", "active": "@v#flag"}},
+    "SliderEnumBinding": {"data": "@v#keys", "bindedValue": "@v#key", "items": ["A", {"enumKey": "B", "active": "@v#flag"}, "C"]},
+    "LocalizeParameterEnumBinding": {"data": "@v#keys", "bindedValue": "@v#key", "paramKey": "wood", "items": {"enumKey": "C", "text": "C"}})");
+  const auto plain = object->Get<Dropdown>();
+  const auto rich = object->Get<RichDropdown>();
+  const auto slider = object->Get<Slider>();
+  auto& parameters = object->Get<LocalizationParameters>()->parameters;
+  EXPECT_THAT(Captions(*plain), ElementsAre("Ash", "Cedar"));
+  std::string written;
+  key->onChanged.Add(object.Get(), [&] { written += key->Value(); });
+
+  flag->SetOn();
+  Localization().SetCurrentLanguage("fr");
+  EXPECT_THAT(Captions(*rich), ElementsAre("A", "Hêtre", "C"));
+  EXPECT_EQ(parameters["wood"], "Cèdre");
+  EXPECT_EQ(slider->Value(), 2);
+  flag->SetOff();
+  flag->SetOn();
+  EXPECT_EQ(written, "");
+
+  rich->SetValue(1);
+  EXPECT_EQ(plain->Value(), 1);
+  flag->SetOff();
+  EXPECT_EQ(parameters["wood"], "No Text");
+  slider->SetValue(1);
+  EXPECT_EQ(written, "BAC");
+  keys->Clear();
+  EXPECT_TRUE(plain->Options().empty());
+  EXPECT_EQ(key->Value(), "C");
+}
+
+}  // namespace
+}  // namespace veltora

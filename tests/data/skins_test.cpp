@@ -1,0 +1,109 @@
+#include "binding_fixture.h"
+#include "data/skins/data_skins.h"
+#include "data/skins/toggle_skins.h"
+#include "engine/ui/controls/toggle.h"
+
+namespace veltora {
+namespace {
+
+using Skins = BindingFixture;
+
+TEST_F(Skins, AGraphicFollowsItsVariableAndTakesAnotherWithItsNextChange) {
+  const Ref<SceneObject> object =
+      Active(R"("Image": {}, "SkinUiGraphics": {"mBindingData": "@v#tint", "overrideAlpha": true, "alpha": 0.5})");
+  const Ref<Image> image = object->Get<Image>();
+  EXPECT_EQ(image->GetColor(), Color(1, 0, 0, 0.5f));
+  object->Get<SkinUiGraphics>()->SetBindingData(other);
+  tint->SetValue(kWhite);
+  EXPECT_EQ(image->GetColor(), Color(1, 0, 0, 0.5f));
+  other->SetValue({0, 0, 1});
+  EXPECT_EQ(image->GetColor(), Color(0, 0, 1, 0.5f));
+}
+
+TEST_F(Skins, OnlyALineTakesAThickness) {
+  const auto line =
+      Active(R"("Rectangle": {"anchorMax": [0, 1]}, "SkinUiLineThickness": "@v#limit")")->Get<Rectangle>();
+  const auto box =
+      Active(R"("Rectangle": {"anchorMax": [0, 0], "sizeDelta": [7, 7]}, "SkinUiLineThickness": "@v#limit")")
+          ->Get<Rectangle>();
+  limit->SetValue(3);
+  line->SetSizeAlong(0, 50);
+  RebuildLayout(line->Owner());
+  EXPECT_EQ(line->Size().x, 3);
+  EXPECT_EQ(box->Size(), Vec2(7));
+  EXPECT_TRUE(app.log.Contains("Thickness cannot be set for Gameobject : (bad anchor)Subject"));
+}
+
+TEST_F(Skins, ToggleColoursFadeInRealTimeAndAChangeAtOnceEndsTheFade) {
+  const Ref<SceneObject> object = Active(R"("Image": {}, "Toggle": {},
+    "ToggleSkinUiGraphics": {"graphicList": [{}, {"graphic": ".", "On": "@v#tint"}]})");
+  const Ref<Image> image = object->Get<Image>();
+  const Ref<Toggle> toggle = object->Get<Toggle>();
+  EXPECT_EQ(image->GetColor(), kBlack);
+  app.Step(10);
+  Clock().timeScale = 0;
+  toggle->SetIsOn(true);
+  app.StepSeconds(0.1);
+  EXPECT_NEAR(image->GetColor().r, 0.5, 1e-3);
+  toggle->SetIsOn(false);
+  app.StepSeconds(0.1);
+  EXPECT_NEAR(image->GetColor().r, 0.25, 1e-3);
+
+  toggle->SetIsOn(true);
+  tint->SetValue(kWhite);
+  app.StepSeconds(0.3);
+  EXPECT_EQ(image->GetColor(), kWhite);
+  object->SetActive(false);
+  toggle->SetIsOn(false);
+  EXPECT_EQ(image->GetColor(), kBlack);
+}
+
+TEST_F(Skins, SizesPicturesAndMaterialsFollowTheToggle) {
+  const Ref<SceneObject> object = Active(R"("Image": {}, "Toggle": {}, "LayoutElement": {}, "LayoutElement#2": {},
+    "ToggleSkinUiLayout": {"layoutList": [
+      {"layout": ".", "On": {"defaultValue": {"m_MinWidth": 100, "m_IgnoreLayout": true}}, "Off": {"defaultValue": {"m_MinWidth": 20}}},
+      {"layout": ".:LayoutElement#2", "On": {"defaultValue": {"m_FlexibleHeight": 2}}}]},
+    "ToggleSkinUiSprite": {"graphicList": {"img": ".", "On": {}}},
+    "ToggleMaterialColor": {"graphicList": {"material": {}, "On": "@v#tint"}})");
+  const auto elements = object->GetAll<LayoutElement>();
+  const Ref<Material> material = object->Get<ToggleMaterialColor>()->graphicList[0].material;
+  app.Step();
+  EXPECT_EQ(UiLayoutElementDataItem(*elements[1]).m_FlexibleHeight, 2);
+  EXPECT_EQ(material->MainColor(), kBlack);
+
+  object->Get<Toggle>()->SetIsOn(true);
+  EXPECT_TRUE(object->Get<Image>()->GetSprite());
+  app.StepSeconds(0.05);
+  EXPECT_NEAR(UiLayoutElementDataItem(*elements[0]).m_MinWidth, 40, 0.01);
+  EXPECT_FALSE(elements[0]->IgnoreLayout());
+  app.StepSeconds(0.2);
+  EXPECT_EQ(UiLayoutElementDataItem(*elements[0]).m_MinWidth, 100);
+  EXPECT_TRUE(elements[0]->IgnoreLayout());
+  EXPECT_EQ(material->MainColor(), kRed);
+  object->SetActive(false);
+  EXPECT_EQ(material->MainColor(), kWhite);
+}
+
+TEST_F(Skins, StyleVariablesReadTheirOwnTextBackAndApplyWhatIsSet) {
+  const Ref<SceneObject> object = Active(R"("Label": {}, "LayoutElement": {}, "SkinUiLayout": {"mBindingData": {}})");
+  const Ref<uiLayoutElementData> sizes = object->Get<SkinUiLayout>()->BindingData();
+  EXPECT_FALSE(sizes->ConvertFromString("wide"));
+  ASSERT_TRUE(sizes->ConvertFromString(R"({"m_PreferredHeight": 12.5})"));
+  EXPECT_EQ(object->Get<LayoutElement>()->AskedSizes(1).preferred, 12.5);
+  const auto copy = MakeAsset<uiLayoutElementData>();
+  EXPECT_TRUE(copy->ConvertFromString(sizes->ConvertToString()) && copy->Value() == sizes->Value());
+
+  const auto style = MakeAsset<TextSettingsData>();
+  const Ref<Font> bold = LoadContent<Font>("@builtin/Roboto-Bold");
+  style->SetValue({.font = bold});
+  const std::string written = style->ConvertToString();
+  style->SetValue({.size = 14});
+  style->ApplyLayout(object->Get<Label>());
+  ASSERT_TRUE(style->ConvertFromString(written));
+  style->ApplyLayout(object->Get<Label>());
+  EXPECT_EQ(object->Get<Label>()->FontSize(), 14);
+  EXPECT_EQ(object->Get<Label>()->GetFont(), bold);
+}
+
+}  // namespace
+}  // namespace veltora
