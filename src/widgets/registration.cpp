@@ -1,15 +1,32 @@
 #include "widgets/registration.h"
 
 #include "engine/core/type_registry.h"
+#include "widgets/dialogs/info_dialog_message.h"
 #include "widgets/documents/document_behaviour.h"
 #include "widgets/gallery/gallery_behaviour.h"
 #include "widgets/gallery/grid_item_size.h"
 #include "widgets/gallery/scroll_gallery.h"
+#include "widgets/language/language_controls.h"
+#include "widgets/language/language_dialog.h"
+#include "widgets/lists/ui_list_adapter.h"
+#include "widgets/loading/loading_panel_manager.h"
+#include "widgets/motion/rotate_behaviour.h"
+#include "widgets/notifications/info_notification.h"
+#include "widgets/notifications/info_overlay.h"
+#include "widgets/tweens/material_tweens.h"
+#include "widgets/tweens/ui_alpha_fade.h"
 
 namespace veltora {
 
 void RegisterWidgets(TypeRegistry& types) {
   types.Add<ScrollGallery, ScrollGalleryItem, GridItemSize, QelnGalleryBehaviour, QelnDocumentBehaviour>();
+  types.Add<UiAlphaFade, TweenMaterialColor, TweenMaterialValue, TweenMaterialColorMulti>();
+  types.Add<InfoDialogSingleton, InfoDialogButton, InfoDialogMessage>();
+  types.Add<InfoNotificationSingleton, InfoNotifItem, InfoOverlay>();
+  types.Add<LoadingPanelManager, UiListAdapter>();
+  types.Add<RotateBehaviour>();
+  types.Add<DialogLanguageParameters, LanguageParameterItemBehaviour>();
+  types.Add<SetLanguage, uiToggleLanguage, uiAvailableLanguagesText>();
 }
 
 }  // namespace veltora

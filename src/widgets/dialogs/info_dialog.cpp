@@ -1,0 +1,157 @@
+#include "widgets/dialogs/info_dialog.h"
+
+#include "engine/core/log.h"
+#include "engine/core/type_builder.h"
+#include "engine/scene/instantiate.h"
+#include "engine/ui/canvas/canvas_group.h"
+#include "engine/ui/controls/scroll_view.h"
+#include "widgets/tweens/ui_alpha_fade.h"
+
+namespace veltora {
+
+void InfoDialogWindow::SetTitle(std::string title) {
+  if (title == title_) return;
+  title_ = std::move(title);
+  if (manager_ && manager_->IsCurrentWindow(*this)) manager_->SetTitle(title_);
+}
+
+void InfoDialogWindow::SetText(std::string text) {
+  if (text == text_) return;
+  text_ = std::move(text);
+  if (manager_ && manager_->IsCurrentWindow(*this)) manager_->SetText(text_);
+}
+
+void InfoDialogWindow::Close() {
+  if (manager_) manager_->CloseWindow(*this);
+}
+
+void InfoDialogSingleton::Describe(TypeBuilder<InfoDialogSingleton>& type) {
+  type.Base<SingletonBase>();
+  type.Fields(FIELD(canvasGameobject), FIELD(backgroundCanvas), FIELD(dialogCanvas), FIELD(backgroundFadeTime),
+              FIELD(dialogFadeTime), FIELD(title), FIELD(tmTitle), FIELD(contentText), FIELD(tmContentText),
+              FIELD(scrollContent), FIELD(buttonLayout), FIELD(buttonPrefabs));
+  type.Properties(PROPERTY(Title), PROPERTY(Text));
+}
+
+InfoDialogHandle InfoDialogSingleton::ShowDialog(std::string title, std::string text,
+                                                 InfoDialogButtonDelegate onClicked,
+                                                 std::vector<std::string> buttonNames) {
+  const Ref<InfoDialogSingleton> service = Instance();
+  if (!service) return nullptr;
+  return service->ShowDialogFunction(std::move(title), std::move(text), std::move(onClicked), std::move(buttonNames));
+}
+
+InfoDialogHandle InfoDialogSingleton::ShowDialogFunction(std::string windowTitle, std::string text,
+                                                         InfoDialogButtonDelegate onClicked,
+                                                         std::vector<std::string> buttonNames) {
+  if (!HasControls()) {
+    LogError("The dialog \"{}\" cannot be shown: the dialog service has no controls", windowTitle);
+    return nullptr;
+  }
+  Init();
+  auto window = std::make_shared<InfoDialogWindow>();
+  window->manager_ = this;
+  window->title_ = std::move(windowTitle);
+  window->text_ = std::move(text);
+  window->buttonsName_ = std::move(buttonNames);
+  window->onBtnClicked_ = std::move(onClicked);
+  queue_.push_back(window);
+  Refresh();
+  return window;
+}
+
+bool InfoDialogSingleton::HasControls() const {
+  return canvasGameobject && backgroundCanvas && dialogCanvas && buttonLayout && buttonPrefabs;
+}
+
+void InfoDialogSingleton::OnEnabled() {
+  if (!HasControls()) return;
+  Init();
+  Refresh();
+}
+
+void InfoDialogSingleton::Init() {
+  if (std::exchange(isInit_, true)) return;
+  UiAlphaFade::SwitchCanvas(backgroundCanvas, false);
+  UiAlphaFade::SwitchCanvas(dialogCanvas, false);
+}
+
+void InfoDialogSingleton::Refresh() {
+  if (current_) return;
+  if (queue_.empty()) return canvasGameobject->SetActive(false);
+  UiAlphaFade::FadeCanvas(backgroundCanvas, 1, backgroundFadeTime);
+  ShowNext();
+}
+
+void InfoDialogSingleton::ShowNext() {
+  // Taken before anything is activated, since a handler may ask for another dialog.
+  current_ = queue_.front();
+  queue_.pop_front();
+  canvasGameobject->SetActive(true);
+  dialogCanvas->Owner().SetActive(true);
+
+  SetTitle(current_->title_);
+  SetText(current_->text_);
+  if (scrollContent) scrollContent->SetNormalizedPosition({0, 1});
+  BuildButtons(current_->buttonsName_);
+  current_->isVisible_ = true;
+  UiAlphaFade::FadeGroup(dialogCanvas, 1, dialogFadeTime);
+}
+
+void InfoDialogSingleton::BuildButtons(const std::vector<std::string>& names) {
+  const std::vector<Ref<SceneObject>> previous = buttonLayout->Children();
+  for (auto button = previous.rbegin(); button != previous.rend(); ++button) {
+    if (*button) (*button)->DestroyNow();
+  }
+  buttonLayout->SetActive(!names.empty());
+  for (const std::string& name : names) {
+    const Ref<SceneObject> object = Instantiate(buttonPrefabs, buttonLayout);
+    object->SetLocalScale(Vec3(1));
+    const Ref<InfoDialogButton> button = object->Get<InfoDialogButton>();
+    button->SetText(name);
+    button->onBtnClicked = [self = Ref<InfoDialogSingleton>(this)](const std::string& clicked) {
+      if (self) self->OnCurrentDialogBtnClicked(clicked);
+    };
+  }
+}
+
+void InfoDialogSingleton::OnCurrentDialogBtnClicked(const std::string& btnName) {
+  // A callback that fails must not leave the user behind a dialog that no button closes.
+  if (const InfoDialogHandle window = current_; window && window->onBtnClicked_) {
+    Guarded(this, [&] { window->onBtnClicked_(btnName); });
+  }
+  CloseWindow();
+}
+
+void InfoDialogSingleton::CloseWindow() {
+  UiAlphaFade::FadeGroup(dialogCanvas, 0, dialogFadeTime, [self = Ref<InfoDialogSingleton>(this)] {
+    if (self) self->OnDialogWindowClosed();
+  });
+}
+
+void InfoDialogSingleton::CloseWindow(const InfoDialogWindow& window) {
+  if (IsCurrentWindow(window)) return CloseWindow();
+  std::erase_if(queue_, [&](const InfoDialogHandle& queued) { return queued.get() == &window; });
+}
+
+void InfoDialogSingleton::OnDialogWindowClosed() {
+  dialogCanvas->Owner().SetActive(false);
+  if (const InfoDialogHandle closed = std::exchange(current_, nullptr)) {
+    closed->hasBeenDisplayed_ = true;
+    closed->isVisible_ = false;
+  }
+  if (!queue_.empty()) return ShowNext();
+  UiAlphaFade::FadeGroup(backgroundCanvas, 0, backgroundFadeTime,
+                         [background = backgroundCanvas] { background->Owner().SetActive(false); });
+}
+
+void InfoDialogButton::Describe(TypeBuilder<InfoDialogButton>& type) {
+  type.Fields(FIELD(btnText), FIELD(btnTmText));
+  type.Properties(PROPERTY(Text));
+}
+
+void InfoDialogButton::OnSubmit() {
+  if (onBtnClicked) onBtnClicked(Text());
+}
+
+}  // namespace veltora

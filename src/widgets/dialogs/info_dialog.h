@@ -1,0 +1,116 @@
+#pragma once
+
+#include <deque>
+
+#include "engine/ui/events/pointer_events.h"
+#include "kit/services/singleton_template.h"
+#include "widgets/text/label_pair.h"
+
+namespace veltora {
+
+class CanvasGroup;
+class InfoDialogSingleton;
+class ScrollView;
+
+/// Receives the label of the button that was clicked.
+using InfoDialogButtonDelegate = std::function<void(const std::string& btnClickedName)>;
+
+/// One request for a dialog. It may be kept, and used harmlessly, after the dialog has closed.
+class InfoDialogWindow {
+ public:
+  /// A change shows at once if the window is on screen, and otherwise when its turn comes.
+  const std::string& Title() const { return title_; }
+  void SetTitle(std::string title);
+  const std::string& Text() const { return text_; }
+  void SetText(std::string text);
+
+  /// Fades the window out, or takes it out of the queue. The callback is not called.
+  void Close();
+  /// Until its fade-out has ended.
+  bool IsVisible() const { return isVisible_; }
+  /// Shown and closed.
+  bool HasBeenDisplayed() const { return hasBeenDisplayed_; }
+
+ private:
+  friend class InfoDialogSingleton;
+
+  Ref<InfoDialogSingleton> manager_;
+  std::string title_, text_;
+  std::vector<std::string> buttonsName_;
+  InfoDialogButtonDelegate onBtnClicked_;
+  bool isVisible_ = false;
+  bool hasBeenDisplayed_ = false;
+};
+
+using InfoDialogHandle = std::shared_ptr<InfoDialogWindow>;
+
+/// Shows modal dialogs one at a time, in the order in which they were asked for.
+class InfoDialogSingleton final : public SingletonTemplate<InfoDialogSingleton> {
+ public:
+  Ref<SceneObject> canvasGameobject;
+  Ref<CanvasGroup> backgroundCanvas;
+  Ref<CanvasGroup> dialogCanvas;
+  float backgroundFadeTime = 0.2f;
+  float dialogFadeTime = 0.25f;
+  Ref<Label> title;
+  Ref<RichLabel> tmTitle;
+  Ref<Label> contentText;
+  Ref<RichLabel> tmContentText;
+  Ref<ScrollView> scrollContent;  ///< Optional.
+  Ref<SceneObject> buttonLayout;
+  Ref<SceneObject> buttonPrefabs;  ///< Carries an `InfoDialogButton`.
+
+  /// Queues a dialog; the texts are shown as given. A click calls `onClicked` and closes it; without buttons only the
+  /// caller can. Gives none when there is no service, or (with an error line) when it has no controls.
+  static InfoDialogHandle ShowDialog(std::string title, std::string text, InfoDialogButtonDelegate onClicked = {},
+                                     std::vector<std::string> buttonNames = {});
+  InfoDialogHandle ShowDialogFunction(std::string windowTitle, std::string text, InfoDialogButtonDelegate onClicked,
+                                      std::vector<std::string> buttonNames);
+
+  /// Of the dialog on screen.
+  std::string Title() const { return LabelPair{title, tmTitle}.Text(); }
+  void SetTitle(const std::string& text) { LabelPair{title, tmTitle}.SetText(text); }
+  std::string Text() const { return LabelPair{contentText, tmContentText}.Text(); }
+  void SetText(const std::string& text) { LabelPair{contentText, tmContentText}.SetText(text); }
+
+  static void Describe(TypeBuilder<InfoDialogSingleton>& type);
+
+ private:
+  friend class InfoDialogWindow;
+
+  void OnEnabled() override;
+
+  bool HasControls() const;
+  bool IsCurrentWindow(const InfoDialogWindow& window) const { return current_.get() == &window; }
+  void Init();
+  void Refresh();
+  void ShowNext();
+  void BuildButtons(const std::vector<std::string>& names);
+  void OnCurrentDialogBtnClicked(const std::string& btnName);
+  void CloseWindow();
+  void CloseWindow(const InfoDialogWindow& window);
+  void OnDialogWindowClosed();
+
+  std::deque<InfoDialogHandle> queue_;
+  InfoDialogHandle current_;
+  bool isInit_ = false;
+};
+
+/// One button of a dialog.
+class InfoDialogButton final : public Component, public ClickHandler, public SubmitHandler {
+ public:
+  Ref<Label> btnText;
+  Ref<RichLabel> btnTmText;
+  InfoDialogButtonDelegate onBtnClicked;
+
+  std::string Text() const { return LabelPair{btnText, btnTmText}.Text(); }
+  void SetText(const std::string& text) { LabelPair{btnText, btnTmText}.SetText(text); }
+
+  static void Describe(TypeBuilder<InfoDialogButton>& type);
+
+ private:
+  void OnClick(const PointerEvent&) override { OnSubmit(); }
+  void OnSubmit() override;
+};
+
+}  // namespace veltora

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "kit/services/singleton_template.h"
+#include "widgets/text/label_pair.h"
+
+namespace veltora {
+
+class CanvasGroup;
+class Rectangle;
+class Slider;
+
+enum class NotificationType { TextNotification, ProgressbarNotification, WaitNotification };
+
+/// One toast. It destroys its object once it has faded out, so test a kept `Ref` before each use.
+class InfoNotifItem final : public Component {
+ public:
+  float fadeTime = 0.25f;
+  Ref<Label> m_Text;
+  Ref<RichLabel> m_TM_Text;
+  Ref<Slider> m_Progressbar;
+  Ref<Label> m_ProgressbarText;
+  Ref<RichLabel> m_TM_ProgressbarText;
+  Ref<CanvasGroup> m_Canvas;  ///< The only part that must be there.
+
+  /// Fades it in. Only the first call counts.
+  void Init(const std::string& text, bool autoTextNoticationHide, float autoTextNoticationHideDelay);
+
+  std::string Text() const { return LabelPair{m_Text, m_TM_Text}.Text(); }
+  void SetText(const std::string& text) { LabelPair{m_Text, m_TM_Text}.SetText(text); }
+  /// 0 without a progress bar.
+  float Progress() const;
+  void SetProgress(float progress);
+  /// Making it visible again during its fade-out keeps it.
+  bool Visible() const { return visible_; }
+  void SetVisible(bool visible);
+  void Hide() { SetVisible(false); }
+  void HideNow() { Owner().Destroy(); }
+
+  /// The enabled toasts, oldest first.
+  static const std::vector<Ref<InfoNotifItem>>& ItemList();
+
+  static void Describe(TypeBuilder<InfoNotifItem>& type);
+
+ private:
+  void OnEnabled() override;
+  void OnDisabled() override;
+
+  bool visible_ = false;
+  bool isInit_ = false;
+};
+
+/// Makes toasts from three templates, and keeps its canvas active only while there are any.
+class InfoNotificationSingleton final : public SingletonTemplate<InfoNotificationSingleton> {
+ public:
+  Ref<SceneObject> canvasGameobject;
+  Ref<SceneObject> parentLayoutGroup;
+  Ref<Rectangle> spawnTransform;  ///< Gives a new toast its position and size.
+  Ref<SceneObject> TextNotification;
+  Ref<SceneObject> ProgressbarNotification;
+  Ref<SceneObject> WaitNotification;
+
+  /// Only text toasts hide by themselves. Gives none when there is no service, or (with an error line) when it has no
+  /// controls. Throws for an unknown type.
+  static Ref<InfoNotifItem> ShowNotication(const std::string& text,
+                                           NotificationType nType = NotificationType::TextNotification,
+                                           bool autoTextNoticationHide = true, float autoTextNoticationHideDelay = 5);
+
+  static void Describe(TypeBuilder<InfoNotificationSingleton>& type);
+
+ private:
+  void OnFrame() override;
+
+  Ref<InfoNotifItem> ShowNoticationFunction(const std::string& text, NotificationType nType, bool autoHide,
+                                            float delay);
+  Ref<SceneObject> TemplateFor(NotificationType nType) const;
+};
+
+}  // namespace veltora

@@ -1,0 +1,35 @@
+#include "widgets/notifications/info_overlay.h"
+
+#include "engine/core/type_builder.h"
+#include "engine/ui/canvas/canvas_group.h"
+#include "widgets/tweens/ui_alpha_fade.h"
+
+namespace veltora {
+
+void InfoOverlay::Describe(TypeBuilder<InfoOverlay>& type) {
+  type.Fields(FIELD(fadeTime), FIELD(targetCanvasOverlay), FIELD(disableTargetGameobject), FIELD(onChange));
+  type.Properties(PROPERTY(Visibility));
+}
+
+void InfoOverlay::OnEnabled() {
+  if (!std::exchange(isInit_, true)) UiAlphaFade::SwitchCanvas(targetCanvasOverlay, false);
+}
+
+void InfoOverlay::SetVisibility(bool visible) {
+  if (std::exchange(visibility_, visible) == visible) return;
+  if (visible) {
+    onChange.Raise(true);
+    UiAlphaFade::FadeCanvas(targetCanvasOverlay, 1, fadeTime);
+  } else if (targetCanvasOverlay) {
+    UiAlphaFade::FadeGroup(targetCanvasOverlay, 0, fadeTime, [self = Ref<InfoOverlay>(this)] {
+      if (self) self->OnHidden();
+    });
+  }
+}
+
+void InfoOverlay::OnHidden() {
+  if (disableTargetGameobject) targetCanvasOverlay->Owner().SetActive(false);
+  onChange.Raise(false);
+}
+
+}  // namespace veltora

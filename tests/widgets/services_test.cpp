@@ -1,0 +1,192 @@
+#include <gmock/gmock.h>
+
+#include "engine/text/localization/localization.h"
+#include "engine/ui/canvas/canvas_group.h"
+#include "engine/ui/controls/toggle.h"
+#include "support/test_user.h"
+#include "widgets/dialogs/info_dialog_message.h"
+#include "widgets/lists/ui_list_adapter.h"
+#include "widgets/loading/loading_panel_manager.h"
+#include "widgets/notifications/info_notification.h"
+
+namespace veltora {
+namespace {
+
+using testing::HasSubstr;
+
+/// The services as the sample's templates wire them.
+class Services : public testing::Test {
+ protected:
+  Services() {
+    app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
+    Localization().SetCurrentLanguage("en");
+    app.Load(R"([{"template": "@ui/services"}])");
+  }
+
+  void Show(std::string_view children) {
+    app.Load(fmt::format(R"([{{"template": "@ui/screen", "children": [{}]}}])", children));
+    app.Step();
+  }
+
+  TestApp app;
+  TestUser user{app};
+};
+
+TEST(MissingServices, GiveNoneAndSaySo) {
+  TestApp app;
+  EXPECT_FALSE(InfoDialogSingleton::ShowDialog("Title", "Text"));
+  EXPECT_FALSE(InfoNotificationSingleton::ShowNotication("Text"));
+  app.Step();
+  EXPECT_THAT(app.log.TakeErrors(),
+              testing::AllOf(HasSubstr("dialog service has no"), HasSubstr("notification service has no")));
+}
+
+TEST_F(Services, AHandleRewordsOrWithdrawsItsDialog) {
+  const InfoDialogHandle wait = InfoDialogSingleton::ShowDialog("Printing", "Page 1");
+  const InfoDialogHandle withdrawn = InfoDialogSingleton::ShowDialog("Withdrawn", "");
+  const InfoDialogHandle last = InfoDialogSingleton::ShowDialog("Last", "Old");
+  wait->SetText("Page 2");
+  last->SetText("New");
+  withdrawn->Close();
+  app.StepSeconds(1);
+  EXPECT_TRUE(user.Sees("Page 2"));
+
+  wait->Close();
+  app.StepSeconds(1);
+  EXPECT_TRUE(wait->HasBeenDisplayed());
+  EXPECT_FALSE(withdrawn->HasBeenDisplayed() || withdrawn->IsVisible());
+  EXPECT_TRUE(user.Sees("New"));
+  wait->Close();
+  app.StepSeconds(1);
+  EXPECT_TRUE(last->IsVisible());
+}
+
+TEST_F(Services, ADialogAskedForWhileTheBackgroundFadesKeepsIt) {
+  const InfoDialogHandle first = InfoDialogSingleton::ShowDialog("First", "");
+  app.StepSeconds(0.5);
+  first->Close();
+  user.WaitUntil([&] { return first->HasBeenDisplayed(); });
+  app.Step(3);
+  InfoDialogSingleton::ShowDialog("Second", "");
+  app.StepSeconds(1);
+  const Ref<CanvasGroup> background = InfoDialogSingleton::Instance()->backgroundCanvas;
+  EXPECT_TRUE(background->Owner().IsActiveInHierarchy());
+  EXPECT_EQ(background->Alpha(), 1);
+}
+
+TEST_F(Services, AnAuthoredDialogRaisesItsButtonsHookAndCanBeHidden) {
+  app.Load(R"([{"name": "Flag", "active": false}, {"name": "Ask", "components": {"InfoDialogMessage": {"messages": [
+    {"title": "Sure?", "buttonList": [{"btnName": "No"},
+      {"btnName": "Yes", "actionEvent": {"target": "#Flag", "call": "SetActive", "with": true}}]}]}}}])");
+  const Ref<InfoDialogMessage> ask = app.Find<InfoDialogMessage>("Ask");
+  ask->ShowMessage(1);
+  ask->ShowMessage(0);
+  app.StepSeconds(0.5);
+  ask->HideCurrent();
+  app.StepSeconds(1);
+  EXPECT_FALSE(user.Sees("Sure?"));
+
+  ask->ShowMessage(0);
+  app.StepSeconds(0.5);
+  user.Click("Yes");
+  EXPECT_TRUE(app.Find("Flag")->IsActiveSelf());
+}
+
+TEST_F(Services, OnlyTextToastsHideByThemselves) {
+  const auto text = InfoNotificationSingleton::ShowNotication("Saved");
+  const auto progress = InfoNotificationSingleton::ShowNotication("Copying", NotificationType::ProgressbarNotification);
+  EXPECT_THROW(InfoNotificationSingleton::ShowNotication("?", static_cast<NotificationType>(3)), Error);
+  progress->SetProgress(0.25f);
+  app.StepSeconds(4.9);
+  EXPECT_TRUE(text && text->Visible());
+  app.StepSeconds(0.5);
+  EXPECT_FALSE(text);
+  EXPECT_THAT(progress->m_ProgressbarText->Text(), HasSubstr("25"));
+
+  progress->Hide();
+  app.Step(3);
+  progress->SetVisible(true);
+  app.StepSeconds(1);
+  ASSERT_TRUE(progress);
+  progress->HideNow();
+  app.Step(2);
+  EXPECT_FALSE(InfoNotificationSingleton::Instance()->canvasGameobject->IsActiveSelf());
+}
+
+TEST_F(Services, TheLoadingPanelObeysTheLatestCall) {
+  const Ref<LoadingPanelManager> loading = LoadingPanelManager::Instance();
+  for (const bool atOnce : {true, false}) {
+    loading->ShowPanelWithLoadingNow();
+    loading->SetProgress(0.5f);
+    loading->HidePanelWithFade();
+    app.Step(3);
+    loading->ShowPanel(LoadingType::determined, atOnce);
+    app.StepSeconds(1);
+    EXPECT_TRUE(loading->panel->Owner().IsActiveSelf());
+    EXPECT_EQ(loading->panel->Alpha(), 1);
+    EXPECT_EQ(loading->Progress(), 0);
+  }
+  loading->SetInfo("Unpacking");
+  app.Step();
+  EXPECT_TRUE(user.Sees("Unpacking"));
+  loading->SetInfo("");
+  EXPECT_FALSE(user.Sees("Unpacking"));
+  loading->HidePanelWithFade();
+  app.StepSeconds(0.3);
+  EXPECT_FALSE(loading->panel->Owner().IsActiveSelf());
+}
+
+TEST_F(Services, AnImmediateFillEndsInsideTheCallUnlessARowRefillsTheList) {
+  Show(R"({"name": "List", "template": "@ui/scroll_list",
+           "components": {"UiListAdapter": {"prefabs": "@ui/body", "useCoroutine": false}}})");
+  const Ref<UiListAdapter> list = app.Find<UiListAdapter>("List");
+  std::string events;
+  list->onPopulatefinished = [&] { events += "!"; };
+  const auto note = [&](char item, const Ref<SceneObject>&) { events += item; };
+  list->PopulateItems<char>(
+      {'a', 'b'}, [&](char, const Ref<SceneObject>&) { list->PopulateItems<char>({'x', 'y'}, note); },
+      [&] { events += "stale"; });
+  list->AddItems<char>({'z'}, list->prefabs, note, [&] { events += "."; });
+  EXPECT_EQ(events, "xy!z.!");
+  app.Step();
+  EXPECT_EQ(list->parentLayout->ChildCount(), 3);
+}
+
+TEST_F(Services, TheLanguageDialogNamesEachLanguageInItsOwnWords) {
+  Show(R"({"name": "Chooser", "template": "@ui/language_chooser"})");
+  user.Click("Chooser/Open");
+  app.StepSeconds(0.5);
+  user.Click("Français");
+  EXPECT_EQ(Localization().CurrentLanguageCode(), "fr");
+  EXPECT_TRUE(user.Sees("English"));
+  user.Click("Fermer");
+  app.StepSeconds(0.5);
+  EXPECT_FALSE(user.Sees("English"));
+}
+
+TEST_F(Services, ALanguageToggleIsOnExactlyWhileItsLanguageIsCurrent) {
+  Show(R"({"name": "Row", "components": {"Rectangle": {}, "ColumnGroup": {}}, "children": [
+    {"name": "En", "template": "@ui/toggle", "components": {"uiToggleLanguage": {"langueName": "English"}}},
+    {"name": "Fr", "template": "@ui/toggle", "components": {"uiToggleLanguage": {"langueName": "fr-CA"}}},
+    {"name": "Xx", "template": "@ui/toggle", "components": {"uiToggleLanguage": {"langueName": "Klingon"}}}]})");
+  const auto isOn = [&](const char* name) { return app.Find<Toggle>(name)->IsOn(); };
+  for (const char* clicked : {"Fr", "Fr", "Xx"}) {
+    user.Click(clicked);
+    EXPECT_TRUE(isOn("Fr") && !isOn("En") && !isOn("Xx")) << clicked;
+  }
+}
+
+TEST_F(Services, TheInvitationCyclesThroughTheLanguagesThatAreNotIgnored) {
+  Show(R"({"name": "All", "template": "@ui/body", "components": {"uiAvailableLanguagesText": {}}},
+          {"name": "None", "components": {"Label": {"text": "Unchanged"},
+            "uiAvailableLanguagesText": {"ignoreLanguage": ["ENGLISH", "français"]}}})");
+  for (const char* expected : {"Change language", "Changer de langue", "Change language"}) {
+    app.StepSeconds(1);
+    EXPECT_EQ(app.Find<Label>("All")->Text(), expected);
+    app.StepSeconds(3);
+  }
+  EXPECT_EQ(app.Find<Label>("None")->Text(), "Unchanged");
+}
+
+}  // namespace
+}  // namespace veltora

@@ -1,0 +1,116 @@
+#include <gmock/gmock.h>
+
+#include "engine/ui/canvas/canvas_group.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/graphics/image.h"
+#include "support/test_app.h"
+#include "widgets/notifications/info_overlay.h"
+#include "widgets/tweens/material_tweens.h"
+#include "widgets/tweens/ui_alpha_fade.h"
+
+namespace veltora {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+TEST(Fade, GoesOnFromThePresentOpacityAndDropsTheActionItReplaces) {
+  TestApp app;
+  app.Load(R"([{"name": "Panel", "components": {"CanvasGroup": {"alpha": 0.5}}}])");
+  std::string ran;
+  UiAlphaFade::FadeAlpha(app.Find("Panel"), 0, 1, 1, [&] { ran += "first"; });
+  UiAlphaFade::FadeAlpha(app.Find("Panel"), 0, 1, 1, [&] { ran += "second"; });
+  app.StepSeconds(0.25);
+  EXPECT_NEAR(app.Find<CanvasGroup>("Panel")->Alpha(), 0.75, 0.03);
+  EXPECT_EQ(ran, "");
+  app.StepSeconds(0.35);
+  EXPECT_EQ(app.Find<CanvasGroup>("Panel")->Alpha(), 1);
+  EXPECT_EQ(ran, "second");
+}
+
+TEST(Fade, UsesAGraphicOrAddsAGroupAndNeverEndsInsideTheCall) {
+  TestApp app;
+  app.Load(R"([{"name": "Picture", "components": {"Image": {"color": "#FF0000"}}}, {"name": "Bare"}])");
+  int ended = 0;
+  for (const char* name : {"Picture", "Bare"}) UiAlphaFade::FadeAlpha(app.Find(name), 1, 0.25f, 0, [&] { ++ended; });
+  EXPECT_EQ(ended, 0);
+  app.Step();
+  EXPECT_EQ(ended, 2);
+  EXPECT_EQ(app.Find<Image>("Picture")->GetColor(), Color(1, 0, 0, 0.25f));
+  EXPECT_FALSE(app.Find("Picture")->Get<CanvasGroup>());
+  EXPECT_EQ(app.Find<CanvasGroup>("Bare")->Alpha(), 0.25f);
+}
+
+TEST(Fade, AnActionChainedFromItsOwnCompletionIsDropped) {
+  TestApp app;
+  const Ref<SceneObject> panel = SceneObject::Create("Panel");
+  bool chained = false;
+  UiAlphaFade::FadeAlpha(panel, 1, 0, 0, [&] { UiAlphaFade::FadeAlpha(panel, 0, 1, 0.1f, [&] { chained = true; }); });
+  app.StepSeconds(0.5);
+  EXPECT_EQ(panel->Get<CanvasGroup>()->Alpha(), 1);
+  EXPECT_FALSE(chained);
+}
+
+TEST(Overlay, ReportsShowingAtItsStartAndHidingAtItsEnd) {
+  TestApp app;
+  app.Load(R"([{"name": "Overlay", "components": {"InfoOverlay": {"targetCanvasOverlay": "./Veil"}},
+                "children": [{"name": "Veil", "components": {"CanvasGroup": {}}}]},
+               {"name": "Switch", "components": {"Button": {
+                 "onClick": {"target": "#Overlay", "call": "Visibility", "with": true}}}}])");
+  const Ref<InfoOverlay> overlay = app.Find<InfoOverlay>("Overlay");
+  std::vector<bool> reports;
+  overlay->onChange.Add(overlay.Get(), [&](bool shown) { reports.push_back(shown); });
+  EXPECT_FALSE(app.Find("Veil")->IsActiveSelf());
+  app.Find<Button>("Switch")->onClick.Raise();
+  app.StepSeconds(0.2);
+  EXPECT_EQ(app.Find<CanvasGroup>("Veil")->Alpha(), 1);
+  overlay->SetEnabled(false);
+  EXPECT_THAT(reports, ElementsAre(true));
+  app.StepSeconds(0.2);
+  EXPECT_THAT(reports, ElementsAre(true, false));
+  EXPECT_FALSE(app.Find("Veil")->IsActiveSelf());
+}
+
+TEST(Tween, LoopsAndRunsItsEndActions) {
+  TestApp app;
+  app.Load(R"([{"name": "Lamp", "components": {
+    "MeshRenderer": {"materials": {"type": "Material", "floats": {"_Glow": 2}}},
+    "ActionsBehaviour": {"actions": [{"actionType": "ToggleObject", "targetTransform": "#Flag"}]},
+    "TweenMaterialValue": {"propertyName": "_Glow", "propertyRange": [2, 6], "duration": 1, "loop": true,
+                           "doActionOnForwardFinished": true, "onForwardFinished": "."}}},
+    {"name": "Flag", "active": false}])");
+  const Ref<Material> material = app.Find<Renderer>("Lamp")->OwnMaterial();
+  app.StepSeconds(0.75);
+  EXPECT_NEAR(material->GetFloat("_Glow"), 5, 0.15);
+  EXPECT_FALSE(app.Find("Flag")->IsActiveSelf());
+  app.StepSeconds(1);
+  EXPECT_NEAR(material->GetFloat("_Glow"), 3, 0.3);
+  app.StepSeconds(0.5);
+  EXPECT_TRUE(app.Find("Flag")->IsActiveSelf()) << "only the forward end runs the actions";
+}
+
+TEST(Tween, ColoursCopiesOfSharedMaterialsAndSkipsBadTargets) {
+  TestApp app;
+  app.Load(R"({"assets": {"paint": {"type": "Material", "colors": {"_Color": "#0000FF"}}}, "objects": [
+    {"name": "Other", "components": {"MeshRenderer": {"materials": "@#paint"}}},
+    {"name": "Door", "components": {"MeshRenderer": {"materials": "@#paint"},
+      "TweenMaterialColorMulti": {"targets": [{}, {"mRenderer": ".", "materialId": 3},
+                                              {"mRenderer": ".", "propertyName": "_Color", "color2": "#FF0000"}]}}}]})");
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("Target not set"));
+  app.Find<TweenBase>("Door")->SampleEnd();
+  EXPECT_EQ(app.Find<Renderer>("Door")->SharedMaterial()->MainColor(), Color(1, 0, 0));
+  EXPECT_EQ(app.Find<Renderer>("Other")->SharedMaterial()->MainColor(), Color(0, 0, 1));
+}
+
+TEST(Tween, WithoutATargetStillEndsItsPlay) {
+  TestApp app;
+  app.Load(R"([{"name": "Lost", "components": {"TweenMaterialColor": {}}}])");
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("Target not set"));
+  bool ended = false;
+  app.Find<TweenBase>("Lost")->PlayForward(0.1f, [&] { ended = true; });
+  app.StepSeconds(0.2);
+  EXPECT_TRUE(ended);
+}
+
+}  // namespace
+}  // namespace veltora
