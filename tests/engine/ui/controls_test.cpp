@@ -1,7 +1,9 @@
+#include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/control_scene.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/color_picker.h"
 #include "engine/ui/controls/dropdown.h"
+#include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/part_geometry.h"
 #include "engine/ui/controls/scroll_snap.h"
 #include "engine/ui/controls/scroll_view.h"
@@ -9,6 +11,7 @@
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/events/pointer_trigger.h"
+#include "engine/ui/graphics/graphic.h"
 
 namespace veltora {
 namespace {
@@ -74,6 +77,66 @@ TEST_F(ControlsTest, ASliderFollowsPointerAndKeysAndReportsClampedChangesOnly) {
   slider.SetValue(7);
   slider.SetMaxValue(2);
   EXPECT_EQ(Journal(), "value=3 value=2 value=1 value=4 value=2 ");
+}
+
+TEST_F(ControlsTest, TheTintFollowsThePointerTheKeyboardAndTheGroupAbove) {
+  Show({Box("Form", {0, 0, 400, 400}, R"("CanvasGroup": {})", Box("Save", {100, 100, 200, 50}, kButton))});
+  const StateColors colors;
+  const auto tint = [&] {
+    app.StepSeconds(0.2);
+    return ToHtml(app.Find<Graphic>("Save")->Tint());
+  };
+  user.Hover("Save");
+  EXPECT_EQ(tint(), ToHtml(colors.highlighted));
+  user.MouseDown();
+  EXPECT_EQ(tint(), ToHtml(colors.pressed));
+  user.MouseUp();
+  user.Send(MouseLeftWindow{});
+  EXPECT_EQ(tint(), ToHtml(colors.normal));
+  user.Press(Key::Tab);
+  EXPECT_EQ(tint(), ToHtml(colors.selected));
+  app.Find<CanvasGroup>("Form")->interactable = false;
+  EXPECT_EQ(tint(), ToHtml(colors.disabled));
+}
+
+TEST_F(ControlsTest, ASliderFollowsThePointerOnScaledCameraAndWorldCanvases) {
+  // Each shows a unit as two pixels, with the slider in the middle of the screen.
+  const std::string canvases[] = {
+      R"("Canvas": {}, "CanvasScaler": {"scaleFactor": 2})",
+      R"("Canvas": {"mode": "Camera", "camera": "#Eye"}, "CanvasScaler": {"scaleFactor": 2})",
+      R"("Canvas": {"mode": "World", "camera": "#Eye"})"};
+  for (const std::string& canvas : canvases) {
+    const Ref<Scene> scene = app.Load(R"([
+        {"name": "Eye", "position": [0, 0, -180], "components": {"Camera": {"fieldOfView": 90}}},
+        {"name": "Screen", "children": [{"name": "Level", "components": {
+           "Rectangle": {"pin": "MiddleCenter", "size": [200, 20]}, "Image": {}, "Slider": {}}}],
+         "components": {)" + canvas + "}}]");
+    user.Drag("Level", {100, 0});
+    EXPECT_NEAR(app.Find<Slider>("Level")->Value(), 0.75, 1e-3) << canvas;
+    Scenes().Unload(scene);
+    app.Step();
+  }
+}
+
+TEST_F(ControlsTest, AControlMayBeDestroyedByItsOwnEvent) {
+  const auto doomed = [](const std::string& type) {
+    return Box(type, {100, 100, 200, 50}, fmt::format(R"("Image": {{}}, "{}": {{}})", type));
+  };
+  Show({doomed("Button"), doomed("Toggle"), doomed("Slider"), doomed("InputField")});
+  const auto destroyOn = [&](auto& hook, const std::string& name) {
+    const Ref<SceneObject> object = app.Find(name);
+    hook.Add(object.Get(), [object] { object->DestroyNow(); });
+  };
+  destroyOn(app.Find<Button>("Button")->onClick, "Button");
+  destroyOn(app.Find<Toggle>("Toggle")->onValueChanged, "Toggle");
+  destroyOn(app.Find<Slider>("Slider")->onValueChanged, "Slider");
+  destroyOn(app.Find<InputField>("InputField")->onValueChanged, "InputField");
+  user.Fill("InputField", "gone after one letter");
+  user.Drag("Slider", {50, 0});
+  user.Click("Toggle");
+  user.Click("Button");
+  user.Press(Key::Tab);
+  EXPECT_EQ(app.Find("Screen")->ChildCount(), 0);
 }
 
 class ScrollingTest : public ControlScene {

@@ -2,6 +2,7 @@
 #include "engine/input/gestures/transform_gestures.h"
 #include "engine/input/pointers/touch_layers.h"
 #include "engine/ui/control_scene.h"
+#include "engine/ui/events/pointer_events.h"
 
 namespace veltora {
 namespace {
@@ -88,6 +89,21 @@ TEST_F(GesturesTest, ACameraLayerHandsAColliderItsDragInWorldUnits) {
   EXPECT_EQ(Journal(), "");
   user.Drag(middle + Vec2(300, 0), {100, 0});
   EXPECT_EQ(Journal(), "started completed ");
+}
+
+struct Magnifier final : Component, PinchHandler {
+  void OnPinch(const PinchEvent& event) override { scale *= event.scale; }
+  float scale = 1;
+};
+
+TEST_F(GesturesTest, AMouseWithAltStandsInForAPinchOnTheInterface) {
+  const Ref<Magnifier> magnifier = app.Find("Panel")->Add<Magnifier>();
+  user.Pinch("Panel", 1.5f);
+  EXPECT_NEAR(magnifier->scale, 1.5, 1e-3);
+  user.Send(KeyChanged{Key::LeftAlt, true});
+  user.Drag(Vec2(180, 360), {40, 0});
+  EXPECT_GT(magnifier->scale, 1.6);
+  EXPECT_EQ(Journal(), "");
 }
 
 }  // namespace
