@@ -1,0 +1,46 @@
+#include "shell/scenes/veltora_scene_management.h"
+
+namespace veltora {
+
+bool VeltoraSceneManagement::CoverActiveScene(const std::string& sceneName) {
+  if (!Scenes().CanLoad(sceneName)) {
+    LogError("There is no scene named \"{}\"", sceneName);
+    return false;
+  }
+  loadedSceneQueue_.emplace_back(Scenes().Active());
+  loadedScene_ = sceneName;
+  return true;
+}
+
+void VeltoraSceneManagement::LoadScene(const std::string& sceneName) {
+  if (!CoverActiveScene(sceneName)) return;
+  SetSceneActive(Scenes().Active(), false);
+  Scenes().Load(sceneName, LoadMode::Additive);
+  Scenes().SetActive(Scenes().Find(sceneName));
+}
+
+Routine VeltoraSceneManagement::LoadSceneCoroutine(std::string sceneName) {
+  if (!CoverActiveScene(sceneName)) co_return;
+  const SceneRequest load = Scenes().LoadAsync(sceneName, LoadMode::Additive);
+  SetSceneActive(Scenes().Active(), false);
+  co_await load;
+  Scenes().SetActive(Scenes().Find(sceneName));
+}
+
+void VeltoraSceneManagement::UnloadCurrentScene() {
+  if (!loadedScene_.empty()) Scenes().Unload(Scenes().Find(loadedScene_));
+  if (loadedSceneQueue_.empty()) return;
+  const Ref<Scene> covered = loadedSceneQueue_.front();
+  loadedSceneQueue_.pop_front();
+  SetSceneActive(covered, true);
+  Scenes().SetActive(covered);
+}
+
+void VeltoraSceneManagement::SetSceneActive(const Ref<Scene>& scene, bool active) {
+  if (!scene) return;
+  for (const Ref<SceneObject>& root : scene->Roots()) {
+    if (root) root->SetActive(active);
+  }
+}
+
+}  // namespace veltora

@@ -1,0 +1,26 @@
+#include "support/sample_publisher.h"
+
+#include "engine/system/files.h"
+
+namespace veltora {
+
+SamplePublisher::SamplePublisher() {
+  ServeFolder(Site());
+  Handle("/login", [](ReceivedRequest request) {
+    const bool isKnown = request.fields["login"] == "demo" && request.fields["pwd"] == "veltora";
+    return ServerAnswer{.body = isKnown ? R"({"firstName": "Alex", "name": "Example"})" : R"({"error": "WRONG_LOGIN"})"};
+  });
+}
+
+void SamplePublisher::Install(TestApp& app) const {
+  constexpr char kServerPaths[] = "resources/server_paths.asset.json";
+  constexpr std::string_view kSampleAddress = "http://127.0.0.1:18470/";
+  const Path authored = VELTORA_SOURCE_DIR "/sample/installation";
+  std::string paths = ReadFile(authored / kServerPaths);
+  app.Write(kServerPaths, paths.replace(paths.find(kSampleAddress), kSampleAddress.size(), Url("/")));
+  app.Open(authored.string() + ":" VELTORA_BUILD_DIR "/sample/generated/installation");
+}
+
+Path SamplePublisher::Site() { return VELTORA_BUILD_DIR "/sample/site"; }
+
+}  // namespace veltora
