@@ -1,11 +1,13 @@
 #include "viewer/registration.h"
 
 #include "engine/core/type_registry.h"
+#include "viewer/cameras/orbiter_path_test.h"
 
 namespace veltora {
 
-void RegisterViewer([[maybe_unused]] TypeRegistry& types) {
-  // One line for each family of types.
+void RegisterViewer(TypeRegistry& types) {
+  // Cameras.
+  types.Add<OrbiterPathTest>();
 }
 
 }  // namespace veltora

@@ -47,7 +47,7 @@ void SceneQualityToggleBinding::Describe(TypeBuilder<SceneQualityToggleBinding>&
 void SceneQualityToggleBinding::OnEnabled() {
   if (!FindHandler()) return;
   if (!myToggle) myToggle = Require<Toggle>();
-  myToggle->SetOn(qualityNumber == Handler::CurrentDesiredQuality());
+  myToggle->SetIsOn(qualityNumber == Handler::CurrentDesiredQuality());
   Listen(myToggle->onValueChanged, [this](bool isOn) {
     if (isOn) Handler::SetCurrentDesiredQuality(qualityNumber);
   });
