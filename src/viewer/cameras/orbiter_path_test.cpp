@@ -46,7 +46,7 @@ void OrbiterPathTest::OnEnabled() {
   }
   Listen(gesture_->onStarted, &OrbiterPathTest::OnGestureStarted);
   Listen(gesture_->onTransformed, &OrbiterPathTest::OnGestureStep);
-  Listen(Recognizer().onPointersUpdated, [this](const PointerList& pointers) {
+  Listen(Recognizer().pointersUpdated, [this](const PointerList& pointers) {
     for (const Pointer* pointer : pointers) {
       if (!allowMouseWheel || pointer->scrollDelta.y == 0 || pointer->hit.target != &Owner()) continue;
       currentPosition.z += pointer->scrollDelta.y * kWheelPerNotch * (invertMouseWheel ? -mouseSpeed : mouseSpeed);

@@ -1,0 +1,78 @@
+#include "shell/scenes/scene_loader.h"
+
+#include <gmock/gmock.h>
+
+#include "engine/render/lighting/quality.h"
+#include "shell/quality/scene_quality_settings_handler.h"
+#include "support/test_app.h"
+
+namespace veltora {
+namespace {
+
+class SceneLoading : public testing::Test {
+ protected:
+  SceneLoading() {
+    app.Write("application.json", R"({"scenes": ["home"]})");
+    app.Write("bands.asset.json", R"({"type": "SceneQualitySettingsHandlerData", "scenes": [["heavy", 0, 2], ["absurd", 9, 9]]})");
+    for (const std::string name : {"home", "light", "heavy", "absurd", "QualityChangeScene"}) {
+      app.Write(name + ".scene.json", R"([{"name": "Loader", "components": {"SceneLoader": {"showLoadingPanel": false},
+          "SceneQualitySettingsHandler": {"handlerData": "@bands", "loader": "."}}}])");
+    }
+    Scenes().Load("home");
+    app.Step();
+    Scenes().onLoaded.Add(&listener, [this](Ref<Scene> scene) { visited += scene->Name() + " "; });
+  }
+
+  SceneLoader& Loader() { return *FindFirst<SceneLoader>(); }
+  std::string Travel() {
+    app.StepSeconds(2);
+    return std::exchange(visited, {});
+  }
+
+  TestApp app;
+  Object listener;
+  std::string visited;
+};
+
+TEST_F(SceneLoading, BackRetracesTheRoadAndSkipsTheQualityChange) {
+  Loader().LoadSceneFromName("light");
+  EXPECT_EQ(Travel(), "light ");
+  Loader().LoadSceneFromName("heavy");
+  EXPECT_EQ(Travel(), "QualityChangeScene heavy ");
+  EXPECT_EQ(Slot<Quality>().Level(), 2);
+
+  Loader().LoadPreviousScene();
+  EXPECT_EQ(Travel(), "QualityChangeScene light ");
+  EXPECT_EQ(Slot<Quality>().Level(), Quality::kDefaultLevel);
+  Loader().LoadPreviousScene();
+  EXPECT_EQ(Travel(), "home ");
+}
+
+TEST_F(SceneLoading, AnUnknownSceneOrQualityLevelDoesNotStrandTheUser) {
+  Loader().LoadSceneFromName("nowhere");
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("nowhere"));
+  Loader().LoadSceneFromName("absurd");
+  EXPECT_EQ(Travel(), "QualityChangeScene absurd ");
+}
+
+TEST_F(SceneLoading, TheChosenQualitySurvivesARestart) {
+  SceneQualitySettingsHandler::SetCurrentDesiredQuality(1);
+  app.Restart();
+  Scenes().Load("heavy");
+  app.Step();
+  EXPECT_EQ(Slot<Quality>().Level(), 1);
+}
+
+TEST_F(SceneLoading, AnOverlaySceneFreezesTheOneBelowUntilItGoes) {
+  const Ref<SceneObject> below = app.Find("Loader");
+  SceneLoader::VeltoraSceneManagementLoad("light");
+  EXPECT_FALSE(below->IsActiveSelf());
+  EXPECT_EQ(Scenes().Active().Name(), "light");
+  SceneLoader::VeltoraSceneManagementUnloadCurrent();
+  app.Step();
+  EXPECT_TRUE(below->IsActiveSelf());
+  EXPECT_EQ(Scenes().Loaded().size(), 1u);
+}
+
+}  // namespace
+}  // namespace veltora
