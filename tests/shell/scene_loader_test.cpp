@@ -13,7 +13,8 @@ class SceneLoading : public testing::Test {
  protected:
   SceneLoading() {
     app.Write("application.json", R"({"scenes": ["home"]})");
-    app.Write("bands.asset.json", R"({"type": "SceneQualitySettingsHandlerData", "scenes": [["heavy", 0, 2], ["absurd", 9, 9]]})");
+    app.Write("bands.asset.json",
+              R"({"type": "SceneQualitySettingsHandlerData", "scenes": [["heavy", 0, 2], ["absurd", 9, 9]]})");
     for (const std::string name : {"home", "light", "heavy", "absurd", "QualityChangeScene"}) {
       app.Write(name + ".scene.json", R"([{"name": "Loader", "components": {"SceneLoader": {"showLoadingPanel": false},
           "SceneQualitySettingsHandler": {"handlerData": "@bands", "loader": "."}}}])");

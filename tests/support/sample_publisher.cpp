@@ -8,7 +8,8 @@ SamplePublisher::SamplePublisher() {
   ServeFolder(Site());
   Handle("/login", [](ReceivedRequest request) {
     const bool isKnown = request.fields["login"] == "demo" && request.fields["pwd"] == "veltora";
-    return ServerAnswer{.body = isKnown ? R"({"firstName": "Alex", "name": "Example"})" : R"({"error": "WRONG_LOGIN"})"};
+    return ServerAnswer{.body =
+                            isKnown ? R"({"firstName": "Alex", "name": "Example"})" : R"({"error": "WRONG_LOGIN"})"};
   });
 }
 

@@ -8,9 +8,13 @@ namespace veltora {
 
 using Models = VeltoraComponentQualitySettingsSO;
 
-void Models::QualityItem::Describe(TypeBuilder<QualityItem>& type) { type.Fields(FIELD(qualityLevel), FIELD(qualityModel)); }
+void Models::QualityItem::Describe(TypeBuilder<QualityItem>& type) {
+  type.Fields(FIELD(qualityLevel), FIELD(qualityModel));
+}
 
-void Models::Describe(TypeBuilder<Models>& type) { type.Fields(FIELD(ignoreTypes), FIELD(defaultModel), FIELD(qualities)); }
+void Models::Describe(TypeBuilder<Models>& type) {
+  type.Fields(FIELD(ignoreTypes), FIELD(defaultModel), FIELD(qualities));
+}
 
 void VeltoraComponentQualitySettings::PlatformItem::Describe(TypeBuilder<PlatformItem>& type) {
   type.Fields(FIELD(platform), FIELD(qualityModel));
@@ -23,7 +27,8 @@ void VeltoraComponentQualitySettings::Describe(TypeBuilder<VeltoraComponentQuali
 void VeltoraComponentQualitySettings::OnCreated() {
   Ref<SceneObject> model;
   std::set<std::string> ignored(ignoreTypes.begin(), ignoreTypes.end());
-  const auto entry = std::ranges::find_if(settings, [](const PlatformItem& item) { return item.platform.CheckPlatform(); });
+  const auto entry =
+      std::ranges::find_if(settings, [](const PlatformItem& item) { return item.platform.CheckPlatform(); });
   if (entry != settings.end() && entry->qualityModel) {
     const Models& models = *entry->qualityModel;
     const auto row = std::ranges::find(models.qualities, Slot<Quality>().Level(), &Models::QualityItem::qualityLevel);
@@ -42,7 +47,8 @@ void VeltoraComponentQualitySettings::OnCreated() {
 
 void VeltoraComponentQualitySettings::CopyFrom(Component& original) {
   const std::vector<Ref<Component>> own = Owner().GetAll<Component>();
-  const auto same = std::ranges::find(own, &original.Type(), [](const Ref<Component>& other) { return &other->Type(); });
+  const auto same =
+      std::ranges::find(own, &original.Type(), [](const Ref<Component>& other) { return &other->Type(); });
   const Ref<Component> copy = same != own.end() ? *same : Owner().Add(original.Type());
   CopyFields(original, *copy);
   copy->NotifyFieldsChanged();

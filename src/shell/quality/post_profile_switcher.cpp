@@ -19,7 +19,9 @@ void PostProfileSwitcherSettings::PlatformProfile::Describe(TypeBuilder<Platform
   type.Fields(FIELD(platform), FIELD(profiles));
 }
 
-void PostProfileSwitcherSettings::Describe(TypeBuilder<PostProfileSwitcherSettings>& type) { type.Fields(FIELD(platformProfiles)); }
+void PostProfileSwitcherSettings::Describe(TypeBuilder<PostProfileSwitcherSettings>& type) {
+  type.Fields(FIELD(platformProfiles));
+}
 
 std::span<const Ref<PostProcessProfile>> PostProfileSwitcherSettings::Profiles() const {
   for (const PlatformProfile& entry : platformProfiles) {
@@ -28,7 +30,9 @@ std::span<const Ref<PostProcessProfile>> PostProfileSwitcherSettings::Profiles()
   return {};
 }
 
-void PostProfileSwitcher::Describe(TypeBuilder<PostProfileSwitcher>& type) { type.Operations(OPERATION(ChangeProfile)); }
+void PostProfileSwitcher::Describe(TypeBuilder<PostProfileSwitcher>& type) {
+  type.Operations(OPERATION(ChangeProfile));
+}
 
 void PostProfileSwitcher::sChangeProfile(int index) {
   Slot<ProfileChoice>().index = index;

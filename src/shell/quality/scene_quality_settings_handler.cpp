@@ -27,7 +27,9 @@ void SceneQualityItem::Describe(TypeBuilder<SceneQualityItem>& type) {
   type.Fields(FIELD(sceneName), FIELD(minQualityLevel), FIELD(maxQualityLevel), FIELD(ppSwitcher));
 }
 
-void SceneQualitySettingsHandlerData::Describe(TypeBuilder<SceneQualitySettingsHandlerData>& type) { type.Fields(FIELD(scenes)); }
+void SceneQualitySettingsHandlerData::Describe(TypeBuilder<SceneQualitySettingsHandlerData>& type) {
+  type.Fields(FIELD(scenes));
+}
 
 void SceneQualitySettingsHandler::Describe(TypeBuilder<SceneQualitySettingsHandler>& type) {
   type.Fields(FIELD(changeQualitySceneName), FIELD(handlerData), FIELD(loader));

@@ -23,14 +23,14 @@ bool IsQualityChangeScene(const Ref<SceneQualitySettingsHandler>& quality, const
 }  // namespace
 
 void SceneLoader::Describe(TypeBuilder<SceneLoader>& type) {
-  type.Fields(FIELD(sceneName), FIELD(useTranslation), FIELD(loadingText), FIELD(showLoadingPanel), FIELD(useAsyncLoading),
-              FIELD(forceIntermediateScene), FIELD(allowSceneReload), FIELD(uiSyncLoadDelay));
+  type.Fields(FIELD(sceneName), FIELD(useTranslation), FIELD(loadingText), FIELD(showLoadingPanel),
+              FIELD(useAsyncLoading), FIELD(forceIntermediateScene), FIELD(allowSceneReload), FIELD(uiSyncLoadDelay));
   type.Operations(OPERATION(LoadScene), OPERATION(LoadSceneWithoutHistory), OPERATION(LoadSceneFromName),
-                  OPERATION(LoadSceneFromNameWithoutHistory), OVERLOAD(LoadSceneFromNameAndPushHistory, const std::string&, bool),
-                  OPERATION(LoadSceneFromId), OPERATION(LoadSceneFromIdWithoutHistory),
-                  OVERLOAD(LoadSceneFromIdAndPushHistory, int, bool), OPERATION(LoadPreviousScene),
-                  OPERATION(ReloadCurrentScene), OPERATION(PushSceneHistory), OPERATION(VeltoraSceneManagementLoad),
-                  OPERATION(VeltoraSceneManagementUnloadCurrent));
+                  OPERATION(LoadSceneFromNameWithoutHistory),
+                  OVERLOAD(LoadSceneFromNameAndPushHistory, const std::string&, bool), OPERATION(LoadSceneFromId),
+                  OPERATION(LoadSceneFromIdWithoutHistory), OVERLOAD(LoadSceneFromIdAndPushHistory, int, bool),
+                  OPERATION(LoadPreviousScene), OPERATION(ReloadCurrentScene), OPERATION(PushSceneHistory),
+                  OPERATION(VeltoraSceneManagementLoad), OPERATION(VeltoraSceneManagementUnloadCurrent));
 }
 
 void SceneLoader::LoadSceneFromNameAndPushHistory(const std::string& name, bool pushHistory) {
@@ -63,12 +63,15 @@ void SceneLoader::PushSceneHistory(const Ref<SceneQualitySettingsHandler>& quali
   const Scene& active = Scenes().Active();
   if (IsQualityChangeScene(quality, active.Name())) return;
   std::string line = fmt::format("PushSceneHistory : {} : {}\n", active.Name(), active.ObjectPath());
-  for (const Ref<Scene>& scene : Scenes().Loaded()) line += fmt::format("{} : {} \n", scene->Name(), scene->ObjectPath());
+  for (const Ref<Scene>& scene : Scenes().Loaded())
+    line += fmt::format("{} : {} \n", scene->Name(), scene->ObjectPath());
   Log(LogLevel::Info, line);
   Slot<Journey>().sceneHistoryQueue.Push(active.Name());
 }
 
-void SceneLoader::VeltoraSceneManagementLoad(const std::string& name) { Slot<Journey>().veltoraSceneManagement.LoadScene(name); }
+void SceneLoader::VeltoraSceneManagementLoad(const std::string& name) {
+  Slot<Journey>().veltoraSceneManagement.LoadScene(name);
+}
 
 void SceneLoader::VeltoraSceneManagementUnloadCurrent() { Slot<Journey>().veltoraSceneManagement.UnloadCurrentScene(); }
 
@@ -97,8 +100,8 @@ void SceneLoader::Request(const std::string& name, std::optional<int> buildIndex
 }
 
 Routine SceneLoader::LoadSceneCoroutine(std::string name, std::optional<int> buildIndex) {
-  LogInfo("[SceneLoader] LoadSceneCoroutine from {{{}}}-> {{{}}} {{{}}}", Scenes().Active().Name(), buildIndex ? "" : name,
-          buildIndex ? std::to_string(*buildIndex) : "");
+  LogInfo("[SceneLoader] LoadSceneCoroutine from {{{}}}-> {{{}}} {{{}}}", Scenes().Active().Name(),
+          buildIndex ? "" : name, buildIndex ? std::to_string(*buildIndex) : "");
   const Ref<LoadingPanelManager> panel = showLoadingPanel ? LoadingPanelManager::Instance() : nullptr;
   if (panel) {
     panel->ShowPanel(useAsyncLoading ? LoadingType::determined : LoadingType::undetermined, false);

@@ -7,7 +7,8 @@ namespace veltora {
 class SceneQualitySettingsHandler;
 
 /// Goes from scene to scene behind the loading panel, which the loaded scene then hides. All loaders share one history
-/// of the last 100 scenes that were left. A load that needs another quality level passes through the quality-change scene.
+/// of the last 100 scenes that were left. A load that needs another quality level passes through the quality-change
+/// scene.
 class SceneLoader final : public Component {
  public:
   std::string sceneName;

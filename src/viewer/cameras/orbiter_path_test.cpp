@@ -25,12 +25,14 @@ void OrbiterLimitShape::Describe(TypeBuilder<OrbiterLimitShape>& type) {
 }
 
 void OrbiterPathTest::Describe(TypeBuilder<OrbiterPathTest>& type) {
-  type.Fields(FIELD(inverseRotateAndMove), FIELD(panSpeed), FIELD(invertXAxis), FIELD(invertYAxis), FIELD(velocityPanFactor),
-              FIELD(allowMouseWheel), FIELD(mouseSpeed), FIELD(invertMouseWheel), FIELD(target), FIELD(allowCenterMove),
-              FIELD(moveTargetProjectPlane), FIELD(clampTargetMove), FIELD(moveTargetExtend), FIELD(continusXAxis), FIELD(shape),
-              FIELD(currentPosition), FIELD(restorePositionOnEnable), FIELD(linkOrbiters), FIELD(targetCustom));
+  type.Fields(FIELD(inverseRotateAndMove), FIELD(panSpeed), FIELD(invertXAxis), FIELD(invertYAxis),
+              FIELD(velocityPanFactor), FIELD(allowMouseWheel), FIELD(mouseSpeed), FIELD(invertMouseWheel),
+              FIELD(target), FIELD(allowCenterMove), FIELD(moveTargetProjectPlane), FIELD(clampTargetMove),
+              FIELD(moveTargetExtend), FIELD(continusXAxis), FIELD(shape), FIELD(currentPosition),
+              FIELD(restorePositionOnEnable), FIELD(linkOrbiters), FIELD(targetCustom));
   type.Properties(PROPERTY(LinkOrbiters));
-  type.Operations(OPERATION(setStartPositionToCurrentPosition), OPERATION(RestoreStartPosition), OPERATION(SetPosition));
+  type.Operations(OPERATION(setStartPositionToCurrentPosition), OPERATION(RestoreStartPosition),
+                  OPERATION(SetPosition));
 }
 
 void OrbiterPathTest::OnEnabled() {
@@ -68,10 +70,13 @@ void OrbiterPathTest::RestoreStartPosition() {
 void OrbiterPathTest::OnFrame() {
   if (!target) return;
   Vec3& at = currentPosition;
-  at = {continusXAxis ? shape.horizontalLimit.Repeat(at.x) : shape.horizontalLimit.Clamp(at.x), shape.verticalLimit.Clamp(at.y), Clamp01(at.z)};
+  at = {continusXAxis ? shape.horizontalLimit.Repeat(at.x) : shape.horizontalLimit.Clamp(at.x),
+        shape.verticalLimit.Clamp(at.y), Clamp01(at.z)};
   const Vec2 angles = Vec2(at) * kPi;
-  const Vec3 direction(std::cos(angles.x) * std::cos(angles.y), std::sin(angles.y), std::sin(angles.x) * std::cos(angles.y));
-  const Vec3 radii = Lerp(shape.sizeMin.ToVector() * shape.distanceLimit.min, shape.sizeMax.ToVector() * shape.distanceLimit.max, at.z);
+  const Vec3 direction(std::cos(angles.x) * std::cos(angles.y), std::sin(angles.y),
+                       std::sin(angles.x) * std::cos(angles.y));
+  const Vec3 radii = Lerp(shape.sizeMin.ToVector() * shape.distanceLimit.min,
+                          shape.sizeMax.ToVector() * shape.distanceLimit.max, at.z);
   Owner().SetPosition(target->Position() + direction * radii);
   Owner().LookAt(target->Position());
 

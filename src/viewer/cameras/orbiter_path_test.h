@@ -50,7 +50,7 @@ class OrbiterPathTest final : public Component {
   OrbiterLimitShape shape;
   Vec3 currentPosition;  ///< The two angles, and the distance from 0 (near shell) to 1.
   bool restorePositionOnEnable = true;
-  bool linkOrbiters = false;  ///< Linked orbiters follow the one that was touched last.
+  bool linkOrbiters = false;      ///< Linked orbiters follow the one that was touched last.
   Ref<SceneObject> targetCustom;  ///< For an author to pass to `SetPosition`.
 
   bool LinkOrbiters() const { return linkOrbiters; }
