@@ -5,6 +5,14 @@
 #include "shell/quality/post_profile_switcher.h"
 #include "shell/quality/quality_bindings.h"
 #include "shell/scenes/scene_loader.h"
+#include "shell/catalogue/product_application.h"
+#include "shell/catalogue/product_files.h"
+#include "shell/catalogue/product_settings.h"
+#include "shell/catalogue/views/download_manager.h"
+#include "shell/catalogue/views/product_display.h"
+#include "shell/catalogue/views/product_item.h"
+#include "shell/login/static_login.h"
+#include "shell/login/web_login.h"
 
 namespace veltora {
 
@@ -13,6 +21,11 @@ void RegisterShell(TypeRegistry& types) {
   types.Add<SceneQualityIntVariable, SceneQualitySliderBinding, SceneQualityToggleBinding>();
   types.Add<PostProfileSwitcher, PostProfileSwitcherSettings>();
   types.Add<VeltoraComponentQualitySettings, VeltoraComponentQualitySettingsSO>();
+  types.Add<VeltorProductApplicationBehaviour, VeltoraProductAssetLoader, VeltorProductUiTextDocument>();
+  types.Add<VeltorProductAuthoringData, VeltorProductLocalizationUpdate, VeltorProductArDatabaseLoadBehaviour>();
+  types.Add<VeltorProductDisplayBehaviour, VeltorProductItemBehaviour, VeltoraProductHistoryTimeline>();
+  types.Add<VeltoraProductDialogPopup, VeltorProductSettingsDialog, VeltorProductSettingsDialogItem>();
+  types.Add<VeltorProductLoginBehaviour, VeltorProductLoginStaticBehaviour>();
 }
 
 }  // namespace veltora

@@ -52,6 +52,11 @@ bool DownloadCacheFactory::HasCacheEntry(const std::string& url, const std::stri
   return Search(url, tag) != nullptr;
 }
 
+bool DownloadCacheFactory::HasCachedFile(const std::string& url, const std::string& tag) {
+  const auto entry = Search(url, tag);
+  return entry && entry->IsCacheExits();
+}
+
 bool DownloadCacheFactory::DeleteCacheEntry(const std::string& url, const std::string& tag) {
   return DeleteAndSave(Search(url, tag));
 }
@@ -95,6 +100,11 @@ bool DownloadCacheFactory::DeleteCacheEntriesForTag(const std::string& tag,
   DeleteEntries([&](const CacheEntry& entry) { return TagOf(entry) == tag && !spared.contains(entry.Url()); });
   SaveDataBase();
   return true;
+}
+
+void DownloadCacheFactory::DeleteCacheEntriesWhere(FunctionRef<bool(const std::string&, const std::string&)> isDoomed) {
+  DeleteEntries([&](const CacheEntry& entry) { return isDoomed(entry.Url(), TagOf(entry)); });
+  SaveDataBase();
 }
 
 std::vector<std::string> DownloadCacheFactory::GetTagsList() {

@@ -20,6 +20,8 @@ class DownloadCacheFactory final : public CacheFactory {
   std::shared_ptr<DownloadItemCacheInfoXml> GetCacheEntry(const std::string& url, const std::string& tag);
   /// Asks the index only: an entry whose download has not ended counts too.
   bool HasCacheEntry(const std::string& url, const std::string& tag);
+  /// Whether the entry exists and its file does too.
+  bool HasCachedFile(const std::string& url, const std::string& tag);
   bool DeleteCacheEntry(const std::string& url, const std::string& tag);
 
   /// Without an entry these give "", null or none.
@@ -32,6 +34,8 @@ class DownloadCacheFactory final : public CacheFactory {
   std::int64_t CacheEntriesSizeForTag(const std::string& tag);
   /// Gives whether the tag had any entry, spared or not.
   bool DeleteCacheEntriesForTag(const std::string& tag, const std::vector<std::string>& exceptionUrlList = {});
+  /// Goes through the index once, however many tags are concerned, and saves it.
+  void DeleteCacheEntriesWhere(FunctionRef<bool(const std::string& url, const std::string& tag)> isDoomed);
   /// In the order of the index.
   std::vector<std::string> GetTagsList();
 

@@ -1,0 +1,33 @@
+#include "shell/catalogue/messages.h"
+
+#include "engine/text/localization/localization.h"
+
+namespace veltora::CatalogueMessages {
+namespace {
+
+constexpr float kToastSeconds = 5;
+
+}  // namespace
+
+void Tell(const std::string& title, const std::string& text) {
+  InfoDialogSingleton::ShowDialog(title, text, {}, {Translate("OK")});
+}
+
+void TellError(const std::string& text) { Tell(Translate("ERROR"), text); }
+
+void Toast(const std::string& text) {
+  InfoNotificationSingleton::ShowNotication(text, NotificationType::TextNotification, true, kToastSeconds);
+}
+
+Activity::Activity(const std::string& text, NotificationType type)
+    : notification_(InfoNotificationSingleton::ShowNotication(text, type, true, kToastSeconds)) {}
+
+Activity::~Activity() {
+  if (notification_) Guarded(nullptr, [this] { notification_->Hide(); });
+}
+
+void Activity::SetProgress(float progress) const {
+  if (notification_) notification_->SetProgress(progress);
+}
+
+}  // namespace veltora::CatalogueMessages

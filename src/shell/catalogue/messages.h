@@ -1,0 +1,32 @@
+#pragma once
+
+#include "widgets/dialogs/info_dialog.h"
+#include "widgets/notifications/info_notification.h"
+
+namespace veltora {
+
+/// How the catalogue and the login speak to the user. Texts are shown as they are given.
+namespace CatalogueMessages {
+
+/// A dialog with an "OK" button.
+void Tell(const std::string& title, const std::string& text);
+void TellError(const std::string& text);
+/// A notification that goes by itself.
+void Toast(const std::string& text);
+
+/// A notification that is shown for as long as this object lives, however its routine ends.
+class Activity {
+ public:
+  Activity(const std::string& text, NotificationType type);
+  ~Activity();
+  Activity(const Activity&) = delete;
+  Activity& operator=(const Activity&) = delete;
+
+  void SetProgress(float progress) const;
+
+ private:
+  Ref<InfoNotifItem> notification_;
+};
+
+}  // namespace CatalogueMessages
+}  // namespace veltora

@@ -1,0 +1,206 @@
+#include "shell/catalogue/product_application.h"
+
+#include "engine/core/type_builder.h"
+#include "engine/system/device.h"
+#include "engine/system/folders.h"
+#include "engine/text/localization/localization.h"
+#include "engine/text/strings.h"
+#include "kit/serialization/json_lookup.h"
+#include "kit/serialization/xml_tools.h"
+#include "kit/services/helpers.h"
+#include "shell/catalogue/messages.h"
+#include "shell/catalogue/views/download_manager.h"
+#include "shell/catalogue/views/product_display.h"
+#include "shell/catalogue/views/product_item.h"
+#include "shell/scenes/scene_loader.h"
+
+namespace veltora {
+namespace {
+
+void ReportDescriptionError(const std::string& reason, int status) {
+  const std::string details = fmt::format("{}\n({})", reason, status);
+  CatalogueMessages::TellError(Translate("RESOURCES_ERROR") + "\n" + details);
+  LogError("Resource Error{}", details);
+}
+
+}  // namespace
+
+void VeltorProductApplicationBehaviour::Describe(TypeBuilder<VeltorProductApplicationBehaviour>& type) {
+  type.Base<SingletonBase>();
+  type.Fields(FIELD(savedProductDataListPath), FIELD(applicationInfoServer), FIELD(applicationInfoCache),
+              FIELD(applicationDataServer), FIELD(applicationProductCache), FIELD(sceneLoader));
+  type.Operations(OPERATION(LoadSavedProductList), OPERATION(WriteSavedProductList), OPERATION(DownloadApplicationInfo),
+                  OPERATION(PreloadCacheImage), OPERATION(RefreshItem), OPERATION(Logout),
+                  OPERATION(UpdateVeltorProduct), OPERATION(LaunchProduct), OPERATION(CleanTempProductFolder));
+}
+
+void VeltorProductApplicationBehaviour::OnEnabled() {
+  if (std::exchange(Catalogue().firstApplicationSession, false)) {
+    LoadSavedProductList();
+    DownloadApplicationInfo();
+    Welcome();
+  } else {
+    Start(ShowCurrentLevel());
+    MeasurePendingDownloads();
+  }
+}
+
+Routine VeltorProductApplicationBehaviour::ShowCurrentLevel() {
+  // The list view empties itself when it is enabled, and its turn may come after ours.
+  const Ref<VeltorProductDisplayBehaviour> display = VeltorProductDisplayBehaviour::Instance();
+  co_await Until([display] { return !display || display->IsActiveAndEnabled(); });
+  if (display) display->DisplayProduct();
+}
+
+void VeltorProductApplicationBehaviour::Welcome() {
+  const Json user = Catalogue().USER_INFO.value_or(Json());
+  const auto name = GetJsonValue<std::string>(user, "", {"name"});
+  const auto firstName = GetJsonValue<std::string>(user, "", {"firstName"});
+  if (name.empty() || firstName.empty()) return;
+  CatalogueMessages::Toast(ReplaceAll(ReplaceAll(Translate("WELCOME_MSG"), "%%PRENOM", firstName), "%%NOM", name));
+}
+
+void VeltorProductApplicationBehaviour::Logout() {
+  fetchingDescription_.Stop();
+  Guarded(this, [this] { WriteSavedProductList(); });
+  Catalogue() = {};
+}
+
+Path VeltorProductApplicationBehaviour::SavedListPath() const {
+  return PersistentFolder().string() + "/" + savedProductDataListPath;
+}
+
+void VeltorProductApplicationBehaviour::LoadSavedProductList() {
+  const Path path = SavedListPath();
+  LogInfo("loading product list : {}", path.string());
+  const std::optional<std::string> text = TryReadFile(path);
+  const auto saved = text ? XmlTools::DeserializeString<SavedProductList>(*text) : std::nullopt;
+  Catalogue().savedProductList = saved.value_or(SavedProductList()).products;
+  Catalogue().savedListIsLoaded = true;
+}
+
+void VeltorProductApplicationBehaviour::WriteSavedProductList() {
+  if (!Catalogue().savedListIsLoaded) return;
+  LogInfo("Saving product list : {}", SavedListPath().string());
+  XmlTools::Serialize(SavedProductList{Catalogue().savedProductList}, SavedListPath());
+}
+
+void VeltorProductApplicationBehaviour::DownloadApplicationInfo() {
+  fetchingDescription_.Stop();
+  Catalogue().firstApplicationSession = false;
+  fetchingDescription_ = Start(FetchDescription());
+}
+
+Routine VeltorProductApplicationBehaviour::FetchDescription() {
+  const auto item = applicationInfoCache->Download(applicationInfoServer, "ApplicationXML");
+  {
+    const CatalogueMessages::Activity activity(Translate("LOADING_APP_CONFIG"), NotificationType::WaitNotification);
+    // Somebody who leaves the scene now must not come back to a catalogue that stays empty.
+    const OnExit askAgainIfStopped([&] { Catalogue().firstApplicationSession |= !item->IsDone(); });
+    item->Process();
+    co_await Until([item] { return item->IsDone(); });
+  }
+  OnDownloadApplicationInfoFinished(*item);
+}
+
+void VeltorProductApplicationBehaviour::OnDownloadApplicationInfoFinished(const DownloadCacheItem& item) {
+  if (!item.IsSuccess()) return ReportDescriptionError(item.ErrorMessage(), item.StatusCode());
+  auto description = XmlTools::DeserializeString<VeltorProductApplication>(item.DataAsText());
+  if (!description) return ReportDescriptionError("The description cannot be read", item.StatusCode());
+  mApplicationXml_ = std::move(*description);
+  ParseApplicationXml();
+}
+
+void VeltorProductApplicationBehaviour::ParseApplicationXml() {
+  ListDescribedItems();
+  const bool needsDownloads = MeasurePendingDownloads();
+  if (const auto display = VeltorProductDisplayBehaviour::Instance()) display->DisplayProduct(nullptr);
+  if (const auto manager = needsDownloads ? VeltorProductSettingsDialog::Instance() : nullptr) manager->ShowDialog();
+  CleanTempProductFolder();
+  CleanCacheForCategoryOrProduct();
+  Start(Helpers::InvokeWaitForSecond([this] { PreloadCacheImage(); }, 1));
+}
+
+void VeltorProductApplicationBehaviour::ListDescribedItems() {
+  std::vector<CatalogueItem>& listed = Catalogue().availableVeltorCategoryAndProductList;
+  listed.clear();
+  std::ranges::copy_if(mApplicationXml_.categories, std::back_inserter(listed), &VeltorProductDataCategory::visible);
+
+  std::unordered_map<int, CatalogueProduct> savedById;
+  for (const CatalogueProduct& saved : Catalogue().savedProductList) savedById.emplace(saved->id, saved);
+  const ProductCache files = Files();
+  for (const CatalogueProduct& described : mApplicationXml_.products) {
+    if (!described->visible) continue;
+    const CatalogueProduct& saved = savedById[described->id];
+    const bool isInstalled = saved && files.HoldsAllFilesOf(*saved);
+    const CatalogueProduct& product = isInstalled ? saved : described;
+    product->downloadRequired = !isInstalled;
+    product->updateAvailable = product->version != described->version;
+    product->updateProductVersion = product->updateAvailable ? described : nullptr;
+    product->runtimeInfoReady = false;
+    listed.push_back(product);
+  }
+}
+
+bool VeltorProductApplicationBehaviour::IsAllAssetInCacheForProduct(const VeltorProductDataProduct& product) const {
+  return Files().HoldsAllFilesOf(product);
+}
+
+bool VeltorProductApplicationBehaviour::MeasurePendingDownloads() {
+  bool any = false;
+  for (const CatalogueProduct& product : Catalogue().GetAvailableProductList()) {
+    if (!product->NeedsDownload() || product->runtimeInfoReady) continue;
+    MeasureDownload(product);
+    any = true;
+  }
+  return any;
+}
+
+void VeltorProductApplicationBehaviour::MeasureDownload(const CatalogueProduct& product) {
+  product->runtimeInfoReady = false;
+  const auto store = [product](std::int64_t size) {
+    product->downloadSize = size;
+    product->runtimeInfoReady = true;
+  };
+  Start(GetProductDownloadSize(product->HasPendingUpdate() ? product->updateProductVersion : product, store));
+}
+
+Routine VeltorProductApplicationBehaviour::GetProductDownloadSize(CatalogueProduct product,
+                                                                  std::function<void(std::int64_t)> onSizeReady) {
+  StaleFiles stale;
+  co_await ProductCache::FindStaleFiles(Files(), product, stale);
+  onSizeReady(stale.urls.empty() ? -1 : stale.size);
+}
+
+void VeltorProductApplicationBehaviour::PreloadCacheImage() {
+  if (!CurrentDevice().IsNetworkReachable()) return;
+  const ProductCache files = Files();
+  for (const CatalogueItem& item : Catalogue().availableVeltorCategoryAndProductList) {
+    if (!item->imagePath.empty()) Guarded(this, [&] { files.RequestPicture(*item)->Process(); });
+  }
+}
+
+void VeltorProductApplicationBehaviour::RefreshItem(int id) {
+  VeltorProductItemBehaviour::RefreshItem(id);
+  if (const auto manager = VeltorProductSettingsDialog::Instance()) manager->Refresh();
+}
+
+void VeltorProductApplicationBehaviour::CleanSavedProductList() {
+  std::unordered_set<int> listed;
+  for (const CatalogueItem& item : Catalogue().availableVeltorCategoryAndProductList) listed.insert(item->id);
+  std::erase_if(Catalogue().savedProductList, [&](const CatalogueProduct& saved) { return !listed.contains(saved->id); });
+  WriteSavedProductList();
+}
+
+void VeltorProductApplicationBehaviour::CleanCacheForCategoryOrProduct() {
+  CleanSavedProductList();
+  Files().KeepOnlyFilesOf(Catalogue().availableVeltorCategoryAndProductList);
+}
+
+void VeltorProductApplicationBehaviour::CleanCacheForCategoryOrProduct(int id) {
+  std::vector<CatalogueItem> items = Catalogue().availableVeltorCategoryAndProductList;
+  std::erase_if(items, [id](const CatalogueItem& item) { return item->id != id; });
+  Files().DeleteUnusedFilesOf(items);
+}
+
+}  // namespace veltora

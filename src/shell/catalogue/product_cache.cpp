@@ -1,0 +1,59 @@
+#include "shell/catalogue/product_cache.h"
+
+namespace veltora {
+namespace {
+
+/// Keeps a server that announces absurd lengths from overflowing their sum.
+constexpr std::int64_t kLargestFile = std::int64_t{1} << 42;
+
+}  // namespace
+
+bool ProductCache::HoldsAllFilesOf(const VeltorProductDataProduct& product) const {
+  const std::string tag = product.GetIdString();
+  return std::ranges::all_of(product.GetAllAssetsPath(),
+                             [&](const std::string& path) { return cache_->HasCachedFile(UrlOf(path), tag); });
+}
+
+std::shared_ptr<DownloadCacheItem> ProductCache::RequestPicture(const VeltorProductDataCategory& item) const {
+  return cache_->Download(UrlOf(item.GetImagePath()), item.GetIdString());
+}
+
+ProductCache::UrlsByTag ProductCache::UsedUrls(const std::vector<CatalogueItem>& items) const {
+  UrlsByTag used;
+  for (const CatalogueItem& item : items) {
+    std::unordered_set<std::string>& urls = used[item->GetIdString()];
+    urls.insert(UrlOf(item->GetImagePath()));
+    for (CatalogueProduct version = AsProduct(item); version; version = version->updateProductVersion) {
+      for (const std::string& path : version->GetAllAssetsPath()) urls.insert(UrlOf(path));
+    }
+  }
+  return used;
+}
+
+void ProductCache::DeleteUnusedFilesOf(const std::vector<CatalogueItem>& items) const {
+  const UrlsByTag used = UsedUrls(items);
+  cache_->DeleteCacheEntriesWhere([&](const std::string& url, const std::string& tag) {
+    return used.contains(tag) && !used.at(tag).contains(url);
+  });
+}
+
+void ProductCache::KeepOnlyFilesOf(const std::vector<CatalogueItem>& items) const {
+  const UrlsByTag used = UsedUrls(items);
+  cache_->DeleteCacheEntriesWhere([&](const std::string& url, const std::string& tag) {
+    return !used.contains(tag) || !used.at(tag).contains(url);
+  });
+}
+
+Routine ProductCache::FindStaleFiles(ProductCache cache, CatalogueProduct product, StaleFiles& result) {
+  for (const std::string& path : product->GetAllAssetsPath()) {
+    const auto check = cache.cache_->Download(cache.UrlOf(path), product->GetIdString());
+    check->onlyCheckCacheValidity = true;
+    check->Process();
+    co_await Until([check] { return check->IsDone(); });
+    if (check->CheckCacheValidityResult()) continue;
+    result.urls.push_back(check->Url());
+    result.size += std::clamp<std::int64_t>(check->ServerFileSize(), 0, kLargestFile);
+  }
+}
+
+}  // namespace veltora

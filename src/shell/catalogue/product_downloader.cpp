@@ -1,0 +1,98 @@
+#include "shell/catalogue/product_downloader.h"
+
+#include "engine/text/localization/localization.h"
+#include "engine/text/strings.h"
+#include "shell/catalogue/messages.h"
+#include "shell/catalogue/product_application.h"
+
+namespace veltora {
+namespace {
+
+constexpr int kProductNotFound = 1000;
+
+struct RunningDownloads {
+  int count = 0;
+};
+
+/// Copies that another version left in the cache cannot stand in for this one's files.
+bool ReplacesAnotherVersion(const VeltorProductDataProduct& product) {
+  return std::ranges::any_of(Catalogue().savedProductList, [&](const CatalogueProduct& saved) {
+    return saved->id == product.id && saved->version != product.version;
+  });
+}
+
+}  // namespace
+
+int VeltorProductDownloader::CurrentDownloadNumber() { return Slot<RunningDownloads>().count; }
+
+float VeltorProductDownloader::Progress() const {
+  if (totalDL_ == 0) return 0;
+  return std::min(1.0f, static_cast<float>(dlInProgress_ + currentDL_) / static_cast<float>(totalDL_));
+}
+
+void VeltorProductDownloader::AddErrorMessage(int code, std::string message) {
+  const bool isKnown = std::ranges::any_of(errorDict_, [code](const auto& error) { return error.first == code; });
+  if (!isKnown) errorDict_.emplace_back(code, std::move(message));
+}
+
+std::string VeltorProductDownloader::CompileErrors() const {
+  std::vector<std::string> lines;
+  for (const auto& [code, message] : errorDict_) lines.push_back(fmt::format("{} - {}", code, message));
+  return Join(lines, "\n");
+}
+
+Routine VeltorProductDownloader::DownloadProjectItemCoroutine(OnProductDownloadFinishedDelegate onFinished) {
+  return Run(shared_from_this(), std::move(onFinished));
+}
+
+Routine VeltorProductDownloader::Run(std::shared_ptr<VeltorProductDownloader> keepAlive,
+                                     OnProductDownloadFinishedDelegate onFinished) {
+  const OnExit markDone([this] { isDone_ = true; });
+  hasError_ = true;
+  try {
+    co_await Download();
+  } catch (const Error& error) {
+    AddErrorMessage(-1, error.what());
+  }
+  hasError_ = !errorDict_.empty();
+  if (onFinished) onFinished(*keepAlive, !hasError_);
+  co_await NextFrame();
+}
+
+Routine VeltorProductDownloader::Download() {
+  ++Slot<RunningDownloads>().count;
+  const OnExit uncount([] { --Slot<RunningDownloads>().count; });
+
+  CatalogueProduct product = Catalogue().FindProduct(id_);
+  if (!product) {
+    AddErrorMessage(kProductNotFound, fmt::format("Product not found {}", id_));
+    co_return;
+  }
+  if (product->HasPendingUpdate()) product = product->updateProductVersion;
+
+  StaleFiles stale;
+  co_await ProductCache::FindStaleFiles(VeltorProductApplicationBehaviour::Instance()->Files(), product, stale);
+  totalDL_ = stale.size;
+  if (!stale.urls.empty()) co_await Fetch(product, stale.urls);
+}
+
+Routine VeltorProductDownloader::Fetch(CatalogueProduct product, std::vector<std::string> urls) {
+  const Ref<VeltorProductApplicationBehaviour> catalogue = VeltorProductApplicationBehaviour::Instance();
+  const CatalogueMessages::Activity activity(Translate("DOWNLOADING") + " " + product->title.GetText(),
+                                             NotificationType::ProgressbarNotification);
+  const bool needsFreshFiles = ReplacesAnotherVersion(*product);
+  for (const std::string& url : urls) {
+    const auto file = catalogue->applicationProductCache->Download(url, product->GetIdString());
+    file->onProgressChangedDelegate.Add(catalogue.Get(),
+                                        [self = shared_from_this()](std::int64_t bytes) { self->dlInProgress_ = bytes; });
+    file->Process();
+    while (!file->IsDone()) {
+      activity.SetProgress(Progress());
+      co_await NextFrame();
+    }
+    currentDL_ += std::exchange(dlInProgress_, 0);
+    if (!(needsFreshFiles ? file->IsCurrent() : file->IsSuccess())) AddErrorMessage(file->StatusCode(), file->ErrorMessage());
+  }
+}
+
+}  // namespace veltora

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "shell/catalogue/product_cache.h"
+
+namespace veltora {
+
+class VeltorProductDownloader;
+
+using OnProductDownloadFinishedDelegate = std::function<void(VeltorProductDownloader& downloader, bool success)>;
+
+/// Brings the missing and changed files of one product, or of its pending update, into the product cache.
+class VeltorProductDownloader : public std::enable_shared_from_this<VeltorProductDownloader> {
+ public:
+  explicit VeltorProductDownloader(int id) : id_(id) {}
+
+  int ID() const { return id_; }
+  /// Also true once the routine has been stopped, which counts as an error.
+  bool IsDone() const { return isDone_; }
+  bool HasError() const { return hasError_; }
+  /// From 0 to 1.
+  float Progress() const;
+
+  static int CurrentDownloadNumber();
+  static bool HasDownloadInProgress() { return CurrentDownloadNumber() != 0; }
+
+  /// Only the first message of each code is kept.
+  void AddErrorMessage(int code, std::string message);
+  /// "404 - Not Found", a line for each code.
+  std::string CompileErrors() const;
+
+  /// A file that fails does not stop the others. `onFinished` is not called when the routine is stopped.
+  Routine DownloadProjectItemCoroutine(OnProductDownloadFinishedDelegate onFinished);
+
+ private:
+  Routine Run(std::shared_ptr<VeltorProductDownloader> keepAlive, OnProductDownloadFinishedDelegate onFinished);
+  Routine Download();
+  Routine Fetch(CatalogueProduct product, std::vector<std::string> urls);
+
+  int id_;
+  bool isDone_ = false;
+  bool hasError_ = false;
+  std::int64_t dlInProgress_ = 0;  ///< Bytes of the file under way.
+  std::int64_t currentDL_ = 0;     ///< Bytes of the files before it.
+  std::int64_t totalDL_ = 0;
+  std::vector<std::pair<int, std::string>> errorDict_;
+};
+
+}  // namespace veltora

@@ -1,0 +1,73 @@
+#include "engine/system/device.h"
+#include "engine/text/localization/localization.h"
+#include "shell/catalogue/messages.h"
+#include "shell/catalogue/product_application.h"
+
+namespace veltora {
+namespace {
+
+void ReportFailure(const CatalogueProduct& product, const VeltorProductDownloader& downloader) {
+  const std::string advice = CurrentDevice().IsNetworkReachable()
+                                 ? Translate("TRY_LATER") + "\n" + downloader.CompileErrors()
+                                 : Translate("NO_INTERNET") + "\n" + Translate("TRY_LATER");
+  CatalogueMessages::Tell(product ? product->title.GetText() : Translate("ERROR"),
+                          Translate("ERROR_DOWNLOAD") + "\n" + advice);
+}
+
+}  // namespace
+
+std::shared_ptr<VeltorProductDownloader> VeltorProductApplicationBehaviour::FindDownloader(int id) const {
+  const auto found = std::ranges::find(downloadingList_, id, &VeltorProductDownloader::ID);
+  return found == downloadingList_.end() ? nullptr : *found;
+}
+
+std::shared_ptr<VeltorProductDownloader> VeltorProductApplicationBehaviour::UpdateVeltorProduct(int id) {
+  if (const auto running = FindDownloader(id)) return running;
+  if (!IsActiveAndEnabled()) throw Error("Product {} cannot be downloaded while the catalogue is switched off", id);
+  const auto downloader = downloadingList_.emplace_back(std::make_shared<VeltorProductDownloader>(id));
+  Start(downloader->DownloadProjectItemCoroutine(std::bind_front(&VeltorProductApplicationBehaviour::OnProductDlFinished, this)));
+  RefreshItem(id);
+  return downloader;
+}
+
+void VeltorProductApplicationBehaviour::OnProductDlFinished(VeltorProductDownloader& downloader, bool success) {
+  const OnExit finish([this, id = downloader.ID()] {
+    std::erase(downloadingList_, FindDownloader(id));
+    RefreshItem(id);
+  });
+  const CatalogueProduct product = Catalogue().FindProduct(downloader.ID());
+  if (!success) {
+    ReportFailure(product, downloader);
+  } else if (product) {
+    RecordInstalled(product);
+  }
+}
+
+void VeltorProductApplicationBehaviour::RecordInstalled(const CatalogueProduct& listed) {
+  const CatalogueProduct product = Catalogue().AdoptUpdate(listed);
+  product->updateAvailable = false;
+  product->downloadRequired = false;
+  product->updateProductVersion = nullptr;
+  Catalogue().ForgetSavedProduct(product->id);
+  Catalogue().savedProductList.push_back(product);
+  WriteSavedProductList();
+  CleanCacheForCategoryOrProduct(product->id);
+}
+
+void VeltorProductApplicationBehaviour::DeleteVeltorProduct(const CatalogueItem& item) {
+  const CatalogueProduct listed = AsProduct(item);
+  if (!listed) return;
+  Catalogue().ForgetSavedProduct(listed->id);
+  WriteSavedProductList();
+  applicationProductCache->DeleteCacheEntriesForTag(listed->GetIdString());
+
+  const CatalogueProduct product = Catalogue().AdoptUpdate(listed);
+  product->updateAvailable = false;
+  product->updateProductVersion = nullptr;
+  product->downloadRequired = true;
+  MeasureDownload(product);
+  RefreshItem(product->id);
+  CatalogueMessages::Toast(product->title.GetText() + " " + Translate("HAS_BEEN_DELETED"));
+}
+
+}  // namespace veltora

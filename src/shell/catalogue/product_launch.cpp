@@ -1,0 +1,93 @@
+#include "engine/system/folders.h"
+#include "engine/text/localization/localization.h"
+#include "engine/text/strings.h"
+#include "shell/catalogue/messages.h"
+#include "shell/catalogue/product_application.h"
+#include "shell/catalogue/product_files.h"
+#include "shell/scenes/scene_loader.h"
+
+namespace veltora {
+namespace {
+
+Path InTemporaryFolder(std::string_view path) { return TemporaryFolder().string() + std::string(path); }
+
+bool IsPlainFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && !Contains(name, "\\");
+}
+
+}  // namespace
+
+void VeltorProductApplicationBehaviour::LaunchProduct(int id) {
+  if (!launching_.IsRunning()) launching_ = Start(LaunchProductCoroutine(id));
+}
+
+Routine VeltorProductApplicationBehaviour::LaunchProductCoroutine(int id) {
+  CatalogueProduct product;
+  bool complete = true;
+  {
+    const auto dialog = InfoDialogSingleton::ShowDialog(Translate("INFO_TITLE"), Translate("LOADING_WAIT"), {}, {});
+    const OnExit closeDialog([&] {
+      if (dialog) dialog->Close();
+    });
+    co_await NextFrame();
+    CleanTempProductFolder();
+    co_await NextFrame();
+    VeltoraProductAssetLoader::CurrentAssetDict().clear();
+    product = Catalogue().FindProduct(id);
+    if (product) co_await PrepareFiles(product, complete);
+  }
+  if (!product) {
+    CatalogueMessages::TellError("project not found");
+  } else if (!complete) {
+    CatalogueMessages::TellError(Translate("ERROR_PRODUCT_FILES"));
+  } else {
+    co_await NextFrame();
+    sceneLoader->LoadSceneFromName(product->sceneName);
+  }
+}
+
+Routine VeltorProductApplicationBehaviour::PrepareFiles(CatalogueProduct product, bool& complete) {
+  // The product's own bundles go too: an update keeps their paths, and would start its old version.
+  for (const std::string& path : VeltorProductAssetBundles::GetLoadedAssetsBundle()) {
+    VeltorProductAssetBundles::Unload(path, true);
+    co_await NextFrame();
+  }
+  for (int index = 0; index < product->GetAssetCount(); ++index) {
+    if (product->GetAssetType(index) == AssetType::Bundle) {
+      const std::string url = Files().UrlOf(*product->GetAssetPath(index));
+      co_await VeltorProductAssetBundles::LoadBundle(
+          applicationProductCache->GetCacheEntryFilePath(url, product->GetIdString()));
+    } else if (!CopyProductAsset(*product, index)) {
+      complete = false;
+    }
+    co_await NextFrame();
+  }
+}
+
+bool VeltorProductApplicationBehaviour::CopyProductAsset(const VeltorProductDataProduct& product, int assetIndex) {
+  const std::optional<std::string> path = product.GetAssetPath(assetIndex);
+  if (!path) return false;
+  const std::string url = Files().UrlOf(*path);
+  if (!applicationProductCache->HasCachedFile(url, product.GetIdString())) return false;
+
+  const std::string name = url.substr(url.rfind('/') + 1);
+  if (!IsPlainFileName(name)) {
+    LogError("Refused the product file name \"{}\"", name);
+    return false;
+  }
+  const bool isTarget = product.GetAssetType(assetIndex) == AssetType::AR_Bundle;
+  const Path destination = InTemporaryFolder(isTarget ? ASSET_AR_PRODUCT_PATH : ASSET_TEMP_PRODUCT_PATH) / name;
+  LogInfo("Copying cache from {} ## TO ## {} ## {}", url, destination.string(), name);
+  return Guarded(this, [&] {
+    CopyFile(applicationProductCache->GetCacheEntryFilePath(url, product.GetIdString()), destination);
+    VeltoraProductAssetLoader::CurrentAssetDict()[name] = destination.string();
+  });
+}
+
+void VeltorProductApplicationBehaviour::CleanTempProductFolder() {
+  for (const std::string_view folder : {ASSET_AR_PRODUCT_PATH, ASSET_TEMP_PRODUCT_PATH}) {
+    Guarded(this, [folder] { RemoveFolder(InTemporaryFolder(folder)); });
+  }
+}
+
+}  // namespace veltora

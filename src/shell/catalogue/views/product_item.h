@@ -1,0 +1,50 @@
+#pragma once
+
+#include "shell/catalogue/views/product_dialog.h"
+
+namespace veltora {
+
+class DownloadCacheItem;
+class Image;
+class RawImage;
+
+/// A row of the catalogue. A category opens its level; a product opens the product dialog, and shows its download.
+class VeltorProductItemBehaviour final : public Component {
+ public:
+  Ref<CanvasGroup> canvas;
+  float fadeTime = 0.2f;
+  Ref<RawImage> rawImage;        ///< Optional. An aspect fitter beside it gets the picture's proportions.
+  Ref<LabelBase> title;          ///< Optional.
+  Ref<Image> dlProgress;         ///< Full while the product is missing; it empties as the download advances.
+  Ref<SceneObject> newFlagNode;  ///< Shown while an update is pending.
+
+  void Init(CatalogueItem item);
+  /// Changes nothing when no such item is listed.
+  void Init(int id);
+  /// Initialises the enabled row that shows this item, if there is one.
+  static void RefreshItem(int id);
+
+  void OnUserClicked();
+  /// Deleting is left to the download manager.
+  void OnDialogUserResponse(DialogUserResponse answer);
+  void DownloadProduct();
+  void LaunchProduct();
+
+  static void Describe(TypeBuilder<VeltorProductItemBehaviour>& type);
+
+ private:
+  void OnEnabled() override;
+  void OnDisabled() override;
+
+  void ShowTitle();
+  void ShowState(bool isMissing, bool isNew);
+  void RequestPicture();
+  void ShowPicture(const DownloadCacheItem& picture);
+  Routine FollowDownload(int id);
+
+  CatalogueItem dataItem_;
+  CatalogueProduct productItem_;
+  bool isUpdating_ = false;
+};
+
+}  // namespace veltora

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "kit/web/cache/web_service_cache.h"
+#include "kit/web/server_paths.h"
+#include "shell/login/abstract_login.h"
+
+namespace veltora {
+
+/// Asks a login service, which answers with a JSON object: the user ("name", "firstName"), or an "error" to show.
+/// When no answer comes, the last one to the same pair stands in, so whoever got in before gets in offline.
+class VeltorProductLoginBehaviour final : public AbstractVeltorProductLoginBehaviour {
+ public:
+  bool autoConnectUser = true;  ///< Remembers an accepted pair, and sends it at the next start.
+  ServerPathObject server;
+  Ref<WebServiceCacheFactory> wsCacheFactory;
+  std::string loginParameterName = "login";
+  std::string passwordParameterName = "pwd";
+  bool usePost = true;
+
+  static void Describe(TypeBuilder<VeltorProductLoginBehaviour>& type);
+
+ private:
+  void Init() override;
+  /// A new attempt takes the place of one that is still waiting.
+  void LoginImplemenation(const std::string& login, const std::string& password) override;
+
+  Routine Connect(std::string login, std::string password);
+  bool Judge(const WebServiceCacheItem& item, const WebServiceItemUrl& key);
+
+  RoutineHandle connecting_;
+};
+
+}  // namespace veltora

@@ -1,0 +1,221 @@
+#include "engine/system/folders.h"
+#include "journeys/catalogue_journey.h"
+#include "shell/catalogue/product_files.h"
+
+namespace veltora {
+namespace {
+
+using testing::HasSubstr;
+
+/// An error of the server, a refusal, half an answer, and a connection that closes before any of its body.
+const ServerFault kFaults[] = {{.status = 500}, {.status = 401}, {.cutAfter = 20}, {.cutAfter = 0}};
+
+Path SavedList() { return PersistentFolder() / "VeltorProduct/SavedProductList.xml"; }
+
+TEST_F(CatalogueJourney, AFailedLoginLetsNobodyIn) {
+  StartApplication();
+  for (const ServerFault& fault : kFaults) {
+    publisher.SetFault("/login", fault);
+    SignIn();
+    Dismiss("could not be signed in");
+  }
+  publisher.ClearFaults();
+  publisher.Stop();
+  SignIn();
+  Dismiss("could not be signed in");
+  publisher.Start();
+  app.log.TakeErrors();
+
+  publisher.Answer("/login", {.body = "<html>"});
+  SignIn();
+  user.WaitUntil([&] { return Contains(app.log.TakeErrors(), "Error parsing json"); });
+  app.StepSeconds(1);
+  EXPECT_EQ(Scenes().Active().Name(), "login");
+
+  publisher.Answer("/login", {.body = "{}"});
+  SignIn();
+  WaitForScene("catalogue");
+  EXPECT_FALSE(app.log.Contains("pwd=veltora"));
+}
+
+TEST_F(CatalogueJourney, AStoredAnswerOutlivesAnOutageButNotARefusal) {
+  Arrive();
+  Click("SignOut");
+  publisher.Answer("/login", {.status = 500, .body = "{}"});
+  SignIn();
+  Dismiss("could not be signed in");
+  publisher.Stop();
+  SignIn();
+  Click("Close");
+
+  publisher.Start();
+  Click("SignOut");
+  publisher.Answer("/login", {.status = 401, .body = R"({"name": "Example"})"});
+  publisher.SetFault("/login", {.stall = true});
+  SignIn();
+  user.Fill("Password", "typed meanwhile");
+  publisher.ClearFaults();
+  Dismiss("could not be signed in");
+  publisher.Stop();
+  SignIn();
+  Dismiss("could not be signed in");
+  EXPECT_EQ(Scenes().Active().Name(), "login");
+  app.log.TakeErrors();
+}
+
+TEST_F(CatalogueJourney, ADescriptionThatDoesNotComeIsReportedAndAskedForAgain) {
+  StartApplication();
+  for (const ServerFault& fault : kFaults) {
+    publisher.SetFault("/application.xml", fault);
+    SignIn();
+    Dismiss("catalogue could not be loaded");
+    EXPECT_THAT(app.log.TakeErrors(), HasSubstr("Resource Error"));
+    Click("SignOut");
+  }
+  publisher.ClearFaults();
+  SignIn();
+  user.WaitToSee("Machines");
+}
+
+TEST_F(CatalogueJourney, NoFaultOfTheDescriptionLosesAProduct) {
+  Publish(1);
+  Arrive();
+  Fetch("Download");
+  for (const ServerFault& fault : kFaults) {
+    publisher.SetFault("/application.xml", fault);
+    SignOutAndIn();
+    Click("Close");
+    EXPECT_TRUE(IsInstalled());
+  }
+  publisher.ClearFaults();
+  for (const char* garbage : {"", "<Application><Products", "<html/>"}) {
+    publisher.Serve("/application.xml", garbage);
+    SignOutAndIn();
+    Dismiss("catalogue could not be loaded");
+    app.log.TakeErrors();
+  }
+  Publish(1);
+  SignOutAndIn();
+  Click("Close");
+  EXPECT_TRUE(IsInstalled());
+}
+
+TEST_F(CatalogueJourney, AFailedDownloadOrUpdateChangesNothingAndCanBeRetried) {
+  const auto failEachWay = [&](const std::string& action, const std::string& mark) {
+    for (const ServerFault& fault : kFaults) {
+      publisher.SetFault(kDriveUnitFiles, fault);
+      const std::string before = ReadFile(SavedList());
+      Fetch(action);
+      Dismiss("The download failed");
+      EXPECT_EQ(ReadFile(SavedList()), before);
+      EXPECT_TRUE(Shows(mark));
+    }
+    publisher.ClearFaults();
+    Fetch(action);
+    EXPECT_FALSE(Shows("Missing") || Shows("Item/New"));
+  };
+  Publish(1);
+  Arrive();
+  failEachWay("Download", "Missing");
+  Publish(2);
+  ArriveAgain();
+  failEachWay("Update", "Item/New");
+  EXPECT_THAT(ReadFile(SavedList()), HasSubstr(R"(version="2")"));
+}
+
+TEST_F(CatalogueJourney, ProgressStopsAtOneAndAnAbandonedDownloadLeavesNothingBehind) {
+  publisher.Handle("/ID_0007//drive_unit.bundle", [](const ReceivedRequest& request) {
+    return ServerAnswer{.body = std::string(request.method == "HEAD" ? 10 : 100'000, 'x')};
+  });
+  publisher.SetFault(kDriveUnitFiles, {.stallAfter = 50'000, .method = "GET"});
+  Arrive();
+  Choose("Download");
+  const auto catalogue = VeltorProductApplicationBehaviour::Instance();
+  const auto downloader = catalogue->UpdateVeltorProduct(kDriveUnit);
+  user.WaitUntil([&] { return downloader->Progress() > 0; });
+  EXPECT_EQ(downloader->Progress(), 1);
+  EXPECT_EQ(VeltorProductDownloader::CurrentDownloadNumber(), 1);
+
+  catalogue->SetEnabled(false);
+  app.StepSeconds(1);
+  EXPECT_FALSE(VeltorProductDownloader::HasDownloadInProgress() || catalogue->IsUpdating(kDriveUnit));
+  EXPECT_FALSE(user.Sees("Downloading"));
+  EXPECT_FALSE(IsInstalled());
+}
+
+TEST_F(CatalogueJourney, OnlyFilesOnTheDiskMakeAProductInstalledAndLoggingOutTwiceKeepsIt) {
+  Publish(1);
+  Arrive();
+  Fetch("Download");
+  const auto catalogue = VeltorProductApplicationBehaviour::Instance();
+  const CatalogueProduct product = Catalogue().FindProduct(kDriveUnit);
+  EXPECT_TRUE(catalogue->IsAllAssetInCacheForProduct(*product));
+  RemoveFile(catalogue->applicationProductCache->GetCacheEntryFilePath(
+      publisher.Url("/ID_0007//drive_unit.bundle"), "ID_0007"));
+  EXPECT_FALSE(catalogue->IsAllAssetInCacheForProduct(*product));
+
+  catalogue->Logout();
+  catalogue->Logout();
+  EXPECT_THAT(ReadFile(SavedList()), HasSubstr("drive_unit.bundle"));
+}
+
+TEST_F(CatalogueJourney, AProductThatIsWithdrawnIsPurged) {
+  Publish(1);
+  Arrive();
+  Fetch("Download");
+  publisher.Serve("/application.xml", R"(<Application><Products id="7" visible="false"/></Application>)");
+  SignOutAndIn();
+  user.WaitUntil([] { return Catalogue().savedListIsLoaded && Catalogue().savedProductList.empty(); });
+  EXPECT_FALSE(VeltorProductApplicationBehaviour::Instance()->applicationProductCache->HasCacheEntriesForTag("ID_0007"));
+  EXPECT_TRUE(user.Sees("There is nothing here yet"));
+}
+
+TEST_F(CatalogueJourney, ALaunchCopiesOnlyWhatItSafelyCan) {
+  publisher.Serve("/ID_0007/docs/notice.txt", "Notice");
+  publisher.Serve("/ID_0007/targets/db.xml", "Targets");
+  Publish(1, R"(<Assets path="docs/notice.txt" type="Data"/><Assets path="targets/db.xml" type="AR_Bundle"/>)");
+  Arrive();
+  Fetch("Download");
+  Choose("Open");
+  WaitForScene("drive_unit");
+  const Path notice = TemporaryFolder() / "VeltorProduct/Data/notice.txt";
+  EXPECT_EQ(VeltoraProductAssetLoader::GetAssetPath("notice.txt"), notice.string());
+  EXPECT_EQ(ReadFile(notice), "Notice");
+  EXPECT_EQ(ReadFile(TemporaryFolder() / "ARData/db.xml"), "Targets");
+  GoBack();
+
+  const auto catalogue = VeltorProductApplicationBehaviour::Instance();
+  const CatalogueProduct product = Catalogue().FindProduct(kDriveUnit);
+  VeltoraProductAssetLoader::CurrentAssetDict().clear();
+  CreateFolder(notice.parent_path() / "taken/by a folder");
+  for (const std::string path : {"docs/", "docs/.", "docs/..", "..\\escape", "taken"}) {
+    product->assetsList.at(0).path = path;
+    catalogue->applicationProductCache->GetCacheEntry(publisher.Url("/ID_0007/" + path), "ID_0007")->WriteCache("x");
+    EXPECT_FALSE(catalogue->CopyProductAsset(*product, 0)) << path;
+    EXPECT_NE(app.log.TakeErrors(), "") << path;
+  }
+  EXPECT_TRUE(VeltoraProductAssetLoader::CurrentAssetDict().empty());
+
+  product->assetsList.at(0).path = "never downloaded";
+  Choose("Open");
+  Dismiss("files are missing");
+  EXPECT_EQ(Scenes().Active().Name(), "catalogue");
+}
+
+TEST_F(CatalogueJourney, SizesGoBeyondFourGigabytes) {
+  Arrive();
+  const CatalogueProduct product = Catalogue().FindProduct(kDriveUnit);
+  user.WaitUntil([&] { return product->runtimeInfoReady; });
+  product->runtimeInfoReady = false;
+  Click("Drive unit");
+  EXPECT_TRUE(user.Sees("Working out the size"));
+  product->downloadSize = std::int64_t{5} << 30;
+  product->runtimeInfoReady = true;
+  user.WaitToSee("5 Go");
+  Click("Close");
+  Click("Downloads");
+  EXPECT_TRUE(user.Sees("5 Go"));
+}
+
+}  // namespace
+}  // namespace veltora

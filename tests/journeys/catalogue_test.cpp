@@ -1,0 +1,147 @@
+#include "engine/render/lighting/quality.h"
+#include "engine/render/screen/screen.h"
+#include "engine/ui/graphics/image.h"
+#include "journeys/catalogue_journey.h"
+
+namespace veltora {
+namespace {
+
+TEST_F(CatalogueJourney, LeadsFromTheSplashToAProductAndBack) {
+  StartApplication();
+  SignIn("guess");
+  user.WaitToSee("Wrong user name or password");
+  Click("OK");
+  user.Screenshot("login");
+  SignIn();
+  user.WaitToSee("Welcome, Alex Example");
+  user.WaitToSee("To download (3)");
+  user.WaitUntil([&] { return !user.Sees("..."); });
+  app.StepSeconds(1);
+  user.Screenshot("download_manager");
+  Click("Close");
+  user.Screenshot("catalogue");
+  BrowseToDriveUnit();
+  EXPECT_TRUE(user.Sees("MACHINES  /  ") && user.Sees("DRIVES"));
+
+  const auto size = FileSize(SamplePublisher::Site() / "ID_0007/drive_unit.bundle").value();
+  publisher.SetFault(kDriveUnitFiles, {.stallAfter = static_cast<std::ptrdiff_t>(size / 2), .method = "GET"});
+  Click("Drive unit");
+  EXPECT_FALSE(user.CanReach("Open"));
+  user.Screenshot("product_dialog");
+  Click("Download");
+  user.WaitUntil([&] { return std::abs(app.Find<Image>("Missing")->FillAmount() - 0.5f) < 0.05f; });
+  EXPECT_TRUE(user.Sees("Downloading Drive unit"));
+  user.Screenshot("downloading");
+  Click("Drive unit");
+  Dismiss("is being downloaded");
+  publisher.ClearFaults();
+  user.WaitUntil([&] { return !Shows("Missing"); });
+
+  Choose("Open");
+  WaitForScene("drive_unit");
+  Click("Back");
+  WaitForScene("catalogue");
+  user.WaitToSee("Drive unit");
+  EXPECT_TRUE(user.Sees("DRIVES"));
+  Click("Up");
+  Click("Up");
+  EXPECT_TRUE(user.Sees("Places"));
+  EXPECT_FALSE(user.CanReach("Up"));
+}
+
+TEST_F(CatalogueJourney, WorksWithTheServerStopped) {
+  Publish(1);
+  Arrive();
+  Fetch("Download");
+  app.StepSeconds(1);
+  user.WaitUntil([] {
+    const auto& items = Catalogue().availableVeltorCategoryAndProductList;
+    return std::ranges::all_of(items, [](const CatalogueItem& item) {
+      return VeltorProductApplicationBehaviour::Instance()->Files().RequestPicture(*item)->HasCache();
+    });
+  });
+
+  publisher.Stop();
+  ArriveAgain();
+  Choose("Open");
+  WaitForScene("drive_unit");
+  EXPECT_TRUE(Shows("Version 1"));
+}
+
+TEST_F(CatalogueJourney, MarksUpdatesAndDeletesAProduct) {
+  Publish(1);
+  Arrive();
+  Fetch("Download");
+  Choose("Open");
+  WaitForScene("drive_unit");
+  GoBack();
+
+  // In the same run, so that the old version's bundle is still loaded.
+  Publish(2);
+  SignOutAndIn();
+  Click("Close");
+  BrowseToDriveUnit();
+  EXPECT_TRUE(user.Sees("New version"));
+  Fetch("Update");
+  EXPECT_FALSE(user.Sees("New version"));
+  Choose("Open");
+  WaitForScene("drive_unit");
+  EXPECT_TRUE(Shows("Version 2"));
+  GoBack();
+
+  Click("Downloads");
+  Click("Installed (1)");
+  Click("DownloadRow");
+  Click("Delete");
+  EXPECT_TRUE(user.Sees("Drive unit has been deleted"));
+  EXPECT_TRUE(Shows("Missing"));
+  ArriveAgain();
+  EXPECT_FALSE(IsInstalled());
+}
+
+TEST_F(CatalogueJourney, DownloadsWhatIsTickedInTheManager) {
+  Publish(1);
+  StartApplication();
+  SignIn();
+  Click("Download");
+  EXPECT_TRUE(user.CanReach("Close")) << "Nothing is ticked yet";
+  Click("DownloadRow");
+  Click("Download");
+  user.WaitUntil(IsInstalled);
+  Click("Downloads");
+  EXPECT_TRUE(user.Sees("To download (2)") && user.Sees("Installed (1)"));
+}
+
+TEST_F(CatalogueJourney, AQualityChangePassesThroughItsSceneAndBackSkipsIt) {
+  Publish(1);
+  Arrive();
+  Fetch("Download");
+  Click("Settings");
+  Click("Fast");
+  Click("Close");
+  Click("Drive unit");
+  user.Click("Open");
+  WaitForScene("QualityChangeScene");
+  WaitForScene("drive_unit");
+  EXPECT_EQ(Slot<Quality>().Level(), 0);
+  GoBack();
+  user.WaitToSee("DRIVES");
+}
+
+TEST_F(CatalogueJourney, SpeaksFrenchInAPortraitWindow) {
+  StartApplication();
+  Slot<Screen>().SetSize({800, 1280});
+  SignIn();
+  Click("Close");
+  Click("Settings");
+  Click("Français");
+  user.Screenshot("settings_portrait");
+  Click("Fermer");
+  EXPECT_TRUE(user.Sees("Lieux"));
+  user.Screenshot("catalogue_portrait");
+  Click("Lieux");
+  EXPECT_TRUE(user.Sees("LIEUX"));
+}
+
+}  // namespace
+}  // namespace veltora

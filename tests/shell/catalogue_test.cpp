@@ -1,0 +1,128 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/system/preferences.h"
+#include "engine/text/localization/localization.h"
+#include "engine/ui/text/label.h"
+#include "kit/serialization/xml_tools.h"
+#include "shell/catalogue/model/catalogue_state.h"
+#include "shell/catalogue/product_downloader.h"
+#include "shell/catalogue/product_files.h"
+#include "shell/login/static_login.h"
+#include "support/test_app.h"
+#include "support/test_device.h"
+
+namespace veltora {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+constexpr std::string_view kDescription = R"(<Application>
+  <Products id="7" parentId="1" name="pump" visible="true" version="3" unknown="ignored">
+    <Assets path="manual.pdf" type="Document"/><Assets path="scenes/main" type="Bundle"/><Assets path="a.txt"/>
+    <SceneName>Main</SceneName>
+    <Titles><entries><VeltoraTextEntry><language>fr</language><text>Pompe &amp; é</text></VeltoraTextEntry></entries></Titles>
+  </Products>
+  <Categories id="1" parentId="12345"/><Categories id="12345" parentId="1"/><Categories id="-4"/>
+</Application>)";
+
+VeltorProductApplication Description() {
+  return XmlTools::DeserializeString<VeltorProductApplication>(kDescription).value();
+}
+
+TEST(CatalogueModel, NamesFilesByItemTypeAndPlatform) {
+  TestApp app;
+  const VeltorProductApplication description = Description();
+  const CatalogueProduct pump = description.products.at(0);
+  EXPECT_THAT(pump->GetAllAssetsPath(), ElementsAre("ID_0007/a.txt", "ID_0007//scenes/main", "ID_0007/manual.pdf"));
+  UseTestDevice().platform = Platform::MacOS;
+  EXPECT_EQ(pump->GetAssetPath(1), "ID_0007/OSX/scenes/main");
+  EXPECT_FALSE(pump->GetAssetPath(-1) || pump->GetAssetPath(3));
+  EXPECT_EQ(description.categories.at(1)->GetIdString(), "ID_12345");
+  EXPECT_EQ(description.categories.at(2)->GetIdString(), "ID_-0004");
+}
+
+TEST(CatalogueModel, TheSavedListKeepsTheDescriptionAndNoRunTimeState) {
+  TestApp app;
+  const SavedProductList list{Description().products};
+  list.products.at(0)->downloadRequired = true;
+  const std::string text = XmlTools::Serialize(list);
+  EXPECT_THAT(text, HasSubstr(R"(<Product id="7" parentId="1" name="pump" visible="true" version="3">)"));
+  const CatalogueProduct read = XmlTools::DeserializeString<SavedProductList>(text).value().products.at(0);
+  EXPECT_EQ(read->title.GetText("en"), "Pompe & é");
+  EXPECT_EQ(read->sceneName, "Main");
+  EXPECT_EQ(read->GetAllAssetsPath(), list.products.at(0)->GetAllAssetsPath());
+  EXPECT_FALSE(read->downloadRequired);
+}
+
+TEST(CatalogueModel, AParentChainThatLoopsEndsAtTheFirstRepeat) {
+  TestApp app;
+  const VeltorProductApplication description = Description();
+  Catalogue().availableVeltorCategoryAndProductList = description.categories;
+  EXPECT_THAT(Catalogue().GetProductHierarchie(description.products.at(0)),
+              ElementsAre(description.categories.at(1), description.categories.at(0), description.products.at(0)));
+}
+
+TEST(ProductDownloader, ReportsTheFirstMessageOfEachCode) {
+  TestApp app;
+  const auto downloader = std::make_shared<VeltorProductDownloader>(9);
+  RoutineHandle::Start(*SceneObject::Create("Host"), downloader->DownloadProjectItemCoroutine({}));
+  downloader->AddErrorMessage(404, "first");
+  downloader->AddErrorMessage(404, "second");
+  app.Step(2);
+  EXPECT_TRUE(downloader->IsDone() && downloader->HasError());
+  EXPECT_EQ(downloader->CompileErrors(), "1000 - Product not found 9\n404 - first");
+}
+
+TEST(ProductFiles, ADocumentFollowsTheLanguageAndALoaderGivesItsPath) {
+  TestApp app;
+  app.Write("resources/terms.asset.json", R"({"type": "TermSource", "languages": ["en-GB", "de"]})");
+  app.Restart();
+  for (const std::string name : {"fr.txt", "en.txt"}) {
+    WriteFile(app.Home() / name, "\xEF\xBB\xBFIn " + name);
+    VeltoraProductAssetLoader::CurrentAssetDict()[name] = app.Home() / name;
+  }
+  app.Load(R"([
+    {"name": "Page", "components": {"Label": {},
+      "VeltorProductUiTextDocument": {"mText": ".", "documents": [["fr", "fr.txt"], ["EN", "en.txt"]]},
+      "VeltoraProductAssetLoader": {"mAssetName": "en.txt", "onAssetPathFound": {"target": ".:Label", "call": "text"}}}}])");
+  const auto label = app.Find<Label>("Page");
+  Localization().SetCurrentLanguage("en-GB");
+  EXPECT_EQ(label->Text(), "In en.txt");
+  Localization().SetCurrentLanguage("de");
+  app.Find<VeltoraProductAssetLoader>("Page")->LoadAsset("not copied");
+  EXPECT_EQ(label->Text(), "In fr.txt");
+  app.Find<VeltoraProductAssetLoader>("Page")->LoadAsset();
+  EXPECT_EQ(label->Text(), app.Home() / "en.txt");
+}
+
+TEST(StaticLogin, AcceptsOnlyAnActiveAccountAndRemembersItEncrypted) {
+  TestApp app;
+  const auto open = [&](std::string_view settings) {
+    app.Restart();
+    app.Load(fmt::format(R"([{{"name": "Panel", "components": {{"VeltorProductLoginStaticBehaviour": {{{}
+      "loginList": [["zoé", "clé", true], ["old", "key", false]]}}}}}}])", settings));
+    return app.Find<VeltorProductLoginStaticBehaviour>("Panel");
+  };
+  const auto panel = open("");
+  int accepted = 0;
+  panel->onLoginSucces.Add(panel.Get(), [&] { ++accepted; });
+  for (const auto& [login, password] : {std::pair{"old", "key"}, {"Zoé", "clé"}, {"zoé", ""}, {"zoé", "clé"}}) {
+    EXPECT_EQ(accepted, 0);
+    panel->SetLoginField(login);
+    panel->SetPasswordField(password);
+    panel->StartLogin();
+  }
+  EXPECT_EQ(accepted, 1);
+  app.log.TakeErrors();  // The scene has no dialogs to refuse with.
+  EXPECT_THAT(Preferences::GetString("VELTORPRODUCT_LGDATA2"), testing::MatchesRegex("[A-Za-z0-9+/]{32}"));
+
+  EXPECT_EQ(open("")->PasswordField(), "clé");
+  EXPECT_EQ(open(R"("VeltorProductTDES_Key": "another",)")->PasswordField(), "");
+  open(R"("autoSaveUser": false,)");
+  EXPECT_FALSE(Preferences::Has("VELTORPRODUCT_LGDATA2"));
+}
+
+}  // namespace
+}  // namespace veltora
