@@ -20,7 +20,8 @@ void InstallProducts(TestApp& app, SamplePublisher& publisher, int count) {
   const auto cache = app.Find<DownloadCacheFactory>("Cache");
   VeltorProductApplication description;
   for (int id = 1; id <= count; ++id) {
-    VeltorProductDataProduct& product = *description.products.emplace_back(std::make_shared<VeltorProductDataProduct>());
+    VeltorProductDataProduct& product =
+        *description.products.emplace_back(std::make_shared<VeltorProductDataProduct>());
     product.id = id;
     product.visible = true;
     product.title.entries.push_back({"en", fmt::format("Product {}", id)});
@@ -33,7 +34,8 @@ void InstallProducts(TestApp& app, SamplePublisher& publisher, int count) {
     }
   }
   publisher.Serve("/application.xml", XmlTools::Serialize(description));
-  XmlTools::Serialize(SavedProductList{description.products}, PersistentFolder() / "VeltorProduct/SavedProductList.xml");
+  XmlTools::Serialize(SavedProductList{description.products},
+                      PersistentFolder() / "VeltorProduct/SavedProductList.xml");
 }
 
 /// From loading the catalogue's scene until every product has its row.

@@ -1,10 +1,6 @@
 #include "shell/registration.h"
 
 #include "engine/core/type_registry.h"
-#include "shell/quality/component_quality_settings.h"
-#include "shell/quality/post_profile_switcher.h"
-#include "shell/quality/quality_bindings.h"
-#include "shell/scenes/scene_loader.h"
 #include "shell/catalogue/product_application.h"
 #include "shell/catalogue/product_files.h"
 #include "shell/catalogue/product_settings.h"
@@ -13,6 +9,10 @@
 #include "shell/catalogue/views/product_item.h"
 #include "shell/login/static_login.h"
 #include "shell/login/web_login.h"
+#include "shell/quality/component_quality_settings.h"
+#include "shell/quality/post_profile_switcher.h"
+#include "shell/quality/quality_bindings.h"
+#include "shell/scenes/scene_loader.h"
 
 namespace veltora {
 

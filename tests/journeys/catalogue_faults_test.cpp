@@ -150,8 +150,8 @@ TEST_F(CatalogueJourney, OnlyFilesOnTheDiskMakeAProductInstalledAndLoggingOutTwi
   const auto catalogue = VeltorProductApplicationBehaviour::Instance();
   const CatalogueProduct product = Catalogue().FindProduct(kDriveUnit);
   EXPECT_TRUE(catalogue->IsAllAssetInCacheForProduct(*product));
-  RemoveFile(catalogue->applicationProductCache->GetCacheEntryFilePath(
-      publisher.Url("/ID_0007//drive_unit.bundle"), "ID_0007"));
+  RemoveFile(catalogue->applicationProductCache->GetCacheEntryFilePath(publisher.Url("/ID_0007//drive_unit.bundle"),
+                                                                       "ID_0007"));
   EXPECT_FALSE(catalogue->IsAllAssetInCacheForProduct(*product));
 
   catalogue->Logout();
@@ -166,7 +166,8 @@ TEST_F(CatalogueJourney, AProductThatIsWithdrawnIsPurged) {
   publisher.Serve("/application.xml", R"(<Application><Products id="7" visible="false"/></Application>)");
   SignOutAndIn();
   user.WaitUntil([] { return Catalogue().savedListIsLoaded && Catalogue().savedProductList.empty(); });
-  EXPECT_FALSE(VeltorProductApplicationBehaviour::Instance()->applicationProductCache->HasCacheEntriesForTag("ID_0007"));
+  EXPECT_FALSE(
+      VeltorProductApplicationBehaviour::Instance()->applicationProductCache->HasCacheEntriesForTag("ID_0007"));
   EXPECT_TRUE(user.Sees("There is nothing here yet"));
 }
 

@@ -102,7 +102,8 @@ TEST(StaticLogin, AcceptsOnlyAnActiveAccountAndRemembersItEncrypted) {
   const auto open = [&](std::string_view settings) {
     app.Restart();
     app.Load(fmt::format(R"([{{"name": "Panel", "components": {{"VeltorProductLoginStaticBehaviour": {{{}
-      "loginList": [["zoé", "clé", true], ["old", "key", false]]}}}}}}])", settings));
+      "loginList": [["zoé", "clé", true], ["old", "key", false]]}}}}}}])",
+                         settings));
     return app.Find<VeltorProductLoginStaticBehaviour>("Panel");
   };
   const auto panel = open("");

@@ -188,7 +188,8 @@ void VeltorProductApplicationBehaviour::RefreshItem(int id) {
 void VeltorProductApplicationBehaviour::CleanSavedProductList() {
   std::unordered_set<int> listed;
   for (const CatalogueItem& item : Catalogue().availableVeltorCategoryAndProductList) listed.insert(item->id);
-  std::erase_if(Catalogue().savedProductList, [&](const CatalogueProduct& saved) { return !listed.contains(saved->id); });
+  std::erase_if(Catalogue().savedProductList,
+                [&](const CatalogueProduct& saved) { return !listed.contains(saved->id); });
   WriteSavedProductList();
 }
 

@@ -83,15 +83,16 @@ Routine VeltorProductDownloader::Fetch(CatalogueProduct product, std::vector<std
   const bool needsFreshFiles = ReplacesAnotherVersion(*product);
   for (const std::string& url : urls) {
     const auto file = catalogue->applicationProductCache->Download(url, product->GetIdString());
-    file->onProgressChangedDelegate.Add(catalogue.Get(),
-                                        [self = shared_from_this()](std::int64_t bytes) { self->dlInProgress_ = bytes; });
+    file->onProgressChangedDelegate.Add(
+        catalogue.Get(), [self = shared_from_this()](std::int64_t bytes) { self->dlInProgress_ = bytes; });
     file->Process();
     while (!file->IsDone()) {
       activity.SetProgress(Progress());
       co_await NextFrame();
     }
     currentDL_ += std::exchange(dlInProgress_, 0);
-    if (!(needsFreshFiles ? file->IsCurrent() : file->IsSuccess())) AddErrorMessage(file->StatusCode(), file->ErrorMessage());
+    if (!(needsFreshFiles ? file->IsCurrent() : file->IsSuccess()))
+      AddErrorMessage(file->StatusCode(), file->ErrorMessage());
   }
 }
 

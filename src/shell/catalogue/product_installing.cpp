@@ -25,7 +25,8 @@ std::shared_ptr<VeltorProductDownloader> VeltorProductApplicationBehaviour::Upda
   if (const auto running = FindDownloader(id)) return running;
   if (!IsActiveAndEnabled()) throw Error("Product {} cannot be downloaded while the catalogue is switched off", id);
   const auto downloader = downloadingList_.emplace_back(std::make_shared<VeltorProductDownloader>(id));
-  Start(downloader->DownloadProjectItemCoroutine(std::bind_front(&VeltorProductApplicationBehaviour::OnProductDlFinished, this)));
+  Start(downloader->DownloadProjectItemCoroutine(
+      std::bind_front(&VeltorProductApplicationBehaviour::OnProductDlFinished, this)));
   RefreshItem(id);
   return downloader;
 }

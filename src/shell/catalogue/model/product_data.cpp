@@ -17,12 +17,18 @@ AssetType ReadAssetType(const std::string& name) {
 
 std::string_view BundleFolder() {
   switch (CurrentPlatform()) {
-    case Platform::Android: return "Android";
-    case Platform::IOS: return "iOS";
-    case Platform::Windows: return "Windows";
-    case Platform::MacOS: return "OSX";
-    case Platform::Web: return "WebGL";
-    case Platform::Linux: break;
+    case Platform::Android:
+      return "Android";
+    case Platform::IOS:
+      return "iOS";
+    case Platform::Windows:
+      return "Windows";
+    case Platform::MacOS:
+      return "OSX";
+    case Platform::Web:
+      return "WebGL";
+    case Platform::Linux:
+      break;
   }
   return "";
 }
@@ -85,7 +91,8 @@ void VeltorProductDataProduct::ReadXml(const XmlElement& element) {
   descriptions = ReadText(element.Child("Descriptions"));
   sceneName = element.ChildText("SceneName").value_or("");
   for (const XmlElement* asset : element.Children("Assets")) {
-    assetsList.push_back({asset->Attribute("path").value_or(""), ReadAssetType(asset->Attribute("type").value_or("Data"))});
+    assetsList.push_back(
+        {asset->Attribute("path").value_or(""), ReadAssetType(asset->Attribute("type").value_or("Data"))});
   }
 }
 
