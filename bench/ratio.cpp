@@ -19,6 +19,11 @@ std::map<std::string, double>& Targets() {
   return targets;
 }
 
+std::map<std::string, double>& Figures() {
+  static std::map<std::string, double> figures;
+  return figures;
+}
+
 /// Keeps the fastest time of each case.
 class FastestRuns final : public benchmark::BenchmarkReporter {
  public:
@@ -53,6 +58,12 @@ bool PrintRatios(const std::map<std::string, double>& seconds) {
   bool allMet = true;
   fmt::print("{:<72} {:>11} {:>11} {:>8} {:>8}\n", "", "measured", "baseline", "ratio", "target");
   for (const auto& [name, target] : Targets()) {
+    if (const auto figure = Figures().find(name); figure != Figures().end()) {
+      const bool isMet = figure->second <= target;
+      allMet = allMet && isMet;
+      fmt::print("{:<96} {:>8.3f} {:>8.3f}  {}\n", name, figure->second, target, isMet ? "ok" : "MISSED");
+      continue;
+    }
     const auto measured = seconds.find(name);
     const auto baseline = seconds.find(name + kBaselineSuffix);
     if (measured == seconds.end() || baseline == seconds.end()) continue;
@@ -73,6 +84,16 @@ void Register(const std::string& name, Ratio::Case run) {
 Ratio::Ratio(std::string name, double target, Case measured, Case baseline) {
   Register(name, std::move(measured));
   Register(name + kBaselineSuffix, std::move(baseline));
+  Targets()[std::move(name)] = target;
+}
+
+Figure::Figure(std::string name, double target, std::function<double()> measure) {
+  // As a benchmark of its own, so that the filter applies to it.
+  benchmark::RegisterBenchmark(name.c_str(), [name, measure](benchmark::State& state) {
+    for (auto _ : state) {
+      if (!Figures().contains(name)) Figures()[name] = measure();
+    }
+  })->Iterations(1);
   Targets()[std::move(name)] = target;
 }
 

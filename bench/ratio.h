@@ -18,4 +18,9 @@ struct Ratio {
   Ratio(std::string name, double target, Case measured, Case baseline);
 };
 
+/// Declares a figure that is not a time, such as memory. `measure` runs once and may be at most `target`.
+struct Figure {
+  Figure(std::string name, double target, std::function<double()> measure);
+};
+
 }  // namespace veltora

@@ -1,15 +1,13 @@
 #include "bare_gl_viewer.h"
 #include "engine/render/screen/window.h"
+#include "engine_model.h"
 #include "ratio.h"
+#include "run_program.h"
+#include "support/scratch_folder.h"
 #include "support/test_stage.h"
 
 namespace veltora {
 namespace {
-
-constexpr char kModel[] = "/usr/share/assimp/models/glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb";
-const Int2 kSize{1280, 720};
-const Mat4 kView = ViewMatrix({350, 300, -600}, LookRotation({-350, -340, 600}));
-const Mat4 kProjection = PerspectiveMatrix(40, 16.0f / 9, 10, 5000);
 
 class OurViewer {
  public:
@@ -33,14 +31,50 @@ class OurViewer {
 
 struct Baseline {
   explicit Baseline(int) {}
-  void Draw() { viewer.Draw(kProjection * kView * Compose({}, {}, {1, 1, -1})); }
+  void Draw() { viewer.Draw(kBareTransform); }
 
   BareGlViewer viewer{kModel, kSize};
 };
 
-template <class Viewer, int kQuality = 0>
+/// The command that shows the model once in the real program, and the content that it needs.
+std::vector<std::string> ShowOnce(const ScratchFolder& folder, int quality) {
+  WriteFile(folder / "model.glb", ReadFile(kModel));
+  WriteFile(folder / "view.scene.json", fmt::format(R"([
+    {{"position": [350, 300, -600], "rotation": [26.08, -30.26, 0],
+      "components": {{"Camera": {{"fieldOfView": 40, "nearClipPlane": 10, "farClipPlane": 5000}},
+                      "SceneQualitySettingsHandler": {{"handlerData": {{"scenes": [["view", {0}, {0}]]}}}}}}}},
+    {{"rotation": [53, -42, 0], "components": {{"Light": {{"shadows": "Soft"}}}}}},
+    {{"template": "@model"}}])",
+                                                    quality));
+  return {VELTORA_BUILD_DIR "/bin/veltora",
+          folder.Root(),
+          "--scene",
+          "view",
+          "--home",
+          folder / "home",
+          "--headless",
+          "--frames",
+          "1"};
+}
+
+const std::vector<std::string> kBareProgram{VELTORA_BUILD_DIR "/bin/bare_gl_viewer"};
+
+template <int kQuality>
 void FirstPicture(benchmark::State& state) {
-  for (auto _ : state) Viewer(kQuality).Draw();
+  const ScratchFolder folder;
+  const std::vector<std::string> command = ShowOnce(folder, kQuality);
+  for (auto _ : state) RunProgram(command);
+}
+
+void BareFirstPicture(benchmark::State& state) {
+  for (auto _ : state) RunProgram(kBareProgram);
+}
+
+double PeakMemory(std::vector<std::string> command) {
+  const ScratchFolder folder;
+  command.insert(command.begin(), {"/usr/bin/time", "-f", "%M", "-o", folder / "peak"});
+  RunProgram(command);
+  return std::stod(ReadFile(folder / "peak"));
 }
 
 template <class Viewer>
@@ -50,10 +84,14 @@ void Frame(benchmark::State& state) {
   for (auto _ : state) viewer.Draw();
 }
 
-const Ratio kFirst("render/first picture, lowest quality : bare GL", 1.3, FirstPicture<OurViewer>,
-                   FirstPicture<Baseline>);
-const Ratio kFirstByDefault("render/first picture, default quality : bare GL", 1.3,
-                            FirstPicture<OurViewer, Quality::kDefaultLevel>, FirstPicture<Baseline>);
+const Ratio kFirst("render/start to first picture, lowest quality : bare GL", 1.3, FirstPicture<0>, BareFirstPicture);
+const Ratio kFirstByDefault("render/start to first picture, default quality : bare GL", 1.3,
+                            FirstPicture<Quality::kDefaultLevel>, BareFirstPicture);
+const Figure kMemory("render/peak memory, lowest quality : bare GL", 1.4,
+                     [] { return PeakMemory(ShowOnce({}, 0)) / PeakMemory(kBareProgram); });
+const Figure kMemoryByDefault("render/peak memory, default quality : bare GL", 1.4, [] {
+  return PeakMemory(ShowOnce({}, Quality::kDefaultLevel)) / PeakMemory(kBareProgram);
+});
 const Ratio kFrame("render/frame, lowest quality : bare GL", 1.3, Frame<OurViewer>, Frame<Baseline>);
 
 }  // namespace

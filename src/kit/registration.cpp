@@ -14,6 +14,7 @@
 #include "kit/web/cache/download_cache.h"
 #include "kit/web/cache/web_service_cache.h"
 #include "kit/web/server_paths.h"
+#include "kit/web/test_download.h"
 
 namespace veltora {
 
@@ -22,7 +23,7 @@ void RegisterKit(TypeRegistry& types) {
   types.Add<ActionsBehaviour, ActiveGameObjects, GameobjectsToggle>();
   types.Add<Vector3LinearCurveBehaviour, BezierCurveBehaviour>();
   types.Add<TagActionMessage, VeltoraTagComponent, PlaformFilterActions, PlaformFilterActiveGameObjects>();
-  types.Add<DownloadCacheFactory, WebServiceCacheFactory>();
+  types.Add<DownloadCacheFactory, WebServiceCacheFactory, TestDownload>();
   types.Add<ServerPathSO, ServerPathSingleton, VeltoraStreamingAssetsMap>();
   types.Add<CommandArgsDispatch, KeyboadPressBehaviour>();
 }

@@ -30,8 +30,9 @@ TEST_F(OrbitCamera, DragsOrbitWithinTheLimitsExceptOverTheInterface) {
   EXPECT_EQ(Parameters(), Vec3(0, 0, 0.5f));
 
   user.Drag(middle, {-320, 0});
-  EXPECT_NEAR(Parameters().x, 0.25f, 0.03f);
+  EXPECT_NEAR(Parameters().x, 0.25f, 0.05f);  // And one frame of inertia.
   user.Drag(Vec2(640, 700), {0, -690});
+  app.Step(2);
   EXPECT_FLOAT_EQ(Parameters().y, 0.495f);
 }
 

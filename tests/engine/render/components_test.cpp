@@ -1,0 +1,79 @@
+#include <gmock/gmock.h>
+
+#include "engine/content/resources.h"
+#include "engine/render/components/camera.h"
+#include "engine/render/components/renderer.h"
+#include "engine/system/process.h"
+#include "support/pixels.h"
+#include "support/test_app.h"
+
+namespace veltora {
+namespace {
+
+constexpr Color kRed{1, 0, 0};
+constexpr Color kBlue{0, 0, 1};
+
+class SceneDrawing : public testing::Test {
+ protected:
+  SceneDrawing() {
+    app.Load(R"({"assets": {"red": {"type": "Material", "shader": "Unlit", "color": "#F00"}}, "objects": [
+      {"name": "Camera", "position": [0, 0, -3], "components": {"Camera": {"orthographic": true, "orthographicSize": 1, "backgroundColor": "#00F"}}},
+      {"name": "Upper", "position": [0, 0.5, 0], "components": {"MeshFilter": "@builtin/Quad", "MeshRenderer": {"material": "@#red"}}},
+      {"name": "Lower", "position": [0, -0.5, 0], "layer": 9, "components": {"MeshFilter": "@builtin/Quad", "MeshRenderer": {"material": "@#red"}}}]})");
+  }
+
+  void ExpectUpperAndLower(Color upper, Color lower) {
+    const Bitmap picture = app.Find<Camera>("Camera")->RenderToBitmap({64, 64});
+    EXPECT_TRUE(Looks(ColorAt(picture, {32, 48}), upper));
+    EXPECT_TRUE(Looks(ColorAt(picture, {32, 16}), lower));
+  }
+
+  TestApp app;
+};
+
+TEST_F(SceneDrawing, ACullingMaskHidesALayerEvenFromADisabledCamera) {
+  ExpectUpperAndLower(kRed, kRed);
+  app.Find<Camera>("Camera")->cullingMask = ~(1 << 9);
+  app.Find<Camera>("Camera")->SetEnabled(false);
+  ExpectUpperAndLower(kRed, kBlue);
+}
+
+TEST_F(SceneDrawing, ARenderersOwnMaterialIsCopiedOnceAndLeavesTheAssetAlone) {
+  const Ref<MeshRenderer> lower = app.Find<MeshRenderer>("Lower");
+  lower->OwnMaterial()->SetMainColor(kWhite);
+  EXPECT_EQ(lower->OwnMaterial(), lower->OwnMaterial());
+  ExpectUpperAndLower(kRed, kWhite);
+}
+
+TEST(ModelImport, EveryOutsideModelLoadsOrIsRefusedByName) {
+  const Path models = "/usr/share/assimp/models/glTF2";
+  TestApp app;
+  app.Open(models);
+  int loaded = 0;
+  int refused = 0;
+  for (const auto& file : std::filesystem::recursive_directory_iterator(models)) {
+    if (file.path().extension() != ".gltf" && file.path().extension() != ".glb") continue;
+    try {
+      loaded += LoadContent<SceneObject>("@" + file.path().lexically_relative(models).string()) != nullptr;
+    } catch (const Error& error) {
+      ++refused;
+      EXPECT_THAT(error.what(), testing::HasSubstr(file.path().filename().string()));
+    }
+  }
+  app.log.TakeErrors();
+  EXPECT_GT(loaded, 20);
+  EXPECT_GT(refused, 3);
+}
+
+TEST(Program, SaysSoWhenItCannotDraw) {
+  TestApp app;
+  Process program({"sh", "-c", R"(SDL_VIDEODRIVER=dummy "$0" "$1" --home "$2" --frames 1 2>&1)",
+                   VELTORA_BUILD_DIR "/bin/veltora", VELTORA_SOURCE_DIR "/docs/examples/model", app.Home()},
+                  {.pipeOutput = true});
+  ASSERT_TRUE(app.StepUntil([&] { return program.Poll().has_value(); }));
+  EXPECT_EQ(program.Poll(), EXIT_FAILURE);
+  EXPECT_THAT(program.Output(), testing::ContainsRegex("error: [^\n]*OpenGL[^\n]*\n$"));
+}
+
+}  // namespace
+}  // namespace veltora

@@ -1,0 +1,261 @@
+#include <gmock/gmock.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <random>
+#include <thread>
+
+#include "engine/net/registration.h"
+#include "engine/system/folders.h"
+#include "engine/ui/graphics/image.h"
+#include "engine/ui/layout/fitters.h"
+#include "kit/web/cache/download_cache.h"
+#include "kit/web/cache/web_service_cache.h"
+#include "kit/web/test_download.h"
+#include "support/nginx_server.h"
+#include "support/scratch_folder.h"
+#include "support/test_app.h"
+#include "support/test_server.h"
+
+namespace veltora {
+namespace {
+
+using testing::ElementsAre;
+using testing::StartsWith;
+
+template <class Cache>
+Ref<Cache> AddCache(std::string folder) {
+  return SceneObject::Create(folder)->Add<Cache>([&](Cache& cache) { cache.cacheFolderSource = folder; });
+}
+
+template <class Item>
+std::shared_ptr<Item> Finish(TestApp& app, std::shared_ptr<Item> item) {
+  item->Process();
+  EXPECT_TRUE(app.StepUntil([&] { return item->IsDone(); }));
+  return item;
+}
+
+class Caches : public testing::Test {
+ protected:
+  std::shared_ptr<DownloadCacheItem> Download(const std::string& url) {
+    return Finish(app, cache->Download(url, "tag"));
+  }
+  void Restart() {
+    app.Restart();
+    cache = AddCache<DownloadCacheFactory>("Files");
+  }
+  /// No file of the persistent folder, and no log line, holds `secret`.
+  void ExpectNoTraceOf(std::string_view secret) {
+    for (const auto& file : std::filesystem::recursive_directory_iterator(PersistentFolder())) {
+      if (file.is_regular_file()) EXPECT_EQ(ReadFile(file.path()).find(secret), std::string::npos) << file.path();
+    }
+    EXPECT_FALSE(app.log.Contains(secret));
+  }
+
+  TestServer server;
+  TestApp app;
+  Ref<DownloadCacheFactory> cache = AddCache<DownloadCacheFactory>("Files");
+  const std::string url = server.Url("/file");
+};
+
+TEST_F(Caches, FollowAFileOnNginx) {
+  const ScratchFolder folder;
+  NginxServer nginx(folder.Root());
+  const std::string address = nginx.Url("/été 1.txt");
+  WriteFile(nginx.File("/été 1.txt"), "first");
+  EXPECT_EQ(Download(address)->DataAsText(), "first");
+  Restart();
+  EXPECT_TRUE(Download(address)->IsFromCache());
+  EXPECT_THAT(nginx.TakeRequestLines(), ElementsAre(StartsWith("GET"), StartsWith("HEAD")));
+
+  EXPECT_EQ(cache->GetCacheEntryDataAsText(address, "tag"), "first");
+  WriteFile(nginx.File("/été 1.txt"), "second, longer");
+  EXPECT_EQ(Download(address)->DataAsText(), "second, longer");
+  EXPECT_EQ(Download(nginx.Url("/moved/été 1.txt"))->DataAsText(), "second, longer");
+  EXPECT_TRUE(Download(nginx.SecureUrl("/été 1.txt"))->HasError());
+
+  WriteFile(nginx.File("/private/price"), "12");
+  EXPECT_FALSE(Download(nginx.Url("/private/price"))->IsSuccess());
+  const auto allowed = cache->Download(nginx.Url("/private/price"), "tag", NginxServer::kUser, NginxServer::kPassword);
+  EXPECT_EQ(Finish(app, allowed)->DataAsText(), "12");
+  ExpectNoTraceOf("tr0ub4dor");
+
+  nginx.Stop();
+  const auto offline = Download(address);
+  EXPECT_TRUE(offline->IsSuccess() && offline->IsFromCache());
+  EXPECT_EQ(offline->DataAsText(), "second, longer");
+}
+
+TEST_F(Caches, AFailedUpdateGivesTheOldCopy) {
+  server.Serve("/file", "old");
+  Download(url);
+  server.Serve("/file", std::string(100'000, 'n'));
+  const ServerFault faults[] = {
+      {.status = 500}, {.status = 304, .method = "GET"}, {.cutAfter = 5000}, {.stallAfter = 5000}};
+  for (const ServerFault& fault : faults) {
+    server.SetFault("/", fault);
+    const auto item = cache->Download(url, "tag");
+    if (fault.stallAfter > 0) item->timeoutSeconds = 0.3f;
+    EXPECT_EQ(Finish(app, item)->DataAsText(), "old");
+    if (fault.status == 0) EXPECT_EQ(item->RequestState(), HttpState::Error);
+    server.ClearFaults();
+  }
+  EXPECT_EQ(Download(url)->DataAsText().size(), 100'000u);
+}
+
+TEST_F(Caches, AFullDiskIsAnErrorAndKeepsTheOldCopy) {
+  server.Serve("/file", "old");
+  Download(url);
+  // With room for 100 bytes a file, the first fails while it arrives and the second when the index is saved.
+  for (const std::string& content : {std::string(100'000, 'n'), std::string("small")}) {
+    server.Serve("/file", content);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    const rlimit full{100, before.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &full);
+    const auto item = Download(url);
+    setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_TRUE(item->HasError());
+    Restart();
+    EXPECT_EQ(cache->GetCacheEntryDataAsText(url, "tag"), "old");
+  }
+  EXPECT_EQ(Download(url)->DataAsText(), "small");
+}
+
+TEST_F(Caches, AnItemThatOutlivesItsCacheEndsAsAnError) {
+  server.Serve("/file", "content");
+  const Object owner;
+  bool calledBack = false;
+  const auto item = cache->Download(url, "tag");
+  item->onFinishedDelegate.Add(&owner, [&] { calledBack = true; });
+  item->Process();
+  cache->DestroyNow();
+  ASSERT_TRUE(app.StepUntil([&] { return item->IsDone(); }));
+  EXPECT_TRUE(calledBack && item->HasError());
+  EXPECT_FALSE(item->HasCache());
+}
+
+TEST_F(Caches, CleaningNeverReachesOutsideTheCachesFolder) {
+  const Path precious = PersistentFolder() / "precious.txt";
+  WriteFile(precious, "keep");
+  WriteFile(PersistentFolder() / "Evil/Cache.xml", R"(<DownloadItemCacheInfoXmlList>
+      <CacheList url="a" tag="t" filePath="../precious.txt" cacheFolder="Evil"/>
+      <CacheList url="b" tag="t" filePath="precious.txt" cacheFolder=""/></DownloadItemCacheInfoXmlList>)");
+  AddCache<DownloadCacheFactory>("Evil")->ClearAllDataBaseEntry();
+  EXPECT_EQ(app.log.Count("outside the cache folder"), 2);
+  AddCache<DownloadCacheFactory>("")->CleanAndSave();
+  EXPECT_TRUE(FileExists(precious));
+
+  server.Serve("/file", "content");
+  cache = AddCache<DownloadCacheFactory>("./Odd//Name/");
+  Download(url);
+  cache->CleanAndSave();
+  EXPECT_EQ(cache->GetCacheEntryDataAsText(url, "tag"), "content");
+}
+
+TEST_F(Caches, PoliciesEvictByAgeSizeAndCount) {
+  const std::pair<std::function<void()>, std::string> cases[] = {
+      {[&] { cache->maxCacheEntryCount = 2; }, "bc"},
+      {[&] { cache->maxCacheSize = 25; }, "ab"},
+      {[&] { cache->maxDaysValidity = 1; }, "c"},
+  };
+  for (const auto& [limit, kept] : cases) {
+    Restart();
+    cache->ClearAllDataBaseEntry();
+    for (const std::string name : {"a", "b", "c"}) {
+      Clock().SetNow(Clock().Now() + std::chrono::hours(36));
+      cache->GetCacheEntry(name, "tag")->WriteCache("ten bytes!");
+    }
+    limit();
+    cache->CleanDataBase();
+    std::string left;
+    for (const std::string name : {"a", "b", "c"}) left += cache->HasCacheEntry(name, "tag") ? name : "";
+    EXPECT_EQ(left, kept);
+  }
+}
+
+TEST_F(Caches, AServiceIsAlwaysAskedAndItsLastGoodAnswerServesOffline) {
+  const Ref<WebServiceCacheFactory> services = AddCache<WebServiceCacheFactory>("Services");
+  const WebServiceItemUrl key{server.Url("/login?v=2"), {{"login", "ada"}, {"pwd", "hunter2"}}};
+  for (const std::string answer : {"welcome", "welcome back"}) {
+    server.Answer("/login", {.body = answer});
+    const auto call = services->Download(key);
+    call->mUsePost = false;
+    Finish(app, call);
+    EXPECT_EQ(services->GetCacheEntryDataAsText(key), answer);
+  }
+  EXPECT_EQ(server.Requests().back().target, "/login?v=2&login=ada&pwd=hunter2");
+
+  server.Answer("/login", {.status = 401, .body = "rejected"});
+  EXPECT_EQ(Finish(app, services->Download(key))->DataAsText(), "rejected");
+  server.SetFault("/", {.stall = true});
+  const auto late = services->Download(key);
+  late->timeoutSeconds = 0.2f;
+  EXPECT_EQ(Finish(app, late)->DataAsText(), "welcome back");
+  server.ClearFaults();
+  server.Stop();
+  EXPECT_TRUE(Finish(app, services->Download({key.mUrl, {{"login", "ada"}, {"pwd", "wrong"}}}))->HasError());
+  ExpectNoTraceOf("hunter2");
+}
+
+TEST_F(Caches, AnUpdatedPictureIsDecodedAgain) {
+  app.Load(
+      R"([{"name": "Try", "components": {"RawImage": {}, "AspectFitter": {}, "TestDownload": {"rawImage": ".", "ratio": "."}}}])");
+  const Ref<TestDownload> trial = app.Find<TestDownload>("Try");
+  trial->mDlFactory = cache;
+  trial->url = url;
+  for (const int width : {8, 24}) {
+    server.Serve("/file", EncodePng(Bitmap(width, 4)));
+    trial->StartDownload();
+    EXPECT_TRUE(app.StepUntil([&] { return trial->ratio->AspectRatio() * 4 == static_cast<float>(width); }));
+  }
+}
+
+TEST(CacheCrashes, AKilledProcessLeavesEveryEntryWhollyOldOrWhollyNew) {
+  const ScratchFolder folder;
+  NginxServer nginx(folder.Root());
+  const std::array versions{std::string(300'000, 'a'), std::string(400'000, 'b')};
+  const std::array urls{nginx.Url("/file?1"), nginx.Url("/file?2"), nginx.Url("/file?3")};
+  const auto publishAndDownload = [&](int rounds) {
+    Application application;
+    Slot<Folders>().SetHome(folder / "home");
+    RegisterNet();
+    const Ref<DownloadCacheFactory> cache = AddCache<DownloadCacheFactory>("Files");
+    for (int round = 0; round < rounds; ++round) {
+      WriteFile(nginx.File("/file"), versions[round % 2]);
+      for (const std::string& url : urls) {
+        const auto item = cache->Download(url, "tag");
+        for (item->Process(); !item->IsDone(); std::this_thread::yield()) application.Step();
+      }
+    }
+  };
+  const CapturedLog log;
+  publishAndDownload(1);
+
+  std::mt19937 random(11);
+  for (int attempt = 0; attempt < 25; ++attempt) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const OnExit neverReturn([] { _exit(0); });
+      publishAndDownload(1000);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 80'000));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    const Application application;
+    Slot<Folders>().SetHome(folder / "home");
+    const Ref<DownloadCacheFactory> cache = AddCache<DownloadCacheFactory>("Files");
+    for (const std::string& url : urls) {
+      ASSERT_EQ(std::ranges::count(versions, cache->GetCacheEntryDataAsText(url, "tag")), 1) << "attempt " << attempt;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace veltora
