@@ -16,7 +16,7 @@ constexpr int kFilesPerProduct = 10;
 /// Publishes `count` products, all at the root, and leaves them installed in the application's home.
 void InstallProducts(TestApp& app, SamplePublisher& publisher, int count) {
   app.Load(R"([{"name": "Cache", "components": {"DownloadCacheFactory": {"cacheFolderSource": "ProductCache",
-                "checkCacheSize": false, "checkCacheEntryCount": false}}}])");
+                "checkDays": false, "checkCacheSize": false, "checkCacheEntryCount": false}}}])");
   const auto cache = app.Find<DownloadCacheFactory>("Cache");
   VeltorProductApplication description;
   for (int id = 1; id <= count; ++id) {
