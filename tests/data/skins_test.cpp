@@ -20,6 +20,13 @@ TEST_F(Skins, AGraphicFollowsItsVariableAndTakesAnotherWithItsNextChange) {
   EXPECT_EQ(image->GetColor(), Color(0, 0, 1, 0.5f));
 }
 
+TEST_F(Skins, AHookGivesAColourVariableAnImagesColourOrAWrittenOne) {
+  Active(R"("Image": {"color": "#00f"}, "IntValueEvent": {"mValue": "@v#count", "onChangeEvent": [
+    {"target": "@v#tint", "call": "SetColor", "with": "#Subject"}, {"target": "@v#other", "call": "SetColor", "with": "#00ff00"}]})");
+  EXPECT_EQ(tint->Value(), Color(0, 0, 1));
+  EXPECT_EQ(other->Value(), Color(0, 1, 0));
+}
+
 TEST_F(Skins, OnlyALineTakesAThickness) {
   const auto line =
       Active(R"("Rectangle": {"anchorMax": [0, 1]}, "SkinUiLineThickness": "@v#limit")")->Get<Rectangle>();

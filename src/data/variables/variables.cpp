@@ -1,6 +1,7 @@
 #include "data/variables/variables.h"
 
 #include "engine/text/numbers.h"
+#include "engine/ui/graphics/image.h"
 
 namespace veltora {
 
@@ -45,7 +46,12 @@ bool FloatVariable::Deserialize(const Json& node) {
 
 void ColorVariable::Describe(TypeBuilder<ColorVariable>& type) {
   type.Base<BaseVariable>();
-  type.Operations(OVERLOAD(SetColor, std::string_view));
+  type.Operations(OVERLOAD(SetColor, std::string_view), OVERLOAD(SetColor, const Ref<Image>&),
+                  OPERATION(SetColorFromGraphics));
 }
+
+void ColorVariable::SetColor(const Ref<Image>& image) { SetColorFromGraphics(image); }
+
+void ColorVariable::SetColorFromGraphics(const Ref<Graphic>& graphic) { SetValue(graphic->GetColor()); }
 
 }  // namespace veltora

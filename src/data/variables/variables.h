@@ -5,6 +5,9 @@
 // The five basic variables. Their numbers are written and read in the user's culture.
 namespace veltora {
 
+class Graphic;
+class Image;
+
 extern template class BaseVariable<bool>;
 extern template class BaseVariable<int>;
 extern template class BaseVariable<float>;
@@ -65,6 +68,9 @@ class ColorVariable final : public BaseVariable<Color> {
  public:
   /// Ignores a text that is not an HTML colour.
   void SetColor(std::string_view html) { ConvertFromString(html); }
+  /// These take the colour that the element has.
+  void SetColor(const Ref<Image>& image);
+  void SetColorFromGraphics(const Ref<Graphic>& graphic);
 
   bool IsEqual(const Color& x, const Color& y) const override { return x == y; }
   std::string ConvertToString() const override { return ToHtml(Value()); }
