@@ -7,12 +7,19 @@
 #include "shell/catalogue/views/download_manager.h"
 #include "shell/catalogue/views/product_display.h"
 #include "shell/catalogue/views/product_item.h"
+#include "shell/loaders/prefab_loaders.h"
 #include "shell/login/static_login.h"
 #include "shell/login/web_login.h"
 #include "shell/quality/component_quality_settings.h"
 #include "shell/quality/post_profile_switcher.h"
 #include "shell/quality/quality_bindings.h"
 #include "shell/scenes/scene_loader.h"
+#include "shell/start/veltora_obb_behaviour.h"
+#include "shell/system/app_info.h"
+#include "shell/system/check_orientation_behaviour.h"
+#include "shell/system/debug_screen_info.h"
+#include "shell/system/display_setting_behaviour.h"
+#include "shell/system/exit_behaviour.h"
 
 namespace veltora {
 
@@ -26,6 +33,10 @@ void RegisterShell(TypeRegistry& types) {
   types.Add<VeltorProductDisplayBehaviour, VeltorProductItemBehaviour, VeltoraProductHistoryTimeline>();
   types.Add<VeltoraProductDialogPopup, VeltorProductSettingsDialog, VeltorProductSettingsDialogItem>();
   types.Add<VeltorProductLoginBehaviour, VeltorProductLoginStaticBehaviour>();
+  types.Add<PrefabLoader, PrefabResourceLoader, prefabsSingleton>();
+  types.Add<VeltoraObbBehaviour, VeltoraObbSettingsSO>();
+  types.Add<AppInfoSO, UiAppInfoText, DebugScreenInfo>();
+  types.Add<DisplaySettingBehaviour, CheckOrientationBehaviour, ExitBehaviour>();
 }
 
 }  // namespace veltora

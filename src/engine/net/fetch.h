@@ -5,7 +5,7 @@
 
 namespace veltora {
 
-/// The form for routines and tasks. Stopping the one that waits aborts the request.
+/// The form for routines and tasks. Cancelling the task aborts the request.
 ///
 ///     const HttpResponse answer = co_await Fetch(urlOrPath);
 ///     if (!answer.IsSuccess()) LogError("{}", answer.error);

@@ -8,12 +8,16 @@ namespace veltora {
 Task<FetchedTexture> FetchTexture(std::string urlOrPath, bool withMipmaps) {
   HttpResponse answer = co_await Fetch(urlOrPath);
   FetchedTexture result{.error = answer.error, .status = answer.status};
-  if (!answer.IsSuccess()) co_return result;
+  if (!answer.IsSuccess()) {
+    result.errorPage = answer.Text();
+    co_return result;
+  }
   try {
     Bitmap pixels = co_await InBackground([bytes = std::move(answer.body)] { return DecodeImage(bytes); });
     result.texture = MakeAsset<Texture>(std::move(pixels), withMipmaps);
   } catch (const Error& error) {
     result.error = error.what();
+    result.isUnreadable = true;
   }
   co_return result;
 }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/scene/component.h"
+
+namespace veltora {
+
+/// Raises a hook when the screen turns between portrait and landscape.
+class CheckOrientationBehaviour final : public Component {
+ public:
+  enum class OrientationState { Unknown, Vertical, Horizontal };
+
+  bool forceApplyOnEnable = true;
+  EventHook<> onVerticalState;
+  EventHook<> onHorizontalState;
+
+  OrientationState State() const { return state_; }
+  void SetState(OrientationState state);
+  /// Raises the hook of the present orientation, changed or not.
+  void ForceApply();
+  bool IsHorizontal() const;
+
+  static void Describe(TypeBuilder<CheckOrientationBehaviour>& type);
+
+ private:
+  void OnEnabled() override;
+  void OnFrame() override { FollowScreen(); }
+  void FollowScreen() { SetState(IsHorizontal() ? OrientationState::Horizontal : OrientationState::Vertical); }
+
+  OrientationState state_ = OrientationState::Unknown;
+};
+
+}  // namespace veltora

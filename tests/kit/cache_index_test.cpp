@@ -1,0 +1,72 @@
+#include <gmock/gmock.h>
+
+#include "engine/system/folders.h"
+#include "kit/web/cache/download_cache.h"
+#include "kit/web/cache/web_service_cache.h"
+#include "support/test_app.h"
+#include "support/test_server.h"
+
+namespace veltora {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(CacheIndexTest, AValidityCheckSizesTheUpdateAndNeverDownloads) {
+  TestServer server;
+  TestApp app;
+  const auto cache = SceneObject::Create("Cache")->Add<DownloadCacheFactory>();
+  const auto run = [&](bool onlyCheck) {
+    const auto item = cache->Download(server.Url("/file"), "tag");
+    item->onlyCheckCacheValidity = onlyCheck;
+    item->Process();
+    EXPECT_TRUE(app.StepUntil([&] { return item->IsDone(); }));
+    return std::pair(item->CheckCacheValidityResult(), static_cast<int>(item->ServerFileSize()));
+  };
+  server.Serve("/file", "one");
+  EXPECT_EQ(run(true), std::pair(false, 3));
+  run(false);
+  EXPECT_EQ(run(true), std::pair(true, 3));
+  server.Serve("/file", "two");
+  EXPECT_EQ(run(true), std::pair(false, 3));
+  EXPECT_EQ(std::ranges::count(server.TakeRequestLines(), "GET /file"), 1);
+  server.Stop();
+  EXPECT_EQ(run(true), std::pair(false, 0));
+  EXPECT_THROW(cache->Download("no address", "tag")->Process(), Error);
+}
+
+TEST(CacheIndexTest, ATagIsSizedAndDeletedApartFromWhatIsSpared) {
+  TestApp app;
+  auto cache = SceneObject::Create("Cache")->Add<DownloadCacheFactory>();
+  for (const auto& [url, tag] : {std::pair("a", "one"), {"a", "two"}, {"b", "one"}, {"c", "One"}}) {
+    cache->GetCacheEntry(url, tag)->WriteCache("12345");
+  }
+  EXPECT_THAT(cache->GetTagsList(), ElementsAre("one", "two", "One"));
+  EXPECT_EQ(cache->CacheEntriesSizeForTag("one"), 10);
+  const auto doomed = cache->GetCacheEntry("a", "one");
+  EXPECT_EQ(doomed->DataAsText(), "12345");
+  EXPECT_TRUE(cache->DeleteCacheEntriesForTag("one", {"b"}));
+  EXPECT_EQ(doomed->DataAsText(), "");
+  EXPECT_FALSE(cache->DeleteCacheEntriesForTag("three"));
+
+  app.Restart();
+  cache = SceneObject::Create("Cache")->Add<DownloadCacheFactory>();
+  EXPECT_EQ(cache->TotalCacheSize(), 15);
+  EXPECT_TRUE(cache->HasCacheEntry("a", "two") && cache->HasCacheEntry("b", "one"));
+}
+
+TEST(CacheIndexTest, ClearValuesOfAnOldIndexStillMatchAndAreSavedAsDigests) {
+  TestApp app;
+  WriteFile(PersistentFolder() / "Cache/answer.dat", "welcome");
+  WriteFile(PersistentFolder() / "Cache/Cache.xml", R"(<WebServiceItemCacheInfoXmlList>
+      <CacheList lastAccessTimeUtc="2999-01-01T00:00:00Z" fileSize="7" filePath="answer.dat" cacheFolder="Cache">
+      <webServiceUrl url="u"><parameters fieldName="login" fieldValue="ada"/><parameters fieldName="pwd" fieldValue="hunter2"/>
+      </webServiceUrl></CacheList></WebServiceItemCacheInfoXmlList>)");
+  const auto cache = SceneObject::Create("Cache")->Add<WebServiceCacheFactory>();
+  EXPECT_EQ(cache->GetCacheEntryDataAsText({"u", {{"pwd", "hunter2"}, {"login", "ada"}}}), "welcome");
+  EXPECT_FALSE(cache->HasCacheEntry({"u", {{"login", "ada"}}}));
+  cache->SaveDataBase();
+  EXPECT_THAT(ReadFile(cache->DataBasePath()), Not(testing::HasSubstr("hunter2")));
+}
+
+}  // namespace
+}  // namespace veltora
