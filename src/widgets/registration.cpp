@@ -13,6 +13,7 @@
 #include "widgets/motion/rotate_behaviour.h"
 #include "widgets/notifications/info_notification.h"
 #include "widgets/notifications/info_overlay.h"
+#include "widgets/scale/scale_factor.h"
 #include "widgets/tweens/material_tweens.h"
 #include "widgets/tweens/ui_alpha_fade.h"
 
@@ -24,7 +25,7 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<InfoDialogSingleton, InfoDialogButton, InfoDialogMessage>();
   types.Add<InfoNotificationSingleton, InfoNotifItem, InfoOverlay>();
   types.Add<LoadingPanelManager, UiListAdapter>();
-  types.Add<RotateBehaviour>();
+  types.Add<RotateBehaviour, ScaleFactor>();
   types.Add<DialogLanguageParameters, LanguageParameterItemBehaviour>();
   types.Add<SetLanguage, uiToggleLanguage, uiAvailableLanguagesText>();
 }
