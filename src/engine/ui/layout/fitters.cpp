@@ -7,7 +7,7 @@ namespace veltora {
 void SizeFitter::Describe(TypeBuilder<SizeFitter>& type) { type.Fields(FIELD(horizontal), FIELD(vertical)); }
 
 void SizeFitter::Arrange(int axis) {
-  const Fit fit = axis == kHorizontal ? horizontal : vertical;
+  const Fit fit = FitAlong(axis);
   if (fit == Fit::Unconstrained) return;
   const LayoutSizes asked = AskedSizesOf(Owner(), axis);
   GetRectangle().SetSizeAlong(axis, fit == Fit::Minimum ? asked.minimum : asked.preferred);

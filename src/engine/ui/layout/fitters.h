@@ -13,7 +13,11 @@ class SizeFitter final : public LayoutController {
   Fit vertical = Fit::Unconstrained;
 
   void Arrange(int axis) override;
+  bool ReadsOwnSizes(int axis) const override { return FitAlong(axis) != Fit::Unconstrained; }
   static void Describe(TypeBuilder<SizeFitter>& type);
+
+ private:
+  Fit FitAlong(int axis) const { return axis == kHorizontal ? horizontal : vertical; }
 };
 
 /// Keeps its rectangle's width and height in proportion.

@@ -39,16 +39,34 @@ void LinearGroup::Describe(TypeBuilder<LinearGroup>& type) {
   type.Fields(FIELD(spacing), FIELD(controlWidth), FIELD(controlHeight), FIELD(expandWidth), FIELD(expandHeight));
 }
 
+LayoutSizes LinearGroup::SizesOf(const Rectangle& member, int axis) const {
+  const float own = member.SizeDelta()[axis];
+  return Controls(axis) ? AskedSizesOf(member.Owner(), axis) : LayoutSizes{own, own, 0};
+}
+
+bool LinearGroup::StillSuits(const SceneObject& child) const {
+  const Rectangle* member = Rectangle::Of(child);
+  const auto grant = member ? grants_.find(member->Id()) : grants_.end();
+  if (grant == grants_.end() || grant->second.size != member->Size()) return false;
+  return std::ranges::all_of(std::array{kHorizontal, kVertical}, [&](int axis) {
+    const LayoutSizes& before = grant->second.asked[axis];
+    LayoutSizes now = SizesOf(*member, axis);
+    // A member that fills the group across gets the same whatever it would prefer.
+    const bool fills = axis != direction_ && Controls(axis) && Expands(axis);
+    if (fills && !AreSizesRead(Owner(), axis)) now.preferred = before.preferred;
+    return now == before;
+  });
+}
+
 LayoutSizes LinearGroup::MeasureChildren(int axis) {
-  const bool expands = axis == kHorizontal ? expandWidth : expandHeight;
+  if (axis == kHorizontal) grants_.clear();
   sizes_.clear();
   for (const Ref<Rectangle>& member : Members()) {
-    const float own = member->SizeDelta()[axis];
-    sizes_.push_back(Controls(axis) ? AskedSizesOf(member->Owner(), axis) : LayoutSizes{own, own, 0});
+    sizes_.push_back(grants_[member.Id()].asked.at(axis) = SizesOf(*member, axis));
   }
   // Expanding the children does not make the group itself ask for more room.
   const LayoutSizes total = axis == direction_ ? TotalAlong(sizes_, spacing) : TotalAcross(sizes_);
-  for (LayoutSizes& sizes : sizes_) sizes.flexible = std::max(sizes.flexible, expands ? 1.0f : 0.0f);
+  for (LayoutSizes& sizes : sizes_) sizes.flexible = std::max(sizes.flexible, Expands(axis) ? 1.0f : 0.0f);
   return total;
 }
 
@@ -64,7 +82,10 @@ void LinearGroup::Arrange(int axis) {
     Extent extent = extents[i];
     if (!Controls(axis))
       extent = {extent.offset + (extent.size - sizes_[i].preferred) * alignment, sizes_[i].preferred};
-    if (Members().at(i)) PlaceChild(*Members()[i], axis, extent);
+    const Ref<Rectangle> member = Members().at(i);
+    if (!member) continue;
+    PlaceChild(*member, axis, extent);
+    grants_[member.Id()].size = member->Size();
   }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unordered_map>
+
 #include "engine/ui/layout/layout.h"
 
 namespace veltora {
@@ -57,6 +59,7 @@ class LinearGroup : public LayoutGroup {
 
   void Arrange(int axis) override;
   bool ReadsAskedSizes() const override { return controlWidth || controlHeight; }
+  bool StillSuits(const SceneObject& child) const override;
   static void Describe(TypeBuilder<LinearGroup>& type);
 
  protected:
@@ -65,10 +68,19 @@ class LinearGroup : public LayoutGroup {
   LayoutSizes MeasureChildren(int axis) override;
 
  private:
+  /// What a member asked for in the last layout, and what it got.
+  struct Grant {
+    std::array<LayoutSizes, 2> asked;
+    Vec2 size;
+  };
+
+  LayoutSizes SizesOf(const Rectangle& member, int axis) const;
+  bool Expands(int axis) const { return axis == kHorizontal ? expandWidth : expandHeight; }
   bool Controls(int axis) const { return axis == kHorizontal ? controlWidth : controlHeight; }
 
   int direction_;
   std::vector<LayoutSizes> sizes_;
+  std::unordered_map<std::uint64_t, Grant> grants_;  ///< By the id of the member's rectangle.
 };
 
 class RowGroup : public LinearGroup {

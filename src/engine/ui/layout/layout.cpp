@@ -43,6 +43,8 @@ void RunPass(const SceneObject& object, Pass pass, int axis) {
 
 void LayoutController::MarkDirty() const { MarkLayoutDirty(Owner()); }
 
+void LayoutController::OnRectangleResized() { Slot<LayoutQueue>().NoteChanged(Owner()); }
+
 void LayoutController::OnFieldsChanged() {
   if (IsActiveAndEnabled()) MarkDirty();
 }
@@ -63,6 +65,12 @@ LayoutSizes AskedSizesOf(const SceneObject& object, int axis) {
   return {best[0].second, std::max(best[0].second, best[1].second), best[2].second};
 }
 
+bool AreSizesRead(const SceneObject& object, int axis) {
+  const Ref<LayoutController> group = GroupOf(object.ParentOrNull());
+  const auto reads = [axis](const Ref<LayoutController>& controller) { return controller->ReadsOwnSizes(axis); };
+  return (group && group->ReadsAskedSizes()) || std::ranges::any_of(ControllersOf(object), reads);
+}
+
 void MarkLayoutDirty(SceneObject& object) {
   SceneObject* root = &object;
   while (GroupOf(root->ParentOrNull())) root = root->ParentOrNull();
@@ -71,7 +79,7 @@ void MarkLayoutDirty(SceneObject& object) {
 
 void MarkSizesDirty(SceneObject& object) {
   const Ref<LayoutController> group = GroupOf(object.ParentOrNull());
-  if ((group && group->ReadsAskedSizes()) || !ControllersOf(object).empty()) MarkLayoutDirty(object);
+  if ((group && group->ReadsAskedSizes()) || !ControllersOf(object).empty()) Slot<LayoutQueue>().NoteChanged(object);
 }
 
 void RebuildLayout(SceneObject& object) {
@@ -92,11 +100,23 @@ void LayoutQueue::Run() {
   if (running_) return;
   const ScopedFlag running(running_);
   Canvas::FitAll();
-  for (int round = 0; round < kMostRounds && !(dirty_.empty() && resized_.empty()); ++round) {
+  for (int round = 0; round < kMostRounds && !(dirty_.empty() && changed_.empty() && resized_.empty()); ++round) {
     for (const Ref<SceneObject>& root : std::exchange(dirty_, {})) {
       if (root) RebuildLayout(*root);
     }
+    SpreadChanges();
     AnnounceSizes();
+  }
+}
+
+void LayoutQueue::SpreadChanges() {
+  for (std::set<Ref<SceneObject>> objects = std::exchange(changed_, {}); !objects.empty();) {
+    for (const Ref<SceneObject>& object : std::exchange(objects, {})) {
+      if (!object) continue;
+      if (!ControllersOf(*object).empty()) RebuildLayout(*object);
+      const Ref<LayoutController> group = object ? GroupOf(object->ParentOrNull()) : nullptr;
+      if (group && !group->StillSuits(*object)) objects.insert(group->Owner());
+    }
   }
 }
 
@@ -105,7 +125,7 @@ void LayoutQueue::AnnounceSizes() {
     if (!rectangle || !rectangle->IsActiveAndEnabled()) continue;
     if (std::exchange(rectangle->announcedSize_, rectangle->Size()) == rectangle->Size()) continue;
     SceneObject& object = rectangle->Owner();
-    if (GroupOf(object.ParentOrNull())) MarkLayoutDirty(object);
+    if (GroupOf(object.ParentOrNull())) NoteChanged(object);
     object.Notify(Notice::RectangleResized);
   }
 }

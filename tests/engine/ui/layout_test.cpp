@@ -1,0 +1,129 @@
+#include "engine/ui/layout/layout.h"
+
+#include <random>
+
+#include "engine/render/screen/screen.h"
+#include "engine/ui/control_scene.h"
+#include "engine/ui/events/reach.h"
+#include "engine/ui/text/label.h"
+
+namespace veltora {
+namespace {
+
+class LayoutTest : public ControlScene {
+ protected:
+  static std::string Child(const std::string& components, const std::string& children = "") {
+    return fmt::format(R"({{"name": "Child", "components": {{{}}}, "children": [{}]}})", components, children);
+  }
+  static std::string Sized(int width, int height) {
+    return Child(fmt::format(R"("LayoutElement": {{"size": [{}, {}]}})", width, height));
+  }
+  /// Each active child as "left,top widthxheight", counted from the upper left corner of `parent`.
+  static std::string Places(const SceneObject& parent) {
+    const Rect room = ScreenBoxOf(parent).value();
+    std::string places;
+    for (const Ref<SceneObject>& child : parent.Children()) {
+      if (!child->IsActiveSelf()) continue;
+      const Rect box = ScreenBoxOf(*child).value();
+      places += fmt::format("{}{},{} {}x{}", places.empty() ? "" : "; ", RoundToInt(box.x - room.x),
+                            RoundToInt(room.Max().y - box.Max().y), RoundToInt(box.width), RoundToInt(box.height));
+    }
+    return places;
+  }
+};
+
+TEST_F(LayoutTest, ChildrenOfAPanelOf300By100LieWhereTheyShould) {
+  const std::string flexible = Child(R"("LayoutElement": {"preferredWidth": 20, "flexibleWidth": 1})");
+  const std::string yielding = Child(R"("LayoutElement": {"minWidth": 100, "preferredWidth": 300})");
+  const std::string ignored = Child(R"("LayoutElement": {"ignoreLayout": true})");
+  const std::string inactive = R"({"name": "Off", "active": false, "components": {"LayoutElement": {"size": [9, 9]}}})";
+  const std::string cell = Sized(1, 1);
+  const struct {
+    std::string group;
+    std::vector<std::string> children;
+    std::string places;
+  } cases[] = {
+      {"",
+       {Child(R"("Rectangle": {"margins": [10, 20, 30, 40]})"),
+        Child(R"("Rectangle": {"pin": "LowerRight", "size": [50, 20], "at": [-5, 5]})"),
+        Child(R"("Rectangle": {"edge": "Top", "size": [0, 30]})")},
+       "10,20 260x40; 245,75 50x20; 0,0 300x30"},
+      {R"("RowGroup": {"padding": 10, "spacing": 5})",
+       {Sized(50, 20), inactive, flexible, Sized(30, 20)},
+       "10,10 50x80; 65,10 190x80; 260,10 30x80"},
+      {R"("RowGroup": {"childAlignment": "MiddleRight", "expandHeight": false})",
+       {Sized(50, 20), ignored, Sized(30, 40)},
+       "220,40 50x20; 0,0 300x100; 270,30 30x40"},
+      {R"("RowGroup": {})", {yielding, Sized(60, 10)}, "0,0 240x100; 240,0 60x100"},
+      {R"("ColumnGroup": {"padding": [1, 2, 3, 4], "spacing": 10, "childAlignment": "LowerLeft"})",
+       {Sized(50, 20), Sized(30, 30)},
+       "1,36 296x20; 1,66 296x30"},
+      {R"("GridGroup": {"cellSize": [120, 30], "spacing": [10, 5], "childAlignment": "UpperCenter"})",
+       {cell, cell, cell},
+       "25,0 120x30; 155,0 120x30; 25,35 120x30"},
+      {R"("GridGroup": {"cellSize": [120, 30], "spacing": [10, 5], "stretchCells": true})",
+       {cell, cell, cell},
+       "0,0 145x30; 155,0 145x30; 0,35 145x30"},
+      {R"("GridGroup": {"cellSize": [40, 30], "constraint": "Rows", "startAxis": "Vertical"})",
+       {cell, cell, cell},
+       "0,0 40x30; 0,30 40x30; 40,0 40x30"},
+      {R"("FlowGroup": {"spacing": [10, 5]})",
+       {Sized(140, 20), Sized(150, 30), Sized(10, 20), Sized(400, 10)},
+       "0,0 140x20; 150,0 150x30; 0,35 10x20; 0,60 300x10"},
+      {"",
+       {Child(R"("AspectFitter": {"aspectRatio": 2})"),
+        Child(R"("AspectFitter": {"aspectRatio": 2, "mode": "EnvelopeParent"})")},
+       "50,0 200x100; 0,-25 300x150"},
+      {"",
+       {Child(R"("Rectangle": {"pin": "UpperLeft"}, "ColumnGroup": {"padding": 5, "spacing": 2},
+                 "SizeFitter": {"horizontal": "Preferred", "vertical": "Preferred"})",
+              List({Sized(70, 10), Child(R"("RowGroup": {})", List({Sized(40, 8), Sized(40, 20)}))}))},
+       "0,0 90x42"},
+  };
+  for (const auto& [group, children, places] : cases) {
+    Show({Box("Panel", {100, 100, 300, 100}, group, List(children))});
+    EXPECT_EQ(Places(*app.Find("Panel")), places) << group;
+    app.Find("Screen")->DestroyNow();
+  }
+}
+
+TEST_F(LayoutTest, AColumnFollowsItsMembersAndTheScreenWithinTheFrame) {
+  app.Load(R"([{"name": "Screen", "children": [)" + List({Sized(1, 20), Sized(1, 30), Sized(1, 40)}) + R"(],
+                "components": {"Canvas": {}, "CanvasScaler": {"mode": "ScreenSize"}, "ColumnGroup": {}}}])");
+  const Ref<SceneObject> screen = app.Find("Screen");
+  app.Step();
+  screen->Child(0).SetActive(false);
+  screen->Child(2).SetAsFirstSibling();
+  Slot<Screen>().SetSize({640, 480});
+  app.Step();
+  EXPECT_EQ(Places(*screen), "0,0 640x20; 0,20 640x15");
+}
+
+TEST_F(LayoutTest, ChangingLabelsGivesWhatLayingEverythingOutAgainWould) {
+  const std::string label = Child(R"("Label": "Text")");
+  const std::string row = Child(R"("RowGroup": {"spacing": 4})", List({label, label}));
+  const std::string nested = Child(R"("ColumnGroup": {"expandWidth": false})", List({row, label}));
+  const std::string members = List({label, row, nested, Child(R"("FlowGroup": {})", List({label, label}))});
+  Show({Box("Fixed", {0, 0, 200, 700}, R"("ColumnGroup": {}, "SizeFitter": {"vertical": "Preferred"})", members),
+        Box("Fitted", {300, 0, 0, 700}, R"("ColumnGroup": {}, "SizeFitter": {"horizontal": "Preferred"})", members)});
+  const Ref<SceneObject> screen = app.Find("Screen");
+  const auto snapshot = [&] {
+    std::string all;
+    for (const Ref<SceneObject>& object : screen->Subtree()) all += Places(*object) + "\n";
+    return all;
+  };
+
+  const std::vector<Ref<Label>> labels = FindAll<Label>();
+  const std::string texts[] = {"", "a", "Gear", "Helical gear motor", "A text so long that it has to wrap in a row"};
+  std::minstd_rand random(1);
+  for (int change = 0; change < 200; ++change) {
+    labels[random() % labels.size()]->SetText(texts[random() % std::size(texts)]);
+    app.Step();
+    const std::string afterChange = snapshot();
+    for (const Ref<SceneObject>& column : screen->Children()) RebuildLayout(*column);
+    ASSERT_EQ(afterChange, snapshot()) << change;
+  }
+}
+
+}  // namespace
+}  // namespace veltora
