@@ -1,3 +1,4 @@
+#include "engine/render/screen/screen.h"
 #include "engine/ui/drawing/interface_work.h"
 #include "engine/ui/text/label.h"
 #include "ratio.h"
@@ -11,15 +12,16 @@ constexpr int kMostDrawCalls = 10;
 
 /// A column that is as tall as its rows, each of which lays out an icon and a label. 200 of them fill the screen.
 void LoadRows(TestApp& app, int count) {
+  Slot<Screen>().SetSize({320, 200 * 24});
   std::string rows;
   for (int row = 0; row < count; ++row) {
     rows += fmt::format(R"({}{{"name": "Row", "components": {{"RoundedImage": {{}}, "RowGroup": {{}},
-                                                             "LayoutElement": {{"size": [-1, 20]}}}},
+                                                             "LayoutElement": {{"size": [-1, 24]}}}},
         "children": [{{"name": "Icon", "components": {{"Circle": {{}}, "LayoutElement": {{"size": [20, 20]}}}}}},
-                     {{"name": "Text", "components": {{"Label": "Row {}"}}}}]}})",
+                     {{"name": "Text", "components": {{"Label": "Spring {}"}}}}]}})",
                         row > 0 ? "," : "", row);
   }
-  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}, "CanvasScaler": {"scaleFactor": 0.18}},
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}},
                 "children": [{"name": "List", "children": [)" +
            rows + R"(], "components": {"ColumnGroup": {}, "SizeFitter": {"vertical": "Preferred"}}}]}])");
   app.Step(3);

@@ -59,18 +59,19 @@ TEST_F(DrawingTest, DamagedTextsAndAMissingFontStillShowSomething) {
 }
 
 TEST_F(DrawingTest, ZeroAndNegativeSizesStayNearTheirPlace) {
-  const std::string graphics[] = {kRedImage,
-                                  R"("Image": {"color": "#FF0000", "fill": "Radial", "fillAmount": 0.3})",
-                                  R"("RoundedImage": {"color": "#FF0000", "radius": -4, "thickness": -1, "softness": -3})",
-                                  R"("Circle": {"color": "#FF0000", "thickness": 900})",
-                                  R"("Polyline": {"color": "#FF0000", "points": [[0, 0], [0, 0]], "thickness": -2})",
-                                  R"("Polygon": {"color": "#FF0000", "points": [[0, 0]]})",
-                                  R"("Label": {"text": "a b", "overflow": "Ellipsis", "bestFit": true})",
-                                  R"("Label": {"text": "a b", "fontSize": 0})",
-                                  R"("Label": {"text": "a b", "fontSize": -9, "bestFit": true, "lineSpacing": -1})",
-                                  R"("RawImage": {}, "Mask": {}, "GridGroup": {"cellSize": [0, -5], "constraintCount": 0})",
-                                  R"("RectMask": {}, "FlowGroup": {}, "ScrollView": {"content": "./Part"})",
-                                  R"("RowGroup": {"padding": 50}, "Slider": {"handleRect": "./Part", "maxValue": -1})"};
+  const std::string graphics[] = {
+      kRedImage,
+      R"("Image": {"color": "#FF0000", "fill": "Radial", "fillAmount": 0.3})",
+      R"("RoundedImage": {"color": "#FF0000", "radius": -4, "thickness": -1, "softness": -3})",
+      R"("Circle": {"color": "#FF0000", "thickness": 900})",
+      R"("Polyline": {"color": "#FF0000", "points": [[0, 0], [0, 0]], "thickness": -2})",
+      R"("Polygon": {"color": "#FF0000", "points": [[0, 0]]})",
+      R"("Label": {"text": "a b", "overflow": "Ellipsis", "bestFit": true})",
+      R"("Label": {"text": "a b", "fontSize": 0})",
+      R"("Label": {"text": "a b", "fontSize": -9, "bestFit": true, "lineSpacing": -1})",
+      R"("RawImage": {}, "Mask": {}, "GridGroup": {"cellSize": [0, -5], "constraintCount": 0})",
+      R"("RectMask": {}, "FlowGroup": {}, "ScrollView": {"content": "./Part"})",
+      R"("RowGroup": {"padding": 50}, "Slider": {"handleRect": "./Part", "maxValue": -1})"};
   std::vector<std::string> elements;
   for (const Vec2& size : {Vec2(0, 0), Vec2(-40, -40), Vec2(40, -40), Vec2(0, 40), Vec2(40, 40)}) {
     for (const std::string& graphic : graphics) {
