@@ -1,13 +1,18 @@
 #include "viewer/registration.h"
 
 #include "engine/core/type_registry.h"
+#include "viewer/cameras/camera_2d_touch.h"
+#include "viewer/cameras/camera_fly_touch.h"
+#include "viewer/cameras/camera_glide.h"
+#include "viewer/cameras/look_and_zoom.h"
 #include "viewer/cameras/orbiter_path_test.h"
 
 namespace veltora {
 
 void RegisterViewer(TypeRegistry& types) {
   // Cameras.
-  types.Add<OrbiterPathTest>();
+  types.Add<OrbiterPathTest, CameraFlyTouch, CameraLookBehaviour, CameraZoomBehaviour, Camera2dTouch>();
+  types.Add<CameraItem, CameraLerpBehaviour>();
 }
 
 }  // namespace veltora

@@ -12,8 +12,6 @@ struct LinkedOrbiters {
   Signal<Vec3> OnOrbiterMove;
 };
 
-constexpr float kWheelPerNotch = 0.1f;
-
 Vec3 Level(Vec3 direction) { return Normalized(Vec3(direction.x, 0, direction.z)); }
 
 }  // namespace
@@ -40,21 +38,7 @@ void OrbiterPathTest::OnEnabled() {
     startPosition_ = currentPosition;
     startTargetPosition_ = target->Position();
   }
-  if (!gesture_) {
-    gesture_ = Require<TransformGestureBase>();
-    if (!gesture_->Recognises(TransformKinds::Translation | TransformKinds::Scaling)) {
-      LogError("[OrbiterPathTest] The gesture is not set to Translation and Scaling");
-    }
-  }
-  Listen(gesture_->onStarted, &OrbiterPathTest::OnGestureStarted);
-  Listen(gesture_->onTransformed, &OrbiterPathTest::OnGestureStep);
-  Listen(Recognizer().pointersUpdated, [this](const PointerList& pointers) {
-    for (const Pointer* pointer : pointers) {
-      if (!allowMouseWheel || pointer->scrollDelta.y == 0 || pointer->hit.target != &Owner()) continue;
-      currentPosition.z += pointer->scrollDelta.y * kWheelPerNotch * (invertMouseWheel ? -mouseSpeed : mouseSpeed);
-      Broadcast();
-    }
-  });
+  ListenToInput(TransformKinds::Translation | TransformKinds::Scaling, "[OrbiterPathTest] ");
   Listen(Slot<LinkedOrbiters>().OnOrbiterMove, [this](Vec3 position) {
     if (linkOrbiters) currentPosition = position;
   });
@@ -80,8 +64,8 @@ void OrbiterPathTest::OnFrame() {
   Owner().SetPosition(target->Position() + direction * radii);
   Owner().LookAt(target->Position());
 
-  if (gesture_ && gesture_->PointerCount() > 0) return;
-  if (glm::length(currentPanSpeed_) < 0.01f) {
+  if (IsTouched()) return;
+  if (glm::length(currentPanSpeed_) < kStopSpeed) {
     currentPanSpeed_ = {};
     return;
   }
@@ -96,17 +80,23 @@ void OrbiterPathTest::OnGestureStarted() {
 }
 
 void OrbiterPathTest::OnGestureStep() {
-  const PointerList& pointers = gesture_->ActivePointers();
+  const PointerList& pointers = Touch().ActivePointers();
   if (pointers.empty() || pointers.size() > 2) return;
-  const Vec2 drag = gesture_->NormalizedScreenPosition() - gesture_->PreviousNormalizedScreenPosition();
+  const Vec2 drag = DragDelta();
   const bool isOtherDrag = pointers.size() == 2 || pointers.front()->buttons == ButtonState::SecondHeld;
   if (isOtherDrag == inverseRotateAndMove) {
     Orbit(drag);
   } else if (allowCenterMove) {
     MoveTarget(drag);
   }
-  const float distance = shape.distanceLimit.Lerp(currentPosition.z) * (2 - gesture_->DeltaScale());
+  const float distance = shape.distanceLimit.Lerp(currentPosition.z) * (2 - Touch().DeltaScale());
   currentPosition.z = shape.distanceLimit.InverseLerp(distance);
+  Broadcast();
+}
+
+void OrbiterPathTest::OnWheel(float wheel, Vec2) {
+  if (!allowMouseWheel) return;
+  currentPosition.z += (invertMouseWheel ? -wheel : wheel) * mouseSpeed;
   Broadcast();
 }
 

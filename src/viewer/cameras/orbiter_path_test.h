@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/input/gestures/transform_gestures.h"
 #include "kit/values/ranges.h"
+#include "viewer/cameras/touch_camera.h"
 
 namespace veltora {
 
@@ -29,7 +29,7 @@ struct OrbiterLimitShape {
 
 /// Keeps the camera of its object on a shell round a target, looking at it. A drag orbits, a pinch or the wheel
 /// changes the distance, and a two-finger or right-button drag moves the target.
-class OrbiterPathTest final : public Component {
+class OrbiterPathTest final : public TouchCamera {
  public:
   enum class ProjectionPlane { CameraPlane, WorldXZ, CameraForwardWorldUp };
 
@@ -65,13 +65,13 @@ class OrbiterPathTest final : public Component {
  private:
   void OnEnabled() override;
   void OnFrame() override;
-  void OnGestureStarted();
-  void OnGestureStep();
+  void OnGestureStarted() override;
+  void OnGestureStep() override;
+  void OnWheel(float wheel, Vec2 position) override;
   void Orbit(Vec2 drag);
   void MoveTarget(Vec2 drag);
   void Broadcast();
 
-  Ref<TransformGestureBase> gesture_;
   Vec3 startPosition_;
   std::optional<Vec3> startTargetPosition_;
   Vec2 currentPanSpeed_;

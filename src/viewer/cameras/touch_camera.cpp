@@ -1,0 +1,57 @@
+#include "viewer/cameras/touch_camera.h"
+
+#include <fmt/ranges.h>
+
+#include "engine/render/components/camera.h"
+
+namespace veltora {
+namespace {
+
+constexpr float kWheelPerNotch = 0.1f;
+
+void ReportMissingKinds(const TransformGestureBase& gesture, TransformKinds needed, std::string_view logTag) {
+  static constexpr std::pair<TransformKinds, std::string_view> kKinds[] = {{TransformKinds::Translation, "Translation"},
+                                                                           {TransformKinds::Rotation, "Rotation"},
+                                                                           {TransformKinds::Scaling, "Scaling"}};
+  std::vector<std::string_view> missing;
+  for (const auto& [kind, name] : kKinds) {
+    if ((needed | kind) == needed && !gesture.Recognises(kind)) missing.push_back(name);
+  }
+  if (!missing.empty()) LogError("{}The gesture is not set to {}", logTag, fmt::to_string(fmt::join(missing, ", ")));
+}
+
+}  // namespace
+
+void TouchCamera::ListenToInput(TransformKinds needed, std::string_view logTag) {
+  if (!gesture_) {
+    gesture_ = Require<TransformGestureBase>();
+    ReportMissingKinds(*gesture_, needed, logTag);
+  }
+  Listen(gesture_->onStarted, &TouchCamera::OnGestureStarted);
+  Listen(gesture_->onTransformed, &TouchCamera::OnGestureStep);
+  Listen(gesture_->onCompleted, &TouchCamera::OnGestureCompleted);
+  Listen(Recognizer().pointersUpdated, &TouchCamera::ReadWheel);
+}
+
+void TouchCamera::ReadWheel(const PointerList& pointers) {
+  for (const Pointer* pointer : pointers) {
+    if (pointer->kind != PointerKind::Mouse || pointer->hit.target != &Owner()) continue;
+    if (pointer->scrollDelta.y != 0) OnWheel(pointer->scrollDelta.y * kWheelPerNotch, pointer->position);
+  }
+}
+
+Vec2 TouchCamera::DragDelta() const {
+  return gesture_->NormalizedScreenPosition() - gesture_->PreviousNormalizedScreenPosition();
+}
+
+bool TouchCamera::IsRightButtonDrag() {
+  const PointerList pointers = Recognizer().Pointers();
+  return !pointers.empty() && pointers.front()->buttons == ButtonState::SecondHeld;
+}
+
+Vec2 TouchCamera::SpeedFromFieldOfView() const {
+  const Camera& camera = Require<Camera>();
+  return Vec2(camera.Aspect(), 1) * camera.fieldOfView;
+}
+
+}  // namespace veltora

@@ -1,0 +1,169 @@
+#include <gmock/gmock.h>
+
+#include "engine/core/clock.h"
+#include "engine/render/components/renderer.h"
+#include "support/test_user.h"
+#include "viewer/cameras/camera_2d_touch.h"
+#include "viewer/cameras/camera_fly_touch.h"
+#include "viewer/cameras/camera_glide.h"
+#include "viewer/cameras/look_and_zoom.h"
+
+namespace veltora {
+namespace {
+
+class TouchCameras : public testing::Test {
+ protected:
+  void Load(std::string_view pose, std::string_view components) {
+    app.Load(fmt::format(R"([{{"name": "Camera", "tag": "MainCamera", {}
+                              "components": {{"FullScreenTouchLayer": {{}}, "TransformGesture": {{}}, {}}}}}])",
+                         pose, components));
+    app.Step();
+    eye = app.Find("Camera");
+    camera = eye->Get<Camera>();
+  }
+  void LoadFlyCamera() {
+    Load(R"("position": [0, 10, -10], "rotation": [45, 0, 0],)", R"("Camera": {}, "CameraFlyTouch": {})");
+  }
+  float PixelsBetween(Vec3 point, Vec2 onScreen) {
+    return glm::distance(Vec2(camera->WorldToScreenPoint(point)), onScreen);
+  }
+
+  TestApp app;
+  TestUser user{app};
+  Ref<SceneObject> eye;
+  Ref<Camera> camera;
+  const Vec2 middle{640, 360};
+};
+
+TEST_F(TouchCameras, FlyingKeepsTheGroundUnderTheFingerAndApproachesIt) {
+  LoadFlyCamera();
+  user.Wheel(middle, 1);
+  EXPECT_LT(glm::distance(eye->Position(), Vec3(0, 9, -9)), 0.02f);
+  user.Pinch(middle, 1.5f, 30);
+  EXPECT_LT(eye->Position().y, 7);
+  EXPECT_NEAR(eye->Euler().y, 30, 6);
+  EXPECT_LT(PixelsBetween({}, middle), 10);
+
+  eye->Get<CameraFlyTouch>()->RestoreStartPosition();
+  user.Drag(middle, {200, -100});
+  EXPECT_LT(PixelsBetween({}, middle + Vec2(200, -100)), 40);
+  EXPECT_NEAR(eye->Position().y, 10, 1e-3f);
+}
+
+TEST_F(TouchCameras, FlyingOrbitsWithTheRightButtonAndLooksAroundWithTwoFingers) {
+  LoadFlyCamera();
+  user.Drag(middle, {320, 0}, MouseButton::Right);
+  const Vec3 swung = eye->Position();
+  EXPECT_NEAR(eye->Euler().y, 315, 1);
+  EXPECT_GT(swung.x, 6);
+  user.Swipe(Vec2(640, 50), {0, 650}, 2);
+  app.Step(5);
+  EXPECT_NEAR(eye->Euler().x, 85, 0.1f);
+  EXPECT_LT(glm::distance(eye->Position(), swung), 1e-3f);
+}
+
+TEST_F(TouchCameras, AFlyCameraDisabledInMidDragDoesNotDriftOffLater) {
+  LoadFlyCamera();
+  user.Hover(middle);
+  user.MouseDown();
+  user.Hover(middle + Vec2(50, 0));
+  user.Hover(middle + Vec2(100, 0));
+  ASSERT_TRUE(FindFirst<MeshFilter>());
+  eye->Get<CameraFlyTouch>()->SetEnabled(false);
+  user.MouseUp();
+  EXPECT_FALSE(FindFirst<MeshFilter>());
+  eye->Get<CameraFlyTouch>()->SetEnabled(true);
+  eye->SetPosition({5, 5, 5});
+  app.Step(5);
+  EXPECT_EQ(eye->Position(), Vec3(5));
+}
+
+TEST_F(TouchCameras, LookingWrapsAndStopsAtItsLimitsGlidesOnAndIsRestoredWhenDisabled) {
+  Load("", R"("Camera": {}, "CameraLookBehaviour": {"currentRotation": [170, 0]})");
+  const Ref<CameraLookBehaviour> look = eye->Get<CameraLookBehaviour>();
+  user.Drag(middle, {-360, 120});  // 12 pixels to a degree.
+  EXPECT_NEAR(eye->Euler().y, 200, 0.5f);
+  EXPECT_LT(look->currentRotation.x, -150);
+  EXPECT_NEAR(eye->Euler().x, 350, 0.5f);
+
+  user.Flick(middle, {0, 300});
+  const float released = look->currentRotation.y;
+  app.Step(5);
+  EXPECT_LT(look->currentRotation.y, released - 1);
+  look->currentRotation.y = -90;
+  app.Step();
+  EXPECT_NEAR(eye->Euler().x, 275, 0.1f);
+  look->SetEnabled(false);
+  EXPECT_NEAR(eye->Euler().y, 170, 0.01f);
+}
+
+TEST_F(TouchCameras, ADragWhileTimeStandsStillLeavesASoundPose) {
+  Load("", R"("Camera": {}, "CameraLookBehaviour": {})");
+  Clock().timeScale = 0;
+  user.Flick(middle, {-360, 0});
+  Clock().timeScale = 1;
+  app.Step(3);
+  EXPECT_NEAR(eye->Euler().y, 30, 0.5f);
+}
+
+TEST_F(TouchCameras, ZoomingStaysInItsRange) {
+  Load("", R"("Camera": {}, "CameraZoomBehaviour": {"zoomSpeed": 1, "mouseSpeed": 10})");
+  const Ref<CameraZoomBehaviour> zoom = eye->Get<CameraZoomBehaviour>();
+  user.Wheel(middle, 3);
+  EXPECT_NEAR(camera->fieldOfView, 63, 1e-3f);
+  user.Pinch(middle, 3);
+  EXPECT_EQ(camera->fieldOfView, 45);
+  zoom->RestoreStartPosition(120);
+  EXPECT_EQ(camera->fieldOfView, 120);
+  zoom->zoomRange = {30, 50};
+  zoom->SetEnabled(false);
+  user.Wheel(middle, -3);
+  EXPECT_EQ(camera->fieldOfView, 50);
+}
+
+TEST_F(TouchCameras, APlanZoomsAboutTheCursorPansWithTwoFingersAndSpringsBack) {
+  Load("", R"("Camera": {"orthographic": true, "orthographicSize": 2}, "Camera2dTouch": {"clampedExtend": [10, 100]})");
+  user.Swipe(middle, {180, 0});
+  EXPECT_EQ(eye->Position(), Vec3(0));
+
+  const Vec2 cursor{800, 500};
+  const Vec3 under = camera->ScreenToWorldPoint({cursor, 1});
+  user.Wheel(cursor, -1);
+  EXPECT_NEAR(camera->orthographicSize, 1.8f, 1e-4f);
+  EXPECT_LT(PixelsBetween(under, cursor), 0.5f);
+
+  user.Swipe(Vec2(100, 360), {1000, 0}, 2);
+  EXPECT_LT(eye->Position().x, -2.5f);
+  app.Step(90);
+  EXPECT_NEAR(eye->Position().x, -5 + 3.2f, 0.01f);  // The view is 6.4 wide.
+}
+
+TEST(CameraGlide, SwingsToItsTargetThenRunsItsActionsAndGivesTheViewBackWhenCutShort) {
+  TestApp app;
+  app.Load(R"([{"name": "Off", "components": {"Camera": {"enabled": false}, "CameraItem": {}}},
+    {"name": "Front", "position": [0, 0, -4], "components": {"Camera": {}, "CameraItem": {}}},
+    {"name": "Side", "active": false, "position": [4, 0, 0], "components": {"Camera": {"fieldOfView": 30}, "CameraItem": {}}},
+    {"name": "Spare", "active": false, "components": {"Camera": {}}},
+    {"name": "Glide", "components": {"CameraLerpBehaviour": {"cameraTarget": "#Side", "lerpCamera": "#Spare", "cameraMask": 5,
+      "actionsWhenDone": [{"actionType": "DisableObject", "targetTransform": "#Front"},
+                          {"actionType": "EnableObject", "targetTransform": "#Side"}]}}}])");
+  const Ref<CameraLerpBehaviour> glide = app.Find<CameraLerpBehaviour>("Glide");
+  const Ref<Camera> spare = glide->lerpCamera;
+  glide->DoLerp();
+  app.Step(30);
+  EXPECT_FALSE(CameraItem::CurrentActive());
+  EXPECT_LT(glm::distance(spare->Owner().Position(), Vec3(2.83f, 0, -2.83f)), 0.15f);
+  EXPECT_NEAR(spare->fieldOfView, 45, 1);
+  EXPECT_EQ(spare->cullingMask, 5);
+
+  glide->SetEnabled(false);
+  EXPECT_EQ(CameraItem::CurrentActive()->Name(), "Front");
+  glide->SetEnabled(true);
+  glide->DoLerp();
+  app.Step(62);
+  EXPECT_EQ(CameraItem::CurrentActive()->Name(), "Side");
+  EXPECT_FALSE(spare->Owner().IsActiveSelf());
+}
+
+}  // namespace
+}  // namespace veltora
