@@ -14,17 +14,29 @@ bool VeltoraSceneManagement::CoverActiveScene(const std::string& sceneName) {
 
 void VeltoraSceneManagement::LoadScene(const std::string& sceneName) {
   if (!CoverActiveScene(sceneName)) return;
-  SetSceneActive(Scenes().Active(), false);
+  const Ref<Scene> covered = Scenes().Active();
+  SetSceneActive(covered, false);
   Scenes().Load(sceneName, LoadMode::Additive);
-  Scenes().SetActive(Scenes().Find(sceneName));
+  ShowOverlay(sceneName, covered);
 }
 
 Routine VeltoraSceneManagement::LoadSceneCoroutine(std::string sceneName) {
+  co_await LoadInBackground(std::move(sceneName));
+}
+
+Task<> VeltoraSceneManagement::LoadInBackground(std::string sceneName) {
   if (!CoverActiveScene(sceneName)) co_return;
+  const Ref<Scene> covered = Scenes().Active();
   const SceneRequest load = Scenes().LoadAsync(sceneName, LoadMode::Additive);
-  SetSceneActive(Scenes().Active(), false);
+  SetSceneActive(covered, false);
   co_await load;
-  Scenes().SetActive(Scenes().Find(sceneName));
+  ShowOverlay(sceneName, covered);
+}
+
+void VeltoraSceneManagement::ShowOverlay(const std::string& sceneName, const Ref<Scene>& covered) {
+  if (const Ref<Scene> overlay = Scenes().Find(sceneName)) return Scenes().SetActive(overlay);
+  std::erase(loadedSceneQueue_, covered);
+  SetSceneActive(covered, true);
 }
 
 void VeltoraSceneManagement::UnloadCurrentScene() {

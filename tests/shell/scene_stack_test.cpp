@@ -1,0 +1,38 @@
+#include <gmock/gmock.h>
+
+#include "shell/scenes/scene_loader.h"
+#include "shell/scenes/veltora_scene_management.h"
+#include "support/test_app.h"
+
+namespace veltora {
+namespace {
+
+class SceneStack : public testing::Test {
+ protected:
+  TestApp app;
+  VeltoraSceneManagement stack;
+  const Ref<Scene> base = app.Load(R"([{"name": "Base", "components": {"SceneLoader": {}}}])");
+  const Ref<SceneLoader> inBase = app.Find<SceneLoader>("Base");
+};
+
+TEST_F(SceneStack, AnOverlayAskedForByTheCoveredSceneBecomesActive) {
+  app.Write("overlay.scene.json", "[]");
+  inBase->Start(stack.LoadSceneCoroutine("overlay"));
+  ASSERT_TRUE(app.StepUntil([] { return Scenes().Active().Name() == "overlay"; }));
+  EXPECT_FALSE(inBase->IsActiveAndEnabled());
+  stack.UnloadCurrentScene();
+  app.Step();
+  EXPECT_TRUE(inBase->IsActiveAndEnabled());
+  EXPECT_FALSE(Scenes().Find("overlay"));
+}
+
+TEST_F(SceneStack, AnUnreadableOverlayLeavesNoBlankScreen) {
+  app.Write("overlay.scene.json", "[{");
+  stack.LoadScene("overlay");
+  EXPECT_NE(app.log.TakeErrors(), "");
+  EXPECT_TRUE(inBase->IsActiveAndEnabled());
+  EXPECT_EQ(&Scenes().Active(), base.Get());
+}
+
+}  // namespace
+}  // namespace veltora
