@@ -2,6 +2,7 @@
 
 #include "engine/text/localization/localization.h"
 #include "engine/ui/canvas/canvas_group.h"
+#include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/toggle.h"
 #include "support/test_user.h"
 #include "widgets/dialogs/info_dialog_message.h"
@@ -90,6 +91,14 @@ TEST_F(Services, AnAuthoredDialogRaisesItsButtonsHookAndCanBeHidden) {
   app.StepSeconds(0.5);
   user.Click("Yes");
   EXPECT_TRUE(app.Find("Flag")->IsActiveSelf());
+}
+
+TEST_F(Services, KeysDoNotReachAFieldBehindADialog) {
+  Show(R"({"name": "Name", "template": "@ui/field"})");
+  user.Fill("Name", "before");
+  InfoDialogSingleton::ShowDialog("Wait", "");
+  user.Type("after");
+  EXPECT_EQ(app.Find<InputField>("Name")->Text(), "before");
 }
 
 TEST_F(Services, OnlyTextToastsHideByThemselves) {

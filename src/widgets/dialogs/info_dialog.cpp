@@ -5,6 +5,7 @@
 #include "engine/scene/instantiate.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/controls/scroll_view.h"
+#include "engine/ui/events/selection.h"
 #include "widgets/tweens/ui_alpha_fade.h"
 
 namespace veltora {
@@ -87,6 +88,8 @@ void InfoDialogSingleton::ShowNext() {
   // Taken before anything is activated, since a handler may ask for another dialog.
   current_ = queue_.front();
   queue_.pop_front();
+  // The background stops pointers, but keys would still reach a control behind it.
+  Selection().Select(nullptr);
   canvasGameobject->SetActive(true);
   dialogCanvas->Owner().SetActive(true);
 
