@@ -96,6 +96,8 @@ const Ratio kIdle("scene/frame with 100,000 idle or inactive objects : none", 1.
                   FrameWithIdleObjects<0>);
 const Ratio kHandlers("scene/10,000 frame handlers : plain virtual calls", 3, FrameWithHandlers, PlainVirtualCalls);
 const Ratio kLoading("scene/loading 20,000 objects : 2,000", 12, LoadObjects<20'000>, LoadObjects<2'000>);
+// The smaller scene above fits the processor's cache and the larger does not; here neither does.
+const Ratio kLoadingLarge("scene/loading 100,000 objects : 10,000", 12, LoadObjects<100'000>, LoadObjects<10'000>);
 
 }  // namespace
 }  // namespace veltora

@@ -48,6 +48,16 @@ TEST_F(ContentTool, CheckPassesSoundContentAndFindsMistakesInUnusedFilesAndBundl
   EXPECT_THAT(output, HasSubstr(R"(event.template.json:1:65: there is no scene "gone")"));
 }
 
+TEST_F(ContentTool, TheSampleAndItsPackedProductsHaveNoMistake) {
+  std::vector<std::string> arguments{
+      "check", VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation"};
+  for (const Path& file : ListFiles(VELTORA_BUILD_DIR "/sample/site", Depth::Recursive)) {
+    if (file.extension() == ".bundle") arguments.push_back(file);
+  }
+  ASSERT_GT(arguments.size(), 2);
+  EXPECT_EQ(Run(arguments), 0) << output;
+}
+
 TEST_F(ContentTool, RunCallsAnOperationAndSavesWhatChanged) {
   ASSERT_EQ(Run({"run", "app", "main", "#Bulb", "SetActive", "false", "--save", "out"}), 0) << output;
   EXPECT_FALSE(FileExists(folder / "out/state.asset.json"));

@@ -10,7 +10,7 @@
 namespace veltora {
 namespace {
 
-constexpr std::size_t kMaxWork = 2'000'000;
+constexpr std::size_t kMaxWork = 500'000;
 constexpr int kMaxTemplateDepth = 64;
 
 bool IsModel(const ContentFile& file) {

@@ -54,6 +54,7 @@ std::vector<Ref<SceneObject>> ObjectBuilder::BuildScene(const Document& document
   }
   const Json& objects = root.Has("objects") ? root["objects"] : root;
   Reporting(source, objects.Position(), [&] { Expect(objects.IsArray(), "a list of objects", objects); });
+  names.Reserve(objects.Size());
   for (const Json& written : objects.Items()) {
     if (SceneObject* object = Build(source, written, nullptr)) roots_.emplace_back(object);
   }

@@ -15,6 +15,7 @@ class ObjectNames {
   /// False when the id is taken.
   bool AddId(const std::string& id, SceneObject& object);
   void AddName(const std::string& name, SceneObject& object);
+  void Reserve(std::size_t nameCount) { names_.reserve(nameCount); }
   /// Adds the names of an object and of all below it, and returns how many objects that is.
   std::size_t AddTree(SceneObject& root);
   /// The names of a template or model that this file places.
