@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/calls.h"
+#include "support/test_app.h"
+
 namespace veltora {
 namespace {
 
@@ -34,6 +37,17 @@ TEST(ThemeColorVariableTest, RaisesOnlyTheVariablesThatChange) {
   theme->Apply();
   EXPECT_EQ(raised, "other");
   EXPECT_EQ(other->Value(), kWhite);
+}
+
+TEST(ThemeColorVariableTest, ReadsEachColourBackFromItsFirstVariable) {
+  const TestApp app;
+  const auto theme = MakeAsset<ThemeColorVariable>();
+  const auto first = MakeAsset<ColorVariable>(), second = MakeAsset<ColorVariable>();
+  first->SetValue({0, 0, 1});
+  theme->themeColors = {{"unused", ColorReference(kWhite), {}}, {"accent", ColorReference(kWhite), {first, second}}};
+  ASSERT_TRUE(Call(*theme, "SetColors", {}, SpareArguments::Refuse));
+  EXPECT_EQ(theme->themeColors[0].color.Value(), kWhite);
+  EXPECT_EQ(theme->themeColors[1].color.Value(), Color(0, 0, 1));
 }
 
 }  // namespace

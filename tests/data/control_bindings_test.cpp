@@ -66,6 +66,24 @@ TEST_F(ControlBindings, ASliderWritesTheUsersMovesButNotItsOwnRefreshes) {
   EXPECT_FLOAT_EQ(number->Value(), 1.9f);
 }
 
+TEST_F(ControlBindings, AWholeNumberSliderStepsByOneAndIsRefreshedByItsEventOnlyWhileEnabled) {
+  const Ref<SceneObject> object = Active(R"("Slider": {"wholeNumbers": true}, "SliderOperation": {},
+    "SliderBinding": {"refreshEvent": {}, "sliderDataInt": {"maxValue": 2, "currentValue": "@v#count"}})");
+  const Ref<SliderBinding> binding = object->Get<SliderBinding>();
+  for (const int expected : {1, 2, 2}) {
+    object->Get<SliderOperation>()->Next();
+    EXPECT_EQ(count->Value(), expected);
+  }
+  const auto maximumAfterRefresh = [&](int maximum) {
+    binding->sliderDataInt->maxValue.SetValue(maximum);
+    binding->refreshEvent->Raise();
+    return object->Get<Slider>()->MaxValue();
+  };
+  EXPECT_EQ(maximumAfterRefresh(5), 5);
+  binding->SetEnabled(false);
+  EXPECT_EQ(maximumAfterRefresh(7), 5);
+}
+
 TEST_F(ControlBindings, AnIntegerSliderRoundsHalvesToEvenAndSnaps) {
   const auto slider =
       Active(R"("Slider": {}, "SliderBinding": {"sliderDataInt": {"maxValue": 9, "currentValue": "@v#count"}})")
