@@ -67,6 +67,8 @@ TEST_F(LayoutPasses, RowsThatAreDoomedOrMovedAwayLeaveNoGap) {
   app.Find("A")->Destroy();
   RebuildLayout(column->Owner());
   EXPECT_EQ(HeightOf("Column"), 50);
+  const std::array<Vec3, 4> corners = app.Find<Rectangle>("A")->WorldCorners();
+  EXPECT_EQ(corners[0], corners[2]) << "it would cover the row that moved up";
 
   app.Find("B")->SetParent(app.Find("Other"));
   app.Step();

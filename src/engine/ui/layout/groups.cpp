@@ -17,11 +17,16 @@ void LayoutGroup::Measure(int axis) {
   if (axis == kHorizontal) {
     members_.clear();
     for (int i = 0; i < Owner().ChildCount(); ++i) {
-      const SceneObject& child = Owner().Child(i);
+      SceneObject& child = Owner().Child(i);
       Rectangle* rectangle = Rectangle::Of(child);
-      if (!rectangle || !child.IsActiveSelf() || child.IsDestructionPending()) continue;
+      if (!rectangle || !child.IsActiveSelf()) continue;
       const Ref<LayoutElement> element = child.Get<LayoutElement>();
-      if (!element || !element->IsEnabled() || !element->IgnoreLayout()) members_.emplace_back(rectangle);
+      if (element && element->IsEnabled() && element->IgnoreLayout()) continue;
+      if (!child.IsDestructionPending()) {
+        members_.emplace_back(rectangle);
+      } else if (!Owner().IsDestructionPending()) {
+        child.SetLocalScale(Vec3(0));  // Or its last frame would show it on top of whatever takes its place.
+      }
     }
   }
   std::erase(members_, nullptr);

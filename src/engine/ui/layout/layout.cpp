@@ -12,7 +12,7 @@ constexpr int kMostRounds = 8;
 
 std::vector<Ref<LayoutController>> ControllersOf(const SceneObject& object) {
   std::vector<Ref<LayoutController>> controllers = object.GetAll<LayoutController>();
-  std::erase_if(controllers, [](const auto& controller) { return !controller->IsActiveAndEnabled(); });
+  std::erase_if(controllers, [](const auto& controller) { return !controller || !controller->IsActiveAndEnabled(); });
   std::ranges::stable_partition(controllers, [](const auto& controller) { return !controller->ArrangesChildren(); });
   return controllers;
 }
