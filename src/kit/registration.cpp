@@ -11,6 +11,7 @@
 #include "kit/messages/tag_action_message.h"
 #include "kit/messages/veltora_tag_component.h"
 #include "kit/resources/streaming_assets_map.h"
+#include "kit/state_machine/animator_messages.h"
 #include "kit/web/cache/download_cache.h"
 #include "kit/web/cache/web_service_cache.h"
 #include "kit/web/server_paths.h"
@@ -20,6 +21,7 @@ namespace veltora {
 
 void RegisterKit(TypeRegistry& types) {
   types.Add<VeltoraFilterAsset>();
+  types.Add<MessageEventStateMachine, MessageEventStateMachineBehaviour, WaitStateMachine, WaitStateMachineBehaviour>();
   types.Add<ActionsBehaviour, ActiveGameObjects, GameobjectsToggle>();
   types.Add<Vector3LinearCurveBehaviour, BezierCurveBehaviour>();
   types.Add<TagActionMessage, VeltoraTagComponent, PlaformFilterActions, PlaformFilterActiveGameObjects>();

@@ -14,6 +14,7 @@
 #include "shell/quality/post_profile_switcher.h"
 #include "shell/quality/quality_bindings.h"
 #include "shell/scenes/scene_loader.h"
+#include "shell/splash/splash_screens.h"
 #include "shell/start/veltora_obb_behaviour.h"
 #include "shell/system/app_info.h"
 #include "shell/system/check_orientation_behaviour.h"
@@ -27,6 +28,7 @@ void RegisterShell(TypeRegistry& types) {
   types.Add<SceneLoader, SceneQualitySettingsHandler, SceneQualitySettingsHandlerData>();
   types.Add<SceneQualityIntVariable, SceneQualitySliderBinding, SceneQualityToggleBinding>();
   types.Add<PostProfileSwitcher, PostProfileSwitcherSettings>();
+  types.Add<VeltoraSplashScreenManager, SplashscreenController>();
   types.Add<VeltoraComponentQualitySettings, VeltoraComponentQualitySettingsSO>();
   types.Add<VeltorProductApplicationBehaviour, VeltoraProductAssetLoader, VeltorProductUiTextDocument>();
   types.Add<VeltorProductAuthoringData, VeltorProductLocalizationUpdate, VeltorProductArDatabaseLoadBehaviour>();

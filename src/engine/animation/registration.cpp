@@ -1,11 +1,16 @@
 #include "engine/animation/registration.h"
 
+#include "engine/animation/animator.h"
+#include "engine/content/importers.h"
 #include "engine/core/type_registry.h"
+#include "engine/render/models/model_clip.h"
 
 namespace veltora {
 
-void RegisterAnimation([[maybe_unused]] TypeRegistry& types) {
-  // One line for each family of types.
+void RegisterAnimation(TypeRegistry& types) {
+  Slot<Importers>().AddConversion<ModelClip, AnimationClip>(
+      [](ModelClip& clip) { return MakeAsset<AnimationClip>(clip); });
+  types.Add<AnimationClip, AnimatorController, Animator>();
 }
 
 }  // namespace veltora

@@ -1,0 +1,56 @@
+#include "kit/state_machine/animator_messages.h"
+
+#include "engine/core/type_builder.h"
+#include "kit/services/helpers.h"
+
+namespace veltora {
+
+void MessageEventStateMachineBehaviour::MessageEventItem::Describe(TypeBuilder<MessageEventItem>& type) {
+  type.Fields(FIELD(name), FIELD(message));
+}
+
+void MessageEventStateMachineBehaviour::Describe(TypeBuilder<MessageEventStateMachineBehaviour>& type) {
+  type.Fields(FIELD(itemList));
+  type.Operations(OPERATION(ProcessMessage));
+}
+
+void MessageEventStateMachineBehaviour::ProcessMessage(const std::string& messageName) {
+  const auto item = std::ranges::find(itemList, messageName, &MessageEventItem::name);
+  if (item != itemList.end()) item->message.Raise();
+}
+
+void MessageEventStateMachine::Describe(TypeBuilder<MessageEventStateMachine>& type) {
+  type.Base<StateBehaviour>();
+  type.Fields(FIELD(onStateEnterMessageList), FIELD(onStateExitMessageList));
+}
+
+void MessageEventStateMachine::Send(Animator& animator, const std::vector<std::string>& messages) {
+  const Ref<MessageEventStateMachineBehaviour> companion = animator.Get<MessageEventStateMachineBehaviour>();
+  for (const std::string& message : messages) {
+    if (companion) companion->ProcessMessage(message);
+  }
+}
+
+void WaitStateMachineBehaviour::DelayAction(float delay, const std::vector<std::string>& triggerFlagList,
+                                            bool resetTriggers) {
+  if (resetTriggers) SetTriggers(triggerFlagList, false);
+  Start(Helpers::InvokeWaitForSecond([this, triggerFlagList] { SendTriggers(triggerFlagList); }, delay));
+}
+
+void WaitStateMachineBehaviour::SetTriggers(const std::vector<std::string>& names, bool isSet) {
+  const Ref<Animator> animator = Get<Animator>();
+  if (!animator) return;
+  for (const std::string& name : names) animator->SetBool(name, isSet);
+}
+
+void WaitStateMachine::Describe(TypeBuilder<WaitStateMachine>& type) {
+  type.Base<StateBehaviour>();
+  type.Fields(FIELD(waitDelay), FIELD(triggerFlagList));
+}
+
+void WaitStateMachine::OnStateEnter(Animator& animator) {
+  if (const auto companion = animator.Get<WaitStateMachineBehaviour>())
+    companion->DelayAction(waitDelay, triggerFlagList, true);
+}
+
+}  // namespace veltora

@@ -1,0 +1,68 @@
+#include "engine/animation/animator.h"
+
+#include <gmock/gmock.h>
+
+#include "support/test_app.h"
+
+namespace veltora {
+namespace {
+
+class Animators : public testing::Test {
+ protected:
+  Animators() {
+    app.Load(R"([{"name": "Sign"}, {"name": "Door", "children": [{"name": "Leaf"}], "components": {
+      "WaitStateMachineBehaviour": {},
+      "MessageEventStateMachineBehaviour": {"itemList": [{"name": "left", "message": {"target": "#Sign", "call": "SetActive", "with": false}}]},
+      "Animator": {"controller": {"parameters": [["open", "Trigger"], ["close", "Trigger"]], "layers": [{"states": [
+        {"name": "Shut", "clip": {"tracks": [{"path": "Leaf", "property": "LocalPosition", "times": [0], "values": [[0, 0, 0]]}]},
+         "transitions": [{"to": "Opening", "conditions": ["open"]}]},
+        {"name": "Opening", "clip": {"tracks": [{"path": "Leaf", "property": "LocalPosition", "times": [0, 2], "values": [[0, 0, 0], [4, 0, 0]]}]},
+         "behaviours": [{"type": "WaitStateMachine", "waitDelay": 3, "triggerFlagList": ["close"]},
+                        {"type": "MessageEventStateMachine", "onStateExitMessageList": ["left"]}],
+         "transitions": [{"to": "Shut", "conditions": ["close"], "duration": 1}]}]}]}}}}])");
+    animator = app.Find<Animator>("Door");
+    app.Step();
+  }
+  float Leaf() { return app.Find("Leaf")->LocalPosition().x; }
+
+  TestApp app;
+  Ref<Animator> animator;
+};
+
+TEST_F(Animators, ATriggerStartsAStateWhoseBehavioursLeadBackThroughACrossFade) {
+  animator->SetTrigger("open");
+  app.StepSeconds(1);
+  EXPECT_NEAR(Leaf(), 2, 0.1f);
+  EXPECT_FALSE(animator->GetBool("open"));
+  app.StepSeconds(2.5);
+  EXPECT_NEAR(Leaf(), 2, 0.2f);
+  EXPECT_FALSE(app.Find("Sign")->IsActiveSelf());
+  app.StepSeconds(1);
+  EXPECT_EQ(Leaf(), 0);
+}
+
+TEST_F(Animators, PlayingAtATimePosesAtSpeedZeroAndDeactivationResets) {
+  animator->speed = 0;
+  animator->Play("Opening", 0, 0.75f);
+  EXPECT_EQ(animator->CurrentState().normalizedTime, 0.75f);
+  app.Step();
+  EXPECT_FLOAT_EQ(Leaf(), 3);
+
+  animator->Owner().SetActive(false);
+  EXPECT_EQ(animator->CurrentState().name, "Opening");
+  animator->Owner().SetActive(true);
+  EXPECT_EQ(animator->CurrentState().name, "Shut");
+}
+
+TEST(ModelClips, MoveTheModelsParts) {
+  TestApp app;
+  app.Open(VELTORA_BUILD_DIR "/sample/generated/drive_unit");
+  app.Load(R"([{"template": "@drive_unit.glb", "components": {"Animator": {"controller":
+      {"layers": [{"states": [{"name": "Explode", "clip": "@drive_unit.glb#Explode"}]}]}}}}])");
+  const Vec3 before = app.Find("FrontCover")->Position();
+  app.StepSeconds(2);
+  EXPECT_LT(app.Find("FrontCover")->Position().x, before.x - 0.05f);
+}
+
+}  // namespace
+}  // namespace veltora
