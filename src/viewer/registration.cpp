@@ -4,6 +4,7 @@
 #include "viewer/cameras/camera_2d_touch.h"
 #include "viewer/cameras/camera_fly_touch.h"
 #include "viewer/cameras/camera_glide.h"
+#include "viewer/cameras/keep_view_width.h"
 #include "viewer/cameras/look_and_zoom.h"
 #include "viewer/cameras/orbiter_path_test.h"
 
@@ -12,7 +13,7 @@ namespace veltora {
 void RegisterViewer(TypeRegistry& types) {
   // Cameras.
   types.Add<OrbiterPathTest, CameraFlyTouch, CameraLookBehaviour, CameraZoomBehaviour, Camera2dTouch>();
-  types.Add<CameraItem, CameraLerpBehaviour>();
+  types.Add<CameraItem, CameraLerpBehaviour, KeepViewWidth>();
 }
 
 }  // namespace veltora

@@ -2,6 +2,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/render/components/renderer.h"
+#include "engine/render/screen/screen.h"
 #include "support/test_user.h"
 #include "viewer/cameras/camera_2d_touch.h"
 #include "viewer/cameras/camera_fly_touch.h"
@@ -136,6 +137,14 @@ TEST_F(TouchCameras, APlanZoomsAboutTheCursorPansWithTwoFingersAndSpringsBack) {
   EXPECT_LT(eye->Position().x, -2.5f);
   app.Step(90);
   EXPECT_NEAR(eye->Position().x, -5 + 3.2f, 0.01f);  // The view is 6.4 wide.
+}
+
+TEST_F(TouchCameras, ANarrowScreenShowsAsMuchFromLeftToRightAsASquareOne) {
+  Load("", R"("Camera": {"fieldOfView": 90}, "KeepViewWidth": {})");
+  EXPECT_NEAR(camera->fieldOfView, 90, 1e-3f);
+  Slot<Screen>().SetSize({400, 800});
+  app.Step();
+  EXPECT_LT(PixelsBetween({1, 0, 1}, {400, 400}), 0.5f);
 }
 
 TEST(CameraGlide, SwingsToItsTargetThenRunsItsActionsAndGivesTheViewBackWhenCutShort) {

@@ -113,12 +113,15 @@ void Painter::Draw(const Mesh& mesh, const Material& material, const Mat4& model
 void Painter::Use(const Material& material, const DrawExtras& extras) {
   const Material& look = extras.instead ? *extras.instead : material;
   Shader& shader = *look.GetShader();
-  program_ = shader.Variant(material.Defines().append(extras.defines));
+  // Until there is a cut, a cuttable material is spared the discarding and the inner faces, which cost much.
+  const bool cut = material.HasProperty("_CrossSection") && material.GetVector("_CrossSection") != Vec4(0);
+  program_ = shader.Variant(material.Defines().append(extras.defines).append(cut ? "#define CROSS_SECTION\n" : ""));
   if (!program_) return;
   program_->Use({extras.values, &material.Properties(), &material.GetShader()->Definition().defaults, &values,
                  &GlobalShaderValues()},
                 shader.Definition().linearColors);
   ApplyRenderState(look);
+  if (cut) glDisable(GL_CULL_FACE);
 }
 
 void Painter::DrawMesh(const Mesh& mesh, const Mat4& model, int subMesh) {

@@ -40,11 +40,10 @@ void RegisterStandard() {
   }
   const std::string source = std::string(kLightingGlsl) + kStandardGlsl;
   RegisterShader({.name = "Standard", .source = source, .defaults = defaults, .linearColors = true});
-  const ShaderValues section{{"_CrossSection", Vec4(0)}, {"_SectionColor", Color(0.9f, 0.3f, 0.15f)}, {"_Cull", 0.0f}};
+  const ShaderValues section{{"_CrossSection", Vec4(0)}, {"_SectionColor", Color(0.9f, 0.3f, 0.15f)}};
   RegisterShader({.name = "Standard (Cross section)",
                   .source = source,
                   .defaults = With(defaults, section),
-                  .defines = "#define CROSS_SECTION\n",
                   .linearColors = true});
   RegisterShader({"Hidden/Depth", kDepthGlsl, {{"_Cull", 0.0f}, {"_ColorWrite", 0.0f}}});
 }
