@@ -8,6 +8,7 @@
 #include "shell/catalogue/model/catalogue_state.h"
 #include "shell/catalogue/product_downloader.h"
 #include "shell/catalogue/product_files.h"
+#include "shell/catalogue/views/product_display.h"
 #include "shell/login/static_login.h"
 #include "support/test_app.h"
 #include "support/test_device.h"
@@ -62,6 +63,20 @@ TEST(CatalogueModel, AParentChainThatLoopsEndsAtTheFirstRepeat) {
   Catalogue().availableVeltorCategoryAndProductList = description.categories;
   EXPECT_THAT(Catalogue().GetProductHierarchie(description.products.at(0)),
               ElementsAre(description.categories.at(1), description.categories.at(0), description.products.at(0)));
+}
+
+TEST(Breadcrumb, ShowsTheWholePathOrOnlyTheLevel) {
+  TestApp app;
+  const VeltorProductApplication description = Description();
+  description.categories.at(0)->title.entries.push_back({"en", "Alpha"});
+  Catalogue().availableVeltorCategoryAndProductList = {description.categories.at(0)};
+  Catalogue().currentItem = description.products.at(0);
+  app.Load(R"([{"name": "Path", "components": {"Label": {}, "VeltoraProductHistoryTimeline": {"uiText": "."}}}])");
+  EXPECT_EQ(app.Find<Label>("Path")->Text(), "ALPHA / POMPE & É");
+  const auto breadcrumb = app.Find<VeltoraProductHistoryTimeline>("Path");
+  breadcrumb->showFullHistory = false;
+  breadcrumb->Refresh();
+  EXPECT_EQ(app.Find<Label>("Path")->Text(), "POMPE & É");
 }
 
 TEST(ProductDownloader, ReportsTheFirstMessageOfEachCode) {

@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 
 #include "engine/render/lighting/quality.h"
+#include "engine/ui/canvas/canvas_group.h"
 #include "shell/quality/scene_quality_settings_handler.h"
 #include "support/test_app.h"
+#include "widgets/loading/loading_panel_manager.h"
 
 namespace veltora {
 namespace {
@@ -56,6 +58,18 @@ TEST_F(SceneLoading, AnUnknownSceneOrQualityLevelDoesNotStrandTheUser) {
   EXPECT_EQ(Travel(), "QualityChangeScene absurd ");
 }
 
+TEST_F(SceneLoading, ALoadedSceneComesAgainOnlyByReloadingAndBackEndsAtTheFirst) {
+  Loader().useAsyncLoading = false;
+  Loader().LoadSceneFromNameWithoutHistory("light");
+  EXPECT_EQ(Travel(), "light ");
+  Loader().LoadSceneFromNameWithoutHistory("light");
+  EXPECT_EQ(Travel(), "");
+  Loader().ReloadCurrentScene();
+  EXPECT_EQ(Travel(), "light ");
+  Loader().LoadPreviousScene();
+  EXPECT_EQ(Travel(), "home ");
+}
+
 TEST_F(SceneLoading, TheChosenQualitySurvivesARestart) {
   SceneQualitySettingsHandler::SetCurrentDesiredQuality(1);
   app.Restart();
@@ -73,6 +87,22 @@ TEST_F(SceneLoading, AnOverlaySceneFreezesTheOneBelowUntilItGoes) {
   app.Step();
   EXPECT_TRUE(below->IsActiveSelf());
   EXPECT_EQ(Scenes().Loaded().size(), 1u);
+}
+
+TEST(LoadingPanel, IsReleasedWhenTheSceneIsUnknownOrUnreadable) {
+  TestApp app;
+  app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
+  app.Write("broken.scene.json", "[{");
+  app.Load(R"([{"template": "@ui/services"}, {"name": "Loader", "components": {"SceneLoader": {}}}])");
+  app.Step();
+  const auto loading = LoadingPanelManager::Instance();
+  for (const std::string scene : {"nowhere", "broken"}) {
+    loading->ShowPanelWithUndeterminedNow();
+    ASSERT_TRUE(loading->panel->Owner().IsActiveInHierarchy());
+    app.Find<SceneLoader>("Loader")->LoadSceneFromName(scene);
+    EXPECT_TRUE(app.StepUntil([&] { return !loading->panel->Owner().IsActiveInHierarchy(); })) << scene;
+    EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr(scene));
+  }
 }
 
 }  // namespace

@@ -139,19 +139,20 @@ void VeltorProductSettingsDialog::OnBtnItemToggled() {
 }
 
 void VeltorProductSettingsDialog::OnBtnDeleteClicked() {
+  if (!isVisible_) return;  // A second click, during the fade-out.
   DeleteSelected();
   CloseDialog();
 }
 
 void VeltorProductSettingsDialog::OnBtnUpdateClicked() {
+  if (!isVisible_) return;
   UdpateSelected();
   CloseDialog();
 }
 
 void VeltorProductSettingsDialog::ActOnTicked(void (VeltorProductSettingsDialogItem::*action)()) {
   const ScopedFlag suspended(disableRefresh_);
-  // The rows are forgotten first, so that a second click during the fade-out finds nothing to act on.
-  for (const Ref<VeltorProductSettingsDialogItem>& row : std::exchange(paramItems_, {})) {
+  for (const Ref<VeltorProductSettingsDialogItem>& row : std::vector(paramItems_)) {
     if (row && row->IsChecked()) Guarded(this, [&] { std::invoke(action, *row); });
   }
   onDeleteDone.Raise();

@@ -1,0 +1,66 @@
+#include <gmock/gmock.h>
+
+#include "engine/render/components/camera.h"
+#include "engine/ui/controls/slider.h"
+#include "shell/quality/post_profile_switcher.h"
+#include "shell/quality/quality_bindings.h"
+#include "shell/scenes/scene_loader.h"
+#include "support/test_app.h"
+
+namespace veltora {
+namespace {
+
+using Handler = SceneQualitySettingsHandler;
+
+TEST(SceneQuality, ProfilesCountFromTheLowestLevelOfTheBand) {
+  TestApp app;
+  app.Write("bands.asset.json", R"({"type": "SceneQualitySettingsHandlerData", "scenes": [["hall", 2, 5]]})");
+  app.Write("hall.scene.json", R"([{"name": "Camera", "components": {"Camera": {}, "PostProcessing": {},
+      "SceneQualitySettingsHandler": {"handlerData": "@bands"}}}])");
+  Scenes().Load("hall");
+  app.Step();
+  const auto handler = app.Find<Handler>("Camera");
+  const std::vector<Ref<PostProcessProfile>> profiles{MakeAsset<PostProcessProfile>(), MakeAsset<PostProcessProfile>()};
+  const auto settings = MakeAsset<PostProfileSwitcherSettings>();
+  settings->platformProfiles.push_back({{}, profiles});
+  handler->handlerData->scenes.at(0).ppSwitcher = settings;
+  handler->Owner().Add<PostProfileSwitcher>();
+  app.Step();
+
+  for (const auto& [level, profile] : {std::pair{0, 0}, {3, 1}, {2, 0}, {5, 1}}) {
+    Handler::SetCurrentDesiredQuality(level);
+    handler->Process();
+    EXPECT_EQ(app.Find<PostProcessing>("Camera")->profile, profiles.at(profile)) << level;
+  }
+}
+
+TEST(SceneQuality, ASliderLimitsAndSetsTheChoiceButNotTheRunningLevel) {
+  TestApp app;
+  app.Write("bands.asset.json", R"({"type": "SceneQualitySettingsHandlerData"})");
+  app.Load(R"([{"name": "Choice", "components": {"SceneQualitySettingsHandler": {"handlerData": "@bands"},
+      "Slider": {"maxValue": 2}, "SceneQualitySliderBinding": {}}}])");
+  app.Step();
+  EXPECT_EQ(Handler::CurrentDesiredQuality(), 2);
+  app.Find<Slider>("Choice")->SetValue(1.9f);
+  EXPECT_EQ(Handler::CurrentDesiredQuality(), 1);
+  EXPECT_EQ(Handler::CurrentLoadedQuality(), 3);
+}
+
+TEST(SceneQuality, TheModelOfTheLevelIsCopiedExceptItsIgnoredTypes) {
+  TestApp app;
+  app.Write("plain.template.json", R"({"name": "Plain", "components": {"SceneLoader": {"sceneName": "plain"}}})");
+  app.Write("fine.template.json",
+            R"({"name": "Fine", "components": {"SceneLoader": {"sceneName": "fine"}, "Slider": {}}})");
+  app.Write("models.asset.json", R"({"type": "VeltoraComponentQualitySettingsSO", "ignoreTypes": ["Slider"],
+      "defaultModel": "@plain", "qualities": [[3, "@fine"]]})");
+  for (const auto& [level, expected] : {std::pair{3, "fine"}, {1, "plain"}}) {
+    Handler::SetCurrentLoadedQuality(level);
+    const auto scene = app.Load(R"([{"name": "Copy", "components": {
+        "VeltoraComponentQualitySettings": {"settings": [{"qualityModel": "@models"}]}}}])");
+    EXPECT_EQ(scene->Find("Copy")->Get<SceneLoader>()->sceneName, expected);
+    EXPECT_FALSE(scene->Find("Copy")->Get<Slider>());
+  }
+}
+
+}  // namespace
+}  // namespace veltora

@@ -1,0 +1,53 @@
+#include <gmock/gmock.h>
+
+#include "support/test_app.h"
+
+namespace veltora {
+namespace {
+
+class Splash : public testing::Test {
+ protected:
+  /// The opening animation lasts one second.
+  void Begin(const std::string& component, const std::string& moreFields) {
+    app.Write("application.json", R"({"scenes": ["opening", "next"]})");
+    app.Write("next.scene.json", "[]");
+    app.Write("opening.scene.json",
+              R"([{"name": "Splash", "components": {")" + component + R"(": {)" + moreFields + R"(,
+        "backgroundImage": "./Backdrop", "foregroundImage": "./Curtain", "animator": "./Logo"}}, "children": [
+      {"name": "Backdrop", "components": {"Image": {}}}, {"name": "Curtain", "components": {"Image": {}}}, {"name": "Page"},
+      {"name": "Logo", "components": {"Animator": {"controller": {"layers": [{"states": [{"name": "Rise", "clip": {
+        "tracks": [{"property": "LocalPosition", "times": [0, 1], "values": [[0, 0, 0], [0, 1, 0]]}]}}]}]}}}}]}])");
+    Scenes().Load("opening");
+    app.Step();
+  }
+  bool Shows(const char* object) { return app.Find(object)->IsActiveInHierarchy(); }
+
+  TestApp app;
+};
+
+TEST_F(Splash, HoldsItsPageOverTheNextSceneAndThenRemovesItself) {
+  Begin("VeltoraSplashScreenManager", R"("page": "./Page", "minDisplayTime": 60)");
+  const Ref<SceneObject> splash = app.Find("Splash");
+  app.StepSeconds(1.3);
+  EXPECT_TRUE(Shows("Logo") && !Shows("Page"));
+  ASSERT_TRUE(app.StepUntil([] { return Scenes().Active().Name() == "next"; }));
+  app.StepSeconds(2);
+  EXPECT_TRUE(Shows("Page") && !Shows("Logo") && !Shows("Curtain"));
+  app.StepSeconds(60);
+  EXPECT_FALSE(splash);
+}
+
+TEST_F(Splash, ThePlainOneHidesItselfAndCanPlayAgain) {
+  Begin("SplashscreenController", R"("animeName": "Rise")");
+  for (int showing = 0; showing < 2; ++showing) {
+    app.Find("Splash")->SetActive(true);
+    app.StepSeconds(1.3);
+    EXPECT_TRUE(Shows("Logo") && Shows("Backdrop") && !Shows("Curtain"));
+    app.StepSeconds(1.2);
+    EXPECT_FALSE(Shows("Splash"));
+  }
+  EXPECT_EQ(Scenes().Active().Name(), "opening");
+}
+
+}  // namespace
+}  // namespace veltora
