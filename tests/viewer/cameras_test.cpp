@@ -172,6 +172,13 @@ TEST(CameraGlide, SwingsToItsTargetThenRunsItsActionsAndGivesTheViewBackWhenCutS
   app.Step(62);
   EXPECT_EQ(CameraItem::CurrentActive()->Name(), "Side");
   EXPECT_FALSE(spare->Owner().IsActiveSelf());
+
+  glide->DoLerp();
+  app.Step(5);
+  glide->cameraTarget->Owner().Destroy();
+  glide->Owner().Destroy();
+  app.Step(2);
+  EXPECT_FALSE(spare->Owner().IsActiveSelf());
 }
 
 }  // namespace
