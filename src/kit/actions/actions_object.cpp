@@ -45,6 +45,7 @@ void ActionsObject::Process() const {
     case Type::ToggleSibilings:
       return ToggleObjectSibilings();
     case Type::EnableObjectAndDisableSibilings:
+      if (!Target()) return;
       SetObjectSibilings(false);
       return SetObject(true);
     case Type::EnableComponent:

@@ -93,4 +93,10 @@ struct QelnTextBlockAttribute {
   float maxSize = 0;
 };
 
+/// The height of a multi-line text box.
+struct VeltoraTextAreaAttribute {
+  int minLines = 3;
+  int maxLines = 3;
+};
+
 }  // namespace veltora

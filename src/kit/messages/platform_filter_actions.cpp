@@ -1,19 +1,10 @@
 #include "kit/messages/platform_filter_actions.h"
 
 #include "engine/core/type_builder.h"
-#include "engine/scene/scene_object.h"
 #include "engine/system/invocation.h"
+#include "kit/actions/object_switches.h"
 
 namespace veltora {
-namespace {
-
-void SetAllActive(const std::vector<Ref<SceneObject>>& objects, bool active) {
-  for (const Ref<SceneObject>& object : objects) {
-    if (object) object->SetActive(active);
-  }
-}
-
-}  // namespace
 
 void PlaformFilterActions::Describe(TypeBuilder<PlaformFilterActions>& type) {
   type.Fields(FIELD(filter), FIELD(ignoreInBatchMode), FIELD(filterAction), FIELD(filterSucces), FIELD(filterFail));
