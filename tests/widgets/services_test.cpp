@@ -9,6 +9,7 @@
 #include "widgets/lists/ui_list_adapter.h"
 #include "widgets/loading/loading_panel_manager.h"
 #include "widgets/notifications/info_notification.h"
+#include "widgets/tweens/ui_alpha_fade.h"
 
 namespace veltora {
 namespace {
@@ -73,6 +74,18 @@ TEST_F(Services, ADialogAskedForWhileTheBackgroundFadesKeepsIt) {
   const Ref<CanvasGroup> background = InfoDialogSingleton::Instance()->backgroundCanvas;
   EXPECT_TRUE(background->Owner().IsActiveInHierarchy());
   EXPECT_EQ(background->Alpha(), 1);
+}
+
+TEST_F(Services, ASecondClickAnswersAgainButClosesOnlyOneDialog) {
+  int answers = 0;
+  InfoDialogSingleton::ShowDialog("First", "", [&](const std::string&) { ++answers; }, {"Yes"});
+  const InfoDialogHandle next = InfoDialogSingleton::ShowDialog("Next", "");
+  app.StepSeconds(0.5);
+  user.Click("Yes");
+  user.Click("Yes");
+  app.StepSeconds(1);
+  EXPECT_EQ(answers, 2);
+  EXPECT_TRUE(next->IsVisible());
 }
 
 TEST_F(Services, AnAuthoredDialogRaisesItsButtonsHookAndCanBeHidden) {
@@ -143,6 +156,30 @@ TEST_F(Services, TheLoadingPanelObeysTheLatestCall) {
   loading->HidePanelWithFade();
   app.StepSeconds(0.3);
   EXPECT_FALSE(loading->panel->Owner().IsActiveSelf());
+}
+
+TEST_F(Services, HidingTheLoadingPanelAtOnceLeavesNoFadeToResume) {
+  const Ref<LoadingPanelManager> loading = LoadingPanelManager::Instance();
+  bool ended = false;
+  UiAlphaFade::FadeCanvas(loading->panel, 1, 0.5f, [&] { ended = true; });
+  app.Step(3);
+  loading->HidePanelNow();
+  EXPECT_FALSE(loading->panel->Owner().IsActiveSelf());
+  loading->panel->Owner().SetActive(true);
+  app.StepSeconds(1);
+  EXPECT_EQ(loading->panel->Alpha(), 0);
+  EXPECT_FALSE(ended);
+}
+
+TEST_F(Services, ASteppedFillKeepsItsItemsWhenTheCallersListChanges) {
+  Show(R"({"name": "List", "template": "@ui/scroll_list",
+           "components": {"UiListAdapter": {"prefabs": "@ui/body", "useCoroutine": true}}})");
+  std::vector<char> items{'a', 'b', 'c'};
+  std::string filled;
+  app.Find<UiListAdapter>("List")->PopulateItems(items, [&](char item, const Ref<SceneObject>&) { filled += item; });
+  items.assign(3, 'x');
+  app.StepSeconds(1);
+  EXPECT_EQ(filled, "abc");
 }
 
 TEST_F(Services, AnImmediateFillEndsInsideTheCallUnlessARowRefillsTheList) {
