@@ -1,6 +1,9 @@
+#include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/canvas/hit_test.h"
 #include "engine/ui/control_scene.h"
 #include "engine/ui/drawing/interface_work.h"
+#include "engine/ui/graphics/image.h"
+#include "engine/ui/text/glyph_atlas.h"
 #include "engine/ui/text/label.h"
 #include "support/pixels.h"
 
@@ -15,6 +18,14 @@ class DrawingTest : public ControlScene {
   void ShowOnWhite(std::vector<std::string> elements) {
     elements.insert(elements.begin(), Box("Paper", {0, 0, 1280, 720}));
     Show(elements);
+  }
+  Bitmap Draw(std::vector<std::string> elements) {
+    ShowOnWhite(std::move(elements));
+    return Screenshot();
+  }
+  static void ExpectColors(const Bitmap& picture, std::initializer_list<std::pair<Vec2, Color>> samples) {
+    for (const auto& [point, color] : samples)
+      EXPECT_TRUE(Looks(ColorAt(picture, point), color)) << point.x << ", " << point.y;
   }
   static float Ink(const Bitmap& picture, Rect area) { return 1 - Coverage(picture, area, kWhite); }
 };
@@ -103,6 +114,123 @@ TEST_F(DrawingTest, ManyRowsTakeFewDrawsAndNoWorkWhileUnchanged) {
   app.Find<Label>("Text")->SetText("Changed");
   Screenshot();
   EXPECT_EQ(work.meshesBuilt, before.meshesBuilt + 1);
+  EXPECT_EQ(work.batchesMerged, before.batchesMerged + 1);
+}
+
+TEST_F(DrawingTest, ShapesCoverWhatTheyShould) {
+  const struct {
+    std::string graphic;
+    float share;
+    Vec2 inside, outside;
+  } cases[] = {{R"("RoundedImage": {"color": "#F00", "radii": [50, 0, 0, 0]})", 0.946f, {95, 95}, {5, 95}},
+               {R"("RoundedImage": {"color": "#F00", "radius": 0, "thickness": 10})", 0.36f, {5, 50}, {50, 50}},
+               {R"("Image": {"color": "#F00", "fill": "Horizontal", "fillAmount": 0.3})", 0.3f, {25, 50}, {35, 50}},
+               {R"("Image": {"color": "#F00", "fill": "Vertical", "fillAmount": 0.3, "fillReversed": true})",
+                0.3f,
+                {50, 75},
+                {50, 65}},
+               {R"("Image": {"color": "#F00", "fill": "Radial", "fillAmount": 0.25})", 0.25f, {75, 75}, {25, 75}},
+               {R"("RoundedImage": {"color": "#F00", "radius": 999})", 0.785f, {50, 50}, {5, 5}},
+               {R"("Circle": {"color": "#F00"})", 0.785f, {50, 50}, {5, 5}},
+               {R"("Circle": {"color": "#F00", "thickness": 10, "fillPercent": 50})", 0.141f, {95, 50}, {5, 50}},
+               {R"("Polyline": {"color": "#F00", "thickness": 10, "points": [[10, 10], [90, 10], [90, 90]]})",
+                0.168f,
+                {90, 50},
+                {50, 50}},
+               {R"("Polygon": {"color": "#F00", "points": [[0, 0], [50, 50], [0, 100], [100, 100], [100, 0]]})",
+                0.75f,
+                {75, 50},
+                {25, 50}},
+               {R"("Polygon": {"color": "#00F", "points": [[0, 50], [50, 50], [50, 100], [0, 100]]},
+          "Shadow": {"color": "#F00", "offset": [50, -50]})",
+                0.5f,
+                {75, 25},
+                {25, 25}}};
+  const auto corner = [](int i) { return Vec2(10 + i % 5 * 120, 10 + i / 5 * 120); };
+  std::vector<std::string> shapes;
+  for (int i = 0; i < std::ssize(cases); ++i)
+    shapes.push_back(Box("Shape", {corner(i).x, corner(i).y, 100, 100}, cases[i].graphic));
+  const Bitmap picture = Draw(shapes);
+  SavePicture(picture, "interface_shapes");
+  for (int i = 0; i < std::ssize(cases); ++i) {
+    SCOPED_TRACE(cases[i].graphic);
+    EXPECT_NEAR(1 - ColorOf(picture, {corner(i).x, corner(i).y, 100, 100}).g, cases[i].share, 0.015);
+    ExpectColors(picture, {{corner(i) + cases[i].inside, kRed}, {corner(i) + cases[i].outside, kWhite}});
+  }
+}
+
+TEST_F(DrawingTest, PanelsAndRoundedMasksHaveSharpSidesAndSmoothCorners) {
+  const Bitmap picture =
+      Draw({Box("Panel", {10.4f, 10.4f, 99.3f, 99.3f}, R"("RoundedImage": {"color": "#000", "radius": 30})"),
+            Box("Mask", {210.4f, 10.4f, 99.3f, 99.3f},
+                R"("RoundedImage": {"radii": [0, 0, 0, 30]}, "Mask": {"showGraphic": false})",
+                Box("Fill", {-50, -50, 200, 200}, R"("Image": {"color": "#000"})"))});
+  const auto blended = [&](Rect area) { return Ink(picture, area) - Coverage(picture, area, kBlack); };
+  EXPECT_NEAR(blended({0, 50, 320, 10}), 0, 1e-4);
+  EXPECT_GT(blended({10, 10, 30, 30}), 0.02f);
+  EXPECT_NEAR(blended({210, 10, 30, 30}), blended({10, 10, 30, 30}), 0.01f);
+  ExpectColors(picture, {{{213, 13}, kWhite}, {{213, 106}, kBlack}, {{306, 13}, kBlack}});
+}
+
+TEST_F(DrawingTest, SlicedSpritesKeepTheirFrameAndFittedOnesTheirShape) {
+  Draw({Box("Sliced", {0, 0, 200, 100}), Box("Fitted", {300, 0, 200, 100}, R"("Image": {"keepAspect": true})")});
+  Bitmap framed(30, 30);
+  for (int i = 0; i < 900; ++i)
+    framed.Pixels()[i] = i % 30 / 10 == 1 && i / 300 == 1 ? Pixel{0, 0, 255, 255} : Pixel{255, 0, 0, 255};
+  const Ref<Texture> texture = MakeAsset<Texture>(framed);
+  const Ref<Sprite> sliced = MakeAsset<Sprite>(texture);
+  sliced->border = Vec4(10);
+  app.Find<Image>("Sliced")->SetSprite(sliced);
+  app.Find<Image>("Fitted")->SetSprite(MakeAsset<Sprite>(texture));
+  ExpectColors(Screenshot(),
+               {{{6, 50}, kRed}, {{25, 50}, kBlue}, {{345, 50}, kWhite}, {{355, 50}, kRed}, {{400, 50}, kBlue}});
+}
+
+TEST_F(DrawingTest, EveryKindOfChangeShowsInTheNextPicture) {
+  Draw({Box("Under", {0, 0, 100, 100}, R"("Label": {"text": "MM", "fontSize": 40})"),
+        Box("Group", {0, 0, 100, 100}, R"("CanvasGroup": {})", Box("Cover", {0, 0, 100, 100}, kRedImage))});
+  EXPECT_EQ(Coverage(Screenshot(), {0, 0, 100, 100}, kRed), 1);
+  app.Find<CanvasGroup>("Group")->SetAlpha(0.5f);
+  ExpectColors(Screenshot(), {{{5, 5}, {1, 0.5f, 0.5f}}});
+  app.Find<Image>("Cover")->SetColor(kBlue);
+  app.Find("Group")->SetPosition({200, 0, 0});
+  ExpectColors(Screenshot(), {{{5, 5}, kWhite}, {{205, 5}, {0.5f, 0.5f, 1}}});
+  EXPECT_GT(Ink(Screenshot(), {0, 0, 100, 100}), 0.05f);
+  app.Find<Label>("Under")->SetText("");
+  app.Find("Group")->Destroy();
+  app.Step();
+  EXPECT_EQ(Ink(Screenshot(), {0, 0, 400, 100}), 0);
+}
+
+TEST_F(DrawingTest, LabelsRecoverFromAFullAtlas) {
+  const Bitmap before = Draw({Box("Text", {10, 10, 200, 40}, R"("Label": "Still here")")});
+  GlyphAtlas& atlas = Slot<GlyphAtlas>();
+  for (const char* name : {"Roboto-Light", "Roboto-Bold"}) {
+    for (std::uint32_t glyph = 0; glyph < 1200 && !atlas.IsFull(); ++glyph)
+      atlas.Find(*InstalledTypeface(name), glyph, 200);
+  }
+  ASSERT_TRUE(atlas.IsFull());
+  EXPECT_NEAR(Ink(Screenshot(), {10, 10, 200, 40}), Ink(before, {10, 10, 200, 40}), 0.002);
+  EXPECT_FALSE(atlas.IsFull());
+}
+
+TEST_F(DrawingTest, ACameraCanvasIsLaidOutAtTheSizeOfItsTexture) {
+  app.Load(R"([{"name": "Eye", "components": {"Camera": {"clearMode": "SolidColor", "backgroundColor": "#00F"}}},
+    {"name": "Sheet", "components": {"Canvas": {"mode": "Camera", "camera": "#Eye"}}, "children": [
+      {"name": "Corner", "components": {"Rectangle": {"pin": "UpperRight", "size": [40, 20]}, "Image": {"color": "#F00"}}}]}])");
+  app.Step();
+  const Bitmap picture = app.Find<Camera>("Eye")->RenderToBitmap({100, 200});
+  ExpectColors(picture, {{{63, 183}, kRed}, {{57, 190}, kBlue}, {{80, 177}, kBlue}});
+}
+
+TEST_F(DrawingTest, ASortedCanvasLeavesTheMaskAndTheOrderOfItsParent) {
+  const std::string lifted =
+      Box("Lifted", {150, 0, 50, 50},
+          R"("Canvas": {"overrideSorting": true, "sortingOrder": 1}, "Image": {"color": "#00F"})");
+  ExpectColors(
+      Draw({Box("Outer", {0, 0, 100, 100}, R"("RectMask": {})", lifted), Box("Cover", {175, 0, 50, 50}, kRedImage)}),
+      {{{160, 25}, kBlue}, {{190, 25}, kBlue}, {{210, 25}, kRed}});
+  EXPECT_EQ(TopGraphicAt({190, 25})->graphic->Name(), "Lifted");
 }
 
 }  // namespace

@@ -125,5 +125,33 @@ TEST_F(LayoutTest, ChangingLabelsGivesWhatLayingEverythingOutAgainWould) {
   }
 }
 
+TEST_F(LayoutTest, PositionAnchorsAndOffsetsAreOneState) {
+  Show({Box("Panel", {0, 0, 400, 300}, "", Child(R"("Rectangle": {"pin": "MiddleCenter", "size": [100, 50]})"))});
+  Rectangle& rectangle = *app.Find<Rectangle>("Child");
+  rectangle.Owner().SetPosition({230, 140, 0});
+  EXPECT_EQ(rectangle.AnchoredPosition(), Vec2(30, -10));
+  EXPECT_EQ(rectangle.OffsetMin(), Vec2(-20, -35));
+  rectangle.SetPivot({0, 1});
+  EXPECT_EQ(Places(*app.Find("Panel")), "230,160 100x50");
+  app.Find<Rectangle>("Panel")->SetSizeDelta({200, 100});
+  EXPECT_EQ(Places(*app.Find("Panel")), "130,60 100x50");
+}
+
+TEST_F(LayoutTest, TheScalerFitsTheCanvasToTheScreen) {
+  const std::tuple<std::string, Int2, Vec2> cases[] = {
+      {R"("scaleFactor": 2)", {1000, 600}, {500, 300}},
+      {R"("mode": "ScreenSize")", {2560, 720}, {2560, 720}},
+      {R"("mode": "ScreenSize", "fit": "Shrink")", {2560, 720}, {1280, 360}},
+      {R"("mode": "ScreenSize", "fit": "Match", "match": 0.5)", {5120, 720}, {2560, 360}},
+      {R"("mode": "ScreenSize")", {360, 640}, {720, 1280}}};
+  for (const auto& [fields, pixels, units] : cases) {
+    app.Restart();
+    app.Load("[" + Child(R"("Canvas": {}, "CanvasScaler": {)" + fields + "}") + "]");
+    Slot<Screen>().SetSize(pixels);
+    app.Step();
+    EXPECT_LT(glm::distance(app.Find<Rectangle>("Child")->Size(), units), 0.01f) << fields;
+  }
+}
+
 }  // namespace
 }  // namespace veltora

@@ -2,6 +2,7 @@
 
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/canvas/masks.h"
+#include "engine/ui/graphics/image.h"
 
 namespace veltora {
 namespace {
@@ -11,6 +12,7 @@ struct Inherited {
   std::optional<Rect> clip;
   GroupEffect groups;
   int maskDepth = 0;
+  std::optional<RoundedClip> rounding;
 };
 
 /// For the final classes: far quicker than a cast, and this runs for every component in every frame.
@@ -25,6 +27,15 @@ Mat4 LocalMatrix(const SceneObject& object) {
 
 Mat4 MatrixBelow(const SceneObject& root, const SceneObject& object) {
   return &object == &root ? Mat4() : MatrixBelow(root, *object.ParentOrNull()) * LocalMatrix(object);
+}
+
+std::optional<RoundedClip> RoundingOf(Graphic& shape, const Mat4& toRoot) {
+  const auto* image = Exactly<RoundedImage>(shape);
+  const float scale = toRoot[0].x;
+  if (!image || image->GetSprite() || scale <= 0 || Vec2(toRoot[0]) != Vec2(scale, 0) ||
+      Vec2(toRoot[1]) != Vec2(0, scale))
+    return {};
+  return RoundedClip{BoxAfter(toRoot, image->GetRectangle().LocalRect()), image->Radii() * scale};
 }
 
 void Collect(const Canvas& canvas, const SceneObject& object, Inherited state, std::vector<PlacedGraphic>& contents) {
@@ -42,14 +53,16 @@ void Collect(const Canvas& canvas, const SceneObject& object, Inherited state, s
   }
 
   using Role = PlacedGraphic::Role;
-  const auto place = [&, clip = state.clip](Role role) {
+  const auto place = [&, clip = state.clip](Role role, const std::optional<RoundedClip>& rounding) {
     contents.push_back({graphic, state.toRoot, clip, state.groups.opacity, state.groups.blocksRaycasts,
-                        mask && !mask->showGraphic, role, state.maskDepth});
+                        mask && !mask->showGraphic, role, state.maskDepth, rounding});
   };
   const bool isShaped = mask && graphic;
-  if (graphic) place(Role::Draw);
+  const std::optional<RoundedClip> ownRounding = isShaped ? RoundingOf(*graphic, state.toRoot) : std::nullopt;
+  if (graphic) place(Role::Draw, state.rounding);
   if (isShaped) {
-    place(Role::BeginMask);
+    place(Role::BeginMask, ownRounding);
+    if (ownRounding) state.rounding = ownRounding;
     ++state.maskDepth;
   }
   if (const Rectangle* rectangle = clips || mask ? Rectangle::Of(object) : nullptr) {
@@ -59,9 +72,11 @@ void Collect(const Canvas& canvas, const SceneObject& object, Inherited state, s
   for (int i = 0; i < object.ChildCount(); ++i) {
     const SceneObject& child = object.Child(i);
     if (!child.IsActiveSelf()) continue;
-    Collect(canvas, child, {state.toRoot * LocalMatrix(child), state.clip, state.groups, state.maskDepth}, contents);
+    Inherited below = state;
+    below.toRoot *= LocalMatrix(child);
+    Collect(canvas, child, below, contents);
   }
-  if (isShaped) place(Role::EndMask);
+  if (isShaped) place(Role::EndMask, ownRounding);
 }
 
 }  // namespace

@@ -5,6 +5,14 @@
 
 namespace veltora {
 
+/// The outline of a mask made of an upright rounded image. Unlike other shapes it cuts with smooth corners.
+struct RoundedClip {
+  Rect box;
+  Vec4 radii;
+
+  bool operator==(const RoundedClip&) const = default;
+};
+
 /// One graphic as its canvas shows it. Lengths are in the space of the root canvas.
 struct PlacedGraphic {
   enum class Role { Draw, BeginMask, EndMask };
@@ -17,6 +25,7 @@ struct PlacedGraphic {
   bool isHidden;  ///< It only shapes a mask.
   Role role;
   int maskDepth;
+  std::optional<RoundedClip> rounding;  ///< Of the nearest such mask above it; for a mask's own roles, of that mask.
 
   bool operator==(const PlacedGraphic&) const = default;
 };

@@ -4,6 +4,7 @@
 #include "engine/render/drawing/painter.h"
 #include "engine/ui/drawing/interface.glsl.h"
 #include "engine/ui/drawing/interface_work.h"
+#include "engine/ui/graphics/image.h"
 #include "engine/ui/layout/layout.h"
 #include "engine/ui/text/glyph_atlas.h"
 #include "engine/ui/text/label.h"
@@ -81,77 +82,130 @@ void DrawOverlays(Painter& painter) {
 void CanvasBatches::Update(Canvas& canvas) {
   const float pixelsPerUnit = canvas.ActualMode() == Canvas::Mode::World ? 0 : canvas.ScaleFactor();
   const Rect rootRect = canvas.Root().GetRectangle().LocalRect();
+  const bool isRefitted = pixelsPerUnit != pixelsPerUnit_ || rootRect != rootRect_;
+  if (isRefitted) items_.clear();
+  if (pixelsPerUnit != pixelsPerUnit_ && pixelsPerUnit_ > 0) {
+    // Meshes put up with small changes of scale, but text is crisp only when made for the exact one.
+    for (const Ref<LabelBase>& label : canvas.Owner().GetAllInChildren<LabelBase>(Search::WithInactive))
+      label->MarkMeshDirty();
+  }
+  pixelsPerUnit_ = pixelsPerUnit;
+  rootRect_ = rootRect;
+  std::vector<Item> items = VisibleItems(canvas);
+  if (items == items_ && !isRefitted) return;
+
+  ++Slot<InterfaceWork>().canvasesBatched;
+  pieces_ = PiecesFor(items);
+  items_ = std::move(items);
+  const std::vector<Batch> before = std::exchange(batches_, {});
+  for (std::size_t i = 0; i < items_.size(); ++i) AddToBatch(items_[i].look, pieces_[i]);
+  for (Batch& batch : batches_) {
+    const auto same = std::ranges::find(before, batch.pieces, &Batch::pieces);
+    if (same == before.end()) {
+      Finish(batch);
+    } else {
+      batch = *same;
+    }
+  }
+  UploadNewGlyphs();
+}
+
+std::vector<CanvasBatches::Item> CanvasBatches::VisibleItems(Canvas& canvas) const {
+  const float density = pixelsPerUnit_ > 0 ? pixelsPerUnit_ : kWorldCanvasDensity;
   std::vector<Item> items;
+  items.reserve(items_.size());
   for (const PlacedGraphic& placed : ContentsOf(canvas)) {
     Graphic& graphic = *placed.graphic;
     const Color tint = graphic.Tint().WithAlpha(graphic.Tint().a * placed.opacity);
     if (placed.role == Role::Draw && (placed.isHidden || tint.a <= 0 || graphic.GetColor().a <= 0)) continue;
-    const float scale = glm::length(Vec3(placed.toRoot[1])) * (pixelsPerUnit > 0 ? pixelsPerUnit : kWorldCanvasDensity);
+    const float scale = glm::length(Vec3(placed.toRoot[1])) * density;
     const GraphicMesh& mesh = graphic.CurrentMesh(1 / Clamp(scale, 0.05f, 50));
-    const Look look{graphic.MainTexture(), graphic.material, graphic.IsText(), placed.role, placed.maskDepth};
+    const Look look{graphic.MainTexture(), graphic.material, graphic.IsText(),
+                    placed.role,           placed.maskDepth, placed.rounding};
     items.push_back({placed, look, placed.role == Role::Draw ? tint : kWhite, graphic.MeshRevision(), &mesh});
   }
-  if (items == items_ && pixelsPerUnit == pixelsPerUnit_ && rootRect == rootRect_) return;
-
-  ++Slot<InterfaceWork>().canvasesBatched;
-  items_ = std::move(items);
-  pixelsPerUnit_ = pixelsPerUnit;
-  rootRect_ = rootRect;
-  batches_.clear();
-  for (const Item& item : items_) {
-    const GraphicMesh mesh = Place(item);
-    if (!mesh.indices.empty()) BatchFor(item.look, mesh.Extent()).merged.Append(mesh);
-  }
-  for (Batch& batch : batches_) Finish(batch);
-  UploadNewGlyphs();
+  return items;
 }
 
-GraphicMesh CanvasBatches::Place(const Item& item) const {
-  Mat4 toRoot = item.placed.toRoot;
-  if (item.placed.clip && !BoxAfter(toRoot, item.mesh->Extent()).Overlaps(*item.placed.clip)) return {};
-  if (item.look.isText && pixelsPerUnit_ > 0) {
-    // Baselines lie whole pixels from the label's origin, so they are crisp when that is on a pixel.
-    toRoot[3].y = rootRect_.y + Round((toRoot[3].y - rootRect_.y) * pixelsPerUnit_) / pixelsPerUnit_;
+CanvasBatches::Pieces CanvasBatches::PiecesFor(const std::vector<Item>& items) const {
+  std::unordered_map<std::uint64_t, std::size_t> oldPlaces;
+  for (std::size_t i = 0; i < items_.size(); ++i) oldPlaces.emplace(items_[i].meshRevision, i);
+  Pieces pieces;
+  for (const Item& item : items) {
+    const auto old = oldPlaces.find(item.meshRevision);
+    pieces.push_back(old != oldPlaces.end() && items_[old->second] == item ? pieces_[old->second] : Place(item));
   }
+  return pieces;
+}
+
+Vec2 CanvasBatches::OnPixels(Vec2 point) const {
+  if (pixelsPerUnit_ <= 0) return point;
+  // Not to the even neighbour: equal rectangles must keep equal sizes wherever they are.
+  return rootRect_.Min() + glm::floor((point - rootRect_.Min()) * pixelsPerUnit_ + 0.501f) / pixelsPerUnit_;
+}
+
+Mat4 CanvasBatches::OnPixels(const Item& item) const {
+  Mat4 toRoot = item.placed.toRoot;
+  if (pixelsPerUnit_ <= 0 || Mat3(toRoot) != Mat3()) return toRoot;
+  const Vec2 origin(toRoot[3]);
+  // Baselines lie whole pixels from the label's origin, so they are crisp when that is on a pixel.
+  if (item.look.isText) toRoot[3].y = OnPixels(origin).y;
+  const Rect rect = item.placed.graphic->GetRectangle().LocalRect();
+  if (!dynamic_cast<Image*>(item.placed.graphic) || rect.width <= 0 || rect.height <= 0) return toRoot;
+  const Vec2 low = OnPixels(origin + rect.Min());
+  const Vec2 stretch = glm::max(OnPixels(origin + rect.Max()) - low, 1 / pixelsPerUnit_) / rect.Size();
+  return Compose({low - rect.Min() * stretch, toRoot[3].z}, {}, {stretch, 1});
+}
+
+std::shared_ptr<const CanvasBatches::Piece> CanvasBatches::Place(const Item& item) const {
+  const Mat4 toRoot = OnPixels(item);
+  const std::optional<Rect>& clip = item.placed.clip;
+  if (clip && !BoxAfter(toRoot, item.mesh->Extent()).Overlaps(*clip)) return std::make_shared<Piece>();
   GraphicMesh mesh = *item.mesh;
   for (GraphicVertex& vertex : mesh.vertices) {
     vertex.position = TransformPoint(toRoot, vertex.position);
     vertex.color = item.look.role == Role::Draw ? vertex.color * item.tint : kWhite;
   }
-  if (item.placed.clip) ClipTo(mesh, *item.placed.clip);
-  return mesh;
+  if (clip) ClipTo(mesh, *clip);
+  const Rect extent = mesh.Extent();
+  return std::make_shared<Piece>(std::move(mesh), extent);
 }
 
-CanvasBatches::Batch& CanvasBatches::BatchFor(const Look& look, Rect box) {
+void CanvasBatches::AddToBatch(const Look& look, const std::shared_ptr<const Piece>& piece) {
+  if (piece->mesh.indices.empty()) return;
   // A graphic may be drawn earlier than its turn as long as it overlaps nothing that it passes.
+  const Rect box = piece->extent;
+  const auto overlaps = [&](const auto& other) { return box.Overlaps(other->extent); };
   int passed = 0;
   for (auto batch = batches_.rbegin(); batch != batches_.rend() && look.role == Role::Draw; ++batch) {
     if (batch->look == look) {
-      batch->boxes.push_back(box);
+      batch->pieces.push_back(piece);
       batch->extent =
           Rect::FromCorners(glm::min(box.Min(), batch->extent.Min()), glm::max(box.Max(), batch->extent.Max()));
-      return *batch;
+      return;
     }
-    const auto overlaps = [&](const Rect& other) { return box.Overlaps(other); };
     if (batch->look.role != Role::Draw || ++passed > kMostBatchesPassed) break;
-    if (overlaps(batch->extent) && std::any_of(batch->boxes.rbegin(), batch->boxes.rend(), overlaps)) break;
+    if (overlaps(batch) && std::any_of(batch->pieces.rbegin(), batch->pieces.rend(), overlaps)) break;
   }
-  return batches_.emplace_back(Batch{.look = look, .boxes = {box}, .extent = box});
+  batches_.push_back({.look = look, .pieces = {piece}, .extent = box});
 }
 
-void CanvasBatches::Finish(Batch& batch) {
+void CanvasBatches::Finish(Batch& batch) const {
+  ++Slot<InterfaceWork>().batchesMerged;
   MeshData data;
+  auto& indices = data.subMeshes.emplace_back();
   bool hasEdges = false;
-  for (const GraphicVertex& vertex : batch.merged.vertices) {
-    data.positions.push_back(vertex.position);
-    data.normals.push_back(vertex.edges);
-    data.uv.push_back(vertex.uv);
-    data.colors.push_back(vertex.color);
-    hasEdges |= vertex.edges != Vec3(GraphicVertex::kInside);
+  for (const auto& piece : batch.pieces) {
+    for (const int index : piece->mesh.indices) indices.push_back(data.positions.size() + index);
+    for (const GraphicVertex& vertex : piece->mesh.vertices) {
+      data.positions.push_back(vertex.position);
+      data.normals.push_back(vertex.edges);
+      data.uv.push_back(vertex.uv);
+      data.colors.push_back(vertex.color);
+      hasEdges |= vertex.edges != Vec3(GraphicVertex::kInside);
+    }
   }
-  data.subMeshes.emplace_back(batch.merged.indices.begin(), batch.merged.indices.end());
   batch.mesh = MakeAsset<Mesh>(std::move(data));
-  batch.merged = {};
 
   const Look& look = batch.look;
   batch.material = MakeAsset<Material>(kShaderName);
@@ -162,6 +216,14 @@ void CanvasBatches::Finish(Batch& batch) {
   material.SetKeyword("SHAPES_MASK", look.role != Role::Draw);
   material.SetFloat("_ColorWrite", look.role == Role::Draw);
   material.SetFloat("_StencilWrite", look.role == Role::BeginMask ? 2 : look.role == Role::EndMask ? 3 : 0);
+  if (look.rounding) RoundOff(material, *look.rounding);
+}
+
+void CanvasBatches::RoundOff(Material& material, const RoundedClip& clip) const {
+  const Rect box = Rect::FromCorners(OnPixels(clip.box.Min()), OnPixels(clip.box.Max()));
+  material.SetKeyword("ROUNDED", true);
+  material.SetVector("_Box", {box.Center(), box.Size() / 2.0f});
+  material.SetVector("_Radii", glm::min(clip.radii, std::min(box.width, box.height) / 2));
 }
 
 void CanvasBatches::Draw(Painter& painter, const Mat4& rootToWorld, bool testsDepth) const {

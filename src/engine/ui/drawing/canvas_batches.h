@@ -7,7 +7,8 @@ namespace veltora {
 
 class Painter;
 
-/// The graphics of one canvas merged into as few meshes as their order allows. They are kept until something changes.
+/// The graphics of one canvas merged into as few meshes as their order allows. A mesh is kept until one of its
+/// graphics changes.
 class CanvasBatches {
  public:
   void Update(Canvas& canvas);
@@ -21,9 +22,11 @@ class CanvasBatches {
     bool isText;
     PlacedGraphic::Role role;
     int maskDepth;
+    std::optional<RoundedClip> rounding;
 
     bool operator==(const Look&) const = default;
   };
+  /// All that decides how a graphic appears.
   struct Item {
     PlacedGraphic placed;
     Look look;
@@ -33,20 +36,32 @@ class CanvasBatches {
 
     bool operator==(const Item&) const = default;
   };
+  /// An item's mesh in the root canvas's space, tinted and clipped.
+  struct Piece {
+    GraphicMesh mesh;
+    Rect extent;
+  };
+  using Pieces = std::vector<std::shared_ptr<const Piece>>;
   struct Batch {
     Look look;
-    GraphicMesh merged;
-    std::vector<Rect> boxes;
+    Pieces pieces;
     Rect extent;
     Ref<Mesh> mesh;
     Ref<Material> material;
   };
 
-  GraphicMesh Place(const Item& item) const;
-  Batch& BatchFor(const Look& look, Rect box);
-  static void Finish(Batch& batch);
+  std::vector<Item> VisibleItems(Canvas& canvas) const;
+  /// Takes over the pieces of the items that have not changed.
+  Pieces PiecesFor(const std::vector<Item>& items) const;
+  Vec2 OnPixels(Vec2 point) const;
+  Mat4 OnPixels(const Item& item) const;
+  std::shared_ptr<const Piece> Place(const Item& item) const;
+  void AddToBatch(const Look& look, const std::shared_ptr<const Piece>& piece);
+  void Finish(Batch& batch) const;
+  void RoundOff(Material& material, const RoundedClip& clip) const;
 
   std::vector<Item> items_;
+  Pieces pieces_;  ///< One for each item.
   std::vector<Batch> batches_;
   Rect rootRect_;
   float pixelsPerUnit_ = 0;  ///< 0 where the canvas is not aligned with the screen's pixels.

@@ -2,6 +2,9 @@
 VARYING vec2 vUv;
 VARYING vec4 vColor;
 VARYING vec3 vEdges;
+#ifdef ROUNDED
+VARYING vec2 vPosition;
+#endif
 
 #ifdef VERTEX
 void main() {
@@ -9,9 +12,26 @@ void main() {
   vUv = aUv;
   vColor = aColor;
   vEdges = aNormal;
+#ifdef ROUNDED
+  vPosition = aPosition.xy;
+#endif
 }
 #else
 uniform sampler2D _MainTex;
+
+#ifdef ROUNDED
+uniform vec4 _Box;    // Centre and half size of the mask.
+uniform vec4 _Radii;  // Clockwise from the upper left.
+
+float InsideMask() {
+  vec2 point = vPosition - _Box.xy;
+  vec2 pair = point.y > 0.0 ? _Radii.xy : _Radii.wz;
+  float radius = max(point.x > 0.0 ? pair.y : pair.x, 0.0);
+  vec2 beyond = abs(point) - _Box.zw + radius;
+  float outside = length(max(beyond, 0.0)) + min(max(beyond.x, beyond.y), 0.0) - radius;
+  return clamp(0.5 - outside / max(length(dFdx(vPosition)), 1e-6), 0.0, 1.0);
+}
+#endif
 
 void main() {
   vec4 color = vColor;
@@ -29,8 +49,13 @@ void main() {
   color.a *= inside.x * inside.y * inside.z;
 #endif
 #endif
-#ifdef SHAPES_MASK
+#if defined(SHAPES_MASK) && defined(ROUNDED)
+  // The pixels on the outline stay in the mask; what is drawn through it fades there.
+  if (color.a < 0.01) discard;
+#elif defined(SHAPES_MASK)
   if (color.a < 0.5) discard;
+#elif defined(ROUNDED)
+  color.a *= InsideMask();
 #endif
   fragColor = color;
 }

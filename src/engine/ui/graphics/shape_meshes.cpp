@@ -1,5 +1,7 @@
 #include "engine/ui/graphics/shape_meshes.h"
 
+#include "engine/ui/graphics/triangulation.h"
+
 namespace veltora {
 namespace {
 
@@ -22,7 +24,7 @@ class RingBuilder {
       : mesh_(mesh), box_(box), deepest_(std::min(box.rect.width, box.rect.height) / 2) {
     for (int corner = 0; corner < 4; ++corner) {
       // The fading makes a corner rounder; without this its inner rings would show a crease.
-      radii_[corner] = std::max({0.0f, box.radii[corner], std::min(box.softness, deepest_)});
+      radii_[corner] = std::min(std::max({0.0f, box.radii[corner], box.softness}), deepest_);
       segments_[corner] = QuarterSegments(radii_[corner], box.softness > 0 ? pixel * 4 : pixel);
       count_ += segments_[corner] + 1;
     }
@@ -130,6 +132,27 @@ void AddRoundedBox(GraphicMesh& mesh, const RoundedBox& box, float pixel) {
     if (isBand) return rings.AddRing(box.thickness + pixel);
   }
   rings.FillInside();
+}
+
+void AddPolygon(GraphicMesh& mesh, std::span<const Vec2> points, Color color, float pixel) {
+  std::vector<Vec2> outline;
+  std::ranges::copy_if(points, std::back_inserter(outline), [](Vec2 point) { return IsFinite(Vec3(point, 0)); });
+  const std::vector<int> triangles = Triangulate(outline);
+  if (triangles.empty()) return;
+  const int first = mesh.vertices.size(), count = outline.size();
+  float area = 0;
+  for (int i = 0; i < count; ++i) {
+    mesh.AddVertex({Vec3(outline[i], 0), color});
+    area += glm::dot(LeftOf(outline[i]), outline[(i + 1) % count]);
+  }
+  for (const int index : triangles) mesh.indices.push_back(first + index);
+  for (int from = 0; from < count; ++from) {
+    const int to = (from + 1) % count;
+    const Vec2 outward = LeftOf(Normalized(outline[to] - outline[from])) * -Sign(area) * pixel;
+    const int rim = mesh.AddVertex({Vec3(outline[to] + outward, 0), color.WithAlpha(0)});
+    mesh.AddVertex({Vec3(outline[from] + outward, 0), color.WithAlpha(0)});
+    mesh.AddQuad(first + from, first + to, rim, rim + 1);
+  }
 }
 
 void AddStroke(GraphicMesh& mesh, std::span<const Vec2> points, float thickness, Color color, float pixel) {

@@ -15,6 +15,9 @@ struct RoundedBox {
 
 void AddRoundedBox(GraphicMesh& mesh, const RoundedBox& box, float pixel);
 
+/// The inside of an outline of either winding, fading out over the pixel beyond it.
+void AddPolygon(GraphicMesh& mesh, std::span<const Vec2> points, Color color, float pixel);
+
 /// A line through the points, with round ends.
 void AddStroke(GraphicMesh& mesh, std::span<const Vec2> points, float thickness, Color color, float pixel);
 

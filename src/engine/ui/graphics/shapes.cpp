@@ -2,7 +2,6 @@
 
 #include "engine/core/type_builder.h"
 #include "engine/ui/graphics/shape_meshes.h"
-#include "engine/ui/graphics/triangulation.h"
 
 namespace veltora {
 
@@ -38,9 +37,6 @@ void Polyline::Describe(TypeBuilder<Polyline>& type) {
 
 void Polyline::BuildMesh(GraphicMesh& mesh) { AddStroke(mesh, Points(), thickness_, color_, Pixel()); }
 
-void Polygon::BuildMesh(GraphicMesh& mesh) {
-  for (const Vec2& point : Points()) mesh.AddVertex({{point, 0}, color_});
-  mesh.indices = Triangulate(Points());
-}
+void Polygon::BuildMesh(GraphicMesh& mesh) { AddPolygon(mesh, Points(), color_, Pixel()); }
 
 }  // namespace veltora
