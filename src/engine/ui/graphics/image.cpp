@@ -50,6 +50,11 @@ void Image::Describe(TypeBuilder<Image>& type) {
   type.Shorthand("sprite");
 }
 
+void Image::OnFieldsChanged() {
+  MarkMeshDirty();
+  if (IsActiveAndEnabled()) MarkSizesDirty(Owner());
+}
+
 void Image::SetSprite(Ref<Sprite> sprite) {
   if (Change(sprite_, sprite)) MarkSizesDirty(Owner());
 }

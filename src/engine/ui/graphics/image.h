@@ -46,6 +46,9 @@ class Image : public Graphic, public LayoutSource {
   virtual void BuildShape(GraphicMesh& mesh, Rect rect);
 
  private:
+  void OnEnabled() override { MarkSizesDirty(Owner()); }
+  void OnDisabled() override { MarkSizesDirty(Owner()); }
+  void OnFieldsChanged() override;
   void CutToFill(GraphicMesh& mesh, Rect rect) const;
 
   Ref<Sprite> sprite_;
