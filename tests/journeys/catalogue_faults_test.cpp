@@ -123,6 +123,32 @@ TEST_F(CatalogueJourney, AFailedDownloadOrUpdateChangesNothingAndCanBeRetried) {
   EXPECT_THAT(ReadFile(SavedList()), HasSubstr(R"(version="2")"));
 }
 
+TEST_F(CatalogueJourney, ADownloadThatCannotBeRecordedFailsAndCanBeRetried) {
+  Publish(1);
+  Arrive();
+  RemoveFile(SavedList());
+  CreateFolder(SavedList());
+  const auto downloader = VeltorProductApplicationBehaviour::Instance()->UpdateVeltorProduct(kDriveUnit);
+  Dismiss("The download failed");
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("cannot be saved"));
+  EXPECT_TRUE(downloader->HasError());
+  EXPECT_FALSE(IsInstalled());
+  EXPECT_TRUE(Catalogue().savedProductList.empty());
+
+  std::filesystem::remove(SavedList());
+  Fetch("Download");
+  EXPECT_TRUE(IsInstalled());
+  EXPECT_THAT(ReadFile(SavedList()), HasSubstr("drive_unit.bundle"));
+}
+
+TEST_F(CatalogueJourney, SigningOutLeavesNoPasswordInThePanelButKeepsTheSavedLogin) {
+  Arrive();
+  Click("SignOut");
+  Click("Sign in");
+  Dismiss("Enter your user name and your password");
+  ArriveAgain();
+}
+
 TEST_F(CatalogueJourney, ProgressStopsAtOneAndAnAbandonedDownloadLeavesNothingBehind) {
   publisher.Handle("/ID_0007//drive_unit.bundle", [](const ReceivedRequest& request) {
     return ServerAnswer{.body = std::string(request.method == "HEAD" ? 10 : 100'000, 'x')};

@@ -70,6 +70,18 @@ TEST_F(SceneLoading, ALoadedSceneComesAgainOnlyByReloadingAndBackEndsAtTheFirst)
   EXPECT_EQ(Travel(), "home ");
 }
 
+TEST_F(SceneLoading, AHookCanAskForAReloadByNameOrIndex) {
+  EventHook<std::string, bool, bool> byName;
+  byName.calls.push_back({.target = &Loader(), .operation = "LoadSceneFromNameAndPushHistory"});
+  byName.Raise("home", false, true);
+  EXPECT_EQ(Travel(), "home ");
+
+  EventHook<int, bool, bool> byIndex;
+  byIndex.calls.push_back({.target = &Loader(), .operation = "LoadSceneFromIdAndPushHistory"});
+  byIndex.Raise(0, false, true);
+  EXPECT_EQ(Travel(), "home ");
+}
+
 TEST_F(SceneLoading, TheChosenQualitySurvivesARestart) {
   SceneQualitySettingsHandler::SetCurrentDesiredQuality(1);
   app.Restart();

@@ -47,11 +47,15 @@ class VeltorProductApplicationBehaviour final : public SingletonTemplate<VeltorP
   void CleanSavedProductList();
   void CleanCacheForCategoryOrProduct();
   void CleanCacheForCategoryOrProduct(int id);
+  void CleanCacheForCategoryOrProduct(const VeltorProductDataCategory& item) {
+    CleanCacheForCategoryOrProduct(item.id);
+  }
 
   // Installing.
   /// Installs or updates. Gives the product's running download when it has one.
   std::shared_ptr<VeltorProductDownloader> UpdateVeltorProduct(int id);
   bool IsUpdating(int id) const { return FindDownloader(id) != nullptr; }
+  /// A download that cannot be recorded in the saved list has failed.
   void OnProductDlFinished(VeltorProductDownloader& downloader, bool success);
   /// The product stays listed, as missing. A category is ignored.
   void DeleteVeltorProduct(const CatalogueItem& item);
@@ -80,7 +84,9 @@ class VeltorProductApplicationBehaviour final : public SingletonTemplate<VeltorP
   void MeasureDownload(const CatalogueProduct& product);
 
   std::shared_ptr<VeltorProductDownloader> FindDownloader(int id) const;
-  void RecordInstalled(const CatalogueProduct& listed);
+  /// On failure the saved list stays as it was, and the downloader gets the error.
+  bool SaveAsInstalled(const CatalogueProduct& listed, VeltorProductDownloader& downloader);
+  void MarkInstalled(const CatalogueProduct& listed);
   Routine PrepareFiles(CatalogueProduct product, bool& complete);
 
   VeltorProductApplication mApplicationXml_;

@@ -31,6 +31,7 @@ float VeltorProductDownloader::Progress() const {
 }
 
 void VeltorProductDownloader::AddErrorMessage(int code, std::string message) {
+  hasError_ = true;
   const bool isKnown = std::ranges::any_of(errorDict_, [code](const auto& error) { return error.first == code; });
   if (!isKnown) errorDict_.emplace_back(code, std::move(message));
 }

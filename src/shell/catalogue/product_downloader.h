@@ -23,7 +23,7 @@ class VeltorProductDownloader : public std::enable_shared_from_this<VeltorProduc
   static int CurrentDownloadNumber();
   static bool HasDownloadInProgress() { return CurrentDownloadNumber() != 0; }
 
-  /// Only the first message of each code is kept.
+  /// Marks the download as failed. Only the first message of each code is kept.
   void AddErrorMessage(int code, std::string message);
   /// "404 - Not Found", a line for each code.
   std::string CompileErrors() const;

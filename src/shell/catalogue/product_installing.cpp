@@ -37,22 +37,36 @@ void VeltorProductApplicationBehaviour::OnProductDlFinished(VeltorProductDownloa
     RefreshItem(id);
   });
   const CatalogueProduct product = Catalogue().FindProduct(downloader.ID());
+  if (success && product) success = SaveAsInstalled(product, downloader);
   if (!success) {
     ReportFailure(product, downloader);
   } else if (product) {
-    RecordInstalled(product);
+    MarkInstalled(product);
   }
 }
 
-void VeltorProductApplicationBehaviour::RecordInstalled(const CatalogueProduct& listed) {
+bool VeltorProductApplicationBehaviour::SaveAsInstalled(const CatalogueProduct& listed,
+                                                        VeltorProductDownloader& downloader) {
+  std::vector<CatalogueProduct> before = Catalogue().savedProductList;
+  Catalogue().ForgetSavedProduct(listed->id);
+  Catalogue().savedProductList.push_back(listed->HasPendingUpdate() ? listed->updateProductVersion : listed);
+  try {
+    WriteSavedProductList();
+    return true;
+  } catch (const Error& error) {
+    LogError("The product list cannot be saved: {}", error.what());
+    Catalogue().savedProductList = std::move(before);
+    downloader.AddErrorMessage(-1, error.what());
+    return false;
+  }
+}
+
+void VeltorProductApplicationBehaviour::MarkInstalled(const CatalogueProduct& listed) {
   const CatalogueProduct product = Catalogue().AdoptUpdate(listed);
   product->updateAvailable = false;
   product->downloadRequired = false;
   product->updateProductVersion = nullptr;
-  Catalogue().ForgetSavedProduct(product->id);
-  Catalogue().savedProductList.push_back(product);
-  WriteSavedProductList();
-  CleanCacheForCategoryOrProduct(product->id);
+  CleanCacheForCategoryOrProduct(*product);
 }
 
 void VeltorProductApplicationBehaviour::DeleteVeltorProduct(const CatalogueItem& item) {

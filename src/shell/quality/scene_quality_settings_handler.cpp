@@ -35,8 +35,10 @@ void SceneQualitySettingsHandler::Describe(TypeBuilder<SceneQualitySettingsHandl
   type.Fields(FIELD(changeQualitySceneName), FIELD(handlerData), FIELD(loader));
   type.Properties(PROPERTY(CurrentDesiredQuality), PROPERTY(CurrentLoadedQuality));
   type.Operations(OPERATION(ChangeQualityAndLoadScene), OPERATION(DelaySceneLoad), OPERATION(LoadScene),
-                  OPERATION(ResetPlayerPref), OPERATION(Process));
+                  OPERATION(ResetPlayerPref), OPERATION(Init), OPERATION(Process));
 }
+
+void SceneQualitySettingsHandler::Init() { Slot<QualityChoice>(); }
 
 int SceneQualitySettingsHandler::CurrentDesiredQuality() { return Slot<QualityChoice>().desired; }
 

@@ -34,6 +34,8 @@ class SceneQualitySettingsHandler final : public Component {
   Ref<SceneQualitySettingsHandlerData> handlerData;
   Ref<SceneLoader> loader;  ///< It must not force the intermediate scene.
 
+  /// Notes the level at start and restores the user's choice. Only the first call of a run does anything.
+  static void Init();
   /// Kept across runs. A new value takes effect at the next change of scene.
   static int CurrentDesiredQuality();
   static void SetCurrentDesiredQuality(int level);
@@ -57,7 +59,7 @@ class SceneQualitySettingsHandler final : public Component {
   static void Describe(TypeBuilder<SceneQualitySettingsHandler>& type);
 
  private:
-  void OnCreated() override { CurrentDesiredQuality(); }
+  void OnCreated() override { Init(); }
   void OnEnabled() override;
   void OnEnableDelayed();
 };

@@ -29,8 +29,10 @@ void SceneLoader::Describe(TypeBuilder<SceneLoader>& type) {
                   OPERATION(LoadSceneFromNameWithoutHistory),
                   OVERLOAD(LoadSceneFromNameAndPushHistory, const std::string&, bool), OPERATION(LoadSceneFromId),
                   OPERATION(LoadSceneFromIdWithoutHistory), OVERLOAD(LoadSceneFromIdAndPushHistory, int, bool),
-                  OPERATION(LoadPreviousScene), OPERATION(ReloadCurrentScene), OPERATION(PushSceneHistory),
-                  OPERATION(VeltoraSceneManagementLoad), OPERATION(VeltoraSceneManagementUnloadCurrent));
+                  OVERLOAD(LoadSceneFromNameAndPushHistory, const std::string&, bool, bool),
+                  OVERLOAD(LoadSceneFromIdAndPushHistory, int, bool, bool), OPERATION(LoadPreviousScene),
+                  OPERATION(ReloadCurrentScene), OPERATION(PushSceneHistory), OPERATION(VeltoraSceneManagementLoad),
+                  OPERATION(VeltoraSceneManagementUnloadCurrent));
 }
 
 void SceneLoader::LoadSceneFromNameAndPushHistory(const std::string& name, bool pushHistory) {
