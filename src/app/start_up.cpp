@@ -6,6 +6,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/input/registration.h"
 #include "engine/net/registration.h"
+#include "engine/playback/registration.h"
 #include "engine/render/registration.h"
 #include "engine/scene/registration.h"
 #include "engine/ui/registration.h"
@@ -28,6 +29,7 @@ void StartUp() {
   RegisterInput(types);
   RegisterUi(types);
   RegisterAnimation(types);
+  RegisterPlayback(types);
   RegisterKit(types);
   RegisterData(types);
   RegisterWidgets(types);

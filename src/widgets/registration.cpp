@@ -15,13 +15,14 @@
 #include "widgets/notifications/info_overlay.h"
 #include "widgets/scale/scale_factor.h"
 #include "widgets/tweens/material_tweens.h"
+#include "widgets/tweens/tween_audio_source.h"
 #include "widgets/tweens/ui_alpha_fade.h"
 
 namespace veltora {
 
 void RegisterWidgets(TypeRegistry& types) {
   types.Add<ScrollGallery, ScrollGalleryItem, GridItemSize, QelnGalleryBehaviour, QelnDocumentBehaviour>();
-  types.Add<UiAlphaFade, TweenMaterialColor, TweenMaterialValue, TweenMaterialColorMulti>();
+  types.Add<UiAlphaFade, TweenAudioSource, TweenMaterialColor, TweenMaterialValue, TweenMaterialColorMulti>();
   types.Add<InfoDialogSingleton, InfoDialogButton, InfoDialogMessage>();
   types.Add<InfoNotificationSingleton, InfoNotifItem, InfoOverlay>();
   types.Add<LoadingPanelManager, UiListAdapter>();

@@ -6,6 +6,7 @@
 #include "support/test_app.h"
 #include "widgets/notifications/info_overlay.h"
 #include "widgets/tweens/material_tweens.h"
+#include "widgets/tweens/tween_audio_source.h"
 #include "widgets/tweens/ui_alpha_fade.h"
 
 namespace veltora {
@@ -26,6 +27,21 @@ TEST(Fade, GoesOnFromThePresentOpacityAndDropsTheActionItReplaces) {
   app.StepSeconds(0.35);
   EXPECT_EQ(app.Find<CanvasGroup>("Panel")->Alpha(), 1);
   EXPECT_EQ(ran, "second");
+}
+
+TEST(AudioTween, GoesOnFromThePresentVolumeAndReportsAMissingSource) {
+  TestApp app;
+  app.Load(R"([{"name": "Music", "components": {"AudioSource": {"volume": 0.6}}}, {"name": "Bare"}])");
+  const Ref<AudioSource> music = app.Find<AudioSource>("Music");
+  TweenAudioSource::TweewAudio(app.Find("Music"), 1, 0.2f, 2);
+  app.StepSeconds(0.5);
+  EXPECT_NEAR(music->volume, 0.4, 0.02);
+  app.StepSeconds(0.6);
+  EXPECT_FLOAT_EQ(music->volume, 0.2f);
+
+  TweenAudioSource::TweewAudio(app.Find("Bare"), 0, 1, 0);
+  app.Step();
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("Audio not set"));
 }
 
 TEST(Fade, UsesAGraphicOrAddsAGroupAndNeverEndsInsideTheCall) {

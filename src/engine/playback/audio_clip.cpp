@@ -1,0 +1,56 @@
+#include "engine/playback/audio_clip.h"
+
+#include <SDL.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/log.h"
+#include "engine/core/maths.h"
+
+namespace veltora {
+namespace {
+
+[[noreturn]] void FailToDecode(std::string_view reason) { throw Error("Cannot read the sound: {}", reason); }
+
+std::vector<float> ToFloats(const SDL_AudioSpec& format, const Uint8* data, std::size_t size, Uint8 channels) {
+  SDL_AudioCVT converter;
+  if (SDL_BuildAudioCVT(&converter, format.format, format.channels, format.freq, AUDIO_F32SYS, channels, format.freq) <
+      0)
+    FailToDecode(SDL_GetError());
+  // The conversion works in place, and counts bytes in an int.
+  const std::size_t room = size * converter.len_mult;
+  if (room > INT_MAX) FailToDecode("it is too long");
+  std::vector<float> samples(room / sizeof(float) + 1);
+  std::memcpy(samples.data(), data, size);
+  converter.buf = reinterpret_cast<Uint8*>(samples.data());
+  converter.len = static_cast<int>(size);
+  if (SDL_ConvertAudio(&converter) < 0) FailToDecode(SDL_GetError());
+  samples.resize(converter.len_cvt / sizeof(float));
+  samples.shrink_to_fit();
+  for (float& sample : samples) sample = std::isnan(sample) ? 0 : Clamp(sample, -1, 1);
+  return samples;
+}
+
+}  // namespace
+
+std::shared_ptr<const Sound> DecodeWav(std::string_view bytes) {
+  if (bytes.empty()) FailToDecode("the file is empty");
+  if (bytes.size() > INT_MAX) FailToDecode("it is too long");
+  SDL_AudioSpec format{};
+  Uint8* data = nullptr;
+  Uint32 size = 0;
+  SDL_RWops* file = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!SDL_LoadWAV_RW(file, SDL_TRUE, &format, &data, &size)) FailToDecode(SDL_GetError());
+  const std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owner(data, SDL_FreeWAV);
+  if (format.freq <= 0) FailToDecode("it has no sample rate");
+
+  auto sound = std::make_shared<Sound>();
+  sound->rate = format.freq;
+  sound->stereo = format.channels > 1;
+  if (size > 0) sound->samples = ToFloats(format, data, size, sound->stereo ? 2 : 1);
+  return sound;
+}
+
+}  // namespace veltora

@@ -1,0 +1,16 @@
+#include "engine/playback/registration.h"
+
+#include "engine/content/importers.h"
+#include "engine/core/type_registry.h"
+#include "engine/playback/audio_source.h"
+
+namespace veltora {
+
+void RegisterPlayback(TypeRegistry& types) {
+  Slot<Importers>().Add<AudioClip>({".wav"}, [](ImportSource source) -> FinishImport {
+    return [sound = DecodeWav(source.bytes)] { return ImportedFile{.main = MakeAsset<AudioClip>(sound)}; };
+  });
+  types.Add<AudioClip, AudioSource, AudioListener>();
+}
+
+}  // namespace veltora

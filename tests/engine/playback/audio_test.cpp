@@ -1,0 +1,120 @@
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "engine/playback/audio_source.h"
+#include "support/test_app.h"
+
+namespace veltora {
+namespace {
+
+double Tone(double hertz, double seconds) { return std::sin(2 * std::numbers::pi * hertz * seconds); }
+
+/// One second of 440 Hz at half of full scale: mono, 16 bits, 22,050 frames a second.
+std::string ToneFile() {
+  constexpr int kRate = 22050;
+  const auto number = [](int value, int size) { return std::string(reinterpret_cast<const char*>(&value), size); };
+  std::string file = "RIFF" + number(36 + 2 * kRate, 4) + "WAVEfmt " + number(16, 4) + number(1, 2) + number(1, 2);
+  file += number(kRate, 4) + number(2 * kRate, 4) + number(2, 2) + number(16, 2) + "data" + number(2 * kRate, 4);
+  for (int i = 0; i < kRate; ++i) file += number(RoundToInt(16384 * Tone(440, 1.0 * i / kRate)), 2);
+  return file;
+}
+
+class Audio : public testing::Test {
+ protected:
+  Audio() {
+    app.Write("tone.wav", ToneFile());
+    app.Load(R"([{"name": "Ears", "components": {"AudioListener": {}}},
+                 {"name": "Radio", "components": {"AudioSource": {"clip": "@tone.wav", "playOnEnable": false}}}])");
+    radio = app.Find<AudioSource>("Radio");
+  }
+
+  static void ExpectTone(double hertz, double left, double right) {
+    std::vector<float> mixed(960, 9);
+    Slot<AudioMixer>().Mix(mixed);
+    for (int i = 0; i < 480; ++i) {
+      ASSERT_NEAR(mixed[2 * i], left * Tone(hertz, i / 48000.0), 0.005) << i;
+      ASSERT_NEAR(mixed[2 * i + 1], right * Tone(hertz, i / 48000.0), 0.005) << i;
+    }
+  }
+
+  TestApp app;
+  Ref<AudioSource> radio;
+};
+
+TEST_F(Audio, AToneIsMixedAtItsPitchVolumeAndPlace) {
+  struct Case {
+    float volume, pitch, blend;
+    Vec3 position;
+    double hertz, left, right;
+  };
+  for (const Case& c : {Case{1, 1, 0, {4, 0, 0}, 440, 0.5, 0.5}, Case{0.5f, 2, 0, {}, 880, 0.25, 0.25},
+                        Case{1, 1, 1, {2, 0, 0}, 440, 0, 0.25}, Case{1, 1, 1, {0, 0, 4}, 440, 0.125, 0.125},
+                        Case{1, 1, 0.5f, {-2, 0, 0}, 440, 0.375, 0.25}, Case{1, 1, 1, {}, 440, 0.5, 0.5},
+                        Case{NAN, 1, 0, {}, 440, 0, 0}, Case{1, NAN, 0, {}, 440, 0, 0}}) {
+    radio->volume = c.volume;
+    radio->pitch = c.pitch;
+    radio->spatialBlend = c.blend;
+    radio->Owner().SetPosition(c.position);
+    radio->Play();
+    ExpectTone(c.hertz, c.left, c.right);
+  }
+}
+
+TEST_F(Audio, OneShotsAddToTheClipAndEndWithTheirSource) {
+  radio->Play();
+  radio->PlayOneShot(radio->clip, 0.5f);
+  ExpectTone(440, 0.75, 0.75);
+  radio->Owner().Destroy();
+  app.Step();
+  ExpectTone(440, 0, 0);
+}
+
+TEST_F(Audio, WithoutADeviceThePositionFollowsTheFrames) {
+  app.Step();
+  EXPECT_FALSE(FindSlot<AudioMixer>());
+  radio->SetTime(0.25f);
+  radio->Play();
+  app.Step(15);
+  EXPECT_NEAR(radio->Time(), 0.5, 0.001);
+
+  radio->Pause();
+  app.Step(15);
+  EXPECT_FALSE(radio->IsPlaying());
+  ExpectTone(440, 0, 0);
+  radio->loop = true;
+  radio->Play();
+  app.Step(45);
+  EXPECT_NEAR(radio->Time(), 0.25, 0.001);
+
+  radio->loop = false;
+  radio->SetTime(0.9f);
+  app.Step(5);
+  EXPECT_TRUE(radio->IsPlaying());
+  app.Step(2);
+  EXPECT_FALSE(radio->IsPlaying());
+  EXPECT_EQ(radio->Time(), 0);
+}
+
+TEST_F(Audio, ADevicePullsTheSoundAndQuittingWhileItPlaysIsSafe) {
+  const std::filesystem::path recording = app.Home() / "heard.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+  radio->loop = true;
+  radio->Play();
+  EXPECT_TRUE(Slot<AudioMixer>().HasDevice());
+  EXPECT_TRUE(app.StepUntil([&] { return radio->Time() > 0.1f; }));
+  app.Quit();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  EXPECT_GE(std::filesystem::file_size(recording), 4800 * 2 * sizeof(float));
+}
+
+TEST(Wav, AnythingElseIsRefused) {
+  for (const std::string& bytes : {std::string(), std::string("not a sound"), ToneFile().substr(0, 30)})
+    EXPECT_THROW(DecodeWav(bytes), Error);
+}
+
+}  // namespace
+}  // namespace veltora
