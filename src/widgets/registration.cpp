@@ -1,8 +1,13 @@
 #include "widgets/registration.h"
 
 #include "engine/core/type_registry.h"
+#include "widgets/animators/animator_helpers.h"
+#include "widgets/animators/save_animators_state.h"
+#include "widgets/clocks/clocks.h"
 #include "widgets/dialogs/info_dialog_message.h"
 #include "widgets/documents/document_behaviour.h"
+#include "widgets/facing/billboards.h"
+#include "widgets/facing/constant_size.h"
 #include "widgets/gallery/gallery_behaviour.h"
 #include "widgets/gallery/grid_item_size.h"
 #include "widgets/gallery/scroll_gallery.h"
@@ -10,7 +15,12 @@
 #include "widgets/language/language_dialog.h"
 #include "widgets/lists/ui_list_adapter.h"
 #include "widgets/loading/loading_panel_manager.h"
+#include "widgets/motion/animated_item_spawner.h"
+#include "widgets/motion/drifting.h"
+#include "widgets/motion/forwarders.h"
+#include "widgets/motion/move_uv.h"
 #include "widgets/motion/rotate_behaviour.h"
+#include "widgets/motion/wheel_animation.h"
 #include "widgets/notifications/info_notification.h"
 #include "widgets/notifications/info_overlay.h"
 #include "widgets/scale/scale_factor.h"
@@ -27,6 +37,11 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<InfoNotificationSingleton, InfoNotifItem, InfoOverlay>();
   types.Add<LoadingPanelManager, UiListAdapter>();
   types.Add<RotateBehaviour, ScaleFactor>();
+  types.Add<AnimatorBooleanHelper, CheckAnimationState, SaveAnimatorsState>();
+  types.Add<AnimatedItemSpawner, AnimatedItemLife, WheelAnimation>();
+  types.Add<TransformNoise, FloatingTransform, MoveUV, ForwardFloatValue, ParticlesHelper>();
+  types.Add<BillboardRendererBehaviour, CameraFacingBillboard, CameraHidingBillboard>();
+  types.Add<ConstantObjectPixelSizeScale, ConstantObjectSizeScale, AnalogClock, TextClock>();
   types.Add<DialogLanguageParameters, LanguageParameterItemBehaviour>();
   types.Add<SetLanguage, uiToggleLanguage, uiAvailableLanguagesText>();
 }

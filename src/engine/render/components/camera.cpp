@@ -5,6 +5,7 @@
 #include "engine/core/boundary.h"
 #include "engine/core/clock.h"
 #include "engine/core/type_builder.h"
+#include "engine/render/components/camera_events.h"
 #include "engine/render/components/enabled_set.h"
 #include "engine/render/components/scene_stage.h"
 #include "engine/render/drawing/painter.h"
@@ -119,6 +120,7 @@ View Camera::CurrentView() const {
 Stage Camera::Gather() {
   Owner().Notify(Notice::AboutToRender);
   aboutToRender.Raise();
+  Slot<CameraEvents>().aboutToRender.Raise(cullingMask);
   // Canvases run components' code while they lay out, so they come before any pointer to an asset is taken.
   std::vector<CameraDrawing> drawings;
   if (const auto& collect = Slot<CanvasSource>().collect) collect(*this, drawings);

@@ -1,0 +1,50 @@
+#include "widgets/clocks/clocks.h"
+
+#include "engine/core/type_builder.h"
+#include "engine/text/date_time.h"
+#include "kit/text/language_helper.h"
+
+namespace veltora {
+
+void TickingClock::OnEnabled() {
+  InvokeRepeating(1, 1, [this] { ShowTime(); });
+  ShowTime();
+}
+
+void AnalogClock::Describe(TypeBuilder<AnalogClock>& type) {
+  type.Fields(FIELD(hourHand), FIELD(minuteHand), FIELD(secondHand), FIELD(useLocalRotation), FIELD(axis),
+              FIELD(offset));
+}
+
+void AnalogClock::ShowTime() {
+  const DateFields now = DateTime::Now().Fields();
+  const float ofMinute = static_cast<float>(now.second) / 60;
+  const float ofHour = (static_cast<float>(now.minute) + ofMinute) / 60;
+  Turn(hourHand, (static_cast<float>(now.hour) + ofHour) / 12);
+  Turn(minuteHand, ofHour);
+  Turn(secondHand, ofMinute);
+}
+
+void AnalogClock::Turn(const Ref<SceneObject>& hand, float turns) const {
+  if (!hand) return;
+  const Quat rotation = FromAngleAxis(-360 * turns, axis) * FromEuler(offset);
+  if (useLocalRotation) {
+    hand->SetLocalRotation(rotation);
+  } else {
+    hand->SetRotation(rotation);
+  }
+}
+
+void TextClock::TextClockItem::Describe(TypeBuilder<TextClockItem>& type) {
+  type.Fields(FIELD(textFormat), FIELD(onChange));
+}
+
+void TextClock::Describe(TypeBuilder<TextClock>& type) { type.Fields(FIELD(textClockItems)); }
+
+void TextClock::ShowTime() {
+  const Culture culture =
+      Culture::Named(LanguageHelper::GetNLS_ISOCodeFromSystemLanguage()).value_or(Culture::Invariant());
+  for (TextClockItem& item : textClockItems) item.onChange.Raise(FormatDate(DateTime::Now(), item.textFormat, culture));
+}
+
+}  // namespace veltora

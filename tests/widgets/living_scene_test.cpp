@@ -1,0 +1,212 @@
+#include <gmock/gmock.h>
+
+#include "engine/render/components/particle_system.h"
+#include "engine/render/screen/screen.h"
+#include "engine/text/date_time.h"
+#include "engine/ui/controls/slider.h"
+#include "support/test_app.h"
+#include "widgets/animators/animator_helpers.h"
+#include "widgets/clocks/clocks.h"
+#include "widgets/facing/billboards.h"
+#include "widgets/motion/animated_item_spawner.h"
+#include "widgets/motion/move_uv.h"
+
+namespace veltora {
+namespace {
+
+using testing::ElementsAre;
+
+class LivingScene : public testing::Test {
+ protected:
+  float DegreesOff(std::string_view name, Vec3 euler) {
+    return Angle(app.Find(name)->LocalRotation(), FromEuler(euler));
+  }
+
+  TestApp app;
+};
+
+TEST_F(LivingScene, BooleansDriveAnAnimatorAndOutliveDeactivation) {
+  app.Load(R"({"assets": {"shut": {"type": "BooleanVariable"}}, "objects": [{"name": "Door", "components": {
+    "Animator": {"controller": {"parameters": [["open", "Bool"], ["lit", "Bool", 1]], "layers": [{"states": [{"name": "Idle"}]}]}},
+    "AnimatorBooleanHelper": {"parameterList": [["open", true, "@#shut"], ["lit", true]]}}}]})");
+  const auto animator = app.Find<Animator>("Door");
+  const auto helper = app.Find<AnimatorBooleanHelper>("Door");
+  const auto parameters = [&] { return std::vector{animator->GetBool("open"), animator->GetBool("lit")}; };
+  EXPECT_THAT(parameters(), ElementsAre(true, true));
+  helper->parameterList[0].state.Variable->SetValue(true);
+  EXPECT_THAT(parameters(), ElementsAre(false, true));
+  helper->RestoreAnimationsState();
+  EXPECT_THAT(parameters(), ElementsAre(false, false));
+  helper->ToggleAnimatorParameters();
+  app.Find("Door")->SetActive(false);
+  app.Find("Door")->SetActive(true);
+  EXPECT_THAT(parameters(), ElementsAre(true, true));
+}
+
+TEST_F(LivingScene, ASavedAnimatorGoesOnWhereItWasAndItsStateIsWatched) {
+  app.Load(R"([{"name": "Lamp"}, {"name": "Door", "components": {
+    "Animator": {"controller": {"parameters": [["size", "Float"], ["go", "Trigger"]], "layers": [{"states": [{"name": "Idle"}, {"name": "Open"}]}]}},
+    "SaveAnimatorsState": {"mTargetAnimatorList": ["#Door"]},
+    "CheckAnimationState": {"myAnimator": "#Door", "stateName": "Open", "onAnimationStateChange": {"target": "#Lamp", "call": "SetActive"}}}}])");
+  const auto animator = app.Find<Animator>("Door");
+  EXPECT_FALSE(app.Find("Lamp")->IsActiveSelf());
+  animator->Play("Open");
+  animator->SetParameter("size", 3);
+  animator->SetTrigger("go");
+  app.StepSeconds(0.5);
+  EXPECT_TRUE(app.Find("Lamp")->IsActiveSelf());
+
+  app.Find("Door")->SetPosition({1, 2, 3});
+  app.Find("Door")->SetActive(false);
+  app.Find("Door")->SetActive(true);
+  EXPECT_EQ(app.Find("Door")->Position(), Vec3(0));
+  EXPECT_EQ(animator->CurrentState().name, "Open");
+  EXPECT_NEAR(animator->CurrentState().normalizedTime, 0.5f, 0.05f);
+  EXPECT_EQ(animator->GetParameter("size"), 3);
+  EXPECT_FALSE(animator->GetBool("go"));
+  app.StepSeconds(0.6);
+  EXPECT_FALSE(app.Find("Lamp")->IsActiveSelf());
+}
+
+TEST_F(LivingScene, ASpawnedItemIsDressedAndLivesUntilTheEndOfItsPath) {
+  app.Load(
+      R"([{"name": "Road", "children": [{"name": "Seat"}], "components": {"Animator": {"controller": {"layers": [{"states": [
+      {"name": "Take 001", "clip": {"tracks": [{"path": "Seat", "property": "LocalPosition", "times": [0, 20], "values": [[0, 0, 0], [20, 0, 0]]}]}}]}]}}}},
+    {"name": "Car", "children": [{"name": "Body", "components": {"MeshRenderer": {}}}]},
+    {"name": "Traffic", "components": {"AnimatedItemSpawner": {"spawnTime": [16, 16], "curves": ["#Road"],
+      "models": {"objList": [["#Car", 1]]}, "randomTexture": true, "isHighEnd": true, "colors": {"colorList": [["#ff0000", 1]]}}}}])");
+  const auto paint = MakeAsset<Material>();
+  paint->name = "CAR_Peinture_1";
+  app.Find<MeshRenderer>("Body")->SetSharedMaterial(paint);
+  const auto spawner = app.Find<AnimatedItemSpawner>("Traffic");
+  spawner->CreateNewItem(0.25f);
+  app.Step();
+  const auto body = app.Find<MeshRenderer>("Road_1/Seat/Car/Body");
+  EXPECT_NEAR(body->Owner().Position().x, 5, 0.1f);
+  EXPECT_EQ(body->SharedMaterial()->GetColor("Color_F141EB95"), Color(0, 1, 1, 0));
+  EXPECT_FALSE(paint->HasProperty("Color_F141EB95"));
+  spawner->isHighEnd = false;
+  spawner->textures.objList.push_back({nullptr, 1});
+  app.StepSeconds(14.8);
+  EXPECT_TRUE(body);
+  app.StepSeconds(0.4);
+  EXPECT_FALSE(body);
+  app.StepSeconds(1);
+  EXPECT_TRUE(app.Find<MeshRenderer>("Road_2/Seat/Car/Body")->SharedMaterial()->HasKeyword("_DETAIL_MULX2"));
+
+  const AnimatedItemSpawner::Colors colors{{{kBlack, 3}, {kWhite, 1}}};
+  EXPECT_EQ(colors.GetData(2), kBlack);
+  EXPECT_EQ(colors.GetData(3), kWhite);
+  EXPECT_EQ(colors.GetData(4), kBlack);
+  EXPECT_TRUE(app.log.Contains("[ColorData - GetData] Return default value :: index = 4"));
+}
+
+TEST_F(LivingScene, AWheelRollsAndSteersEvenAfterAFrameOfNoLength) {
+  app.Load(
+      R"([{"name": "Car", "children": [{"name": "Wheel", "components": {"WheelAnimation": {"parentForwardAxis": "AxisZ",
+    "doWheelAngle": true, "parentUpAxis": "AxisY", "wheelUpAxis": "AxisY", "speedUpdateFactor": 1}}}]}])");
+  const auto drive = [&](int frames, float speed, float degreesPerSecond) {
+    for (int frame = 0; frame < frames; ++frame) {
+      app.Find("Car")->Translate(kForward * speed / 60.f);
+      app.Find("Car")->Rotate(FromEuler({0, degreesPerSecond / 60, 0}));
+      app.Step();
+    }
+  };
+  Clock().timeScale = 0;
+  app.Step(2);
+  Clock().timeScale = 1;
+  drive(15, kPi / 2, 0);
+  EXPECT_LT(DegreesOff("Wheel", {90, 0, 0}), 0.5f);
+  drive(15, -kPi / 2, 0);
+  EXPECT_LT(DegreesOff("Wheel", {0, 0, 0}), 0.5f);
+  drive(30, 0, 60);
+  EXPECT_LT(DegreesOff("Wheel", {0, -15, 0}), 2);
+}
+
+TEST_F(LivingScene, MoversActWhileEnabledAndLeaveNoTrace) {
+  app.Load(R"([{"name": "All", "children": [
+    {"name": "Shaken", "components": {"TransformNoise": {"positionY": [2, 0.7], "restoreOnDisable": true}}},
+    {"name": "Buoy", "components": {"FloatingTransform": {}}},
+    {"name": "Belt", "components": {"MeshRenderer": {}, "MoveUV": {"enabled": false, "speed": [0.5, -0.5]}}},
+    {"name": "Driver", "components": {"ForwardFloatValue": {"currentValue": 0.25, "targetSlider": "#Gauge"}, "ParticlesHelper": {"particlesList": ["#Smoke"]}}}]},
+    {"name": "Gauge", "components": {"Slider": {}}}, {"name": "Smoke", "components": {"ParticleSystem": {"playOnEnable": false}}}])");
+  const auto shared = MakeAsset<Material>();
+  app.Find<MeshRenderer>("Belt")->SetSharedMaterial(shared);
+  app.Find<MoveUV>("Belt")->SetEnabled(true);
+  const auto copy = app.Find<MeshRenderer>("Belt")->SharedMaterial();
+  app.Step(30);
+  EXPECT_NE(copy, shared);
+  EXPECT_LT(glm::distance(copy->GetVector("_MainTex_ST"), Vec4(1, 1, 0.25f, 0.75f)), 0.001f);
+  EXPECT_NE(app.Find("Shaken")->Position().y, 0);
+  EXPECT_THAT(glm::length(app.Find("Buoy")->Position()), testing::AllOf(testing::Gt(0), testing::Le(1)));
+  EXPECT_EQ(app.Find<Slider>("Gauge")->Value(), 0.25f);
+  EXPECT_TRUE(app.Find<ParticleSystem>("Smoke")->IsPlaying());
+
+  app.Find("All")->SetActive(false);
+  EXPECT_EQ(copy->GetVector("_MainTex_ST"), Vec4(1, 1, 0, 0));
+  EXPECT_EQ(app.Find("Shaken")->Position(), Vec3(0));
+  EXPECT_EQ(app.Find("Buoy")->Position(), Vec3(0));
+  EXPECT_FALSE(app.Find<ParticleSystem>("Smoke")->IsPlaying());
+}
+
+TEST_F(LivingScene, BillboardsFollowTheCameraThatSeesTheirLayer) {
+  app.Load(R"([{"name": "Lamp"},
+    {"name": "Yaw", "components": {"CameraFacingBillboard": {}}},
+    {"name": "Look", "components": {"CameraFacingBillboard": {"mode": "LookAt"}}},
+    {"name": "Unseen", "layer": 3, "components": {"CameraFacingBillboard": {}}},
+    {"name": "Drawn", "components": {"BillboardRendererBehaviour": {}}},
+    {"name": "Front", "components": {"CameraHidingBillboard": {"frontAxis": "AxisZ", "onEventChange": {"target": "#Lamp", "call": "SetActive"}}}},
+    {"name": "Eye", "components": {"Camera": {"cullingMask": 1}}}])");
+  app.Find("Eye")->SetPosition({5, 0, 0});
+  app.Find("Eye")->SetEuler({30, 20, 0});
+  app.Step();
+  app.Find<Camera>("Eye")->RenderToBitmap({4, 4});
+  EXPECT_LT(DegreesOff("Yaw", {0, 200, 0}), 0.2f);
+  EXPECT_LT(DegreesOff("Look", {0, 90, 0}), 0.2f);
+  EXPECT_LT(DegreesOff("Unseen", {0, 0, 0}), 0.2f);
+  EXPECT_LT(DegreesOff("Drawn", {-30, 200, 0}), 0.2f);
+  EXPECT_FALSE(app.Find("Lamp")->IsActiveSelf());
+  app.Find("Eye")->SetEuler({0, 180, 0});
+  app.Step();
+  EXPECT_TRUE(app.Find("Lamp")->IsActiveSelf());
+}
+
+TEST_F(LivingScene, ConstantSizesNeedAnOrthographicCamera) {
+  Slot<Screen>().SetSize({800, 500});
+  Slot<Screen>().SetDotsPerInch(254);
+  app.Load(R"([{"name": "Eye", "components": {"Camera": {}}},
+    {"name": "Pin", "components": {"ConstantObjectPixelSizeScale": {"pixelSize": 10, "scaleMultiplier": [2, 9, 9]}}},
+    {"name": "Tag", "components": {"ConstantObjectSizeScale": {"scaleMultiplier": [1, 2, 3]}}}])");
+  app.Step();
+  EXPECT_EQ(app.Find("Pin")->LocalScale(), Vec3(1));
+  app.Find<Camera>("Eye")->orthographic = true;
+  app.Step();
+  EXPECT_LT(glm::distance(app.Find("Pin")->LocalScale(), Vec3(0.4f)), 0.001f);
+  EXPECT_LT(glm::distance(app.Find("Tag")->LocalScale(), Vec3(4, 8, 12)), 0.001f);
+  app.Find("Tag")->SetActive(false);
+  EXPECT_EQ(app.Find("Tag")->LocalScale(), Vec3(1));
+}
+
+TEST_F(LivingScene, ClocksShowTheLocalTimeUntilDisabled) {
+  DateFields time = DateTime::Now().Fields();
+  time.hour = 15;
+  time.minute = 30;
+  time.second = time.microsecond = 0;
+  Clock().SetNow(DateTime::FromFields(time)->ToInstant() + std::chrono::milliseconds(200));
+  app.Load(R"([{"name": "Hour"}, {"name": "Minute"}, {"name": "Second"}, {"name": "Clock", "components": {
+    "AnalogClock": {"hourHand": "#Hour", "minuteHand": "#Minute", "secondHand": "#Second"},
+    "TextClock": {"textClockItems": [{"textFormat": "HH-mm-ss"}]}}}])");
+  std::vector<std::string> texts;
+  const auto clock = app.Find<TextClock>("Clock");
+  clock->textClockItems[0].onChange.Add(clock.Get(), [&](const std::string& text) { texts.push_back(text); });
+  EXPECT_LT(DegreesOff("Hour", {0, 0, -464}), 0.2f);
+  EXPECT_LT(DegreesOff("Minute", {0, 0, -179}), 0.2f);
+  app.StepSeconds(2.5);
+  app.Find("Clock")->SetActive(false);
+  app.StepSeconds(2);
+  EXPECT_LT(DegreesOff("Second", {0, 0, -11}), 0.2f);
+  EXPECT_THAT(texts, ElementsAre("15-30-01", "15-30-02"));
+}
+
+}  // namespace
+}  // namespace veltora
