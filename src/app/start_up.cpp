@@ -1,11 +1,13 @@
 #include "app/start_up.h"
 
+#include "configurator/registration.h"
 #include "data/registration.h"
 #include "engine/animation/registration.h"
 #include "engine/content/registration.h"
 #include "engine/core/type_registry.h"
 #include "engine/input/registration.h"
 #include "engine/net/registration.h"
+#include "engine/physics/registration.h"
 #include "engine/playback/registration.h"
 #include "engine/render/registration.h"
 #include "engine/scene/registration.h"
@@ -13,6 +15,7 @@
 #include "kit/plugins/android/document_android_plugin.h"
 #include "kit/plugins/web_link.h"
 #include "kit/registration.h"
+#include "maps/registration.h"
 #include "shell/registration.h"
 #include "viewer/registration.h"
 #include "widgets/gallery/gallery_plugin.h"
@@ -28,6 +31,7 @@ void StartUp() {
   RegisterRender(types);
   RegisterInput(types);
   RegisterUi(types);
+  RegisterPhysics(types);
   RegisterAnimation(types);
   RegisterPlayback(types);
   RegisterKit(types);
@@ -35,6 +39,8 @@ void StartUp() {
   RegisterWidgets(types);
   RegisterShell(types);
   RegisterViewer(types);
+  RegisterConfigurator(types);
+  RegisterMaps(types);
 
   VeltoraWebLinkScenix::AutoRegister();
   VeltoraWebLinkWebGL::AutoRegister();
