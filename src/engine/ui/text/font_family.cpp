@@ -6,30 +6,15 @@
 #include <sstream>
 
 #include "engine/core/slots.h"
+#include "engine/formats/installed_fonts.h"
 
 namespace veltora {
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr std::array kFontFolders{"/usr/share/fonts", "/usr/local/share/fonts", "/system/fonts"};
 constexpr std::array kFallbackNames{"Roboto-Regular", "DejaVuSans", "NotoSansCJK-Regular", "DroidSansFallbackFull"};
 
 struct InstalledFonts {
-  std::map<std::string, fs::path, std::less<>> files;
   std::map<std::string, std::shared_ptr<Typeface>, std::less<>> loaded;
-
-  InstalledFonts() {
-    for (const char* folder : kFontFolders) {
-      std::error_code error;
-      for (fs::recursive_directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-        const fs::path extension = entry->path().extension();
-        if (extension == ".ttf" || extension == ".otf" || extension == ".ttc") {
-          files.emplace(entry->path().stem().string(), entry->path());
-        }
-      }
-    }
-  }
 };
 
 /// "Roboto-Medium" has "Roboto-Bold" and "Roboto-MediumItalic" for relatives.
@@ -48,11 +33,11 @@ std::shared_ptr<Typeface> InstalledRelative(std::string_view name, bool bold, bo
 std::shared_ptr<Typeface> InstalledTypeface(std::string_view name) {
   auto& fonts = Slot<InstalledFonts>();
   if (const auto known = fonts.loaded.find(name); known != fonts.loaded.end()) return known->second;
-  const auto file = fonts.files.find(name);
-  if (file == fonts.files.end()) return nullptr;
+  const auto file = InstalledFontFile(name);
+  if (!file) return nullptr;
   std::ostringstream bytes;
-  bytes << std::ifstream(file->second, std::ios::binary).rdbuf();
-  return fonts.loaded[file->first] = Typeface::FromBytes(std::move(bytes).str());
+  bytes << std::ifstream(*file, std::ios::binary).rdbuf();
+  return fonts.loaded[std::string(name)] = Typeface::FromBytes(std::move(bytes).str());
 }
 
 std::shared_ptr<Typeface> FontFamily::Face(bool bold, bool italic) const {

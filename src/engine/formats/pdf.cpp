@@ -1,0 +1,396 @@
+#include "engine/formats/pdf.h"
+
+#include <cairo-ft.h>
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <fcntl.h>
+#include <ft2build.h>
+#include <unistd.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <numbers>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/formats/installed_fonts.h"
+
+namespace veltora {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// The standard PDF names, each with the installed fonts that stand for it, the first found winning.
+const std::map<std::string, std::vector<std::string>, std::less<>> kStandardFonts{
+    {"Helvetica", {"Roboto-Regular", "DejaVuSans"}},
+    {"Helvetica-Bold", {"Roboto-Bold", "DejaVuSans-Bold"}},
+    {"Helvetica-Oblique", {"Roboto-Italic", "DejaVuSans-Oblique"}},
+    {"Helvetica-BoldOblique", {"Roboto-BoldItalic", "DejaVuSans-BoldOblique"}},
+    {"Times-Roman", {"DejaVuSerif"}},
+    {"Times-Bold", {"DejaVuSerif-Bold", "DejaVuSerif"}},
+    {"Times-Italic", {"DejaVuSerif-Italic", "DejaVuSerif"}},
+    {"Times-BoldItalic", {"DejaVuSerif-BoldItalic", "DejaVuSerif-Bold", "DejaVuSerif"}},
+    {"Courier", {"DejaVuSansMono"}},
+    {"Courier-Bold", {"DejaVuSansMono-Bold", "DejaVuSansMono"}},
+    {"Courier-Oblique", {"DejaVuSansMono-Oblique", "DejaVuSansMono"}},
+    {"Courier-BoldOblique", {"DejaVuSansMono-BoldOblique", "DejaVuSansMono"}},
+    {"Symbol", {"DejaVuSans"}},
+    {"ZapfDingbats", {"DejaVuSans"}},
+};
+
+/// FreeType wants its faces made and freed one at a time per library; cairo may free a face on any thread.
+std::mutex& FreeTypeLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+FT_Library FreeType() {
+  static FT_Library library = [] {
+    FT_Library made = nullptr;
+    if (FT_Init_FreeType(&made) != 0) throw Error("the font library does not start");
+    return made;
+  }();
+  return library;
+}
+
+const cairo_user_data_key_t kFaceKey{};
+
+void FreeFace(void* face) {
+  const std::scoped_lock lock(FreeTypeLock());
+  FT_Done_Face(static_cast<FT_Face>(face));
+}
+
+/// A cairo font face that owns its FreeType face.
+std::shared_ptr<cairo_font_face_t> LoadFace(const fs::path& file) {
+  FT_Face face = nullptr;
+  {
+    const std::scoped_lock lock(FreeTypeLock());
+    if (FT_New_Face(FreeType(), file.c_str(), 0, &face) != 0 || !FT_IS_SCALABLE(face)) {
+      if (face) FT_Done_Face(face);
+      throw Error("{} is not a scalable font", file.filename().string());
+    }
+  }
+  cairo_font_face_t* made = cairo_ft_font_face_create_for_ft_face(face, 0);
+  if (cairo_font_face_set_user_data(made, &kFaceKey, face, FreeFace) != CAIRO_STATUS_SUCCESS) {
+    cairo_font_face_destroy(made);
+    FreeFace(face);
+    throw Error("the font {} cannot be used", file.filename().string());
+  }
+  return {made, cairo_font_face_destroy};
+}
+
+void SetColor(cairo_t* cairo, Color color) { cairo_set_source_rgb(cairo, color.r, color.g, color.b); }
+
+/// Corners from the upper left, clockwise, in cairo's space with y downward.
+void RoundedPath(cairo_t* cairo, double left, double top, double width, double height, std::array<double, 4> radii) {
+  constexpr double kQuarter = std::numbers::pi / 2;
+  for (double& radius : radii) radius = std::clamp(radius, 0.0, std::min(width, height) / 2);
+  const double right = left + width;
+  const double bottom = top + height;
+  cairo_new_sub_path(cairo);
+  cairo_arc(cairo, right - radii[1], top + radii[1], radii[1], -kQuarter, 0);
+  cairo_arc(cairo, right - radii[2], bottom - radii[2], radii[2], 0, kQuarter);
+  cairo_arc(cairo, left + radii[3], bottom - radii[3], radii[3], kQuarter, 2 * kQuarter);
+  cairo_arc(cairo, left + radii[0], top + radii[0], radii[0], 2 * kQuarter, 3 * kQuarter);
+  cairo_close_path(cairo);
+}
+
+/// Draws a shape filled, or as a band of `thickness` inside its outline, which `path` makes at an inset.
+void FillOrRing(cairo_t* cairo, double thickness, Color stroke, Color fill,
+                const std::function<void(double inset)>& path) {
+  if (thickness < 0) {
+    path(0);
+    SetColor(cairo, fill);
+    cairo_fill(cairo);
+  } else if (thickness > 0) {
+    path(thickness / 2);
+    SetColor(cairo, stroke);
+    cairo_set_line_width(cairo, thickness);
+    cairo_stroke(cairo);
+  }
+}
+
+std::vector<std::string> BreakLines(cairo_t* measure, std::string_view text, double width) {
+  std::vector<std::string> lines;
+  const auto advance = [&](const std::string& run) {
+    cairo_text_extents_t extents;
+    cairo_text_extents(measure, run.c_str(), &extents);
+    return extents.x_advance;
+  };
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    std::string_view paragraph = text.substr(start, end - start);
+    if (!paragraph.empty() && paragraph.back() == '\r') paragraph.remove_suffix(1);
+    std::string line;
+    std::size_t at = 0;
+    while (at <= paragraph.size()) {
+      const std::size_t space = std::min(paragraph.find(' ', at), paragraph.size());
+      const std::string_view word = paragraph.substr(at, space - at);
+      std::string longer = line.empty() ? std::string(word) : line + " " + std::string(word);
+      if (!line.empty() && advance(longer) > width) {
+        lines.push_back(std::move(line));
+        line = std::string(word);
+      } else {
+        line = std::move(longer);
+      }
+      at = space + 1;
+    }
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+struct PdfDocument::State {
+  using Drawing = std::function<void(cairo_t*, double pageHeight)>;
+  struct Page {
+    int width;
+    int height;
+    std::vector<Drawing> drawings;
+  };
+  struct Image {
+    std::shared_ptr<cairo_surface_t> surface;
+    int width;
+    int height;
+  };
+
+  std::string title;
+  std::string author;
+  mutable std::map<std::string, std::shared_ptr<cairo_font_face_t>, std::less<>> fonts;
+  std::map<std::string, Image, std::less<>> images;
+  std::vector<Page> pages;
+  std::shared_ptr<cairo_surface_t> scratch{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1),
+                                           cairo_surface_destroy};
+  std::shared_ptr<cairo_t> measure{cairo_create(scratch.get()), cairo_destroy};
+
+  Page& At(PdfPage page) {
+    if (page.index < 0 || page.index >= static_cast<int>(pages.size()))
+      throw Error("page {} is not in this document", page.index);
+    return pages[static_cast<std::size_t>(page.index)];
+  }
+
+  cairo_font_face_t* FaceOf(const PdfFont& font) const {
+    const auto found = fonts.find(font.name);
+    if (found == fonts.end()) throw Error("the font \"{}\" is not in this document", font.name);
+    return found->second.get();
+  }
+};
+
+PdfDocument::PdfDocument(std::string title, std::string author) : state_(std::make_unique<State>()) {
+  state_->title = std::move(title);
+  state_->author = std::move(author);
+}
+
+PdfDocument::~PdfDocument() = default;
+
+void PdfDocument::AddFont(const std::string& name, const fs::path& file) {
+  if (state_->fonts.contains(name)) return;
+  state_->fonts.emplace(name, LoadFace(file));
+}
+
+PdfFont PdfDocument::Font(std::string_view name) const {
+  if (state_->fonts.contains(name)) return {std::string(name)};
+  const auto standard = kStandardFonts.find(name);
+  if (standard == kStandardFonts.end()) throw Error("there is no font \"{}\"", name);
+  for (const std::string& installed : standard->second) {
+    if (const auto file = InstalledFontFile(installed)) {
+      state_->fonts.emplace(std::string(name), LoadFace(*file));
+      return {std::string(name)};
+    }
+  }
+  throw Error("no installed font stands for \"{}\"", name);
+}
+
+PdfPage PdfDocument::AddPage(int height, int width) {
+  if (width < 1 || height < 1) throw Error("a page of {} x {} points is empty", width, height);
+  state_->pages.push_back({width, height, {}});
+  return {static_cast<int>(state_->pages.size()) - 1};
+}
+
+int PdfDocument::PageCount() const { return static_cast<int>(state_->pages.size()); }
+
+void PdfDocument::Paragraph(PdfPage page, std::string_view text, double left, double top, const PdfFont& font, int size,
+                            double lineHeight, double width, double height, Color color, PdfAlign align,
+                            PdfVerticalAlign verticalAlign) {
+  State::Page& target = state_->At(page);
+  cairo_font_face_t* face = state_->FaceOf(font);
+  if (size <= 0) return;
+  cairo_t* measure = state_->measure.get();
+  cairo_set_font_face(measure, face);
+  cairo_set_font_size(measure, size);
+  cairo_font_extents_t metrics;
+  cairo_font_extents(measure, &metrics);
+
+  struct Line {
+    std::string text;
+    double x;
+    double baseline;  // From the page's top.
+  };
+  std::vector<Line> lines;
+  const std::vector<std::string> broken = BreakLines(measure, text, width);
+  const double block = static_cast<double>(broken.size()) * lineHeight;
+  double offset = 0;
+  if (verticalAlign == PdfVerticalAlign::Middle) offset = (height - block) / 2;
+  if (verticalAlign == PdfVerticalAlign::Bottom) offset = height - block;
+  const double pageTop = target.height - top + offset;
+  for (std::size_t i = 0; i < broken.size(); ++i) {
+    cairo_text_extents_t extents;
+    cairo_text_extents(measure, broken[i].c_str(), &extents);
+    double x = left;
+    if (align == PdfAlign::Centre) x += (width - extents.x_advance) / 2;
+    if (align == PdfAlign::Right) x += width - extents.x_advance;
+    // The font's own box sits in the middle of its line.
+    const double lineTop = pageTop + static_cast<double>(i) * lineHeight;
+    const double baseline = lineTop + lineHeight / 2 + (metrics.ascent - metrics.descent) / 2;
+    lines.push_back({broken[i], x, baseline});
+  }
+  std::shared_ptr<cairo_font_face_t> kept = state_->fonts.find(font.name)->second;
+  target.drawings.push_back([kept, lines = std::move(lines), size, color](cairo_t* cairo, double) {
+    cairo_set_font_face(cairo, kept.get());
+    cairo_set_font_size(cairo, size);
+    SetColor(cairo, color);
+    for (const Line& line : lines) {
+      cairo_move_to(cairo, line.x, line.baseline);
+      cairo_show_text(cairo, line.text.c_str());
+    }
+  });
+}
+
+void PdfDocument::Rectangle(PdfPage page, double x, double y, double x1, double y1, Color stroke, Color fill,
+                            double borderWidth) {
+  state_->At(page).drawings.push_back([=](cairo_t* cairo, double pageHeight) {
+    cairo_rectangle(cairo, std::min(x, x1), pageHeight - std::max(y, y1), std::abs(x1 - x), std::abs(y1 - y));
+    SetColor(cairo, fill);
+    if (borderWidth <= 0) {
+      cairo_fill(cairo);
+      return;
+    }
+    cairo_fill_preserve(cairo);
+    SetColor(cairo, stroke);
+    cairo_set_line_width(cairo, borderWidth);
+    cairo_stroke(cairo);
+  });
+}
+
+void PdfDocument::Circle(PdfPage page, double centreX, double centreY, double radius, double thickness, Color stroke,
+                         Color fill) {
+  state_->At(page).drawings.push_back([=](cairo_t* cairo, double pageHeight) {
+    FillOrRing(cairo, thickness, stroke, fill, [&](double inset) {
+      cairo_new_sub_path(cairo);
+      cairo_arc(cairo, centreX, pageHeight - centreY, std::max(0.0, radius - inset), 0, 2 * std::numbers::pi);
+    });
+  });
+}
+
+void PdfDocument::RoundedRectangle(PdfPage page, double x, double y, double x1, double y1, double thickness,
+                                   std::array<double, 4> radii, Color stroke, Color fill) {
+  state_->At(page).drawings.push_back([=](cairo_t* cairo, double pageHeight) {
+    FillOrRing(cairo, thickness, stroke, fill, [&](double inset) {
+      const double width = std::max(0.0, std::abs(x1 - x) - 2 * inset);
+      const double height = std::max(0.0, std::abs(y1 - y) - 2 * inset);
+      std::array<double, 4> inner = radii;
+      for (double& radius : inner) radius = std::max(0.0, radius - inset);
+      RoundedPath(cairo, std::min(x, x1) + inset, pageHeight - std::max(y, y1) + inset, width, height, inner);
+    });
+  });
+}
+
+bool PdfDocument::HasImage(std::string_view name) const { return state_->images.contains(name); }
+
+void PdfDocument::AddImage(const std::string& name, int width, int height, std::span<const std::uint8_t> rgb,
+                           std::span<const std::uint8_t> alpha) {
+  if (HasImage(name)) return;
+  if (width < 1 || height < 1 || width > 16384 || height > 16384)
+    throw Error("a picture of {} x {} is refused", width, height);
+  const auto count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (rgb.size() != 3 * count) throw Error("the picture {} has {} bytes for {} pixels", name, rgb.size(), count);
+  if (!alpha.empty() && alpha.size() != count)
+    throw Error("the mask of {} has {} bytes for {} pixels", name, alpha.size(), count);
+
+  const cairo_format_t format = alpha.empty() ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
+  std::shared_ptr<cairo_surface_t> surface(cairo_image_surface_create(format, width, height), cairo_surface_destroy);
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) throw Error("no memory for the picture {}", name);
+  cairo_surface_flush(surface.get());
+  unsigned char* data = cairo_image_surface_get_data(surface.get());
+  const int stride = cairo_image_surface_get_stride(surface.get());
+  for (int row = 0; row < height; ++row) {
+    auto* out = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride);
+    for (int column = 0; column < width; ++column) {
+      const std::size_t at =
+          static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(column);
+      const std::uint32_t a = alpha.empty() ? 255 : alpha[at];
+      // Cairo keeps colours multiplied by alpha.
+      const auto channel = [&](std::size_t offset) { return (rgb[3 * at + offset] * a + 127) / 255; };
+      out[column] = (a << 24) | (channel(0) << 16) | (channel(1) << 8) | channel(2);
+    }
+  }
+  cairo_surface_mark_dirty(surface.get());
+  state_->images.emplace(name, State::Image{std::move(surface), width, height});
+}
+
+void PdfDocument::PlaceImage(PdfPage page, std::string_view name, double x, double y, double height, double width) {
+  const auto found = state_->images.find(name);
+  if (found == state_->images.end()) throw Error("there is no picture \"{}\"", name);
+  const State::Image image = found->second;
+  state_->At(page).drawings.push_back([=](cairo_t* cairo, double pageHeight) {
+    if (width == 0 || height == 0) return;
+    cairo_save(cairo);
+    cairo_translate(cairo, x, pageHeight - y - height);
+    cairo_scale(cairo, width / image.width, height / image.height);
+    cairo_set_source_surface(cairo, image.surface.get(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_GOOD);
+    cairo_paint(cairo);
+    cairo_restore(cairo);
+  });
+}
+
+void PdfDocument::Save(const fs::path& path) const {
+  if (state_->pages.empty()) throw Error("a document needs a page");
+  fs::path part = path;
+  part += ".part";
+  const State::Page& first = state_->pages.front();
+  std::shared_ptr<cairo_surface_t> surface(cairo_pdf_surface_create(part.c_str(), first.width, first.height),
+                                           cairo_surface_destroy);
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, state_->title.c_str());
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_AUTHOR, state_->author.c_str());
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Veltora");
+  {
+    const std::shared_ptr<cairo_t> cairo(cairo_create(surface.get()), cairo_destroy);
+    for (const State::Page& page : state_->pages) {
+      cairo_pdf_surface_set_size(surface.get(), page.width, page.height);
+      for (const State::Drawing& drawing : page.drawings) {
+        cairo_save(cairo.get());
+        drawing(cairo.get(), page.height);
+        cairo_restore(cairo.get());
+      }
+      cairo_show_page(cairo.get());
+    }
+    if (const cairo_status_t status = cairo_status(cairo.get()); status != CAIRO_STATUS_SUCCESS) {
+      throw Error("the document could not be drawn: {}", cairo_status_to_string(status));
+    }
+  }
+  cairo_surface_finish(surface.get());
+  std::error_code ignored;
+  if (const cairo_status_t status = cairo_surface_status(surface.get()); status != CAIRO_STATUS_SUCCESS) {
+    fs::remove(part, ignored);
+    throw Error("{} could not be written: {}", path.filename().string(), cairo_status_to_string(status));
+  }
+  if (const int file = ::open(part.c_str(), O_RDONLY | O_CLOEXEC); file >= 0) {
+    ::fsync(file);
+    ::close(file);
+  }
+  std::error_code error;
+  fs::rename(part, path, error);
+  if (error) {
+    fs::remove(part, ignored);
+    throw Error("{} could not be written: {}", path.filename().string(), error.message());
+  }
+}
+
+}  // namespace veltora

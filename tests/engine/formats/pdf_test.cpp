@@ -1,0 +1,134 @@
+#include "engine/formats/pdf.h"
+
+#include "engine/core/log.h"
+#include "engine/formats/image.h"
+#include "engine/formats/installed_fonts.h"
+#include "support/pixels.h"
+#include "support/program.h"
+#include "support/scratch_folder.h"
+
+namespace veltora {
+namespace {
+
+constexpr Color kTeal{0.06f, 0.46f, 0.43f};
+constexpr Color kAmber{0.96f, 0.62f, 0.04f};
+constexpr Color kInk{0.06f, 0.09f, 0.16f};
+
+/// The page drawn by poppler at 72 dots an inch, so that a pixel is a point; rows from the bottom as everywhere here.
+Bitmap Rendered(const ScratchFolder& folder, const Path& pdf, int page = 1) {
+  const std::string number = std::to_string(page);
+  RunProgram({"pdftoppm", "-png", "-r", "72", "-f", number, "-l", number, "-singlefile", pdf, folder / "page"});
+  return DecodeImage(ReadFile(folder / "page.png"));
+}
+
+/// A document that knows the font every quote uses.
+struct Sample : PdfDocument {
+  Sample() : PdfDocument("Quote 1042", "Example Drives") {
+    AddFont("Roboto-Medium", InstalledFontFile("Roboto-Medium").value());
+  }
+};
+
+TEST(Pdf, TextIsRealAndSearchableInEmbeddedSubsets) {
+  const ScratchFolder folder;
+  Sample document;
+  const PdfPage page = document.AddPage(842, 595);
+  document.Paragraph(page, "Prix unitaire : 1 250,00 € — façade vérifiée", 40, 800, document.Font("Roboto-Medium"), 14,
+                     17, 500, 20, kInk, PdfAlign::Left, PdfVerticalAlign::Top);
+  document.Paragraph(page, "Courier text", 40, 700, document.Font("Courier"), 12, 14, 500, 20, kInk, PdfAlign::Left,
+                     PdfVerticalAlign::Top);
+  document.Save(folder / "quote.pdf");
+
+  const std::string text = RunProgram({"pdftotext", "-layout", folder / "quote.pdf", "-"});
+  EXPECT_NE(text.find("Prix unitaire : 1 250,00 € — façade vérifiée"), std::string::npos) << text;
+  EXPECT_NE(text.find("Courier text"), std::string::npos) << text;
+
+  const std::string fonts = RunProgram({"pdffonts", folder / "quote.pdf"});
+  EXPECT_NE(fonts.find("Roboto-Medium"), std::string::npos) << fonts;
+  EXPECT_NE(fonts.find("DejaVuSansMono"), std::string::npos) << fonts;
+  // Every font is embedded (emb), as a subset (sub), with a character map (uni): "yes yes yes".
+  EXPECT_EQ(fonts.find(" no "), std::string::npos) << fonts;
+
+  const std::string info = RunProgram({"pdfinfo", folder / "quote.pdf"});
+  EXPECT_NE(info.find("Quote 1042"), std::string::npos) << info;
+  EXPECT_NE(info.find("Example Drives"), std::string::npos) << info;
+  EXPECT_NE(info.find("595 x 842 pts"), std::string::npos) << info;
+  EXPECT_LT(FileSize(folder / "quote.pdf").value_or(0), 60'000u);
+}
+
+TEST(Pdf, ParagraphsWrapInsideTheirBoxAndAlign) {
+  const ScratchFolder folder;
+  Sample document;
+  const PdfPage page = document.AddPage(400, 400);
+  const PdfFont font = document.Font("Roboto-Medium");
+  // Three words that cannot share a 60-point line, bottom-aligned in a box 100 points high whose top is at 300.
+  document.Paragraph(page, "Alpha Bravo Charlie", 100, 300, font, 20, 24, 60, 100, kTeal, PdfAlign::Right,
+                     PdfVerticalAlign::Bottom);
+  document.Save(folder / "wrap.pdf");
+
+  const std::string text = RunProgram({"pdftotext", folder / "wrap.pdf", "-"});
+  EXPECT_NE(text.find("Alpha\nBravo\nCharlie"), std::string::npos) << text;
+  const Bitmap picture = Rendered(folder, folder / "wrap.pdf");
+  // The lines fill the lowest 72 points of the box (200..272), flush with its right edge at 160.
+  EXPECT_GT(Coverage(picture, {130, 200, 30, 72}, kTeal, 0.3f), 0.05f);
+  EXPECT_EQ(Coverage(picture, {100, 275, 60, 25}, kTeal, 0.3f), 0);
+  EXPECT_EQ(Coverage(picture, {162, 190, 60, 110}, kTeal, 0.3f), 0);
+}
+
+TEST(Pdf, ShapesAndPicturesLandWherePointsSay) {
+  const ScratchFolder folder;
+  Sample document;
+  const PdfPage page = document.AddPage(200, 300);
+  document.Rectangle(page, 10, 10, 60, 40, kInk, kAmber, 0);
+  document.Circle(page, 100, 100, 30, -1, kInk, kTeal);   // A disc.
+  document.Circle(page, 200, 100, 30, 6, kAmber, kTeal);  // A ring, hollow.
+  document.RoundedRectangle(page, 240, 20, 290, 80, -1, {20, 0, 0, 0}, kInk, kTeal);
+  std::vector<std::uint8_t> rgb;
+  std::vector<std::uint8_t> alpha;
+  for (int row = 0; row < 16; ++row) {
+    for (int column = 0; column < 16; ++column) {
+      // Red on the top half, blue below; the right half is see-through.
+      const bool top = row < 8;
+      rgb.insert(rgb.end(), {static_cast<std::uint8_t>(top ? 255 : 0), 0, static_cast<std::uint8_t>(top ? 0 : 255)});
+      alpha.push_back(column < 8 ? 255 : 0);
+    }
+  }
+  document.AddImage("flag", 16, 16, rgb, alpha);
+  EXPECT_TRUE(document.HasImage("flag"));
+  document.PlaceImage(page, "flag", 10, 120, 60, 60);
+  document.Save(folder / "shapes.pdf");
+
+  const Bitmap picture = Rendered(folder, folder / "shapes.pdf");
+  ASSERT_EQ(picture.Size(), Int2(300, 200));
+  EXPECT_TRUE(Looks(ColorAt(picture, {35, 25}), kAmber));
+  EXPECT_TRUE(Looks(ColorAt(picture, {70, 25}), kWhite));
+  EXPECT_TRUE(Looks(ColorAt(picture, {100, 100}), kTeal));
+  EXPECT_TRUE(Looks(ColorAt(picture, {200, 100}), kWhite));
+  EXPECT_TRUE(Looks(ColorAt(picture, {200, 127}), kAmber));
+  EXPECT_TRUE(Looks(ColorAt(picture, {243, 77}), kWhite));  // The rounded upper left corner.
+  EXPECT_TRUE(Looks(ColorAt(picture, {287, 77}), kTeal));   // The square upper right one.
+  EXPECT_TRUE(Looks(ColorAt(picture, {22, 168}), {1, 0, 0}, 0.15f));
+  EXPECT_TRUE(Looks(ColorAt(picture, {22, 132}), {0, 0, 1}, 0.15f));
+  EXPECT_TRUE(Looks(ColorAt(picture, {58, 150}), kWhite));
+}
+
+TEST(Pdf, RefusesWhatItCannotWriteAndKeepsTheOldFile) {
+  const ScratchFolder folder;
+  Sample document;
+  EXPECT_THROW(document.Font("Comic"), Error);
+  EXPECT_THROW(document.AddFont("Broken", folder / "missing.ttf"), Error);
+  EXPECT_THROW(document.Save(folder / "empty.pdf"), Error);
+  EXPECT_THROW(document.AddPage(0, 10), Error);
+  const PdfPage page = document.AddPage(100, 100);
+  EXPECT_THROW(document.Rectangle(PdfPage{3}, 0, 0, 1, 1, kInk, kInk, 0), Error);
+  EXPECT_THROW(document.PlaceImage(page, "none", 0, 0, 1, 1), Error);
+  EXPECT_THROW(document.AddImage("short", 2, 2, std::vector<std::uint8_t>(5)), Error);
+
+  WriteFile(folder / "kept.pdf", "old");
+  EXPECT_THROW(document.Save(folder / "no folder" / "kept.pdf"), Error);
+  document.Save(folder / "kept.pdf");
+  EXPECT_EQ(ReadFile(folder / "kept.pdf").substr(0, 5), "%PDF-");
+  EXPECT_FALSE(std::filesystem::exists(folder / "kept.pdf.part"));
+}
+
+}  // namespace
+}  // namespace veltora
