@@ -70,8 +70,8 @@ TEST_F(LivingScene, ASavedAnimatorGoesOnWhereItWasAndItsStateIsWatched) {
 
 TEST_F(LivingScene, ASpawnedItemIsDressedAndLivesUntilTheEndOfItsPath) {
   app.Load(
-      R"([{"name": "Road", "children": [{"name": "Seat"}], "components": {"Animator": {"controller": {"layers": [{"states": [
-      {"name": "Take 001", "clip": {"tracks": [{"path": "Seat", "property": "LocalPosition", "times": [0, 20], "values": [[0, 0, 0], [20, 0, 0]]}]}}]}]}}}},
+      R"([{"name": "Road", "children": [{"name": "Seat"}], "components": {"ClipPlayer": {"clips": [
+      {"name": "Take 001", "clip": {"tracks": [{"path": "Seat", "property": "LocalPosition", "times": [0, 20], "values": [[0, 0, 0], [20, 0, 0]]}]}}]}}},
     {"name": "Car", "children": [{"name": "Body", "components": {"MeshRenderer": {}}}]},
     {"name": "Traffic", "components": {"AnimatedItemSpawner": {"spawnTime": [16, 16], "curves": ["#Road"],
       "models": {"objList": [["#Car", 1]]}, "randomTexture": true, "isHighEnd": true, "colors": {"colorList": [["#ff0000", 1]]}}}}])");

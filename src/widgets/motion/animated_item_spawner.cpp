@@ -1,6 +1,6 @@
 #include "widgets/motion/animated_item_spawner.h"
 
-#include "engine/animation/animator.h"
+#include "engine/animation/clip_player.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/type_builder.h"
@@ -38,7 +38,7 @@ void AnimatedItemLife::Describe(TypeBuilder<AnimatedItemLife>& type) {
 }
 
 void AnimatedItemLife::Init(float percent) {
-  InvokeAfter((1 - percent) * Require<Animator>().CurrentState().length, [this] { AnimationIsOver(); });
+  InvokeAfter((1 - percent) * Require<ClipPlayer>().Length(), [this] { AnimationIsOver(); });
 }
 
 template <class T>
@@ -104,7 +104,8 @@ void AnimatedItemSpawner::CreateNewItem(float percent) {
 
   const Ref<SceneObject> path = Instantiate(curves.at(pathIndex), &Owner());
   path->name += fmt::format("_{}", modelCreatedCount_);
-  if (const Ref<Animator> animator = path->Get<Animator>()) animator->Play(kPathState, 0, percent);
+  if (const Ref<ClipPlayer> player = path->Get<ClipPlayer>())
+    player->SetTime(kPathState, player->Length(kPathState) * percent);
   path->Add<AnimatedItemLife>()->Init(percent);
 
   const Ref<SceneObject> model = Instantiate(modelTemplate, path->ChildCount() > 0 ? &path->Child(0) : path.Get());

@@ -5,7 +5,7 @@
 
 namespace veltora {
 
-/// Destroys its object when the animator on it reaches the end of its state.
+/// Destroys its object when the clip player on it reaches the end of its first clip.
 class AnimatedItemLife final : public Component {
  public:
   /// `percent` is the share of the way, 0 to 1, that already lies behind it.
@@ -50,7 +50,7 @@ class AnimatedItemSpawner final : public Component {
 
   int numberOfModelsAtStart = 0;
   Vec2 spawnTime;  ///< The shortest and the longest wait, in seconds.
-  /// Path templates. Each has an animator whose state "Take 001" moves its first child.
+  /// Path templates. Each has a clip player whose clip "Take 001" moves its first child.
   std::vector<Ref<SceneObject>> curves;
   Objects<SceneObject> models;
   bool randomTexture = false;  ///< Whether models are dressed at all.
