@@ -27,6 +27,7 @@
 #include "widgets/tweens/material_tweens.h"
 #include "widgets/tweens/tween_audio_source.h"
 #include "widgets/tweens/ui_alpha_fade.h"
+#include "widgets/zoom/ui_zoom_rect.h"
 
 namespace veltora {
 
@@ -44,6 +45,7 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<ConstantObjectPixelSizeScale, ConstantObjectSizeScale, AnalogClock, TextClock>();
   types.Add<DialogLanguageParameters, LanguageParameterItemBehaviour>();
   types.Add<SetLanguage, uiToggleLanguage, uiAvailableLanguagesText>();
+  types.Add<UiZoomRect, UiInverseZoomRectItem>();
 }
 
 }  // namespace veltora
