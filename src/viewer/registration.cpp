@@ -7,6 +7,7 @@
 #include "viewer/cameras/keep_view_width.h"
 #include "viewer/cameras/look_and_zoom.h"
 #include "viewer/cameras/orbiter_path_test.h"
+#include "viewer/layers/layer_model.h"
 
 namespace veltora {
 
@@ -14,6 +15,8 @@ void RegisterViewer(TypeRegistry& types) {
   // Cameras.
   types.Add<OrbiterPathTest, CameraFlyTouch, CameraLookBehaviour, CameraZoomBehaviour, Camera2dTouch>();
   types.Add<CameraItem, CameraLerpBehaviour, KeepViewWidth>();
+  // Layers.
+  types.Add<LayerModel>();
 }
 
 }  // namespace veltora
