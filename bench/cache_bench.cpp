@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <thread>
 
 #include "engine/system/folders.h"
 #include "kit/web/cache/download_cache.h"
@@ -55,8 +56,8 @@ class LargeFile {
 
   void WithCurl() {
     const Path copy = folder_ / std::to_string(++downloads_);
-    RunProgram({"curl", "--fail", "--noproxy", "*", "-o", copy, nginx_.Url("/large")});
-    RunProgram({"sync", copy});
+    RunQuietly({"curl", "--fail", "--noproxy", "*", "-o", copy, nginx_.Url("/large")});
+    RunQuietly({"sync", copy});
   }
 
  private:

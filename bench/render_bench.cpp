@@ -63,17 +63,17 @@ template <int kQuality>
 void FirstPicture(benchmark::State& state) {
   const ScratchFolder folder;
   const std::vector<std::string> command = ShowOnce(folder, kQuality);
-  for (auto _ : state) RunProgram(command);
+  for (auto _ : state) RunQuietly(command);
 }
 
 void BareFirstPicture(benchmark::State& state) {
-  for (auto _ : state) RunProgram(kBareProgram);
+  for (auto _ : state) RunQuietly(kBareProgram);
 }
 
 double PeakMemory(std::vector<std::string> command) {
   const ScratchFolder folder;
   command.insert(command.begin(), {"/usr/bin/time", "-f", "%M", "-o", folder / "peak"});
-  RunProgram(command);
+  RunQuietly(command);
   return std::stod(ReadFile(folder / "peak"));
 }
 
