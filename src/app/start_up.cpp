@@ -16,6 +16,7 @@
 #include "kit/plugins/web_link.h"
 #include "kit/registration.h"
 #include "maps/registration.h"
+#include "media/registration.h"
 #include "shell/registration.h"
 #include "viewer/registration.h"
 #include "widgets/gallery/gallery_plugin.h"
@@ -39,6 +40,7 @@ void StartUp() {
   RegisterWidgets(types);
   RegisterShell(types);
   RegisterViewer(types);
+  RegisterMedia(types);
   RegisterConfigurator(types);
   RegisterMaps(types);
 

@@ -1,0 +1,152 @@
+#include "media/documents/ui_pdf_converter.h"
+
+#include "engine/formats/installed_fonts.h"
+#include "engine/system/folders.h"
+#include "engine/ui/control_scene.h"
+#include "engine/ui/graphics/image.h"
+#include "support/pixels.h"
+#include "support/program.h"
+#include "support/scratch_folder.h"
+
+namespace veltora {
+namespace {
+
+constexpr Color kAmber{0.96f, 0.62f, 0.04f};
+constexpr Color kTeal{0.06f, 0.46f, 0.43f};
+
+class PdfConverterTest : public ControlScene {
+ protected:
+  PdfConverterTest() {
+    app.Write("data/fonts/Roboto-Medium.ttf", ReadFile(InstalledFontFile("Roboto-Medium").value()));
+    Bitmap flag(16, 16, {255, 0, 0, 255});
+    for (int y = 0; y < 8; ++y) std::ranges::fill(flag.Row(y), Pixel{0, 0, 255, 255});
+    app.Write("flag.png", EncodePng(flag));
+  }
+
+  /// Shows the pages and a converter of them, and converts. The path is empty when the conversion failed.
+  std::string Convert(const std::vector<std::string>& pages, const std::string& converter) {
+    Show(pages, fmt::format(R"({{"name": "Printer", "components": {{"ScenixUiPdfConverter": {{{}}}}}}})", converter));
+    const Ref<ScenixUiPdfConverter> printer = app.Find<ScenixUiPdfConverter>("Printer");
+    std::string written;
+    const RoutineHandle run =
+        printer->Start(printer->Convert("Quote.pdf", [&](const std::string& path) { written = path; }));
+    EXPECT_TRUE(app.StepUntil([&] { return !run.IsRunning(); }));
+    return written;
+  }
+
+  Bitmap Rendered(const std::string& pdf) {
+    RunProgram({"pdftoppm", "-png", "-r", "72", "-singlefile", pdf, scratch_ / "page"});
+    return DecodeImage(ReadFile(scratch_ / "page.png"));
+  }
+
+  ScratchFolder scratch_;
+};
+
+const std::string kFonts =
+    R"("fontList": ["fonts/Roboto-Medium.ttf"], "documentName": "Quote", "documentAuthor": "Example")";
+
+TEST_F(PdfConverterTest, WritesEachGraphicWhereTheLayoutPutsIt) {
+  const std::string page =
+      Box("Page", {0, 0, 400, 300}, R"("Image": {"color": "#FF00FF"})",  // On the page itself: not written.
+          List({Box("Title", {20, 240, 360, 40},
+                    R"("Label": {"text": "Devis n° 1042", "font": "@builtin/Roboto-Medium", "fontSize": 20,
+                             "alignment": "UpperLeft", "color": "#0F172A"})"),
+                Box("Block", {20, 20, 100, 50}, R"("Image": {"color": "#F59E0B"})"),
+                Box("Disc", {200, 20, 80, 80}, R"("Circle": {"color": "#0F766E"})"),
+                Box("Panel", {300, 150, 80, 60}, R"("RoundedImage": {"color": "#0F766E", "radius": 20})"),
+                Box("Flag", {20, 100, 64, 64}, R"("Image": {"sprite": "@flag"})")}));
+  const std::string path = Convert({page}, kFonts + R"(, "targets": ["#Page"], "useTargetPageAsRoot": true)");
+  ASSERT_NE(path, "");
+  EXPECT_EQ(path, (TemporaryFolder() / "Quote.pdf").string());
+  EXPECT_EQ(app.Find<ScenixUiPdfConverter>("Printer")->CurrentPdfFile(), path);
+
+  EXPECT_NE(RunProgram({"pdftotext", path, "-"}).find("Devis n° 1042"), std::string::npos);
+  const std::string info = RunProgram({"pdfinfo", path});
+  EXPECT_NE(info.find("400 x 300 pts"), std::string::npos) << info;
+  EXPECT_NE(info.find("Example"), std::string::npos) << info;
+
+  const Bitmap picture = Rendered(path);
+  EXPECT_TRUE(Looks(ColorAt(picture, {70, 45}), kAmber));
+  EXPECT_TRUE(Looks(ColorAt(picture, {240, 60}), kTeal));
+  EXPECT_TRUE(Looks(ColorAt(picture, {160, 60}), kWhite));  // Between: the page's own background is left out.
+  EXPECT_TRUE(Looks(ColorAt(picture, {340, 180}), kTeal));
+  EXPECT_TRUE(Looks(ColorAt(picture, {302, 208}), kWhite));  // A rounded corner.
+  EXPECT_TRUE(Looks(ColorAt(picture, {52, 150}), {1, 0, 0}, 0.1f));
+  EXPECT_TRUE(Looks(ColorAt(picture, {52, 114}), {0, 0, 1}, 0.1f));
+  EXPECT_GT(1 - Coverage(picture, {20, 250, 200, 30}, kWhite), 0.03f);  // The title's ink.
+}
+
+TEST_F(PdfConverterTest, PrintsActiveChildrenThenTargetsAndPutsTargetsBack) {
+  const std::string root = Box("Root", {0, 0, 600, 850}, "",
+                               List({Box("First", {0, 0, 595.3f, 841.9f}, ""),
+                                     R"({"name": "Skipped", "active": false, "components": {"Rectangle": {}}})"}));
+  const std::string extra = R"({"name": "Annex", "active": false, "components": {"Rectangle": {"anchorMin": [0, 0],
+      "anchorMax": [0, 0], "sizeDelta": [200, 100]}}})";
+  const std::string path = Convert({root, extra}, kFonts + R"(, "rootPdf": "#Root", "printActiveRootChild": true,
+                                                     "targets": ["#Annex"])");
+  ASSERT_NE(path, "");
+  const std::string info = RunProgram({"pdfinfo", "-f", "1", "-l", "2", path});
+  EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page    1 size:  595 x 841 pts"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page    2 size:  200 x 100 pts"), std::string::npos) << info;
+  EXPECT_FALSE(app.Find("Annex")->IsActiveSelf());
+}
+
+TEST_F(PdfConverterTest, WithoutTheMainFontNothingIsWritten) {
+  const std::string page = Box("Page", {0, 0, 100, 100}, "");
+  EXPECT_EQ(Convert({page}, R"("targets": ["#Page"])"), "");
+  EXPECT_NE(app.log.TakeErrors().find("Roboto-Medium"), std::string::npos);
+  EXPECT_EQ(app.Find<ScenixUiPdfConverter>("Printer")->currentPdfPath, "");
+  EXPECT_FALSE(FileExists(TemporaryFolder() / "Quote.pdf"));
+}
+
+TEST_F(PdfConverterTest, APlainLabelInAnUnknownFontAbandonsTheDocument) {
+  const std::string page = Box("Page", {0, 0, 100, 100}, "", Box("Note", {0, 0, 100, 20}, R"("Label": "Hello")"));
+  EXPECT_EQ(Convert({page}, kFonts + R"(, "targets": ["#Page"])"), "");
+  EXPECT_NE(app.log.TakeErrors().find("Roboto-Regular"), std::string::npos);
+  EXPECT_FALSE(FileExists(TemporaryFolder() / "Quote.pdf"));
+}
+
+TEST_F(PdfConverterTest, ARichLabelInAnUnknownFontIsLeftOut) {
+  const std::string page =
+      Box("Page", {0, 0, 100, 100}, "",
+          List({Box("Note", {0, 0, 100, 20}, R"("RichLabel": {"text": "Lost", "font": "@builtin/Roboto-Light"})"),
+                Box("Kept", {0, 50, 100, 20}, R"("RichLabel": {"text": "Kept", "font": "@builtin/Roboto-Medium"})")}));
+  const std::string path = Convert({page}, kFonts + R"(, "targets": ["#Page"])");
+  ASSERT_NE(path, "");
+  EXPECT_NE(app.log.TakeErrors().find("Error adding text : [Note] -> Roboto-Light / Lost"), std::string::npos);
+  const std::string text = RunProgram({"pdftotext", path, "-"});
+  EXPECT_NE(text.find("Kept"), std::string::npos);
+  EXPECT_EQ(text.find("Lost"), std::string::npos);
+}
+
+TEST(PdfHelpers, CornersSizesRemapsAndStreams) {
+  TestApp app;
+  const Ref<RoundedImage> shape = SceneObject::Create("Shape")->Add<RoundedImage>();
+  shape->GetRectangle().SetSizeDelta({100, 40});
+  shape->SetRadii({30, 90, -5, 10});
+  EXPECT_EQ(ScenixUiPdfConverter::GetUIRoundImageSetting(*shape), (std::array<float, 4>{10, 45, 0, 10}));
+  shape->GetRectangle().SetSizeDelta({0, 40});
+  EXPECT_EQ(ScenixUiPdfConverter::GetUIRoundImageSetting(*shape), (std::array<float, 4>{0, 0, 0, 0}));
+
+  EXPECT_EQ(PdfSizeConverter::CmToDot(2.54f), 72);
+  EXPECT_EQ(PdfSizeConverter::CmToDot(21), 595);
+  EXPECT_EQ(PdfTextureHelper::remap_X_InvY(1, 0, 4, 3), 9);
+  EXPECT_EQ(PdfTextureHelper::remap_InvX_InvY(0, 0, 4, 3), 11);
+  EXPECT_EQ(PdfTextureHelper::remap_InvX_Y(0, 1, 4, 3), 7);
+
+  const std::string packed = Decode::Compress("page page page page");
+  EXPECT_EQ(packed.substr(0, 2), "\x78\x49");
+  EXPECT_EQ(Decode::Decompress2(packed), "page page page page");
+  EXPECT_FALSE(Decode::Decompress("not deflate at all"));
+  app.log.TakeErrors();
+
+  const auto texture = MakeAsset<Texture>(Bitmap(2, 1, {200, 100, 50, 128}));
+  EXPECT_TRUE(PdfTextureHelper::HasAlphaFormat(*texture));
+  EXPECT_EQ(PdfTextureHelper::RawRgbBuffer(*texture, {0.5f, 1, 1, 1}, false, true),
+            (std::vector<std::uint8_t>{100, 100, 50, 100, 100, 50}));
+  EXPECT_EQ(PdfTextureHelper::RawAlphaBuffer(*texture, 0.5f, false, false), (std::vector<std::uint8_t>{64, 64}));
+}
+
+}  // namespace
+}  // namespace veltora
