@@ -24,6 +24,8 @@
 #include "widgets/notifications/info_notification.h"
 #include "widgets/notifications/info_overlay.h"
 #include "widgets/scale/scale_factor.h"
+#include "widgets/sound/audio_triggers.h"
+#include "widgets/sound/equalizer_animator.h"
 #include "widgets/tweens/material_tweens.h"
 #include "widgets/tweens/tween_audio_source.h"
 #include "widgets/tweens/ui_alpha_fade.h"
@@ -43,6 +45,7 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<TransformNoise, FloatingTransform, MoveUV, ForwardFloatValue, ParticlesHelper>();
   types.Add<BillboardRendererBehaviour, CameraFacingBillboard, CameraHidingBillboard>();
   types.Add<ConstantObjectPixelSizeScale, ConstantObjectSizeScale, AnalogClock, TextClock>();
+  types.Add<AudioSoundPlayTrigger, SnapshotTrigger, SnapshotActivator, EqualizerAnimator>();
   types.Add<DialogLanguageParameters, LanguageParameterItemBehaviour>();
   types.Add<SetLanguage, uiToggleLanguage, uiAvailableLanguagesText>();
   types.Add<UiZoomRect, UiInverseZoomRectItem>();

@@ -7,6 +7,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
+#include "engine/core/type_builder.h"
 #include "engine/scene/application.h"
 #include "engine/system/invocation.h"
 
@@ -31,13 +32,27 @@ void FillDeviceBuffer(void* mixer, Uint8* buffer, int size) {
 
 }  // namespace
 
+bool AudioMixer::Voice::HasEnded() const {
+  return stream ? stream->HasEnded() : frame >= static_cast<double>(sound->Frames());
+}
+
+double AudioMixer::Voice::Seconds() const {
+  return stream ? static_cast<double>(stream->Position()) / kRate : frame / sound->rate;
+}
+
 void AudioMixer::Voice::MoveTo(double newFrame) {
   frame = std::isfinite(newFrame) ? std::max(newFrame, 0.0) : 0;
-  if (settings.loop && HasEnded() && sound->Frames() > 0) frame = std::fmod(frame, sound->Frames());
+  if (!stream && settings.loop && HasEnded() && sound->Frames() > 0) frame = std::fmod(frame, sound->Frames());
 }
 
 void AudioMixer::Voice::Advance(double seconds) {
-  if (!settings.paused && !HasEnded()) MoveTo(frame + seconds * sound->rate * settings.pitch);
+  if (settings.paused || HasEnded()) return;
+  if (!stream) return MoveTo(frame + seconds * sound->rate * settings.pitch);
+  // Whole frames are dropped; the fraction waits for the next frame.
+  frame += seconds * kRate;
+  const double whole = std::floor(frame);
+  stream->Skip(static_cast<std::size_t>(std::max(whole, 0.0)));
+  frame -= whole;
 }
 
 Vec2 AudioMixer::Voice::Sample() const {
@@ -51,20 +66,39 @@ Vec2 AudioMixer::Voice::Sample() const {
   return LerpUnclamped(at(index), at(next), static_cast<float>(frame - static_cast<double>(index)));
 }
 
-void AudioMixer::Voice::AddTo(std::span<float> output) {
-  if (settings.paused || settings.pitch == 0) return;
-  const std::size_t frames = output.size() / 2;
-  for (std::size_t i = 0; i < frames && !HasEnded(); ++i) {
-    const float progress = static_cast<float>(i + 1) / static_cast<float>(frames);
-    const Vec2 sample = Sample() * LerpUnclamped(heardGain, settings.gain, progress);
-    output[2 * i] += sample.x;
-    output[2 * i + 1] += sample.y;
-    Advance(1.0 / kRate);
+void AudioMixer::Voice::Render(std::span<float> block) {
+  std::ranges::fill(block, 0.f);
+  if (settings.paused || (!stream && settings.pitch == 0)) return;
+  const std::size_t frames = block.size() / 2;
+  const auto gainAt = [&](std::size_t i) {
+    return LerpUnclamped(heardGain, settings.gain, static_cast<float>(i + 1) / static_cast<float>(frames));
+  };
+  if (stream) {
+    stream->Read(block);
+    for (std::size_t i = 0; i < frames; ++i) {
+      const Vec2 gain = gainAt(i);
+      block[2 * i] *= gain.x;
+      block[2 * i + 1] *= gain.y;
+    }
+  } else {
+    for (std::size_t i = 0; i < frames && !HasEnded(); ++i) {
+      const Vec2 sample = Sample() * gainAt(i);
+      block[2 * i] = sample.x;
+      block[2 * i + 1] = sample.y;
+      Advance(1.0 / kRate);
+    }
   }
   heardGain = settings.gain;
 }
 
-AudioMixer::AudioMixer() {
+void AudioMixerSnapshot::Describe(TypeBuilder<AudioMixerSnapshot>& type) {
+  type.Fields(FIELD(volume));
+  type.Operations(OPERATION(TransitionTo));
+}
+
+void AudioMixerSnapshot::TransitionTo(float seconds) { Slot<AudioMixer>().TransitionTo(*this, seconds); }
+
+AudioMixer::AudioMixer() : voiceBlock_(2 * kBufferFrames), groupBlock_(2 * kBufferFrames) {
   App().At(Phase::Begin).Add(this, [this] { BeginFrame(); });
   if (!Slot<Invocation>().batchMode) OpenDevice();
 }
@@ -97,6 +131,10 @@ void AudioMixer::OpenDevice() {
 
 void AudioMixer::BeginFrame() {
   const std::scoped_lock lock(mutex_);
+  if (glide_.elapsed < glide_.seconds) {
+    glide_.elapsed += Clock().UnscaledDelta();
+    volume_ = Lerp(glide_.from, glide_.to, Clamp01(glide_.elapsed / glide_.seconds));
+  }
   if (!HasDevice()) {
     for (auto& [id, voice] : voices_) voice.Advance(Clock().UnscaledDelta());
   }
@@ -106,8 +144,17 @@ void AudioMixer::BeginFrame() {
 VoiceId AudioMixer::Start(std::shared_ptr<const Sound> sound, const VoiceSettings& settings, double seconds) {
   if (!sound) return VoiceId::None;
   Voice voice{.sound = std::move(sound), .settings = Limited(settings)};
-  voice.heardGain = voice.settings.gain;
   voice.MoveTo(seconds * voice.sound->rate);
+  return Add(std::move(voice));
+}
+
+VoiceId AudioMixer::Start(std::shared_ptr<AudioStream> stream, const VoiceSettings& settings) {
+  if (!stream) return VoiceId::None;
+  return Add({.stream = std::move(stream), .settings = Limited(settings)});
+}
+
+VoiceId AudioMixer::Add(Voice voice) {
+  voice.heardGain = voice.settings.gain;
   const VoiceId id{++lastId_};
   const std::scoped_lock lock(mutex_);
   voices_.emplace(id, std::move(voice));
@@ -122,7 +169,7 @@ void AudioMixer::Adjust(VoiceId id, const VoiceSettings& settings) {
 void AudioMixer::Seek(VoiceId id, double seconds) {
   const std::scoped_lock lock(mutex_);
   const auto found = voices_.find(id);
-  if (found == voices_.end() || found->second.HasEnded()) return;
+  if (found == voices_.end() || found->second.HasEnded() || found->second.stream) return;
   found->second.MoveTo(seconds * found->second.sound->rate);
 }
 
@@ -135,14 +182,74 @@ std::optional<double> AudioMixer::Position(VoiceId id) const {
   const std::scoped_lock lock(mutex_);
   const auto found = voices_.find(id);
   if (found == voices_.end() || found->second.HasEnded()) return std::nullopt;
-  return found->second.frame / found->second.sound->rate;
+  return found->second.Seconds();
+}
+
+void AudioMixer::AddFilter(std::uint64_t group, AudioFilter& filter) {
+  const std::scoped_lock lock(mutex_);
+  filters_.emplace_back(group, &filter);
+}
+
+void AudioMixer::RemoveFilter(AudioFilter& filter) {
+  const std::scoped_lock lock(mutex_);
+  std::erase_if(filters_, [&](const auto& entry) { return entry.second == &filter; });
+}
+
+void AudioMixer::TransitionTo(const AudioMixerSnapshot& snapshot, float seconds) {
+  const std::scoped_lock lock(mutex_);
+  const float target = Limit(snapshot.volume, 1);
+  glide_ = {volume_, target, seconds > 0 ? seconds : 0, 0};
+  if (glide_.seconds == 0) volume_ = target;
+}
+
+float AudioMixer::Volume() const {
+  const std::scoped_lock lock(mutex_);
+  return volume_;
 }
 
 void AudioMixer::Mix(std::span<float> output) {
-  std::ranges::fill(output, 0.f);
   const std::scoped_lock lock(mutex_);
-  for (auto& [id, voice] : voices_) voice.AddTo(output);
-  for (float& sample : output) sample = Clamp(sample, -1, 1);
+  while (!output.empty()) {
+    const std::size_t size = std::min(output.size(), voiceBlock_.size());
+    MixChunk(output.first(size));
+    output = output.subspan(size);
+  }
+}
+
+void AudioMixer::MixChunk(std::span<float> output) {
+  std::ranges::fill(output, 0.f);
+  const std::span<float> voiceBlock = std::span(voiceBlock_).first(output.size());
+  const std::span<float> groupBlock = std::span(groupBlock_).first(output.size());
+  const auto hasFilter = [&](std::uint64_t group) {
+    return group != 0 && std::ranges::count(filters_, group, &std::pair<std::uint64_t, AudioFilter*>::first) > 0;
+  };
+  const auto addVoices = [&](std::span<float> sum, auto&& belongs) {
+    for (auto& [id, voice] : voices_) {
+      if (!belongs(voice.settings.group)) continue;
+      voice.Render(voiceBlock);
+      for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += voiceBlock[i];
+    }
+  };
+  addVoices(output, [&](std::uint64_t group) { return !hasFilter(group); });
+  // Each object's voices pass through its filters together, and filters hear silence too.
+  for (std::size_t i = 0; i < filters_.size(); ++i) {
+    const std::uint64_t group = filters_[i].first;
+    const auto first = std::ranges::find(filters_, group, &std::pair<std::uint64_t, AudioFilter*>::first);
+    if (first - filters_.begin() != static_cast<std::ptrdiff_t>(i)) continue;
+    std::ranges::fill(groupBlock, 0.f);
+    addVoices(groupBlock, [&](std::uint64_t voiceGroup) { return voiceGroup == group; });
+    for (const auto& [filterGroup, filter] : filters_) {
+      if (filterGroup == group) filter->FilterAudio(groupBlock);
+    }
+    for (std::size_t j = 0; j < output.size(); ++j) output[j] += groupBlock[j];
+  }
+  const std::size_t frames = output.size() / 2;
+  for (std::size_t i = 0; i < output.size(); ++i) {
+    const float volume =
+        LerpUnclamped(heardVolume_, volume_, static_cast<float>(i / 2 + 1) / static_cast<float>(frames));
+    output[i] = std::isnan(output[i]) ? 0 : Clamp(output[i] * volume, -1, 1);
+  }
+  heardVolume_ = volume_;
 }
 
 }  // namespace veltora

@@ -7,6 +7,7 @@
 
 #include "engine/core/maths.h"
 #include "engine/playback/audio_clip.h"
+#include "engine/playback/audio_stream.h"
 
 namespace veltora {
 
@@ -14,13 +15,35 @@ enum class VoiceId : std::uint64_t { None };
 
 struct VoiceSettings {
   Vec2 gain{1, 1};  ///< Left and right, from 0 to 1.
-  float pitch = 1;  ///< Speed, from 0 to 8.
+  float pitch = 1;  ///< Speed, from 0 to 8. A stream always plays at 1.
   bool loop = false;
   bool paused = false;
+  std::uint64_t group = 0;  ///< The object whose filters hear the voice; 0 for none.
+};
+
+/// Hears, and may change, the sound of one object's voices, as stereo frames at the mixer's rate. It is called on
+/// the audio thread, so it must neither wait nor allocate; removing it waits until no call to it is running.
+class AudioFilter {
+ public:
+  virtual void FilterAudio(std::span<float> stereo) = 0;
+
+ protected:
+  ~AudioFilter() = default;
+};
+
+/// A master volume that the mixer glides to.
+class AudioMixerSnapshot final : public Asset {
+ public:
+  float volume = 1;  ///< From 0 to 1.
+
+  /// Moves the mixer to this snapshot over `seconds` of unscaled time.
+  void TransitionTo(float seconds);
+
+  static void Describe(TypeBuilder<AudioMixerSnapshot>& type);
 };
 
 /// Adds up everything that sounds: `Slot<AudioMixer>()`. Making it opens the sound device. Without one (none is there,
-/// or the run is headless) voices move on silently with the frame clock's unscaled time.
+/// or the run is headless) voices move on silently with the frame clock's unscaled time, and filters are not called.
 /// Everything but `Mix` is for the main thread. A voice that has ended is ignored.
 class AudioMixer final : public Object {
  public:
@@ -32,11 +55,21 @@ class AudioMixer final : public Object {
   bool HasDevice() const { return device_ != 0; }
 
   VoiceId Start(std::shared_ptr<const Sound> sound, const VoiceSettings& settings, double seconds = 0);
+  /// Plays what arrives in `stream` until it has ended and is empty.
+  VoiceId Start(std::shared_ptr<AudioStream> stream, const VoiceSettings& settings);
   void Adjust(VoiceId id, const VoiceSettings& settings);
   void Seek(VoiceId id, double seconds);
   void Stop(VoiceId id);
   /// Seconds into the sound; none once the voice has ended.
   std::optional<double> Position(VoiceId id) const;
+
+  void AddFilter(std::uint64_t group, AudioFilter& filter);
+  /// Once it returns, `filter` is not called again. Removing an absent filter is harmless.
+  void RemoveFilter(AudioFilter& filter);
+
+  /// Glides the master volume to `snapshot`'s.
+  void TransitionTo(const AudioMixerSnapshot& snapshot, float seconds);
+  float Volume() const;
 
   /// Fills `output` with the next frames at `kRate`, left and right in turn, and moves every voice on.
   void Mix(std::span<float> output);
@@ -44,23 +77,34 @@ class AudioMixer final : public Object {
  private:
   struct Voice {
     std::shared_ptr<const Sound> sound;
+    std::shared_ptr<AudioStream> stream;
     VoiceSettings settings;
     Vec2 heardGain{};  ///< Glides to the wanted gain over one buffer, since a jump would click.
     double frame = 0;
 
-    bool HasEnded() const { return frame >= static_cast<double>(sound->Frames()); }
+    bool HasEnded() const;
+    double Seconds() const;
     void MoveTo(double newFrame);
     void Advance(double seconds);
     Vec2 Sample() const;
-    void AddTo(std::span<float> output);
+    /// Writes the voice's next frames over `block`.
+    void Render(std::span<float> block);
   };
 
   void OpenDevice();
   void BeginFrame();
+  void MixChunk(std::span<float> output);
+  VoiceId Add(Voice voice);
 
   mutable std::mutex mutex_;
-  /// The audio thread never adds or removes a voice, so it neither allocates nor frees.
+  /// The audio thread never adds or removes a voice or a filter, so it neither allocates nor frees.
   std::map<VoiceId, Voice> voices_;
+  std::vector<std::pair<std::uint64_t, AudioFilter*>> filters_;
+  std::vector<float> voiceBlock_, groupBlock_;
+  float volume_ = 1, heardVolume_ = 1;
+  struct Glide {
+    float from = 1, to = 1, seconds = 0, elapsed = 0;
+  } glide_;
   std::uint64_t lastId_ = 0;
   std::uint32_t device_ = 0;
 };

@@ -26,6 +26,12 @@ Vec2 GainAt(const SceneObject& ears, Vec3 position, float minDistance) {
 
 }  // namespace
 
+void AudioFilterComponent::OnEnabled() { Slot<AudioMixer>().AddFilter(Owner().Id(), *this); }
+
+void AudioFilterComponent::OnDisabled() {
+  if (AudioMixer* mixer = FindSlot<AudioMixer>()) mixer->RemoveFilter(*this);
+}
+
 void AudioSource::Describe(TypeBuilder<AudioSource>& type) {
   type.Fields(FIELD(clip), FIELD(playOnEnable), FIELD(loop), FIELD(volume), FIELD(pitch), FIELD(spatialBlend),
               FIELD(minDistance));
@@ -45,7 +51,7 @@ void AudioSource::Play() {
   if (resumes || !clip) return;
   AudioMixer& mixer = Slot<AudioMixer>();
   mixer.Stop(voice_);
-  voice_ = mixer.Start(clip->GetSound(), {Gain(), pitch, loop}, std::exchange(startTime_, 0));
+  voice_ = mixer.Start(clip->GetSound(), {Gain(), pitch, loop, false, Owner().Id()}, std::exchange(startTime_, 0));
 }
 
 void AudioSource::Pause() { SetPaused(true); }
@@ -63,7 +69,9 @@ void AudioSource::Stop() {
 
 void AudioSource::PlayOneShot(const Ref<AudioClip>& shot, float volumeScale) {
   if (!shot || !IsActiveAndEnabled()) return;
-  oneShots_.push_back({Slot<AudioMixer>().Start(shot->GetSound(), {Gain() * volumeScale, pitch}), volumeScale});
+  oneShots_.push_back({Slot<AudioMixer>().Start(shot->GetSound(),
+                                                {.gain = Gain() * volumeScale, .pitch = pitch, .group = Owner().Id()}),
+                       volumeScale});
 }
 
 bool AudioSource::IsPlaying() const { return !paused_ && ClipPosition(); }
@@ -97,9 +105,10 @@ void AudioSource::UpdateVoices() {
   AudioMixer& mixer = Slot<AudioMixer>();
   std::erase_if(oneShots_, [&](const OneShot& shot) { return !mixer.Position(shot.voice); });
   const Vec2 gain = Gain();
-  mixer.Adjust(voice_, {gain, pitch, loop, paused_});
+  mixer.Adjust(voice_, {gain, pitch, loop, paused_, Owner().Id()});
   for (const OneShot& shot : oneShots_)
-    mixer.Adjust(shot.voice, {.gain = gain * shot.volumeScale, .pitch = pitch, .paused = shot.paused});
+    mixer.Adjust(shot.voice,
+                 {.gain = gain * shot.volumeScale, .pitch = pitch, .paused = shot.paused, .group = Owner().Id()});
 }
 
 }  // namespace veltora

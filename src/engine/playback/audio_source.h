@@ -8,6 +8,14 @@ namespace veltora {
 /// The ears of the scene. Without an enabled one, the main camera hears.
 class AudioListener final : public Component {};
 
+/// Hears, and may change, the sound of the audio sources of its object on the audio thread (see `AudioFilter`), from
+/// when it is enabled until it is disabled, so never once it is gone.
+class AudioFilterComponent : public Component, public AudioFilter {
+ protected:
+  void OnEnabled() final;
+  void OnDisabled() final;
+};
+
 /// Plays a clip, and any number of one-shots over it. It sounds only while active and enabled.
 /// A change of its fields is heard from the end of the frame, except that of `clip`, which waits for the next start.
 class AudioSource final : public Component {

@@ -10,7 +10,7 @@ void RegisterPlayback(TypeRegistry& types) {
   Slot<Importers>().Add<AudioClip>({".wav"}, [](ImportSource source) -> FinishImport {
     return [sound = DecodeWav(source.bytes)] { return ImportedFile{.main = MakeAsset<AudioClip>(sound)}; };
   });
-  types.Add<AudioClip, AudioSource, AudioListener>();
+  types.Add<AudioClip, AudioSource, AudioListener, AudioMixerSnapshot>();
 }
 
 }  // namespace veltora

@@ -7,13 +7,19 @@
 namespace veltora {
 
 void TickingClock::OnEnabled() {
-  InvokeRepeating(1, 1, [this] { ShowTime(); });
+  if (!source) source = Get<AudioSource>();
+  InvokeRepeating(1, 1, [this] { Tick(); });
+  Tick();
+}
+
+void TickingClock::Tick() {
   ShowTime();
+  if (source && tickSound) source->PlayOneShot(tickSound);
 }
 
 void AnalogClock::Describe(TypeBuilder<AnalogClock>& type) {
   type.Fields(FIELD(hourHand), FIELD(minuteHand), FIELD(secondHand), FIELD(useLocalRotation), FIELD(axis),
-              FIELD(offset));
+              FIELD(offset), FIELD(tickSound), FIELD(source));
 }
 
 void AnalogClock::ShowTime() {
@@ -39,7 +45,9 @@ void TextClock::TextClockItem::Describe(TypeBuilder<TextClockItem>& type) {
   type.Fields(FIELD(textFormat), FIELD(onChange));
 }
 
-void TextClock::Describe(TypeBuilder<TextClock>& type) { type.Fields(FIELD(textClockItems)); }
+void TextClock::Describe(TypeBuilder<TextClock>& type) {
+  type.Fields(FIELD(textClockItems), FIELD(tickSound), FIELD(source));
+}
 
 void TextClock::ShowTime() {
   const Culture culture =

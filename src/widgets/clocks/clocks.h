@@ -1,13 +1,19 @@
 #pragma once
 
-#include "engine/scene/component.h"
+#include "engine/playback/audio_source.h"
 
 namespace veltora {
 
-/// Shows the local time when it is enabled, and then once a second.
+/// Shows the local time when it is enabled, and then once a second, each time with a tick when it has a sound and a
+/// source to play it.
 class TickingClock : public Component {
+ public:
+  Ref<AudioClip> tickSound;
+  Ref<AudioSource> source;  ///< When unset, the one on the same object.
+
  private:
   virtual void ShowTime() = 0;
+  void Tick();
   void OnEnabled() override;
   void OnDisabled() override { CancelInvocations(); }
 };

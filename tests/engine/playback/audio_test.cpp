@@ -1,25 +1,17 @@
 #include <gmock/gmock.h>
 
-#include <cmath>
 #include <cstdlib>
-#include <numbers>
 
 #include "engine/playback/audio_source.h"
+#include "support/sounds.h"
 #include "support/test_app.h"
 
 namespace veltora {
 namespace {
 
-double Tone(double hertz, double seconds) { return std::sin(2 * std::numbers::pi * hertz * seconds); }
-
-/// One second of 440 Hz at half of full scale: mono, 16 bits, 22,050 frames a second.
+/// One second of 440 Hz at half of full scale, 22,050 frames a second.
 std::string ToneFile() {
-  constexpr int kRate = 22050;
-  const auto number = [](int value, int size) { return std::string(reinterpret_cast<const char*>(&value), size); };
-  std::string file = "RIFF" + number(36 + 2 * kRate, 4) + "WAVEfmt " + number(16, 4) + number(1, 2) + number(1, 2);
-  file += number(kRate, 4) + number(2 * kRate, 4) + number(2, 2) + number(16, 2) + "data" + number(2 * kRate, 4);
-  for (int i = 0; i < kRate; ++i) file += number(RoundToInt(16384 * Tone(440, 1.0 * i / kRate)), 2);
-  return file;
+  return WavFile(22050, 1, [](double seconds) { return 0.5 * Tone(440, seconds); });
 }
 
 class Audio : public testing::Test {

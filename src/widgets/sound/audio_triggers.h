@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/playback/audio_source.h"
+
+namespace veltora {
+
+enum class ColliderTriggerCondition { None, OnEnter, OnExit, OnEnterAndExit };
+/// Bit 1: when the component is enabled; bit 2: when it is disabled.
+enum class ActiveCondition { Never, OnEnable, OnDisable, OnEnableAndDisable };
+
+/// What a trigger volume does when something enters or leaves it. `OnTriggerEnter` and `OnTriggerExit` are called by
+/// the volume's events, or by hooks.
+class SoundTrigger : public Component {
+ public:
+  ColliderTriggerCondition condition = ColliderTriggerCondition::OnEnterAndExit;
+
+  void OnTriggerEnter();
+  void OnTriggerExit();
+
+ private:
+  virtual void Fire() = 0;
+};
+
+/// Plays a source when something enters or leaves.
+class AudioSoundPlayTrigger final : public SoundTrigger {
+ public:
+  Ref<AudioSource> source;
+
+  static void Describe(TypeBuilder<AudioSoundPlayTrigger>& type);
+
+ private:
+  void Fire() override;
+};
+
+/// Moves the mixer to a snapshot when something enters or leaves.
+class SnapshotTrigger final : public SoundTrigger {
+ public:
+  Ref<AudioMixerSnapshot> snapshot;
+  float transitionTime = 0.5f;  ///< Seconds.
+
+  static void Describe(TypeBuilder<SnapshotTrigger>& type);
+
+ private:
+  void Fire() override;
+};
+
+/// Moves the mixer to a snapshot when it is enabled, disabled or both.
+class SnapshotActivator final : public Component {
+ public:
+  Ref<AudioMixerSnapshot> snapshot;
+  float transitionTime = 0.5f;  ///< Seconds.
+  ActiveCondition condition = ActiveCondition::OnEnableAndDisable;
+
+  static void Describe(TypeBuilder<SnapshotActivator>& type);
+
+ private:
+  void OnEnabled() override;
+  void OnDisabled() override;
+};
+
+}  // namespace veltora
