@@ -3,6 +3,7 @@
 #include "engine/core/type_registry.h"
 #include "widgets/animators/animator_helpers.h"
 #include "widgets/animators/save_animators_state.h"
+#include "widgets/clicks/click_animations.h"
 #include "widgets/clocks/clocks.h"
 #include "widgets/dialogs/info_dialog_message.h"
 #include "widgets/documents/document_behaviour.h"
@@ -46,6 +47,7 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<DialogLanguageParameters, LanguageParameterItemBehaviour>();
   types.Add<SetLanguage, uiToggleLanguage, uiAvailableLanguagesText>();
   types.Add<UiZoomRect, UiInverseZoomRectItem>();
+  types.Add<ColorGraphicClickAnimation, GradientGraphicClickAnimation, InverseGraphicColor>();
 }
 
 }  // namespace veltora
