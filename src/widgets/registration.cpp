@@ -14,6 +14,9 @@
 #include "widgets/gallery/scroll_gallery.h"
 #include "widgets/language/language_controls.h"
 #include "widgets/language/language_dialog.h"
+#include "widgets/layouts/layout_overflow.h"
+#include "widgets/layouts/layout_systems.h"
+#include "widgets/layouts/rect_toggles.h"
 #include "widgets/lists/ui_list_adapter.h"
 #include "widgets/loading/loading_panel_manager.h"
 #include "widgets/motion/animated_item_spawner.h"
@@ -48,6 +51,9 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<SetLanguage, uiToggleLanguage, uiAvailableLanguagesText>();
   types.Add<UiZoomRect, UiInverseZoomRectItem>();
   types.Add<ColorGraphicClickAnimation, GradientGraphicClickAnimation, InverseGraphicColor>();
+  types
+      .Add<QelnUiLayoutSystem, AnimatedUiLayoutSystem, ToggleRectTransform, RadioToggleRectTransform, AnimatedBurger>();
+  types.Add<VeltoraLayoutOverflow, VeltoraLayoutOverflowItem>();
 }
 
 }  // namespace veltora
