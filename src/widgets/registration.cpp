@@ -14,6 +14,7 @@
 #include "widgets/gallery/scroll_gallery.h"
 #include "widgets/language/language_controls.h"
 #include "widgets/language/language_dialog.h"
+#include "widgets/layouts/animated_layout_group.h"
 #include "widgets/layouts/layout_overflow.h"
 #include "widgets/layouts/layout_systems.h"
 #include "widgets/layouts/rect_toggles.h"
@@ -53,7 +54,7 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<ColorGraphicClickAnimation, GradientGraphicClickAnimation, InverseGraphicColor>();
   types
       .Add<QelnUiLayoutSystem, AnimatedUiLayoutSystem, ToggleRectTransform, RadioToggleRectTransform, AnimatedBurger>();
-  types.Add<VeltoraLayoutOverflow, VeltoraLayoutOverflowItem>();
+  types.Add<VeltoraLayoutOverflow, VeltoraLayoutOverflowItem, AnimatedVerticalLayoutGroup>();
 }
 
 }  // namespace veltora

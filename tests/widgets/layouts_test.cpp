@@ -3,8 +3,10 @@
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/controls/toggle.h"
+#include "engine/ui/layout/layout_element.h"
 #include "support/test_app.h"
 #include "support/test_user.h"
+#include "widgets/layouts/animated_layout_group.h"
 #include "widgets/layouts/layout_overflow.h"
 #include "widgets/layouts/layout_systems.h"
 #include "widgets/layouts/rect_toggles.h"
@@ -261,6 +263,45 @@ TEST(RectTransformExtensions, ContainmentAndOverlapAreStrict) {
   EXPECT_TRUE(RectTransformExtensions::Overlaps(a, c));
   EXPECT_EQ(RectTransformExtensions::ToText(RectTransformExtensions::WorldRect(c)),
             "(x:25, y:25, width:50, height:50)");
+}
+
+constexpr char kColumn[] = R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+  {"name": "Column", "components": {"Rectangle": {"pin": "UpperLeft", "size": [200, 600]},
+     "AnimatedVerticalLayoutGroup": {"padding": 10, "m_Spacing": 10, "m_ChildForceExpandHeight": false}},
+   "children": [
+     {"name": "First", "components": {"Rectangle": {}, "LayoutElement": {"minHeight": 50}}},
+     {"name": "Middle", "components": {"Rectangle": {}, "LayoutElement": {"minHeight": 50}}},
+     {"name": "Last", "components": {"Rectangle": {}, "LayoutElement": {"minHeight": 50}}}]}]}])";
+
+/// The inset from the column's top and the height.
+std::pair<float, float> Slot(TestApp& app, std::string_view row) {
+  const Ref<Rectangle> rectangle = app.Find<Rectangle>(row);
+  return {-rectangle->OffsetMax().y, rectangle->Size().y};
+}
+
+TEST(AnimatedColumn, RowsSlideAlongTheEasedCurveToTheirNewPlaces) {
+  TestApp app;
+  app.Load(kColumn);
+  app.Step();
+  const Ref<AnimatedVerticalLayoutGroup> column = app.Find<AnimatedVerticalLayoutGroup>("Column");
+  app.StepSeconds(1.1);
+  EXPECT_EQ(Slot(app, "Last"), std::pair(130.0f, 50.0f));
+  EXPECT_EQ(Slot(app, "First").second, 50);
+
+  app.Find<LayoutElement>("Middle")->SetSizes(kVertical, {150, -1, -1});
+  app.Step();
+  app.StepSeconds(0.25);  // A quarter of the way: 3u² - 2u³ is 0.15625.
+  EXPECT_NEAR(Slot(app, "Middle").second, 50 + 100 * 0.15625, 2.5);
+  EXPECT_NEAR(Slot(app, "Last").first, 130 + 100 * 0.15625, 2.5);
+  EXPECT_EQ(column->MovesInProgress(), 2);
+  app.StepSeconds(0.8);
+  EXPECT_EQ(Slot(app, "Last"), std::pair(230.0f, 50.0f));
+  EXPECT_EQ(column->MovesInProgress(), 0);
+
+  column->SetDisableAnimation(true);
+  app.Find<LayoutElement>("Middle")->SetSizes(kVertical, {50, -1, -1});
+  app.Step();
+  EXPECT_EQ(Slot(app, "Last"), std::pair(130.0f, 50.0f));
 }
 
 }  // namespace
