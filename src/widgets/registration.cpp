@@ -3,6 +3,7 @@
 #include "engine/core/type_registry.h"
 #include "widgets/animators/animator_helpers.h"
 #include "widgets/animators/save_animators_state.h"
+#include "widgets/clicks/click_animations.h"
 #include "widgets/clocks/clocks.h"
 #include "widgets/dialogs/info_dialog_message.h"
 #include "widgets/documents/document_behaviour.h"
@@ -13,6 +14,10 @@
 #include "widgets/gallery/scroll_gallery.h"
 #include "widgets/language/language_controls.h"
 #include "widgets/language/language_dialog.h"
+#include "widgets/layouts/animated_layout_group.h"
+#include "widgets/layouts/layout_overflow.h"
+#include "widgets/layouts/layout_systems.h"
+#include "widgets/layouts/rect_toggles.h"
 #include "widgets/lists/ui_list_adapter.h"
 #include "widgets/loading/loading_panel_manager.h"
 #include "widgets/motion/animated_item_spawner.h"
@@ -49,6 +54,10 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<DialogLanguageParameters, LanguageParameterItemBehaviour>();
   types.Add<SetLanguage, uiToggleLanguage, uiAvailableLanguagesText>();
   types.Add<UiZoomRect, UiInverseZoomRectItem>();
+  types.Add<ColorGraphicClickAnimation, GradientGraphicClickAnimation, InverseGraphicColor>();
+  types
+      .Add<QelnUiLayoutSystem, AnimatedUiLayoutSystem, ToggleRectTransform, RadioToggleRectTransform, AnimatedBurger>();
+  types.Add<VeltoraLayoutOverflow, VeltoraLayoutOverflowItem, AnimatedVerticalLayoutGroup>();
 }
 
 }  // namespace veltora

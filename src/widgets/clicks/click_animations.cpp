@@ -1,0 +1,187 @@
+#include "widgets/clicks/click_animations.h"
+
+#include "data/skins/data_skins.h"
+#include "engine/core/maths.h"
+#include "engine/core/type_builder.h"
+#include "kit/services/helpers.h"
+
+namespace veltora {
+
+void ClickAnimationTiming::Describe(TypeBuilder<ClickAnimationTiming>& type) {
+  type.Fields(FIELD(duration), FIELD(allowRetrigger), FIELD(onStateChange), FIELD(onStart), FIELD(onRetrigger),
+              FIELD(onEnd));
+}
+
+void ClickAnimationTiming::Init() {
+  if (isInit) return;
+  isInit = true;
+  mySelectable = Get<Selectable>();
+}
+
+float ClickAnimationTiming::Progress() const {
+  const float length = duration;
+  const float elapsed = static_cast<float>(Clock().Time() - startTime_);
+  return length > 0 ? elapsed / length : 1;
+}
+
+void ClickAnimationTiming::OnSubmit() {}
+
+void ClickAnimationTiming::StartRun(Routine run) { currentCoroutine_ = Start(std::move(run)); }
+
+void ClickAnimationTiming::RaiseEnd() {
+  onStateChange.Raise(false);
+  onEnd.Raise();
+}
+
+void GradientGraphicClickAnimation::Describe(TypeBuilder<GradientGraphicClickAnimation>& type) {
+  type.Base<AGraphicClickAnimation>();
+}
+
+void GradientGraphicClickAnimation::DoAnimation(float percent) {
+  if (mBindingData && mBindingTarget) mBindingTarget->SetColor(mBindingData->Value().Evaluate(percent));
+}
+
+void ColorGraphicClickAnimation::ColorGraphicClickAnimationItem::Describe(
+    TypeBuilder<ColorGraphicClickAnimationItem>& type) {
+  type.Fields(FIELD(mBindingTarget), FIELD(mBindingData));
+}
+
+void ColorGraphicClickAnimation::ColorGraphicClickAnimationItem::Prepare() {
+  defaultSkinState = mSkinTarget && mSkinTarget->IsEnabled() && mSkinTarget->BindingData();
+  if (defaultSkinState) mSkinTarget->SetEnabled(false);
+  c1 = defaultSkinState ? mSkinTarget->BindingData()->Value() : defaultGraphicsColor;
+  c2 = mBindingData ? mBindingData->Value() : c1;
+}
+
+void ColorGraphicClickAnimation::ColorGraphicClickAnimationItem::Show(float peak) const {
+  if (mBindingTarget) mBindingTarget->SetColor(Lerp(c1, c2, peak));
+}
+
+void ColorGraphicClickAnimation::ColorGraphicClickAnimationItem::Restore() {
+  if (!mBindingTarget) return;
+  mBindingTarget->SetColor(defaultGraphicsColor);
+  if (defaultSkinState && mSkinTarget) mSkinTarget->SetEnabled(true);
+  defaultSkinState = false;
+}
+
+void ColorGraphicClickAnimation::Describe(TypeBuilder<ColorGraphicClickAnimation>& type) {
+  type.Base<ClickAnimationTiming>();
+  type.Fields(FIELD(items));
+  type.Properties(PROPERTY(State));
+}
+
+void ColorGraphicClickAnimation::Init() {
+  if (isInit) return;
+  ClickAnimationTiming::Init();
+  for (ColorGraphicClickAnimationItem& item : items) {
+    if (!item.mBindingTarget) continue;
+    item.mSkinTarget = item.mBindingTarget->Owner().Get<SkinUiGraphics>();
+    item.defaultGraphicsColor = item.mBindingTarget->GetColor();
+  }
+}
+
+void ColorGraphicClickAnimation::OnSubmit() {
+  Init();
+  if (mySelectable && !mySelectable->IsInteractable()) return;
+  if (!State()) {
+    SetState(true);
+  } else if (allowRetrigger) {
+    startTime_ = Clock().Time();
+    onRetrigger.Raise();
+  }
+}
+
+void ColorGraphicClickAnimation::SetState(bool state) {
+  if (state && !State() && IsActiveAndEnabled()) {
+    Init();
+    StartRun(Flash());
+  } else if (!state && currentCoroutine_.WasStarted()) {
+    Stop();
+  }
+}
+
+Routine ColorGraphicClickAnimation::Flash() {
+  startTime_ = Clock().Time();
+  for (ColorGraphicClickAnimationItem& item : items) item.Prepare();
+  onStateChange.Raise(true);
+  onStart.Raise();
+  while (true) {
+    const float percent = Progress();
+    for (const ColorGraphicClickAnimationItem& item : items)
+      item.Show(percent < 0.5f ? 2 * percent : 2 * (1 - percent));
+    co_await NextFrame();
+    if (percent >= 1) break;
+  }
+  Stop();
+}
+
+void ColorGraphicClickAnimation::Stop() {
+  currentCoroutine_.Stop();
+  currentCoroutine_ = {};
+  for (ColorGraphicClickAnimationItem& item : items) item.Restore();
+  RaiseEnd();
+}
+
+void ColorGraphicClickAnimation::OnDisabled() {
+  // Its routine is stopped by now; a flash that was going on still ends properly.
+  if (currentCoroutine_.WasStarted()) Stop();
+  for (ColorGraphicClickAnimationItem& item : items) {
+    if (item.mBindingTarget) item.mBindingTarget->SetColor(item.defaultGraphicsColor);
+  }
+}
+
+void InverseGraphicColor::Describe(TypeBuilder<InverseGraphicColor>& type) {
+  type.Fields(FIELD(mode), FIELD(source), FIELD(customColor1), FIELD(customColor2));
+  type.Properties(PROPERTY(State));
+  type.Operations(OPERATION(Process), OPERATION(OnEnableLate));
+}
+
+Color InverseGraphicColor::ColorFor(InverseMode mode, Color from, Color custom1, Color custom2) {
+  const float luma = 0.299f * from.r + 0.587f * from.g + 0.114f * from.b;
+  switch (mode) {
+    case InverseMode::Inverse:
+      return {1 - from.r, 1 - from.g, 1 - from.b, from.a};
+    case InverseMode::Gray:
+      return {1 - luma, 1 - luma, 1 - luma, from.a};
+    case InverseMode::BackAndWhite:
+      return luma > 0.5f ? Color(0, 0, 0, 1) : Color(1, 1, 1, 1);
+    case InverseMode::FixCustomColors:
+      return luma > 0.5f ? custom1 : custom2;
+    case InverseMode::LerpCustomColors:
+      return Lerp(custom2, custom1, luma);
+  }
+  return {0, 0, 0, 1};
+}
+
+void InverseGraphicColor::Process() {
+  if (source && mTarget) mTarget->SetColor(ColorFor(mode, source->GetColor(), customColor1, customColor2));
+}
+
+void InverseGraphicColor::OnEnabled() {
+  mTarget = Get<Graphic>();
+  Process();
+  Start(Helpers::InvokeWaitEndFrame([this] { Process(); }, 1));
+  if (mState) currentCoroutine_ = Start(Follow());
+}
+
+void InverseGraphicColor::SetState(bool state) {
+  if (state == mState) return;
+  mState = state;
+  currentCoroutine_.Stop();
+  currentCoroutine_ = {};
+  if (state) {
+    currentCoroutine_ = Start(Follow());
+  } else {
+    Process();
+  }
+}
+
+Routine InverseGraphicColor::Follow() {
+  while (mState) {
+    Process();
+    co_await NextFrame();
+  }
+  currentCoroutine_ = {};
+}
+
+}  // namespace veltora

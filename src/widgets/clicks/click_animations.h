@@ -1,0 +1,192 @@
+#pragma once
+
+#include "data/variables/color_assets.h"
+#include "data/variables/references.h"
+#include "engine/ui/controls/selectable.h"
+#include "engine/ui/events/pointer_events.h"
+#include "engine/ui/graphics/graphic.h"
+
+namespace veltora {
+
+class SkinUiGraphics;
+
+/// What the click animations share: a click or a submit on an interactable element starts a run of `duration`
+/// seconds of game time; a click during a run restarts its timing when `allowRetrigger` is set.
+class ClickAnimationTiming : public Component, public ClickHandler, public SubmitHandler {
+ public:
+  FloatReference duration{0.3f};
+  bool allowRetrigger = false;
+  EventHook<bool> onStateChange;  ///< True at the start of a run, false at its end.
+  EventHook<> onStart;
+  EventHook<> onRetrigger;
+  EventHook<> onEnd;
+
+  /// A run is going on. The handle is emptied when a run ends, however it ends.
+  bool State() const { return currentCoroutine_.IsRunning(); }
+
+  void OnClick(const PointerEvent& /*event*/) override { OnSubmit(); }
+  void OnSubmit() override;
+
+  static void Describe(TypeBuilder<ClickAnimationTiming>& type);
+
+ protected:
+  virtual void Init();
+  /// The share of `duration` gone since the run (re)started; not clamped.
+  float Progress() const;
+  void StartRun(Routine run);
+  void RaiseEnd();
+
+  Ref<Selectable> mySelectable;
+  bool isInit = false;
+  double startTime_ = 0;
+  RoutineHandle currentCoroutine_;
+};
+
+/// A click animation driven by a data asset `T`, changing the `K` on its own object through `DoAnimation`, which gets
+/// 0 at rest, the rising progress during a run, and exactly 1 at its end (also when it is cut short by disabling).
+template <class T, class K>
+class AGraphicClickAnimation : public ClickAnimationTiming {
+ public:
+  Ref<T> mBindingData;
+
+  /// Shows the rest state, unless a run is going on.
+  void RefreshSkin() {
+    Init();
+    if (mBindingData && !State()) DoAnimation(0);
+  }
+
+  static void Describe(TypeBuilder<AGraphicClickAnimation>& type) {
+    type.template Base<ClickAnimationTiming>();
+    type.Fields(FIELD(mBindingData));
+    type.Operations(OPERATION(RefreshSkin));
+  }
+
+ protected:
+  virtual void DoAnimation(float percent) = 0;
+
+  void Init() override {
+    if (isInit) return;
+    ClickAnimationTiming::Init();
+    mBindingTarget = this->template Get<K>();
+  }
+  void OnSubmit() override {
+    Init();
+    if (mySelectable && !mySelectable->IsInteractable()) return;
+    if (!State()) {
+      StartRun(Run());
+    } else if (allowRetrigger) {
+      startTime_ = Clock().Time();
+      onRetrigger.Raise();
+    }
+  }
+
+  Ref<K> mBindingTarget;
+
+ private:
+  void OnEnabled() override {
+    RefreshSkin();
+    this->Listen(mBindingData, &AGraphicClickAnimation::RefreshSkin);
+  }
+  void OnDisabled() override {
+    // The run is stopped by now, but it has not ended as a run should.
+    if (!currentCoroutine_.WasStarted()) return;
+    currentCoroutine_ = {};
+    DoAnimation(1);
+    RaiseEnd();
+  }
+  Routine Run() {
+    startTime_ = Clock().Time();
+    onStateChange.Raise(true);
+    onStart.Raise();
+    while (true) {
+      const float percent = Progress();
+      DoAnimation(percent);
+      co_await NextFrame();
+      if (percent >= 1) break;
+    }
+    DoAnimation(1);
+    currentCoroutine_ = {};
+    RaiseEnd();
+  }
+};
+
+/// Runs its graphic's colour along a gradient: the start colour at rest, the end colour after a run.
+class GradientGraphicClickAnimation final : public AGraphicClickAnimation<GradientVariable, Graphic> {
+ public:
+  static void Describe(TypeBuilder<GradientGraphicClickAnimation>& type);
+
+ protected:
+  void DoAnimation(float percent) override;
+};
+
+/// Flashes graphics from their colour at rest to a peak colour and back on a click or submit. A colour skin on a
+/// flashed graphic is switched off during the flash, and its colour is the flash's rest colour.
+class ColorGraphicClickAnimation final : public ClickAnimationTiming {
+ public:
+  struct ColorGraphicClickAnimationItem {
+    Ref<Graphic> mBindingTarget;
+    Ref<ColorVariable> mBindingData;  ///< The peak colour.
+
+    static void Describe(TypeBuilder<ColorGraphicClickAnimationItem>& type);
+
+    Ref<SkinUiGraphics> mSkinTarget;
+    Color defaultGraphicsColor;
+    bool defaultSkinState = false;
+    Color c1, c2;
+
+    void Prepare();
+    void Show(float peak) const;
+    void Restore();
+  };
+
+  std::vector<ColorGraphicClickAnimationItem> items;
+
+  /// Setting true starts a flash, when the component is active and enabled; false stops a running one.
+  void SetState(bool state);
+
+  void OnSubmit() override;
+  static void Describe(TypeBuilder<ColorGraphicClickAnimation>& type);
+
+ protected:
+  void Init() override;
+
+ private:
+  void OnEnabled() override { Init(); }
+  void OnDisabled() override;
+  Routine Flash();
+  void Stop();
+};
+
+/// Colours its graphic from the colour of `source`: inverted, in grey, black or white, or in custom colours, chosen by
+/// the source's luma. Once on enable (and again after the frame), or every frame while `State` is on.
+class InverseGraphicColor final : public Component {
+ public:
+  enum class InverseMode { Inverse, Gray, BackAndWhite, FixCustomColors, LerpCustomColors };
+
+  InverseMode mode = InverseMode::BackAndWhite;
+  Ref<Graphic> source;
+  ColorReference customColor1{Color(0, 0, 0, 1)};
+  ColorReference customColor2{Color(1, 1, 1, 1)};
+
+  bool State() const { return mState; }
+  void SetState(bool state);
+  bool ShowColorRef() const { return mode == InverseMode::FixCustomColors || mode == InverseMode::LerpCustomColors; }
+  /// Recolours once.
+  void Process();
+  void OnEnableLate() { Process(); }
+
+  /// The colour that `mode` makes of `from`.
+  static Color ColorFor(InverseMode mode, Color from, Color custom1, Color custom2);
+
+  static void Describe(TypeBuilder<InverseGraphicColor>& type);
+
+ private:
+  void OnEnabled() override;
+  Routine Follow();
+
+  Ref<Graphic> mTarget;
+  bool mState = false;
+  RoutineHandle currentCoroutine_;
+};
+
+}  // namespace veltora

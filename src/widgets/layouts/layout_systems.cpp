@@ -1,0 +1,211 @@
+#include "widgets/layouts/layout_systems.h"
+
+#include "engine/core/log.h"
+#include "engine/core/type_builder.h"
+#include "engine/ui/canvas/rectangle.h"
+
+namespace veltora {
+namespace {
+
+bool BelongsTo(const Ref<Rectangle>& rectangle, const Ref<SceneObject>& go) {
+  return rectangle && go && &rectangle->Owner() == go.Get();
+}
+
+}  // namespace
+
+template <class Entry>
+std::string LayoutSystemBase<Entry>::CurrentLayerName() const {
+  return mCurrentLayer >= 0 && mCurrentLayer < std::ssize(layoutNames) ? layoutNames[mCurrentLayer] : "";
+}
+
+template <class Entry>
+void LayoutSystemBase<Entry>::SetCurrentLayerName(std::string name) {
+  const auto found = std::ranges::find(layoutNames, name);
+  if (found == layoutNames.end()) {
+    LogWarning("[QelnUiLayoutSystem] {} : canont find layout with name -> {}", Name(), name);
+    return;
+  }
+  SetLayout(static_cast<int>(found - layoutNames.begin()));
+}
+
+template <class Entry>
+void LayoutSystemBase<Entry>::Init() {
+  if (isInit_) return;
+  cacheLayoutDict_.clear();
+  for (int i = 0; i < std::ssize(layoutNames); ++i) {
+    std::vector<Entry*>& entries = cacheLayoutDict_[i];
+    for (Entry& entry : layoutEntry) {
+      if (entry.layoutName == layoutNames[i]) entries.push_back(&entry);
+    }
+  }
+  if (layoutEntry.size() != layoutNames.size() * rectTargetsList.size()) {
+    LogWarning("[QelnUiLayoutSystem] {} : Total EntryCount not matching layout multiply by target objects, please fix",
+               Name());
+  }
+  isInit_ = true;
+}
+
+template <class Entry>
+void LayoutSystemBase<Entry>::SetLayout(int id) {
+  Init();
+  if (id < 0 || id >= std::ssize(layoutNames)) {
+    LogWarning("[LayerSystem] {} : Layer id out of range -> {}", Name(), id);
+    return;
+  }
+  mCurrentLayer = id;
+  Apply(id);
+}
+
+template <class Entry>
+void LayoutSystemBase<Entry>::CleanLayerSystemEntries() {
+  std::erase_if(layoutEntry, [&](const Entry& entry) {
+    return std::ranges::find(layoutNames, entry.layoutName) == layoutNames.end() ||
+           std::ranges::find(rectTargetsList, entry.rTarget) == rectTargetsList.end();
+  });
+  isInit_ = false;  // The map points into the list.
+}
+
+template <class Entry>
+void LayoutSystemBase<Entry>::FixUiLayoutSystemEntries() {
+  CleanLayerSystemEntries();
+  std::vector<Entry> fixed;
+  std::vector<bool> kept(layoutEntry.size(), false);
+  for (std::size_t i = 0; i < layoutEntry.size(); ++i) {
+    const Entry& entry = layoutEntry[i];
+    kept[i] = std::ranges::none_of(fixed, [&](const Entry& earlier) {
+      return earlier.layoutName == entry.layoutName && earlier.rTarget == entry.rTarget;
+    });
+    if (kept[i]) fixed.push_back(entry);
+  }
+  for (const std::string& name : layoutNames) {
+    for (const Ref<Rectangle>& target : rectTargetsList) {
+      const bool present = std::ranges::any_of(
+          fixed, [&](const Entry& entry) { return entry.layoutName == name && entry.rTarget == target; });
+      if (present) continue;
+      Entry added;
+      added.layoutName = name;
+      added.rTarget = target;
+      fixed.push_back(std::move(added));
+    }
+  }
+  layoutEntry = std::move(fixed);
+}
+
+template <class Entry>
+Entry* LayoutSystemBase<Entry>::GetEntry(const std::string& lName, const Ref<SceneObject>& go) {
+  for (Entry& entry : layoutEntry) {
+    if (entry.layoutName == lName && BelongsTo(entry.rTarget, go)) return &entry;
+  }
+  return nullptr;
+}
+
+template <class Entry>
+std::vector<Entry*> LayoutSystemBase<Entry>::GetEntries(const std::string& lName) {
+  std::vector<Entry*> found;
+  for (Entry& entry : layoutEntry) {
+    if (entry.layoutName == lName) found.push_back(&entry);
+  }
+  return found;
+}
+
+template <class Entry>
+std::vector<Entry*> LayoutSystemBase<Entry>::GetEntries(const Ref<SceneObject>& go) {
+  std::vector<Entry*> found;
+  for (Entry& entry : layoutEntry) {
+    if (BelongsTo(entry.rTarget, go)) found.push_back(&entry);
+  }
+  return found;
+}
+
+template class LayoutSystemBase<QelnLayoutEntry>;
+template class LayoutSystemBase<AnimatedLayoutEntry>;
+
+void QelnLayoutEntry::Describe(TypeBuilder<QelnLayoutEntry>& type) {
+  type.Name("QelnUiLayoutSystem.LayoutSytemEntry");
+  type.Fields(FIELD(layoutName), FIELD(rTarget), FIELD(isActive), FIELD(localPosition), FIELD(localRotation),
+              FIELD(localScale), FIELD(anchoredPosition3D), FIELD(anchorMax), FIELD(anchorMin), FIELD(pivot),
+              FIELD(sizeDelta));
+}
+
+void QelnLayoutEntry::SaveTargetLayout() {
+  isActive = rTarget->Owner().IsActiveSelf();
+  CopyRect(*rTarget);
+}
+
+void QelnLayoutEntry::LoadTargetLayout() {
+  if (!rTarget) return;
+  rTarget->Owner().SetActive(isActive);
+  RestoreRect(*rTarget);
+}
+
+void AnimatedLayoutEntry::Describe(TypeBuilder<AnimatedLayoutEntry>& type) {
+  type.Name("AnimatedUiLayoutSystem.LayoutSytemEntry");
+  type.Fields(FIELD(layoutName), FIELD(rTarget), FIELD(isActive), FIELD(data));
+}
+
+void AnimatedLayoutEntry::SaveTargetLayout() {
+  isActive = rTarget->Owner().IsActiveSelf();
+  data.CopyRect(*rTarget);
+}
+
+void AnimatedLayoutEntry::LoadTargetLayout() {
+  if (!rTarget) return;
+  rTarget->Owner().SetActive(isActive);
+  data.RestoreRect(*rTarget);
+}
+
+namespace {
+
+template <class System>
+void DescribeLayoutSystem(TypeBuilder<System>& type) {
+  type.Fields(FIELD(layoutNames), FIELD(rectTargetsList), FIELD(layoutEntry), FIELD(defaultLayer));
+  type.Properties(PROPERTY(CurrentLayer), PROPERTY(CurrentLayerName));
+  type.Operations(OPERATION(CleanLayerSystemEntries), OPERATION(FixUiLayoutSystemEntries));
+}
+
+}  // namespace
+
+void QelnUiLayoutSystem::Describe(TypeBuilder<QelnUiLayoutSystem>& type) { DescribeLayoutSystem(type); }
+
+void QelnUiLayoutSystem::Apply(int id) {
+  for (QelnLayoutEntry* entry : EntriesOf(id)) entry->LoadTargetLayout();
+}
+
+void AnimatedUiLayoutSystem::Describe(TypeBuilder<AnimatedUiLayoutSystem>& type) {
+  type.Fields(FIELD(animateTransition), FIELD(transitionTime));
+  DescribeLayoutSystem(type);
+}
+
+void AnimatedUiLayoutSystem::Apply(int /*id*/) {
+  currentAnimationCoroutine_.Stop();
+  if (!animateTransition) {
+    SetLayoutImmediate();
+  } else {
+    currentAnimationCoroutine_ = Start(Transition());
+  }
+}
+
+void AnimatedUiLayoutSystem::SetLayoutImmediate() {
+  for (AnimatedLayoutEntry* entry : EntriesOf(mCurrentLayer)) entry->LoadTargetLayout();
+}
+
+Routine AnimatedUiLayoutSystem::Transition() {
+  std::vector<std::pair<AnimatedLayoutEntry*, LayoutSytemRectData>> moves;
+  for (AnimatedLayoutEntry* entry : EntriesOf(mCurrentLayer)) {
+    if (!entry->rTarget) continue;
+    moves.emplace_back(entry, LayoutSytemRectData(*entry->rTarget));
+    entry->rTarget->Owner().SetActive(true);
+  }
+  float elapsed = 0;
+  while (elapsed < transitionTime) {
+    for (auto& [entry, from] : moves) {
+      if (entry->rTarget) LayoutSytemRectData::Lerp(*entry->rTarget, from, entry->data, elapsed / transitionTime);
+    }
+    co_await NextFrame();
+    elapsed += Clock().Delta();
+  }
+  SetLayoutImmediate();
+  currentAnimationCoroutine_ = {};
+}
+
+}  // namespace veltora

@@ -1,0 +1,193 @@
+#include <gmock/gmock.h>
+
+#include "data/skins/data_skins.h"
+#include "engine/core/type_builder.h"
+#include "engine/render/screen/screen.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/graphics/image.h"
+#include "support/test_app.h"
+#include "support/test_user.h"
+#include "widgets/clicks/click_animations.h"
+#include "widgets/clicks/click_count.h"
+
+namespace veltora {
+namespace {
+
+using testing::ElementsAre;
+
+class CountedClicks final : public AUiClickCountActionBehaviour {
+ public:
+  std::vector<int> series;
+
+ protected:
+  void ProcessClickCount(int click) override { series.push_back(click); }
+};
+
+constexpr char kPad[] = R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+  {"name": "Pad", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [600, 400]}, "Image": {}}}]}])";
+
+class ClickSeries : public testing::Test {
+ protected:
+  ClickSeries() {
+    app.Load(kPad);
+    Slot<Screen>().SetDotsPerInch(160);  // 0.5 cm is about 31.5 pixels.
+    counter = app.Find("Pad")->Add<CountedClicks>();
+  }
+  void ClickAt(Vec2 offset, double pauseAfter = 0.2) {
+    user.Click(Vec2(640, 360) + offset);
+    app.StepSeconds(pauseAfter);
+  }
+
+  TestApp app;
+  TestUser user{app};
+  Ref<CountedClicks> counter;
+};
+
+TEST_F(ClickSeries, CountsNearbyQuickClicksOnceTheSeriesIsOver) {
+  for (const float x : {0.0f, 10.0f, 20.0f}) ClickAt({x, 0});
+  EXPECT_THAT(counter->series, ElementsAre());
+  app.StepSeconds(0.2);
+  EXPECT_THAT(counter->series, ElementsAre(3));
+}
+
+TEST_F(ClickSeries, AFarClickStartsTheCountAgainFromTheFirstPlace) {
+  ClickAt({0, 0});
+  ClickAt({60, 0});  // More than 0.5 cm from the first.
+  ClickAt({70, 0});  // Near the second, but still far from the first.
+  app.StepSeconds(0.5);
+  EXPECT_THAT(counter->series, ElementsAre(1));
+}
+
+TEST_F(ClickSeries, WithoutDelayEveryClickIsASeriesAndDisablingDropsAPendingOne) {
+  counter->clickDelay = 0;
+  ClickAt({0, 0}, 0.05);
+  ClickAt({0, 0}, 0.05);
+  EXPECT_THAT(counter->series, ElementsAre(1, 1));
+  counter->clickDelay = 0.3f;
+  ClickAt({0, 0}, 0.05);
+  counter->SetEnabled(false);
+  counter->SetEnabled(true);
+  app.StepSeconds(1);
+  EXPECT_THAT(counter->series, ElementsAre(1, 1));
+}
+
+constexpr char kFlash[] = R"({"assets": {"peak": {"type": "ColorVariable", "defaultValue": "#FFFFFF"},
+                               "rest": {"type": "ColorVariable", "defaultValue": "#000000"},
+                               "fade": {"type": "GradientVariable", "defaultValue":
+                                        {"colorKeys": [["#FF0000", 0], ["#0000FF", 1]]}}},
+  "objects": [{"name": "Screen", "components": {"Canvas": {}}, "children": [
+   {"name": "Go", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [200, 80]}, "Image": {"color": "#808080"},
+      "Button": {"transition": "None"},
+      "ColorGraphicClickAnimation": {"items": [{"mBindingTarget": "#Face", "mBindingData": "@#peak"}],
+                                     "onRetrigger": {"target": "#Log:Label", "call": "text", "with": "again"}},
+      "GradientGraphicClickAnimation": {"mBindingData": "@#fade", "duration": 0.5}},
+    "children": [{"name": "Face", "components": {"Rectangle": {"size": [-20, -20]}, "Image": {},
+                                                  "SkinUiGraphics": {"mBindingData": "@#rest"}}}]},
+   {"name": "Log", "components": {"Label": {}}}]}]})";
+
+class Flash : public testing::Test {
+ protected:
+  Flash() {
+    app.Load(kFlash);
+    app.Step();
+    flash = app.Find<ColorGraphicClickAnimation>("Go");
+    gradient = app.Find<GradientGraphicClickAnimation>("Go");
+  }
+  Color Face() { return app.Find<Image>("Face")->GetColor(); }
+  Color Button() { return app.Find<Image>("Go")->GetColor(); }
+
+  TestApp app;
+  TestUser user{app};
+  Ref<ColorGraphicClickAnimation> flash;
+  Ref<GradientGraphicClickAnimation> gradient;
+};
+
+TEST_F(Flash, RisesToThePeakAndFallsBackWithTheSkinOffMeanwhile) {
+  EXPECT_EQ(Face(), Color(0, 0, 0, 1));
+  EXPECT_EQ(Button(), Color(1, 0, 0, 1));  // The gradient at rest.
+  user.Click("Go");
+  EXPECT_TRUE(flash->State());
+  EXPECT_FALSE(app.Find<SkinUiGraphics>("Face")->IsEnabled());
+  app.StepSeconds(0.15);
+  EXPECT_NEAR(Face().r, 1, 0.15);
+  app.StepSeconds(0.25);
+  EXPECT_FALSE(flash->State());
+  EXPECT_EQ(Face(), Color(0, 0, 0, 1));
+  EXPECT_TRUE(app.Find<SkinUiGraphics>("Face")->IsEnabled());
+  app.StepSeconds(0.2);
+  EXPECT_EQ(Button(), Color(0, 0, 1, 1));  // The gradient's end after a run.
+}
+
+TEST_F(Flash, RetriggersOnlyWhenAllowedAndNotWhenTheButtonIsOff) {
+  user.Click("Go");
+  app.StepSeconds(0.2);
+  user.Click("Go");
+  EXPECT_EQ(app.Find<Label>("Log")->Text(), "");
+  app.StepSeconds(0.15);
+  EXPECT_FALSE(flash->State());
+
+  flash->allowRetrigger = true;
+  user.Click("Go");
+  app.StepSeconds(0.2);
+  user.Click("Go");
+  EXPECT_EQ(app.Find<Label>("Log")->Text(), "again");
+  app.StepSeconds(0.2);
+  EXPECT_TRUE(flash->State());
+  app.StepSeconds(0.2);
+  EXPECT_FALSE(flash->State());
+
+  app.Find<veltora::Button>("Go")->SetInteractable(false);
+  app.StepSeconds(0.5);
+  user.Click("Go");
+  EXPECT_FALSE(flash->State());
+  EXPECT_FALSE(gradient->State());
+}
+
+TEST_F(Flash, DisablingMidRunEndsAtTheEndColourAndRestoresTheFlashedGraphic) {
+  int ends = 0;
+  Object listener;
+  gradient->onEnd.Add(&listener, [&] { ++ends; });
+  user.Click("Go");
+  app.StepSeconds(0.1);
+  gradient->SetEnabled(false);
+  flash->SetEnabled(false);
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(Button(), Color(0, 0, 1, 1));
+  EXPECT_EQ(Face(), Color(1, 1, 1, 1));  // As it was when the flash first looked, before its skin had coloured it.
+  EXPECT_TRUE(app.Find<SkinUiGraphics>("Face")->IsEnabled());
+}
+
+TEST(InverseGraphicColor, ColoursFromTheLumaOfItsSource) {
+  using Mode = InverseGraphicColor::InverseMode;
+  const Color red{1, 0, 0, 0.5f}, black{0, 0, 0, 1}, white{1, 1, 1, 1}, grey{0.5f, 0.5f, 0.5f, 1};
+  const Color one{0.2f, 0.4f, 0.6f, 1}, two{0.8f, 0.6f, 0.4f, 0};
+  const std::tuple<Mode, Color, Color> cases[] = {
+      {Mode::Inverse, red, {0, 1, 1, 0.5f}}, {Mode::Gray, red, {0.701f, 0.701f, 0.701f, 0.5f}},
+      {Mode::BackAndWhite, white, black},    {Mode::BackAndWhite, grey, white},
+      {Mode::FixCustomColors, white, one},   {Mode::FixCustomColors, black, two},
+      {Mode::LerpCustomColors, black, two},  {Mode::LerpCustomColors, white, one},
+      {static_cast<Mode>(9), white, black}};
+  for (const auto& [mode, from, expected] : cases) {
+    const Color result = InverseGraphicColor::ColorFor(mode, from, one, two);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(result.ToVector()[i], expected.ToVector()[i], 0.001) << EnumName(mode) << i;
+  }
+}
+
+TEST(InverseGraphicColor, FollowsItsSourceWhileOn) {
+  TestApp app;
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Back", "components": {"Image": {"color": "#FFFFFF"}}},
+    {"name": "Text", "components": {"Image": {}, "InverseGraphicColor": {"source": "#Back"}}}]}])");
+  const Ref<Image> back = app.Find<Image>("Back"), text = app.Find<Image>("Text");
+  EXPECT_EQ(text->GetColor(), Color(0, 0, 0, 1));
+  app.Step();
+  back->SetColor(Color(0, 0, 0, 1));
+  app.Step(2);
+  EXPECT_EQ(text->GetColor(), Color(0, 0, 0, 1));
+  app.Find<InverseGraphicColor>("Text")->SetState(true);
+  app.Step();
+  EXPECT_EQ(text->GetColor(), Color(1, 1, 1, 1));
+}
+
+}  // namespace
+}  // namespace veltora

@@ -1,0 +1,308 @@
+#include <gmock/gmock.h>
+
+#include "engine/ui/canvas/canvas_group.h"
+#include "engine/ui/canvas/rectangle.h"
+#include "engine/ui/controls/toggle.h"
+#include "engine/ui/layout/layout_element.h"
+#include "support/test_app.h"
+#include "support/test_user.h"
+#include "widgets/layouts/animated_layout_group.h"
+#include "widgets/layouts/layout_overflow.h"
+#include "widgets/layouts/layout_systems.h"
+#include "widgets/layouts/rect_toggles.h"
+
+namespace veltora {
+namespace {
+
+Vec2 PlaceOf(TestApp& app, std::string_view name) { return app.Find<Rectangle>(name)->AnchoredPosition(); }
+
+constexpr char kLayouts[] = R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+  {"name": "Panel", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [100, 100]},
+    "AnimatedUiLayoutSystem": {"layoutNames": ["Wide", "Narrow", "Wide"], "rectTargetsList": ["#Panel", "#Tip"],
+      "layoutEntry": [
+        {"layoutName": "Wide", "rTarget": "#Panel", "isActive": true,
+         "data": {"localScale": [1, 1, 1], "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
+                  "sizeDelta": [400, 100], "anchoredPosition3D": [0, 0, 0]}},
+        {"layoutName": "Wide", "rTarget": "#Tip", "isActive": true,
+         "data": {"localScale": [1, 1, 1], "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
+                  "sizeDelta": [50, 50], "anchoredPosition3D": [0, 200, 0]}},
+        {"layoutName": "Narrow", "rTarget": "#Panel", "isActive": true,
+         "data": {"localScale": [1, 1, 1], "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
+                  "sizeDelta": [100, 300], "anchoredPosition3D": [-200, 0, 0]}},
+        {"layoutName": "Narrow", "rTarget": "#Tip", "isActive": false,
+         "data": {"localScale": [1, 1, 1], "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
+                  "sizeDelta": [50, 50], "anchoredPosition3D": [0, -200, 0]}}]}}},
+  {"name": "Tip", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [10, 10]}}}]}])";
+
+TEST(LayoutSystem, SwitchesByNameAtOnceOrOverTheTransition) {
+  TestApp app;
+  app.Load(kLayouts);
+  const Ref<AnimatedUiLayoutSystem> system = app.Find<AnimatedUiLayoutSystem>("Panel");
+  system->SetCurrentLayer(0);  // The current number already: nothing happens.
+  EXPECT_EQ(app.Find<Rectangle>("Panel")->SizeDelta(), Vec2(100, 100));
+  system->SetCurrentLayerName("Wide");
+  EXPECT_EQ(app.Find<Rectangle>("Panel")->SizeDelta(), Vec2(400, 100));
+  EXPECT_EQ(PlaceOf(app, "Tip"), Vec2(0, 200));
+
+  system->animateTransition = true;
+  system->SetCurrentLayerName("Narrow");
+  app.StepSeconds(0.25);
+  EXPECT_NEAR(PlaceOf(app, "Panel").x, -100, 8);
+  EXPECT_TRUE(app.Find("Tip")->IsActiveSelf());  // Shown while it moves away.
+  app.StepSeconds(0.3);
+  EXPECT_EQ(app.Find<Rectangle>("Panel")->SizeDelta(), Vec2(100, 300));
+  EXPECT_EQ(PlaceOf(app, "Tip"), Vec2(0, -200));
+  EXPECT_FALSE(app.Find("Tip")->IsActiveSelf());
+
+  system->SetCurrentLayer(2);  // The second "Wide" gives the first one's entries.
+  app.StepSeconds(0.6);
+  EXPECT_EQ(app.Find<Rectangle>("Panel")->SizeDelta(), Vec2(400, 100));
+  system->SetCurrentLayer(5);
+  system->SetCurrentLayerName("Tall");
+  EXPECT_EQ(app.log.Count("Layer id out of range -> 5"), 1);
+  EXPECT_EQ(app.log.Count("canont find layout with name -> Tall"), 1);
+}
+
+TEST(LayoutSystem, FixingLeavesOneEntryForEachPair) {
+  TestApp app;
+  app.Load(R"([{"name": "A", "components": {"Rectangle": {}}}, {"name": "B", "components": {"Rectangle": {}}},
+    {"name": "C", "components": {"Rectangle": {}}},
+    {"name": "System", "components": {"QelnUiLayoutSystem": {"layoutNames": ["One", "Two"],
+      "rectTargetsList": ["#A", "#B", "#C"],
+      "layoutEntry": [{"layoutName": "One", "rTarget": "#A", "sizeDelta": [1, 1]}, {"layoutName": "One", "rTarget": "#B"},
+                      {"layoutName": "One", "rTarget": "#A", "sizeDelta": [2, 2]}, {"layoutName": "One", "rTarget": "#C"},
+                      {"layoutName": "Two", "rTarget": "#A"}, {"layoutName": "Two", "rTarget": "#B"},
+                      {"layoutName": "Gone", "rTarget": "#B"}]}}}])");
+  EXPECT_EQ(app.log.Count("Total EntryCount not matching"), 1);
+  const Ref<QelnUiLayoutSystem> system = app.Find<QelnUiLayoutSystem>("System");
+  system->FixUiLayoutSystemEntries();
+  std::vector<std::string> pairs;
+  for (const auto& entry : system->layoutEntry) pairs.push_back(entry.layoutName + entry.rTarget->Name());
+  EXPECT_THAT(pairs, testing::ElementsAre("OneA", "OneB", "OneC", "TwoA", "TwoB", "TwoC"));
+  EXPECT_EQ(system->GetEntry("One", app.Find("A"))->sizeDelta, Vec2(1, 1));
+  EXPECT_EQ(system->GetEntries(app.Find("B")).size(), 2);
+}
+
+constexpr char kBurger[] = R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+  {"name": "Menu", "components": {"Rectangle": {}, "CanvasGroup": {},
+     "AnimatedBurger": {"burgerToggle": "#Burger", "offRectTransform": "#Burger", "parentUi": "#Bar",
+                        "duration": 0.5, "parentCanvasGroup": "#Menu"}},
+   "children": [
+    {"name": "Bar", "components": {"Rectangle": {"edge": "Top", "size": [0, 60]}, "RowGroup": {"spacing": 10}},
+     "children": [
+       {"name": "Home", "components": {"Rectangle": {}, "Image": {}, "LayoutElement": {"preferredWidth": 100}}},
+       {"name": "Maps", "components": {"Rectangle": {}, "Image": {}, "LayoutElement": {"preferredWidth": 100}}},
+       {"name": "Spare", "active": false, "components": {"Rectangle": {}, "Image": {}}},
+       {"name": "Help", "components": {"Rectangle": {}, "Image": {}, "LayoutElement": {"preferredWidth": 100}}}]},
+    {"name": "Burger", "components": {"Rectangle": {"pin": "UpperLeft", "size": [60, 60]}, "Image": {},
+                                      "Toggle": {"isOn": true}}}]}]}])";
+
+class Burger : public testing::Test {
+ protected:
+  Burger() {
+    app.Load(kBurger);
+    burger = app.Find<AnimatedBurger>("Menu");
+  }
+  Vec2 Centre(std::string_view name) {
+    const auto corners = app.Find<Rectangle>(name)->WorldCorners();
+    return Vec2(corners[0] + corners[2]) * 0.5f;
+  }
+  float Alpha() { return app.Find<CanvasGroup>("Menu")->Alpha(); }
+
+  TestApp app;
+  TestUser user{app};
+  Ref<AnimatedBurger> burger;
+};
+
+TEST_F(Burger, KeepsPlaceholdersInTheBarAndFoldsTheButtonsIntoTheBurger) {
+  EXPECT_EQ(Alpha(), 0);
+  app.StepSeconds(0.3);
+  EXPECT_EQ(Alpha(), 1);
+  const Ref<SceneObject> bar = app.Find("Bar");
+  std::vector<std::string> names;
+  for (int i = 0; i < bar->ChildCount(); ++i) names.push_back(bar->Child(i).name);
+  EXPECT_THAT(names, testing::ElementsAre("Fake_Home", "Fake_Maps", "Spare", "Fake_Help"));
+  EXPECT_EQ(app.Find("ItemsBurger")->ChildCount(), 3);
+  EXPECT_NEAR(Centre("Maps").x, Centre("Fake_Maps").x, 0.5);
+
+  user.Click("Burger");
+  app.StepSeconds(0.25);
+  EXPECT_GT(Centre("Maps").x, Centre("Burger").x + 5);
+  EXPECT_LT(Centre("Maps").x, Centre("Fake_Maps").x - 5);
+  app.StepSeconds(0.4);
+  EXPECT_NEAR(Centre("Maps").x, Centre("Burger").x, 0.5);
+  EXPECT_NEAR(Centre("Help").y, Centre("Burger").y, 0.5);
+
+  burger->duration = 0;
+  user.Click("Burger");
+  EXPECT_NEAR(Centre("Help").x, Centre("Fake_Help").x, 0.5);
+}
+
+TEST_F(Burger, ADisableWhileItPreparesDoesNotLeaveItHidden) {
+  app.Step();
+  burger->SetEnabled(false);
+  app.StepSeconds(0.3);
+  EXPECT_EQ(Alpha(), 0);
+  burger->SetEnabled(true);
+  app.StepSeconds(0.3);
+  EXPECT_EQ(Alpha(), 1);
+  EXPECT_EQ(app.Find("ItemsBurger")->ChildCount(), 3);
+}
+
+TEST(RectToggles, ModelsAreTakenAtOnceOnEnableAndTweenedOnChange) {
+  TestApp app;
+  TestUser user{app};
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Open", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [300, 100], "at": [0, 200]}}},
+    {"name": "Shut", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [100, 100], "at": [0, -200]}}},
+    {"name": "Drawer", "components": {"Rectangle": {}, "Image": {}}},
+    {"name": "Switch", "components": {"Rectangle": {"pin": "LowerLeft", "size": [50, 50]}, "Image": {},
+      "Toggle": {"isOn": true}, "ToggleRectTransform": {"targetList": [{"target": "#Drawer", "On": "#Open", "Off": "#Shut"}]}}}]}])");
+  const Ref<Rectangle> drawer = app.Find<Rectangle>("Drawer");
+  EXPECT_EQ(drawer->AnchoredPosition(), Vec2(0, 200));
+  EXPECT_EQ(drawer->SizeDelta(), Vec2(300, 100));
+  user.Click("Switch");
+  app.StepSeconds(0.1);
+  EXPECT_GT(drawer->AnchoredPosition().y, -150);
+  EXPECT_LT(drawer->AnchoredPosition().y, 150);
+  app.StepSeconds(0.2);
+  EXPECT_EQ(drawer->AnchoredPosition(), Vec2(0, -200));
+}
+
+TEST(RectToggles, TheMarkerFollowsTheToggleThatIsOnAndHidesWithoutOne) {
+  TestApp app;
+  TestUser user{app};
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Tabs", "components": {"Rectangle": {}, "RowGroup": {}, "ToggleGroup": {"allowSwitchOff": true},
+       "RadioToggleRectTransform": {"target": "#Marker"}},
+     "children": [
+       {"name": "First", "components": {"Rectangle": {}, "Image": {}, "Toggle": {"group": ".."},
+                                         "LayoutElement": {"preferredWidth": 100}}},
+       {"name": "Second", "components": {"Rectangle": {}, "Image": {}, "Toggle": {"group": ".."},
+                                          "LayoutElement": {"preferredWidth": 100}}}]},
+    {"name": "Marker", "components": {"Rectangle": {"pin": "LowerLeft", "size": [5, 5]}}}]}])");
+  app.Step();
+  EXPECT_FALSE(app.Find("Marker")->IsActiveSelf());
+  user.Click("Second");
+  app.StepSeconds(0.5);
+  ASSERT_TRUE(app.Find("Marker")->IsActiveSelf());
+  EXPECT_EQ(app.Find<Rectangle>("Marker")->AnchoredPosition(), app.Find<Rectangle>("Second")->AnchoredPosition());
+  EXPECT_EQ(app.Find<Rectangle>("Marker")->SizeDelta(), app.Find<Rectangle>("Second")->SizeDelta());
+  user.Click("Second");
+  app.Step(2);
+  EXPECT_FALSE(app.Find("Marker")->IsActiveSelf());
+}
+
+class Overflow : public testing::Test {
+ protected:
+  Overflow() {
+    app.Write("page.template.json",
+              R"({"name": "Page", "components": {"Rectangle": {"pin": "UpperLeft", "size": [200, 300]},
+      "ColumnGroup": {"padding": 10, "spacing": 10, "expandHeight": false}}})");
+    app.Restart();
+  }
+  void Load(const std::vector<int>& heights) {
+    std::string rows;
+    for (std::size_t i = 0; i < heights.size(); ++i) {
+      rows += fmt::format(
+          R"({}{{"name": "Row{}", "components": {{"Rectangle": {{}}, "LayoutElement": {{"minHeight": {}}}}}}})",
+          i ? "," : "", i + 1, heights[i]);
+    }
+    app.Load(fmt::format(R"([{{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
+      {{"name": "Pages", "components": {{"Rectangle": {{"pin": "UpperLeft", "size": [800, 300]}}}},
+       "children": [
+        {{"name": "List", "components": {{"Rectangle": {{"pin": "UpperLeft", "size": [200, 300]}},
+           "ColumnGroup": {{"padding": 10, "spacing": 10, "expandHeight": false}},
+           "VeltoraLayoutOverflow": {{"targetContentParent": ".", "templateModel": "@page", "templateSpawnParent": "#Pages",
+                                      "templateContentParent": "@page"}}}},
+         "children": [{}]}}]}}]}}])",
+                         rows));
+    overflow = app.Find<VeltoraLayoutOverflow>("List");
+  }
+  std::string Rows(const Ref<SceneObject>& parent) {
+    std::string names;
+    for (int i = 0; i < parent->ChildCount(); ++i) names += parent->Child(i).name + " ";
+    return names;
+  }
+
+  TestApp app;
+  Ref<VeltoraLayoutOverflow> overflow;
+};
+
+TEST_F(Overflow, MovesRowsThatDoNotFitAndBringsThemBackWhenDisabled) {
+  Load({80, 80, 80, 80, 80});
+  app.Step(6);
+  EXPECT_EQ(Rows(app.Find("List")), "Row1 Row2 Row3 ");
+  ASSERT_EQ(overflow->OverflowItems().size(), 1);
+  EXPECT_EQ(Rows(&overflow->OverflowItems()[0]->Owner()), "Row4 Row5 ");
+  overflow->SetEnabled(false);
+  app.Step(2);
+  EXPECT_EQ(Rows(app.Find("List")), "Row1 Row2 Row3 Row4 Row5 ");
+  EXPECT_EQ(app.Find("Pages")->ChildCount(), 1);
+}
+
+TEST_F(Overflow, ChainsContainersAndKeepsARowThatFitsNowhere) {
+  Load({80, 80, 80, 80, 80, 80, 80, 80, 400});
+  app.Step(20);
+  ASSERT_EQ(overflow->OverflowItems().size(), 3);
+  EXPECT_EQ(Rows(&overflow->OverflowItems()[0]->Owner()), "Row4 Row5 Row6 ");
+  EXPECT_EQ(Rows(&overflow->OverflowItems()[1]->Owner()), "Row7 Row8 ");
+  EXPECT_EQ(Rows(&overflow->OverflowItems()[2]->Owner()), "Row9 ");
+}
+
+TEST(RectTransformExtensions, ContainmentAndOverlapAreStrict) {
+  TestApp app;
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "A", "components": {"Rectangle": {"pin": "LowerLeft", "size": [100, 100]}}},
+    {"name": "B", "components": {"Rectangle": {"pin": "LowerLeft", "size": [100, 100], "at": [100, 0]}}},
+    {"name": "C", "components": {"Rectangle": {"pin": "LowerLeft", "size": [50, 50], "at": [25, 25]}}}]}])");
+  const Rectangle &a = *app.Find<Rectangle>("A"), &b = *app.Find<Rectangle>("B"), &c = *app.Find<Rectangle>("C");
+  EXPECT_FALSE(RectTransformExtensions::IsContainingRect(a, a));
+  EXPECT_TRUE(RectTransformExtensions::IsContainingRect(a, c));
+  EXPECT_FALSE(RectTransformExtensions::Overlaps(a, b));
+  EXPECT_TRUE(RectTransformExtensions::Overlaps(a, c));
+  EXPECT_EQ(RectTransformExtensions::ToText(RectTransformExtensions::WorldRect(c)),
+            "(x:25, y:25, width:50, height:50)");
+}
+
+constexpr char kColumn[] = R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+  {"name": "Column", "components": {"Rectangle": {"pin": "UpperLeft", "size": [200, 600]},
+     "AnimatedVerticalLayoutGroup": {"padding": 10, "m_Spacing": 10, "m_ChildForceExpandHeight": false}},
+   "children": [
+     {"name": "First", "components": {"Rectangle": {}, "LayoutElement": {"minHeight": 50}}},
+     {"name": "Middle", "components": {"Rectangle": {}, "LayoutElement": {"minHeight": 50}}},
+     {"name": "Last", "components": {"Rectangle": {}, "LayoutElement": {"minHeight": 50}}}]}]}])";
+
+/// The inset from the column's top and the height.
+std::pair<float, float> Slot(TestApp& app, std::string_view row) {
+  const Ref<Rectangle> rectangle = app.Find<Rectangle>(row);
+  return {-rectangle->OffsetMax().y, rectangle->Size().y};
+}
+
+TEST(AnimatedColumn, RowsSlideAlongTheEasedCurveToTheirNewPlaces) {
+  TestApp app;
+  app.Load(kColumn);
+  app.Step();
+  const Ref<AnimatedVerticalLayoutGroup> column = app.Find<AnimatedVerticalLayoutGroup>("Column");
+  app.StepSeconds(1.1);
+  EXPECT_EQ(Slot(app, "Last"), std::pair(130.0f, 50.0f));
+  EXPECT_EQ(Slot(app, "First").second, 50);
+
+  app.Find<LayoutElement>("Middle")->SetSizes(kVertical, {150, -1, -1});
+  app.Step();
+  app.StepSeconds(0.25);  // A quarter of the way: 3u² - 2u³ is 0.15625.
+  EXPECT_NEAR(Slot(app, "Middle").second, 50 + 100 * 0.15625, 2.5);
+  EXPECT_NEAR(Slot(app, "Last").first, 130 + 100 * 0.15625, 2.5);
+  EXPECT_EQ(column->MovesInProgress(), 2);
+  app.StepSeconds(0.8);
+  EXPECT_EQ(Slot(app, "Last"), std::pair(230.0f, 50.0f));
+  EXPECT_EQ(column->MovesInProgress(), 0);
+
+  column->SetDisableAnimation(true);
+  app.Find<LayoutElement>("Middle")->SetSizes(kVertical, {50, -1, -1});
+  app.Step();
+  EXPECT_EQ(Slot(app, "Last"), std::pair(130.0f, 50.0f));
+}
+
+}  // namespace
+}  // namespace veltora
