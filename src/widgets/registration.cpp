@@ -2,6 +2,8 @@
 
 #include "engine/core/type_registry.h"
 #include "widgets/animators/animator_helpers.h"
+#include "widgets/animators/camera_animation.h"
+#include "widgets/animators/control_animation.h"
 #include "widgets/animators/save_animators_state.h"
 #include "widgets/clocks/clocks.h"
 #include "widgets/dialogs/info_dialog_message.h"
@@ -46,6 +48,7 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<DialogLanguageParameters, LanguageParameterItemBehaviour>();
   types.Add<SetLanguage, uiToggleLanguage, uiAvailableLanguagesText>();
   types.Add<UiZoomRect, UiInverseZoomRectItem>();
+  types.Add<ControlAnimation, TouchControlAnimation, CameraAnimation, AnimSequence, AnimTransition>();
 }
 
 }  // namespace veltora
