@@ -25,7 +25,9 @@
 #include "widgets/motion/wheel_animation.h"
 #include "widgets/notifications/info_notification.h"
 #include "widgets/notifications/info_overlay.h"
+#include "widgets/scale/layout_scale.h"
 #include "widgets/scale/scale_factor.h"
+#include "widgets/scale/user_experience.h"
 #include "widgets/tweens/material_tweens.h"
 #include "widgets/tweens/tween_audio_source.h"
 #include "widgets/tweens/ui_alpha_fade.h"
@@ -48,6 +50,9 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<DialogLanguageParameters, LanguageParameterItemBehaviour>();
   types.Add<SetLanguage, uiToggleLanguage, uiAvailableLanguagesText>();
   types.Add<UiZoomRect, UiInverseZoomRectItem>();
+  types.Add<UserExperience, UserExperiencePlayerPref, UserLevelToggleBinding, LayoutScale, LinearGroupScale>();
+  types.Add<VeltoraHorizontalLayoutScale, VeltoraVerticalLayoutScale, VeltoraFlowLayoutScale, VeltoraGridLayoutScale>();
+  types.Add<VeltoraLayoutElementScale, VeltoraLabelScale>();
   types.Add<ControlAnimation, TouchControlAnimation, CameraAnimation, AnimSequence, AnimTransition>();
 }
 
