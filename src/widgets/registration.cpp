@@ -25,6 +25,8 @@
 #include "widgets/motion/wheel_animation.h"
 #include "widgets/notifications/info_notification.h"
 #include "widgets/notifications/info_overlay.h"
+#include "widgets/projects/file_dialog.h"
+#include "widgets/projects/simple_file_manager.h"
 #include "widgets/scale/layout_scale.h"
 #include "widgets/scale/scale_factor.h"
 #include "widgets/scale/user_experience.h"
@@ -53,6 +55,7 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<UserExperience, UserExperiencePlayerPref, UserLevelToggleBinding, LayoutScale, LinearGroupScale>();
   types.Add<VeltoraHorizontalLayoutScale, VeltoraVerticalLayoutScale, VeltoraFlowLayoutScale, VeltoraGridLayoutScale>();
   types.Add<VeltoraLayoutElementScale, VeltoraLabelScale>();
+  types.Add<VeltoraDataSetFileManager, VeltoraSimpleFileDialogBehaviour, VeltoraSimpleFileDialogItem>();
   types.Add<ControlAnimation, TouchControlAnimation, CameraAnimation, AnimSequence, AnimTransition>();
 }
 
