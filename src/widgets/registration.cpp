@@ -2,6 +2,8 @@
 
 #include "engine/core/type_registry.h"
 #include "widgets/animators/animator_helpers.h"
+#include "widgets/animators/camera_animation.h"
+#include "widgets/animators/control_animation.h"
 #include "widgets/animators/save_animators_state.h"
 #include "widgets/clicks/click_animations.h"
 #include "widgets/clocks/clocks.h"
@@ -28,9 +30,13 @@
 #include "widgets/motion/wheel_animation.h"
 #include "widgets/notifications/info_notification.h"
 #include "widgets/notifications/info_overlay.h"
+#include "widgets/projects/file_dialog.h"
+#include "widgets/projects/simple_file_manager.h"
+#include "widgets/scale/layout_scale.h"
 #include "widgets/scale/scale_factor.h"
 #include "widgets/sound/audio_triggers.h"
 #include "widgets/sound/equalizer_animator.h"
+#include "widgets/scale/user_experience.h"
 #include "widgets/tweens/material_tweens.h"
 #include "widgets/tweens/tween_audio_source.h"
 #include "widgets/tweens/ui_alpha_fade.h"
@@ -58,6 +64,11 @@ void RegisterWidgets(TypeRegistry& types) {
   types
       .Add<QelnUiLayoutSystem, AnimatedUiLayoutSystem, ToggleRectTransform, RadioToggleRectTransform, AnimatedBurger>();
   types.Add<VeltoraLayoutOverflow, VeltoraLayoutOverflowItem, AnimatedVerticalLayoutGroup>();
+  types.Add<UserExperience, UserExperiencePlayerPref, UserLevelToggleBinding, LayoutScale, LinearGroupScale>();
+  types.Add<VeltoraHorizontalLayoutScale, VeltoraVerticalLayoutScale, VeltoraFlowLayoutScale, VeltoraGridLayoutScale>();
+  types.Add<VeltoraLayoutElementScale, VeltoraLabelScale>();
+  types.Add<VeltoraDataSetFileManager, VeltoraSimpleFileDialogBehaviour, VeltoraSimpleFileDialogItem>();
+  types.Add<ControlAnimation, TouchControlAnimation, CameraAnimation, AnimSequence, AnimTransition>();
 }
 
 }  // namespace veltora

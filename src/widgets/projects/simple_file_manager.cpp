@@ -1,0 +1,149 @@
+#include "widgets/projects/simple_file_manager.h"
+
+#include "data/snapshots/data_sets.h"
+#include "engine/core/type_builder.h"
+#include "engine/system/files.h"
+#include "engine/system/folders.h"
+#include "engine/text/strings.h"
+#include "kit/plugins/document_plugin.h"
+#include "kit/security/crytography_tools.h"
+
+namespace veltora {
+namespace {
+
+constexpr char kProjectType[] = "application/json";
+
+}  // namespace
+
+void AVeltoraSimpleFileManager::Describe(TypeBuilder<AVeltoraSimpleFileManager>& type) {
+  type.Fields(FIELD(baseDirectory), FIELD(fileExtension), FIELD(encryptData), FIELD(encryptionKey));
+  type.Operations(OPERATION(SaveCurrentProject), OPERATION(OpenAndProcess), OPERATION(DeleteProject),
+                  OPERATION(ShareProject));
+}
+
+bool AVeltoraSimpleFileManager::IsValidProjectName(std::string_view filename) {
+  return !filename.empty() && filename.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos &&
+         filename != "." && filename != "..";
+}
+
+std::filesystem::path AVeltoraSimpleFileManager::Folder() const {
+  const std::optional<Path> folder = TryJoinInside(PersistentFolder(), baseDirectory.Value());
+  return folder ? *folder : PersistentFolder();
+}
+
+std::optional<std::filesystem::path> AVeltoraSimpleFileManager::GetFullpathFor(const std::string& filename) const {
+  if (!IsValidProjectName(filename)) {
+    LogError("Refused the project name \"{}\": it may not hold a folder separator", filename);
+    return std::nullopt;
+  }
+  const std::string suffix = "." + fileExtension.Value();
+  const std::string name = filename.ends_with(suffix) ? filename : filename + suffix;
+  return TryJoinInside(Folder(), name);
+}
+
+bool AVeltoraSimpleFileManager::Encrypts() const { return encryptData.Value() && !encryptionKey.Value().empty(); }
+
+void AVeltoraSimpleFileManager::Save(const std::string& filename, const std::string& rawText, bool overrideExisting) {
+  Write(filename, Encrypts() ? CrytographyTools::EncryptTDES(rawText, encryptionKey.Value(), true) : rawText,
+        overrideExisting);
+}
+
+void AVeltoraSimpleFileManager::SaveBytes(const std::string& filename, const std::string& rawBytes,
+                                          bool overrideExisting) {
+  Write(filename, Encrypts() ? CrytographyTools::EncryptTDESBytes(rawBytes, encryptionKey.Value(), true) : rawBytes,
+        overrideExisting);
+}
+
+void AVeltoraSimpleFileManager::Write(const std::string& filename, const std::string& contents, bool overrideExisting) {
+  const std::optional<Path> path = GetFullpathFor(filename);
+  if (!path) return;
+  LogInfo("fullPath : {}", path->string());
+  if (FileExists(*path) && !overrideExisting) return;
+  WriteFile(*path, contents, Encrypts() ? FileAccess::OwnerOnly : FileAccess::Usual);
+}
+
+std::optional<std::vector<std::filesystem::path>> AVeltoraSimpleFileManager::GetAllFiles() const {
+  return GetAllFiles(Folder(), fileExtension.Value());
+}
+
+std::optional<std::vector<std::filesystem::path>> AVeltoraSimpleFileManager::GetAllFiles(
+    const std::filesystem::path& directoryFullPath, const std::string& extension) {
+  if (!FolderExists(directoryFullPath)) return std::nullopt;
+  std::vector<Path> files;
+  for (const Path& file : ListFiles(directoryFullPath)) {
+    if (file.extension() == "." + extension) files.push_back(file);
+  }
+  return files;
+}
+
+bool AVeltoraSimpleFileManager::IsFileExits(const std::string& filename) const {
+  const std::optional<Path> path = GetFullpathFor(filename);
+  return path && FileExists(*path);
+}
+
+std::optional<std::string> AVeltoraSimpleFileManager::OpenFileAsText(const std::string& filename) const {
+  const std::optional<Path> path = GetFullpathFor(filename);
+  std::optional<std::string> contents = path ? TryReadFile(*path) : std::nullopt;
+  if (!contents || !Encrypts()) return contents;
+  return CrytographyTools::Decrypt(*contents, encryptionKey.Value(), true);
+}
+
+std::optional<std::string> AVeltoraSimpleFileManager::OpenFileAsBytes(const std::string& filename) const {
+  const std::optional<Path> path = GetFullpathFor(filename);
+  std::optional<std::string> contents = path ? TryReadFile(*path) : std::nullopt;
+  if (!contents || !Encrypts()) return contents;
+  return CrytographyTools::DecryptBytes(*contents, encryptionKey.Value(), true);
+}
+
+void AVeltoraSimpleFileManager::DeleteFile(const std::string& filename) {
+  if (const std::optional<Path> path = GetFullpathFor(filename)) RemoveFile(*path);
+}
+
+void VeltoraDataSetFileManager::Describe(TypeBuilder<VeltoraDataSetFileManager>& type) {
+  type.Base<AVeltoraSimpleFileManager>();
+  type.Fields(FIELD(dataSet), FIELD(currentProject), FIELD(onProjectOpened), FIELD(onProjectSaved));
+}
+
+std::string VeltoraDataSetFileManager::CurrentProjectName() const {
+  return currentProject ? currentProject->Value() : current_;
+}
+
+void VeltoraDataSetFileManager::SetCurrent(const std::string& name) {
+  current_ = name;
+  if (currentProject) currentProject->SetValue(name);
+}
+
+void VeltoraDataSetFileManager::SaveCurrentProject(const std::string& filename) {
+  if (!dataSet || !IsValidProjectName(filename)) {
+    LogError("Cannot save the project \"{}\"", filename);
+    return;
+  }
+  Save(filename, dataSet->Serialize().Write(), true);
+  SetCurrent(filename);
+  onProjectSaved.Raise(filename);
+}
+
+void VeltoraDataSetFileManager::OpenAndProcess(const std::string& filename) {
+  const std::optional<std::string> text = OpenFileAsText(filename);
+  if (!text || !dataSet) {
+    LogError("Cannot open the project \"{}\"", filename);
+    return;
+  }
+  dataSet->Deserialize(*text);
+  SetCurrent(filename);
+  onProjectOpened.Raise(filename);
+}
+
+void VeltoraDataSetFileManager::DeleteProject(const std::string& filename) {
+  DeleteFile(filename);
+  if (CurrentProjectName() == filename) SetCurrent("");
+}
+
+void VeltoraDataSetFileManager::ShareProject(const std::string& filename) {
+  const std::optional<Path> path = GetFullpathFor(filename);
+  if (!path || !FileExists(*path)) return;
+  if (!sharing_) sharing_ = QelnDocumentPlugin::SharedImplementation();
+  Start(sharing_->ShareDocument(path->string(), filename, kProjectType, {}));
+}
+
+}  // namespace veltora

@@ -1,0 +1,146 @@
+#include <gmock/gmock.h>
+
+#include "data/snapshots/data_sets.h"
+#include "data/variables/variables.h"
+#include "engine/system/files.h"
+#include "engine/system/folders.h"
+#include "engine/text/localization/localization.h"
+#include "engine/ui/controls/button.h"
+#include "support/test_user.h"
+#include "widgets/projects/file_dialog.h"
+#include "widgets/projects/simple_file_manager.h"
+
+namespace veltora {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+/// A store of snapshots of one number, encrypted, and its dialog, on the sample's services.
+class ProjectFilesTest : public testing::Test {
+ protected:
+  ProjectFilesTest() {
+    app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
+    Localization().SetCurrentLanguage("en");
+    app.Write("row.template.json", R"({"name": "Row", "template": "@ui/toggle",
+      "components": {"VeltoraSimpleFileDialogItem": {"titleText": "#Caption", "toogle": "."}}})");
+    app.Load(
+        R"({"assets": {"count": {"type": "IntVariable"}, "plan": {"type": "SerializableDataSet", "data": "@#count"}},
+      "objects": [{"template": "@ui/services"},
+        {"name": "Store", "components": {"VeltoraDataSetFileManager": {"baseDirectory": "Projects",
+          "fileExtension": "proj", "encryptData": true, "encryptionKey": "sample key", "dataSet": "@#plan"}}},
+        {"template": "@ui/screen", "children": [{"name": "Window", "active": false, "template": "@ui/card",
+          "components": {"CanvasGroup": {}, "Rectangle": {"pin": "MiddleCenter", "size": [500, 600]},
+            "ToggleGroup": {"allowSwitchOff": true},
+            "VeltoraSimpleFileDialogBehaviour": {"aFileManager": "#Store", "windowFrame": ".", "listAdapter": "#List",
+              "tGroup": ".", "noFiles": "#Empty", "btnSave": "#Save", "btnOpen": "#Open", "btnDelete": "#Delete",
+              "btnShare": "#Share", "inputField": "#Name"}},
+          "children": [
+            {"name": "Name", "template": "@ui/field"},
+            {"name": "Empty", "template": "@ui/caption", "components": {"Label": {"text": "No projects"}}},
+            {"name": "List", "template": "@ui/scroll_list", "components": {"LayoutElement": {"size": [-1, 300]},
+              "UiListAdapter": {"prefabs": "@row", "useCoroutine": false}}},
+            {"name": "Save", "template": "@ui/button", "components": {"Button": {"onClick": {"target": "#Window", "call": "SaveAndClose"}}}},
+            {"name": "Open", "template": "@ui/button", "components": {"Button": {"onClick": {"target": "#Window", "call": "UserCommandOpen"}}}},
+            {"name": "Delete", "template": "@ui/button", "components": {"Button": {"onClick": {"target": "#Window", "call": "UserCommandDelete"}}}},
+            {"name": "Share", "template": "@ui/button"}]}]}]})");
+    app.Step();
+    store = app.Find<VeltoraDataSetFileManager>("Store");
+    dialog = app.Find<VeltoraSimpleFileDialogBehaviour>("Window");
+    count = store->dataSet->data.at(0).As<IntVariable>();
+  }
+
+  void Reopen() {
+    dialog->Show();
+    app.StepSeconds(0.5);
+  }
+  bool Usable(std::string_view button) { return app.Find<Button>("Window/" + std::string(button))->Interactable(); }
+  Path File(std::string_view name) { return PersistentFolder() / "Projects" / name; }
+
+  TestApp app;
+  TestUser user{app};
+  Ref<VeltoraDataSetFileManager> store;
+  Ref<VeltoraSimpleFileDialogBehaviour> dialog;
+  Ref<IntVariable> count;
+};
+
+TEST_F(ProjectFilesTest, AnEncryptedProjectReadsBackOnlyWithItsKeyAndBothNamesReachOneFile) {
+  count->SetValue(7);
+  store->SaveCurrentProject("plan");
+  EXPECT_THAT(ReadFile(File("plan.proj")), testing::Not(HasSubstr("count")));
+  count->SetValue(1);
+  store->OpenAndProcess("plan.proj");
+  EXPECT_EQ(count->Value(), 7);
+  EXPECT_EQ(store->GetFullpathFor("plan"), store->GetFullpathFor("plan.proj"));
+  store->encryptionKey.ConstantValue = "another";
+  EXPECT_THROW(store->OpenFileAsText("plan"), std::exception);
+}
+
+TEST_F(ProjectFilesTest, NamesWithASeparatorOrANullAreRefused) {
+  for (const std::string& name :
+       std::vector<std::string>{"../escape", "sub/plan", "back\\slash", std::string("nul\0l", 5)}) {
+    store->SaveCurrentProject(name);
+    EXPECT_FALSE(store->GetFullpathFor(name)) << name;
+  }
+  app.log.TakeErrors();
+  EXPECT_FALSE(FolderExists(PersistentFolder() / "Projects"));
+  Reopen();
+  user.Fill("Name", "a/b");
+  EXPECT_FALSE(Usable("Save"));
+}
+
+TEST_F(ProjectFilesTest, TheDialogAsksBeforeATypedNameReplacesAProjectWithOrWithoutItsExtension) {
+  Reopen();
+  EXPECT_TRUE(app.Find("Window/Empty")->IsActiveSelf());
+  count->SetValue(3);
+  user.Fill("Name", "plan");
+  user.Click("Save");
+  app.StepSeconds(0.5);
+  EXPECT_TRUE(FileExists(File("plan.proj")));
+
+  count->SetValue(4);
+  Reopen();
+  EXPECT_FALSE(app.Find("Window/Empty")->IsActiveSelf());
+  user.Fill("Name", "plan.proj");
+  user.Click("Save");
+  user.WaitToSee("Attention");
+  user.Click("Non");
+  app.StepSeconds(0.5);
+  store->OpenAndProcess("plan");
+  EXPECT_EQ(count->Value(), 3);
+
+  count->SetValue(5);
+  user.Click("Save");
+  user.WaitToSee("Attention");
+  user.Click("Oui");
+  app.StepSeconds(0.5);
+  store->OpenAndProcess("plan");
+  EXPECT_EQ(count->Value(), 5);
+}
+
+TEST_F(ProjectFilesTest, AChosenRowSavesUnaskedAndSeveralRowsAreDeletedTogether) {
+  for (const char* name : {"alpha", "beta", "gamma"}) store->SaveCurrentProject(name);
+  Reopen();
+  ASSERT_EQ(dialog->Rows().size(), 3);
+  EXPECT_TRUE(dialog->Rows()[2]->State());  // The current project.
+  user.Click("alpha");
+  count->SetValue(9);
+  user.Click("Save");
+  app.StepSeconds(0.5);
+  EXPECT_FALSE(user.Sees("Attention"));
+  EXPECT_EQ(store->CurrentProjectName(), "alpha");
+
+  Reopen();
+  dialog->ShowMultiSelectionMode();
+  user.Click("beta");
+  EXPECT_FALSE(Usable("Open"));
+  EXPECT_FALSE(Usable("Share"));
+  EXPECT_TRUE(Usable("Delete"));
+  user.Click("Delete");
+  app.StepSeconds(0.5);
+  EXPECT_THAT(ListFiles(PersistentFolder() / "Projects"), ElementsAre(File("gamma.proj")));
+  EXPECT_EQ(store->CurrentProjectName(), "");
+}
+
+}  // namespace
+}  // namespace veltora

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "engine/animation/animator.h"
+#include "engine/render/screen/screen.h"
+#include "engine/ui/controls/slider.h"
+#include "engine/ui/graphics/image.h"
+#include "support/test_user.h"
+#include "widgets/animators/camera_animation.h"
+#include "widgets/animators/control_animation.h"
+
+namespace veltora {
+namespace {
+
+/// A four-second move of "Rig", played as a tour whose sequences show "First" and "Second", scrubbed by a slider.
+class TourTest : public testing::Test {
+ protected:
+  void Load(std::string_view sequences = R"([{"name": "One", "startTime": 0, "duration": 2, "gameobjectList": "#First",
+        "inTransition": ["FadeIn", 1], "outTransition": ["FadeOut", 1]},
+      {"name": "Two", "startTime": 2, "duration": 2, "gameobjectList": "#Second"}])") {
+    app.Load(fmt::format(R"([{{"name": "First", "active": false}}, {{"name": "Second", "active": false}},
+      {{"name": "Rig", "components": {{
+        "Animator": {{"controller": {{"layers": [{{"states": [{{"name": "Tour", "clip": {{"tracks": [
+          {{"property": "LocalPosition", "times": [0, 4], "values": [[0, 0, 0], [4, 0, 0]]}}]}}}}]}}]}}}},
+        "CameraAnimation": {{"animationName": "Tour", "uiTransitionPage": "#Page", "seq": {}}}}}}},
+      {{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
+        {{"name": "Page", "active": false, "components": {{"Image": {{"color": "#000000"}}}}}},
+        {{"name": "Scrub", "components": {{"Rectangle": {{"pin": "LowerCenter", "size": [600, 40], "at": [0, 20]}},
+          "Image": {{}}, "Slider": {{}}, "PointerTrigger": {{}},
+          "ControlAnimation": {{"myAnimator": "#Rig", "slider": "."}}}}}},
+        {{"name": "Pad", "components": {{"Rectangle": {{"margins": [0, 0, 0, 100]}}, "Image": {{"color": "#00000000"}},
+          "ScreenTransformGesture": {{}}, "TouchControlAnimation": {{"controller": "#Scrub"}}}}}}]}}])",
+                         sequences));
+    app.Step();
+    tour = app.Find<CameraAnimation>("Rig");
+    control = app.Find<ControlAnimation>("Scrub");
+  }
+
+  bool Shows(std::string_view name) { return app.Find(name)->IsActiveSelf(); }
+  float PageAlpha() { return app.Find<Image>("Page")->GetColor().a; }
+
+  TestApp app;
+  TestUser user{app};
+  Ref<CameraAnimation> tour;
+  Ref<ControlAnimation> control;
+};
+
+TEST_F(TourTest, PlaysItsSequencesToTheEndAndAgainWhenEnabledAgain) {
+  Load();
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(Slot<Screen>().SleepTimeout(), Screen::kNeverSleep);
+    app.StepSeconds(0.5);
+    EXPECT_TRUE(Shows("First") && !Shows("Second"));
+    EXPECT_NEAR(PageAlpha(), 0.5f, 0.05f);
+    app.StepSeconds(1);
+    EXPECT_NEAR(PageAlpha(), 0.5f, 0.05f);  // Half way through covering the cut.
+    app.StepSeconds(1.5);
+    EXPECT_TRUE(!Shows("First") && Shows("Second"));
+    EXPECT_EQ(PageAlpha(), 0);
+    app.StepSeconds(1.5);
+    EXPECT_FALSE(tour->IsEnabled());
+    EXPECT_FALSE(Shows("Second") || Shows("Page"));
+    EXPECT_EQ(Slot<Screen>().SleepTimeout(), Screen::kSystemSleep);
+    EXPECT_NEAR(control->Progress(), 1, 0.02f);
+    tour->SetEnabled(true);
+  }
+}
+
+TEST_F(TourTest, StopsAtAGapBetweenSequences) {
+  Load(R"([{"startTime": 0, "duration": 1}, {"startTime": 2, "duration": 2}])");
+  app.StepSeconds(1.2);
+  EXPECT_FALSE(tour->IsEnabled());
+}
+
+TEST_F(TourTest, SequencesAreBuiltFromNamesInFrames) {
+  Load("[]");
+  for (const char* name : {"Intro-50-300", "Loose", "A_1-2-3"}) SceneObject::Create(name, app.Find("Rig"));
+  tour->BuildSequenceFromHierachie();
+  ASSERT_EQ(tour->seq.size(), 3);
+  EXPECT_FLOAT_EQ(tour->seq[0].startTime, 2);
+  EXPECT_FLOAT_EQ(tour->seq[0].duration, 10);
+  EXPECT_FALSE(tour->seq[1].isInSequence(0));
+  EXPECT_FALSE(tour->seq[2].isInSequence(0));
+}
+
+TEST_F(TourTest, HoldingTheSliderScrubsAndKeepsAPauseThatWasThere) {
+  Load();
+  app.StepSeconds(1);
+  EXPECT_NEAR(app.Find<Slider>("Scrub")->Value(), 0.25f, 0.02f);
+  control->SetPause(true);
+  user.Drag("Scrub", {150, 0});
+  EXPECT_TRUE(control->Pause());
+  const float dragged = app.Find<Slider>("Scrub")->Value();
+  EXPECT_GT(dragged, 0.4f);
+  app.StepSeconds(1);
+  EXPECT_NEAR(app.Find("Rig")->LocalPosition().x, 4 * dragged, 0.1f);
+}
+
+TEST_F(TourTest, ThreeFingersScrubForwardEvenStraightDownAndTwoDoNothing) {
+  Load();
+  control->SetPause(true);
+  app.Step(2);
+  const float start = control->Progress();
+  user.Swipe(Vec2(640, 400), {0, -200}, 2);
+  EXPECT_FLOAT_EQ(control->Progress(), start);
+  user.Swipe(Vec2(640, 400), {0, -200}, 3);
+  EXPECT_GT(control->Progress(), start + 0.1f);
+  EXPECT_TRUE(control->Pause());
+}
+
+}  // namespace
+}  // namespace veltora

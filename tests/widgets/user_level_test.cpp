@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "engine/system/preferences.h"
+#include "engine/ui/controls/toggle.h"
+#include "engine/ui/layout/groups.h"
+#include "engine/ui/text/label.h"
+#include "support/test_app.h"
+#include "widgets/scale/layout_scale.h"
+#include "widgets/scale/user_experience.h"
+
+namespace veltora {
+namespace {
+
+class UserLevelTest : public testing::Test {
+ protected:
+  void Load() {
+    app.Load(R"({"assets": {"expert": {"type": "BooleanVariable"}, "beginner": {"type": "BooleanVariable"},
+                            "level": {"type": "StringVariable"}},
+      "objects": [{"name": "Interface", "active": false}, {"name": "Ask", "active": false},
+        {"name": "Again", "components": {"Toggle": {"isOn": true}}},
+        {"name": "Expert", "components": {"Toggle": {}, "UserLevelToggleBinding": {"key": "EXPERT", "currentUserLevel": "@#level"}}},
+        {"name": "Level", "components": {"UserExperience": {"userIsExpertVariable": "@#expert",
+          "userIsBeginnerVariable": "@#beginner", "userExpPlayerPref": "userExp", "currentUserLevel": "@#level",
+          "dispatchUserExperienceGo": "#Interface", "askUserGo": "#Ask", "askUserToggle": "#Again"}}}]})");
+    app.Step();
+    level = app.Find<UserExperience>("Level");
+  }
+
+  bool Shows(std::string_view name) { return app.Find(name)->IsActiveSelf(); }
+
+  TestApp app;
+  Ref<UserExperience> level;
+};
+
+TEST_F(UserLevelTest, WithoutAStoredLevelItAsksAndAChoiceWithTheToggleOffHoldsForThisRunOnly) {
+  Load();
+  EXPECT_TRUE(Shows("Ask"));
+  EXPECT_FALSE(Shows("Interface"));
+  EXPECT_FALSE(app.Find<Toggle>("Again")->IsOn());
+  EXPECT_FALSE(Preferences::Has("userExp"));
+  level->UserIsExpert();
+  EXPECT_TRUE(level->userIsExpertVariable->Value() && !level->userIsBeginnerVariable->Value());
+  EXPECT_TRUE(Shows("Interface") && !Shows("Ask"));
+  EXPECT_FALSE(Preferences::Has("userExp"));
+}
+
+TEST_F(UserLevelTest, AChoiceWithTheToggleOnIsAppliedAtTheNextStart) {
+  Load();
+  app.Find<Toggle>("Again")->SetIsOn(true);
+  EXPECT_EQ(Preferences::GetString("userExp"), "ASK_EVERYTIME");
+  level->UserIsBeginner();
+  app.Restart();
+  Load();
+  EXPECT_FALSE(Shows("Ask"));
+  EXPECT_TRUE(Shows("Interface"));
+  EXPECT_TRUE(level->userIsBeginnerVariable->Value());
+  EXPECT_EQ(level->currentUserLevel->Value(), "BEGINNER");
+  EXPECT_FALSE(app.Find<Toggle>("Expert")->IsOn());
+}
+
+TEST_F(UserLevelTest, ALevelToggleShowsAndStoresItsLevel) {
+  Preferences::SetString("userExp", "EXPERT");
+  Load();
+  EXPECT_TRUE(app.Find<Toggle>("Expert")->IsOn());
+  EXPECT_TRUE(level->userIsExpertVariable->Value());
+  Preferences::SetString("userExp", "BEGINNER");
+  app.Find<Toggle>("Expert")->SetIsOn(false);
+  app.Find<Toggle>("Expert")->SetIsOn(true);
+  EXPECT_EQ(Preferences::GetString("userExp"), "EXPERT");
+}
+
+TEST(LayoutScaleTest, MultipliesAuthoredSizesAndCutsPaddingsToWholeUnits) {
+  TestApp app;
+  app.Load(R"({"assets": {"scale": {"type": "FloatVariable", "defaultValue": 1.3}},
+    "objects": [{"name": "Screen", "components": {"Canvas": {}}, "children": [
+      {"name": "Row", "components": {"RowGroup": {"padding": 5, "spacing": 10}, "VeltoraHorizontalLayoutScale": {"scale": "@#scale"}},
+       "children": [{"name": "Text", "components": {"Label": {"fontSize": 20}, "VeltoraLabelScale": {"scale": "@#scale"}}},
+                    {"name": "Fixed", "components": {"RowGroup": {"padding": 5}, "VeltoraHorizontalLayoutScale": {}}}]}]}]})");
+  app.Step();
+  const auto row = app.Find<RowGroup>("Row");
+  EXPECT_EQ(row->padding.left, 6);
+  EXPECT_FLOAT_EQ(row->spacing, 13);
+  EXPECT_FLOAT_EQ(app.Find<Label>("Row/Text")->FontSize(), 26);
+  app.Find<VeltoraLabelScale>("Row/Text")->scale->SetValue(0.8f);
+  EXPECT_EQ(row->padding.left, 4);
+  EXPECT_FLOAT_EQ(app.Find<Label>("Row/Text")->FontSize(), 16);
+  EXPECT_EQ(app.Find<RowGroup>("Row/Fixed")->padding.left, 5);
+}
+
+}  // namespace
+}  // namespace veltora
