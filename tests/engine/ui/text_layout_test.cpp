@@ -110,8 +110,9 @@ TEST(MarkupTest, KeepsWhatIsNotATagAndReplacesBadBytes) {
 }
 
 TEST(MarkupTest, StylesNestAndCross) {
-  const StyledText text =
-      ParseMarkup("<b>a<color=#F00><size=+4>b</b><size=50%><link=\"x y\">c</link></size></color>d<size=9>e", true);
+  const StyledText text = ParseMarkup(
+      "<b>a<color=#F00><size=+4>b</b><size=50%><link=\"x y\">c</link></size></color>d<size=9>e</size><size=0.8e>f",
+      true);
   const auto style = [&](int index) { return text.styles.at(text.styleOf.at(index)); };
   const auto sizeAt20 = [&](int index) { return 20 * style(index).sizeFactor + style(index).sizeOffset; };
   EXPECT_EQ(style(1).font, FontStyle::Bold);
@@ -119,8 +120,8 @@ TEST(MarkupTest, StylesNestAndCross) {
   EXPECT_EQ(style(2).color, Color(1, 0, 0));
   EXPECT_FALSE(style(3).color);
   EXPECT_EQ(text.links.at(style(2).link), "x y");
-  EXPECT_THAT((std::array{sizeAt20(0), sizeAt20(1), sizeAt20(2), sizeAt20(3), sizeAt20(4)}),
-              testing::ElementsAre(20, 24, 10, 24, 9));
+  EXPECT_THAT((std::array{sizeAt20(0), sizeAt20(1), sizeAt20(2), sizeAt20(3), sizeAt20(4), sizeAt20(5)}),
+              testing::ElementsAre(20, 24, 10, 24, 9, 16));
 }
 
 }  // namespace

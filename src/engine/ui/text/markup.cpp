@@ -24,7 +24,7 @@ std::optional<TagSize> ParseSize(std::string_view value) {
   if (error != std::errc() || !std::isfinite(number)) return std::nullopt;
   const std::string_view unit(rest, end);
   if (unit == "%") return TagSize{number / 100 + relative, 0};
-  if (unit == "em") return TagSize{number + relative, 0};
+  if (unit == "em" || unit == "e") return TagSize{number + relative, 0};
   if (unit.empty() || unit == "px") return TagSize{relative ? 1.0f : 0.0f, number};
   return std::nullopt;
 }

@@ -35,8 +35,8 @@ struct StyledText {
 };
 
 /// Decodes UTF-8 (a bad sequence becomes U+FFFD) and, with `tags`, reads <b> <i> <u> <s> <sub> <sup> <br> <noparse>
-/// <color=red> <#RRGGBB> <size=20|+4|-4|150%|1.5em> <link="id">. An unknown or malformed tag stays as text, one that
-/// is never closed holds to the end, and a closing tag without a partner is dropped.
+/// <color=red> <#RRGGBB> <size=20|+4|-4|150%|1.5em|1.5e> <link="id">. An unknown or malformed tag stays as text, one
+/// that is never closed holds to the end, and a closing tag without a partner is dropped.
 StyledText ParseMarkup(std::string_view text, bool tags, FontStyle base = FontStyle::Normal);
 
 /// The characters that a label with tags shows for `text`.

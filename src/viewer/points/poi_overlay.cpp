@@ -1,0 +1,388 @@
+#include "viewer/points/poi_overlay.h"
+
+#include "engine/core/random.h"
+#include "engine/core/type_builder.h"
+#include "engine/render/screen/screen.h"
+#include "engine/scene/instantiate.h"
+#include "engine/text/localization/localization.h"
+#include "engine/text/strings.h"
+#include "engine/ui/canvas/canvas.h"
+#include "engine/ui/canvas/canvas_group.h"
+#include "engine/ui/layout/fitters.h"
+#include "engine/ui/text/label.h"
+#include "kit/services/helpers.h"
+#include "widgets/tweens/ui_alpha_fade.h"
+
+namespace veltora {
+
+// The item.
+
+void PointOfInterestOverlay2item::Describe(TypeBuilder<PointOfInterestOverlay2item>& type) {
+  type.Fields(FIELD(mCanvas), FIELD(mPoiImage), FIELD(mPoiText), FIELD(mPoiRichText), FIELD(stringToReplace),
+              FIELD(localizeText));
+  type.Properties(PROPERTY(PoiText), PROPERTY(Alpha), PROPERTY(BlocksRaycasts), PROPERTY(State));
+  type.Operations(OPERATION(OnClicked), OPERATION(RefreshLocalization), OPERATION(SetToggleGroup));
+}
+
+void PointOfInterestOverlay2item::OnEnabled() {
+  Listen(Localization().onLanguageChanged, &PointOfInterestOverlay2item::RefreshLocalization);
+}
+
+void PointOfInterestOverlay2item::SetPoiText(const std::string& text) {
+  if (text == mPoiTextValue) return;
+  mPoiTextValue = text;
+  ShowText();
+}
+
+void PointOfInterestOverlay2item::RefreshLocalization() { ShowText(); }
+
+void PointOfInterestOverlay2item::ShowText() {
+  std::string text = mPoiTextValue;
+  for (const std::string& removed : stringToReplace) {
+    if (!removed.empty()) text = ReplaceAll(text, removed, "");
+  }
+  const std::string shown = TranslateIf(localizeText, text);
+  const auto write = [&](LabelBase* label) {
+    if (!label) return;
+    label->SetText(shown);
+    label->Owner().SetActive(!text.empty());
+  };
+  write(mPoiText.Get());
+  write(mPoiRichText.Get());
+}
+
+void PointOfInterestOverlay2item::SetPoiSprite(Ref<Sprite> sprite) {
+  sprite_ = sprite;
+  if (!mPoiImage) return;
+  mPoiImage->SetSprite(sprite);
+  mPoiImage->Owner().SetActive(static_cast<bool>(sprite));
+  const Ref<AspectFitter> fitter = mPoiImage->Get<AspectFitter>();
+  if (fitter && sprite && sprite->texture && sprite->texture->Height() > 0) {
+    fitter->SetAspectRatio(static_cast<float>(sprite->texture->Width()) /
+                           static_cast<float>(sprite->texture->Height()));
+  }
+}
+
+float PointOfInterestOverlay2item::Alpha() const { return mCanvas ? mCanvas->Alpha() : 0; }
+void PointOfInterestOverlay2item::SetAlpha(float alpha) {
+  if (mCanvas) mCanvas->SetAlpha(alpha);
+}
+bool PointOfInterestOverlay2item::BlocksRaycasts() const { return mCanvas && mCanvas->blocksRaycasts; }
+void PointOfInterestOverlay2item::SetBlocksRaycasts(bool blocks) {
+  if (mCanvas) mCanvas->blocksRaycasts = blocks;
+}
+
+Ref<Toggle> PointOfInterestOverlay2item::FindToggle() {
+  if (!mToggle) mToggle = Owner().GetInChildren<Toggle>(Search::WithInactive);
+  return mToggle;
+}
+
+void PointOfInterestOverlay2item::SetToggleGroup(Ref<ToggleGroup> group) {
+  if (const Ref<Toggle> toggle = FindToggle()) {
+    toggle->SetGroup(std::move(group));
+  } else {
+    LogWarning("No toggle group found for poi {}", Name());
+  }
+}
+
+void PointOfInterestOverlay2item::OnClicked(bool on) {
+  if (onPoiClickAction) onPoiClickAction(on);
+}
+
+bool PointOfInterestOverlay2item::State() { return FindToggle() && mToggle->IsOn(); }
+
+void PointOfInterestOverlay2item::SetState(bool on) {
+  if (FindToggle() && mToggle->IsOn() != on) mToggle->SetIsOn(on);
+}
+
+// The overlay.
+
+void PointOfInterestOverlay2::Describe(TypeBuilder<PointOfInterestOverlay2>& type) {
+  type.Fields(FIELD(targetTransform), FIELD(useWorldOffset), FIELD(offset), FIELD(autoLayoutView),
+              FIELD(targetClearanceRadius), FIELD(updateForceFactor), FIELD(maxClusterForceFactor),
+              FIELD(screenPixelVisibilityOffset), FIELD(fadeTime), FIELD(hiddenAlpha), FIELD(checkDistance),
+              FIELD(checkRange), FIELD(poiPrefabs), FIELD(poiSprite), FIELD(poiSpriteAsset), FIELD(useLocalisation),
+              FIELD(poiText), FIELD(onPoiToggleClick), FIELD(mPoiCanvasParent), FIELD(poiToggleGroup),
+              FIELD(checkIfInParentCanvas), FIELD(moveTargetCanvasRectTransform), FIELD(disableTargetGameobject),
+              FIELD(autoOffStateOnDisable), FIELD(onChange));
+  type.Properties(PROPERTY(Visibility), PROPERTY(Hidden), PROPERTY(PoiObjectState));
+  type.Operations(OPERATION(UpdatePoi), OPERATION(SetIndexOrder));
+}
+
+void PointOfInterestOverlay2::OnEnabled() {
+  currentAutoLayoutOffset = Vec2(0);
+  if (autoLayoutView) {
+    const Vec2 random = RandomInUnitCircle();
+    const float length = glm::length(random);
+    currentAutoLayoutOffset = length > 0.00001f ? random / length * 10.0f : Vec2(0);
+  }
+  ComputeScreenPosition();
+  Start(Helpers::InvokeWaitEndFrame(
+      [this] {
+        Init();
+        if (const Ref<PointOfInterestOverlay2Manager> manager = PointOfInterestOverlay2Manager::Instance()) {
+          manager->Register(this);
+        }
+      },
+      1));
+}
+
+void PointOfInterestOverlay2::OnDisabled() {
+  if (mVisibility) Hide();
+  // A manager that is gone, or going with the scene, has nothing left to forget.
+  for (const Ref<PointOfInterestOverlay2Manager>& manager :
+       FindAll<PointOfInterestOverlay2Manager>(Search::WithInactive)) {
+    manager->UnRegister(this);
+  }
+  if (autoOffStateOnDisable) SetPoiObjectState(false);
+}
+
+void PointOfInterestOverlay2::OnDestroyed() {
+  for (const Ref<PointOfInterestOverlay2Manager>& manager :
+       FindAll<PointOfInterestOverlay2Manager>(Search::WithInactive)) {
+    manager->UnRegister(this);
+  }
+  if (poiObject) poiObject->Owner().Destroy();
+}
+
+void PointOfInterestOverlay2::Init() {
+  if (isInit) return;
+  isInit = true;
+  if (!targetTransform) targetTransform = &Owner();
+  const Ref<SceneObject> copy =
+      Instantiate(Ref<SceneObject>(&poiPrefabs->Owner()), mPoiCanvasParent, [&](SceneObject& object) {
+        object.name = poiPrefabs->Name() + "_" + Name();
+        object.SetActive(false);
+      });
+  poiObject = copy->Get<PointOfInterestOverlay2item>();
+  mCanvas = copy->GetInParents<Canvas>(Search::WithInactive);
+  if (poiSprite) {
+    poiObject->SetPoiSprite(poiSprite);
+  } else if (poiSpriteAsset.IsValid()) {
+    const Ref<PointOfInterestOverlay2item> item = poiObject;
+    poiSpriteAsset.Get([item](Ref<Sprite> sprite) {
+      if (item) item->SetPoiSprite(sprite);
+    });
+  }
+  poiObject->localizeText = useLocalisation;
+  poiObject->SetPoiText(poiText);
+  poiObject->FindToggle();
+  if (poiToggleGroup) poiObject->SetToggleGroup(poiToggleGroup);
+  poiObject->onPoiClickAction = [self = Ref<PointOfInterestOverlay2>(this)](bool on) {
+    if (self) self->onPoiToggleClick.Raise(on);
+  };
+  poiObject->SetAlpha(0);
+}
+
+Vec3 PointOfInterestOverlay2::Point() const {
+  const SceneObject& target = targetTransform ? *targetTransform : Owner();
+  return useWorldOffset ? target.Position() + offset : Vec3(target.LocalToWorld() * Vec4(offset, 1));
+}
+
+Ref<Camera> PointOfInterestOverlay2::TargetCamera() {
+  const SceneObject& target = targetTransform ? *targetTransform : Owner();
+  return CameraSeeingLayer(cachedCamera, target.layer,
+                           [](const Camera& camera) { return camera.Owner().tag != "StreamCamera"; });
+}
+
+Ref<Camera> PointOfInterestOverlay2::CanvasCamera() const { return mCanvas ? mCanvas->ViewingCamera() : nullptr; }
+
+void PointOfInterestOverlay2::ComputeScreenPosition() {
+  const ScreenPoint screen =
+      ProjectToScreen(TargetCamera().Get(), Point(), screenPixelVisibilityOffset, Vec2(Slot<Screen>().Size()));
+  mTargetScreenPixelPosition = screen.position;
+  onScreen_ = screen.onScreen;
+}
+
+void PointOfInterestOverlay2::UpdatePoi() {
+  const auto hide = [this] {
+    if (mVisibility) Hide();
+  };
+  const SceneObject& target = targetTransform ? *targetTransform : Owner();
+  if (!target.IsActiveInHierarchy()) return hide();
+  const Ref<Camera> camera = TargetCamera();
+  if (!camera) return hide();
+  mTargetDistance = Point() - camera->Owner().Position();
+  if (checkDistance && !checkRange.InRange(glm::length(mTargetDistance))) return hide();
+  ComputeScreenPosition();
+  const Ref<Camera> canvasCamera = CanvasCamera();
+  if (!onScreen_) return hide();
+  if (checkIfInParentCanvas &&
+      (!mPoiCanvasParent ||
+       !RectangleContainsScreenPoint(*mPoiCanvasParent, mTargetScreenPixelPosition, canvasCamera))) {
+    return hide();
+  }
+  if (moveTargetCanvasRectTransform) Place(canvasCamera);
+  if (!mVisibility) Show();
+}
+
+void PointOfInterestOverlay2::Place(const Ref<Camera>& canvasCamera) {
+  if (!poiObject || !mPoiCanvasParent) return;
+  const std::optional<Vec2> local = ScreenPointToLocal(*mPoiCanvasParent, mTargetScreenPixelPosition, canvasCamera);
+  if (!local) return;
+  SceneObject& item = poiObject->Owner();
+  item.SetLocalPosition(Vec3(*local + currentAutoLayoutOffset, 0));
+  if (const Rectangle* rectangle = Rectangle::Of(item); rectangle && mCanvas) {
+    const std::array<Vec3, 4> corners = rectangle->WorldCorners();
+    const Vec2 low = mCanvas->WorldToScreen(corners[0]), high = mCanvas->WorldToScreen(corners[2]);
+    mScreenPixelRect = Rect::FromCorners(glm::min(low, high), glm::max(low, high));
+  }
+}
+
+void PointOfInterestOverlay2::SetVisibility(bool visible) {
+  if (visible == mVisibility) return;
+  visible ? Show() : Hide();
+}
+
+void PointOfInterestOverlay2::Show() {
+  mVisibility = true;
+  mHidden = false;
+  onChange.Raise(true);
+  if (!poiObject) return;
+  poiObject->Owner().SetActive(true);
+  poiObject->SetBlocksRaycasts(true);
+  UiAlphaFade::FadeCanvas(poiObject->Canvas(), 1, fadeTime);
+}
+
+void PointOfInterestOverlay2::Hide() {
+  mVisibility = false;
+  mHidden = false;
+  if (!poiObject) {
+    onChange.Raise(false);
+    return;
+  }
+  poiObject->SetBlocksRaycasts(false);
+  const Ref<PointOfInterestOverlay2> self(this);
+  UiAlphaFade::FadeGroup(poiObject->Canvas(), 0, fadeTime, [self] {
+    if (!self) return;
+    if (self->disableTargetGameobject && self->poiObject) self->poiObject->Owner().SetActive(false);
+    self->onChange.Raise(false);
+  });
+}
+
+void PointOfInterestOverlay2::SetHidden(bool hidden) {
+  if (!mVisibility || hidden == mHidden) return;
+  mHidden = hidden;
+  if (poiObject) UiAlphaFade::FadeGroup(poiObject->Canvas(), hidden ? hiddenAlpha : 1, fadeTime);
+}
+
+bool PointOfInterestOverlay2::PoiObjectState() const { return poiObject && poiObject->State(); }
+
+void PointOfInterestOverlay2::SetPoiObjectState(bool on) {
+  if (poiObject) poiObject->SetState(on);
+}
+
+Vec2 PointOfInterestOverlay2::GetForceToward(Vec2 position, float radius, float clampMin, float clampMax) const {
+  const Vec2 centre = mScreenPixelRect.Center();
+  const float size = glm::length(mScreenPixelRect.Size());
+  const Vec2 toward = position - centre;
+  const float distance = glm::length(toward);
+  const Vec2 direction = distance <= 0.00001f ? Vec2(0) : toward / distance;
+  return direction * std::clamp(distance - (size + radius), clampMin, clampMax);
+}
+
+Vec2 PointOfInterestOverlay2::GetTarget2dScreenForce() const {
+  constexpr float kUnbounded = std::numeric_limits<float>::infinity();
+  return GetForceToward(mTargetScreenPixelPosition, targetClearanceRadius, -kUnbounded, kUnbounded);
+}
+
+void PointOfInterestOverlay2::AddForce(Vec2 force) {
+  if (autoLayoutView) currentAutoLayoutOffset += force * updateForceFactor;
+}
+
+void PointOfInterestOverlay2::SetIndexOrder(int index) {
+  if (poiObject) poiObject->Owner().SetSiblingIndex(index);
+}
+
+// The manager.
+
+void PointOfInterestOverlay2Manager::Describe(TypeBuilder<PointOfInterestOverlay2Manager>& type) {
+  type.Base<SingletonBase>();
+  type.Fields(FIELD(updateMethod));
+  type.Operations(OPERATION(Tick));
+}
+
+void PointOfInterestOverlay2Manager::Register(const Ref<PointOfInterestOverlay2>& overlay) {
+  if (overlay && std::ranges::find(mList, overlay) == mList.end()) mList.push_back(overlay);
+}
+
+void PointOfInterestOverlay2Manager::UnRegister(const Ref<PointOfInterestOverlay2>& overlay) {
+  std::erase(mList, overlay);
+}
+
+void PointOfInterestOverlay2Manager::OnFrame() {
+  if (updateMethod == UpdateMethod::Update) Tick();
+}
+void PointOfInterestOverlay2Manager::OnPhysicsStep() {
+  if (updateMethod == UpdateMethod::FixedUpdate) Tick();
+}
+void PointOfInterestOverlay2Manager::OnLateFrame() {
+  if (updateMethod == UpdateMethod::LateUpdate) Tick();
+}
+
+void PointOfInterestOverlay2Manager::Tick() {
+  std::erase_if(mList, [](const Ref<PointOfInterestOverlay2>& overlay) { return !overlay; });
+  const std::vector<Ref<PointOfInterestOverlay2>> overlays = mList;
+  if (overlays.empty()) return;
+  Vec2 sum(0);
+  for (const Ref<PointOfInterestOverlay2>& overlay : overlays) {
+    if (!overlay) continue;
+    overlay->UpdatePoi();
+    sum += overlay->TargetScreenPixelPosition();
+  }
+  const float count = static_cast<float>(overlays.size());
+  const Vec2 centroid = sum / count;
+  for (const Ref<PointOfInterestOverlay2>& overlay : overlays) {
+    if (!overlay || !overlay->autoLayoutView) continue;
+    const Vec2 toTarget = overlay->GetTarget2dScreenForce();
+    const Vec2 fromCentre =
+        overlay->GetForceToward(centroid, overlay->maxClusterForceFactor, 0, overlay->maxClusterForceFactor);
+    overlay->AddForce((toTarget - fromCentre) / (count + 1));
+  }
+  Declutter();
+}
+
+namespace {
+
+/// Each rectangle scaled about its centre; touching is not overlapping.
+bool Overlap(const Rect& first, float firstScale, const Rect& second, float secondScale) {
+  const auto scaled = [](const Rect& rect, float scale) {
+    const Vec2 half = rect.Size() * scale * 0.5f;
+    return Rect::FromCorners(rect.Center() - half, rect.Center() + half);
+  };
+  const Rect a = scaled(first, firstScale), b = scaled(second, secondScale);
+  return b.Max().y > a.Min().y && b.Min().x < a.Max().x && b.Max().x > a.Min().x && b.Min().y < a.Max().y;
+}
+
+}  // namespace
+
+void PointOfInterestOverlay2Manager::Declutter() {
+  std::vector<Ref<PointOfInterestOverlay2>> shown;
+  for (const Ref<PointOfInterestOverlay2>& overlay : mList) {
+    if (overlay && overlay->Visibility()) shown.push_back(overlay);
+  }
+  const auto squaredDistance = [](const Ref<PointOfInterestOverlay2>& overlay) {
+    const Vec3 distance = overlay->TargetDistance();
+    return glm::dot(distance, distance);
+  };
+  std::ranges::sort(shown, {}, squaredDistance);
+  int order = static_cast<int>(mList.size());
+  for (std::size_t first = 0; first < shown.size(); ++first) {
+    const Ref<PointOfInterestOverlay2> nearest = shown[first];
+    if (!nearest) continue;
+    nearest->SetHidden(false);
+    nearest->SetIndexOrder(--order);
+    const Rect covering = nearest->ScreenPixelRect();
+    const auto covered = std::remove_if(shown.begin() + static_cast<std::ptrdiff_t>(first) + 1, shown.end(),
+                                        [&](const Ref<PointOfInterestOverlay2>& other) {
+                                          if (!other || !Overlap(covering, 1, other->ScreenPixelRect(), 0.5f)) {
+                                            return false;
+                                          }
+                                          other->SetHidden(true);
+                                          return true;
+                                        });
+    shown.erase(covered, shown.end());
+  }
+}
+
+}  // namespace veltora

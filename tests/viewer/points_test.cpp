@@ -1,0 +1,270 @@
+#include <gmock/gmock.h>
+
+#include "data/variables/variables.h"
+#include "engine/ui/canvas/canvas_group.h"
+#include "engine/ui/text/label.h"
+#include "support/test_user.h"
+#include "viewer/points/poi_boolean_binding.h"
+#include "viewer/points/poi_marker.h"
+#include "viewer/points/poi_overlay.h"
+
+namespace veltora {
+namespace {
+
+using testing::ElementsAre;
+
+// A camera at the origin looks along z at 1280 x 720 with a field of view of 60 degrees.
+Vec2 PixelsOf(Vec3 point) { return Vec2(640, 360) + Vec2(point) * (360 / (point.z * 0.57735f)); }
+
+constexpr char kTag[] = R"({"name": "Tag", "components": {
+    "Rectangle": {"pin": "MiddleCenter", "size": [100, 40]}, "CanvasGroup": {}, "Image": {},
+    "Toggle": {"onValueChanged": {"target": ".", "call": "OnClicked"}},
+    "PointOfInterestOverlay2item": {"mCanvas": ".", "mPoiText": "./Text", "localizeText": false,
+                                    "stringToReplace": ["_Mesh"]}},
+  "children": [{"name": "Text", "components": {"Rectangle": {}, "Label": {}}}]})";
+
+class PointsOfInterest : public testing::Test {
+ protected:
+  PointsOfInterest() { app.Write("tag.template.json", kTag); }
+
+  /// `overlays` are objects placed in the scene; "Layer" is the canvas rectangle that takes the items.
+  void Load(std::string_view overlays, std::string_view more = "") {
+    app.Load(fmt::format(
+        R"({{"assets": {{"picked": {{"type": "BooleanVariable"}}, "shown": {{"type": "BooleanVariable", "defaultValue": true}},
+                    "chosen": {{"type": "StringVariable"}}}}, "objects": [
+      {{"name": "Camera", "components": {{"Camera": {{}}}}}},
+      {{"name": "Screen", "components": {{"Canvas": {{}}, "ToggleGroup": {{"allowSwitchOff": true}}}},
+       "children": [{{"name": "Layer", "components": {{"Rectangle": {{}}}}}}]}},
+      {}{}]}})",
+        overlays, more));
+    app.Step(2);
+  }
+  static std::string Overlay(std::string_view name, Vec3 at, std::string_view fields = "") {
+    return fmt::format(R"({{"name": "{}", "position": [{}, {}, {}], "components": {{"PointOfInterestOverlay2": {{
+      "poiPrefabs": "@tag", "mPoiCanvasParent": "#Layer", "useLocalisation": false, "poiText": "{}_Mesh"{}}}}}}})",
+                       name, at.x, at.y, at.z, name, fields);
+  }
+  Ref<PointOfInterestOverlay2> Find(std::string_view name) { return app.Find<PointOfInterestOverlay2>(name); }
+  float Alpha(std::string_view name) { return Find(name)->Item()->Alpha(); }
+  SceneObject& ItemOf(std::string_view name) { return Find(name)->Item()->Owner(); }
+
+  TestApp app;
+  TestUser user{app};
+};
+
+TEST_F(PointsOfInterest, AnItemFollowsItsPointAndShowsOnlyWhileThePointIsInView) {
+  Load(
+      Overlay("Seal", {2, 1, 9.7f}, R"(, "checkDistance": true, "onChange": {"target": "#Seen", "call": "SetActive"})"),
+      R"(, {"name": "Seen", "active": false})");
+  const Ref<PointOfInterestOverlay2> seal = Find("Seal");
+  ASSERT_TRUE(seal->PoiObject());
+  EXPECT_EQ(ItemOf("Seal").name, "Tag_Seal");
+  EXPECT_EQ(ItemOf("Seal").Parent()->name, "Layer");
+  app.StepSeconds(0.2);
+  EXPECT_TRUE(seal->Visibility());
+  EXPECT_TRUE(app.Find("Seen")->IsActiveSelf());
+  EXPECT_FLOAT_EQ(Alpha("Seal"), 1);
+  EXPECT_EQ(app.Find<Label>("Tag_Seal/Text")->Text(), "Seal");
+  const Vec2 expected = PixelsOf({2, 1, 9.7f});
+  EXPECT_LT(glm::distance(seal->TargetScreenPixelPosition(), expected), 0.5f);
+  EXPECT_LT(glm::distance(seal->ScreenPixelRect().Center(), expected), 0.5f);
+  EXPECT_NEAR(seal->ScreenPixelRect().width, 100, 0.01f);
+
+  // The point is exactly 10 away along z when it is moved onto the axis, and 10.01 is out of range.
+  app.Find("Seal")->SetPosition({0, 0, 10});
+  app.StepSeconds(0.2);
+  EXPECT_TRUE(seal->Visibility());
+  app.Find("Seal")->SetPosition({0, 0, 10.01f});
+  app.Step();
+  EXPECT_FALSE(seal->Visibility());
+  EXPECT_TRUE(ItemOf("Seal").IsActiveSelf());  // Fading out.
+  app.StepSeconds(0.2);
+  EXPECT_FALSE(ItemOf("Seal").IsActiveSelf());
+  EXPECT_FALSE(app.Find("Seen")->IsActiveSelf());
+
+  app.Find("Seal")->SetPosition({0, 0, -5});
+  app.StepSeconds(0.2);
+  EXPECT_FALSE(seal->Visibility());
+  EXPECT_EQ(seal->TargetScreenPixelPosition(), Vec2(0.5f, 0.5f));  // The raw viewport pair, mirrored.
+}
+
+TEST_F(PointsOfInterest, DisablingInMidFadeFadesOutAndTheItemGoesWithItsOverlay) {
+  Load(Overlay("Seal", {0, 0, 5}));
+  app.Step(2);
+  EXPECT_TRUE(ItemOf("Seal").IsActiveSelf());
+  EXPECT_LT(Alpha("Seal"), 1);
+  Find("Seal")->SetEnabled(false);
+  app.StepSeconds(0.2);
+  EXPECT_FALSE(ItemOf("Seal").IsActiveSelf());
+  EXPECT_EQ(Alpha("Seal"), 0);
+  EXPECT_TRUE(PointOfInterestOverlay2Manager::Instance()->Registered().empty());
+  app.Find("Seal")->Destroy();
+  app.Step();
+  EXPECT_FALSE(app.Find("Layer")->FindChild("Tag_Seal"));
+}
+
+TEST_F(PointsOfInterest, NearerItemsCoverFartherOnesWhichDimUntilTheyAreClear) {
+  // A, nearest, covers B; B covers C, which stays clear of A. D stands alone.
+  Load(Overlay("A", {0, 0, 10}) + "," + Overlay("B", {1.925f, 0, 20}) + "," + Overlay("C", {5.77f, 0, 30}) + "," +
+       Overlay("D", {-5, 3, 10}));
+  app.StepSeconds(0.3);
+  EXPECT_FLOAT_EQ(Alpha("A"), 1);
+  EXPECT_FLOAT_EQ(Alpha("B"), 0.2f);
+  EXPECT_FLOAT_EQ(Alpha("C"), 1);
+  EXPECT_FLOAT_EQ(Alpha("D"), 1);
+  EXPECT_TRUE(Find("B")->Hidden());
+  EXPECT_GT(ItemOf("A").SiblingIndex(), ItemOf("B").SiblingIndex());
+  EXPECT_GT(ItemOf("A").SiblingIndex(), ItemOf("C").SiblingIndex());
+
+  app.Find("B")->SetPosition({0, 5, 20});
+  app.StepSeconds(0.3);
+  EXPECT_FLOAT_EQ(Alpha("B"), 1);
+  EXPECT_FALSE(Find("B")->Hidden());
+  Find("D")->SetHidden(false);
+  Find("A")->SetVisibility(false);
+  Find("A")->SetHidden(true);
+  EXPECT_FALSE(Find("A")->Hidden());
+}
+
+TEST_F(PointsOfInterest, AnAutoLaidOutItemSettlesBesideItsPoint) {
+  Load(Overlay("Seal", {0, 0, 10}, R"(, "autoLayoutView": true)"));
+  const Ref<PointOfInterestOverlay2> seal = Find("Seal");
+  app.Step(120);
+  // Alone, it is its own centroid: pulled to 100 + 107.7 (clearance and diagonal) and pushed 50 further.
+  const float diagonal = glm::length(Vec2(100, 40));
+  EXPECT_NEAR(glm::distance(seal->ScreenPixelRect().Center(), Vec2(640, 360)), 100 + diagonal + 50, 0.5f);
+  EXPECT_NEAR(glm::length(seal->CurrentAutoLayoutOffset()), 100 + diagonal + 50, 0.5f);
+}
+
+TEST_F(PointsOfInterest, AClickSelectsOneOverlayOfAGroupAndABindingFollowsBothWays) {
+  Load(Overlay("A", {-2, 0, 10}, R"(, "poiToggleGroup": "#Screen", "autoOffStateOnDisable": true)") + "," +
+       Overlay("B", {2, 0, 10}, R"(, "poiToggleGroup": "#Screen"}, "PoiBooleanBinding": {"bindedValue": "@#picked")"));
+  app.StepSeconds(0.3);
+  const Ref<BooleanVariable> picked = app.Find<PoiBooleanBinding>("B")->bindedValue;
+  user.Click(Ref<SceneObject>(&ItemOf("B")));
+  EXPECT_TRUE(Find("B")->PoiObjectState());
+  EXPECT_TRUE(picked->Value());
+  user.Click(Ref<SceneObject>(&ItemOf("A")));
+  EXPECT_TRUE(Find("A")->PoiObjectState());
+  EXPECT_FALSE(Find("B")->PoiObjectState());
+  EXPECT_FALSE(picked->Value());
+  picked->SetValue(true);
+  EXPECT_TRUE(Find("B")->PoiObjectState());
+  EXPECT_FALSE(Find("A")->PoiObjectState());
+  Find("A")->SetPoiObjectState(true);
+  Find("A")->SetEnabled(false);
+  EXPECT_FALSE(Find("A")->PoiObjectState());
+}
+
+TEST_F(PointsOfInterest, WithoutAGroupTheToggleStillCarriesTheState) {
+  Load(Overlay("A", {0, 0, 10}, R"(, "onPoiToggleClick": {"target": "#Picked", "call": "SetActive"})"),
+       R"(, {"name": "Picked", "active": false})");
+  app.StepSeconds(0.3);
+  user.Click(Ref<SceneObject>(&ItemOf("A")));
+  EXPECT_TRUE(Find("A")->PoiObjectState());
+  EXPECT_TRUE(app.Find("Picked")->IsActiveSelf());
+  Find("A")->SetPoiObjectState(false);
+  EXPECT_FALSE(app.Find("Picked")->IsActiveSelf());
+}
+
+TEST_F(PointsOfInterest, AnItemWithoutToggleWarnsWhenGivenAGroup) {
+  app.Write("bare.template.json", R"({"name": "Bare", "components": {"Rectangle": {}, "CanvasGroup": {},
+    "PointOfInterestOverlay2item": {"mCanvas": "."}}})");
+  Load(R"({"name": "A", "position": [0, 0, 10], "components": {"PointOfInterestOverlay2": {"poiPrefabs": "@bare",
+    "mPoiCanvasParent": "#Layer", "poiToggleGroup": "#Screen"}}})");
+  EXPECT_TRUE(app.log.Contains("No toggle group found for poi Bare_A"));
+  EXPECT_FALSE(Find("A")->PoiObjectState());
+}
+
+TEST_F(PointsOfInterest, ASimpleOverlayMovesItsObjectAndCountsTheLeftEdgeIn) {
+  Load(R"({"name": "Point", "position": [0, 0, 10]},
+          {"name": "Marker", "components": {"PointOfInterestOverlay": {"targetTransform": "#Point",
+            "targetCanvasOverlay": "#Badge", "screenPixelVisibilityOffset": {"left": 640}}}})",
+       R"(, {"name": "Holder", "components": {"Canvas": {}}, "children": [{"name": "Badge",
+             "components": {"Rectangle": {"size": [10, 10]}, "CanvasGroup": {}}}]})");
+  const Ref<PointOfInterestOverlay> marker = app.Find<PointOfInterestOverlay>("Marker");
+  app.StepSeconds(0.2);
+  EXPECT_TRUE(marker->Visibility());
+  EXPECT_NEAR(app.Find("Holder/Badge")->Position().x, 640, 0.5f);
+  app.Find("Point")->SetPosition({-0.01f, 0, 10});
+  app.Step();
+  EXPECT_FALSE(marker->Visibility());
+}
+
+class OverlayGenerator : public PointsOfInterest {
+ protected:
+  /// Parts A {A1, A2} and B_Mesh under "Model"; the generator's one item takes `fields`.
+  void Load(std::string_view fields) {
+    PointsOfInterest::Load(fmt::format(R"({{"name": "Model", "position": [0, 0, 10], "children": [
+        {{"name": "A", "children": [{{"name": "A1"}}, {{"name": "A2"}}]}}, {{"name": "B_Mesh", "position": [1, 0, 0]}}]}},
+      {{"name": "Prototype", "active": false, "components": {{"PointOfInterestOverlay2": {{"poiPrefabs": "@tag",
+        "mPoiCanvasParent": "#Layer", "useLocalisation": false, "poiToggleGroup": "#Screen"}}}}}},
+      {{"name": "Labels", "components": {{"InfoPoiHelperBehaviour": {{"mItems": [{{}}, {{"target": "#Model",
+        "prefabModel": "#Prototype", "mState": "@#shown", "mValue": "@#chosen", "filterByLocalization": false{}}}]}}}}}})",
+                                       fields));
+    app.log.TakeErrors();
+  }
+  std::vector<std::string> Made() {
+    std::vector<std::string> names;
+    for (const auto& [overlay, term] : app.Find<InfoPoiHelperBehaviour>("Labels")->mItems[1].mDict) {
+      names.push_back(overlay->Name() + "=" + term);
+    }
+    return names;
+  }
+};
+
+TEST_F(OverlayGenerator, LabelsThePartsDeepestFirstUnderRewrittenNames) {
+  Load(R"(, "useRecursive": true,
+    "valueModifier": {"prefix": "Part/", "replaceBy": [{"mOld": "_", "mNew": " "}, {"mOld": "", "mNew": "x"}]},
+    "nameModifier": {"suffix": "_Poi"}, "textModifier": {"replaceBy": {"mOld": "_Mesh", "mNew": ""}})");
+  EXPECT_THAT(Made(), ElementsAre("A1_Poi=Part/A1", "A2_Poi=Part/A2", "A_Poi=Part/A", "B_Mesh_Poi=Part/B Mesh"));
+  EXPECT_EQ(app.Find<PointOfInterestOverlay2>("B_Mesh_Poi")->poiText, "B");
+  EXPECT_EQ(app.Find("B_Mesh_Poi")->Parent()->name, "B_Mesh");
+  EXPECT_EQ(app.Find("B_Mesh_Poi")->Position(), Vec3(1, 0, 10));
+}
+
+TEST_F(OverlayGenerator, FiltersByPatternEitherWay) {
+  Load(R"(, "regexFilter": "^A")");
+  EXPECT_THAT(Made(), ElementsAre("A=A"));
+  app.Restart();
+  Load(R"(, "regexFilter": "^A", "inverseRegFilter": true)");
+  EXPECT_THAT(Made(), ElementsAre("B_Mesh=B_Mesh"));
+}
+
+TEST_F(OverlayGenerator, AnInvalidPatternOrAMissingTargetIsLoggedAndMakesNothing) {
+  PointsOfInterest::Load(R"({"name": "Model", "children": [{"name": "A"}]},
+    {"name": "Labels", "components": {"InfoPoiHelperBehaviour": {"mItems": [{"mState": "@#picked"},
+      {"target": "#Model", "filterByLocalization": false, "regexFilter": "(unclosed"}]}}})");
+  const std::string errors = app.log.TakeErrors();
+  EXPECT_THAT(errors, testing::HasSubstr("La target est nulle..."));
+  EXPECT_THAT(errors, testing::HasSubstr("(unclosed"));
+  EXPECT_TRUE(app.Find<InfoPoiHelperBehaviour>("Labels")->mItems[1].mDict.empty());
+}
+
+TEST_F(OverlayGenerator, ASharedSwitchShowsThemAllAndTheSelectionIsNamed) {
+  Load("");
+  const auto& item = app.Find<InfoPoiHelperBehaviour>("Labels")->mItems[1];
+  app.StepSeconds(0.3);
+  ASSERT_TRUE(Find("A/A")->Visibility());
+  user.Click(Ref<SceneObject>(&ItemOf("B_Mesh/B_Mesh")));
+  EXPECT_EQ(item.mValue->Value(), "B_Mesh");
+  user.Click(Ref<SceneObject>(&ItemOf("A/A")));
+  EXPECT_EQ(item.mValue->Value(), "A");
+  user.Click(Ref<SceneObject>(&ItemOf("A/A")));
+  EXPECT_EQ(item.mValue->Value(), "");
+
+  item.mState->SetValue(false);
+  EXPECT_FALSE(app.Find("A/A")->IsActiveSelf());
+  EXPECT_FALSE(app.Find("B_Mesh/B_Mesh")->IsActiveSelf());
+  // While the generator is disabled the switch is not followed; enabling it applies the switch again.
+  app.Find<InfoPoiHelperBehaviour>("Labels")->SetEnabled(false);
+  item.mState->SetValue(true);
+  EXPECT_FALSE(app.Find("A/A")->IsActiveSelf());
+  app.Find<InfoPoiHelperBehaviour>("Labels")->SetEnabled(true);
+  app.Step(3);
+  EXPECT_TRUE(app.Find("A/A")->IsActiveSelf());
+  EXPECT_EQ(item.mDict.size(), 2u);
+}
+
+}  // namespace
+}  // namespace veltora
