@@ -1,0 +1,134 @@
+#include "maps/geodesy/gps.h"
+
+#include "engine/core/type_builder.h"
+#include "engine/scene/scene_object.h"
+#include "kit/services/helpers.h"
+
+namespace veltora {
+namespace GPS {
+namespace {
+
+float WrapLongitude(float degrees) {
+  if (degrees > 180) return degrees - 360;
+  if (degrees < -180) return degrees + 360;
+  return degrees;
+}
+
+}  // namespace
+
+void GpsCoord::Describe(TypeBuilder<GpsCoord>& type) { type.Fields(FIELD(latitude), FIELD(longitude)); }
+
+void GpsBox::Describe(TypeBuilder<GpsBox>& type) { type.Fields(FIELD(coord)); }
+
+GpsBox::GpsBox(GpsCoord c1, GpsCoord c2)
+    : coord{std::min(c1.longitude, c2.longitude), std::min(c1.latitude, c2.latitude),
+            std::abs(c1.longitude - c2.longitude), std::abs(c1.latitude - c2.latitude)} {}
+
+void GpsBox::SetSouth(float value) {
+  const float north = North();
+  coord.y = value;
+  coord.height = north - value;
+}
+
+void GpsBox::SetWest(float value) {
+  const float east = East();
+  coord.x = value;
+  coord.width = east - value;
+}
+
+bool GpsBox::Contains(float lat, float lon) const {
+  return West() <= lon && lon < East() && South() <= lat && lat < North();
+}
+
+bool GpsBox::Overlaps(const GpsBox& b) const {
+  return coord.x < b.East() && b.coord.x < East() && coord.y < b.North() && b.coord.y < North();
+}
+
+GpsBox GpsBox::Intersect(const GpsBox& b1, const GpsBox& b2) {
+  GpsBox box;
+  box.coord.x = std::max(b1.coord.x, b2.coord.x);
+  box.coord.y = std::max(b1.coord.y, b2.coord.y);
+  box.coord.width = std::min(b1.East(), b2.East()) - box.coord.x;
+  box.coord.height = std::min(b1.North(), b2.North()) - box.coord.y;
+  return box;
+}
+
+float HaversineDistance(GpsCoord point1, GpsCoord point2) {
+  const float phi1 = point1.latitude * kDegreesToRadians, phi2 = point2.latitude * kDegreesToRadians;
+  const float lambda1 = point1.longitude * kDegreesToRadians, lambda2 = point2.longitude * kDegreesToRadians;
+  const float halfPhi = std::sin((phi2 - phi1) / 2), halfLambda = std::sin((lambda2 - lambda1) / 2);
+  const float h = halfPhi * halfPhi + std::cos(phi2) * std::cos(phi1) * halfLambda * halfLambda;
+  // Rounding can lift h a hair above 1 for points at opposite ends of the earth.
+  return 2 * std::asin(std::sqrt(std::min(h, 1.0f))) * R;
+}
+
+float bearingTo(GpsCoord point1, GpsCoord point2) {
+  const float phi1 = point1.latitude * kDegreesToRadians, phi2 = point2.latitude * kDegreesToRadians;
+  const float lambda1 = point1.longitude * kDegreesToRadians, lambda2 = point2.longitude * kDegreesToRadians;
+  const float y = std::sin(lambda2 - lambda1) * std::cos(phi2);
+  const float x = std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(lambda2 - lambda1);
+  return std::atan2(y, x) * kRadiansToDegrees;
+}
+
+float SignedAngle(Vec2 a, Vec2 b) { return Helpers::SignedAngle(a, b); }
+
+GpsCoord Destination(GpsCoord start, float bearing, float kilometres) {
+  const float phi1 = start.latitude * kDegreesToRadians, lambda1 = start.longitude * kDegreesToRadians;
+  const float theta = bearing * kDegreesToRadians, delta = kilometres / R;
+  const float phi2 =
+      std::asin(Clamp(std::sin(phi1) * std::cos(delta) + std::cos(phi1) * std::sin(delta) * std::cos(theta), -1, 1));
+  const float lambda2 = lambda1 + std::atan2(std::sin(theta) * std::sin(delta) * std::cos(phi1),
+                                             std::cos(delta) - std::sin(phi1) * std::sin(phi2));
+  return {phi2 * kRadiansToDegrees, WrapLongitude(lambda2 * kRadiansToDegrees)};
+}
+
+}  // namespace GPS
+
+namespace {
+
+/// The unsigned angle in degrees, positive when from x to points the way of `up`.
+float AngleAbout(Vec3 from, Vec3 to, Vec3 up) {
+  const float lengths = std::sqrt(glm::dot(from, from) * glm::dot(to, to));
+  if (lengths < 1e-15f) return 0;
+  const float angle = std::acos(Clamp(glm::dot(from, to) / lengths, -1, 1)) * kRadiansToDegrees;
+  return glm::dot(glm::cross(from, to), up) >= 0 ? angle : -angle;
+}
+
+/// Forward turned by `degrees` about up, towards +x for a positive angle.
+Vec3 Heading(float degrees) {
+  const float radians = degrees * kDegreesToRadians;
+  return {std::sin(radians), 0, std::cos(radians)};
+}
+
+}  // namespace
+
+void CoordMapping::Describe(TypeBuilder<CoordMapping>& type) {
+  type.Fields(FIELD(pointA), FIELD(coordA), FIELD(pointB), FIELD(coordB));
+}
+
+float CoordMapping::GpsDistance() const { return GPS::HaversineDistance(coordA, coordB); }
+
+float CoordMapping::WorldDistance() const { return glm::distance(pointA->Position(), pointB->Position()); }
+
+float CoordMapping::Gps2WorldBearingOffsetAngle() const {
+  Vec3 line = pointB->Position() - pointA->Position();
+  line.y = 0;
+  return GPS::bearingTo(coordA, coordB) - AngleAbout(kForward, line, kUp);
+}
+
+Vec3 CoordMapping::GpsCoord2WorlPosition(GPS::GpsCoord coordLambda) const {
+  const float distance = GPS::HaversineDistance(coordA, coordLambda);
+  const float bearing = GPS::bearingTo(coordA, coordLambda);
+  const Vec3 direction = Heading(bearing - Gps2WorldBearingOffsetAngle());
+  return pointA->Position() + direction * (distance * WorldDistance() / GpsDistance());
+}
+
+GPS::GpsCoord CoordMapping::WorlPosition2GpsCoord(Vec3 worldPosition, Vec3 worldUp) const {
+  const Vec3 up = Normalized(worldUp);
+  const Vec3 offset = ProjectOnPlane(worldPosition - pointA->Position(), up);
+  const Vec3 forward = ProjectOnPlane(kForward, up);
+  const float bearing = AngleAbout(forward, offset, up) + Gps2WorldBearingOffsetAngle();
+  return GPS::Destination(coordA, bearing, glm::length(offset) * GpsDistance() / WorldDistance());
+}
+
+}  // namespace veltora

@@ -1,0 +1,168 @@
+#include "maps/osm/osm_data.h"
+
+#include <gmock/gmock.h>
+
+#include "engine/formats/json.h"
+#include "engine/system/files.h"
+
+namespace veltora {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+Osm Read(std::string_view text) {
+  Osm osm;
+  osm.SetJson(Json::Parse(text));
+  return osm;
+}
+
+std::vector<std::uint64_t> Ids(const std::vector<OsmNode>& nodes) {
+  std::vector<std::uint64_t> ids;
+  for (const OsmNode& node : nodes) ids.push_back(node.id);
+  return ids;
+}
+
+Osm SampleLayer(std::string_view name) {
+  const Json layers = Json::Parse(ReadFile(VELTORA_BUILD_DIR "/sample/generated/pavilion/map/layers.json"));
+  Osm osm;
+  osm.SetJson(layers[name]);
+  return osm;
+}
+
+// Three nodes, of which 2 has no tags; a way over 1, a missing 9 and 2; a relation of the way, itself and node 3.
+constexpr std::string_view kSmallSet = R"({
+  "version": "0.6", "generator": "hand", "note": "",
+  "nodes": [{"id": "1", "tags": [{"k": "name", "v": "Mill"}], "lat": "46.5", "lon": "2.5"},
+            {"id": 2, "lat": 46.25, "lon": 2.75},
+            {"id": "3", "tags": [{"k": "amenity", "v": "cafe"}, {"k": "name", "v": "Corner"}], "lat": "47", "lon": "3"}],
+  "ways": [{"id": "10", "tags": [{"k": "leisure", "v": "park"}], "nd": [{"ref": "1"}, {"ref": "9"}, {"ref": 2}]}],
+  "relations": [{"id": "20", "tags": [{"k": "route", "v": "bus"}],
+                 "members": [{"type": "way", "ref": "10", "role": "outer"}, {"type": "relation", "ref": "20"},
+                             {"type": "node", "ref": "3", "role": "stop"}, {"type": "Way", "ref": "10"}]}]})";
+
+TEST(OsmData, LinkingResolvesWhatItFindsAndMovesUntaggedNodesAside) {
+  Osm osm = Read(kSmallSet);
+  osm.InitRefs();
+  EXPECT_THAT(Ids(osm.nodes), ElementsAre(1, 3));
+  EXPECT_THAT(Ids(osm.untaggedNodes), ElementsAre(2));
+  const OsmWay& way = osm.ways.at(0);
+  EXPECT_THAT(Ids(way.nodes), ElementsAre(1, 2));
+  EXPECT_FALSE(way.IsLooping());
+  EXPECT_TRUE(way.HasNode(osm.untaggedNodes.at(0)));
+  const OsmBounds bounds = way.GetCoordBounds().value();
+  EXPECT_EQ(bounds.minLat, 46.25f);
+  EXPECT_EQ(bounds.maxLat, 46.5f);
+  EXPECT_EQ(bounds.minLon, 2.5f);
+  EXPECT_EQ(bounds.maxLon, 2.75f);
+  EXPECT_EQ(way.GetBox()->ToRect(), (Rect{2.5f, 46.25f, 0.25f, 0.25f}));
+
+  // The way's centre (46.375, 2.625) and node 3; the relation member and the capitalised "Way", a node 10 that is
+  // not there, give nothing.
+  const OsmRelation& relation = osm.relations.at(0);
+  EXPECT_EQ(relation.members.at(3).memberType, OsmMember::OsmMemberType::node);
+  const OsmBounds covered = relation.GetCoordBounds().value();
+  EXPECT_EQ(covered.minLat, 46.375f);
+  EXPECT_EQ(covered.maxLat, 47);
+  EXPECT_EQ(covered.minLon, 2.625f);
+  EXPECT_EQ(covered.maxLon, 3);
+  EXPECT_EQ(relation.GetCoordBoundsCenter(), GPS::GpsCoord(46.6875f, 2.8125f));
+
+  const Osm once = osm;
+  osm.InitRefs();
+  EXPECT_THAT(Ids(osm.ways.at(0).nodes), ElementsAre(1, 2));
+  EXPECT_EQ(osm, once);
+}
+
+TEST(OsmData, TagsAreLookedUpByExactKey) {
+  const Osm osm = Read(kSmallSet);
+  const OsmNode& cafe = osm.nodes.at(2);
+  EXPECT_EQ(cafe.TagCount(), 2);
+  EXPECT_EQ(cafe.GetTagValue("name"), "Corner");
+  EXPECT_TRUE(cafe.HasTag("amenity"));
+  EXPECT_EQ(cafe.GetTagValue("Name"), "");
+  EXPECT_EQ(cafe.GetTag("Name"), nullptr);
+}
+
+TEST(OsmData, AClosedWayHasItsClosingPointTwiceInItsOutline) {
+  Osm osm = Read(R"({"nodes": [{"id": "1", "lat": "10", "lon": "20"}, {"id": "2", "lat": "10", "lon": "24"},
+                               {"id": "3", "lat": "12", "lon": "24"}],
+                     "ways": [{"id": "5", "tags": [{"k": "a", "v": "b"}],
+                               "nd": [{"ref": "1"}, {"ref": "2"}, {"ref": "3"}, {"ref": "1"}]},
+                              {"id": "6", "tags": [{"k": "a", "v": "b"}], "nd": [{"ref": "1"}, {"ref": "2"}]}]})");
+  osm.InitRefs();
+  const OsmWay& way = osm.ways.at(0);
+  EXPECT_TRUE(way.IsLooping());
+  EXPECT_THAT(way.GetNormalisedPointList(false), ElementsAre(Vec2(0, 0), Vec2(0, 1), Vec2(1, 1), Vec2(0, 0)));
+  EXPECT_THAT(way.GetNormalisedPointList(true), ElementsAre(Vec2(0, 0), Vec2(1, 0), Vec2(1, 1), Vec2(0, 0)));
+  // A way along one parallel has no latitude span: it runs across the middle.
+  EXPECT_THAT(osm.ways.at(1).GetNormalisedPointList(true), ElementsAre(Vec2(0, 0.5f), Vec2(1, 0.5f)));
+  EXPECT_FALSE(OsmWay().IsLooping());
+  EXPECT_FALSE(OsmWay().GetCoordBounds());
+}
+
+TEST(OsmData, ABadIdFailsTheReadAndKeepsWhatCameBefore) {
+  for (const char* bad : {R"({"lat": "1"})", R"({"id": "x1"})", R"({"id": "-4"})", R"({"id": 1.5})"}) {
+    Osm osm;
+    const std::string text = fmt::format(R"({{"nodes": [{{"id": "7"}}, {}]}})", bad);
+    try {
+      osm.SetJson(Json::Parse(text));
+      ADD_FAILURE() << bad << " was read";
+    } catch (const Error& error) {
+      EXPECT_THAT(error.what(), HasSubstr("\"id\" must be an unsigned integer")) << bad;
+    }
+    EXPECT_THAT(Ids(osm.nodes), ElementsAre(7)) << bad;
+  }
+  Osm osm;
+  EXPECT_THROW(osm.SetJson(Json::Parse(R"({"ways": [{"id": "1", "nd": [{"ref": ""}]}]})")), Error);
+  EXPECT_EQ(Read(R"({"nodes": [{"id": "18446744073709551615"}]})").nodes.at(0).id, 18446744073709551615u);
+}
+
+TEST(OsmData, WrittenDataReadsBackWithItsWayGeometry) {
+  for (const char* layer : {"Parks", "BusLines"}) {
+    SCOPED_TRACE(layer);
+    Osm osm = SampleLayer(layer);
+    osm.InitRefs();
+    ASSERT_FALSE(osm.ways.empty() && osm.relations.empty());
+    EXPECT_TRUE(osm.nodes.empty());
+    ASSERT_FALSE(osm.untaggedNodes.empty());
+
+    const std::string text = osm.GetJson().Write();
+    Osm back = Read(text);
+    back.InitRefs();
+    EXPECT_EQ(back, osm);
+    for (std::size_t i = 0; i < osm.ways.size(); ++i) {
+      EXPECT_EQ(back.ways[i].nodes, osm.ways[i].nodes);
+      EXPECT_TRUE(back.ways[i].IsLooping());
+      EXPECT_GE(back.ways[i].nodes.size(), 4u);
+    }
+    for (std::size_t i = 0; i < osm.relations.size(); ++i) {
+      EXPECT_EQ(back.relations[i].GetCoordBoundsCenter(), osm.relations[i].GetCoordBoundsCenter());
+      EXPECT_TRUE(back.relations[i].GetCoordBounds());
+    }
+  }
+}
+
+TEST(OsmData, EveryLeafIsWrittenAsTextWithDigitsThatReadBack) {
+  Osm osm;
+  osm.version = "0.6";
+  OsmNode& node = osm.nodes.emplace_back();
+  node.id = 12345678901234567890u;
+  node.latitude = 46.503418f;
+  node.longitude = 0.1f;
+  node.tags.push_back({"name", "Gare"});
+  node.matrixInfo = MatrixInfo{.distance = 300};
+  OsmRelation& relation = osm.relations.emplace_back();
+  relation.members.push_back({.memberType = OsmMember::OsmMemberType::relation, .refId = 4, .role = "sub"});
+  EXPECT_EQ(osm.GetJson().Write(),
+            R"({"version":"0.6","generator":"","note":"","nodes":[{"id":"12345678901234567890","tags":[{"k":"name",)"
+            R"("v":"Gare"}],"lat":"46.503418","lon":"0.1"}],"ways":[],"relations":[{"id":"0","tags":[],)"
+            R"("members":[{"type":"relation","ref":"4","role":"sub"}]}]})");
+  const Osm back = Read(osm.GetJson().Write());
+  EXPECT_EQ(back.nodes.at(0).latitude, node.latitude);
+  EXPECT_FALSE(back.nodes.at(0).MatrixIsValid());
+  EXPECT_EQ(back.relations.at(0).members.at(0), relation.members.at(0));
+}
+
+}  // namespace
+}  // namespace veltora
