@@ -43,6 +43,9 @@ class Object {
 
   /// To be called by whoever writes described fields from outside: loading, copying, restoring, animation.
   virtual void NotifyFieldsChanged() { OnFieldsChanged(); }
+  /// Called by whoever is about to write the described fields out, so that fields derived from live state can be
+  /// brought up to date first.
+  virtual void OnAboutToBeWritten() {}
 
   const std::weak_ptr<Lifeline>& GetLifeline() const { return lifeline_; }
   static void Describe(TypeBuilder<Object>& type);

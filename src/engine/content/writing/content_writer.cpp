@@ -160,6 +160,7 @@ Json ContentWriter::WriteAsset(Asset& asset) {
 }
 
 void ContentWriter::WriteFields(Object& object, Json& fields) {
+  object.OnAboutToBeWritten();
   const TypeInfo& type = object.Type();
   const ValueRoute outerRoute = std::exchange(route_, {});
   owners_.push_back(&object);

@@ -1,0 +1,189 @@
+#include <gmock/gmock.h>
+
+#include "configurator_fixture.h"
+
+namespace veltora {
+namespace {
+
+using testing::ElementsAre;
+
+using GraphTest = ConfiguratorFixture;
+
+constexpr std::string_view kSizes = R"(
+  "Start": {"type": "StartNode", "connections": {"output": "@#Size"}},
+  "Size": {"type": "SimpleItemsNode", "items": [{"id": "s"}, {"id": "m"}, {"id": "l"}],
+           "connections": {"items 0": "@#Small", "items 1": ["@#Small", "@#Small"], "items 2": "@#Large"}},
+  "Small": {"type": "SimpleItemsNode", "min": 0, "max": 2, "items": [{"id": "a"}, {"id": "b"}, {"id": "c"}],
+            "connections": {"items 0": "@#End"}},
+  "Large": {"type": "SimpleItemsNode", "_isActive": {"_status": false}, "items": [{"id": "x"}]},
+  "End": {"type": "EndNode"})";
+
+std::vector<int> Selected(const SimpleItemsNode& node) {
+  std::vector<int> selected;
+  for (std::size_t i = 0; i < node.items.size(); ++i) {
+    if (node.items[i].State()) selected.push_back(static_cast<int>(i));
+  }
+  return selected;
+}
+
+TEST_F(GraphTest, TheTokenFollowsTheSelectionAndStopsAtAnInvalidOrDisabledStep) {
+  Graph(kSizes);
+  graph->Initialized();
+  EXPECT_THAT(Current(), ElementsAre("Size"));
+  const Ref<SimpleItemsNode> size = Node<SimpleItemsNode>("Size");
+  int stateEvents = 0;
+  Node("Small")->onStateChanged.Add(size.Get(), [&] { ++stateEvents; });
+
+  size->MoveNext();  // Nothing chosen yet: the step keeps its token.
+  EXPECT_THAT(Current(), ElementsAre("Size"));
+  size->SetItem(1, true);
+  size->MoveNext();  // Two connections to the same node deliver one token.
+  EXPECT_THAT(Current(), ElementsAre("Small"));
+  EXPECT_EQ(stateEvents, 1);
+
+  Node("Small")->MoveNext();  // min 0: an empty choice is valid, and leads nowhere.
+  EXPECT_THAT(Current(), ElementsAre());
+
+  graph->Initialized();
+  size->SetItem(2, true);
+  size->MoveNext();  // The successor is disabled: the token is lost.
+  EXPECT_THAT(Current(), ElementsAre());
+}
+
+TEST_F(GraphTest, SelectionsFollowTheMinimumAndMaximum) {
+  struct Case {
+    int min, max;
+    std::vector<std::pair<int, bool>> clicks;
+    std::vector<int> selected;
+  };
+  const Case cases[] = {
+      {1, 1, {{0, true}, {2, true}, {2, false}}, {2}},    // a radio group; the last one cannot go
+      {0, 2, {{0, true}, {1, true}, {2, true}}, {1, 2}},  // the oldest goes first
+      {0, 0, {{1, true}}, {}},                            // selected, then at once deselected
+      {2, 1, {{0, true}, {1, true}}, {0, 1}},             // max below min: never loops
+      {0, 3, {{0, true}, {0, true}, {0, false}}, {}},
+  };
+  Graph(kSizes);
+  const Ref<SimpleItemsNode> node = Node<SimpleItemsNode>("Small");
+  for (const Case& test : cases) {
+    node->min = test.min;
+    node->max = test.max;
+    node->Initialized();
+    int dataEvents = 0;
+    const SubscriptionId counting = node->onDataChanged.Add(node.Get(), [&] { ++dataEvents; });
+    for (const auto& [index, state] : test.clicks) node->SetItem(index, state);
+    node->onDataChanged.Remove(counting);
+    EXPECT_EQ(Selected(*node), test.selected) << test.min << ".." << test.max;
+    EXPECT_GE(dataEvents, static_cast<int>(test.clicks.size()));
+  }
+}
+
+TEST_F(GraphTest, ASnapshotRestoresTokensSelectionsAndContext) {
+  Graph(
+      kSizes,
+      R"(, "serializedData": "{\"context\": {\"Single\": {\"x\": \"2.5\"}, \"Int32\": {\"n\": \"2.7\"}, \"Text\": {\"t\": \"a\"}}}")");
+  EXPECT_FLOAT_EQ(graph->GetVariable<float>("x"), 2.5f);
+  EXPECT_EQ(graph->GetVariable<int>("n"), 2);
+  EXPECT_FALSE(graph->HasVariable<int>("t"));
+
+  graph->Initialized();
+  Node<SimpleItemsNode>("Size")->SetItem(0, true);
+  Node("Size")->MoveNext();
+  Node<SimpleItemsNode>("Small")->SetItem(2, true);
+  Node<SimpleItemsNode>("Small")->SetItem(0, true);
+  graph->SetVariable("x", 0.1f);
+  graph->SetVariable("door", true);
+  const Json taken = graph->Serialize();
+  EXPECT_EQ(taken["context"]["Single"]["x"].AsString(), "0.1");
+  EXPECT_EQ(taken["context"]["Boolean"]["door"].AsString(), "True");
+  EXPECT_EQ(taken["value"]["Small"]["value"]["items"].Write(), R"({"a":true,"b":false,"c":true})");
+
+  graph->Initialized();
+  graph->SetVariable("y", 3);
+  EXPECT_TRUE(graph->Deserialize(taken));
+  EXPECT_EQ(graph->Serialize(), taken);
+  EXPECT_FALSE(graph->HasVariable<int>("y"));
+  EXPECT_THAT(Node<SimpleItemsNode>("Small")->stateStack, ElementsAre(0, 2));  // list order now
+
+  Json other = taken;
+  other.Set("name", "another");
+  EXPECT_FALSE(graph->Deserialize(other));
+  EXPECT_THAT(Current(), ElementsAre());
+
+  Json partial = taken;
+  partial.Find("value")->Remove("Size");
+  EXPECT_TRUE(graph->Deserialize(partial));
+  EXPECT_THAT(Current(), ElementsAre("Small"));
+
+  Json wrongNode = taken;
+  wrongNode.Find("value")->Find("Small")->Set("name", "Size");
+  EXPECT_FALSE(graph->Deserialize(wrongNode));
+  EXPECT_TRUE(Selected(*Node<SimpleItemsNode>("Small")).empty());
+}
+
+TEST_F(GraphTest, ASnapshotOfADisabledStepRestoresNoSelection) {
+  Graph(kSizes);
+  Json snapshot = Node("Small")->Serialize();
+  Json& value = *snapshot.Find("value");
+  value.Set("is_active", false);
+  value.Set("items", Json::Object({{"a", true}}));
+  EXPECT_TRUE(Node("Small")->Deserialize(snapshot));
+  EXPECT_FALSE(Node("Small")->IsActive());
+  EXPECT_TRUE(Selected(*Node<SimpleItemsNode>("Small")).empty());
+}
+
+constexpr std::string_view kContext = R"(
+  "Start": {"type": "StartNode", "connections": {"output": "@#Divide"}},
+  "Divide": {"type": "Op2Int", "operation": "Divide", "op1": {"sourceType": "Variable", "variable": "a"},
+             "op2": {"sourceType": "Variable", "variable": "b"}, "result": {"variable": "q"},
+             "connections": {"output": "@#Compare"}},
+  "Compare": {"type": "CompareFloat", "value1": {"sourceType": "Variable", "variable": "f"},
+              "value2": {"value": 1.0000001}, "connections": {"equal": "@#Equal", "greaterThan": "@#Other", "lessThan": "@#Other"}},
+  "Equal": {"type": "EndNode"},
+  "Other": {"type": "EndNode"})";
+
+TEST_F(GraphTest, ContextNodesComputeAndBranchWithinOneStep) {
+  struct Case {
+    int a, b, quotient;
+    float f;
+    std::vector<std::string> current;
+  };
+  const Case cases[] = {
+      {7, 2, 3, 1.0000001f, {"Equal"}},
+      {-7, 2, -3, 1.0f, {"Other"}},  // below, so "lessThan" before any test of nearness
+      {5, 0, 0, std::nanf(""), {}},
+      {-2147483647 - 1, -1, -2147483647 - 1, 1.0000001f, {"Equal"}},
+  };
+  Graph(kContext);
+  for (const Case& test : cases) {
+    graph->SetVariable("a", test.a);
+    graph->SetVariable("b", test.b);
+    graph->SetVariable("f", test.f);
+    graph->Initialized();
+    EXPECT_EQ(graph->GetVariable<int>("q"), test.quotient);
+    EXPECT_EQ(Current(), test.current) << test.a << " / " << test.b;
+  }
+}
+
+TEST_F(GraphTest, ACircleOfContextNodesStopsWithAnError) {
+  Graph(R"(
+    "Start": {"type": "StartNode", "connections": {"output": "@#Count"}},
+    "Count": {"type": "Op2Int", "op1": {"sourceType": "Variable", "variable": "n"}, "op2": {"value": 1},
+              "result": {"variable": "n"}, "connections": {"output": "@#Count"}})");
+  graph->Initialized();
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("circle"));
+  EXPECT_GT(graph->GetVariable<int>("n"), 10);
+}
+
+TEST_F(GraphTest, AConnectionToAPortThatDoesNotExistIsReported) {
+  Graph(
+      R"("Start": {"type": "StartNode", "connections": {"output": {"node": "@#End", "port": "side"}, "nowhere": "@#End"}},
+           "End": {"type": "EndNode"})");
+  const std::string errors = app.log.TakeErrors();
+  EXPECT_THAT(errors, testing::HasSubstr("no input \"side\""));
+  EXPECT_THAT(errors, testing::HasSubstr("no output \"nowhere\""));
+  EXPECT_EQ(Node("Start")->ConnectionCount("output"), 0u);
+}
+
+}  // namespace
+}  // namespace veltora
