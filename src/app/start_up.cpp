@@ -18,6 +18,7 @@
 #include "maps/registration.h"
 #include "media/registration.h"
 #include "shell/registration.h"
+#include "shop/registration.h"
 #include "viewer/registration.h"
 #include "widgets/gallery/gallery_plugin.h"
 #include "widgets/registration.h"
@@ -42,6 +43,7 @@ void StartUp() {
   RegisterViewer(types);
   RegisterMedia(types);
   RegisterConfigurator(types);
+  RegisterShop(types);
   RegisterMaps(types);
 
   VeltoraWebLinkScenix::AutoRegister();

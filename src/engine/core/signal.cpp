@@ -52,6 +52,13 @@ void SignalBase::RemoveLast(const Object* owner, const Key& key) {
   if (last != list.rend()) list.erase(std::next(last).base());
 }
 
+bool SignalBase::Contains(const Object* owner, const Key& key) const {
+  if (!subscriptions_ || !owner) return false;
+  return std::ranges::any_of(*subscriptions_, [&](const Subscription& subscription) {
+    return subscription.ownerId == owner->Id() && subscription.key == key && !subscription.HasEnded();
+  });
+}
+
 void SignalBase::Remove(SubscriptionId id) {
   if (subscriptions_)
     std::erase_if(Editable(), [&](const Subscription& subscription) { return subscription.id == id; });

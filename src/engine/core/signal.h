@@ -30,6 +30,12 @@ class SignalBase {
   }
   void Remove(SubscriptionId id);
   void RemoveAll(const Object* owner);
+  /// Whether (owner, operation) is subscribed.
+  template <class Method>
+    requires std::is_member_function_pointer_v<Method>
+  bool Has(const Object* owner, Method operation) const {
+    return Contains(owner, KeyOf(operation));
+  }
   /// Removes every subscription. The authored calls of a hook stay.
   void Clear() { subscriptions_.reset(); }
   std::size_t ListenerCount() const;
@@ -56,6 +62,7 @@ class SignalBase {
 
  private:
   void RemoveLast(const Object* owner, const Key& key);
+  bool Contains(const Object* owner, const Key& key) const;
   /// The list, no longer shared with a raise in progress.
   std::vector<Subscription>& Editable();
 

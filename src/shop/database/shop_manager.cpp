@@ -1,0 +1,94 @@
+#include "shop/database/shop_manager.h"
+
+#include "engine/core/slots.h"
+#include "engine/core/type_builder.h"
+#include "engine/net/fetch.h"
+#include "engine/system/files.h"
+#include "engine/system/folders.h"
+
+namespace veltora {
+namespace {
+
+struct ShopState {
+  std::unique_ptr<ShopDatabase> database;
+  std::unique_ptr<std::map<std::string, std::unique_ptr<ShopBasket>, std::less<>>> baskets;
+  bool hasbeenInit = false;  ///< A shop code has started the load.
+};
+
+ShopState& State() { return Slot<ShopState>(); }
+
+}  // namespace
+
+namespace ShopManager {
+
+std::string BasePath() { return DataFolder().string() + std::string(basePath); }
+
+std::string DatabaseFullPath() { return BasePath() + "/" + std::string(databaseFile); }
+
+bool IsInit() { return State().database && State().baskets; }
+
+void InitIfNeeded() {
+  if (!State().baskets)
+    State().baskets = std::make_unique<std::map<std::string, std::unique_ptr<ShopBasket>, std::less<>>>();
+}
+
+Routine InitCoroutine() {
+  if (IsInit()) co_return;
+  const std::string path = DatabaseFullPath();
+  const std::string address = path.find("://") == std::string::npos ? "file://" + path : path;
+  LogInfo("[ShopManager InitCoroutine] {}", address);
+  const HttpResponse answer = co_await Fetch(HttpRequest{.url = address});
+  std::string text;
+  if (answer.IsNetworkError() || !answer.IsSuccess()) {
+    LogError("{}", path);
+    LogError("{}", answer.error);
+  } else {
+    text = answer.body;
+  }
+  if (!text.empty()) {
+    State().database = std::make_unique<ShopDatabase>();
+    State().database->Deserialize(text);
+  }
+  InitIfNeeded();
+}
+
+ShopDatabase* Database() {
+  InitIfNeeded();
+  return State().database.get();
+}
+
+ShopBasket& GetBasket(const std::string& key) {
+  InitIfNeeded();
+  auto& baskets = *State().baskets;
+  auto found = baskets.find(key);
+  if (found == baskets.end()) found = baskets.emplace(key, std::make_unique<ShopBasket>()).first;
+  return *found->second;
+}
+
+void OpenDatabase() {
+  State().database = std::make_unique<ShopDatabase>();
+  if (const std::optional<std::string> text = TryReadFile(DatabaseFullPath())) State().database->Deserialize(*text);
+}
+
+void SaveDatabase() {
+  if (!State().database) throw Error("There is no shop database to save");
+  WriteFile(DatabaseFullPath(), State().database->Serialize());
+}
+
+}  // namespace ShopManager
+
+void ShopCode::Describe(TypeBuilder<ShopCode>& type) {
+  type.Fields(FIELD(m_Code));
+  type.Properties(PROPERTY(Code));
+  type.Operations(OPERATION(ForceInit));
+}
+
+void ShopCode::OnCreated() {
+  if (ShopManager::IsInit() || State().hasbeenInit) return;
+  Start(ShopManager::InitCoroutine());
+  State().hasbeenInit = true;
+}
+
+void ShopCode::ForceInit() { Start(ShopManager::InitCoroutine()); }
+
+}  // namespace veltora

@@ -1,0 +1,95 @@
+#include "shop/basket/shop_basket.h"
+
+#include "support/test_app.h"
+
+namespace veltora {
+namespace {
+
+/// Writes down what a basket tells, in order: "GM-40=2" for a line, "GM-40=-" for none, "basket" for the whole.
+class Listener final : public Object {
+ public:
+  explicit Listener(ShopBasket& basket) {
+    basket.onBasketChange.Add(this, [this] { heard += "basket "; });
+  }
+  void Watch(ShopBasket& basket, const std::string& code) {
+    watched = code;
+    basket.RegisterOnItemChange(code, this, &Listener::OnLine);
+  }
+  void OnLine(const Json& line) { heard += watched + "=" + (line.IsNull() ? "-" : line["quantity"].AsString()) + " "; }
+  std::string Heard() { return std::exchange(heard, ""); }
+
+  std::string watched;
+  std::string heard;
+};
+
+TEST(ShopBasket, LinesAddUpAndGoWhenEmptiedTellingTheirListenersFirst) {
+  const TestApp app;
+  ShopBasket basket;
+  Listener listener(basket);
+  EXPECT_TRUE(basket.GetItems().IsNull());
+  listener.Watch(basket, "GM-40");
+  listener.Watch(basket, "GM-40");  // Registered once.
+
+  basket.AddItem("GM-40", 1, "Motor 1.5 kW");
+  basket.AddItem("GM-40", 1, "ignored");
+  EXPECT_EQ(listener.Heard(), "GM-40=1 basket GM-40=2 basket ");
+  EXPECT_EQ(basket.GetItem("GM-40")["designation"].AsString(), "Motor 1.5 kW");
+  EXPECT_EQ(basket.Serialize(),
+            "{\n   \"items\": {\n      \"GM-40\": {\n         \"designation\": \"Motor 1.5 kW\",\n"
+            "         \"quantity\": \"2\"\n      }\n   }\n}");
+
+  basket.RemoveItem("GM-40", 1);
+  basket.RemoveItem("GM-40", 1);
+  EXPECT_EQ(listener.Heard(), "GM-40=1 basket GM-40=- basket ");
+  EXPECT_FALSE(basket.HasItem("GM-40"));
+  EXPECT_TRUE(basket.GetItems().IsObject());
+  EXPECT_EQ(basket.GetItems().Size(), 0u);
+
+  // Taking from a code that is not there still tells; a new line may start at 0 or below.
+  basket.RemoveItem("GM-40", 3);
+  basket.AddItem("GM-40", -2, "");
+  EXPECT_EQ(listener.Heard(), "GM-40=- basket GM-40=-2 basket ");
+  EXPECT_TRUE(basket.HasItem("GM-40"));
+
+  basket.UnregisterOnItemChange("GM-40", &listener, &Listener::OnLine);
+  EXPECT_FALSE(basket.onItemChangeMap.contains("GM-40"));
+  basket.RemoveAll("GM-40");
+  EXPECT_EQ(listener.Heard(), "basket ");
+}
+
+TEST(ShopBasket, ClearAndReadingBack) {
+  const TestApp app;
+  ShopBasket basket;
+  Listener listener(basket);
+  listener.Watch(basket, "A");
+  basket.AddItem("A", 2, "");
+  basket.AddItem("B", 1, "");
+  listener.Heard();
+  basket.Clear();
+  EXPECT_EQ(listener.Heard(), "A=- basket ");
+  EXPECT_FALSE(basket.HasItem("A"));
+  EXPECT_FALSE(basket.HasItem("B"));
+  basket.AddItem("B", 1, "");
+  EXPECT_TRUE(basket.HasItem("B"));
+  listener.Heard();
+
+  // Quantities as numbers or strings; one that is no integer counts as 0.
+  EXPECT_TRUE(basket.Deserialize(R"({"items": {"A": {"quantity": 3}, "B": {"quantity": "x"}}})"));
+  EXPECT_EQ(listener.Heard(), "basket ");
+  basket.AddItem("A", 1, "");
+  basket.AddItem("B", 1, "");
+  EXPECT_EQ(basket.GetItem("A")["quantity"].AsString(), "4");
+  EXPECT_EQ(basket.GetItem("B")["quantity"].AsString(), "1");
+
+  EXPECT_FALSE(basket.Deserialize("{not json"));
+  EXPECT_EQ(basket.data, Json::Object());
+  EXPECT_NE(listener.Heard().find("basket"), std::string::npos);
+  // Content that is not an object takes no change.
+  EXPECT_TRUE(basket.Deserialize("null"));
+  listener.Heard();
+  basket.AddItem("A", 1, "");
+  EXPECT_EQ(listener.Heard(), "");
+}
+
+}  // namespace
+}  // namespace veltora

@@ -1,0 +1,82 @@
+#include "engine/scene/scenes.h"
+#include "shop/database/shop_manager.h"
+#include "support/test_app.h"
+
+namespace veltora {
+namespace {
+
+constexpr std::string_view kDatabase = R"({"items": {
+  "GM-40": {"description": {"en": "Gear motor", "fr": "Motoréducteur"}, "previews": ["/Previews/GM-40.jpg"]},
+  "KIT-1": {"description": {}, "bundled": {"SEAL": 2, "BOLT": "8"}},
+  "KIT-2": {"description": {}, "bundled": {"SEAL": "1"}},
+  "SEAL": {"description": {"en": "Shaft seal"}}}})";
+
+TEST(ShopDatabase, FindsKitsPreviewsAndWritesEveryValueAsText) {
+  ShopDatabase database;
+  ASSERT_TRUE(database.Deserialize(kDatabase));
+  EXPECT_EQ(database.FindBundledItemsWith("SEAL"), (std::vector<std::string>{"KIT-1", "KIT-2"}));
+  EXPECT_EQ(database.FindBundledItemsWith("GM-40"), std::vector<std::string>{});
+  EXPECT_EQ(database.GetBundledItemsFor("KIT-1")->at(1).AsInt(), 8);
+  EXPECT_FALSE(database.GetBundledItemsFor("SEAL"));
+  database.AddPreviewsFor("GM-40", "/Previews/GM-40.jpg");
+  database.AddPreviewsFor("GM-40", "/Previews/GM-40b.jpg");
+  EXPECT_EQ(database.GetPreviewsFor("GM-40")->size(), 2u);
+  database.AddPreviewsFor("NONE", "/x.jpg");
+  EXPECT_FALSE(database.HasItem("NONE"));
+
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(database.AddItem("GM-40", {{"en", "Other"}}, {}, false));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "[Error code GM-40 already exits in database]\n");
+  EXPECT_TRUE(database.AddItem("GM-40", {{"en", "Other"}}, {{"SEAL", 2}}, true));
+  EXPECT_FALSE(database.GetPreviewsFor("GM-40"));  // Replaced whole.
+  EXPECT_NE(database.Serialize().find("\"SEAL\": \"2\""), std::string::npos) << database.Serialize();
+  EXPECT_EQ(Json::Parse(database.Serialize())["items"]["KIT-1"]["bundled"]["SEAL"], Json("2"));
+
+  EXPECT_FALSE(database.Deserialize("]"));
+  EXPECT_EQ(database.data, Json::Object());
+  EXPECT_EQ(database.FindBundledItemsWith("SEAL"), std::nullopt);
+}
+
+TEST(ShopManager, TheFirstShopCodeLoadsTheDatabaseOnceForTheWholeRun) {
+  TestApp app;
+  app.Write("data/Database/BrenmarDb.json", kDatabase);
+  app.Load(R"([{"name": "A", "components": {"ShopCode": {"m_Code": "GM-40"}}},
+               {"name": "B", "components": {"ShopCode": {"Code": "SEAL"}}}])");
+  EXPECT_EQ(app.Find<ShopCode>("B")->Code(), "SEAL");
+  EXPECT_TRUE(app.StepUntil(ShopManager::IsInit));
+  EXPECT_EQ(app.log.Count("[ShopManager InitCoroutine] file://"), 1);
+  ASSERT_NE(ShopManager::Database(), nullptr);
+  EXPECT_TRUE(ShopManager::Database()->HasItem("KIT-2"));
+
+  ShopBasket& basket = ShopManager::GetBasket();
+  EXPECT_EQ(&basket, &ShopManager::GetBasket("default"));
+  EXPECT_NE(&basket, &ShopManager::GetBasket("spares"));
+  basket.AddItem("GM-40", 1, "");
+  app.Load(R"([{"name": "C", "components": {"ShopCode": {}}}])");
+  app.Step(3);
+  EXPECT_EQ(app.log.Count("[ShopManager InitCoroutine]"), 1);
+  EXPECT_TRUE(ShopManager::GetBasket().HasItem("GM-40"));
+}
+
+TEST(ShopManager, AMissingFileIsReportedAndOnlyForcingTriesAgain) {
+  TestApp app;
+  app.Load(R"([{"name": "A", "components": {"ShopCode": {}}}])");
+  std::string errors;
+  EXPECT_TRUE(app.StepUntil(
+      [&] { return (errors += app.log.TakeErrors()).find("Database/BrenmarDb.json") != std::string::npos; }));
+  app.Step(5);
+  errors += app.log.TakeErrors();
+  EXPECT_EQ(errors.find("file://"), std::string::npos) << errors;
+  EXPECT_FALSE(ShopManager::IsInit());
+  EXPECT_EQ(ShopManager::Database(), nullptr);
+
+  app.Write("data/Database/BrenmarDb.json", kDatabase);
+  app.Load(R"([{"name": "B", "components": {"ShopCode": {}}}])");
+  app.Step(5);
+  EXPECT_FALSE(ShopManager::IsInit());
+  app.Find<ShopCode>("B")->ForceInit();
+  EXPECT_TRUE(app.StepUntil(ShopManager::IsInit));
+}
+
+}  // namespace
+}  // namespace veltora
