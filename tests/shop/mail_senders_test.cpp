@@ -1,0 +1,196 @@
+#include <gmock/gmock.h>
+
+#include "engine/core/type_builder.h"
+#include "engine/core/type_registry.h"
+#include "engine/ui/controls/button.h"
+#include "kit/plugins/web_link.h"
+#include "shop/mail/mail_sender.h"
+#include "support/mail_server.h"
+#include "support/scratch_folder.h"
+#include "support/test_app.h"
+
+namespace veltora {
+namespace {
+
+using testing::ElementsAre;
+
+/// A sender as the quote form is one: it names its own addresses and texts.
+class NoteSender final : public AbstractMailSender {
+ public:
+  std::vector<std::string> to{"ann@example.com"};
+  std::string journal;
+
+  void Note(const std::string& word) { journal += word + " "; }
+
+  static void Describe(TypeBuilder<NoteSender>& type) {
+    type.Base<AbstractMailSender>();
+    type.Fields(FIELD(to));
+    type.Operations(OPERATION(Note));
+  }
+
+ protected:
+  std::string GetEmailFrom() override { return "Quotes <quotes@example.com>"; }
+  std::vector<std::string> GetEmailRecipient() override { return to; }
+  std::vector<std::string> GetBccEmailRecipient() override { return {"archive@example.com"}; }
+  std::vector<MailAttachment> GetEmailAttachement() override { return {{"Quote.pdf", "%PDF-1.5"}}; }
+  std::string GetMailSubject() override { return "Quote\r\nBcc: thief@example.com"; }
+  std::string GetMailBody() override { return "Here is your quote."; }
+  Routine OnWillStartSendEmailCoroutine() override {
+    journal += "start ";
+    co_return;
+  }
+  Routine OnSendEmailCoroutineEnded() override {
+    journal += "end ";
+    co_return;
+  }
+};
+
+class MailSenders : public testing::Test {
+ protected:
+  MailSenders() {
+    Types().Add<NoteSender>();
+    server.certificate.Trust();
+  }
+
+  /// The sender with the server's settings, its pages and its events noted in the journal.
+  Ref<NoteSender> Sender(const std::string& extra = "") {
+    const SmtpSettings settings = server.Settings();
+    app.Load(fmt::format(R"([
+      {{"name": "Sender", "components": {{"NoteSender": {{"serverAdress": "{}", "serverPort": {}, "useSSL": true,
+         "login": "{}", "password": "{}", "sendWheel_Node": "#Wheel", "sendDone_PageNode": "#Done",
+         "sendError_PageNode": "#Failed", "showNotification": false, "successEvent": {{"target": "#Sender", "call": "Note", "with": "done"}},
+         "errorEvent": {{"target": "#Sender", "call": "Note", "with": "failed"}}{}}}}}}},
+      {{"name": "Wheel"}}, {{"name": "Done"}}, {{"name": "Failed"}}])",
+                         settings.host, settings.port, MailServer::kUser, MailServer::kPassword, extra));
+    app.Step();
+    return app.Find<NoteSender>("Sender");
+  }
+
+  bool Shown(std::string_view name) { return app.Find(name)->IsActiveSelf(); }
+
+  TestApp app;
+  ScratchFolder folder;
+  MailServer server{folder.Root()};
+};
+
+TEST_F(MailSenders, SendsOnceWithPagesHooksAndNoHeaderInjection) {
+  const Ref<NoteSender> sender = Sender();
+  EXPECT_FALSE(Shown("Wheel") || Shown("Done") || Shown("Failed"));
+  sender->SendEmail();
+  EXPECT_TRUE(sender->IsSending());
+  EXPECT_TRUE(Shown("Wheel"));
+  sender->SendEmail();  // Only says that a send is under way.
+  ASSERT_TRUE(app.StepUntil([&] { return !sender->IsSending(); }));
+  EXPECT_TRUE(Shown("Done"));
+  EXPECT_FALSE(Shown("Failed") || Shown("Wheel"));
+  EXPECT_EQ(sender->journal, "start done end ");
+  EXPECT_TRUE(app.log.Contains("Message sent."));
+
+  const std::vector<ReceivedMail> mails = server.Mails();
+  ASSERT_EQ(mails.size(), 1u);
+  EXPECT_TRUE(mails[0].encrypted && mails[0].authenticated);
+  EXPECT_THAT(mails[0].recipients, ElementsAre("ann@example.com", "archive@example.com"));
+  EXPECT_EQ(mails[0].headers.at("subject"), "Quote Bcc: thief@example.com");
+  EXPECT_EQ(mails[0].attachments.at(0).fileName, "Quote.pdf");
+}
+
+TEST_F(MailSenders, AFailureShowsItsPageAndAStoppedSendCanStartAgain) {
+  const Ref<NoteSender> sender = Sender(R"(, "to": ["refused@example.com"])");
+  sender->SendEmail();
+  ASSERT_TRUE(app.StepUntil([&] { return !sender->IsSending(); }));
+  EXPECT_TRUE(Shown("Failed"));
+  EXPECT_FALSE(Shown("Done"));
+  EXPECT_NE(app.log.TakeErrors().find("Send Mail error : "), std::string::npos);
+
+  // An address that cannot be a header fails at once, and the routine still ends.
+  sender->to = {"ann@example.com\r\nBcc: thief@example.com"};
+  sender->SendEmail();
+  ASSERT_TRUE(app.StepUntil([&] { return !sender->IsSending(); }));
+  EXPECT_NE(app.log.TakeErrors().find("line break"), std::string::npos);
+
+  sender->to = {"ann@example.com"};
+  sender->SendEmail();
+  sender->Owner().SetActive(false);
+  EXPECT_FALSE(sender->IsSending());
+  EXPECT_FALSE(Shown("Wheel"));
+  sender->Owner().SetActive(true);
+  sender->SendEmail();
+  EXPECT_TRUE(sender->IsSending());
+  ASSERT_TRUE(app.StepUntil([&] { return !sender->IsSending(); }));
+  EXPECT_TRUE(Shown("Done"));
+  app.log.TakeErrors();
+}
+
+TEST(MailCredentials, AreGivenOnlyWhenBothPartsHoldMoreThanBlanks) {
+  EXPECT_TRUE(CredentialsIfGiven("quotes", "secret"));
+  EXPECT_FALSE(CredentialsIfGiven("quotes", "   "));
+  EXPECT_FALSE(CredentialsIfGiven("", "secret"));
+}
+
+TEST_F(MailSenders, AFormSendsOnlyWhenEveryFieldIsValidWithItsKeysReplaced) {
+  const SmtpSettings settings = server.Settings();
+  app.Write("form.asset.json", R"({"assets": {"name": {"type": "StringVariable"}}})");
+  app.Load(fmt::format(R"([
+    {{"name": "Form", "components": {{"MailSender": {{
+       "serverAdress": "{}", "serverPort": {}, "login": "{}", "password": "{}", "sendButton": "#Send",
+       "showNotification": false,
+       "emailFrom": "form@example.com", "emailRecipient": ["sales@example.com"],
+       "emailSubject": "Call [[NAME]] at [[PHONE]]", "emailBody": "[[NAME]], [[NAME]]",
+       "datas": [{{"key": "[[NAME]]", "value": {{"UseConstant": false, "Variable": "@form#name"}}, "errorGo": "#NameError"}},
+                 {{"key": "[[PHONE]]", "type": "PHONE", "value": "01 23 45 67 89"}},
+                 {{"key": "", "customRegex": true, "regex": ""}}]}}}}}},
+    {{"name": "Send", "components": {{"Button": {{}}}}}}, {{"name": "NameError"}}])",
+                       settings.host, settings.port, MailServer::kUser, MailServer::kPassword));
+  app.Step();
+  const Ref<MailSender> form = app.Find<MailSender>("Form");
+  const Ref<Button> send = app.Find<Button>("Send");
+  EXPECT_FALSE(send->Interactable());
+
+  StringVariable& name = *form->datas.at(0).value.Variable;
+  name.SetValue("");
+  EXPECT_FALSE(send->Interactable());
+  EXPECT_TRUE(app.Find("NameError")->IsActiveSelf());
+  name.SetValue("Zoé");
+  EXPECT_TRUE(send->Interactable());
+  EXPECT_FALSE(app.Find("NameError")->IsActiveSelf());
+
+  form->SendEmail();
+  EXPECT_FALSE(send->Interactable());
+  ASSERT_TRUE(app.StepUntil([&] { return !form->IsSending(); }));
+  EXPECT_TRUE(send->Interactable());
+  const std::vector<ReceivedMail> mails = server.Mails();
+  ASSERT_EQ(mails.size(), 1u);
+  EXPECT_TRUE(mails[0].encrypted);
+  EXPECT_EQ(mails[0].headers.at("subject"), "Call Zoé at 01 23 45 67 89");
+  EXPECT_EQ(mails[0].body, "Zoé, Zoé");
+}
+
+TEST(MailLink, BuildsTheLinkThatTheMailProgramOpens) {
+  const TestApp app;
+  const Ref<MailLink> link = SceneObject::Create("Link")->Add<MailLink>();
+  EXPECT_EQ(link->Link(), "mailto:?");
+  link->adresses = {"ann@example.com"};
+  link->subject = "Gears & motors";
+  EXPECT_EQ(link->Link(), "mailto:ann@example.com?subject=Gears%20%26%20motors");
+  link->cci = {"a@example.com", "b@example.com"};
+  link->body = "é";
+  EXPECT_EQ(link->Link(),
+            "mailto:ann@example.com?bcc=a@example.com,b@example.com&subject=Gears%20%26%20motors&body=%C3%A9");
+  link->cc = {"c@example.com"};
+  link->subject = link->body = "";
+  EXPECT_EQ(link->Link(), "mailto:ann@example.com?cc=c@example.com&bcc=a@example.com,b@example.com");
+
+  std::string opened;
+  struct Recorder final : IVeltoraWebLinkPlugin {
+    std::string* opened;
+    void Open(const std::string& url) override { *opened = url; }
+  };
+  auto recorder = std::make_shared<Recorder>();
+  recorder->opened = &opened;
+  VeltoraWebLinkPlugin::Register(recorder, 100);
+  link->SendMail();
+  EXPECT_EQ(opened, link->Link());
+}
+
+}  // namespace
+}  // namespace veltora
