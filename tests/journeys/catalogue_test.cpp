@@ -29,8 +29,9 @@ TEST_F(CatalogueJourney, LeadsFromTheSplashToAProductAndBack) {
   EXPECT_FALSE(user.CanReach("Open"));
   user.Screenshot("product_dialog");
   Click("Download");
+  // The toast hides itself after a few seconds, which a slow download may outlast.
+  user.WaitToSee("Downloading Drive unit");
   user.WaitUntil([&] { return std::abs(app.Find<Image>("Missing")->FillAmount() - 0.5f) < 0.05f; });
-  EXPECT_TRUE(user.Sees("Downloading Drive unit"));
   user.Screenshot("downloading");
   Click("Drive unit");
   Dismiss("is being downloaded");
