@@ -29,7 +29,7 @@ class CharacterController final : public CapsuleCollider {
   float slopeLimit = 45;  ///< Degrees.
   float stepOffset = 0.3f;
   float skinWidth = 0.02f;
-  Signal<const ControllerHit&> onControllerHit;
+  Signal<ControllerHit> onControllerHit;
 
   /// Moves as far as the way is free, and says which sides it touched.
   CollisionFlags Move(Vec3 motion);
