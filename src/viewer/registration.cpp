@@ -4,13 +4,18 @@
 #include "viewer/cameras/camera_2d_touch.h"
 #include "viewer/cameras/camera_fly_touch.h"
 #include "viewer/cameras/camera_glide.h"
+#include "viewer/cameras/camera_touch_walker.h"
+#include "viewer/cameras/head_bob.h"
 #include "viewer/cameras/keep_view_width.h"
 #include "viewer/cameras/look_and_zoom.h"
 #include "viewer/cameras/orbiter_path_test.h"
 #include "viewer/layers/layer_model.h"
+#include "viewer/moving/object_gestures.h"
 #include "viewer/points/poi_boolean_binding.h"
 #include "viewer/points/poi_marker.h"
 #include "viewer/points/poi_overlay.h"
+#include "viewer/taps/nav_walker_tap.h"
+#include "viewer/zones/trigger_detection.h"
 
 namespace veltora {
 
@@ -18,6 +23,11 @@ void RegisterViewer(TypeRegistry& types) {
   // Cameras.
   types.Add<OrbiterPathTest, CameraFlyTouch, CameraLookBehaviour, CameraZoomBehaviour, Camera2dTouch>();
   types.Add<CameraItem, CameraLerpBehaviour, KeepViewWidth>();
+  types.Add<CameraTouchWalker, FirstPersonHeadBobMod>();
+  // Taps, moving objects by hand, zones.
+  types.Add<TapControllerItemEvent, TapController, VeltoraNavWalkerTap, TapTouchAction, TeleportWalkerHelper>();
+  types.Add<MoveObjectLocalSpace, MoveObjectsTS, RotateObjectCamLayerSpace, RotateObjectsTS>();
+  types.Add<TriggerDetection, Trigger2dDetection, CollisionDetection, Collision2dDetection, ObjectDetectionTest>();
   // Layers.
   types.Add<LayerModel>();
   // Points of interest.

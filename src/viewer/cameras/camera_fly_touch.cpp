@@ -2,6 +2,8 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/type_builder.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/physics.h"
 #include "engine/render/components/camera.h"
 #include "engine/render/components/renderer.h"
 #include "engine/render/screen/screen.h"
@@ -15,12 +17,17 @@ constexpr float kPinchAgreement = -0.7f;
 constexpr float kMarkerEasing = 0.3f;
 const Vec2 kRightDragDegrees{180, 90};
 
+/// Where the line of the ray crosses the level plane at `height`; the ray's origin when it runs parallel to it.
+Vec3 CrossingAt(const Ray& ray, float height) {
+  return std::abs(ray.direction.y) < 1e-6f ? ray.origin : ray.PointAt((height - ray.origin.y) / ray.direction.y);
+}
+
 }  // namespace
 
 void CameraFlyTouch::Describe(TypeBuilder<CameraFlyTouch>& type) {
   type.Fields(FIELD(allow2fingerPan), FIELD(autoCamSpeed), FIELD(panRotateSpeed), FIELD(panRotateNormalizedSpeed),
-              FIELD(verticalLimit), FIELD(velocityPanFactor), FIELD(spawnPointPrefab), FIELD(allowMouseWheel),
-              FIELD(mouseWheelSpeed), FIELD(invertMouseWheel));
+              FIELD(verticalLimit), FIELD(velocityPanFactor), FIELD(groundLayer), FIELD(spawnPointPrefab),
+              FIELD(allowMouseWheel), FIELD(mouseWheelSpeed), FIELD(invertMouseWheel));
   type.Properties(PROPERTY(Allow2fingerPan), PROPERTY(AutoCamSpeed));
   type.Operations(OPERATION(setStartPositionToCurrentPosition), OPERATION(RestoreStartPosition),
                   OPERATION(UpdateRotation), OPERATION(PanAndRotate), OPERATION(PanOnly), OPERATION(RotateOnly),
@@ -53,18 +60,31 @@ void CameraFlyTouch::RestoreStartPosition() {
   Owner().SetRotation(startRotation_);
 }
 
-Vec3 CameraFlyTouch::GroundUnder(Vec2 viewportPoint) const {
+CameraFlyTouch::Ground CameraFlyTouch::GroundUnder(Vec2 viewportPoint) const {
   const Ray ray = Require<Camera>().ViewportPointToRay(viewportPoint);
-  return std::abs(ray.direction.y) < 1e-6f ? ray.origin : ray.PointAt(-ray.origin.y / ray.direction.y);
+  if (const std::optional<RaycastHit> hit = Raycast(ray, kInfinity, static_cast<std::uint32_t>(groundLayer))) {
+    return {hit->point, hit->normal};
+  }
+  return {CrossingAt(ray, 0)};
+}
+
+void CameraFlyTouch::Move(Vec3 offset) {
+  if (const Ref<CharacterController> body = Get<CharacterController>(); body && body->IsActiveAndEnabled()) {
+    body->Move(offset);
+  } else {
+    Owner().Translate(offset, Space::World);
+  }
 }
 
 void CameraFlyTouch::Anchor() {
   touchNumber_ = Touch().PointerCount();
-  startPoint_ = GroundUnder(Touch().NormalizedScreenPosition());
+  const Ground ground = GroundUnder(Touch().NormalizedScreenPosition());
+  startPoint_ = ground.point;
+  startNormal_ = ground.normal;
   if (marker_) return;
   marker_ = spawnPointPrefab ? Instantiate(spawnPointPrefab) : Ref<SceneObject>(CreatePrimitive(Primitive::Sphere));
   marker_->SetPosition(startPoint_);
-  marker_->SetEuler({});
+  marker_->SetRotation(FromToRotation(kUp, startNormal_));
 }
 
 void CameraFlyTouch::OnGestureStarted() { Anchor(); }
@@ -96,7 +116,8 @@ void CameraFlyTouch::Pan() {
   } else if (std::exchange(wasRightClicked_, false)) {
     velocity_ = {};
   } else {
-    Move(startPoint_ - GroundUnder(Touch().NormalizedScreenPosition()));
+    const Ray ray = Require<Camera>().ViewportPointToRay(Touch().NormalizedScreenPosition());
+    Move(startPoint_ - CrossingAt(ray, startPoint_.y));
   }
 }
 
@@ -118,22 +139,28 @@ void CameraFlyTouch::Orbit(Vec3 pivot, Vec2 angles) {
 }
 
 void CameraFlyTouch::TwistAndPinch() {
-  Owner().RotateAround(startPoint_, kUp, Touch().DeltaRotation());
+  const Quat twist = FromAngleAxis(Touch().DeltaRotation(), kUp);
+  const Vec3 arm = Owner().Position() - startPoint_;
+  Move(startPoint_ + twist * arm - Owner().Position());
+  Owner().Rotate(twist, Space::World);
   Move((Touch().DeltaScale() - 1) * (startPoint_ - Owner().Position()));
 }
 
 void CameraFlyTouch::OnWheel(float wheel, Vec2 position) {
   if (!allowMouseWheel) return;
-  const Vec3 ground = GroundUnder(position / glm::max(Vec2(Slot<Screen>().Size()), 1.0f));
+  const Vec3 ground = GroundUnder(position / glm::max(Vec2(Slot<Screen>().Size()), 1.0f)).point;
   Move((invertMouseWheel ? -wheel : wheel) * mouseWheelSpeed * (ground - Owner().Position()));
 }
 
-void CameraFlyTouch::PanAndRotate(Vec2 speed) { Orbit(GroundUnder(Vec2(0.5f)), speed * Clock().Delta()); }
+void CameraFlyTouch::PanAndRotate(Vec2 speed) { Orbit(GroundUnder(Vec2(0.5f)).point, speed * Clock().Delta()); }
 
 void CameraFlyTouch::OnFrame() {
   const float step = Clock().Delta();
   if (touchNumber_ != 0) {
-    if (marker_) marker_->SetPosition(Lerp(marker_->Position(), startPoint_, kMarkerEasing));
+    if (marker_) {
+      marker_->SetPosition(Lerp(marker_->Position(), startPoint_, kMarkerEasing));
+      marker_->SetRotation(FromToRotation(kUp, Normalized(Lerp(marker_->Up(), startNormal_, kMarkerEasing))));
+    }
     if (IsRightButtonDrag()) return;
     if (step > 0) velocity_ = (Owner().Position() - previousPosition_) / step;
   } else {

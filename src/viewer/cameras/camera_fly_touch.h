@@ -6,9 +6,10 @@
 
 namespace veltora {
 
-/// Flies over the ground, which is the level plane at height 0; nothing stands in its way. One finger drags the ground,
-/// two look around or pinch and twist about the point under them, the right button orbits that point, and the wheel
-/// approaches it.
+/// Flies over the ground: the colliders of `groundLayer`, or else the level plane at height 0. One finger drags the
+/// ground, two look around or pinch and twist about the point under them, the right button orbits that point, and the
+/// wheel approaches it. It moves through the character controller of its object, so colliders stop it; without one
+/// nothing does.
 class CameraFlyTouch final : public TouchCamera {
  public:
   bool allow2fingerPan = true;            ///< Two fingers that move together look around.
@@ -17,6 +18,7 @@ class CameraFlyTouch final : public TouchCamera {
   Vec2 panRotateNormalizedSpeed{30, 20};  ///< Degrees a second.
   RangeFloat verticalLimit{-85, 85};
   float velocityPanFactor = 0.9f;     ///< What is left of the inertia after each frame.
+  std::int64_t groundLayer = 0;       ///< The layers that the ground ray hits.
   Ref<SceneObject> spawnPointPrefab;  ///< Marks the ground point during a gesture; a sphere when unset.
   bool allowMouseWheel = true;
   float mouseWheelSpeed = 1;
@@ -49,8 +51,12 @@ class CameraFlyTouch final : public TouchCamera {
   void OnGestureCompleted() override;
   void OnWheel(float wheel, Vec2 position) override;
 
-  Vec3 GroundUnder(Vec2 viewportPoint) const;
-  void Move(Vec3 offset) { Owner().Translate(offset, Space::World); }
+  struct Ground {
+    Vec3 point;
+    Vec3 normal{0, 1, 0};
+  };
+  Ground GroundUnder(Vec2 viewportPoint) const;
+  void Move(Vec3 offset);
   void Anchor();
   void Pan();
   void Orbit(Vec3 pivot, Vec2 angles);
@@ -60,6 +66,7 @@ class CameraFlyTouch final : public TouchCamera {
 
   Ref<SceneObject> marker_;
   Vec3 startPoint_, velocity_, previousPosition_, startPosition_;
+  Vec3 startNormal_{0, 1, 0};
   Quat startRotation_;
   Vec2 currentRotatePanSpeed_;
   int touchNumber_ = 0;

@@ -1,0 +1,123 @@
+#include <gmock/gmock.h>
+
+#include "engine/physics/navigation.h"
+#include "engine/render/components/camera.h"
+#include "support/test_user.h"
+#include "viewer/taps/nav_walker_tap.h"
+
+namespace veltora {
+namespace {
+
+TEST(Taps, ATapGoesToTheNearestTappableObjectOrToTheBodyThatCarriesItAfterTheRun) {
+  TestApp app;
+  TestUser user{app};
+  app.Load(R"([{"name": "Camera", "tag": "MainCamera", "position": [0, 0, -10],
+     "components": {"Camera": {}, "FullScreenTouchLayer": {}, "TapGesture": {}, "TapController": {"mask": -1}}},
+    {"name": "Pane", "position": [0, 0, -5], "components": {"BoxCollider": {"size": [1, 1, 0.1]}}},
+    {"name": "Near", "components": {"BoxCollider": {},
+      "TapControllerItemEvent": {"actions": {"target": "#Near", "call": "SetActive", "with": false}}}},
+    {"name": "Far", "position": [0, 0, 3], "components": {"BoxCollider": {},
+      "TapControllerItemEvent": {"actions": {"target": "#Far", "call": "SetActive", "with": false}}}},
+    {"name": "Cart", "position": [3, 0, 0], "components": {"RigidBody": {"isKinematic": true},
+      "TapControllerItemEvent": {"actions": {"target": "#Cart", "call": "SetActive", "with": false}}},
+     "children": [{"name": "Wheel", "components": {"BoxCollider": {},
+      "TapControllerItemEvent": {"actions": {"target": "#Wheel", "call": "SetActive", "with": false}}}}]}])");
+  app.Step();
+  const Ref<TapController> taps = app.Find<TapController>("Camera");
+  const Vec2 middle{640, 360};
+  user.Tap(middle);
+  app.StepSeconds(0.3);
+  EXPECT_TRUE(app.Find("Near")->IsActiveSelf()) << "Not before the run has ended";
+  app.StepSeconds(0.3);
+  EXPECT_FALSE(app.Find("Near")->IsActiveSelf());
+  EXPECT_TRUE(app.Find("Far")->IsActiveSelf());
+
+  const Vec2 wheel(app.Find<Camera>("Camera")->WorldToScreenPoint({3, 0, 0}));
+  user.Tap(wheel);
+  app.StepSeconds(0.6);
+  EXPECT_FALSE(app.Find("Cart")->IsActiveSelf());
+
+  app.Find("Cart")->SetActive(true);
+  taps->filter.maxTap = 2;
+  for (int i = 0; i < 3; ++i) user.Tap(wheel);
+  app.StepSeconds(0.6);
+  EXPECT_TRUE(app.Find("Cart")->IsActiveSelf()) << "Three taps are too many";
+  user.Tap(wheel);
+  taps->SetEnabled(false);
+  taps->SetEnabled(true);
+  app.StepSeconds(0.6);
+  EXPECT_TRUE(app.Find("Cart")->IsActiveSelf()) << "Disabling drops the run";
+}
+
+class TapToWalk : public testing::Test {
+ protected:
+  TapToWalk() {
+    app.Write("pin.template.json", R"({"name": "Pin"})");
+    app.Load(R"([{"name": "Site", "components": {"NavigationMesh": {}},
+       "children": [{"name": "Floor", "position": [0, -0.5, 0], "components": {"BoxCollider": {"size": [20, 1, 20]}}}]},
+      {"name": "Body", "position": [0, 0.92, 0],
+       "components": {"CharacterController": {"radius": 0.3, "height": 1.8}, "FullScreenTouchLayer": {},
+                      "TransformGesture": {}, "TapGesture": {}, "CameraTouchWalker": {"cameraWalker": "#Eye"},
+                      "NavigationAgent": {"speed": 3, "stoppingDistance": 0.1, "baseOffset": 0.92},
+                      "VeltoraNavWalkerTap": {"walker": "#Body", "mCamera": "#Eye", "mask": -1, "mAgent": "#Body",
+                                              "navDstIndicator": "@pin"}},
+       "children": [{"name": "Eye", "tag": "MainCamera", "position": [0, 0.8, 0], "rotation": [30, 0, 0],
+                     "components": {"Camera": {}}}]}])");
+    app.Step(2);
+    walker = app.Find<CameraTouchWalker>("Body");
+    tap = app.Find<VeltoraNavWalkerTap>("Body");
+  }
+
+  TestApp app;
+  TestUser user{app};
+  Ref<CameraTouchWalker> walker;
+  Ref<VeltoraNavWalkerTap> tap;
+  const Vec2 middle{640, 360};
+};
+
+TEST_F(TapToWalk, TheAgentCarriesTheBodyToTheTappedGroundWhileTheWalkerRests) {
+  user.Tap(middle);
+  app.StepSeconds(0.6);
+  ASSERT_TRUE(tap->IsWalking());
+  EXPECT_FALSE(walker->IsEnabled());
+  const Ref<SceneObject> pin = tap->indicatorInstance;
+  ASSERT_TRUE(pin);
+  EXPECT_NEAR(pin->Position().z, 1.72f / std::tan(30 * kDegreesToRadians), 0.15f);
+
+  app.StepSeconds(0.4);
+  user.Tap(middle);  // A new walk from where it stands.
+  app.StepSeconds(0.6);
+  EXPECT_FALSE(walker->IsEnabled());
+  EXPECT_EQ(tap->indicatorInstance, pin) << "The marker is reused";
+  app.StepSeconds(3);
+  EXPECT_FALSE(tap->IsWalking());
+  EXPECT_TRUE(walker->IsEnabled());
+  EXPECT_FALSE(pin->IsActiveSelf());
+  const Vec3 arrived = walker->Owner().Position();
+  EXPECT_GT(arrived.z, 4);
+  app.StepSeconds(1);
+  EXPECT_LT(glm::distance(walker->Owner().Position(), arrived), 0.02f) << "The walker stands still afterwards";
+}
+
+TEST_F(TapToWalk, AWalkWithoutTimeEndsAtOnceAndDisablingEndsAWalk) {
+  tap->moveTime = 0;
+  user.Tap(middle);
+  app.StepSeconds(0.6);
+  EXPECT_FALSE(tap->IsWalking());
+  EXPECT_FALSE(tap->indicatorInstance->IsActiveSelf());
+  EXPECT_TRUE(walker->IsEnabled());
+
+  tap->moveTime = 10;
+  user.Tap(middle);
+  app.StepSeconds(0.6);
+  ASSERT_TRUE(tap->IsWalking());
+  tap->SetEnabled(false);
+  EXPECT_TRUE(walker->IsEnabled());
+  const Vec3 left = walker->Owner().Position();
+  app.StepSeconds(0.5);
+  const Vec3 now = walker->Owner().Position();
+  EXPECT_LT(glm::distance(Vec2(now.x, now.z), Vec2(left.x, left.z)), 0.02f) << "It may settle onto the floor";
+}
+
+}  // namespace
+}  // namespace veltora

@@ -1,0 +1,174 @@
+#include <gmock/gmock.h>
+
+#include "engine/core/clock.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/components/renderer.h"
+#include "support/test_user.h"
+#include "viewer/cameras/camera_fly_touch.h"
+#include "viewer/cameras/camera_touch_walker.h"
+#include "viewer/cameras/head_bob.h"
+
+namespace veltora {
+namespace {
+
+constexpr std::string_view kRig = R"(
+  {"name": "Floor", "position": [0, -0.5, 0], "components": {"BoxCollider": {"size": [40, 1, 40]}}},
+  {"name": "Body", "position": [0, 0.92, 0],
+   "components": {"CharacterController": {"radius": 0.3, "height": 1.8}, "FullScreenTouchLayer": {},
+                  "TransformGesture": {}, "CameraTouchWalker": {"cameraWalker": "#Eye"},
+                  "FirstPersonHeadBobMod": {"head": "#Head"}},
+   "children": [{"name": "Head", "position": [0, 0.7, 0],
+                 "children": [{"name": "Eye", "tag": "MainCamera", "components": {"Camera": {}}}]}]})";
+
+class Walker : public testing::Test {
+ protected:
+  void Load(std::string_view more = "") {
+    app.Load(fmt::format("[{}{}]", kRig, more));
+    app.Step(2);
+    body = app.Find("Body");
+    walker = body->Get<CameraTouchWalker>();
+  }
+  /// Presses a finger in the middle, moves it by `by` pixels and holds it there.
+  void Press(Vec2 by) {
+    user.Send(FingerChanged{0, TouchPhase::Began, middle});
+    for (int i = 1; i <= 4; ++i) user.Send(FingerChanged{0, TouchPhase::Moved, middle + by * (i / 4.0f)});
+  }
+  void Lift() { user.Send(FingerChanged{0, TouchPhase::Ended, middle}); }
+
+  TestApp app;
+  TestUser user{app};
+  Ref<SceneObject> body;
+  Ref<CameraTouchWalker> walker;
+  const Vec2 middle{640, 360};
+};
+
+TEST_F(Walker, AHeldFingerWalksOnAtASpeedFromItsOffsetAndStopsWhenLifted) {
+  Load();
+  Press({0, 72});  // A tenth of the screen up: 3 units a second.
+  const float before = body->Position().z;
+  app.StepSeconds(1);
+  EXPECT_NEAR(body->Position().z - before, 3, 0.2f);
+  EXPECT_NEAR(body->Position().y, 0.92f, 0.02f) << "It keeps to the floor";
+  Lift();
+  const Vec3 stopped = body->Position();
+  app.StepSeconds(0.5);
+  EXPECT_LT(glm::distance(body->Position(), stopped), 1e-3f);
+  EXPECT_TRUE(walker->IsGrounded());
+}
+
+TEST_F(Walker, DisablingForgetsTheFingerSoThatItDoesNotWalkOnByItself) {
+  Load();
+  Press({0, 72});
+  walker->SetEnabled(false);
+  Lift();
+  walker->SetEnabled(true);
+  const Vec3 left = body->Position();
+  app.StepSeconds(0.5);
+  EXPECT_LT(glm::distance(body->Position(), left), 1e-3f);
+}
+
+TEST_F(Walker, TwoFingersLookAroundWithoutWalkingAndWalkingEasesThePitchBack) {
+  Load();
+  user.Swipe(middle, {0, 200}, 2);
+  const float pitch = app.Find("Eye")->LocalEuler().x;
+  EXPECT_GT(pitch, 10);
+  EXPECT_LT(pitch, 86);
+  EXPECT_NEAR(body->Position().z, 0, 1e-3f);
+  app.Find("Eye")->SetLocalEuler({60, 0, 0});
+  Press({0, 20});
+  app.Step();
+  const float eased = app.Find("Eye")->LocalEuler().x;
+  EXPECT_LT(eased, 60);
+  EXPECT_GT(eased, 30);
+  Lift();
+}
+
+TEST_F(Walker, FallsUntilGroundedAndSpawnsAboveTheGroundOnlyOnceEnabled) {
+  Load(R"(, {"name": "Target", "position": [3, 5, 3], "rotation": [10, 90, 0]})");
+  const Ref<SceneObject> target = app.Find("Target");
+  body->SetPosition({0, 3, 0});
+  app.StepSeconds(1.5);
+  EXPECT_NEAR(body->Position().y, 0.92f, 0.02f);
+  EXPECT_TRUE(walker->IsGrounded());
+
+  walker->SpawnAtPosition(target);
+  EXPECT_NEAR(body->Position().y, 1, 0.01f) << "Half of 1.8, and 0.1";
+  EXPECT_NEAR(body->Euler().y, 90, 0.01f);
+  EXPECT_NEAR(app.Find("Eye")->LocalEuler().x, 10, 0.01f);
+
+  const Ref<SceneObject> other = SceneObject::Create("Other");
+  other->SetPosition({-3, 2, 0});
+  const Ref<CameraTouchWalker> idle = other->Add<CameraTouchWalker>([](CameraTouchWalker& w) { w.SetEnabled(false); });
+  idle->SpawnAtPosition(target);
+  EXPECT_EQ(other->Position(), Vec3(-3, 2, 0));
+  idle->SpawnAtPosition(target, false, false, true);
+  EXPECT_EQ(other->Position(), Vec3(3, 5, 3));
+}
+
+TEST_F(Walker, PushesALooseBoxItWalksInto) {
+  Load(R"(, {"name": "Box", "position": [0, 0.5, 1.5],
+             "components": {"RigidBody": {"mass": 5}, "BoxCollider": {}}})");
+  Press({0, 72});
+  app.StepSeconds(0.5);
+  Lift();
+  app.Step();
+  EXPECT_GT(app.Find("Box")->Position().z, 1.6f);
+}
+
+TEST_F(Walker, TheHeadStaysStillAtRestAndBobsWhileWalking) {
+  Load();
+  const Ref<SceneObject> head = app.Find("Head");
+  app.StepSeconds(0.5);
+  EXPECT_NEAR(head->LocalPosition().y, 0.7f, 1e-4f);
+  Press({0, 72});
+  float lowest = 10, highest = -10;
+  for (int i = 0; i < 120; ++i) {
+    app.Step();
+    lowest = std::min(lowest, head->LocalPosition().y);
+    highest = std::max(highest, head->LocalPosition().y);
+  }
+  Lift();
+  EXPECT_GT(highest - lowest, 0.05f);
+}
+
+TEST(FlyCamera, CollidesWithWallsAndDragsTheAuthoredGroundUnderTheFinger) {
+  TestApp app;
+  TestUser user{app};
+  app.Load(
+      R"([{"name": "Plinth", "layer": 8, "position": [0, 1, 10], "components": {"BoxCollider": {"size": [40, 2, 40]}}},
+    {"name": "Wall", "position": [0, 5, 2.5], "components": {"BoxCollider": {"size": [40, 10, 1]}}},
+    {"name": "Camera", "tag": "MainCamera", "position": [0, 8, 0], "rotation": [30, 0, 0],
+     "components": {"Camera": {}, "FullScreenTouchLayer": {}, "TransformGesture": {}, "CharacterController": {},
+                    "CameraFlyTouch": {"groundLayer": 256}}}])");
+  app.Step();
+  const Ref<SceneObject> eye = app.Find("Camera");
+  const Ref<Camera> camera = eye->Get<Camera>();
+  const Vec2 middle{640, 200};
+  const Vec3 grabbed = Raycast(camera->ScreenPointToRay(middle), kInfinity, 256)->point;
+  ASSERT_NEAR(grabbed.y, 2, 1e-3f) << "The plinth is the ground";
+  user.Drag(middle, {0, -150});  // Pulls the camera forward, into the wall.
+  EXPECT_LT(eye->Position().z, 2 - 0.5f);
+  EXPECT_GT(eye->Position().z, 1.4f);
+
+  eye->SetPosition({0, 8, 0});
+  user.Drag(middle, {0, 100});  // Back, away from the wall: the grabbed point follows the finger.
+  EXPECT_LT(glm::distance(Vec2(camera->WorldToScreenPoint(grabbed)), middle + Vec2(0, 100)), 12);
+}
+
+TEST(FlyCamera, AFlingWhileTimeStandsStillLeavesASoundPose) {
+  TestApp app;
+  TestUser user{app};
+  app.Load(R"([{"name": "Camera", "tag": "MainCamera", "position": [0, 10, -10], "rotation": [45, 0, 0],
+    "components": {"Camera": {}, "FullScreenTouchLayer": {}, "TransformGesture": {}, "CameraFlyTouch": {}}}])");
+  app.Step();
+  Clock().timeScale = 0;
+  user.Flick(Vec2(640, 360), {200, 0});
+  Clock().timeScale = 1;
+  app.Step(3);
+  EXPECT_TRUE(IsFinite(app.Find("Camera")->Position()));
+}
+
+}  // namespace
+}  // namespace veltora

@@ -1,0 +1,127 @@
+#include <gmock/gmock.h>
+
+#include "support/test_app.h"
+#include "viewer/zones/trigger_detection.h"
+
+namespace veltora {
+namespace {
+
+/// What the zones' class-wide event said, as "Object: A, B" or "Object: -".
+class Detections final : public Component {
+ public:
+  std::vector<std::string> lines;
+  std::optional<ZoneList> kept;
+
+ private:
+  void OnEnabled() override { Listen(TriggerDetection::Detections().onObjectDetectionChange, &Detections::Heard); }
+  void Heard(Ref<SceneObject> object, std::optional<ZoneList> zones) {
+    std::string line = object->name + ":";
+    if (!zones) line += " -";
+    for (const Ref<TriggerDetection>& zone : zones.value_or(ZoneList())) line += " " + zone->Name();
+    lines.push_back(line);
+    if (!kept) kept = zones;
+  }
+};
+
+class Zones : public testing::Test {
+ protected:
+  Zones() {
+    app.Load(
+        R"([{"name": "A", "position": [0, 0, 0], "components": {"BoxCollider": {"isTrigger": true, "size": [4, 4, 4]},
+                  "TriggerDetection": {"onStateChange": {"target": "#Lamp", "call": "SetActive"}}}},
+      {"name": "B", "position": [3, 0, 0], "components": {"BoxCollider": {"isTrigger": true, "size": [4, 4, 4]},
+                  "TriggerDetection": {"checkTags": true, "tagList": ["Player"]}}},
+      {"name": "Lamp", "active": false},
+      {"name": "Shown", "active": false},
+      {"name": "Visitor", "tag": "Player", "position": [-10, 0, 0],
+       "components": {"RigidBody": {"isKinematic": true}, "SphereCollider": {"radius": 0.3},
+                      "BoxCollider": {"center": [0.4, 0, 0], "size": [0.2, 0.2, 0.2]}}},
+      {"name": "Rules", "components": {"ObjectDetectionTest": {"items": [
+        {"itemName": "both", "triggerNames": ["A", "B"], "checkType": "NeedAll", "targets": ["#Shown"]}]}}}])");
+    log = app.Find("Rules")->Add<Detections>();
+    visitor = app.Find("Visitor");
+    app.Step(2);
+  }
+  void MoveTo(float x) {
+    visitor->SetPosition({x, 0, 0});
+    app.Step(2);
+  }
+
+  TestApp app;
+  Ref<Detections> log;
+  Ref<SceneObject> visitor;
+};
+
+TEST_F(Zones, AnObjectIsListedOnceInEachZoneNewestFirstAndLeavesWhenItsLastColliderDoes) {
+  MoveTo(-1.5f);  // Only the box is inside A.
+  MoveTo(0);
+  EXPECT_THAT(std::exchange(log->lines, {}), testing::ElementsAre("Visitor: A"));
+  EXPECT_TRUE(app.Find("Lamp")->IsActiveSelf());
+  EXPECT_FALSE(app.Find("Shown")->IsActiveSelf());
+
+  MoveTo(1.5f);
+  EXPECT_THAT(std::exchange(log->lines, {}), testing::ElementsAre("Visitor: B A"));
+  EXPECT_TRUE(app.Find("Shown")->IsActiveSelf()) << "In A and in B";
+  MoveTo(4);
+  EXPECT_THAT(std::exchange(log->lines, {}), testing::ElementsAre("Visitor: B"));
+  MoveTo(10);
+  EXPECT_THAT(std::exchange(log->lines, {}), testing::ElementsAre("Visitor: -"));
+  EXPECT_FALSE(app.Find("Lamp")->IsActiveSelf());
+  EXPECT_THAT(*log->kept, testing::SizeIs(1)) << "Listeners keep copies";
+}
+
+TEST_F(Zones, TagsAreCheckedAndAnObjectSwitchedOffInsideLeavesAnEntryAFrame) {
+  visitor->tag = "Untagged";
+  MoveTo(1.5f);
+  EXPECT_THAT(std::exchange(log->lines, {}), testing::ElementsAre("Visitor: A"));
+  const Ref<TriggerDetection> zone = app.Find<TriggerDetection>("A");
+  EXPECT_EQ(zone->Count(visitor), 2);
+
+  visitor->SetActive(false);
+  app.Step();
+  EXPECT_EQ(zone->Count(visitor), 1);
+  EXPECT_TRUE(zone->State());
+  app.Step();
+  EXPECT_FALSE(zone->State());
+  EXPECT_THAT(log->lines, testing::ElementsAre("Visitor: -"));
+}
+
+TEST_F(Zones, DisablingAZoneLetsEverythingGo) {
+  MoveTo(1.5f);
+  log->lines.clear();
+  app.Find<TriggerDetection>("A")->SetEnabled(false);
+  EXPECT_THAT(log->lines, testing::ElementsAre("Visitor: B"));
+  EXPECT_FALSE(app.Find("Lamp")->IsActiveSelf());
+}
+
+TEST(ContactZones, FlatTriggersAndContactsListEachObjectOnceAndTheFirstExitClearsIt) {
+  TestApp app;
+  app.Load(
+      R"([{"name": "Gate", "components": {"BoxCollider2D": {"isTrigger": true, "size": [2, 2]}, "Trigger2dDetection": {}}},
+    {"name": "Pair", "position": [5, 0, 0], "components": {"CircleCollider2D": {"radius": 0.2}},
+     "children": [{"name": "Other", "position": [0.3, 0, 0], "components": {"CircleCollider2D": {"radius": 0.2}}}]},
+    {"name": "Floor", "position": [0, -5.5, 0], "components": {"BoxCollider": {"size": [10, 1, 10]}, "CollisionDetection": {}}},
+    {"name": "Crate", "position": [0, -4, 0], "components": {"RigidBody": {}, "BoxCollider": {}}}])");
+  app.Step(2);
+  const Ref<ContactZone> gate = app.Find<ContactZone>("Gate");
+  app.Find("Pair")->SetPosition({0, 0, 0});
+  app.Step(2);
+  EXPECT_EQ(gate->Inside().size(), 2u) << "Each of its objects";
+  EXPECT_TRUE(gate->State());
+  app.Find("Other")->SetPosition({5, 0, 0});
+  app.Step(2);
+  EXPECT_EQ(gate->Inside().size(), 1u);
+  app.Find("Pair")->SetActive(false);
+  app.Step(2);
+  EXPECT_FALSE(gate->State());
+
+  app.StepSeconds(1);
+  const Ref<ContactZone> floor = app.Find<ContactZone>("Floor");
+  ASSERT_EQ(floor->Inside().size(), 1u);
+  EXPECT_EQ(floor->Inside().front()->name, "Crate");
+  floor->SetEnabled(false);
+  EXPECT_FALSE(floor->State());
+}
+
+}  // namespace
+}  // namespace veltora
