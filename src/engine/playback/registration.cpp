@@ -3,6 +3,7 @@
 #include "engine/content/importers.h"
 #include "engine/core/type_registry.h"
 #include "engine/playback/audio_source.h"
+#include "engine/playback/full_screen_movie.h"
 #include "engine/playback/timeline_director.h"
 #include "engine/playback/video_player.h"
 
@@ -13,6 +14,7 @@ void RegisterPlayback(TypeRegistry& types) {
     return [sound = DecodeWav(source.bytes)] { return ImportedFile{.main = MakeAsset<AudioClip>(sound)}; };
   });
   types.Add<AudioClip, AudioSource, AudioListener, AudioMixerSnapshot, VideoPlayer, Timeline, TimelineDirector>();
+  types.Add<FullScreenMovie>();
 }
 
 }  // namespace veltora

@@ -1,7 +1,12 @@
 #include <gmock/gmock.h>
 
+#include "engine/input/devices/input.h"
+#include "engine/playback/full_screen_movie.h"
 #include "engine/playback/video_player.h"
+#include "engine/render/screen/screen.h"
 #include "engine/system/process.h"
+#include "engine/ui/canvas/rectangle.h"
+#include "support/pixels.h"
 #include "support/sounds.h"
 #include "support/test_app.h"
 
@@ -143,6 +148,42 @@ TEST_F(Films, WhatIsNoFilmRaisesTheErrorEvent) {
     EXPECT_TRUE(app.log.Contains("cannot be played")) << url;
     errors.clear();
   }
+}
+
+TEST_F(Films, AFullScreenFilmFitsTheScreenAndEndsByItselfOrAtAKey) {
+  const std::filesystem::path film = MakeFilm(app, "tour.mp4");
+  app.Load("[]");
+  const Vec2 screen(Slot<Screen>().Size());
+  const Color blue(0.f, 0.f, 1.f);
+  for (const auto& [scaling, size] :
+       {std::pair(FullScreenMovieScalingMode::AspectFit, Vec2(64, 48) * std::min(screen.x / 64, screen.y / 48)),
+        std::pair(FullScreenMovieScalingMode::Fill, screen),
+        std::pair(FullScreenMovieScalingMode::None, Vec2(64, 48))}) {
+    const Ref<FullScreenMovie> movie =
+        FullScreenMovie::Play(film.string(), blue, FullScreenMovieControlMode::CancelOnInput, scaling);
+    ASSERT_TRUE(app.StepUntil([&] { return movie->Owner().FindChild("Picture")->IsActiveSelf(); }));
+    app.Step();
+    EXPECT_EQ(movie->Owner().FindChild("Picture")->Get<Rectangle>()->Size(), size);
+    if (scaling == FullScreenMovieScalingMode::None) {
+      const Bitmap shot = Screenshot();
+      SavePicture(shot, "full_screen_film");
+      const Color middle = ColorAt(shot, screen / 2.f);
+      EXPECT_NEAR(middle.b, middle.r, 0.05f);  // A grey picture of the film's start.
+      EXPECT_LT(middle.b, 0.3f);
+      EXPECT_TRUE(Looks(ColorAt(shot, {4, 4}), blue));
+      EXPECT_TRUE(Looks(ColorAt(shot, screen / 2.f + Vec2(40, 0)), blue));
+    }
+    Input().Post(KeyChanged{Key::Space, true});
+    app.Step(2);
+    EXPECT_FALSE(movie);
+  }
+  const Ref<FullScreenMovie> movie = FullScreenMovie::Play(film.string(), kBlack, FullScreenMovieControlMode::Hidden,
+                                                           FullScreenMovieScalingMode::AspectFit);
+  Input().Post(KeyChanged{Key::Escape, true});
+  app.Step(2);
+  EXPECT_TRUE(movie);
+  EXPECT_TRUE(app.StepUntil([&] { return !movie; }));
+  EXPECT_FALSE(FullScreenMovie::Current());
 }
 
 }  // namespace
