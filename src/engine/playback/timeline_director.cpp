@@ -38,14 +38,16 @@ void TimelineDirector::Describe(TypeBuilder<TimelineDirector>& type) {
 }
 
 void TimelineDirector::OnEnabled() {
-  Listen(App().At(Phase::Animation), &TimelineDirector::Advance);
   time_ = initialTime;
   if (playOnAwake && timeline) Play();
 }
 
 void TimelineDirector::Play() {
   if (!timeline) return LogWarning("{}: there is no timeline to play", ObjectPath());
+  if (!IsActiveAndEnabled()) return LogWarning("{}: a timeline plays only on an active object", ObjectPath());
   if (!graph_) RebuildGraph();
+  // A director that does not play costs nothing from frame to frame.
+  if (updates_ == SubscriptionId::None) updates_ = Listen(App().At(Phase::Animation), &TimelineDirector::Advance);
   if (std::exchange(isPlaying_, true)) return;
   moved_ = true;
   played.Raise();
@@ -54,6 +56,7 @@ void TimelineDirector::Play() {
 void TimelineDirector::Pause() {
   if (!graph_) RebuildGraph();
   isPlaying_ = false;
+  StopUpdates();
   Sound(false);
   paused.Raise();
 }
@@ -63,8 +66,14 @@ void TimelineDirector::Stop() {
   StopSounds();
   graph_.reset();
   isPlaying_ = false;
+  StopUpdates();
   time_ = initialTime;
   if (wasRunning) stopped.Raise();
+}
+
+void TimelineDirector::StopUpdates() {
+  if (updates_ != SubscriptionId::None)
+    App().At(Phase::Animation).Remove(std::exchange(updates_, SubscriptionId::None));
 }
 
 void TimelineDirector::RebuildGraph() {

@@ -72,13 +72,16 @@ class TimelineDirector final : public Component {
   void Show(bool sounds);
   void Sound(bool playing);
   void StopSounds();
+  void StopUpdates();
 
   std::optional<Graph> graph_;
   std::vector<Pose> poses_;  ///< One for each animation track.
   double time_ = 0;
   bool isPlaying_ = false;
-  bool moved_ = false;    ///< The time jumped since the last step: sounds move with it.
-  bool timeSet_ = false;  ///< From outside since the last step, which then shows that very time.
+  bool moved_ = false;  ///< The time jumped since the last step: sounds move with it.
+  bool timeSet_ = false;
+  SubscriptionId updates_ =
+      SubscriptionId::None;  ///< From outside since the last step, which then shows that very time.
 };
 
 }  // namespace veltora
