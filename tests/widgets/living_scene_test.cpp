@@ -68,6 +68,20 @@ TEST_F(LivingScene, ASavedAnimatorGoesOnWhereItWasAndItsStateIsWatched) {
   EXPECT_FALSE(app.Find("Lamp")->IsActiveSelf());
 }
 
+TEST_F(LivingScene, AStateRunsAtTheSpeedOfItsParameterAndStopsPlayingAtZero) {
+  app.Load(R"([{"name": "Lamp"}, {"name": "Fan", "components": {
+    "Animator": {"controller": {"parameters": [["pace", "Float", 2]], "layers": [{"states": [{"name": "Spin", "speedParameter": "pace"}]}]}},
+    "CheckAnimationState": {"myAnimator": "#Fan", "stateName": "Spin", "onAnimationStateChange": {"target": "#Lamp", "call": "SetActive"}}}}])");
+  const auto animator = app.Find<Animator>("Fan");
+  app.StepSeconds(0.25);
+  EXPECT_NEAR(animator->CurrentState().normalizedTime, 0.5f, 0.04f);
+  EXPECT_TRUE(app.Find("Lamp")->IsActiveSelf());
+  animator->SetParameter("pace", 0);
+  app.StepSeconds(0.25);
+  EXPECT_NEAR(animator->CurrentState().normalizedTime, 0.5f, 0.04f);
+  EXPECT_FALSE(app.Find("Lamp")->IsActiveSelf());
+}
+
 TEST_F(LivingScene, ASpawnedItemIsDressedAndLivesUntilTheEndOfItsPath) {
   app.Load(
       R"([{"name": "Road", "children": [{"name": "Seat"}], "components": {"ClipPlayer": {"clips": [

@@ -42,7 +42,11 @@ void Animator::SetParameter(const std::string& name, double value) {
 Animator::StateInfo Animator::CurrentState(int layer) {
   if (layer < 0 || layer >= std::ssize(Running().layers) || !run_.layers[layer].current.state) return {};
   const auto& [state, time] = run_.layers[layer].current;
-  return {state->name, time, state->Length(), state->speed, state->loop};
+  return {state->name, time, state->Length(), state->speed, SpeedMultiplier(*state), state->loop};
+}
+
+float Animator::SpeedMultiplier(const AnimatorState& state) {
+  return state.speedParameter.empty() ? 1 : static_cast<float>(GetParameter(state.speedParameter));
 }
 
 void Animator::Play(const std::string& state, int layer, float normalizedTime) {
@@ -101,7 +105,10 @@ void Animator::Advance() {
     LayerRun& run = run_.layers[layer];
     if (!run.current.state) continue;
     for (Playing* playing : {&run.current, &run.fading}) {
-      if (playing->state) playing->normalizedTime += elapsed * playing->state->speed / playing->state->Length();
+      if (playing->state) {
+        const AnimatorState& state = *playing->state;
+        playing->normalizedTime += elapsed * state.speed * SpeedMultiplier(state) / state.Length();
+      }
     }
     run.fadeTime += std::abs(elapsed);
     if (run.isAnnounced) FollowTransitions(layer);

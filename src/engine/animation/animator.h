@@ -15,6 +15,7 @@ class Animator final : public Component {
     float normalizedTime = 0;  ///< In lengths of the clip; it goes on beyond 1.
     float length = 0;
     float speed = 0;
+    float speedMultiplier = 1;  ///< The value of the state's speed parameter, if it has one.
     bool loop = false;
   };
 
@@ -63,6 +64,7 @@ class Animator final : public Component {
   void FollowTransitions(int layer);
   bool Enter(int layer, const std::string& state, float fadeDuration);
   void Blend(const Playing& playing, float weight);
+  float SpeedMultiplier(const AnimatorState& state);
 
   Run run_;
   Pose pose_;

@@ -37,7 +37,8 @@ void AnimatorTransition::Describe(TypeBuilder<AnimatorTransition>& type) {
 }
 
 void AnimatorState::Describe(TypeBuilder<AnimatorState>& type) {
-  type.Fields(FIELD(name), FIELD(clip), FIELD(loop), FIELD(speed), FIELD(transitions), FIELD(behaviours));
+  type.Fields(FIELD(name), FIELD(clip), FIELD(loop), FIELD(speed), FIELD(speedParameter), FIELD(transitions),
+              FIELD(behaviours));
 }
 
 void AnimatorLayer::Describe(TypeBuilder<AnimatorLayer>& type) {

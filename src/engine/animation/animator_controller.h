@@ -49,6 +49,7 @@ struct AnimatorState {
   Ref<AnimationClip> clip;  ///< Without one the state lasts a second and moves nothing.
   bool loop = false;
   float speed = 1;
+  std::string speedParameter;  ///< A float parameter that multiplies `speed`; empty for none.
   std::vector<AnimatorTransition> transitions;
   std::vector<Ref<StateBehaviour>> behaviours;
 

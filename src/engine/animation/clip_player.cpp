@@ -21,12 +21,19 @@ void ClipPlayer::Describe(TypeBuilder<ClipPlayer>& type) {
 }
 
 void ClipPlayer::OnEnabled() {
-  Listen(App().At(Phase::Animation), &ClipPlayer::Advance);
   runs_.assign(clips.size(), {});
   if (playAutomatically && !clips.empty()) PlayDefault();
 }
 
-void ClipPlayer::OnDisabled() { runs_.clear(); }
+void ClipPlayer::OnDisabled() {
+  runs_.clear();
+  updates_ = SubscriptionId::None;
+}
+
+void ClipPlayer::Wake() {
+  if (updates_ == SubscriptionId::None && IsActiveAndEnabled())
+    updates_ = Listen(App().At(Phase::Animation), &ClipPlayer::Advance);
+}
 
 const ClipPlayer::NamedClip* ClipPlayer::Find(const std::string& name) const {
   for (const NamedClip& clip : clips) {
@@ -52,6 +59,7 @@ void ClipPlayer::Play(const std::string& name) {
   for (Run& other : runs_) other.playing = false;
   if (!clip.loop && run->time >= LengthOf(clip)) run->time = 0;
   run->playing = run->needsPose = true;
+  Wake();
 }
 
 void ClipPlayer::PlayDefault() {
@@ -59,6 +67,7 @@ void ClipPlayer::PlayDefault() {
   runs_.resize(clips.size());
   for (Run& run : runs_) run.playing = false;
   runs_.front() = {.playing = true, .needsPose = true};
+  Wake();
 }
 
 void ClipPlayer::Stop() {
@@ -87,6 +96,7 @@ void ClipPlayer::SetTime(const std::string& name, float seconds) {
   if (Run* run = RunOf(name)) {
     run->time = std::isfinite(seconds) ? std::max(seconds, 0.f) : 0;
     run->needsPose = true;
+    Wake();
   }
 }
 
@@ -103,6 +113,8 @@ void ClipPlayer::Advance() {
     if (clip.clip) pose_.Blend(Owner(), *clip.clip, time, 1);
   }
   pose_.Write();
+  // One that has nothing to play costs nothing from frame to frame.
+  if (!IsPlaying()) App().At(Phase::Animation).Remove(std::exchange(updates_, SubscriptionId::None));
 }
 
 }  // namespace veltora

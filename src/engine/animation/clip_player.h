@@ -50,9 +50,11 @@ class ClipPlayer final : public Component {
   const NamedClip* Find(const std::string& name) const;
   Run* RunOf(const std::string& name);
   void Advance();
+  void Wake();
 
   std::vector<Run> runs_;  ///< One for each clip.
   Pose pose_;
+  SubscriptionId updates_ = SubscriptionId::None;
 };
 
 }  // namespace veltora

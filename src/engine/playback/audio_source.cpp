@@ -2,6 +2,7 @@
 
 #include "engine/core/type_builder.h"
 #include "engine/render/components/camera.h"
+#include "engine/scene/application.h"
 
 namespace veltora {
 namespace {
@@ -52,6 +53,15 @@ void AudioSource::Play() {
   AudioMixer& mixer = Slot<AudioMixer>();
   mixer.Stop(voice_);
   voice_ = mixer.Start(clip->GetSound(), {Gain(), pitch, loop, false, Owner().Id()}, std::exchange(startTime_, 0));
+  Watch();
+}
+
+void AudioSource::Watch() {
+  if (watching_ == SubscriptionId::None) watching_ = Listen(App().At(Phase::Layout), &AudioSource::UpdateVoices);
+}
+
+void AudioSource::Unwatch() {
+  if (watching_ != SubscriptionId::None) App().At(Phase::Layout).Remove(std::exchange(watching_, SubscriptionId::None));
 }
 
 void AudioSource::Pause() { SetPaused(true); }
@@ -65,6 +75,7 @@ void AudioSource::Stop() {
   oneShots_.clear();
   startTime_ = 0;
   paused_ = false;
+  Unwatch();
 }
 
 void AudioSource::PlayOneShot(const Ref<AudioClip>& shot, float volumeScale) {
@@ -72,6 +83,7 @@ void AudioSource::PlayOneShot(const Ref<AudioClip>& shot, float volumeScale) {
   oneShots_.push_back({Slot<AudioMixer>().Start(shot->GetSound(),
                                                 {.gain = Gain() * volumeScale, .pitch = pitch, .group = Owner().Id()}),
                        volumeScale});
+  Watch();
 }
 
 bool AudioSource::IsPlaying() const { return !paused_ && ClipPosition(); }
@@ -101,14 +113,17 @@ void AudioSource::SetPaused(bool paused) {
 
 void AudioSource::UpdateVoices() {
   if (!ClipPosition()) voice_ = VoiceId::None;
-  if (voice_ == VoiceId::None && oneShots_.empty()) return;
-  AudioMixer& mixer = Slot<AudioMixer>();
-  std::erase_if(oneShots_, [&](const OneShot& shot) { return !mixer.Position(shot.voice); });
+  AudioMixer* mixer = FindSlot<AudioMixer>();
+  if (mixer) std::erase_if(oneShots_, [&](const OneShot& shot) { return !mixer->Position(shot.voice); });
+  if (!mixer || (voice_ == VoiceId::None && oneShots_.empty())) {
+    Unwatch();
+    return;
+  }
   const Vec2 gain = Gain();
-  mixer.Adjust(voice_, {gain, pitch, loop, paused_, Owner().Id()});
+  mixer->Adjust(voice_, {gain, pitch, loop, paused_, Owner().Id()});
   for (const OneShot& shot : oneShots_)
-    mixer.Adjust(shot.voice,
-                 {.gain = gain * shot.volumeScale, .pitch = pitch, .paused = shot.paused, .group = Owner().Id()});
+    mixer->Adjust(shot.voice,
+                  {.gain = gain * shot.volumeScale, .pitch = pitch, .paused = shot.paused, .group = Owner().Id()});
 }
 
 }  // namespace veltora

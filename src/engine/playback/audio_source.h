@@ -54,7 +54,9 @@ class AudioSource final : public Component {
 
   void OnEnabled() override;
   void OnDisabled() override { Stop(); }
-  void OnLateFrame() override { UpdateVoices(); }
+  /// A silent source costs nothing from frame to frame.
+  void Watch();
+  void Unwatch();
 
   std::optional<double> ClipPosition() const;
   Vec2 Gain() const;
@@ -65,6 +67,7 @@ class AudioSource final : public Component {
   std::vector<OneShot> oneShots_;
   float startTime_ = 0;
   bool paused_ = false;
+  SubscriptionId watching_ = SubscriptionId::None;
 };
 
 }  // namespace veltora

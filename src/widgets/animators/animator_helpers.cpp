@@ -77,7 +77,8 @@ void CheckAnimationState::SetState(bool playing) {
 
 bool CheckAnimationState::IsStatePlaying() const {
   const Animator::StateInfo current = myAnimator->CurrentState();
-  const bool isAdvancing = myAnimator->speed != 0 && current.speed != 0 && current.normalizedTime < 1;
+  const bool isAdvancing =
+      myAnimator->speed != 0 && current.speed != 0 && current.speedMultiplier != 0 && current.normalizedTime < 1;
   return current.name == stateName && (current.loop || isAdvancing);
 }
 

@@ -1,0 +1,303 @@
+#include "engine/playback/film_decoder.h"
+
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/playback/audio_mixer.h"
+#include "engine/playback/ffmpeg_library.h"
+
+namespace veltora {
+namespace {
+
+constexpr std::size_t kQueuedPictures = 6;
+/// Beyond this, pictures wait even if the sound runs dry: the file interleaves them too loosely.
+constexpr std::size_t kMostPictures = 60;
+constexpr std::size_t kSoundChunk = 4096;
+/// Gaps and overlaps of the sound below this are jitter, not missing sound.
+constexpr std::int64_t kSoundSlack = AudioMixer::kRate / 100;
+constexpr auto kPoll = std::chrono::milliseconds(5);
+
+template <class T, class Free>
+auto Owned(T* pointer, Free free) {
+  const auto release = [free](T* owned) {
+    if (owned) free(&owned);
+  };
+  return std::unique_ptr<T, decltype(release)>(pointer, release);
+}
+
+double Seconds(std::int64_t timestamp, AVRational timeBase) {
+  return static_cast<double>(timestamp) * av_q2d(timeBase);
+}
+
+}  // namespace
+
+FilmDecoder::FilmDecoder(std::string path, std::shared_ptr<AudioStream> sound)
+    : path_(std::move(path)), sound_(std::move(sound)), thread_([this] { Run(); }) {}
+
+FilmDecoder::~FilmDecoder() {
+  {
+    const std::scoped_lock lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+}
+
+std::optional<FilmDecoder::Facts> FilmDecoder::GetFacts() const {
+  const std::scoped_lock lock(mutex_);
+  return facts_;
+}
+
+std::optional<std::string> FilmDecoder::GetError() const {
+  const std::scoped_lock lock(mutex_);
+  return error_;
+}
+
+void FilmDecoder::Seek(double seconds) {
+  {
+    const std::scoped_lock lock(mutex_);
+    seekTo_ = std::isfinite(seconds) ? std::max(seconds, 0.0) : 0;
+    pictures_.clear();
+    ended_ = false;
+  }
+  wake_.notify_all();
+}
+
+bool FilmDecoder::IsSeeking() const {
+  const std::scoped_lock lock(mutex_);
+  return seekTo_ || seeking_;
+}
+
+std::optional<FilmDecoder::Picture> FilmDecoder::Next() {
+  const std::scoped_lock lock(mutex_);
+  if (pictures_.empty()) return std::nullopt;
+  Picture picture = std::move(pictures_.front());
+  pictures_.pop_front();
+  wake_.notify_all();
+  return picture;
+}
+
+std::optional<double> FilmDecoder::NextTime() const {
+  const std::scoped_lock lock(mutex_);
+  if (pictures_.empty()) return std::nullopt;
+  return pictures_.front().seconds;
+}
+
+bool FilmDecoder::HasEnded() const {
+  const std::scoped_lock lock(mutex_);
+  return ended_ && pictures_.empty() && !seekTo_ && !seeking_;
+}
+
+void FilmDecoder::Fail(std::string reason) {
+  const std::scoped_lock lock(mutex_);
+  error_ = std::move(reason);
+}
+
+void FilmDecoder::Run() {
+  try {
+    Decode();
+  } catch (const std::exception& error) {
+    Fail(error.what());
+  }
+}
+
+void FilmDecoder::Decode() {
+  const FfmpegLibrary& av = FfmpegLibrary::Get();
+  AVFormatContext* opened = nullptr;
+  if (const int error = av.avformat_open_input(&opened, path_.c_str(), nullptr, nullptr); error < 0)
+    return Fail(fmt::format("the file cannot be read ({})", av.Describe(error)));
+  const auto format = Owned(opened, av.avformat_close_input);
+  if (const int error = av.avformat_find_stream_info(format.get(), nullptr); error < 0)
+    return Fail(fmt::format("the file cannot be read ({})", av.Describe(error)));
+
+  const auto open = [&](AVMediaType type, int related) {
+    const AVCodec* codec = nullptr;
+    const int stream = av.av_find_best_stream(format.get(), type, -1, related, &codec, 0);
+    auto context = Owned(stream >= 0 ? av.avcodec_alloc_context3(codec) : nullptr, av.avcodec_free_context);
+    if (context && (av.avcodec_parameters_to_context(context.get(), format->streams[stream]->codecpar) < 0 ||
+                    av.avcodec_open2(context.get(), codec, nullptr) < 0))
+      context.reset();
+    return std::pair(stream, std::move(context));
+  };
+  auto [video, picturer] = open(AVMEDIA_TYPE_VIDEO, -1);
+  if (!picturer || picturer->width <= 0 || picturer->height <= 0) return Fail("the file holds no pictures");
+  auto [audio, sounder] = open(AVMEDIA_TYPE_AUDIO, video);
+  const AVStream& pictureStream = *format->streams[video];
+  const double frameRate = pictureStream.avg_frame_rate.den > 0 ? av_q2d(pictureStream.avg_frame_rate) : 0;
+  const double frameTime = frameRate > 0 ? 1 / frameRate : 0;
+  {
+    const std::scoped_lock lock(mutex_);
+    const double length = format->duration > 0
+                              ? static_cast<double>(format->duration) / AV_TIME_BASE
+                              : std::max(Seconds(pictureStream.duration, pictureStream.time_base), 0.0);
+    facts_ = {{picturer->width, picturer->height}, length, frameRate, sounder != nullptr};
+  }
+
+  const auto packet = Owned(av.av_packet_alloc(), av.av_packet_free);
+  const auto frame = Owned(av.av_frame_alloc(), av.av_frame_free);
+  const auto candidate = Owned(av.av_frame_alloc(), av.av_frame_free);
+  SwsContext* scaler = nullptr;
+  SwrContext* resampler = nullptr;
+  const auto freeResampler = [&] { av.swr_free(&resampler); };
+  struct Finally {
+    std::function<void()> action;
+    ~Finally() { action(); }
+  } const cleanUp{[&] {
+    freeResampler();
+    av.sws_freeContext(scaler);
+  }};
+  bool hasCandidate = false;
+  std::int64_t soundFrame = 0;
+  bool aligning = true;
+  double lastPicture = -frameTime;
+
+  const auto toPicture = [&](const AVFrame& decoded) {
+    Picture picture{.pixels = Bitmap(decoded.width, decoded.height)};
+    const std::int64_t timestamp = decoded.best_effort_timestamp;
+    picture.seconds =
+        timestamp != AV_NOPTS_VALUE ? Seconds(timestamp, pictureStream.time_base) : lastPicture + frameTime;
+    scaler = av.sws_getCachedContext(scaler, decoded.width, decoded.height, static_cast<AVPixelFormat>(decoded.format),
+                                     decoded.width, decoded.height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr,
+                                     nullptr);
+    if (!scaler) throw Error("its pictures cannot be converted");
+    // Written from the last row up, since rows start at the bottom.
+    std::uint8_t* const rows[4] = {reinterpret_cast<std::uint8_t*>(picture.pixels.Row(decoded.height - 1).data())};
+    const int strides[4] = {-4 * decoded.width};
+    av.sws_scale(scaler, decoded.data, decoded.linesize, 0, decoded.height, rows, strides);
+    return picture;
+  };
+  const auto push = [&](Picture picture) {
+    const std::scoped_lock lock(mutex_);
+    if (!seekTo_) pictures_.push_back(std::move(picture));
+  };
+  const auto takePicture = [&](AVFrame& decoded) {
+    const std::int64_t timestamp = decoded.best_effort_timestamp;
+    const double seconds =
+        timestamp != AV_NOPTS_VALUE ? Seconds(timestamp, pictureStream.time_base) : lastPicture + frameTime;
+    std::optional<double> seeking;
+    {
+      const std::scoped_lock lock(mutex_);
+      seeking = seeking_;
+    }
+    if (seeking && seconds <= *seeking + 1e-6) {
+      // The latest picture at or before the time of the seek is the one that shows then.
+      av.av_frame_unref(candidate.get());
+      hasCandidate = av.av_frame_ref(candidate.get(), &decoded) >= 0;
+      lastPicture = seconds;
+      return;
+    }
+    if (seeking) {
+      if (hasCandidate) push(toPicture(*candidate));
+      hasCandidate = false;
+      const std::scoped_lock lock(mutex_);
+      seeking_.reset();
+    }
+    push(toPicture(decoded));
+    lastPicture = seconds;
+  };
+
+  const auto writeSound = [&](std::span<const float> stereo) {
+    while (!stereo.empty()) {
+      const std::size_t written = sound_->Write(stereo);
+      stereo = stereo.subspan(2 * written);
+      soundFrame += static_cast<std::int64_t>(written);
+      if (stereo.empty()) break;
+      std::unique_lock lock(mutex_);
+      if (stopping_ || seekTo_) return;
+      wake_.wait_for(lock, kPoll);
+    }
+  };
+  const auto takeSound = [&](AVFrame& decoded) {
+    if (!resampler) {
+      AVChannelLayout stereo;
+      av.av_channel_layout_default(&stereo, 2);
+      const int made =
+          av.swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_FLT, AudioMixer::kRate, &decoded.ch_layout,
+                                 static_cast<AVSampleFormat>(decoded.format), decoded.sample_rate, 0, nullptr);
+      av.av_channel_layout_uninit(&stereo);
+      if (made < 0 || av.swr_init(resampler) < 0) throw Error("its sound cannot be converted");
+    }
+    if (decoded.sample_rate <= 0) return;
+    const int room = static_cast<int>(std::int64_t{decoded.nb_samples} * AudioMixer::kRate / decoded.sample_rate) + 256;
+    std::vector<float> converted(2 * static_cast<std::size_t>(room));
+    std::uint8_t* out = reinterpret_cast<std::uint8_t*>(converted.data());
+    const int frames = av.swr_convert(resampler, &out, room, const_cast<const std::uint8_t**>(decoded.extended_data),
+                                      decoded.nb_samples);
+    if (frames <= 0) return;
+    std::span<const float> sound(converted.data(), 2 * static_cast<std::size_t>(frames));
+    const std::int64_t timestamp = decoded.best_effort_timestamp;
+    if (timestamp != AV_NOPTS_VALUE) {
+      const auto start = static_cast<std::int64_t>(
+          std::llround(Seconds(timestamp, format->streams[audio]->time_base) * AudioMixer::kRate));
+      const std::int64_t overlap = soundFrame - start;
+      if (overlap > 0 && (aligning || overlap > kSoundSlack)) {
+        sound = sound.subspan(std::min(sound.size(), 2 * static_cast<std::size_t>(overlap)));
+      } else if (overlap < 0 && (aligning || -overlap > kSoundSlack)) {
+        const std::vector<float> silence(2 *
+                                         static_cast<std::size_t>(std::min<std::int64_t>(-overlap, AudioMixer::kRate)));
+        writeSound(silence);
+      }
+    }
+    aligning = aligning && sound.empty();
+    writeSound(sound);
+  };
+
+  const auto drain = [&](AVCodecContext* context, bool pictures) {
+    while (av.avcodec_receive_frame(context, frame.get()) >= 0) {
+      pictures ? takePicture(*frame) : takeSound(*frame);
+      av.av_frame_unref(frame.get());
+    }
+  };
+  const auto endOfFile = [&] {
+    for (const auto& [context, pictures] : {std::pair(picturer.get(), true), std::pair(sounder.get(), false)}) {
+      if (!context) continue;
+      av.avcodec_send_packet(context, nullptr);
+      drain(context, pictures);
+    }
+    if (hasCandidate) push(toPicture(*candidate));
+    hasCandidate = false;
+    sound_->End();
+    const std::scoped_lock lock(mutex_);
+    seeking_.reset();
+    ended_ = true;
+  };
+
+  while (true) {
+    std::optional<double> target;
+    {
+      std::unique_lock lock(mutex_);
+      const auto isFull = [&] {
+        const bool soundIsFull = !sounder || sound_->RoomFrames() < kSoundChunk;
+        return ended_ || pictures_.size() >= kMostPictures || (pictures_.size() >= kQueuedPictures && soundIsFull);
+      };
+      while (!stopping_ && !seekTo_ && isFull()) wake_.wait_for(lock, kPoll);
+      if (stopping_) return;
+      target = std::exchange(seekTo_, std::nullopt);
+      if (target) seeking_ = target;
+    }
+    if (target) {
+      av.av_seek_frame(format.get(), -1, static_cast<std::int64_t>(*target * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
+      av.avcodec_flush_buffers(picturer.get());
+      if (sounder) av.avcodec_flush_buffers(sounder.get());
+      freeResampler();
+      soundFrame = std::llround(*target * AudioMixer::kRate);
+      sound_->Restart(soundFrame);
+      aligning = true;
+      hasCandidate = false;
+      lastPicture = *target - frameTime;
+    }
+    const int read = av.av_read_frame(format.get(), packet.get());
+    if (read == AVERROR_EOF) {
+      endOfFile();
+      continue;
+    }
+    if (read < 0) return Fail(fmt::format("the file cannot be read ({})", av.Describe(read)));
+    AVCodecContext* context = packet->stream_index == video              ? picturer.get()
+                              : sounder && packet->stream_index == audio ? sounder.get()
+                                                                         : nullptr;
+    if (context && av.avcodec_send_packet(context, packet.get()) >= 0) drain(context, context == picturer.get());
+    av.av_packet_unref(packet.get());
+  }
+}
+
+}  // namespace veltora

@@ -1,0 +1,190 @@
+#include <gmock/gmock.h>
+
+#include "engine/input/devices/input.h"
+#include "engine/playback/full_screen_movie.h"
+#include "engine/playback/video_player.h"
+#include "engine/render/screen/screen.h"
+#include "engine/system/process.h"
+#include "engine/ui/canvas/rectangle.h"
+#include "support/pixels.h"
+#include "support/sounds.h"
+#include "support/test_app.h"
+
+namespace veltora {
+namespace {
+
+/// Two seconds at ten pictures a second, each a grey of 12 times its number, over a 1 kHz tone unless `silent`.
+std::filesystem::path MakeFilm(TestApp& app, std::string_view name, bool silent = false) {
+  const std::filesystem::path film = app.Home() / name;
+  std::vector<std::string> arguments{
+      "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=black:s=64x48:r=10:d=2,format=gray,geq=lum='12*N'"};
+  if (!silent)
+    arguments.insert(arguments.end(), {"-f", "lavfi", "-i", "sine=frequency=1000:duration=2", "-c:a", "aac"});
+  arguments.insert(arguments.end(), {"-c:v", "mpeg4", "-q:v", "2", "-pix_fmt", "yuv420p", film.string()});
+  Process ffmpeg(arguments);
+  std::optional<int> exit;
+  EXPECT_TRUE(app.StepUntil([&] { return (exit = ffmpeg.Poll()).has_value(); }));
+  EXPECT_EQ(exit, 0);
+  return film;
+}
+
+class Films : public testing::Test {
+ protected:
+  void Load(const std::filesystem::path& film, bool active = true) {
+    app.Load(fmt::format(
+        R"([{{"name": "Screen", "active": {}, "components": {{"VideoPlayer": {{"url": "{}", "playOnAwake": false}}}}}}])",
+        active, film.string()));
+    player = app.Find<VideoPlayer>("Screen");
+    player->prepareCompleted.Add(player.Get(), [this] { ++prepared; });
+    player->seekCompleted.Add(player.Get(), [this] { ++seeks; });
+    player->loopPointReached.Add(player.Get(), [this] { ++ends; });
+    player->errorReceived.Add(player.Get(), [this](const std::string& reason) { errors.push_back(reason); });
+  }
+  /// The grey in the middle of the picture shown.
+  int Grey() const { return player->GetTexture()->ReadPixels().At(32, 24).r; }
+  /// The grey of picture `number`, as decoded.
+  static testing::Matcher<int> Shows(int number) {
+    return testing::AllOf(testing::Ge(12 * number - 5), testing::Le(12 * number + 3));
+  }
+
+  TestApp app;
+  Ref<VideoPlayer> player;
+  int prepared = 0, seeks = 0, ends = 0;
+  std::vector<std::string> errors;
+};
+
+TEST_F(Films, AFilmIsPreparedWhileInactiveAndItsPictureFollowsItsSound) {
+  Load(MakeFilm(app, "tour.mp4"), false);
+  player->Prepare();
+  ASSERT_TRUE(app.StepUntil([&] { return player->IsPrepared(); }));
+  EXPECT_EQ(prepared, 1);
+  EXPECT_EQ(player->Size(), Int2(64, 48));
+  EXPECT_EQ(player->GetTexture()->Size(), Int2(64, 48));
+  EXPECT_NEAR(player->Length(), 2, 0.05);
+  EXPECT_EQ(player->FrameRate(), 10);
+  EXPECT_THAT(Grey(), Shows(0));
+
+  player->Owner().SetActive(true);
+  player->Play();
+  ASSERT_TRUE(app.StepUntil([&] { return player->Time() > 0.55; }));
+  player->Pause();
+  const double paused = player->Time();
+  ASSERT_TRUE(app.StepUntil([&] { return Grey() >= 12 * static_cast<int>(paused * 10) - 5; }));
+  EXPECT_THAT(Grey(), Shows(static_cast<int>(paused * 10)));
+  app.Step(10);
+  EXPECT_EQ(player->Time(), paused);
+
+  // A device that takes some sound moves the picture on by as much: the sound queued, up to a third of a second. Where
+  // the decoder falls behind, the device hears silence, which does not count.
+  player->Play();
+  app.Step();
+  const double before = player->Time();
+  std::vector<float> heard(2 * AudioMixer::kRate / 3);
+  Slot<AudioMixer>().Mix(heard);
+  app.Step();
+  const auto isHeard = [&](std::size_t frame) { return heard[2 * frame] != 0 || heard[2 * frame + 1] != 0; };
+  int frames = 0, crossings = 0;
+  for (std::size_t i = 0; i < heard.size() / 2; ++i) {
+    frames += isHeard(i);
+    if (i > 0 && isHeard(i) && isHeard(i - 1)) crossings += (heard[2 * i - 2] < 0) != (heard[2 * i] < 0);
+  }
+  const double seconds = static_cast<double>(frames) / AudioMixer::kRate;
+  EXPECT_GT(seconds, 0.05);
+  EXPECT_GE(player->Time() - before, seconds - 0.001);
+  EXPECT_LE(player->Time() - before, seconds + 1.0 / 60 + 0.001);
+  EXPECT_NEAR(crossings, 2000 * seconds, 10);
+}
+
+TEST_F(Films, APausedSeekShowsItsPicture) {
+  Load(MakeFilm(app, "tour.mp4"));
+  player->Prepare();
+  ASSERT_TRUE(app.StepUntil([&] { return player->IsPrepared(); }));
+  int expectedSeeks = 0;
+  for (const auto& [seconds, picture] :
+       {std::pair(1.25, 12), std::pair(0.5, 5), std::pair(1.95, 19), std::pair(0.0, 0)}) {
+    player->SetTime(seconds);
+    ASSERT_TRUE(app.StepUntil([&] { return seeks > expectedSeeks; }));
+    ++expectedSeeks;
+    EXPECT_EQ(player->Time(), seconds);
+    EXPECT_THAT(Grey(), Shows(picture)) << seconds;
+    EXPECT_FALSE(player->IsPlaying());
+  }
+}
+
+TEST_F(Films, AFilmLoopsThenEnds) {
+  Load(MakeFilm(app, "silent.mp4", true));
+  player->isLooping = true;
+  player->Play();
+  ASSERT_TRUE(app.StepUntil([&] { return player->IsPrepared(); }));
+  player->SetTime(1.7);
+  ASSERT_TRUE(app.StepUntil([&] { return ends == 1; }));
+  EXPECT_TRUE(player->IsPlaying());
+  ASSERT_TRUE(app.StepUntil([&] { return player->Time() > 0.2; }));
+  EXPECT_LT(player->Time(), 0.25);
+
+  player->isLooping = false;
+  ASSERT_TRUE(app.StepUntil([&] { return ends == 2; }));
+  EXPECT_FALSE(player->IsPlaying());
+  EXPECT_THAT(Grey(), Shows(19));
+  player->Play();
+  ASSERT_TRUE(app.StepUntil([&] { return player->Time() > 0.3; }));
+  EXPECT_LT(player->Time(), 1);
+}
+
+TEST_F(Films, WhatIsNoFilmRaisesTheErrorEvent) {
+  const std::filesystem::path film = MakeFilm(app, "tour.mp4");
+  const std::string bytes = ReadFile(film);
+  WriteFile(app.Home() / "cut.mp4", bytes.substr(0, bytes.size() / 2));
+  WriteFile(app.Home() / "notes.mp4", "not a film at all");
+  Load(film);
+  WriteFile(app.Home() / "tone.wav", WavFile(8000, 0.5, [](double seconds) { return Tone(440, seconds); }));
+  for (const std::string& url :
+       {(app.Home() / "cut.mp4").string(), (app.Home() / "notes.mp4").string(), (app.Home() / "tone.wav").string(),
+        (app.Home() / "missing.mp4").string(), std::string("http://127.0.0.1:9/film.mp4")}) {
+    player->url = url;
+    player->Prepare();
+    ASSERT_TRUE(app.StepUntil([&] { return !errors.empty(); })) << url;
+    EXPECT_FALSE(player->IsPrepared());
+    EXPECT_TRUE(app.log.Contains("cannot be played")) << url;
+    errors.clear();
+  }
+}
+
+TEST_F(Films, AFullScreenFilmFitsTheScreenAndEndsByItselfOrAtAKey) {
+  const std::filesystem::path film = MakeFilm(app, "tour.mp4");
+  app.Load("[]");
+  const Vec2 screen(Slot<Screen>().Size());
+  const Color blue(0.f, 0.f, 1.f);
+  for (const auto& [scaling, size] :
+       {std::pair(FullScreenMovieScalingMode::AspectFit, Vec2(64, 48) * std::min(screen.x / 64, screen.y / 48)),
+        std::pair(FullScreenMovieScalingMode::Fill, screen),
+        std::pair(FullScreenMovieScalingMode::None, Vec2(64, 48))}) {
+    const Ref<FullScreenMovie> movie =
+        FullScreenMovie::Play(film.string(), blue, FullScreenMovieControlMode::CancelOnInput, scaling);
+    ASSERT_TRUE(app.StepUntil([&] { return movie->Owner().FindChild("Picture")->IsActiveSelf(); }));
+    app.Step();
+    EXPECT_EQ(movie->Owner().FindChild("Picture")->Get<Rectangle>()->Size(), size);
+    if (scaling == FullScreenMovieScalingMode::None) {
+      const Bitmap shot = Screenshot();
+      SavePicture(shot, "full_screen_film");
+      const Color middle = ColorAt(shot, screen / 2.f);
+      EXPECT_NEAR(middle.b, middle.r, 0.05f);  // A grey picture of the film's start.
+      EXPECT_LT(middle.b, 0.3f);
+      EXPECT_TRUE(Looks(ColorAt(shot, {4, 4}), blue));
+      EXPECT_TRUE(Looks(ColorAt(shot, screen / 2.f + Vec2(40, 0)), blue));
+    }
+    Input().Post(KeyChanged{Key::Space, true});
+    app.Step(2);
+    EXPECT_FALSE(movie);
+  }
+  const Ref<FullScreenMovie> movie = FullScreenMovie::Play(film.string(), kBlack, FullScreenMovieControlMode::Hidden,
+                                                           FullScreenMovieScalingMode::AspectFit);
+  Input().Post(KeyChanged{Key::Escape, true});
+  app.Step(2);
+  EXPECT_TRUE(movie);
+  EXPECT_TRUE(app.StepUntil([&] { return !movie; }));
+  EXPECT_FALSE(FullScreenMovie::Current());
+}
+
+}  // namespace
+}  // namespace veltora
