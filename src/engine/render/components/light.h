@@ -54,6 +54,8 @@ class ReflectionProbe final : public Component {
 class SceneLighting final : public Component {
  public:
   Lighting settings;
+  /// Leaves the lightmaps, their mode and the light probes as they are: a lighting scenario sets those.
+  bool keepBakedLighting = false;
 
   static void Describe(TypeBuilder<SceneLighting>& type);
 
