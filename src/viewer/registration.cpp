@@ -7,6 +7,12 @@
 #include "viewer/cameras/keep_view_width.h"
 #include "viewer/cameras/look_and_zoom.h"
 #include "viewer/cameras/orbiter_path_test.h"
+#include "viewer/looks/cross_section.h"
+#include "viewer/looks/downscale_rendering.h"
+#include "viewer/looks/fades.h"
+#include "viewer/looks/highlights.h"
+#include "viewer/looks/material_switches.h"
+#include "viewer/looks/render_settings.h"
 
 namespace veltora {
 
@@ -14,6 +20,15 @@ void RegisterViewer(TypeRegistry& types) {
   // Cameras.
   types.Add<OrbiterPathTest, CameraFlyTouch, CameraLookBehaviour, CameraZoomBehaviour, Camera2dTouch>();
   types.Add<CameraItem, CameraLerpBehaviour, KeepViewWidth>();
+  // How things look.
+  types.Add<FadeObjects, FadeObject, VeltoraHighLightBehaviour, VeltoraHightSystemV2, OutlinedBehaviour>();
+  types.Add<HighLightSystemCamera, HighLightSystemObject, OutlinedUiItem, ListOutlined>();
+  types
+      .Add<ChangeMaterial, ChangeEmissive, MaterialSetSwitcher, SwapMaterial, OffsetRenderQueue, AndroidAdjustShader>();
+  types.Add<ChangeCameraCullingMask, ChangeLightShadowType, ChangeFogSettings, SetShadowDistance, ShadowCamDistance>();
+  types.Add<TargetShadowDistance, UpdateReflectionProbes, TargetFPS>();
+  types.Add<DownscaleRenderingImageEffect, DownscaleRenderer, CrossSectionPlaneBehaviour, ParticleShape,
+            BoxFadeBehaviour>();
 }
 
 }  // namespace veltora
