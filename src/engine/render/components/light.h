@@ -38,6 +38,7 @@ class ReflectionProbe final : public Component {
 
   /// Has the picture taken again before the next one that shows it.
   void RenderProbe() { stale_ = true; }
+  bool IsStale() const { return stale_; }
   ReflectionZone Zone();
 
   static void Describe(TypeBuilder<ReflectionProbe>& type);
