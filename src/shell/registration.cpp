@@ -7,6 +7,9 @@
 #include "shell/catalogue/views/download_manager.h"
 #include "shell/catalogue/views/product_display.h"
 #include "shell/catalogue/views/product_item.h"
+#include "shell/lighting/auto_load_scene.h"
+#include "shell/lighting/level_lightmap_data.h"
+#include "shell/lighting/lighting_scenarios.h"
 #include "shell/loaders/prefab_loaders.h"
 #include "shell/login/static_login.h"
 #include "shell/login/web_login.h"
@@ -25,6 +28,7 @@
 namespace veltora {
 
 void RegisterShell(TypeRegistry& types) {
+  types.Add<AutoLoadBakingData, LevelLightmapData, AutoLoadScene, SceneLoaderStringVariable, LightProbesBoxGrid>();
   types.Add<SceneLoader, SceneQualitySettingsHandler, SceneQualitySettingsHandlerData>();
   types.Add<SceneQualityIntVariable, SceneQualitySliderBinding, SceneQualityToggleBinding>();
   types.Add<PostProfileSwitcher, PostProfileSwitcherSettings>();

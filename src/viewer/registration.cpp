@@ -16,6 +16,12 @@
 #include "viewer/points/poi_overlay.h"
 #include "viewer/taps/nav_walker_tap.h"
 #include "viewer/zones/trigger_detection.h"
+#include "viewer/looks/cross_section.h"
+#include "viewer/looks/downscale_rendering.h"
+#include "viewer/looks/fades.h"
+#include "viewer/looks/highlights.h"
+#include "viewer/looks/material_switches.h"
+#include "viewer/looks/render_settings.h"
 
 namespace veltora {
 
@@ -33,6 +39,15 @@ void RegisterViewer(TypeRegistry& types) {
   // Points of interest.
   types.Add<PointOfInterestOverlay2item, PointOfInterestOverlay2, PointOfInterestOverlay2Manager>();
   types.Add<PointOfInterestOverlay, InfoPoiHelperBehaviour, PoiBooleanBinding>();
+  // How things look.
+  types.Add<FadeObjects, FadeObject, VeltoraHighLightBehaviour, VeltoraHightSystemV2, OutlinedBehaviour>();
+  types.Add<HighLightSystemCamera, HighLightSystemObject, OutlinedUiItem, ListOutlined>();
+  types
+      .Add<ChangeMaterial, ChangeEmissive, MaterialSetSwitcher, SwapMaterial, OffsetRenderQueue, AndroidAdjustShader>();
+  types.Add<ChangeCameraCullingMask, ChangeLightShadowType, ChangeFogSettings, SetShadowDistance, ShadowCamDistance>();
+  types.Add<TargetShadowDistance, UpdateReflectionProbes, TargetFPS>();
+  types.Add<DownscaleRenderingImageEffect, DownscaleRenderer, CrossSectionPlaneBehaviour, ParticleShape,
+            BoxFadeBehaviour>();
 }
 
 }  // namespace veltora

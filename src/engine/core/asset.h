@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "engine/core/type_info.h"
 
 namespace veltora {
@@ -35,6 +37,21 @@ class DataAsset : public Asset {
  public:
   static void DestroyAll();
   static void Describe(TypeBuilder<DataAsset>& type);
+};
+
+/// Counts the live objects of a type, as a member of it: `LiveCounter<Material> live_;`. For tests that show that
+/// nothing is left behind.
+template <class T>
+class LiveCounter {
+ public:
+  LiveCounter() { ++count_; }
+  LiveCounter(const LiveCounter&) { ++count_; }
+  LiveCounter& operator=(const LiveCounter&) = default;
+  ~LiveCounter() { --count_; }
+  static int Count() { return count_; }
+
+ private:
+  static inline std::atomic<int> count_ = 0;
 };
 
 /// Makes and enables an asset. Data assets must be made on the main thread.

@@ -60,6 +60,9 @@ class Material final : public Asset {
   /// For the renderer: the shader's own defines, the keywords, and HAS_Name for each texture.
   std::string Defines() const;
 
+  /// Materials alive in the process.
+  static int LiveCount() { return LiveCounter<Material>::Count(); }
+
   static void Describe(TypeBuilder<Material>& type);
 
  private:
@@ -72,6 +75,7 @@ class Material final : public Asset {
   ShaderValues values_;
   std::set<std::string, std::less<>> keywords_;
   int renderQueue_ = -1;
+  LiveCounter<Material> live_;
 
   // As content writes them. They move into `values_` and `keywords_`.
   std::map<std::string, float> floats_;

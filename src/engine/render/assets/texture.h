@@ -42,6 +42,9 @@ class Texture : public Asset {
   /// For the renderer: binds it to the active texture unit.
   virtual void Bind() const;
 
+  /// Textures alive in the process, render textures among them.
+  static int LiveCount() { return LiveCounter<Texture>::Count(); }
+
   static void Describe(TypeBuilder<Texture>& type);
 
  protected:
@@ -62,6 +65,7 @@ class Texture : public Asset {
   mutable Bitmap pixels_;
   mutable Int2 size_;
   mutable bool uploaded_ = false;
+  LiveCounter<Texture> live_;
 };
 
 }  // namespace veltora

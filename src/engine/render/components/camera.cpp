@@ -46,8 +46,13 @@ Ref<Camera> Camera::Main() {
   return {};
 }
 
+Rect Camera::DrawingRect() const {
+  if (shownOnScreen && targetTexture) return Rect::FromCorners({0, 0}, Vec2(targetTexture->Size()));
+  return PixelRect();
+}
+
 Rect Camera::PixelRect() const {
-  const Vec2 size = targetTexture ? targetTexture->Size() : Slot<Screen>().Size();
+  const Vec2 size = targetTexture && !shownOnScreen ? targetTexture->Size() : Slot<Screen>().Size();
   const Rect inside = rect.Intersection({0, 0, 1, 1});
   return Rect::FromCorners(glm::round(inside.Min() * size), glm::round(inside.Max() * size));
 }
@@ -114,7 +119,7 @@ std::vector<Ref<ImageEffect>> Camera::ActiveEffects() const {
 View Camera::CurrentView() const {
   const Ref<PostProcessing> finish = Owner().Get<PostProcessing>();
   const float exposure = finish && finish->IsEnabled() && finish->profile ? finish->profile->ExposureFactor() : 1;
-  return {WorldToView(), ProjectionMatrix(), PixelRect(), 0, clearMode, backgroundColor, exposure};
+  return {WorldToView(), ProjectionMatrix(), DrawingRect(), 0, clearMode, backgroundColor, exposure};
 }
 
 Stage Camera::Gather() {
@@ -150,7 +155,7 @@ void Camera::Render() {
 
 void Camera::RenderWithEffects(const Stage& stage, RenderTexture& target,
                                const std::vector<Ref<ImageEffect>>& effects) {
-  const Rect area = PixelRect();
+  const Rect area = DrawingRect();
   for (Ref<RenderTexture>& texture : effectTargets_) {
     if (!texture) texture = MakeAsset<RenderTexture>();
     texture->size = area.Size();

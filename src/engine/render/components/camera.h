@@ -49,6 +49,9 @@ class Camera final : public Component, public CameraSettings {
  public:
   /// Raised before each picture that it draws.
   Signal<> aboutToRender;
+  /// Its `targetTexture` is shown over its part of the screen: it fills the whole texture, and screen points, rays and
+  /// hit tests stay in screen pixels. Not copied by `CopyFrom`.
+  bool shownOnScreen = false;
 
   /// By depth.
   static std::vector<Ref<Camera>> AllEnabled();
@@ -94,6 +97,8 @@ class Camera final : public Component, public CameraSettings {
   void OnEnabled() override;
   void OnDisabled() override;
   Stage Gather();
+  /// Where it draws in its target.
+  Rect DrawingRect() const;
   View CurrentView() const;
   void ForgetOldMeshes();
   void RenderWithEffects(const Stage& stage, RenderTexture& target, const std::vector<Ref<ImageEffect>>& effects);

@@ -13,6 +13,12 @@ struct AppliedLighting {
   Ref<SceneLighting> from;
 };
 
+void MoveBakedLighting(Lighting& from, Lighting& to) {
+  to.lightmaps = std::move(from.lightmaps);
+  to.lightmapsMode = from.lightmapsMode;
+  to.lightProbes = std::move(from.lightProbes);
+}
+
 }  // namespace
 
 void Light::Describe(TypeBuilder<Light>& type) {
@@ -56,7 +62,9 @@ ReflectionZone ReflectionProbe::Zone() {
   return {{position, size}, cube_, intensity};
 }
 
-void SceneLighting::Describe(TypeBuilder<SceneLighting>& type) { type.Fields(FIELD(settings)); }
+void SceneLighting::Describe(TypeBuilder<SceneLighting>& type) {
+  type.Fields(FIELD(settings), FIELD(keepBakedLighting));
+}
 
 void SceneLighting::OnEnabled() {
   Listen(Scenes().onActiveChanged, &SceneLighting::Follow);
@@ -66,13 +74,19 @@ void SceneLighting::OnEnabled() {
 void SceneLighting::OnDisabled() {
   if (Slot<AppliedLighting>().from != this) return;
   Slot<AppliedLighting>() = {};
-  Slot<Lighting>() = {};
+  Lighting& applied = Slot<Lighting>();
+  Lighting cleared;
+  if (keepBakedLighting) MoveBakedLighting(applied, cleared);
+  applied = std::move(cleared);
 }
 
 void SceneLighting::Follow() {
   if (Owner().GetScene() != &Scenes().Active()) return OnDisabled();
   Slot<AppliedLighting>().from = this;
-  Slot<Lighting>() = settings;
+  Lighting& applied = Slot<Lighting>();
+  Lighting next = settings;
+  if (keepBakedLighting) MoveBakedLighting(applied, next);
+  applied = std::move(next);
 }
 
 }  // namespace veltora

@@ -38,6 +38,7 @@ class ReflectionProbe final : public Component {
 
   /// Has the picture taken again before the next one that shows it.
   void RenderProbe() { stale_ = true; }
+  bool IsStale() const { return stale_; }
   ReflectionZone Zone();
 
   static void Describe(TypeBuilder<ReflectionProbe>& type);
@@ -54,6 +55,8 @@ class ReflectionProbe final : public Component {
 class SceneLighting final : public Component {
  public:
   Lighting settings;
+  /// Leaves the lightmaps, their mode and the light probes as they are: a lighting scenario sets those.
+  bool keepBakedLighting = false;
 
   static void Describe(TypeBuilder<SceneLighting>& type);
 

@@ -33,7 +33,9 @@ std::vector<GraphicHit> GraphicsAt(Vec2 screenPoint) {
   for (const Ref<Canvas>& canvas : canvases) {
     const Ref<Camera> camera = canvas->ViewingCamera();
     if (canvas->ActualMode() != Canvas::Mode::Overlay) {
-      if (!camera || camera->targetTexture || !camera->PixelRect().Contains(screenPoint)) continue;
+      if (!camera || (camera->targetTexture && !camera->shownOnScreen) || !camera->PixelRect().Contains(screenPoint)) {
+        continue;
+      }
     }
     const std::optional<Vec2> inRoot = ScreenPointToLocal(canvas->Root().Owner(), screenPoint, camera);
     if (!inRoot) continue;

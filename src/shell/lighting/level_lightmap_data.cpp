@@ -1,0 +1,102 @@
+#include "shell/lighting/level_lightmap_data.h"
+
+#include "engine/core/type_builder.h"
+#include "engine/ui/canvas/canvas_group.h"
+#include "widgets/tweens/ui_alpha_fade.h"
+
+namespace veltora {
+
+void LevelLightmapData::Describe(TypeBuilder<LevelLightmapData>& type) {
+  type.Fields(FIELD(myScenes), FIELD(sceneNameRef), FIELD(loadOnEnable), FIELD(fadePanel), FIELD(fadeTime),
+              FIELD(waitTime), FIELD(verbose), FIELD(latestBuildHasRealtimeLights));
+  type.Operations(OPERATION(SceneName_onChanged), OVERLOAD(LoadLightingScenario, const std::string&),
+                  OPERATION(UnLoadScenes));
+}
+
+void LevelLightmapData::OnEnabled() {
+  Listen(sceneNameRef, &LevelLightmapData::SceneName_onChanged);
+  if (!loadOnEnable) return;
+  if (fadePanel) {
+    fadePanel->Owner().SetActive(true);
+    fadePanel->SetAlpha(1);
+  }
+  SceneName_onChanged();
+}
+
+void LevelLightmapData::OnDisabled() {
+  // The switch stopped with the component; without this every later change would be ignored.
+  switching_ = false;
+}
+
+void LevelLightmapData::OnStarted() {
+  for (const LightingSceneItem& item : myScenes) {
+    lightProbesRuntime_[item.sceneName] = lighting_scenarios::DeserializeLightProbes(item);
+  }
+}
+
+void LevelLightmapData::SceneName_onChanged() {
+  if (switching_) return;
+  switching_ = true;
+  if (!Start(Switch()).WasStarted()) switching_ = false;
+}
+
+Routine LevelLightmapData::Switch() {
+  if (fadePanel) {
+    UiAlphaFade::FadeCanvas(fadePanel, 1, fadeTime);
+    co_await Seconds(fadeTime);
+  }
+  LoadLightingScenario(sceneNameRef.Value());
+  co_await Seconds(waitTime);
+  if (fadePanel) {
+    UiAlphaFade::FadeCanvas(fadePanel, 0, fadeTime);
+    co_await Seconds(fadeTime);
+    fadePanel->Owner().SetActive(false);
+  }
+  switching_ = false;
+}
+
+void LevelLightmapData::UnLoadScenes(const std::string& keepScene) {
+  for (const LightingSceneItem& item : myScenes) {
+    if (item.sceneName == keepScene) continue;
+    if (const Ref<Scene> scene = Scenes().Find(item.sceneName); scene && scene->IsLoaded()) Scenes().Unload(scene);
+  }
+}
+
+void LevelLightmapData::LoadLightingScenario(const std::string& sceneName) {
+  UnLoadScenes(sceneName);
+  const auto item = std::ranges::find(myScenes, sceneName, &LightingSceneItem::sceneName);
+  if (item != myScenes.end()) LoadLightingScenario(*item);
+}
+
+void LevelLightmapData::LoadLightingScenario(const LightingSceneItem& item) {
+  if (lighting_scenarios::IsSceneLoaded(item.sceneName)) return;
+  Slot<Lighting>().lightmapsMode = item.lightingScenariosData.lightmapsMode;
+  std::optional<std::vector<Lightmap>> lightmaps = lighting_scenarios::LoadLightmaps(item, item.sceneName);
+  lighting_scenarios::ApplyRendererInfo(item.lightingScenariosData.rendererInfos, "");
+  Slot<Lighting>().lightmaps = std::move(lightmaps).value_or(std::vector<Lightmap>{});
+  Start(SwapScenes(item));
+}
+
+Routine LevelLightmapData::SwapScenes(LightingSceneItem item) {
+  for (const LightingSceneItem& other : std::vector(myScenes)) {
+    if (other.sceneName == item.sceneName) continue;
+    const Ref<Scene> scene = Scenes().Find(other.sceneName);
+    if (!scene || !scene->IsLoaded()) continue;
+    const SceneRequest unloading = Scenes().Unload(scene);
+    while (!unloading.IsDone()) co_await EndOfFrame();
+  }
+  const SceneRequest loading = Scenes().LoadAsync(item.sceneName, LoadMode::Additive);
+  while (!loading.IsDone()) co_await EndOfFrame();
+  if (const Ref<Scene> loaded = Scenes().Find(item.sceneName)) Scenes().SetActive(loaded);
+  LoadLightProbes(item);
+}
+
+void LevelLightmapData::LoadLightProbes(const LightingSceneItem& item) {
+  try {
+    lighting_scenarios::SetBakedProbes(lightProbesRuntime_.at(item.sceneName));
+  } catch (const std::exception&) {
+    LogWarning("Warning, error when trying to load lightprobes for scenario {}", item.sceneName);
+  }
+}
+
+}  // namespace veltora

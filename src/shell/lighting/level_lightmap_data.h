@@ -1,0 +1,46 @@
+#pragma once
+
+#include "data/variables/references.h"
+#include "shell/lighting/lighting_scenarios.h"
+
+namespace veltora {
+
+class CanvasGroup;
+
+/// Switches the lighting of its scene between scenarios, each tied to a lighting scene loaded beside the content.
+/// `sceneNameRef` names the lighting scene to show: on every change, and when enabled, it covers the view with the
+/// optional panel, unloads the other lighting scenes, applies the chosen scenario's lightmaps and renderer settings,
+/// loads its scene beside the others, makes it the active one, applies its probes and uncovers the view.
+/// One switch runs at a time; a change during a switch is taken if it comes before the switch reads the name.
+class LevelLightmapData final : public Component {
+ public:
+  std::vector<LightingSceneItem> myScenes;
+  StringReference sceneNameRef;
+  bool loadOnEnable = true;
+  Ref<CanvasGroup> fadePanel;
+  float fadeTime = 0.3f;
+  float waitTime = 0.15f;  ///< Between applying the scenario and uncovering the view.
+  bool verbose = false;
+  bool latestBuildHasRealtimeLights = false;
+
+  void SceneName_onChanged();
+  void LoadLightingScenario(const std::string& sceneName);
+  void LoadLightingScenario(const LightingSceneItem& item);
+  void UnLoadScenes(const std::string& keepScene);
+  bool IsSwitching() const { return switching_; }
+
+  static void Describe(TypeBuilder<LevelLightmapData>& type);
+
+ private:
+  void OnEnabled() override;
+  void OnDisabled() override;
+  void OnStarted() override;
+  Routine Switch();
+  Routine SwapScenes(LightingSceneItem item);
+  void LoadLightProbes(const LightingSceneItem& item);
+
+  std::map<std::string, std::vector<LightHarmonics>> lightProbesRuntime_;
+  bool switching_ = false;
+};
+
+}  // namespace veltora

@@ -1,0 +1,230 @@
+#include <gmock/gmock.h>
+
+#include "engine/physics/simulation.h"
+#include "engine/ui/canvas/canvas_group.h"
+#include "shell/lighting/auto_load_scene.h"
+#include "shell/lighting/level_lightmap_data.h"
+#include "support/test_app.h"
+
+namespace veltora {
+namespace {
+
+bool IsLoaded(std::string_view name) {
+  const Ref<Scene> scene = Scenes().Find(name);
+  return scene && scene->IsLoaded();
+}
+
+Ref<Texture> Picture(std::string name) {
+  const Ref<Texture> texture = MakeAsset<Texture>(Bitmap(2, 2));
+  texture->name = std::move(name);
+  return texture;
+}
+
+constexpr std::string_view kLitBox = R"([{{"name": "Box{0}", "components": {{"MeshFilter": "@builtin/Cube",
+                                          "MeshRenderer": {{"lightmapIndex": 0}}, "AutoLoadBakingData": {{}}}}}}])";
+
+TEST(BakedLightingData, TheActiveScenesDataSetsTheLightmapsAndEveryScenePlacesItsOwnRenderers) {
+  TestApp app;
+  const Ref<Scene> a = app.Load(fmt::format(fmt::runtime(kLitBox), "A"));
+  app.Load(fmt::format(fmt::runtime(kLitBox), "B"));
+  Scenes().SetActive(a);
+  Slot<Lighting>().lightmaps = {{Picture("day")}};
+  Slot<Lighting>().lightmapsMode = LightmapsMode::CombinedDirectional;
+  app.Find<MeshRenderer>("BoxA")->lightmapScaleOffset = {0.5f, 0.5f, 0, 0};
+  AutoLoadBakingData::sStoreLightmapInfos("day");
+  const Ref<AutoLoadBakingData> inB = app.Find<AutoLoadBakingData>("BoxB");
+  EXPECT_TRUE(inB->myScenesLightingData.at(0).lightingScenariosData.lightmaps.empty());
+
+  Slot<Lighting>() = {};
+  for (const char* box : {"BoxA", "BoxB"}) app.Find<MeshRenderer>(box)->lightmapIndex = 3;
+  AutoLoadBakingData::sLoadLightingScenario("night");
+  EXPECT_EQ(app.Find<MeshRenderer>("BoxA")->lightmapIndex, 3);
+
+  AutoLoadBakingData::sLoadLightingScenario("day");
+  ASSERT_EQ(Slot<Lighting>().lightmaps.size(), 1u);
+  EXPECT_EQ(Slot<Lighting>().lightmaps[0].color->name, "day");
+  EXPECT_EQ(Slot<Lighting>().lightmapsMode, LightmapsMode::CombinedDirectional);
+  EXPECT_EQ(app.Find<MeshRenderer>("BoxB")->lightmapIndex, 0);
+  EXPECT_EQ(app.Find<MeshRenderer>("BoxA")->lightmapScaleOffset, Vec4(0.5f, 0.5f, 0, 0));
+  EXPECT_EQ(app.log.Count("No lightmaps stored in scenario"), 0);
+
+  // Capturing again under the same name replaces that scenario in its place.
+  inB->myScenesLightingData.insert(inB->myScenesLightingData.begin(), LightingSceneItem{"dusk", {}});
+  app.Find<MeshRenderer>("BoxB")->lightmapIndex = -1;
+  inB->StoreLightmapInfos("day");
+  ASSERT_EQ(inB->myScenesLightingData.size(), 2u);
+  EXPECT_EQ(inB->myScenesLightingData[1].sceneName, "day");
+  EXPECT_TRUE(inB->myScenesLightingData[1].lightingScenariosData.rendererInfos.empty());
+}
+
+TEST(BakedLightingData, AScenarioNamedAfterALoadedSceneWarnsAndIsStillApplied) {
+  TestApp app;
+  const Ref<Scene> a = app.Load(fmt::format(fmt::runtime(kLitBox), "A"));
+  app.Find<AutoLoadBakingData>("BoxA")->myScenesLightingData = {{a->Name(), {}}};
+  AutoLoadBakingData::sLoadLightingScenario(a->Name());
+  EXPECT_TRUE(app.log.Contains("LoadLightingScenario scene is already loader : " + a->Name() + " -> " + a->Name()));
+  EXPECT_TRUE(app.log.Contains("No lightmaps stored in scenario"));
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+
+class LightingSwitches : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"day", "night"}) {
+      app.Write(fmt::format("{}.scene.json", name),
+                fmt::format(R"([{{"name": "{}Light", "components": {{"SceneLighting": {{"keepBakedLighting": true,
+                                   "settings": {{"ambientColor": "#102030"}}}}}}}}])",
+                            name));
+    }
+  }
+  void Load(std::string_view panel) {
+    app.Load(fmt::format(R"({{"assets": {{"lighting": {{"type": "StringVariable", "defaultValue": "day"}}}},
+                             "objects": [{{"name": "Box", "components": {{"MeshFilter": "@builtin/Cube",
+                                           "MeshRenderer": {{}}}}}},
+                               {{"name": "Panel", "active": false, "components": {{"CanvasGroup": {{}}}}}},
+                               {{"name": "Switch", "active": false, "components": {{"LevelLightmapData": {{
+                                 "sceneNameRef": "@#lighting"{}}}}}}}]}})",
+                         panel));
+    const Ref<MeshRenderer> box = app.Find<MeshRenderer>("Box");
+    switcher = app.Find<LevelLightmapData>("Switch");
+    for (const auto& [name, index] : {std::pair{"day", 0}, {"night", 1}}) {
+      LightingSceneItem& item = switcher->myScenes.emplace_back();
+      item.sceneName = name;
+      item.lightingScenariosData.lightmaps = {Picture(name)};
+      item.lightingScenariosData.rendererInfos = {{box, index, {1, 1, 0, 0}}};
+    }
+    app.Find("Switch")->SetActive(true);
+  }
+  std::string Lightmap() const {
+    const auto& lightmaps = Slot<Lighting>().lightmaps;
+    return lightmaps.empty() ? "" : lightmaps[0].color->name;
+  }
+
+  TestApp app;
+  Ref<LevelLightmapData> switcher;
+};
+
+TEST_F(LightingSwitches, ChoosingAScenarioLoadsItsSceneInPlaceOfTheOtherWithItsLightmaps) {
+  Load("");
+  EXPECT_EQ(Lightmap(), "day");
+  ASSERT_TRUE(app.StepUntil([] { return IsLoaded("day") && Scenes().Active().Name() == "day"; }));
+  EXPECT_EQ(Lightmap(), "day");
+  app.StepSeconds(0.2);
+  switcher->sceneNameRef.Variable->SetValue("night");
+  EXPECT_EQ(app.Find<MeshRenderer>("Box")->lightmapIndex, 1);
+  ASSERT_TRUE(app.StepUntil([] { return IsLoaded("night") && !IsLoaded("day"); }));
+  app.Step();
+  EXPECT_EQ(Scenes().Active().Name(), "night");
+  EXPECT_EQ(Lightmap(), "night");
+  EXPECT_NEAR(Slot<Lighting>().ambientColor.b, 0x30 / 255.0f, 0.01f);
+
+  // The scenario already shown: nothing is loaded again.
+  app.StepSeconds(0.2);
+  switcher->LoadLightingScenario("night");
+  app.Step(3);
+  EXPECT_EQ(Lightmap(), "night");
+}
+
+TEST_F(LightingSwitches, ThePanelCoversTheSwitchAndADisableInMidSwitchLetsTheNextOneThrough) {
+  Load(R"(, "fadePanel": "#Panel:CanvasGroup")");
+  const Ref<CanvasGroup> panel = app.Find<CanvasGroup>("Panel");
+  EXPECT_EQ(panel->Alpha(), 1);
+  EXPECT_EQ(Lightmap(), "");
+  app.StepSeconds(0.31);
+  EXPECT_EQ(Lightmap(), "day");
+  app.StepSeconds(0.5);
+  EXPECT_FALSE(panel->Owner().IsActiveSelf());
+
+  switcher->sceneNameRef.Variable->SetValue("night");
+  app.StepSeconds(0.1);
+  switcher->SetEnabled(false);
+  switcher->SetEnabled(true);
+  EXPECT_TRUE(switcher->IsSwitching());
+  app.StepSeconds(1);
+  EXPECT_FALSE(switcher->IsSwitching());
+  switcher->sceneNameRef.Variable->SetValue("day");
+  EXPECT_TRUE(switcher->IsSwitching());
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+
+class SceneSets : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"base", "red", "blue"}) {
+      app.Write(fmt::format("{}.scene.json", name), fmt::format(R"([{{"name": "{}Thing"}}])", name));
+    }
+    app.Load(R"({"assets": {"variant": {"type": "StringVariable", "defaultValue": "red"}},
+                 "objects": [{"name": "Set", "active": false, "components": {"AutoLoadScene": {
+                   "variantRef": "@#variant",
+                   "sceneNames": [{"sceneName": "base", "setAsMainScene": false}],
+                   "sceneVariants": [{"variantName": "red", "sceneNames": [{"sceneName": "red"}]},
+                                     {"variantName": "blue", "sceneNames": [{"sceneName": "blue"}]}]}}}]})");
+    set = app.Find<AutoLoadScene>("Set");
+    app.Find("Set")->SetActive(true);
+  }
+
+  TestApp app;
+  Ref<AutoLoadScene> set;
+};
+
+TEST_F(SceneSets, TheBaseAndTheCurrentVariantAreLoadedAndAChangeSwapsTheVariant) {
+  EXPECT_FALSE(Slot<PhysicsSimulation>().autoSimulation);
+  ASSERT_TRUE(app.StepUntil([&] { return !set->IsLoading(); }));
+  EXPECT_TRUE(Slot<PhysicsSimulation>().autoSimulation);
+  EXPECT_TRUE(IsLoaded("base"));
+  EXPECT_TRUE(IsLoaded("red"));
+  EXPECT_EQ(Scenes().Active().Name(), "red");
+
+  set->SetVariant("blue");
+  set->LoadScenes(false);
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("[AutoLoadScene] A load is already running"));
+  ASSERT_TRUE(app.StepUntil([&] { return !set->IsLoading(); }));
+  EXPECT_FALSE(IsLoaded("red"));
+  EXPECT_TRUE(IsLoaded("blue"));
+  EXPECT_TRUE(IsLoaded("base"));
+}
+
+TEST_F(SceneSets, ADisableInMidLoadGivesThePhysicsBackAndLetsTheNextLoadThrough) {
+  app.Step();
+  ASSERT_TRUE(set->IsLoading());
+  set->SetEnabled(false);
+  EXPECT_TRUE(Slot<PhysicsSimulation>().autoSimulation);
+  EXPECT_FALSE(set->IsLoading());
+  set->SetEnabled(true);
+  ASSERT_TRUE(app.StepUntil([&] { return !set->IsLoading(); }));
+  EXPECT_TRUE(IsLoaded("red"));
+  EXPECT_EQ(app.log.TakeErrors(), "");
+}
+
+TEST(SceneFollowers, AChangeDuringALoadIsLoadedOnceItIsOver) {
+  TestApp app;
+  for (const char* name : {"one", "two", "three"}) app.Write(fmt::format("{}.scene.json", name), "[]");
+  app.Load(R"({"assets": {"shown": {"type": "StringVariable", "defaultValue": "one"}},
+               "objects": [{"name": "Follower", "components": {"SceneLoaderStringVariable": {"sceneName": "@#shown",
+                             "setAsMainScene": false}}}]})");
+  const Ref<SceneLoaderStringVariable> follower = app.Find<SceneLoaderStringVariable>("Follower");
+  follower->sceneName->SetValue("two");
+  follower->sceneName->SetValue("three");
+  ASSERT_TRUE(app.StepUntil([&] { return follower->CurrentScene() && follower->CurrentScene()->Name() == "three"; }));
+  app.Step(5);
+  EXPECT_FALSE(IsLoaded("one"));
+  EXPECT_FALSE(IsLoaded("two"));
+  EXPECT_TRUE(IsLoaded("three"));
+}
+
+TEST(LightProbeGrids, PositionsSpanTheBoxEvenly) {
+  LightProbesBoxGrid grid;
+  grid.m_Size = {2, 4, 2};
+  grid.m_nb = {2, 3, 1};
+  const std::vector<Vec3> positions = grid.GridPositions();
+  ASSERT_EQ(positions.size(), 6u);
+  EXPECT_EQ(positions.front(), Vec3(-1, -2, -1));
+  EXPECT_EQ(positions.back(), Vec3(1, 2, -1));
+  grid.m_nb = {0, 2, 2};
+  EXPECT_TRUE(grid.GridPositions().empty());
+}
+
+}  // namespace
+}  // namespace veltora

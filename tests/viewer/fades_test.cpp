@@ -1,0 +1,189 @@
+#include "viewer/looks/fades.h"
+
+#include <gmock/gmock.h>
+
+#include "support/test_app.h"
+
+namespace veltora {
+namespace {
+
+// Two boxes under one root, each with a standard material of its own; a third is ignored.
+constexpr std::string_view kBoxes = R"(
+  {"assets": {"red": {"type": "Material", "color": "#FF000080"}, "blue": {"type": "Material", "color": "#0000FF"},
+              "alpha": {"type": "FloatVariable", "defaultValue": 1}, "sync": {"type": "BooleanVariable"}},
+   "objects": [
+     {"name": "Group", "children": [
+       {"name": "Red", "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {"material": "@#red"}}},
+       {"name": "Blue", "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {"material": "@#blue"}}},
+       {"name": "Kept", "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {"material": "@#blue"}}}]},
+     {"name": "Fader", "components": {"FadeObjects": {FIELDS}}}]})";
+
+class FadingGroups : public testing::Test {
+ protected:
+  void Load(std::string_view fields) {
+    std::string scene(kBoxes);
+    scene.replace(scene.find("{FIELDS}"), 8,
+                  fmt::format(R"({{"targets": ["#Group"], "ignoreTargets": ["#Kept"]{}}})", fields));
+    app.Load(scene);
+    fader = app.Find<FadeObjects>("Fader");
+    red = app.Find<MeshRenderer>("Group/Red");
+    authoredRed = red->SharedMaterial();
+  }
+  float RedAlpha() const { return red->SharedMaterial()->MainColor().a; }
+
+  TestApp app;
+  Ref<FadeObjects> fader;
+  Ref<MeshRenderer> red;
+  Ref<Material> authoredRed;
+};
+
+TEST_F(FadingGroups, HalfwayTheGroupDrawsWithFadedCopiesAndAtZeroItIsSwitchedOff) {
+  Load("");
+  EXPECT_EQ(red->SharedMaterial(), authoredRed);
+  fader->SetAlpha(0.5f);
+  ASSERT_NE(red->SharedMaterial(), authoredRed);
+  EXPECT_EQ(red->SharedMaterial()->name, authoredRed->name + " FadeObjectsCopy");
+  EXPECT_NEAR(RedAlpha(), 0.5f * 128 / 255, 1e-3f);
+  EXPECT_EQ(red->SharedMaterial()->GetFloat("_Mode"), 2);
+  EXPECT_EQ(red->SharedMaterial()->RenderQueue(), 3000);
+  EXPECT_EQ(app.Find<MeshRenderer>("Group/Kept")->SharedMaterial()->name, "blue");
+  EXPECT_NEAR(authoredRed->MainColor().a, 128 / 255.0f, 1e-3f);
+
+  fader->SetAlpha(0);
+  EXPECT_FALSE(red->IsEnabled());
+  fader->SetAlpha(2);
+  EXPECT_EQ(fader->Alpha(), 2);
+  EXPECT_TRUE(red->IsEnabled());
+  EXPECT_EQ(red->SharedMaterial(), authoredRed);
+}
+
+TEST_F(FadingGroups, DisablingGivesTheAuthoredMaterialsBackAndEnablingTakesTheVariableAgain) {
+  Load(R"(, "floatVariableSync": "@#alpha")");
+  const Ref<FloatVariable> alpha = fader->floatVariableSync;
+  alpha->SetValue(0.3f);
+  EXPECT_NEAR(RedAlpha(), 0.3f * 128 / 255, 1e-3f);
+  fader->SetEnabled(false);
+  EXPECT_EQ(red->SharedMaterial(), authoredRed);
+  fader->SetEnabled(true);
+  EXPECT_NEAR(RedAlpha(), 0.3f * 128 / 255, 1e-3f);
+}
+
+TEST_F(FadingGroups, ARebuildWhileFadedRecordsTheAuthoredMaterialsNotTheCopies) {
+  Load("");
+  fader->SetAlpha(0.5f);
+  fader->Buildlist();
+  EXPECT_NEAR(RedAlpha(), 0.5f * 128 / 255, 1e-3f);
+  fader->SetAlpha(1);
+  EXPECT_EQ(red->SharedMaterial(), authoredRed);
+}
+
+TEST_F(FadingGroups, AnAnimatedFollowEasesInAndOutAndRestartsFromWhereItIs) {
+  Load(R"(, "floatVariableSync": "@#alpha", "syncWithAnimation": true)");
+  fader->floatVariableSync->SetValue(0);
+  app.StepSeconds(0.125);
+  const float quarter = fader->Alpha();
+  EXPECT_NEAR(quarter, 1 - (3 * 0.0625f - 2 * 0.015625f), 0.05f);
+  app.StepSeconds(0.125);
+  const float reached = fader->Alpha();
+  EXPECT_NEAR(reached, 0.5f, 0.05f);
+  fader->floatVariableSync->SetValue(1);
+  app.Step();
+  EXPECT_GT(fader->Alpha(), reached);
+  EXPECT_LT(fader->Alpha(), reached + 0.01f);
+  app.StepSeconds(0.6);
+  EXPECT_EQ(fader->Alpha(), 1);
+  EXPECT_EQ(red->SharedMaterial(), authoredRed);
+}
+
+TEST_F(FadingGroups, ColourSyncStartsAgainAfterTheComponentWasDisabled) {
+  Load(R"(, "syncMaterialColor": "@#sync")");
+  fader->SetAlpha(0.5f);
+  const Ref<BooleanVariable> sync = fader->syncMaterialColor;
+  const auto kept = [&] {
+    red->SharedMaterial()->SetMainColor(kWhite);
+    app.Step();
+    return RedAlpha() < 0.9f;
+  };
+  sync->SetValue(true);
+  EXPECT_TRUE(kept());
+  fader->SetEnabled(false);
+  sync->SetValue(false);
+  fader->SetEnabled(true);
+  sync->SetValue(true);
+  EXPECT_TRUE(kept());
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+
+class Occluders : public testing::Test {
+ protected:
+  void SetUp() override {
+    app.Load(R"(
+      {"assets": {"wall": {"type": "Material", "color": "#808080"}},
+       "objects": [
+         {"name": "Wall", "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {"material": "@#wall"},
+                                         "FadeObject": {"colliderTagList": ["Player"]}}},
+         {"name": "Walker", "tag": "Player"},
+         {"name": "Other", "tag": "Player"},
+         {"name": "Crate"}]})");
+    wall = app.Find<FadeObject>("Wall");
+    renderer = app.Find<MeshRenderer>("Wall");
+    authored = renderer->SharedMaterial();
+  }
+
+  TestApp app;
+  Ref<FadeObject> wall;
+  Ref<MeshRenderer> renderer;
+  Ref<Material> authored;
+};
+
+TEST_F(Occluders, TheWallFadesWhileAnyAcceptedColliderIsInsideAndComesBackAuthored) {
+  wall->ColliderEntered(app.Find("Crate"));
+  EXPECT_FALSE(wall->State());
+  wall->ColliderEntered(app.Find("Walker"));
+  wall->ColliderEntered(app.Find("Walker"));
+  app.StepSeconds(0.3);
+  EXPECT_EQ(wall->Alpha(), 0);
+  EXPECT_FALSE(renderer->IsEnabled());
+  wall->ColliderLeft(app.Find("Walker"));
+  app.StepSeconds(0.3);
+  EXPECT_EQ(wall->Alpha(), 0);
+  wall->ColliderLeft(app.Find("Walker"));
+  app.StepSeconds(0.3);
+  EXPECT_EQ(wall->Alpha(), 1);
+  EXPECT_EQ(renderer->SharedMaterial(), authored);
+  EXPECT_TRUE(renderer->IsEnabled());
+}
+
+TEST_F(Occluders, AWalkerSwitchedOffInsideEndsTheOcclusion) {
+  wall->ColliderEntered(app.Find("Walker"));
+  app.StepSeconds(0.3);
+  app.Find("Walker")->SetActive(false);
+  app.Step();
+  EXPECT_FALSE(wall->State());
+  app.StepSeconds(0.3);
+  EXPECT_EQ(renderer->SharedMaterial(), authored);
+}
+
+TEST_F(Occluders, ComingBackDuringTheFadeInFadesOutAgainFromWhereItWas) {
+  wall->ColliderEntered(app.Find("Walker"));
+  app.StepSeconds(0.3);
+  wall->ColliderLeft(app.Find("Walker"));
+  app.StepSeconds(0.1);
+  const float reached = wall->Alpha();
+  ASSERT_GT(reached, 0.2f);
+  ASSERT_LT(reached, 0.8f);
+  wall->ColliderEntered(app.Find("Other"));
+  EXPECT_TRUE(wall->AlphaMode());
+  EXPECT_NEAR(renderer->SharedMaterial()->MainColor().a, reached, 0.05f);
+  app.Step();
+  EXPECT_LT(wall->Alpha(), reached);
+  app.StepSeconds(0.3);
+  wall->ColliderLeft(app.Find("Other"));
+  app.StepSeconds(0.3);
+  EXPECT_EQ(renderer->SharedMaterial(), authored);
+  EXPECT_EQ(authored->RenderQueue(), 2000);
+}
+
+}  // namespace
+}  // namespace veltora
