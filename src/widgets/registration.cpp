@@ -33,6 +33,8 @@
 #include "widgets/projects/file_dialog.h"
 #include "widgets/projects/simple_file_manager.h"
 #include "widgets/scale/layout_scale.h"
+#include "widgets/panels/size_animations.h"
+#include "widgets/panels/viewer_panel.h"
 #include "widgets/scale/scale_factor.h"
 #include "widgets/scale/user_experience.h"
 #include "widgets/sound/audio_triggers.h"
@@ -69,6 +71,9 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<VeltoraLayoutElementScale, VeltoraLabelScale>();
   types.Add<VeltoraDataSetFileManager, VeltoraSimpleFileDialogBehaviour, VeltoraSimpleFileDialogItem>();
   types.Add<ControlAnimation, TouchControlAnimation, CameraAnimation, AnimSequence, AnimTransition>();
+  types.Add<LayoutElementSizeAnimation, VerticalLayoutElementSizeAnimation, RectTransformSizeAnimation,
+            AnimationPanel>();
+  types.Add<ShowHideViewerPanel, ShowHideViewerPanelItem, ToggleAnimator>();
 }
 
 }  // namespace veltora
