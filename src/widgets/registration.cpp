@@ -17,6 +17,7 @@
 #include "widgets/language/language_controls.h"
 #include "widgets/language/language_dialog.h"
 #include "widgets/layouts/animated_layout_group.h"
+#include "widgets/layouts/grid_settings.h"
 #include "widgets/layouts/layout_overflow.h"
 #include "widgets/layouts/layout_systems.h"
 #include "widgets/layouts/rect_toggles.h"
@@ -71,6 +72,7 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<VeltoraLayoutElementScale, VeltoraLabelScale>();
   types.Add<VeltoraDataSetFileManager, VeltoraSimpleFileDialogBehaviour, VeltoraSimpleFileDialogItem>();
   types.Add<ControlAnimation, TouchControlAnimation, CameraAnimation, AnimSequence, AnimTransition>();
+  types.Add<CustomGridLayoutSetting, RelativeGridLayoutCellSetting>();
   types.Add<LayoutElementSizeAnimation, VerticalLayoutElementSizeAnimation, RectTransformSizeAnimation,
             AnimationPanel>();
   types.Add<ShowHideViewerPanel, ShowHideViewerPanelItem, ToggleAnimator>();
