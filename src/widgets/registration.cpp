@@ -7,10 +7,12 @@
 #include "widgets/animators/save_animators_state.h"
 #include "widgets/clicks/click_animations.h"
 #include "widgets/clocks/clocks.h"
+#include "widgets/colors/graphic_colors.h"
 #include "widgets/dialogs/info_dialog_message.h"
 #include "widgets/documents/document_behaviour.h"
 #include "widgets/facing/billboards.h"
 #include "widgets/facing/constant_size.h"
+#include "widgets/fitters/rect_fitters.h"
 #include "widgets/gallery/gallery_behaviour.h"
 #include "widgets/gallery/grid_item_size.h"
 #include "widgets/gallery/scroll_gallery.h"
@@ -40,6 +42,9 @@
 #include "widgets/scale/user_experience.h"
 #include "widgets/sound/audio_triggers.h"
 #include "widgets/sound/equalizer_animator.h"
+#include "widgets/text/ui_text_helpers.h"
+#include "widgets/toggles/enum_toggle_menu.h"
+#include "widgets/toggles/toggle_group_check.h"
 #include "widgets/tweens/material_tweens.h"
 #include "widgets/tweens/tween_audio_source.h"
 #include "widgets/tweens/ui_alpha_fade.h"
@@ -63,7 +68,10 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<DialogLanguageParameters, LanguageParameterItemBehaviour>();
   types.Add<SetLanguage, uiToggleLanguage, uiAvailableLanguagesText>();
   types.Add<UiZoomRect, UiInverseZoomRectItem>();
-  types.Add<ColorGraphicClickAnimation, GradientGraphicClickAnimation, InverseGraphicColor>();
+  types.Add<ColorGraphicClickAnimation, GradientGraphicClickAnimation, InverseGraphicColor, UIScaleColor>();
+  types.Add<UiTextHelper, UiTextList, ToggleGroupCheck, EnumToggleSwitcherMenu, LocalizeToggle, LocalizeToggleItem>();
+  types.Add<UIRectLine, FitToTargetUi, CopyLayoutProperty, AspectRatioFitterBasedOnScreenSize, SetCanvasWorldCam>();
+  types.Add<UiRectCamSize, VeltoraRoundCapSettings, VeltoraRoundCapSettingsParent>();
   types
       .Add<QelnUiLayoutSystem, AnimatedUiLayoutSystem, ToggleRectTransform, RadioToggleRectTransform, AnimatedBurger>();
   types.Add<VeltoraLayoutOverflow, VeltoraLayoutOverflowItem, AnimatedVerticalLayoutGroup>();
