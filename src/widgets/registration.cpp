@@ -13,6 +13,7 @@
 #include "widgets/facing/billboards.h"
 #include "widgets/facing/constant_size.h"
 #include "widgets/fitters/rect_fitters.h"
+#include "widgets/followers/transform_followers.h"
 #include "widgets/gallery/gallery_behaviour.h"
 #include "widgets/gallery/grid_item_size.h"
 #include "widgets/gallery/scroll_gallery.h"
@@ -43,6 +44,7 @@
 #include "widgets/sound/audio_triggers.h"
 #include "widgets/sound/equalizer_animator.h"
 #include "widgets/text/ui_text_helpers.h"
+#include "widgets/themes/menu_theme.h"
 #include "widgets/toggles/enum_toggle_menu.h"
 #include "widgets/toggles/toggle_group_check.h"
 #include "widgets/tweens/material_tweens.h"
@@ -72,6 +74,10 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<UiTextHelper, UiTextList, ToggleGroupCheck, EnumToggleSwitcherMenu, LocalizeToggle, LocalizeToggleItem>();
   types.Add<UIRectLine, FitToTargetUi, CopyLayoutProperty, AspectRatioFitterBasedOnScreenSize, SetCanvasWorldCam>();
   types.Add<UiRectCamSize, VeltoraRoundCapSettings, VeltoraRoundCapSettingsParent>();
+  types.Add<ClampTransformPosition, CopyTransformFull, SetParentBehaviour>();
+  types.Add<VeltoraApplicationMenu::MenuText, VeltoraApplicationMenu::MenuImageSprite,
+            VeltoraApplicationMenu::MenuHeader, VeltoraApplicationMenu::MenuTile,
+            VeltoraApplicationMenu::ApplicationMenuData>();
   types
       .Add<QelnUiLayoutSystem, AnimatedUiLayoutSystem, ToggleRectTransform, RadioToggleRectTransform, AnimatedBurger>();
   types.Add<VeltoraLayoutOverflow, VeltoraLayoutOverflowItem, AnimatedVerticalLayoutGroup>();
