@@ -7,16 +7,20 @@
 #include "widgets/animators/save_animators_state.h"
 #include "widgets/clicks/click_animations.h"
 #include "widgets/clocks/clocks.h"
+#include "widgets/colors/graphic_colors.h"
 #include "widgets/dialogs/info_dialog_message.h"
 #include "widgets/documents/document_behaviour.h"
 #include "widgets/facing/billboards.h"
 #include "widgets/facing/constant_size.h"
+#include "widgets/fitters/rect_fitters.h"
+#include "widgets/followers/transform_followers.h"
 #include "widgets/gallery/gallery_behaviour.h"
 #include "widgets/gallery/grid_item_size.h"
 #include "widgets/gallery/scroll_gallery.h"
 #include "widgets/language/language_controls.h"
 #include "widgets/language/language_dialog.h"
 #include "widgets/layouts/animated_layout_group.h"
+#include "widgets/layouts/grid_settings.h"
 #include "widgets/layouts/layout_overflow.h"
 #include "widgets/layouts/layout_systems.h"
 #include "widgets/layouts/rect_toggles.h"
@@ -33,10 +37,16 @@
 #include "widgets/projects/file_dialog.h"
 #include "widgets/projects/simple_file_manager.h"
 #include "widgets/scale/layout_scale.h"
+#include "widgets/panels/size_animations.h"
+#include "widgets/panels/viewer_panel.h"
 #include "widgets/scale/scale_factor.h"
 #include "widgets/scale/user_experience.h"
 #include "widgets/sound/audio_triggers.h"
 #include "widgets/sound/equalizer_animator.h"
+#include "widgets/text/ui_text_helpers.h"
+#include "widgets/themes/menu_theme.h"
+#include "widgets/toggles/enum_toggle_menu.h"
+#include "widgets/toggles/toggle_group_check.h"
 #include "widgets/tweens/material_tweens.h"
 #include "widgets/tweens/tween_audio_source.h"
 #include "widgets/tweens/ui_alpha_fade.h"
@@ -60,7 +70,14 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<DialogLanguageParameters, LanguageParameterItemBehaviour>();
   types.Add<SetLanguage, uiToggleLanguage, uiAvailableLanguagesText>();
   types.Add<UiZoomRect, UiInverseZoomRectItem>();
-  types.Add<ColorGraphicClickAnimation, GradientGraphicClickAnimation, InverseGraphicColor>();
+  types.Add<ColorGraphicClickAnimation, GradientGraphicClickAnimation, InverseGraphicColor, UIScaleColor>();
+  types.Add<UiTextHelper, UiTextList, ToggleGroupCheck, EnumToggleSwitcherMenu, LocalizeToggle, LocalizeToggleItem>();
+  types.Add<UIRectLine, FitToTargetUi, CopyLayoutProperty, AspectRatioFitterBasedOnScreenSize, SetCanvasWorldCam>();
+  types.Add<UiRectCamSize, VeltoraRoundCapSettings, VeltoraRoundCapSettingsParent>();
+  types.Add<ClampTransformPosition, CopyTransformFull, SetParentBehaviour>();
+  types.Add<VeltoraApplicationMenu::MenuText, VeltoraApplicationMenu::MenuImageSprite,
+            VeltoraApplicationMenu::MenuHeader, VeltoraApplicationMenu::MenuTile,
+            VeltoraApplicationMenu::ApplicationMenuData>();
   types
       .Add<QelnUiLayoutSystem, AnimatedUiLayoutSystem, ToggleRectTransform, RadioToggleRectTransform, AnimatedBurger>();
   types.Add<VeltoraLayoutOverflow, VeltoraLayoutOverflowItem, AnimatedVerticalLayoutGroup>();
@@ -69,6 +86,10 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<VeltoraLayoutElementScale, VeltoraLabelScale>();
   types.Add<VeltoraDataSetFileManager, VeltoraSimpleFileDialogBehaviour, VeltoraSimpleFileDialogItem>();
   types.Add<ControlAnimation, TouchControlAnimation, CameraAnimation, AnimSequence, AnimTransition>();
+  types.Add<CustomGridLayoutSetting, RelativeGridLayoutCellSetting>();
+  types.Add<LayoutElementSizeAnimation, VerticalLayoutElementSizeAnimation, RectTransformSizeAnimation,
+            AnimationPanel>();
+  types.Add<ShowHideViewerPanel, ShowHideViewerPanelItem, ToggleAnimator>();
 }
 
 }  // namespace veltora

@@ -9,6 +9,7 @@
 #include "support/test_user.h"
 #include "widgets/clicks/click_animations.h"
 #include "widgets/clicks/click_count.h"
+#include "widgets/colors/graphic_colors.h"
 
 namespace veltora {
 namespace {

@@ -1,12 +1,15 @@
 #include <gmock/gmock.h>
 
+#include "engine/render/screen/screen.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/canvas/rectangle.h"
+#include "engine/ui/controls/scroll_view.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/layout/layout_element.h"
 #include "support/test_app.h"
 #include "support/test_user.h"
 #include "widgets/layouts/animated_layout_group.h"
+#include "widgets/layouts/grid_settings.h"
 #include "widgets/layouts/layout_overflow.h"
 #include "widgets/layouts/layout_systems.h"
 #include "widgets/layouts/rect_toggles.h"
@@ -274,7 +277,7 @@ constexpr char kColumn[] = R"([{"name": "Screen", "components": {"Canvas": {}}, 
      {"name": "Last", "components": {"Rectangle": {}, "LayoutElement": {"minHeight": 50}}}]}]}])";
 
 /// The inset from the column's top and the height.
-std::pair<float, float> Slot(TestApp& app, std::string_view row) {
+std::pair<float, float> RowPlace(TestApp& app, std::string_view row) {
   const Ref<Rectangle> rectangle = app.Find<Rectangle>(row);
   return {-rectangle->OffsetMax().y, rectangle->Size().y};
 }
@@ -285,23 +288,53 @@ TEST(AnimatedColumn, RowsSlideAlongTheEasedCurveToTheirNewPlaces) {
   app.Step();
   const Ref<AnimatedVerticalLayoutGroup> column = app.Find<AnimatedVerticalLayoutGroup>("Column");
   app.StepSeconds(1.1);
-  EXPECT_EQ(Slot(app, "Last"), std::pair(130.0f, 50.0f));
-  EXPECT_EQ(Slot(app, "First").second, 50);
+  EXPECT_EQ(RowPlace(app, "Last"), std::pair(130.0f, 50.0f));
+  EXPECT_EQ(RowPlace(app, "First").second, 50);
 
   app.Find<LayoutElement>("Middle")->SetSizes(kVertical, {150, -1, -1});
   app.Step();
   app.StepSeconds(0.25);  // A quarter of the way: 3u² - 2u³ is 0.15625.
-  EXPECT_NEAR(Slot(app, "Middle").second, 50 + 100 * 0.15625, 2.5);
-  EXPECT_NEAR(Slot(app, "Last").first, 130 + 100 * 0.15625, 2.5);
+  EXPECT_NEAR(RowPlace(app, "Middle").second, 50 + 100 * 0.15625, 2.5);
+  EXPECT_NEAR(RowPlace(app, "Last").first, 130 + 100 * 0.15625, 2.5);
   EXPECT_EQ(column->MovesInProgress(), 2);
   app.StepSeconds(0.8);
-  EXPECT_EQ(Slot(app, "Last"), std::pair(230.0f, 50.0f));
+  EXPECT_EQ(RowPlace(app, "Last"), std::pair(230.0f, 50.0f));
   EXPECT_EQ(column->MovesInProgress(), 0);
 
   column->SetDisableAnimation(true);
   app.Find<LayoutElement>("Middle")->SetSizes(kVertical, {50, -1, -1});
   app.Step();
-  EXPECT_EQ(Slot(app, "Last"), std::pair(130.0f, 50.0f));
+  EXPECT_EQ(RowPlace(app, "Last"), std::pair(130.0f, 50.0f));
+}
+
+TEST(GridSettings, OverrideOnlyWhatIsAskedAndRestartTheGridAndItsScrollView) {
+  TestApp app;
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "List", "components": {"Rectangle": {}, "ScrollView": {"content": "./Grid"}}, "children": [
+      {"name": "Grid", "components": {"Rectangle": {}, "GridGroup": {"spacing": [3, 3], "constraintCount": 4},
+         "CustomGridLayoutSetting": {"overrideCellSize": true, "cellSize": [50, 60], "spacing": [9, 9]}}}]}]}])");
+  const Ref<GridGroup> grid = app.Find<GridGroup>("Grid");
+  EXPECT_EQ(grid->cellSize, Vec2(50, 60));
+  EXPECT_EQ(grid->spacing, Vec2(3, 3));
+  EXPECT_FALSE(grid->IsEnabled());
+  EXPECT_FALSE(app.Find<ScrollView>("List")->IsEnabled());
+  app.Step();
+  EXPECT_TRUE(grid->IsEnabled());
+  EXPECT_TRUE(app.Find<ScrollView>("List")->IsEnabled());
+}
+
+TEST(GridSettings, ATallPortraitCellTakesTheLandscapeSettings) {
+  TestApp app;
+  Slot<Screen>().SetSize({400, 1000});
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Grid", "components": {"Rectangle": {}, "GridGroup": {},
+       "RelativeGridLayoutCellSetting": {"portraitScreenSettings": {"constraintCount": 1},
+                                         "landscapeScreenSettings": {"relativeCellSize": [0.25, 0.25],
+                                                                     "constantCellSize": [-10, 0], "constraintCount": 3}}}}]}])");
+  app.Step();
+  const Ref<GridGroup> grid = app.Find<GridGroup>("Grid");
+  EXPECT_EQ(grid->cellSize, Vec2(90, 250));
+  EXPECT_EQ(grid->constraintCount, 3);
 }
 
 }  // namespace

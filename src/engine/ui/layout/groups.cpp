@@ -97,7 +97,7 @@ void LinearGroup::Arrange(int axis) {
 void GridGroup::Describe(TypeBuilder<GridGroup>& type) {
   type.Base<LayoutGroup>();
   type.Fields(FIELD(cellSize), FIELD(spacing), FIELD(constraint), FIELD(constraintCount), FIELD(startAxis),
-              FIELD(stretchCells));
+              FIELD(startCorner), FIELD(stretchCells));
 }
 
 Int2 GridGroup::Shape() const {
@@ -124,8 +124,12 @@ void GridGroup::Arrange(int axis) {
   const bool stretches = stretchCells && axis == kHorizontal && count > 0;
   const float size = stretches ? (Room(axis) + spacing.x) / shape.x - spacing.x : cellSize[axis];
   const float start = stretches ? 0 : (Room(axis) - Length(axis, std::min(shape[axis], count))) * AlignmentAlong(axis);
+  const bool fromFarEnd = axis == kHorizontal ? startCorner == Corner::UpperRight || startCorner == Corner::LowerRight
+                                              : startCorner == Corner::LowerLeft || startCorner == Corner::LowerRight;
+  const int used = std::min(shape[axis], count);
   for (int i = 0; i < count; ++i) {
-    const int cell = axis == along ? i % shape[along] : i / shape[along];
+    int cell = axis == along ? i % shape[along] : i / shape[along];
+    if (fromFarEnd) cell = used - 1 - cell;
     if (Members()[i]) PlaceChild(*Members()[i], axis, {start + cell * (size + spacing[axis]), size});
   }
 }

@@ -98,13 +98,15 @@ class GridGroup : public LayoutGroup {
  public:
   enum class Constraint { Flexible, Columns, Rows };
   enum class Axis { Horizontal, Vertical };
+  enum class Corner { UpperLeft, UpperRight, LowerLeft, LowerRight };
 
   Vec2 cellSize{100, 100};
   Vec2 spacing;
   Constraint constraint = Constraint::Flexible;
   int constraintCount = 2;
-  Axis startAxis = Axis::Horizontal;  ///< Which way the children follow each other.
-  bool stretchCells = false;          ///< Widens the cells to use up the room.
+  Axis startAxis = Axis::Horizontal;       ///< Which way the children follow each other.
+  Corner startCorner = Corner::UpperLeft;  ///< Where the first child goes.
+  bool stretchCells = false;               ///< Widens the cells to use up the room.
 
   void Arrange(int axis) override;
   bool ReadsAskedSizes() const override { return false; }

@@ -1,0 +1,72 @@
+#include <gmock/gmock.h>
+
+#include "engine/ui/graphics/image.h"
+#include "engine/ui/text/label.h"
+#include "support/test_app.h"
+#include "widgets/followers/transform_followers.h"
+#include "widgets/themes/menu_theme.h"
+
+namespace veltora {
+namespace {
+
+TEST(ClampTransform, PutsTheObjectBackInsideItsBoxInTheSameFrame) {
+  TestApp app;
+  app.Load(R"([{"name": "Puck", "components": {"ClampTransformPosition": {"space": "worldSpace",
+                 "boxSize": {"center": [0, 0, 0], "size": [2, 2, 2]}}}}])");
+  app.Find("Puck")->SetPosition({3, 0.5f, 0});
+  app.Step();
+  EXPECT_EQ(app.Find("Puck")->Position(), Vec3(1, 0.5f, 0));
+  app.Find<ClampTransformPosition>("Puck")->ResetToBoxCenter();
+  EXPECT_EQ(app.Find("Puck")->Position(), Vec3(0));
+}
+
+TEST(CopyTransform, FollowsWithOffsetsAndTheOtherScenesObjectWins) {
+  TestApp app;
+  app.Load(R"([{"name": "Leader", "position": [1, 2, 3], "rotation": [0, 90, 0]},
+    {"name": "Remote", "position": [-5, 0, 0]},
+    {"name": "Follower", "components": {"CopyTransformFull": {"target": "#Leader", "offsetPosition": [0, 0, 1]}}},
+    {"name": "Both", "components": {"CopyTransformFull": {"target": "#Leader", "guidReference": "#Remote"}}}])");
+  app.Step();
+  const Vec3 followed = app.Find("Follower")->Position();
+  EXPECT_NEAR(followed.x, 2, 1e-5);  // One forward of a leader turned to the right.
+  EXPECT_NEAR(followed.z, 3, 1e-5);
+  EXPECT_NEAR(app.Find("Follower")->Euler().y, 90, 1e-3);
+  EXPECT_EQ(app.Find("Both")->Position(), Vec3(-5, 0, 0));
+}
+
+TEST(SetParent, HoldsTheTargetWhileEnabledAndGivesItBack) {
+  TestApp app;
+  app.Load(R"([{"name": "Shelf", "children": [{"name": "Book", "position": [1, 0, 0]}]},
+    {"name": "Hand", "position": [0, 5, 0], "components": {"SetParentBehaviour": {"target": "#Book", "localPosition": [0, 1, 0]}}}])");
+  EXPECT_EQ(app.Find("Book")->Parent(), app.Find("Hand"));
+  EXPECT_EQ(app.Find("Book")->Position(), Vec3(0, 6, 0));
+  app.Find<SetParentBehaviour>("Hand")->SetEnabled(false);
+  EXPECT_EQ(app.Find("Book")->Parent(), app.Find("Shelf"));
+  EXPECT_EQ(app.Find("Book")->LocalPosition(), Vec3(1, 0, 0));
+}
+
+TEST(MenuTheme, AppliesOnlyWhatTheModeAsksAndKeepsAFontOrSpriteWithoutAName) {
+  using namespace VeltoraApplicationMenu;
+  TestApp app;
+  app.Load(R"([{"name": "Title", "components": {"Label": {"text": "Menu", "fontSize": 20}}},
+               {"name": "Back", "components": {"Image": {"color": "#FF0000"}}}])");
+  Label& title = *app.Find<Label>("Title");
+  Image& back = *app.Find<Image>("Back");
+  MenuHeader header;
+  header.Copy(title, back);
+  EXPECT_EQ(header.menuText.fontSize, 20);
+  header.menuText = {"Accueil", 30, "", Color(0, 0, 1, 1)};
+  header.background.spriteColor = Color(0, 1, 0, 1);
+  const Ref<Font> font = title.GetFont();
+  header.Apply(title, back, changeMode::Theme);
+  EXPECT_EQ(title.Text(), "Menu");
+  EXPECT_EQ(title.FontSize(), 30);
+  EXPECT_EQ(title.GetColor(), Color(0, 0, 1, 1));
+  EXPECT_EQ(title.GetFont(), font);
+  EXPECT_EQ(back.GetColor(), Color(0, 1, 0, 1));
+  header.Apply(title, back, changeMode::TextValue);
+  EXPECT_EQ(title.Text(), "Accueil");
+}
+
+}  // namespace
+}  // namespace veltora

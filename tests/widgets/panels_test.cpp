@@ -1,0 +1,125 @@
+#include <gmock/gmock.h>
+
+#include "engine/ui/canvas/rectangle.h"
+#include "engine/ui/graphics/image.h"
+#include "engine/ui/layout/groups.h"
+#include "support/test_app.h"
+#include "support/test_user.h"
+#include "widgets/panels/size_animations.h"
+#include "widgets/panels/viewer_panel.h"
+
+namespace veltora {
+namespace {
+
+constexpr char kDrawer[] = R"({"assets": {"scale": {"type": "FloatVariable", "defaultValue": 1}},
+  "objects": [{"name": "Screen", "components": {"Canvas": {}}, "children": [
+   {"name": "Drawer", "components": {"Rectangle": {"pin": "MiddleLeft", "size": [50, 400]},
+      "RectTransformSizeAnimation": {"scale": "@#scale",
+                                     "layoutAnimations": [{"type": "WIDTH", "min": 100, "max": 300}]}}},
+   {"name": "Column", "components": {"ColumnGroup": {},
+      "VerticalLayoutElementSizeAnimation": {"layoutAnimations": [{"type": "PADDING_T", "min": 0, "max": 10.2},
+                                                                  {"type": "SPACING", "min": 0, "max": 4.5}]}}}]}]})";
+
+float Width(TestApp& app) { return app.Find<Rectangle>("Drawer")->SizeDelta().x; }
+
+TEST(SizeAnimation, OpensOverASecondAndIgnoresRequestsMeanwhile) {
+  TestApp app;
+  app.Load(kDrawer);
+  const Ref<RectTransformSizeAnimation> drawer = app.Find<RectTransformSizeAnimation>("Drawer");
+  EXPECT_EQ(Width(app), 100);
+  drawer->Toggle(true);
+  app.StepSeconds(0.5);
+  EXPECT_NEAR(Width(app), 200, 5);
+  drawer->Toggle(false);
+  EXPECT_TRUE(drawer->currentState);
+  app.StepSeconds(0.6);
+  EXPECT_EQ(Width(app), 300);
+  EXPECT_FALSE(drawer->IsPlaying());
+
+  drawer->factor = 2;
+  drawer->Toggle();
+  app.StepSeconds(0.55);
+  EXPECT_EQ(Width(app), 100);
+}
+
+TEST(SizeAnimation, ADisableMidPassDoesNotBlockLaterRequests) {
+  TestApp app;
+  app.Load(kDrawer);
+  const Ref<RectTransformSizeAnimation> drawer = app.Find<RectTransformSizeAnimation>("Drawer");
+  drawer->Toggle(true);
+  app.StepSeconds(0.3);
+  app.Find("Drawer")->SetActive(false);
+  app.Find("Drawer")->SetActive(true);
+  EXPECT_EQ(Width(app), 100);  // Enabling shows the initial state, whatever was requested.
+  drawer->Toggle(false);
+  app.StepSeconds(1.1);
+  EXPECT_EQ(Width(app), 100);
+  EXPECT_FALSE(drawer->currentState);
+  drawer->Toggle(true);
+  app.StepSeconds(1.1);
+  EXPECT_EQ(Width(app), 300);
+}
+
+TEST(SizeAnimation, PaddingsAreWhole) {
+  TestApp app;
+  app.Load(kDrawer);
+  const Ref<ColumnGroup> column = app.Find<ColumnGroup>("Column");
+  app.Find<VerticalLayoutElementSizeAnimation>("Column")->Toggle(true);
+  app.StepSeconds(1.1);
+  EXPECT_EQ(column->padding.top, 11);
+  EXPECT_EQ(column->spacing, 4.5f);
+  EXPECT_GT(app.log.Count("New value = "), 10);
+}
+
+constexpr char kViewer[] = R"({"assets": {"chosen": {"type": "StringVariable"}},
+  "objects": [{"name": "Screen", "components": {"Canvas": {}}, "children": [
+   {"name": "Panel", "components": {"Rectangle": {"pin": "MiddleRight", "size": [400, 600]},
+      "RectTransformSizeAnimation": {"initState": true, "layoutAnimations": [{"type": "WIDTH", "min": 0, "max": 400}]},
+      "ShowHideViewerPanel": {"enumVV": "@#chosen", "rectTransformSizeAnimationEnum": "#Panel", "btnBack": "#Back"}}},
+   {"name": "Back", "active": false, "components": {"Rectangle": {"pin": "UpperLeft", "size": [60, 60]}, "Image": {}}},
+   {"name": "Layers", "components": {"Rectangle": {"pin": "LowerLeft", "size": [80, 80]}, "Image": {}, "Button": {},
+      "ShowHideViewerPanelItem": {"showPanel": true, "data": {"value": "Layers"}, "fadeTime": 0,
+                                  "graphicList": [{"graphic": ".", "On": "#FF0000", "Off": "#0000FF"}]}}},
+   {"name": "Views", "components": {"Rectangle": {"pin": "LowerLeft", "size": [80, 80], "at": [100, 0]}, "Image": {},
+      "Button": {}, "ShowHideViewerPanelItem": {"showPanel": true, "data": {"value": "Views"}}}},
+   {"name": "Tour", "components": {"Rectangle": {"pin": "LowerLeft", "size": [80, 80], "at": [200, 0]}, "Image": {},
+      "Button": {}, "ShowHideViewerPanelItem": {"data": {"value": "Tour"}}}}]}]})";
+
+TEST(ViewerPanel, OneButtonAtATimeChoosesTheKeyAndDrivesThePanel) {
+  TestApp app;
+  TestUser user{app};
+  app.Load(kViewer);
+  const Ref<StringVariable> chosen = app.Find<ShowHideViewerPanel>("Panel")->enumVV;
+  const Ref<RectTransformSizeAnimation> panel = app.Find<RectTransformSizeAnimation>("Panel");
+  EXPECT_EQ(app.Find<Image>("Layers")->GetColor(), Color(0, 0, 1, 1));
+
+  user.Click("Layers");
+  EXPECT_EQ(chosen->Value(), "Layers");
+  EXPECT_FALSE(panel->currentState);
+  EXPECT_TRUE(app.Find("Back")->IsActiveSelf());
+  EXPECT_EQ(app.Find<Image>("Layers")->GetColor(), Color(1, 0, 0, 1));
+  app.StepSeconds(1.1);
+
+  user.Click("Views");
+  EXPECT_EQ(chosen->Value(), "Views");
+  EXPECT_FALSE(app.Find<ShowHideViewerPanelItem>("Layers")->State());
+  EXPECT_EQ(app.Find<Image>("Layers")->GetColor(), Color(0, 0, 1, 1));
+
+  user.Click("Views");
+  EXPECT_EQ(chosen->Value(), "");
+  EXPECT_FALSE(app.Find("Back")->IsActiveSelf());
+  EXPECT_TRUE(panel->currentState);
+  app.StepSeconds(1.1);
+
+  user.Click("Tour");  // Chooses its key, but does not show the panel.
+  EXPECT_EQ(chosen->Value(), "Tour");
+  EXPECT_TRUE(panel->currentState);
+  EXPECT_FALSE(app.Find("Back")->IsActiveSelf());
+
+  app.Find<ShowHideViewerPanel>("Panel")->ForcePanelState(true);  // The same key again clears it.
+  EXPECT_EQ(chosen->Value(), "");
+  EXPECT_TRUE(app.Find<ShowHideViewerPanelItem>("Tour")->State());
+}
+
+}  // namespace
+}  // namespace veltora
