@@ -1,6 +1,7 @@
 #include "widgets/registration.h"
 
 #include "engine/core/type_registry.h"
+#include "widgets/actions/ui_asset_web_action.h"
 #include "widgets/animators/animator_helpers.h"
 #include "widgets/animators/camera_animation.h"
 #include "widgets/animators/control_animation.h"
@@ -68,6 +69,7 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<VeltoraHorizontalLayoutScale, VeltoraVerticalLayoutScale, VeltoraFlowLayoutScale, VeltoraGridLayoutScale>();
   types.Add<VeltoraLayoutElementScale, VeltoraLabelScale>();
   types.Add<VeltoraDataSetFileManager, VeltoraSimpleFileDialogBehaviour, VeltoraSimpleFileDialogItem>();
+  types.Add<UiAssetWebAction, UiAssetWebActionPreloader>();
   types.Add<ControlAnimation, TouchControlAnimation, CameraAnimation, AnimSequence, AnimTransition>();
 }
 
