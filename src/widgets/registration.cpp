@@ -38,6 +38,7 @@
 #include "widgets/scale/user_experience.h"
 #include "widgets/sound/audio_triggers.h"
 #include "widgets/sound/equalizer_animator.h"
+#include "widgets/screen/orientation.h"
 #include "widgets/tweens/material_tweens.h"
 #include "widgets/tweens/tween_audio_source.h"
 #include "widgets/tweens/ui_alpha_fade.h"
@@ -70,6 +71,7 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<VeltoraLayoutElementScale, VeltoraLabelScale>();
   types.Add<VeltoraDataSetFileManager, VeltoraSimpleFileDialogBehaviour, VeltoraSimpleFileDialogItem>();
   types.Add<UiAssetWebAction, UiAssetWebActionPreloader>();
+  types.Add<VeltoraLockOrientation, VeltoraOrientationManager, QualitySettingsToggle>();
   types.Add<ControlAnimation, TouchControlAnimation, CameraAnimation, AnimSequence, AnimTransition>();
 }
 
