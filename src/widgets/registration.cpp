@@ -23,6 +23,8 @@
 #include "widgets/layouts/rect_toggles.h"
 #include "widgets/lists/ui_list_adapter.h"
 #include "widgets/loading/loading_panel_manager.h"
+#include "widgets/menus/menu_tile_item.h"
+#include "widgets/menus/page_menus.h"
 #include "widgets/motion/animated_item_spawner.h"
 #include "widgets/motion/drifting.h"
 #include "widgets/motion/forwarders.h"
@@ -71,6 +73,7 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<VeltoraLayoutElementScale, VeltoraLabelScale>();
   types.Add<VeltoraDataSetFileManager, VeltoraSimpleFileDialogBehaviour, VeltoraSimpleFileDialogItem>();
   types.Add<UiAssetWebAction, UiAssetWebActionPreloader>();
+  types.Add<VeltoraUiMenu, PageSelector, MenuTileItem>();
   types.Add<VeltoraLockOrientation, VeltoraOrientationManager, QualitySettingsToggle>();
   types.Add<ControlAnimation, TouchControlAnimation, CameraAnimation, AnimSequence, AnimTransition>();
 }
