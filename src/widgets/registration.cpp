@@ -1,6 +1,7 @@
 #include "widgets/registration.h"
 
 #include "engine/core/type_registry.h"
+#include "widgets/actions/ui_asset_web_action.h"
 #include "widgets/animators/animator_helpers.h"
 #include "widgets/animators/camera_animation.h"
 #include "widgets/animators/control_animation.h"
@@ -26,6 +27,8 @@
 #include "widgets/layouts/rect_toggles.h"
 #include "widgets/lists/ui_list_adapter.h"
 #include "widgets/loading/loading_panel_manager.h"
+#include "widgets/menus/menu_tile_item.h"
+#include "widgets/menus/page_menus.h"
 #include "widgets/motion/animated_item_spawner.h"
 #include "widgets/motion/drifting.h"
 #include "widgets/motion/forwarders.h"
@@ -47,6 +50,7 @@
 #include "widgets/themes/menu_theme.h"
 #include "widgets/toggles/enum_toggle_menu.h"
 #include "widgets/toggles/toggle_group_check.h"
+#include "widgets/screen/orientation.h"
 #include "widgets/tweens/material_tweens.h"
 #include "widgets/tweens/tween_audio_source.h"
 #include "widgets/tweens/ui_alpha_fade.h"
@@ -85,6 +89,9 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<VeltoraHorizontalLayoutScale, VeltoraVerticalLayoutScale, VeltoraFlowLayoutScale, VeltoraGridLayoutScale>();
   types.Add<VeltoraLayoutElementScale, VeltoraLabelScale>();
   types.Add<VeltoraDataSetFileManager, VeltoraSimpleFileDialogBehaviour, VeltoraSimpleFileDialogItem>();
+  types.Add<UiAssetWebAction, UiAssetWebActionPreloader>();
+  types.Add<VeltoraUiMenu, PageSelector, MenuTileItem>();
+  types.Add<VeltoraLockOrientation, VeltoraOrientationManager, QualitySettingsToggle>();
   types.Add<ControlAnimation, TouchControlAnimation, CameraAnimation, AnimSequence, AnimTransition>();
   types.Add<CustomGridLayoutSetting, RelativeGridLayoutCellSetting>();
   types.Add<LayoutElementSizeAnimation, VerticalLayoutElementSizeAnimation, RectTransformSizeAnimation,

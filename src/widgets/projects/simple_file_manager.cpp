@@ -108,7 +108,10 @@ std::string VeltoraDataSetFileManager::CurrentProjectName() const {
   return currentProject ? currentProject->Value() : current_;
 }
 
-void VeltoraDataSetFileManager::SetCurrent(const std::string& name) {
+void VeltoraDataSetFileManager::SetCurrent(std::string name) {
+  // "plan" and "plan.proj" are one project, shown without its extension as the dialog lists it.
+  const std::string suffix = "." + fileExtension.Value();
+  if (name.ends_with(suffix)) name.resize(name.size() - suffix.size());
   current_ = name;
   if (currentProject) currentProject->SetValue(name);
 }
@@ -136,7 +139,7 @@ void VeltoraDataSetFileManager::OpenAndProcess(const std::string& filename) {
 
 void VeltoraDataSetFileManager::DeleteProject(const std::string& filename) {
   DeleteFile(filename);
-  if (CurrentProjectName() == filename) SetCurrent("");
+  if (GetFullpathFor(filename) == GetFullpathFor(CurrentProjectName())) SetCurrent("");
 }
 
 void VeltoraDataSetFileManager::ShareProject(const std::string& filename) {

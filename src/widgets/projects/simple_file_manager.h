@@ -73,7 +73,7 @@ class VeltoraDataSetFileManager final : public AVeltoraSimpleFileManager {
   static void Describe(TypeBuilder<VeltoraDataSetFileManager>& type);
 
  private:
-  void SetCurrent(const std::string& name);
+  void SetCurrent(std::string name);
 
   std::string current_;
   std::shared_ptr<AQelnDocumentPlugin> sharing_;

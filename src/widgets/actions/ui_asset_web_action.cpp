@@ -1,0 +1,134 @@
+#include "widgets/actions/ui_asset_web_action.h"
+
+#include "engine/core/type_builder.h"
+#include "engine/system/files.h"
+#include "engine/system/folders.h"
+#include "engine/text/url.h"
+#include "engine/ui/controls/selectable.h"
+#include "engine/ui/controls/slider.h"
+#include "engine/ui/graphics/image.h"
+#include "engine/ui/graphics/shapes.h"
+#include "kit/web/cache/download_cache.h"
+#include "widgets/dialogs/info_dialog.h"
+
+namespace veltora {
+namespace {
+
+bool IsInteractable(const Component& self) {
+  const Ref<Selectable> selectable = self.Get<Selectable>();
+  return !selectable || selectable->Interactable();
+}
+
+}  // namespace
+
+void UiAssetWebAction::Describe(TypeBuilder<UiAssetWebAction>& type) {
+  type.Fields(FIELD(cacheFactory), FIELD(url), FIELD(downloadEventAllowed), FIELD(defaultLocalPath),
+              FIELD(linkDefaultAction), FIELD(linkAction), FIELD(dowloadState), FIELD(title), FIELD(description),
+              FIELD(loadingNode), FIELD(imageLoading), FIELD(circleLoading), FIELD(sliderLoading),
+              FIELD(useCredentials), FIELD(user), FIELD(password), FIELD(useStreamingAssetAsDefault));
+  type.Properties(SETTER("Progress", SetProgress));
+  type.Operations(OPERATION(Download), OPERATION(NewDownload));
+}
+
+std::optional<std::string> UiAssetWebAction::LocalFileNameOf(std::string_view address) {
+  const std::optional<UrlPieces> pieces = SplitUrl(address);
+  if (!pieces) return std::nullopt;
+  const std::string_view path = pieces->path;
+  const std::size_t slash = path.find_last_of('/');
+  const std::string name = UnescapeUrl(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  const bool safe = !name.empty() && name != "." && name != ".." &&
+                    name.find_first_of(std::string_view("/\\\0:", 4)) == std::string::npos &&
+                    std::none_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+  return safe ? std::optional(name) : std::nullopt;
+}
+
+void UiAssetWebAction::OnStarted() {
+  if (downloadEventAllowed == DownloadEventAllowed::APP_START) Download();
+}
+
+void UiAssetWebAction::OnEnabled() {
+  if (downloadEventAllowed == DownloadEventAllowed::ON_ENABLE ||
+      downloadEventAllowed == DownloadEventAllowed::ON_APP_PAUSE_RESUME) {
+    Download();
+  }
+}
+
+void UiAssetWebAction::OnPause(bool paused) {
+  if (!paused && downloadEventAllowed == DownloadEventAllowed::ON_APP_PAUSE_RESUME) Download();
+}
+
+void UiAssetWebAction::NewDownload() {
+  if (downloadEventAllowed == DownloadEventAllowed::SCRIPTING) Download();
+}
+
+void UiAssetWebAction::Download() {
+  if (running_) {
+    LogWarning("DL already in progress, discarding the request");
+    return;
+  }
+  const std::string address = url.Value();
+  dowloadState.Raise(true);
+  if (loadingNode) loadingNode->SetActive(true);
+  SetProgress(0);
+  // The cache takes only absolute addresses; any other ends here as a failed download.
+  const std::optional<UrlPieces> pieces = SplitUrl(address);
+  if (!pieces || pieces->host.empty() || !cacheFactory) {
+    LogWarning("[UiAssetWebAction] Cannot download \"{}\"", address);
+    Finished(false);
+    return;
+  }
+  running_ = cacheFactory->Download(address, DL_TAG);
+  running_->onProgressChangedDelegate.Add(this, [this](std::int64_t received, std::int64_t total) {
+    if (total > 0) SetProgress(static_cast<float>(static_cast<double>(received) / static_cast<double>(total)));
+  });
+  running_->onFinishedDelegate.Add(this, [this](const DownloadCacheItem& item) { Finished(item.IsSuccess()); });
+  running_->Process();
+}
+
+void UiAssetWebAction::Finished(bool success) {
+  running_.reset();
+  dowloadState.Raise(false);
+  if (loadingNode) loadingNode->SetActive(false);
+  if (!success) LogWarning("DL error");
+}
+
+void UiAssetWebAction::SetProgress(float progress) {
+  if (imageLoading) imageLoading->SetFillAmount(progress);
+  if (circleLoading) circleLoading->SetFillPercent(progress * 100);
+  if (sliderLoading) sliderLoading->SetValue(progress);
+}
+
+void UiAssetWebAction::OnClick(const PointerEvent&) { OnSubmit(); }
+
+void UiAssetWebAction::OnSubmit() {
+  if (IsInteractable(*this)) Start(Open());
+}
+
+Routine UiAssetWebAction::Open() {
+  const std::string address = url.Value();
+  const std::optional<std::string> name = LocalFileNameOf(address);
+  const SharedBytes data = name && cacheFactory ? cacheFactory->GetCacheEntryData(address, DL_TAG) : SharedBytes();
+  if (data) {
+    LogInfo("Cache path : {}", cacheFactory->GetCacheEntryFilePath(address, DL_TAG));
+    const Path copy = JoinInside(TemporaryFolder(), *name);
+    WriteFile(copy, *data);
+    co_await NextFrame();
+    linkAction.Raise(copy.string());
+  } else if (defaultLocalPath.empty()) {
+    InfoDialogSingleton::ShowDialog(title.text, description.text);
+  } else {
+    LogInfo("Default path : {}", defaultLocalPath);
+    linkDefaultAction.Raise(defaultLocalPath);
+  }
+}
+
+void UiAssetWebActionPreloader::Describe(TypeBuilder<UiAssetWebActionPreloader>&) {}
+
+void UiAssetWebActionPreloader::PreloadAll() {
+  for (const Ref<UiAssetWebAction>& action : FindAll<UiAssetWebAction>(Search::WithInactive)) {
+    LogInfo("Document preload : {} => {}", action->Name(), action->url.Value());
+    action->Download();
+  }
+}
+
+}  // namespace veltora

@@ -1,0 +1,153 @@
+#include "data/variables/variables.h"
+#include "engine/render/screen/screen.h"
+#include "engine/system/files.h"
+#include "engine/system/folders.h"
+#include "engine/system/url_opener.h"
+#include "engine/ui/canvas/canvas.h"
+#include "engine/ui/controls/input_field.h"
+#include "engine/ui/controls/scroll_view.h"
+#include "engine/ui/controls/slider.h"
+#include "engine/ui/controls/toggle.h"
+#include "journeys/toolkit_journey.h"
+#include "widgets/animators/camera_animation.h"
+#include "widgets/zoom/ui_zoom_rect.h"
+
+namespace veltora {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+TEST_F(ToolkitJourney, APictureZoomsAndThenStillScrolls) {
+  OpenPage("ZoomTab");
+  const Ref<UiZoomRect> plan = app.Find<UiZoomRect>("Plan");
+  const Vec2 middle = user.Locate("PlanView");
+  user.Wheel(middle, -2);
+  EXPECT_GT(plan->Zoom(), 0.55f);
+  user.Pinch(middle, 1.5f);
+  const float zoomed = plan->Zoom();
+  EXPECT_GT(zoomed, 0.7f);
+  EXPECT_TRUE(app.Find<ScrollView>("PlanView")->IsEnabled());
+  const Vec3 before = plan->Owner().LocalPosition();
+  user.Drag(middle, {-80, 40});
+  EXPECT_LT(plan->Owner().LocalPosition().x, before.x - 40);
+  EXPECT_FLOAT_EQ(plan->Zoom(), zoomed);
+  user.Screenshot("toolkit_zoom");
+}
+
+TEST_F(ToolkitJourney, TheTourPlaysToItsEndTwiceAndCanBeScrubbed) {
+  OpenPage("TourTab");
+  const Ref<CameraAnimation> tour = app.Find<CameraAnimation>("Rig");
+  for (int round = 0; round < 2; ++round) {
+    Click("Play the tour");
+    ASSERT_TRUE(tour->IsEnabled());
+    user.WaitToSee("The drive unit, opened up");
+    if (round == 1) {
+      // Held, the slider takes the tour along; let go, it plays on from there.
+      user.Drag("TourScrub", {120, 0});
+      EXPECT_GT(app.Find<Slider>("TourScrub")->Value(), 0.5f);
+      EXPECT_TRUE(tour->IsEnabled());
+    }
+    if (round == 0) {
+      user.WaitToSee("The pavilion from the garden");
+      app.StepSeconds(1);
+      user.Screenshot("toolkit_tour");
+    }
+    user.WaitToSee("Nightfall on the terrace");
+    user.WaitUntil([&] { return !tour->IsEnabled(); });
+    EXPECT_NEAR(app.Find<Slider>("TourScrub")->Value(), 1, 0.05f);
+    EXPECT_FALSE(Shows("CaptionNight") || Shows("Curtain"));
+    EXPECT_TRUE(user.CanReach("Play the tour"));
+  }
+}
+
+TEST_F(ToolkitJourney, InterfaceSizeAndUserLevelSurviveARestart) {
+  OpenPage("PreferencesTab");
+  EXPECT_TRUE(user.Sees("Is this your first time with the toolkit?"));
+  const float normal = app.Find<Canvas>("Page")->ScaleFactor();
+  Click("Remember");
+  Click("Expert");
+  EXPECT_TRUE(user.Sees("Hints are hidden: you know your way."));
+  Click("ToolkitSizeLarge");
+  EXPECT_FLOAT_EQ(app.Find<Canvas>("Page")->ScaleFactor(), normal * 1.2f);
+  user.Screenshot("toolkit_preferences");
+
+  Restart();
+  EXPECT_FLOAT_EQ(app.Find<Canvas>("Page")->ScaleFactor(), normal * 1.2f);
+  OpenPage("PreferencesTab");
+  EXPECT_FALSE(user.Sees("Is this your first time with the toolkit?"));
+  EXPECT_TRUE(user.Sees("Hints are hidden: you know your way."));
+}
+
+TEST_F(ToolkitJourney, AnEncryptedProjectIsSavedReplacedReopenedAndDeleted) {
+  OpenPage("ProjectsTab");
+  const Path file = PersistentFolder() / "ToolkitProjects" / "Kitchen.proj";
+  user.Fill("Note", "Oak worktop");
+  Click("Save or open");
+  user.Fill("ProjectName", "Kitchen");
+  Click("SaveProject");
+  ASSERT_TRUE(FileExists(file));
+  EXPECT_THAT(ReadFile(file), testing::Not(HasSubstr("Oak")));
+
+  user.Fill("Note", "Marble worktop");
+  Click("Lamp");
+  Click("Save or open");
+  user.Fill("ProjectName", "Kitchen.proj");
+  Click("SaveProject");
+  user.WaitToSee("Attention");
+  user.Screenshot("toolkit_projects");
+  Click("Oui");
+
+  user.Fill("Note", "");
+  Click("Lamp");
+  Click("Save or open");
+  EXPECT_TRUE(app.Find<Toggle>("ProjectRow")->IsOn());  // The project that is open.
+  Click("OpenProject");
+  EXPECT_EQ(app.Find<InputField>("Note")->Text(), "Marble worktop");
+  EXPECT_FALSE(app.Find<Toggle>("Lamp")->IsOn());
+
+  Click("Save or open");
+  Click("ProjectRow");
+  Click("ProjectRow");
+  Click("DeleteProjects");
+  EXPECT_FALSE(FileExists(file));
+  Click("Save or open");
+  EXPECT_TRUE(user.Sees("No project saved yet."));
+}
+
+TEST_F(ToolkitJourney, AWebDocumentOpensAgainWithItsServerStopped) {
+  std::vector<std::string> opened;
+  app.Write("web.asset.json", fmt::format(R"({{"type": "StringVariable", "defaultValue": "{}"}})",
+                                          publisher.Url("/documents/toolkit_guide.html")));
+  Restart();
+  ReplaceUrlOpener([&](const std::string& url) { opened.push_back(url); });
+  OpenPage("DocumentsTab");
+  user.WaitUntil([&] { return !Shows("DocumentProgress"); });
+  publisher.Stop();
+  Click("Open the guide");
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_THAT(opened[0], HasSubstr("toolkit_guide.html"));
+  EXPECT_THAT(opened[0], testing::Not(HasSubstr("127.0.0.1")));
+
+  Restart();
+  ReplaceUrlOpener([&](const std::string& url) { opened.push_back(url); });
+  OpenPage("DocumentsTab");
+  user.WaitUntil([&] { return !Shows("DocumentProgress"); });
+  Click("Open the guide");
+  ASSERT_EQ(opened.size(), 2);
+  EXPECT_THAT(ReadFile(TemporaryFolder() / "toolkit_guide.html"), HasSubstr("Toolkit guide"));
+}
+
+TEST_F(ToolkitJourney, PagesFitLandscapeAndPortrait) {
+  for (const auto& [size, suffix] : {std::pair{Int2(1280, 720), "landscape"}, {Int2(800, 1280), "portrait"}}) {
+    Slot<Screen>().SetSize(size);
+    for (const char* tab : {"ZoomTab", "TourTab", "PreferencesTab", "ProjectsTab", "DocumentsTab"}) {
+      OpenPage(tab);
+      app.StepSeconds(0.5);
+      user.Screenshot(fmt::format("toolkit_{}_{}", std::string(tab).substr(0, std::string(tab).size() - 3), suffix));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace veltora

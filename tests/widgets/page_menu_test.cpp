@@ -1,0 +1,99 @@
+#include <gmock/gmock.h>
+
+#include "engine/ui/canvas/canvas_group.h"
+#include "support/test_user.h"
+#include "widgets/menus/menu_tile_item.h"
+#include "widgets/menus/page_menus.h"
+
+namespace veltora {
+namespace {
+
+using testing::ElementsAre;
+
+class PageMenuTest : public testing::Test {
+ protected:
+  void Load() {
+    app.Load(R"({"assets": {"page": {"type": "StringVariable"}}, "objects": [
+      {"name": "Screen", "components": {"Canvas": {}}, "children": [
+        {"name": "Back", "components": {"CanvasGroup": {}}},
+        {"name": "Maps", "components": {"CanvasGroup": {}}}, {"name": "Notes", "components": {"CanvasGroup": {}}},
+        {"name": "Full", "components": {"CanvasGroup": {}}},
+        {"name": "Menu", "components": {"VeltoraUiMenu": {"backgroundCanvas": "#Back", "pageList": ["#Maps", "#Notes", "#Full"],
+          "excludeBackgroundList": "#Full", "currentPageSyncVariable": "@#page"}}},
+        {"name": "TileA", "components": {"Rectangle": {"pin": "UpperLeft", "size": [100, 100], "at": [0, 0]}, "Image": {},
+          "MenuTileItem": {"target": ".", "frontFace": "./FrontA", "backFace": "./BackA", "pageWidgetName": "Maps", "widgetMenu": "#Menu"}},
+         "children": [{"name": "FrontA"}, {"name": "BackA", "active": false}]},
+        {"name": "TileB", "components": {"Rectangle": {"pin": "UpperLeft", "size": [100, 100], "at": [200, 0]}, "Image": {},
+          "MenuTileItem": {"target": ".", "pageWidgetName": "Notes", "widgetMenu": "#Menu"}}}]}]})");
+    app.Step();
+    menu = app.Find<VeltoraUiMenu>("Menu");
+    menu->onWidgetsVisibilityChange.Add(menu.Get(), [this](bool shown) { backgrounds.push_back(shown); });
+  }
+  bool Shows(std::string_view page) { return app.Find(page)->IsActiveSelf(); }
+
+  TestApp app;
+  TestUser user{app};
+  Ref<VeltoraUiMenu> menu;
+  std::vector<bool> backgrounds;
+};
+
+TEST_F(PageMenuTest, PagesFollowTheSharedNameAndStepWithOrWithoutLooping) {
+  Load();
+  menu->ShowNext(false);
+  app.StepSeconds(0.5);
+  EXPECT_EQ(menu->currentPageSyncVariable->Value(), "Maps");
+  EXPECT_TRUE(Shows("Maps") && Shows("Back"));
+  menu->currentPageSyncVariable->SetValue("Notes");
+  app.StepSeconds(0.5);
+  EXPECT_TRUE(Shows("Notes") && !Shows("Maps"));
+  menu->ShowNext(false);
+  menu->ShowNext(false);
+  EXPECT_EQ(menu->CurrentPage(), "Full");
+  menu->ShowNext(true);
+  EXPECT_EQ(menu->CurrentPage(), "Maps");
+  menu->ShowPrevious(true);
+  EXPECT_EQ(menu->CurrentPage(), "Full");
+  EXPECT_THAT(backgrounds, ElementsAre(true, false, true, false));
+  menu->ToggleCurrentPage("Full");
+  EXPECT_EQ(menu->currentPageSyncVariable->Value(), "");
+  menu->currentPageSyncVariable->SetValue("Nowhere");
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("[VeltoraUiMenu] page not found : Nowhere"));
+  EXPECT_EQ(menu->CurrentPage(), "");
+}
+
+TEST_F(PageMenuTest, TilesFlipOneAtATimeAndShowTheirPage) {
+  Load();
+  user.Click("TileA");
+  app.StepSeconds(0.1);
+  EXPECT_NEAR(ToEuler(app.Find("TileA")->LocalRotation()).y, 90, 10);
+  app.StepSeconds(0.3);
+  EXPECT_TRUE(Shows("TileA/BackA") && !Shows("TileA/FrontA"));
+  EXPECT_EQ(menu->CurrentPage(), "Maps");
+  user.Click("TileB");
+  app.StepSeconds(0.5);
+  EXPECT_FALSE(app.Find<MenuTileItem>("TileA")->State());
+  EXPECT_EQ(menu->CurrentPage(), "Notes");
+  user.Click("TileB");
+  EXPECT_EQ(menu->CurrentPage(), "");
+}
+
+TEST(PageSelectorTest, SwitchesBehindItsCoverAndWarnsOfUnknownPages) {
+  TestApp app;
+  app.Load(R"([{"name": "Cover", "components": {"CanvasGroup": {}}},
+    {"name": "Pages", "components": {"PageSelector": {"m_Canvas": "#Cover"}}, "children": [{"name": "One"}, {"name": "Two"}, {"name": "Three"}]}])");
+  app.Step();
+  const Ref<PageSelector> pages = app.Find<PageSelector>("Pages");
+  EXPECT_FALSE(app.Find("Cover")->IsActiveSelf());
+  pages->SetPageByName("Two");
+  app.Step();
+  EXPECT_TRUE(app.Find("Cover")->IsActiveSelf());
+  EXPECT_TRUE(app.Find("Pages/One")->IsActiveSelf());
+  app.StepSeconds(1);
+  EXPECT_TRUE(app.Find("Pages/Two")->IsActiveSelf() && !app.Find("Pages/One")->IsActiveSelf());
+  EXPECT_FALSE(app.Find("Cover")->IsActiveSelf());
+  pages->SetPageByPosition(5);
+  EXPECT_TRUE(app.log.Contains("[PageSelector] : Pages page out of range : 5"));
+}
+
+}  // namespace
+}  // namespace veltora

@@ -1,0 +1,102 @@
+#include <gmock/gmock.h>
+
+#include "engine/system/files.h"
+#include "engine/system/folders.h"
+#include "support/test_server.h"
+#include "support/test_user.h"
+#include "widgets/actions/ui_asset_web_action.h"
+
+namespace veltora {
+namespace {
+
+using testing::ElementsAre;
+
+class WebDocumentTest : public testing::Test {
+ protected:
+  void Load(const std::string& address, std::string_view more = "") {
+    app.Load(fmt::format(
+        R"([{{"name": "Cache", "components": {{"DownloadCacheFactory": {{"cacheFolderSource": "Documents"}}}}}},
+        {{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
+          {{"name": "Manual", "components": {{"Rectangle": {{"pin": "MiddleCenter", "size": [200, 60]}}, "Image": {{}},
+            "Button": {{}}, "UiAssetWebAction": {{"cacheFactory": "#Cache", "url": "{}", "title": "Offline",
+            "description": "No copy" {}}}}}}}]}}])",
+        address, more));
+    app.Step();
+    action = app.Find<UiAssetWebAction>("Manual");
+    action->linkAction.Add(action.Get(), [this](const std::string& path) { opened.push_back(path); });
+    action->linkDefaultAction.Add(action.Get(), [this](const std::string& path) { fallback.push_back(path); });
+    action->dowloadState.Add(action.Get(), [this](bool busy) { states.push_back(busy); });
+  }
+
+  void Downloaded() {
+    action->Download();
+    ASSERT_TRUE(app.StepUntil([&] { return !action->IsDownloading(); }));
+  }
+
+  TestApp app;
+  TestUser user{app};
+  TestServer server;
+  Ref<UiAssetWebAction> action;
+  std::vector<std::string> opened, fallback;
+  std::vector<bool> states;
+};
+
+TEST_F(WebDocumentTest, ADownloadedDocumentOpensAsACopyAlsoWithTheServerStopped) {
+  server.Serve("/docs/manual.pdf", "%PDF-1.4 manual");
+  Load(server.Url("/docs/manual.pdf?lang=en"));
+  Downloaded();
+  EXPECT_THAT(states, ElementsAre(true, false));
+  server.Stop();
+  Downloaded();
+  user.Click("Manual");
+  app.Step(2);
+  const Path copy = TemporaryFolder() / "manual.pdf";
+  EXPECT_THAT(opened, ElementsAre(copy.string()));
+  EXPECT_EQ(ReadFile(copy), "%PDF-1.4 manual");
+}
+
+TEST_F(WebDocumentTest, WithoutACopyAClickTakesTheFallbackOrShowsTheDialog) {
+  server.SetFault("/", {.stall = true});
+  Load(server.Url("/docs/manual.pdf"), R"(, "defaultLocalPath": "documents/manual.pdf")");
+  action->Download();
+  app.Step(2);
+  user.Click("Manual");
+  app.Step(2);
+  EXPECT_TRUE(opened.empty());
+  EXPECT_THAT(fallback, ElementsAre("documents/manual.pdf"));
+  action->Download();
+  EXPECT_TRUE(app.log.Contains("DL already in progress"));
+  server.ClearFaults();
+}
+
+TEST_F(WebDocumentTest, AMalformedAddressOrAnUnsafeNameEndsAsAFailureAndTakesTheFallback) {
+  int failures = 0;
+  Load("", R"(, "defaultLocalPath": "documents/manual.pdf")");
+  for (const char* address : {"not an address", "http://"}) {
+    action->url.ConstantValue = address;
+    states.clear();
+    action->Download();
+    EXPECT_FALSE(action->IsDownloading());
+    EXPECT_THAT(states, ElementsAre(true, false));
+    EXPECT_EQ(app.log.Count("DL error"), ++failures);
+  }
+  server.Serve("/docs/..", "secret");
+  action->url.ConstantValue = server.Url("/docs/%2E%2E");
+  Downloaded();
+  user.Click("Manual");
+  app.Step(2);
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(fallback.size(), 1);
+}
+
+TEST(WebDocumentName, IsTheLastSegmentWhenThatIsAPlainName) {
+  EXPECT_EQ(UiAssetWebAction::LocalFileNameOf("https://example.org/docs/manual.pdf?v=2#page=3"), "manual.pdf");
+  EXPECT_EQ(UiAssetWebAction::LocalFileNameOf("https://example.org/docs/my%20plan.pdf"), "my plan.pdf");
+  for (const char* unsafe : {"https://example.org/docs/", "https://example.org/a/..", "https://example.org/a%2F..%2Fb",
+                             "https://example.org/a%00b", "no address"}) {
+    EXPECT_FALSE(UiAssetWebAction::LocalFileNameOf(unsafe)) << unsafe;
+  }
+}
+
+}  // namespace
+}  // namespace veltora
