@@ -9,8 +9,10 @@
 #include "viewer/cameras/orbiter_path_test.h"
 #include "viewer/layers/layer_model.h"
 #include "viewer/points/poi_boolean_binding.h"
+#include "viewer/points/poi_hubs.h"
 #include "viewer/points/poi_marker.h"
 #include "viewer/points/poi_overlay.h"
+#include "viewer/points/poi_preview.h"
 
 namespace veltora {
 
@@ -23,6 +25,8 @@ void RegisterViewer(TypeRegistry& types) {
   // Points of interest.
   types.Add<PointOfInterestOverlay2item, PointOfInterestOverlay2, PointOfInterestOverlay2Manager>();
   types.Add<PointOfInterestOverlay, InfoPoiHelperBehaviour, PoiBooleanBinding>();
+  types.Add<PoiHubItemUi, PoiHubItem, PoiHubParentUi, PoiHubManager>();
+  types.Add<LoadPoiPreview, LoadPoiPreview360, LoadPoiPreviewVisit, LoadPoiPreviewPerspectives>();
 }
 
 }  // namespace veltora
