@@ -8,6 +8,7 @@
 #include "viewer/cameras/look_and_zoom.h"
 #include "viewer/cameras/orbiter_path_test.h"
 #include "viewer/layers/layer_model.h"
+#include "viewer/layers/layer_picker.h"
 #include "viewer/points/poi_boolean_binding.h"
 #include "viewer/points/poi_hubs.h"
 #include "viewer/points/poi_marker.h"
@@ -21,7 +22,7 @@ void RegisterViewer(TypeRegistry& types) {
   types.Add<OrbiterPathTest, CameraFlyTouch, CameraLookBehaviour, CameraZoomBehaviour, Camera2dTouch>();
   types.Add<CameraItem, CameraLerpBehaviour, KeepViewWidth>();
   // Layers.
-  types.Add<LayerModel>();
+  types.Add<LayerModel, LayerController, LayerInfoUiItem, LayerInfo, LayerLevels, LayerLevelsUi>();
   // Points of interest.
   types.Add<PointOfInterestOverlay2item, PointOfInterestOverlay2, PointOfInterestOverlay2Manager>();
   types.Add<PointOfInterestOverlay, InfoPoiHelperBehaviour, PoiBooleanBinding>();
