@@ -7,6 +7,7 @@
 #include "viewer/cameras/keep_view_width.h"
 #include "viewer/cameras/look_and_zoom.h"
 #include "viewer/cameras/orbiter_path_test.h"
+#include "viewer/gestures/gesture_filters.h"
 #include "viewer/layers/layer_model.h"
 #include "viewer/layers/layer_picker.h"
 #include "viewer/points/poi_boolean_binding.h"
@@ -21,6 +22,9 @@ void RegisterViewer(TypeRegistry& types) {
   // Cameras.
   types.Add<OrbiterPathTest, CameraFlyTouch, CameraLookBehaviour, CameraZoomBehaviour, Camera2dTouch>();
   types.Add<CameraItem, CameraLerpBehaviour, KeepViewWidth>();
+  // Gestures.
+  types.Add<VeltoraScreenTransformGesture, uiCameraLayer, RegisterCameraTouchLayer, VeltoraChangeLayerOrder>();
+  types.Add<TouchPanNavAbstractBehaviour>();
   // Layers.
   types.Add<LayerModel, LayerController, LayerInfoUiItem, LayerInfo, LayerLevels, LayerLevelsUi>();
   // Points of interest.
