@@ -4,6 +4,7 @@
 #include "viewer/cameras/camera_2d_touch.h"
 #include "viewer/cameras/camera_fly_touch.h"
 #include "viewer/cameras/camera_glide.h"
+#include "viewer/cameras/camera_transitions.h"
 #include "viewer/cameras/keep_view_width.h"
 #include "viewer/cameras/look_and_zoom.h"
 #include "viewer/cameras/orbiter_path_test.h"
@@ -22,6 +23,8 @@ void RegisterViewer(TypeRegistry& types) {
   // Cameras.
   types.Add<OrbiterPathTest, CameraFlyTouch, CameraLookBehaviour, CameraZoomBehaviour, Camera2dTouch>();
   types.Add<CameraItem, CameraLerpBehaviour, KeepViewWidth>();
+  types.Add<ACameraTransitionBehaviour, FadeCameraTransitionBehaviour, SmoothLerpCameraTransitionBehaviour>();
+  types.Add<TransitionBehaviour, TestTransition>();
   // Gestures.
   types.Add<VeltoraScreenTransformGesture, uiCameraLayer, RegisterCameraTouchLayer, VeltoraChangeLayerOrder>();
   types.Add<TouchPanNavAbstractBehaviour>();
