@@ -11,6 +11,7 @@
 #include "viewer/gestures/gesture_filters.h"
 #include "viewer/layers/layer_model.h"
 #include "viewer/layers/layer_picker.h"
+#include "viewer/layers/numbered_layers.h"
 #include "viewer/points/poi_boolean_binding.h"
 #include "viewer/points/poi_hubs.h"
 #include "viewer/points/poi_marker.h"
@@ -30,6 +31,7 @@ void RegisterViewer(TypeRegistry& types) {
   types.Add<TouchPanNavAbstractBehaviour>();
   // Layers.
   types.Add<LayerModel, LayerController, LayerInfoUiItem, LayerInfo, LayerLevels, LayerLevelsUi>();
+  types.Add<LayerManager, LayerSystem>();
   // Points of interest.
   types.Add<PointOfInterestOverlay2item, PointOfInterestOverlay2, PointOfInterestOverlay2Manager>();
   types.Add<PointOfInterestOverlay, InfoPoiHelperBehaviour, PoiBooleanBinding>();
