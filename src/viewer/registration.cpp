@@ -6,12 +6,17 @@
 #include "viewer/cameras/camera_glide.h"
 #include "viewer/cameras/camera_touch_walker.h"
 #include "viewer/cameras/head_bob.h"
+#include "viewer/cameras/camera_transitions.h"
 #include "viewer/cameras/keep_view_width.h"
 #include "viewer/cameras/look_and_zoom.h"
 #include "viewer/cameras/orbiter_path_test.h"
+#include "viewer/gestures/gesture_filters.h"
 #include "viewer/layers/layer_model.h"
 #include "viewer/moving/object_gestures.h"
+#include "viewer/layers/layer_picker.h"
+#include "viewer/layers/numbered_layers.h"
 #include "viewer/points/poi_boolean_binding.h"
+#include "viewer/points/poi_hubs.h"
 #include "viewer/points/poi_marker.h"
 #include "viewer/points/poi_overlay.h"
 #include "viewer/taps/nav_walker_tap.h"
@@ -22,6 +27,7 @@
 #include "viewer/looks/highlights.h"
 #include "viewer/looks/material_switches.h"
 #include "viewer/looks/render_settings.h"
+#include "viewer/points/poi_preview.h"
 
 namespace veltora {
 
@@ -34,8 +40,14 @@ void RegisterViewer(TypeRegistry& types) {
   types.Add<TapControllerItemEvent, TapController, VeltoraNavWalkerTap, TapTouchAction, TeleportWalkerHelper>();
   types.Add<MoveObjectLocalSpace, MoveObjectsTS, RotateObjectCamLayerSpace, RotateObjectsTS>();
   types.Add<TriggerDetection, Trigger2dDetection, CollisionDetection, Collision2dDetection, ObjectDetectionTest>();
+  types.Add<ACameraTransitionBehaviour, FadeCameraTransitionBehaviour, SmoothLerpCameraTransitionBehaviour>();
+  types.Add<TransitionBehaviour, TestTransition>();
+  // Gestures.
+  types.Add<VeltoraScreenTransformGesture, uiCameraLayer, RegisterCameraTouchLayer, VeltoraChangeLayerOrder>();
+  types.Add<TouchPanNavAbstractBehaviour>();
   // Layers.
-  types.Add<LayerModel>();
+  types.Add<LayerModel, LayerController, LayerInfoUiItem, LayerInfo, LayerLevels, LayerLevelsUi>();
+  types.Add<LayerManager, LayerSystem>();
   // Points of interest.
   types.Add<PointOfInterestOverlay2item, PointOfInterestOverlay2, PointOfInterestOverlay2Manager>();
   types.Add<PointOfInterestOverlay, InfoPoiHelperBehaviour, PoiBooleanBinding>();
@@ -48,6 +60,8 @@ void RegisterViewer(TypeRegistry& types) {
   types.Add<TargetShadowDistance, UpdateReflectionProbes, TargetFPS>();
   types.Add<DownscaleRenderingImageEffect, DownscaleRenderer, CrossSectionPlaneBehaviour, ParticleShape,
             BoxFadeBehaviour>();
+  types.Add<PoiHubItemUi, PoiHubItem, PoiHubParentUi, PoiHubManager>();
+  types.Add<LoadPoiPreview, LoadPoiPreview360, LoadPoiPreviewVisit, LoadPoiPreviewPerspectives>();
 }
 
 }  // namespace veltora

@@ -11,14 +11,13 @@ struct CameraRegistry {
   std::vector<Ref<CameraItem>> cameraList;
 };
 
-/// Turns the direction from the world's origin and blends the distance from it.
+}  // namespace
+
 Vec3 SwingRoundOrigin(Vec3 from, Vec3 to, float t) {
   const Vec3 direction = Normalized(from);
   if (direction == Vec3(0) || Normalized(to) == Vec3(0)) return Lerp(from, to, t);
   return Slerp(Quat(1, 0, 0, 0), FromToRotation(from, to), t) * direction * Lerp(glm::length(from), glm::length(to), t);
 }
-
-}  // namespace
 
 void CameraItem::OnEnabled() { Slot<CameraRegistry>().cameraList.emplace_back(this); }
 void CameraItem::OnDisabled() { std::erase(Slot<CameraRegistry>().cameraList, Ref<CameraItem>(this)); }

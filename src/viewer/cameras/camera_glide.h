@@ -5,6 +5,9 @@
 
 namespace veltora {
 
+/// Turns the direction from the world's origin at a steady rate and blends the distance from it.
+Vec3 SwingRoundOrigin(Vec3 from, Vec3 to, float t);
+
 /// Marks its object's camera as one of those among which a scene switches.
 class CameraItem final : public Component {
  public:

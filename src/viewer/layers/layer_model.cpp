@@ -2,6 +2,7 @@
 
 #include "engine/core/type_builder.h"
 #include "engine/ui/controls/selectable.h"
+#include "viewer/layers/layer_picker.h"
 
 namespace veltora {
 namespace {
@@ -27,11 +28,12 @@ void LayerModel::LayerModelItem::Process(int rawIndex) const {
 }
 
 void LayerModel::Describe(TypeBuilder<LayerModel>& type) {
-  type.Fields(FIELD(defaultLayer), FIELD(useVariableValueAtStart), FIELD(restoreDefaultOnDisable), FIELD(layerNames),
-              FIELD(layerActiveStateMask), FIELD(useTranslation), FIELD(isLooping), FIELD(layers),
-              FIELD(layerVariable));
+  type.Fields(FIELD(autoSearchControllerOnEnable), FIELD(defaultLayer), FIELD(useVariableValueAtStart),
+              FIELD(restoreDefaultOnDisable), FIELD(layerNames), FIELD(layerActiveStateMask), FIELD(useTranslation),
+              FIELD(isLooping), FIELD(layers), FIELD(layerVariable));
   type.Properties(PROPERTY(Value));
-  type.Operations(OPERATION(Next), OPERATION(Previous), OPERATION(Init), OPERATION(ShowDebug));
+  type.Operations(OPERATION(Next), OPERATION(Previous), OPERATION(Init), OPERATION(ShowDebug),
+                  OPERATION(StartSearchController));
 }
 
 void LayerModel::Init() {
@@ -129,7 +131,24 @@ void LayerModel::OnEnabled() {
   Listen(layerVariable, &LayerModel::OnLayerVariableChanged);
   Init();
   SetValue(savedLayer_);
+  if (autoSearchControllerOnEnable) StartSearchController();
   ProcessLayerChange();
+}
+
+void LayerModel::StartSearchController() {
+  if (!search_.IsRunning()) search_ = Start(SearchController());
+}
+
+Routine LayerModel::SearchController() {
+  while (true) {
+    if (layerController_) {
+      // Binding may disable this model, and with it this routine: nothing may follow it.
+      layerController_->SetLayerModel(this);
+      co_return;
+    }
+    layerController_ = FindFirst<LayerController>();
+    co_await NextFrame();
+  }
 }
 
 void LayerModel::OnDisabled() {

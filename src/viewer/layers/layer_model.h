@@ -5,6 +5,8 @@
 
 namespace veltora {
 
+class LayerController;
+
 /// An ordered list of named layers of a scene (floors, levels, build-up stages) and the current one, which switches
 /// its targets.
 ///
@@ -25,6 +27,8 @@ class LayerModel final : public Component {
     static void Describe(TypeBuilder<LayerModelItem>& type);
   };
 
+  /// When enabled, binds itself to the first layer picker of the loaded scenes, which then shows and drives it.
+  bool autoSearchControllerOnEnable = false;
   int defaultLayer = -1;  ///< Shown at start and restored when disabled.
   bool useVariableValueAtStart = false;
   bool restoreDefaultOnDisable = true;
@@ -53,6 +57,8 @@ class LayerModel final : public Component {
   void Init();
   /// Shows the raw layer on every target, leaving the current index alone: an authoring aid.
   void ShowDebug(int rawIndex);
+  /// Unless a search is under way already. A picker found earlier is bound at once, a new one a frame later.
+  void StartSearchController();
 
   static void Describe(TypeBuilder<LayerModel>& type);
 
@@ -64,11 +70,14 @@ class LayerModel final : public Component {
   int Resolved(int index);
   void ProcessLayerChange();
   void RawProcessLayerChange(int rawIndex);
+  Routine SearchController();
 
   std::vector<int> layerNamesRemap_;
   int currentLayer_ = -1;
   int savedLayer_ = -1;
   bool isInit_ = false;
+  Ref<LayerController> layerController_;
+  RoutineHandle search_;
 };
 
 }  // namespace veltora

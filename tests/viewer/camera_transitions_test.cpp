@@ -1,0 +1,137 @@
+#include "viewer/cameras/camera_transitions.h"
+
+#include <gmock/gmock.h>
+
+#include "engine/ui/canvas/canvas_group.h"
+#include "support/test_app.h"
+
+namespace veltora {
+namespace {
+
+/// Three viewpoints: Front to Side goes through the fade in 2 s, everything else through the flight in 0.5 s.
+class CameraTransitions : public testing::Test {
+ protected:
+  CameraTransitions() {
+    app.Load(R"([
+      {"name": "Front", "position": [0, 0, -10], "components": {"Camera": {"fieldOfView": 40}}},
+      {"name": "Side", "position": [10, 0, 0], "rotation": [0, -90, 0], "children": [
+        {"name": "Eye", "components": {"Camera": {"fieldOfView": 40, "farClipPlane": 500}}}]},
+      {"name": "Top", "position": [0, 10, 0], "rotation": [90, 0, 0], "components": {"Camera": {"fieldOfView": 70}}},
+      {"name": "Flyer", "components": {"Camera": {}}},
+      {"name": "Screen", "components": {"Canvas": {}}, "children": [{"name": "Veil", "components": {"Rectangle": {},
+        "Image": {"color": "#000000"}, "CanvasGroup": {}}}]},
+      {"name": "Fade", "components": {"FadeCameraTransitionBehaviour": {"canvas": "#Veil"}}},
+      {"name": "Flight", "components": {"SmoothLerpCameraTransitionBehaviour": {"transitionCamera": "#Flyer"}}},
+      {"name": "Views", "components": {"TransitionBehaviour": {"defaultTransition": "#Flight",
+        "nodeList": ["#Front", "#Side", "#Top"],
+        "transitionMap": [{"node": "#Front", "toMap": [{"node": "#Side", "transition": "#Fade", "transitionTime": 2},
+                                                       {"node": "#Top"}]}]}}}])");
+    app.Step();
+    views = app.Find<TransitionBehaviour>("Views");
+  }
+  std::string Active() const {
+    std::string active;
+    for (const char* name : {"Front", "Side", "Top", "Flyer"}) {
+      if (app.Find(name)->IsActiveSelf()) active += std::string(active.empty() ? "" : " ") + name;
+    }
+    return active;
+  }
+
+  TestApp app;
+  Ref<TransitionBehaviour> views;
+};
+
+TEST_F(CameraTransitions, TheTableChoosesTheFadeWhichSwapsTheNodesAtHalfTime) {
+  EXPECT_EQ(Active(), "Front");
+  views->DoTransitionTo("Side");
+  app.StepSeconds(0.5);
+  EXPECT_EQ(Active(), "Front");
+  EXPECT_NEAR(app.Find<CanvasGroup>("Veil")->Alpha(), 0.5f, 0.02f);
+  views->DoTransitionTo("Top");  // Dropped while the fade runs.
+  app.StepSeconds(0.52);
+  EXPECT_EQ(Active(), "Side");
+  EXPECT_NEAR(app.Find<CanvasGroup>("Veil")->Alpha(), 0.98f, 0.03f);
+  app.StepSeconds(1.1);
+  EXPECT_EQ(Active(), "Side");
+  EXPECT_FALSE(app.Find("Veil")->IsActiveSelf());
+  EXPECT_FALSE(views->IsTransitioning());
+}
+
+TEST_F(CameraTransitions, WithoutATableEntryTheFlightCarriesTheViewRoundTheOrigin) {
+  views->DoTransitionTo(app.Find("Side"));
+  app.StepSeconds(2.1);
+  ASSERT_EQ(Active(), "Side");
+  views->DoTransitionTo("Front");  // No row for Side: the default flight, in half a second.
+  const Ref<Camera> flyer = app.Find<Camera>("Flyer");
+  EXPECT_EQ(Active(), "Flyer");
+  EXPECT_EQ(flyer->farClipPlane, 1000);
+  app.StepSeconds(0.25);
+  // Half way round the origin, ten units from it, between the two views.
+  EXPECT_LT(glm::distance(flyer->Owner().Position(), Vec3(7.07f, 0, -7.07f)), 0.4f);
+  EXPECT_NEAR(flyer->Owner().Euler().y, 315, 3);
+  EXPECT_EQ(flyer->fieldOfView, 40);
+  app.StepSeconds(0.3);
+  EXPECT_EQ(Active(), "Front");
+
+  // An entry without a transition falls back on the default, at the default's pace.
+  views->DoTransitionTo("Top");
+  app.StepSeconds(0.25);
+  EXPECT_NEAR(app.Find<Camera>("Flyer")->fieldOfView, 55, 1.5f);
+  app.StepSeconds(0.3);
+  EXPECT_EQ(Active(), "Top");
+}
+
+TEST_F(CameraTransitions, RequestsForTheActiveNodeOrAnUnknownOneChangeNothing) {
+  views->DoTransitionTo("Front");
+  EXPECT_TRUE(app.log.Contains("Node is already active"));
+  views->DoTransitionTo("Roof");
+  EXPECT_EQ(app.log.TakeErrors(), "[TransitionBehaviour : Views] : no node found for the transistion : Roof\n");
+  for (const char* name : {"Front", "Side", "Top"}) app.Find(name)->SetActive(false);
+  views->DoTransitionTo("Top");
+  EXPECT_EQ(Active(), "Top");
+  EXPECT_TRUE(app.log.Contains("No need to do transition, no node from found"));
+}
+
+TEST_F(CameraTransitions, TheTableCanBeReadAndEdited) {
+  const Ref<SceneObject> front = app.Find("Front"), side = app.Find("Side"), top = app.Find("Top");
+  float duration = 0;
+  EXPECT_EQ(views->GetTransistion(front, side, duration)->Name(), "Fade");
+  EXPECT_EQ(duration, 2);
+  EXPECT_FALSE(views->GetTransistion(side, front, duration));
+  EXPECT_EQ(duration, -1);
+  views->SetTransistion(side, front, app.Find<FadeCameraTransitionBehaviour>("Fade"), 3);
+  EXPECT_EQ(views->GetTransistion(side, front, duration)->Name(), "Fade");
+  EXPECT_EQ(duration, 3);
+  EXPECT_FALSE(views->GetTransistion(side, top, duration));
+  EXPECT_EQ(duration, 1);
+  views->RemoveTransistion(side, front);
+  EXPECT_FALSE(views->GetTransistion(side, front, duration));
+  EXPECT_EQ(duration, 1);
+}
+
+TEST_F(CameraTransitions, ATransitionCutShortStillArrivesAndATestRigGoesBackAndForth) {
+  views->DoTransitionTo("Top");
+  app.StepSeconds(0.2);
+  views->SetEnabled(false);
+  EXPECT_EQ(Active(), "Top");
+  views->SetEnabled(true);
+  views->DoTransitionTo("Front");
+  EXPECT_TRUE(views->IsTransitioning());
+
+  app.Load(R"([{"name": "A", "components": {"Camera": {}}}, {"name": "B", "components": {"Camera": {}}},
+    {"name": "Rig", "components": {"TestTransition": {"node1": "#A", "node2": "#B",
+      "transitionTime": 0.2}}}])");
+  app.Step();
+  const Ref<TestTransition> rig = app.Find<TestTransition>("Rig");
+  rig->transition = app.Find<FadeCameraTransitionBehaviour>("Fade");  // From the first scene.
+  rig->DoTransition();
+  app.StepSeconds(0.3);
+  EXPECT_TRUE(app.Find("B")->IsActiveSelf());
+  EXPECT_FALSE(app.Find("A")->IsActiveSelf());
+  rig->DoTransition();
+  app.StepSeconds(0.3);
+  EXPECT_TRUE(app.Find("A")->IsActiveSelf());
+}
+
+}  // namespace
+}  // namespace veltora

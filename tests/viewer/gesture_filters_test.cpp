@@ -1,0 +1,145 @@
+#include "viewer/gestures/gesture_filters.h"
+
+#include <gmock/gmock.h>
+
+#include "data/variables/variables.h"
+#include "engine/input/pointers/gesture_recognizer.h"
+#include "engine/render/components/camera.h"
+#include "engine/ui/controls/button.h"
+#include "support/test_user.h"
+
+namespace veltora {
+namespace {
+
+using Mouse = GesturePointerFilter::GesturePointerFilterMouse;
+
+TEST(GesturePointerFilters, MouseButtonsPassByTheirFlags) {
+  struct Case {
+    ButtonState wanted;
+    bool needAll, onlyChecked;
+    ButtonState reported;
+    bool passes;
+  };
+  constexpr ButtonState none = ButtonState::Nothing, first = ButtonState::FirstHeld,
+                        both = ButtonState::FirstHeld | ButtonState::SecondHeld;
+  for (const Case& c : {Case{none, false, true, first, false}, Case{none, false, true, none, false},
+                        Case{none, true, true, none, true}, Case{none, true, true, first, false},
+                        Case{none, true, false, first, true}, Case{first, false, true, first, true},
+                        Case{first, false, true, both, false}, Case{first, false, false, both, true},
+                        Case{both, true, true, first, false}, Case{both, false, true, first, true}}) {
+    Mouse filter;
+    filter.buttonStates = c.wanted;
+    filter.needAllButton = c.needAll;
+    filter.allowOnlyChecked = c.onlyChecked;
+    EXPECT_EQ(filter.ButtonsPass(c.reported), c.passes)
+        << static_cast<int>(c.wanted) << c.needAll << c.onlyChecked << " " << static_cast<int>(c.reported);
+  }
+}
+
+/// A full-screen gesture whose steps become shared floats, in pixels added up.
+class ScreenGestureValues : public testing::Test {
+ protected:
+  void Load(std::string_view filters) {
+    app.Load(fmt::format(R"({{"assets": {{"x": {{"type": "FloatVariable"}}, "y": {{"type": "FloatVariable"}},
+                                       "turn": {{"type": "FloatVariable"}}}},
+      "objects": [{{"name": "Pad", "components": {{"FullScreenTouchLayer": {{}}, "ScreenTransformGesture": {{}},
+        "VeltoraScreenTransformGesture": {{"inputType": "CumulatedPixelScreenPosition", "inputX": "@#x", "inputY": "@#y",
+          "inputRotation": "@#turn", "scaleY": -1, "gestureFilter": {{"gesturePointerFilters": [{}]}}}}}}}}]}})",
+                         filters));
+    app.Step();
+    gesture = app.Find<VeltoraScreenTransformGesture>("Pad");
+  }
+  Vec2 Output() const { return {gesture->inputX->Value(), gesture->inputY->Value()}; }
+
+  TestApp app;
+  TestUser user{app};
+  Ref<VeltoraScreenTransformGesture> gesture;
+};
+
+TEST_F(ScreenGestureValues, StepsAddUpWhileTheFilterAcceptsAndReturnToZeroAtTheEnd) {
+  Load(R"({"filterType": "mouse", "filterMouse": {"buttonStates": ["FirstHeld"]}})");
+  float seenX = 0;
+  Object watcher;
+  gesture->inputX->onChanged.Add(&watcher, [&] { seenX = std::max(seenX, gesture->inputX->Value()); });
+  user.Drag(Vec2(400, 300), {200, 100});
+  EXPECT_NEAR(seenX, 200, 1);
+  EXPECT_EQ(Output(), Vec2(0));
+  // The right button alone is not what the filter lets through.
+  seenX = 0;
+  user.Drag(Vec2(400, 300), {200, 100}, MouseButton::Right);
+  EXPECT_EQ(seenX, 0);
+}
+
+TEST_F(ScreenGestureValues, AnEmptyFilterListIgnoresEveryStep) {
+  Load("");
+  user.Hover(Vec2(400, 300));
+  user.MouseDown();
+  user.Hover(Vec2(500, 300));
+  user.Hover(Vec2(600, 300));
+  EXPECT_EQ(Output(), Vec2(0));
+  EXPECT_EQ(gesture->OutputValue(), Vec2(0));
+  user.MouseUp();
+}
+
+TEST(TapPointerFilter, ARunOfTapsActsOnceAtItsEndWithinItsBounds) {
+  TestApp app;
+  app.Load(R"([{"name": "Owner", "components": {"Camera": {}}}])");
+  Component& component = *app.Find<Camera>("Owner");
+  TapPointerFilter filter;
+  std::vector<Vec2> calls;
+  const auto tap = [&](Vec2 at) {
+    component.Start(filter.FilterTap(component, [&](Vec2 position) { calls.push_back(position); }, at));
+  };
+  tap({1, 1});
+  app.StepSeconds(0.3);
+  tap({2, 2});
+  app.StepSeconds(0.45);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(filter.CurrentCount(), 2);
+  app.StepSeconds(0.1);
+  EXPECT_THAT(calls, testing::ElementsAre(Vec2(2, 2)));
+  EXPECT_EQ(filter.CurrentCount(), 0);
+
+  calls.clear();
+  for (int i = 0; i < 11; ++i) {
+    tap({3, 3});
+    app.StepSeconds(0.2);
+  }
+  app.StepSeconds(1);
+  EXPECT_TRUE(calls.empty());
+
+  tap({4, 4});
+  filter.DisableFilter(component);
+  app.StepSeconds(1);
+  EXPECT_TRUE(calls.empty());
+  tap({5, 5});
+  app.StepSeconds(1);
+  EXPECT_THAT(calls, testing::ElementsAre(Vec2(5, 5)));
+}
+
+TEST(InterfaceTouchLayer, KeepsGesturesMadeOnTheInterfaceFromTheSceneAndLayersCanBeReordered) {
+  TestApp app;
+  TestUser user{app};
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}, "uiCameraLayer": {}}, "children": [
+      {"name": "Save", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [200, 100]}, "Image": {},
+                                      "Button": {}}}]},
+    {"name": "Scene", "components": {"FullScreenTouchLayer": {}, "ScreenTransformGesture": {}, "VeltoraChangeLayerOrder": {
+      "frameDelay": 0, "defaultFullscreenOrder": 0}},
+     "children": [{"name": "Picked", "components": {"CameraTouchLayer": {}}}]}])");
+  app.Step(2);
+  const auto& layers = Recognizer().Layers();
+  // Moved to the front at once, then the interface layer took the front at the end of its first frame.
+  ASSERT_EQ(layers.size(), 3u);
+  EXPECT_EQ(layers[0]->displayName, "UiCanvasLayer : Screen");
+  EXPECT_EQ(layers[1]->Name(), "Scene");
+  int moves = 0;
+  Object watcher;
+  app.Find<ScreenTransformGesture>("Scene")->onTransformed.Add(&watcher, [&] { ++moves; });
+  user.Drag("Save", {150, 0});
+  EXPECT_EQ(moves, 0);
+  user.Drag(Vec2(200, 600), {150, 0});
+  EXPECT_GT(moves, 0);
+}
+
+}  // namespace
+}  // namespace veltora
