@@ -3,9 +3,13 @@
 #include "engine/core/type_registry.h"
 #include "maps/geodesy/geo_scene_location.h"
 #include "maps/polygons/ui_triangulator.h"
+#include "maps/tiles/map_providers.h"
+#include "maps/tiles/test_veltora_map.h"
 
 namespace veltora {
 
-void RegisterMaps(TypeRegistry& types) { types.Add<GeoSceneLocation, UiTriangulator>(); }
+void RegisterMaps(TypeRegistry& types) {
+  types.Add<GeoSceneLocation, UiTriangulator, MapTileSettings, TestVeltoraMap>();
+}
 
 }  // namespace veltora
