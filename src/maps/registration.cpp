@@ -3,6 +3,7 @@
 #include "engine/core/type_registry.h"
 #include "maps/geodesy/geo_scene_location.h"
 #include "maps/polygons/ui_triangulator.h"
+#include "maps/sun/sun_time_controller.h"
 #include "maps/tiles/map_providers.h"
 #include "maps/tiles/test_veltora_map.h"
 
@@ -10,6 +11,7 @@ namespace veltora {
 
 void RegisterMaps(TypeRegistry& types) {
   types.Add<GeoSceneLocation, UiTriangulator, MapTileSettings, TestVeltoraMap>();
+  types.Add<SunTimeController, SunTimeBehaviour>();
 }
 
 }  // namespace veltora
