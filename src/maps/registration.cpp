@@ -1,11 +1,19 @@
 #include "maps/registration.h"
 
 #include "engine/core/type_registry.h"
+#include "maps/compasses/compasses.h"
 #include "maps/geodesy/geo_scene_location.h"
 #include "maps/polygons/ui_triangulator.h"
+#include "maps/sun/sun_time_controller.h"
+#include "maps/tiles/map_providers.h"
+#include "maps/tiles/test_veltora_map.h"
 
 namespace veltora {
 
-void RegisterMaps(TypeRegistry& types) { types.Add<GeoSceneLocation, UiTriangulator>(); }
+void RegisterMaps(TypeRegistry& types) {
+  types.Add<GeoSceneLocation, UiTriangulator, MapTileSettings, TestVeltoraMap>();
+  types.Add<SunTimeController, SunTimeBehaviour>();
+  types.Add<NorthCameraArrowRotation, Compass, RoundCompass>();
+}
 
 }  // namespace veltora

@@ -167,7 +167,11 @@ class DateReader {
         break;
       case 'z':
       case 'K':
-        if (token.letter == 'z' || !(text_.empty() || Take("Z"))) ReadOffset();
+        if (token.letter == 'z') {
+          ReadOffset(token.count);
+        } else if (!(text_.empty() || Take("Z"))) {
+          ReadOffset(0);
+        }
         break;
       default:
         failed_ |= !Take(token.text);
@@ -201,11 +205,14 @@ class DateReader {
     fields_.microsecond = std::stoi(digits);
   }
 
-  void ReadOffset() {
+  /// "zz" and "zzz" need two digits of hours, and "zzz" its minutes; "z" and "K" (count 0) take either form.
+  void ReadOffset(int count) {
     const bool behind = Take("-");
     failed_ |= !behind && !Take("+");
-    const int hours = Number(1, 2);
-    const int minutes = Number(Take(":") ? 2 : 0, 2);
+    const int hours = Number(count >= 2 ? 2 : 1, 2);
+    const bool hasMinutes = Take(":");
+    failed_ |= count == 3 && !hasMinutes;
+    const int minutes = hasMinutes ? Number(2, 2) : 0;
     failed_ |= minutes > 59;
     fields_.offsetMinutes = (behind ? -1 : 1) * (hours * 60 + minutes);
   }

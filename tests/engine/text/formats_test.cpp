@@ -81,6 +81,10 @@ TEST(Dates, AreWrittenInTheirOwnOffset) {
   };
   for (const auto& [format, culture, expected] : cases) EXPECT_EQ(FormatDate(date, format, Named(culture)), expected);
   EXPECT_EQ(ParseDate("Sat, 09 Mar 2024 13:05:07 GMT", "R"), date);
+  for (const char* loose : {"2024/03/09 14:05:07 +1:00", "2024/03/09 14:05:07 +0100", "2024/03/09 14:05:07 +01"}) {
+    EXPECT_FALSE(ParseDate(loose, "yyyy/MM/dd HH:mm:ss zzz")) << loose;
+  }
+  EXPECT_EQ(ParseDate("2024/03/09 14:05:07 +1", "yyyy/MM/dd HH:mm:ss z"), date);
 }
 
 TEST(Dates, SurviveTheIsoFormAndRefuseWhatDoesNotExist) {

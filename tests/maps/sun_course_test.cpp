@@ -1,0 +1,124 @@
+#include <gmock/gmock.h>
+
+#include <numbers>
+
+#include "engine/scene/scene_object.h"
+#include "engine/ui/controls/slider.h"
+#include "engine/ui/text/label.h"
+#include "maps/sun/sun_time_calculator.h"
+#include "maps/sun/sun_time_controller.h"
+#include "support/test_app.h"
+
+namespace veltora {
+namespace {
+
+using testing::HasSubstr;
+
+DateTime Utc(int hour) { return *DateTime::FromFields({.year = 2016, .month = 6, .day = 21, .hour = hour}); }
+
+TEST(SunPosition, FollowsTheMidsummerDayAt45DegreesNorth) {
+  const struct {
+    int hour;
+    float altitude, azimuth;
+  } cases[] = {{12, 68.4f, 178.8f}, {6, 16.0f, 72.7f}, {18, 16.7f, 286.7f}};
+  for (const auto& c : cases) {
+    const SunTimeCalculator::SunPos sun = SunTimeCalculator::CalculateSunPosition(Utc(c.hour), 45, 0);
+    EXPECT_NEAR(sun.altitude, c.altitude, 0.1) << c.hour;
+    EXPECT_NEAR(sun.azimuth, c.azimuth, 0.1) << c.hour;
+    EXPECT_NEAR(sun.declination, 23.44, 0.05) << c.hour;
+  }
+  // Far east the same instant is evening: the sun stands in the west.
+  EXPECT_GT(SunTimeCalculator::CalculateSunPosition(Utc(12), 45, 90).azimuth, 250);
+}
+
+TEST(SunPosition, AnglesAreBroughtIntoOneTurn) {
+  constexpr float pi = std::numbers::pi_v<float>;
+  EXPECT_FLOAT_EQ(SunTimeCalculator::CorrectAngle(-pi / 2), 3 * pi / 2);
+  EXPECT_FLOAT_EQ(SunTimeCalculator::CorrectAngle(7), 7 - 2 * pi);
+  EXPECT_FLOAT_EQ(SunTimeCalculator::CorrectAngle(1), 1);
+}
+
+constexpr std::string_view kSite = R"([
+  {"name": "Sun", "components": {"SunTimeController": {
+    "latitude": 45, "sunTarget": "#Light", "displayDateTimeText": "#Time", "controlSlider": "#Hour",
+    "sunVariable": {"type": "FloatVariable"} %s}}},
+  {"name": "Light"},
+  {"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Time", "components": {"Label": {}}},
+    {"name": "Hour", "components": {"Slider": {"onValueChanged": {"target": "#Sun", "call": "SetPercent"}}}}]}])";
+
+std::string Site(std::string_view extraFields = "") {
+  std::string scene(kSite);
+  scene.replace(scene.find("%s"), 2, extraFields);
+  return scene;
+}
+
+TEST(SunCourse, ThePositionRunsFromTheStartToTheEndOfTheDay) {
+  TestApp app;
+  app.Load(Site());
+  app.Step();
+  const Ref<SunTimeController> sun = app.Find<SunTimeController>("Sun");
+  const Ref<Label> time = app.Find<Label>("Screen/Time");
+  EXPECT_EQ(time->Text(), "14:00");
+  EXPECT_EQ(FormatIsoDate(sun->CurrentDateTime()), "2016-06-21T14:00:00+02:00");
+  EXPECT_EQ(app.Find<Slider>("Screen/Hour")->Value(), 0.5f);
+  EXPECT_EQ(sun->sunVariable->Value(), 0.5f);
+  const Vec3 noon = app.Find("Light")->LocalEuler();
+  EXPECT_NEAR(noon.x, 68.4, 0.1);
+  EXPECT_NEAR(noon.y, 358.8, 0.1);
+
+  app.Find<Slider>("Screen/Hour")->SetValue(0);
+  EXPECT_EQ(time->Text(), "07:00");
+  sun->sunVariable->SetValue(1);
+  EXPECT_EQ(time->Text(), "21:00");
+  EXPECT_EQ(sun->Percent(), 1);
+  EXPECT_EQ(app.Find<Slider>("Screen/Hour")->Value(), 0);
+  EXPECT_DOUBLE_EQ(sun->TotalSecondSpan(), 14 * 3600);
+}
+
+TEST(SunCourse, AnAzimuthCanCountFromNorthOrSouth) {
+  TestApp app;
+  app.Load(Site(R"(, "useNorthForward": false, "startPercent": 0)"));
+  app.Step();
+  // 05:00 UTC: the sun is in the east-north-east, a little above the horizon.
+  const Vec3 morning = app.Find("Light")->LocalEuler();
+  const SunTimeCalculator::SunPos sun = SunTimeCalculator::CalculateSunPosition(Utc(5), 45, 0);
+  EXPECT_NEAR(morning.y, sun.azimuth, 0.01);
+  EXPECT_NEAR(morning.x, sun.altitude, 0.01);
+  EXPECT_EQ(app.Find<Label>("Screen/Time")->Text(), "07:00");
+}
+
+TEST(SunCourse, AnUnreadableStartIsLoggedAndTakenAsTheEarliestDate) {
+  TestApp app;
+  app.Load(Site(R"(, "timeZoneString": "+2:00")"));
+  app.Step();
+  const std::string errors = app.log.TakeErrors();
+  EXPECT_THAT(errors, HasSubstr("Failed to parse start => 2016/06/21 07:00:00 +2:00 -> "));
+  EXPECT_THAT(errors, HasSubstr("Failed to parse end => 2016/06/21 21:00:00 +2:00-> "));
+  EXPECT_EQ(app.Find<SunTimeController>("Sun")->StartDateOffset(), DateTime());
+}
+
+TEST(SunCourse, TimeZonesForAChooserGoFromMinusToPlusTwelve) {
+  const std::vector<std::string> zones = SunTimeController::TimeZoneValues();
+  ASSERT_EQ(zones.size(), 25u);
+  EXPECT_EQ(zones.front(), "-12:00");
+  EXPECT_EQ(zones[11], "-01:00");
+  EXPECT_EQ(zones[12], "+00:00");
+  EXPECT_EQ(zones.back(), "+12:00");
+}
+
+TEST(SunSwing, TurnsTheSunBetweenTheEndsOfItsRange) {
+  TestApp app;
+  app.Load(R"([{"name": "Light", "rotation": [30, 0, 0]},
+               {"name": "Swing", "components": {"SunTimeBehaviour": {"sunTarget": "#Light"}}}])");
+  app.Step();
+  const Ref<SunTimeBehaviour> swing = app.Find<SunTimeBehaviour>("Swing");
+  swing->SetSunPercentRange(0.25f);
+  EXPECT_NEAR(app.Find("Light")->Euler().y, 335, 1e-3);
+  EXPECT_NEAR(app.Find("Light")->Euler().x, 30, 1e-3);
+  swing->SetSunPercentRange(3);
+  EXPECT_NEAR(app.Find("Light")->Euler().y, 50, 1e-3);
+}
+
+}  // namespace
+}  // namespace veltora

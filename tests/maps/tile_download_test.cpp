@@ -1,0 +1,145 @@
+#include <gmock/gmock.h>
+
+#include "engine/render/components/renderer.h"
+#include "engine/scene/scene_object.h"
+#include "maps/tiles/map_provider_tool.h"
+#include "maps/tiles/test_veltora_map.h"
+#include "support/test_app.h"
+#include "support/test_server.h"
+
+namespace veltora {
+namespace {
+
+using testing::HasSubstr;
+using namespace TileSystem;
+
+constexpr std::string_view kToken = "Qx7bT2mK9vLp4Rw8Zc3Nf6Hd1Jg5Ys0Ua2Eo7Ib4Xt9Vm6Wq3Sk8Pl1Dn5Gr0Hy";
+constexpr int kLevel = 15;
+constexpr Pixel kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kGreen{0, 160, 0, 255};
+
+std::string Png(int size, Pixel colour) { return EncodePng(Bitmap(size, size, colour)); }
+
+/// Serves road tiles by quadkey, as the quadkey service does.
+class TileServer {
+ public:
+  std::string Path(std::int64_t x, std::int64_t y) const {
+    return "/tiles/r" + TileXYToQuadKey(x, y, kLevel) + ".jpeg";
+  }
+  void Serve(std::int64_t x, std::int64_t y, std::string picture) { server.Serve(Path(x, y), std::move(picture)); }
+  void Fail(std::int64_t x, std::int64_t y) { server.Answer(Path(x, y), {.status = 500, .body = "down"}); }
+  std::string Settings() const {
+    return fmt::format(
+        R"({{"type": "MapTileSettings", "bingAddress": "{}", "bingToken": "{}", "tokensOverHttp": true}})",
+        server.Url(), kToken);
+  }
+
+  TestServer server;
+};
+
+/// The tile that holds the Pavilion, and the point on the corner it shares with the tiles east and south of it.
+struct Corner {
+  TileXY tile;
+  LatLong point;
+};
+
+Corner PavilionCorner() {
+  const PixelXY pavilion = LatLongToPixelXY(46.5, 2.5, kLevel);
+  const TileXY tile = PixelXYToTileXY(pavilion.x, pavilion.y);
+  return {tile, PixelXYToLatLong((tile.x + 1) * 256, (tile.y + 1) * 256, kLevel)};
+}
+
+Pixel MeanOf(const Bitmap& picture, int x, int y, int size) {
+  int r = 0, g = 0, b = 0, a = 0;
+  for (int row = y; row < y + size; ++row) {
+    for (int column = x; column < x + size; ++column) {
+      const Pixel pixel = picture.At(column, row);
+      r += pixel.r, g += pixel.g, b += pixel.b, a += pixel.a;
+    }
+  }
+  const int n = size * size;
+  return {static_cast<std::uint8_t>(r / n), static_cast<std::uint8_t>(g / n), static_cast<std::uint8_t>(b / n),
+          static_cast<std::uint8_t>(a / n)};
+}
+
+TEST(TileDownload, StitchesTheAreaAndLeavesFailedTilesUnpainted) {
+  TestApp app;
+  TileServer tiles;
+  const Corner corner = PavilionCorner();
+  tiles.Serve(corner.tile.x, corner.tile.y, Png(256, kRed));
+  tiles.Serve(corner.tile.x + 1, corner.tile.y, Png(200, kGreen));  // Not a tile's size.
+  tiles.Serve(corner.tile.x, corner.tile.y + 1, Png(256, kBlue));
+  tiles.Fail(corner.tile.x + 1, corner.tile.y + 1);
+  // 128 pixels across, the corner in the middle.
+  const double size = 128.5 * GroundResolution(corner.point.latitude, kLevel);
+  app.Load(fmt::format(R"([{{"name": "Site", "components": {{"GeoSceneLocation": {{
+      "coord": {{"latitude": {}, "longitude": {}}}, "zoomLevel": {}, "sizeInMeters": {}, "mapProvider": "bingRoad",
+      "tileSettings": {}}}}}}}])",
+                       corner.point.latitude, corner.point.longitude, kLevel, size, tiles.Settings()));
+  const Path file = VeltoraMapProviderTool::MapPicturePath();
+  RemoveFile(file);
+  app.Find("Site")->Send("DownloadMapPicture");
+  ASSERT_TRUE(app.StepUntil([&] { return FileExists(file); }));
+
+  const Bitmap map = DecodeImage(ReadFile(file));
+  ASSERT_EQ(map.Size(), Int2(128, 128));
+  // Rows count from the bottom: the north-west tile is at the top left.
+  EXPECT_EQ(MeanOf(map, 8, 72, 48), kRed);
+  EXPECT_EQ(MeanOf(map, 8, 8, 48), kBlue);
+  EXPECT_EQ(MeanOf(map, 72, 72, 48).a, 0);
+  EXPECT_EQ(MeanOf(map, 72, 8, 48).a, 0);
+
+  const std::string errors = app.log.TakeErrors();
+  EXPECT_THAT(errors, HasSubstr("the picture is 200 x 200 pixels where a tile has 256 x 256"));
+  EXPECT_THAT(errors, HasSubstr("Error for tile : (x:" + std::to_string(corner.tile.x + 1)));
+  EXPECT_EQ(app.log.Count("Error no texture found for tile"), 2);
+  EXPECT_EQ(app.log.Count("Downloading : "), 4);
+  EXPECT_THAT(app.log.Text(), HasSubstr("token=*****"));
+  EXPECT_THAT(app.log.Text(), testing::Not(HasSubstr(kToken)));
+  EXPECT_EQ(tiles.server.Requests().size(), 4u);
+  EXPECT_EQ(tiles.server.Requests().at(0).fields.at("token"), kToken);
+}
+
+TEST(TileDownload, RefusesAPictureTooLargeToMake) {
+  TestApp app;
+  TileServer tiles;
+  app.Load(fmt::format(R"([{{"name": "Site", "components": {{"GeoSceneLocation": {{
+      "coord": {{"latitude": 46.5, "longitude": 2.5}}, "zoomLevel": 19, "sizeInMeters": 100000,
+      "mapProvider": "bingRoad", "tileSettings": {}}}}}}}])",
+                       tiles.Settings()));
+  app.Find("Site")->Send("DownloadMapPicture");
+  app.Step();
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("cannot be made: choose a smaller area or a coarser level"));
+  EXPECT_TRUE(tiles.server.Requests().empty());
+  EXPECT_FALSE(FileExists(VeltoraMapProviderTool::MapPicturePath()));
+}
+
+TEST(TileTry, FitsTheRowsAsWellAsTheColumns) {
+  TestApp app;
+  TileServer tiles;
+  // Two columns and three rows: a square of 280 pixels round the middle of the row below the corner.
+  const Corner corner = PavilionCorner();
+  const LatLong centre = PixelXYToLatLong((corner.tile.x + 1) * 256, (corner.tile.y + 1) * 256 + 128, kLevel);
+  const Pixel colours[] = {kRed, kGreen, kBlue};
+  for (int column = 0; column < 2; ++column) {
+    for (int row = 0; row < 3; ++row) tiles.Serve(corner.tile.x + column, corner.tile.y + row, Png(256, colours[row]));
+  }
+  app.Load(fmt::format(R"([
+      {{"name": "Sprite", "active": false, "components": {{"MeshRenderer": {{"material": {{"shader": "Unlit"}}}}}}}},
+      {{"name": "Try", "components": {{"TestVeltoraMap": {{"latitude": {}, "longitude": {}, "levelOfDetail": {},
+        "sizeInMeter": {}, "spritePrefabs": "#Sprite", "settings": {}}}}}}}])",
+                       centre.latitude, centre.longitude, kLevel, 280 * GroundResolution(centre.latitude, kLevel),
+                       tiles.Settings()));
+  ASSERT_TRUE(app.StepUntil([&] { return tiles.server.Requests().size() == 6; }));
+  app.Step(5);
+  SceneObject& sprite = app.Find("Try")->Child(0);
+  EXPECT_EQ(sprite.LocalScale(), Vec3(2048, 2048, 1));
+  const Bitmap picture = sprite.Get<Renderer>()->SharedMaterial()->MainTexture()->ReadPixels();
+  // 682 pixels for each tile, from the top: red, green, then blue along the bottom.
+  EXPECT_EQ(MeanOf(picture, 100, 2048 - 600, 400), kRed);
+  EXPECT_EQ(MeanOf(picture, 900, 2048 - 1282, 400), kGreen);
+  EXPECT_EQ(MeanOf(picture, 100, 100, 400), kBlue);
+  EXPECT_EQ(MeanOf(picture, 1500, 100, 400).a, 0);
+}
+
+}  // namespace
+}  // namespace veltora

@@ -1,0 +1,134 @@
+#include "maps/tiles/tile_system.h"
+
+#include <gmock/gmock.h>
+
+#include "engine/core/slots.h"
+#include "maps/tiles/map_provider_tool.h"
+#include "support/test_app.h"
+
+namespace veltora {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using namespace TileSystem;
+
+TEST(TileSystem, QuadKeysHaveOneDigitForEachLevel) {
+  EXPECT_EQ(TileXYToQuadKey(3, 5, 3), "213");
+  const QuadKeyTile tile = QuadKeyToTileXY("213");
+  EXPECT_EQ(tile.tileX, 3);
+  EXPECT_EQ(tile.tileY, 5);
+  EXPECT_EQ(tile.levelOfDetail, 3);
+  EXPECT_EQ(QuadKeyToTileXY("").levelOfDetail, 0);
+  for (const char* bad : {"214", "2a", "0000000000000000000000000000000"}) {
+    EXPECT_THAT([&] { QuadKeyToTileXY(bad); },
+                testing::ThrowsMessage<Error>(testing::StrEq("Invalid QuadKey digit sequence.")))
+        << bad;
+  }
+}
+
+TEST(TileSystem, PixelsAndLevelsFollowTheTileEdge) {
+  SlotStore slots;
+  const double g = 2 * std::numbers::pi * EarthRadius / 256;
+  EXPECT_EQ(MapSize(1), 512u);
+  EXPECT_EQ(LatLongToPixelXY(0, 0, 1), (PixelXY{256, 256}));
+  EXPECT_EQ(LatLongToPixelXY(90, 200, 1), (PixelXY{511, 0}));
+  EXPECT_EQ(GetLevelOfDetail(0, g), 1);
+  EXPECT_EQ(GetLevelOfDetail(0, g / 3), 2);
+  EXPECT_EQ(GetLevelOfDetail(0, g / 4), 2);
+  EXPECT_EQ(GetLevelOfDetail(60, g / 3), 1);
+  EXPECT_EQ(GetLevelOfDetail(0, 0), 23);
+  EXPECT_EQ(GetLevelOfDetail(0, NAN), 1);
+
+  SetTileResolution(512);
+  EXPECT_EQ(GetLevelOfDetail(0, g), 1);
+  EXPECT_EQ(GetLevelOfDetail(0, g / 3), 1);
+  EXPECT_EQ(GetLevelOfDetail(0, g / 5), 2);
+  EXPECT_EQ(MapSize(23), std::uint64_t{1} << 32);
+  EXPECT_EQ(PixelXYToTileXY(1023, 1024), (TileXY{1, 2}));
+  EXPECT_EQ(GetTileRect(1, 2), (PixelRect{512, 1024, 512, 512}));
+
+  // Every pixel's corner reads back as the same pixel, at every level.
+  for (int level : {1, 12, 23}) {
+    const PixelXY pixel = LatLongToPixelXY(46.5, 2.5, level);
+    const LatLong back = PixelXYToLatLong(pixel.x, pixel.y, level);
+    EXPECT_EQ(LatLongToPixelXY(back.latitude, back.longitude, level), pixel) << level;
+  }
+}
+
+TEST(TileSystem, TilesAreListedColumnByColumn) {
+  SlotStore slots;
+  // The corner shared by tiles 10 and 11 across and 20 and 21 down, at level 5, with a square of 20 pixels round it.
+  const LatLong corner = PixelXYToLatLong(11 * 256, 21 * 256, 5);
+  const double size = 20 * GroundResolution(corner.latitude, 5);
+  MapTileSettings settings;
+  settings.osmTileAddress = "https://tiles.example.org";
+  settings.arcGisAddress = "https://topo.example.org";
+  std::vector<std::string> urls;
+  for (const auto& tile : OsmMapProvider(OsmMapProvider::OsmServer::tileA, settings)
+                              .GetTiles(corner.latitude, corner.longitude, size, 5)) {
+    urls.push_back(tile.url);
+  }
+  EXPECT_THAT(urls, ElementsAre("https://tiles.example.org/5/10/20.png", "https://tiles.example.org/5/10/21.png",
+                                "https://tiles.example.org/5/11/20.png", "https://tiles.example.org/5/11/21.png"));
+  EXPECT_EQ(GetTilesOffset(corner.latitude, corner.longitude, size, 5), (PixelXY{-256, -256}));
+  EXPECT_EQ(ArcGisMapProvider(settings).TileUrl(10, 20, 5),
+            "https://topo.example.org/ArcGIS/rest/services/World_Topo_Map/MapServer/tile/5/20/10.png");
+}
+
+TEST(TileProviders, NeedAnAddressAndSendTokensOnlyOverHttps) {
+  TestApp app;
+  MapTileSettings settings;
+  settings.bingAddress = "http://bing.example.org";
+  settings.bingToken = "T0ken";
+  settings.mapBoxAddress = "https://styles.example.org";
+  settings.mapBoxToken = "pk.abc.def";
+  const BingMapProvider road(BingMapProvider::BingServer::road, settings);
+  EXPECT_EQ(road.TileUrl(3, 5, 3), "http://bing.example.org/tiles/r213.jpeg?g=129&mkt=fr-FR&token=T0ken");
+  EXPECT_THAT(road.Problem(), HasSubstr("https"));
+  EXPECT_TRUE(road.GetTiles(46.5, 2.5, 100, 15).empty());
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("token would travel in the clear"));
+  settings.tokensOverHttp = true;
+  EXPECT_EQ(BingMapProvider(BingMapProvider::BingServer::areal, settings).Problem(), "");
+  EXPECT_EQ(road.Redacted(road.TileUrl(3, 5, 3)),
+            "http://bing.example.org/tiles/r213.jpeg?g=129&mkt=fr-FR&token=*****");
+
+  const auto mapBox =
+      VeltoraMapProviderTool::GetMapProvider(VeltoraMapProviderTool::MapProvider::MapBoxSatellite_v9, settings);
+  EXPECT_EQ(TileResolution(), 512);
+  EXPECT_EQ(mapBox->TileUrl(1, 2, 3),
+            "https://styles.example.org/styles/v1/mapbox/satellite-v9/tiles/3/1/2?access_token=pk.abc.def");
+  EXPECT_EQ(mapBox->Problem(), "");
+  EXPECT_THAT(
+      VeltoraMapProviderTool::GetMapProvider(VeltoraMapProviderTool::MapProvider::osmCycle, settings)->Problem(),
+      HasSubstr("No address"));
+  EXPECT_EQ(TileResolution(), 256);
+  EXPECT_FALSE(VeltoraMapProviderTool::GetMapProvider(static_cast<VeltoraMapProviderTool::MapProvider>(11), settings));
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("no map provider 11"));
+}
+
+TEST(TileCache, KeepsTheNewestAndReplacesInPlace) {
+  VeltoraMapProviderTool::MapCacheSystem cache(2);
+  const auto tile = [](std::uint8_t shade) { return std::make_shared<const Bitmap>(1, 1, Pixel{shade, 0, 0, 255}); };
+  cache.Add("a", tile(1));
+  cache.Add("b", tile(2));
+  cache.Add("a", tile(3));
+  EXPECT_EQ(cache.Get("a")->At(0, 0).r, 3);
+  // The replaced entry kept its place, so it is still the oldest.
+  cache.Add("c", tile(4));
+  EXPECT_FALSE(cache.Has("a"));
+  EXPECT_EQ(cache.Get("a"), nullptr);
+  EXPECT_EQ(cache.Get("b")->At(0, 0).r, 2);
+  EXPECT_TRUE(cache.Has("c"));
+  EXPECT_EQ(cache.Count(), 2u);
+}
+
+TEST(TileStitching, RectanglesThatOnlyTouchHaveNothingInCommon) {
+  using VeltoraMapProviderTool::IntersectRect;
+  EXPECT_EQ(IntersectRect({0, 0, 10, 10}, {10, 0, 10, 10}), PixelRect{});
+  EXPECT_EQ(IntersectRect({0, 0, 10, 10}, {0, 10, 10, 10}), PixelRect{});
+  EXPECT_EQ(IntersectRect({0, 0, 10, 10}, {5, -5, 10, 10}), (PixelRect{5, 0, 5, 5}));
+}
+
+}  // namespace
+}  // namespace veltora
