@@ -18,7 +18,7 @@ class ACustomizerCommandUI : public Component {
   Ref<SceneObject> prefabModel;
   Ref<SceneObject> parentTransform;
   Ref<ACustomizerCommandItemUI> currentItem;
-  EventHook<> onNewList;  ///< After a population that made rows.
+  EventHook<> onNewList;                              ///< After a population that made rows.
   Ref<ABaseVeltoraCustomItemController> mController;  ///< Taken over at the first enable.
   Signal<> onItemsChanged;
 

@@ -46,7 +46,9 @@ void ABaseVeltoraCustomItemController::Refresh() {
   if (isInit_) refreshTask_ = RefreshAsync(CurrentToken());
 }
 
-Task<bool> ABaseVeltoraCustomItemController::GetItemStateAsync(int index, CancellationToken) { co_return index == Value(); }
+Task<bool> ABaseVeltoraCustomItemController::GetItemStateAsync(int index, CancellationToken) {
+  co_return index == Value();
+}
 
 Task<int> ABaseVeltoraCustomItemController::GetObjectIndexAsync(std::string wanted, CancellationToken token) {
   const std::vector<const IVeltoraCustomItemInfo*> all = co_await GetAllItemsInfoAsync(token);
@@ -74,7 +76,8 @@ void ABaseVeltoraCustomItemController::OnDisabled() { tokenSource_.Cancel(); }
 Task<> ABaseVeltoraCustomItemController::OnEnableAsync(CancellationToken token) {
   initTask_ = InitAsync(token);
   co_await *initTask_;
-  if (mValue.HasValidVariable() && IsEnabled()) Listen(mValue.Variable->onChanged, &ABaseVeltoraCustomItemController::Refresh);
+  if (mValue.HasValidVariable() && IsEnabled())
+    Listen(mValue.Variable->onChanged, &ABaseVeltoraCustomItemController::Refresh);
   if (token.IsCancellationRequested()) co_return;
   refreshTask_ = RefreshAsync(CurrentToken());
   co_await *refreshTask_;

@@ -52,7 +52,8 @@ void DynamicSimpleItemsController::SetCurrentNode(Ref<SimpleItemsNode> node) {
 }
 
 void DynamicSimpleItemsController::FollowToken() {
-  const auto holder = std::ranges::find_if(registered_, [](const Ref<SimpleItemsNode>& node) { return node->NodeState(); });
+  const auto holder =
+      std::ranges::find_if(registered_, [](const Ref<SimpleItemsNode>& node) { return node->NodeState(); });
   SetCurrentNode(holder == registered_.end() ? nullptr : *holder);
 }
 

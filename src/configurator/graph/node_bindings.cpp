@@ -15,9 +15,12 @@ void RaiseBoth(Action& action, bool state) {
 
 bool Combine(CombineTest test, std::size_t on, std::size_t count) {
   switch (test) {
-    case CombineTest::onlyOne: return on == 1;
-    case CombineTest::oneOrMore: return on >= 1;
-    case CombineTest::all: return on == count;
+    case CombineTest::onlyOne:
+      return on == 1;
+    case CombineTest::oneOrMore:
+      return on >= 1;
+    case CombineTest::all:
+      return on == count;
   }
   return false;
 }
