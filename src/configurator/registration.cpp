@@ -1,8 +1,10 @@
 #include "configurator/registration.h"
 
+#include "configurator/customizer/dynamic_choice_controller.h"
 #include "configurator/graph/choice_node.h"
 #include "configurator/graph/configurator_behaviour.h"
 #include "configurator/graph/context_nodes.h"
+#include "configurator/graph/node_bindings.h"
 #include "engine/core/type_registry.h"
 
 namespace veltora {
@@ -12,7 +14,14 @@ void RegisterConfigurator(TypeRegistry& types) {
   types.Add<ContextGraph, ConfiguratorGraph, IntContextDataScr, FloatContextDataScr, BooleanContextDataScr,
             IntContextDataDst, FloatContextDataDst, BooleanContextDataDst>();
   types.Add<CompareInt, CompareFloat, CompareBoolean, Op2Int, Op2Float, SetInt, SetFloat, SetBoolean>();
-  types.Add<ConfiguratorBehaviour>();
+  types.Add<ConfiguratorBehaviour, BaseNodeBinding, ConfigStateAction, ConfigStateActionMulti, SimpleItemsNodeBinding,
+            SimpleItemsNodeBinding::ActionItem, SimpleItemsNodeBindingMulti, SimpleItemsNodeBindingMulti::ActionItem,
+            SimpleItemsNodeBindingMulti::ActionKey>();
+  types.Add<AVeltoraCustomItem, VeltoraCustomGoItem, VeltoraCustomMaterialItem, VeltoraCustomGoItemsSet,
+            VeltoraCustomMaterialItemSet, ABaseVeltoraCustomItemController, VeltoraCustomGameobjectSpawnerController,
+            VeltoraCustomMaterialController, RandomCustomizerController>();
+  types.Add<ACustomizerCommandUI, ACustomizerCommandItemUI, GenericCustomizerCommandUI, GenericCustomizerCommandItemUI,
+            DynamicSimpleItemsController>();
 }
 
 }  // namespace veltora

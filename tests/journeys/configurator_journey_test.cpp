@@ -1,0 +1,155 @@
+#include <gmock/gmock.h>
+
+#include "configurator/customizer/dynamic_choice_controller.h"
+#include "configurator/graph/configurator_behaviour.h"
+#include "engine/core/random.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/controls/toggle.h"
+#include "engine/ui/text/label.h"
+#include "support/test_user.h"
+
+namespace veltora {
+namespace {
+
+using testing::ElementsAre;
+
+/// The Drive unit with its configurator, as the sample ships it.
+class ConfiguratorJourney : public testing::Test {
+ protected:
+  ConfiguratorJourney() {
+    app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR
+                                "/sample/generated/installation:" VELTORA_SOURCE_DIR
+                                "/sample/products/drive_unit:" VELTORA_BUILD_DIR "/sample/generated/drive_unit");
+    Scenes().Load("drive_unit");
+    app.Step(3);
+    driver = app.Find<ConfiguratorBehaviour>("Configurator");
+    list = app.Find<GenericCustomizerCommandUI>("Panel");
+  }
+
+  std::string Title() const { return app.Find<Label>("Panel/Title")->Text(); }
+  /// The rows as the user reads them, a "+" before those that are ticked.
+  std::vector<std::string> Rows() const {
+    std::vector<std::string> rows;
+    for (const Ref<ACustomizerCommandItemUI>& row : list->Rows()) {
+      const std::string name = row->Owner().FindChild("Texts/Name")->Get<Label>()->Text();
+      rows.push_back((row->Owner().FindChild("Check")->Get<Toggle>()->IsOn() ? "+" : "") + name);
+    }
+    return rows;
+  }
+  bool Shows(std::string_view part) const { return app.Find(part)->IsActiveInHierarchy(); }
+  /// Which of the variants are on the model.
+  std::vector<std::string> Parts() const {
+    std::vector<std::string> shown;
+    for (const char* part : {"MotorSmall", "MotorMedium", "MotorLarge", "MountFoot", "MountFlange", "ShaftSolid",
+                             "ShaftHollow", "Brake", "Encoder"}) {
+      if (Shows(part)) shown.push_back(part);
+    }
+    return shown;
+  }
+  bool CanGoBack() const { return app.Find<Button>("StepBack")->Interactable(); }
+  bool CanGoOn() const { return app.Find<Button>("StepNext")->Interactable(); }
+
+  TestApp app;
+  TestUser user{app};
+  Ref<ConfiguratorBehaviour> driver;
+  Ref<GenericCustomizerCommandUI> list;
+};
+
+TEST_F(ConfiguratorJourney, StepsForwardAndBackTakingTheOtherBranch) {
+  EXPECT_EQ(Title(), "Motor size");
+  EXPECT_THAT(Rows(), ElementsAre("Small motor", "Medium motor", "Large motor"));
+  EXPECT_THAT(Parts(), ElementsAre("MotorMedium", "MountFoot", "ShaftSolid"));  // the standard unit
+  EXPECT_FALSE(CanGoBack());
+  EXPECT_FALSE(CanGoOn());
+
+  user.Click("Large motor");
+  EXPECT_THAT(Rows(), ElementsAre("Small motor", "Medium motor", "+Large motor"));
+  EXPECT_THAT(Parts(), ElementsAre("MotorLarge", "MountFoot", "ShaftSolid"));
+  user.Click("Large motor");  // the only choice of a single-choice step stays
+  EXPECT_THAT(Rows(), ElementsAre("Small motor", "Medium motor", "+Large motor"));
+  EXPECT_TRUE(CanGoOn());
+
+  user.Click("StepNext");
+  EXPECT_EQ(Title(), "Mounting");
+  EXPECT_THAT(Rows(), ElementsAre("Foot mount", "Flange mount"));
+  EXPECT_TRUE(CanGoBack());
+  EXPECT_FALSE(CanGoOn());
+
+  user.Click("Flange mount");
+  EXPECT_THAT(Parts(), ElementsAre("MotorLarge", "MountFlange", "ShaftSolid"));
+  user.Click("StepNext");  // a flange takes either shaft
+  EXPECT_EQ(Title(), "Output shaft");
+  user.Click("Hollow shaft");
+  EXPECT_THAT(Parts(), ElementsAre("MotorLarge", "MountFlange", "ShaftHollow"));
+
+  user.Click("StepBack");
+  EXPECT_EQ(Title(), "Mounting");
+  EXPECT_THAT(Rows(), ElementsAre("Foot mount", "+Flange mount"));
+  EXPECT_THAT(Parts(), ElementsAre("MotorLarge", "MountFlange", "ShaftSolid"));
+
+  user.Click("Foot mount");
+  user.Click("StepNext");  // a foot mount has its solid shaft: straight on to the colour
+  EXPECT_EQ(Title(), "Colour");
+  EXPECT_THAT(Rows(), ElementsAre("Slate grey", "Signal green", "Traffic yellow"));
+  EXPECT_THAT(Parts(), ElementsAre("MotorLarge", "MountFoot", "ShaftSolid"));
+  user.Click("Signal green");
+  user.Click("StepNext");
+  EXPECT_EQ(Title(), "Options");
+  EXPECT_THAT(Rows(), ElementsAre("Brake", "Encoder"));  // the canopy is not offered
+  user.Click("Brake");
+  user.Click("Encoder");
+  EXPECT_THAT(Rows(), ElementsAre("+Brake", "+Encoder"));
+  EXPECT_THAT(Parts(), ElementsAre("MotorLarge", "MountFoot", "ShaftSolid", "Brake", "Encoder"));
+  user.Click("StepNext");
+  EXPECT_EQ(Title(), "");
+  EXPECT_THAT(Rows(), ElementsAre());
+
+  for (const char* title : {"Options", "Colour", "Mounting", "Motor size"}) {
+    user.Click("StepBack");
+    EXPECT_EQ(Title(), title);
+  }
+  EXPECT_THAT(Rows(), ElementsAre("Small motor", "Medium motor", "+Large motor"));
+  EXPECT_FALSE(CanGoBack());
+  EXPECT_THAT(Parts(), ElementsAre("MotorLarge", "MountFoot", "ShaftSolid"));
+}
+
+TEST_F(ConfiguratorJourney, UndoingARandomWalkRestoresEveryStepAndKeepsTheLast128) {
+  SeedRandom(20261229);
+  std::vector<Json> taken;  // what the history should hold, newest last
+  const auto next = [&] {
+    taken.push_back(driver->graph->Serialize());
+    if (taken.size() > 128) taken.erase(taken.begin());
+    user.Click("StepNext");
+  };
+  for (int i = 0; i < 220; ++i) {
+    const float roll = RandomValue();
+    const std::vector<Ref<ACustomizerCommandItemUI>> rows = list->Rows();
+    if (roll < 0.45f && !rows.empty()) {
+      user.Click(Ref<SceneObject>(rows[RandomInt(0, static_cast<int>(rows.size()))]->Owner()));
+    } else if (roll < 0.85f && CanGoOn()) {
+      next();
+    } else if (CanGoBack()) {
+      user.Click("StepBack");
+      taken.pop_back();
+    }
+  }
+  for (int beyond = 0; beyond < 12; beyond += taken.size() == 128 ? 1 : 0) {  // on past a full history
+    if (!CanGoOn()) user.Click(Ref<SceneObject>(list->Rows().front()->Owner()));
+    next();
+  }
+  EXPECT_EQ(driver->HistoryCount(), 128);
+
+  for (int undone = 0; undone < 128; ++undone) {
+    ASSERT_TRUE(CanGoBack()) << undone;
+    user.Click("StepBack");
+    ASSERT_EQ(driver->graph->Serialize(), taken.back()) << undone;
+    taken.pop_back();
+  }
+  EXPECT_FALSE(CanGoBack());
+  const Json oldest = driver->graph->Serialize();
+  user.Click("StepBack");  // nothing left to undo
+  EXPECT_EQ(driver->graph->Serialize(), oldest);
+}
+
+}  // namespace
+}  // namespace veltora
