@@ -25,10 +25,10 @@ void TapReceiver::OnEnabled() {
   if (tapGesture) Listen(tapGesture->onTapped, &TapReceiver::OnTapped);
 }
 
-void TapReceiver::OnDisabled() { filter.DisableFilter(); }
+void TapReceiver::OnDisabled() { filter.DisableFilter(*this); }
 
 void TapReceiver::OnTapped() {
-  filter.FilterTap(*this, [this](Vec2 position) { HandleTappedFunc(position); }, tapGesture->ScreenPosition());
+  Start(filter.FilterTap(*this, [this](Vec2 position) { HandleTappedFunc(position); }, tapGesture->ScreenPosition()));
 }
 
 void TapController::Describe(TypeBuilder<TapController>& type) {

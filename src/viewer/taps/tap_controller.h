@@ -3,7 +3,7 @@
 #include "engine/core/event_hook.h"
 #include "engine/input/gestures/press_gestures.h"
 #include "engine/render/components/camera.h"
-#include "viewer/touch/tap_pointer_filter.h"
+#include "viewer/gestures/gesture_filters.h"
 
 namespace veltora {
 

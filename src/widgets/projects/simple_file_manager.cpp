@@ -139,7 +139,8 @@ void VeltoraDataSetFileManager::OpenAndProcess(const std::string& filename) {
 
 void VeltoraDataSetFileManager::DeleteProject(const std::string& filename) {
   DeleteFile(filename);
-  if (GetFullpathFor(filename) == GetFullpathFor(CurrentProjectName())) SetCurrent("");
+  const std::string current = CurrentProjectName();
+  if (!current.empty() && GetFullpathFor(filename) == GetFullpathFor(current)) SetCurrent("");
 }
 
 void VeltoraDataSetFileManager::ShareProject(const std::string& filename) {
