@@ -107,6 +107,14 @@ TEST_F(PdfConverterTest, APlainLabelInAnUnknownFontAbandonsTheDocument) {
   EXPECT_FALSE(FileExists(TemporaryFolder() / "Quote.pdf"));
 }
 
+TEST_F(PdfConverterTest, AnAbandonedTargetGetsItsStateBack) {
+  const std::string page = R"({"name": "Annex", "active": false, "components": {"Rectangle": {}},
+                               "children": [{"name": "Note", "components": {"Label": "Hello"}}]})";
+  EXPECT_EQ(Convert({page}, kFonts + R"(, "targets": ["#Annex"])"), "");
+  app.log.TakeErrors();
+  EXPECT_FALSE(app.Find("Annex")->IsActiveSelf());
+}
+
 TEST_F(PdfConverterTest, ARichLabelInAnUnknownFontIsLeftOut) {
   const std::string page =
       Box("Page", {0, 0, 100, 100}, "",
@@ -126,6 +134,8 @@ TEST(PdfHelpers, CornersSizesRemapsAndStreams) {
   shape->GetRectangle().SetSizeDelta({100, 40});
   shape->SetRadii({30, 90, -5, 10});
   EXPECT_EQ(ScenixUiPdfConverter::GetUIRoundImageSetting(*shape), (std::array<float, 4>{10, 45, 0, 10}));
+  shape->SetRadii({30, 150, 0, 0});
+  EXPECT_EQ(ScenixUiPdfConverter::GetUIRoundImageSetting(*shape), (std::array<float, 4>{0, 40, 0, 0}));
   shape->GetRectangle().SetSizeDelta({0, 40});
   EXPECT_EQ(ScenixUiPdfConverter::GetUIRoundImageSetting(*shape), (std::array<float, 4>{0, 0, 0, 0}));
 

@@ -58,6 +58,15 @@ TEST(ShopManager, TheFirstShopCodeLoadsTheDatabaseOnceForTheWholeRun) {
   EXPECT_TRUE(ShopManager::GetBasket().HasItem("GM-40"));
 }
 
+TEST(ShopManager, ALoadStoppedMidwayLetsTheNextShopCodeTryAgain) {
+  TestApp app;
+  app.Write("data/Database/BrenmarDb.json", kDatabase);
+  app.Load(R"([{"name": "A", "components": {"ShopCode": {}}}])");
+  app.Find("A")->SetActive(false);
+  app.Load(R"([{"name": "B", "components": {"ShopCode": {}}}])");
+  EXPECT_TRUE(app.StepUntil(ShopManager::IsInit));
+}
+
 TEST(ShopManager, AMissingFileIsReportedAndOnlyForcingTriesAgain) {
   TestApp app;
   app.Load(R"([{"name": "A", "components": {"ShopCode": {}}}])");

@@ -142,13 +142,16 @@ Routine ScenixUiPdfConverter::Convert(std::string pdfName, std::function<void(co
   }
   for (const Ref<Rectangle>& page : std::vector(targets)) {
     if (!page) continue;
-    SceneObject& object = page->Owner();
-    const bool wasActive = object.IsActiveSelf();
-    object.SetActive(true);
+    const Ref<SceneObject> object = &page->Owner();
+    const bool wasActive = object->IsActiveSelf();
+    // However this page ends, a failure or a stop included, it gets its own state back.
+    const OnExit restore([object, wasActive] {
+      if (object) object->SetActive(wasActive);
+    });
+    object->SetActive(true);
     if (useTargetPageAsRoot) rootPdf = page;
     co_await NextFrame();
     AddPageToPdf(page);
-    object.SetActive(wasActive);
   }
 
   rootPdf = savedRoot;
@@ -295,7 +298,9 @@ std::array<float, 4> ScenixUiPdfConverter::GetUIRoundImageSetting(const RoundedI
   // Our rounded image gives each corner its own radius.
   const Vec4 authored = shape.Radii();
   const float upperLeft = authored[0], upperRight = authored[1], lowerRight = authored[2], lowerLeft = authored[3];
-  const auto room = [](float radius, float limit) { return radius < 0 ? 0.0f : std::min(radius, limit); };
+  const auto room = [](float radius, float limit) {
+    return radius < 0 ? 0.0f : std::max(0.0f, std::min(radius, limit));
+  };
   return {room(upperLeft, std::min(w - upperRight, h - lowerLeft)),
           room(upperRight, std::min(w - upperLeft, h - lowerRight)),
           room(lowerRight, std::min(w - lowerLeft, h - upperRight)),

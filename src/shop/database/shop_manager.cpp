@@ -1,5 +1,6 @@
 #include "shop/database/shop_manager.h"
 
+#include "engine/core/boundary.h"
 #include "engine/core/slots.h"
 #include "engine/core/type_builder.h"
 #include "engine/net/fetch.h"
@@ -85,8 +86,18 @@ void ShopCode::Describe(TypeBuilder<ShopCode>& type) {
 
 void ShopCode::OnCreated() {
   if (ShopManager::IsInit() || State().hasbeenInit) return;
-  Start(ShopManager::InitCoroutine());
   State().hasbeenInit = true;
+  Start(FirstLoad());
+}
+
+Routine ShopCode::FirstLoad() {
+  bool ended = false;
+  // A load stopped with this component lets the next shop code try again.
+  const OnExit abandoned([&ended] {
+    if (!ended) State().hasbeenInit = false;
+  });
+  co_await ShopManager::InitCoroutine();
+  ended = true;
 }
 
 void ShopCode::ForceInit() { Start(ShopManager::InitCoroutine()); }

@@ -44,6 +44,7 @@ class ShopCode final : public Component {
 
  private:
   void OnCreated() override;
+  Routine FirstLoad();
 
   std::string m_Code;
 };
