@@ -1,4 +1,5 @@
 #include "engine/scene/scenes.h"
+#include "engine/system/files.h"
 #include "shop/database/shop_manager.h"
 #include "support/test_app.h"
 
@@ -56,6 +57,22 @@ TEST(ShopManager, TheFirstShopCodeLoadsTheDatabaseOnceForTheWholeRun) {
   app.Step(3);
   EXPECT_EQ(app.log.Count("[ShopManager InitCoroutine]"), 1);
   EXPECT_TRUE(ShopManager::GetBasket().HasItem("GM-40"));
+}
+
+TEST(ShopManager, SavesWhatItOpenedButNeverOverAFileItCouldNotRead) {
+  TestApp app;
+  app.Write("data/Database/BrenmarDb.json", "{damaged");
+  app.Load("[]");
+  ShopManager::OpenDatabase();
+  EXPECT_THROW(ShopManager::SaveDatabase(), Error);
+  EXPECT_EQ(ReadFile(ShopManager::DatabaseFullPath()), "{damaged");
+
+  WriteFile(ShopManager::DatabaseFullPath(), std::string(kDatabase));
+  ShopManager::OpenDatabase();
+  ASSERT_TRUE(ShopManager::Database()->AddItem("NEW", {{"fr", "Nouveau"}}, {}, false));
+  ShopManager::SaveDatabase();
+  EXPECT_EQ(Json::Parse(ReadFile(ShopManager::DatabaseFullPath()))["items"]["NEW"]["description"]["fr"],
+            Json("Nouveau"));
 }
 
 TEST(ShopManager, ALoadStoppedMidwayLetsTheNextShopCodeTryAgain) {

@@ -14,6 +14,7 @@ struct ShopState {
   std::unique_ptr<ShopDatabase> database;
   std::unique_ptr<std::map<std::string, std::unique_ptr<ShopBasket>, std::less<>>> baskets;
   bool hasbeenInit = false;  ///< A shop code has started the load.
+  bool unreadable = false;   ///< The file holds no JSON, so saving would lose it.
 };
 
 ShopState& State() { return Slot<ShopState>(); }
@@ -48,7 +49,7 @@ Routine InitCoroutine() {
   }
   if (!text.empty()) {
     State().database = std::make_unique<ShopDatabase>();
-    State().database->Deserialize(text);
+    State().unreadable = !State().database->Deserialize(text);
   }
   InitIfNeeded();
 }
@@ -68,11 +69,13 @@ ShopBasket& GetBasket(const std::string& key) {
 
 void OpenDatabase() {
   State().database = std::make_unique<ShopDatabase>();
-  if (const std::optional<std::string> text = TryReadFile(DatabaseFullPath())) State().database->Deserialize(*text);
+  const std::optional<std::string> text = TryReadFile(DatabaseFullPath());
+  State().unreadable = text && !State().database->Deserialize(*text);
 }
 
 void SaveDatabase() {
   if (!State().database) throw Error("There is no shop database to save");
+  if (State().unreadable) throw Error("{} could not be read, and is not saved over", DatabaseFullPath());
   WriteFile(DatabaseFullPath(), State().database->Serialize());
 }
 

@@ -27,7 +27,7 @@ ShopDatabase* Database();
 ShopBasket& GetBasket(const std::string& key = "default");
 /// Reads the file again, straight from the disk.
 void OpenDatabase();
-/// Replaces the file with the database as it is now.
+/// Replaces the file with the database as it is now; throws rather than save over a file that could not be read.
 void SaveDatabase();
 
 }  // namespace ShopManager
