@@ -96,18 +96,14 @@ CollisionFlags CharacterController::Move(Vec3 motion) {
   const float snap = walking && wasGrounded ? step : 0;
   const float reach = fall + snap + 2 * skin;
   if (const std::optional<PhysicsWorld::SweepHit> ground = world.Sweep(*this, position, -kUp * reach)) {
-    if (ground->distance <= fall + snap + skin) {
-      position.y -= std::max(0.0f, ground->distance - skin);
-      hits.push_back(*ground);
-      if (ground->normal.y >= walkable) {
-        grounded_ = true;
-        flags = flags | CollisionFlags::Below;
-      } else {
-        flags = flags | CollisionFlags::Sides;
-        slide(-kUp * std::max(0.0f, fall - ground->distance), false);  // Down a slope too steep to stand on.
-      }
+    position.y -= std::max(0.0f, ground->distance - skin);
+    hits.push_back(*ground);
+    if (ground->normal.y >= walkable) {
+      grounded_ = true;
+      flags = flags | CollisionFlags::Below;
     } else {
-      position.y -= fall;
+      flags = flags | CollisionFlags::Sides;
+      slide(-kUp * std::max(0.0f, fall - ground->distance), false);  // Down a slope too steep to stand on.
     }
   } else {
     position.y -= fall;
