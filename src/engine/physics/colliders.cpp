@@ -46,6 +46,10 @@ void Collider::OnDisabled() {
   if (PhysicsWorld* world = PhysicsWorld::Find()) world->Remove(*this);
 }
 
+void Collider::OnParentChanged() {
+  if (PhysicsWorld* world = PhysicsWorld::Find()) world->Regroup();
+}
+
 Ref<RigidBody> Collider::AttachedBody() const {
   if (isTrigger) return Owner().GetInParents<RigidBody>();
   for (const SceneObject* object = &Owner(); object; object = object->ParentOrNull()) {

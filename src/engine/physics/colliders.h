@@ -47,6 +47,7 @@ class Collider : public Component {
  protected:
   void OnEnabled() override;
   void OnDisabled() override;
+  void OnParentChanged() override;
   virtual bool ContainsLocal(Vec3 point) const = 0;
 };
 

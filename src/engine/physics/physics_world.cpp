@@ -88,6 +88,8 @@ struct ColliderEntry {
 struct BodyEntry {
   RigidBody* body = nullptr;
   std::unique_ptr<btCompoundShape> compound;
+  /// Gives a body without colliders a place in space; it touches nothing.
+  btSphereShape point{0.001f};
   std::unique_ptr<btRigidBody> rigid;
   std::vector<ColliderEntry*> children;
   std::array<float, 6> key{};
@@ -229,9 +231,11 @@ struct PhysicsWorld::Impl {
       // Children without volume would shift the indexes that Bullet reports.
       std::erase_if(entry.children, [](const ColliderEntry* child) { return !child->shape; });
     }
+    const bool empty = entry.compound->getNumChildShapes() == 0;
+    if (empty) entry.compound->addChildShape(btTransform::getIdentity(), &entry.point);
     const float mass = body.isKinematic ? 0.0f : std::max(body.mass, 1e-6f);
     btVector3 inertia(mass / 6, mass / 6, mass / 6);
-    if (mass > 0 && entry.compound->getNumChildShapes() > 0) entry.compound->calculateLocalInertia(mass, inertia);
+    if (mass > 0 && !empty) entry.compound->calculateLocalInertia(mass, inertia);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, entry.compound.get(), inertia);
     info.m_startWorldTransform = pose;
     info.m_linearDamping = Clamp01(body.drag);
@@ -242,6 +246,9 @@ struct PhysicsWorld::Impl {
     if (body.isKinematic) {
       entry.rigid->setCollisionFlags(entry.rigid->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
       entry.rigid->setActivationState(DISABLE_DEACTIVATION);
+    }
+    if (empty) {
+      entry.rigid->setCollisionFlags(entry.rigid->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     }
     if (body.freezeRotation) entry.rigid->setAngularFactor(0);
     if (!body.useGravity) entry.rigid->setFlags(entry.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
@@ -547,6 +554,8 @@ void PhysicsWorld::Step() {
 }
 
 void PhysicsWorld::Sync() { impl_->Sync(); }
+
+void PhysicsWorld::Regroup() { impl_->carriersStale = true; }
 
 void PhysicsWorld::Add(Collider& collider) {
   if (impl_->Entry(collider)) return;

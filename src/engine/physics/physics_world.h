@@ -33,6 +33,8 @@ class PhysicsWorld final : public Object {
   void Add(Collider2D& collider);
   void Remove(Collider2D& collider);
 
+  /// A collider may have a new body to carry it: its object, or one above, has a new parent.
+  void Regroup();
   /// Brings the simulation in line with every transform and field. Queries call it first.
   void Sync();
 

@@ -140,6 +140,21 @@ TEST(Physics, ABodyFallsOntoTheFloorStaysPutWhilePausedAndIsPlacedWhereItsTransf
   EXPECT_THAT(TakeLines(floor), testing::ElementsAre("left Box"));
 }
 
+TEST(Physics, ABodyWithoutCollidersFallsFreelyAndCarriesAColliderPutUnderIt) {
+  TestApp app;
+  app.Load(R"([{"name": "Floor", "components": {"BoxCollider": {"size": [10, 1, 10]}}},
+               {"name": "Body", "position": [0, 3, 0], "components": {"RigidBody": {}}},
+               {"name": "Crate", "position": [4, 0, 4], "components": {"BoxCollider": {}}}])");
+  const Ref<SceneObject> body = app.Find("Body");
+  app.StepSeconds(0.2);
+  EXPECT_LT(body->Position().y, 2.95f);
+  app.Find("Crate")->SetParent(body, Keep::LocalPose);
+  app.Find("Crate")->SetLocalPosition({});
+  app.StepSeconds(2);
+  EXPECT_NEAR(body->Position().y, 1, 0.05f);
+  EXPECT_EQ(Raycast(Ray{{0, 5, 0}, -kUp})->Object().name, "Body");
+}
+
 class Character : public testing::Test {
  protected:
   Character() {
