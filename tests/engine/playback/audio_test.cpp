@@ -55,12 +55,16 @@ TEST_F(Audio, AToneIsMixedAtItsPitchVolumeAndPlace) {
     radio->Play();
     ExpectTone(c.hertz, c.left, c.right);
   }
+  radio->mute = true;
+  radio->Play();
+  ExpectTone(440, 0, 0);
 }
 
 TEST_F(Audio, OneShotsAddToTheClipAndEndWithTheirSource) {
   radio->Play();
   radio->PlayOneShot(radio->clip, 0.5f);
   ExpectTone(440, 0.75, 0.75);
+
   radio->Owner().Destroy();
   app.Step();
   ExpectTone(440, 0, 0);
