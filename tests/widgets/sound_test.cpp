@@ -77,8 +77,10 @@ TEST_F(Equalizer, SilenceLetsTheColumnsSettleAndMonitoringPlaysOneBand) {
   Load(8000);
   EXPECT_GT(Loudest(0.25), 0.4f);
   equalizer->advanced.Monitor = 2;
+  app.Step();
   EXPECT_LT(Loudest(0.25), 0.25f);
   equalizer->advanced.Monitor = 5;
+  app.Step();
   EXPECT_GT(Loudest(0.25), 0.4f);
 
   app.Find<AudioSource>("Speaker")->Stop();
@@ -110,19 +112,17 @@ TEST(SoundTriggers, EnteringLeavingEnablingAndDisablingFollowTheirConditions) {
   app.Write("ding.wav", WavFile(48000, 1, [](double) { return 0.5; }));
   app.Load(R"({"assets": {"quiet": {"type": "AudioMixerSnapshot", "volume": 0.25}}, "objects": [
     {"name": "Bell", "components": {"AudioSource": {"clip": "@ding.wav", "loop": true, "playOnEnable": false}}},
-    {"name": "Door", "components": {"AudioSoundPlayTrigger": {"source": "#Bell", "condition": "OnExit"},
+    {"name": "Cart", "position": [5, 0, 0], "components": {"RigidBody": {"isKinematic": true}, "SphereCollider": {"radius": 0.2}}},
+    {"name": "Door", "components": {"BoxCollider": {"isTrigger": true}, "AudioSoundPlayTrigger": {"source": "#Bell", "condition": "OnExit"},
       "SnapshotTrigger": {"snapshot": "@#quiet", "transitionTime": 0, "condition": "OnEnter"}}},
     {"name": "Hall", "active": false, "components": {"SnapshotActivator": {"snapshot": "@#quiet", "transitionTime": 1, "condition": 1}}}]})");
-  const auto enter = [&] {
-    for (const auto& trigger : app.Find("Door")->GetAll<SoundTrigger>()) trigger->OnTriggerEnter();
-  };
-  const auto exit = [&] {
-    for (const auto& trigger : app.Find("Door")->GetAll<SoundTrigger>()) trigger->OnTriggerExit();
-  };
-  enter();
+  app.Step();
+  app.Find("Cart")->SetPosition({0, 0, 0});
+  app.Step(2);
   EXPECT_FALSE(app.Find<AudioSource>("Bell")->IsPlaying());
   EXPECT_EQ(Slot<AudioMixer>().Volume(), 0.25f);
-  exit();
+  app.Find("Cart")->SetPosition({5, 0, 0});
+  app.Step(2);
   EXPECT_TRUE(app.Find<AudioSource>("Bell")->IsPlaying());
 
   app.Find<SnapshotTrigger>("Door")->snapshot->volume = 1;

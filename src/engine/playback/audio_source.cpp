@@ -34,8 +34,8 @@ void AudioFilterComponent::OnDisabled() {
 }
 
 void AudioSource::Describe(TypeBuilder<AudioSource>& type) {
-  type.Fields(FIELD(clip), FIELD(playOnEnable), FIELD(loop), FIELD(volume), FIELD(pitch), FIELD(spatialBlend),
-              FIELD(minDistance));
+  type.Fields(FIELD(clip), FIELD(playOnEnable), FIELD(loop), FIELD(volume), FIELD(mute), FIELD(pitch),
+              FIELD(spatialBlend), FIELD(minDistance));
   type.Properties(PROPERTY(Time));
   type.Operations(OPERATION(Play), OPERATION(Pause), OPERATION(Stop),
                   OPERATION_AS("PlayOneShot", [](AudioSource& self, Ref<AudioClip> shot) { self.PlayOneShot(shot); }));
@@ -102,7 +102,7 @@ std::optional<double> AudioSource::ClipPosition() const {
 Vec2 AudioSource::Gain() const {
   const SceneObject* ears = spatialBlend > 0 ? FindEars() : nullptr;
   const Vec2 placed = ears ? GainAt(*ears, Owner().Position(), minDistance) : Vec2(1);
-  return Lerp(Vec2(1), placed, spatialBlend) * Clamp01(volume);
+  return mute ? Vec2(0) : Lerp(Vec2(1), placed, spatialBlend) * Clamp01(volume);
 }
 
 void AudioSource::SetPaused(bool paused) {

@@ -24,6 +24,7 @@ class AudioSource final : public Component {
   bool playOnEnable = true;
   bool loop = false;
   float volume = 1;        ///< From 0 to 1.
+  bool mute = false;       ///< Silences it while it goes on playing.
   float pitch = 1;         ///< Speed, from 0 to 8.
   float spatialBlend = 0;  ///< At 0 it is the same everywhere; at 1 it comes from the object's place.
   float minDistance = 1;   ///< Full volume up to here; beyond, it halves as the distance doubles.

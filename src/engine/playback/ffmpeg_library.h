@@ -17,6 +17,11 @@ namespace veltora {
 /// a scene that shows no film.
 struct FfmpegLibrary {
 #define VELTORA_FFMPEG_FUNCTIONS(X) \
+  X(avformat_alloc_context)         \
+  X(avio_alloc_context)             \
+  X(avio_context_free)              \
+  X(av_malloc)                      \
+  X(av_freep)                       \
   X(avformat_open_input)            \
   X(avformat_find_stream_info)      \
   X(av_find_best_stream)            \

@@ -15,24 +15,22 @@ bool Has(ActiveCondition condition, ActiveCondition bit) {
 
 }  // namespace
 
-void SoundTrigger::OnTriggerEnter() {
+void SoundTrigger::OnTriggerEnter(Collider& /*other*/) {
   if (condition == ColliderTriggerCondition::OnEnter || condition == ColliderTriggerCondition::OnEnterAndExit) Fire();
 }
 
-void SoundTrigger::OnTriggerExit() {
+void SoundTrigger::OnTriggerExit(Collider& /*other*/) {
   if (condition == ColliderTriggerCondition::OnExit || condition == ColliderTriggerCondition::OnEnterAndExit) Fire();
 }
 
 void AudioSoundPlayTrigger::Describe(TypeBuilder<AudioSoundPlayTrigger>& type) {
   type.Fields(FIELD(source), FIELD(condition));
-  type.Operations(OPERATION(OnTriggerEnter), OPERATION(OnTriggerExit));
 }
 
 void AudioSoundPlayTrigger::Fire() { source->Play(); }
 
 void SnapshotTrigger::Describe(TypeBuilder<SnapshotTrigger>& type) {
   type.Fields(FIELD(snapshot), FIELD(transitionTime), FIELD(condition));
-  type.Operations(OPERATION(OnTriggerEnter), OPERATION(OnTriggerExit));
 }
 
 void SnapshotTrigger::Fire() { MoveTo(snapshot, transitionTime); }

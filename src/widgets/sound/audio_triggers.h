@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/physics/physics_events.h"
 #include "engine/playback/audio_source.h"
 
 namespace veltora {
@@ -8,14 +9,13 @@ enum class ColliderTriggerCondition { None, OnEnter, OnExit, OnEnterAndExit };
 /// Bit 1: when the component is enabled; bit 2: when it is disabled.
 enum class ActiveCondition { Never, OnEnable, OnDisable, OnEnableAndDisable };
 
-/// What a trigger volume does when something enters or leaves it. `OnTriggerEnter` and `OnTriggerExit` are called by
-/// the volume's events, or by hooks.
-class SoundTrigger : public Component {
+/// What the trigger volume of its object does when a collider enters or leaves it.
+class SoundTrigger : public Component, public PhysicsEventHandler {
  public:
   ColliderTriggerCondition condition = ColliderTriggerCondition::OnEnterAndExit;
 
-  void OnTriggerEnter();
-  void OnTriggerExit();
+  void OnTriggerEnter(Collider& other) override;
+  void OnTriggerExit(Collider& other) override;
 
  private:
   virtual void Fire() = 0;

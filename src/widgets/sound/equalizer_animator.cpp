@@ -56,7 +56,8 @@ void EqualizerAnimator::MakeBands() {
 
 void EqualizerAnimator::FilterAudio(std::span<float> stereo) {
   if (!initialized_) return;
-  const int monitor = advanced.Monitor;
+  const int monitor = monitor_.load(std::memory_order_relaxed);
+  const float normalizeGain = normalizeGain_.load(std::memory_order_relaxed);
   const bool monitors = monitor > 0 && monitor <= std::ssize(bands_);
   for (std::size_t i = 0; i + 1 < stereo.size(); i += 2) {
     float x = stereo[i] + stereo[i + 1];
@@ -70,6 +71,8 @@ void EqualizerAnimator::FilterAudio(std::span<float> stereo) {
 }
 
 void EqualizerAnimator::OnFrame() {
+  monitor_.store(advanced.Monitor, std::memory_order_relaxed);
+  normalizeGain_.store(normalizeGain, std::memory_order_relaxed);
   if (!triedToInitialize_) MakeBands();
   if (!initialized_) return;
   const float follow = Clamp01(speed * Clock().Delta());

@@ -50,6 +50,9 @@ class EqualizerAnimator final : public AudioFilterComponent {
   void MakeBands();
 
   float env_ = 1;  ///< The input's level, for the normalisation; only the audio thread uses it.
+  // The settings as the audio thread sees them, brought up to date each frame.
+  std::atomic<int> monitor_ = 0;
+  std::atomic<float> normalizeGain_ = 0;
   std::vector<Filter> bands_;
   std::atomic<bool> initialized_ = false;
   bool triedToInitialize_ = false;

@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "engine/playback/audio_source.h"
+#include "engine/playback/sound_decoder.h"
+#include "support/ffmpeg.h"
 #include "support/sounds.h"
 #include "support/test_app.h"
 
@@ -53,12 +55,16 @@ TEST_F(Audio, AToneIsMixedAtItsPitchVolumeAndPlace) {
     radio->Play();
     ExpectTone(c.hertz, c.left, c.right);
   }
+  radio->mute = true;
+  radio->Play();
+  ExpectTone(440, 0, 0);
 }
 
 TEST_F(Audio, OneShotsAddToTheClipAndEndWithTheirSource) {
   radio->Play();
   radio->PlayOneShot(radio->clip, 0.5f);
   ExpectTone(440, 0.75, 0.75);
+
   radio->Owner().Destroy();
   app.Step();
   ExpectTone(440, 0, 0);
@@ -101,6 +107,36 @@ TEST_F(Audio, ADevicePullsTheSoundAndQuittingWhileItPlaysIsSafe) {
   app.Quit();
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   EXPECT_GE(std::filesystem::file_size(recording), 4800 * 2 * sizeof(float));
+}
+
+TEST(Sounds, OtherKindsOfFilePlayThroughTheFilmDecoder) {
+  TestApp app;
+  for (const std::string name : {"tone.flac", "tone.ogg", "tone.mp3"}) {
+    RunFfmpeg(app,
+              {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=1", (app.Home() / name).string()});
+    app.Write(name, ReadFile(app.Home() / name));
+  }
+  app.Load(R"([{"name": "Flac", "components": {"AudioSource": {"clip": "@tone.flac", "playOnEnable": false}}},
+               {"name": "Ogg", "components": {"AudioSource": {"clip": "@tone.ogg", "playOnEnable": false}}},
+               {"name": "Mp3", "components": {"AudioSource": {"clip": "@tone.mp3", "playOnEnable": false}}}])");
+  for (const char* name : {"Flac", "Ogg", "Mp3"}) {
+    const auto source = app.Find<AudioSource>(name);
+    EXPECT_NEAR(source->clip->Length(), 1, 0.06) << name;
+    source->SetTime(0.25f);
+    source->Play();
+    std::vector<float> mixed(2 * 4800);
+    Slot<AudioMixer>().Mix(mixed);
+    source->Stop();
+    int crossings = 0;
+    float loudest = 0;
+    for (std::size_t i = 2; i < mixed.size(); i += 2) {
+      crossings += (mixed[i - 2] < 0) != (mixed[i] < 0);
+      loudest = std::max(loudest, std::abs(mixed[i]));
+    }
+    EXPECT_NEAR(crossings, 88, 2) << name;      // 440 Hz over a tenth of a second.
+    EXPECT_NEAR(loudest, 0.125, 0.01) << name;  // The generator's level.
+  }
+  EXPECT_THROW(DecodeSound("not a sound"), Error);
 }
 
 TEST(Wav, AnythingElseIsRefused) {

@@ -4,8 +4,8 @@
 #include "engine/playback/full_screen_movie.h"
 #include "engine/playback/video_player.h"
 #include "engine/render/screen/screen.h"
-#include "engine/system/process.h"
 #include "engine/ui/canvas/rectangle.h"
+#include "support/ffmpeg.h"
 #include "support/pixels.h"
 #include "support/sounds.h"
 #include "support/test_app.h"
@@ -16,15 +16,11 @@ namespace {
 /// Two seconds at ten pictures a second, each a grey of 12 times its number, over a 1 kHz tone unless `silent`.
 std::filesystem::path MakeFilm(TestApp& app, std::string_view name, bool silent = false) {
   const std::filesystem::path film = app.Home() / name;
-  std::vector<std::string> arguments{
-      "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=black:s=64x48:r=10:d=2,format=gray,geq=lum='12*N'"};
+  std::vector<std::string> arguments{"-f", "lavfi", "-i", "color=c=black:s=64x48:r=10:d=2,format=gray,geq=lum='12*N'"};
   if (!silent)
     arguments.insert(arguments.end(), {"-f", "lavfi", "-i", "sine=frequency=1000:duration=2", "-c:a", "aac"});
   arguments.insert(arguments.end(), {"-c:v", "mpeg4", "-q:v", "2", "-pix_fmt", "yuv420p", film.string()});
-  Process ffmpeg(arguments);
-  std::optional<int> exit;
-  EXPECT_TRUE(app.StepUntil([&] { return (exit = ffmpeg.Poll()).has_value(); }));
-  EXPECT_EQ(exit, 0);
+  RunFfmpeg(app, arguments);
   return film;
 }
 

@@ -1,0 +1,129 @@
+#include "engine/playback/sound_decoder.h"
+
+#include <cstring>
+
+#include "engine/core/log.h"
+#include "engine/playback/ffmpeg_library.h"
+
+namespace veltora {
+namespace {
+
+constexpr int kReadSize = 1 << 16;
+/// An hour of stereo at 48 kHz; a longer sound belongs in a film.
+constexpr std::size_t kMostSamples = std::size_t{3600} * 48000 * 2;
+
+[[noreturn]] void FailToDecode(std::string_view reason) { throw Error("Cannot read the sound: {}", reason); }
+
+struct Reader {
+  std::string_view bytes;
+  std::size_t offset = 0;
+
+  static int Read(void* self, std::uint8_t* buffer, int size) {
+    Reader& reader = *static_cast<Reader*>(self);
+    const std::size_t count =
+        std::min<std::size_t>(static_cast<std::size_t>(size), reader.bytes.size() - reader.offset);
+    if (count == 0) return AVERROR_EOF;
+    std::memcpy(buffer, reader.bytes.data() + reader.offset, count);
+    reader.offset += count;
+    return static_cast<int>(count);
+  }
+  static std::int64_t Seek(void* self, std::int64_t offset, int whence) {
+    Reader& reader = *static_cast<Reader*>(self);
+    const auto size = static_cast<std::int64_t>(reader.bytes.size());
+    if (whence & AVSEEK_SIZE) return size;
+    const std::int64_t base = (whence & 3) == SEEK_CUR   ? static_cast<std::int64_t>(reader.offset)
+                              : (whence & 3) == SEEK_END ? size
+                                                         : 0;
+    const std::int64_t target = base + offset;
+    if (target < 0 || target > size) return -1;
+    reader.offset = static_cast<std::size_t>(target);
+    return target;
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<const Sound> DecodeSound(std::string_view bytes) {
+  if (bytes.empty()) FailToDecode("the file is empty");
+  const FfmpegLibrary& av = FfmpegLibrary::Get();
+  Reader reader{bytes};
+  auto* buffer = static_cast<std::uint8_t*>(av.av_malloc(kReadSize));
+  AVIOContext* io =
+      buffer ? av.avio_alloc_context(buffer, kReadSize, 0, &reader, &Reader::Read, nullptr, &Reader::Seek) : nullptr;
+  if (!io) FailToDecode("out of memory");
+  // The context owns the buffer, which the library may have replaced.
+  struct Cleanup {
+    const FfmpegLibrary& av;
+    AVIOContext* io;
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    SwrContext* resampler = nullptr;
+    ~Cleanup() {
+      av.swr_free(&resampler);
+      av.av_frame_free(&frame);
+      av.av_packet_free(&packet);
+      av.avcodec_free_context(&codec);
+      av.avformat_close_input(&format);
+      av.av_freep(&io->buffer);
+      av.avio_context_free(&io);
+    }
+  } owned{av, io};
+
+  owned.format = av.avformat_alloc_context();
+  if (!owned.format) FailToDecode("out of memory");
+  owned.format->pb = io;
+  if (const int error = av.avformat_open_input(&owned.format, nullptr, nullptr, nullptr); error < 0)
+    FailToDecode(av.Describe(error));
+  if (const int error = av.avformat_find_stream_info(owned.format, nullptr); error < 0)
+    FailToDecode(av.Describe(error));
+  const AVCodec* decoder = nullptr;
+  const int stream = av.av_find_best_stream(owned.format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+  if (stream < 0) FailToDecode("it holds no sound");
+  owned.codec = av.avcodec_alloc_context3(decoder);
+  if (!owned.codec || av.avcodec_parameters_to_context(owned.codec, owned.format->streams[stream]->codecpar) < 0 ||
+      av.avcodec_open2(owned.codec, decoder, nullptr) < 0)
+    FailToDecode("its kind of sound cannot be decoded");
+  if (owned.codec->sample_rate <= 0) FailToDecode("it has no sample rate");
+
+  auto sound = std::make_shared<Sound>();
+  sound->rate = owned.codec->sample_rate;
+  sound->stereo = owned.codec->ch_layout.nb_channels > 1;
+  AVChannelLayout layout;
+  av.av_channel_layout_default(&layout, sound->stereo ? 2 : 1);
+  const int made = av.swr_alloc_set_opts2(&owned.resampler, &layout, AV_SAMPLE_FMT_FLT, sound->rate,
+                                          &owned.codec->ch_layout, owned.codec->sample_fmt, sound->rate, 0, nullptr);
+  av.av_channel_layout_uninit(&layout);
+  if (made < 0 || av.swr_init(owned.resampler) < 0) FailToDecode("its samples cannot be converted");
+
+  owned.packet = av.av_packet_alloc();
+  owned.frame = av.av_frame_alloc();
+  if (!owned.packet || !owned.frame) FailToDecode("out of memory");
+  const int channels = sound->stereo ? 2 : 1;
+  const auto drain = [&] {
+    while (av.avcodec_receive_frame(owned.codec, owned.frame) >= 0) {
+      const std::size_t start = sound->samples.size();
+      if (start + static_cast<std::size_t>(owned.frame->nb_samples * channels) > kMostSamples)
+        FailToDecode("it is too long");
+      sound->samples.resize(start + static_cast<std::size_t>((owned.frame->nb_samples + 64) * channels));
+      std::uint8_t* out = reinterpret_cast<std::uint8_t*>(sound->samples.data() + start);
+      const int frames =
+          av.swr_convert(owned.resampler, &out, owned.frame->nb_samples + 64,
+                         const_cast<const std::uint8_t**>(owned.frame->extended_data), owned.frame->nb_samples);
+      sound->samples.resize(start + static_cast<std::size_t>(std::max(frames, 0) * channels));
+    }
+  };
+  while (av.av_read_frame(owned.format, owned.packet) >= 0) {
+    if (owned.packet->stream_index == stream && av.avcodec_send_packet(owned.codec, owned.packet) >= 0) drain();
+    av.av_packet_unref(owned.packet);
+  }
+  av.avcodec_send_packet(owned.codec, nullptr);
+  drain();
+  if (sound->samples.empty()) FailToDecode("it holds no sound");
+  for (float& sample : sound->samples) sample = std::isnan(sample) ? 0 : Clamp(sample, -1, 1);
+  sound->samples.shrink_to_fit();
+  return sound;
+}
+
+}  // namespace veltora

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "engine/system/process.h"
+#include "support/test_app.h"
+
+namespace veltora {
+
+/// Runs the ffmpeg program with `arguments`, quietly, stepping frames until it ends.
+inline void RunFfmpeg(TestApp& app, std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), {"ffmpeg", "-v", "error", "-y"});
+  Process ffmpeg(arguments);
+  std::optional<int> exit;
+  EXPECT_TRUE(app.StepUntil([&] { return (exit = ffmpeg.Poll()).has_value(); }));
+  EXPECT_EQ(exit, 0);
+}
+
+}  // namespace veltora
