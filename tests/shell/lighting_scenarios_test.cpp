@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "engine/physics/simulation.h"
+#include "engine/physics/physics.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "shell/lighting/auto_load_scene.h"
 #include "shell/lighting/level_lightmap_data.h"
@@ -170,9 +170,9 @@ class SceneSets : public testing::Test {
 };
 
 TEST_F(SceneSets, TheBaseAndTheCurrentVariantAreLoadedAndAChangeSwapsTheVariant) {
-  EXPECT_FALSE(Slot<PhysicsSimulation>().autoSimulation);
+  EXPECT_TRUE(Physics().paused);
   ASSERT_TRUE(app.StepUntil([&] { return !set->IsLoading(); }));
-  EXPECT_TRUE(Slot<PhysicsSimulation>().autoSimulation);
+  EXPECT_FALSE(Physics().paused);
   EXPECT_TRUE(IsLoaded("base"));
   EXPECT_TRUE(IsLoaded("red"));
   EXPECT_EQ(Scenes().Active().Name(), "red");
@@ -190,7 +190,7 @@ TEST_F(SceneSets, ADisableInMidLoadGivesThePhysicsBackAndLetsTheNextLoadThrough)
   app.Step();
   ASSERT_TRUE(set->IsLoading());
   set->SetEnabled(false);
-  EXPECT_TRUE(Slot<PhysicsSimulation>().autoSimulation);
+  EXPECT_FALSE(Physics().paused);
   EXPECT_FALSE(set->IsLoading());
   set->SetEnabled(true);
   ASSERT_TRUE(app.StepUntil([&] { return !set->IsLoading(); }));

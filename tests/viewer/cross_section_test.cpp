@@ -30,6 +30,8 @@ TEST(CrossSections, ThePlaneIsWrittenIntoTheCutMaterialsOfItsTargetsOnly) {
   EXPECT_LT(glm::distance(cut(), Vec4(1, 0, 0, 3)), 1e-5f);
   EXPECT_EQ(app.Find<MeshRenderer>("Unit/Plate")->SharedMaterial()->name, "plain");
   EXPECT_EQ(app.Find<MeshRenderer>("Unit/Case")->SharedMaterial()->name, "cut (Instance)");
+  plane->SetEnabled(false);
+  EXPECT_EQ(cut(), Vec4(0));
 }
 
 TEST(CrossSections, WithoutTargetsThePlaneSwitchesItselfOff) {

@@ -122,14 +122,25 @@ class Occluders : public testing::Test {
       {"assets": {"wall": {"type": "Material", "color": "#808080"}},
        "objects": [
          {"name": "Wall", "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {"material": "@#wall"},
+                                         "BoxCollider": {"isTrigger": true, "size": [4, 4, 4]},
                                          "FadeObject": {"colliderTagList": ["Player"]}}},
-         {"name": "Walker", "tag": "Player"},
-         {"name": "Other", "tag": "Player"},
-         {"name": "Crate"}]})");
+         {"name": "Walker", "tag": "Player", "position": [-10, 0, 0],
+          "components": {"RigidBody": {"isKinematic": true}, "SphereCollider": {"radius": 0.3},
+                         "BoxCollider": {"center": [0.4, 0, 0], "size": [0.2, 0.2, 0.2]}}},
+         {"name": "Other", "tag": "Player", "position": [-10, 5, 0],
+          "components": {"RigidBody": {"isKinematic": true}, "SphereCollider": {"radius": 0.3}}},
+         {"name": "Crate", "position": [-10, -5, 0],
+          "components": {"RigidBody": {"isKinematic": true}, "SphereCollider": {"radius": 0.3}}}]})");
     wall = app.Find<FadeObject>("Wall");
     renderer = app.Find<MeshRenderer>("Wall");
     authored = renderer->SharedMaterial();
+    app.Step(2);
   }
+  void Move(std::string_view name, Vec3 position) {
+    app.Find(name)->SetPosition(position);
+    app.Step(2);
+  }
+  static constexpr Vec3 kInside{0, 0, 0}, kOutside{-10, 0, 0};
 
   TestApp app;
   Ref<FadeObject> wall;
@@ -138,25 +149,25 @@ class Occluders : public testing::Test {
 };
 
 TEST_F(Occluders, TheWallFadesWhileAnyAcceptedColliderIsInsideAndComesBackAuthored) {
-  wall->ColliderEntered(app.Find("Crate"));
+  Move("Crate", kInside);
   EXPECT_FALSE(wall->State());
-  wall->ColliderEntered(app.Find("Walker"));
-  wall->ColliderEntered(app.Find("Walker"));
+  Move("Walker", kInside);
+  Move("Other", kInside);
   app.StepSeconds(0.3);
   EXPECT_EQ(wall->Alpha(), 0);
   EXPECT_FALSE(renderer->IsEnabled());
-  wall->ColliderLeft(app.Find("Walker"));
+  Move("Walker", kOutside);
   app.StepSeconds(0.3);
   EXPECT_EQ(wall->Alpha(), 0);
-  wall->ColliderLeft(app.Find("Walker"));
+  Move("Other", kOutside);
   app.StepSeconds(0.3);
   EXPECT_EQ(wall->Alpha(), 1);
   EXPECT_EQ(renderer->SharedMaterial(), authored);
   EXPECT_TRUE(renderer->IsEnabled());
 }
 
-TEST_F(Occluders, AWalkerSwitchedOffInsideEndsTheOcclusion) {
-  wall->ColliderEntered(app.Find("Walker"));
+TEST_F(Occluders, AWalkerSwitchedOffInsideEndsTheOcclusionAtOnce) {
+  Move("Walker", kInside);
   app.StepSeconds(0.3);
   app.Find("Walker")->SetActive(false);
   app.Step();
@@ -166,20 +177,21 @@ TEST_F(Occluders, AWalkerSwitchedOffInsideEndsTheOcclusion) {
 }
 
 TEST_F(Occluders, ComingBackDuringTheFadeInFadesOutAgainFromWhereItWas) {
-  wall->ColliderEntered(app.Find("Walker"));
+  Move("Walker", kInside);
   app.StepSeconds(0.3);
-  wall->ColliderLeft(app.Find("Walker"));
-  app.StepSeconds(0.1);
+  Move("Walker", kOutside);
+  app.StepSeconds(0.05);
   const float reached = wall->Alpha();
   ASSERT_GT(reached, 0.2f);
-  ASSERT_LT(reached, 0.8f);
-  wall->ColliderEntered(app.Find("Other"));
+  ASSERT_LT(reached, 0.9f);
+  app.Find("Walker")->SetPosition(kInside);
+  app.Step();
   EXPECT_TRUE(wall->AlphaMode());
-  EXPECT_NEAR(renderer->SharedMaterial()->MainColor().a, reached, 0.05f);
+  EXPECT_NEAR(renderer->SharedMaterial()->MainColor().a, reached, 0.1f);
   app.Step();
   EXPECT_LT(wall->Alpha(), reached);
   app.StepSeconds(0.3);
-  wall->ColliderLeft(app.Find("Other"));
+  Move("Walker", kOutside);
   app.StepSeconds(0.3);
   EXPECT_EQ(renderer->SharedMaterial(), authored);
   EXPECT_EQ(authored->RenderQueue(), 2000);

@@ -1,7 +1,7 @@
 #include "shell/lighting/auto_load_scene.h"
 
 #include "engine/core/type_builder.h"
-#include "engine/physics/simulation.h"
+#include "engine/physics/physics.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "shell/lighting/lighting_scenarios.h"
 #include "widgets/tweens/ui_alpha_fade.h"
@@ -78,7 +78,7 @@ void AutoLoadScene::LoadScenes(bool immediat) {
 void AutoLoadScene::PausePhysics(bool paused) {
   if (paused == pausedPhysics_) return;
   pausedPhysics_ = paused;
-  Slot<PhysicsSimulation>().autoSimulation = !paused;
+  Physics().paused = paused;
 }
 
 Routine AutoLoadScene::LoadItem(AutoLoadSceneItem item) {

@@ -42,8 +42,7 @@ Vec4 CrossSectionPlaneBehaviour::Plane() const {
   return {n, glm::dot(n, p)};
 }
 
-void CrossSectionPlaneBehaviour::DoSection(Renderer& renderer) const {
-  const Vec4 plane = Plane();
+void CrossSectionPlaneBehaviour::DoSection(Renderer& renderer, Vec4 plane) const {
   for (const Ref<Material>& material : renderer.OwnMaterials()) {
     if (material && material->HasProperty(kCrossSection)) material->SetVector(kCrossSection, plane);
   }
@@ -52,7 +51,14 @@ void CrossSectionPlaneBehaviour::DoSection(Renderer& renderer) const {
 void CrossSectionPlaneBehaviour::OnLateFrame() {
   if (mRenderersList_.empty()) BuildList();
   for (const Ref<Renderer>& renderer : mRenderersList_) {
-    if (renderer) DoSection(*renderer);
+    if (renderer) DoSection(*renderer, Plane());
+  }
+}
+
+void CrossSectionPlaneBehaviour::OnDisabled() {
+  // A plane of zeros cuts nothing.
+  for (const Ref<Renderer>& renderer : mRenderersList_) {
+    if (renderer) DoSection(*renderer, Vec4(0));
   }
 }
 

@@ -7,7 +7,8 @@ namespace veltora {
 
 /// Cuts its targets with the plane of its own transform: every frame it writes the plane (n, n . p) into
 /// "_CrossSection" of the target materials that have it, and the shader "Standard (Cross section)" drops the side
-/// that the plane's forward direction points to. Each target renderer gets its own materials.
+/// that the plane's forward direction points to. Each target renderer gets its own materials. Disabling it makes the
+/// targets whole again.
 class CrossSectionPlaneBehaviour final : public Component {
  public:
   std::vector<Ref<SceneObject>> targets;
@@ -27,8 +28,9 @@ class CrossSectionPlaneBehaviour final : public Component {
 
  private:
   void OnEnabled() override;
+  void OnDisabled() override;
   void OnLateFrame() override;
-  void DoSection(Renderer& renderer) const;
+  void DoSection(Renderer& renderer, Vec4 plane) const;
   void Move(int axis, float v);
   void Rotate(int axis, float v);
 

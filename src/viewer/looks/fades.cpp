@@ -1,6 +1,7 @@
 #include "viewer/looks/fades.h"
 
 #include "engine/core/type_builder.h"
+#include "engine/physics/colliders.h"
 
 namespace veltora {
 namespace {
@@ -15,14 +16,6 @@ std::string Lower(std::string text) {
 }
 
 bool IsStandard(const Material& material) { return Lower(material.ShaderName()).find("standard") != std::string::npos; }
-
-/// The physics layer's colliders are found by their type's name, so that this layer needs none of its headers.
-bool IsCollider(const Component& component) {
-  for (const TypeInfo* type = &component.Type(); type; type = type->Base()) {
-    if (type->Name() == "Collider") return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -189,8 +182,8 @@ void FadeObject::Describe(TypeBuilder<FadeObject>& type) {
               FIELD(disableRendererCollider));
   type.Properties(PROPERTY(Alpha));
   type.Operations(OPERATION_AS("SetAlphaAnimated", [](FadeObject& self, float alpha) { self.SetAlphaAnimated(alpha); }),
-                  OPERATION(Buildlist), OPERATION(RestoredSharedMaterials), OPERATION(ColliderEntered),
-                  OPERATION(ColliderLeft), OPERATION(AddObject), OPERATION(RemoveObject));
+                  OPERATION(Buildlist), OPERATION(RestoredSharedMaterials), OPERATION(AddObject),
+                  OPERATION(RemoveObject));
 }
 
 void FadeObject::OnDisabled() { fading_ = {}; }
@@ -199,12 +192,12 @@ bool FadeObject::Accepts(const SceneObject& other) const {
   return colliderTagList.empty() || std::ranges::find(colliderTagList, other.tag) != colliderTagList.end();
 }
 
-void FadeObject::ColliderEntered(Ref<SceneObject> other) {
-  if (other && Accepts(*other)) AddObject(other);
+void FadeObject::OnTriggerEnter(Collider& other) {
+  if (Accepts(other.Owner())) AddObject(&other.Owner());
 }
 
-void FadeObject::ColliderLeft(Ref<SceneObject> other) {
-  if (other && Accepts(*other)) RemoveObject(other);
+void FadeObject::OnTriggerExit(Collider& other) {
+  if (Accepts(other.Owner())) RemoveObject(&other.Owner());
 }
 
 void FadeObject::AddObject(Ref<SceneObject> object) {
@@ -328,12 +321,7 @@ void FadeObject::SetColliderState(bool on) {
   colliderState_ = on;
   for (const Ref<Renderer>& renderer : renderers_) {
     if (!renderer) continue;
-    for (const std::unique_ptr<Component>& component : renderer->Owner().Components()) {
-      if (IsCollider(*component)) {
-        component->SetEnabled(on);
-        break;
-      }
-    }
+    if (const Ref<Collider> collider = renderer->Get<Collider>()) collider->SetEnabled(on);
   }
 }
 

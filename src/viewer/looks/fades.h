@@ -3,6 +3,7 @@
 #include <map>
 
 #include "data/variables/variables.h"
+#include "engine/physics/physics_events.h"
 #include "engine/render/components/renderer.h"
 #include "engine/scene/component.h"
 
@@ -69,10 +70,9 @@ class FadeObjects final : public Component {
   RoutineHandle fading_, colorSync_;
 };
 
-/// Fades its target renderers out while an accepted collider is inside its trigger volume, and back in, with their
-/// authored materials given back, once the last one has left. The physics layer reports colliders through
-/// `ColliderEntered` and `ColliderLeft`.
-class FadeObject final : public Component {
+/// Fades its target renderers out while an accepted collider is inside the trigger colliders of its object, and back
+/// in, with their authored materials given back, once the last one has left.
+class FadeObject final : public Component, public PhysicsEventHandler {
  public:
   std::vector<std::string> colliderTagList;  ///< Empty accepts every collider.
   std::vector<Ref<SceneObject>> targets;     ///< Empty means its own object.
@@ -87,9 +87,7 @@ class FadeObject final : public Component {
   /// Gives every listed renderer the materials that it had at the last rebuild.
   void RestoredSharedMaterials();
 
-  /// A collider on `other` came into or left the volume; only accepted tags count.
-  void ColliderEntered(Ref<SceneObject> other);
-  void ColliderLeft(Ref<SceneObject> other);
+  /// Counts an object into or out of the volume, whatever its tag.
   void AddObject(Ref<SceneObject> object);
   void RemoveObject(Ref<SceneObject> object);
 
@@ -108,6 +106,8 @@ class FadeObject final : public Component {
 
   void OnDisabled() override;
   void OnFrame() override;
+  void OnTriggerEnter(Collider& other) override;
+  void OnTriggerExit(Collider& other) override;
   void SetState(bool state);
   void ApplyAlpha(float alpha);
   void SetAlphaMode(bool on);

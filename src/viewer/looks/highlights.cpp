@@ -3,6 +3,7 @@
 #include "engine/core/type_builder.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/text/label.h"
+#include "engine/ui/text/localized_label.h"
 #include "widgets/lists/ui_list_adapter.h"
 
 namespace veltora {
@@ -236,7 +237,11 @@ void OutlinedUiItem::Describe(TypeBuilder<OutlinedUiItem>& type) {
 
 void OutlinedUiItem::SetOutlined(Ref<OutlinedBehaviour> outlined) {
   outlined_ = std::move(outlined);
-  if (outlined_ && mText) mText->SetText(outlined_->outlinedName);
+  if (!outlined_ || !mText) return;
+  // A row whose label is localized takes the name as a term, so that lists read in the user's language.
+  if (const Ref<LocalizedLabel> localized = mText->Get<LocalizedLabel>())
+    return localized->SetTerm(outlined_->outlinedName);
+  mText->SetText(outlined_->outlinedName);
 }
 
 void OutlinedUiItem::OnEnabled() {

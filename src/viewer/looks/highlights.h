@@ -134,7 +134,7 @@ class HighLightSystemObject final : public Component {
 /// A row of an outline list: its toggle shows or hides one outlined object.
 class OutlinedUiItem final : public Component {
  public:
-  Ref<LabelBase> mText;  ///< Optional: shows the outline's name.
+  Ref<LabelBase> mText;  ///< Optional: shows the outline's name, as a term when the label is localized.
   Ref<Toggle> toggle;    ///< By default the one on its own object.
 
   const Ref<OutlinedBehaviour>& Outlined() const { return outlined_; }
