@@ -24,6 +24,7 @@
 #include "widgets/layouts/grid_settings.h"
 #include "widgets/layouts/layout_overflow.h"
 #include "widgets/layouts/layout_systems.h"
+#include "widgets/layouts/orientation_layouts.h"
 #include "widgets/layouts/rect_toggles.h"
 #include "widgets/lists/ui_list_adapter.h"
 #include "widgets/loading/loading_panel_manager.h"
@@ -93,7 +94,7 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<VeltoraUiMenu, PageSelector, MenuTileItem>();
   types.Add<VeltoraLockOrientation, VeltoraOrientationManager, QualitySettingsToggle>();
   types.Add<ControlAnimation, TouchControlAnimation, CameraAnimation, AnimSequence, AnimTransition>();
-  types.Add<CustomGridLayoutSetting, RelativeGridLayoutCellSetting>();
+  types.Add<CustomGridLayoutSetting, RelativeGridLayoutCellSetting, MainMenuSquaredLayout, LayoutGroupSwitcher>();
   types.Add<LayoutElementSizeAnimation, VerticalLayoutElementSizeAnimation, RectTransformSizeAnimation,
             AnimationPanel>();
   types.Add<ShowHideViewerPanel, ShowHideViewerPanelItem, ToggleAnimator>();
