@@ -2,6 +2,7 @@
 
 #include "engine/render/screen/screen.h"
 #include "engine/ui/canvas/rectangle.h"
+#include "engine/ui/layout/groups.h"
 #include "support/test_device.h"
 #include "support/test_user.h"
 
@@ -56,6 +57,31 @@ TEST_F(ToolkitJourney, TheBurgerFoldsItsBarAndOverflowingRowsComeBack) {
   Click("Let rows overflow");
   EXPECT_EQ(ParentOf("RowSix"), "MoreRows");
   EXPECT_TRUE(user.Sees("Row 6"));
+}
+
+TEST_F(ToolkitJourney, TurningTheWindowLinesTheTilesUpTheOtherWayAndButtonsOpenTheSidePanel) {
+  Click("Panels");
+  const auto across = [&] { return Centre("SunTile").y == Centre("CompassTile").y; };
+  EXPECT_TRUE(app.Find("Tiles")->Get<RowGroup>());
+  EXPECT_TRUE(across());
+  Slot<Screen>().SetSize({800, 1280});
+  app.Step(3);
+  EXPECT_FALSE(app.Find("Tiles")->Get<RowGroup>());
+  EXPECT_TRUE(app.Find("Tiles")->Get<ColumnGroup>());
+  EXPECT_EQ(Centre("SunTile").x, Centre("CompassTile").x);
+  Slot<Screen>().SetSize({1280, 720});
+  app.Step(3);
+  EXPECT_TRUE(across());
+
+  EXPECT_FALSE(user.Sees("The layers of the model"));
+  Click("LayersButton");
+  EXPECT_TRUE(user.Sees("The layers of the model"));
+  EXPECT_NEAR(app.Find<Rectangle>("SidePanel")->Size().y, 96, 0.5);
+  Click("ViewsButton");
+  EXPECT_TRUE(user.Sees("The saved points of view"));
+  Click("ClosePanel");
+  EXPECT_NEAR(app.Find<Rectangle>("SidePanel")->Size().y, 0, 0.5);
+  EXPECT_FALSE(app.Find("ClosePanel")->IsActiveSelf());
 }
 
 }  // namespace
