@@ -46,6 +46,8 @@
 #include "widgets/scale/scale_factor.h"
 #include "widgets/scale/user_experience.h"
 #include "widgets/screen/orientation.h"
+#include "widgets/scrolling/auto_scrollbars.h"
+#include "widgets/scrolling/scroll_companions.h"
 #include "widgets/sound/audio_triggers.h"
 #include "widgets/sound/equalizer_animator.h"
 #include "widgets/text/ui_text_helpers.h"
@@ -80,6 +82,8 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<UIRectLine, FitToTargetUi, CopyLayoutProperty, AspectRatioFitterBasedOnScreenSize, SetCanvasWorldCam>();
   types.Add<UiRectCamSize, VeltoraRoundCapSettings, VeltoraRoundCapSettingsParent>();
   types.Add<ClampTransformPosition, CopyTransformFull, SetParentBehaviour>();
+  types.Add<ScrollSnapItemCenter, ScrollSnapPageIntBinding, ScrollSnapSwipe, ScrollRectLimits>();
+  types.Add<AutoHideUIScrollbar, AutoAlignScrollContentPivot, VRScrollbar>();
   types.Add<VeltoraApplicationMenu::MenuText, VeltoraApplicationMenu::MenuImageSprite,
             VeltoraApplicationMenu::MenuHeader, VeltoraApplicationMenu::MenuTile,
             VeltoraApplicationMenu::ApplicationMenuData>();
