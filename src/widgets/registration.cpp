@@ -11,6 +11,7 @@
 #include "widgets/colors/graphic_colors.h"
 #include "widgets/dialogs/info_dialog_message.h"
 #include "widgets/documents/document_behaviour.h"
+#include "widgets/dragging/multitouch_drag.h"
 #include "widgets/facing/billboards.h"
 #include "widgets/facing/constant_size.h"
 #include "widgets/fitters/rect_fitters.h"
@@ -84,6 +85,7 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<ClampTransformPosition, CopyTransformFull, SetParentBehaviour>();
   types.Add<ScrollSnapItemCenter, ScrollSnapPageIntBinding, ScrollSnapSwipe, ScrollRectLimits>();
   types.Add<AutoHideUIScrollbar, AutoAlignScrollContentPivot, VRScrollbar>();
+  types.Add<MultitouchForwardDragEvents, VeltoraMultiTouchScrollRect, UiDragControl, ForceScrollrectPosition>();
   types.Add<VeltoraApplicationMenu::MenuText, VeltoraApplicationMenu::MenuImageSprite,
             VeltoraApplicationMenu::MenuHeader, VeltoraApplicationMenu::MenuTile,
             VeltoraApplicationMenu::ApplicationMenuData>();
