@@ -11,6 +11,7 @@
 #include "widgets/colors/graphic_colors.h"
 #include "widgets/dialogs/info_dialog_message.h"
 #include "widgets/documents/document_behaviour.h"
+#include "widgets/dragging/multitouch_drag.h"
 #include "widgets/facing/billboards.h"
 #include "widgets/facing/constant_size.h"
 #include "widgets/fitters/rect_fitters.h"
@@ -24,6 +25,7 @@
 #include "widgets/layouts/grid_settings.h"
 #include "widgets/layouts/layout_overflow.h"
 #include "widgets/layouts/layout_systems.h"
+#include "widgets/layouts/orientation_layouts.h"
 #include "widgets/layouts/rect_toggles.h"
 #include "widgets/lists/ui_list_adapter.h"
 #include "widgets/loading/loading_panel_manager.h"
@@ -45,6 +47,8 @@
 #include "widgets/scale/scale_factor.h"
 #include "widgets/scale/user_experience.h"
 #include "widgets/screen/orientation.h"
+#include "widgets/scrolling/auto_scrollbars.h"
+#include "widgets/scrolling/scroll_companions.h"
 #include "widgets/sound/audio_triggers.h"
 #include "widgets/sound/equalizer_animator.h"
 #include "widgets/text/ui_text_helpers.h"
@@ -79,6 +83,9 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<UIRectLine, FitToTargetUi, CopyLayoutProperty, AspectRatioFitterBasedOnScreenSize, SetCanvasWorldCam>();
   types.Add<UiRectCamSize, VeltoraRoundCapSettings, VeltoraRoundCapSettingsParent>();
   types.Add<ClampTransformPosition, CopyTransformFull, SetParentBehaviour>();
+  types.Add<ScrollSnapItemCenter, ScrollSnapPageIntBinding, ScrollSnapSwipe, ScrollRectLimits>();
+  types.Add<AutoHideUIScrollbar, AutoAlignScrollContentPivot, VRScrollbar>();
+  types.Add<MultitouchForwardDragEvents, VeltoraMultiTouchScrollRect, UiDragControl, ForceScrollrectPosition>();
   types.Add<VeltoraApplicationMenu::MenuText, VeltoraApplicationMenu::MenuImageSprite,
             VeltoraApplicationMenu::MenuHeader, VeltoraApplicationMenu::MenuTile,
             VeltoraApplicationMenu::ApplicationMenuData>();
@@ -93,7 +100,7 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<VeltoraUiMenu, PageSelector, MenuTileItem>();
   types.Add<VeltoraLockOrientation, VeltoraOrientationManager, QualitySettingsToggle>();
   types.Add<ControlAnimation, TouchControlAnimation, CameraAnimation, AnimSequence, AnimTransition>();
-  types.Add<CustomGridLayoutSetting, RelativeGridLayoutCellSetting>();
+  types.Add<CustomGridLayoutSetting, RelativeGridLayoutCellSetting, MainMenuSquaredLayout, LayoutGroupSwitcher>();
   types.Add<LayoutElementSizeAnimation, VerticalLayoutElementSizeAnimation, RectTransformSizeAnimation,
             AnimationPanel>();
   types.Add<ShowHideViewerPanel, ShowHideViewerPanelItem, ToggleAnimator>();

@@ -12,7 +12,9 @@
 #include "widgets/layouts/grid_settings.h"
 #include "widgets/layouts/layout_overflow.h"
 #include "widgets/layouts/layout_systems.h"
+#include "widgets/layouts/orientation_layouts.h"
 #include "widgets/layouts/rect_toggles.h"
+#include "widgets/screen/orientation.h"
 
 namespace veltora {
 namespace {
@@ -335,6 +337,36 @@ TEST(GridSettings, ATallPortraitCellTakesTheLandscapeSettings) {
   const Ref<GridGroup> grid = app.Find<GridGroup>("Grid");
   EXPECT_EQ(grid->cellSize, Vec2(90, 250));
   EXPECT_EQ(grid->constraintCount, 3);
+}
+
+TEST(OrientationLayouts, TurningTheScreenSwapsRowsAndColumns) {
+  TestApp app;
+  Slot<Screen>().SetSize({1280, 720});
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Menu", "components": {"Rectangle": {"pin": "LowerLeft", "size": [1000, 400]},
+       "MainMenuSquaredLayout": {"commandTransform": "#Command"}},
+     "children": [{"name": "Command", "components": {"Rectangle": {}, "LayoutElement": {}}},
+                  {"name": "Rest", "components": {"Rectangle": {}}}]},
+    {"name": "Bar", "components": {"Rectangle": {}, "LayoutGroupSwitcher": {"target": ".",
+       "landscapeModel": "#Wide:RowGroup", "portraitModel": "#Tall:ColumnGroup"}}},
+    {"name": "Wide", "components": {"RowGroup": {"padding": 7}}},
+    {"name": "Tall", "components": {"ColumnGroup": {"spacing": 9}}}]}])");
+  app.Step();
+  const Ref<LayoutElement> command = app.Find<LayoutElement>("Command");
+  EXPECT_TRUE(app.Find("Menu")->Get<RowGroup>());
+  EXPECT_EQ(command->AskedSizes(kHorizontal).preferred, 200);
+  EXPECT_EQ(command->AskedSizes(kVertical).preferred, -1);
+  EXPECT_EQ(app.Find<RowGroup>("Bar")->padding.left, 7);
+
+  Slot<Screen>().SetSize({720, 1280});
+  app.Find<Rectangle>("Menu")->SetSizeDelta({400, 1000});
+  app.Step(2);
+  EXPECT_FALSE(app.Find("Menu")->Get<RowGroup>());
+  EXPECT_TRUE(app.Find("Menu")->Get<ColumnGroup>());
+  EXPECT_EQ(command->AskedSizes(kVertical).preferred, 200);
+  EXPECT_EQ(command->AskedSizes(kHorizontal).preferred, -1);
+  EXPECT_FALSE(app.Find("Bar")->Get<RowGroup>());
+  EXPECT_EQ(app.Find<ColumnGroup>("Bar")->spacing, 9);
 }
 
 }  // namespace

@@ -80,7 +80,6 @@ TEST(SelectAll, SwitchesAllOnThenAllOffAndForgetsDestroyedItems) {
     const Ref<Sprite>& sprite = app.Find<Image>("All")->GetSprite();
     return sprite == all->spriteAllChecked ? "all" : sprite == all->spriteNone ? "none" : "some";
   };
-  all->Refresh();
   EXPECT_STREQ(icon(), "some");
   user.Click("All");
   EXPECT_TRUE(app.Find<Toggle>("German")->IsOn());

@@ -65,7 +65,9 @@ void LocalizeToggle::OnEnabled() {
 }
 
 void LocalizeToggle::Add(LocalizeToggleItem& item) {
-  if (std::ranges::find(items_, Ref<LocalizeToggleItem>(&item)) == items_.end()) items_.emplace_back(&item);
+  if (std::ranges::find(items_, Ref<LocalizeToggleItem>(&item)) != items_.end()) return;
+  items_.emplace_back(&item);
+  Refresh();  // Or the icon would show the group without this item until a toggle changes.
 }
 
 int LocalizeToggle::CountOn() const {

@@ -46,6 +46,7 @@ class LocalizeToggle final : public Component {
   Ref<Image> iconBtn;
   Ref<Sprite> spriteAllChecked, spriteNone, spriteSomeChecked;
 
+  /// Joins an item, once, and shows the group's new state.
   void Add(LocalizeToggleItem& item);
   /// Shows the group's state on the icon.
   void Refresh();

@@ -1,0 +1,98 @@
+#include "widgets/layouts/orientation_layouts.h"
+
+#include "engine/core/type_builder.h"
+#include "engine/ui/layout/layout_element.h"
+#include "kit/services/helpers.h"
+#include "widgets/screen/orientation.h"
+
+namespace veltora {
+namespace {
+
+bool ScreenIsLandscape() {
+  const Ref<VeltoraOrientationManager> orientation = VeltoraOrientationManager::Instance();
+  return orientation && IsLandscape(orientation->CurrentOrientation());
+}
+
+}  // namespace
+
+bool IsLandscape(ScreenOrientation orientation) {
+  return orientation == ScreenOrientation::LandscapeLeft || orientation == ScreenOrientation::LandscapeRight;
+}
+
+void MainMenuSquaredLayout::Describe(TypeBuilder<MainMenuSquaredLayout>& type) {
+  type.Fields(FIELD(commandTransform), FIELD(commandAspectRatio));
+}
+
+void MainMenuSquaredLayout::OnEnabled() {
+  if (!layoutInstance_) layoutInstance_ = Get<LinearGroup>();
+  if (const Ref<VeltoraOrientationManager> orientation = VeltoraOrientationManager::Instance()) {
+    Listen(orientation->onOrientationChange, &MainMenuSquaredLayout::OnOrientationChange);
+  }
+}
+
+void MainMenuSquaredLayout::OnRectangleResized() { OnChange(ScreenIsLandscape()); }
+
+void MainMenuSquaredLayout::OnOrientationChange(ScreenOrientation newOrientation) {
+  OnChange(IsLandscape(newOrientation));
+}
+
+void MainMenuSquaredLayout::OnChange(bool isHorizontal) {
+  if (const Ref<LinearGroup> group = Get<LinearGroup>()) group->DestroyNow();
+  const Vec2 size = Require<Rectangle>().Size();
+  Ref<LinearGroup> group;
+  if (isHorizontal) {
+    group = Owner().Add<RowGroup>();
+    if (commandTransform)
+      commandTransform->SetSizes(kVertical, [&] {
+        LayoutSizes sizes = commandTransform->AskedSizes(kVertical);
+        sizes.preferred = LayoutSource::kNoOpinion;
+        return sizes;
+      }());
+    if (commandTransform)
+      commandTransform->SetSizes(kHorizontal, [&] {
+        LayoutSizes sizes = commandTransform->AskedSizes(kHorizontal);
+        sizes.preferred = size.y * commandAspectRatio;
+        return sizes;
+      }());
+  } else {
+    group = Owner().Add<ColumnGroup>();
+    if (commandTransform)
+      commandTransform->SetSizes(kHorizontal, [&] {
+        LayoutSizes sizes = commandTransform->AskedSizes(kHorizontal);
+        sizes.preferred = LayoutSource::kNoOpinion;
+        return sizes;
+      }());
+    if (commandTransform)
+      commandTransform->SetSizes(kVertical, [&] {
+        LayoutSizes sizes = commandTransform->AskedSizes(kVertical);
+        sizes.preferred = size.x * commandAspectRatio;
+        return sizes;
+      }());
+  }
+  group->controlWidth = group->controlHeight = true;
+  group->expandWidth = group->expandHeight = true;
+  group->MarkDirty();
+  layoutInstance_ = group;
+}
+
+void LayoutGroupSwitcher::Describe(TypeBuilder<LayoutGroupSwitcher>& type) {
+  type.Fields(FIELD(target), FIELD(landscapeModel), FIELD(portraitModel));
+  type.Operations(OPERATION(LoadLandscape), OPERATION(LoadPortrait));
+}
+
+void LayoutGroupSwitcher::OnEnabled() {
+  if (const Ref<VeltoraOrientationManager> orientation = VeltoraOrientationManager::Instance()) {
+    Listen(orientation->onOrientationChange, &LayoutGroupSwitcher::Process);
+  }
+  Process();
+}
+
+void LayoutGroupSwitcher::Process() { Load(ScreenIsLandscape() ? landscapeModel : portraitModel); }
+
+void LayoutGroupSwitcher::Load(const Ref<LayoutGroup>& model) {
+  if (!target || !model) return;
+  if (const Ref<LayoutGroup> group = target->Get<LayoutGroup>()) group->DestroyNow();
+  Helpers::CopyComponent(*model, *target);
+}
+
+}  // namespace veltora

@@ -1,0 +1,95 @@
+#include "widgets/scrolling/scroll_companions.h"
+
+#include "engine/core/type_builder.h"
+#include "engine/ui/canvas/rectangle.h"
+#include "engine/ui/controls/scroll_snap.h"
+#include "engine/ui/controls/scroll_view.h"
+#include "widgets/clicks/click_count.h"
+
+namespace veltora {
+
+void ScrollSnapItemCenter::Describe(TypeBuilder<ScrollSnapItemCenter>&) {}
+
+void ScrollSnapItemCenter::OnCreated() { m_ScrollSnap = Owner().GetInParents<ScrollSnap>(Search::WithInactive); }
+
+void ScrollSnapItemCenter::OnClick(const PointerEvent& /*event*/) {
+  if (IsActiveAndEnabled() && m_ScrollSnap) m_ScrollSnap->ChangePage(Owner().SiblingIndex());
+}
+
+void ScrollSnapPageIntBinding::Describe(TypeBuilder<ScrollSnapPageIntBinding>& type) { type.Fields(FIELD(pageData)); }
+
+void ScrollSnapPageIntBinding::OnEnabled() {
+  m_ScrollSnap = Get<ScrollSnap>();
+  if (!m_ScrollSnap || !pageData) return;
+  m_ScrollSnap->ChangePageImmediately(pageData->Value());
+  Listen(pageData, &ScrollSnapPageIntBinding::OnPageData);
+  Listen(m_ScrollSnap->onPageChange, [this](int page) { pageData->SetValue(page); });
+}
+
+void ScrollSnapPageIntBinding::OnPageData() {
+  if (pageData->Value() != m_ScrollSnap->CurrentPage()) m_ScrollSnap->ChangePage(pageData->Value());
+}
+
+void ScrollSnapSwipe::Describe(TypeBuilder<ScrollSnapSwipe>& type) { type.Fields(FIELD(minSwipeDistanceInCm)); }
+
+void ScrollSnapSwipe::OnBeginDrag(const PointerEvent& event) {
+  pointerPos_ = event.position;
+  pointerPosTime_ = Clock().Time();
+}
+
+void ScrollSnapSwipe::OnEndDrag(const PointerEvent& event) {
+  const Ref<ScrollSnap> snap = Get<ScrollSnap>();
+  if (!snap) return;
+  const bool vertical = snap->direction == ScrollSnap::Direction::Vertical;
+  const int axis = vertical ? 1 : 0;
+  const float d = event.position[axis] - pointerPos_[axis];
+  const float length = Require<Rectangle>().Size()[axis];
+  const float halfItem = length / static_cast<float>(std::max(1, snap->itemsVisibleAtOnce)) * 0.5f;
+  const float least = AUiClickCountActionBehaviour::CentimerToScreenPixel(minSwipeDistanceInCm);
+  if (std::abs(d) >= halfItem || std::abs(d) <= least) return;
+  if (vertical == (d >= 0)) {
+    snap->NextPage();
+  } else {
+    snap->PreviousPage();
+  }
+}
+
+void ScrollRectLimits::Describe(TypeBuilder<ScrollRectLimits>& type) {
+  type.Fields(FIELD(limitLeft), FIELD(limitRight), FIELD(startScrollValue));
+  type.Operations(OPERATION(UpdateLimits));
+}
+
+void ScrollRectLimits::OnCreated() {
+  scrollRect_ = Get<ScrollView>();
+  if (scrollRect_) scrollRect_->onValueChanged.Add(this, [this](Vec2 value) { UpdateLimits(value); });
+}
+
+bool ScrollRectLimits::ContentIsWider() const {
+  if (!scrollRect_ || !scrollRect_->content) return false;
+  const Ref<Rectangle> viewport = scrollRect_->viewport ? scrollRect_->viewport : Get<Rectangle>();
+  return viewport && scrollRect_->content->Size().x > viewport->Size().x;
+}
+
+void ScrollRectLimits::OnEnabled() {
+  if (scrollRect_) scrollRect_->SetHorizontalNormalizedPosition(startScrollValue);
+  UpdateLimits({startScrollValue, 0.5f});
+}
+
+void ScrollRectLimits::OnFrame() {
+  const bool wider = ContentIsWider();
+  if (wider == showHelpers_) return;
+  showHelpers_ = wider;
+  if (scrollRect_) UpdateLimits(scrollRect_->NormalizedPosition());
+}
+
+void ScrollRectLimits::UpdateLimits(Vec2 value) {
+  if (limitLeft) limitLeft->SetActive(showHelpers_ && value.x > 0.05f);
+  if (limitRight) limitRight->SetActive(showHelpers_ && value.x < 0.95f);
+}
+
+void ScrollRectLimits::OnDisabled() {
+  if (limitLeft) limitLeft->SetActive(false);
+  if (limitRight) limitRight->SetActive(false);
+}
+
+}  // namespace veltora

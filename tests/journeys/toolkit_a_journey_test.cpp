@@ -1,0 +1,65 @@
+#include "engine/render/screen/screen.h"
+#include "engine/ui/canvas/rectangle.h"
+#include "engine/ui/layout/groups.h"
+#include "journeys/toolkit_journey.h"
+
+namespace veltora {
+namespace {
+
+Vec2 Centre(TestApp& app, const std::string& name) {
+  const auto corners = app.Find<Rectangle>(name)->WorldCorners();
+  return Vec2(corners[0] + corners[2]) * 0.5f;
+}
+
+std::string ParentOf(TestApp& app, const std::string& name) { return app.Find(name)->Parent()->name; }
+
+TEST_F(ToolkitJourney, TheBurgerFoldsItsBarAndOverflowingRowsComeBack) {
+  Click("Layouts");
+  user.WaitUntil([&] { return user.CanReach("Layouts/Map"); });
+  EXPECT_NEAR(Centre(app, "Map").x, Centre(app, "Fake_Map").x, 0.5);
+
+  Click("Burger");
+  EXPECT_NEAR(Centre(app, "Map").x, Centre(app, "Burger").x, 0.5);
+  Click("Burger");
+  EXPECT_TRUE(user.CanReach("Layouts/Map"));
+  EXPECT_NEAR(Centre(app, "Settings").x, Centre(app, "Fake_Settings").x, 0.5);
+
+  EXPECT_EQ(ParentOf(app, "RowFour"), "Rows");
+  EXPECT_EQ(ParentOf(app, "RowFive"), "MoreRows");
+  EXPECT_TRUE(user.Sees("Row 6"));
+  Click("Let rows overflow");
+  EXPECT_EQ(ParentOf(app, "RowFive"), "Rows");
+  EXPECT_EQ(ParentOf(app, "RowSix"), "Rows");
+  EXPECT_EQ(app.Find("Columns")->ChildCount(), 1);
+  Click("Let rows overflow");
+  EXPECT_EQ(ParentOf(app, "RowSix"), "MoreRows");
+  EXPECT_TRUE(user.Sees("Row 6"));
+}
+
+TEST_F(ToolkitJourney, TurningTheWindowLinesTheTilesUpTheOtherWayAndButtonsOpenTheSidePanel) {
+  Click("Panels");
+  const auto across = [&] { return Centre(app, "SunTile").y == Centre(app, "CompassTile").y; };
+  EXPECT_TRUE(app.Find("Tiles")->Get<RowGroup>());
+  EXPECT_TRUE(across());
+  Slot<Screen>().SetSize({800, 1280});
+  app.Step(3);
+  EXPECT_FALSE(app.Find("Tiles")->Get<RowGroup>());
+  EXPECT_TRUE(app.Find("Tiles")->Get<ColumnGroup>());
+  EXPECT_EQ(Centre(app, "SunTile").x, Centre(app, "CompassTile").x);
+  Slot<Screen>().SetSize({1280, 720});
+  app.Step(3);
+  EXPECT_TRUE(across());
+
+  EXPECT_FALSE(user.Sees("The layers of the model"));
+  Click("LayersButton");
+  EXPECT_TRUE(user.Sees("The layers of the model"));
+  EXPECT_NEAR(app.Find<Rectangle>("SidePanel")->Size().y, 96, 0.5);
+  Click("ViewsButton");
+  EXPECT_TRUE(user.Sees("The saved points of view"));
+  Click("ClosePanel");
+  EXPECT_NEAR(app.Find<Rectangle>("SidePanel")->Size().y, 0, 0.5);
+  EXPECT_FALSE(app.Find("ClosePanel")->IsActiveSelf());
+}
+
+}  // namespace
+}  // namespace veltora

@@ -1,0 +1,59 @@
+#include <gmock/gmock.h>
+
+#include "engine/ui/canvas/rectangle.h"
+#include "support/test_app.h"
+#include "support/test_user.h"
+#include "widgets/dragging/multitouch_drag.h"
+
+namespace veltora {
+namespace {
+
+TEST(DragControl, GivesTheDragInSharesOfItsSize) {
+  TestApp app;
+  TestUser user{app};
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Pad", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [200, 100]}, "Image": {},
+                                   "UiDragControl": {}}}]}])");
+  Vec2 total(0);
+  int ends = 0;
+  Object listener;
+  const Ref<UiDragControl> pad = app.Find<UiDragControl>("Pad");
+  pad->onDragChanged.Add(&listener, [&](Vec2 step) { total += step; });
+  pad->onDragEndChanged.Add(&listener, [&] { ++ends; });
+  pad->SetScaleTypeSetting(UiDragControl::ScaleType::Pixel);
+  user.Drag(Vec2(640, 360), {40, 20});
+  const Vec2 pixels = total;
+  EXPECT_GT(pixels.x, 20);  // What moved once the drag had begun.
+  EXPECT_EQ(ends, 1);
+  pad->SetScaleTypeSetting(UiDragControl::ScaleType::Normalize);
+  total = Vec2(0);
+  user.Drag(Vec2(640, 360), {40, 20});
+  EXPECT_FLOAT_EQ(total.x, pixels.x / 200);
+  EXPECT_FLOAT_EQ(total.y, pixels.y / 100);
+}
+
+constexpr char kForwarding[] = R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+  {"name": "Map", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [400, 400]}, "Image": {}, "RectMask": {},
+     "ScrollView": {"content": "./Plan"}}, "children": [
+     {"name": "Plan", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [2000, 2000]}}}]},
+  {"name": "Handle", "components": {"Rectangle": {"pin": "LowerLeft", "size": [200, 200]}, "Image": {},
+     "MultitouchForwardDragEvents": {"forwardTarget": "#Map", "allowRightClick": false,
+                                     "onForwardState": {"target": "#Busy", "call": "SetActive"}}}},
+  {"name": "Busy", "active": false}]}])";
+
+TEST(ForwardDrag, PassesAcceptedDragsToTheTargetOnly) {
+  TestApp app;
+  TestUser user{app};
+  app.Load(kForwarding);
+  app.Step();
+  const Ref<Rectangle> plan = app.Find<Rectangle>("Plan");
+  const Vec2 before = plan->AnchoredPosition();
+  user.Drag(Vec2(100, 100), {-60, 0}, MouseButton::Right);
+  EXPECT_EQ(plan->AnchoredPosition(), before);
+  user.Drag(Vec2(100, 100), {-60, 0});
+  EXPECT_LT(plan->AnchoredPosition().x, before.x - 30);
+  EXPECT_FALSE(app.Find("Busy")->IsActiveSelf());  // Shown during the drag, hidden at its end.
+}
+
+}  // namespace
+}  // namespace veltora

@@ -1,0 +1,136 @@
+#include <gmock/gmock.h>
+
+#include "engine/render/screen/screen.h"
+#include "engine/ui/canvas/rectangle.h"
+#include "engine/ui/controls/scroll_snap.h"
+#include "engine/ui/controls/scroll_view.h"
+#include "engine/ui/controls/scrollbar.h"
+#include "engine/ui/layout/layout_element.h"
+#include "support/test_app.h"
+#include "support/test_user.h"
+#include "widgets/scrolling/auto_scrollbars.h"
+#include "widgets/scrolling/scroll_companions.h"
+
+namespace veltora {
+namespace {
+
+std::string Rows(int count, int height) {
+  std::string rows;
+  for (int i = 0; i < count; ++i) {
+    rows += fmt::format(R"({}{{"name": "Row{}", "components": {{"Rectangle": {{}}, "Image": {{}},
+                              "LayoutElement": {{"minHeight": {}}}}}}})",
+                        i ? "," : "", i, height);
+  }
+  return rows;
+}
+
+std::string List(int count, const std::string& extra) {
+  return fmt::format(R"([{{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
+    {{"name": "List", "components": {{"Rectangle": {{"pin": "MiddleCenter", "size": [300, 400]}}, "Image": {{}}, "RectMask": {{}},
+       "ScrollView": {{"content": "./Rows", "horizontal": false, "verticalScrollbar": "./Bar"}}, {}}},
+     "children": [
+       {{"name": "Rows", "components": {{"Rectangle": {{"edge": "Top", "size": [0, 0]}}, "ColumnGroup": {{}},
+                                         "SizeFitter": {{"vertical": "Preferred"}}}}, "children": [{}]}},
+       {{"name": "Bar", "components": {{"Rectangle": {{"edge": "Right", "size": [8, 0]}}, "CanvasGroup": {{}},
+                                        "Scrollbar": {{"direction": "BottomToTop"}}}}}}]}}]}}])",
+                     extra, Rows(count, 50));
+}
+
+TEST(AutoHideScrollbar, HidesForFittingContentAndFadesOutAfterHandling) {
+  TestApp app;
+  TestUser user{app};
+  app.Load(List(3, R"("AutoHideUIScrollbar": {})"));
+  app.StepSeconds(0.6);
+  EXPECT_FALSE(app.Find("Bar")->IsActiveSelf());
+  EXPECT_FALSE(app.Find<ScrollView>("List")->vertical);
+
+  app.Find("Screen")->DestroyNow();
+  app.Load(List(30, R"("AutoHideUIScrollbar": {})"));
+  app.Step(2);
+  const Ref<SceneObject> bar = app.Find("Bar");
+  EXPECT_TRUE(app.Find<ScrollView>("List")->vertical);
+  EXPECT_TRUE(bar->IsActiveSelf());
+  app.StepSeconds(3);
+  EXPECT_TRUE(bar->IsActiveSelf());  // Until the first interaction.
+  user.Hover(Vec2(640, 360));
+  app.StepSeconds(1.5);
+  EXPECT_TRUE(bar->IsActiveSelf());
+  app.StepSeconds(1.2);
+  EXPECT_FALSE(bar->IsActiveSelf());
+}
+
+TEST(AutoAlignScroll, CentresFittingContentAndTopsLongContent) {
+  TestApp app;
+  app.Load(List(3, R"("AutoAlignScrollContentPivot": {})"));
+  app.Step(2);
+  EXPECT_EQ(app.Find<Rectangle>("Rows")->Pivot().y, 0.5f);
+  app.Find<LayoutElement>("Row0")->SetSizes(kVertical, {1000, -1, -1});  // Now the rows are longer than the list.
+  app.Step(3);
+  EXPECT_EQ(app.Find<Rectangle>("Rows")->Pivot().y, 0);
+  EXPECT_EQ(app.Find<ScrollView>("List")->VerticalNormalizedPosition(), 1);
+}
+
+constexpr char kPages[] = R"({"assets": {"page": {"type": "IntVariable", "defaultValue": 1}},
+  "objects": [{"name": "Screen", "components": {"Canvas": {}}, "children": [
+   {"name": "Pages", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [400, 300]}, "Image": {}, "RectMask": {},
+      "ScrollView": {"content": "./Strip", "vertical": false}, "ScrollSnap": {}, "ScrollSnapSwipe": {},
+      "ScrollSnapPageIntBinding": {"pageData": "@#page"}},
+    "children": [{"name": "Strip", "components": {"Rectangle": {}}, "children": [
+      {"name": "P0", "components": {"Rectangle": {}, "Image": {}}}, {"name": "P1", "components": {"Rectangle": {}, "Image": {}}},
+      {"name": "P2", "components": {"Rectangle": {}, "Image": {}}}, {"name": "P3", "components": {"Rectangle": {}, "Image": {}}}]}]}]}]})";
+
+TEST(ScrollSnapCompanions, ThePageAndItsNumberFollowEachOtherAndShortSwipesTurn) {
+  TestApp app;
+  TestUser user{app};
+  Slot<Screen>().SetDotsPerInch(160);  // 2 cm is about 126 pixels; half a page is 200.
+  app.Load(kPages);
+  app.Step();
+  const Ref<ScrollSnap> snap = app.Find<ScrollSnap>("Pages");
+  const Ref<IntVariable> page = app.Find<ScrollSnapPageIntBinding>("Pages")->pageData;
+  EXPECT_EQ(snap->CurrentPage(), 1);
+  page->SetValue(3);
+  EXPECT_EQ(snap->CurrentPage(), 3);
+  snap->ChangePage(2);
+  EXPECT_EQ(page->Value(), 2);
+  app.StepSeconds(1);
+
+  user.Drag(Vec2(640, 360), {-100, 0});
+  app.StepSeconds(1);
+  EXPECT_EQ(snap->CurrentPage(), 2);
+  user.Drag(Vec2(640, 360), {-150, 0});
+  app.StepSeconds(1);
+  EXPECT_EQ(snap->CurrentPage(), 3);
+  user.Drag(Vec2(640, 360), {150, 0});
+  app.StepSeconds(1);
+  EXPECT_EQ(page->Value(), 2);
+}
+
+TEST(ScrollLimits, MarkTheSidesWithMoreToSee) {
+  TestApp app;
+  const auto load = [&](int width) {
+    app.Load(fmt::format(R"([{{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
+      {{"name": "Strip", "components": {{"Rectangle": {{"pin": "MiddleCenter", "size": [400, 100]}}, "Image": {{}},
+         "ScrollView": {{"content": "./Wide", "vertical": false}},
+         "ScrollRectLimits": {{"limitLeft": "#Left", "limitRight": "#Right"}}}},
+       "children": [{{"name": "Wide", "components": {{"Rectangle": {{"pin": "MiddleLeft", "size": [{}, 100]}}}}}},
+                    {{"name": "Left"}}, {{"name": "Right"}}]}}]}}])",
+                         width));
+    app.Step(2);
+  };
+  const auto shown = [&] {
+    return std::string(app.Find("Left")->IsActiveSelf() ? "L" : "-") + (app.Find("Right")->IsActiveSelf() ? "R" : "-");
+  };
+  load(300);
+  EXPECT_EQ(shown(), "--");
+  app.Find("Screen")->DestroyNow();
+  load(1200);
+  EXPECT_EQ(shown(), "-R");
+  const Ref<ScrollRectLimits> limits = app.Find<ScrollRectLimits>("Strip");
+  limits->UpdateLimits({1, 0.5f});
+  EXPECT_EQ(shown(), "L-");
+  limits->UpdateLimits({0.5f, 0.5f});
+  EXPECT_EQ(shown(), "LR");
+}
+
+}  // namespace
+}  // namespace veltora
