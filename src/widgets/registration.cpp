@@ -1,6 +1,7 @@
 #include "widgets/registration.h"
 
 #include "engine/core/type_registry.h"
+#include "widgets/actions/click_actions.h"
 #include "widgets/actions/ui_asset_web_action.h"
 #include "widgets/animators/animator_helpers.h"
 #include "widgets/animators/camera_animation.h"
@@ -38,9 +39,9 @@
 #include "widgets/scale/layout_scale.h"
 #include "widgets/scale/scale_factor.h"
 #include "widgets/scale/user_experience.h"
+#include "widgets/screen/orientation.h"
 #include "widgets/sound/audio_triggers.h"
 #include "widgets/sound/equalizer_animator.h"
-#include "widgets/screen/orientation.h"
 #include "widgets/tweens/material_tweens.h"
 #include "widgets/tweens/tween_audio_source.h"
 #include "widgets/tweens/ui_alpha_fade.h"
@@ -72,7 +73,7 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<VeltoraHorizontalLayoutScale, VeltoraVerticalLayoutScale, VeltoraFlowLayoutScale, VeltoraGridLayoutScale>();
   types.Add<VeltoraLayoutElementScale, VeltoraLabelScale>();
   types.Add<VeltoraDataSetFileManager, VeltoraSimpleFileDialogBehaviour, VeltoraSimpleFileDialogItem>();
-  types.Add<UiAssetWebAction, UiAssetWebActionPreloader>();
+  types.Add<UiAssetWebAction, UiAssetWebActionPreloader, UiAssetPathAction, UiClickCountActionBehaviour>();
   types.Add<VeltoraUiMenu, PageSelector, MenuTileItem>();
   types.Add<VeltoraLockOrientation, VeltoraOrientationManager, QualitySettingsToggle>();
   types.Add<ControlAnimation, TouchControlAnimation, CameraAnimation, AnimSequence, AnimTransition>();
