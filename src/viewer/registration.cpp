@@ -8,6 +8,7 @@
 #include "viewer/cameras/look_and_zoom.h"
 #include "viewer/cameras/orbiter_path_test.h"
 #include "viewer/layers/layer_model.h"
+#include "viewer/layers/slider_steps.h"
 #include "viewer/points/poi_boolean_binding.h"
 #include "viewer/points/poi_marker.h"
 #include "viewer/points/poi_overlay.h"
@@ -20,6 +21,7 @@ void RegisterViewer(TypeRegistry& types) {
   types.Add<CameraItem, CameraLerpBehaviour, KeepViewWidth>();
   // Layers.
   types.Add<LayerModel>();
+  types.Add<SliderSteps>();
   // Points of interest.
   types.Add<PointOfInterestOverlay2item, PointOfInterestOverlay2, PointOfInterestOverlay2Manager>();
   types.Add<PointOfInterestOverlay, InfoPoiHelperBehaviour, PoiBooleanBinding>();

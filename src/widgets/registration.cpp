@@ -40,6 +40,7 @@
 #include "widgets/scale/scale_factor.h"
 #include "widgets/scale/user_experience.h"
 #include "widgets/screen/orientation.h"
+#include "widgets/sliders/repeat_and_group.h"
 #include "widgets/sound/audio_triggers.h"
 #include "widgets/sound/equalizer_animator.h"
 #include "widgets/tweens/material_tweens.h"
@@ -75,6 +76,7 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<VeltoraDataSetFileManager, VeltoraSimpleFileDialogBehaviour, VeltoraSimpleFileDialogItem>();
   types.Add<UiAssetWebAction, UiAssetWebActionPreloader, UiAssetPathAction, UiClickCountActionBehaviour>();
   types.Add<VeltoraUiMenu, PageSelector, MenuTileItem>();
+  types.Add<PushButtonRepeat, SliderGroup>();
   types.Add<VeltoraLockOrientation, VeltoraOrientationManager, QualitySettingsToggle>();
   types.Add<ControlAnimation, TouchControlAnimation, CameraAnimation, AnimSequence, AnimTransition>();
 }
