@@ -43,9 +43,11 @@
 #include "widgets/sliders/repeat_and_group.h"
 #include "widgets/sound/audio_triggers.h"
 #include "widgets/sound/equalizer_animator.h"
+#include "widgets/text/input_validators.h"
 #include "widgets/tweens/material_tweens.h"
 #include "widgets/tweens/tween_audio_source.h"
 #include "widgets/tweens/ui_alpha_fade.h"
+#include "widgets/visibility/auto_hide.h"
 #include "widgets/zoom/ui_zoom_rect.h"
 
 namespace veltora {
@@ -77,6 +79,7 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<UiAssetWebAction, UiAssetWebActionPreloader, UiAssetPathAction, UiClickCountActionBehaviour>();
   types.Add<VeltoraUiMenu, PageSelector, MenuTileItem>();
   types.Add<PushButtonRepeat, SliderGroup>();
+  types.Add<UserInterfaceVisibilityController, ValidateInputField_LowerUpper, ValidateInputField_Regex>();
   types.Add<VeltoraLockOrientation, VeltoraOrientationManager, QualitySettingsToggle>();
   types.Add<ControlAnimation, TouchControlAnimation, CameraAnimation, AnimSequence, AnimTransition>();
 }
