@@ -41,9 +41,13 @@
 #include "widgets/scale/user_experience.h"
 #include "widgets/screen/orientation.h"
 #include "widgets/sliders/repeat_and_group.h"
+#include "widgets/sliders/slider_move_object.h"
 #include "widgets/sound/audio_triggers.h"
 #include "widgets/sound/equalizer_animator.h"
+#include "widgets/sound/play_sound_on_click.h"
 #include "widgets/text/input_validators.h"
+#include "widgets/tiles/border_separator.h"
+#include "widgets/toggles/toggle_followers.h"
 #include "widgets/tweens/material_tweens.h"
 #include "widgets/tweens/tween_audio_source.h"
 #include "widgets/tweens/ui_alpha_fade.h"
@@ -78,7 +82,8 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<VeltoraDataSetFileManager, VeltoraSimpleFileDialogBehaviour, VeltoraSimpleFileDialogItem>();
   types.Add<UiAssetWebAction, UiAssetWebActionPreloader, UiAssetPathAction, UiClickCountActionBehaviour>();
   types.Add<VeltoraUiMenu, PageSelector, MenuTileItem>();
-  types.Add<PushButtonRepeat, SliderGroup>();
+  types.Add<PushButtonRepeat, SliderGroup, SliderMoveObject, PlaySoundOnClick, UiBorderSeparator>();
+  types.Add<UiToggleCanvasAlpha, UiToggleColor, UiToggleSprite, UiToogleHelper, UiTweenCanvas>();
   types.Add<UserInterfaceVisibilityController, ValidateInputField_LowerUpper, ValidateInputField_Regex>();
   types.Add<VeltoraLockOrientation, VeltoraOrientationManager, QualitySettingsToggle>();
   types.Add<ControlAnimation, TouchControlAnimation, CameraAnimation, AnimSequence, AnimTransition>();
