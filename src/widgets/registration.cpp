@@ -26,6 +26,7 @@
 #include "widgets/loading/loading_panel_manager.h"
 #include "widgets/menus/menu_tile_item.h"
 #include "widgets/menus/page_menus.h"
+#include "widgets/menus/popup_menu.h"
 #include "widgets/motion/animated_item_spawner.h"
 #include "widgets/motion/drifting.h"
 #include "widgets/motion/forwarders.h"
@@ -81,7 +82,7 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<VeltoraLayoutElementScale, VeltoraLabelScale>();
   types.Add<VeltoraDataSetFileManager, VeltoraSimpleFileDialogBehaviour, VeltoraSimpleFileDialogItem>();
   types.Add<UiAssetWebAction, UiAssetWebActionPreloader, UiAssetPathAction, UiClickCountActionBehaviour>();
-  types.Add<VeltoraUiMenu, PageSelector, MenuTileItem>();
+  types.Add<VeltoraUiMenu, PageSelector, MenuTileItem, uiPopupMenu, uiPopupMenuItem, uiPopupMenuitemInfo>();
   types.Add<PushButtonRepeat, SliderGroup, SliderMoveObject, PlaySoundOnClick, UiBorderSeparator>();
   types.Add<UiToggleCanvasAlpha, UiToggleColor, UiToggleSprite, UiToogleHelper, UiTweenCanvas>();
   types.Add<UserInterfaceVisibilityController, ValidateInputField_LowerUpper, ValidateInputField_Regex>();
