@@ -16,6 +16,7 @@
 #include "widgets/gallery/gallery_behaviour.h"
 #include "widgets/gallery/grid_item_size.h"
 #include "widgets/gallery/scroll_gallery.h"
+#include "widgets/grids/hexagonal_grid.h"
 #include "widgets/language/language_controls.h"
 #include "widgets/language/language_dialog.h"
 #include "widgets/layouts/animated_layout_group.h"
@@ -37,6 +38,7 @@
 #include "widgets/notifications/info_overlay.h"
 #include "widgets/projects/file_dialog.h"
 #include "widgets/projects/simple_file_manager.h"
+#include "widgets/radial/circle_menu.h"
 #include "widgets/scale/layout_scale.h"
 #include "widgets/scale/scale_factor.h"
 #include "widgets/scale/user_experience.h"
@@ -83,6 +85,7 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<VeltoraDataSetFileManager, VeltoraSimpleFileDialogBehaviour, VeltoraSimpleFileDialogItem>();
   types.Add<UiAssetWebAction, UiAssetWebActionPreloader, UiAssetPathAction, UiClickCountActionBehaviour>();
   types.Add<VeltoraUiMenu, PageSelector, MenuTileItem, uiPopupMenu, uiPopupMenuItem, uiPopupMenuitemInfo>();
+  types.Add<CircleLayout, CircleMenu, CircleMenuItem, HexagonalGrid>();
   types.Add<PushButtonRepeat, SliderGroup, SliderMoveObject, PlaySoundOnClick, UiBorderSeparator>();
   types.Add<UiToggleCanvasAlpha, UiToggleColor, UiToggleSprite, UiToogleHelper, UiTweenCanvas>();
   types.Add<UserInterfaceVisibilityController, ValidateInputField_LowerUpper, ValidateInputField_Regex>();
