@@ -9,6 +9,7 @@
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/graphics/image.h"
 #include "kit/services/helpers.h"
+#include "widgets/sound/play_sound_on_click.h"
 
 namespace veltora {
 namespace {

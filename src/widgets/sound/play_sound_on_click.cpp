@@ -6,6 +6,15 @@
 
 namespace veltora {
 
+Ref<AudioSource> FindInterfaceSoundSource(SceneObject& object, bool searchInParent) {
+  if (searchInParent) return object.GetInParents<AudioSource>(Search::WithInactive);
+  if (const Ref<AudioSource> own = object.Get<AudioSource>()) return own;
+  return object.Add<AudioSource>([](AudioSource& added) {
+    added.playOnEnable = false;
+    added.spatialBlend = 0;
+  });
+}
+
 void PlaySoundOnClick::Describe(TypeBuilder<PlaySoundOnClick>& type) {
   type.Fields(FIELD(sound), FIELD(searchAudioSourceInParent));
 }

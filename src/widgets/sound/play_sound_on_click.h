@@ -6,8 +6,13 @@
 namespace veltora {
 
 class AudioClip;
+class SceneObject;
 class AudioSource;
 class Selectable;
+
+/// The first audio source on the object or above it, when `searchInParent`; otherwise the object's own, added as a
+/// plain stereo one when it has none.
+Ref<AudioSource> FindInterfaceSoundSource(SceneObject& object, bool searchInParent);
 
 /// Plays a click sound on each click and submit of its control, while the control is interactable.
 class PlaySoundOnClick final : public Component, public ClickHandler, public SubmitHandler {
