@@ -21,6 +21,7 @@
 #include "viewer/looks/material_switches.h"
 #include "viewer/looks/render_settings.h"
 #include "viewer/moving/object_gestures.h"
+#include "viewer/layers/slider_steps.h"
 #include "viewer/points/poi_boolean_binding.h"
 #include "viewer/points/poi_hubs.h"
 #include "viewer/points/poi_marker.h"
@@ -48,6 +49,8 @@ void RegisterViewer(TypeRegistry& types) {
   // Layers.
   types.Add<LayerModel, LayerController, LayerInfoUiItem, LayerInfo, LayerLevels, LayerLevelsUi>();
   types.Add<LayerManager, LayerSystem>();
+  types.Add<LayerModel>();
+  types.Add<SliderSteps>();
   // Points of interest.
   types.Add<PointOfInterestOverlay2item, PointOfInterestOverlay2, PointOfInterestOverlay2Manager>();
   types.Add<PointOfInterestOverlay, InfoPoiHelperBehaviour, PoiBooleanBinding>();

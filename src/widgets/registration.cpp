@@ -1,6 +1,7 @@
 #include "widgets/registration.h"
 
 #include "engine/core/type_registry.h"
+#include "widgets/actions/click_actions.h"
 #include "widgets/actions/ui_asset_web_action.h"
 #include "widgets/animators/animator_helpers.h"
 #include "widgets/animators/camera_animation.h"
@@ -19,6 +20,7 @@
 #include "widgets/gallery/gallery_behaviour.h"
 #include "widgets/gallery/grid_item_size.h"
 #include "widgets/gallery/scroll_gallery.h"
+#include "widgets/grids/hexagonal_grid.h"
 #include "widgets/language/language_controls.h"
 #include "widgets/language/language_dialog.h"
 #include "widgets/layouts/animated_layout_group.h"
@@ -31,6 +33,7 @@
 #include "widgets/loading/loading_panel_manager.h"
 #include "widgets/menus/menu_tile_item.h"
 #include "widgets/menus/page_menus.h"
+#include "widgets/menus/popup_menu.h"
 #include "widgets/motion/animated_item_spawner.h"
 #include "widgets/motion/drifting.h"
 #include "widgets/motion/forwarders.h"
@@ -43,6 +46,7 @@
 #include "widgets/panels/viewer_panel.h"
 #include "widgets/projects/file_dialog.h"
 #include "widgets/projects/simple_file_manager.h"
+#include "widgets/radial/circle_menu.h"
 #include "widgets/scale/layout_scale.h"
 #include "widgets/scale/scale_factor.h"
 #include "widgets/scale/user_experience.h"
@@ -55,9 +59,18 @@
 #include "widgets/themes/menu_theme.h"
 #include "widgets/toggles/enum_toggle_menu.h"
 #include "widgets/toggles/toggle_group_check.h"
+#include "widgets/sliders/repeat_and_group.h"
+#include "widgets/sliders/slider_move_object.h"
+#include "widgets/sound/audio_triggers.h"
+#include "widgets/sound/equalizer_animator.h"
+#include "widgets/sound/play_sound_on_click.h"
+#include "widgets/text/input_validators.h"
+#include "widgets/tiles/border_separator.h"
+#include "widgets/toggles/toggle_followers.h"
 #include "widgets/tweens/material_tweens.h"
 #include "widgets/tweens/tween_audio_source.h"
 #include "widgets/tweens/ui_alpha_fade.h"
+#include "widgets/visibility/auto_hide.h"
 #include "widgets/zoom/ui_zoom_rect.h"
 
 namespace veltora {
@@ -96,8 +109,12 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<VeltoraHorizontalLayoutScale, VeltoraVerticalLayoutScale, VeltoraFlowLayoutScale, VeltoraGridLayoutScale>();
   types.Add<VeltoraLayoutElementScale, VeltoraLabelScale>();
   types.Add<VeltoraDataSetFileManager, VeltoraSimpleFileDialogBehaviour, VeltoraSimpleFileDialogItem>();
-  types.Add<UiAssetWebAction, UiAssetWebActionPreloader>();
-  types.Add<VeltoraUiMenu, PageSelector, MenuTileItem>();
+  types.Add<UiAssetWebAction, UiAssetWebActionPreloader, UiAssetPathAction, UiClickCountActionBehaviour>();
+  types.Add<VeltoraUiMenu, PageSelector, MenuTileItem, uiPopupMenu, uiPopupMenuItem, uiPopupMenuitemInfo>();
+  types.Add<CircleLayout, CircleMenu, CircleMenuItem, HexagonalGrid>();
+  types.Add<PushButtonRepeat, SliderGroup, SliderMoveObject, PlaySoundOnClick, UiBorderSeparator>();
+  types.Add<UiToggleCanvasAlpha, UiToggleColor, UiToggleSprite, UiToogleHelper, UiTweenCanvas>();
+  types.Add<UserInterfaceVisibilityController, ValidateInputField_LowerUpper, ValidateInputField_Regex>();
   types.Add<VeltoraLockOrientation, VeltoraOrientationManager, QualitySettingsToggle>();
   types.Add<ControlAnimation, TouchControlAnimation, CameraAnimation, AnimSequence, AnimTransition>();
   types.Add<CustomGridLayoutSetting, RelativeGridLayoutCellSetting, MainMenuSquaredLayout, LayoutGroupSwitcher>();

@@ -4,22 +4,14 @@
 #include "engine/system/files.h"
 #include "engine/system/folders.h"
 #include "engine/text/url.h"
-#include "engine/ui/controls/selectable.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/graphics/shapes.h"
 #include "kit/web/cache/download_cache.h"
+#include "widgets/actions/click_actions.h"
 #include "widgets/dialogs/info_dialog.h"
 
 namespace veltora {
-namespace {
-
-bool IsInteractable(const Component& self) {
-  const Ref<Selectable> selectable = self.Get<Selectable>();
-  return !selectable || selectable->Interactable();
-}
-
-}  // namespace
 
 void UiAssetWebAction::Describe(TypeBuilder<UiAssetWebAction>& type) {
   type.Fields(FIELD(cacheFactory), FIELD(url), FIELD(downloadEventAllowed), FIELD(defaultLocalPath),

@@ -1,0 +1,45 @@
+#include "widgets/actions/click_actions.h"
+
+#include "engine/core/type_builder.h"
+#include "engine/ui/controls/selectable.h"
+
+namespace veltora {
+bool IsInteractable(const Component& self) {
+  const Ref<Selectable> selectable = self.Get<Selectable>();
+  return !selectable || selectable->Interactable();
+}
+
+void UiAssetPathAction::Describe(TypeBuilder<UiAssetPathAction>& type) {
+  type.Base<AUiClickCountActionBehaviour>();
+  type.Fields(FIELD(clickCount), FIELD(mPath), FIELD(linkAction));
+}
+
+void UiAssetPathAction::OnSubmit() {
+  if (IsInteractable(*this)) linkAction.Raise(mPath);
+}
+
+void UiAssetPathAction::ProcessClickCount(int click) {
+  if (click == clickCount) OnSubmit();
+}
+
+void UiClickCountActionBehaviour::ClickAction::Describe(TypeBuilder<ClickAction>& type) {
+  type.Fields(FIELD(min), FIELD(max), FIELD(onClick));
+}
+
+void UiClickCountActionBehaviour::Describe(TypeBuilder<UiClickCountActionBehaviour>& type) {
+  type.Base<AUiClickCountActionBehaviour>();
+  type.Fields(FIELD(actions));
+}
+
+void UiClickCountActionBehaviour::OnSubmit() {
+  if (IsInteractable(*this)) ProcessClickCount(1);
+}
+
+void UiClickCountActionBehaviour::ProcessClickCount(int click) {
+  if (!IsInteractable(*this)) return;
+  for (ClickAction& action : actions) {
+    if (action.min <= click && click <= action.max) action.onClick.Raise();
+  }
+}
+
+}  // namespace veltora

@@ -1,0 +1,45 @@
+#include "viewer/layers/slider_steps.h"
+
+#include <gmock/gmock.h>
+
+#include "engine/ui/canvas/rectangle.h"
+#include "engine/ui/controls/slider.h"
+#include "support/test_app.h"
+
+namespace veltora {
+namespace {
+
+using testing::ElementsAre;
+
+std::vector<std::string> Marks(const SliderSteps& steps) {
+  std::vector<std::string> marks;
+  for (const Ref<SceneObject>& mark : steps.Steps()) {
+    marks.push_back(fmt::format("{} {} {}", mark->name, mark->FindChild("Cap") ? "limit" : "inner",
+                                Rectangle::Of(*mark)->AnchorMin().x));
+  }
+  return marks;
+}
+
+TEST(SliderStepsTest, MarksEveryStepOrEveryKeptLayer) {
+  TestApp app;
+  app.Load(R"([{"name": "Inner", "components": {"Rectangle": {}}}, {"name": "End", "children": [{"name": "Cap"}]},
+    {"name": "Model", "components": {"LayerModel": {"layerNames": ["A", "B", "C"], "layerActiveStateMask": 5}}},
+    {"name": "Screen", "components": {"Canvas": {}}, "children": [
+      {"name": "Plain", "components": {"Slider": {"minValue": 0, "maxValue": 4},
+        "SliderSteps": {"stepsPrefab": "#Inner", "stepsLimitPrefab": "#End"}}, "children": [{"name": "Handle"}]},
+      {"name": "Layers", "components": {"Slider": {"maxValue": 9},
+        "SliderSteps": {"stepsPrefab": "#Inner", "stepsLimitPrefab": "#End", "layerModel": "#Model"}}}]}])");
+  app.Step();
+  const auto plain = app.Find<SliderSteps>("Plain");
+  EXPECT_THAT(Marks(*plain), ElementsAre("Step_0 limit 0", "Step_1 inner 0.25", "Step_2 inner 0.5", "Step_3 inner 0.75",
+                                         "Step_4 limit 1"));
+  EXPECT_EQ(app.Find("Plain")->Child(0).name, "Step_4");
+  plain->BuildSteps();
+  app.Step();
+  EXPECT_EQ(app.Find("Plain")->ChildCount(), 6);
+  EXPECT_THAT(Marks(*app.Find<SliderSteps>("Layers")), ElementsAre("Step_0 limit 0", "Step_1 limit 1"));
+  EXPECT_EQ(app.Find<Slider>("Layers")->MaxValue(), 1);
+}
+
+}  // namespace
+}  // namespace veltora

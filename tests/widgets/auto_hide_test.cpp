@@ -1,0 +1,61 @@
+#include "widgets/visibility/auto_hide.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/controls/input_field.h"
+#include "support/test_user.h"
+
+namespace veltora {
+namespace {
+
+class AutoHideTest : public testing::Test {
+ protected:
+  AutoHideTest() {
+    app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+      {"name": "Zone", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [400, 300]}, "Image": {},
+        "UserInterfaceVisibilityController": {"target": "#Controls"}}},
+      {"name": "Controls", "components": {"Rectangle": {"pin": "LowerCenter", "size": [300, 60]}, "CanvasGroup": {},
+                                          "Image": {"raycastTarget": false}}},
+      {"name": "Name", "components": {"Rectangle": {"pin": "UpperLeft", "size": [300, 40], "at": [10, -10]}, "Image": {},
+        "InputField": {"textLabel": "./Text"}, "ValidateInputField_Regex": {}}, "children": [{"name": "Text", "components": {"Label": {}}}]},
+      {"name": "Code", "components": {"Rectangle": {"pin": "UpperRight", "size": [300, 40], "at": [-10, -10]}, "Image": {},
+        "InputField": {"textLabel": "./Text"}, "ValidateInputField_LowerUpper": {"validateType": "ToUpper"}},
+       "children": [{"name": "Text", "components": {"Label": {}}}]}]}])");
+    app.Step();
+  }
+  bool Shown() { return app.Find("Controls")->IsActiveSelf(); }
+
+  TestApp app;
+  TestUser user{app};
+};
+
+TEST_F(AutoHideTest, AFingerOnTheZoneKeepsTheControlsAndTheyHideAfterItLifts) {
+  app.StepSeconds(4);
+  EXPECT_FALSE(Shown());
+  user.Send(FingerChanged{1, TouchPhase::Began, {640, 360}});
+  app.StepSeconds(5);
+  EXPECT_TRUE(Shown());
+  user.Send(FingerChanged{1, TouchPhase::Ended, {640, 360}});
+  app.StepSeconds(2.5);
+  EXPECT_TRUE(Shown());
+  app.StepSeconds(1.5);
+  EXPECT_FALSE(Shown());
+}
+
+TEST_F(AutoHideTest, AMouseShowsTheControlsOnlyForTheDelay) {
+  app.StepSeconds(4);
+  user.Hover(Vec2(640, 360));
+  EXPECT_TRUE(app.Find<UserInterfaceVisibilityController>("Zone")->State());
+  app.StepSeconds(4);
+  EXPECT_FALSE(Shown());
+}
+
+TEST_F(AutoHideTest, ValidatorsFilterEachTypedCharacter) {
+  user.Fill("Name", "plan-B é_2.v1 x");
+  EXPECT_EQ(app.Find<InputField>("Name")->Text(), "planBé_2.v1x");
+  user.Fill("Code", "ab-c");
+  EXPECT_EQ(app.Find<InputField>("Code")->Text(), "AB-C");
+}
+
+}  // namespace
+}  // namespace veltora

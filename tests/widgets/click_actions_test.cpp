@@ -1,0 +1,45 @@
+#include "widgets/actions/click_actions.h"
+
+#include <gmock/gmock.h>
+
+#include "support/test_user.h"
+
+namespace veltora {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(ClickActionsTest, SeriesOfClicksRaiseTheActionsOfTheirCount) {
+  TestApp app;
+  TestUser user{app};
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Counter", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [200, 100]}, "Image": {}, "Button": {},
+      "UiClickCountActionBehaviour": {"actions": [{"min": 1, "max": 1}, {"min": 1, "max": 3}]}}},
+    {"name": "Path", "components": {"Rectangle": {"pin": "UpperLeft", "size": [200, 100], "at": [20, -20]}, "Image": {},
+      "UiAssetPathAction": {"clickCount": 2, "mPath": "documents/plan.pdf"}}}]}])");
+  app.Step();
+  const auto counter = app.Find<UiClickCountActionBehaviour>("Counter");
+  std::vector<int> raised;
+  for (int i = 0; i < 2; ++i) counter->actions[i].onClick.Add(counter.Get(), [&raised, i] { raised.push_back(i); });
+  user.Click("Counter");
+  app.StepSeconds(0.5);
+  EXPECT_THAT(raised, ElementsAre(0, 1));
+  raised.clear();
+  for (int i = 0; i < 3; ++i) user.Click("Counter");
+  app.StepSeconds(0.5);
+  EXPECT_THAT(raised, ElementsAre(1));
+
+  const auto path = app.Find<UiAssetPathAction>("Path");
+  std::vector<std::string> paths;
+  path->linkAction.Add(path.Get(), [&](const std::string& p) { paths.push_back(p); });
+  user.Click("Path");
+  app.StepSeconds(0.5);
+  EXPECT_TRUE(paths.empty());
+  user.DoubleClick("Path");
+  app.StepSeconds(0.5);
+  path->OnSubmit();
+  EXPECT_THAT(paths, ElementsAre("documents/plan.pdf", "documents/plan.pdf"));
+}
+
+}  // namespace
+}  // namespace veltora

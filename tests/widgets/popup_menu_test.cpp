@@ -1,0 +1,45 @@
+#include "widgets/menus/popup_menu.h"
+
+#include <gmock/gmock.h>
+
+#include "support/test_user.h"
+
+namespace veltora {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(PopupMenuTest, OpensItsEntriesRunsTheChosenOneAndClosesAgain) {
+  TestApp app;
+  TestUser user{app};
+  app.Write("entry.template.json",
+            R"({"name": "Entry", "components": {"LayoutElement": {"size": [200, 40]}, "Image": {},
+    "uiPopupMenuItem": {"text": "./Text"}}, "children": [{"name": "Text", "components": {"Label": {}}}]})");
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "More", "components": {"Rectangle": {"pin": "UpperLeft", "size": [80, 40], "at": [10, -10]}, "Image": {},
+      "uiPopupMenu": {"itemPrefab": "@entry", "itemsCanvasParent": "#List", "infos": [{"btnText": "Copy"}, {"btnText": "Paste"}]}}},
+    {"name": "List", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [200, 100]}, "CanvasGroup": {},
+                                    "ColumnGroup": {}}}]}])");
+  app.Step();
+  const auto menu = app.Find<uiPopupMenu>("More");
+  std::vector<bool> changes;
+  int pasted = 0;
+  menu->onChange.Add(menu.Get(), [&](bool open) { changes.push_back(open); });
+  menu->infos[1].action.Add(menu.Get(), [&] { ++pasted; });
+  EXPECT_FALSE(app.Find("List")->IsActiveSelf());
+  user.Click("More");
+  app.StepSeconds(0.3);
+  EXPECT_TRUE(user.Sees("Paste"));
+  user.Click(Ref<SceneObject>(&app.Find("List")->Child(1)));
+  app.StepSeconds(0.3);
+  EXPECT_EQ(pasted, 1);
+  EXPECT_FALSE(app.Find("List")->IsActiveSelf());
+  EXPECT_EQ(app.Find("List")->ChildCount(), 0);
+  user.Click("More");
+  app.StepSeconds(0.3);
+  menu->SetEnabled(false);
+  EXPECT_THAT(changes, ElementsAre(true, false, true, false));
+}
+
+}  // namespace
+}  // namespace veltora

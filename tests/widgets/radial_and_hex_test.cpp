@@ -1,0 +1,116 @@
+#include <gmock/gmock.h>
+
+#include "engine/ui/canvas/canvas_group.h"
+#include "engine/ui/canvas/rectangle.h"
+#include "engine/ui/graphics/image.h"
+#include "engine/ui/layout/layout.h"
+#include "support/test_user.h"
+#include "widgets/grids/hexagonal_grid.h"
+#include "widgets/radial/circle_menu.h"
+
+namespace veltora {
+namespace {
+
+using testing::ElementsAre;
+
+/// The centre of each child, from the centre of its group, y upwards, rounded.
+std::vector<Int2> Centres(TestApp& app, const std::string& group) {
+  UpdateLayout();
+  std::vector<Int2> centres;
+  for (const Ref<SceneObject>& child : app.Find(group)->Children()) {
+    centres.push_back(Int2(glm::round(Vec2(child->LocalPosition()) + Rectangle::Of(*child)->LocalRect().Center())));
+  }
+  return centres;
+}
+
+std::string Children(int count) {
+  std::string children;
+  for (int i = 0; i < count; ++i)
+    children += fmt::format(R"({}{{"name": "C{}", "components": {{"Image": {{}}}}}})", i ? "," : "", i);
+  return children;
+}
+
+TEST(CircleLayoutTest, PlacesChildrenClockwiseFromTheRightOrBackwards) {
+  TestApp app;
+  app.Load(fmt::format(R"([{{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
+    {{"name": "Ring", "components": {{"Rectangle": {{"pin": "MiddleCenter", "size": [500, 500]}}, "CircleLayout": {{}}}}, "children": [{0}]}},
+    {{"name": "Back", "components": {{"Rectangle": {{"pin": "MiddleCenter", "size": [500, 500]}}, "CircleLayout": {{"m_InverseCircle": true}}}}, "children": [{0}]}},
+    {{"name": "Arc", "components": {{"Rectangle": {{"pin": "MiddleCenter", "size": [500, 500]}}, "CircleLayout": {{"m_CircleRange": 180}}}}, "children": [{0}]}}]}}])",
+                       Children(4)));
+  app.Step();
+  EXPECT_THAT(Centres(app, "Ring"), ElementsAre(Int2(200, 0), Int2(0, -200), Int2(-200, 0), Int2(0, 200)));
+  EXPECT_THAT(Centres(app, "Back"), ElementsAre(Int2(200, 0), Int2(0, 200), Int2(-200, 0), Int2(0, -200)));
+  EXPECT_EQ(Centres(app, "Arc")[3], Int2(-141, -141));  // 135 degrees, not 180.
+}
+
+TEST(CircleMenuTest, OpensInTwoStepsRefusesRequestsMeanwhileAndShowsTheChosenIcon) {
+  TestApp app;
+  TestUser user{app};
+  app.Open(VELTORA_BUILD_DIR "/sample/generated/installation");
+  app.Load(R"({"objects": [
+    {"name": "Screen", "components": {"Canvas": {}}, "children": [
+      {"name": "Rest", "components": {"Rectangle": {"pin": "LowerRight", "size": [10, 10], "at": [-60, 60]}}},
+      {"name": "Open", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [10, 10]}}},
+      {"name": "Ring", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [500, 500]}, "CanvasGroup": {},
+        "CircleLayout": {}}, "children": [
+        {"name": "Map", "components": {"Image": {}, "CircleMenuItem": {"displaySelectedSprite": "@icons/pin"}}},
+        {"name": "List", "components": {"Image": {}, "CircleMenuItem": {}}}]},
+      {"name": "Main", "components": {"Rectangle": {"size": [80, 80]}, "Image": {}, "Button": {}},
+       "children": [{"name": "Picto", "components": {"Image": {}}}]},
+      {"name": "Menu", "components": {"CircleMenu": {"reducedTarget": "#Rest", "deployedTarget": "#Open",
+        "circleGroup": "#Ring", "canvasGroup": "#Ring", "mainBtn": "#Main", "mainPicto": "#Picto"}}}]}]})");
+  app.Step(3);
+  const auto menu = app.Find<CircleMenu>("Menu");
+  EXPECT_EQ(menu->MenuState(), CircleMenu::menuStateEnum::closed);
+  EXPECT_EQ(app.Find<CanvasGroup>("Ring")->Alpha(), 0);
+  menu->OpenMenu();
+  app.StepSeconds(1.5);
+  EXPECT_TRUE(menu->IsInTransition());
+  EXPECT_NEAR(app.Find<CircleLayout>("Ring")->CircleRadius(), 100, 10);
+  menu->ToggleMenu();
+  app.StepSeconds(0.6);
+  EXPECT_EQ(menu->MenuState(), CircleMenu::menuStateEnum::opened);
+  EXPECT_EQ(app.Find("Main")->Parent()->name, "Open");
+  app.Step();
+  user.Click("Map");
+  app.StepSeconds(2.2);
+  EXPECT_EQ(menu->MenuState(), CircleMenu::menuStateEnum::closed);
+  EXPECT_EQ(app.Find("Main")->Parent()->name, "Rest");
+  EXPECT_TRUE(app.Find("Main/Picto")->IsActiveSelf());
+  EXPECT_EQ(app.Find<Image>("Main/Picto")->GetSprite(), app.Find<CircleMenuItem>("Map")->displaySelectedSprite);
+}
+
+TEST(HexagonalGridTest, ShiftsEveryOtherRowByHalfACellFromTheAlignedSide) {
+  TestApp app;
+  const auto grid = [](std::string_view name, std::string_view fields) {
+    return fmt::format(R"({{"name": "{}", "components": {{"Rectangle": {{"pin": "MiddleCenter", "size": [600, 400]}},
+      "HexagonalGrid": {{"m_Constraint": "FixedColumnCount", "m_ConstraintCount": 3 {}}}}}, "children": [{}]}})",
+                       name, fields, Children(7));
+  };
+  app.Load(fmt::format(R"([{{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [{}, {}, {}]}}])",
+                       grid("Left", ""), grid("Centre", R"(, "childAlignment": "UpperCenter")"),
+                       grid("Lower", R"(, "m_StartCorner": "LowerLeft")")));
+  app.Step();
+  const auto corners = [&](std::string_view name) {
+    std::vector<Vec2> found = app.Find<HexagonalGrid>(std::string(name))->CellCorners(7);
+    return std::vector<Vec2>{found[0], found[3], found[6]};
+  };
+  EXPECT_THAT(corners("Left"), ElementsAre(Vec2(0, 0), Vec2(50, 100), Vec2(0, 200)));
+  EXPECT_THAT(corners("Centre"), ElementsAre(Vec2(125, 0), Vec2(175, 100), Vec2(125, 200)));
+  EXPECT_THAT(corners("Lower"), ElementsAre(Vec2(0, 200), Vec2(50, 100), Vec2(0, 0)));
+}
+
+TEST(HexagonalGridTest, AFlexibleGridWantsASquareOfColumns) {
+  TestApp app;
+  app.Load(fmt::format(R"([{{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
+    {{"name": "Free", "components": {{"Rectangle": {{"pin": "MiddleCenter", "size": [350, 350]}}, "HexagonalGrid": {{}}}},
+      "children": [{}]}}]}}])",
+                       Children(9)));
+  app.Step();
+  UpdateLayout();
+  EXPECT_EQ(AskedSizesOf(*app.Find("Free"), kHorizontal).preferred, 300);
+  EXPECT_EQ(app.Find<HexagonalGrid>("Free")->CellCorners(9)[8], Vec2(200, 200));
+}
+
+}  // namespace
+}  // namespace veltora

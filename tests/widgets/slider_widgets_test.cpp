@@ -1,0 +1,68 @@
+#include <gmock/gmock.h>
+
+#include "engine/ui/controls/button.h"
+#include "engine/ui/controls/slider.h"
+#include "support/test_user.h"
+#include "widgets/sliders/repeat_and_group.h"
+
+namespace veltora {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(SliderGroupTest, SharesWhatIsLeftInProportionOrEvenly) {
+  TestApp app;
+  app.Load(
+      R"([{"name": "A", "components": {"Slider": {"value": 0.5}}}, {"name": "B", "components": {"Slider": {"value": 0.3}}},
+    {"name": "C", "components": {"Slider": {"value": 0.2}}}, {"name": "Group", "components": {"SliderGroup": {"sliders": ["#A", "#B", "#C"]}}}])");
+  app.Step();
+  const auto value = [&](const char* name) { return app.Find<Slider>(name)->Value(); };
+  app.Find<Slider>("A")->SetValue(0.8f);
+  EXPECT_NEAR(value("B"), 0.12f, 1e-5f);
+  EXPECT_NEAR(value("C"), 0.08f, 1e-5f);
+  app.Find<Slider>("A")->SetValue(1);
+  EXPECT_THAT((std::vector{value("B"), value("C")}), ElementsAre(0, 0));
+  app.Find<Slider>("B")->SetValue(0.4f);
+  EXPECT_NEAR(value("A"), 0.6f, 1e-5f);
+  EXPECT_NEAR(value("C"), 0, 1e-5f);
+
+  app.Load(R"([{"name": "X", "components": {"Slider": {}}}, {"name": "Y", "components": {"Slider": {}}},
+    {"name": "Z", "components": {"Slider": {}}}, {"name": "Zeros", "components": {"SliderGroup": {"sliders": ["#X", "#Y", "#Z"]}}}])");
+  app.Step();
+  app.Find<Slider>("Z")->SetValue(0.4f);
+  EXPECT_NEAR(value("X"), 0.3f, 1e-5f);
+  EXPECT_NEAR(value("Y"), 0.3f, 1e-5f);
+}
+
+TEST(PushButtonRepeatTest, RepeatsFasterWhileHeldAndStopsWhenLetGoOrBlocked) {
+  TestApp app;
+  TestUser user{app};
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Plus", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [80, 80]}, "Image": {}, "Button": {},
+                                    "PushButtonRepeat": {}}}]}])");
+  app.Step();
+  const auto button = app.Find<PushButtonRepeat>("Plus");
+  std::vector<std::string> events;
+  button->onPressEvent.Add(button.Get(), [&] { events.push_back("press"); });
+  button->onRepeatEvent.Add(button.Get(), [&] { events.push_back("repeat"); });
+  button->onReleaseEvent.Add(button.Get(), [&] { events.push_back("release"); });
+  user.Hold("Plus", 3);
+  const auto repeats = std::count(events.begin(), events.end(), "repeat");
+  EXPECT_EQ(events.front(), "press");
+  EXPECT_EQ(events.back(), "release");
+  // At 1 s, then 0.5 s later, and ever sooner: 1.5, 1.86, 2.15, 2.41, 2.65 and 2.87 s.
+  EXPECT_NEAR(repeats, 7, 1);
+  app.StepSeconds(2);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "repeat"), repeats);
+
+  events.clear();
+  button->SetState(true);
+  app.StepSeconds(1.2);
+  app.Find<Button>("Plus")->SetInteractable(false);
+  app.StepSeconds(1);
+  EXPECT_EQ(events.back(), "release");
+  EXPECT_FALSE(button->State());
+}
+
+}  // namespace
+}  // namespace veltora

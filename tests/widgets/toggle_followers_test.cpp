@@ -1,0 +1,81 @@
+#include "widgets/toggles/toggle_followers.h"
+
+#include <gmock/gmock.h>
+
+#include "engine/ui/canvas/canvas_group.h"
+#include "engine/ui/controls/slider.h"
+#include "engine/ui/controls/toggle.h"
+#include "engine/ui/graphics/image.h"
+#include "support/test_app.h"
+
+namespace veltora {
+namespace {
+
+TEST(ToggleFollowersTest, GroupsColoursAndPicturesFollowTheToggle) {
+  TestApp app;
+  app.Load(
+      R"([{"name": "Panel", "components": {"CanvasGroup": {"alpha": 0.4}}}, {"name": "Lamp", "components": {"Image": {}}},
+    {"name": "Switch", "components": {"Image": {}, "Toggle": {"isOn": false},
+      "UiToggleCanvasAlpha": {"canvasGroupList": [{"canvasGroup": "#Panel", "curve": [[0, 0], [1, 1]]}]},
+      "UiToggleColor": {"graphicList": [{"graphic": "#Lamp", "On": "#FFCC00", "Off": "#333333"}]}}}])");
+  app.StepSeconds(1);
+  EXPECT_EQ(app.Find<CanvasGroup>("Panel")->Alpha(), 0);  // Applied at the start, from 0.4 down.
+  EXPECT_EQ(app.Find<Image>("Lamp")->GetColor(), *ParseHtmlColor("#333333"));
+  app.Find<CanvasGroup>("Panel")->SetAlpha(0.4f);
+  app.Find<Toggle>("Switch")->SetIsOn(true);
+  app.Step();
+  EXPECT_GT(app.Find<CanvasGroup>("Panel")->Alpha(), 0.3f);  // Its curve goes on from 0.4, not from 0.
+  EXPECT_FALSE(app.Find<CanvasGroup>("Panel")->blocksRaycasts);
+  app.StepSeconds(1);
+  EXPECT_EQ(app.Find<CanvasGroup>("Panel")->Alpha(), 1);
+  EXPECT_TRUE(app.Find<CanvasGroup>("Panel")->interactable);
+  EXPECT_EQ(app.Find<Image>("Lamp")->GetColor(), *ParseHtmlColor("#FFCC00"));
+}
+
+TEST(TileBordersTest, ATileShowsOnlyTheSeparatorsTowardsItsNeighbours) {
+  TestApp app;
+  const auto tile = [](int column, int row) {
+    return fmt::format(
+        R"({{"name": "T{}{}", "components": {{"Rectangle": {{"pin": "UpperLeft", "size": [100, 100], "at": [{}, {}]}},
+      "UiBorderSeparator": {{"leftBorder": "./L", "topBorder": "./T", "rightBorder": "./R", "bottomBorder": "./B"}}}},
+      "children": [{{"name": "L"}}, {{"name": "T"}}, {{"name": "R"}}, {{"name": "B"}}]}})",
+        column, row, column * 100, -row * 100);
+  };
+  app.Load(fmt::format(R"([{{"name": "Grid", "components": {{"Canvas": {{}}}}, "children": [{}, {}, {}]}}])",
+                       tile(0, 0), tile(1, 0), tile(0, 1)));
+  app.Step(2);
+  const auto shown = [&](const std::string& path) { return app.Find("Grid/" + path)->IsActiveSelf(); };
+  EXPECT_THAT((std::vector{shown("T00/L"), shown("T00/T"), shown("T00/R"), shown("T00/B")}),
+              testing::ElementsAre(false, false, true, true));
+  EXPECT_THAT((std::vector{shown("T10/L"), shown("T10/R"), shown("T10/B")}), testing::ElementsAre(true, false, false));
+}
+
+TEST(SliderMoveObjectTest, PlacesTheTargetBetweenItsPosesAndNoFurther) {
+  TestApp app;
+  app.Load(R"([{"name": "Lid"}, {"name": "Slider", "components": {"Slider": {"minValue": -1, "maxValue": 2},
+    "SliderMoveObject": {"target": "#Lid", "toRotation": [0, 90, 0], "toPosition": [0, 2, 0]}}}])");
+  app.Find<Slider>("Slider")->SetValue(0.5f);
+  app.Step();
+  EXPECT_NEAR(app.Find("Lid")->LocalPosition().y, 1, 1e-5f);
+  EXPECT_NEAR(ToEuler(app.Find("Lid")->LocalRotation()).y, 45, 0.01f);
+  app.Find<Slider>("Slider")->SetValue(2);
+  app.Step();
+  EXPECT_NEAR(app.Find("Lid")->LocalPosition().y, 2, 1e-5f);
+}
+
+TEST(TweenCanvasTest, ShowsAndHidesWithFades) {
+  TestApp app;
+  app.Load(R"([{"name": "Menu", "active": false, "components": {"CanvasGroup": {"alpha": 0}}},
+               {"name": "Tween", "components": {"UiTweenCanvas": {"targetCanvas": "#Menu"}}}])");
+  const auto tween = app.Find<UiTweenCanvas>("Tween");
+  tween->Toggle();
+  app.StepSeconds(0.6);
+  EXPECT_TRUE(tween->State());
+  EXPECT_EQ(app.Find<CanvasGroup>("Menu")->Alpha(), 1);
+  tween->ChangeState(false);
+  app.StepSeconds(0.2);
+  EXPECT_FALSE(tween->State());
+}
+
+}  // namespace
+}  // namespace veltora
