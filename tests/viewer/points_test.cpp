@@ -88,6 +88,19 @@ TEST_F(PointsOfInterest, AnItemFollowsItsPointAndShowsOnlyWhileThePointIsInView)
   EXPECT_EQ(seal->TargetScreenPixelPosition(), Vec2(0.5f, 0.5f));  // The raw viewport pair, mirrored.
 }
 
+TEST_F(PointsOfInterest, AColliderOnTheWayToThePointHidesItsOverlay) {
+  Load(Overlay("Behind", {0, 0, 10}, R"(, "raycastTargetVisibility": true, "raycastMask": 1)") + "," +
+           Overlay("Ghostly", {2, 0, 10}, R"(, "raycastTargetVisibility": true, "raycastMask": 1)"),
+       R"(, {"name": "Wall", "position": [0, 0, 5], "components": {"BoxCollider": {"size": [1, 1, 1]}}},
+          {"name": "Glass", "layer": 3, "position": [1, 0, 5], "components": {"BoxCollider": {"size": [1, 1, 1]}}})");
+  app.StepSeconds(0.2);
+  EXPECT_FALSE(Find("Behind")->Visibility());
+  EXPECT_TRUE(Find("Ghostly")->Visibility());
+  app.Find("Wall")->SetActive(false);
+  app.StepSeconds(0.2);
+  EXPECT_TRUE(Find("Behind")->Visibility());
+}
+
 TEST_F(PointsOfInterest, DisablingInMidFadeFadesOutAndTheItemGoesWithItsOverlay) {
   Load(Overlay("Seal", {0, 0, 5}));
   app.Step(2);

@@ -100,11 +100,12 @@ void PointOfInterestOverlay2item::SetState(bool on) {
 void PointOfInterestOverlay2::Describe(TypeBuilder<PointOfInterestOverlay2>& type) {
   type.Fields(FIELD(targetTransform), FIELD(useWorldOffset), FIELD(offset), FIELD(autoLayoutView),
               FIELD(targetClearanceRadius), FIELD(updateForceFactor), FIELD(maxClusterForceFactor),
-              FIELD(screenPixelVisibilityOffset), FIELD(fadeTime), FIELD(hiddenAlpha), FIELD(checkDistance),
-              FIELD(checkRange), FIELD(poiPrefabs), FIELD(poiSprite), FIELD(poiSpriteAsset), FIELD(useLocalisation),
-              FIELD(poiText), FIELD(onPoiToggleClick), FIELD(mPoiCanvasParent), FIELD(poiToggleGroup),
-              FIELD(checkIfInParentCanvas), FIELD(moveTargetCanvasRectTransform), FIELD(disableTargetGameobject),
-              FIELD(autoOffStateOnDisable), FIELD(onChange));
+              FIELD(screenPixelVisibilityOffset), FIELD(fadeTime), FIELD(hiddenAlpha), FIELD(raycastTargetVisibility),
+              FIELD(raycastMask), FIELD(checkDistance), FIELD(checkRange), FIELD(poiPrefabs), FIELD(poiSprite),
+              FIELD(poiSpriteAsset), FIELD(useLocalisation), FIELD(poiText), FIELD(onPoiToggleClick),
+              FIELD(mPoiCanvasParent), FIELD(poiToggleGroup), FIELD(checkIfInParentCanvas),
+              FIELD(moveTargetCanvasRectTransform), FIELD(disableTargetGameobject), FIELD(autoOffStateOnDisable),
+              FIELD(onChange));
   type.Properties(PROPERTY(Visibility), PROPERTY(Hidden), PROPERTY(PoiObjectState));
   type.Operations(OPERATION(UpdatePoi), OPERATION(SetIndexOrder));
 }
@@ -204,6 +205,7 @@ void PointOfInterestOverlay2::UpdatePoi() {
   if (!camera) return hide();
   mTargetDistance = Point() - camera->Owner().Position();
   if (checkDistance && !checkRange.InRange(glm::length(mTargetDistance))) return hide();
+  if (raycastTargetVisibility && IsHiddenFrom(*camera, Point(), raycastMask)) return hide();
   ComputeScreenPosition();
   const Ref<Camera> canvasCamera = CanvasCamera();
   if (!onScreen_) return hide();

@@ -73,6 +73,8 @@ class PointOfInterestOverlay2 final : public Component {
   RectOffset screenPixelVisibilityOffset;
   float fadeTime = 0.1f;
   float hiddenAlpha = 0.2f;
+  bool raycastTargetVisibility = false;  ///< Hidden while a collider stands between the camera and the point.
+  std::uint32_t raycastMask = ~std::uint32_t{0};
   bool checkDistance = false;
   RangeFloat checkRange{0, 10};
   Ref<PointOfInterestOverlay2item> poiPrefabs;
