@@ -11,6 +11,7 @@
 #include "engine/ui/layout/fitters.h"
 #include "engine/ui/text/label.h"
 #include "kit/services/helpers.h"
+#include "widgets/fitters/rect_fitters.h"
 #include "widgets/tweens/ui_alpha_fade.h"
 
 namespace veltora {
@@ -19,7 +20,7 @@ namespace veltora {
 
 void PointOfInterestOverlay2item::Describe(TypeBuilder<PointOfInterestOverlay2item>& type) {
   type.Fields(FIELD(mCanvas), FIELD(mPoiImage), FIELD(mPoiText), FIELD(mPoiRichText), FIELD(stringToReplace),
-              FIELD(localizeText));
+              FIELD(mRectLine), FIELD(localizeText));
   type.Properties(PROPERTY(PoiText), PROPERTY(Alpha), PROPERTY(BlocksRaycasts), PROPERTY(State));
   type.Operations(OPERATION(OnClicked), OPERATION(RefreshLocalization), OPERATION(SetToggleGroup));
 }
@@ -229,6 +230,8 @@ void PointOfInterestOverlay2::Place(const Ref<Camera>& canvasCamera) {
     const Vec2 low = mCanvas->WorldToScreen(corners[0]), high = mCanvas->WorldToScreen(corners[2]);
     mScreenPixelRect = Rect::FromCorners(glm::min(low, high), glm::max(low, high));
   }
+  if (const Ref<UIRectLine>& line = poiObject->RectLine())
+    line->SetLine(mScreenPixelRect.Center(), mTargetScreenPixelPosition);
 }
 
 void PointOfInterestOverlay2::SetVisibility(bool visible) {

@@ -13,6 +13,7 @@ class CanvasGroup;
 class Image;
 class Label;
 class RichLabel;
+class UIRectLine;
 
 /// The interface item of a point of interest, made from a template: opacity, image, texts and toggle. Its toggle's
 /// change hook is authored to call `OnClicked`.
@@ -23,10 +24,12 @@ class PointOfInterestOverlay2item final : public Component {
   Ref<Label> mPoiText;
   Ref<RichLabel> mPoiRichText;
   std::vector<std::string> stringToReplace;  ///< Removed from the text before it is shown.
+  Ref<UIRectLine> mRectLine;                 ///< The leader line to the point; optional.
   bool localizeText = true;
   std::function<void(bool)> onPoiClickAction;  ///< Set by the overlay.
 
   const Ref<CanvasGroup>& Canvas() const { return mCanvas; }
+  const Ref<UIRectLine>& RectLine() const { return mRectLine; }
   const Ref<Sprite>& PoiSprite() const { return sprite_; }
   /// Shows the image object only with a sprite, and gives an aspect-ratio fitter the picture's shape.
   void SetPoiSprite(Ref<Sprite> sprite);
