@@ -47,6 +47,14 @@ TEST_F(Gyroscopes, TheDeviceTurnsTheCameraAndSwitchesOffWithIt) {
   EXPECT_FALSE(DeviceGyroscope().IsOn());
 }
 
+TEST(StereoWithoutSensor, TheHeadTurnsWithItsObjectAndLooksAhead) {
+  TestApp app;
+  app.Load(R"([{"name": "Head", "rotation": [0, 30, 0], "components": {"VrCamsController": {"leftCam": "#Left"}},
+    "children": [{"name": "Left", "components": {"Camera": {}}}]}])");
+  app.Step();
+  EXPECT_LT(Angle(app.Find("Left")->Rotation(), FromEuler({0, 30, 0})), 0.01f);
+}
+
 TEST_F(Gyroscopes, ATouchLookFacesForwardAtFirstAndTheTiltOfADragDriftsBack) {
   device->Hold({0, 90, 0});  // Pointing to the right of the scene.
   app.Load(R"([{"name": "Eye", "components": {"Camera": {}, "FullScreenTouchLayer": {}, "TransformGesture": {},

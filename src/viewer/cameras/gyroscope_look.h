@@ -6,7 +6,7 @@
 namespace veltora {
 
 /// The device's orientation in the scene's frame: the sensor's attitude turned by a pitch of 90 degrees before and
-/// a roll of 180 degrees after.
+/// a roll of 180 degrees after. Level and facing forward on a device without the sensor.
 Quat DeviceAttitudeInScene();
 
 /// Turns its object exactly as the device turns.

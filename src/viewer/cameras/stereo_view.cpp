@@ -46,7 +46,8 @@ void VrCamsController::OnDisabled() {
 void VrCamsController::ResetGyroYawOffset() { gyroYawRotationOffset = ToEuler(DeviceAttitudeInScene()).y; }
 
 Quat VrCamsController::CameraRotation() const {
-  if (!useGyro) return Owner().Rotation();
+  // Without a sensor the head turns with its object, which a look camera on it may steer.
+  if (!useGyro || !DeviceGyroscope().IsPresent()) return Owner().Rotation();
   const Quat heading = offsetYawAtEnable ? FromAngleAxis(-gyroYawRotationOffset, kUp) : Quat(1, 0, 0, 0);
   const Quat device = heading * DeviceAttitudeInScene();
   switch (orientationMode) {
