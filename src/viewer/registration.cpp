@@ -6,10 +6,12 @@
 #include "viewer/cameras/camera_glide.h"
 #include "viewer/cameras/camera_touch_walker.h"
 #include "viewer/cameras/camera_transitions.h"
+#include "viewer/cameras/gyroscope_look.h"
 #include "viewer/cameras/head_bob.h"
 #include "viewer/cameras/keep_view_width.h"
 #include "viewer/cameras/look_and_zoom.h"
 #include "viewer/cameras/orbiter_path_test.h"
+#include "viewer/cameras/stereo_view.h"
 #include "viewer/gestures/gesture_filters.h"
 #include "viewer/layers/layer_model.h"
 #include "viewer/layers/layer_picker.h"
@@ -43,6 +45,7 @@ void RegisterViewer(TypeRegistry& types) {
   types.Add<TriggerDetection, Trigger2dDetection, CollisionDetection, Collision2dDetection, ObjectDetectionTest>();
   types.Add<ACameraTransitionBehaviour, FadeCameraTransitionBehaviour, SmoothLerpCameraTransitionBehaviour>();
   types.Add<TransitionBehaviour, TestTransition>();
+  types.Add<GyroscopeBehaviour, GyroscopeTouchBehaviour, VrCamsController, VrUiController>();
   // Gestures.
   types.Add<VeltoraScreenTransformGesture, uiCameraLayer, RegisterCameraTouchLayer, VeltoraChangeLayerOrder>();
   types.Add<TouchPanNavAbstractBehaviour>();

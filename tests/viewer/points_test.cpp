@@ -7,6 +7,7 @@
 #include "viewer/points/poi_boolean_binding.h"
 #include "viewer/points/poi_marker.h"
 #include "viewer/points/poi_overlay.h"
+#include "widgets/fitters/rect_fitters.h"
 
 namespace veltora {
 namespace {
@@ -20,8 +21,9 @@ constexpr char kTag[] = R"({"name": "Tag", "components": {
     "Rectangle": {"pin": "MiddleCenter", "size": [100, 40]}, "CanvasGroup": {}, "Image": {},
     "Toggle": {"onValueChanged": {"target": ".", "call": "OnClicked"}},
     "PointOfInterestOverlay2item": {"mCanvas": ".", "mPoiText": "./Text", "localizeText": false,
-                                    "stringToReplace": ["_Mesh"]}},
-  "children": [{"name": "Text", "components": {"Rectangle": {}, "Label": {}}}]})";
+                                    "stringToReplace": ["_Mesh"], "mRectLine": "./Line"}},
+  "children": [{"name": "Text", "components": {"Rectangle": {}, "Label": {}}},
+               {"name": "Line", "components": {"Rectangle": {"size": [0, 2]}, "Image": {}, "UIRectLine": {}}}]})";
 
 class PointsOfInterest : public testing::Test {
  protected:
@@ -88,6 +90,19 @@ TEST_F(PointsOfInterest, AnItemFollowsItsPointAndShowsOnlyWhileThePointIsInView)
   EXPECT_EQ(seal->TargetScreenPixelPosition(), Vec2(0.5f, 0.5f));  // The raw viewport pair, mirrored.
 }
 
+TEST_F(PointsOfInterest, AColliderOnTheWayToThePointHidesItsOverlay) {
+  Load(Overlay("Behind", {0, 0, 10}, R"(, "raycastTargetVisibility": true, "raycastMask": 1)") + "," +
+           Overlay("Ghostly", {2, 0, 10}, R"(, "raycastTargetVisibility": true, "raycastMask": 1)"),
+       R"(, {"name": "Wall", "position": [0, 0, 5], "components": {"BoxCollider": {"size": [1, 1, 1]}}},
+          {"name": "Glass", "layer": 3, "position": [1, 0, 5], "components": {"BoxCollider": {"size": [1, 1, 1]}}})");
+  app.StepSeconds(0.2);
+  EXPECT_FALSE(Find("Behind")->Visibility());
+  EXPECT_TRUE(Find("Ghostly")->Visibility());
+  app.Find("Wall")->SetActive(false);
+  app.StepSeconds(0.2);
+  EXPECT_TRUE(Find("Behind")->Visibility());
+}
+
 TEST_F(PointsOfInterest, DisablingInMidFadeFadesOutAndTheItemGoesWithItsOverlay) {
   Load(Overlay("Seal", {0, 0, 5}));
   app.Step(2);
@@ -134,6 +149,8 @@ TEST_F(PointsOfInterest, AnAutoLaidOutItemSettlesBesideItsPoint) {
   const float diagonal = glm::length(Vec2(100, 40));
   EXPECT_NEAR(glm::distance(seal->ScreenPixelRect().Center(), Vec2(640, 360)), 100 + diagonal + 50, 0.5f);
   EXPECT_NEAR(glm::length(seal->CurrentAutoLayoutOffset()), 100 + diagonal + 50, 0.5f);
+  // The leader line runs from the item's middle to the point.
+  EXPECT_NEAR(app.Find<UIRectLine>("Tag_Seal/Line")->localDeltaX, 100 + diagonal + 50, 0.5f);
 }
 
 TEST_F(PointsOfInterest, AClickSelectsOneOverlayOfAGroupAndABindingFollowsBothWays) {

@@ -15,9 +15,9 @@ namespace veltora {
 
 void PointOfInterestOverlay::Describe(TypeBuilder<PointOfInterestOverlay>& type) {
   type.Fields(FIELD(targetTransform), FIELD(useWorldOffset), FIELD(offset), FIELD(screenPixelVisibilityOffset),
-              FIELD(fadeTime), FIELD(checkDistance), FIELD(checkRange), FIELD(targetCanvasOverlay),
-              FIELD(checkIfInParentCanvas), FIELD(moveTargetCanvasRectTransform), FIELD(disableTargetGameobject),
-              FIELD(onChange));
+              FIELD(fadeTime), FIELD(raycastTargetVisibility), FIELD(raycastMask), FIELD(checkDistance),
+              FIELD(checkRange), FIELD(targetCanvasOverlay), FIELD(checkIfInParentCanvas),
+              FIELD(moveTargetCanvasRectTransform), FIELD(disableTargetGameobject), FIELD(onChange));
 }
 
 void PointOfInterestOverlay::OnEnabled() {
@@ -40,6 +40,7 @@ void PointOfInterestOverlay::OnLateFrame() {
   const Vec3 point =
       useWorldOffset ? targetTransform->Position() + offset : Vec3(targetTransform->LocalToWorld() * Vec4(offset, 1));
   if (checkDistance && !checkRange.InRange(glm::length(point - camera->Owner().Position()))) return hide();
+  if (raycastTargetVisibility && IsHiddenFrom(*camera, point, raycastMask)) return hide();
   const ScreenPoint screen =
       ProjectToScreen(camera.Get(), point, screenPixelVisibilityOffset, Vec2(Slot<Screen>().Size()));
   if (!screen.onScreen) return hide();

@@ -15,6 +15,8 @@ class PointOfInterestOverlay final : public Component {
   Vec3 offset{0};
   RectOffset screenPixelVisibilityOffset;
   float fadeTime = 0.1f;
+  bool raycastTargetVisibility = false;  ///< Hidden while a collider stands between the camera and the point.
+  std::uint32_t raycastMask = ~std::uint32_t{0};
   bool checkDistance = false;
   RangeFloat checkRange{0, 10};
   Ref<CanvasGroup> targetCanvasOverlay;

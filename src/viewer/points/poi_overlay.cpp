@@ -11,6 +11,7 @@
 #include "engine/ui/layout/fitters.h"
 #include "engine/ui/text/label.h"
 #include "kit/services/helpers.h"
+#include "widgets/fitters/rect_fitters.h"
 #include "widgets/tweens/ui_alpha_fade.h"
 
 namespace veltora {
@@ -19,7 +20,7 @@ namespace veltora {
 
 void PointOfInterestOverlay2item::Describe(TypeBuilder<PointOfInterestOverlay2item>& type) {
   type.Fields(FIELD(mCanvas), FIELD(mPoiImage), FIELD(mPoiText), FIELD(mPoiRichText), FIELD(stringToReplace),
-              FIELD(localizeText));
+              FIELD(mRectLine), FIELD(localizeText));
   type.Properties(PROPERTY(PoiText), PROPERTY(Alpha), PROPERTY(BlocksRaycasts), PROPERTY(State));
   type.Operations(OPERATION(OnClicked), OPERATION(RefreshLocalization), OPERATION(SetToggleGroup));
 }
@@ -100,11 +101,12 @@ void PointOfInterestOverlay2item::SetState(bool on) {
 void PointOfInterestOverlay2::Describe(TypeBuilder<PointOfInterestOverlay2>& type) {
   type.Fields(FIELD(targetTransform), FIELD(useWorldOffset), FIELD(offset), FIELD(autoLayoutView),
               FIELD(targetClearanceRadius), FIELD(updateForceFactor), FIELD(maxClusterForceFactor),
-              FIELD(screenPixelVisibilityOffset), FIELD(fadeTime), FIELD(hiddenAlpha), FIELD(checkDistance),
-              FIELD(checkRange), FIELD(poiPrefabs), FIELD(poiSprite), FIELD(poiSpriteAsset), FIELD(useLocalisation),
-              FIELD(poiText), FIELD(onPoiToggleClick), FIELD(mPoiCanvasParent), FIELD(poiToggleGroup),
-              FIELD(checkIfInParentCanvas), FIELD(moveTargetCanvasRectTransform), FIELD(disableTargetGameobject),
-              FIELD(autoOffStateOnDisable), FIELD(onChange));
+              FIELD(screenPixelVisibilityOffset), FIELD(fadeTime), FIELD(hiddenAlpha), FIELD(raycastTargetVisibility),
+              FIELD(raycastMask), FIELD(checkDistance), FIELD(checkRange), FIELD(poiPrefabs), FIELD(poiSprite),
+              FIELD(poiSpriteAsset), FIELD(useLocalisation), FIELD(poiText), FIELD(onPoiToggleClick),
+              FIELD(mPoiCanvasParent), FIELD(poiToggleGroup), FIELD(checkIfInParentCanvas),
+              FIELD(moveTargetCanvasRectTransform), FIELD(disableTargetGameobject), FIELD(autoOffStateOnDisable),
+              FIELD(onChange));
   type.Properties(PROPERTY(Visibility), PROPERTY(Hidden), PROPERTY(PoiObjectState));
   type.Operations(OPERATION(UpdatePoi), OPERATION(SetIndexOrder));
 }
@@ -204,6 +206,7 @@ void PointOfInterestOverlay2::UpdatePoi() {
   if (!camera) return hide();
   mTargetDistance = Point() - camera->Owner().Position();
   if (checkDistance && !checkRange.InRange(glm::length(mTargetDistance))) return hide();
+  if (raycastTargetVisibility && IsHiddenFrom(*camera, Point(), raycastMask)) return hide();
   ComputeScreenPosition();
   const Ref<Camera> canvasCamera = CanvasCamera();
   if (!onScreen_) return hide();
@@ -227,6 +230,8 @@ void PointOfInterestOverlay2::Place(const Ref<Camera>& canvasCamera) {
     const Vec2 low = mCanvas->WorldToScreen(corners[0]), high = mCanvas->WorldToScreen(corners[2]);
     mScreenPixelRect = Rect::FromCorners(glm::min(low, high), glm::max(low, high));
   }
+  if (const Ref<UIRectLine>& line = poiObject->RectLine())
+    line->SetLine(mScreenPixelRect.Center(), mTargetScreenPixelPosition);
 }
 
 void PointOfInterestOverlay2::SetVisibility(bool visible) {

@@ -13,6 +13,7 @@ class CanvasGroup;
 class Image;
 class Label;
 class RichLabel;
+class UIRectLine;
 
 /// The interface item of a point of interest, made from a template: opacity, image, texts and toggle. Its toggle's
 /// change hook is authored to call `OnClicked`.
@@ -23,10 +24,12 @@ class PointOfInterestOverlay2item final : public Component {
   Ref<Label> mPoiText;
   Ref<RichLabel> mPoiRichText;
   std::vector<std::string> stringToReplace;  ///< Removed from the text before it is shown.
+  Ref<UIRectLine> mRectLine;                 ///< The leader line to the point; optional.
   bool localizeText = true;
   std::function<void(bool)> onPoiClickAction;  ///< Set by the overlay.
 
   const Ref<CanvasGroup>& Canvas() const { return mCanvas; }
+  const Ref<UIRectLine>& RectLine() const { return mRectLine; }
   const Ref<Sprite>& PoiSprite() const { return sprite_; }
   /// Shows the image object only with a sprite, and gives an aspect-ratio fitter the picture's shape.
   void SetPoiSprite(Ref<Sprite> sprite);
@@ -73,6 +76,8 @@ class PointOfInterestOverlay2 final : public Component {
   RectOffset screenPixelVisibilityOffset;
   float fadeTime = 0.1f;
   float hiddenAlpha = 0.2f;
+  bool raycastTargetVisibility = false;  ///< Hidden while a collider stands between the camera and the point.
+  std::uint32_t raycastMask = ~std::uint32_t{0};
   bool checkDistance = false;
   RangeFloat checkRange{0, 10};
   Ref<PointOfInterestOverlay2item> poiPrefabs;

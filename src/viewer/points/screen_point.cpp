@@ -1,6 +1,7 @@
 #include "viewer/points/screen_point.h"
 
 #include "engine/core/type_builder.h"
+#include "engine/physics/physics.h"
 #include "engine/ui/canvas/canvas.h"
 
 namespace veltora {
@@ -31,6 +32,13 @@ Ref<Camera> CameraSeeingLayer(Ref<Camera>& cached, int layer, const std::functio
     if (sees(*camera) && (!accept || accept(*camera))) return cached = camera;
   }
   return cached;
+}
+
+bool IsHiddenFrom(const Camera& camera, Vec3 point, std::uint32_t layerMask) {
+  const Vec3 from = camera.Owner().Position();
+  const float distance = glm::distance(from, point);
+  if (distance <= 0) return false;
+  return Raycast({from, (point - from) / distance}, distance, layerMask).has_value();
 }
 
 bool RectangleContainsScreenPoint(const SceneObject& object, Vec2 point, const Ref<Camera>& camera) {

@@ -31,6 +31,9 @@ ScreenPoint ProjectToScreen(const Camera* camera, Vec3 point, const RectOffset& 
 /// layer and passes `accept`, which is stored in `cached`. None when there is no such camera.
 Ref<Camera> CameraSeeingLayer(Ref<Camera>& cached, int layer, const std::function<bool(const Camera&)>& accept = {});
 
+/// Whether a physics ray from the camera to the point meets a collider of `layerMask` on the way.
+bool IsHiddenFrom(const Camera& camera, Vec3 point, std::uint32_t layerMask);
+
 /// Whether the screen point lies inside the object's rectangle, seen through `camera` (none for an overlay canvas).
 bool RectangleContainsScreenPoint(const SceneObject& object, Vec2 point, const Ref<Camera>& camera);
 

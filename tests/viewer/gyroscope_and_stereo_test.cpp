@@ -1,0 +1,156 @@
+#include <gmock/gmock.h>
+
+#include "engine/input/devices/gyroscope.h"
+#include "engine/render/screen/screen.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/graphics/image.h"
+#include "support/test_user.h"
+#include "viewer/cameras/gyroscope_look.h"
+#include "viewer/cameras/stereo_view.h"
+
+namespace veltora {
+namespace {
+
+/// A device whose attitude the test sets, given as the rotation that the scene should see.
+class HeldDevice final : public Gyroscope {
+ public:
+  bool IsPresent() const override { return true; }
+  Quat Attitude() const override { return attitude; }
+  void Hold(Vec3 sceneEuler) {
+    attitude = glm::inverse(FromEuler({90, 0, 0})) * FromEuler(sceneEuler) * glm::inverse(FromEuler({0, 0, 180}));
+  }
+  Quat attitude{1, 0, 0, 0};
+};
+
+class Gyroscopes : public testing::Test {
+ protected:
+  Gyroscopes() {
+    device->Hold({0, 0, 0});
+    UseGyroscope(device);
+  }
+  ~Gyroscopes() override { UseGyroscope(std::make_shared<Gyroscope>()); }
+
+  std::shared_ptr<HeldDevice> device = std::make_shared<HeldDevice>();
+  TestApp app;
+  TestUser user{app};
+};
+
+float Angle(Quat a, Quat b) { return glm::degrees(glm::angle(glm::normalize(a * glm::inverse(b)))); }
+
+TEST_F(Gyroscopes, TheDeviceTurnsTheCameraAndSwitchesOffWithIt) {
+  device->Hold({10, 30, 0});
+  app.Load(R"([{"name": "Eye", "components": {"Camera": {}, "GyroscopeBehaviour": {}}}])");
+  app.Step();
+  EXPECT_TRUE(DeviceGyroscope().IsOn());
+  EXPECT_LT(Angle(app.Find("Eye")->Rotation(), FromEuler({10, 30, 0})), 0.01f);
+  app.Find<GyroscopeBehaviour>("Eye")->SetEnabled(false);
+  EXPECT_FALSE(DeviceGyroscope().IsOn());
+}
+
+TEST(StereoWithoutSensor, TheHeadTurnsWithItsObjectAndLooksAhead) {
+  TestApp app;
+  app.Load(R"([{"name": "Head", "rotation": [0, 30, 0], "components": {"VrCamsController": {"leftCam": "#Left"}},
+    "children": [{"name": "Left", "components": {"Camera": {}}}]}])");
+  app.Step();
+  EXPECT_LT(Angle(app.Find("Left")->Rotation(), FromEuler({0, 30, 0})), 0.01f);
+}
+
+TEST_F(Gyroscopes, ATouchLookFacesForwardAtFirstAndTheTiltOfADragDriftsBack) {
+  device->Hold({0, 90, 0});  // Pointing to the right of the scene.
+  app.Load(R"([{"name": "Eye", "components": {"Camera": {}, "FullScreenTouchLayer": {}, "TransformGesture": {},
+    "GyroscopeTouchBehaviour": {}}}])");
+  app.Step(3);
+  const Ref<SceneObject> eye = app.Find("Eye");
+  EXPECT_LT(glm::distance(eye->Forward(), kForward), 0.001f);
+
+  user.Drag(Vec2(640, 200), {0, 360});  // Up by half the screen.
+  EXPECT_NEAR(eye->Euler().x, 30, 0.5f);
+  app.StepSeconds(4.5);
+  EXPECT_NEAR(eye->Euler().x, 30, 0.5f);
+  app.StepSeconds(1);
+  const float tilt = app.Find<GyroscopeTouchBehaviour>("Eye")->touchOffset.y;
+  EXPECT_LT(tilt, 29);
+  app.Step();
+  EXPECT_NEAR(app.Find<GyroscopeTouchBehaviour>("Eye")->touchOffset.y, tilt * 0.972f, 0.01f);
+
+  user.Drag(Vec2(640, 100), {0, 600});
+  user.Drag(Vec2(640, 100), {0, 600});
+  EXPECT_NEAR(eye->Euler().x, 90, 0.5f);
+}
+
+/// A head at the origin with two eye cameras, on a 2400 x 1080 screen.
+class StereoView : public Gyroscopes {
+ protected:
+  void Load(std::string_view fields = "") {
+    Slot<Screen>().SetSize({2400, 1080});
+    app.Load(fmt::format(R"([{{"name": "Head", "components": {{"VrCamsController": {{"leftCam": "#Left",
+      "rightCam": "#Right"{}}}}}, "children": [
+        {{"name": "Left", "components": {{"Camera": {{"rect": [0, 0, 0.5, 1]}}}}}},
+        {{"name": "Right", "components": {{"Camera": {{"rect": [0.5, 0, 0.5, 1]}}}}}}]}}])",
+                         fields));
+    app.Step();
+  }
+  Ref<Camera> Eye(const char* name) { return app.Find<Camera>(name); }
+};
+
+TEST_F(StereoView, TheEyesSitOnTheHeadAndMeetOnTheFocalPlane) {
+  Load();
+  EXPECT_LT(glm::distance(app.Find("Left")->LocalPosition(), Vec3(-0.0325f, 0.12f, 0.08f)), 1e-5f);
+  EXPECT_LT(glm::distance(app.Find("Right")->LocalPosition(), Vec3(0.0325f, 0.12f, 0.08f)), 1e-5f);
+  // Each frustum is shifted by 0.00975 at the near plane, whose half width is 1.111 x 0.1732.
+  ASSERT_TRUE(Eye("Left")->customProjection);
+  EXPECT_NEAR((*Eye("Left")->customProjection)[2][0], 0.00975f / (1.1111f * 0.17321f), 1e-4f);
+  EXPECT_NEAR((*Eye("Right")->customProjection)[2][0], -0.00975f / (1.1111f * 0.17321f), 1e-4f);
+  const Vec3 focal(0, 0.12f, 1.08f);
+  EXPECT_NEAR(Eye("Left")->WorldToViewportPoint(focal).x, 0.5f, 1e-3f);
+  EXPECT_NEAR(Eye("Right")->WorldToViewportPoint(focal).x, 0.5f, 1e-3f);
+  EXPECT_LT(Eye("Left")->WorldToViewportPoint({0, 0.12f, 5}).x, 0.5f);
+
+  app.Find<VrCamsController>("Head")->scale3d = 10;
+  app.Step();
+  EXPECT_LT(glm::distance(app.Find("Left")->LocalPosition(), Vec3(-0.325f, 1.2f, 0.8f)), 1e-4f);
+  EXPECT_NEAR((*Eye("Left")->customProjection)[2][0], 0.0975f / (1.1111f * 0.17321f), 1e-3f);
+}
+
+TEST_F(StereoView, OnlyTheYawOfTheHeadsObjectTurnsTheViewAndTheHeadingIsTakenAtTheStart) {
+  device->Hold({0, 40, 0});
+  Load();
+  EXPECT_LT(Angle(app.Find("Left")->Rotation(), Quat(1, 0, 0, 0)), 0.01f);
+  app.Find("Head")->SetEuler({30, 90, 0});
+  device->Hold({-20, 40, 0});
+  app.Step();
+  EXPECT_LT(Angle(app.Find("Left")->Rotation(), FromEuler({-20, 90, 0})), 0.01f);
+}
+
+TEST_F(Gyroscopes, AGazeRestingOnAButtonClicksItOnceADwell) {
+  device->Hold({-20, 0, 0});  // Looking 20 degrees up.
+  app.Load(R"([{"name": "Eye", "components": {"Camera": {}}},
+    {"name": "Screen", "components": {"Canvas": {}}, "children": [
+      {"name": "Go", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [200, 100], "at": [0, 160]},
+        "Image": {}, "Button": {}}},
+      {"name": "Cursor", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [20, 20]}}},
+      {"name": "Dwell", "components": {"Rectangle": {}, "Image": {"fill": "Radial"}}}]},
+    {"name": "Gaze", "components": {"VrUiController": {"targetCursor": "#Cursor", "timeImageIndicator": "#Dwell",
+      "validationTime": 1, "uiCamera": "#Eye"}}}])");
+  app.Step();
+  int clicks = 0;
+  Object watcher;
+  app.Find<Button>("Go")->onClick.Add(&watcher, [&] { ++clicks; });
+  const Ref<VrUiController> gaze = app.Find<VrUiController>("Gaze");
+  EXPECT_NEAR(gaze->RawAxis().y, 0.722f, 0.001f);
+  EXPECT_NEAR(app.Find("Cursor")->Position().y, 0.722f * 720, 0.5f);
+  app.StepSeconds(0.5);
+  EXPECT_NEAR(app.Find<Image>("Dwell")->FillAmount(), 0.5f, 0.05f);
+  EXPECT_EQ(clicks, 0);
+  app.StepSeconds(2);
+  EXPECT_EQ(clicks, 1);
+  device->Hold({0, 0, 0});
+  app.Step();
+  EXPECT_EQ(app.Find<Image>("Dwell")->FillAmount(), 0);
+  device->Hold({-20, 0, 0});
+  app.StepSeconds(1.2);
+  EXPECT_EQ(clicks, 2);
+}
+
+}  // namespace
+}  // namespace veltora
