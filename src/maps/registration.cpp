@@ -3,6 +3,8 @@
 #include "engine/core/type_registry.h"
 #include "maps/compasses/compasses.h"
 #include "maps/geodesy/geo_scene_location.h"
+#include "maps/gps_map/gps_map.h"
+#include "maps/gps_map/osm_layer_markers.h"
 #include "maps/polygons/ui_triangulator.h"
 #include "maps/sun/sun_time_controller.h"
 #include "maps/tiles/map_providers.h"
@@ -14,6 +16,7 @@ void RegisterMaps(TypeRegistry& types) {
   types.Add<GeoSceneLocation, UiTriangulator, MapTileSettings, TestVeltoraMap>();
   types.Add<SunTimeController, SunTimeBehaviour>();
   types.Add<NorthCameraArrowRotation, Compass, RoundCompass>();
+  types.Add<UiGpsMap, UiGpsMapOsmLayer, UiGpsMapOsmLayerItem, ColorLocalizeSO>();
 }
 
 }  // namespace veltora
