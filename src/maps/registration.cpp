@@ -6,6 +6,8 @@
 #include "maps/gps_map/gps_map.h"
 #include "maps/gps_map/osm_layer_markers.h"
 #include "maps/polygons/ui_triangulator.h"
+#include "maps/routing/isochrones.h"
+#include "maps/routing/travel_overlays.h"
 #include "maps/sun/sun_time_controller.h"
 #include "maps/tiles/map_providers.h"
 #include "maps/tiles/test_veltora_map.h"
@@ -17,6 +19,7 @@ void RegisterMaps(TypeRegistry& types) {
   types.Add<SunTimeController, SunTimeBehaviour>();
   types.Add<NorthCameraArrowRotation, Compass, RoundCompass>();
   types.Add<UiGpsMap, UiGpsMapOsmLayer, UiGpsMapOsmLayerItem, ColorLocalizeSO>();
+  types.Add<LocalizeDirections, LocalizeMatrix, LocalizeIsochrones, LocalizeAreas, UIIsochroneImage>();
 }
 
 }  // namespace veltora

@@ -10,6 +10,7 @@
 #include "engine/ui/text/label.h"
 #include "maps/gps_map/osm_layer_markers.h"
 #include "maps/polygons/ui_triangulator.h"
+#include "maps/routing/travel_overlays.h"
 #include "support/test_app.h"
 #include "widgets/zoom/ui_zoom_rect.h"
 
@@ -230,7 +231,10 @@ TEST_F(GpsMapTest, ExportsNamedPointsAndSetsItsBoxes) {
 
 TEST_F(GpsMapTest, AClickedMarkerComesFirstAndShowsTheTravelToItsNode) {
   const Ref<UiGpsMap> map = Open({"Food"});
-  map->layers[0].osmData->nodes.at(1).matrixInfo = MatrixInfo{.distance = 250.2f, .duration = 61};
+  map->layers[0].osmData->nodes.at(1).matrixInfo =
+      MatrixInfo{.distance = 250.2f, .duration = 61, .coordPathArray = {{46.5f, 2.5f}, {46.501f, 2.501f}}};
+  const Ref<LocalizeDirections> route = SceneObject::Create("Route")->Add<LocalizeDirections>(
+      [&](LocalizeDirections& directions) { directions.map = map; });
   app.Step(2);
   const Ref<UiGpsMapOsmLayer> layer = app.Find<UiGpsMapOsmLayer>("Screen/Zoom/Map/FoodLayer");
   const Ref<UiGpsMapOsmLayerItem> second = layer->Items().at(1), first = layer->Items().at(0);
@@ -240,8 +244,14 @@ TEST_F(GpsMapTest, AClickedMarkerComesFirstAndShowsTheTravelToItsNode) {
   EXPECT_TRUE(second->matrixGo->IsActiveSelf());
   EXPECT_EQ(second->durationLabel->Text(), "2min");
   EXPECT_EQ(second->distanceLabel->Text(), "251m");
+  EXPECT_EQ(route->CurrentNode()->id, second->Response().id);
+  EXPECT_EQ(route->coords.size(), 2u);
+  // A marker that goes away takes its route with it; one without travel data shows none.
+  second->Owner().SetActive(false);
+  EXPECT_FALSE(route->CurrentNode());
   first->OnClick({});
   EXPECT_FALSE(first->matrixGo->IsActiveSelf());
+  EXPECT_FALSE(route->CurrentNode());
 }
 
 TEST(MapMarkers, HideThoseThatCrowdAShownOne) {

@@ -8,6 +8,7 @@
 #include "engine/ui/text/label.h"
 #include "kit/services/helpers.h"
 #include "maps/gps_map/gps_map.h"
+#include "maps/routing/travel_overlays.h"
 #include "widgets/zoom/ui_zoom_rect.h"
 
 namespace veltora {
@@ -162,6 +163,9 @@ void UiGpsMapOsmLayerItem::OnDisabled() {
     toggle->SetIsOn(false);
     if (targetInfoPanel) targetInfoPanel->SetActive(false);
   }
+  if (osmNode_ && localizeDirections_ && localizeDirections_->IsCurrentNode(osmNode_)) {
+    localizeDirections_->SetTravel(std::nullopt);
+  }
   osmNode_.reset();
 }
 
@@ -184,21 +188,31 @@ void UiGpsMapOsmLayerItem::OnClick(const PointerEvent& /*event*/) {
     reparentDone_ = true;
   }
   osmNode_.reset();
-  if (const Ref<UiGpsMap> map = FindFirst<UiGpsMap>()) {
-    for (const UiGpsMapLayer& layer : map->layers) {
+  if (!map_) map_ = FindFirst<UiGpsMap>();
+  if (map_) {
+    for (const UiGpsMapLayer& layer : map_->layers) {
       if (!layer.osmData || osmNode_) continue;
       const auto found = std::ranges::find(layer.osmData->nodes, response_.id, &OsmNode::id);
       if (found != layer.osmData->nodes.end()) osmNode_ = *found;
     }
+    if (!localizeDirections_) localizeDirections_ = FindFirst<LocalizeDirections>();
+  }
+  if (!osmNode_) {
+    if (matrixGo) matrixGo->SetActive(false);
+    if (localizeDirections_) localizeDirections_->SetTravel(std::nullopt);
+    return;
   }
   if (!matrixGo) return;
-  const bool travels =
-      osmNode_ && osmNode_->matrixInfo && osmNode_->matrixInfo->distance > 0 && osmNode_->matrixInfo->duration > 0;
+  const bool travels = osmNode_->matrixInfo && osmNode_->matrixInfo->distance > 0 && osmNode_->matrixInfo->duration > 0;
   matrixGo->SetActive(travels);
-  if (!travels) return;
-  const MatrixInfo& travel = *osmNode_->matrixInfo;
-  if (durationLabel) durationLabel->SetText(fmt::format("{}min", WholeUp(travel.duration / 60)));
-  if (distanceLabel) distanceLabel->SetText(fmt::format("{}m", WholeUp(travel.distance)));
+  if (travels) {
+    const MatrixInfo& travel = *osmNode_->matrixInfo;
+    if (durationLabel) durationLabel->SetText(fmt::format("{}min", WholeUp(travel.duration / 60)));
+    if (distanceLabel) distanceLabel->SetText(fmt::format("{}m", WholeUp(travel.distance)));
+  }
+  if (!localizeDirections_) return;
+  const bool hasPath = osmNode_->matrixInfo && !osmNode_->matrixInfo->coordPathArray.empty();
+  localizeDirections_->SetTravel(hasPath ? osmNode_ : std::nullopt);
 }
 
 }  // namespace veltora

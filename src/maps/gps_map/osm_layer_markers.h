@@ -16,6 +16,8 @@ class Toggle;
 class ToggleGroup;
 class UiZoomRect;
 class UiGpsMapOsmLayerItem;
+class UiGpsMap;
+class LocalizeDirections;
 
 /// A small table of colours and logos by identifier, such as the colour of each bus line.
 class ColorLocalizeSO final : public DataAsset {
@@ -62,8 +64,8 @@ class UiGpsMapOsmLayer final : public Component {
 };
 
 /// On a marker's template: shows the tags of the OSM object it stands for, and keeps its size on screen and its
-/// info panel beside it whatever the zoom. A click brings it forward and shows the travel time and distance stored
-/// on its node.
+/// info panel beside it whatever the zoom. A click brings it forward, shows the travel time and distance stored on its
+/// node and asks the route overlay to draw the route to it.
 class UiGpsMapOsmLayerItem final : public Component, public ClickHandler {
  public:
   struct UiGpsMapOsmLayerItemTextBinding {
@@ -128,6 +130,8 @@ class UiGpsMapOsmLayerItem final : public Component, public ClickHandler {
 
   OsmResponseObject response_;
   std::optional<OsmNode> osmNode_;
+  Ref<UiGpsMap> map_;
+  Ref<LocalizeDirections> localizeDirections_;
   bool reparentDone_ = false;
   Ref<UiGpsMapOsmLayer> layer_;
   Ref<ToggleGroup> tGroup_;
