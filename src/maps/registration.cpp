@@ -3,7 +3,11 @@
 #include "engine/core/type_registry.h"
 #include "maps/compasses/compasses.h"
 #include "maps/geodesy/geo_scene_location.h"
+#include "maps/gps_map/gps_map.h"
+#include "maps/gps_map/osm_layer_markers.h"
 #include "maps/polygons/ui_triangulator.h"
+#include "maps/routing/isochrones.h"
+#include "maps/routing/travel_overlays.h"
 #include "maps/sun/sun_time_controller.h"
 #include "maps/tiles/map_providers.h"
 #include "maps/tiles/test_veltora_map.h"
@@ -14,6 +18,8 @@ void RegisterMaps(TypeRegistry& types) {
   types.Add<GeoSceneLocation, UiTriangulator, MapTileSettings, TestVeltoraMap>();
   types.Add<SunTimeController, SunTimeBehaviour>();
   types.Add<NorthCameraArrowRotation, Compass, RoundCompass>();
+  types.Add<UiGpsMap, UiGpsMapOsmLayer, UiGpsMapOsmLayerItem, ColorLocalizeSO>();
+  types.Add<LocalizeDirections, LocalizeMatrix, LocalizeIsochrones, LocalizeAreas, UIIsochroneImage>();
 }
 
 }  // namespace veltora

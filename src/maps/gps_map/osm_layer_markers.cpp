@@ -1,0 +1,218 @@
+#include "maps/gps_map/osm_layer_markers.h"
+
+#include "engine/core/type_builder.h"
+#include "engine/scene/scene_object.h"
+#include "engine/text/strings.h"
+#include "engine/ui/controls/toggle.h"
+#include "engine/ui/graphics/image.h"
+#include "engine/ui/text/label.h"
+#include "kit/services/helpers.h"
+#include "maps/gps_map/gps_map.h"
+#include "maps/routing/travel_overlays.h"
+#include "widgets/zoom/ui_zoom_rect.h"
+
+namespace veltora {
+namespace {
+
+/// Rounded up, for a label: minutes or metres stay far below where a 64-bit integer would overflow.
+long long WholeUp(float value) { return static_cast<long long>(std::ceil(Clamp(value, 0, 1e15f))); }
+
+}  // namespace
+
+void ColorLocalizeSO::ColorRef::Describe(TypeBuilder<ColorRef>& type) {
+  type.Fields(FIELD(id), FIELD(color), FIELD(logo));
+}
+
+void ColorLocalizeSO::Describe(TypeBuilder<ColorLocalizeSO>& type) { type.Fields(FIELD(colorRefs)); }
+
+void UiGpsMapOsmLayer::Describe(TypeBuilder<UiGpsMapOsmLayer>& type) {
+  type.Fields(FIELD(itemDistance), FIELD(powerFactor), FIELD(minZoomPercentLevel));
+  type.Operations(OPERATION(ProcessVisibility));
+}
+
+void UiGpsMapOsmLayer::AddItem(const Ref<UiGpsMapOsmLayerItem>& item) {
+  if (item && std::ranges::find(items_, item) == items_.end()) items_.push_back(item);
+}
+
+void UiGpsMapOsmLayer::Init() {
+  if (isInit_) return;
+  isInit_ = true;
+  if (!zoomHandler_) zoomHandler_ = Owner().GetInParents<UiZoomRect>(Search::WithInactive);
+}
+
+void UiGpsMapOsmLayer::OnEnabled() {
+  Init();
+  if (!zoomHandler_) return;
+  Listen(zoomHandler_->onZoomChanged, &UiGpsMapOsmLayer::OnZoomChanged);
+  ProcessVisibility();
+}
+
+void UiGpsMapOsmLayer::OnZoomChanged(float /*zoomScale*/) { ProcessVisibility(); }
+
+void UiGpsMapOsmLayer::ProcessVisibility() {
+  Init();
+  if (!zoomHandler_) return;
+  const float percent = zoomHandler_->ZoomPercent();
+  std::erase_if(items_, [](const Ref<UiGpsMapOsmLayerItem>& item) { return !item; });
+  if (percent > minZoomPercentLevel) {
+    for (const Ref<UiGpsMapOsmLayerItem>& item : items_) item->Owner().SetActive(true);
+    return;
+  }
+  const float zoom = zoomHandler_->Zoom();
+  const float distance = zoom > 0 ? itemDistance / zoom * std::pow(1 - percent, powerFactor) : 0;
+  cachedSqrDistance_ = distance * distance;
+  std::vector<const UiGpsMapOsmLayerItem*> kept;
+  for (const Ref<UiGpsMapOsmLayerItem>& item : items_) {
+    const bool crowded = std::ranges::any_of(kept, [&](const auto* shown) { return ItemOverlap(*item, *shown); });
+    item->Owner().SetActive(!crowded);
+    if (!crowded) kept.push_back(item.Get());
+  }
+}
+
+void UiGpsMapOsmLayer::OnItemClick(const Ref<UiGpsMapOsmLayerItem>& item) {
+  const auto found = std::ranges::find(items_, item);
+  if (found != items_.end()) std::rotate(items_.begin(), found, found + 1);
+}
+
+bool UiGpsMapOsmLayer::ItemOverlap(const UiGpsMapOsmLayerItem& r1, const UiGpsMapOsmLayerItem& r2) const {
+  const Vec3 apart = r1.Owner().LocalPosition() - r2.Owner().LocalPosition();
+  return glm::dot(apart, apart) < cachedSqrDistance_;
+}
+
+void UiGpsMapOsmLayerItem::UiGpsMapOsmLayerItemTextBinding::TagSubstitue::Describe(TypeBuilder<TagSubstitue>& type) {
+  type.Fields(FIELD(tag), FIELD(value), FIELD(substituteText));
+}
+
+void UiGpsMapOsmLayerItem::UiGpsMapOsmLayerItemTextBinding::StringReplace::Describe(TypeBuilder<StringReplace>& type) {
+  type.Fields(FIELD(find), FIELD(replace));
+}
+
+void UiGpsMapOsmLayerItem::UiGpsMapOsmLayerItemTextBinding::Describe(
+    TypeBuilder<UiGpsMapOsmLayerItemTextBinding>& type) {
+  type.Fields(FIELD(tag), FIELD(trBinding), FIELD(text), FIELD(textMesh), FIELD(textSuffix), FIELD(textPrefix),
+              FIELD(defaultText), FIELD(tagSubstitue), FIELD(stringReplace));
+}
+
+void UiGpsMapOsmLayerItem::UiGpsMapOsmLayerItemImageBinding::Describe(
+    TypeBuilder<UiGpsMapOsmLayerItemImageBinding>& type) {
+  type.Fields(FIELD(tag), FIELD(colorLocalizeSO), FIELD(imagesSprite), FIELD(imagesColor));
+}
+
+void UiGpsMapOsmLayerItem::Describe(TypeBuilder<UiGpsMapOsmLayerItem>& type) {
+  type.Fields(FIELD(toggle), FIELD(targetInfoPanel), FIELD(reparentTarget), FIELD(matrixGo), FIELD(distanceLabel),
+              FIELD(durationLabel), FIELD(spaceGo), FIELD(textBindings), FIELD(imageBindings));
+}
+
+void UiGpsMapOsmLayerItem::Init(const OsmResponseObject& r, const Ref<UiGpsMapOsmLayer>& layer,
+                                const Ref<ToggleGroup>& group) {
+  tGroup_ = group;
+  if (toggle) toggle->SetGroup(group);
+  layer_ = layer;
+  response_ = r;
+  for (const UiGpsMapOsmLayerItemTextBinding& binding : textBindings) {
+    std::optional<std::string> shown;
+    if (const OsmTag* tag = r.GetTag(binding.tag)) {
+      std::string value = tag->value;
+      for (const auto& replace : binding.stringReplace) {
+        if (!replace.find.empty()) value = ReplaceAll(value, replace.find, replace.replace);
+      }
+      shown = binding.textSuffix + value + binding.textPrefix;
+    } else {
+      const auto substitute = std::ranges::find_if(
+          binding.tagSubstitue, [&](const auto& candidate) { return r.GetTagValue(candidate.tag) == candidate.value; });
+      if (substitute != binding.tagSubstitue.end()) shown = substitute->substituteText.GetText();
+    }
+    if (binding.trBinding) binding.trBinding->SetActive(shown.has_value());
+    if (!shown) continue;
+    if (binding.text) binding.text->SetText(*shown);
+    if (binding.textMesh) binding.textMesh->SetText(*shown);
+  }
+  for (const UiGpsMapOsmLayerItemImageBinding& binding : imageBindings) {
+    if (!binding.colorLocalizeSO) continue;
+    LogInfo("{}", binding.tag);
+    const OsmTag* tag = r.GetTag(binding.tag);
+    if (!tag) continue;
+    const auto& refs = binding.colorLocalizeSO->colorRefs;
+    const auto found = std::ranges::find(refs, tag->value, &ColorLocalizeSO::ColorRef::id);
+    if (found == refs.end()) continue;
+    for (const Ref<Image>& image : binding.imagesColor) {
+      if (image) image->SetColor(found->color);
+    }
+    for (const Ref<Image>& image : binding.imagesSprite) {
+      if (image) image->SetSprite(found->logo);
+    }
+  }
+}
+
+void UiGpsMapOsmLayerItem::OnEnabled() {
+  Start(Helpers::InvokeWaitEndFrame([this] { OnEnableLate(); }, 1));
+}
+
+void UiGpsMapOsmLayerItem::OnEnableLate() {
+  if (!zoomHandler_) {
+    if (targetInfoPanel) infoPanelLocalPosition_ = Owner().PointToLocal(targetInfoPanel->Position());
+    zoomHandler_ = Owner().GetInParents<UiZoomRect>(Search::WithInactive);
+  }
+  if (!zoomHandler_) return;
+  Listen(zoomHandler_->onZoomChanged, &UiGpsMapOsmLayerItem::OnZoomChanged);
+  OnZoomChanged(zoomHandler_->Zoom());
+}
+
+void UiGpsMapOsmLayerItem::OnDisabled() {
+  if (toggle && toggle->IsOn()) {
+    toggle->SetIsOn(false);
+    if (targetInfoPanel) targetInfoPanel->SetActive(false);
+  }
+  if (osmNode_ && localizeDirections_ && localizeDirections_->IsCurrentNode(osmNode_)) {
+    localizeDirections_->SetTravel(std::nullopt);
+  }
+  osmNode_.reset();
+}
+
+void UiGpsMapOsmLayerItem::OnZoomChanged(float zoomScale) {
+  const float s = zoomScale != 0 ? 1 / zoomScale : 1;
+  Owner().SetLocalScale({s, s, 1});
+  if (!targetInfoPanel) return;
+  targetInfoPanel->SetLocalScale({s, s, 1});
+  targetInfoPanel->SetPosition(Owner().PointToWorld(infoPanelLocalPosition_));
+}
+
+void UiGpsMapOsmLayerItem::OnClick(const PointerEvent& /*event*/) {
+  if (layer_) layer_->OnItemClick(this);
+  Owner().SetAsLastSibling();
+  if (reparentTarget && !reparentDone_) {
+    if (targetInfoPanel && tGroup_) {
+      targetInfoPanel->SetParent(&tGroup_->Owner(), Keep::WorldPose);
+      if (zoomHandler_) OnZoomChanged(zoomHandler_->Zoom());
+    }
+    reparentDone_ = true;
+  }
+  osmNode_.reset();
+  if (!map_) map_ = FindFirst<UiGpsMap>();
+  if (map_) {
+    for (const UiGpsMapLayer& layer : map_->layers) {
+      if (!layer.osmData || osmNode_) continue;
+      const auto found = std::ranges::find(layer.osmData->nodes, response_.id, &OsmNode::id);
+      if (found != layer.osmData->nodes.end()) osmNode_ = *found;
+    }
+    if (!localizeDirections_) localizeDirections_ = FindFirst<LocalizeDirections>();
+  }
+  if (!osmNode_) {
+    if (matrixGo) matrixGo->SetActive(false);
+    if (localizeDirections_) localizeDirections_->SetTravel(std::nullopt);
+    return;
+  }
+  if (!matrixGo) return;
+  const bool travels = osmNode_->matrixInfo && osmNode_->matrixInfo->distance > 0 && osmNode_->matrixInfo->duration > 0;
+  matrixGo->SetActive(travels);
+  if (travels) {
+    const MatrixInfo& travel = *osmNode_->matrixInfo;
+    if (durationLabel) durationLabel->SetText(fmt::format("{}min", WholeUp(travel.duration / 60)));
+    if (distanceLabel) distanceLabel->SetText(fmt::format("{}m", WholeUp(travel.distance)));
+  }
+  if (!localizeDirections_) return;
+  const bool hasPath = osmNode_->matrixInfo && !osmNode_->matrixInfo->coordPathArray.empty();
+  localizeDirections_->SetTravel(hasPath ? osmNode_ : std::nullopt);
+}
+
+}  // namespace veltora

@@ -1,0 +1,292 @@
+#include "maps/gps_map/gps_map.h"
+
+#include <gmock/gmock.h>
+
+#include "engine/formats/json.h"
+#include "engine/scene/scene_object.h"
+#include "engine/system/files.h"
+#include "engine/ui/canvas/rectangle.h"
+#include "engine/ui/graphics/shapes.h"
+#include "engine/ui/text/label.h"
+#include "maps/gps_map/osm_layer_markers.h"
+#include "maps/polygons/ui_triangulator.h"
+#include "maps/routing/travel_overlays.h"
+#include "support/test_app.h"
+#include "widgets/zoom/ui_zoom_rect.h"
+
+namespace veltora {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+// The sample town: 2048 units for 1600 m each way.
+const GPS::GpsCoord kNorthWest{46.507195f, 2.489548f}, kSouthEast{46.492805f, 2.510452f};
+
+std::string Layer(std::string_view name, std::string_view extra = "") {
+  return fmt::format(
+      R"({{"name": "{}", "layerParent": "#{}Layer", "layerItemPrefabs": "@marker", "osmData": {{}} {}}})", name, name,
+      extra);
+}
+
+/// The town's picture in a zoom rectangle, with a layer parent for each of the given layers.
+std::string Town(const std::vector<std::string>& layerNames, std::string_view layerFields,
+                 std::string_view mapFields = "") {
+  std::string parents, layers;
+  for (const std::string& name : layerNames) {
+    parents +=
+        fmt::format(R"(,{{"name": "{}Layer", "components": {{"Rectangle": {{"anchorMin": [0, 0], "anchorMax": [1, 1]}},
+                                "UiGpsMapOsmLayer": {{}}}}}})",
+                    name);
+    layers += (layers.empty() ? "" : ",") + Layer(name, layerFields);
+  }
+  return fmt::format(R"([{{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
+    {{"name": "Zoom", "components": {{"Rectangle": {{"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [2048, 2048]}},
+       "UiZoomRect": {{"startSize": 1, "minSize": 0.5, "maxSize": 1}}}}, "children": [
+      {{"name": "Map", "components": {{"Rectangle": {{"anchorMin": [0, 0], "anchorMax": [1, 1]}},
+         "UiGpsMap": {{"origin1": {{"originRect": "#NW:Rectangle", "originCoord": {{"latitude": {}, "longitude": {}}}}},
+                      "origin2": {{"originRect": "#SE:Rectangle", "originCoord": {{"latitude": {}, "longitude": {}}}}},
+                      "layers": [{}] {}}}}},
+       "children": [
+         {{"name": "NW", "components": {{"Rectangle": {{"anchorMin": [0, 1], "anchorMax": [0, 1], "sizeDelta": [0, 0]}}}}}},
+         {{"name": "SE", "components": {{"Rectangle": {{"anchorMin": [1, 0], "anchorMax": [1, 0], "sizeDelta": [0, 0]}}}}}}
+         {}]}}]}}]}}])",
+                     kNorthWest.latitude, kNorthWest.longitude, kSouthEast.latitude, kSouthEast.longitude, layers,
+                     mapFields, parents);
+}
+
+constexpr std::string_view kMarker = R"json({"name": "Marker", "components": {"Rectangle": {"sizeDelta": [24, 24]},
+  "UiGpsMapOsmLayerItem": {"matrixGo": "./Travel", "durationLabel": "./Travel/Duration:RichLabel",
+                           "distanceLabel": "./Travel/Distance:RichLabel",
+                           "textBindings": [{"tag": "name", "text": "./Name:Label", "textSuffix": "(", "textPrefix": ")"},
+                                            {"tag": "cuisine", "trBinding": "./Cuisine", "text": "./Cuisine:Label",
+                                             "tagSubstitue": [{"tag": "amenity", "value": "cafe", "substituteText": "Coffee"}]}]}},
+  "children": [{"name": "Name", "components": {"Rectangle": {}, "Label": {}}},
+               {"name": "Cuisine", "components": {"Rectangle": {}, "Label": {}}},
+               {"name": "Travel", "children": [{"name": "Duration", "components": {"Rectangle": {}, "RichLabel": {}}},
+                                               {"name": "Distance", "components": {"Rectangle": {}, "RichLabel": {}}}]}]})json";
+
+class GpsMapTest : public testing::Test {
+ protected:
+  Ref<UiGpsMap> Open(const std::vector<std::string>& layerNames, std::string_view layerFields = "",
+                     std::string_view mapFields = "") {
+    app.Write("marker.template.json", kMarker);
+    app.Load(Town(layerNames, layerFields, mapFields));
+    const Ref<UiGpsMap> map = app.Find<UiGpsMap>("Screen/Zoom/Map");
+    map->ParsePoiJson(ReadFile(VELTORA_BUILD_DIR "/sample/generated/pavilion/map/layers.json"));
+    return map;
+  }
+  std::vector<Ref<SceneObject>> Made(std::string_view layer, std::string_view name) {
+    std::vector<Ref<SceneObject>> made;
+    for (const Ref<SceneObject>& child : app.Find(fmt::format("Screen/Zoom/Map/{}Layer", layer))->Children()) {
+      if (child->name == name && !child->IsDestructionPending()) made.push_back(child);
+    }
+    return made;
+  }
+
+  TestApp app;
+};
+
+TEST_F(GpsMapTest, ScalesByItsSetupPointsAndPlacesCoordinatesNorthUp) {
+  const Ref<UiGpsMap> map = Open({"Food"});
+  app.Step(2);
+  ASSERT_TRUE(map->IsInit());
+  // 2048 units along the diagonal of 1600 m squares.
+  EXPECT_NEAR(map->MapScale(), 2048 * std::sqrt(2.0f) / GPS::HaversineDistance(kNorthWest, kSouthEast), 1e-3);
+  EXPECT_NEAR(map->MapScale(), 1280, 2);
+  const MapPlacement placement = map->PlacementIn(*app.Find("Screen/Zoom/Map/FoodLayer"));
+  EXPECT_NEAR(placement.originPosition.x, -1024, 1e-3);
+  EXPECT_NEAR(placement.originPosition.y, 1024, 1e-3);
+  const Vec3 east = placement.LocalPosition(GPS::Destination(kNorthWest, 90, 1));
+  EXPECT_NEAR(east.x, -1024 + map->MapScale(), 0.5);
+  EXPECT_NEAR(east.y, 1024, 0.5);
+
+  // Each named café stands where its coordinate lies on the picture.
+  const std::vector<Ref<SceneObject>> cafes = Made("Food", "Marker");
+  ASSERT_EQ(cafes.size(), 5u);
+  const Vec3 first = cafes[0]->LocalPosition();
+  EXPECT_NEAR(first.x, -1024 + (2.502235 - kNorthWest.longitude) / (kSouthEast.longitude - kNorthWest.longitude) * 2048,
+              3);
+  EXPECT_NEAR(first.y, 1024 - (kNorthWest.latitude - 46.499277) / (kNorthWest.latitude - kSouthEast.latitude) * 2048,
+              3);
+  EXPECT_EQ(cafes[0]->FindChild("Name")->Get<Label>()->Text(), "(Café des Tilleuls)");
+  EXPECT_EQ(cafes[0]->FindChild("Cuisine")->Get<Label>()->Text(), "Coffee");
+}
+
+TEST_F(GpsMapTest, DrawsParksAndBusLinesAndPopulatesOnce) {
+  const Ref<UiGpsMap> map = Open({"Parks", "BusLines"}, R"(, "displayWayAsPoint": false, "lineColor": "#336633")");
+  app.Step(2);
+  const std::vector<Ref<SceneObject>> parks = Made("Parks", "WayLoop");
+  ASSERT_EQ(parks.size(), 3u);
+  EXPECT_EQ(Made("Parks", "Marker").size(), 3u);
+  const OsmWay& firstPark = map->layers[0].osmData->ways.at(0);
+  EXPECT_EQ(parks[0]->Get<UiTriangulator>()->Points().size(), firstPark.refIds.size() - 1);
+  EXPECT_EQ(parks[0]->Get<UiTriangulator>()->GetColor(), *ParseHtmlColor("#336633"));
+  EXPECT_TRUE(parks[0]->Get<UiTriangulator>()->relativeSize);
+
+  // Bus lines are relations: their ways are drawn in the relation's colour, and their centres get a marker.
+  const std::vector<Ref<SceneObject>> lines = Made("BusLines", "WayLine");
+  ASSERT_EQ(lines.size(), 2u);
+  const OsmRelation& firstLine = map->layers[1].osmData->relations.at(0);
+  EXPECT_EQ(lines[0]->Get<Polyline>()->GetColor(), *ParseHtmlColor(firstLine.GetTagValue("colour")));
+  EXPECT_EQ(Made("BusLines", "Marker").size(), 2u);
+  EXPECT_NEAR(Made("BusLines", "Marker")[0]->LocalPosition().z, -1, 1e-6);
+
+  const std::size_t made = app.Find("Screen/Zoom/Map/ParksLayer")->ChildCount();
+  app.Find("Screen/Zoom/Map")->SetActive(false);
+  app.Find("Screen/Zoom/Map")->SetActive(true);
+  app.Step(3);
+  EXPECT_EQ(app.Find("Screen/Zoom/Map/ParksLayer")->ChildCount(), made);
+  map->ResetInitialization();
+  app.Find("Screen/Zoom/Map")->SetActive(false);
+  app.Find("Screen/Zoom/Map")->SetActive(true);
+  app.Step(3);
+  EXPECT_EQ(Made("Parks", "WayLoop").size(), 3u);
+  EXPECT_EQ(map->layers[0].osmData->ways.at(0).nodes.size(), firstPark.refIds.size());
+}
+
+TEST_F(GpsMapTest, AFrameSteppedPopulateMakesTheSameAndLogsItsTotal) {
+  const Ref<UiGpsMap> map =
+      Open({"Food", "Parks"}, R"(, "displayWayAsPoint": false)", R"(, "usePopulateCoroutine": true)");
+  ASSERT_TRUE(app.StepUntil([&] { return map->IsInit(); }));
+  EXPECT_EQ(Made("Food", "Marker").size(), 5u);
+  EXPECT_EQ(Made("Parks", "WayLoop").size(), 3u);
+  EXPECT_TRUE(app.log.Contains("[Layer : Parks] Populate done in "));
+  EXPECT_TRUE(app.log.Contains("[UiGPS] TOTAL Populate done in "));
+  EXPECT_TRUE(app.log.Contains("-- Instanciated objects : 11"));
+}
+
+TEST_F(GpsMapTest, PoiJsonRoundTripsAndABadTextChangesNothing) {
+  const Ref<UiGpsMap> map = Open({"Food", "Parks"});
+  const std::string printed = map->PrintPoiJson();
+  const Osm parks = *map->layers[1].osmData;
+  map->ClearLayerData();
+  EXPECT_TRUE(map->layers[1].osmData->ways.empty());
+  map->ParsePoiJson(printed);
+  EXPECT_EQ(*map->layers[1].osmData, parks);
+
+  map->ParsePoiJson("");
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("Cannot parse json :"));
+  EXPECT_EQ(*map->layers[1].osmData, parks);
+  map->ParsePoiJson(R"({"Food": {"nodes": []}})");
+  EXPECT_TRUE(app.log.Contains("no json poi info for layer : Parks"));
+  EXPECT_TRUE(map->layers[1].osmData->ways.empty());
+}
+
+TEST_F(GpsMapTest, CommandButtonsShowWhileTheirLayersHoldData) {
+  // The setup point stands in for a button here.
+  app.Write("marker.template.json", kMarker);
+  app.Load(Town({"Food", "Parks"}, R"(, "commandBtn": "#NW")"));
+  const Ref<UiGpsMap> map = app.Find<UiGpsMap>("Screen/Zoom/Map");
+  map->SetCommandButtons();
+  EXPECT_FALSE(app.Find("Screen/Zoom/Map/NW")->IsActiveSelf());
+  map->ParsePoiJson(R"({"Food": {}, "Parks": {"nodes": [{"id": "1", "lat": "46.5", "lon": "2.5"}]}})");
+  map->SetCommandButtons();
+  EXPECT_TRUE(app.Find("Screen/Zoom/Map/NW")->IsActiveSelf());
+}
+
+class CustomPoints : public GpsMapTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(CustomPoints, ComeFromJsonAndCsvInsideTheBox) {
+  const bool stepped = GetParam();
+  app.Write("points.json", R"([{"title": "Old Mill", "coordGPS": [46.5, 2.495]},
+                               {"title": "Far", "coordGPS": {"x": 47, "y": 2.5}},
+                               {"title": "Edge", "coordGPS": [46.507195, 2.5]}])");
+  app.Write("points.csv",
+            "name,subtitle,latitude,longitude,spaces\n"
+            "North Car Park,Parking,46.503,2.4985,120\n"
+            "Short,row\n"
+            "\"Station, east\",Parking,46.4975,2.5085,240\n"
+            "West edge,Parking,46.5,2.489548,10\n");
+  const Ref<UiGpsMap> map = Open({"Food"}, R"(, "customGpsNodeText": "@points.json", "customCsvData": "@points.csv")",
+                                 stepped ? R"(, "usePopulateCoroutine": true)" : "");
+  ASSERT_TRUE(app.StepUntil([&] { return map->IsInit(); }));
+  const Ref<UiGpsMapOsmLayer> layer = app.Find<UiGpsMapOsmLayer>("Screen/Zoom/Map/FoodLayer");
+  std::vector<std::string> names;
+  for (const auto& item : layer->Items()) names.push_back(item->Response().GetTagValue("name"));
+  // "Edge" lies on the north edge, which is not the box's; "West edge" on the west one, which is.
+  EXPECT_THAT(names, ElementsAre("Old Mill", "North Car Park", "Station, east", "West edge", "Café des Tilleuls",
+                                 "The Copper Kettle", "Bistro Lumière", "Mill Bakery", "Corner Tea Room"));
+  EXPECT_EQ(layer->Items().at(1)->Response().GetTagValue("spaces"), stepped ? "" : "120");
+}
+
+INSTANTIATE_TEST_SUITE_P(GpsMap, CustomPoints, testing::Bool());
+
+TEST_F(GpsMapTest, ExportsNamedPointsAndSetsItsBoxes) {
+  const Ref<UiGpsMap> map = Open({"Parks"});
+  map->layers[0].osmData->InitRefs();
+  const std::string csv = map->layers[0].ExportOsmData2Csv(map->MapBox(), ";", "\n");
+  EXPECT_EQ(std::ranges::count(csv, '\n'), 4);
+  EXPECT_THAT(csv, testing::StartsWith("\"name\";\"subtitle\";\"latitude\";\"longitude\"\n\""));
+  EXPECT_EQ(map->layers[0].ExportOsmData2Json(map->MapBox()).Size(), 3u);
+
+  map->UpdateLayerBox();
+  EXPECT_EQ(map->layers[0].request.GetBox(), "46.4928055,2.48954797,46.5071945,2.51045203");
+  map->sizeInMeter = 1600;
+  map->levelOfDetail = 17;
+  map->UpdateGpsBounds();
+  EXPECT_NEAR(map->origin1.originCoord.latitude, kNorthWest.latitude, 2e-4);
+  EXPECT_NEAR(map->origin2.originCoord.longitude, kSouthEast.longitude, 2e-4);
+}
+
+TEST_F(GpsMapTest, AClickedMarkerComesFirstAndShowsTheTravelToItsNode) {
+  const Ref<UiGpsMap> map = Open({"Food"});
+  map->layers[0].osmData->nodes.at(1).matrixInfo =
+      MatrixInfo{.distance = 250.2f, .duration = 61, .coordPathArray = {{46.5f, 2.5f}, {46.501f, 2.501f}}};
+  const Ref<LocalizeDirections> route = SceneObject::Create("Route")->Add<LocalizeDirections>(
+      [&](LocalizeDirections& directions) { directions.map = map; });
+  app.Step(2);
+  const Ref<UiGpsMapOsmLayer> layer = app.Find<UiGpsMapOsmLayer>("Screen/Zoom/Map/FoodLayer");
+  const Ref<UiGpsMapOsmLayerItem> second = layer->Items().at(1), first = layer->Items().at(0);
+  second->OnClick({});
+  EXPECT_EQ(layer->Items().at(0), second);
+  EXPECT_EQ(second->Owner().SiblingIndex(), second->Owner().Parent()->ChildCount() - 1);
+  EXPECT_TRUE(second->matrixGo->IsActiveSelf());
+  EXPECT_EQ(second->durationLabel->Text(), "2min");
+  EXPECT_EQ(second->distanceLabel->Text(), "251m");
+  EXPECT_EQ(route->CurrentNode()->id, second->Response().id);
+  EXPECT_EQ(route->coords.size(), 2u);
+  // A marker that goes away takes its route with it; one without travel data shows none.
+  second->Owner().SetActive(false);
+  EXPECT_FALSE(route->CurrentNode());
+  first->OnClick({});
+  EXPECT_FALSE(first->matrixGo->IsActiveSelf());
+  EXPECT_FALSE(route->CurrentNode());
+}
+
+TEST(MapMarkers, HideThoseThatCrowdAShownOne) {
+  TestApp app;
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Zoom", "components": {"Rectangle": {"sizeDelta": [1000, 1000]},
+       "UiZoomRect": {"startSize": 0.5, "minSize": 0.5, "maxSize": 1}}, "children": [
+      {"name": "Layer", "components": {"Rectangle": {}, "UiGpsMapOsmLayer": {}}, "children": [
+        {"name": "A", "position": [0, 0, 0], "components": {"UiGpsMapOsmLayerItem": {}}},
+        {"name": "B", "position": [100, 0, 0], "components": {"UiGpsMapOsmLayerItem": {}}},
+        {"name": "C", "position": [130, 0, 0], "components": {"UiGpsMapOsmLayerItem": {}}},
+        {"name": "D", "position": [0, 120, 0], "components": {"UiGpsMapOsmLayerItem": {}}}]}]}]}])");
+  app.Step();
+  const Ref<UiGpsMapOsmLayer> layer = app.Find<UiGpsMapOsmLayer>("Screen/Zoom/Layer");
+  for (const char* name : {"A", "B", "C", "D"})
+    layer->AddItem(app.Find<UiGpsMapOsmLayerItem>(std::string("Screen/Zoom/Layer/") + name));
+  const auto shown = [&] {
+    std::string names;
+    for (const char* name : {"A", "B", "C", "D"}) {
+      if (app.Find(std::string("Screen/Zoom/Layer/") + name)->IsActiveSelf()) names += name;
+    }
+    return names;
+  };
+  // At zoom 0.5 the distance is 120: B is too close to A; C is close only to the hidden B; D is exactly 120 away.
+  layer->ProcessVisibility();
+  EXPECT_EQ(shown(), "ACD");
+  // A click puts B first: now A gives way.
+  layer->OnItemClick(app.Find<UiGpsMapOsmLayerItem>("Screen/Zoom/Layer/B"));
+  app.Find<UiZoomRect>("Screen/Zoom")->SetZoomClamped(0.75f);  // About 67 units.
+  EXPECT_EQ(shown(), "ABD");
+  app.Find<UiZoomRect>("Screen/Zoom")->SetZoomClamped(0.5f);
+  EXPECT_EQ(shown(), "BD");
+  app.Find<UiZoomRect>("Screen/Zoom")->SetZoomClamped(1);
+  EXPECT_EQ(shown(), "ABCD");
+}
+
+}  // namespace
+}  // namespace veltora
