@@ -5,6 +5,7 @@
 #include "configurator/graph/configurator_behaviour.h"
 #include "configurator/graph/context_nodes.h"
 #include "configurator/graph/node_bindings.h"
+#include "configurator/palette/palette_highlights.h"
 #include "engine/core/type_registry.h"
 
 namespace veltora {
@@ -22,6 +23,8 @@ void RegisterConfigurator(TypeRegistry& types) {
             VeltoraCustomMaterialController, RandomCustomizerController>();
   types.Add<ACustomizerCommandUI, ACustomizerCommandItemUI, GenericCustomizerCommandUI, GenericCustomizerCommandItemUI,
             DynamicSimpleItemsController>();
+  types.Add<PaletteHighlightSO, PaletteHighlightSO::PaletteData, PaletteHighlightBinding,
+            PaletteHighlightBinding::PaletteHighlightBindingData, PaletteHighlightItemUi>();
 }
 
 }  // namespace veltora
