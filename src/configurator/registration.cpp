@@ -6,6 +6,7 @@
 #include "configurator/graph/context_nodes.h"
 #include "configurator/graph/node_bindings.h"
 #include "configurator/palette/palette_highlights.h"
+#include "configurator/steps/step_customizer.h"
 #include "engine/core/type_registry.h"
 
 namespace veltora {
@@ -25,6 +26,9 @@ void RegisterConfigurator(TypeRegistry& types) {
             DynamicSimpleItemsController>();
   types.Add<PaletteHighlightSO, PaletteHighlightSO::PaletteData, PaletteHighlightBinding,
             PaletteHighlightBinding::PaletteHighlightBindingData, PaletteHighlightItemUi>();
+  types.Add<BrenmarCustomizerBehaviour, BrenmarCustomizerBehaviour::BrenmarCustomizerGroup,
+            BrenmarCustomizerBehaviour::BrenmarCustomizerGroupItem, BrenmarCustomizerItemUI, BrenmarCustomizerGroupUI,
+            BrenmarPreviewGenerator>();
 }
 
 }  // namespace veltora
