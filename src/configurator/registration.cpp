@@ -5,6 +5,8 @@
 #include "configurator/graph/configurator_behaviour.h"
 #include "configurator/graph/context_nodes.h"
 #include "configurator/graph/node_bindings.h"
+#include "configurator/palette/palette_highlights.h"
+#include "configurator/steps/step_customizer.h"
 #include "engine/core/type_registry.h"
 
 namespace veltora {
@@ -22,6 +24,11 @@ void RegisterConfigurator(TypeRegistry& types) {
             VeltoraCustomMaterialController, RandomCustomizerController>();
   types.Add<ACustomizerCommandUI, ACustomizerCommandItemUI, GenericCustomizerCommandUI, GenericCustomizerCommandItemUI,
             DynamicSimpleItemsController>();
+  types.Add<PaletteHighlightSO, PaletteHighlightSO::PaletteData, PaletteHighlightBinding,
+            PaletteHighlightBinding::PaletteHighlightBindingData, PaletteHighlightItemUi>();
+  types.Add<BrenmarCustomizerBehaviour, BrenmarCustomizerBehaviour::BrenmarCustomizerGroup,
+            BrenmarCustomizerBehaviour::BrenmarCustomizerGroupItem, BrenmarCustomizerItemUI, BrenmarCustomizerGroupUI,
+            BrenmarPreviewGenerator>();
 }
 
 }  // namespace veltora

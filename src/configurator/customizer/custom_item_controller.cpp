@@ -24,6 +24,7 @@ void ABaseVeltoraCustomItemController::SetValue(int value) {
     value = count - 1;
   }
   if (value == Value()) return;
+  announced_ = value;
   mValue.SetValue(value);
   if (!mValue.HasValidVariable()) Refresh();
   onValueChanged.Raise(value);
@@ -32,14 +33,21 @@ void ABaseVeltoraCustomItemController::SetValue(int value) {
 void ABaseVeltoraCustomItemController::SetVariableInt(Ref<IntVariable> variable) {
   if (variable == mValue.Variable) return;
   // A subscription made while enabled ends with the next disable; one on the old variable goes now.
-  if (mValue.HasValidVariable()) mValue.Variable->onChanged.Remove(this, &ABaseVeltoraCustomItemController::Refresh);
+  StopListening();
   mValue.Variable = variable;
   if (!variable) {
     mValue.UseConstant = true;
   } else if (IsEnabled() && mValue.HasValidVariable()) {
-    Listen(variable->onChanged, &ABaseVeltoraCustomItemController::Refresh);
+    Listen(variable->onChanged, &ABaseVeltoraCustomItemController::OnSharedValueChanged);
   }
   Refresh();
+}
+
+void ABaseVeltoraCustomItemController::OnSharedValueChanged() {
+  Refresh();
+  if (Value() == announced_) return;
+  announced_ = Value();
+  onValueChanged.Raise(announced_);
 }
 
 void ABaseVeltoraCustomItemController::Refresh() {
@@ -76,8 +84,10 @@ void ABaseVeltoraCustomItemController::OnDisabled() { tokenSource_.Cancel(); }
 Task<> ABaseVeltoraCustomItemController::OnEnableAsync(CancellationToken token) {
   initTask_ = InitAsync(token);
   co_await *initTask_;
-  if (mValue.HasValidVariable() && IsEnabled())
-    Listen(mValue.Variable->onChanged, &ABaseVeltoraCustomItemController::Refresh);
+  announced_ = Value();
+  if (mValue.HasValidVariable() && IsEnabled()) {
+    Listen(mValue.Variable->onChanged, &ABaseVeltoraCustomItemController::OnSharedValueChanged);
+  }
   if (token.IsCancellationRequested()) co_return;
   refreshTask_ = RefreshAsync(CurrentToken());
   co_await *refreshTask_;

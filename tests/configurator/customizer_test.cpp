@@ -1,0 +1,232 @@
+#include <gmock/gmock.h>
+
+#include "configurator/customizer/dynamic_choice_controller.h"
+#include "configurator_fixture.h"
+#include "engine/render/assets/material.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/controls/toggle.h"
+#include "engine/ui/text/label.h"
+#include "support/test_user.h"
+
+namespace veltora {
+namespace {
+
+using testing::ElementsAre;
+
+/// A list of rows on a screen, and the items "@items#set" made of the templates A, B and C.
+class CustomizerTest : public ConfiguratorFixture {
+ protected:
+  CustomizerTest() {
+    app.Write("row.template.json", R"({"name": "Row",
+      "components": {"Rectangle": {"size": [0, 40]}, "Image": {}, "LayoutElement": {"minHeight": 40},
+                     "GenericCustomizerCommandItemUI": {"itemName": "./Name", "selectionState": "./Check"}},
+      "children": [{"name": "Name", "components": {"Label": {"raycastTarget": false}}},
+                   {"name": "Check", "components": {"Toggle": {"interactable": false}}}]})");
+    app.Write("special_row.template.json", R"({"name": "Special", "template": "@row"})");
+    for (const char* part : {"A", "B", "C"})
+      app.Write(fmt::format("{}.template.json", part), fmt::format(R"({{"name": "{}"}})", part));
+    app.Write("items.asset.json", R"({"assets": {
+      "a": {"type": "VeltoraCustomGoItem", "objectName": "Ash", "prefabObject": "@A", "positionOffset": [1, 0, 0]},
+      "b": {"type": "VeltoraCustomGoItem", "objectName": "Beech", "prefabObject": "@B", "uiPrefabOverride": "@special_row"},
+      "c": {"type": "VeltoraCustomGoItem", "objectName": "Cedar", "prefabObject": "@A"},
+      "set": {"type": "VeltoraCustomGoItemsSet", "Items": ["@#a", "@#b", "@#c"]},
+      "none": {"type": "VeltoraCustomGoItemsSet"},
+      "chosen": {"type": "IntVariable"}}})");
+  }
+
+  /// A spawner with these fields under "Place", and a list of its items.
+  Ref<VeltoraCustomGameobjectSpawnerController> Spawner(std::string_view fields) {
+    app.Load(fmt::format(R"([
+      {{"name": "Place", "components": {{"VeltoraCustomGameobjectSpawnerController": {{"mParent": ".", {}}}}}}},
+      {{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
+        {{"name": "List", "components": {{"Rectangle": {{}}, "ColumnGroup": {{}},
+          "GenericCustomizerCommandUI": {{"prefabModel": "@row", "parentTransform": ".", "mController": "/Place"}}}}}}]}}])",
+                         fields));
+    app.Step();
+    return app.Find<VeltoraCustomGameobjectSpawnerController>("Place");
+  }
+  std::vector<std::string> Rows() const {
+    std::vector<std::string> rows;
+    for (const Ref<ACustomizerCommandItemUI>& row : app.Find<ACustomizerCommandUI>("List")->Rows()) {
+      rows.push_back((row->Owner().FindChild("Check")->Get<Toggle>()->IsOn() ? "+" : "") + row->Owner().name + ":" +
+                     row->Owner().FindChild("Name")->Get<Label>()->Text());
+    }
+    return rows;
+  }
+  /// Clicks the row that shows this name.
+  void ClickRow(std::string_view name) {
+    for (const Ref<ACustomizerCommandItemUI>& row : app.Find<ACustomizerCommandUI>("List")->Rows()) {
+      if (row->Owner().FindChild("Name")->Get<Label>()->Text() != name) continue;
+      app.Step();  // laid out
+      return user.Click(Ref<SceneObject>(row->Owner()));
+    }
+    ADD_FAILURE() << "no row shows " << name;
+  }
+  /// What the spawner has placed, once the copies it replaced are gone.
+  std::vector<std::string> Placed() {
+    app.Step();
+    std::vector<std::string> placed;
+    for (const Ref<SceneObject>& child : app.Find("Place")->Children()) placed.push_back(child->name);
+    return placed;
+  }
+
+  std::vector<int> Selected() const {
+    std::vector<int> selected;
+    const Ref<SimpleItemsNode> node = Node<SimpleItemsNode>("First");
+    for (std::size_t i = 0; i < node->items.size(); ++i) {
+      if (node->items[i].State()) selected.push_back(static_cast<int>(i));
+    }
+    return selected;
+  }
+
+  TestUser user{app};
+};
+
+TEST_F(CustomizerTest, TheSpawnerPlacesTheChosenItemAndTheListFollowsIt) {
+  const Ref<VeltoraCustomGameobjectSpawnerController> spawner = Spawner(R"("mItemSet": "@items#set")");
+  EXPECT_THAT(Rows(), ElementsAre("+Row:Ash", "Special:Beech", "Row:Cedar"));
+  EXPECT_THAT(Placed(), ElementsAre("A"));
+  EXPECT_EQ(app.Find("Place")->Children().front()->LocalPosition(), Vec3(1, 0, 0));
+
+  ClickRow("Beech");
+  app.Step();
+  EXPECT_THAT(Rows(), ElementsAre("Row:Ash", "+Special:Beech", "Row:Cedar"));
+  EXPECT_THAT(Placed(), ElementsAre("B"));
+  ClickRow("Beech");  // the chosen one stays chosen
+  EXPECT_EQ(spawner->Value(), 1);
+
+  int changes = 0;
+  spawner->onValueChanged.Add(spawner.Get(), [&] { ++changes; });
+  for (const auto& [set, expected] : std::vector<std::pair<int, int>>{{7, 2}, {-5, 0}, {0, 0}}) {
+    spawner->SetValue(set);
+    EXPECT_EQ(spawner->Value(), expected) << set;
+  }
+  spawner->Previous();
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(spawner->GetObjectIndexAsync("A", {}).Result(), 0);  // two items place "A": the first counts
+  EXPECT_EQ(spawner->GetObjectIndexAsync("Z", {}).Result(), -1);
+
+  app.Find("Place")->SetActive(false);
+  app.Step();
+  EXPECT_THAT(Placed(), ElementsAre());
+  app.Find("Place")->SetActive(true);
+  app.Step();
+  EXPECT_THAT(Placed(), ElementsAre("A"));
+}
+
+TEST_F(CustomizerTest, ASharedIndexRefreshesOnceAndAnEmptySetGivesNoRows) {
+  const Ref<VeltoraCustomGameobjectSpawnerController> spawner =
+      Spawner(R"("mItemSet": "@items#set", "mValue": {"bind": "@items#chosen"})");
+  const Ref<IntVariable> chosen = LoadContent<IntVariable>("@items#chosen");
+  spawner->SetValue(2);
+  EXPECT_EQ(chosen->Value(), 2);
+  EXPECT_THAT(Placed(), ElementsAre("A"));  // Cedar places a copy of A, once
+  EXPECT_EQ(app.Find("Place")->Children().size(), 1u);
+  int heard = -1;
+  spawner->onValueChanged.Add(spawner.Get(), [&](int value) { heard = value; });
+  chosen->SetValue(1);
+  EXPECT_EQ(heard, 1);
+  EXPECT_THAT(Placed(), ElementsAre("B"));
+  EXPECT_THAT(Rows(), ElementsAre("Row:Ash", "+Special:Beech", "Row:Cedar"));
+
+  spawner->SetItemSet(LoadContent<VeltoraCustomGoItemsSet>("@items#none"));
+  spawner->SetValue(3);
+  EXPECT_EQ(spawner->Value(), -1);
+  app.Find<ACustomizerCommandUI>("List")->RefreshController();
+  EXPECT_THAT(Rows(), ElementsAre());
+  EXPECT_TRUE(spawner->Deserialize(Json::Parse(R"({"value": 0})")));
+  EXPECT_FALSE(spawner->Deserialize(Json::Parse(R"({"value": "2"})")));
+}
+
+TEST_F(CustomizerTest, TheMaterialControllerGivesItsTargetBack) {
+  app.Write("paints.asset.json", R"({"assets": {
+    "target": {"type": "Material", "color": "#808080"},
+    "red": {"type": "VeltoraCustomMaterialItem", "material": {"type": "Material", "color": "#FF0000"}},
+    "blue": {"type": "VeltoraCustomMaterialItem", "material": {"type": "Material", "color": "#0000FF"}},
+    "set": {"type": "VeltoraCustomMaterialItemSet", "Items": ["@#red", "@#blue"]}}})");
+  app.Load(R"([{"name": "Paint", "components": {"VeltoraCustomMaterialController": {
+    "mItemSet": "@paints#set", "targetMaterial": "@paints#target"}}}])");
+  app.Step();
+  const Ref<Material> target = LoadContent<Material>("@paints#target");
+  const auto paint = app.Find<VeltoraCustomMaterialController>("Paint");
+  EXPECT_EQ(target->MainColor(), Color(1, 0, 0));
+  paint->Next();
+  EXPECT_EQ(target->MainColor(), Color(0, 0, 1));
+  app.Find("Paint")->SetActive(false);
+  EXPECT_EQ(target->MainColor(), *ParseHtmlColor("#808080"));
+}
+
+constexpr std::string_view kChoices = R"(
+  "Start": {"type": "StartNode", "connections": {"output": "@#First"}},
+  "First": {"type": "SimpleItemsNode", "title": {"text": "Wood", "localize": false}, "min": 0, "max": 4,
+            "items": [{"id": "a", "objectName": {"text": "Ash", "localize": false}},
+                      {"id": "b", "objectName": {"text": "Beech", "localize": false}, "_isActive": {"_status": false}},
+                      {"id": "c", "objectName": {"text": "Cedar", "localize": false}},
+                      {"id": "d", "objectName": {"text": "Deal", "localize": false}}],
+            "connections": {"items 0": "@#Second", "items 3": "@#Second"}},
+  "Second": {"type": "SimpleItemsNode", "title": {"text": "Finish", "localize": false},
+             "items": [{"id": "oil", "objectName": {"text": "Oil", "localize": false}}]})";
+
+/// The driver, the dynamic controller and its list.
+class DynamicChoiceTest : public CustomizerTest {
+ protected:
+  void SetUp() override {
+    Graph(kChoices);
+    app.Load(R"([
+      {"name": "Driver", "components": {"ConfiguratorBehaviour": {"graph": "@g#graph"},
+        "DynamicSimpleItemsController": {"graph": "@g#graph", "commandUI": "#List:GenericCustomizerCommandUI",
+                                         "isValidState": {"target": "#Valid", "call": "SetActive"}}}},
+      {"name": "Valid"},
+      {"name": "Screen", "components": {"Canvas": {}}, "children": [
+        {"name": "Title", "components": {"Rectangle": {"size": [300, 30], "at": [0, 300]}, "Label": {}}},
+        {"name": "List", "components": {"Rectangle": {}, "ColumnGroup": {},
+          "GenericCustomizerCommandUI": {"prefabModel": "@row", "parentTransform": ".", "controllerTitle": "#Title"}}}]}])");
+    app.Step();
+    controller = app.Find<DynamicSimpleItemsController>("Driver");
+  }
+  std::string Title() const { return app.Find<Label>("Title")->Text(); }
+
+  Ref<DynamicSimpleItemsController> controller;
+};
+
+TEST_F(DynamicChoiceTest, TheListShowsTheEnabledOptionsOfTheCurrentStep) {
+  EXPECT_EQ(Title(), "Wood");
+  EXPECT_THAT(Rows(), ElementsAre("Row:Ash", "Row:Cedar", "Row:Deal"));
+  ClickRow("Deal");  // the third row is the fourth option
+  EXPECT_THAT(Rows(), ElementsAre("Row:Ash", "Row:Cedar", "+Row:Deal"));
+  EXPECT_TRUE(Node<SimpleItemsNode>("First")->items[3].State());
+  ClickRow("Deal");  // a click toggles
+  EXPECT_THAT(Rows(), ElementsAre("Row:Ash", "Row:Cedar", "Row:Deal"));
+
+  int dataEvents = 0;
+  Node<SimpleItemsNode>("First")->onDataChanged.Add(controller.Get(), [&] { ++dataEvents; });
+  controller->SetValue(2);
+  EXPECT_EQ(dataEvents, 0);
+  EXPECT_THAT(Selected(), ElementsAre(3));
+  EXPECT_EQ(controller->CurrentSelected(), 2);
+
+  app.Find<ConfiguratorBehaviour>("Driver")->MoveNext();
+  EXPECT_EQ(Title(), "Finish");
+  EXPECT_THAT(Rows(), ElementsAre("Row:Oil"));
+  EXPECT_FALSE(app.Find("Valid")->IsActiveSelf());
+  ClickRow("Oil");
+  EXPECT_TRUE(app.Find("Valid")->IsActiveSelf());
+  app.Find<ConfiguratorBehaviour>("Driver")->MoveNext();
+  EXPECT_EQ(Title(), "");
+  EXPECT_THAT(Rows(), ElementsAre());
+}
+
+TEST_F(DynamicChoiceTest, ADestroyedControllerNoLongerFollowsTheNodes) {
+  const Ref<SimpleItemsNode> first = Node<SimpleItemsNode>("First");
+  const std::size_t before = first->onDataChanged.ListenerCount() + first->onStateChanged.ListenerCount();
+  app.Find("Driver")->Destroy();
+  app.Step();
+  EXPECT_LT(first->onDataChanged.ListenerCount() + first->onStateChanged.ListenerCount(), before);
+  graph->Initialized();  // the nodes outlive the scene: nothing may reach the dead controller
+  first->SetItem(0, true);
+  Node("First")->MoveNext();
+  EXPECT_THAT(Current(), ElementsAre("Second"));
+}
+
+}  // namespace
+}  // namespace veltora

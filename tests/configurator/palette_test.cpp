@@ -1,0 +1,104 @@
+#include <gmock/gmock.h>
+
+#include "configurator/palette/palette_highlights.h"
+#include "engine/content/resources.h"
+#include "engine/render/components/renderer.h"
+#include "engine/scene/scene_object.h"
+#include "engine/text/localization/localization.h"
+#include "engine/ui/controls/toggle.h"
+#include "engine/ui/graphics/image.h"
+#include "engine/ui/text/label.h"
+#include "support/test_app.h"
+#include "support/test_user.h"
+
+namespace veltora {
+namespace {
+
+using testing::ElementsAre;
+
+constexpr Color kMagenta{1, 0, 1, 1};
+
+/// Three parts: two share the material "wood", one is "iron"; a palette of "oak" (red) and "elm" (blue).
+class PaletteTest : public testing::Test {
+ protected:
+  PaletteTest() {
+    app.Write("m.asset.json",
+              R"({"type": "Material", "assets": {"wood": {"color": "#808080"}, "iron": {"color": "#404040"}}})");
+    app.Write("terms.asset.json", R"({"type": "TermSource", "languages": ["en", "fr"],
+      "terms": {"Oak": ["Oak", "Chêne"], "Elm": ["Elm", "Orme"]}})");
+    app.Write("p.asset.json", R"({"type": "PaletteHighlightSO", "sourceLocation": "@terms", "palette": [
+      {"id": "oak", "colorUI": "#FF0000", "colorMaterial": "#FF0000", "keyLocation": "Oak"},
+      {"id": "elm", "colorUI": "#0000FF", "colorMaterial": "#0000FF", "keyLocation": "Elm"}]})");
+    app.Write("item.template.json",
+              R"({"name": "Item", "components": {"Rectangle": {"size": [0, 30]}, "LayoutElement": {"minHeight": 30},
+      "Image": {}, "Toggle": {}, "PaletteHighlightItemUi": {"icon": "./Icon", "label": "./Text"}},
+      "children": [{"name": "Icon", "components": {"Image": {}}}, {"name": "Text", "components": {"Label": {}}}]})");
+  }
+
+  void Load(std::string_view entries, std::string_view fields = "") {
+    app.Load(fmt::format(R"([
+      {{"name": "Model", "children": [
+        {{"name": "Left", "components": {{"MeshFilter": "@builtin/Cube", "MeshRenderer": {{"material": "@m#wood"}}}}}},
+        {{"name": "Right", "components": {{"MeshFilter": "@builtin/Cube", "MeshRenderer": {{"material": "@m#wood"}}}}}},
+        {{"name": "Frame", "components": {{"MeshFilter": "@builtin/Cube", "MeshRenderer": {{"material": "@m#iron"}}}}}}]}},
+      {{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
+        {{"name": "Legend", "components": {{"Rectangle": {{}}, "ColumnGroup": {{}}, "PaletteHighlightBinding": {{
+          "paletteHighlightSO": "@p", "highlightUiParent": ".", "targets": ["/Model", "/Model/Left"],
+          "highlightBasePrefab": "@item", "paletteHighlights": [{}] {}}}}}}}]}}])",
+                         entries, fields));
+    app.Step(2);  // laid out
+    binding = app.Find<PaletteHighlightBinding>("Legend");
+  }
+  Color Shown(std::string_view part) const { return app.Find<Renderer>(part)->sharedMaterials.at(0)->MainColor(); }
+  std::vector<std::string> Items() const {
+    std::vector<std::string> items;
+    for (const Ref<PaletteHighlightItemUi>& item : binding->Legend()) {
+      if (item->Owner().IsActiveSelf()) items.push_back(item->label->Text());
+    }
+    return items;
+  }
+
+  TestApp app;
+  TestUser user{app};
+  Ref<PaletteHighlightBinding> binding;
+};
+
+TEST_F(PaletteTest, AGroupHasOneEntryWhoseToggleMarksAllItsParts) {
+  Load(R"({"id": "oak", "group": 3, "material": "@m#wood"}, {"id": "elm", "group": 3, "material": "@m#iron"},
+          {"id": "ash"})");
+  EXPECT_EQ(binding->Legend().size(), 2u);
+  EXPECT_EQ(binding->Legend()[0]->label->Text(), "Oak");
+  EXPECT_EQ(binding->Legend()[1]->label->Text(), "UNKNOWN");
+  EXPECT_EQ(binding->Legend()[1]->icon->GetColor(), kMagenta);
+  EXPECT_THAT(Items(), ElementsAre("Oak"));  // "ash" names no material in use
+  EXPECT_EQ(Shown("Left"), Color(1, 0, 0));  // marked from the start
+  EXPECT_EQ(app.Find<Renderer>("Left")->sharedMaterials[0], app.Find<Renderer>("Right")->sharedMaterials[0]);
+  EXPECT_EQ(app.Find<Renderer>("Left")->sharedMaterials[0]->name, "COPY_wood");
+
+  user.Click(Ref<SceneObject>(binding->Legend()[0]->Owner()));
+  EXPECT_EQ(Shown("Right"), *ParseHtmlColor("#808080"));
+  EXPECT_EQ(Shown("Frame"), *ParseHtmlColor("#404040"));
+
+  Localization().SetCurrentLanguage("fr");
+  EXPECT_EQ(binding->Legend()[0]->label->Text(), "Chêne");
+
+  app.Find("Legend")->SetActive(false);
+  EXPECT_EQ(app.Find<Renderer>("Left")->sharedMaterials[0], LoadContent<Material>("@m#wood"));
+}
+
+TEST_F(PaletteTest, TheLegendHidesWhatNoActiveRendererShowsAndCanForceItsToggles) {
+  Load(R"({"id": "oak", "material": "@m#wood"}, {"id": "elm", "material": "@m#iron"})",
+       R"(, "highlightDefaultState": false, "highlightStateAfterLayerChange": "OFF")");
+  EXPECT_EQ(Shown("Left"), *ParseHtmlColor("#808080"));
+  user.Click(Ref<SceneObject>(binding->Legend()[1]->Owner()));
+  EXPECT_EQ(Shown("Frame"), Color(0, 0, 1));
+
+  app.Find("Frame")->SetActive(false);
+  binding->RefreshHighlight();
+  EXPECT_THAT(Items(), ElementsAre("Oak"));
+  app.Find("Frame")->SetActive(true);
+  EXPECT_EQ(Shown("Frame"), *ParseHtmlColor("#404040"));  // forced off by the refresh
+}
+
+}  // namespace
+}  // namespace veltora

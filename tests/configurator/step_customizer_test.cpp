@@ -1,0 +1,126 @@
+#include "configurator/steps/step_customizer.h"
+
+#include <gmock/gmock.h>
+
+#include "engine/scene/scene_object.h"
+#include "engine/system/files.h"
+#include "engine/system/folders.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/text/label.h"
+#include "support/test_app.h"
+#include "support/test_user.h"
+
+namespace veltora {
+namespace {
+
+using testing::ElementsAre;
+
+/// Groups "body" (items plain and trim, the latter hiding "Badge") then "wheels" (one item, the last step); the
+/// lamp belongs to the body group, and the badge to both the body group and its trim item.
+constexpr char kScene[] = R"([
+  {"name": "Lamp"}, {"name": "Badge"}, {"name": "Spoke"},
+  {"name": "Customizer", "components": {"BrenmarCustomizerBehaviour": {"defaultGroupeName": "body", "mGroups": [
+    {"name": "body", "Description": "Pick a body", "guidReferencesActivate": ["/Lamp", "/Badge"], "mItems": [
+      {"name": "Plain", "reference": "P", "nextGroupName": "wheels"},
+      {"name": "Trim", "reference": "T", "nextGroupName": "wheels", "guidReferencesDeactivate": ["/Badge"]}]},
+    {"name": "wheels", "Description": "Pick wheels", "mItems": [
+      {"name": "Spoked", "reference": "-S", "guidReferencesActivate": ["/Spoke"]}]}]}}},
+  {"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Text", "components": {"Rectangle": {"size": [400, 30], "at": [0, 300]}, "Label": {}}},
+    {"name": "Ref", "components": {"Rectangle": {"size": [400, 30], "at": [0, 260]}, "Label": {}}},
+    {"name": "Rows", "components": {"Rectangle": {}, "ColumnGroup": {"spacing": 4},
+      "BrenmarCustomizerGroupUI": {"brenmarCustomizerBehaviour": "/Customizer", "itemModel": "@row",
+        "itemParentTransform": ".", "btnPrevious": "#Previous", "btnNext": "#Next", "btnDone": "#Done",
+        "tmTextGroupDescription": "#Text", "tmTextRef": "#Ref", "prefix": "--Ref--", "suffix": "."}}},
+    {"name": "Previous", "components": {"Rectangle": {"size": [100, 40], "at": [-300, -300]}, "Image": {},
+      "Button": {"onClick": {"target": "/Customizer", "call": "DoGroupPrevious"}}}},
+    {"name": "Next", "components": {"Rectangle": {"size": [100, 40], "at": [300, -300]}, "Image": {},
+      "Button": {"onClick": {"target": "/Customizer", "call": "DoGroupNext"}}}},
+    {"name": "Done", "components": {"Rectangle": {"size": [100, 40], "at": [300, -300]}, "Image": {}, "Button": {}}}]}])";
+
+class StepCustomizerTest : public testing::Test {
+ protected:
+  StepCustomizerTest() {
+    app.Write("row.template.json", R"({"name": "Row", "components": {"Rectangle": {"size": [0, 40]},
+      "LayoutElement": {"minHeight": 40}, "Image": {}, "Toggle": {"onValueChanged": {"target": ".", "call": "OnItemClicked"}},
+      "BrenmarCustomizerItemUI": {"mToggle": ".", "tmText": "./Name"}},
+      "children": [{"name": "Name", "components": {"Label": {"raycastTarget": false}}}]})");
+    app.Load(kScene);
+    app.Step(3);
+    customizer = app.Find<BrenmarCustomizerBehaviour>("Customizer");
+  }
+  std::vector<std::string> Shown() const {
+    std::vector<std::string> shown;
+    for (const char* name : {"Lamp", "Badge", "Spoke"}) {
+      if (app.Find(name)->IsActiveSelf()) shown.push_back(name);
+    }
+    return shown;
+  }
+  void Choose(std::string_view name) {
+    for (const Ref<BrenmarCustomizerItemUI>& row : app.Find<BrenmarCustomizerGroupUI>("Rows")->Rows()) {
+      if (row->tmText->Text() == name) return user.Click(Ref<SceneObject>(row->Owner()));
+    }
+    ADD_FAILURE() << "no row " << name;
+  }
+  std::string Text(std::string_view name) const { return app.Find<Label>(name)->Text(); }
+
+  TestApp app;
+  TestUser user{app};
+  Ref<BrenmarCustomizerBehaviour> customizer;
+};
+
+TEST_F(StepCustomizerTest, GroupsAndItemsSwitchObjectsByTheirSummedPriorities) {
+  EXPECT_EQ(Text("Text"), "Pick a body");
+  EXPECT_EQ(Text("Ref"), "Ref");  // the dashes go while nothing is chosen
+  EXPECT_THAT(Shown(), ElementsAre("Lamp", "Badge"));
+  EXPECT_FALSE(app.Find<Button>("Next")->Interactable());
+
+  Choose("Trim");  // only the item changed: its -1 hides the badge
+  EXPECT_THAT(Shown(), ElementsAre("Lamp"));
+  Choose("Plain");  // the trim item's +1 as it turns off
+  EXPECT_THAT(Shown(), ElementsAre("Lamp", "Badge"));
+  EXPECT_TRUE(app.Find<Button>("Next")->Interactable());
+
+  user.Click("Next");
+  EXPECT_EQ(Text("Text"), "Pick wheels");
+  Choose("Spoked");
+  EXPECT_EQ(Text("Ref"), "--Ref--P-S.");
+  EXPECT_THAT(Shown(), ElementsAre("Lamp", "Badge", "Spoke"));
+  EXPECT_TRUE(app.Find("Done")->IsActiveSelf());  // the last step
+  EXPECT_FALSE(app.Find("Next")->IsActiveSelf());
+
+  user.Click("Previous");
+  EXPECT_EQ(Text("Text"), "Pick a body");
+  EXPECT_THAT(Shown(), ElementsAre("Lamp", "Badge"));
+  EXPECT_FALSE(customizer->CanDoGroupPrevious());
+
+  user.Click("Next");
+  app.Find("Customizer")->SetActive(false);
+  app.Find("Customizer")->SetActive(true);
+  app.Step(2);
+  EXPECT_EQ(customizer->CurrentGroupName(), "body");
+  EXPECT_FALSE(customizer->CanDoGroupPrevious());
+  EXPECT_EQ(customizer->CurrentGroup()->SelectedItem(), nullptr);
+}
+
+TEST(StepPreviews, EachChildIsPicturedAloneAndANameWithASeparatorIsRefused) {
+  TestApp app;
+  app.Write("data/readme.txt", "data");
+  app.Load(
+      R"([{"name": "Generator", "components": {"BrenmarPreviewGenerator": {"previewSizeWidth": 32, "previewSizeHeight": 32}},
+    "children": [{"name": "Gear", "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {}}},
+                 {"name": "Shaft", "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {}}},
+                 {"name": "../Escape", "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {}}}]}])");
+  const Ref<BrenmarPreviewGenerator> generator = app.Find<BrenmarPreviewGenerator>("Generator");
+  generator->Start(generator->Generate());
+  app.Step(12);
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("../Escape is not previewed"));
+  const Path folder = DataFolder().parent_path() / "__Builds" / "BrenmarPreview";
+  std::vector<std::string> written;
+  for (const Path& file : ListFiles(folder)) written.push_back(file.filename().string());
+  EXPECT_THAT(written, ElementsAre("Preview_Gear.png", "Preview_Shaft.png"));
+  for (const Ref<SceneObject>& child : app.Find("Generator")->Children()) EXPECT_TRUE(child->IsActiveSelf());
+}
+
+}  // namespace
+}  // namespace veltora
