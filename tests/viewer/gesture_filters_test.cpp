@@ -4,6 +4,7 @@
 
 #include "data/variables/variables.h"
 #include "engine/input/pointers/gesture_recognizer.h"
+#include "engine/render/components/camera.h"
 #include "engine/ui/controls/button.h"
 #include "support/test_user.h"
 
@@ -78,6 +79,42 @@ TEST_F(ScreenGestureValues, AnEmptyFilterListIgnoresEveryStep) {
   EXPECT_EQ(Output(), Vec2(0));
   EXPECT_EQ(gesture->OutputValue(), Vec2(0));
   user.MouseUp();
+}
+
+TEST(TapPointerFilter, ARunOfTapsActsOnceAtItsEndWithinItsBounds) {
+  TestApp app;
+  app.Load(R"([{"name": "Owner", "components": {"Camera": {}}}])");
+  Component& component = *app.Find<Camera>("Owner");
+  TapPointerFilter filter;
+  std::vector<Vec2> calls;
+  const auto tap = [&](Vec2 at) {
+    component.Start(filter.FilterTap(component, [&](Vec2 position) { calls.push_back(position); }, at));
+  };
+  tap({1, 1});
+  app.StepSeconds(0.3);
+  tap({2, 2});
+  app.StepSeconds(0.45);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(filter.CurrentCount(), 2);
+  app.StepSeconds(0.1);
+  EXPECT_THAT(calls, testing::ElementsAre(Vec2(2, 2)));
+  EXPECT_EQ(filter.CurrentCount(), 0);
+
+  calls.clear();
+  for (int i = 0; i < 11; ++i) {
+    tap({3, 3});
+    app.StepSeconds(0.2);
+  }
+  app.StepSeconds(1);
+  EXPECT_TRUE(calls.empty());
+
+  tap({4, 4});
+  filter.DisableFilter(component);
+  app.StepSeconds(1);
+  EXPECT_TRUE(calls.empty());
+  tap({5, 5});
+  app.StepSeconds(1);
+  EXPECT_THAT(calls, testing::ElementsAre(Vec2(5, 5)));
 }
 
 TEST(InterfaceTouchLayer, KeepsGesturesMadeOnTheInterfaceFromTheSceneAndLayersCanBeReordered) {

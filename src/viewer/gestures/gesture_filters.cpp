@@ -88,6 +88,43 @@ bool GesturePointerFilter::IsValid(const Gesture& gesture) const {
                              [&](const GesturePointerFilterItem& item) { return item.IsValid(gesture); });
 }
 
+// Taps.
+
+TapPointerFilter::TapPointerFilter(const TapPointerFilter& other)
+    : minTap(other.minTap), maxTap(other.maxTap), tapDelay(other.tapDelay) {}
+
+TapPointerFilter& TapPointerFilter::operator=(const TapPointerFilter& other) {
+  minTap = other.minTap;
+  maxTap = other.maxTap;
+  tapDelay = other.tapDelay;
+  return *this;
+}
+
+void TapPointerFilter::Describe(TypeBuilder<TapPointerFilter>& type) {
+  type.Fields(FIELD(minTap), FIELD(maxTap), FIELD(tapDelay));
+}
+
+Routine TapPointerFilter::FilterTap(Component&, std::function<void(Vec2)> action, Vec2 position) {
+  // A wait under way is superseded; it will see that it is no longer the last one.
+  run_->count = run_->count > 0 ? run_->count + 1 : 1;
+  return Wait(run_, ++run_->generation, tapDelay, minTap, maxTap, std::move(action), position);
+}
+
+void TapPointerFilter::DisableFilter(Component&) {
+  run_->count = 0;
+  ++run_->generation;
+}
+
+Routine TapPointerFilter::Wait(std::shared_ptr<Run> run, std::uint64_t generation, float delay, int minTap, int maxTap,
+                               std::function<void(Vec2)> action, Vec2 position) {
+  co_await Seconds(delay);
+  co_await NextFrame();
+  if (run->generation != generation) co_return;
+  const int count = std::exchange(run->count, 0);
+  ++run->generation;
+  if (minTap <= count && count <= maxTap && action) action(position);
+}
+
 // The screen transform gesture as shared values.
 
 void VeltoraScreenTransformGesture::Describe(TypeBuilder<VeltoraScreenTransformGesture>& type) {

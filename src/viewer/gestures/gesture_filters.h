@@ -64,6 +64,37 @@ struct GesturePointerFilter {
   static void Describe(TypeBuilder<GesturePointerFilter>& type);
 };
 
+/// Counts taps that follow each other within `tapDelay` and lets one action through at the end of such a run, when
+/// the count lies within bounds. A copy starts idle.
+struct TapPointerFilter {
+  int minTap = 1;
+  int maxTap = 10;
+  float tapDelay = 0.5f;  ///< Quiet seconds, of scaled time, that end a run.
+
+  TapPointerFilter() = default;
+  TapPointerFilter(const TapPointerFilter& other);
+  TapPointerFilter& operator=(const TapPointerFilter& other);
+
+  /// Registers a tap and gives the end-of-run wait, which the owner starts on itself. A wait that a later tap or
+  /// `DisableFilter` supersedes ends without acting.
+  Routine FilterTap(Component& owner, std::function<void(Vec2)> action, Vec2 position);
+  /// Ends a pending run without acting; the owner calls it when it is disabled.
+  void DisableFilter(Component& owner);
+  int CurrentCount() const { return run_->count; }
+
+  static void Describe(TypeBuilder<TapPointerFilter>& type);
+
+ private:
+  struct Run {
+    int count = 0;
+    std::uint64_t generation = 0;
+  };
+  static Routine Wait(std::shared_ptr<Run> run, std::uint64_t generation, float delay, int minTap, int maxTap,
+                      std::function<void(Vec2)> action, Vec2 position);
+
+  std::shared_ptr<Run> run_ = std::make_shared<Run>();
+};
+
 /// Turns the screen transform gesture of its object into four shared floats: x, y, rotation and scale.
 class VeltoraScreenTransformGesture final : public Component {
  public:
