@@ -19,6 +19,11 @@ std::size_t AudioStream::RoomFrames() const {
   return (ring_.size() - queued_) / 2;
 }
 
+std::size_t AudioStream::QueuedFrames() const {
+  const std::scoped_lock lock(mutex_);
+  return queued_ / 2;
+}
+
 void AudioStream::End() {
   const std::scoped_lock lock(mutex_);
   ended_ = true;

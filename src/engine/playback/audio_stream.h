@@ -16,6 +16,7 @@ class AudioStream {
   /// Queues as many frames of `stereo` as there is room for, and says how many.
   std::size_t Write(std::span<const float> stereo);
   std::size_t RoomFrames() const;
+  std::size_t QueuedFrames() const;
   /// No more frames will come until the next `Restart`.
   void End();
   /// Forgets what is queued; the frames that come next start at `frame`.

@@ -10,8 +10,10 @@ namespace veltora {
 namespace {
 
 constexpr std::size_t kQueuedPictures = 6;
-/// Beyond this, pictures wait even if the sound runs dry: the file interleaves them too loosely.
+/// Beyond this many pictures, or this many bytes of them, decoding waits even if the sound runs dry: the file
+/// interleaves them too loosely, and its sound then breaks up.
 constexpr std::size_t kMostPictures = 60;
+constexpr std::size_t kMostPictureBytes = std::size_t{256} << 20;
 constexpr std::size_t kSoundChunk = 4096;
 /// Gaps and overlaps of the sound below this are jitter, not missing sound.
 constexpr std::int64_t kSoundSlack = AudioMixer::kRate / 100;
@@ -77,6 +79,11 @@ std::optional<FilmDecoder::Picture> FilmDecoder::Next() {
   return picture;
 }
 
+bool FilmDecoder::IsStalled() const {
+  const std::scoped_lock lock(mutex_);
+  return pictures_.size() >= mostPictures_ && sound_->QueuedFrames() == 0;
+}
+
 std::optional<double> FilmDecoder::NextTime() const {
   const std::scoped_lock lock(mutex_);
   if (pictures_.empty()) return std::nullopt;
@@ -125,12 +132,16 @@ void FilmDecoder::Decode() {
   const AVStream& pictureStream = *format->streams[video];
   const double frameRate = pictureStream.avg_frame_rate.den > 0 ? av_q2d(pictureStream.avg_frame_rate) : 0;
   const double frameTime = frameRate > 0 ? 1 / frameRate : 0;
+  const std::size_t pictureBytes =
+      std::size_t{4} * static_cast<std::size_t>(picturer->width) * static_cast<std::size_t>(picturer->height);
+  const std::size_t mostPictures = std::clamp(kMostPictureBytes / pictureBytes, kQueuedPictures, kMostPictures);
   {
     const std::scoped_lock lock(mutex_);
     const double length = format->duration > 0
                               ? static_cast<double>(format->duration) / AV_TIME_BASE
                               : std::max(Seconds(pictureStream.duration, pictureStream.time_base), 0.0);
     facts_ = {{picturer->width, picturer->height}, length, frameRate, sounder != nullptr};
+    mostPictures_ = mostPictures;
   }
 
   const auto packet = Owned(av.av_packet_alloc(), av.av_packet_free);
@@ -268,7 +279,7 @@ void FilmDecoder::Decode() {
       std::unique_lock lock(mutex_);
       const auto isFull = [&] {
         const bool soundIsFull = !sounder || sound_->RoomFrames() < kSoundChunk;
-        return ended_ || pictures_.size() >= kMostPictures || (pictures_.size() >= kQueuedPictures && soundIsFull);
+        return ended_ || pictures_.size() >= mostPictures || (pictures_.size() >= kQueuedPictures && soundIsFull);
       };
       while (!stopping_ && !seekTo_ && isFull()) wake_.wait_for(lock, kPoll);
       if (stopping_) return;

@@ -48,6 +48,9 @@ class FilmDecoder {
   std::optional<double> NextTime() const;
   /// Nothing is queued, and the end of the file has been reached.
   bool HasEnded() const;
+  /// So many pictures wait that decoding has stopped, and no sound is queued: the file interleaves its pictures and
+  /// sound too loosely to play in step, so its pictures must move on by themselves.
+  bool IsStalled() const;
 
  private:
   struct Codec;
@@ -67,6 +70,7 @@ class FilmDecoder {
   std::deque<Picture> pictures_;
   std::optional<double> seekTo_;   ///< Asked for, not yet started.
   std::optional<double> seeking_;  ///< Started: pictures before this time are dropped.
+  std::size_t mostPictures_ = 1;
   bool ended_ = false, stopping_ = false;
   std::thread thread_;
 };

@@ -134,7 +134,7 @@ void VideoPlayer::Update() {
     prepareCompleted.Raise();
     if (!decoder_) return;  // A handler stopped it.
   } else if (IsPlaying() && !awaitsPicture_) {
-    const bool followsSound = facts_->hasSound && !sound_->HasEnded();
+    const bool followsSound = facts_->hasSound && !sound_->HasEnded() && !decoder_->IsStalled();
     time_ =
         followsSound ? static_cast<double>(sound_->Position()) / AudioMixer::kRate : time_ + Clock().UnscaledDelta();
     ShowPictures();

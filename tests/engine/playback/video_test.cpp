@@ -89,6 +89,14 @@ TEST_F(Films, AFilmIsPreparedWhileInactiveAndItsPictureFollowsItsSound) {
   EXPECT_GE(player->Time() - before, seconds - 0.001);
   EXPECT_LE(player->Time() - before, seconds + 1.0 / 60 + 0.001);
   EXPECT_NEAR(crossings, 2000 * seconds, 10);
+
+  // A seek while playing shows its picture, and the film goes on from there with its sound.
+  player->SetTime(0.3);
+  ASSERT_TRUE(app.StepUntil([&] { return seeks == 1; }));
+  EXPECT_THAT(Grey(), Shows(3));
+  EXPECT_TRUE(player->IsPlaying());
+  ASSERT_TRUE(app.StepUntil([&] { return player->Time() > 0.75; }));
+  EXPECT_LT(player->Time(), 1);
 }
 
 TEST_F(Films, APausedSeekShowsItsPicture) {
