@@ -8,6 +8,7 @@
 #include "maps/polygons/ui_triangulator.h"
 #include "maps/routing/isochrones.h"
 #include "maps/routing/travel_overlays.h"
+#include "maps/scale/map_scale_display.h"
 #include "maps/sun/sun_time_controller.h"
 #include "maps/tiles/map_providers.h"
 #include "maps/tiles/test_veltora_map.h"
@@ -20,6 +21,7 @@ void RegisterMaps(TypeRegistry& types) {
   types.Add<NorthCameraArrowRotation, Compass, RoundCompass>();
   types.Add<UiGpsMap, UiGpsMapOsmLayer, UiGpsMapOsmLayerItem, ColorLocalizeSO>();
   types.Add<LocalizeDirections, LocalizeMatrix, LocalizeIsochrones, LocalizeAreas, UIIsochroneImage>();
+  types.Add<MapScaleDisplay>();
 }
 
 }  // namespace veltora

@@ -2,8 +2,16 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/ui/canvas/rectangle.h"
+#include "engine/ui/text/label.h"
+#include "maps/geodesy/gps.h"
+#include "support/test_app.h"
+#include "widgets/zoom/ui_zoom_rect.h"
+
 namespace veltora {
 namespace {
+
+using testing::HasSubstr;
 
 std::optional<MapScaleChoice> Choose(float metresPerUnit, const Culture& culture = Culture::Invariant()) {
   return ChooseMapScale(metresPerUnit, 200, DefaultScaleMultipliers(), DefaultMapUnits(), culture);
@@ -40,6 +48,67 @@ TEST(MapScale, ChoosesNothingWithoutDistancesOrAScale) {
   EXPECT_FALSE(ChooseMapScale(5, 200, DefaultScaleMultipliers(), {}));
   EXPECT_FALSE(Choose(0));
   EXPECT_FALSE(Choose(NAN));
+}
+
+}  // namespace
+}  // namespace veltora
+
+namespace veltora {
+namespace {
+
+using testing::HasSubstr;
+
+/// A map of 1000 units whose corners are 7071 m apart: 5 m a unit at zoom 1.
+std::string ScaledMap(std::string_view scaleFields) {
+  const GPS::GpsCoord centre(46.5f, 2.5f);
+  const GPS::GpsCoord northWest = GPS::Destination(centre, -45, 3.5355339f);
+  const GPS::GpsCoord southEast = GPS::Destination(centre, 135, 3.5355339f);
+  return fmt::format(R"([{{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
+    {{"name": "Zoom", "components": {{"Rectangle": {{"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [1000, 1000]}},
+       "UiZoomRect": {{"startSize": 1, "minSize": 0.25, "maxSize": 1}}}}, "children": [
+      {{"name": "Map", "components": {{"Rectangle": {{"anchorMin": [0, 0], "anchorMax": [1, 1]}},
+         "UiGpsMap": {{"origin1": {{"originRect": "#NW:Rectangle", "originCoord": {{"latitude": {}, "longitude": {}}}}},
+                      "origin2": {{"originRect": "#SE:Rectangle", "originCoord": {{"latitude": {}, "longitude": {}}}}}}}}},
+       "children": [
+         {{"name": "NW", "components": {{"Rectangle": {{"anchorMin": [0, 1], "anchorMax": [0, 1], "sizeDelta": [0, 0]}}}}}},
+         {{"name": "SE", "components": {{"Rectangle": {{"anchorMin": [1, 0], "anchorMax": [1, 0], "sizeDelta": [0, 0]}}}}}}]}}]}},
+    {{"name": "Scale", "components": {{"Rectangle": {{"anchorMin": [0, 0], "anchorMax": [0, 0], "sizeDelta": [10, 8]}},
+       "MapScaleDisplay": {{"zoomBehaviour": "#Zoom:UiZoomRect", "map": "#Map:UiGpsMap", "mText": "#Label:Label" {}}}}}}},
+    {{"name": "Label", "components": {{"Rectangle": {{}}, "Label": {{}}}}}}]}}])",
+                     northWest.latitude, northWest.longitude, southEast.latitude, southEast.longitude, scaleFields);
+}
+
+TEST(MapScaleBar, FollowsTheZoomOfTheMap) {
+  TestApp app;
+  app.Load(ScaledMap(""));
+  app.Step();
+  const Ref<Rectangle> bar = app.Find<Rectangle>("Screen/Scale");
+  EXPECT_EQ(app.Find<Label>("Screen/Label")->Text(), "1 Km");
+  EXPECT_NEAR(bar->Size().x, 200, 0.1);
+  EXPECT_EQ(bar->Size().y, 8);
+  // A quarter of the size: 20 m a unit, 4 km wanted, and 3 km comes first of the two closest.
+  app.Find<UiZoomRect>("Screen/Zoom")->SetZoomClamped(0.25f);
+  app.Step();
+  EXPECT_EQ(app.Find<Label>("Screen/Label")->Text(), "3 Km");
+  EXPECT_NEAR(bar->Size().x, 150, 0.1);
+}
+
+TEST(MapScaleBar, TurnsItselfOffWithoutAMap) {
+  TestApp app;
+  app.Load(ScaledMap(R"(, "map": null)"));
+  app.Step();
+  EXPECT_FALSE(app.Find("Screen/Scale")->IsActiveSelf());
+  EXPECT_TRUE(app.log.Contains("UiGpsMap and/or UiZoomRect are not set"));
+}
+
+TEST(MapScaleBar, ReportsAMisplacedCentreAndStillWorks) {
+  TestApp other;
+  std::string scene = ScaledMap(R"(, "scaleAxis": "Vertical")");
+  scene.replace(scene.find(R"("origin2")"), 0, R"("mapLatitude": 40, )");
+  other.Load(scene);
+  other.Step();
+  EXPECT_THAT(other.log.TakeErrors(), HasSubstr("Map Coordinate Settings and corners not set correctly"));
+  EXPECT_NEAR(other.Find<Rectangle>("Screen/Scale")->Size().y, 200, 0.1);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ TEST(TileSystem, PixelsAndLevelsFollowTheTileEdge) {
   EXPECT_EQ(MapSize(1), 512u);
   EXPECT_EQ(LatLongToPixelXY(0, 0, 1), (PixelXY{256, 256}));
   EXPECT_EQ(LatLongToPixelXY(90, 200, 1), (PixelXY{511, 0}));
+  EXPECT_EQ(LatLongToPixelXY(NAN, NAN, 1), (PixelXY{0, 511}));
   EXPECT_EQ(GetLevelOfDetail(0, g), 1);
   EXPECT_EQ(GetLevelOfDetail(0, g / 3), 2);
   EXPECT_EQ(GetLevelOfDetail(0, g / 4), 2);

@@ -115,7 +115,7 @@ void RoundCompass::Refresh() {
     LogError("A compass ring goes round at least once, not {} times", iteration);
     return;
   }
-  stepAngle = 360.0f / static_cast<float>(iteration * 8);
+  stepAngle = 360.0f / (static_cast<float>(iteration) * 8);
   for (int k = 0; k < iteration; ++k) {
     compassItems.push_back({Create("N", 0, k), Create("NE", 1, k), Create("E", 2, k), Create("SE", 3, k),
                             Create("S", 4, k), Create("SW", 5, k), Create("W", 6, k), Create("NW", 7, k)});

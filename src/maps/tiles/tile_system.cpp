@@ -42,6 +42,8 @@ void SetTileResolution(int pixels) {
 }
 
 double Clip(double n, double minValue, double maxValue) {
+  // What is no number goes to the lower bound, so that nothing downstream converts it to an integer.
+  if (std::isnan(n)) return std::min(minValue, maxValue);
   return std::min(std::max(n, std::min(minValue, maxValue)), std::max(minValue, maxValue));
 }
 

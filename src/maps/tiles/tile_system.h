@@ -51,7 +51,7 @@ int TileResolution();
 /// Only a positive edge is taken.
 void SetTileResolution(int pixels);
 
-/// Works with bounds in either order.
+/// Works with bounds in either order; a value that is no number gives the lower bound.
 double Clip(double n, double minValue, double maxValue);
 /// The width and height of the world in pixels. A level outside 0 to `MaxLevel` is brought inside it.
 std::uint64_t MapSize(int levelOfDetail);
