@@ -15,8 +15,9 @@ TEST(PavilionJourney, AVisitorWalksFromTheGardenIntoTheLobbyAndIsCarriedUpstairs
                               "/sample/generated/installation");
   ASSERT_TRUE(Scenes().Load("pavilion"));
   app.Step();
-  app.Find("Camera")->SetActive(false);  // The orbiting view gives way.
-  app.Find("Walk")->SetActive(true);
+  user.Click("ToWalk");
+  EXPECT_FALSE(app.Find("Camera")->IsActiveSelf()) << "The orbiting view gives way";
+  EXPECT_TRUE(user.Sees("Tap the floor to go there"));
   app.Step(30);
   const Ref<SceneObject> walker = app.Find("Walk/Walker");
   const Ref<CameraTouchWalker> legs = walker->Get<CameraTouchWalker>();
@@ -40,6 +41,12 @@ TEST(PavilionJourney, AVisitorWalksFromTheGardenIntoTheLobbyAndIsCarriedUpstairs
   ASSERT_TRUE(agent->SetDestination({2.6f, 3.35f, 1.6f}));
   for (int i = 0; i < 60 * 40 && agent->RemainingDistance() > agent->stoppingDistance; ++i) app.Step();
   EXPECT_LT(glm::distance(walker->Position(), Vec3(2.6f, 3.35f + 0.87f, 1.6f)), 0.4f);
+  user.Screenshot("pavilion_library");
+
+  user.Click("ToOrbit");
+  EXPECT_TRUE(app.Find("Camera")->IsActiveSelf());
+  EXPECT_FALSE(app.Find("Walk")->IsActiveSelf());
+  EXPECT_TRUE(user.Sees("Pinch or scroll to zoom"));
 }
 
 }  // namespace

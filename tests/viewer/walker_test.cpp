@@ -131,6 +131,17 @@ TEST_F(Walker, TheHeadStaysStillAtRestAndBobsWhileWalking) {
   }
   Lift();
   EXPECT_GT(highest - lowest, 0.05f);
+
+  body->SetPosition(body->Position() + Vec3(0, 2, 0));
+  app.StepSeconds(0.3);
+  float dip = 10, tilt = 0;
+  for (int i = 0; i < 60; ++i) {  // It lands.
+    app.Step();
+    dip = std::min(dip, head->LocalPosition().y);
+    tilt = std::max(tilt, DeltaAngle(0, head->LocalEuler().x));
+  }
+  EXPECT_LT(dip, 0.6f);
+  EXPECT_GT(tilt, 2);
 }
 
 TEST(FlyCamera, CollidesWithWallsAndDragsTheAuthoredGroundUnderTheFinger) {
