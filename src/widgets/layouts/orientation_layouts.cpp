@@ -36,39 +36,22 @@ void MainMenuSquaredLayout::OnOrientationChange(ScreenOrientation newOrientation
   OnChange(IsLandscape(newOrientation));
 }
 
+void MainMenuSquaredLayout::SetPreferred(int axis, float size) {
+  if (!commandTransform) return;
+  LayoutSizes sizes = commandTransform->AskedSizes(axis);
+  sizes.preferred = size;
+  commandTransform->SetSizes(axis, sizes);
+}
+
 void MainMenuSquaredLayout::OnChange(bool isHorizontal) {
   if (const Ref<LinearGroup> group = Get<LinearGroup>()) group->DestroyNow();
   const Vec2 size = Require<Rectangle>().Size();
-  Ref<LinearGroup> group;
-  if (isHorizontal) {
-    group = Owner().Add<RowGroup>();
-    if (commandTransform)
-      commandTransform->SetSizes(kVertical, [&] {
-        LayoutSizes sizes = commandTransform->AskedSizes(kVertical);
-        sizes.preferred = LayoutSource::kNoOpinion;
-        return sizes;
-      }());
-    if (commandTransform)
-      commandTransform->SetSizes(kHorizontal, [&] {
-        LayoutSizes sizes = commandTransform->AskedSizes(kHorizontal);
-        sizes.preferred = size.y * commandAspectRatio;
-        return sizes;
-      }());
-  } else {
-    group = Owner().Add<ColumnGroup>();
-    if (commandTransform)
-      commandTransform->SetSizes(kHorizontal, [&] {
-        LayoutSizes sizes = commandTransform->AskedSizes(kHorizontal);
-        sizes.preferred = LayoutSource::kNoOpinion;
-        return sizes;
-      }());
-    if (commandTransform)
-      commandTransform->SetSizes(kVertical, [&] {
-        LayoutSizes sizes = commandTransform->AskedSizes(kVertical);
-        sizes.preferred = size.x * commandAspectRatio;
-        return sizes;
-      }());
-  }
+  const Ref<LinearGroup> group =
+      isHorizontal ? Ref<LinearGroup>(Owner().Add<RowGroup>()) : Ref<LinearGroup>(Owner().Add<ColumnGroup>());
+  // The command area's length runs along the group, in proportion to the group's other side; across, it has no say.
+  const int along = isHorizontal ? kHorizontal : kVertical;
+  SetPreferred(along, size[1 - along] * commandAspectRatio);
+  SetPreferred(1 - along, LayoutSource::kNoOpinion);
   group->controlWidth = group->controlHeight = true;
   group->expandWidth = group->expandHeight = true;
   group->MarkDirty();

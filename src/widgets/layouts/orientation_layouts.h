@@ -22,6 +22,7 @@ class MainMenuSquaredLayout final : public Component {
   void OnRectangleResized() override;
   void OnOrientationChange(ScreenOrientation newOrientation);
   void OnChange(bool isHorizontal);
+  void SetPreferred(int axis, float size);
 
   Ref<LinearGroup> layoutInstance_;
 };
