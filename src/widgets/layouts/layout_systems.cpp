@@ -33,9 +33,9 @@ void LayoutSystemBase<Entry>::Init() {
   if (isInit_) return;
   cacheLayoutDict_.clear();
   for (int i = 0; i < std::ssize(layoutNames); ++i) {
-    std::vector<Entry*>& entries = cacheLayoutDict_[i];
-    for (Entry& entry : layoutEntry) {
-      if (entry.layoutName == layoutNames[i]) entries.push_back(&entry);
+    std::vector<std::size_t>& entries = cacheLayoutDict_[i];
+    for (std::size_t index = 0; index < layoutEntry.size(); ++index) {
+      if (layoutEntry[index].layoutName == layoutNames[i]) entries.push_back(index);
     }
   }
   if (layoutEntry.size() != layoutNames.size() * rectTargetsList.size()) {
@@ -62,7 +62,7 @@ void LayoutSystemBase<Entry>::CleanLayerSystemEntries() {
     return std::ranges::find(layoutNames, entry.layoutName) == layoutNames.end() ||
            std::ranges::find(rectTargetsList, entry.rTarget) == rectTargetsList.end();
   });
-  isInit_ = false;  // The map points into the list.
+  isInit_ = false;  // The map's places in the list have changed.
 }
 
 template <class Entry>

@@ -41,7 +41,14 @@ class LayoutSystemBase : public Component {
  protected:
   void Init();
   virtual void Apply(int id) = 0;
-  std::vector<Entry*> EntriesOf(int id) { return cacheLayoutDict_[id]; }
+  /// The entries of a layout as the map knows them; the list may have changed since, and only those still there count.
+  std::vector<Entry*> EntriesOf(int id) {
+    std::vector<Entry*> entries;
+    for (const std::size_t index : cacheLayoutDict_[id]) {
+      if (index < layoutEntry.size()) entries.push_back(&layoutEntry[index]);
+    }
+    return entries;
+  }
 
   int mCurrentLayer = 0;
 
@@ -49,7 +56,7 @@ class LayoutSystemBase : public Component {
   void OnEnabled() override { Init(); }
   void SetLayout(int id);
 
-  std::map<int, std::vector<Entry*>> cacheLayoutDict_;
+  std::map<int, std::vector<std::size_t>> cacheLayoutDict_;  ///< Places in `layoutEntry`, which may move in memory.
   bool isInit_ = false;
 };
 
