@@ -61,5 +61,22 @@ TEST_F(ToolkitJourney, TurningTheWindowLinesTheTilesUpTheOtherWayAndButtonsOpenT
   EXPECT_FALSE(app.Find("ClosePanel")->IsActiveSelf());
 }
 
+TEST_F(ToolkitJourney, PagesSnapAndTheStripShowsWhereThereIsMore) {
+  Click("Scrolling");
+  EXPECT_TRUE(user.Sees("1 / 4"));
+  Click("NextPage");
+  Click("NextPage");
+  EXPECT_TRUE(user.Sees("3 / 4"));
+  Click("PreviousPage");
+  EXPECT_TRUE(user.Sees("2 / 4"));
+
+  EXPECT_FALSE(Shows("LongStrip/MoreLeft"));
+  EXPECT_TRUE(Shows("LongStrip/MoreRight"));
+  user.Drag("LongStrip", {-2000, 0});
+  app.StepSeconds(1);
+  EXPECT_TRUE(Shows("LongStrip/MoreLeft"));
+  EXPECT_FALSE(Shows("LongStrip/MoreRight"));
+}
+
 }  // namespace
 }  // namespace veltora
