@@ -143,6 +143,16 @@ TEST_F(Burger, KeepsPlaceholdersInTheBarAndFoldsTheButtonsIntoTheBurger) {
   EXPECT_NEAR(Centre("Help").x, Centre("Fake_Help").x, 0.5);
 }
 
+TEST_F(Burger, AChangeAtOnceStopsAFoldThatIsRunning) {
+  app.StepSeconds(0.3);
+  user.Click("Burger");  // Folds over half a second.
+  app.StepSeconds(0.1);
+  burger->duration = 0;
+  user.Click("Burger");  // Unfolds at once.
+  app.StepSeconds(0.6);
+  EXPECT_NEAR(Centre("Help").x, Centre("Fake_Help").x, 0.5);
+}
+
 TEST_F(Burger, ADisableWhileItPreparesDoesNotLeaveItHidden) {
   app.Step();
   burger->SetEnabled(false);
