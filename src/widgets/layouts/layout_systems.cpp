@@ -190,16 +190,21 @@ void AnimatedUiLayoutSystem::SetLayoutImmediate() {
 }
 
 Routine AnimatedUiLayoutSystem::Transition() {
-  std::vector<std::pair<AnimatedLayoutEntry*, LayoutSytemRectData>> moves;
+  // Copies, so that nothing here points into the list of entries while frames go by.
+  struct Move {
+    Ref<Rectangle> target;
+    LayoutSytemRectData from, to;
+  };
+  std::vector<Move> moves;
   for (AnimatedLayoutEntry* entry : EntriesOf(mCurrentLayer)) {
     if (!entry->rTarget) continue;
-    moves.emplace_back(entry, LayoutSytemRectData(*entry->rTarget));
+    moves.push_back({entry->rTarget, LayoutSytemRectData(*entry->rTarget), entry->data});
     entry->rTarget->Owner().SetActive(true);
   }
   float elapsed = 0;
   while (elapsed < transitionTime) {
-    for (auto& [entry, from] : moves) {
-      if (entry->rTarget) LayoutSytemRectData::Lerp(*entry->rTarget, from, entry->data, elapsed / transitionTime);
+    for (const Move& move : moves) {
+      if (move.target) LayoutSytemRectData::Lerp(*move.target, move.from, move.to, elapsed / transitionTime);
     }
     co_await NextFrame();
     elapsed += Clock().Delta();
