@@ -37,7 +37,7 @@ void InverseGraphicColor::OnEnabled() {
   mTarget = Get<Graphic>();
   Process();
   Start(Helpers::InvokeWaitEndFrame([this] { Process(); }, 1));
-  if (mState) currentCoroutine_ = Start(Follow());
+  if (mState && !currentCoroutine_.IsRunning()) currentCoroutine_ = Start(Follow());
 }
 
 void InverseGraphicColor::SetState(bool state) {
