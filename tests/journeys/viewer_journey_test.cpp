@@ -3,6 +3,7 @@
 #include "engine/render/components/camera.h"
 #include "engine/render/screen/screen.h"
 #include "engine/text/localization/localization.h"
+#include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/scroll_snap.h"
 #include "engine/ui/controls/toggle.h"
@@ -190,6 +191,24 @@ TEST_F(DriveUnitViewer, LabelsFollowTheirPointsDeclutterSelectAndGatherAtTheEdge
   }
   EXPECT_GT(gathered, 0);
   user.Screenshot("viewer_drive_unit_edges");
+}
+
+Rect OnScreen(const SceneObject& object) {
+  const std::array<Vec3, 4> corners = Rectangle::Of(object)->WorldCorners();
+  return Rect::FromCorners(Vec2(corners[0]), Vec2(corners[2]));
+}
+
+TEST_F(DriveUnitViewer, OnEitherScreenTheStagesStayClearOfTheConfigurator) {
+  user.Click("LayersButton");
+  for (const Int2& size : {Int2(1280, 720), Int2(800, 1280)}) {
+    Slot<Screen>().SetSize(size);
+    app.StepSeconds(0.5);
+    const Rect card = OnScreen(*app.Find("LayerCard")), panel = OnScreen(*app.Find("Panel"));
+    EXPECT_FALSE(card.Overlaps(panel)) << size.x;
+    EXPECT_GE(card.x, 0) << size.x;
+    EXPECT_LE(card.Max().y, static_cast<float>(size.y)) << size.x;
+    user.Screenshot(fmt::format("viewer_drive_unit_stages_{}x{}", size.x, size.y));
+  }
 }
 
 class PavilionViewer : public ViewerJourney {
