@@ -96,6 +96,33 @@ TEST_F(DriveUnitViewer, DragPinchAndWheelOrbitTheUnitButNotOverTheInterface) {
   EXPECT_FALSE(Moved(before));
 }
 
+TEST_F(DriveUnitViewer, TheFlyCameraDragsTheFloorAndApproachesUnderTheWheelButNotOverTheInterface) {
+  user.Click("ToFly");
+  app.StepSeconds(1.2);
+  const Ref<SceneObject> fly = app.Find("FlyEye");
+  ASSERT_TRUE(fly->IsActiveSelf());
+  EXPECT_FALSE(Eye()->IsActiveSelf());
+  user.Screenshot("viewer_drive_unit_flying");
+  const Vec3 start = fly->Position();
+  user.Drag(Vec2(300, 500), {0, -120});
+  EXPECT_GT(glm::distance(fly->Position(), start), 0.01f);
+  EXPECT_NEAR(fly->Position().y, start.y, 1e-3f);  // A drag slides over the floor at the same height.
+  const Vec3 dragged = fly->Position();
+  user.Wheel(Vec2(300, 500), 2);
+  EXPECT_LT(fly->Position().y, dragged.y - 0.01f);
+
+  app.Step(60);
+  const Vec3 still = fly->Position();
+  user.Drag("ToOrbit", {0, -120});
+  user.Wheel("LayersButton", 2);
+  app.Step(30);
+  EXPECT_LT(glm::distance(fly->Position(), still), 1e-4f);
+  user.Click("ToOrbit");
+  app.StepSeconds(1.2);
+  EXPECT_TRUE(Eye()->IsActiveSelf());
+  EXPECT_FALSE(fly->IsActiveSelf());
+}
+
 TEST_F(DriveUnitViewer, SteppingThroughTheStagesKeepsModelLabelFactsAndStripTogether) {
   EXPECT_FALSE(app.Find("LayerCard")->IsActiveSelf());
   user.Click("LayersButton");
