@@ -273,6 +273,14 @@ TEST_F(PavilionViewer, AViewIsReachedByAFlightAndTheHeadsetViewThroughAFade) {
   user.Click("ToCamera");
   app.StepSeconds(1);
   EXPECT_EQ(ActiveView(), "Camera");
+
+  // Choosing a view while walking ends the walk and goes there at once.
+  user.Click("ToWalk");
+  ASSERT_TRUE(app.Find("Walk")->IsActiveSelf());
+  user.Click("ToCafe");
+  EXPECT_FALSE(app.Find("Walk")->IsActiveSelf());
+  EXPECT_EQ(ActiveView(), "Cafe");
+  EXPECT_TRUE(app.Find("ToWalk")->IsActiveSelf());
 }
 
 TEST_F(PavilionViewer, TheLevelsStripHidesTheFloorsAbove) {
