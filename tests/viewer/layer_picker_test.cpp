@@ -208,6 +208,8 @@ TEST(LayerPicker, AModelWithoutKeptLayersHidesThePickerAndUntranslatedNamesShowR
   const Ref<LayerController> picker = app.Find<LayerController>("Layers");
   picker->SetVisibility(true);
   EXPECT_EQ(app.Find<Label>("Label")->Text(), "Floor/Unknown");
+  // Binding the default model at initialisation comes back through the setter, and binds it once.
+  EXPECT_EQ(app.Find<LayerModel>("Named")->onLayerChanged.ListenerCount(), 1u);
   picker->SetLayerModel(app.Find<LayerModel>("Empty"));
   EXPECT_FALSE(picker->Visibility());
 }

@@ -90,6 +90,15 @@ TEST_F(PointsOfInterest, AnItemFollowsItsPointAndShowsOnlyWhileThePointIsInView)
   EXPECT_EQ(seal->TargetScreenPixelPosition(), Vec2(0.5f, 0.5f));  // The raw viewport pair, mirrored.
 }
 
+TEST_F(PointsOfInterest, ThePointIsProjectedFromTheOverlaysOwnPlaceAtOnce) {
+  app.Load(R"([{"name": "Camera", "components": {"Camera": {}}}, {"name": "Seal", "position": [1, 0, 10],
+    "components": {"PointOfInterestOverlay2": {"poiPrefabs": "@tag"}}}])");
+  const Ref<PointOfInterestOverlay2> seal = Find("Seal");
+  EXPECT_FALSE(seal->PoiObject());
+  EXPECT_LT(glm::distance(seal->TargetScreenPixelPosition(), PixelsOf({1, 0, 10})), 0.5f);
+  EXPECT_EQ(seal->targetTransform->name, "Seal");
+}
+
 TEST_F(PointsOfInterest, AColliderOnTheWayToThePointHidesItsOverlay) {
   Load(Overlay("Behind", {0, 0, 10}, R"(, "raycastTargetVisibility": true, "raycastMask": 1)") + "," +
            Overlay("Ghostly", {2, 0, 10}, R"(, "raycastTargetVisibility": true, "raycastMask": 1)"),
@@ -256,6 +265,9 @@ TEST_F(OverlayGenerator, AnInvalidPatternOrAMissingTargetIsLoggedAndMakesNothing
   EXPECT_THAT(errors, testing::HasSubstr("La target est nulle..."));
   EXPECT_THAT(errors, testing::HasSubstr("(unclosed"));
   EXPECT_TRUE(app.Find<InfoPoiHelperBehaviour>("Labels")->mItems[1].mDict.empty());
+  // The item without target was left out of everything, its switch too.
+  app.Find<InfoPoiHelperBehaviour>("Labels")->mItems[0].mState->SetValue(true);
+  EXPECT_EQ(app.log.TakeErrors(), "");
 }
 
 TEST_F(OverlayGenerator, ASharedSwitchShowsThemAllAndTheSelectionIsNamed) {

@@ -217,13 +217,13 @@ std::optional<std::string> LayerInfo::GetValue(const std::string& categoryName, 
   return category ? category->GetValue(keyName, layerName) : std::nullopt;
 }
 
-void LayerInfo::Bind(LayerInfoUiItem& item, const std::string& layerName, const Category& category,
-                     const Ref<TermSource>& languageSource) {
-  const std::string text = languageSource ? languageSource->Translate(category.term) : Translate(category.term);
+void LayerInfoUiItem::Bind(const std::string& layerName, const LayerInfo::Category& category,
+                           const Ref<TermSource>& languageSource) {
+  const std::string term = languageSource ? languageSource->Translate(category.term) : Translate(category.term);
   const std::string filled = Localization().FillParameters(
-      text, [&](std::string_view parameter) { return category.GetValue(parameter, layerName); });
-  if (item.text) item.text->SetText(filled);
-  if (item.scenixText) item.scenixText->SetText(filled);
+      term, [&](std::string_view parameter) { return category.GetValue(parameter, layerName); });
+  if (text) text->SetText(filled);
+  if (scenixText) scenixText->SetText(filled);
 }
 
 void LayerInfo::OnEnabled() {
@@ -249,7 +249,7 @@ void LayerInfo::Refresh() {
     const Ref<LayerInfoUiItem> made =
         Instantiate(category.prefabOverride ? category.prefabOverride : prefabItem, parent);
     instanciatedGO.emplace_back(&made->Owner());
-    Bind(*made, name, category, nullptr);
+    made->Bind(name, category, nullptr);
   }
   if (disableParentIfEmpty && parent) parent->SetActive(!instanciatedGO.empty());
 }

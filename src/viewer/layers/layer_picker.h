@@ -37,7 +37,6 @@ class LayerController final : public Component {
 
  private:
   void OnEnabled() override;
-  void OnDisabled() override {}
   void Init();
   void OnLayerChanged();
   void RefreshTexts();
@@ -48,14 +47,7 @@ class LayerController final : public Component {
   bool isInit_ = false;
 };
 
-/// One line of the information panel.
-class LayerInfoUiItem final : public Component {
- public:
-  Ref<RichLabel> text;
-  Ref<Label> scenixText;
-
-  static void Describe(TypeBuilder<LayerInfoUiItem>& type);
-};
+class LayerInfoUiItem;
 
 /// Lists, for the current layer, the categories of information that have values on it.
 class LayerInfo final : public Component {
@@ -102,10 +94,6 @@ class LayerInfo final : public Component {
                 const std::string& value);
   std::optional<std::string> GetValue(const std::string& categoryName, const std::string& keyName,
                                       const std::string& layerName);
-  /// Fills an item: the category's term, translated from `languageSource` or else by the localization service,
-  /// with each parameter taken from the key of that name on the layer.
-  static void Bind(LayerInfoUiItem& item, const std::string& layerName, const Category& category,
-                   const Ref<TermSource>& languageSource);
   void Refresh();
 
   static void Describe(TypeBuilder<LayerInfo>& type);
@@ -118,6 +106,19 @@ class LayerInfo final : public Component {
   void Clear();
 
   std::vector<Ref<SceneObject>> instanciatedGO;
+};
+
+/// One line of the information panel.
+class LayerInfoUiItem final : public Component {
+ public:
+  Ref<RichLabel> text;
+  Ref<Label> scenixText;
+
+  /// Shows the category's term, translated from `languageSource` or else by the localization service, with each
+  /// parameter taken from the key of that name on the layer.
+  void Bind(const std::string& layerName, const LayerInfo::Category& category, const Ref<TermSource>& languageSource);
+
+  static void Describe(TypeBuilder<LayerInfoUiItem>& type);
 };
 
 class LayerLevelsUi;

@@ -112,6 +112,8 @@ void PointOfInterestOverlay2::Describe(TypeBuilder<PointOfInterestOverlay2>& typ
 }
 
 void PointOfInterestOverlay2::OnEnabled() {
+  // The first projection below comes before the item is built.
+  if (!targetTransform) targetTransform = &Owner();
   currentAutoLayoutOffset = Vec2(0);
   if (autoLayoutView) {
     const Vec2 random = RandomInUnitCircle();
@@ -150,7 +152,6 @@ void PointOfInterestOverlay2::OnDestroyed() {
 void PointOfInterestOverlay2::Init() {
   if (isInit) return;
   isInit = true;
-  if (!targetTransform) targetTransform = &Owner();
   const Ref<SceneObject> copy =
       Instantiate(Ref<SceneObject>(&poiPrefabs->Owner()), mPoiCanvasParent, [&](SceneObject& object) {
         object.name = poiPrefabs->Name() + "_" + Name();

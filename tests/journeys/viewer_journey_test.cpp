@@ -1,0 +1,304 @@
+#include <gmock/gmock.h>
+
+#include "engine/render/components/camera.h"
+#include "engine/render/screen/screen.h"
+#include "engine/text/localization/localization.h"
+#include "engine/ui/canvas/rectangle.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/controls/scroll_snap.h"
+#include "engine/ui/controls/toggle.h"
+#include "engine/ui/text/label.h"
+#include "support/test_user.h"
+#include "viewer/cameras/orbiter_path_test.h"
+#include "viewer/layers/layer_picker.h"
+#include "viewer/points/poi_hubs.h"
+#include "viewer/points/poi_overlay.h"
+
+namespace veltora {
+namespace {
+
+using testing::ElementsAre;
+
+/// A product of the sample, opened as the catalogue would open it.
+class ViewerJourney : public testing::Test {
+ protected:
+  void Open(const std::string& product) {
+    app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR
+                                "/sample/generated/installation:" VELTORA_SOURCE_DIR "/sample/products/" +
+             product + ":" VELTORA_BUILD_DIR "/sample/generated/" + product);
+    ASSERT_TRUE(Localization().SetCurrentLanguage("en"));
+    Scenes().Load(product);
+    app.Step(3);
+  }
+  Ref<SceneObject> Eye() const { return app.Find("Camera"); }
+  /// Where the eye is and where it looks.
+  std::pair<Vec3, Vec3> Pose() const { return {Eye()->Position(), Eye()->Forward()}; }
+  bool Moved(const std::pair<Vec3, Vec3>& before) const {
+    return glm::distance(before.first, Pose().first) > 1e-4f || glm::distance(before.second, Pose().second) > 1e-4f;
+  }
+  float DistanceToFocus() const { return glm::distance(Eye()->Position(), app.Find("Focus")->Position()); }
+
+  TestApp app;
+  TestUser user{app};
+};
+
+class DriveUnitViewer : public ViewerJourney {
+ protected:
+  DriveUnitViewer() { Open("drive_unit"); }
+
+  std::vector<Ref<PointOfInterestOverlay2>> Overlays() const {
+    return app.Find("Viewer/Points")->GetAllInChildren<PointOfInterestOverlay2>();
+  }
+  std::string LayerName() const { return app.Find<Label>("LayerName")->Text(); }
+  std::vector<std::string> Facts() const {
+    std::vector<std::string> facts;
+    for (const Ref<SceneObject>& line : app.Find("Facts")->Children()) {
+      if (!line->IsDestructionPending()) facts.push_back(line->Get<Label>()->Text());
+    }
+    return facts;
+  }
+  int LitPage() const {
+    const auto items = app.Find<LayerLevels>("Dock")->items;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (items[i]->toggle->IsOn()) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  bool Shows(std::string_view part) const { return app.Find(part)->IsActiveInHierarchy(); }
+};
+
+TEST_F(DriveUnitViewer, DragPinchAndWheelOrbitTheUnitButNotOverTheInterface) {
+  const Vec2 open{240, 300};  // Left of the unit, clear of every label.
+  const float distance = DistanceToFocus();
+  auto before = Pose();
+  user.Drag(open, {200, 0});
+  EXPECT_TRUE(Moved(before));
+  EXPECT_NEAR(DistanceToFocus(), distance, 0.01f);  // An orbit keeps its distance.
+  EXPECT_LT(Eye()->Position().x, before.first.x);   // The unit turns with the finger, so the eye goes the other way.
+
+  user.Wheel(open, 3);  // Away from the user brings the unit closer here.
+  app.Step(30);
+  const float wheeled = DistanceToFocus();
+  EXPECT_LT(wheeled, distance - 0.05f);
+  user.Pinch(open, 0.6f);
+  app.Step(30);
+  EXPECT_GT(DistanceToFocus(), wheeled + 0.05f);
+
+  // The same gestures over the interface leave the view alone.
+  app.Step(60);
+  before = Pose();
+  for (const char* control : {"LayersButton", "Panel"}) {
+    user.Drag(control, {150, 0});
+    user.Wheel(control, 3);
+    user.Pinch(control, 1.5f);
+  }
+  app.Step(30);
+  EXPECT_FALSE(Moved(before));
+}
+
+TEST_F(DriveUnitViewer, TheFlyCameraDragsTheFloorAndApproachesUnderTheWheelButNotOverTheInterface) {
+  user.Click("ToFly");
+  app.StepSeconds(1.2);
+  const Ref<SceneObject> fly = app.Find("FlyEye");
+  ASSERT_TRUE(fly->IsActiveSelf());
+  EXPECT_FALSE(Eye()->IsActiveSelf());
+  user.Screenshot("viewer_drive_unit_flying");
+  const Vec3 start = fly->Position();
+  user.Drag(Vec2(300, 500), {0, -120});
+  EXPECT_GT(glm::distance(fly->Position(), start), 0.01f);
+  EXPECT_NEAR(fly->Position().y, start.y, 1e-3f);  // A drag slides over the floor at the same height.
+  const Vec3 dragged = fly->Position();
+  user.Wheel(Vec2(300, 500), 2);
+  EXPECT_LT(fly->Position().y, dragged.y - 0.01f);
+
+  app.Step(60);
+  const Vec3 still = fly->Position();
+  user.Drag("ToOrbit", {0, -120});
+  user.Wheel("LayersButton", 2);
+  app.Step(30);
+  EXPECT_LT(glm::distance(fly->Position(), still), 1e-4f);
+  user.Click("ToOrbit");
+  app.StepSeconds(1.2);
+  EXPECT_TRUE(Eye()->IsActiveSelf());
+  EXPECT_FALSE(fly->IsActiveSelf());
+}
+
+TEST_F(DriveUnitViewer, SteppingThroughTheStagesKeepsModelLabelFactsAndStripTogether) {
+  EXPECT_FALSE(app.Find("LayerCard")->IsActiveSelf());
+  user.Click("LayersButton");
+  app.StepSeconds(0.3);
+  EXPECT_EQ(LayerName(), "Complete unit");
+  EXPECT_THAT(Facts(), ElementsAre("As delivered, ready to bolt down", "Weight shown: 38 kg"));
+  EXPECT_EQ(LitPage(), 0);
+  EXPECT_FALSE(app.Find<Button>("PreviousLayer")->Interactable());
+
+  user.Click("NextLayer");
+  EXPECT_EQ(LayerName(), "Covers off");
+  EXPECT_FALSE(Shows("FrontCover"));
+  EXPECT_TRUE(Shows("GearCase"));
+  EXPECT_THAT(Facts(), ElementsAre("Front and inspection covers removed", "Weight shown: 35 kg"));
+  EXPECT_EQ(LitPage(), 1);
+  user.Screenshot("viewer_drive_unit_covers_off");
+
+  user.Click("NextLayer");
+  EXPECT_EQ(LayerName(), "Gear train");
+  EXPECT_FALSE(Shows("GearCase"));
+  EXPECT_TRUE(Shows("Gears"));
+  EXPECT_TRUE(Shows("MotorHousingMedium"));
+  user.Click("NextLayer");
+  EXPECT_EQ(LayerName(), "Inside the motor");
+  EXPECT_FALSE(Shows("MotorHousingMedium"));
+  EXPECT_TRUE(Shows("GearCase"));
+  EXPECT_EQ(LitPage(), 3);
+  EXPECT_FALSE(app.Find<Button>("NextLayer")->Interactable());
+  app.StepSeconds(1);
+  EXPECT_EQ(app.Find<ScrollSnap>("Strip")->CurrentPage(), 3);
+
+  // Swiping the strip back by a page goes back a stage.
+  user.Swipe("Strip", {-20, 0});
+  user.Swipe(Vec2(user.Locate("Strip")) - Vec2(100, 0), {220, 0});
+  app.StepSeconds(1);
+  EXPECT_EQ(LayerName(), "Gear train");
+  EXPECT_EQ(LitPage(), 2);
+
+  // Closing the card shows the unit whole again.
+  user.Click("LayersButton");
+  app.StepSeconds(0.3);
+  EXPECT_TRUE(Shows("FrontCover"));
+  EXPECT_TRUE(Shows("GearCase"));
+  EXPECT_FALSE(app.Find("LayerCard")->IsActiveSelf());
+}
+
+TEST_F(DriveUnitViewer, LabelsFollowTheirPointsDeclutterSelectAndGatherAtTheEdges) {
+  app.StepSeconds(0.5);
+  const auto tracks = [&](const Ref<PointOfInterestOverlay2>& overlay) {
+    const Vec3 point = overlay->targetTransform->Position() + overlay->offset;
+    const Vec3 projected = app.Find<Camera>("Camera")->WorldToScreenPoint(point);
+    return glm::distance(Vec2(projected), overlay->TargetScreenPixelPosition()) < 1 &&
+           glm::distance(overlay->ScreenPixelRect().Min() + Vec2(0, overlay->ScreenPixelRect().height / 2),
+                         Vec2(projected)) < 2;
+  };
+  const Ref<PointOfInterestOverlay2> nameplate = app.Find<PointOfInterestOverlay2>("PoiNameplate");
+  ASSERT_TRUE(nameplate->Visibility());
+  EXPECT_TRUE(tracks(nameplate));
+  user.Drag(Vec2(240, 300), {150, 60});
+  app.StepSeconds(0.5);
+  EXPECT_TRUE(nameplate->Visibility());
+  EXPECT_TRUE(tracks(nameplate));
+
+  // Of two labels that overlap, the farther is dimmed.
+  int dimmed = 0;
+  for (const auto& overlay : Overlays()) {
+    if (!overlay->Visibility() || !overlay->Hidden()) continue;
+    ++dimmed;
+    EXPECT_LT(overlay->Item()->Alpha(), 0.3f) << overlay->Name();
+  }
+  EXPECT_GT(dimmed, 0);
+
+  // A click selects one label, and another click another.
+  user.Click(Ref<SceneObject>(&nameplate->Item()->Owner()));
+  EXPECT_TRUE(nameplate->PoiObjectState());
+  const Ref<PointOfInterestOverlay2> key = app.Find<PointOfInterestOverlay2>("PoiKey");
+  user.Click(Ref<SceneObject>(&key->Item()->Owner()));
+  EXPECT_TRUE(key->PoiObjectState());
+  EXPECT_FALSE(nameplate->PoiObjectState());
+
+  // Close in on the motor: points left behind gather at the edges of the view, each where it lies.
+  user.Wheel(Vec2(500, 250), 12);
+  app.StepSeconds(1.5);
+  int gathered = 0;
+  for (const auto& hub : app.Find<PoiHubManager>("Edges")->OrganizableHubs()) {
+    const ScreenHubPosition where = hub.item->CurrentSreenPosition();
+    const Ref<PoiHubParentUi> holder = hub.itemUi->Owner().Parent()->Parent()->Parent()->Get<PoiHubParentUi>();
+    if (where == ScreenHubPosition::NONE) continue;
+    ++gathered;
+    ASSERT_TRUE(holder) << hub.name;
+    EXPECT_EQ(holder->screenPosition, where) << hub.name;
+    EXPECT_TRUE(holder->Owner().IsActiveSelf());
+  }
+  EXPECT_GT(gathered, 0);
+  user.Screenshot("viewer_drive_unit_edges");
+}
+
+Rect OnScreen(const SceneObject& object) {
+  const std::array<Vec3, 4> corners = Rectangle::Of(object)->WorldCorners();
+  return Rect::FromCorners(Vec2(corners[0]), Vec2(corners[2]));
+}
+
+TEST_F(DriveUnitViewer, OnEitherScreenTheStagesStayClearOfTheConfigurator) {
+  user.Click("LayersButton");
+  for (const Int2& size : {Int2(1280, 720), Int2(800, 1280)}) {
+    Slot<Screen>().SetSize(size);
+    app.StepSeconds(0.5);
+    const Rect card = OnScreen(*app.Find("LayerCard")), panel = OnScreen(*app.Find("Panel"));
+    EXPECT_FALSE(card.Overlaps(panel)) << size.x;
+    EXPECT_GE(card.x, 0) << size.x;
+    EXPECT_LE(card.Max().y, static_cast<float>(size.y)) << size.x;
+    user.Screenshot(fmt::format("viewer_drive_unit_stages_{}x{}", size.x, size.y));
+  }
+}
+
+class PavilionViewer : public ViewerJourney {
+ protected:
+  PavilionViewer() { Open("pavilion"); }
+  std::string ActiveView() const {
+    for (const char* node : {"Camera", "Garden", "Lobby", "Cafe", "Library", "RoofTerrace", "Stereo", "Flyer"}) {
+      if (app.Find(node)->IsActiveSelf() && node != std::string("Camera")) return node;
+    }
+    return app.Find("Camera")->IsActiveSelf() ? "Camera" : "";
+  }
+};
+
+TEST_F(PavilionViewer, AViewIsReachedByAFlightAndTheHeadsetViewThroughAFade) {
+  EXPECT_EQ(ActiveView(), "Camera");
+  user.Click("ToLobby");
+  app.StepSeconds(0.8);
+  EXPECT_EQ(ActiveView(), "Flyer");
+  app.StepSeconds(1.2);
+  EXPECT_EQ(ActiveView(), "Lobby");
+  EXPECT_FALSE(app.Find("Camera")->IsActiveSelf());
+  const Ref<SceneObject> lobby = app.Find("Lobby");
+  EXPECT_LT(glm::distance(lobby->Position(), Vec3(0, 1.6f, -2.5f)), 1e-3f);
+  // There, a drag looks around.
+  const float yaw = lobby->Euler().y;
+  user.Drag(Vec2(640, 360), {-200, 0});
+  EXPECT_GT(std::abs(lobby->Euler().y - yaw), 5);
+
+  user.Click("ToStereo");
+  app.StepSeconds(1);
+  EXPECT_EQ(ActiveView(), "Stereo");
+  EXPECT_TRUE(app.Find<Camera>("LeftEye")->customProjection);
+  EXPECT_EQ(app.Find<Camera>("RightEye")->rect.x, 0.5f);
+  user.Screenshot("viewer_pavilion_headset");
+  user.Click("ToCamera");
+  app.StepSeconds(1);
+  EXPECT_EQ(ActiveView(), "Camera");
+
+  // Choosing a view while walking ends the walk and goes there at once.
+  user.Click("ToWalk");
+  ASSERT_TRUE(app.Find("Walk")->IsActiveSelf());
+  user.Click("ToCafe");
+  EXPECT_FALSE(app.Find("Walk")->IsActiveSelf());
+  EXPECT_EQ(ActiveView(), "Cafe");
+  EXPECT_TRUE(app.Find("ToWalk")->IsActiveSelf());
+}
+
+TEST_F(PavilionViewer, TheLevelsStripHidesTheFloorsAbove) {
+  const auto shows = [&](std::string_view part) { return app.Find(part)->IsActiveInHierarchy(); };
+  EXPECT_TRUE(shows("Roof"));
+  user.Click("NextLevel");
+  EXPECT_FALSE(shows("Roof"));
+  EXPECT_TRUE(shows("UpperFloor"));
+  user.Click("NextLevel");
+  EXPECT_FALSE(shows("UpperFloor"));
+  EXPECT_TRUE(shows("GroundFloor"));
+  app.StepSeconds(1);
+  EXPECT_EQ(app.Find<ScrollSnap>("LevelStrip")->CurrentPage(), 2);
+  user.Screenshot("viewer_pavilion_ground_floor");
+  user.Click("PreviousLevel");
+  user.Click("PreviousLevel");
+  EXPECT_TRUE(shows("Roof"));
+}
+
+}  // namespace
+}  // namespace veltora
