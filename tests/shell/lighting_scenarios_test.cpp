@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/formats/image.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "shell/lighting/auto_load_scene.h"
@@ -71,6 +72,7 @@ TEST(BakedLightingData, AScenarioNamedAfterALoadedSceneWarnsAndIsStillApplied) {
 class LightingSwitches : public testing::Test {
  protected:
   void SetUp() override {
+    app.Write("own.png", EncodePng(Bitmap(2, 2)));
     for (const char* name : {"day", "night"}) {
       app.Write(fmt::format("{}.scene.json", name),
                 fmt::format(R"([{{"name": "{}Light", "components": {{"SceneLighting": {{"keepBakedLighting": true,
@@ -83,6 +85,8 @@ class LightingSwitches : public testing::Test {
                              "objects": [{{"name": "Box", "components": {{"MeshFilter": "@builtin/Cube",
                                            "MeshRenderer": {{}}}}}},
                                {{"name": "Panel", "active": false, "components": {{"CanvasGroup": {{}}}}}},
+                               {{"name": "Own", "components": {{"SceneLighting": {{"settings": {{
+                                 "lightmaps": [{{"color": "@own"}}]}}}}}}}},
                                {{"name": "Switch", "active": false, "components": {{"LevelLightmapData": {{
                                  "sceneNameRef": "@#lighting"{}}}}}}}]}})",
                          panel));
@@ -107,6 +111,7 @@ class LightingSwitches : public testing::Test {
 
 TEST_F(LightingSwitches, ChoosingAScenarioLoadsItsSceneInPlaceOfTheOtherWithItsLightmaps) {
   Load("");
+  // The content scene lit itself until the switch; its lightmaps give way to the scenario's.
   EXPECT_EQ(Lightmap(), "day");
   ASSERT_TRUE(app.StepUntil([] { return IsLoaded("day") && Scenes().Active().Name() == "day"; }));
   EXPECT_EQ(Lightmap(), "day");
@@ -130,7 +135,7 @@ TEST_F(LightingSwitches, ThePanelCoversTheSwitchAndADisableInMidSwitchLetsTheNex
   Load(R"(, "fadePanel": "#Panel:CanvasGroup")");
   const Ref<CanvasGroup> panel = app.Find<CanvasGroup>("Panel");
   EXPECT_EQ(panel->Alpha(), 1);
-  EXPECT_EQ(Lightmap(), "");
+  EXPECT_EQ(Lightmap(), "own");
   app.StepSeconds(0.31);
   EXPECT_EQ(Lightmap(), "day");
   app.StepSeconds(0.5);
@@ -196,6 +201,37 @@ TEST_F(SceneSets, ADisableInMidLoadGivesThePhysicsBackAndLetsTheNextLoadThrough)
   ASSERT_TRUE(app.StepUntil([&] { return !set->IsLoading(); }));
   EXPECT_TRUE(IsLoaded("red"));
   EXPECT_EQ(app.log.TakeErrors(), "");
+}
+
+TEST(SceneSetPanels, TheViewStaysCoveredUntilTheSetIsReadyAndTheWaitIsOver) {
+  TestApp app;
+  app.Write("base.scene.json", R"([{"name": "baseThing"}])");
+  app.Load(R"({"assets": {"ready": {"type": "VeltoraDataEvent"}, "goOn": {"type": "VeltoraDataEvent"},
+                          "uncovered": {"type": "VeltoraDataEvent"}},
+               "objects": [{"name": "Panel", "active": false, "components": {"CanvasGroup": {}}},
+                           {"name": "Set", "active": false, "components": {"AutoLoadScene": {
+                             "sceneNames": [{"sceneName": "base"}], "fadePanel": "#Panel:CanvasGroup",
+                             "onLoadingReady": "@#ready", "onLoadingSyncWaitEnd": "@#goOn",
+                             "onFadeOutLeave": "@#uncovered"}}}]})");
+  const Ref<AutoLoadScene> set = app.Find<AutoLoadScene>("Set");
+  const Ref<CanvasGroup> panel = app.Find<CanvasGroup>("Panel");
+  std::string events;
+  set->onLoadingReady->OnEventRaised.Add(set.Get(), [&] { events += "ready "; });
+  set->onFadeOutLeave->OnEventRaised.Add(set.Get(), [&] { events += "uncovered "; });
+  app.Find("Set")->SetActive(true);
+  EXPECT_TRUE(panel->Owner().IsActiveSelf());
+  EXPECT_EQ(panel->Alpha(), 1);
+  app.Step(9);
+  EXPECT_FALSE(IsLoaded("base"));
+  ASSERT_TRUE(app.StepUntil([&] { return events == "ready "; }));
+  EXPECT_TRUE(IsLoaded("base"));
+  app.StepSeconds(1);
+  EXPECT_EQ(panel->Alpha(), 1);
+  set->onLoadingSyncWaitEnd->Raise();
+  app.StepSeconds(0.5);
+  EXPECT_EQ(events, "ready uncovered ");
+  EXPECT_FALSE(panel->Owner().IsActiveSelf());
+  EXPECT_FALSE(set->IsLoading());
 }
 
 TEST(SceneFollowers, AChangeDuringALoadIsLoadedOnceItIsOver) {

@@ -4,6 +4,7 @@
 
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/text/label.h"
+#include "support/pixels.h"
 #include "support/test_app.h"
 #include "widgets/lists/ui_list_adapter.h"
 
@@ -91,6 +92,20 @@ TEST(Outlines, EveryMeshGetsAPrePassAndAPostPassCopyOnce) {
   EXPECT_FALSE(app.Find("All/0utlinedPrePass_Left")->IsActiveSelf());
   app.Find<OutlinedBehaviour>("All")->SetEnabled(true);
   EXPECT_EQ(app.Find("All")->ChildCount(), 6);
+}
+
+TEST(DrawnHighlights, TheMeshesAreDrawnForTheHighlightCameraAlone) {
+  TestApp app;
+  app.Load(R"([{"name": "Eye", "position": [0, 0, -4], "components": {"Camera": {"backgroundColor": "#0000FF"},
+                 "HighLightSystemCamera": {"objectMask": 8, "mCamera": "#Glow:Camera"}}},
+               {"name": "Glow", "position": [0, 0, -4], "components": {"Camera": {"enabled": false}}},
+               {"name": "Part", "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {"enabled": false},
+                 "HighLightSystemObject": {"mat": {"shader": "Unlit", "color": "#FFFF00"}}}}])");
+  app.Step();
+  const Ref<Camera> glow = app.Find<Camera>("Glow");
+  EXPECT_EQ(glow->backgroundColor, Color(0, 0, 1));
+  EXPECT_TRUE(Looks(ColorAt(glow->RenderToBitmap({32, 32}), {16, 16}), {1, 1, 0}));
+  EXPECT_TRUE(Looks(ColorAt(app.Find<Camera>("Eye")->RenderToBitmap({32, 32}), {16, 16}), {0, 0, 1}));
 }
 
 TEST(OutlineLists, ARowForEachOutlineWhoseToggleShowsItOneAtATimeInAGroup) {

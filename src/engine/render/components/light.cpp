@@ -71,17 +71,21 @@ void SceneLighting::OnEnabled() {
   Follow();
 }
 
-void SceneLighting::OnDisabled() {
+void SceneLighting::OnDisabled() { GiveUp(keepBakedLighting); }
+
+void SceneLighting::GiveUp(bool keepBaked) {
   if (Slot<AppliedLighting>().from != this) return;
   Slot<AppliedLighting>() = {};
   Lighting& applied = Slot<Lighting>();
   Lighting cleared;
-  if (keepBakedLighting) MoveBakedLighting(applied, cleared);
+  if (keepBaked) MoveBakedLighting(applied, cleared);
   applied = std::move(cleared);
 }
 
 void SceneLighting::Follow() {
-  if (Owner().GetScene() != &Scenes().Active()) return OnDisabled();
+  // Another scene of the set becoming the active one may bring a lighting scenario with it, whose lightmaps are
+  // already in place: only the unloading of this scene takes its lightmaps away.
+  if (Owner().GetScene() != &Scenes().Active()) return GiveUp(true);
   Slot<AppliedLighting>().from = this;
   Lighting& applied = Slot<Lighting>();
   Lighting next = settings;

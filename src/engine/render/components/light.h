@@ -51,7 +51,9 @@ class ReflectionProbe final : public Component {
   bool stale_ = true;
 };
 
-/// A scene's surroundings. They become `Slot<Lighting>()` while that scene is the active one.
+/// A scene's surroundings. They become `Slot<Lighting>()` while that scene is the active one. When another scene
+/// becomes the active one, the lightmaps and probes stay until a scene that has its own replaces them, or this one
+/// is unloaded.
 class SceneLighting final : public Component {
  public:
   Lighting settings;
@@ -64,6 +66,7 @@ class SceneLighting final : public Component {
   void OnEnabled() override;
   void OnDisabled() override;
   void Follow();
+  void GiveUp(bool keepBaked);
 };
 
 }  // namespace veltora
