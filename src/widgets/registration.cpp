@@ -13,6 +13,7 @@
 #include "widgets/dialogs/info_dialog_message.h"
 #include "widgets/documents/document_behaviour.h"
 #include "widgets/dragging/multitouch_drag.h"
+#include "widgets/effects/mesh_effects.h"
 #include "widgets/facing/billboards.h"
 #include "widgets/facing/constant_size.h"
 #include "widgets/fitters/rect_fitters.h"
@@ -61,6 +62,7 @@
 #include "widgets/text/input_validators.h"
 #include "widgets/text/ui_text_helpers.h"
 #include "widgets/themes/menu_theme.h"
+#include "widgets/text/text_links.h"
 #include "widgets/tiles/border_separator.h"
 #include "widgets/toggles/enum_toggle_menu.h"
 #include "widgets/toggles/toggle_followers.h"
@@ -110,6 +112,8 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<UiAssetWebAction, UiAssetWebActionPreloader, UiAssetPathAction, UiClickCountActionBehaviour>();
   types.Add<VeltoraUiMenu, PageSelector, MenuTileItem, uiPopupMenu, uiPopupMenuItem, uiPopupMenuitemInfo>();
   types.Add<CircleLayout, CircleMenu, CircleMenuItem, HexagonalGrid>();
+  types.Add<uiGradientCircle, VertBend, ImageRaycastMask, TestCompression>();
+  types.Add<TextMeshLinkHandler, TextMeshLinkHandlerEvent, ToggleTextMeshStyle>();
   types.Add<PushButtonRepeat, SliderGroup, SliderMoveObject, PlaySoundOnClick, UiBorderSeparator>();
   types.Add<UiToggleCanvasAlpha, UiToggleColor, UiToggleSprite, UiToogleHelper, UiTweenCanvas>();
   types.Add<UserInterfaceVisibilityController, ValidateInputField_LowerUpper, ValidateInputField_Regex>();
