@@ -14,6 +14,24 @@ std::optional<std::string> LinkUnder(const Ref<RichLabel>& label, const PointerE
   return local ? label->LinkAt(*local) : std::nullopt;
 }
 
+namespace {
+
+/// Opens the identifier of the clicked link, or hands the first item of that identifier to `act`.
+template <class Item, class Act>
+void FollowLink(const Ref<RichLabel>& label, bool useLinkIdForUrl, std::vector<Item>& links, const PointerEvent& event,
+                Act act) {
+  const std::optional<std::string> link = LinkUnder(label, event);
+  if (!link) return;
+  if (useLinkIdForUrl) {
+    VeltoraWebLinkPlugin::Implementation().Open(*link);
+    return;
+  }
+  const auto item = std::find_if(links.begin(), links.end(), [&](const Item& i) { return i.linkId == *link; });
+  if (item != links.end()) act(*item);
+}
+
+}  // namespace
+
 void TextMeshLinkHandler::LinkItem::Describe(TypeBuilder<LinkItem>& type) { type.Fields(FIELD(linkId), FIELD(url)); }
 
 void TextMeshLinkHandler::Describe(TypeBuilder<TextMeshLinkHandler>& type) {
@@ -25,14 +43,8 @@ void TextMeshLinkHandler::OnCreated() {
 }
 
 void TextMeshLinkHandler::OnClick(const PointerEvent& event) {
-  const std::optional<std::string> link = LinkUnder(textLabel, event);
-  if (!link) return;
-  if (useLinkIdForUrl) {
-    VeltoraWebLinkPlugin::Implementation().Open(*link);
-    return;
-  }
-  const auto item = std::find_if(links.begin(), links.end(), [&](const LinkItem& i) { return i.linkId == *link; });
-  if (item != links.end()) VeltoraWebLinkPlugin::Implementation().Open(item->url);
+  FollowLink(textLabel, useLinkIdForUrl, links, event,
+             [](const LinkItem& item) { VeltoraWebLinkPlugin::Implementation().Open(item.url); });
 }
 
 void TextMeshLinkHandlerEvent::LinkItem::Describe(TypeBuilder<LinkItem>& type) {
@@ -48,14 +60,7 @@ void TextMeshLinkHandlerEvent::OnCreated() {
 }
 
 void TextMeshLinkHandlerEvent::OnClick(const PointerEvent& event) {
-  const std::optional<std::string> link = LinkUnder(textLabel, event);
-  if (!link) return;
-  if (useLinkIdForUrl) {
-    VeltoraWebLinkPlugin::Implementation().Open(*link);
-    return;
-  }
-  const auto item = std::find_if(links.begin(), links.end(), [&](const LinkItem& i) { return i.linkId == *link; });
-  if (item != links.end()) item->onEvent.Raise();
+  FollowLink(textLabel, useLinkIdForUrl, links, event, [](LinkItem& item) { item.onEvent.Raise(); });
 }
 
 void ToggleTextMeshStyle::ToggleTextMeshStyleItem::Describe(TypeBuilder<ToggleTextMeshStyleItem>& type) {
