@@ -7,6 +7,7 @@
 #include "widgets/animators/camera_animation.h"
 #include "widgets/animators/control_animation.h"
 #include "widgets/animators/save_animators_state.h"
+#include "widgets/backgrounds/slideshow.h"
 #include "widgets/clicks/click_animations.h"
 #include "widgets/clocks/clocks.h"
 #include "widgets/colors/graphic_colors.h"
@@ -113,6 +114,7 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<VeltoraUiMenu, PageSelector, MenuTileItem, uiPopupMenu, uiPopupMenuItem, uiPopupMenuitemInfo>();
   types.Add<CircleLayout, CircleMenu, CircleMenuItem, HexagonalGrid>();
   types.Add<uiGradientCircle, VertBend, ImageRaycastMask, TestCompression>();
+  types.Add<BackgroundDiaporama, BackgroundRawImageFader, RandowUiSideMove>();
   types.Add<TextMeshLinkHandler, TextMeshLinkHandlerEvent, ToggleTextMeshStyle>();
   types.Add<PushButtonRepeat, SliderGroup, SliderMoveObject, PlaySoundOnClick, UiBorderSeparator>();
   types.Add<UiToggleCanvasAlpha, UiToggleColor, UiToggleSprite, UiToogleHelper, UiTweenCanvas>();
