@@ -7,12 +7,14 @@
 #include "widgets/animators/camera_animation.h"
 #include "widgets/animators/control_animation.h"
 #include "widgets/animators/save_animators_state.h"
+#include "widgets/backgrounds/slideshow.h"
 #include "widgets/clicks/click_animations.h"
 #include "widgets/clocks/clocks.h"
 #include "widgets/colors/graphic_colors.h"
 #include "widgets/dialogs/info_dialog_message.h"
 #include "widgets/documents/document_behaviour.h"
 #include "widgets/dragging/multitouch_drag.h"
+#include "widgets/effects/mesh_effects.h"
 #include "widgets/facing/billboards.h"
 #include "widgets/facing/constant_size.h"
 #include "widgets/fitters/rect_fitters.h"
@@ -59,6 +61,7 @@
 #include "widgets/sound/equalizer_animator.h"
 #include "widgets/sound/play_sound_on_click.h"
 #include "widgets/text/input_validators.h"
+#include "widgets/text/text_links.h"
 #include "widgets/text/ui_text_helpers.h"
 #include "widgets/themes/menu_theme.h"
 #include "widgets/tiles/border_separator.h"
@@ -110,6 +113,9 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<UiAssetWebAction, UiAssetWebActionPreloader, UiAssetPathAction, UiClickCountActionBehaviour>();
   types.Add<VeltoraUiMenu, PageSelector, MenuTileItem, uiPopupMenu, uiPopupMenuItem, uiPopupMenuitemInfo>();
   types.Add<CircleLayout, CircleMenu, CircleMenuItem, HexagonalGrid>();
+  types.Add<uiGradientCircle, VertBend, ImageRaycastMask, TestCompression>();
+  types.Add<BackgroundDiaporama, BackgroundRawImageFader, RandowUiSideMove>();
+  types.Add<TextMeshLinkHandler, TextMeshLinkHandlerEvent, ToggleTextMeshStyle>();
   types.Add<PushButtonRepeat, SliderGroup, SliderMoveObject, PlaySoundOnClick, UiBorderSeparator>();
   types.Add<UiToggleCanvasAlpha, UiToggleColor, UiToggleSprite, UiToogleHelper, UiTweenCanvas>();
   types.Add<UserInterfaceVisibilityController, ValidateInputField_LowerUpper, ValidateInputField_Regex>();

@@ -138,10 +138,29 @@ TEST_F(ToolkitJourney, AWebDocumentOpensAgainWithItsServerStopped) {
   EXPECT_THAT(ReadFile(TemporaryFolder() / "toolkit_guide.html"), HasSubstr("Toolkit guide"));
 }
 
+TEST_F(ToolkitJourney, MenusOpenAndTellWhatWasChosen) {
+  OpenPage("MenusTab");
+  Click("RadialButton");
+  app.StepSeconds(1);
+  Click("ToolCamera");
+  app.StepSeconds(1);
+  EXPECT_TRUE(user.Sees("Camera"));
+  Click("More");
+  user.Screenshot("toolkit_popup_open");
+  Click("Print");
+  EXPECT_TRUE(user.Sees("Print"));
+  EXPECT_FALSE(Shows("Entries"));
+  Click("TileMoon");
+  EXPECT_TRUE(user.Sees("The pavilion at night"));
+  Click("RadialButton");
+  app.StepSeconds(1);
+  user.Screenshot("toolkit_menus");
+}
+
 TEST_F(ToolkitJourney, PagesFitLandscapeAndPortrait) {
   for (const auto& [size, suffix] : {std::pair{Int2(1280, 720), "landscape"}, {Int2(800, 1280), "portrait"}}) {
     Slot<Screen>().SetSize(size);
-    for (const char* tab : {"ZoomTab", "TourTab", "PreferencesTab", "ProjectsTab", "DocumentsTab"}) {
+    for (const char* tab : {"ZoomTab", "TourTab", "PreferencesTab", "ProjectsTab", "DocumentsTab", "MenusTab"}) {
       OpenPage(tab);
       app.StepSeconds(0.5);
       user.Screenshot(fmt::format("toolkit_{}_{}", std::string(tab).substr(0, std::string(tab).size() - 3), suffix));

@@ -80,6 +80,26 @@ TEST(CircleMenuTest, OpensInTwoStepsRefusesRequestsMeanwhileAndShowsTheChosenIco
   EXPECT_EQ(app.Find<Image>("Main/Picto")->GetSprite(), app.Find<CircleMenuItem>("Map")->displaySelectedSprite);
 }
 
+TEST(CircleMenuTest, AMenuDisabledInMidMoveStillTakesRequests) {
+  TestApp app;
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Rest"}, {"name": "Open"}, {"name": "Ring", "components": {"CanvasGroup": {}, "CircleLayout": {}}},
+    {"name": "Main", "components": {"Image": {}, "Button": {}}},
+    {"name": "Menu", "components": {"CircleMenu": {"reducedTarget": "#Rest", "deployedTarget": "#Open",
+      "circleGroup": "#Ring", "canvasGroup": "#Ring", "mainBtn": "#Main"}}}]}])");
+  app.Step(3);
+  const auto menu = app.Find<CircleMenu>("Menu");
+  menu->OpenMenu();
+  app.StepSeconds(0.5);
+  menu->SetEnabled(false);
+  menu->SetEnabled(true);
+  EXPECT_FALSE(menu->IsInTransition());
+  menu->ToggleMenu();
+  EXPECT_EQ(menu->MenuState(), CircleMenu::menuStateEnum::closing);
+  app.StepSeconds(2.2);
+  EXPECT_EQ(menu->MenuState(), CircleMenu::menuStateEnum::closed);
+}
+
 TEST(HexagonalGridTest, ShiftsEveryOtherRowByHalfACellFromTheAlignedSide) {
   TestApp app;
   const auto grid = [](std::string_view name, std::string_view fields) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/type_builder.h"
 #include "engine/scene/instantiate.h"
+#include "engine/text/localization/localization.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/controls/scroll_view.h"
 #include "engine/ui/graphics/image.h"
@@ -40,7 +41,8 @@ void uiPopupMenuItem::Refresh() {
   if (!info) return;
   if (image && info->btnSprite) image->SetSprite(info->btnSprite);
   if (image) image->SetColor(info->SpriteColor);
-  if (text) text->SetText(info->btnText);
+  // A label that names a term shows in the current language; any other text stands for itself.
+  if (text) text->SetText(Translate(info->btnText));
 }
 
 void uiPopupMenuItem::OnClick(const PointerEvent&) {

@@ -119,6 +119,12 @@ void CircleMenu::OnEnabled() {
   }
 }
 
+void CircleMenu::OnDisabled() {
+  // The animation has stopped with the component; left in its state, the menu would refuse every request from now on.
+  if (menuState_ == menuStateEnum::opening) OpenImmediate();
+  if (menuState_ == menuStateEnum::closing) CloseImmediate();
+}
+
 void CircleMenu::SetMenuState(menuStateEnum state) {
   if (state != menuState_ && !IsInTransition()) menuState_ = state;
 }

@@ -56,7 +56,8 @@ class CircleLayout final : public LayoutGroup {
 class CircleMenuItem;
 
 /// A radial menu: its round main button travels from `reducedTarget` to `deployedTarget`, then the items spread out
-/// on their circle and fade in; closing runs the same steps backwards. Requests made while it moves are refused.
+/// on their circle and fade in; closing runs the same steps backwards. Requests made while it moves are refused. A menu
+/// disabled in mid-move takes the state that the move was heading for, so that it accepts requests again.
 class CircleMenu final : public Component {
  public:
   enum class menuStateEnum { closed, closing, opening, opened };
@@ -96,6 +97,7 @@ class CircleMenu final : public Component {
  private:
   void OnCreated() override;
   void OnEnabled() override;
+  void OnDisabled() override;
   Routine OpenAnimation();
   Routine CloseAnimation();
   Routine MoveButton(Ref<SceneObject> from, Ref<SceneObject> to);

@@ -1,0 +1,107 @@
+#include <gmock/gmock.h>
+
+#include "engine/render/assets/texture.h"
+#include "engine/system/url_opener.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/controls/toggle.h"
+#include "engine/ui/graphics/image.h"
+#include "engine/ui/text/label.h"
+#include "kit/plugins/web_link.h"
+#include "support/test_user.h"
+#include "widgets/effects/mesh_effects.h"
+#include "widgets/text/text_links.h"
+
+namespace veltora {
+namespace {
+
+using testing::ElementsAre;
+
+class LinksTest : public testing::Test {
+ protected:
+  LinksTest() {
+    VeltoraWebLinkScenix::AutoRegister();
+    ReplaceUrlOpener([this](const std::string& url) { opened.push_back(url); });
+    app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+      {"name": "Text", "components": {"Rectangle": {"pin": "UpperLeft", "size": [600, 40], "at": [0, 0]},
+        "RichLabel": {"text": "<link=\"https://example.org/guide\">GUIDE GUIDE</link>", "fontSize": 24, "raycastTarget": true},
+        "TextMeshLinkHandler": {}}},
+      {"name": "Table", "components": {"Rectangle": {"pin": "UpperLeft", "size": [600, 40], "at": [0, -100]},
+        "RichLabel": {"text": "<link=\"help\">HELP HELP</link>", "fontSize": 24, "raycastTarget": true},
+        "TextMeshLinkHandlerEvent": {"useLinkIdForUrl": false, "links": [{"linkId": "help"}, {"linkId": "help"}]}}},
+      {"name": "Bold", "components": {"Toggle": {}, "ToggleTextMeshStyle": {"textList": [{"text": "#Text", "On": 1, "Off": 0}]}}}]}])");
+    app.Step();
+  }
+
+  TestApp app;
+  TestUser user{app};
+  std::vector<std::string> opened;
+};
+
+TEST_F(LinksTest, AClickOnALinkOpensItAndBesideItNothing) {
+  user.Click(Vec2(30, 700));
+  EXPECT_THAT(opened, ElementsAre("https://example.org/guide"));
+  user.Click(Vec2(580, 700));
+  EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(LinksTest, OnlyTheFirstItemOfAnIdentifierIsRaised) {
+  const auto handler = app.Find<TextMeshLinkHandlerEvent>("Table");
+  std::vector<int> raised;
+  for (int i = 0; i < 2; ++i) handler->links[i].onEvent.Add(handler.Get(), [&raised, i] { raised.push_back(i); });
+  user.Click(Vec2(30, 600));
+  EXPECT_THAT(raised, ElementsAre(0));
+  EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(LinksTest, AToggleSwitchesTheFontStyle) {
+  app.Find<Toggle>("Bold")->SetIsOn(true);
+  EXPECT_EQ(app.Find<RichLabel>("Text")->GetFontStyle(), FontStyle::Bold);
+  app.Find<Toggle>("Bold")->SetIsOn(false);
+  EXPECT_EQ(app.Find<RichLabel>("Text")->GetFontStyle(), FontStyle::Normal);
+}
+
+TEST(MeshEffectsTest, TheGradientReachesItsEndAtTheCornersAndTheBendFollowsTheSine) {
+  TestApp app;
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Disc", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [100, 100]}, "Image": {},
+      "uiGradientCircle": {"colorGradient": {"colorKeys": [["#000000", 0], ["#FFFFFF", 1]]}}}},
+    {"name": "Wave", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [100, 100]}, "Image": {}, "VertBend": {}}}]}])");
+  app.Step();
+  for (const GraphicVertex& vertex : app.Find<Image>("Disc")->CurrentMesh(1).vertices) {
+    EXPECT_EQ(vertex.color, kWhite);
+  }
+  for (const GraphicVertex& vertex : app.Find<Image>("Wave")->CurrentMesh(1).vertices) {
+    const float flat = vertex.position.x > 0 ? 50.0f : -50.0f;
+    const float y = vertex.position.y - 35 * std::sin(vertex.position.x * 10);
+    EXPECT_NEAR(std::abs(y), 50, 1e-3f) << flat;
+  }
+}
+
+TEST(RaycastMaskTest, TransparentCornersLetClicksThroughToWhatLiesBehind) {
+  TestApp app;
+  TestUser user{app};
+  Bitmap disc(64, 64);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      if (glm::length(Vec2(x, y) - Vec2(31.5f)) < 30) disc.At(x, y) = {255, 255, 255, 255};
+    }
+  }
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Behind", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [400, 400]}, "Image": {}, "Button": {}}},
+    {"name": "Round", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [200, 200]}, "Image": {}, "Button": {},
+                                     "ImageRaycastMask": {}}}]}])");
+  const Ref<Texture> texture = MakeAsset<Texture>();
+  texture->SetPixels(disc);
+  app.Find<Image>("Round")->SetSprite(MakeAsset<Sprite>(texture));
+  app.Step();
+  int behind = 0, round = 0;
+  app.Find<Button>("Behind")->onClick.Add(app.Find<Button>("Behind").Get(), [&] { ++behind; });
+  app.Find<Button>("Round")->onClick.Add(app.Find<Button>("Round").Get(), [&] { ++round; });
+  user.Click(Vec2(545, 265));
+  user.Click(Vec2(640, 360));
+  EXPECT_EQ(behind, 1);
+  EXPECT_EQ(round, 1);
+}
+
+}  // namespace
+}  // namespace veltora

@@ -1,0 +1,100 @@
+#include "widgets/backgrounds/slideshow.h"
+
+#include <gmock/gmock.h>
+
+#include "engine/core/random.h"
+#include "engine/formats/image.h"
+#include "engine/render/assets/texture.h"
+#include "engine/ui/graphics/image.h"
+#include "support/test_app.h"
+
+namespace veltora {
+namespace {
+
+using testing::ElementsAre;
+
+/// Pictures of one pixel whose red channel is their number.
+class SlideshowTest : public testing::Test {
+ protected:
+  void Load(int pictures, std::string_view more = "") {
+    std::string list;
+    for (int i = 0; i < pictures; ++i) {
+      app.Write(fmt::format("resources/slides/s{}.png", i),
+                EncodePng(Bitmap(1, 1, {static_cast<std::uint8_t>(i), 0, 0, 255})));
+      list += fmt::format(R"({}{{"imagePath": "slides/s{}", "width": 16, "height": 9}})", i ? "," : "", i);
+    }
+    app.Load(fmt::format(R"([{{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
+      {{"name": "One", "components": {{"RawImage": {{}}}}}}, {{"name": "Two", "components": {{"RawImage": {{}}}}}}]}},
+      {{"name": "Show", "components": {{"BackgroundRawImageFader": {{"background1": "#One", "background2": "#Two"}},
+        "BackgroundDiaporama": {{"fader": ".", "imageList": [{}], "fadeTime": 0.5, "changeRate": 1 {}}}}}}}])",
+                         list, more));
+  }
+
+  /// The pictures in the order in which they came to the front.
+  std::vector<int> Shown(std::size_t changes) {
+    std::vector<int> shown;
+    Ref<Texture> front;
+    const bool done = app.StepUntil([&] {
+      for (const char* layer : {"One", "Two"}) {
+        const Ref<RawImage> image = app.Find<RawImage>(layer);
+        if (image->Owner().SiblingIndex() != 1 || !image->MainTexture() || image->MainTexture() == front) continue;
+        front = image->MainTexture();
+        shown.push_back(front->ReadPixels().At(0, 0).r);
+      }
+      return shown.size() >= changes;
+    });
+    EXPECT_TRUE(done);
+    return shown;
+  }
+
+  TestApp app;
+};
+
+TEST_F(SlideshowTest, EveryCycleShowsEachPictureOnceAndNeverOneTwiceInARow) {
+  SeedRandom(7);
+  Load(3);
+  const std::vector<int> shown = Shown(12);
+  ASSERT_EQ(shown.size(), 12);
+  for (int cycle = 0; cycle < 4; ++cycle) {
+    std::vector<int> one(shown.begin() + cycle * 3, shown.begin() + cycle * 3 + 3);
+    std::sort(one.begin(), one.end());
+    EXPECT_THAT(one, ElementsAre(0, 1, 2));
+  }
+  for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_NE(shown[i], shown[i - 1]) << i;
+}
+
+TEST_F(SlideshowTest, TheCacheKeepsTheMostRecentlyAdded) {
+  Load(12, R"(, "changeRate": 0.6)");
+  const std::vector<int> shown = Shown(11);
+  ASSERT_EQ(shown.size(), 11);
+  // Eleven pictures have come: the first of them has gone, the second is the oldest left.
+  const std::vector<std::string> cached = app.Find<BackgroundDiaporama>("Show")->CachedPaths();
+  ASSERT_EQ(cached.size(), 10);
+  EXPECT_EQ(std::count(cached.begin(), cached.end(), fmt::format("slides/s{}", shown[0])), 0);
+  EXPECT_EQ(cached.back(), fmt::format("slides/s{}", shown[1]));
+}
+
+TEST(SideMoveTest, DriftsBetweenTwoDifferentPointsAndRests) {
+  TestApp app;
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Picture", "components": {"RawImage": {}, "RandowUiSideMove": {"enabled": false}}}]}])");
+  app.Step();
+  const auto drift = app.Find<RandowUiSideMove>("Picture");
+  for (int round = 0; round < 5; ++round) {
+    drift->StartRandomMove();
+    app.StepSeconds(5.2);
+    EXPECT_FALSE(drift->IsEnabled());
+    const Vec2 rest = Vec2(drift->Owner().LocalPosition()) / 25.0f;
+    EXPECT_NE(rest, Vec2(0));
+    EXPECT_EQ(glm::round(rest), rest);
+  }
+  app.Load(
+      R"([{"name": "Lonely", "components": {"RandowUiSideMove": {"movePoints": {"topLeft": false, "topCenter": false,
+    "topRight": false, "middleLeft": false, "middleRight": false, "lowerLeft": false, "lowerCenter": false}}}}])");
+  app.Step();
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("Not enought points set"));
+  EXPECT_FALSE(app.Find<RandowUiSideMove>("Lonely")->IsEnabled());
+}
+
+}  // namespace
+}  // namespace veltora
