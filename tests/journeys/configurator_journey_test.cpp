@@ -2,7 +2,10 @@
 
 #include "configurator/customizer/dynamic_choice_controller.h"
 #include "configurator/graph/configurator_behaviour.h"
+#include "configurator/palette/palette_highlights.h"
+#include "configurator/steps/step_customizer.h"
 #include "engine/core/random.h"
+#include "engine/render/components/renderer.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/text/label.h"
@@ -149,6 +152,45 @@ TEST_F(ConfiguratorJourney, UndoingARandomWalkRestoresEveryStepAndKeepsTheLast12
   const Json oldest = driver->graph->Serialize();
   user.Click("StepBack");  // nothing left to undo
   EXPECT_EQ(driver->graph->Serialize(), oldest);
+}
+
+TEST_F(ConfiguratorJourney, TheLegendMarksAMaterialOnTheModel) {
+  const Ref<Renderer> stator = app.Find<Renderer>("Windings");
+  const auto copper = [&] {
+    for (const Ref<Material>& material : stator->sharedMaterials) {
+      if (material->name == "COPY_Copper") return material->MainColor();
+    }
+    throw Error("the windings have no marked copper");
+  };
+  const Color authored = copper();
+  user.Click("Copper windings");
+  EXPECT_EQ(copper(), *ParseHtmlColor("#F97316"));
+  user.Click("Copper windings");
+  EXPECT_EQ(copper(), authored);
+}
+
+TEST_F(ConfiguratorJourney, TheStepByStepCustomizerBuildsAReference) {
+  EXPECT_TRUE(user.CanReach("Step by step"));  // which loads this scene behind the installation's loading panel
+  Scenes().Load("drive_unit_steps");
+  app.Step(3);
+  EXPECT_TRUE(user.Sees("Ref. DU"));
+  user.Click("Large motor");
+  EXPECT_TRUE(Shows("MotorLarge"));
+  EXPECT_FALSE(Shows("MotorMedium"));
+  user.Click("StepNext");
+  EXPECT_TRUE(user.Sees("How is it mounted?"));
+  user.Click("Flange mount");
+  EXPECT_TRUE(Shows("MountFlange"));
+  EXPECT_FALSE(Shows("MountFoot"));
+  user.Click("StepNext");
+  user.Click("Brake");
+  EXPECT_TRUE(user.Sees("Ref. DU-LB/BR"));
+  EXPECT_TRUE(Shows("Brake"));
+  EXPECT_TRUE(app.Find("StepDone")->IsActiveSelf());
+
+  user.Click("StepPrevious");  // the options step is left: its choice goes
+  EXPECT_TRUE(user.Sees("Ref. DU-LB"));
+  EXPECT_FALSE(Shows("Brake"));
 }
 
 }  // namespace
