@@ -3,8 +3,10 @@
 #include "configurator/customizer/dynamic_choice_controller.h"
 #include "configurator_fixture.h"
 #include "engine/render/assets/material.h"
+#include "engine/render/assets/texture.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/controls/toggle.h"
+#include "engine/ui/graphics/image.h"
 #include "engine/ui/text/label.h"
 #include "support/test_user.h"
 
@@ -226,6 +228,23 @@ TEST_F(DynamicChoiceTest, ADestroyedControllerNoLongerFollowsTheNodes) {
   first->SetItem(0, true);
   Node("First")->MoveNext();
   EXPECT_THAT(Current(), ElementsAre("Second"));
+}
+
+}  // namespace
+}  // namespace veltora
+
+namespace veltora {
+namespace {
+
+TEST(StandByItem, DescribesItselfWithAChequerAndPlaceholders) {
+  TestApp app;
+  const EmptyVeltoraCustomItemInfo item;
+  const Ref<Sprite> sprite = item.GetItemPreviewAsync().Result();
+  EXPECT_EQ(item.GetItemPreviewAsync().Result(), sprite);  // kept
+  const Bitmap pixels = sprite->texture->ReadPixels();
+  EXPECT_EQ(pixels.At(0, 0), ToPixel(kWhite));
+  EXPECT_EQ(pixels.At(0, 1), ToPixel(Color(1, 0, 0)));
+  EXPECT_EQ(item.GetItemDescriptionAsync().Result(), "No Description");
 }
 
 }  // namespace
