@@ -9,6 +9,7 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/text/label.h"
+#include "support/pixels.h"
 #include "support/test_user.h"
 
 namespace veltora {
@@ -103,6 +104,8 @@ TEST_F(ConfiguratorJourney, StepsForwardAndBackTakingTheOtherBranch) {
   user.Click("Encoder");
   EXPECT_THAT(Rows(), ElementsAre("+Brake", "+Encoder"));
   EXPECT_THAT(Parts(), ElementsAre("MotorLarge", "MountFoot", "ShaftSolid", "Brake", "Encoder"));
+  app.StepSeconds(0.5);
+  SavePicture(Screenshot(), "configurator_options");
   user.Click("StepNext");
   EXPECT_EQ(Title(), "");
   EXPECT_THAT(Rows(), ElementsAre());
