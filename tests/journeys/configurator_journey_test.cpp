@@ -6,6 +6,7 @@
 #include "configurator/steps/step_customizer.h"
 #include "engine/core/random.h"
 #include "engine/render/components/renderer.h"
+#include "engine/text/localization/localization.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/text/label.h"
@@ -170,6 +171,12 @@ TEST_F(ConfiguratorJourney, TheLegendMarksAMaterialOnTheModel) {
   EXPECT_EQ(copper(), *ParseHtmlColor("#F97316"));
   user.Click("Copper windings");
   EXPECT_EQ(copper(), authored);
+
+  Localization().SetCurrentLanguage("fr");
+  app.Step();
+  EXPECT_TRUE(user.Sees("Bobinages en cuivre"));
+  EXPECT_EQ(Title(), "Taille du moteur");
+  SavePicture(Screenshot(), "configurator_fr");
 }
 
 TEST_F(ConfiguratorJourney, TheStepByStepCustomizerBuildsAReference) {
