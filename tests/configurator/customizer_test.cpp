@@ -10,6 +10,7 @@
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/text/label.h"
 #include "support/test_user.h"
+#include "viewer/looks/highlights.h"
 
 namespace veltora {
 namespace {
@@ -172,6 +173,17 @@ TEST_F(CustomizerTest, TheChosenRowFollowsAndALostControllerEmptiesTheList) {
   EXPECT_EQ(app.Find<Label>("Title")->Text(), "");
   EXPECT_FALSE(app.Find("Picture")->IsActiveSelf());
   EXPECT_EQ(app.Find("List")->Children().size(), 0u);
+}
+
+TEST_F(CustomizerTest, TheSpawnerRebuildsItsHighlightAfterEachSwap) {
+  app.Load(R"([{"name": "Glow", "components": {"VeltoraHighLightBehaviour": {}}}])");
+  const auto glow = app.Find<VeltoraHighLightBehaviour>("Glow");
+  const Ref<VeltoraCustomGameobjectSpawnerController> spawner = Spawner(R"("mItemSet": "@items#set")");
+  spawner->highLightBehaviour = glow;
+  EXPECT_TRUE(glow->HighlightList().empty());
+  glow->targets = {app.Find("Place")};  // what it points at now includes the new copy
+  spawner->SetValue(1);
+  EXPECT_EQ(glow->HighlightList().size(), 1u);
 }
 
 TEST_F(CustomizerTest, TheMaterialControllerGivesItsTargetBack) {
