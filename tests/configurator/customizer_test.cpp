@@ -2,11 +2,15 @@
 
 #include "configurator/customizer/dynamic_choice_controller.h"
 #include "configurator_fixture.h"
+#include "engine/formats/image.h"
 #include "engine/render/assets/material.h"
+#include "engine/render/assets/texture.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/controls/toggle.h"
+#include "engine/ui/graphics/image.h"
 #include "engine/ui/text/label.h"
 #include "support/test_user.h"
+#include "viewer/looks/highlights.h"
 
 namespace veltora {
 namespace {
@@ -138,6 +142,50 @@ TEST_F(CustomizerTest, ASharedIndexRefreshesOnceAndAnEmptySetGivesNoRows) {
   EXPECT_FALSE(spawner->Deserialize(Json::Parse(R"({"value": "2"})")));
 }
 
+TEST_F(CustomizerTest, TheChosenRowFollowsAndALostControllerEmptiesTheList) {
+  app.Write("wood.png", EncodePng(Bitmap(2, 2, ToPixel(kWhite))));
+  app.Load(R"([
+    {"name": "Place", "components": {"VeltoraCustomGameobjectSpawnerController": {"mItemSet": "@items#set",
+      "mTitle": {"text": "Woods", "localize": false}, "mImage": "@wood"}}},
+    {"name": "Screen", "components": {"Canvas": {}}, "children": [
+      {"name": "Title", "components": {"Rectangle": {}, "Label": {}}},
+      {"name": "Picture", "active": false, "components": {"Rectangle": {}, "Image": {}}},
+      {"name": "Chosen", "template": "@row"},
+      {"name": "List", "active": false, "components": {"Rectangle": {}, "ColumnGroup": {},
+        "GenericCustomizerCommandUI": {"prefabModel": "@row", "parentTransform": ".", "currentItem": "/Screen/Chosen",
+                                       "controllerTitle": "/Screen/Title", "controllerImage": "/Screen/Picture"}}}]}])");
+  const auto list = app.Find<ACustomizerCommandUI>("List");
+  const auto spawner = app.Find<VeltoraCustomGameobjectSpawnerController>("Place");
+  list->SetController(spawner);  // while the list is inactive
+  app.Find("List")->SetActive(true);
+  app.Step();
+  EXPECT_EQ(app.Find<Label>("Title")->Text(), "Woods");
+  EXPECT_TRUE(app.Find("Picture")->IsActiveSelf());
+  for (int i = 0; i < 100; ++i) spawner->SetValue(i % 3);
+  spawner->SetValue(1);
+  EXPECT_EQ(app.Find<Label>("Chosen/Name")->Text(), "Beech");
+  EXPECT_THAT(Rows(), ElementsAre("Row:Ash", "+Special:Beech", "Row:Cedar"));
+  EXPECT_EQ(list->onItemsChanged.ListenerCount(), 4u);  // three rows and the chosen one, once each
+
+  list->SetController(nullptr);
+  app.Step();
+  EXPECT_THAT(Rows(), ElementsAre());
+  EXPECT_EQ(app.Find<Label>("Title")->Text(), "");
+  EXPECT_FALSE(app.Find("Picture")->IsActiveSelf());
+  EXPECT_EQ(app.Find("List")->Children().size(), 0u);
+}
+
+TEST_F(CustomizerTest, TheSpawnerRebuildsItsHighlightAfterEachSwap) {
+  app.Load(R"([{"name": "Glow", "components": {"VeltoraHighLightBehaviour": {}}}])");
+  const auto glow = app.Find<VeltoraHighLightBehaviour>("Glow");
+  const Ref<VeltoraCustomGameobjectSpawnerController> spawner = Spawner(R"("mItemSet": "@items#set")");
+  spawner->highLightBehaviour = glow;
+  EXPECT_TRUE(glow->HighlightList().empty());
+  glow->targets = {app.Find("Place")};  // what it points at now includes the new copy
+  spawner->SetValue(1);
+  EXPECT_EQ(glow->HighlightList().size(), 1u);
+}
+
 TEST_F(CustomizerTest, TheMaterialControllerGivesItsTargetBack) {
   app.Write("paints.asset.json", R"({"assets": {
     "target": {"type": "Material", "color": "#808080"},
@@ -226,6 +274,23 @@ TEST_F(DynamicChoiceTest, ADestroyedControllerNoLongerFollowsTheNodes) {
   first->SetItem(0, true);
   Node("First")->MoveNext();
   EXPECT_THAT(Current(), ElementsAre("Second"));
+}
+
+}  // namespace
+}  // namespace veltora
+
+namespace veltora {
+namespace {
+
+TEST(StandByItem, DescribesItselfWithAChequerAndPlaceholders) {
+  TestApp app;
+  const EmptyVeltoraCustomItemInfo item;
+  const Ref<Sprite> sprite = item.GetItemPreviewAsync().Result();
+  EXPECT_EQ(item.GetItemPreviewAsync().Result(), sprite);  // kept
+  const Bitmap pixels = sprite->texture->ReadPixels();
+  EXPECT_EQ(pixels.At(0, 0), ToPixel(kWhite));
+  EXPECT_EQ(pixels.At(0, 1), ToPixel(Color(1, 0, 0)));
+  EXPECT_EQ(item.GetItemDescriptionAsync().Result(), "No Description");
 }
 
 }  // namespace

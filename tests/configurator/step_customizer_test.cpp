@@ -7,6 +7,7 @@
 #include "engine/system/folders.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/text/label.h"
+#include "support/pixels.h"
 #include "support/test_app.h"
 #include "support/test_user.h"
 
@@ -108,8 +109,10 @@ TEST(StepPreviews, EachChildIsPicturedAloneAndANameWithASeparatorIsRefused) {
   app.Write("data/readme.txt", "data");
   app.Load(
       R"([{"name": "Generator", "components": {"BrenmarPreviewGenerator": {"previewSizeWidth": 32, "previewSizeHeight": 32}},
-    "children": [{"name": "Gear", "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {}}},
-                 {"name": "Shaft", "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {}}},
+    "children": [{"name": "Gear", "components": {"MeshFilter": "@builtin/Cube",
+                  "MeshRenderer": {"material": {"shader": "Unlit", "color": "#FF0000"}}}},
+                 {"name": "Shaft", "components": {"MeshFilter": "@builtin/Cube",
+                  "MeshRenderer": {"material": {"shader": "Unlit", "color": "#FF0000"}}}},
                  {"name": "../Escape", "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {}}}]}])");
   const Ref<BrenmarPreviewGenerator> generator = app.Find<BrenmarPreviewGenerator>("Generator");
   generator->Start(generator->Generate());
@@ -119,6 +122,9 @@ TEST(StepPreviews, EachChildIsPicturedAloneAndANameWithASeparatorIsRefused) {
   std::vector<std::string> written;
   for (const Path& file : ListFiles(folder)) written.push_back(file.filename().string());
   EXPECT_THAT(written, ElementsAre("Preview_Gear.png", "Preview_Shaft.png"));
+  const Bitmap gear = DecodeImage(ReadFile(folder / "Preview_Gear.png"));
+  EXPECT_EQ(gear.Size(), Int2(32, 32));
+  EXPECT_TRUE(Looks(ColorAt(gear, {16, 16}), Color(1, 0, 0)));  // alone, and framed
   for (const Ref<SceneObject>& child : app.Find("Generator")->Children()) EXPECT_TRUE(child->IsActiveSelf());
 }
 

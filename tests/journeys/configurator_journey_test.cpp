@@ -2,10 +2,15 @@
 
 #include "configurator/customizer/dynamic_choice_controller.h"
 #include "configurator/graph/configurator_behaviour.h"
+#include "configurator/palette/palette_highlights.h"
+#include "configurator/steps/step_customizer.h"
 #include "engine/core/random.h"
+#include "engine/render/components/renderer.h"
+#include "engine/text/localization/localization.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/text/label.h"
+#include "support/pixels.h"
 #include "support/test_user.h"
 
 namespace veltora {
@@ -100,6 +105,8 @@ TEST_F(ConfiguratorJourney, StepsForwardAndBackTakingTheOtherBranch) {
   user.Click("Encoder");
   EXPECT_THAT(Rows(), ElementsAre("+Brake", "+Encoder"));
   EXPECT_THAT(Parts(), ElementsAre("MotorLarge", "MountFoot", "ShaftSolid", "Brake", "Encoder"));
+  app.StepSeconds(0.5);
+  SavePicture(Screenshot(), "configurator_options");
   user.Click("StepNext");
   EXPECT_EQ(Title(), "");
   EXPECT_THAT(Rows(), ElementsAre());
@@ -149,6 +156,51 @@ TEST_F(ConfiguratorJourney, UndoingARandomWalkRestoresEveryStepAndKeepsTheLast12
   const Json oldest = driver->graph->Serialize();
   user.Click("StepBack");  // nothing left to undo
   EXPECT_EQ(driver->graph->Serialize(), oldest);
+}
+
+TEST_F(ConfiguratorJourney, TheLegendMarksAMaterialOnTheModel) {
+  const Ref<Renderer> stator = app.Find<Renderer>("Windings");
+  const auto copper = [&] {
+    for (const Ref<Material>& material : stator->sharedMaterials) {
+      if (material->name == "COPY_Copper") return material->MainColor();
+    }
+    throw Error("the windings have no marked copper");
+  };
+  const Color authored = copper();
+  user.Click("Copper windings");
+  EXPECT_EQ(copper(), *ParseHtmlColor("#F97316"));
+  user.Click("Copper windings");
+  EXPECT_EQ(copper(), authored);
+
+  Localization().SetCurrentLanguage("fr");
+  app.Step();
+  EXPECT_TRUE(user.Sees("Bobinages en cuivre"));
+  EXPECT_EQ(Title(), "Taille du moteur");
+  SavePicture(Screenshot(), "configurator_fr");
+}
+
+TEST_F(ConfiguratorJourney, TheStepByStepCustomizerBuildsAReference) {
+  EXPECT_TRUE(user.CanReach("Step by step"));  // which loads this scene behind the installation's loading panel
+  Scenes().Load("drive_unit_steps");
+  app.Step(3);
+  EXPECT_TRUE(user.Sees("Ref. DU"));
+  user.Click("Large motor");
+  EXPECT_TRUE(Shows("MotorLarge"));
+  EXPECT_FALSE(Shows("MotorMedium"));
+  user.Click("StepNext");
+  EXPECT_TRUE(user.Sees("How is it mounted?"));
+  user.Click("Flange mount");
+  EXPECT_TRUE(Shows("MountFlange"));
+  EXPECT_FALSE(Shows("MountFoot"));
+  user.Click("StepNext");
+  user.Click("Brake");
+  EXPECT_TRUE(user.Sees("Ref. DU-LB/BR"));
+  EXPECT_TRUE(Shows("Brake"));
+  EXPECT_TRUE(app.Find("StepDone")->IsActiveSelf());
+
+  user.Click("StepPrevious");  // the options step is left: its choice goes
+  EXPECT_TRUE(user.Sees("Ref. DU-LB"));
+  EXPECT_FALSE(Shows("Brake"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "engine/core/type_builder.h"
 #include "engine/scene/instantiate.h"
 #include "engine/scene/scene_object.h"
+#include "engine/text/localization/localization.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/text/label.h"
@@ -42,6 +43,8 @@ void ACustomizerCommandUI::OnEnabled() {
   // Requests made after a disable would otherwise carry a cancelled token for the rest of the list's life.
   if (source_.IsCancellationRequested()) source_ = CancellationSource();
   if (!std::exchange(isInit_, true) && mController) SetController(mController);
+  // The rows follow the language themselves; the header does so here.
+  Listen(Localization().onLanguageChanged, &ACustomizerCommandUI::RefreshUI);
   if (!currentController_) return;
   RefreshController();
   Subscribe();

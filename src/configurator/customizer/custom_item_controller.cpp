@@ -5,6 +5,7 @@
 #include "engine/render/components/renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/graphics/image.h"
+#include "viewer/looks/highlights.h"
 
 namespace veltora {
 
@@ -109,7 +110,7 @@ void ABaseVeltoraCustomItemController::TriggerOnControllerchanged() {
 
 void VeltoraCustomGameobjectSpawnerController::Describe(TypeBuilder<VeltoraCustomGameobjectSpawnerController>& type) {
   type.Base<Base>();
-  type.Fields(FIELD(randomizeIndex), FIELD(mParent));
+  type.Fields(FIELD(randomizeIndex), FIELD(mParent), FIELD(highLightBehaviour));
   type.Properties(PROPERTY(ParentTransform));
 }
 
@@ -126,6 +127,7 @@ void VeltoraCustomGameobjectSpawnerController::SetInstanciatedGameObject(Ref<Sce
   if (placed == placed_) return;
   if (placed_) placed_->Destroy();
   placed_ = std::move(placed);
+  if (highLightBehaviour) highLightBehaviour->ResetTarget();
 }
 
 Task<> VeltoraCustomGameobjectSpawnerController::RefreshAsync(CancellationToken token) {

@@ -7,6 +7,8 @@
 
 namespace veltora {
 
+class VeltoraHighLightBehaviour;
+
 /// A customizer: it holds the index of the chosen item among N and applies that item to the scene. The index lives
 /// in `mValue`, a constant or a shared integer that others watch and set; snapshots write it as {"value": n}.
 /// Queries are tasks, since an item list may be slow to answer; `Count` must answer at once, because setting
@@ -137,6 +139,7 @@ class VeltoraCustomGameobjectSpawnerController final
  public:
   bool randomizeIndex = false;
   Ref<SceneObject> mParent;
+  Ref<VeltoraHighLightBehaviour> highLightBehaviour;  ///< Its targets are rebuilt after each change of the copy.
 
   const Ref<SceneObject>& ParentTransform() const { return mParent; }
   void SetParentTransform(Ref<SceneObject> parent);

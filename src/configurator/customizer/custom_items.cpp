@@ -1,6 +1,8 @@
 #include "configurator/customizer/custom_items.h"
 
 #include "engine/core/type_builder.h"
+#include "engine/formats/image.h"
+#include "engine/render/assets/texture.h"
 #include "engine/scene/instantiate.h"
 #include "engine/scene/scene_object.h"
 #include "engine/text/localization/localization.h"
@@ -35,6 +37,16 @@ Ref<SceneObject> VeltoraCustomGoItem::Instanciate(const Ref<SceneObject>& parent
 void VeltoraCustomMaterialItem::Describe(TypeBuilder<VeltoraCustomMaterialItem>& type) {
   type.Base<AVeltoraCustomItem>();
   type.Fields(FIELD(material));
+}
+
+Task<Ref<Sprite>> EmptyVeltoraCustomItemInfo::GetItemPreviewAsync() const {
+  if (!sprite_) {
+    Bitmap chequer(2, 2, ToPixel(Color{1, 0, 0, 1}));
+    chequer.At(0, 0) = ToPixel(kWhite);
+    chequer.At(1, 1) = ToPixel(kWhite);
+    sprite_ = MakeAsset<Sprite>(MakeAsset<Texture>(std::move(chequer), false));
+  }
+  co_return sprite_;
 }
 
 }  // namespace veltora

@@ -58,6 +58,21 @@ class VeltoraCustomMaterialItem final : public AVeltoraCustomItem {
   static void Describe(TypeBuilder<VeltoraCustomMaterialItem>& type);
 };
 
+/// A stand-by description: a small red and white chequer, and placeholder texts.
+class EmptyVeltoraCustomItemInfo final : public IVeltoraCustomItemInfo {
+ public:
+  Task<std::string> GetObjectNameAsync() const override { co_return "no object name"; }
+  /// Made on first request and kept.
+  Task<Ref<Sprite>> GetItemPreviewAsync() const override;
+  Task<Color> GetItemPreviewTintAsync() const override { co_return kWhite; }
+  Task<std::string> GetItemNameAsync() const override { co_return "no name"; }
+  Task<std::string> GetItemDescriptionAsync() const override { co_return "No Description"; }
+  Task<Ref<SceneObject>> GetUiPrefabAsync() const override { co_return nullptr; }
+
+ private:
+  mutable Ref<Sprite> sprite_;
+};
+
 class VeltoraCustomGoItemsSet final : public BaseSet<Ref<VeltoraCustomGoItem>> {};
 class VeltoraCustomMaterialItemSet final : public BaseSet<Ref<VeltoraCustomMaterialItem>> {};
 

@@ -269,6 +269,7 @@ void BrenmarCustomizerGroupUI::OnEnabled() {
   if (!brenmarCustomizerBehaviour) return;
   Listen(brenmarCustomizerBehaviour->onCurrentGroupChanged, &BrenmarCustomizerGroupUI::RefreshGroup);
   Listen(brenmarCustomizerBehaviour->onCurrentGroupSelectedItemChanged, &BrenmarCustomizerGroupUI::RefreshUi);
+  Listen(Localization().onLanguageChanged, &BrenmarCustomizerGroupUI::RefreshGroup);
   RefreshGroup();
 }
 
@@ -298,14 +299,16 @@ void BrenmarCustomizerGroupUI::RefreshGroup() {
 void BrenmarCustomizerGroupUI::RefreshUi() {
   Customizer& customizer = *brenmarCustomizerBehaviour;
   const std::string reference = customizer.FullReference();
+  // Texts that name a term are shown translated; any other text stands for itself.
   if (tmTextRef) {
-    const std::size_t first = prefix.find_first_not_of('-');
-    const std::size_t last = prefix.find_last_not_of('-');
-    const std::string bare = first == std::string::npos ? std::string() : prefix.substr(first, last - first + 1);
-    tmTextRef->SetText(reference.empty() ? bare : prefix + reference + suffix);
+    const std::string before = Translate(prefix);
+    const std::size_t first = before.find_first_not_of('-');
+    const std::size_t last = before.find_last_not_of('-');
+    const std::string bare = first == std::string::npos ? std::string() : before.substr(first, last - first + 1);
+    tmTextRef->SetText(reference.empty() ? bare : before + reference + Translate(suffix));
   }
   const Customizer::BrenmarCustomizerGroup* group = customizer.CurrentGroup();
-  if (tmTextGroupDescription) tmTextGroupDescription->SetText(group ? group->Description : std::string());
+  if (tmTextGroupDescription) tmTextGroupDescription->SetText(group ? Translate(group->Description) : std::string());
   const Customizer::BrenmarCustomizerGroupItem* selected = customizer.CurrentGroupSelectedItem();
   const bool hasNext = !selected || !selected->nextGroupName.empty();
   if (btnNext) btnNext->Owner().SetActive(hasNext);
