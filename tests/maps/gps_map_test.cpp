@@ -6,6 +6,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/system/files.h"
 #include "engine/ui/canvas/rectangle.h"
+#include "engine/ui/controls/toggle.h"
 #include "engine/ui/graphics/shapes.h"
 #include "engine/ui/text/label.h"
 #include "maps/gps_map/osm_layer_markers.h"
@@ -252,6 +253,29 @@ TEST_F(GpsMapTest, AClickedMarkerComesFirstAndShowsTheTravelToItsNode) {
   first->OnClick({});
   EXPECT_FALSE(first->matrixGo->IsActiveSelf());
   EXPECT_FALSE(route->CurrentNode());
+}
+
+TEST(MapMarkers, AClickedMarkerIsCentredAndTakesItsMovedPanelWithItWhenDestroyed) {
+  TestApp app;
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "View", "components": {"Rectangle": {"sizeDelta": [400, 400]}, "RectMask": {},
+       "ScrollView": {"content": "./Map:Rectangle", "movementType": "Clamped", "inertia": false}}, "children": [
+      {"name": "Map", "components": {"Rectangle": {"sizeDelta": [2000, 2000]}}, "children": [
+        {"name": "Panels", "components": {"Rectangle": {}, "ToggleGroup": {}}},
+        {"name": "Marker", "position": [300, -200, 0],
+         "components": {"Rectangle": {"sizeDelta": [24, 24]}, "Image": {},
+                        "UiGpsMapOsmLayerItem": {"targetInfoPanel": "./Panel"}},
+         "children": [{"name": "Panel", "position": [0, 40, 0], "components": {"Rectangle": {}}}]}]}]}]}])");
+  app.Step();
+  const Ref<UiGpsMapOsmLayerItem> marker = app.Find<UiGpsMapOsmLayerItem>("Screen/View/Map/Marker");
+  marker->Init({}, {}, app.Find<ToggleGroup>("Screen/View/Map/Panels"));
+  const Ref<SceneObject> panel = app.Find("Screen/View/Map/Marker/Panel");
+  marker->OnClick({});
+  EXPECT_EQ(panel->Parent(), app.Find("Screen/View/Map/Panels"));
+  EXPECT_NEAR(glm::distance(marker->Owner().Position(), app.Find("Screen/View")->Position()), 0, 0.01);
+  marker->Owner().Destroy();
+  app.Step();
+  EXPECT_FALSE(panel);
 }
 
 TEST(MapMarkers, HideThoseThatCrowdAShownOne) {
