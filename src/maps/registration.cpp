@@ -6,6 +6,8 @@
 #include "maps/gps_map/gps_map.h"
 #include "maps/gps_map/osm_layer_markers.h"
 #include "maps/polygons/ui_triangulator.h"
+#include "maps/radar/floor_map_manager.h"
+#include "maps/radar/radar_map.h"
 #include "maps/routing/isochrones.h"
 #include "maps/routing/travel_overlays.h"
 #include "maps/scale/map_scale_display.h"
@@ -22,6 +24,7 @@ void RegisterMaps(TypeRegistry& types) {
   types.Add<UiGpsMap, UiGpsMapOsmLayer, UiGpsMapOsmLayerItem, ColorLocalizeSO>();
   types.Add<LocalizeDirections, LocalizeMatrix, LocalizeIsochrones, LocalizeAreas, UIIsochroneImage>();
   types.Add<MapScaleDisplay>();
+  types.Add<UiRadarMapAnchors, UiRadarMapBehaviour, UiRadarMapPoiItem, FloorMapManager>();
 }
 
 }  // namespace veltora
