@@ -13,6 +13,7 @@
 #include "engine/ui/graphics/shapes.h"
 #include "maps/gps_map/gps_map.h"
 #include "maps/gps_map/osm_layer_markers.h"
+#include "maps/opendata/open_data.h"
 #include "maps/polygons/ui_triangulator.h"
 
 namespace veltora {
@@ -153,7 +154,8 @@ void UiGpsMapLayer::Describe(TypeBuilder<UiGpsMapLayer>& type) {
               FIELD(layerParent), FIELD(tGroup), FIELD(commandBtn), FIELD(layerItemPrefabs), FIELD(displayWayAsPoint),
               FIELD(createCenterPoiForWay), FIELD(lineWidth), FIELD(lineColor), FIELD(forceLineColor),
               FIELD(hidePoiWithoutName), FIELD(hideRelationsWithRoles), FIELD(customGpsNodeText), FIELD(customCsvData),
-              FIELD(osmData), FIELD(showNodesOfRelation), FIELD(showCenterOfRelation), FIELD(showWaysOfRelation));
+              FIELD(openDataSO), FIELD(osmData), FIELD(showNodesOfRelation), FIELD(showCenterOfRelation),
+              FIELD(showWaysOfRelation));
 }
 
 Color UiGpsMapLayer::WayColor(const OsmResponseObject& owner) const {
