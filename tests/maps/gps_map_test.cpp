@@ -216,9 +216,13 @@ INSTANTIATE_TEST_SUITE_P(GpsMap, CustomPoints, testing::Bool());
 TEST_F(GpsMapTest, ExportsNamedPointsAndSetsItsBoxes) {
   const Ref<UiGpsMap> map = Open({"Parks"});
   map->layers[0].osmData->InitRefs();
+  for (OsmTag& tag : map->layers[0].osmData->ways.at(0).tags) {
+    if (tag.key == "name") tag.value = R"(The "Green")";
+  }
   const std::string csv = map->layers[0].ExportOsmData2Csv(map->MapBox(), ";", "\n");
   EXPECT_EQ(std::ranges::count(csv, '\n'), 4);
   EXPECT_THAT(csv, testing::StartsWith("\"name\";\"subtitle\";\"latitude\";\"longitude\"\n\""));
+  EXPECT_THAT(csv, HasSubstr(R"("The ""Green""";"Parks";)")) << "Quotes inside a cell are doubled";
   EXPECT_EQ(map->layers[0].ExportOsmData2Json(map->MapBox()).Size(), 3u);
 
   map->UpdateLayerBox();

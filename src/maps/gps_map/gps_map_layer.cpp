@@ -8,6 +8,7 @@
 #include "engine/scene/instantiate.h"
 #include "engine/scene/scene_object.h"
 #include "engine/text/numbers.h"
+#include "engine/text/strings.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/graphics/shapes.h"
@@ -310,7 +311,9 @@ std::string UiGpsMapLayer::ExportOsmData2Csv(const GPS::GpsBox& box, std::string
                                              std::string_view newline) const {
   const auto row = [&](std::initializer_list<std::string> cells) {
     std::string line;
-    for (const std::string& cell : cells) line += (line.empty() ? "" : std::string(delimiter)) + "\"" + cell + "\"";
+    for (const std::string& cell : cells) {
+      line += (line.empty() ? "" : std::string(delimiter)) + "\"" + ReplaceAll(cell, "\"", "\"\"") + "\"";
+    }
     return line + std::string(newline);
   };
   std::string csv = row({"name", "subtitle", "latitude", "longitude"});

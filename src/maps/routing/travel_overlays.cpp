@@ -185,7 +185,14 @@ Routine LocalizeDirections::GetDirectionsCoroutine(
   LogInfo("<b>[GetDirectionsCoroutine]</b> Result : {}", *text);
   json = Json::TryParse(*text).value_or(Json());
   if (pathsJsonCallback) pathsJsonCallback(*json);
-  if (onResultCallback) onResultCallback(id, RoutePoints(*json));
+  const std::vector<Vec2> route = RoutePoints(*json);
+  // A well-formed answer may still hold no route, when the service finds no way between the points.
+  if (route.empty()) {
+    LogError("<b>[GetDirectionsCoroutine]</b> The answer holds no route");
+    if (onErrorCallback) onErrorCallback("No route");
+    co_return;
+  }
+  if (onResultCallback) onResultCallback(id, route);
 }
 
 void LocalizeMatrix::Describe(TypeBuilder<LocalizeMatrix>& type) {
