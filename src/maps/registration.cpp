@@ -5,7 +5,10 @@
 #include "maps/geodesy/geo_scene_location.h"
 #include "maps/gps_map/gps_map.h"
 #include "maps/gps_map/osm_layer_markers.h"
+#include "maps/opendata/open_data.h"
 #include "maps/polygons/ui_triangulator.h"
+#include "maps/radar/floor_map_manager.h"
+#include "maps/radar/radar_map.h"
 #include "maps/routing/isochrones.h"
 #include "maps/routing/travel_overlays.h"
 #include "maps/scale/map_scale_display.h"
@@ -22,6 +25,8 @@ void RegisterMaps(TypeRegistry& types) {
   types.Add<UiGpsMap, UiGpsMapOsmLayer, UiGpsMapOsmLayerItem, ColorLocalizeSO>();
   types.Add<LocalizeDirections, LocalizeMatrix, LocalizeIsochrones, LocalizeAreas, UIIsochroneImage>();
   types.Add<MapScaleDisplay>();
+  types.Add<AOpenDataConverterSO, JsonOpenDataConverter, OpenDataSO, AOpenDataInterpreter, LocalizePaths>();
+  types.Add<UiRadarMapAnchors, UiRadarMapBehaviour, UiRadarMapPoiItem, FloorMapManager>();
 }
 
 }  // namespace veltora

@@ -6,6 +6,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/system/files.h"
 #include "engine/ui/canvas/rectangle.h"
+#include "engine/ui/controls/toggle.h"
 #include "engine/ui/graphics/shapes.h"
 #include "engine/ui/text/label.h"
 #include "maps/gps_map/osm_layer_markers.h"
@@ -215,9 +216,13 @@ INSTANTIATE_TEST_SUITE_P(GpsMap, CustomPoints, testing::Bool());
 TEST_F(GpsMapTest, ExportsNamedPointsAndSetsItsBoxes) {
   const Ref<UiGpsMap> map = Open({"Parks"});
   map->layers[0].osmData->InitRefs();
+  for (OsmTag& tag : map->layers[0].osmData->ways.at(0).tags) {
+    if (tag.key == "name") tag.value = R"(The "Green")";
+  }
   const std::string csv = map->layers[0].ExportOsmData2Csv(map->MapBox(), ";", "\n");
   EXPECT_EQ(std::ranges::count(csv, '\n'), 4);
   EXPECT_THAT(csv, testing::StartsWith("\"name\";\"subtitle\";\"latitude\";\"longitude\"\n\""));
+  EXPECT_THAT(csv, HasSubstr(R"("The ""Green""";"Parks";)")) << "Quotes inside a cell are doubled";
   EXPECT_EQ(map->layers[0].ExportOsmData2Json(map->MapBox()).Size(), 3u);
 
   map->UpdateLayerBox();
@@ -252,6 +257,29 @@ TEST_F(GpsMapTest, AClickedMarkerComesFirstAndShowsTheTravelToItsNode) {
   first->OnClick({});
   EXPECT_FALSE(first->matrixGo->IsActiveSelf());
   EXPECT_FALSE(route->CurrentNode());
+}
+
+TEST(MapMarkers, AClickedMarkerIsCentredAndTakesItsMovedPanelWithItWhenDestroyed) {
+  TestApp app;
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "View", "components": {"Rectangle": {"sizeDelta": [400, 400]}, "RectMask": {},
+       "ScrollView": {"content": "./Map:Rectangle", "movementType": "Clamped", "inertia": false}}, "children": [
+      {"name": "Map", "components": {"Rectangle": {"sizeDelta": [2000, 2000]}}, "children": [
+        {"name": "Panels", "components": {"Rectangle": {}, "ToggleGroup": {}}},
+        {"name": "Marker", "position": [300, -200, 0],
+         "components": {"Rectangle": {"sizeDelta": [24, 24]}, "Image": {},
+                        "UiGpsMapOsmLayerItem": {"targetInfoPanel": "./Panel"}},
+         "children": [{"name": "Panel", "position": [0, 40, 0], "components": {"Rectangle": {}}}]}]}]}]}])");
+  app.Step();
+  const Ref<UiGpsMapOsmLayerItem> marker = app.Find<UiGpsMapOsmLayerItem>("Screen/View/Map/Marker");
+  marker->Init({}, {}, app.Find<ToggleGroup>("Screen/View/Map/Panels"));
+  const Ref<SceneObject> panel = app.Find("Screen/View/Map/Marker/Panel");
+  marker->OnClick({});
+  EXPECT_EQ(panel->Parent(), app.Find("Screen/View/Map/Panels"));
+  EXPECT_NEAR(glm::distance(marker->Owner().Position(), app.Find("Screen/View")->Position()), 0, 0.01);
+  marker->Owner().Destroy();
+  app.Step();
+  EXPECT_FALSE(panel);
 }
 
 TEST(MapMarkers, HideThoseThatCrowdAShownOne) {

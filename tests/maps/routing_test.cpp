@@ -126,6 +126,22 @@ TEST(RoutingRequests, AskForDirectionsWithPointsWhateverTheLanguage) {
   EXPECT_THAT(app.log.Text(), testing::Not(HasSubstr(std::string("URL : ") + server.Url() + "/directions?api_key=5b")));
 }
 
+TEST(RoutingRequests, AnAnswerWithoutARouteIsAnError) {
+  TestApp app;
+  TestServer server;
+  server.Serve("/directions", R"({"features": []})");
+  app.Load(Site(server.Url()));
+  bool gotResult = false;
+  std::string error;
+  const Ref<LocalizeDirections> directions = app.Find<LocalizeDirections>("Directions");
+  directions->Start(directions->GetDirectionsCoroutine(
+      "42", {10.75f, 20.5f}, [&](const std::string&, const std::vector<Vec2>&) { gotResult = true; },
+      [&](const std::string& text) { error = text; }));
+  ASSERT_TRUE(app.StepUntil([&] { return !error.empty(); }));
+  EXPECT_FALSE(gotResult);
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("no route"));
+}
+
 TEST(RoutingRequests, AskTheTravelToEachPlaceInOneMatrix) {
   TestApp app;
   TestServer server;
@@ -201,6 +217,29 @@ TEST_F(IsochroneTest, MakesARowAndAHiddenAreaForEachIsochrone) {
   areas->Toggle(false);
   EXPECT_FALSE(first.instanceGo->IsActiveSelf());
   EXPECT_TRUE(app.Find("Panel")->IsActiveSelf());
+}
+
+TEST_F(IsochroneTest, TheAuthoredListStaysUntilAnAnswerComesAndThenItsRowsAreReplaced) {
+  app.Load(Isochrones(server.Url(), R"(, "isochrones": [
+      {"time": 3, "distance": 180, "coords": [[49.5, 0.5], [49.6, 0.6], [49.4, 0.7]]},
+      {"time": 6, "distance": 360, "coords": [[49.5, 0.5], [49.7, 0.6], [49.3, 0.8]]}])"));
+  app.Step();
+  const Ref<LocalizeIsochrones> areas = app.Find<LocalizeIsochrones>("Areas");
+  const auto ask = [&] {
+    const RoutineHandle request = areas->Start(areas->GetIsochronesCoroutine());
+    ASSERT_TRUE(app.StepUntil([&] { return !request.IsRunning(); }));
+    app.Step();
+  };
+  ask();  // Nothing is served there.
+  app.log.TakeErrors();
+  EXPECT_EQ(areas->isochrones.size(), 2u);
+  EXPECT_EQ(app.Find("Rows")->ChildCount(), 2);
+  server.Serve("/isochrones", R"({"features": [
+      {"properties": {"value": 600}, "geometry": {"coordinates": [[[0.5, 49.5], [0.6, 49.6], [0.7, 49.4]]]}}]})");
+  ask();
+  ASSERT_EQ(areas->isochrones.size(), 1u);
+  ASSERT_EQ(app.Find("Rows")->ChildCount(), 1);
+  EXPECT_EQ(app.Find("Rows")->Child(0).GetInChildren<Label>()->Text(), "12min - 600m");
 }
 
 TEST_F(IsochroneTest, AnAnswerReplacesTheListInMinutesAndMetres) {

@@ -8,11 +8,13 @@
 #include "engine/scene/instantiate.h"
 #include "engine/scene/scene_object.h"
 #include "engine/text/numbers.h"
+#include "engine/text/strings.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/graphics/shapes.h"
 #include "maps/gps_map/gps_map.h"
 #include "maps/gps_map/osm_layer_markers.h"
+#include "maps/opendata/open_data.h"
 #include "maps/polygons/ui_triangulator.h"
 
 namespace veltora {
@@ -153,7 +155,8 @@ void UiGpsMapLayer::Describe(TypeBuilder<UiGpsMapLayer>& type) {
               FIELD(layerParent), FIELD(tGroup), FIELD(commandBtn), FIELD(layerItemPrefabs), FIELD(displayWayAsPoint),
               FIELD(createCenterPoiForWay), FIELD(lineWidth), FIELD(lineColor), FIELD(forceLineColor),
               FIELD(hidePoiWithoutName), FIELD(hideRelationsWithRoles), FIELD(customGpsNodeText), FIELD(customCsvData),
-              FIELD(osmData), FIELD(showNodesOfRelation), FIELD(showCenterOfRelation), FIELD(showWaysOfRelation));
+              FIELD(openDataSO), FIELD(osmData), FIELD(showNodesOfRelation), FIELD(showCenterOfRelation),
+              FIELD(showWaysOfRelation));
 }
 
 Color UiGpsMapLayer::WayColor(const OsmResponseObject& owner) const {
@@ -308,7 +311,9 @@ std::string UiGpsMapLayer::ExportOsmData2Csv(const GPS::GpsBox& box, std::string
                                              std::string_view newline) const {
   const auto row = [&](std::initializer_list<std::string> cells) {
     std::string line;
-    for (const std::string& cell : cells) line += (line.empty() ? "" : std::string(delimiter)) + "\"" + cell + "\"";
+    for (const std::string& cell : cells) {
+      line += (line.empty() ? "" : std::string(delimiter)) + "\"" + ReplaceAll(cell, "\"", "\"\"") + "\"";
+    }
     return line + std::string(newline);
   };
   std::string csv = row({"name", "subtitle", "latitude", "longitude"});

@@ -13,6 +13,7 @@
 namespace veltora {
 
 class Json;
+class OpenDataSO;
 class Rectangle;
 class SceneObject;
 class TextAsset;
@@ -63,6 +64,7 @@ struct UiGpsMapLayer {
   std::vector<std::string> hideRelationsWithRoles;
   Ref<TextAsset> customGpsNodeText;  ///< Custom points as JSON.
   Ref<TextAsset> customCsvData;      ///< Custom points as CSV: name, free, latitude, longitude, more tags.
+  Ref<OpenDataSO> openDataSO;        ///< Open data that goes with the layer; the layer itself reads none of it.
   std::optional<Osm> osmData;
   bool populateDone = false;
   bool showNodesOfRelation = true;

@@ -3,6 +3,8 @@
 #include "engine/core/type_builder.h"
 #include "engine/scene/scene_object.h"
 #include "engine/text/strings.h"
+#include "engine/ui/canvas/rectangle.h"
+#include "engine/ui/controls/scroll_view.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/text/label.h"
@@ -178,6 +180,18 @@ void UiGpsMapOsmLayerItem::OnZoomChanged(float zoomScale) {
 }
 
 void UiGpsMapOsmLayerItem::OnClick(const PointerEvent& /*event*/) {
+  ShowTravel();
+  const Ref<ScrollView> view = ScrollViewHolding(Owner());
+  const Ref<Rectangle> rectangle = Owner().Get<Rectangle>();
+  if (view && rectangle) view->Centre(*rectangle);
+}
+
+void UiGpsMapOsmLayerItem::OnDestroyed() {
+  // Once moved under the toggle group the panel is no longer the marker's child, yet it is the marker's alone.
+  if (reparentDone_ && targetInfoPanel && !targetInfoPanel->IsWithin(Owner())) targetInfoPanel->Destroy();
+}
+
+void UiGpsMapOsmLayerItem::ShowTravel() {
   if (layer_) layer_->OnItemClick(this);
   Owner().SetAsLastSibling();
   if (reparentTarget && !reparentDone_) {

@@ -126,7 +126,10 @@ class UiGpsMapOsmLayerItem final : public Component, public ClickHandler {
  private:
   void OnEnabled() override;
   void OnDisabled() override;
+  void OnDestroyed() override;
   void OnEnableLate();
+  /// The click's work up to the centring of the marker.
+  void ShowTravel();
 
   OsmResponseObject response_;
   std::optional<OsmNode> osmNode_;

@@ -152,11 +152,13 @@ Routine LocalizeIsochrones::GetIsochronesCoroutine() {
 }
 
 void LocalizeIsochrones::Rebuild() {
+  // Without any answer the authored isochrones are all there is to show.
+  if (!json) return;
   for (Isochrone& isochrone : isochrones) {
     if (isochrone.instanceGo) isochrone.instanceGo->DestroyNow();
+    if (isochrone.instanceUi) isochrone.instanceUi->DestroyNow();
   }
   isochrones.clear();
-  if (!json) return;
   for (const Json& feature : (*json)["features"].Items()) {
     const int value = feature["properties"]["value"].AsInt();
     Isochrone isochrone;
@@ -172,6 +174,7 @@ void LocalizeIsochrones::Rebuild() {
     }
     isochrones.push_back(std::move(isochrone));
   }
+  if (isInit_) Initialise();
 }
 
 }  // namespace veltora

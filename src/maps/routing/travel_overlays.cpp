@@ -41,27 +41,33 @@ void LocalizeBase::Describe(TypeBuilder<LocalizeBase>& type) {
   type.Fields(FIELD(authOpenRouteService), FIELD(urlOpenRouteService), FIELD(map));
 }
 
+Vec2 PercentOnMap(const UiGpsMap& map, Vec2 coordGps) {
+  const float ratioLat = map.origin2.originCoord.latitude - map.origin1.originCoord.latitude;
+  const float ratioLon = map.origin2.originCoord.longitude - map.origin1.originCoord.longitude;
+  if (ratioLat == 0 || ratioLon == 0) {
+    LogError("The setup points of {} share a latitude or a longitude", map.Owner().ObjectPath());
+    return {};
+  }
+  return {(coordGps.y - map.origin1.originCoord.longitude) / ratioLon,
+          1 - (coordGps.x - map.origin1.originCoord.latitude) / ratioLat};
+}
+
+Vec2 PositionOnMap(const UiGpsMap& map, Vec2 coordGps) {
+  const Vec2 size = map.Owner().Get<Rectangle>()->Size();
+  return PercentOnMap(map, coordGps) * size - size * 0.5f;
+}
+
 float LocalizeBase::RatioLat() const { return map->origin2.originCoord.latitude - map->origin1.originCoord.latitude; }
 
 float LocalizeBase::RatioLon() const { return map->origin2.originCoord.longitude - map->origin1.originCoord.longitude; }
 
-Vec2 LocalizeBase::PercentScreenPosition(Vec2 coordGps) const {
-  const float ratioLat = RatioLat(), ratioLon = RatioLon();
-  if (ratioLat == 0 || ratioLon == 0) {
-    LogError("The setup points of {} share a latitude or a longitude", map->Owner().ObjectPath());
-    return {};
-  }
-  return {(coordGps.y - map->origin1.originCoord.longitude) / ratioLon,
-          1 - (coordGps.x - map->origin1.originCoord.latitude) / ratioLat};
-}
+Vec2 LocalizeBase::PercentScreenPosition(Vec2 coordGps) const { return PercentOnMap(*map, coordGps); }
 
 Vec2 LocalizeBase::MapSize() const { return map->Owner().Get<Rectangle>()->Size(); }
 
 Vec2 LocalizeBase::MapPivot() const { return map->Owner().Get<Rectangle>()->Pivot(); }
 
-Vec2 LocalizeBase::CoordPositionOnMap(Vec2 coordGps) const {
-  return PercentScreenPosition(coordGps) * MapSize() - MapSize() * 0.5f;
-}
+Vec2 LocalizeBase::CoordPositionOnMap(Vec2 coordGps) const { return PositionOnMap(*map, coordGps); }
 
 HttpRequest LocalizeBase::AddHeadersToRequest(HttpRequest request, const std::string& userToken) {
   if (!userToken.empty()) request.headers.emplace_back("Authorization", userToken);
@@ -179,7 +185,14 @@ Routine LocalizeDirections::GetDirectionsCoroutine(
   LogInfo("<b>[GetDirectionsCoroutine]</b> Result : {}", *text);
   json = Json::TryParse(*text).value_or(Json());
   if (pathsJsonCallback) pathsJsonCallback(*json);
-  if (onResultCallback) onResultCallback(id, RoutePoints(*json));
+  const std::vector<Vec2> route = RoutePoints(*json);
+  // A well-formed answer may still hold no route, when the service finds no way between the points.
+  if (route.empty()) {
+    LogError("<b>[GetDirectionsCoroutine]</b> The answer holds no route");
+    if (onErrorCallback) onErrorCallback("No route");
+    co_return;
+  }
+  if (onResultCallback) onResultCallback(id, route);
 }
 
 void LocalizeMatrix::Describe(TypeBuilder<LocalizeMatrix>& type) {

@@ -145,6 +145,11 @@ class LocalizeAreas final : public Component {
   static void Describe(TypeBuilder<LocalizeAreas>& type);
 };
 
+/// 0 to 1 from west to east and from south to north between the map's two setup points.
+Vec2 PercentOnMap(const UiGpsMap& map, Vec2 coordGps);
+/// From the centre of the map's rectangle, in its units.
+Vec2 PositionOnMap(const UiGpsMap& map, Vec2 coordGps);
+
 /// The points of a directions answer's first feature, each (latitude, longitude).
 std::vector<Vec2> RoutePoints(const Json& answer);
 

@@ -188,6 +188,18 @@ TEST_F(ScrollingTest, WheelAndBarMoveThePageAndTheUserScrollsToWhatIsClipped) {
   EXPECT_NEAR(app.Find<Scrollbar>("Bar")->Value(), 1, 1e-4);
 }
 
+TEST_F(ControlsTest, AScrollViewCentresAPartAsFarAsItsLimitsAllow) {
+  Show({Box(
+      "Window", {100, 300, 300, 300}, R"("Image": {}, "RectMask": {},
+                 "ScrollView": {"content": "./Page", "horizontal": false, "movementType": "Clamped"})",
+      Box("Page", {0, 0, 300, 1000}, "", List({Box("Middle", {0, 500, 300, 40}), Box("Low", {0, 20, 300, 40})})))});
+  const Ref<ScrollView> view = app.Find<ScrollView>("Window");
+  view->Centre(*app.Find<Rectangle>("Window/Page/Middle"));
+  EXPECT_EQ(user.Locate("Middle"), Vec2(250, 450));
+  view->Centre(*app.Find<Rectangle>("Window/Page/Low"));
+  EXPECT_EQ(user.Locate("Low"), Vec2(250, 340)) << "The page stops at its foot";
+}
+
 TEST_F(ControlsTest, AScrollSnapRestsOnTheNearestPage) {
   Show({Box("Pager", {400, 100, 400, 100}, R"("Image": {}, "ScrollView": {"content": "./Pages"}, "ScrollSnap": {})",
             Box("Pages", {}, "", List({Box("P0", {}), Box("P1", {}), Box("P2", {})})))});

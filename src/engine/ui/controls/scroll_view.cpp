@@ -91,6 +91,15 @@ void ScrollView::Reveal(const Rectangle& part) {
   MoveContent(Limited(glm::max(view.Min() - box.Min(), Vec2()) - glm::max(box.Max() - view.Max(), Vec2())));
 }
 
+void ScrollView::Centre(const Rectangle& part) {
+  if (!content || !Viewport()) return;
+  UpdateLayout();
+  const Rect view = Viewport()->LocalRect();
+  const Rect box = BoxIn(part, *Viewport());
+  StopMovement();
+  MoveContent(Limited(view.Center() - box.Center()));
+}
+
 void ScrollView::OnDragPossible(const PointerEvent& event) {
   if (event.IsLeft()) StopMovement();
 }

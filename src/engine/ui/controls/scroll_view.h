@@ -50,6 +50,8 @@ class ScrollView : public Component,
   Ref<Rectangle> Viewport() const;
   /// Scrolls just far enough to show a part of the content.
   void Reveal(const Rectangle& part);
+  /// Scrolls so that the middle of a part of the content comes as near the middle of the view as the limits allow.
+  void Centre(const Rectangle& part);
 
   void OnDragPossible(const PointerEvent& event) override;
   bool WantsDrag(const PointerEvent& event) const override;
