@@ -26,7 +26,9 @@ add_compile_definitions(_REENTRANT GLM_FORCE_CTOR_INIT GLM_FORCE_LEFT_HANDED GLM
 option(VELTORA_SANITIZE "Build with the address and undefined-behaviour sanitizers" OFF)
 if(VELTORA_SANITIZE)
   set(sanitizers -fsanitize=address,undefined,float-cast-overflow -fno-sanitize=vptr,function -fno-sanitize-recover=all)
-  add_compile_options(${sanitizers} -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS)
+  # Coverage instrumentation everywhere lets the fuzz targets in tests/fuzz steer by the code they reach;
+  # only those targets link the fuzzing driver.
+  add_compile_options(${sanitizers} -fsanitize=fuzzer-no-link -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS)
   add_link_options(${sanitizers})
 endif()
 

@@ -1,0 +1,30 @@
+// The index files of the two caches in the persistent folder, read as the caches open them.
+#include "engine/system/files.h"
+#include "fuzz_support.h"
+#include "kit/web/cache/download_cache.h"
+#include "kit/web/cache/web_service_cache.h"
+
+using namespace veltora;
+
+namespace {
+
+template <class Cache>
+void Open(std::string_view index) {
+  static const Ref<Cache> cache = [] {
+    fuzz::StartedApp();
+    const std::string name = NameOfType(typeid(Cache));
+    return SceneObject::Create(name)->Add<Cache>([&](Cache& made) { made.cacheFolderSource = name; });
+  }();
+  WriteFile(cache->DataBasePath(), index);
+  for (const auto& entry : cache->OpenDataBase()) {
+    if (!entry) throw Error("A null entry was read");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Open<DownloadCacheFactory>(fuzz::Text(data, size));
+  Open<WebServiceCacheFactory>(fuzz::Text(data, size));
+  return 0;
+}

@@ -1,0 +1,18 @@
+// Rich text that content and services provide for labels.
+#include "engine/ui/text/markup.h"
+#include "fuzz_support.h"
+
+using namespace veltora;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text = fuzz::Text(data, size);
+  for (const bool tags : {false, true}) {
+    const StyledText styled = ParseMarkup(text, tags, FontStyle::Bold);
+    if (styled.styleOf.size() != styled.characters.size()) throw Error("A character without a style");
+    for (const int style : styled.styleOf) {
+      if (style < 0 || static_cast<std::size_t>(style) >= styled.styles.size()) throw Error("A style out of range");
+    }
+  }
+  StripMarkup(text);
+  return 0;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+#include "kit/serialization/xml_tools.h"
+#include "support/test_app.h"
+
+namespace veltora::fuzz {
+
+/// The input as text.
+inline std::string_view Text(const std::uint8_t* data, std::size_t size) {
+  return {reinterpret_cast<const char*>(data), size};
+}
+
+/// A started application with its own home, made on first use and kept for the whole run.
+TestApp& StartedApp();
+
+/// A file of the scratch folder that holds the input. Each call replaces the file.
+std::filesystem::path InputFile(std::string_view name, std::string_view bytes);
+
+/// Runs `read` on behalf of a reader that refuses bad input by throwing `Error`; anything else escapes.
+template <class Read>
+void Refusing(Read&& read) {
+  try {
+    read();
+  } catch (const Error&) {
+  }
+}
+
+/// Reads a whole XML document as `T`; what was read must read back once written.
+template <class T>
+void ReadXmlRecord(std::string_view bytes) {
+  const auto record = XmlTools::DeserializeString<T>(bytes);
+  if (record && !XmlTools::DeserializeString<T>(XmlTools::Serialize(*record))) {
+    throw Error("A {} that was read does not read back once written", NameOfType(typeid(T)));
+  }
+}
+
+}  // namespace veltora::fuzz
