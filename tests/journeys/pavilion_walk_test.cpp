@@ -1,20 +1,29 @@
 #include <gmock/gmock.h>
 
 #include "engine/physics/navigation.h"
+#include "engine/render/components/camera.h"
 #include "support/test_user.h"
 #include "viewer/taps/nav_walker_tap.h"
 
 namespace veltora {
 namespace {
 
-TEST(PavilionJourney, AVisitorWalksFromTheGardenIntoTheLobbyAndIsCarriedUpstairsToTheLibrary) {
+/// The Pavilion as it ships, opened by the catalogue.
+class PavilionJourney : public testing::Test {
+ protected:
+  void SetUp() override {
+    app.Open(VELTORA_SOURCE_DIR "/sample/products/pavilion:" VELTORA_BUILD_DIR
+                                "/sample/generated/pavilion:" VELTORA_SOURCE_DIR
+                                "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
+    ASSERT_TRUE(Scenes().Load("pavilion"));
+    app.Step();
+  }
+
   TestApp app;
-  TestUser user(app);
-  app.Open(VELTORA_SOURCE_DIR "/sample/products/pavilion:" VELTORA_BUILD_DIR
-                              "/sample/generated/pavilion:" VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR
-                              "/sample/generated/installation");
-  ASSERT_TRUE(Scenes().Load("pavilion"));
-  app.Step();
+  TestUser user{app};
+};
+
+TEST_F(PavilionJourney, AVisitorWalksFromTheGardenIntoTheLobbyAndIsCarriedUpstairsToTheLibrary) {
   user.Click("ToWalk");
   EXPECT_FALSE(app.Find("Camera")->IsActiveSelf()) << "The orbiting view gives way";
   EXPECT_TRUE(user.Sees("Tap the floor to go there"));
@@ -47,6 +56,49 @@ TEST(PavilionJourney, AVisitorWalksFromTheGardenIntoTheLobbyAndIsCarriedUpstairs
   EXPECT_TRUE(app.Find("Camera")->IsActiveSelf());
   EXPECT_FALSE(app.Find("Walk")->IsActiveSelf());
   EXPECT_TRUE(user.Sees("Pinch or scroll to zoom"));
+}
+
+TEST_F(PavilionJourney, TapsWalkTheVisitorUpTheStairsOntoTheUpperFloorAndThenTheFingerLeadsAgain) {
+  user.Click("ToWalk");
+  app.Step(30);
+  const Ref<SceneObject> walker = app.Find("Walk/Walker");
+  const Ref<CameraTouchWalker> legs = walker->Get<CameraTouchWalker>();
+  const Ref<VeltoraNavWalkerTap> taps = walker->Get<VeltoraNavWalkerTap>();
+  const Ref<Camera> eye = app.Find<Camera>("WalkerEye");
+
+  // At the foot of the stairs, facing up them.
+  app.Load(R"([{"name": "Foot", "position": [-0.3, 1, 4], "rotation": [0, 90, 0]}])");
+  legs->SpawnAtPosition(app.Find("Foot"));
+  app.Step(30);
+  ASSERT_TRUE(legs->IsGrounded());
+  const auto tapAt = [&](Vec3 point) {
+    const Vec3 screen = eye->WorldToScreenPoint(point);
+    ASSERT_GT(screen.z, 0);
+    user.Tap(Vec2(screen));
+    user.WaitUntil([&] { return taps->IsWalking(); });
+    EXPECT_FALSE(legs->IsEnabled()) << "The finger rests while the agent walks";
+    user.WaitUntil([&] { return !taps->IsWalking(); });
+  };
+
+  // Halfway up the stairs the upper floor comes into view over its edge; a tap there takes the visitor onto it.
+  tapAt({4.4f, 3.35f * 3.9f / 5.4f, 4});
+  EXPECT_GT(walker->Position().y, 2 + 0.87f);
+  tapAt({8, 3.35f, 4});
+  EXPECT_LT(glm::distance(walker->Position(), Vec3(8, 3.35f + 0.87f, 4)), 0.5f);
+  user.Screenshot("pavilion_upper_floor");
+
+  // Control is back with the finger: holding it up the screen walks on, and the visitor stops when it lifts.
+  ASSERT_TRUE(legs->IsEnabled());
+  const Vec3 arrived = walker->Position();
+  const Vec2 middle{640, 360};
+  user.Send(FingerChanged{0, TouchPhase::Began, middle});
+  user.Send(FingerChanged{0, TouchPhase::Moved, middle + Vec2(0, 144)});
+  app.Step(30);
+  user.Send(FingerChanged{0, TouchPhase::Ended, middle + Vec2(0, 144)});
+  EXPECT_GT(glm::distance(walker->Position(), arrived), 0.3f);
+  const Vec3 stopped = walker->Position();
+  app.Step(30);
+  EXPECT_LT(glm::distance(walker->Position(), stopped), 1e-3f);
 }
 
 }  // namespace

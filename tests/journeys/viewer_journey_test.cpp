@@ -96,7 +96,7 @@ TEST_F(DriveUnitViewer, DragPinchAndWheelOrbitTheUnitButNotOverTheInterface) {
   EXPECT_FALSE(Moved(before));
 }
 
-TEST_F(DriveUnitViewer, TheFlyCameraDragsTheFloorAndApproachesUnderTheWheelButNotOverTheInterface) {
+TEST_F(DriveUnitViewer, TheFlyCameraDragsTheFloorAndApproachesUnderTheWheelAndPinchButNotOverTheInterface) {
   user.Click("ToFly");
   app.StepSeconds(1.2);
   const Ref<SceneObject> fly = app.Find("FlyEye");
@@ -109,12 +109,16 @@ TEST_F(DriveUnitViewer, TheFlyCameraDragsTheFloorAndApproachesUnderTheWheelButNo
   EXPECT_NEAR(fly->Position().y, start.y, 1e-3f);  // A drag slides over the floor at the same height.
   const Vec3 dragged = fly->Position();
   user.Wheel(Vec2(300, 500), 2);
-  EXPECT_LT(fly->Position().y, dragged.y - 0.01f);
+  const Vec3 wheeled = fly->Position();
+  EXPECT_LT(wheeled.y, dragged.y - 0.01f);
+  user.Pinch(Vec2(440, 560), 1.5f);  // Spreading the fingers, clear of the panels, closes in on the floor between them.
+  EXPECT_LT(fly->Position().y, wheeled.y - 0.01f);
 
   app.Step(60);
   const Vec3 still = fly->Position();
   user.Drag("ToOrbit", {0, -120});
   user.Wheel("LayersButton", 2);
+  user.Pinch("LayersButton", 1.5f);
   app.Step(30);
   EXPECT_LT(glm::distance(fly->Position(), still), 1e-4f);
   user.Click("ToOrbit");

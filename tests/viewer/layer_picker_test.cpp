@@ -199,6 +199,21 @@ TEST_F(LayerPickers, TheInformationTableIsCheckedOnEveryWrite) {
   EXPECT_EQ(app.log.TakeErrors(), "LayerModel is null\n");
 }
 
+TEST(LayerPicker, PanelsWithoutItemTemplateSaySoAndMakeNothing) {
+  TestApp app;
+  app.Load(R"([{"name": "Floors", "components": {"LayerModel": {"layerNames": ["G", "U"]}}},
+    {"name": "Facts"}, {"name": "Strip"},
+    {"name": "Info", "components": {"LayerInfo": {"targetLayerModel": "#Floors", "parent": "#Facts", "categories": [
+      {"name": "area", "term": "{size} m²", "categoryKeys": [{"name": "size", "layerValues": [["U", "310"]]}]}]}}},
+    {"name": "Levels", "components": {"LayerLevels": {"layerModel": "#Floors", "parent": "#Strip"}}}])");
+  app.Step();
+  EXPECT_EQ(app.log.TakeErrors(),
+            "Info has no item template for the category area\nLevels has no item template for its levels\n");
+  EXPECT_TRUE(app.Find("Facts")->Children().empty());
+  EXPECT_FALSE(app.Find("Facts")->IsActiveSelf());
+  EXPECT_TRUE(app.Find<LayerLevels>("Levels")->items.empty());
+}
+
 TEST(LayerPicker, AModelWithoutKeptLayersHidesThePickerAndUntranslatedNamesShowRaw) {
   TestApp app;
   app.Load(R"([{"name": "Empty", "components": {"LayerModel": {"layerNames": ["A"], "layerActiveStateMask": 0}}},

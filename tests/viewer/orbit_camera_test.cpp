@@ -47,5 +47,40 @@ TEST_F(OrbitCamera, PinchAndWheelChangeTheDistanceAndTheRightButtonMovesTheTarge
   EXPECT_NEAR(Parameters().x, 0, 0.01f);
 }
 
+TEST(LinkedOrbiters, FollowTheOneTouchedLastButNotItsTargetAndAPlacementStaysWithinHalfATurn) {
+  TestApp app;
+  TestUser user{app};
+  app.Load(R"([{"name": "Target"}, {"name": "Other"}, {"name": "Below", "position": [-3, -2, 0.5]},
+    {"name": "Camera", "tag": "MainCamera", "components": {"Camera": {}, "FullScreenTouchLayer": {}, "TransformGesture": {},
+      "OrbiterPathTest": {"target": "#Target", "linkOrbiters": true}}},
+    {"name": "Follower", "components": {"Camera": {"depth": -1}, "TransformGesture": {},
+      "OrbiterPathTest": {"target": "#Other", "linkOrbiters": true}}},
+    {"name": "Lost", "components": {"TransformGesture": {}, "OrbiterPathTest": {}}}])");
+  app.Step();
+  EXPECT_EQ(app.log.TakeErrors(), "[OrbiterPathTest] Lost has no target to orbit\n");
+  const Ref<OrbiterPathTest> leader = app.Find<OrbiterPathTest>("Camera");
+  const Ref<OrbiterPathTest> follower = app.Find<OrbiterPathTest>("Follower");
+
+  user.Flick(Vec2(640, 360), {-320, 0});
+  const float flung = leader->currentPosition.x;
+  EXPECT_GT(flung, 0.2f);
+  app.Step(10);
+  EXPECT_GT(leader->currentPosition.x, flung + 0.01f) << "Gliding on";
+  EXPECT_NEAR(glm::distance(follower->currentPosition, leader->currentPosition), 0, 1e-5f);
+
+  // Moving the target is not shared.
+  user.Drag(Vec2(640, 360), {300, 0}, MouseButton::Right);
+  EXPECT_GT(glm::length(app.Find("Target")->Position()), 0.1f);
+  EXPECT_EQ(app.Find("Other")->Position(), Vec3(0));
+
+  // From below the target, and more than half a turn away, the view comes round the short way and from above.
+  leader->currentPosition.x = 0.9f;
+  leader->SetPosition(app.Find("Below"));
+  EXPECT_LE(std::abs(leader->currentPosition.x - 0.9f), 1);
+  EXPECT_GT(leader->currentPosition.y, 0);
+  app.Find<OrbiterPathTest>("Lost")->SetPosition(app.Find("Below"));
+  EXPECT_EQ(app.log.TakeErrors(), "[SetPosition] A target and a place are needed\n");
+}
+
 }  // namespace
 }  // namespace veltora

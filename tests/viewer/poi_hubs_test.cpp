@@ -89,6 +89,16 @@ TEST_F(ScreenEdgeHubs, APointerShowsItsTextsAndTheTimeInSmallerMinutes) {
   EXPECT_FALSE(app.Find("LowerLeft/Pointers/Pointer/Time")->IsActiveSelf());
 }
 
+TEST(PoiHubManagerWithoutPointer, SaysSoAndGathersNothing) {
+  TestApp app;
+  app.Load(R"([{"name": "Camera", "components": {"Camera": {}}},
+    {"name": "Hubs", "components": {"PoiHubManager": {"cameras": ["#Camera"]}}},
+    {"name": "Cafe", "position": [-100, 0, 10], "components": {"PoiHubItem": {"title": "Café"}}}])");
+  app.StepSeconds(0.3);
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("Hubs has no pointer template for Cafe"));
+  EXPECT_TRUE(app.Find<PoiHubManager>("Hubs")->OrganizableHubs().empty());
+}
+
 TEST(PoiHubGrid, ColumnsBeyondTheThirdCountAsTheRightAndTheEdgesBelongToTheFarCells) {
   struct Case {
     Vec3 point;

@@ -202,6 +202,17 @@ TEST_F(PointsOfInterest, AnItemWithoutToggleWarnsWhenGivenAGroup) {
   EXPECT_FALSE(Find("A")->PoiObjectState());
 }
 
+TEST_F(PointsOfInterest, AnOverlayWithoutItemTemplateSaysSoAndShowsNothing) {
+  Load(
+      R"({"name": "A", "position": [0, 0, 10], "components": {"PointOfInterestOverlay2": {"mPoiCanvasParent": "#Layer"}}})");
+  app.StepSeconds(0.3);
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("A has no item template"));
+  EXPECT_FALSE(Find("A")->PoiObject());
+  EXPECT_TRUE(app.Find("Layer")->Children().empty());
+  Find("A")->SetPoiObjectState(true);
+  EXPECT_FALSE(Find("A")->PoiObjectState());
+}
+
 TEST_F(PointsOfInterest, ASimpleOverlayMovesItsObjectAndCountsTheLeftEdgeIn) {
   Load(R"({"name": "Point", "position": [0, 0, 10]},
           {"name": "Marker", "components": {"PointOfInterestOverlay": {"targetTransform": "#Point",
@@ -257,14 +268,17 @@ TEST_F(OverlayGenerator, FiltersByPatternEitherWay) {
   EXPECT_THAT(Made(), ElementsAre("B_Mesh=B_Mesh"));
 }
 
-TEST_F(OverlayGenerator, AnInvalidPatternOrAMissingTargetIsLoggedAndMakesNothing) {
+TEST_F(OverlayGenerator, AnInvalidPatternAMissingTargetOrAMissingOverlayIsLoggedAndMakesNothing) {
   PointsOfInterest::Load(R"({"name": "Model", "children": [{"name": "A"}]},
     {"name": "Labels", "components": {"InfoPoiHelperBehaviour": {"mItems": [{"mState": "@#picked"},
-      {"target": "#Model", "filterByLocalization": false, "regexFilter": "(unclosed"}]}}})");
+      {"target": "#Model", "filterByLocalization": false, "regexFilter": "(unclosed"},
+      {"target": "#Model", "filterByLocalization": false}]}}})");
   const std::string errors = app.log.TakeErrors();
   EXPECT_THAT(errors, testing::HasSubstr("La target est nulle..."));
   EXPECT_THAT(errors, testing::HasSubstr("(unclosed"));
+  EXPECT_THAT(errors, testing::HasSubstr("The points of interest on Model have no overlay to copy"));
   EXPECT_TRUE(app.Find<InfoPoiHelperBehaviour>("Labels")->mItems[1].mDict.empty());
+  EXPECT_TRUE(app.Find<InfoPoiHelperBehaviour>("Labels")->mItems[2].mDict.empty());
   // The item without target was left out of everything, its switch too.
   app.Find<InfoPoiHelperBehaviour>("Labels")->mItems[0].mState->SetValue(true);
   EXPECT_EQ(app.log.TakeErrors(), "");

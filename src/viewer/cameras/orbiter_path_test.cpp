@@ -34,7 +34,8 @@ void OrbiterPathTest::Describe(TypeBuilder<OrbiterPathTest>& type) {
 }
 
 void OrbiterPathTest::OnEnabled() {
-  if (!startTargetPosition_) {
+  if (!target) LogError("[OrbiterPathTest] {} has no target to orbit", Name());
+  if (!startTargetPosition_ && target) {
     startPosition_ = currentPosition;
     startTargetPosition_ = target->Position();
   }
@@ -46,7 +47,7 @@ void OrbiterPathTest::OnEnabled() {
 }
 
 void OrbiterPathTest::RestoreStartPosition() {
-  if (!startTargetPosition_) return;
+  if (!startTargetPosition_ || !target) return;
   currentPosition = startPosition_;
   target->SetPosition(*startTargetPosition_);
 }
@@ -107,6 +108,7 @@ void OrbiterPathTest::Orbit(Vec2 drag) {
 }
 
 void OrbiterPathTest::MoveTarget(Vec2 drag) {
+  if (!target || !startTargetPosition_) return;
   const Vec3 back = -Owner().Forward();
   const Vec3 normal = moveTargetProjectPlane == ProjectionPlane::WorldXZ                ? kUp
                       : moveTargetProjectPlane == ProjectionPlane::CameraForwardWorldUp ? Level(back)
@@ -128,6 +130,7 @@ void OrbiterPathTest::Broadcast() {
 }
 
 void OrbiterPathTest::SetPosition(const Ref<SceneObject>& place) {
+  if (!place || !target) return LogError("[SetPosition] A target and a place are needed");
   LogInfo("[SetPosition] {}", place->name);
   const Vec3 view = target->Position() - place->Position();
   float horizontal = SignedAngle(Level(view), -kRight, kUp) / 180;

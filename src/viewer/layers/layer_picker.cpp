@@ -246,8 +246,12 @@ void LayerInfo::Refresh() {
   const std::string name = targetLayerModel->LayerName();
   for (const Category& category : std::vector(categories)) {
     if (category.GetKeysForLayer(name).empty()) continue;
-    const Ref<LayerInfoUiItem> made =
-        Instantiate(category.prefabOverride ? category.prefabOverride : prefabItem, parent);
+    const Ref<LayerInfoUiItem>& model = category.prefabOverride ? category.prefabOverride : prefabItem;
+    if (!model) {
+      LogError("{} has no item template for the category {}", Name(), category.name);
+      continue;
+    }
+    const Ref<LayerInfoUiItem> made = Instantiate(model, parent);
     instanciatedGO.emplace_back(&made->Owner());
     made->Bind(name, category, nullptr);
   }
@@ -269,6 +273,7 @@ int LayerLevels::Page() {
 
 void LayerLevels::OnEnabled() {
   if (!layerModel) return;
+  if (!itemPrefab) return LogError("{} has no item template for its levels", Name());
   // Each enable shows the kept layers as they are now.
   for (const Ref<LayerLevelsUi>& item : items) {
     if (item) item->Owner().Destroy();

@@ -141,7 +141,9 @@ void PoiHubManager::UpdateItem(const Ref<PoiHubItem>& item, ScreenHubPosition po
     return;
   }
   const bool custom = static_cast<bool>(item->customUIPrefab);
-  const Ref<PoiHubItemUi> pointer = Instantiate(custom ? item->customUIPrefab : pointerPrefab, pointerDefaultParent);
+  const Ref<PoiHubItemUi>& model = custom ? item->customUIPrefab : pointerPrefab;
+  if (!model) return LogError("{} has no pointer template for {}", Name(), item->Name());
+  const Ref<PoiHubItemUi> pointer = Instantiate(model, pointerDefaultParent);
   pointer->Init(item->Title(), item->SubTitle(), item->Time(), item->Sprite(), !custom);
   organizableHubs.push_back({item->Title(), position, item, pointer});
 }

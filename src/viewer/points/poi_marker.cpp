@@ -122,6 +122,10 @@ void InfoPoiHelperBehaviour::InfoPoiHelperBehaviourItem::Init(const std::functio
       return;
     }
   }
+  if (!prefabModel) {
+    LogError("The points of interest on {} have no overlay to copy", target->name);
+    return;
+  }
   std::vector<Ref<SceneObject>> parts;
   CollectParts(*target, useRecursive, parts);
   for (const Ref<SceneObject>& part : parts) {

@@ -152,6 +152,7 @@ void PointOfInterestOverlay2::OnDestroyed() {
 void PointOfInterestOverlay2::Init() {
   if (isInit) return;
   isInit = true;
+  if (!poiPrefabs) return LogError("{} has no item template: its point is not shown", Name());
   const Ref<SceneObject> copy =
       Instantiate(Ref<SceneObject>(&poiPrefabs->Owner()), mPoiCanvasParent, [&](SceneObject& object) {
         object.name = poiPrefabs->Name() + "_" + Name();
