@@ -167,6 +167,7 @@ TEST_F(ConfiguratorJourney, TheLegendMarksAMaterialOnTheModel) {
     throw Error("the windings have no marked copper");
   };
   const Color authored = copper();
+  user.Click("MaterialsButton");
   user.Click("Copper windings");
   EXPECT_EQ(copper(), *ParseHtmlColor("#F97316"));
   user.Click("Copper windings");

@@ -72,6 +72,7 @@ TEST_F(LooksJourney, EachLookChangesTheDriveUnitWhereItShouldAndAReloadLeavesNot
   const int materials = Material::LiveCount(), textures = Texture::LiveCount();
 
   const Rect cover = ScreenBox(*app.Find("InspectionCover"));
+  user.Click("LooksButton");
   user.Click("Clear inspection cover");
   const Bitmap clear = Settled();
   ExpectChangeWithin(plain, clear, cover);
@@ -184,6 +185,7 @@ TEST_F(LooksJourney, WithDownscalingTapsAndOverlaysStillLandOnTheirObjects) {
   EXPECT_EQ(&hit->collider->Owner(), plate.Get());
   EXPECT_LT(glm::distance(large, seen * 2.0f), 2.0f);
 
+  user.Click("LooksButton");
   const Bitmap before = Screenshot();
   user.Click("Cutaway");
   EXPECT_TRUE(app.Find("Cutaway")->IsActiveSelf());

@@ -85,9 +85,10 @@ TEST_F(DriveUnitViewer, DragPinchAndWheelOrbitTheUnitButNotOverTheInterface) {
   EXPECT_GT(DistanceToFocus(), wheeled + 0.05f);
 
   // The same gestures over the interface leave the view alone.
+  user.Click("LooksButton");
   app.Step(60);
   before = Pose();
-  for (const char* control : {"LayersButton", "Panel"}) {
+  for (const char* control : {"LooksCard", "Panel"}) {
     user.Drag(control, {150, 0});
     user.Wheel(control, 3);
     user.Pinch(control, 1.5f);
