@@ -85,7 +85,7 @@ void RegisterWidgets(TypeRegistry& types) {
   types.Add<RotateBehaviour, ScaleFactor>();
   types.Add<AnimatorBooleanHelper, CheckAnimationState, SaveAnimatorsState>();
   types.Add<AnimatedItemSpawner, AnimatedItemLife, WheelAnimation>();
-  types.Add<TransformNoise, FloatingTransform, MoveUV, ForwardFloatValue, ParticlesHelper>();
+  types.Add<TransformNoise, FloatingTransform, MoveUV, ForwardFloatValue, ParticlesHelper, MoveObject>();
   types.Add<BillboardRendererBehaviour, CameraFacingBillboard, CameraHidingBillboard>();
   types.Add<ConstantObjectPixelSizeScale, ConstantObjectSizeScale, AnalogClock, TextClock>();
   types.Add<AudioSoundPlayTrigger, SnapshotTrigger, SnapshotActivator, EqualizerAnimator>();

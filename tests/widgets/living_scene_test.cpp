@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/physics/rigid_body.h"
 #include "engine/render/components/particle_system.h"
 #include "engine/render/screen/screen.h"
 #include "engine/text/date_time.h"
@@ -9,6 +10,7 @@
 #include "widgets/clocks/clocks.h"
 #include "widgets/facing/billboards.h"
 #include "widgets/motion/animated_item_spawner.h"
+#include "widgets/motion/forwarders.h"
 #include "widgets/motion/move_uv.h"
 
 namespace veltora {
@@ -161,6 +163,23 @@ TEST_F(LivingScene, MoversActWhileEnabledAndLeaveNoTrace) {
   EXPECT_EQ(app.Find("Shaken")->Position(), Vec3(0));
   EXPECT_EQ(app.Find("Buoy")->Position(), Vec3(0));
   EXPECT_FALSE(app.Find<ParticleSystem>("Smoke")->IsPlaying());
+}
+
+TEST_F(LivingScene, AJoystickPushesABodyAcrossTheGround) {
+  app.Load(
+      R"([{"name": "Cart", "components": {"RigidBody": {"useGravity": false}, "SphereCollider": {}, "MoveObject": {}}}])");
+  const auto body = app.Find<RigidBody>("Cart");
+  app.Step();
+  app.Find<MoveObject>("Cart")->Move({1, -0.5f});
+  app.Step();
+  const Vec3 velocity = body->Velocity();
+  EXPECT_GT(velocity.x, 0);
+  EXPECT_EQ(velocity.y, 0);
+  EXPECT_FLOAT_EQ(velocity.z, -velocity.x / 2);
+  app.Find<MoveObject>("Cart")->Move({0, 1});
+  app.Step();
+  EXPECT_FLOAT_EQ(body->Velocity().x, velocity.x);
+  EXPECT_GT(body->Velocity().z, 0);
 }
 
 TEST_F(LivingScene, BillboardsFollowTheCameraThatSeesTheirLayer) {

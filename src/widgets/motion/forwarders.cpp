@@ -1,6 +1,7 @@
 #include "widgets/motion/forwarders.h"
 
 #include "engine/core/type_builder.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/render/components/particle_system.h"
 #include "engine/ui/controls/scrollbar.h"
 #include "engine/ui/controls/slider.h"
@@ -28,6 +29,13 @@ void ParticlesHelper::OnDisabled() {
   for (const Ref<ParticleSystem>& particles : particlesList) {
     if (particles) particles->Stop();
   }
+}
+
+void MoveObject::Describe(TypeBuilder<MoveObject>& type) { type.Operations(OPERATION(Move)); }
+
+void MoveObject::Move(Vec2 axis) {
+  const float push = Clock().Delta() * 1000;
+  Require<RigidBody>().AddForce({axis.x * push, 0, axis.y * push});
 }
 
 }  // namespace veltora

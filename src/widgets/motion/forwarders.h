@@ -5,6 +5,7 @@
 namespace veltora {
 
 class ParticleSystem;
+class RigidBody;
 class Scrollbar;
 class Slider;
 
@@ -31,6 +32,15 @@ class ParticlesHelper final : public Component {
  private:
   void OnEnabled() override;
   void OnDisabled() override;
+};
+
+/// Pushes the rigid body of its object across the ground, for a joystick.
+class MoveObject final : public Component {
+ public:
+  /// Right and forward, each from -1 to 1: a force of 1000 newtons per unit, spread over this frame.
+  void Move(Vec2 axis);
+
+  static void Describe(TypeBuilder<MoveObject>& type);
 };
 
 }  // namespace veltora
