@@ -30,7 +30,8 @@ class MediaJourney : public testing::Test {
     user.WaitUntil([&] { return !Loader()->IsLoading() && Loader()->BackView()->Alpha() == 1; });
     app.Step(2);
   }
-  float CentreBrightness() { return Brightness(ColorAt(Screenshot(), Vec2(Slot<Screen>().Size()) / 2.0f)); }
+  float BrightnessAt(Vec2 point) { return Brightness(ColorAt(Screenshot(), point)); }
+  static constexpr Vec2 kSky{300, 130};
 
   TestApp app;
   TestUser user{app};
@@ -46,14 +47,16 @@ TEST_F(MediaJourney, APanoramaOpensTurnsSwitchesToNightFollowsALinkAndGivesTheSi
   EXPECT_TRUE(user.Sees("Ground floor")) << "The minimap's label";
   EXPECT_EQ(Loader()->Current360(), "360/Garden");
   EXPECT_EQ(Loader()->Current360Variant(), "Day") << "The set's own folder is its day variant";
-  const float day = CentreBrightness();
-  EXPECT_GT(day, 0.15f) << "A picture covers the dark background";
+  const float day = BrightnessAt(kSky);
+  EXPECT_GT(day, 0.5f) << "A daylit sky covers the dark background";
   user.Screenshot("media_panorama_garden");
 
   const Ref<CameraLookBehaviour> look = app.Find<CameraLookBehaviour>("PanoramaCamera");
   const Vec2 before = look->currentRotation;
   user.Drag(Vec2(900, 220), {-200, 0});
   EXPECT_GT(std::abs(look->currentRotation.x - before.x), 10.0f) << "Dragging turns the view";
+
+  look->currentRotation = before;
 
   // The cross-fade: halfway through, the day set still shows through the night set.
   user.Click("Night");
@@ -62,6 +65,30 @@ TEST_F(MediaJourney, APanoramaOpensTurnsSwitchesToNightFollowsALinkAndGivesTheSi
   EXPECT_LT(Loader()->FrontView()->Alpha(), 1.0f);
   EXPECT_EQ(Loader()->BackView()->Alpha(), 1.0f) << "Both sets show during the fade";
   WaitForPanorama();
+  EXPECT_EQ(Loader()->Current360Variant(), "Night");
+  EXPECT_LT(BrightnessAt(kSky), day - 0.15f) << "Night has fallen on the garden";
+  user.Screenshot("media_panorama_garden_night");
+
+  // The garden's link leads into the lobby, still by night; the settings set the zoom and the turn anew.
+  look->currentRotation = {0, 0};
+  app.Step(2);
+  user.Click("GoLink");
+  WaitForPanorama();
+  EXPECT_EQ(Loader()->Current360(), "360/Lobby");
+  EXPECT_EQ(Loader()->Current360Variant(), "Night") << "The variant carries over";
+  EXPECT_TRUE(user.Sees("Lobby"));
+  EXPECT_FLOAT_EQ(app.Find<Camera>("PanoramaCamera")->fieldOfView, 70) << "The lobby's opening zoom";
+  EXPECT_LT(glm::length(look->currentRotation), 0.1f) << "Each set opens facing its front";
+  EXPECT_EQ(Loader()->displayedPoi.size(), 5u) << "The lobby has a point of every kind";
+  EXPECT_TRUE(user.Sees("+ 3.35 m")) << "An information point shows its text";
+  user.Screenshot("media_panorama_lobby_night");
+
+  user.Click("ClosePanorama");
+  EXPECT_TRUE(app.Find("Camera")->IsActiveSelf()) << "The site comes back";
+  EXPECT_FALSE(app.Find("Panoramas")->IsActiveInHierarchy());
+  EXPECT_TRUE(user.Sees("Pinch or scroll to zoom"));
+  app.Step(2);
+  EXPECT_TRUE(app.Find("PanoramaButton/Corner/ToPanoramas")->IsActiveInHierarchy());
 }
 
 }  // namespace
