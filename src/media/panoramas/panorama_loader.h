@@ -133,7 +133,7 @@ class PanoramaLoader : public Component {
 /// Panoramas of six cube faces. It makes its two views as children, "Cube01" and "Cube02".
 class App360Loader final : public PanoramaLoader {
  public:
-  std::string cubeShader = "Unlit/VeltoraUnlit360";  ///< Of the face materials; its colour's alpha fades them.
+  std::string cubeShader = "Unlit/Transparent";  ///< Of the face materials; its colour's alpha fades them.
 
   static void Describe(TypeBuilder<App360Loader>& type);
 
