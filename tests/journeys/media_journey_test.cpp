@@ -1,0 +1,95 @@
+#include <gmock/gmock.h>
+
+#include "data/variables/variables.h"
+#include "engine/content/resources.h"
+#include "engine/render/components/camera.h"
+#include "engine/render/screen/screen.h"
+#include "media/panoramas/panorama_loader.h"
+#include "media/panoramas/panorama_view.h"
+#include "support/pixels.h"
+#include "support/test_user.h"
+#include "viewer/cameras/look_and_zoom.h"
+
+namespace veltora {
+namespace {
+
+constexpr const char* kPavilion =
+    VELTORA_SOURCE_DIR "/sample/products/pavilion:" VELTORA_BUILD_DIR "/sample/generated/pavilion:" VELTORA_SOURCE_DIR
+                       "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation";
+
+class MediaJourney : public testing::Test {
+ protected:
+  void SetUp() override {
+    app.Open(kPavilion);
+    ASSERT_TRUE(Scenes().Load("pavilion"));
+    app.Step();
+  }
+  Ref<App360Loader> Loader() { return app.Find<App360Loader>("Panoramas"); }
+  /// Until a set has faded in fully and the views have swapped.
+  void WaitForPanorama() {
+    user.WaitUntil([&] { return !Loader()->IsLoading() && Loader()->BackView()->Alpha() == 1; });
+    app.Step(2);
+  }
+  float BrightnessAt(Vec2 point) { return Brightness(ColorAt(Screenshot(), point)); }
+  static constexpr Vec2 kSky{300, 130};
+
+  TestApp app;
+  TestUser user{app};
+};
+
+TEST_F(MediaJourney, APanoramaOpensTurnsSwitchesToNightFollowsALinkAndGivesTheSiteBack) {
+  user.Click("ToPanoramas");
+  WaitForPanorama();
+  EXPECT_FALSE(app.Find("Camera")->IsActiveSelf()) << "The orbiting view gives way";
+  EXPECT_TRUE(user.Sees("Garden"));
+  EXPECT_TRUE(user.Sees("Day"));
+  EXPECT_TRUE(user.Sees("Night"));
+  EXPECT_TRUE(user.Sees("Ground floor")) << "The minimap's label";
+  EXPECT_EQ(Loader()->Current360(), "360/Garden");
+  EXPECT_EQ(Loader()->Current360Variant(), "Day") << "The set's own folder is its day variant";
+  const float day = BrightnessAt(kSky);
+  EXPECT_GT(day, 0.5f) << "A daylit sky covers the dark background";
+  user.Screenshot("media_panorama_garden");
+
+  const Ref<CameraLookBehaviour> look = app.Find<CameraLookBehaviour>("PanoramaCamera");
+  const Vec2 before = look->currentRotation;
+  user.Drag(Vec2(900, 220), {-200, 0});
+  EXPECT_GT(std::abs(look->currentRotation.x - before.x), 10.0f) << "Dragging turns the view";
+
+  look->currentRotation = before;
+
+  // The cross-fade: halfway through, the day set still shows through the night set.
+  user.Click("Night");
+  app.Step(4);
+  user.WaitUntil([&] { return Loader()->FrontView()->Alpha() > 0.3f; });
+  EXPECT_LT(Loader()->FrontView()->Alpha(), 1.0f);
+  EXPECT_EQ(Loader()->BackView()->Alpha(), 1.0f) << "Both sets show during the fade";
+  WaitForPanorama();
+  EXPECT_EQ(Loader()->Current360Variant(), "Night");
+  EXPECT_LT(BrightnessAt(kSky), day - 0.15f) << "Night has fallen on the garden";
+  user.Screenshot("media_panorama_garden_night");
+
+  // The garden's link leads into the lobby, still by night; the settings set the zoom and the turn anew.
+  look->currentRotation = {0, 0};
+  app.Step(2);
+  user.Click("GoLink");
+  WaitForPanorama();
+  EXPECT_EQ(Loader()->Current360(), "360/Lobby");
+  EXPECT_EQ(Loader()->Current360Variant(), "Night") << "The variant carries over";
+  EXPECT_TRUE(user.Sees("Lobby"));
+  EXPECT_FLOAT_EQ(app.Find<Camera>("PanoramaCamera")->fieldOfView, 70) << "The lobby's opening zoom";
+  EXPECT_LT(glm::length(look->currentRotation), 0.1f) << "Each set opens facing its front";
+  EXPECT_EQ(Loader()->displayedPoi.size(), 5u) << "The lobby has a point of every kind";
+  EXPECT_TRUE(user.Sees("+ 3.35 m")) << "An information point shows its text";
+  user.Screenshot("media_panorama_lobby_night");
+
+  user.Click("ClosePanorama");
+  EXPECT_TRUE(app.Find("Camera")->IsActiveSelf()) << "The site comes back";
+  EXPECT_FALSE(app.Find("Panoramas")->IsActiveInHierarchy());
+  EXPECT_TRUE(user.Sees("Pinch or scroll to zoom"));
+  app.Step(2);
+  EXPECT_TRUE(app.Find("PanoramaButton/Corner/ToPanoramas")->IsActiveInHierarchy());
+}
+
+}  // namespace
+}  // namespace veltora

@@ -1,0 +1,153 @@
+#include <gmock/gmock.h>
+
+#include "data/collections/enum_variable.h"
+#include "data/variables/variables.h"
+#include "engine/formats/image.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/components/camera.h"
+#include "engine/render/components/renderer.h"
+#include "engine/system/files.h"
+#include "engine/system/folders.h"
+#include "media/panoramas/panorama_loader.h"
+#include "media/panoramas/panorama_view.h"
+#include "support/test_app.h"
+#include "viewer/cameras/look_and_zoom.h"
+
+namespace veltora {
+namespace {
+
+using testing::ElementsAre;
+
+constexpr const char* kFaces[] = {"back", "bottom", "front", "left", "right", "top"};
+
+constexpr const char* kScene = R"([
+  {"name": "Viewer", "components": {
+     "App360Loader": {"source": "StreamingAssets", "stringVariable": "@pano#value", "currentVariantVariable": "@pano#variant",
+                      "variantEnum": "@pano#variants", "variantSwitcher": "#Switcher", "cameraLook": "#Eye"}},
+   "children": [
+     {"name": "Eye", "components": {"Camera": {}, "FullScreenTouchLayer": {}, "TransformGesture": {}, "CameraLookBehaviour": {}, "CameraZoomBehaviour": {"zoomRange": [45, 90]}}},
+     {"name": "Switcher", "components": {"EnumToggleSwitcherMenu": {"enumVariable": "@pano#variants", "currentVariable": "@pano#variant"}}}]}
+])";
+
+class CubePanorama : public testing::Test {
+ protected:
+  void SetUp() override {
+    app.Write("pano.asset.json", R"({"type": "StringVariable", "assets": {"value": "", "variant": "",
+                                     "variants": {"type": "EnumVariable", "values": ["authored"]}}})");
+    WriteSet("Hall.Day", R"({"focalDefault": 50, "limitYAxis": true, "yAxisMin": -30})");
+    WriteSet("Hall.Night", "{broken");
+    app.Write("data/360/Hall.Night/Cube360_front.jpg", "these bytes are no picture");
+    Json folders = Json::Array();
+    for (const char* set : {"Hall.Day", "Hall.Night"}) {
+      Json files = Json::Array();
+      for (const Path& file : ListFiles(DataFolderOfTest() / "360" / set)) files.Append(file.filename().string());
+      folders.Append(Json::Object({{"name", set}, {"files", files}}));
+    }
+    const Json tree = Json::Object({{"folders", Json::Array({Json::Object({{"name", "360"}, {"folders", folders}})})}});
+    app.Write("resources/StreamingAssetsMapData.asset.json",
+              Json::Object({{"type", "VeltoraStreamingAssetsMap"}, {"jsonFolder", tree.Write()}}).Write());
+    app.Restart();
+  }
+  Path DataFolderOfTest() { return app.Home() / "content" / "data"; }
+  void WriteSet(const std::string& set, std::string_view info) {
+    for (const char* face : kFaces) {
+      app.Write("data/360/" + set + "/Cube360_" + face + ".jpg", EncodePng(Bitmap(4, 4, ToPixel(kWhite))));
+    }
+    app.Write("data/360/" + set + "/info.json", info);
+  }
+  Ref<App360Loader> Open(const std::string& value) {
+    app.Load(kScene);
+    const Ref<App360Loader> loader = app.Find<App360Loader>("Viewer");
+    loader->SetCurrent360(value);
+    Settle(*loader);
+    return loader;
+  }
+  void Settle(App360Loader& loader) {
+    EXPECT_TRUE(app.StepUntil([&] { return !loader.IsLoading(); }));
+    app.Step(2);
+  }
+  static Ref<Texture> Face(App360Loader& loader, const char* name) {
+    const auto& cube = static_cast<Cube360Behaviour&>(*loader.BackView());
+    return cube.Owner().FindChild(name)->Get<MeshRenderer>()->SharedMaterial()->MainTexture();
+  }
+
+  TestApp app;
+};
+
+TEST(PanoramaValue, SplitsNameKeyAndVariant) {
+  struct Case {
+    const char* value;
+    const char* current;
+    const char* key;
+    const char* variant;
+  };
+  for (const Case& c : {Case{"360/Hall", "360/Hall", "k", "v"}, Case{"360/Hall.Night", "360/Hall", "k", "Night"},
+                        Case{"360/Hall.Day.Night.More", "360/Hall", "Day", "Night"}, Case{"..", "old", "k", "v"}}) {
+    PanoramaValue value{"old", "k", "v"};
+    value.Parse(c.value);
+    EXPECT_EQ(value.current, c.current) << c.value;
+    EXPECT_EQ(value.key, c.key) << c.value;
+    EXPECT_EQ(value.variant, c.variant) << c.value;
+  }
+}
+
+TEST(PanoramaInfo, KeepsTheDefaultsThatAFileLeavesOut) {
+  const auto info = ReadPanoramaInfo(R"({"useGyro": false, "limitYAxis": true, "yAxisMin": -30, "extra": 1})");
+  ASSERT_TRUE(info);
+  EXPECT_FALSE(info->useGyro);
+  EXPECT_EQ(info->yAxisMin, -30);
+  EXPECT_EQ(info->yAxisMax, 85);
+  EXPECT_TRUE(info->loopXAxis);
+  EXPECT_EQ(info->focalDefault, -1);
+  EXPECT_FALSE(ReadPanoramaInfo("{broken"));
+  PanoramaPoi below;
+  below.position = {90, 0};
+  EXPECT_NEAR(below.Direction().y, -1, 1e-5f);
+  PanoramaPoi right;
+  right.position = {0, 90};
+  EXPECT_NEAR(right.Direction().x, 1, 1e-5f);
+}
+
+TEST_F(CubePanorama, OpensTheSetsOwnVariantAndAppliesItsSettings) {
+  const Ref<App360Loader> loader = Open("360/Hall");
+  EXPECT_EQ(loader->Current360Variant(), "Day");
+  EXPECT_THAT(loader->variantEnum->All(), ElementsAre("Day", "Night"));
+  EXPECT_EQ(loader->BackView()->Alpha(), 1);
+  EXPECT_TRUE(Face(*loader, "Front"));
+  EXPECT_FLOAT_EQ(app.Find<Camera>("Eye")->fieldOfView, 50);
+  const Ref<CameraLookBehaviour> look = app.Find<CameraLookBehaviour>("Eye");
+  EXPECT_EQ(look->verticalLimit.min, -30);
+
+  // A corrupt face and a malformed settings file: the face is empty, the limits return, the rest shows.
+  loader->SetCurrent360Variant("Night");
+  Settle(*loader);
+  EXPECT_FALSE(Face(*loader, "Front")) << "Not the face that the day set left";
+  EXPECT_TRUE(Face(*loader, "Back"));
+  EXPECT_EQ(look->verticalLimit.min, -85) << "The authored limits come back";
+  EXPECT_EQ(loader->BackView()->Alpha(), 1);
+
+  // A set that is not there empties the views and leaves them opaque.
+  loader->SetCurrent360("360/Missing");
+  app.Step(2);
+  EXPECT_FALSE(Face(*loader, "Back"));
+  EXPECT_FALSE(Face(*loader, "Front"));
+  EXPECT_EQ(loader->FrontView()->Alpha(), 1);
+
+  // The switcher's authored entries come back however many loads replaced them.
+  loader->SetEnabled(false);
+  EXPECT_THAT(loader->variantEnum->All(), ElementsAre("authored"));
+  app.log.TakeErrors();
+}
+
+TEST_F(CubePanorama, LoadsTheSameFacesAndSettingsFromAUrl) {
+  app.Load(kScene);
+  const Ref<App360Loader> loader = app.Find<App360Loader>("Viewer");
+  loader->source = PanoramaSource::Url;
+  loader->Load("file://" + (DataFolder() / "360" / "Hall.Day").string());
+  Settle(*loader);
+  for (const char* face : {"Front", "Back", "Top", "Bottom", "Left", "Right"}) EXPECT_TRUE(Face(*loader, face)) << face;
+  EXPECT_FLOAT_EQ(app.Find<Camera>("Eye")->fieldOfView, 50);
+}
+
+}  // namespace
+}  // namespace veltora
