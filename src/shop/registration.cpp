@@ -3,12 +3,17 @@
 #include "engine/core/type_registry.h"
 #include "shop/database/shop_manager.h"
 #include "shop/mail/mail_sender.h"
+#include "shop/points/part_helpers.h"
+#include "shop/points/poi_helper.h"
 
 namespace veltora {
 
 void RegisterShop(TypeRegistry& types) {
   // The database and the baskets.
   types.Add<ShopCode>();
+  // The parts of a product.
+  types.Add<BrenmarPoiHelperBehaviour, TorqueDataBehaviour, TorqueDataCmp, ConvertTorqueData>();
+  types.Add<HingeBehaviour, InverseObjectState, SetHighlightParent, StringVisibility>();
   // Mail.
   types.Add<AbstractMailSender, MailSender, MailLink>();
 }

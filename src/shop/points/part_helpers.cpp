@@ -1,0 +1,125 @@
+#include "shop/points/part_helpers.h"
+
+#include "engine/core/clock.h"
+#include "engine/core/type_builder.h"
+#include "engine/ui/controls/toggle.h"
+#include "viewer/looks/highlights.h"
+
+namespace veltora {
+
+void HingeBehaviour::Describe(TypeBuilder<HingeBehaviour>& type) {
+  type.Fields(FIELD(target), FIELD(limit), FIELD(axis), FIELD(normalizedAngle), FIELD(smoothRotation),
+              FIELD(smoothTime));
+  type.Properties(PROPERTY(Percent), PROPERTY(AngleValue), SETTER("JoysticAxis", SetJoysticAxis));
+  type.Operations(OPERATION(Refresh));
+}
+
+void HingeBehaviour::OnEnabled() { Listen(normalizedAngle, &HingeBehaviour::Refresh); }
+
+void HingeBehaviour::OnDisabled() {
+  // The engine has stopped the routine already.
+  if (turning_) {
+    turning_ = false;
+    currentCoroutine = {};
+    Apply(normalizedAngle.Value());
+  }
+}
+
+void HingeBehaviour::SetPercent(float value) {
+  if (value == normalizedAngle.Value()) return;
+  normalizedAngle.SetValue(value);
+  Refresh();
+}
+
+void HingeBehaviour::Apply(float normalized) {
+  if (!target) return;
+  const float length = glm::length(axis);
+  if (!(length > 0)) {
+    LogError("The hinge {} has no axis", ObjectPath());
+    return;
+  }
+  target->SetLocalRotation(FromAngleAxis(limit.Lerp(normalized), axis / length));
+}
+
+void HingeBehaviour::Refresh() {
+  if (smoothRotation && IsActiveAndEnabled()) {
+    currentCoroutine.Stop();
+    currentCoroutine = Start(LerpCoroutine());
+  } else {
+    currentCoroutine.Stop();
+    turning_ = false;
+    Apply(normalizedAngle.Value());
+  }
+}
+
+Routine HingeBehaviour::LerpCoroutine() {
+  turning_ = true;
+  float start = 0;
+  if (target) {
+    const AngleAxis current = ToAngleAxis(target->LocalRotation());
+    float angle = current.angle > 180 ? current.angle - 360 : current.angle;
+    if (glm::dot(current.axis, axis) < 0) angle = -angle;
+    start = limit.InverseLerp(angle);
+  }
+  for (float t = 0; t < smoothTime;) {
+    const float k = Clamp(t / smoothTime, 0.0f, 1.0f);
+    const float eased = k * k * (3 - 2 * k);
+    Apply(normalizedAngle.Value() * eased + start * (1 - eased));
+    co_await NextFrame();
+    t += Clock().Delta();
+  }
+  Apply(normalizedAngle.Value());
+  turning_ = false;
+  currentCoroutine = {};
+}
+
+void InverseObjectState::Describe(TypeBuilder<InverseObjectState>& type) {
+  type.Fields(FIELD(target));
+  type.Operations(OPERATION(OnToggleChanged));
+}
+
+void InverseObjectState::OnEnabled() {
+  toggle = Get<Toggle>();
+  if (!toggle) {
+    LogError("{} has no toggle to mirror", ObjectPath());
+    return;
+  }
+  toggle->SetIsOnWithoutNotify(target && target->IsActiveSelf());
+  toggle->onValueChanged.Add(this, &InverseObjectState::OnToggleChanged);
+}
+
+void InverseObjectState::OnDisabled() {
+  if (toggle) toggle->onValueChanged.Clear();
+}
+
+void InverseObjectState::OnToggleChanged(bool state) {
+  if (target) target->SetActive(state);
+}
+
+void SetHighlightParent::Describe(TypeBuilder<SetHighlightParent>& type) { type.Fields(FIELD(highLightBehaviour)); }
+
+void SetHighlightParent::OnStarted() {
+  if (!highLightBehaviour) {
+    LogError("{} has no highlight to join", ObjectPath());
+    return;
+  }
+  std::vector<Ref<SceneObject>> targets = highLightBehaviour->targets;
+  targets.push_back(Owner().Parent());
+  highLightBehaviour->targets = std::move(targets);
+}
+
+void StringVisibility::Describe(TypeBuilder<StringVisibility>& type) {
+  type.Fields(FIELD(data), FIELD(target));
+  type.Operations(OPERATION(Data_OnChanged));
+}
+
+void StringVisibility::OnEnabled() {
+  Listen(data, &StringVisibility::Data_OnChanged);
+  Data_OnChanged();
+}
+
+void StringVisibility::Data_OnChanged() {
+  if (target) target->SetActive(data && !data->Value().empty());
+}
+
+}  // namespace veltora

@@ -1,0 +1,178 @@
+#include <gmock/gmock.h>
+
+#include "engine/scene/scene_object.h"
+#include "engine/ui/controls/toggle.h"
+#include "shop/database/shop_manager.h"
+#include "shop/points/part_helpers.h"
+#include "shop/points/poi_helper.h"
+#include "support/test_app.h"
+#include "support/test_user.h"
+#include "viewer/looks/highlights.h"
+#include "viewer/points/poi_overlay.h"
+
+namespace veltora {
+namespace {
+
+using testing::ElementsAre;
+using Item = BrenmarPoiHelperBehaviour::BrenmarPoiHelperBehaviourItem;
+
+constexpr char kTag[] = R"({"name": "Tag", "components": {
+    "Rectangle": {"pin": "MiddleCenter", "size": [100, 40]}, "CanvasGroup": {}, "Image": {},
+    "Toggle": {"onValueChanged": {"target": ".", "call": "OnClicked"}},
+    "PointOfInterestOverlay2item": {"mCanvas": ".", "mPoiText": "./Text", "localizeText": false}},
+  "children": [{"name": "Text", "components": {"Rectangle": {}, "Label": {}}}]})";
+
+/// Parts under "Motor": Cover (with Screw inside) and Fan, and a Lamp under "Light" for a second set. Cover has torque
+/// data under the code 12-345-6; "PART/Fan" has a text but Screw's term has none.
+constexpr char kTerms[] = R"({"type": "TermSource", "languages": [["English", "en"], ["Français", "fr"]],
+  "terms": {"PART/Cover": ["Cover", "Capot"], "PART/Fan": ["Fan", "Ventilateur"], "PART/Lamp": ["Lamp", "Lampe"],
+            "PART/Screw": [""], "TORQUE/EXTRA_POI_INFO": ["Torque {value} Nm", "Couple {value} Nm"]}})";
+
+constexpr char kScene[] = R"({"assets": {
+    "shown": {"type": "BooleanVariable", "defaultValue": true},
+    "chosen": {"type": "StringVariable"}, "lit": {"type": "StringVariable"},
+    "torque": {"type": "TextAsset", "text": "{\"ref\": {\"123456\": {\"torque\": \"25\"}}}"}},
+  "objects": [
+  {"name": "Camera", "position": [0, 0, -10], "components": {"Camera": {}}},
+  {"name": "Screen", "components": {"Canvas": {}, "ToggleGroup": {"allowSwitchOff": true}},
+   "children": [{"name": "Layer", "components": {"Rectangle": {}}}]},
+  {"name": "Prototype", "active": false, "components": {"PointOfInterestOverlay2": {"poiPrefabs": "@tag",
+    "mPoiCanvasParent": "#Layer", "useLocalisation": false, "poiToggleGroup": "#Screen"}}},
+  {"name": "Torque", "components": {"TorqueDataBehaviour": {"torqueJson": "@#torque"}}},
+  {"name": "Motor", "children": [
+    {"name": "Cover", "position": [-2, 0, 0], "components": {"TorqueDataCmp": {}, "ShopCode": {"Code": "12-345-6"}},
+     "children": [{"name": "Screw"}]},
+    {"name": "Fan", "position": [2, 0, 0]}, {"name": "Skip"}]},
+  {"name": "Light", "children": [{"name": "Lamp", "position": [0, 2, 0]}]},
+  {"name": "Points", "components": {"BrenmarPoiHelperBehaviour": {"mItems": [
+    {"target": "/Motor", "useRecursive": true, "regexTest": "^(Cover|Fan|Screw)$", "prefabModel": "#Prototype",
+     "mState": "@#shown", "mValue": "@#chosen", "valueModifier": {"prefix": "PART/"},
+     "nameModifier": {"prefix": "Poi_"}, "textModifier": {"suffix": "!"}},
+    {"target": "/Light", "prefabModel": "#Prototype", "mState": "@#shown", "mValue": "@#lit",
+     "valueModifier": {"prefix": "PART/"}}]}}}]})";
+
+class PartPoints : public testing::Test {
+ protected:
+  PartPoints() {
+    app.Write("tag.template.json", kTag);
+    app.Write("data/Database/BrenmarDb.json", "{}");
+    app.Write("resources/terms.asset.json", kTerms);
+    app.Load(kScene);
+    app.Step(4);
+    helper = app.Find<BrenmarPoiHelperBehaviour>("Points");
+  }
+  std::string Text(std::string_view variable) {
+    return helper->mItems.at(variable == "chosen" ? 0 : 1).mValue->Value();
+  }
+  void Click(std::string_view overlay) {
+    user.Click(Ref<SceneObject>(&app.Find<PointOfInterestOverlay2>(overlay)->Item()->Owner()));
+  }
+
+  TestApp app;
+  TestUser user{app};
+  Ref<BrenmarPoiHelperBehaviour> helper;
+};
+
+TEST_F(PartPoints, PartsWithATranslatedTermGetAnOverlayThatTheSwitchShows) {
+  std::vector<std::string> made;
+  for (const auto& [overlay, term] : helper->mItems.at(0).mDict) {
+    made.push_back(overlay->Owner().name + "=" + term + "@" + overlay->Owner().Parent()->name);
+  }
+  EXPECT_THAT(made, ElementsAre("Poi_Cover=PART/Cover@Cover", "Poi_Fan=PART/Fan@Fan"));
+  EXPECT_EQ(app.Find<PointOfInterestOverlay2>("Motor/Fan/Poi_Fan")->poiText, "Fan!");
+  EXPECT_TRUE(app.Find("Motor/Fan/Poi_Fan")->IsActiveSelf());
+  helper->mItems.at(0).mState->SetValue(false);
+  EXPECT_FALSE(app.Find("Motor/Fan/Poi_Fan")->IsActiveSelf());
+  EXPECT_FALSE(app.Find("Light/Lamp/Lamp")->IsActiveSelf());
+  // The tools see every part with a term record, whatever the pattern or the translation.
+  std::vector<std::string> pairs;
+  for (const auto& [part, term] : helper->ExtractData()) pairs.push_back(part->name + "=" + term);
+  EXPECT_THAT(pairs, ElementsAre("Screw=PART/Screw", "Cover=PART/Cover", "Fan=PART/Fan", "Lamp=PART/Lamp"));
+}
+
+TEST_F(PartPoints, ChoosingAPartPublishesItsTextWithItsTorqueAndMakesItCurrent) {
+  app.StepSeconds(0.3);
+  Click("Motor/Cover/Poi_Cover");
+  EXPECT_EQ(Text("chosen"), "Cover\nTorque 25 Nm");
+  EXPECT_EQ(Item::CurrentPoiGo(), app.Find("Motor/Cover"));
+  Click("Motor/Fan/Poi_Fan");
+  EXPECT_EQ(Text("chosen"), "Fan");
+  // Another set writes its own text only, and takes over the current part.
+  Click("Light/Lamp/Lamp");
+  EXPECT_EQ(Text("lit"), "Lamp");
+  EXPECT_EQ(Text("chosen"), "");
+  EXPECT_EQ(Item::CurrentPoiGo(), app.Find("Light/Lamp"));
+  Click("Light/Lamp/Lamp");
+  EXPECT_EQ(Text("lit"), "");
+  EXPECT_FALSE(Item::CurrentPoiGo());
+}
+
+TEST(PartNames, ModifiersReplaceThenFrame) {
+  using Modifier = BrenmarPoiHelperBehaviour::stringModifier;
+  using Condition = BrenmarPoiHelperBehaviour::ConditionType;
+  struct Case {
+    Condition check;
+    std::string old, replacement, name, expected;
+  } cases[] = {
+      {Condition::startWith, "X", "Y", "XAX", "P_YAY_S"},
+      {Condition::startWith, "A", "Y", "XAX", "P_XAX_S"},
+      {Condition::endWith, "AX", "-", "XAX", "P_X-_S"},
+      {Condition::all, "", "Y", "XAX", "P_XAX_S"},
+  };
+  for (const Case& c : cases) {
+    const Modifier modifier{"P_", "_S", {{c.check, c.old, c.replacement}}};
+    EXPECT_EQ(modifier.Process(c.name), c.expected) << c.old;
+  }
+  EXPECT_EQ((Modifier{"P_", "", {}}.Process("Valve")), "P_Valve");
+}
+
+TEST(PartHelpers, AHingeTurnsWithinItsLimits) {
+  TestApp app;
+  app.Load(R"([{"name": "Door"}, {"name": "Hinge", "components": {"HingeBehaviour": {"target": "/Door",
+    "smoothRotation": false}}}, {"name": "Slow", "components": {"HingeBehaviour": {"target": "/Door"}}}])");
+  app.Step();
+  const Ref<HingeBehaviour> hinge = app.Find<HingeBehaviour>("Hinge");
+  const auto angle = [&] { return SignedAngle(kForward, app.Find("Door")->LocalRotation() * kForward, kUp); };
+  hinge->SetPercent(0.75f);
+  EXPECT_NEAR(angle(), 45, 0.01f);
+  hinge->SetAngleValue(120);
+  EXPECT_FLOAT_EQ(hinge->Percent(), 1);
+  hinge->SetJoysticAxis({-1, 0});
+  EXPECT_FLOAT_EQ(hinge->Percent(), 0);
+  EXPECT_NEAR(angle(), -90, 0.01f);
+  // A smooth turn goes through the angles between, and a disable ends it where it was going.
+  const Ref<HingeBehaviour> slow = app.Find<HingeBehaviour>("Slow");
+  slow->SetPercent(1);
+  app.StepSeconds(0.25);
+  EXPECT_GT(angle(), -80);
+  EXPECT_LT(angle(), 80);
+  EXPECT_TRUE(slow->IsTurning());
+  slow->SetEnabled(false);
+  EXPECT_FALSE(slow->IsTurning());
+  EXPECT_NEAR(angle(), 90, 0.01f);
+}
+
+TEST(PartHelpers, ToggleMirrorTextVisibilityAndHighlightParent) {
+  TestApp app;
+  app.Load(R"({"assets": {"note": {"type": "StringVariable"}}, "objects": [
+    {"name": "Panel", "active": false}, {"name": "Badge"},
+    {"name": "Switch", "components": {"Toggle": {"isOn": true}, "InverseObjectState": {"target": "/Panel"}}},
+    {"name": "Seen", "components": {"StringVisibility": {"data": "@#note", "target": "/Badge"}}},
+    {"name": "Glow", "components": {"VeltoraHighLightBehaviour": {"targets": ["/Badge"]}}},
+    {"name": "Kit", "children": [{"name": "Join", "components": {"SetHighlightParent": {"highLightBehaviour": "/Glow"}}}]}]})");
+  app.Step(2);
+  const Ref<Toggle> toggle = app.Find<Toggle>("Switch");
+  EXPECT_FALSE(toggle->IsOn());
+  toggle->SetIsOn(true);
+  EXPECT_TRUE(app.Find("Panel")->IsActiveSelf());
+  EXPECT_FALSE(app.Find("Badge")->IsActiveSelf());
+  const Ref<StringVisibility> seen = app.Find<StringVisibility>("Seen");
+  seen->data->SetValue("  ");
+  EXPECT_TRUE(app.Find("Badge")->IsActiveSelf());
+  seen->data->SetValue("");
+  EXPECT_FALSE(app.Find("Badge")->IsActiveSelf());
+  EXPECT_THAT(app.Find<VeltoraHighLightBehaviour>("Glow")->targets, ElementsAre(app.Find("Badge"), app.Find("Kit")));
+}
+
+}  // namespace
+}  // namespace veltora
