@@ -1,6 +1,15 @@
 #include "engine/formats/json.h"
-#include "maps/osm/osm_data.h"
+#include "engine/render/screen/screen.h"
+#include "engine/scene/scene_object.h"
+#include "engine/system/files.h"
+#include "engine/ui/drawing/interface_work.h"
+#include "maps/gps_map/gps_map.h"
+#include "maps/gps_map/osm_layer_markers.h"
+#include "maps/polygons/ui_triangulator.h"
 #include "ratio.h"
+#include "support/pixels.h"
+#include "support/test_app.h"
+#include "widgets/zoom/ui_zoom_rect.h"
 
 namespace veltora {
 namespace {
@@ -53,6 +62,73 @@ void ReadAndLink(benchmark::State& state) {
 
 const Ratio kReadAndLink("maps/reading and linking 200,000 nodes : 20,000", 13, ReadAndLink<200'000>,
                          ReadAndLink<20'000>);
+
+/// `kMarkers` markers strewn at one density, 10,000 over a map of 4000 units, decluttered at the bottom of the zoom
+/// range: a tenth of the markers on a tenth of the map is a tenth of the work.
+template <int kMarkers>
+void Declutter(benchmark::State& state) {
+  TestApp app;
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Zoom", "components": {"Rectangle": {"sizeDelta": [4000, 4000]},
+       "UiZoomRect": {"startSize": 0.5, "minSize": 0.5, "maxSize": 1}},
+     "children": [{"name": "Layer", "components": {"Rectangle": {}, "UiGpsMapOsmLayer": {}}}]}]}])");
+  const Ref<SceneObject> parent = app.Find("Screen/Zoom/Layer");
+  const Ref<UiGpsMapOsmLayer> layer = parent->Get<UiGpsMapOsmLayer>();
+  const float side = 4000 * std::sqrt(kMarkers / 10'000.0f);
+  std::uint32_t seed = 7;
+  const auto next = [&seed] { return static_cast<float>((seed = seed * 1664525u + 1013904223u) >> 8) / (1 << 24); };
+  for (int i = 0; i < kMarkers; ++i) {
+    const Ref<SceneObject> marker = SceneObject::Create("Marker", parent);
+    marker->SetLocalPosition({(next() - 0.5f) * side, (next() - 0.5f) * side, 0});
+    layer->AddItem(marker->Add<UiGpsMapOsmLayerItem>());
+  }
+  app.Step();
+  for (auto _ : state) layer->ProcessVisibility();
+}
+
+const Ratio kDeclutter("maps/decluttering 10,000 markers : 1,000", 13, Declutter<10'000>, Declutter<1'000>);
+
+/// The sample town with every layer populated and drawn: the texts parsed and meshes built in 60 frames after that.
+double StillMapWork() {
+  TestApp app;
+  Slot<Screen>().SetSize({1280, 720});
+  app.Write("marker.template.json", R"({"name": "Marker", "components": {"Rectangle": {"sizeDelta": [24, 24]},
+    "Image": {}, "UiGpsMapOsmLayerItem": {}}})");
+  std::string layers, parents;
+  for (const char* name : {"Food", "Schools", "Shops", "Transport", "Parks", "BusLines"}) {
+    layers += fmt::format(R"({}{{"name": "{}", "layerParent": "#{}", "layerItemPrefabs": "@marker",
+                                "displayWayAsPoint": false, "osmData": {{}}}})",
+                          layers.empty() ? "" : ",", name, name);
+    parents += fmt::format(R"(,{{"name": "{}", "components": {{"Rectangle": {{}}, "UiGpsMapOsmLayer": {{}}}}}})", name);
+  }
+  app.Load(fmt::format(R"([{{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
+    {{"name": "Zoom", "components": {{"Rectangle": {{"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
+        "sizeDelta": [2048, 2048]}}, "UiZoomRect": {{"startSize": 0.5, "minSize": 0.5, "maxSize": 1}}}}, "children": [
+      {{"name": "Map", "components": {{"Rectangle": {{}}, "Image": {{}},
+         "UiGpsMap": {{"origin1": {{"originRect": "./NW", "originCoord": {{"latitude": 46.507195, "longitude": 2.489548}}}},
+                      "origin2": {{"originRect": "./SE", "originCoord": {{"latitude": 46.492805, "longitude": 2.510452}}}},
+                      "layers": [{}]}}}},
+       "children": [
+         {{"name": "NW", "components": {{"Rectangle": {{"anchorMin": [0, 1], "anchorMax": [0, 1], "sizeDelta": [0, 0]}}}}}},
+         {{"name": "SE", "components": {{"Rectangle": {{"anchorMin": [1, 0], "anchorMax": [1, 0], "sizeDelta": [0, 0]}}}}}}
+         {}]}}]}}]}}])",
+                       layers, parents));
+  app.Find<UiGpsMap>("Screen/Zoom/Map")
+      ->ParsePoiJson(ReadFile(VELTORA_BUILD_DIR "/sample/generated/pavilion/map/layers.json"));
+  app.Step(3);
+  Screenshot();
+  const InterfaceWork& work = Slot<InterfaceWork>();
+  const InterfaceWork before = work;
+  const std::uint64_t parsed = Json::ParsedTexts();
+  if (FindAll<UiTriangulator>().empty()) return kInfinity;  // The parks were not drawn, so nothing was shown.
+  for (int frame = 0; frame < 60; ++frame) {
+    app.Step();
+    Screenshot();
+  }
+  return static_cast<double>(Json::ParsedTexts() - parsed) + static_cast<double>(work.meshesBuilt - before.meshesBuilt);
+}
+
+const Figure kStillMap("maps/texts parsed and meshes built by 60 frames of a still map", 0, StillMapWork);
 
 }  // namespace
 }  // namespace veltora

@@ -175,6 +175,10 @@ TEST_F(RadarMap, TheFloorZoneThePlayerEntersSetsEveryRadarsPlanAndProbeHeight) {
      "components": {"RigidBody": {"isKinematic": true}, "SphereCollider": {"radius": 0.3}}},
     {"name": "Cat", "tag": "Animal", "position": [-10, 0, 0],
      "components": {"RigidBody": {"isKinematic": true}, "SphereCollider": {"radius": 0.3}}},
+    {"name": "Ball", "position": [-10, 0, 0],
+     "components": {"RigidBody": {"isKinematic": true}, "SphereCollider": {"radius": 0.3}}},
+    {"name": "Nobody", "components": {"FloorMapManager": {"currentEnumFloorValue": {"defaultValue": ""},
+      "mapItems": [{"triggerDetection": "#GroundZone", "floorValue": "ground"}]}}},
     {"name": "Floors", "components": {"FloorMapManager": {
       "uiRadarMapBehaviours": ["/Screen/Radar"], "tagFilter": "Player", "currentEnumFloorValue": {"defaultValue": ""},
       "mapItems": [{"triggerDetection": "#GroundZone", "sprite": {"type": "Sprite"}, "height": 2, "floorValue": "ground"},
@@ -195,6 +199,8 @@ TEST_F(RadarMap, TheFloorZoneThePlayerEntersSetsEveryRadarsPlanAndProbeHeight) {
   moveTo("Visitor", {0, 0, 0});
   EXPECT_EQ(radar->heightCheckDistance, 2);
   EXPECT_EQ(floors->currentEnumFloorValue->Value(), "ground");
+  moveTo("Ball", {0, 0, 0});
+  EXPECT_EQ(app.Find<FloorMapManager>("Nobody")->currentEnumFloorValue->Value(), "") << "No filter lets none through";
   moveTo("Visitor", {-10, 0, 0});  // Out of every zone: the last floor stays.
   EXPECT_EQ(floors->currentEnumFloorValue->Value(), "ground");
   EXPECT_EQ(radar->Owner().Get<Image>()->GetSprite(), floors->mapItems[0].sprite);

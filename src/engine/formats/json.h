@@ -78,6 +78,8 @@ class Json {
   /// Throws `JsonError`. A byte-order mark is skipped. Of two members with one name the later value holds.
   static Json Parse(std::string_view text, JsonOptions options = {});
   static std::optional<Json> TryParse(std::string_view text, JsonOptions options = {});
+  /// How many texts have been parsed so far in this process, on any thread: a figure for measurements.
+  static std::uint64_t ParsedTexts();
   /// On one line, or with `indent` spaces for each level. NaN and infinities are written as null.
   std::string Write(std::optional<int> indent = std::nullopt) const;
 

@@ -1,4 +1,5 @@
 // Turns text into a `Json` tree and back. This is the only file that sees the JSON library.
+#include <atomic>
 #include <nlohmann/json.hpp>
 
 #include "engine/formats/json.h"
@@ -153,7 +154,14 @@ LibraryJson ToLibrary(const Json& json) {
 
 }  // namespace
 
+namespace {
+std::atomic<std::uint64_t> parsedTexts{0};
+}  // namespace
+
+std::uint64_t Json::ParsedTexts() { return parsedTexts.load(std::memory_order_relaxed); }
+
 Json Json::Parse(std::string_view text, JsonOptions options) {
+  parsedTexts.fetch_add(1, std::memory_order_relaxed);
   TreeBuilder builder(text, options.maxDepth);
   LibraryJson::sax_parse(text.begin(), text.end(), &builder, LibraryJson::input_format_t::json, true,
                          options.allowComments);

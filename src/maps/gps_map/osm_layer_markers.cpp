@@ -63,11 +63,53 @@ void UiGpsMapOsmLayer::ProcessVisibility() {
   const float zoom = zoomHandler_->Zoom();
   const float distance = zoom > 0 ? itemDistance / zoom * std::pow(1 - percent, powerFactor) : 0;
   cachedSqrDistance_ = distance * distance;
-  std::vector<const UiGpsMapOsmLayerItem*> kept;
+  if (!(distance > 0) || !std::isfinite(distance)) {
+    for (const Ref<UiGpsMapOsmLayerItem>& item : items_) item->Owner().SetActive(true);
+    return;
+  }
+  // The shown markers are filed in square cells at least as wide as the distance, so a marker need only be compared
+  // with those of its own cell and the eight round it: the pass stays linear in the number of markers.
+  std::vector<Vec3> positions;
+  std::vector<SceneObject*> objects;
+  positions.reserve(items_.size());
+  objects.reserve(items_.size());
+  Vec2 low(kInfinity), high(-kInfinity);
   for (const Ref<UiGpsMapOsmLayerItem>& item : items_) {
-    const bool crowded = std::ranges::any_of(kept, [&](const auto* shown) { return ItemOverlap(*item, *shown); });
-    item->Owner().SetActive(!crowded);
-    if (!crowded) kept.push_back(item.Get());
+    objects.push_back(&item->Owner());
+    const Vec3 at = objects.back()->LocalPosition();
+    positions.push_back(at);
+    if (std::isfinite(at.x) && std::isfinite(at.y)) low = glm::min(low, Vec2(at)), high = glm::max(high, Vec2(at));
+  }
+  if (!(low.x <= high.x)) low = high = Vec2();
+  constexpr float kMostCellsAlong = 1024;
+  const Vec2 extent = high - low;
+  const float cellSize = std::max({distance, extent.x / kMostCellsAlong, extent.y / kMostCellsAlong});
+  const int columns = static_cast<int>(extent.x / cellSize) + 1, rows = static_cast<int>(extent.y / cellSize) + 1;
+  const auto cellOf = [&](Vec3 at) {
+    const Vec2 place = glm::clamp((Vec2(at) - low) / cellSize, Vec2(0), Vec2(columns - 1, rows - 1));
+    // A coordinate that is no number files into the first cell; it crowds nothing, as no comparison holds for it.
+    return glm::ivec2(std::isnan(place.x) ? 0 : static_cast<int>(place.x),
+                      std::isnan(place.y) ? 0 : static_cast<int>(place.y));
+  };
+  std::vector<int> firstInCell(static_cast<std::size_t>(columns) * rows, -1), nextInCell(items_.size(), -1);
+  for (std::size_t index = 0; index < items_.size(); ++index) {
+    const Vec3 at = positions[index];
+    const glm::ivec2 cell = cellOf(at);
+    bool crowded = false;
+    for (int x = std::max(cell.x - 1, 0); x <= std::min(cell.x + 1, columns - 1) && !crowded; ++x) {
+      for (int y = std::max(cell.y - 1, 0); y <= std::min(cell.y + 1, rows - 1) && !crowded; ++y) {
+        for (int shown = firstInCell[static_cast<std::size_t>(y) * columns + x]; shown >= 0 && !crowded;
+             shown = nextInCell[shown]) {
+          const Vec3 apart = at - positions[shown];
+          crowded = glm::dot(apart, apart) < cachedSqrDistance_;
+        }
+      }
+    }
+    objects[index]->SetActive(!crowded);
+    if (crowded) continue;
+    int& first = firstInCell[static_cast<std::size_t>(cell.y) * columns + cell.x];
+    nextInCell[index] = first;
+    first = static_cast<int>(index);
   }
 }
 

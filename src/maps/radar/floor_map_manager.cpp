@@ -23,7 +23,8 @@ void FloorMapManager::OnEnabled() {
 }
 
 void FloorMapManager::OnDetection(Ref<SceneObject> object, std::optional<ZoneList> zones) {
-  if (!zones || zones->empty() || !object || object->tag != tagFilter) return;
+  // Every object carries a tag, so an empty filter lets none through, untagged objects included.
+  if (!zones || zones->empty() || !object || tagFilter.empty() || object->tag != tagFilter) return;
   const auto item = std::ranges::find_if(
       mapItems, [&](const MapItem& candidate) { return std::ranges::count(*zones, candidate.triggerDetection) > 0; });
   if (item != mapItems.end()) ApplyMapItem(*item);
