@@ -3,9 +3,11 @@
 #include "engine/core/type_registry.h"
 #include "engine/render/assets/shader.h"
 #include "media/documents/ui_pdf_converter.h"
+#include "media/panoramas/cube_to_equirectangular.glsl.h"
 #include "media/panoramas/masked_sphere.glsl.h"
 #include "media/panoramas/panorama_loader.h"
 #include "media/panoramas/panorama_view.h"
+#include "media/panoramas/resource_panoramas.h"
 
 namespace veltora {
 
@@ -15,7 +17,7 @@ void RegisterMedia(TypeRegistry& types) {
 
   // Panoramas.
   types.Add<PanoramaPoi, PanoramaInfo, App360Loader, App360LoaderWithSphere, Cube360Behaviour, Sphere360Behaviour,
-            CustomSO>();
+            CustomSO, Load360, EquirectangularEffect>();
   RegisterShader({"Panorama/Masked sphere",
                   kMaskedSphereGlsl,
                   {{"_Color", kWhite},
@@ -32,6 +34,7 @@ void RegisterMedia(TypeRegistry& types) {
                    {"_ZWrite", 0.0f},
                    {"_Cull", 0.0f}},
                   kTransparentQueue});
+  RegisterShader({"Hidden/Cube to equirectangular", BlitShaderSource(kCubeToEquirectangularGlsl)});
 }
 
 }  // namespace veltora
