@@ -1,9 +1,13 @@
 #include "media/registration.h"
 
 #include "engine/core/type_registry.h"
+#include "engine/render/assets/shader.h"
 #include "media/documents/ui_pdf_converter.h"
+#include "media/panoramas/cube_to_equirectangular.glsl.h"
+#include "media/panoramas/masked_sphere.glsl.h"
 #include "media/panoramas/panorama_loader.h"
 #include "media/panoramas/panorama_view.h"
+#include "media/panoramas/resource_panoramas.h"
 
 namespace veltora {
 
@@ -13,7 +17,24 @@ void RegisterMedia(TypeRegistry& types) {
 
   // Panoramas.
   types.Add<PanoramaPoi, PanoramaInfo, App360Loader, App360LoaderWithSphere, Cube360Behaviour, Sphere360Behaviour,
-            CustomSO>();
+            CustomSO, Load360, EquirectangularEffect>();
+  RegisterShader({"Panorama/Masked sphere",
+                  kMaskedSphereGlsl,
+                  {{"_Color", kWhite},
+                   {"_MainTex", Ref<Texture>()},
+                   {"_MaskScreenUV", Ref<Texture>()},
+                   {"_Screen01", Ref<Texture>()},
+                   {"_MaskTint", Ref<Texture>()},
+                   {"_ColorTint01", kWhite},
+                   {"_ColorTint02", kWhite},
+                   {"_ColorTint03", kWhite},
+                   {"_ColorTint04", kWhite},
+                   {"_SrcBlend", 5.0f},
+                   {"_DstBlend", 10.0f},
+                   {"_ZWrite", 0.0f},
+                   {"_Cull", 0.0f}},
+                  kTransparentQueue});
+  RegisterShader({"Hidden/Cube to equirectangular", BlitShaderSource(kCubeToEquirectangularGlsl)});
 }
 
 }  // namespace veltora

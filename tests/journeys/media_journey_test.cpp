@@ -2,7 +2,9 @@
 
 #include "data/variables/variables.h"
 #include "engine/content/resources.h"
+#include "engine/render/assets/material.h"
 #include "engine/render/components/camera.h"
+#include "engine/render/components/renderer.h"
 #include "engine/render/screen/screen.h"
 #include "media/panoramas/panorama_loader.h"
 #include "media/panoramas/panorama_view.h"
@@ -39,6 +41,7 @@ class MediaJourney : public testing::Test {
 
 TEST_F(MediaJourney, APanoramaOpensTurnsSwitchesToNightFollowsALinkAndGivesTheSiteBack) {
   user.Click("ToPanoramas");
+  user.Click("ToGarden");
   WaitForPanorama();
   EXPECT_FALSE(app.Find("Camera")->IsActiveSelf()) << "The orbiting view gives way";
   EXPECT_TRUE(user.Sees("Garden"));
@@ -83,12 +86,36 @@ TEST_F(MediaJourney, APanoramaOpensTurnsSwitchesToNightFollowsALinkAndGivesTheSi
   EXPECT_TRUE(user.Sees("+ 3.35 m")) << "An information point shows its text";
   user.Screenshot("media_panorama_lobby_night");
 
-  user.Click("ClosePanorama");
+  user.Click("PanoramaTitle/Close");
   EXPECT_TRUE(app.Find("Camera")->IsActiveSelf()) << "The site comes back";
   EXPECT_FALSE(app.Find("Panoramas")->IsActiveInHierarchy());
   EXPECT_TRUE(user.Sees("Pinch or scroll to zoom"));
   app.Step(2);
   EXPECT_TRUE(app.Find("PanoramaButton/Corner/ToPanoramas")->IsActiveInHierarchy());
+}
+
+TEST_F(MediaJourney, TheLoungeSphereShowsTheCustomersScreenAndTints) {
+  user.Click("ToPanoramas");
+  user.Click("ToLounge");
+  const Ref<App360LoaderWithSphere> loader = app.Find<App360LoaderWithSphere>("Spheres");
+  user.WaitUntil([&] { return !loader->IsLoading() && loader->BackView()->Alpha() == 1; });
+  app.Step(2);
+  EXPECT_TRUE(user.Sees("Lounge"));
+  EXPECT_FALSE(app.Find("SphereWait")->IsActiveSelf()) << "The indicator is gone";
+  const Ref<Material> material =
+      app.Find("Spheres")->FindChild(loader->BackView()->Name() + "/Globe")->Get<MeshRenderer>()->OwnMaterial();
+  EXPECT_TRUE(material->MainTexture());
+  EXPECT_TRUE(material->GetTexture("_MaskScreenUV"));
+  EXPECT_TRUE(material->GetTexture("_Screen01")) << "The customer's picture on the wall screen";
+  EXPECT_TRUE(Looks(material->GetColor("_ColorTint01"), Color(0x3E / 255.0f, 0x7C / 255.0f, 0x87 / 255.0f), 0.01f));
+  user.Screenshot("media_panorama_lounge");
+
+  // Opened again, the whole set comes from the cache, and the indicator still goes.
+  user.Click("SphereTitle/Close");
+  user.Click("ToPanoramas");
+  user.Click("ToLounge");
+  user.WaitUntil([&] { return !loader->IsLoading() && loader->BackView()->Alpha() == 1; });
+  EXPECT_FALSE(app.Find("SphereWait")->IsActiveSelf());
 }
 
 }  // namespace
