@@ -6,9 +6,7 @@
 #include "engine/system/files.h"
 
 namespace veltora::fuzz {
-namespace {
 
-/// Fuzzing reads millions of bad inputs, and each is logged: the log is dropped unless VELTORA_TEST_LOG is set.
 void QuietLog() {
   const bool shown = std::getenv("VELTORA_TEST_LOG") != nullptr;
   ReplaceLogSink([shown](LogLevel, std::string_view line) {
@@ -16,7 +14,7 @@ void QuietLog() {
   });
 }
 
-const bool kQuiet = (QuietLog(), true);
+namespace {
 
 /// Folders that go when the run ends.
 struct Scratch {
@@ -55,10 +53,15 @@ std::filesystem::path InputFile(std::string_view name, std::string_view bytes) {
     Leftovers().folders.emplace_back(made);
     return std::filesystem::path(made);
   }();
-  (void)kQuiet;
   const std::filesystem::path file = folder / name;
   WriteFile(file, bytes);
   return file;
 }
 
 }  // namespace veltora::fuzz
+
+// libFuzzer calls this once, after static initialization, before the first input.
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  veltora::fuzz::QuietLog();
+  return 0;
+}

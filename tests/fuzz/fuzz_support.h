@@ -15,6 +15,9 @@ inline std::string_view Text(const std::uint8_t* data, std::size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }
 
+/// Drops the log, since fuzzing logs millions of refusals, unless VELTORA_TEST_LOG is set: then it goes to stderr.
+void QuietLog();
+
 /// A started application with its own home, made on first use and kept for the whole run.
 TestApp& StartedApp();
 
