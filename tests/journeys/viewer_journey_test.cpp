@@ -88,6 +88,8 @@ TEST_F(DriveUnitViewer, DragPinchAndWheelOrbitTheUnitButNotOverTheInterface) {
   user.Click("LooksButton");
   app.Step(60);
   before = Pose();
+  user.Drag("LayersButton", {150, 0});
+  user.Wheel("LayersButton", 3);
   for (const char* control : {"LooksCard", "Panel"}) {
     user.Drag(control, {150, 0});
     user.Wheel(control, 3);
@@ -119,7 +121,7 @@ TEST_F(DriveUnitViewer, TheFlyCameraDragsTheFloorAndApproachesUnderTheWheelAndPi
   const Vec3 still = fly->Position();
   user.Drag("ToOrbit", {0, -120});
   user.Wheel("LayersButton", 2);
-  user.Pinch("LayersButton", 1.5f);
+  user.Pinch("Panel", 1.5f);  // Two fingers need more room than a button gives.
   app.Step(30);
   EXPECT_LT(glm::distance(fly->Position(), still), 1e-4f);
   user.Click("ToOrbit");

@@ -133,5 +133,31 @@ TEST_F(CameraTransitions, ATransitionCutShortStillArrivesAndATestRigGoesBackAndF
   EXPECT_TRUE(app.Find("A")->IsActiveSelf());
 }
 
+TEST(CameraTransitionsWithoutTheirParts, SaySoAndStillArrive) {
+  TestApp app;
+  app.Load(
+      R"([{"name": "A", "components": {"Camera": {}}}, {"name": "Plain"}, {"name": "B", "components": {"Camera": {}}},
+    {"name": "Fade", "components": {"FadeCameraTransitionBehaviour": {}}},
+    {"name": "Flight", "components": {"SmoothLerpCameraTransitionBehaviour": {}}},
+    {"name": "Views", "components": {"TransitionBehaviour": {"defaultTransition": "#Flight", "nodeList": ["#A", "#Plain", "#B"],
+      "transitionMap": [{"node": "#Plain", "toMap": [{"node": "#B", "transition": "#Fade"}]}]}}},
+    {"name": "Rig", "components": {"TestTransition": {"node1": "#A", "node2": "#B"}}}])");
+  app.Step();
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("Fade has no canvas to fade"));
+  const Ref<TransitionBehaviour> views = app.Find<TransitionBehaviour>("Views");
+  views->DoTransitionTo("Plain");
+  EXPECT_THAT(app.log.TakeErrors(),
+              testing::HasSubstr("Flight needs its own camera and one in each view to fly from A to Plain"));
+  app.StepSeconds(0.6);
+  EXPECT_TRUE(app.Find("Plain")->IsActiveSelf());
+  EXPECT_FALSE(app.Find("A")->IsActiveSelf());
+  views->DoTransitionTo("B");
+  app.StepSeconds(0.6);
+  EXPECT_TRUE(app.Find("B")->IsActiveSelf());
+  EXPECT_FALSE(app.Find("Plain")->IsActiveSelf());
+  app.Find<TestTransition>("Rig")->DoTransition();
+  EXPECT_EQ(app.log.TakeErrors(), "[TestTransition] Rig has no transition\n");
+}
+
 }  // namespace
 }  // namespace veltora

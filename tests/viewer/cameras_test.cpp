@@ -173,6 +173,14 @@ TEST(CameraGlide, SwingsToItsTargetThenRunsItsActionsAndGivesTheViewBackWhenCutS
   EXPECT_EQ(CameraItem::CurrentActive()->Name(), "Side");
   EXPECT_FALSE(spare->Owner().IsActiveSelf());
 
+  // Without a spare camera there is no flight, but the actions still run.
+  glide->lerpCamera = nullptr;
+  app.Find("Front")->SetActive(true);
+  glide->DoLerp();
+  EXPECT_EQ(app.log.TakeErrors(), "[CameraLerpBehaviour] Glide needs a camera to reach and a spare one to fly\n");
+  EXPECT_FALSE(app.Find("Front")->IsActiveSelf());
+  glide->lerpCamera = spare;
+
   glide->DoLerp();
   app.Step(5);
   glide->cameraTarget->Owner().Destroy();

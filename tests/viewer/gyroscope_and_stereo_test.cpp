@@ -110,6 +110,11 @@ TEST_F(StereoView, TheEyesSitOnTheHeadAndMeetOnTheFocalPlane) {
   app.Step();
   EXPECT_LT(glm::distance(app.Find("Left")->LocalPosition(), Vec3(-0.325f, 1.2f, 0.8f)), 1e-4f);
   EXPECT_NEAR((*Eye("Left")->customProjection)[2][0], 0.0975f / (1.1111f * 0.17321f), 1e-3f);
+
+  // A field of view of nothing gives no frustum to divide by.
+  app.Find<VrCamsController>("Head")->fov = 0;
+  app.Step();
+  EXPECT_EQ(*Eye("Left")->customProjection, Mat4(1));
 }
 
 TEST_F(StereoView, OnlyTheYawOfTheHeadsObjectTurnsTheViewAndTheHeadingIsTakenAtTheStart) {

@@ -76,6 +76,21 @@ TEST_F(NumberedLayers, DisablingShowsTheDefaultFloorAndEnablingTheOneLeft) {
   EXPECT_FLOAT_EQ(app.Find<CanvasGroup>("Panel")->Alpha(), 1);
 }
 
+TEST(LayerManagerWithoutPanel, SaysSoAndStillSwitchesTheFloors) {
+  TestApp app;
+  app.Load(R"([{"name": "S0"}, {"name": "S1"}, {"name": "Floors", "components": {"LayerManager": {
+    "items": [{"name": "Ground", "targets": ["#S0"]}, {"name": "First", "targets": ["#S1"]}]}}}])");
+  app.Step();
+  EXPECT_EQ(app.log.TakeErrors(), "[LayerManager] Floors needs its panel and its label to show the floors\n");
+  const Ref<LayerManager> floors = app.Find<LayerManager>("Floors");
+  floors->NextLayer();
+  EXPECT_TRUE(app.Find("S1")->IsActiveSelf());
+  floors->SetEnabled(false);
+  EXPECT_FALSE(app.Find("S1")->IsActiveSelf());
+  floors->SetEnabled(true);
+  EXPECT_TRUE(app.Find("S1")->IsActiveSelf());
+}
+
 TEST(LayerSystem, AppliesItsMatrixAndFixesIt) {
   TestApp app;
   app.Load(R"([{"name": "A"}, {"name": "B", "active": false}, {"name": "C"},

@@ -105,6 +105,20 @@ TEST_F(Walker, FallsUntilGroundedAndSpawnsAboveTheGroundOnlyOnceEnabled) {
   EXPECT_EQ(other->Position(), Vec3(-3, 2, 0));
   idle->SpawnAtPosition(target, false, false, true);
   EXPECT_EQ(other->Position(), Vec3(3, 5, 3));
+
+  const Vec3 before = body->Position();
+  walker->SpawnAtPosition(nullptr);
+  EXPECT_EQ(body->Position(), before);
+  EXPECT_EQ(app.log.TakeErrors(), "[CameraTouchWalker] There is no place to put the walker\n");
+}
+
+TEST(HeadBob, WithoutAHeadSaysSoAndLeavesTheBodyAlone) {
+  TestApp app;
+  app.Load(R"([{"name": "Body", "components": {"FirstPersonHeadBobMod": {}}}])");
+  app.Find("Body")->SetPosition({0, 2, 0});
+  app.Step(3);
+  EXPECT_EQ(app.log.TakeErrors(), "[FirstPersonHeadBobMod] Body has no head to bob\n");
+  EXPECT_EQ(app.Find("Body")->Position(), Vec3(0, 2, 0));
 }
 
 TEST_F(Walker, PushesALooseBoxItWalksInto) {

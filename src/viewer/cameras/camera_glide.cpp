@@ -35,7 +35,9 @@ void CameraLerpBehaviour::Describe(TypeBuilder<CameraLerpBehaviour>& type) {
 }
 
 Routine CameraLerpBehaviour::GlideAndAct() {
-  if (const Ref<CameraItem> source = CameraItem::CurrentActive()) {
+  if (!cameraTarget || !lerpCamera) {
+    LogError("[CameraLerpBehaviour] {} needs a camera to reach and a spare one to fly", Name());
+  } else if (const Ref<CameraItem> source = CameraItem::CurrentActive()) {
     co_await GlideFrom(source->Get<Camera>());
   } else {
     LogInfo("No camera to lerp from");

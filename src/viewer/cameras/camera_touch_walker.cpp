@@ -147,6 +147,7 @@ void CameraTouchWalker::Push(const ControllerHit& hit) {
 
 void CameraTouchWalker::SpawnAtPosition(const Ref<SceneObject>& target, bool lookAtForward, bool raycastGround,
                                         bool force) {
+  if (!target) return LogError("[CameraTouchWalker] There is no place to put the walker");
   if (!isInit_ && !force) return;
   Vec3 position = target->Position();
   if (raycastGround && FindController()) {
@@ -168,6 +169,7 @@ void CameraTouchWalker::setStartPositionToCurrentPosition() {
 }
 
 void CameraTouchWalker::setStartPosition(const Ref<SceneObject>& target, bool lookAtForward) {
+  if (!target) return LogError("[CameraTouchWalker] There is no place to put the walker");
   startPosition_ = target->Position();
   if (lookAtForward) startRotation_ = {target->Euler().x, target->Euler().y};
   isStartPositionInit_ = true;

@@ -35,7 +35,11 @@ void FadeCameraTransitionBehaviour::Describe(TypeBuilder<FadeCameraTransitionBeh
   type.Fields(FIELD(canvas));
 }
 
-void FadeCameraTransitionBehaviour::OnEnabled() { canvas->Owner().SetActive(false); }
+void FadeCameraTransitionBehaviour::OnEnabled() {
+  if (!canvas)
+    return LogError("[FadeCameraTransitionBehaviour] {} has no canvas to fade: it only swaps the views", Name());
+  canvas->Owner().SetActive(false);
+}
 
 void FadeCameraTransitionBehaviour::OnTransitionStart(CameraTransitionItem& fromCamera,
                                                       CameraTransitionItem& toCamera) {
@@ -48,7 +52,7 @@ void FadeCameraTransitionBehaviour::OnTransitionStart(CameraTransitionItem& from
 
 void FadeCameraTransitionBehaviour::DoTransition(float transitionProgress) {
   const bool firstHalf = transitionProgress < 0.5f;
-  canvas->SetAlpha(firstHalf ? 2 * transitionProgress : 2 * (1 - transitionProgress));
+  if (canvas) canvas->SetAlpha(firstHalf ? 2 * transitionProgress : 2 * (1 - transitionProgress));
   camFrom.SetState(firstHalf);
   camTo.SetState(!firstHalf);
 }
@@ -68,14 +72,23 @@ void SmoothLerpCameraTransitionBehaviour::Describe(TypeBuilder<SmoothLerpCameraT
 
 void SmoothLerpCameraTransitionBehaviour::OnEnabled() {
   if (canvas) canvas->Owner().SetActive(false);
-  transitionCamera->Owner().SetActive(false);
+  if (transitionCamera) transitionCamera->Owner().SetActive(false);
 }
+
+bool SmoothLerpCameraTransitionBehaviour::CanFly() { return transitionCamera && camFrom.mCamera() && camTo.mCamera(); }
 
 void SmoothLerpCameraTransitionBehaviour::OnTransitionStart(CameraTransitionItem& fromCamera,
                                                             CameraTransitionItem& toCamera) {
   ShowVeil(canvas, true);
   camFrom = fromCamera;
   camTo = toCamera;
+  camFrom.SetState(false);
+  camTo.SetState(false);
+  if (!CanFly()) {
+    LogError("[SmoothLerpCameraTransitionBehaviour] {} needs its own camera and one in each view to fly from {} to {}",
+             Name(), camFrom.NodeName(), camTo.NodeName());
+    return;
+  }
   const Camera& from = *camFrom.mCamera();
   const Camera& to = *camTo.mCamera();
   Camera& flying = *transitionCamera;
@@ -86,14 +99,13 @@ void SmoothLerpCameraTransitionBehaviour::OnTransitionStart(CameraTransitionItem
   flying.cullingMask = from.cullingMask | to.cullingMask;
   flying.fieldOfView = from.fieldOfView;
   lerpFocal = from.fieldOfView != to.fieldOfView;
-  camFrom.SetState(false);
-  camTo.SetState(false);
   flying.Owner().SetActive(true);
 }
 
 void SmoothLerpCameraTransitionBehaviour::DoTransition(float transitionProgress) {
   const float p = transitionProgress;
   if (canvas) canvas->SetAlpha(Clamp01(1 - (p - 0.5f) * (p - 0.5f)));
+  if (!CanFly()) return;
   const Camera& from = *camFrom.mCamera();
   const Camera& to = *camTo.mCamera();
   SceneObject& flying = transitionCamera->Owner();
@@ -105,7 +117,7 @@ void SmoothLerpCameraTransitionBehaviour::DoTransition(float transitionProgress)
 void SmoothLerpCameraTransitionBehaviour::OnTransitionEnd(CameraTransitionItem& fromCamera,
                                                           CameraTransitionItem& toCamera) {
   ShowVeil(canvas, false);
-  transitionCamera->Owner().SetActive(false);
+  if (transitionCamera) transitionCamera->Owner().SetActive(false);
   fromCamera.SetState(false);
   toCamera.SetState(true);
 }
@@ -273,6 +285,7 @@ void TestTransition::OnStarted() {
 
 void TestTransition::DoTransition() {
   if (!camItem1 || transitionCoroutine.IsRunning()) return;
+  if (!transition) return LogError("[TestTransition] {} has no transition", Name());
   transitionCoroutine = Start(Toggle());
 }
 

@@ -69,6 +69,8 @@ class SmoothLerpCameraTransitionBehaviour final : public ACameraTransitionBehavi
 
  private:
   void OnEnabled() override;
+  /// Its own camera and one in each view are needed to fly.
+  bool CanFly();
 
   bool lerpFocal = false;
 };

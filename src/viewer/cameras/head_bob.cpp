@@ -25,7 +25,8 @@ void FirstPersonHeadBobMod::Describe(TypeBuilder<FirstPersonHeadBobMod>& type) {
 
 void FirstPersonHeadBobMod::Begin() {
   begun_ = true;
-  restPosition_ = head->LocalPosition();
+  if (!head) LogError("[FirstPersonHeadBobMod] {} has no head to bob", Name());
+  restPosition_ = head ? head->LocalPosition() : Vec3(0);
   if (!Get<AudioSource>()) Owner().Add<AudioSource>([](AudioSource& source) { source.playOnEnable = false; });
   prevPosition_ = Owner().Position();
 }
@@ -33,7 +34,7 @@ void FirstPersonHeadBobMod::Begin() {
 void FirstPersonHeadBobMod::OnPhysicsStep() {
   if (!begun_) Begin();
   const float step = Clock().Delta();
-  if (!(step > 0)) return;
+  if (!head || !(step > 0)) return;
   const Vec3 velocity = (Owner().Position() - prevPosition_) / step;
   prevPosition_ = Owner().Position();
   const float jolt = velocity.y - prevVelocity_.y;

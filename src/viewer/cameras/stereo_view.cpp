@@ -12,6 +12,8 @@
 namespace veltora {
 
 Mat4 OffAxisFrustum(float left, float right, float bottom, float top, float near, float far) {
+  // An empty frustum has no projection: the identity at least draws nothing wrong.
+  if (right == left || top == bottom || far == near) return Mat4(1);
   Mat4 m(0);
   m[0][0] = 2 * near / (right - left);
   m[2][0] = (right + left) / (right - left);
@@ -75,7 +77,7 @@ void VrCamsController::UpdateCamerasRotation() {
 
 void VrCamsController::UpdateCamerasProjection() {
   const Vec2 screen(Slot<Screen>().Size());
-  const float aspect = screen.x * 0.5f / screen.y;
+  const float aspect = screen.y > 0 ? screen.x * 0.5f / screen.y : 1;
   const float top = near * std::tan(glm::radians(fov / 2));
   const float shift = focalDistance != 0 ? near / focalDistance * eyeDistance * 0.5f * scale3d : 0;
   if (leftCam)

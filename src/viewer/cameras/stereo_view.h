@@ -48,7 +48,7 @@ class VrCamsController final : public Component {
   float gyroYawRotationOffset = 0;
 };
 
-/// A frustum in OpenGL's form, as `glFrustum` would make it.
+/// A frustum in OpenGL's form, as `glFrustum` would make it; the identity for an empty one.
 Mat4 OffAxisFrustum(float left, float right, float bottom, float top, float near, float far);
 
 /// Presses interface buttons by gaze: a cursor in the middle of the view follows the head's pitch, and a button that

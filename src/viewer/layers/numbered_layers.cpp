@@ -39,6 +39,8 @@ void LayerManager::Describe(TypeBuilder<LayerManager>& type) {
 void LayerManager::OnEnabled() {
   if (!isInit) {
     isInit = true;
+    if (!uiCanvas || !uiTextTarget)
+      LogError("[LayerManager] {} needs its panel and its label to show the floors", Name());
     for (int k = 0; k < static_cast<int>(items.size()); ++k) {
       for (const Ref<SceneObject>& target : items[k].targets) {
         if (target) target->SetActive(defaultLayer >= k);
@@ -54,6 +56,7 @@ void LayerManager::OnEnabled() {
     UpdateUiItems();
   }
   SetLayer(previousLayer);
+  if (!uiCanvas) return;
   uiCanvas->Owner().SetActive(true);
   UiAlphaFade::FadeAlpha(&uiCanvas->Owner(), 0, 1, 0.5f);
 }
@@ -61,6 +64,7 @@ void LayerManager::OnEnabled() {
 void LayerManager::OnDisabled() {
   previousLayer = currentLayer;
   SetLayer(defaultLayer);
+  if (!uiCanvas) return;
   const Ref<CanvasGroup> panel = uiCanvas;
   UiAlphaFade::FadeAlpha(&panel->Owner(), 1, 0, 0.1f, [panel] {
     if (panel) panel->Owner().SetActive(false);
@@ -93,7 +97,7 @@ void LayerManager::SetLayer(int layer) {
 }
 
 void LayerManager::ShowName() {
-  if (currentLayer < 0 || currentLayer >= static_cast<int>(items.size())) return;
+  if (!uiTextTarget || currentLayer < 0 || currentLayer >= static_cast<int>(items.size())) return;
   const LayerItem& item = items[currentLayer];
   uiTextTarget->SetText(TranslateIf(item.useTranslation, item.name));
 }
