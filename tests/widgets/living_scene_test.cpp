@@ -49,7 +49,7 @@ TEST_F(LivingScene, BooleansDriveAnAnimatorAndOutliveDeactivation) {
 TEST_F(LivingScene, ASavedAnimatorGoesOnWhereItWasAndItsStateIsWatched) {
   app.Load(R"([{"name": "Lamp"}, {"name": "Door", "components": {
     "Animator": {"controller": {"parameters": [["size", "Float"], ["go", "Trigger"]], "layers": [{"states": [{"name": "Idle"}, {"name": "Open"}]}]}},
-    "SaveAnimatorsState": {"mTargetAnimatorList": ["#Door"]},
+    "SaveAnimatorsState": {"mTargetAnimatorList": [null, "#Door"]},
     "CheckAnimationState": {"myAnimator": "#Door", "stateName": "Open", "onAnimationStateChange": {"target": "#Lamp", "call": "SetActive"}}}}])");
   const auto animator = app.Find<Animator>("Door");
   EXPECT_FALSE(app.Find("Lamp")->IsActiveSelf());
