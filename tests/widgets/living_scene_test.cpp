@@ -12,6 +12,7 @@
 #include "widgets/motion/animated_item_spawner.h"
 #include "widgets/motion/forwarders.h"
 #include "widgets/motion/move_uv.h"
+#include "widgets/motion/rotate_behaviour.h"
 
 namespace veltora {
 namespace {
@@ -48,7 +49,7 @@ TEST_F(LivingScene, BooleansDriveAnAnimatorAndOutliveDeactivation) {
 TEST_F(LivingScene, ASavedAnimatorGoesOnWhereItWasAndItsStateIsWatched) {
   app.Load(R"([{"name": "Lamp"}, {"name": "Door", "components": {
     "Animator": {"controller": {"parameters": [["size", "Float"], ["go", "Trigger"]], "layers": [{"states": [{"name": "Idle"}, {"name": "Open"}]}]}},
-    "SaveAnimatorsState": {"mTargetAnimatorList": ["#Door"]},
+    "SaveAnimatorsState": {"mTargetAnimatorList": [null, "#Door"]},
     "CheckAnimationState": {"myAnimator": "#Door", "stateName": "Open", "onAnimationStateChange": {"target": "#Lamp", "call": "SetActive"}}}}])");
   const auto animator = app.Find<Animator>("Door");
   EXPECT_FALSE(app.Find("Lamp")->IsActiveSelf());
@@ -163,6 +164,23 @@ TEST_F(LivingScene, MoversActWhileEnabledAndLeaveNoTrace) {
   EXPECT_EQ(app.Find("Shaken")->Position(), Vec3(0));
   EXPECT_EQ(app.Find("Buoy")->Position(), Vec3(0));
   EXPECT_FALSE(app.Find<ParticleSystem>("Smoke")->IsPlaying());
+}
+
+TEST_F(LivingScene, ARotatorTurnsAtItsSpeedAndAMissingVariableBecomesItsConstant) {
+  app.Load(
+      R"([{"name": "Sign", "children": [{"name": "Arrow"}], "components": {"RotateBehaviour": {"target": "#Arrow", "space": "Local",
+    "axis": [0, 0, 1], "speed": {"UseConstant": false, "ConstantValue": 90}, "invertSpeed": {"UseConstant": false}}}}])");
+  EXPECT_TRUE(app.log.Contains("[Sign] Warning, speed.Variable is null, changing to constant"));
+  EXPECT_TRUE(app.log.Contains("[Sign] Warning, invertSpeed.Variable is null, changing to constant"));
+  app.Find("Sign")->SetRotation(FromEuler({0, 90, 0}));
+  app.StepSeconds(0.5);
+  EXPECT_LT(DegreesOff("Arrow", {0, 0, 45}), 1);
+  EXPECT_EQ(app.Find("Sign")->LocalRotation(), FromEuler({0, 90, 0}));
+  const auto rotator = app.Find<RotateBehaviour>("Sign");
+  rotator->SetInvertSpeed(true);
+  rotator->SetSpeed(45);
+  app.StepSeconds(1);
+  EXPECT_LT(DegreesOff("Arrow", {0, 0, 0}), 1);
 }
 
 TEST_F(LivingScene, AJoystickPushesABodyAcrossTheGround) {

@@ -6,7 +6,7 @@
 #include "engine/core/geometry.h"
 #include "engine/scene/component.h"
 
-class btCollisionShape;
+class btCollisionShape;  // NOLINT(readability-identifier-naming): the physics library's own name
 
 namespace veltora {
 

@@ -655,11 +655,11 @@ void PhysicsWorld::RefreshBody(const RigidBody& body) {
 std::vector<RaycastHit> PhysicsWorld::Cast(const Ray& ray, float maxDistance, std::uint32_t layerMask,
                                            QueryTriggers triggers, bool nearestOnly) {
   struct Callback final : btCollisionWorld::RayResultCallback {
-    const Impl* impl;
+    const Impl* impl = nullptr;
     Ray ray;
-    float length;
-    std::uint32_t layerMask;
-    bool seeTriggers, nearestOnly;
+    float length = 0;
+    std::uint32_t layerMask = 0;
+    bool seeTriggers = false, nearestOnly = false;
     std::vector<RaycastHit> hits;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -681,7 +681,7 @@ std::vector<RaycastHit> PhysicsWorld::Cast(const Ray& ray, float maxDistance, st
         hits.push_back(std::move(hit));
         return m_closestHitFraction;
       }
-      hits.assign(1, std::move(hit));
+      hits.assign(1, hit);
       m_collisionObject = result.m_collisionObject;
       m_closestHitFraction = result.m_hitFraction;
       return m_closestHitFraction;
@@ -704,8 +704,8 @@ std::vector<RaycastHit> PhysicsWorld::Cast(const Ray& ray, float maxDistance, st
 std::optional<PhysicsWorld::SweepHit> PhysicsWorld::Sweep(const CharacterController& character, Vec3 from,
                                                           Vec3 motion) {
   struct Callback final : btCollisionWorld::ClosestConvexResultCallback {
-    const Impl* impl;
-    const btCollisionObject* self;
+    const Impl* impl = nullptr;
+    const btCollisionObject* self = nullptr;
     Vec3 direction;
     Collider* collider = nullptr;
     Vec3 normal;

@@ -6,8 +6,8 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_events.h"
 
-class btCollisionObject;
-class btConvexShape;
+class btCollisionObject;  // NOLINT(readability-identifier-naming): the physics library's own names
+class btConvexShape;      // NOLINT(readability-identifier-naming)
 
 namespace veltora {
 

@@ -54,6 +54,7 @@ void SaveAnimatorsState::OnDisabled() {
 
 void SaveAnimatorsState::CapturePose() {
   for (const SaveAnimatorStateItem& item : mTargetAnimatorList) {
+    if (!item.anim) continue;
     for (const Ref<SceneObject>& object : item.anim->Owner().Subtree(Search::ActiveOnly)) {
       originalPose_.push_back(
           {object, object->IsActiveSelf(), object->Position(), object->Rotation(), object->LocalScale()});

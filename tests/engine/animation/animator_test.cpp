@@ -41,6 +41,21 @@ TEST_F(Animators, ATriggerStartsAStateWhoseBehavioursLeadBackThroughACrossFade) 
   EXPECT_EQ(Leaf(), 0);
 }
 
+TEST_F(Animators, AStateEnteredTwiceWithinItsWaitSetsItsTriggersTwiceEachAfterItsOwnDelay) {
+  animator->SetTrigger("open");
+  app.StepSeconds(1);
+  animator->Play("Shut");
+  app.Step();
+  animator->SetTrigger("open");
+  app.Step();
+  app.StepSeconds(2.2);
+  EXPECT_LT(Leaf(), 3.5f);
+  EXPECT_FALSE(animator->GetBool("close"));
+  app.StepSeconds(1);
+  EXPECT_EQ(animator->CurrentState().name, "Shut");
+  EXPECT_TRUE(animator->GetBool("close"));
+}
+
 TEST_F(Animators, PlayingAtATimePosesAtSpeedZeroAndDeactivationResets) {
   animator->speed = 0;
   animator->Play("Opening", 0, 0.75f);
