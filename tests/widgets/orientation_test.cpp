@@ -80,6 +80,14 @@ TEST_F(OrientationTest, AForbiddenScreenTurnsBehindTheFadeAndRotationComesBack) 
   EXPECT_FALSE(Slot<Screen>().autoRotation.landscapeLeft);
 }
 
+TEST_F(OrientationTest, WithEveryOrientationForbiddenTheScreenTurnsFreelyWithoutAFade) {
+  Lock(R"(, "landscapeLeft": false, "landscapeRight": false, "portrait": false, "portraitUpsideDown": false)");
+  app.Step(40);
+  EXPECT_THAT(device->requests, ElementsAre(O::AutoRotation));
+  EXPECT_FALSE(app.Find("Fade")->IsActiveSelf());
+  EXPECT_TRUE(app.log.Contains("No orientation is allowed"));
+}
+
 TEST_F(OrientationTest, TheManagerTellsEachChangeOnce) {
   std::vector<std::pair<O, O>> changes;
   const Ref<VeltoraOrientationManager> manager = VeltoraOrientationManager::Instance();

@@ -91,8 +91,9 @@ TEST(SelectAll, SwitchesAllOnThenAllOffAndForgetsDestroyedItems) {
   app.Find<Toggle>("English")->SetIsOn(true);
   app.Find<Toggle>("French")->SetIsOn(true);
   app.Find("German")->DestroyNow();
-  all->Refresh();
   EXPECT_STREQ(icon(), "all");
+  user.Click("All");
+  EXPECT_STREQ(icon(), "none");
 }
 
 TEST(RectLine, RunsFromTheStartToTheEndAndHidesItsContentWhenShort) {

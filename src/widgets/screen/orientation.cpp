@@ -52,7 +52,13 @@ void VeltoraLockOrientation::ProcessOrientation() {
     Slot<Screen>().SetOrientation(ScreenOrientation::AutoRotation);
     return;
   }
-  Start(Turn(GetBestAllowedOrientation(), frameDelay, true));
+  const ScreenOrientation best = GetBestAllowedOrientation();
+  // With every orientation forbidden there is nothing to turn to: a turn would wait for ever behind the fade.
+  if (!IsOneOfTheFour(best)) {
+    Slot<Screen>().SetOrientation(ScreenOrientation::AutoRotation);
+    return;
+  }
+  Start(Turn(best, frameDelay, true));
 }
 
 ScreenOrientation VeltoraLockOrientation::GetBestAllowedOrientation() const {

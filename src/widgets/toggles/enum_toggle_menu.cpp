@@ -70,6 +70,11 @@ void LocalizeToggle::Add(LocalizeToggleItem& item) {
   Refresh();  // Or the icon would show the group without this item until a toggle changes.
 }
 
+void LocalizeToggle::Remove(LocalizeToggleItem& item) {
+  std::erase_if(items_, [&item](const Ref<LocalizeToggleItem>& known) { return !known || known.Get() == &item; });
+  Refresh();
+}
+
 int LocalizeToggle::CountOn() const {
   return static_cast<int>(std::ranges::count_if(items_, [](const auto& item) { return item && item->State(); }));
 }
@@ -100,6 +105,10 @@ void LocalizeToggleItem::OnEnabled() {
   if (localizeToggle_) localizeToggle_->Add(*this);
   toggle_ = Get<Toggle>();
   if (toggle_) Listen(toggle_->onValueChanged, &LocalizeToggleItem::OnToggleChanged);
+}
+
+void LocalizeToggleItem::OnDestroyed() {
+  if (localizeToggle_) localizeToggle_->Remove(*this);
 }
 
 bool LocalizeToggleItem::State() const { return toggle_ && toggle_->IsOn(); }

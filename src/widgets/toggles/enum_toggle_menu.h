@@ -48,6 +48,8 @@ class LocalizeToggle final : public Component {
 
   /// Joins an item, once, and shows the group's new state.
   void Add(LocalizeToggleItem& item);
+  /// Lets a destroyed item go and shows the group without it.
+  void Remove(LocalizeToggleItem& item);
   /// Shows the group's state on the icon.
   void Refresh();
   void OnClickButton();
@@ -72,6 +74,7 @@ class LocalizeToggleItem final : public Component {
 
  private:
   void OnEnabled() override;
+  void OnDestroyed() override;
 
   Ref<LocalizeToggle> localizeToggle_;
   Ref<Toggle> toggle_;
