@@ -107,6 +107,16 @@ TEST_F(TouchCameras, ADragWhileTimeStandsStillLeavesASoundPose) {
   EXPECT_NEAR(eye->Euler().y, 30, 0.5f);
 }
 
+TEST_F(TouchCameras, APlanPannedWhileTimeStandsStillKeepsASoundPlace) {
+  Load("", R"("Camera": {"orthographic": true, "orthographicSize": 2}, "Camera2dTouch": {"minTouchNumber": 1, "clampedPosition": false})");
+  Clock().timeScale = 0;
+  user.Flick(Vec2(400, 360), {-300, 0});
+  Clock().timeScale = 1;
+  app.Step(3);
+  EXPECT_TRUE(std::isfinite(eye->Position().x));
+  EXPECT_GT(eye->Position().x, 1);
+}
+
 TEST_F(TouchCameras, ZoomingStaysInItsRange) {
   Load("", R"("Camera": {}, "CameraZoomBehaviour": {"zoomSpeed": 1, "mouseSpeed": 10})");
   const Ref<CameraZoomBehaviour> zoom = eye->Get<CameraZoomBehaviour>();

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/core/clock.h"
 #include "support/test_user.h"
 #include "viewer/cameras/orbiter_path_test.h"
 
@@ -34,6 +35,15 @@ TEST_F(OrbitCamera, DragsOrbitWithinTheLimitsExceptOverTheInterface) {
   user.Drag(Vec2(640, 700), {0, -690});
   app.Step(2);
   EXPECT_FLOAT_EQ(Parameters().y, 0.495f);
+}
+
+TEST_F(OrbitCamera, ADragWhileTimeStandsStillLeavesASoundPose) {
+  Clock().timeScale = 0;
+  user.Flick(middle, {-320, 0});
+  Clock().timeScale = 1;
+  app.Step(3);
+  EXPECT_TRUE(std::isfinite(app.Find("Camera")->Position().x));
+  EXPECT_NEAR(Parameters().x, 0.25f, 0.05f);
 }
 
 TEST_F(OrbitCamera, PinchAndWheelChangeTheDistanceAndTheRightButtonMovesTheTarget) {
