@@ -108,7 +108,9 @@ TEST_F(TouchCameras, ADragWhileTimeStandsStillLeavesASoundPose) {
 }
 
 TEST_F(TouchCameras, APlanPannedWhileTimeStandsStillKeepsASoundPlace) {
-  Load("", R"("Camera": {"orthographic": true, "orthographicSize": 2}, "Camera2dTouch": {"minTouchNumber": 1, "clampedPosition": false})");
+  Load(
+      "",
+      R"("Camera": {"orthographic": true, "orthographicSize": 2}, "Camera2dTouch": {"minTouchNumber": 1, "clampedPosition": false})");
   Clock().timeScale = 0;
   user.Flick(Vec2(400, 360), {-300, 0});
   Clock().timeScale = 1;
@@ -128,6 +130,13 @@ TEST_F(TouchCameras, ZoomingStaysInItsRange) {
   EXPECT_EQ(camera->fieldOfView, 120);
   zoom->zoomRange = {30, 50};
   zoom->SetEnabled(false);
+  user.Wheel(middle, -3);
+  EXPECT_EQ(camera->fieldOfView, 50);
+  // Switching the wheel off before a disable still lets go of it.
+  zoom->SetEnabled(true);
+  zoom->allowMouseWheel = false;
+  zoom->SetEnabled(false);
+  zoom->allowMouseWheel = true;
   user.Wheel(middle, -3);
   EXPECT_EQ(camera->fieldOfView, 50);
 }
