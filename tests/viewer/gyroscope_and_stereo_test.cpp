@@ -127,6 +127,13 @@ TEST_F(StereoView, OnlyTheYawOfTheHeadsObjectTurnsTheViewAndTheHeadingIsTakenAtT
   EXPECT_LT(Angle(app.Find("Left")->Rotation(), FromEuler({-20, 90, 0})), 0.01f);
 }
 
+TEST(GazeWithoutCursor, SaysSoAndClicksNothing) {
+  TestApp app;
+  app.Load(R"([{"name": "Gaze", "components": {"VrUiController": {}}}])");
+  app.Step(2);
+  EXPECT_EQ(app.log.TakeErrors(), "[VrUiController] Gaze needs its cursor and the interface camera\n");
+}
+
 TEST_F(Gyroscopes, AGazeRestingOnAButtonClicksItOnceADwell) {
   device->Hold({-20, 0, 0});  // Looking 20 degrees up.
   app.Load(R"([{"name": "Eye", "components": {"Camera": {}}},

@@ -101,7 +101,8 @@ void VrUiController::Describe(TypeBuilder<VrUiController>& type) {
 }
 
 void VrUiController::OnEnabled() {
-  if (!cursorParent) cursorParent = targetCursor->Parent();
+  if (!targetCursor || !uiCamera) LogError("[VrUiController] {} needs its cursor and the interface camera", Name());
+  if (!cursorParent && targetCursor) cursorParent = targetCursor->Parent();
   DeviceGyroscope().SetOn(true);
   rawAxis = Vec2(0.5f);
   EndDwell();
@@ -149,6 +150,7 @@ void VrUiController::UpdateCursor() {
 }
 
 void VrUiController::OnFrame() {
+  if (!targetCursor || !uiCamera) return;
   UpdateRawAxis();
   UpdateCursor();
   if (!currentButton) return;
