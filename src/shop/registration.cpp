@@ -1,6 +1,7 @@
 #include "shop/registration.h"
 
 #include "engine/core/type_registry.h"
+#include "shop/basket/basket_views.h"
 #include "shop/database/shop_manager.h"
 #include "shop/mail/mail_sender.h"
 #include "shop/points/part_helpers.h"
@@ -11,6 +12,8 @@ namespace veltora {
 void RegisterShop(TypeRegistry& types) {
   // The database and the baskets.
   types.Add<ShopCode>();
+  types.Add<ShopItemBinding, ShopBasketBinding, AddCurrentConfig2ShopList, AddPoi2ShopList, AddSparekit2ShopList,
+            SparekitShopHelper>();
   // The parts of a product.
   types.Add<BrenmarPoiHelperBehaviour, TorqueDataBehaviour, TorqueDataCmp, ConvertTorqueData>();
   types.Add<HingeBehaviour, InverseObjectState, SetHighlightParent, StringVisibility>();
