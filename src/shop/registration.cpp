@@ -4,6 +4,7 @@
 #include "shop/basket/basket_views.h"
 #include "shop/database/shop_manager.h"
 #include "shop/mail/mail_sender.h"
+#include "shop/mail/quote_form.h"
 #include "shop/points/part_helpers.h"
 #include "shop/points/poi_helper.h"
 
@@ -18,7 +19,7 @@ void RegisterShop(TypeRegistry& types) {
   types.Add<BrenmarPoiHelperBehaviour, TorqueDataBehaviour, TorqueDataCmp, ConvertTorqueData>();
   types.Add<HingeBehaviour, InverseObjectState, SetHighlightParent, StringVisibility>();
   // Mail.
-  types.Add<AbstractMailSender, MailSender, MailLink>();
+  types.Add<AbstractMailSender, MailSender, MailLink, BrenmarFormCheck>();
 }
 
 }  // namespace veltora
