@@ -1,8 +1,10 @@
 #include "shop/registration.h"
 
 #include "engine/core/type_registry.h"
+#include "shop/basket/basket_views.h"
 #include "shop/database/shop_manager.h"
 #include "shop/mail/mail_sender.h"
+#include "shop/mail/quote_form.h"
 #include "shop/points/part_helpers.h"
 #include "shop/points/poi_helper.h"
 
@@ -11,11 +13,13 @@ namespace veltora {
 void RegisterShop(TypeRegistry& types) {
   // The database and the baskets.
   types.Add<ShopCode>();
+  types.Add<ShopItemBinding, ShopBasketBinding, AddCurrentConfig2ShopList, AddPoi2ShopList, AddSparekit2ShopList,
+            SparekitShopHelper>();
   // The parts of a product.
   types.Add<BrenmarPoiHelperBehaviour, TorqueDataBehaviour, TorqueDataCmp, ConvertTorqueData>();
   types.Add<HingeBehaviour, InverseObjectState, SetHighlightParent, StringVisibility>();
   // Mail.
-  types.Add<AbstractMailSender, MailSender, MailLink>();
+  types.Add<AbstractMailSender, MailSender, MailLink, BrenmarFormCheck>();
 }
 
 }  // namespace veltora

@@ -26,8 +26,7 @@ void MailSender::SenderData::Describe(TypeBuilder<SenderData>& type) {
   type.Fields(FIELD(key), FIELD(customRegex), FIELD(type), FIELD(regex), FIELD(value), FIELD(errorGo));
 }
 
-bool MailSender::SenderData::IsValid() const {
-  const std::string& text = value.Value();
+bool IsValidFieldText(std::string_view key, std::string_view text, bool customRegex, std::string_view regex, int type) {
   if (customRegex) {
     if (regex.empty()) return true;
     try {
@@ -38,14 +37,19 @@ bool MailSender::SenderData::IsValid() const {
     }
   }
   switch (type) {
-    case SenderDataType::TEXT:
+    case 0:
       return !text.empty();
-    case SenderDataType::PHONE:
+    case 1:
       return RegexUtilities::IsValidPhoneNumber(text);
-    case SenderDataType::MAIL:
+    case 2:
       return RegexUtilities::IsValidEmail(text);
+    default:
+      return false;
   }
-  return false;
+}
+
+bool MailSender::SenderData::IsValid() const {
+  return IsValidFieldText(key, value.Value(), customRegex, regex, static_cast<int>(type));
 }
 
 void MailSender::Describe(TypeBuilder<MailSender>& type) {

@@ -6,6 +6,10 @@ namespace veltora {
 
 class Button;
 
+/// The check of a typed field: a custom pattern found anywhere in the text (case never matters; an empty pattern
+/// always passes), or by type 0 some text, 1 a French telephone number, 2 an e-mail address. Other types fail.
+bool IsValidFieldText(std::string_view key, std::string_view text, bool customRegex, std::string_view regex, int type);
+
 /// A form that mails itself: its fields are checked as they change, its send button works only while all of them
 /// are valid, and each field's key is replaced by its value in the subject and the body. Always over TLS.
 class MailSender final : public Component {

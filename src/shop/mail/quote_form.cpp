@@ -1,0 +1,242 @@
+#include "shop/mail/quote_form.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "engine/content/text_asset.h"
+#include "engine/core/type_builder.h"
+#include "engine/scene/scene_object.h"
+#include "engine/system/files.h"
+#include "engine/system/preferences.h"
+#include "engine/text/culture.h"
+#include "engine/text/strings.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/controls/dropdown.h"
+#include "engine/ui/controls/input_field.h"
+#include "media/documents/ui_pdf_converter.h"
+#include "shop/mail/mail_sender.h"
+
+namespace veltora {
+
+namespace {
+
+using Form = BrenmarFormCheck;
+
+const std::string& Cell(const CsvRow& row, int column) {
+  static const std::string kNone;
+  return column >= 0 && static_cast<std::size_t>(column) < row.size() ? row[static_cast<std::size_t>(column)] : kNone;
+}
+
+std::vector<std::string> Values(const std::vector<StringReference>& references) {
+  std::vector<std::string> values;
+  for (const StringReference& reference : references) values.push_back(reference.Value());
+  return values;
+}
+
+std::optional<int> ParseId(std::string_view text) {
+  int value = 0;
+  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (failure != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+bool Form::SenderData::IsValid() const {
+  return IsValidFieldText(key, tmInput ? tmInput->Text() : std::string(), customRegex, regex, static_cast<int>(type));
+}
+
+void Form::SenderData::Save(std::string_view prefix) const {
+  Preferences::SetString(std::string(prefix) + key, tmInput ? tmInput->Text() : std::string());
+}
+
+void Form::SenderData::Restore(std::string_view prefix) const {
+  if (tmInput) tmInput->SetText(Preferences::GetString(std::string(prefix) + key));
+}
+
+void Form::SenderData::Describe(TypeBuilder<SenderData>& type) {
+  type.Fields(FIELD(key), FIELD(active), FIELD(customRegex), FIELD(type), FIELD(regex), FIELD(tmInput));
+}
+
+void Form::Describe(TypeBuilder<Form>& type) {
+  type.Base<AbstractMailSender>();
+  type.Fields(FIELD(datas), FIELD(countryDropdown), FIELD(countryListCsv), FIELD(englishColumnIndex),
+              FIELD(frenchColumnIndex), FIELD(emailColumnIndex), FIELD(bodyCountryKey), FIELD(saveUserInput),
+              FIELD(userInputPrefKeyPrefix), FIELD(sendButton), FIELD(emailFrom), FIELD(emailRecipient),
+              FIELD(ccEmailRecipient), FIELD(cciEmailRecipient), FIELD(emailSubject), FIELD(emailBody),
+              FIELD(pdfConverter));
+  type.Properties(PROPERTY(DropdownCountryIndex), PROPERTY(DropdownCountry), PROPERTY(CurrentCountryId));
+  type.Operations(OPERATION(InitFunction));
+}
+
+int Form::NameColumn() const {
+  const std::string& code = Localization().CurrentLanguageCode();
+  const std::string_view language = std::string_view(code).substr(0, code.find_first_of(" -_/\\"));
+  return language == "en" ? englishColumnIndex : frenchColumnIndex;
+}
+
+const std::vector<CsvRow>& Form::CsvData() {
+  if (!_csv) _csv = countryListCsv ? ParseCsv(countryListCsv->text) : std::vector<CsvRow>();
+  return *_csv;
+}
+
+std::vector<std::string> Form::GetCountryList() {
+  std::vector<std::string> names;
+  const std::vector<CsvRow>& rows = CsvData();
+  const int column = NameColumn();
+  for (std::size_t row = 1; row < rows.size(); ++row) {
+    const std::string& name = Cell(rows[row], column);
+    if (!Trim(name).empty()) names.push_back(name);
+  }
+  return names;
+}
+
+std::vector<std::string> Form::GetOrderedCountryList() {
+  std::vector<std::string> names = GetCountryList();
+  std::ranges::stable_sort(names, CultureLess());
+  return names;
+}
+
+void Form::InitFunction() {
+  CsvData();
+  filledColumn_ = NameColumn();
+  if (countryDropdown) {
+    std::vector<DropdownOption> options;
+    for (std::string& name : GetOrderedCountryList()) options.push_back({.text = std::move(name)});
+    countryDropdown->SetOptions(std::move(options));
+  }
+  if (!saveUserInput) return;
+  for (const SenderData& data : datas) {
+    if (data.active) data.Restore(userInputPrefKeyPrefix);
+  }
+  const std::string countryKey = userInputPrefKeyPrefix + bodyCountryKey;
+  if (Preferences::Has(countryKey)) SetCurrentCountryId(Preferences::GetInt(countryKey));
+}
+
+int Form::DropdownCountryIndex() const { return countryDropdown ? countryDropdown->Value() : -1; }
+
+void Form::SetDropdownCountryIndex(int index) {
+  if (countryDropdown) countryDropdown->SetValue(index);
+}
+
+std::string Form::DropdownCountry() {
+  if (!countryDropdown) return {};
+  const std::vector<DropdownOption>& options = countryDropdown->Options();
+  const int index = countryDropdown->Value();
+  return index >= 0 && static_cast<std::size_t>(index) < options.size() ? options[static_cast<std::size_t>(index)].text
+                                                                        : std::string();
+}
+
+void Form::SetDropdownCountry(const std::string& name) {
+  if (!countryDropdown) return;
+  const std::vector<DropdownOption>& options = countryDropdown->Options();
+  const auto found = std::ranges::find(options, name, &DropdownOption::text);
+  if (found != options.end()) countryDropdown->SetValue(static_cast<int>(found - options.begin()));
+}
+
+const CsvRow* Form::GetCurrentCountryRow() {
+  // The names on show came from the column read when the dropdown was filled, whatever the language is now.
+  const int column = filledColumn_ >= 0 ? filledColumn_ : NameColumn();
+  const std::string name = DropdownCountry();
+  const std::vector<CsvRow>& rows = CsvData();
+  for (std::size_t row = 1; row < rows.size(); ++row) {
+    if (Cell(rows[row], column) == name) return &rows[row];
+  }
+  return nullptr;
+}
+
+int Form::CurrentCountryId() {
+  const CsvRow* row = GetCurrentCountryRow();
+  if (!row) return -1;
+  return ParseId(Trim(Cell(*row, 0))).value_or(-1);
+}
+
+void Form::SetCurrentCountryId(int id) {
+  const std::string text = std::to_string(id);
+  const int column = filledColumn_ >= 0 ? filledColumn_ : NameColumn();
+  for (const CsvRow& row : CsvData()) {
+    if (Cell(row, 0) == text) {
+      SetDropdownCountry(Cell(row, column));
+      return;
+    }
+  }
+}
+
+std::string Form::GetEmailFrom() { return emailFrom.Value(); }
+
+std::vector<std::string> Form::GetEmailRecipient() {
+  std::vector<std::string> recipients = Values(emailRecipient);
+  if (const CsvRow* row = GetCurrentCountryRow()) recipients.push_back(Cell(*row, emailColumnIndex));
+  return recipients;
+}
+
+std::vector<std::string> Form::GetCcEmailRecipient() { return Values(ccEmailRecipient); }
+std::vector<std::string> Form::GetBccEmailRecipient() { return Values(cciEmailRecipient); }
+
+std::vector<MailAttachment> Form::GetEmailAttachement() {
+  if (!pdfConverter || pdfConverter->currentPdfPath.empty() || !FileExists(pdfConverter->currentPdfPath)) return {};
+  return {MailAttachment{.fileName = "Quote.pdf", .content = ReadFile(pdfConverter->currentPdfPath)}};
+}
+
+std::string Form::Filled(std::string text) const {
+  for (const SenderData& data : datas) {
+    if (data.active && !data.key.empty()) text = ReplaceAll(text, data.key, data.tmInput ? data.tmInput->Text() : "");
+  }
+  return text;
+}
+
+std::string Form::GetMailSubject() { return Filled(emailSubject.Value()); }
+
+std::string Form::GetMailBody() {
+  std::string body = Filled(emailBody ? emailBody->text : std::string());
+  if (const CsvRow* row = GetCurrentCountryRow(); row && !bodyCountryKey.empty()) {
+    body = ReplaceAll(body, bodyCountryKey, Cell(*row, englishColumnIndex));
+  }
+  return body;
+}
+
+void Form::SetSending(bool sending) {
+  isSending_ = sending;
+  if (sendButton) sendButton->SetInteractable(!sending);
+}
+
+Routine Form::OnWillStartSendEmailCoroutine() {
+  SetSending(true);
+  co_return;
+}
+
+Routine Form::OnWillEndSendEmailCoroutine() {
+  SetSending(false);
+  co_return;
+}
+
+void Form::OnEnabled() {
+  AbstractMailSender::OnEnabled();
+  InitFunction();
+  if (sendButton) {
+    sendButton->SetInteractable(false);
+    Listen(sendButton->onClick, &Form::SendEmail);
+  }
+}
+
+void Form::OnFrame() {
+  if (!sendButton || isSending_) return;
+  sendButton->SetInteractable(
+      std::ranges::all_of(datas, [](const SenderData& data) { return !data.active || data.IsValid(); }));
+}
+
+void Form::OnDisabled() {
+  // A send stopped by the disable never reaches its end hook.
+  isSending_ = false;
+  if (!saveUserInput) return;
+  for (const SenderData& data : datas) {
+    if (data.active) data.Save(userInputPrefKeyPrefix);
+  }
+  if (const CsvRow* row = GetCurrentCountryRow()) {
+    if (const std::optional<int> id = ParseId(Trim(Cell(*row, 0)))) {
+      Preferences::SetInt(userInputPrefKeyPrefix + bodyCountryKey, *id);
+    }
+  }
+}
+
+}  // namespace veltora

@@ -1,0 +1,137 @@
+#include "shop/basket/basket_views.h"
+
+#include <gmock/gmock.h>
+
+#include "engine/scene/scene_object.h"
+#include "engine/ui/controls/toggle.h"
+#include "engine/ui/text/label.h"
+#include "shop/database/shop_manager.h"
+#include "shop/points/poi_helper.h"
+#include "support/captured_log.h"
+#include "support/test_app.h"
+#include "support/test_user.h"
+
+namespace veltora {
+namespace {
+
+using Poi = BrenmarPoiHelperBehaviour::BrenmarPoiHelperBehaviourItem;
+
+constexpr char kDatabase[] = R"({"items": {
+  "AB12": {"description": {"en": "Drive", "fr": "Entraînement"}},
+  "SEAL": {"description": {"en": "Seal", "fr": "Joint"}},
+  "KIT-1": {"description": {"en": "Seal kit", "fr": "Kit joints"}, "bundled": {"SEAL": "2"}}}})";
+
+constexpr char kRow[] =
+    R"({"name": "Row", "components": {"Rectangle": {"size": [0, 60]}, "LayoutElement": {"minHeight": 60},
+  "ShopItemBinding": {"title": "./Title", "description": "./Text", "quantity": "./Count", "noPreviewNode": "./None"}},
+  "children": [{"name": "Title", "components": {"Rectangle": {}, "Label": {}}},
+               {"name": "Text", "components": {"Rectangle": {}, "Label": {}}},
+               {"name": "Count", "components": {"Rectangle": {}, "Label": {}}}, {"name": "None"},
+               {"name": "Plus", "components": {"Rectangle": {"size": [40, 40], "at": [300, 0]}, "Image": {},
+                "Button": {"onClick": {"target": "..", "call": "AddItem"}}}}]})";
+
+constexpr char kScene[] = R"({"assets": {"kitText": {"type": "StringVariable"}}, "objects": [
+  {"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Rows", "components": {"Rectangle": {}, "ColumnGroup": {},
+      "ShopBasketBinding": {"contentNode": ".", "itemPrefab": "@row", "noContentNode": "/Screen/Empty"}}},
+    {"name": "Empty"},
+    {"name": "Display", "children": [
+      {"name": "A", "components": {"Label": {"text": "AB"}}}, {"name": "X", "active": false, "components": {"Label": {"text": "X"}}},
+      {"name": "Deep", "children": [{"name": "Inner", "components": {"Label": {"text": "Q"}}}]},
+      {"name": "B", "components": {"Label": {"text": "12"}}}]},
+    {"name": "Add", "components": {"AddCurrentConfig2ShopList": {"contentNode": "/Screen/Display", "addedMessage": "Added"}}},
+    {"name": "PartAdd", "components": {"AddPoi2ShopList": {"addBtn": "/Screen/One", "bundledBtn": "/Screen/Kit"}}},
+    {"name": "One", "active": false}, {"name": "Kit", "active": false},
+    {"name": "KitChoice", "components": {"Toggle": {}, "ShopCode": {"Code": "KIT-1"},
+      "SparekitShopHelper": {"sparekitInfo": "@#kitText"}}},
+    {"name": "KitAdd", "components": {"AddSparekit2ShopList": {"addedMessage": "Kit added"}}}]},
+  {"name": "Seal", "components": {"ShopCode": {"Code": "SEAL"}}},
+  {"name": "Drive", "components": {"ShopCode": {"Code": "AB12"}}}]})";
+
+class BasketViews : public testing::Test {
+ protected:
+  BasketViews() {
+    app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
+    app.Load(R"([{"template": "@ui/services"}])");
+    app.Write("data/Database/BrenmarDb.json", kDatabase);
+    app.Write("row.template.json", kRow);
+    app.Load(kScene);
+    EXPECT_TRUE(app.StepUntil(ShopManager::IsInit));
+    app.Step();
+  }
+  std::vector<std::string> Rows() {
+    std::vector<std::string> rows;
+    for (const Ref<SceneObject>& row : app.Find("Screen/Rows")->Children()) {
+      if (row->IsDestructionPending()) continue;
+      const Ref<ShopItemBinding> binding = row->Get<ShopItemBinding>();
+      rows.push_back(binding->title->Text() + "|" + binding->description->Text() + "|" + binding->quantity->Text());
+    }
+    return rows;
+  }
+
+  TestApp app;
+  TestUser user{app};
+};
+
+TEST_F(BasketViews, TheConfiguredProductTwiceIsOneRowWhoseButtonsChangeIt) {
+  EXPECT_TRUE(app.Find("Screen/Empty")->IsActiveSelf());
+  const Ref<AddCurrentConfig2ShopList> add = app.Find<AddCurrentConfig2ShopList>("Screen/Add");
+  EXPECT_EQ(add->Code(), "AB12");
+  add->Process();
+  add->Process();
+  app.Step();
+  EXPECT_THAT(Rows(), testing::ElementsAre("AB12|Entraînement|2"));
+  EXPECT_FALSE(app.Find("Screen/Empty")->IsActiveSelf());
+  user.Click("Screen/Rows/Row/Plus");
+  EXPECT_THAT(Rows(), testing::ElementsAre("AB12|Entraînement|3"));
+  // Out and back in within one frame still leaves a row; out for good shows the empty basket.
+  ShopManager::GetBasket().RemoveAll("AB12");
+  ShopManager::GetBasket().AddItem("AB12", 1, "Red\nLarge");
+  app.Step();
+  EXPECT_THAT(Rows(), testing::ElementsAre("AB12|Entraînement\nRed\nLarge|1"));
+  ShopManager::GetBasket().AddItem("KIT-1", 1, "");
+  app.Step();
+  EXPECT_THAT(Rows(), testing::ElementsAre("AB12|Entraînement\nRed\nLarge|1", "KIT-1|Kit joints\n - 2x SEAL|1"));
+  ShopManager::GetBasket().RemoveItem("AB12", 1);
+  ShopManager::GetBasket().RemoveItem("KIT-1", 1);
+  app.Step();
+  EXPECT_THAT(Rows(), testing::IsEmpty());
+  EXPECT_TRUE(app.Find("Screen/Empty")->IsActiveSelf());
+}
+
+TEST_F(BasketViews, ASelectedPartIsAddedAloneOrPointsToItsKit) {
+  Poi::SetCurrentPoiGo(app.Find("Drive"));
+  app.Step();
+  EXPECT_TRUE(app.Find("Screen/One")->IsActiveSelf());
+  EXPECT_FALSE(app.Find("Screen/Kit")->IsActiveSelf());
+  app.Find<AddPoi2ShopList>("Screen/PartAdd")->Process();
+  EXPECT_EQ(ShopManager::GetBasket().GetItem("AB12")["designation"].AsString(), "AB12");
+  Poi::SetCurrentPoiGo(app.Find("Seal"));
+  app.Step();
+  EXPECT_FALSE(app.Find("Screen/One")->IsActiveSelf());
+  EXPECT_TRUE(app.Find("Screen/Kit")->IsActiveSelf());
+  Poi::SetCurrentPoiGo({});
+  app.Step();
+  EXPECT_FALSE(app.Find("Screen/One")->IsActiveSelf());
+  EXPECT_FALSE(app.Find("Screen/Kit")->IsActiveSelf());
+  {
+    CapturedLog log;
+    app.Find<AddPoi2ShopList>("Screen/PartAdd")->Process();
+    app.Find<AddSparekit2ShopList>("Screen/KitAdd")->Process();
+    EXPECT_EQ(log.TakeErrors(), "No shop code found\nNo shop code found\n");
+  }
+  // The kit's toggle publishes its English text and lets the kit be added.
+  const Ref<Toggle> kit = app.Find<Toggle>("Screen/KitChoice");
+  kit->SetIsOn(true);
+  EXPECT_EQ(app.Find<SparekitShopHelper>("Screen/KitChoice")->sparekitInfo->Value(), "Seal kit");
+  app.Find<AddSparekit2ShopList>("Screen/KitAdd")->Process();
+  EXPECT_TRUE(ShopManager::GetBasket().HasItem("KIT-1"));
+  app.Step(2);
+  EXPECT_TRUE(user.Sees("Kit added"));
+  kit->SetIsOn(false);
+  EXPECT_EQ(app.Find<SparekitShopHelper>("Screen/KitChoice")->sparekitInfo->Value(), "");
+  EXPECT_EQ(SparekitShopHelper::CurrentCode(), "");
+}
+
+}  // namespace
+}  // namespace veltora
