@@ -3,9 +3,14 @@
 #include "engine/render/screen/screen.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/graphics/image.h"
+#include "engine/ui/graphics/shapes.h"
+#include "engine/ui/text/label.h"
+#include "maps/gps_map/gps_map.h"
+#include "maps/gps_map/osm_layer_markers.h"
 #include "maps/radar/radar_map.h"
 #include "support/test_user.h"
 #include "viewer/cameras/camera_touch_walker.h"
+#include "widgets/zoom/ui_zoom_rect.h"
 
 namespace veltora {
 namespace {
@@ -83,6 +88,67 @@ TEST_F(MapsJourney, TheRadarAndTheNorthArrowFollowTheWalkerWhoIsSentAcrossAndUps
   user.Click("OpenRadar");
   app.Step(2);
   user.Screenshot("maps_radar_upstairs_1280x720");
+}
+
+TEST_F(MapsJourney, TheSiteMapShowsThePlacesAroundThePavilionAndTheWalkToTheOneChosen) {
+  user.Click("OpenSiteMap");
+  app.Step(5);
+  const auto marker = [&](std::string_view name) {
+    for (const Ref<UiGpsMapOsmLayerItem>& item : FindAll<UiGpsMapOsmLayerItem>(Search::WithInactive)) {
+      if (item->Response().GetTagValue("name") == name) return item;
+    }
+    throw Error("no marker for {}", name);
+  };
+  const auto onScreenWidth = [](const Ref<UiGpsMapOsmLayerItem>& item) {
+    const auto corners = item->Owner().Get<Rectangle>()->WorldCorners();
+    return glm::distance(corners[0], corners[3]);
+  };
+  const std::size_t markers = FindAll<UiGpsMapOsmLayerItem>(Search::WithInactive).size();
+  EXPECT_EQ(markers, 14u) << "One for each named place";
+  // Orchard School stands where its coordinate lies between the map's corners.
+  const Ref<UiGpsMapOsmLayerItem> school = marker("Orchard School");
+  const Vec2 size = app.Find<Rectangle>("Town")->Size();
+  const Vec2 expected = Vec2((2.502936f - 2.489548f) / (2.510452f - 2.489548f) - 0.5f,
+                             0.5f - (46.507195f - 46.50386f) / (46.507195f - 46.492805f)) *
+                        size;
+  EXPECT_NEAR(glm::distance(Vec2(app.Find("Town")->PointToLocal(school->Owner().Position())), expected), 0, 2);
+  user.Screenshot("maps_site_1280x720");
+
+  // Zooming in a little hides one of two cafés that would cover each other, keeps the markers' size on screen and
+  // changes the scale bar.
+  const Ref<UiGpsMapOsmLayerItem> tilleuls = marker("Café des Tilleuls"), tearoom = marker("Corner Tea Room");
+  const float width = onScreenWidth(school);
+  const auto scale = [&] {
+    return fmt::format("{} over {:.0f}", app.Find<Label>("ScaleText")->Text(),
+                       app.Find<Rectangle>("ScaleBar")->Size().x);
+  };
+  const std::string before = scale();
+  user.Wheel(user.Locate("MapView"), -2);
+  ASSERT_GT(app.Find<UiZoomRect>("Zoom")->Zoom(), 0.55);
+  app.Step(3);
+  EXPECT_NE(tilleuls->Owner().IsActiveSelf(), tearoom->Owner().IsActiveSelf()) << "One of the two gives way";
+  EXPECT_NEAR(onScreenWidth(school), width, 0.5);
+  EXPECT_NE(scale(), before);
+
+  // A click on a café opens its card with the walk there, drawn on the map.
+  const Ref<UiGpsMapOsmLayerItem> kettle = marker("The Copper Kettle");
+  ASSERT_TRUE(kettle->Owner().IsActiveInHierarchy());
+  user.Click(Vec2(kettle->Owner().Position()));
+  app.Step(3);
+  EXPECT_TRUE(kettle->targetInfoPanel->IsActiveInHierarchy());
+  EXPECT_EQ(kettle->targetInfoPanel->Parent(), app.Find("InfoCards"));
+  EXPECT_EQ(kettle->durationLabel->Text(), "8min");
+  EXPECT_EQ(kettle->distanceLabel->Text(), "636m");
+  EXPECT_TRUE(app.Find("RouteLines")->IsActiveSelf());
+  EXPECT_GT(app.Find<Polyline>("RouteOver")->Points().size(), 2u);
+  user.Screenshot("maps_site_route_1280x720");
+
+  // Closing and opening the map again makes nothing twice.
+  user.Click("CloseSiteMap");
+  app.Step(2);
+  user.Click("OpenSiteMap");
+  app.Step(5);
+  EXPECT_EQ(FindAll<UiGpsMapOsmLayerItem>(Search::WithInactive).size(), markers);
 }
 
 }  // namespace
