@@ -1,0 +1,155 @@
+#include <gmock/gmock.h>
+
+#include "engine/render/screen/screen.h"
+#include "engine/ui/canvas/rectangle.h"
+#include "engine/ui/graphics/image.h"
+#include "engine/ui/graphics/shapes.h"
+#include "engine/ui/text/label.h"
+#include "maps/gps_map/gps_map.h"
+#include "maps/gps_map/osm_layer_markers.h"
+#include "maps/radar/radar_map.h"
+#include "support/test_user.h"
+#include "viewer/cameras/camera_touch_walker.h"
+#include "widgets/zoom/ui_zoom_rect.h"
+
+namespace veltora {
+namespace {
+
+/// The Pavilion as it ships, opened by the catalogue.
+class MapsJourney : public testing::Test {
+ protected:
+  void SetUp() override {
+    Slot<Screen>().SetSize({1280, 720});
+    app.Open(VELTORA_SOURCE_DIR "/sample/products/pavilion:" VELTORA_BUILD_DIR
+                                "/sample/generated/pavilion:" VELTORA_SOURCE_DIR
+                                "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
+    ASSERT_TRUE(Scenes().Load("pavilion"));
+    app.Step();
+  }
+  /// Where a scene position lies on the radar's plan, in the plan's own space.
+  Vec2 OnPlan(const Ref<SceneObject>& object) { return Vec2(app.Find("Plan")->PointToLocal(object->Position())); }
+
+  TestApp app;
+  TestUser user{app};
+};
+
+TEST_F(MapsJourney, TheRadarAndTheNorthArrowFollowTheWalkerWhoIsSentAcrossAndUpstairsByThePlan) {
+  user.Click("ToWalk");
+  app.Step(30);
+  const Ref<SceneObject> walker = app.Find("Walk/Walker");
+  user.Click("OpenRadar");
+  app.Step(2);
+  const Ref<UiRadarMapBehaviour> radar = app.Find<UiRadarMapBehaviour>("Plan");
+  const Vec2 size = app.Find<Rectangle>("Plan")->Size();
+  // The plan's corners stand at (x -20, z 12) and (20, -18), north up.
+  const auto planOf = [&](Vec3 at) { return Vec2((at.x + 20) / 40 - 0.5f, (at.z + 18) / 30 - 0.5f) * size; };
+  const auto expectMarkOnWalker = [&](const char* where) {
+    EXPECT_NEAR(glm::distance(OnPlan(app.Find("WalkerMark")), planOf(walker->Position())), 0, 1) << where;
+  };
+  expectMarkOnWalker("on the lawn");
+
+  // A finger held above the middle walks north; two fingers turn the walker a little to the east.
+  const Vec2 middle{640, 360};
+  user.Send(FingerChanged{0, TouchPhase::Began, middle});
+  user.Send(FingerChanged{0, TouchPhase::Moved, middle + Vec2(0, 144)});
+  app.Step(90);
+  user.Send(FingerChanged{0, TouchPhase::Ended, middle + Vec2(0, 144)});
+  user.Drag(Vec2(640, 300), {-160, 0}, MouseButton::Right);
+  app.Step(20);
+  expectMarkOnWalker("after walking");
+  const Vec3 forward = app.Find("WalkerEye")->Forward();
+  const float yaw = glm::degrees(std::atan2(forward.x, forward.z));  // Clockwise from north.
+  ASSERT_GT(std::abs(yaw), 5) << "The walker has turned";
+  // The wedge's first edge lies half the field of view before the facing, counted from the plan's left.
+  const float wedge = app.Find("WalkerMark/ViewFrame/View")->LocalEuler().z;
+  EXPECT_NEAR(std::remainder(wedge + 30 + 180 - (90 - yaw), 360.0f), 0, 1) << "The wedge faces the walker's way";
+  EXPECT_NEAR(std::remainder(app.Find("Needle")->LocalEuler().z - yaw, 360.0f), 0, 1) << "The arrow shows north";
+  user.Screenshot("maps_radar_1280x720");
+
+  // A double click on the lobby moves the walker there, at its height above the ground, and closes the plan.
+  const Vec2 lobby = Vec2(app.Find("Plan")->PointToWorld(Vec3(planOf({0, 0, -2.5f}), 0)));
+  user.DoubleClick(lobby);
+  app.Step(5);
+  EXPECT_NEAR(glm::distance(Vec2(walker->Position().x, walker->Position().z), Vec2(0, -2.5f)), 0, 0.3);
+  EXPECT_NEAR(walker->Position().y, 0.87f, 0.1);
+  EXPECT_FALSE(app.Find("RadarCard")->IsActiveSelf());
+
+  // The library's mark walks the walker upstairs, where the plan of the upper floor takes over.
+  user.Click("OpenRadar");
+  app.Step(2);
+  EXPECT_THAT(radar->Owner().Get<Image>()->GetSprite()->name, testing::HasSubstr("ground"));
+  const Ref<UiRadarMapPoiItem> library = *std::ranges::find_if(
+      radar->Pois(), [](const Ref<UiRadarMapPoiItem>& poi) { return poi->Target()->name == "RoomLibrary"; });
+  user.Click(Vec2(library->Owner().Position()));
+  app.Step(10);
+  EXPECT_NEAR(walker->Position().y, 3.35f + 0.87f, 0.15) << "Upstairs";
+  EXPECT_THAT(radar->Owner().Get<Image>()->GetSprite()->name, testing::HasSubstr("upper"));
+  EXPECT_EQ(radar->heightCheckDistance, 2);
+  user.Click("OpenRadar");
+  app.Step(2);
+  user.Screenshot("maps_radar_upstairs_1280x720");
+}
+
+TEST_F(MapsJourney, TheSiteMapShowsThePlacesAroundThePavilionAndTheWalkToTheOneChosen) {
+  user.Click("OpenSiteMap");
+  app.Step(5);
+  const auto marker = [&](std::string_view name) {
+    for (const Ref<UiGpsMapOsmLayerItem>& item : FindAll<UiGpsMapOsmLayerItem>(Search::WithInactive)) {
+      if (item->Response().GetTagValue("name") == name) return item;
+    }
+    throw Error("no marker for {}", name);
+  };
+  const auto onScreenWidth = [](const Ref<UiGpsMapOsmLayerItem>& item) {
+    const auto corners = item->Owner().Get<Rectangle>()->WorldCorners();
+    return glm::distance(corners[0], corners[3]);
+  };
+  const std::size_t markers = FindAll<UiGpsMapOsmLayerItem>(Search::WithInactive).size();
+  EXPECT_EQ(markers, 14u) << "One for each named place";
+  // Orchard School stands where its coordinate lies between the map's corners.
+  const Ref<UiGpsMapOsmLayerItem> school = marker("Orchard School");
+  const Vec2 size = app.Find<Rectangle>("Town")->Size();
+  const Vec2 expected = Vec2((2.502936f - 2.489548f) / (2.510452f - 2.489548f) - 0.5f,
+                             0.5f - (46.507195f - 46.50386f) / (46.507195f - 46.492805f)) *
+                        size;
+  EXPECT_NEAR(glm::distance(Vec2(app.Find("Town")->PointToLocal(school->Owner().Position())), expected), 0, 2);
+  user.Screenshot("maps_site_1280x720");
+
+  // Zooming in a little hides one of two cafés that would cover each other, keeps the markers' size on screen and
+  // changes the scale bar.
+  const Ref<UiGpsMapOsmLayerItem> tilleuls = marker("Café des Tilleuls"), tearoom = marker("Corner Tea Room");
+  const float width = onScreenWidth(school);
+  const auto scale = [&] {
+    return fmt::format("{} over {:.0f}", app.Find<Label>("ScaleText")->Text(),
+                       app.Find<Rectangle>("ScaleBar")->Size().x);
+  };
+  const std::string before = scale();
+  user.Wheel(user.Locate("MapView"), -2);
+  ASSERT_GT(app.Find<UiZoomRect>("Zoom")->Zoom(), 0.55);
+  app.Step(3);
+  EXPECT_NE(tilleuls->Owner().IsActiveSelf(), tearoom->Owner().IsActiveSelf()) << "One of the two gives way";
+  EXPECT_NEAR(onScreenWidth(school), width, 0.5);
+  EXPECT_NE(scale(), before);
+
+  // A click on a café opens its card with the walk there, drawn on the map.
+  const Ref<UiGpsMapOsmLayerItem> kettle = marker("The Copper Kettle");
+  ASSERT_TRUE(kettle->Owner().IsActiveInHierarchy());
+  user.Click(Vec2(kettle->Owner().Position()));
+  app.Step(3);
+  EXPECT_TRUE(kettle->targetInfoPanel->IsActiveInHierarchy());
+  EXPECT_EQ(kettle->targetInfoPanel->Parent(), app.Find("InfoCards"));
+  EXPECT_EQ(kettle->durationLabel->Text(), "8min");
+  EXPECT_EQ(kettle->distanceLabel->Text(), "636m");
+  EXPECT_TRUE(app.Find("RouteLines")->IsActiveSelf());
+  EXPECT_GT(app.Find<Polyline>("RouteOver")->Points().size(), 2u);
+  user.Screenshot("maps_site_route_1280x720");
+
+  // Closing and opening the map again makes nothing twice.
+  user.Click("CloseSiteMap");
+  app.Step(2);
+  user.Click("OpenSiteMap");
+  app.Step(5);
+  EXPECT_EQ(FindAll<UiGpsMapOsmLayerItem>(Search::WithInactive).size(), markers);
+}
+
+}  // namespace
+}  // namespace veltora
