@@ -71,12 +71,13 @@ TEST_F(LooksJourney, EachLookChangesTheDriveUnitWhereItShouldAndAReloadLeavesNot
   const Color paintColor = paint->MainColor();
   const int materials = Material::LiveCount(), textures = Texture::LiveCount();
 
+  user.Click("LooksButton");  // the view makes room for the card
+  const Bitmap opened = Settled();
   const Rect cover = ScreenBox(*app.Find("InspectionCover"));
-  user.Click("LooksButton");
   user.Click("Clear inspection cover");
   const Bitmap clear = Settled();
-  ExpectChangeWithin(plain, clear, cover);
-  EXPECT_LT(Changed(plain, clear, ScreenBox(*app.Find("MotorMedium"))), 0.01f);
+  ExpectChangeWithin(opened, clear, cover);
+  EXPECT_LT(Changed(opened, clear, ScreenBox(*app.Find("MotorMedium"))), 0.01f);
 
   const Rect gearbox = ScreenBox(*app.Find("GearCase"));
   user.Click("See-through housings");
@@ -186,11 +187,13 @@ TEST_F(LooksJourney, WithDownscalingTapsAndOverlaysStillLandOnTheirObjects) {
   EXPECT_LT(glm::distance(large, seen * 2.0f), 2.0f);
 
   user.Click("LooksButton");
+  app.StepSeconds(1);  // the view makes room for the card
+  const Vec2 aside(Camera::Main()->WorldToScreenPoint(onPlate));
   const Bitmap before = Screenshot();
   user.Click("Cutaway");
   EXPECT_TRUE(app.Find("Cutaway")->IsActiveSelf());
   const Bitmap after = Settled();
-  EXPECT_GT(Changed(before, after, Rect::FromCorners(large - 60.0f, large + 60.0f)), 0.2f);
+  EXPECT_GT(Changed(before, after, Rect::FromCorners(aside - 60.0f, aside + 60.0f)), 0.2f);
 }
 
 }  // namespace

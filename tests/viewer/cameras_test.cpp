@@ -166,6 +166,39 @@ TEST_F(TouchCameras, ANarrowScreenShowsAsMuchFromLeftToRightAsASquareOne) {
   EXPECT_LT(PixelsBetween({1, 0, 1}, {400, 400}), 0.5f);
 }
 
+TEST(KeepViewWidth, FramesTheViewInTheFreePartOfTheScreen) {
+  TestApp app;
+  app.Load(R"([{"name": "Camera", "position": [0, 0, -4],
+                 "components": {"Camera": {"fieldOfView": 90}, "KeepViewWidth": {"narrowestAspect": 1.5, "area": "#Free", "covers": ["#Card"]}}},
+               {"name": "Screen", "components": {"Canvas": {}},
+                "children": [{"name": "Free", "components": {"Rectangle": {"margins": [0, 0, 0, 500]}}},
+                             {"name": "Card", "active": false,
+                              "components": {"Rectangle": {"pin": "UpperLeft", "at": [0, 0], "size": [188, 1000]}}}]}])");
+  const Ref<Camera> camera = app.Find<Camera>("Camera");
+  const auto at = [&](Vec3 point) { return Vec2(camera->WorldToScreenPoint(point)); };
+  // Tall, the free part shows one and a half times the authored height across; wide, the authored height.
+  Slot<Screen>().SetSize({800, 1280});
+  app.Step();
+  EXPECT_LT(glm::distance(at({}), Vec2(400, 890)), 0.5f);
+  EXPECT_NEAR(at({6, 0, 0}).x, 800, 0.5f);
+  Slot<Screen>().SetSize({1280, 1100});
+  app.Step();
+  EXPECT_LT(glm::distance(at({}), Vec2(640, 800)), 0.5f);
+  EXPECT_NEAR(at({0, 4, 0}).y, 1100, 0.5f);
+  EXPECT_NEAR(at({0, -4, 0}).y, 500, 0.5f);
+
+  // A card over the left of the free part moves the view beside it, smoothly, and back when it goes.
+  app.Find("Card")->SetActive(true);
+  app.StepSeconds(0.2);
+  EXPECT_GT(at({}).x, 660);
+  EXPECT_LT(at({}).x, 720);
+  app.StepSeconds(0.3);
+  EXPECT_LT(glm::distance(at({}), Vec2(740, 800)), 1);
+  app.Find("Card")->SetActive(false);
+  app.StepSeconds(1);
+  EXPECT_LT(glm::distance(at({}), Vec2(640, 800)), 1);
+}
+
 TEST(CameraGlide, SwingsToItsTargetThenRunsItsActionsAndGivesTheViewBackWhenCutShort) {
   TestApp app;
   app.Load(R"([{"name": "Off", "components": {"Camera": {"enabled": false}, "CameraItem": {}}},

@@ -98,6 +98,7 @@ void SmoothLerpCameraTransitionBehaviour::OnTransitionStart(CameraTransitionItem
   flying.Owner().SetRotation(from.Owner().Rotation());
   flying.cullingMask = from.cullingMask | to.cullingMask;
   flying.fieldOfView = from.fieldOfView;
+  flying.viewCentre = from.viewCentre;
   lerpFocal = from.fieldOfView != to.fieldOfView;
   flying.Owner().SetActive(true);
 }
@@ -112,6 +113,7 @@ void SmoothLerpCameraTransitionBehaviour::DoTransition(float transitionProgress)
   flying.SetPosition(SwingRoundOrigin(from.Owner().Position(), to.Owner().Position(), p));
   flying.SetRotation(Slerp(from.Owner().Rotation(), to.Owner().Rotation(), p));
   if (lerpFocal) transitionCamera->fieldOfView = from.fieldOfView + Clamp01(p) * (to.fieldOfView - from.fieldOfView);
+  transitionCamera->viewCentre = glm::mix(from.viewCentre, to.viewCentre, Clamp01(p));
 }
 
 void SmoothLerpCameraTransitionBehaviour::OnTransitionEnd(CameraTransitionItem& fromCamera,

@@ -3,6 +3,7 @@
 #include "engine/content/resources.h"
 #include "engine/render/components/camera.h"
 #include "engine/render/components/renderer.h"
+#include "engine/render/screen/screen.h"
 #include "engine/system/process.h"
 #include "support/pixels.h"
 #include "support/test_app.h"
@@ -43,6 +44,27 @@ TEST_F(SceneDrawing, ARenderersOwnMaterialIsCopiedOnceAndLeavesTheAssetAlone) {
   lower->OwnMaterial()->SetMainColor(kWhite);
   EXPECT_EQ(lower->OwnMaterial(), lower->OwnMaterial());
   ExpectUpperAndLower(kRed, kWhite);
+}
+
+TEST(CameraCentre, SlidesThePictureAndItsPointsAndRaysAlike) {
+  for (const char* kind : {R"("fieldOfView": 40)", R"("orthographic": true, "orthographicSize": 1)"}) {
+    TestApp app;
+    app.Load(fmt::format(R"([
+      {{"name": "Camera", "position": [0, 0, -3], "components": {{"Camera": {{{}, "viewCentre": [0.75, 0.5], "backgroundColor": "#00F"}}}}}},
+      {{"name": "Dot", "scale": [0.1, 0.1, 1], "components": {{"MeshFilter": "@builtin/Quad", "MeshRenderer": {{"material": {{"shader": "Unlit", "color": "#F00"}}}}}}}}])",
+                         kind));
+    const Ref<Camera> camera = app.Find<Camera>("Camera");
+    Slot<Screen>().SetSize({200, 100});
+    const Vec3 seen = camera->WorldToScreenPoint({});
+    EXPECT_LT(glm::distance(Vec2(seen), Vec2(150, 50)), 0.01f) << kind;
+    const Ray ray = camera->ScreenPointToRay({150, 50});
+    EXPECT_LT(glm::length(glm::cross(ray.direction, -ray.origin)), 1e-4f) << kind;  // passes through the dot
+    EXPECT_LT(glm::distance(Vec2(camera->WorldToScreenPoint(camera->ScreenToWorldPoint({20, 70, 2}))), Vec2(20, 70)),
+              0.01f);
+    const Bitmap picture = camera->RenderToBitmap({200, 100});
+    EXPECT_TRUE(Looks(ColorAt(picture, {150, 50}), kRed)) << kind;
+    EXPECT_TRUE(Looks(ColorAt(picture, {100, 50}), kBlue)) << kind;
+  }
 }
 
 TEST(ModelImport, EveryOutsideModelLoadsOrIsRefusedByName) {

@@ -25,7 +25,7 @@ void PostProcessing::RenderImage(const Ref<Texture>& source, RenderTexture& dest
 void Camera::Describe(TypeBuilder<Camera>& type) {
   type.Fields(FIELD(clearMode), FIELD(backgroundColor), FIELD(cullingMask), FIELD(orthographic),
               FIELD(orthographicSize), FIELD(fieldOfView), FIELD(nearClipPlane), FIELD(farClipPlane), FIELD(rect),
-              FIELD(depth), FIELD(targetTexture));
+              FIELD(viewCentre), FIELD(depth), FIELD(targetTexture));
   type.Operations(OPERATION(Render));
 }
 
@@ -64,10 +64,20 @@ float Camera::Aspect() const {
 
 Mat4 Camera::ProjectionMatrix() const {
   if (customProjection) return *customProjection;
-  if (!orthographic) return PerspectiveMatrix(fieldOfView, Aspect(), nearClipPlane, farClipPlane);
+  // The axis lands this far from the middle, in normalized device units.
+  const Vec2 shift = viewCentre * 2.0f - 1.0f;
+  if (!orthographic) {
+    Mat4 projection = PerspectiveMatrix(fieldOfView, Aspect(), nearClipPlane, farClipPlane);
+    projection[2][0] -= shift.x;
+    projection[2][1] -= shift.y;
+    return projection;
+  }
   const Vec2 half = Vec2(Aspect(), 1) * std::max(orthographicSize, 1e-5f);
-  return glm::orthoRH_NO(-half.x, half.x, -half.y, half.y, nearClipPlane,
-                         std::max(farClipPlane, nearClipPlane + 1e-3f));
+  Mat4 projection =
+      glm::orthoRH_NO(-half.x, half.x, -half.y, half.y, nearClipPlane, std::max(farClipPlane, nearClipPlane + 1e-3f));
+  projection[3][0] += shift.x;
+  projection[3][1] += shift.y;
+  return projection;
 }
 
 Mat4 Camera::WorldToView() const { return ViewMatrix(Owner().Position(), Owner().Rotation()); }

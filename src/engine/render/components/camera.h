@@ -38,7 +38,10 @@ struct CameraSettings {
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000;
   Rect rect{0, 0, 1, 1};  ///< The share of the target that it fills.
-  float depth = 0;        ///< Higher depths draw later.
+  /// Where its axis meets its picture, in viewport points: away from the middle the picture slides without the camera
+  /// turning, so that what it looks at stands in a part of the screen that the interface leaves free.
+  Vec2 viewCentre{0.5f, 0.5f};
+  float depth = 0;  ///< Higher depths draw later.
   Ref<RenderTexture> targetTexture;
   std::optional<Mat4> customProjection;  ///< In OpenGL's form, looking along -z.
 };

@@ -1,0 +1,86 @@
+#include <gmock/gmock.h>
+
+#include "engine/render/components/camera.h"
+#include "engine/render/screen/screen.h"
+#include "engine/text/localization/localization.h"
+#include "engine/ui/canvas/rectangle.h"
+#include "support/pixels.h"
+#include "support/test_user.h"
+
+namespace veltora {
+namespace {
+
+Rect OnScreen(const SceneObject& object) {
+  const std::array<Vec3, 4> corners = Rectangle::Of(object)->WorldCorners();
+  return Rect::FromCorners(Vec2(corners[0]), Vec2(corners[2]));
+}
+
+bool Within(const Rect& inner, const Rect& outer) {
+  return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f && inner.Max().x <= outer.Max().x + 0.5f &&
+         inner.Max().y <= outer.Max().y + 0.5f;
+}
+
+/// A tool of the rail and the card that it opens.
+struct Tool {
+  const char* button;
+  const char* card;
+};
+
+/// A sample product at both shapes of window and in both languages, each of its cards opened in turn, as a person
+/// would go through them.
+class ProductScreens : public testing::Test {
+ protected:
+  void Open(const std::string& product) {
+    const std::string source = VELTORA_SOURCE_DIR "/sample/", built = VELTORA_BUILD_DIR "/sample/generated/";
+    app.Open(fmt::format("{0}installation:{1}installation:{0}products/{2}:{1}{2}", source, built, product));
+    Scenes().Load(product);
+    app.Step(3);
+  }
+
+  /// Opens each card in turn: it stays on the screen, alone, clear of the fixed parts, and the product stays in
+  /// the middle of the free area.
+  void GoThrough(const std::string& product, const std::vector<Tool>& tools, const std::vector<std::string>& fixed,
+                 const std::string& focus) {
+    for (const char* language : {"en", "fr"}) {
+      ASSERT_TRUE(Localization().SetCurrentLanguage(language));
+      for (const Int2& size : {Int2(1280, 720), Int2(800, 1280)}) {
+        Slot<Screen>().SetSize(size);
+        app.StepSeconds(0.5);
+        const Rect screen{0, 0, static_cast<float>(size.x), static_cast<float>(size.y)};
+        const Rect free = OnScreen(*app.Find("Stage"));
+        const Vec2 middle(Camera::Main()->WorldToScreenPoint(app.Find(focus)->Position()));
+        EXPECT_LT(glm::distance(middle, free.Center()), 2) << size.x;
+        const std::string shape = size.x > size.y ? "landscape" : "portrait";
+        user.Screenshot(fmt::format("{}_{}_{}", product, shape, language));
+        for (const Tool& tool : tools) {
+          user.Click(tool.button);
+          app.StepSeconds(0.5);
+          const Rect card = OnScreen(*app.Find(tool.card));
+          EXPECT_TRUE(Within(card, screen)) << tool.card << " " << size.x;
+          for (const std::string& part : fixed) {
+            EXPECT_FALSE(card.Overlaps(OnScreen(*app.Find(part)))) << tool.card << " on " << part << " " << size.x;
+          }
+          for (const Tool& other : tools) {
+            EXPECT_EQ(app.Find(other.card)->IsActiveSelf(), other.card == tool.card) << other.card;
+          }
+          user.Screenshot(fmt::format("{}_{}_{}_{}", product, shape, language, tool.card));
+        }
+        user.Click(tools.back().button);
+        app.StepSeconds(0.5);
+        EXPECT_FALSE(app.Find(tools.back().card)->IsActiveSelf());
+      }
+    }
+  }
+
+  TestApp app;
+  TestUser user{app};
+};
+
+TEST_F(ProductScreens, TheDriveUnitsCardsOpenOneAtATimeClearOfTheConfiguratorAndTheRail) {
+  Open("drive_unit");
+  GoThrough("drive_unit", {{"LayersButton", "LayerCard"}, {"LooksButton", "LooksCard"}, {"MaterialsButton", "Legend"}},
+            {"Panel", "Rail", "Header"}, "Focus");
+}
+
+}  // namespace
+}  // namespace veltora
