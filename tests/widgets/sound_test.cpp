@@ -100,7 +100,14 @@ TEST_F(Equalizer, UnequalColumnsMakeNoBandsAndADestroyedOneHearsNothing) {
   EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("Top and Bottom equalizers are not equal!"));
   EXPECT_EQ(app.Find("Col")->LocalScale(), Vec3(1));
 
+  app.Restart();
   Load(1000);
+  equalizer->topEqualizerColumns.resize(2);
+  const Vec3 unshown = app.Find("B3")->LocalScale();
+  Loudest(0.25);
+  app.Step();
+  EXPECT_GT(app.Find("T1")->LocalScale().y, 0.3f);
+  EXPECT_EQ(app.Find("B3")->LocalScale(), unshown);
   equalizer->Destroy();
   app.Step();
   // The sound goes on. Under the address sanitizer, a filter left behind would be a use after free.

@@ -1,5 +1,7 @@
 #include "widgets/sound/equalizer_animator.h"
 
+#include <algorithm>
+
 #include "engine/core/type_builder.h"
 
 namespace veltora {
@@ -76,7 +78,9 @@ void EqualizerAnimator::OnFrame() {
   if (!triedToInitialize_) MakeBands();
   if (!initialized_) return;
   const float follow = Clamp01(speed * Clock().Delta());
-  for (std::size_t k = 0; k < bands_.size(); ++k) {
+  // The lists may have been shortened since the bands were made.
+  const std::size_t shown = std::min({bands_.size(), topEqualizerColumns.size(), bottomEqualizerColumns.size()});
+  for (std::size_t k = 0; k < shown; ++k) {
     const Ref<SceneObject>& top = topEqualizerColumns[k];
     const Ref<SceneObject>& bottom = bottomEqualizerColumns[k];
     if (!top || !bottom) continue;
