@@ -80,6 +80,14 @@ TEST_F(OrientationTest, AForbiddenScreenTurnsBehindTheFadeAndRotationComesBack) 
   EXPECT_FALSE(Slot<Screen>().autoRotation.landscapeLeft);
 }
 
+TEST_F(OrientationTest, ALockDisabledInMidTurnTakesItsFadeAway) {
+  const Ref<VeltoraLockOrientation> lock = Lock(R"(, "landscapeLeft": false, "landscapeRight": false)");
+  app.Step(5);
+  ASSERT_TRUE(app.Find("Fade")->IsActiveSelf());
+  lock->SetEnabled(false);
+  EXPECT_FALSE(app.Find("Fade")->IsActiveSelf());
+}
+
 TEST_F(OrientationTest, WithEveryOrientationForbiddenTheScreenTurnsFreelyWithoutAFade) {
   Lock(R"(, "landscapeLeft": false, "landscapeRight": false, "portrait": false, "portraitUpsideDown": false)");
   app.Step(40);

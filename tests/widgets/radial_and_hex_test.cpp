@@ -130,6 +130,11 @@ TEST(HexagonalGridTest, AFlexibleGridWantsASquareOfColumns) {
   UpdateLayout();
   EXPECT_EQ(AskedSizesOf(*app.Find("Free"), kHorizontal).preferred, 300);
   EXPECT_EQ(app.Find<HexagonalGrid>("Free")->CellCorners(9)[8], Vec2(200, 200));
+
+  // Cells too small to count: one row of them, with no overflow on the way.
+  app.Find<HexagonalGrid>("Free")->m_CellSize = Vec2(1e-30f);
+  const std::vector<Vec2> tiny = app.Find<HexagonalGrid>("Free")->CellCorners(9);
+  EXPECT_EQ(tiny[8].y, tiny[0].y);
 }
 
 }  // namespace

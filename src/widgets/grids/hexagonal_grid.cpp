@@ -27,7 +27,8 @@ void HexagonalGrid::Describe(TypeBuilder<HexagonalGrid>& type) {
 int HexagonalGrid::FittingAlong(int axis) const {
   const float pitch = m_CellSize[axis] + m_Spacing[axis];
   if (pitch <= 0) return 1;
-  return std::max(1, static_cast<int>(std::floor((Room(axis) + m_Spacing[axis] + 0.001f) / pitch)));
+  // Cells too small to count in whole numbers fill as many as there can be.
+  return std::max(1, ToInt(std::floor((Room(axis) + m_Spacing[axis] + 0.001f) / pitch)));
 }
 
 LayoutSizes HexagonalGrid::MeasureChildren(int axis) {

@@ -132,6 +132,7 @@ bool VeltoraLockOrientation::IsDeviceInPortrait() {
 Routine VeltoraLockOrientation::Turn(ScreenOrientation orientation, int frames, bool autoRotationAfterwards) {
   Screen& screen = Slot<Screen>();
   if (fadeScreen) {
+    covering_ = true;
     fadeScreen->Owner().SetActive(true);
     Color color = fadeScreen->GetColor();
     color.a = 1;
@@ -151,6 +152,13 @@ Routine VeltoraLockOrientation::Turn(ScreenOrientation orientation, int frames, 
   UiAlphaFade::FadeAlpha(Ref<SceneObject>(&fadeScreen->Owner()), 1, 0, fadeTime);
   co_await Seconds(fadeTime);
   fadeScreen->Owner().SetActive(false);
+  covering_ = false;
+}
+
+void VeltoraLockOrientation::OnDisabled() {
+  // The turn has stopped with the component; its image would otherwise cover the screen for good.
+  if (!std::exchange(covering_, false)) return;
+  if (fadeScreen) fadeScreen->Owner().SetActive(false);
 }
 
 void VeltoraOrientationManager::Describe(TypeBuilder<VeltoraOrientationManager>& type) {

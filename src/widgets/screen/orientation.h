@@ -37,8 +37,11 @@ class VeltoraLockOrientation final : public Component {
 
  private:
   void OnEnabled() override;
+  void OnDisabled() override;
   Routine WhenDeviceKnown();
   Routine Turn(ScreenOrientation orientation, int frames, bool autoRotationAfterwards);
+
+  bool covering_ = false;  ///< A turn shows `fadeScreen`.
 };
 
 /// Watches the screen's orientation every frame and tells its subscribers when it changes.
