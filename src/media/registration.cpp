@@ -8,6 +8,8 @@
 #include "media/panoramas/panorama_loader.h"
 #include "media/panoramas/panorama_view.h"
 #include "media/panoramas/resource_panoramas.h"
+#include "media/video/timeline_controls.h"
+#include "media/video/video_panel.h"
 
 namespace veltora {
 
@@ -18,6 +20,11 @@ void RegisterMedia(TypeRegistry& types) {
   // Panoramas.
   types.Add<PanoramaPoi, PanoramaInfo, App360Loader, App360LoaderWithSphere, Cube360Behaviour, Sphere360Behaviour,
             CustomSO, Load360, EquirectangularEffect>();
+  // Films and timelines.
+  types.Add<VeltoraVideoPlayer, VeltoraVideoPlayerUiController, MobileVideoPlayer, TimelineUiController,
+            TimelineUiPhaseBtnController, TimelineUiPhaseBtnController::RangePhaseBtn,
+            TimelineUiPhaseBtnController::DurationPhaseBtn>();
+
   RegisterShader({"Panorama/Masked sphere",
                   kMaskedSphereGlsl,
                   {{"_Color", kWhite},

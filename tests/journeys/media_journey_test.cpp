@@ -2,12 +2,18 @@
 
 #include "data/variables/variables.h"
 #include "engine/content/resources.h"
+#include "engine/playback/full_screen_movie.h"
+#include "engine/playback/video_player.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/components/camera.h"
 #include "engine/render/components/renderer.h"
 #include "engine/render/screen/screen.h"
+#include "engine/ui/canvas/rectangle.h"
+#include "engine/ui/controls/slider.h"
+#include "engine/ui/controls/toggle.h"
 #include "media/panoramas/panorama_loader.h"
 #include "media/panoramas/panorama_view.h"
+#include "media/video/video_panel.h"
 #include "support/pixels.h"
 #include "support/test_user.h"
 #include "viewer/cameras/look_and_zoom.h"
@@ -116,6 +122,52 @@ TEST_F(MediaJourney, TheLoungeSphereShowsTheCustomersScreenAndTints) {
   user.Click("ToLounge");
   user.WaitUntil([&] { return !loader->IsLoading() && loader->BackView()->Alpha() == 1; });
   EXPECT_FALSE(app.Find("SphereWait")->IsActiveSelf());
+}
+
+TEST_F(MediaJourney, TheFilmPlaysScrubsAndEndsAndTheSiteComesBack) {
+  const Ref<VideoPlayer> player = app.Find<VideoPlayer>("FilmPanel");
+  user.Click("ToFilm");
+  EXPECT_FALSE(app.Find("FilmButton")->IsActiveSelf() && app.Find("FilmDisplay")->IsActiveSelf());
+  user.WaitUntil([&] { return player->IsPlaying() && player->Time() > 0.5; });
+  EXPECT_FALSE(app.Find("FilmButton")->IsActiveSelf()) << "The corner buttons give way to the film";
+  EXPECT_TRUE(user.Sees("00:08")) << "The film's length";
+  user.Screenshot("media_film");
+
+  // Scrubbing to the middle pauses the film there and resumes it on release.
+  const Ref<Slider> slider = app.Find<Slider>("FilmSlider");
+  user.Drag("FilmSlider/Track/Handle", Vec2(app.Find<Rectangle>("FilmSlider")->Size().x * 0.4f, 0));
+  user.WaitUntil(
+      [&] { return player->IsPlaying() && !app.Find<VeltoraVideoPlayerUiController>("FilmBar")->IsSeeking(); });
+  EXPECT_GT(player->Time(), 3.0);
+
+  // Played to its end, the panel fades away and the site is back.
+  user.WaitUntil([&] { return !app.Find("FilmPanel")->IsActiveSelf(); });
+  EXPECT_TRUE(app.Find("FilmButton")->IsActiveSelf());
+  EXPECT_TRUE(player->url.empty()) << "The clip is let go";
+
+  // The platform's full-screen player takes the same film.
+  app.Find<VeltoraVideoPlayer>("FilmPanel")->ShowFromStreamingAssetsWithMobilePlayer("films/full/Pavilion_tour.mp4");
+  ASSERT_TRUE(FullScreenMovie::Current());
+  user.Screenshot("media_film_full_screen");
+  user.WaitUntil([&] { return !FullScreenMovie::Current(); });
+}
+
+TEST_F(MediaJourney, TheTimelineJumpsToItsSecondPhaseAndPlaysToTheEnd) {
+  EXPECT_FALSE(app.Find("Extension")->IsActiveInHierarchy());
+  user.Click("PhaseExtension");
+  app.Step(2);
+  EXPECT_TRUE(app.Find("Extension")->IsActiveInHierarchy()) << "The studio stands from the second phase on";
+  EXPECT_FALSE(app.Find("SolarPanels")->IsActiveInHierarchy());
+  EXPECT_TRUE(app.Find<Toggle>("PhaseExtension")->IsOn());
+  EXPECT_FALSE(app.Find<Toggle>("PhaseToday")->IsOn());
+  EXPECT_TRUE(user.Sees("00:06"));
+  user.Click("PhasePlay");
+  app.StepSeconds(3);
+  EXPECT_TRUE(app.Find("SolarPanels")->IsActiveInHierarchy());
+  user.Screenshot("media_timeline");
+  user.Click("PhaseToday");
+  app.Step(2);
+  EXPECT_FALSE(app.Find("Extension")->IsActiveInHierarchy());
 }
 
 }  // namespace

@@ -1,0 +1,149 @@
+#include <gmock/gmock.h>
+
+#include "engine/playback/timeline_director.h"
+#include "engine/playback/video_player.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/controls/slider.h"
+#include "engine/ui/controls/toggle.h"
+#include "media/video/duration_format.h"
+#include "media/video/timeline_controls.h"
+#include "media/video/video_panel.h"
+#include "support/test_app.h"
+
+namespace veltora {
+namespace {
+
+TEST(DurationFormat, WritesTheComponentsThatThePatternNames) {
+  struct Case {
+    double seconds;
+    const char* pattern;
+    const char* shown;
+  };
+  for (const Case& c :
+       {Case{83.4, "mm\\:ss", "01:23"}, Case{3723, "mm\\:ss", "02:03"}, Case{3723, "hh\\:mm\\:ss", "01:02:03"},
+        Case{1, "mm\\:ss", "00:01"}, Case{59.99, "m\\'ss", "0'59"}, Case{-5, "mm\\:ss", "-00:05"}}) {
+    EXPECT_EQ(FormatDuration(c.seconds, c.pattern), c.shown) << c.seconds << " " << c.pattern;
+  }
+  EXPECT_EQ(FormatDuration(60 / 2.0, "mm\\:ss"), "00:30");
+  EXPECT_DOUBLE_EQ(ScaleTime(60, 0.5), 30);
+  EXPECT_DOUBLE_EQ(ScaleTime(0.00000005, 1), 0) << "Half a tick rounds to even";
+  EXPECT_DOUBLE_EQ(ScaleTime(0.00000015, 1), 0.0000002);
+}
+
+class TimelineBar : public testing::Test {
+ protected:
+  TimelineBar() {
+    app.Load(R"([
+      {"name": "Show", "components": {"TimelineDirector": {"playOnAwake": false,
+         "timeline": {"type": "Timeline", "activationTracks": [{"path": "Studio", "spans": [{"start": 10, "duration": 50}]}]}}},
+       "children": [{"name": "Studio", "active": false}]},
+      {"name": "Screen", "components": {"Canvas": {}}, "children": [
+        {"name": "Bar", "components": {"Rectangle": {},
+           "TimelineUiController": {"playableDirector": "#Show", "slider": "#Seek", "playToggle": "#Play"},
+           "TimelineUiPhaseBtnController": {"playableDirector": "#Show",
+              "rangePhaseBtns": [{"uiTarget": "#First", "startTime": 10, "endTime": 20}],
+              "durationPhaseBtns": [{"uiTarget": "#Second", "startTime": 10, "duration": 10}]}}},
+        {"name": "Seek", "components": {"Rectangle": {"size": [200, 20]}, "Slider": {}}},
+        {"name": "Play", "components": {"Rectangle": {"size": [20, 20]}, "Toggle": {}}},
+        {"name": "First", "components": {"Rectangle": {"size": [20, 20]}, "Toggle": {}, "Button": {}}},
+        {"name": "Second", "components": {"Rectangle": {"size": [20, 20]}, "Toggle": {}}}]}])");
+    director = app.Find<TimelineDirector>("Show");
+    bar = app.Find<TimelineUiController>("Bar");
+    app.Step();
+  }
+  bool On(const char* name) { return app.Find<Toggle>(name)->IsOn(); }
+
+  TestApp app;
+  Ref<TimelineDirector> director;
+  Ref<TimelineUiController> bar;
+};
+
+TEST_F(TimelineBar, StepsWithinTheTimelineAndPhasesFollowTheTime) {
+  director->SetTime(2);
+  bar->StepD(-5);
+  EXPECT_EQ(director->Time(), 0);
+  director->SetTime(58);
+  bar->StepD(5);
+  EXPECT_EQ(director->Time(), 60);
+
+  for (const auto& [time, inside] : {std::pair{10.0, true}, {19.99, true}, {20.0, false}, {9.99, false}}) {
+    director->SetTime(time);
+    app.Step();
+    EXPECT_EQ(On("First"), inside) << time;
+    EXPECT_EQ(On("Second"), inside) << time;
+  }
+
+  // A click on a paused timeline shows the phase's first instant without playing.
+  director->SetTime(0);
+  director->Evaluate();
+  app.Find<Button>("First")->onClick.Raise();
+  EXPECT_TRUE(app.Find("Studio")->IsActiveSelf());
+  EXPECT_FALSE(director->IsPlaying());
+  EXPECT_EQ(bar->SpeedD(), 1);
+  bar->SetSpeedD(2);
+  EXPECT_EQ(director->GraphSpeed(), 2);
+}
+
+TEST_F(TimelineBar, AHeldSliderScrubsAndDisablingLetsGoOfIt) {
+  director->Play();
+  bar->OnSliderPointerDown();
+  EXPECT_FALSE(director->IsPlaying());
+  app.Find<Slider>("Seek")->SetValue(0.5f);
+  EXPECT_EQ(director->Time(), 30);
+  EXPECT_EQ(bar->CurrentTimeTS(), 30);
+  bar->SetEnabled(false);
+  EXPECT_FALSE(bar->IsSliderPressed());
+  bar->SetEnabled(true);
+  app.Find<Slider>("Seek")->SetValue(0.25f);
+  EXPECT_EQ(director->Time(), 30) << "The slider no longer scrubs once the press is gone";
+}
+
+class FilmPanel : public testing::Test {
+ protected:
+  void Open(const std::string& film) {
+    app.Load(R"([{"name": "Panel", "active": false, "components": {"Canvas": {}, "VideoPlayer": {"playOnAwake": false},
+                   "VeltoraVideoPlayer": {"player": ".", "fadePanel": "#Fade", "videoNode": "#Display",
+                                          "overrideMobilePlayer": true, "deactivateWhilePlaying": ["#Scene"]}},
+                  "children": [{"name": "Display", "components": {"Rectangle": {}},
+                                "children": [{"name": "Bar", "components": {"Rectangle": {},
+                                  "VeltoraVideoPlayerUiController": {"veltoraVideoPlayer": "#Panel", "player": "#Panel", "slider": "#Seek"}}},
+                                  {"name": "Seek", "components": {"Rectangle": {"size": [200, 20]}, "Slider": {}}}]},
+                               {"name": "Fade", "components": {"Rectangle": {}, "CanvasGroup": {}}}]},
+                 {"name": "Scene"}])");
+    panel = app.Find<VeltoraVideoPlayer>("Panel");
+    panel->ShowFromStreamingAssets(film);
+  }
+  TestApp app;
+  Ref<VeltoraVideoPlayer> panel;
+};
+
+TEST_F(FilmPanel, AFilmThatCannotBePlayedGivesTheSceneBack) {
+  app.Write("data/broken.mp4", "no film at all");
+  app.Restart();
+  Open("broken.mp4");
+  EXPECT_TRUE(app.StepUntil([&] { return !app.Find("Panel")->IsActiveSelf(); }));
+  EXPECT_TRUE(app.Find("Scene")->IsActiveSelf());
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("cannot be played"));
+}
+
+TEST_F(FilmPanel, ReleasingTheSliderAtItsEndClosesThePanel) {
+  app.Open(VELTORA_BUILD_DIR "/sample/generated/pavilion");
+  Open("films/full/Pavilion_tour.mp4");
+  const Ref<VideoPlayer> player = app.Find<VideoPlayer>("Panel");
+  EXPECT_EQ(player->url, "file://" VELTORA_BUILD_DIR "/sample/generated/pavilion/data/films/full/Pavilion_tour.mp4");
+  ASSERT_TRUE(app.StepUntil([&] { return player->IsPlaying(); }));
+  EXPECT_FALSE(app.Find("Scene")->IsActiveSelf());
+  const Ref<VeltoraVideoPlayerUiController> bar = app.Find<VeltoraVideoPlayerUiController>("Bar");
+  bar->OnSliderPointerDown();
+  app.Find<Slider>("Seek")->SetValue(0.999f);
+  bar->OnSliderPointerUp();
+  EXPECT_TRUE(player->IsPlaying()) << "Short of the end it plays on";
+  bar->OnSliderPointerDown();
+  app.Find<Slider>("Seek")->SetValue(1);
+  bar->OnSliderPointerUp();
+  EXPECT_TRUE(app.StepUntil([&] { return !app.Find("Panel")->IsActiveSelf(); }));
+  EXPECT_TRUE(app.Find("Scene")->IsActiveSelf());
+}
+
+}  // namespace
+}  // namespace veltora
