@@ -1,19 +1,29 @@
 #include <gmock/gmock.h>
 
+#include "engine/formats/image.h"
 #include "engine/render/screen/screen.h"
+#include "engine/system/files.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/graphics/shapes.h"
 #include "engine/ui/text/label.h"
+#include "maps/geodesy/geo_scene_location.h"
 #include "maps/gps_map/gps_map.h"
 #include "maps/gps_map/osm_layer_markers.h"
 #include "maps/radar/radar_map.h"
+#include "maps/routing/travel_overlays.h"
+#include "maps/tiles/map_provider_tool.h"
+#include "maps/tiles/map_providers.h"
+#include "maps/tiles/tile_system.h"
+#include "support/test_server.h"
 #include "support/test_user.h"
 #include "viewer/cameras/camera_touch_walker.h"
 #include "widgets/zoom/ui_zoom_rect.h"
 
 namespace veltora {
 namespace {
+
+using testing::HasSubstr;
 
 /// The Pavilion as it ships, opened by the catalogue.
 class MapsJourney : public testing::Test {
@@ -149,6 +159,51 @@ TEST_F(MapsJourney, TheSiteMapShowsThePlacesAroundThePavilionAndTheWalkToTheOneC
   user.Click("OpenSiteMap");
   app.Step(5);
   EXPECT_EQ(FindAll<UiGpsMapOsmLayerItem>(Search::WithInactive).size(), markers);
+}
+
+TEST_F(MapsJourney, AnAuthorStitchesTheTownFromTilesAndFetchesAWalkFromTheServices) {
+  constexpr std::string_view kToken = "Qx7bT2mK9vLp4Rw8Zc3Nf6Hd1Jg5Ys0Ua2Eo7Ib4Xt9Vm6Wq3Sk8Pl1Dn5Gr0Hy";
+  TestServer server;
+  // Every tile round the Pavilion is a green square, but one fails.
+  const TileSystem::PixelXY pavilion = TileSystem::LatLongToPixelXY(46.5, 2.5, 15);
+  const TileSystem::TileXY centre = TileSystem::PixelXYToTileXY(pavilion.x, pavilion.y);
+  const std::string failing = "/tiles/r" + TileSystem::TileXYToQuadKey(centre.x, centre.y, 15) + ".jpeg";
+  for (std::int64_t x = centre.x - 2; x <= centre.x + 2; ++x) {
+    for (std::int64_t y = centre.y - 2; y <= centre.y + 2; ++y) {
+      server.Serve("/tiles/r" + TileSystem::TileXYToQuadKey(x, y, 15) + ".jpeg",
+                   EncodePng(Bitmap(256, 256, Pixel{0, 160, 0, 255})));
+    }
+  }
+  server.Answer(failing, {.status = 500, .body = "down"});
+  server.Serve("/directions", ReadFile(VELTORA_BUILD_DIR "/sample/generated/pavilion/map/route.json"));
+
+  // The author fills in the settings that ship empty.
+  const Ref<GeoSceneLocation> site = app.Find<GeoSceneLocation>("SiteReference");
+  site->tileSettings->bingAddress = server.Url();
+  site->tileSettings->bingToken = kToken;
+  site->tileSettings->tokensOverHttp = true;
+  const Ref<LocalizeDirections> route = app.Find<LocalizeDirections>("Route");
+  route->urlOpenRouteService->SetValue(server.Url("/directions"));
+  route->authOpenRouteService->SetValue(std::string(kToken));
+
+  const Path file = VeltoraMapProviderTool::MapPicturePath();
+  RemoveFile(file);
+  app.Find("SiteReference")->Send("DownloadMapPicture");
+  ASSERT_TRUE(app.StepUntil([&] { return FileExists(file); }));
+  const Bitmap picture = DecodeImage(ReadFile(file));
+  const int across = static_cast<int>(std::round(1600 / TileSystem::GroundResolution(46.5, 15)));
+  EXPECT_NEAR(picture.Size().x, across, 2);
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("Error for tile : (x:" + std::to_string(centre.x)));
+
+  RemoveFile(file);  // It lies in the content it was made for.
+
+  user.Click("OpenSiteMap");  // The route overlay works while the map is open.
+  std::vector<Vec2> walk;
+  route->Start(route->GetDirectionsCoroutine(
+      "2001", {46.50386f, 2.502936f}, [&](const std::string&, const std::vector<Vec2>& points) { walk = points; }, {}));
+  ASSERT_TRUE(app.StepUntil([&] { return !walk.empty(); }));
+  EXPECT_EQ(walk.front(), Vec2(46.5f, 2.5f)) << "From the Pavilion";
+  EXPECT_THAT(app.log.Text(), testing::Not(HasSubstr(kToken))) << "No token is written to the log";
 }
 
 }  // namespace
