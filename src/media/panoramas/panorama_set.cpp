@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/maths.h"
 #include "engine/core/type_builder.h"
 #include "engine/net/http_message.h"
 #include "engine/text/strings.h"
@@ -31,6 +32,8 @@ void ReadPlain(const Json& object, std::string_view key, T& value) {
     if (found->IsBool()) value = found->AsBool();
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (found->IsString()) value = found->Text();
+  } else if constexpr (std::is_integral_v<T>) {
+    if (found->IsNumber()) value = ToInt<T>(found->AsDouble());  // A file may hold any number.
   } else {
     if (found->IsNumber()) value = static_cast<T>(found->AsDouble());
   }
