@@ -7,6 +7,7 @@
 #include "shop/mail/quote_form.h"
 #include "shop/points/part_helpers.h"
 #include "shop/points/poi_helper.h"
+#include "shop/printing/pdf_printer.h"
 
 namespace veltora {
 
@@ -18,6 +19,9 @@ void RegisterShop(TypeRegistry& types) {
   // The parts of a product.
   types.Add<BrenmarPoiHelperBehaviour, TorqueDataBehaviour, TorqueDataCmp, ConvertTorqueData>();
   types.Add<HingeBehaviour, InverseObjectState, SetHighlightParent, StringVisibility>();
+  // Documents.
+  types.Add<AbstractPdfKeyProvider, MultiPdfProviderBehaviour, AbstractBasePdfKeyBinding, PdfRawImageBinding,
+            PdfTextMeshBinding, PdfUiTextBinding, PdfPrinterBase, VeltoraPdfPrinter, VeltoraPdfPrinterWithPreview>();
   // Mail.
   types.Add<AbstractMailSender, MailSender, MailLink, BrenmarFormCheck>();
 }

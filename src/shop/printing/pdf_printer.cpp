@@ -1,0 +1,261 @@
+#include "shop/printing/pdf_printer.h"
+
+#include <algorithm>
+
+#include "configurator/previews/cam_preview.h"
+#include "engine/core/boundary.h"
+#include "engine/core/log.h"
+#include "engine/core/type_builder.h"
+#include "engine/render/components/camera.h"
+#include "engine/scene/instantiate.h"
+#include "engine/scene/scene_object.h"
+#include "engine/text/strings.h"
+#include "engine/ui/graphics/image.h"
+#include "engine/ui/layout/fitters.h"
+#include "engine/ui/layout/layout.h"
+#include "engine/ui/text/label.h"
+#include "media/documents/ui_pdf_converter.h"
+#include "widgets/documents/document_behaviour.h"
+
+namespace veltora {
+
+void AbstractPdfKeyProvider::Describe(TypeBuilder<AbstractPdfKeyProvider>&) {}
+
+void MultiPdfProviderBehaviour::TextKey::Describe(TypeBuilder<TextKey>& type) {
+  type.Name("TextKey");
+  type.Fields(FIELD(key), FIELD(value));
+}
+
+void MultiPdfProviderBehaviour::CameraKey::Describe(TypeBuilder<CameraKey>& type) {
+  type.Name("CameraKey");
+  type.Fields(FIELD(key), FIELD(value), FIELD(width), FIELD(height), FIELD(AA_Values), FIELD(antiAliasing));
+}
+
+Ref<Texture> MultiPdfProviderBehaviour::CameraKey::GetTexture() const {
+  if (!value) {
+    LogError("The camera of the key \"{}\" is missing", key);
+    return {};
+  }
+  return VeltoraCamPreview::RenderToTexture(*value, width, height, 24, antiAliasing);
+}
+
+void MultiPdfProviderBehaviour::TargetsPreviewKey::Describe(TypeBuilder<TargetsPreviewKey>& type) {
+  type.Name("TargetsPreviewKey");
+  type.Fields(FIELD(key), FIELD(targets), FIELD(rotation), FIELD(width), FIELD(height), FIELD(clearFlags), FIELD(color),
+              FIELD(fov), FIELD(isolateObjects), FIELD(isolateCameraLayer), FIELD(AA_Values), FIELD(antiAliasing),
+              FIELD(viewportCoverage));
+}
+
+Ref<Texture> MultiPdfProviderBehaviour::TargetsPreviewKey::GetTexture() const {
+  VeltoraCamPreview::Options options;
+  options.fov = fov;
+  options.rotation = FromEuler(rotation);
+  options.width = width;
+  options.height = height;
+  options.backgroundColor = color;
+  options.clearFlag = clearFlags;
+  options.antiAliasing = antiAliasing;
+  options.isolateObjects = isolateObjects;
+  options.layerBitToUse = isolateCameraLayer;
+  options.viewportCoverage = viewportCoverage;
+  options.isolateCamLayer = 0;
+  return VeltoraCamPreview::Preview(targets, options);
+}
+
+void MultiPdfProviderBehaviour::Describe(TypeBuilder<MultiPdfProviderBehaviour>& type) {
+  type.Base<AbstractPdfKeyProvider>();
+  type.Fields(FIELD(textKeys), FIELD(cameraKeys), FIELD(targetPreviewKeys));
+}
+
+bool MultiPdfProviderBehaviour::HasKey(const std::string& key) {
+  const auto named = [&](const auto& entry) { return entry.key == key; };
+  return std::ranges::any_of(textKeys, named) || std::ranges::any_of(cameraKeys, named) ||
+         std::ranges::any_of(targetPreviewKeys, named);
+}
+
+PdfValue MultiPdfProviderBehaviour::GetKey(const std::string& key) {
+  const auto named = [&](const auto& entry) { return entry.key == key; };
+  if (const auto text = std::ranges::find_if(textKeys, named); text != textKeys.end()) return text->value.Value();
+  if (const auto camera = std::ranges::find_if(cameraKeys, named); camera != cameraKeys.end()) {
+    return camera->GetTexture();
+  }
+  if (const auto preview = std::ranges::find_if(targetPreviewKeys, named); preview != targetPreviewKeys.end()) {
+    return preview->GetTexture();
+  }
+  return {};
+}
+
+void AbstractBasePdfKeyBinding::Describe(TypeBuilder<AbstractBasePdfKeyBinding>& type) {
+  type.Fields(FIELD(m_key));
+  type.Properties(PROPERTY(Key));
+}
+
+void PdfRawImageBinding::Describe(TypeBuilder<PdfRawImageBinding>& type) {
+  type.Base<AbstractBasePdfKeyBinding>();
+  type.Fields(FIELD(adjusteAspectRatio));
+}
+
+void PdfRawImageBinding::BindKey(const Ref<RawImage>& target, const Ref<Texture>& value) {
+  if (!target) {
+    LogError("{} has no picture to fill", ObjectPath());
+    return;
+  }
+  target->SetTexture(value);
+  if (!adjusteAspectRatio || !value || value->Height() <= 0) return;
+  if (const Ref<AspectFitter> fitter = Get<AspectFitter>()) {
+    fitter->SetAspectRatio(static_cast<float>(value->Width()) / static_cast<float>(value->Height()));
+  }
+}
+
+void PdfTextMeshBinding::Describe(TypeBuilder<PdfTextMeshBinding>& type) { type.Base<AbstractBasePdfKeyBinding>(); }
+
+void PdfTextMeshBinding::BindKey(const Ref<RichLabel>& target, const std::string& value) {
+  if (target) target->SetText(value);
+}
+
+void PdfUiTextBinding::Describe(TypeBuilder<PdfUiTextBinding>& type) { type.Base<AbstractBasePdfKeyBinding>(); }
+
+void PdfUiTextBinding::BindKey(const Ref<Label>& target, const std::string& value) {
+  if (target) target->SetText(value);
+}
+
+void PdfPrinterBase::Describe(TypeBuilder<PdfPrinterBase>& type) {
+  type.Fields(FIELD(pdfTemplate), FIELD(pdfName), FIELD(abstractKeyProviders), FIELD(bindInactiveKey),
+              FIELD(documentBehaviour), FIELD(showWaitingPopup), FIELD(popupTitle), FIELD(popupMessage),
+              FIELD(onPdfGenerationStart), FIELD(onPdfGenerationDone));
+  type.Operations(OPERATION(Generate));
+}
+
+void PdfPrinterBase::Generate() {
+  std::vector<Ref<AbstractPdfKeyProvider>> providers = keyProviders;
+  for (const Ref<AbstractPdfKeyProvider>& provider : abstractKeyProviders) {
+    if (provider) providers.push_back(provider);
+  }
+  GenerateWithProviders(std::move(providers));
+}
+
+void PdfPrinterBase::GenerateWithProviders(std::vector<Ref<AbstractPdfKeyProvider>> providers) {
+  Release();
+  onPdfGenerationStart.Raise();
+  busy_ = true;
+  currentGenerator = Start(Generation(std::move(providers)));
+}
+
+void PdfPrinterBase::AddProvider(const Ref<AbstractPdfKeyProvider>& provider) {
+  if (std::ranges::find(keyProviders, provider) == keyProviders.end()) keyProviders.push_back(provider);
+}
+
+void PdfPrinterBase::RemoveProvider(const Ref<AbstractPdfKeyProvider>& provider) { std::erase(keyProviders, provider); }
+
+void PdfPrinterBase::ProcessProviders(const std::vector<Ref<AbstractBasePdfKeyBinding>>& bindings,
+                                      const std::vector<Ref<AbstractPdfKeyProvider>>& providers) {
+  for (const Ref<AbstractPdfKeyProvider>& provider : providers) {
+    if (!provider) continue;
+    for (const Ref<AbstractBasePdfKeyBinding>& binding : bindings) {
+      if (binding && provider->HasKey(binding->Key())) binding->Bind(*provider);
+    }
+  }
+}
+
+std::string PdfPrinterBase::FileName(const std::string& pattern, const DateFields& now) {
+  const std::string date = fmt::format("{:04}{:02}{:02}", now.year, now.month, now.day);
+  const std::string time = fmt::format("{:02}h{:02}m", now.hour, now.minute);
+  return ReplaceAll(ReplaceAll(pattern, "<Date>", date), "<Time>", time);
+}
+
+Routine PdfPrinterBase::Fill(std::vector<Ref<AbstractPdfKeyProvider>> providers, std::string& path) {
+  if (showWaitingPopup) {
+    waitPopup = InfoDialogSingleton::ShowDialog(popupTitle.Resolve(), popupMessage.Resolve());
+    const Ref<InfoDialogSingleton> dialogs = InfoDialogSingleton::Instance();
+    if (dialogs) co_await Seconds(dialogs->dialogFadeTime + dialogs->backgroundFadeTime);
+  }
+  if (!pdfTemplate) throw std::runtime_error("The printer has no page template");
+  pdf = Instantiate(pdfTemplate, Ref<SceneObject>(&Owner()));
+  co_await NextFrame();
+  if (!pdf) throw std::runtime_error("The page copy went away");
+  const Ref<ScenixUiPdfConverter> converter = pdf->Get<ScenixUiPdfConverter>();
+  if (!converter) throw std::runtime_error("The page template has no PDF converter at its root");
+  std::vector<Ref<AbstractBasePdfKeyBinding>> bindings;
+  for (const Ref<SceneObject>& object : pdf->Subtree(bindInactiveKey ? Search::WithInactive : Search::ActiveOnly)) {
+    for (Ref<AbstractBasePdfKeyBinding>& binding : object->GetAll<AbstractBasePdfKeyBinding>()) {
+      bindings.push_back(std::move(binding));
+    }
+  }
+  ProcessProviders(bindings, providers);
+  RebuildLayout(*pdf);
+  co_await NextFrame();
+
+  std::string written;
+  co_await converter->Convert(FileName(pdfName, DateTime::Now().Fields()),
+                              [&written](const std::string& file) { written = file; });
+  if (written.empty()) throw std::runtime_error("The PDF could not be written");
+  LogInfo("PDF DONE : {}", converter->currentPdfPath);
+  // Whoever reads the template's own converter finds the file too.
+  if (const Ref<ScenixUiPdfConverter> own = pdfTemplate->Get<ScenixUiPdfConverter>()) {
+    own->currentPdfPath = converter->currentPdfPath;
+  }
+  path = converter->currentPdfPath;
+}
+
+void PdfPrinterBase::Finish() {
+  if (pdf) pdf->Destroy();
+  pdf = {};
+  if (waitPopup) waitPopup->Close();
+  waitPopup.reset();
+  currentGenerator = {};
+  if (!busy_) return;
+  busy_ = false;
+  onPdfGenerationDone.Raise();
+}
+
+void PdfPrinterBase::Release() {
+  currentGenerator.Stop();
+  Finish();
+}
+
+void PdfPrinterBase::OnDisabled() { Finish(); }
+
+void VeltoraPdfPrinter::Describe(TypeBuilder<VeltoraPdfPrinter>& type) {
+  type.Base<PdfPrinterBase>();
+  type.Fields(FIELD(autoShare));
+}
+
+Routine VeltoraPdfPrinter::Generation(std::vector<Ref<AbstractPdfKeyProvider>> providers) {
+  const OnExit finish([this] { Finish(); });
+  const bool share = autoShare;
+  std::string path;
+  co_await Fill(std::move(providers), path);
+  if (share && documentBehaviour) documentBehaviour->ShareDocument(path);
+}
+
+void VeltoraPdfPrinterWithPreview::Describe(TypeBuilder<VeltoraPdfPrinterWithPreview>& type) {
+  type.Base<PdfPrinterBase>();
+  type.Fields(FIELD(actionPostGeneration));
+  type.Operations(OPERATION(Share), OPERATION(CancelPreview));
+}
+
+Routine VeltoraPdfPrinterWithPreview::Generation(std::vector<Ref<AbstractPdfKeyProvider>> providers) {
+  bool previewing = false;
+  const OnExit finish([this, &previewing] {
+    if (!previewing) Finish();
+  });
+  std::string path;
+  co_await Fill(std::move(providers), path);
+  if (waitPopup) waitPopup->Close();
+  waitPopup.reset();
+  previewing = true;
+}
+
+void VeltoraPdfPrinterWithPreview::Share() {
+  if (!pdf || IsGenerating()) return;
+  if (documentBehaviour) {
+    if (const Ref<ScenixUiPdfConverter> converter = pdf->Get<ScenixUiPdfConverter>()) {
+      documentBehaviour->ShareDocument(converter->currentPdfPath);
+    }
+  }
+  CancelPreview();
+}
+
+void VeltoraPdfPrinterWithPreview::CancelPreview() { Release(); }
+
+}  // namespace veltora

@@ -1,0 +1,108 @@
+#include "shop/printing/pdf_printer.h"
+
+#include <gmock/gmock.h>
+
+#include "engine/formats/installed_fonts.h"
+#include "engine/scene/scene_object.h"
+#include "engine/system/files.h"
+#include "engine/system/folders.h"
+#include "media/documents/ui_pdf_converter.h"
+#include "support/program.h"
+#include "support/test_app.h"
+#include "support/test_user.h"
+
+namespace veltora {
+namespace {
+
+constexpr char kPage[] =
+    R"({"name": "Page", "components": {"Rectangle": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+    "sizeDelta": [400, 300]},
+    "ScenixUiPdfConverter": {"rootPdf": ".", "targets": ["."], "fontList": ["fonts/Roboto-Medium.ttf"]}},
+  "children": [
+    {"name": "Customer", "components": {"Rectangle": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+        "anchoredPosition": [20, 200], "sizeDelta": [300, 40]},
+      "Label": {"text": "Nobody", "font": "@builtin/Roboto-Medium", "fontSize": 20}, "PdfUiTextBinding": {"Key": "customer"}}},
+    {"name": "Hidden", "active": false, "components": {"Rectangle": {"size": [300, 40]},
+      "Label": {"text": "Template"}, "PdfUiTextBinding": {"Key": "customer"}}}]})";
+
+class PdfPrinters : public testing::Test {
+ protected:
+  PdfPrinters() {
+    app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
+    app.Write("data/fonts/Roboto-Medium.ttf", ReadFile(InstalledFontFile("Roboto-Medium").value()));
+    app.Write("page.template.json", kPage);
+  }
+  void Load(std::string_view printer, std::string_view fields) {
+    app.Load(fmt::format(R"([{{"template": "@ui/services"}}, {{"template": "@ui/screen", "children": [
+      {{"name": "Printer", "components": {{"Rectangle": {{}}, "{}": {{"pdfTemplate": "@page", "pdfName": "Quote_<Date>.pdf",
+        "abstractKeyProviders": ["/Ann", null, "/Bob"], "popupTitle": "Quote", "popupMessage": "Preparing the quote",
+        "onPdfGenerationDone": {{"target": "/Done", "call": "SetActive", "with": true}}{}}}}}}}]}},
+      {{"name": "Done", "active": false}},
+      {{"name": "Ann", "components": {{"MultiPdfProviderBehaviour": {{"textKeys": [{{"key": "customer", "value": "Ann"}}]}}}}}},
+      {{"name": "Bob", "components": {{"MultiPdfProviderBehaviour": {{"textKeys": [{{"key": "customer", "value": "Zoé"}}]}}}}}}])",
+                         printer, fields));
+    app.Step();
+    printer_ = app.Find<PdfPrinterBase>("Printer");
+  }
+  bool Done() { return app.Find("Done")->IsActiveSelf(); }
+
+  TestApp app;
+  TestUser user{app};
+  Ref<PdfPrinterBase> printer_;
+};
+
+TEST(PdfPrinterNames, DateAndTimeMarkers) {
+  const DateFields now{.year = 2024, .month = 1, .day = 31, .hour = 14, .minute = 5};
+  EXPECT_EQ(PdfPrinterBase::FileName("Quote_<Date>_<Time>.pdf", now), "Quote_20240131_14h05m.pdf");
+  EXPECT_EQ(PdfPrinterBase::FileName("Quote.pdf", now), "Quote.pdf");
+}
+
+TEST_F(PdfPrinters, FillsACopyWithTheLastProviderAndLeavesThePathOnTheTemplate) {
+  Load("VeltoraPdfPrinter", R"(, "bindInactiveKey": false)");
+  printer_->Generate();
+  app.Step(2);
+  EXPECT_TRUE(user.Sees("Preparing the quote"));
+  ASSERT_TRUE(app.StepUntil([&] { return Done(); }));
+  EXPECT_FALSE(printer_->Copy());
+  EXPECT_EQ(app.Find("Printer")->ChildCount(), 0);
+  const std::string path = printer_->pdfTemplate->Get<ScenixUiPdfConverter>()->currentPdfPath;
+  ASSERT_NE(path, "");
+  EXPECT_TRUE(FileExists(path));
+  EXPECT_EQ(std::filesystem::path(path).filename().string().size(), std::string("Quote_20240131.pdf").size());
+  const std::string text = RunProgram({"pdftotext", path, "-"});
+  EXPECT_NE(text.find("Zoé"), std::string::npos) << text;
+  app.StepSeconds(1);
+  EXPECT_FALSE(user.Sees("Preparing the quote"));
+}
+
+TEST_F(PdfPrinters, APreviewStaysUntilCancelledAndEveryWayOutReleasesTheCopy) {
+  Load("VeltoraPdfPrinterWithPreview", "");
+  const auto preview = printer_.As<VeltoraPdfPrinterWithPreview>();
+  preview->Share();  // Nothing to share yet.
+  EXPECT_FALSE(Done());
+  preview->Generate();
+  app.Step(20);
+  ASSERT_TRUE(app.StepUntil([&] { return printer_->Copy() && !printer_->IsGenerating(); }));
+  EXPECT_FALSE(Done());
+  EXPECT_EQ(printer_->Copy()->FindChild("Hidden")->Get<Label>()->Text(), "Zoé");
+  preview->CancelPreview();
+  EXPECT_TRUE(Done());
+  app.Step();
+  EXPECT_EQ(app.Find("Printer")->ChildCount(), 0);
+
+  // Started again midway, then disabled midway: no copy and no dialog is left behind.
+  app.Find("Done")->SetActive(false);
+  preview->Generate();
+  app.StepSeconds(0.6);
+  preview->Generate();
+  EXPECT_TRUE(Done());
+  app.StepSeconds(0.6);
+  preview->SetEnabled(false);
+  app.StepSeconds(1);
+  EXPECT_EQ(app.Find("Printer")->ChildCount(), 0);
+  EXPECT_FALSE(user.Sees("Preparing the quote"));
+  EXPECT_FALSE(printer_->IsGenerating());
+}
+
+}  // namespace
+}  // namespace veltora
