@@ -1,6 +1,7 @@
 #include "shop/registration.h"
 
 #include "engine/core/type_registry.h"
+#include "shop/authoring/shop_tools.h"
 #include "shop/basket/basket_views.h"
 #include "shop/database/shop_manager.h"
 #include "shop/mail/mail_sender.h"
@@ -16,6 +17,8 @@ void RegisterShop(TypeRegistry& types) {
   types.Add<ShopCode>();
   types.Add<ShopItemBinding, ShopBasketBinding, AddCurrentConfig2ShopList, AddPoi2ShopList, AddSparekit2ShopList,
             SparekitShopHelper>();
+  // Authoring.
+  types.Add<TestShoppingList, BrenmarShopHelper>();
   // The parts of a product.
   types.Add<BrenmarPoiHelperBehaviour, TorqueDataBehaviour, TorqueDataCmp, ConvertTorqueData>();
   types.Add<HingeBehaviour, InverseObjectState, SetHighlightParent, StringVisibility>();

@@ -120,7 +120,7 @@ std::vector<Ref<SceneObject>> Item::GetChilds(const Ref<SceneObject>& tr, bool r
 
 void Item::Init() {
   if (!prefabModel) {
-    LogError("A point-of-interest set has no overlay template");
+    LogWarning("A point-of-interest set has no overlay template");
     return;
   }
   const bool filtered = !IsBlank(regexTest);

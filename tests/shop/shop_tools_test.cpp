@@ -1,0 +1,92 @@
+#include "shop/authoring/shop_tools.h"
+
+#include <gmock/gmock.h>
+
+#include "engine/scene/scene_object.h"
+#include "engine/system/files.h"
+#include "engine/system/folders.h"
+#include "shop/database/shop_manager.h"
+#include "support/test_app.h"
+
+namespace veltora {
+namespace {
+
+constexpr char kTerms[] = R"({"type": "TermSource", "languages": [["English", "en"], ["Français", "fr"]],
+  "terms": {"PART/Valve": ["<b>Code:</b> AB-12\nValve 2x", "<b>Code:</b> AB-12\nVanne 2x"],
+            "PART/Seal": ["<b>Code:</b> SE-1\nSeal", "<b>Code:</b> SE-1\nJoint"],
+            "PART/Broken": ["no pieces here"]}})";
+
+/// Three valves and a seal under "Motor"; the kit "Tbtn_KIT-1" highlights the whole motor.
+constexpr char kScene[] = R"([
+  {"name": "Motor", "children": [
+    {"name": "Valve", "children": [{"name": "Valve_1"}]}, {"name": "Valve#2"}, {"name": "Seal"}, {"name": "Broken"}]},
+  {"name": "Points", "components": {"BrenmarPoiHelperBehaviour": {"mItems": [
+    {"target": "/Motor", "useRecursive": true, "valueModifier": {"prefix": "PART/",
+     "replaceBy": [{"check": "endWith", "mOld": "_1", "mNew": ""}, {"check": "endWith", "mOld": "#2", "mNew": ""}]}}]}}},
+  {"name": "Kits", "children": [
+    {"name": "Tbtn_KIT-1", "components": {"VeltoraHighLightBehaviour": {"targets": ["/Motor"]}}},
+    {"name": "Tbtn_old###KIT-2"}]},
+  {"name": "Tools", "components": {"TestShoppingList": {"spareKitExtractNode": "/Kits",
+    "prewiewsAngleAndFov": [[20, 30, 0, 30], [0, 180, 0, 30]]}}}])";
+
+class ShopTools : public testing::Test {
+ protected:
+  ShopTools() {
+    app.Write("resources/terms.asset.json", kTerms);
+    app.Load(kScene);
+    app.Step();
+    tools = app.Find<TestShoppingList>("Tools");
+  }
+  std::string Saved() { return ReadFile(tools->DatabaseFullPath()); }
+
+  TestApp app;
+  Ref<TestShoppingList> tools;
+};
+
+TEST_F(ShopTools, ArticlesForPartsAndKitsFromTheirTerms) {
+  tools->ExtractItemsFromScene();
+  EXPECT_NE(app.log.TakeErrors().find("[Processing] Term key => PART/Broken"), std::string::npos);
+  const std::string first = Saved();
+  tools->ExtractItemsFromScene();
+  app.log.TakeErrors();
+  EXPECT_EQ(Saved(), first);
+  const ShopDatabase& database = tools->Database();
+  EXPECT_EQ(database.GetItem("AB-12")["description"]["en"].AsString(), "Valve");
+  EXPECT_EQ(database.GetItem("AB-12")["description"]["fr"].AsString(), "Vanne");
+
+  tools->ExtractSparekitFromScene();
+  app.log.TakeErrors();
+  EXPECT_EQ(tools->Database().GetItem("KIT-1")["bundled"]["AB-12"].AsString(), "3");
+  EXPECT_EQ(tools->Database().GetItem("KIT-1")["bundled"]["SE-1"].AsString(), "1");
+  EXPECT_EQ(tools->Database().GetItem("KIT-2")["description"]["fr"].AsString(), "Spare kit KIT-2");
+  EXPECT_TRUE(tools->Database().HasItem("AB-12"));  // Kept from the file.
+
+  tools->AddShopCode2GO();
+  app.log.TakeErrors();
+  EXPECT_EQ(app.Find("Motor/Valve/Valve_1")->Get<ShopCode>()->Code(), "AB-12");
+  EXPECT_EQ(app.Find("Kits/Tbtn_old###KIT-2")->Get<ShopCode>()->Code(), "KIT-2");
+  EXPECT_EQ(TestShoppingList::PrintHierarchie(app.Find("Motor/Valve/Valve_1")), "Motor|Valve|Valve_1");
+}
+
+TEST_F(ShopTools, PreviewsTakeTheNextFreeIndexAndStayInTheirFolder) {
+  app.Load(R"([{"name": "Box", "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {}}}])");
+  const Ref<SceneObject> box = app.Find("Box");
+  const std::string folder = DataFolder().string() + "/Database/Previews/AB-12/";
+  WriteFile(folder + "Preview_AB-12_0.jpg", "x");
+  WriteFile(folder + "Preview_AB-12_1.jpg", "x");
+  EXPECT_EQ(tools->CreatePreview(box, "AB-12", 30, Quat(1, 0, 0, 0), 64, 64, false, 0),
+            "/Previews/AB-12/Preview_AB-12_2.jpg");
+  EXPECT_EQ(tools->CreatePreview(box, "AB-12", 30, Quat(1, 0, 0, 0), 64, 64, false, 0),
+            "/Previews/AB-12/Preview_AB-12_3.jpg");
+  EXPECT_TRUE(ReadFile(folder + "Preview_AB-12_3.jpg").starts_with("\xFF\xD8"));
+  EXPECT_EQ(tools->CreatePreview(box, "AB-12", 30, Quat(1, 0, 0, 0), 64, 64, true, 0),
+            "/Previews/AB-12/Preview_AB-12_0.jpg");
+  EXPECT_FALSE(FileExists(folder + "Preview_AB-12_1.jpg"));
+  for (const char* code : {"", ".", "..", "../Database", "a\\b"}) {
+    EXPECT_THROW(tools->CreatePreview(box, code, 30, Quat(1, 0, 0, 0), 64, 64, true, 0), std::runtime_error) << code;
+  }
+  EXPECT_TRUE(FileExists(folder + "Preview_AB-12_0.jpg"));
+}
+
+}  // namespace
+}  // namespace veltora
