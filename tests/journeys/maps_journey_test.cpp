@@ -206,5 +206,25 @@ TEST_F(MapsJourney, AnAuthorStitchesTheTownFromTilesAndFetchesAWalkFromTheServic
   EXPECT_THAT(app.log.Text(), testing::Not(HasSubstr(kToken))) << "No token is written to the log";
 }
 
+TEST_F(MapsJourney, OnATallScreenThePlanAndTheMapStayWhole) {
+  Slot<Screen>().SetSize({800, 1280});
+  app.Step(2);
+  const auto onScreen = [&](const char* name) {
+    for (const Vec3& corner : app.Find<Rectangle>(name)->WorldCorners()) {
+      if (corner.x < -0.5f || corner.y < -0.5f || corner.x > 800.5f || corner.y > 1280.5f) return false;
+    }
+    return true;
+  };
+  user.Click("OpenRadar");
+  app.Step(3);
+  EXPECT_TRUE(onScreen("RadarCard"));
+  user.Screenshot("maps_radar_800x1280");
+  user.Click("CloseRadar");
+  user.Click("OpenSiteMap");
+  app.Step(5);
+  EXPECT_TRUE(onScreen("SiteCard"));
+  user.Screenshot("maps_site_800x1280");
+}
+
 }  // namespace
 }  // namespace veltora
