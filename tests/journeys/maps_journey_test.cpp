@@ -15,6 +15,7 @@
 #include "maps/tiles/map_provider_tool.h"
 #include "maps/tiles/map_providers.h"
 #include "maps/tiles/tile_system.h"
+#include "support/pixels.h"
 #include "support/test_server.h"
 #include "support/test_user.h"
 #include "viewer/cameras/camera_touch_walker.h"
@@ -224,6 +225,29 @@ TEST_F(MapsJourney, OnATallScreenThePlanAndTheMapStayWhole) {
   app.Step(5);
   EXPECT_TRUE(onScreen("SiteCard"));
   user.Screenshot("maps_site_800x1280");
+}
+
+TEST_F(MapsJourney, TheSunSliderMovesTheSunsTimeAndTheShadowsOnTheSite) {
+  app.Step(5);
+  const Bitmap afternoon = Screenshot();
+  SavePicture(afternoon, "maps_sun_afternoon_1280x720");
+  const std::string time = app.Find<Label>("Time")->Text();
+  EXPECT_EQ(time, "14:00");
+  // An evening hour: the slider's handle dragged most of the way to the right.
+  user.Drag("Hour", {100, 0});
+  app.Step(5);
+  EXPECT_NE(app.Find<Label>("Time")->Text(), time);
+  const Bitmap evening = Screenshot();
+  SavePicture(evening, "maps_sun_evening_1280x720");
+  // The lawn and the paving in the lower half of the view: shadows have moved across a good part of it.
+  int changed = 0, seen = 0;
+  for (int y = 40; y < 300; y += 4) {
+    for (int x = 250; x < 900; x += 4, ++seen) {
+      const Pixel a = afternoon.At(x, y), b = evening.At(x, y);
+      changed += std::abs((a.r + a.g + a.b) - (b.r + b.g + b.b)) > 60;
+    }
+  }
+  EXPECT_GT(changed, seen / 20) << changed << " of " << seen;
 }
 
 }  // namespace
