@@ -75,6 +75,13 @@ TEST_F(MapsJourney, TheRadarAndTheNorthArrowFollowTheWalkerWhoIsSentAcrossAndUps
   const float wedge = app.Find("WalkerMark/ViewFrame/View")->LocalEuler().z;
   EXPECT_NEAR(std::remainder(wedge + 30 + 180 - (90 - yaw), 360.0f), 0, 1) << "The wedge faces the walker's way";
   EXPECT_NEAR(std::remainder(app.Find("Needle")->LocalEuler().z - yaw, 360.0f), 0, 1) << "The arrow shows north";
+  EXPECT_NEAR(std::remainder(app.Find("Bearings/Ring")->LocalEuler().z - yaw, 360.0f), 0, 1) << "The ring turns alike";
+  // The strip has the bearing of the walker's way under its tick, in the middle of its view.
+  const Ref<SceneObject> strip = app.Find("BearingStrip");
+  const float stripMiddle = strip->Position().x;
+  const Ref<SceneObject> bearings = app.Find("BearingStrip/Bearings");
+  const float northX = bearings->Child(12).Position().x, eastX = bearings->Child(14).Position().x;
+  EXPECT_NEAR(stripMiddle, northX + (eastX - northX) * yaw / 90, 2) << "The strip shows the heading";
   user.Screenshot("maps_radar_1280x720");
 
   // A double click on the lobby moves the walker there, at its height above the ground, and closes the plan.
