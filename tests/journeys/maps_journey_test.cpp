@@ -15,6 +15,7 @@
 #include "maps/tiles/map_provider_tool.h"
 #include "maps/tiles/map_providers.h"
 #include "maps/tiles/tile_system.h"
+#include "support/pixels.h"
 #include "support/test_server.h"
 #include "support/test_user.h"
 #include "viewer/cameras/camera_touch_walker.h"
@@ -74,6 +75,13 @@ TEST_F(MapsJourney, TheRadarAndTheNorthArrowFollowTheWalkerWhoIsSentAcrossAndUps
   const float wedge = app.Find("WalkerMark/ViewFrame/View")->LocalEuler().z;
   EXPECT_NEAR(std::remainder(wedge + 30 + 180 - (90 - yaw), 360.0f), 0, 1) << "The wedge faces the walker's way";
   EXPECT_NEAR(std::remainder(app.Find("Needle")->LocalEuler().z - yaw, 360.0f), 0, 1) << "The arrow shows north";
+  EXPECT_NEAR(std::remainder(app.Find("Bearings/Ring")->LocalEuler().z - yaw, 360.0f), 0, 1) << "The ring turns alike";
+  // The strip has the bearing of the walker's way under its tick, in the middle of its view.
+  const Ref<SceneObject> strip = app.Find("BearingStrip");
+  const float stripMiddle = strip->Position().x;
+  const Ref<SceneObject> bearings = app.Find("BearingStrip/Bearings");
+  const float northX = bearings->Child(12).Position().x, eastX = bearings->Child(14).Position().x;
+  EXPECT_NEAR(stripMiddle, northX + (eastX - northX) * yaw / 90, 2) << "The strip shows the heading";
   user.Screenshot("maps_radar_1280x720");
 
   // A double click on the lobby moves the walker there, at its height above the ground, and closes the plan.
@@ -204,6 +212,49 @@ TEST_F(MapsJourney, AnAuthorStitchesTheTownFromTilesAndFetchesAWalkFromTheServic
   ASSERT_TRUE(app.StepUntil([&] { return !walk.empty(); }));
   EXPECT_EQ(walk.front(), Vec2(46.5f, 2.5f)) << "From the Pavilion";
   EXPECT_THAT(app.log.Text(), testing::Not(HasSubstr(kToken))) << "No token is written to the log";
+}
+
+TEST_F(MapsJourney, OnATallScreenThePlanAndTheMapStayWhole) {
+  Slot<Screen>().SetSize({800, 1280});
+  app.Step(2);
+  const auto onScreen = [&](const char* name) {
+    for (const Vec3& corner : app.Find<Rectangle>(name)->WorldCorners()) {
+      if (corner.x < -0.5f || corner.y < -0.5f || corner.x > 800.5f || corner.y > 1280.5f) return false;
+    }
+    return true;
+  };
+  user.Click("OpenRadar");
+  app.Step(3);
+  EXPECT_TRUE(onScreen("RadarCard"));
+  user.Screenshot("maps_radar_800x1280");
+  user.Click("CloseRadar");
+  user.Click("OpenSiteMap");
+  app.Step(5);
+  EXPECT_TRUE(onScreen("SiteCard"));
+  user.Screenshot("maps_site_800x1280");
+}
+
+TEST_F(MapsJourney, TheSunSliderMovesTheSunsTimeAndTheShadowsOnTheSite) {
+  app.Step(5);
+  const Bitmap afternoon = Screenshot();
+  SavePicture(afternoon, "maps_sun_afternoon_1280x720");
+  const std::string time = app.Find<Label>("Time")->Text();
+  EXPECT_EQ(time, "14:00");
+  // An evening hour: the slider's handle dragged most of the way to the right.
+  user.Drag("Hour", {100, 0});
+  app.Step(5);
+  EXPECT_NE(app.Find<Label>("Time")->Text(), time);
+  const Bitmap evening = Screenshot();
+  SavePicture(evening, "maps_sun_evening_1280x720");
+  // The lawn and the paving in the lower half of the view: shadows have moved across a good part of it.
+  int changed = 0, seen = 0;
+  for (int y = 40; y < 300; y += 4) {
+    for (int x = 250; x < 900; x += 4, ++seen) {
+      const Pixel a = afternoon.At(x, y), b = evening.At(x, y);
+      changed += std::abs((a.r + a.g + a.b) - (b.r + b.g + b.b)) > 60;
+    }
+  }
+  EXPECT_GT(changed, seen / 20) << changed << " of " << seen;
 }
 
 }  // namespace
