@@ -17,6 +17,7 @@
 #include "support/pixels.h"
 #include "support/test_user.h"
 #include "viewer/cameras/look_and_zoom.h"
+#include "widgets/toggles/enum_toggle_menu.h"
 
 namespace veltora {
 namespace {
@@ -35,7 +36,7 @@ class MediaJourney : public testing::Test {
   Ref<App360Loader> Loader() { return app.Find<App360Loader>("Panoramas"); }
   /// Until a set has faded in fully and the views have swapped.
   void WaitForPanorama() {
-    user.WaitUntil([&] { return !Loader()->IsLoading() && Loader()->BackView()->Alpha() == 1; });
+    user.WaitUntil([&] { return Loader()->IsInit() && !Loader()->IsLoading() && Loader()->BackView()->Alpha() == 1; });
     app.Step(2);
   }
   float BrightnessAt(Vec2 point) { return Brightness(ColorAt(Screenshot(), point)); }
@@ -47,7 +48,7 @@ class MediaJourney : public testing::Test {
 
 TEST_F(MediaJourney, APanoramaOpensTurnsSwitchesToNightFollowsALinkAndGivesTheSiteBack) {
   user.Click("ToPanoramas");
-  user.Click("ToGarden");
+  user.Click("OpenGarden");
   WaitForPanorama();
   EXPECT_FALSE(app.Find("Camera")->IsActiveSelf()) << "The orbiting view gives way";
   EXPECT_TRUE(user.Sees("Garden"));
@@ -68,7 +69,7 @@ TEST_F(MediaJourney, APanoramaOpensTurnsSwitchesToNightFollowsALinkAndGivesTheSi
   look->currentRotation = before;
 
   // The cross-fade: halfway through, the day set still shows through the night set.
-  user.Click("Night");
+  user.Click(app.Find<EnumToggleSwitcherMenu>("VariantRow")->Entries().at(1));
   app.Step(4);
   user.WaitUntil([&] { return Loader()->FrontView()->Alpha() > 0.3f; });
   EXPECT_LT(Loader()->FrontView()->Alpha(), 1.0f);
@@ -102,7 +103,7 @@ TEST_F(MediaJourney, APanoramaOpensTurnsSwitchesToNightFollowsALinkAndGivesTheSi
 
 TEST_F(MediaJourney, TheLoungeSphereShowsTheCustomersScreenAndTints) {
   user.Click("ToPanoramas");
-  user.Click("ToLounge");
+  user.Click("OpenLounge");
   const Ref<App360LoaderWithSphere> loader = app.Find<App360LoaderWithSphere>("Spheres");
   user.WaitUntil([&] { return !loader->IsLoading() && loader->BackView()->Alpha() == 1; });
   app.Step(2);
@@ -119,7 +120,7 @@ TEST_F(MediaJourney, TheLoungeSphereShowsTheCustomersScreenAndTints) {
   // Opened again, the whole set comes from the cache, and the indicator still goes.
   user.Click("SphereTitle/Close");
   user.Click("ToPanoramas");
-  user.Click("ToLounge");
+  user.Click("OpenLounge");
   user.WaitUntil([&] { return !loader->IsLoading() && loader->BackView()->Alpha() == 1; });
   EXPECT_FALSE(app.Find("SphereWait")->IsActiveSelf());
 }
