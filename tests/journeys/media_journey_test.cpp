@@ -171,5 +171,21 @@ TEST_F(MediaJourney, TheTimelineJumpsToItsSecondPhaseAndPlaysToTheEnd) {
   EXPECT_FALSE(app.Find("Extension")->IsActiveInHierarchy());
 }
 
+TEST_F(MediaJourney, FitsAPortraitScreen) {
+  Slot<Screen>().SetSize({800, 1280});
+  app.Step(2);
+  user.Screenshot("media_portrait_site");
+  user.Click("ToPanoramas");
+  user.Screenshot("media_portrait_chooser");
+  user.Click("OpenLobby");
+  WaitForPanorama();
+  user.Screenshot("media_portrait_lobby");
+  user.Click("PanoramaTitle/Close");
+  user.Click("ToFilm");
+  user.WaitUntil([&] { return app.Find<VideoPlayer>("FilmPanel")->IsPlaying(); });
+  app.Step(10);
+  user.Screenshot("media_portrait_film");
+}
+
 }  // namespace
 }  // namespace veltora
