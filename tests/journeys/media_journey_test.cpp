@@ -11,6 +11,7 @@
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/controls/toggle.h"
+#include "media/galleries/folder_galleries.h"
 #include "media/panoramas/panorama_loader.h"
 #include "media/panoramas/panorama_view.h"
 #include "media/video/video_panel.h"
@@ -169,6 +170,36 @@ TEST_F(MediaJourney, TheTimelineJumpsToItsSecondPhaseAndPlaysToTheEnd) {
   user.Click("PhaseToday");
   app.Step(2);
   EXPECT_FALSE(app.Find("Extension")->IsActiveInHierarchy());
+}
+
+TEST_F(MediaJourney, TheGalleriesShowEveryKindAndOpenAView) {
+  user.Click("ToGalleries");
+  const auto loaded = [&](const char* section, std::size_t count) {
+    const Ref<GalerieGenerator> gallery = app.Find<GalerieGenerator>(std::string(section) + "/Items");
+    return gallery->IsInit() && gallery->Items().size() == count &&
+           std::ranges::all_of(gallery->Items(),
+                               [](const Ref<SceneObject>& item) { return item->Get<AGalerieItem>()->IsLoaded(); });
+  };
+  user.WaitUntil(
+      [&] { return loaded("Views", 2) && loaded("Pictures", 6) && loaded("Films", 1) && loaded("Documents", 2); });
+  app.StepSeconds(0.5);
+  EXPECT_TRUE(user.Sees("Roof terrace")) << "Captions come from the file names";
+  EXPECT_TRUE(user.Sees("Pavilion tour"));
+  user.Screenshot("media_galleries");
+
+  // A picture opens the picture viewer at that picture.
+  user.Click("Item_2_Library.jpg");
+  user.WaitUntil([&] { return app.Find("PictureViewer/Viewer")->IsActiveInHierarchy(); });
+  app.StepSeconds(1);
+  EXPECT_TRUE(user.Sees("Library")) << "The viewer opens at the clicked picture";
+  user.Press(Key::Escape);
+  app.Step(2);
+
+  // A view closes the galleries and opens the panorama.
+  user.Click("Item_1_Lobby.jpg");
+  WaitForPanorama();
+  EXPECT_EQ(Loader()->Current360(), "360/Lobby");
+  EXPECT_FALSE(app.Find("GalleryPanel")->IsActiveSelf());
 }
 
 TEST_F(MediaJourney, FitsAPortraitScreen) {
