@@ -3,6 +3,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/render/assets/shader.h"
 #include "media/documents/ui_pdf_converter.h"
+#include "media/galleries/folder_galleries.h"
 #include "media/panoramas/cube_to_equirectangular.glsl.h"
 #include "media/panoramas/masked_sphere.glsl.h"
 #include "media/panoramas/panorama_loader.h"
@@ -20,6 +21,10 @@ void RegisterMedia(TypeRegistry& types) {
   // Panoramas.
   types.Add<PanoramaPoi, PanoramaInfo, App360Loader, App360LoaderWithSphere, Cube360Behaviour, Sphere360Behaviour,
             CustomSO, Load360, EquirectangularEffect>();
+  // Galleries.
+  types.Add<GalerieGenerator, GalerieItem360, GalerieItem360::DisplayInfo, GalerieItemFilm, GalerieItemImage,
+            GalerieItemPdf>();
+
   // Films and timelines.
   types.Add<VeltoraVideoPlayer, VeltoraVideoPlayerUiController, MobileVideoPlayer, TimelineUiController,
             TimelineUiPhaseBtnController, TimelineUiPhaseBtnController::RangePhaseBtn,

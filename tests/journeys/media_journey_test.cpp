@@ -11,12 +11,14 @@
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/controls/toggle.h"
+#include "media/galleries/folder_galleries.h"
 #include "media/panoramas/panorama_loader.h"
 #include "media/panoramas/panorama_view.h"
 #include "media/video/video_panel.h"
 #include "support/pixels.h"
 #include "support/test_user.h"
 #include "viewer/cameras/look_and_zoom.h"
+#include "widgets/toggles/enum_toggle_menu.h"
 
 namespace veltora {
 namespace {
@@ -35,7 +37,7 @@ class MediaJourney : public testing::Test {
   Ref<App360Loader> Loader() { return app.Find<App360Loader>("Panoramas"); }
   /// Until a set has faded in fully and the views have swapped.
   void WaitForPanorama() {
-    user.WaitUntil([&] { return !Loader()->IsLoading() && Loader()->BackView()->Alpha() == 1; });
+    user.WaitUntil([&] { return Loader()->IsInit() && !Loader()->IsLoading() && Loader()->BackView()->Alpha() == 1; });
     app.Step(2);
   }
   float BrightnessAt(Vec2 point) { return Brightness(ColorAt(Screenshot(), point)); }
@@ -47,7 +49,7 @@ class MediaJourney : public testing::Test {
 
 TEST_F(MediaJourney, APanoramaOpensTurnsSwitchesToNightFollowsALinkAndGivesTheSiteBack) {
   user.Click("ToPanoramas");
-  user.Click("ToGarden");
+  user.Click("OpenGarden");
   WaitForPanorama();
   EXPECT_FALSE(app.Find("Camera")->IsActiveSelf()) << "The orbiting view gives way";
   EXPECT_TRUE(user.Sees("Garden"));
@@ -68,7 +70,7 @@ TEST_F(MediaJourney, APanoramaOpensTurnsSwitchesToNightFollowsALinkAndGivesTheSi
   look->currentRotation = before;
 
   // The cross-fade: halfway through, the day set still shows through the night set.
-  user.Click("Night");
+  user.Click(app.Find<EnumToggleSwitcherMenu>("VariantRow")->Entries().at(1));
   app.Step(4);
   user.WaitUntil([&] { return Loader()->FrontView()->Alpha() > 0.3f; });
   EXPECT_LT(Loader()->FrontView()->Alpha(), 1.0f);
@@ -102,7 +104,7 @@ TEST_F(MediaJourney, APanoramaOpensTurnsSwitchesToNightFollowsALinkAndGivesTheSi
 
 TEST_F(MediaJourney, TheLoungeSphereShowsTheCustomersScreenAndTints) {
   user.Click("ToPanoramas");
-  user.Click("ToLounge");
+  user.Click("OpenLounge");
   const Ref<App360LoaderWithSphere> loader = app.Find<App360LoaderWithSphere>("Spheres");
   user.WaitUntil([&] { return !loader->IsLoading() && loader->BackView()->Alpha() == 1; });
   app.Step(2);
@@ -119,7 +121,7 @@ TEST_F(MediaJourney, TheLoungeSphereShowsTheCustomersScreenAndTints) {
   // Opened again, the whole set comes from the cache, and the indicator still goes.
   user.Click("SphereTitle/Close");
   user.Click("ToPanoramas");
-  user.Click("ToLounge");
+  user.Click("OpenLounge");
   user.WaitUntil([&] { return !loader->IsLoading() && loader->BackView()->Alpha() == 1; });
   EXPECT_FALSE(app.Find("SphereWait")->IsActiveSelf());
 }
@@ -168,6 +170,52 @@ TEST_F(MediaJourney, TheTimelineJumpsToItsSecondPhaseAndPlaysToTheEnd) {
   user.Click("PhaseToday");
   app.Step(2);
   EXPECT_FALSE(app.Find("Extension")->IsActiveInHierarchy());
+}
+
+TEST_F(MediaJourney, TheGalleriesShowEveryKindAndOpenAView) {
+  user.Click("ToGalleries");
+  const auto loaded = [&](const char* section, std::size_t count) {
+    const Ref<GalerieGenerator> gallery = app.Find<GalerieGenerator>(std::string(section) + "/Items");
+    return gallery->IsInit() && gallery->Items().size() == count &&
+           std::ranges::all_of(gallery->Items(),
+                               [](const Ref<SceneObject>& item) { return item->Get<AGalerieItem>()->IsLoaded(); });
+  };
+  user.WaitUntil(
+      [&] { return loaded("Views", 2) && loaded("Pictures", 6) && loaded("Films", 1) && loaded("Documents", 2); });
+  app.StepSeconds(0.5);
+  EXPECT_TRUE(user.Sees("Roof terrace")) << "Captions come from the file names";
+  EXPECT_TRUE(user.Sees("Pavilion tour"));
+  user.Screenshot("media_galleries");
+
+  // A picture opens the picture viewer at that picture.
+  user.Click("Item_2_Library.jpg");
+  user.WaitUntil([&] { return app.Find("PictureViewer/Viewer")->IsActiveInHierarchy(); });
+  app.StepSeconds(1);
+  EXPECT_TRUE(user.Sees("Library")) << "The viewer opens at the clicked picture";
+  user.Press(Key::Escape);
+  app.Step(2);
+
+  // A view closes the galleries and opens the panorama.
+  user.Click("Item_1_Lobby.jpg");
+  WaitForPanorama();
+  EXPECT_EQ(Loader()->Current360(), "360/Lobby");
+  EXPECT_FALSE(app.Find("GalleryPanel")->IsActiveSelf());
+}
+
+TEST_F(MediaJourney, FitsAPortraitScreen) {
+  Slot<Screen>().SetSize({800, 1280});
+  app.Step(2);
+  user.Screenshot("media_portrait_site");
+  user.Click("ToPanoramas");
+  user.Screenshot("media_portrait_chooser");
+  user.Click("OpenLobby");
+  WaitForPanorama();
+  user.Screenshot("media_portrait_lobby");
+  user.Click("PanoramaTitle/Close");
+  user.Click("ToFilm");
+  user.WaitUntil([&] { return app.Find<VideoPlayer>("FilmPanel")->IsPlaying(); });
+  app.Step(10);
+  user.Screenshot("media_portrait_film");
 }
 
 }  // namespace
