@@ -84,6 +84,17 @@ TEST(ShopBasket, ClearAndReadingBack) {
   EXPECT_FALSE(basket.Deserialize("{not json"));
   EXPECT_EQ(basket.data, Json::Object());
   EXPECT_NE(listener.Heard().find("basket"), std::string::npos);
+  // A saved line that is no object is replaced by what is added, and goes when taken from.
+  EXPECT_TRUE(basket.Deserialize(R"({"items": {"A": "damaged", "B": [2], "C": null}})"));
+  basket.AddItem("A", 2, "Motor");
+  basket.RemoveItem("B", 1);
+  basket.AddItem("C", 1, "");
+  EXPECT_EQ(basket.GetItem("A")["quantity"].AsString(), "2");
+  EXPECT_EQ(basket.GetItem("A")["designation"].AsString(), "Motor");
+  EXPECT_FALSE(basket.HasItem("B"));
+  EXPECT_EQ(basket.GetItem("C")["quantity"].AsString(), "1");
+  listener.Heard();
+
   // Content that is not an object takes no change.
   EXPECT_TRUE(basket.Deserialize("null"));
   listener.Heard();

@@ -36,7 +36,8 @@ void ShopBasket::Notify(std::string_view code) {
 
 void ShopBasket::AddItem(const std::string& code, int quantity, const std::string& designation) {
   if (!data.IsObject()) return;
-  if (!HasItem(code)) {
+  // A saved line that is no object holds nothing to add to, and a new one takes its place.
+  if (!HasItem(code) || !data["items"][code].IsObject()) {
     Json& line = CreateItem(code);
     line.Set("designation", designation);
     line.Set("quantity", std::to_string(quantity));
@@ -53,11 +54,12 @@ void ShopBasket::RemoveItem(const std::string& code, int quantity) {
   if (HasItem(code)) {
     Json& line = *data.Find("items")->Find(code);
     const std::int64_t left = std::int64_t{line["quantity"].AsInt()} - quantity;
-    line.Set("quantity", std::to_string(Clamp<std::int64_t>(left, INT32_MIN, INT32_MAX)));
-    if (line["quantity"].AsInt() <= 0) {
+    // A saved line that is no object holds no quantity, and goes like an emptied one.
+    if (left <= 0 || !line.IsObject()) {
       RemoveAll(code);
       return;
     }
+    line.Set("quantity", std::to_string(Clamp<std::int64_t>(left, INT32_MIN, INT32_MAX)));
   }
   Notify(code);
 }

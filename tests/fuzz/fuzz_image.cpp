@@ -1,0 +1,14 @@
+// A picture: downloaded for the catalogue and the caches, or carried by content and models. The bounds are small so
+// that the fuzzer meets the refusal of oversized pictures quickly.
+#include "engine/formats/image.h"
+#include "fuzz_support.h"
+
+using namespace veltora;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Refusing([&] {
+    const Bitmap bitmap = DecodeImage(fuzz::Text(data, size), 1 << 20);
+    Scaled(bitmap, 7, 5);
+  });
+  return 0;
+}
