@@ -8,6 +8,8 @@
 #include "support/test_user.h"
 #include "viewer/cameras/orbiter_path_test.h"
 #include "viewer/looks/downscale_rendering.h"
+#include "viewer/points/poi_overlay.h"
+#include "viewer/taps/tap_controller.h"
 
 namespace veltora {
 namespace {
@@ -26,6 +28,13 @@ float Changed(const Bitmap& before, const Bitmap& after, Rect area) {
   }
   return all == 0 ? 0 : static_cast<float>(changed) / static_cast<float>(all);
 }
+
+/// Remembers where its object was tapped.
+class TapSpy final : public AbstractTapControllerItem {
+ public:
+  std::vector<Vec2> taps;
+  void HandleTapped(Vec2 screenPosition) override { taps.push_back(screenPosition); }
+};
 
 /// The screen box of an object's renderers, grown by a margin.
 Rect ScreenBox(const SceneObject& object, float margin = 4) {
@@ -185,6 +194,24 @@ TEST_F(LooksJourney, WithDownscalingTapsAndOverlaysStillLandOnTheirObjects) {
   ASSERT_TRUE(hit);
   EXPECT_EQ(&hit->collider->Owner(), plate.Get());
   EXPECT_LT(glm::distance(large, seen * 2.0f), 2.0f);
+
+  // A person's tap on the plate reaches it through the camera that draws the scene, and the plate's overlay is
+  // pinned on it in the smaller picture.
+  drawing->Owner().Add<TapGesture>();
+  drawing->Owner().Add<TapController>()->mask = -1;
+  const Ref<TapSpy> spy = plate->Add<TapSpy>();
+  app.Step();
+  user.Tap(large);
+  app.StepSeconds(0.6);
+  ASSERT_EQ(spy->taps.size(), 1u);
+  EXPECT_LT(glm::distance(spy->taps[0], large), 1.0f);
+  const Ref<PointOfInterestOverlay2> overlay = app.Find<PointOfInterestOverlay2>("PoiNameplate");
+  ASSERT_TRUE(overlay->Item() && overlay->Item()->Owner().IsActiveInHierarchy());
+  EXPECT_LT(glm::distance(overlay->TargetScreenPixelPosition(), large), 2.0f);
+  const Rect pill = overlay->ScreenPixelRect();
+  EXPECT_LT(std::abs(pill.Min().x - large.x), 4.0f);
+  EXPECT_LT(std::abs(pill.Center().y - large.y), 4.0f);
+  user.Screenshot("looks_drive_unit_downscaled");
 
   user.Click("LooksButton");
   app.StepSeconds(1);  // the view makes room for the card

@@ -131,6 +131,24 @@ TEST_F(LightingSwitches, ChoosingAScenarioLoadsItsSceneInPlaceOfTheOtherWithItsL
   EXPECT_EQ(Lightmap(), "night");
 }
 
+TEST_F(LightingSwitches, LeavingAtNightForASceneWithoutLightingTakesTheNightLightmapsAway) {
+  Load("");
+  ASSERT_TRUE(app.StepUntil([] { return IsLoaded("day"); }));
+  app.StepSeconds(0.2);
+  switcher->sceneNameRef.Variable->SetValue("night");
+  ASSERT_TRUE(app.StepUntil([] { return IsLoaded("night") && !IsLoaded("day"); }));
+  app.StepSeconds(0.2);
+  app.Write("bare.scene.json", R"([{"name": "Bare"}])");
+  Scenes().Load("bare", LoadMode::Single);
+  app.Step();
+  EXPECT_EQ(Lightmap(), "");
+
+  // A scene that brings its own keeps them.
+  app.Load(R"([{"name": "Lit", "components": {"SceneLighting": {"settings": {"lightmaps": [{"color": "@own"}]}}}}])");
+  app.Step();
+  EXPECT_EQ(Lightmap(), "own");
+}
+
 TEST_F(LightingSwitches, ThePanelCoversTheSwitchAndADisableInMidSwitchLetsTheNextOneThrough) {
   Load(R"(, "fadePanel": "#Panel:CanvasGroup")");
   const Ref<CanvasGroup> panel = app.Find<CanvasGroup>("Panel");

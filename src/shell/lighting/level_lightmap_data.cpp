@@ -26,6 +26,18 @@ void LevelLightmapData::OnEnabled() {
 void LevelLightmapData::OnDisabled() {
   // The switch stopped with the component; without this every later change would be ignored.
   switching_ = false;
+  // Leaving its scene: the lightmaps of its scenarios light nothing that stays, so they go too, unless a scene loaded
+  // meanwhile has brought its own.
+  const Scene* scene = Owner().GetScene();
+  if (scene && !scene->IsLoaded() && ShowsOneOfItsScenarios()) Slot<Lighting>().lightmaps.clear();
+}
+
+bool LevelLightmapData::ShowsOneOfItsScenarios() const {
+  const std::vector<Lightmap>& shown = Slot<Lighting>().lightmaps;
+  return !shown.empty() && std::ranges::any_of(myScenes, [&](const LightingSceneItem& item) {
+    return std::ranges::find(item.lightingScenariosData.lightmaps, shown.front().color) !=
+           item.lightingScenariosData.lightmaps.end();
+  });
 }
 
 void LevelLightmapData::OnStarted() {

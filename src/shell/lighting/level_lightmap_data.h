@@ -12,6 +12,7 @@ class CanvasGroup;
 /// optional panel, unloads the other lighting scenes, applies the chosen scenario's lightmaps and renderer settings,
 /// loads its scene beside the others, makes it the active one, applies its probes and uncovers the view.
 /// One switch runs at a time; a change during a switch is taken if it comes before the switch reads the name.
+/// When its scene is unloaded, the lightmaps of its scenarios are taken away, unless another scene has replaced them.
 class LevelLightmapData final : public Component {
  public:
   std::vector<LightingSceneItem> myScenes;
@@ -38,6 +39,7 @@ class LevelLightmapData final : public Component {
   Routine Switch();
   Routine SwapScenes(LightingSceneItem item);
   void LoadLightProbes(const LightingSceneItem& item);
+  bool ShowsOneOfItsScenarios() const;
 
   std::map<std::string, std::vector<LightHarmonics>> lightProbesRuntime_;
   bool switching_ = false;
