@@ -142,6 +142,18 @@ TEST_F(CustomizerTest, ASharedIndexRefreshesOnceAndAnEmptySetGivesNoRows) {
   EXPECT_FALSE(spawner->Deserialize(Json::Parse(R"({"value": "2"})")));
 }
 
+TEST_F(CustomizerTest, ADestroyedSpawnerNoLongerHearsItsSharedIndex) {
+  Spawner(R"("mItemSet": "@items#set", "mValue": {"bind": "@items#chosen"})");
+  const Ref<IntVariable> chosen = LoadContent<IntVariable>("@items#chosen");  // outlives the scene
+  const std::size_t listening = chosen->onChanged.ListenerCount();
+  EXPECT_GT(listening, 0u);
+  app.Find("Place")->Destroy();
+  app.Step();
+  EXPECT_EQ(chosen->onChanged.ListenerCount(), listening - 1);
+  chosen->SetValue(1);  // nothing may reach the dead controller
+  EXPECT_TRUE(app.log.TakeErrors().empty());
+}
+
 TEST_F(CustomizerTest, TheChosenRowFollowsAndALostControllerEmptiesTheList) {
   app.Write("wood.png", EncodePng(Bitmap(2, 2, ToPixel(kWhite))));
   app.Load(R"([
