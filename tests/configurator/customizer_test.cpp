@@ -278,10 +278,12 @@ TEST_F(DynamicChoiceTest, TheListShowsTheEnabledOptionsOfTheCurrentStep) {
 
 TEST_F(DynamicChoiceTest, ADestroyedControllerNoLongerFollowsTheNodes) {
   const Ref<SimpleItemsNode> first = Node<SimpleItemsNode>("First");
-  const std::size_t before = first->onDataChanged.ListenerCount() + first->onStateChanged.ListenerCount();
+  const std::size_t data = first->onDataChanged.ListenerCount();
+  ASSERT_GT(data, 0u);  // the presented node's handler, which a disable leaves in place
   app.Find("Driver")->Destroy();
   app.Step();
-  EXPECT_LT(first->onDataChanged.ListenerCount() + first->onStateChanged.ListenerCount(), before);
+  EXPECT_EQ(first->onDataChanged.ListenerCount(), data - 1);
+  EXPECT_EQ(first->onStateChanged.ListenerCount(), 0u);
   graph->Initialized();  // the nodes outlive the scene: nothing may reach the dead controller
   first->SetItem(0, true);
   Node("First")->MoveNext();
