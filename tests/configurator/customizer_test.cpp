@@ -142,6 +142,18 @@ TEST_F(CustomizerTest, ASharedIndexRefreshesOnceAndAnEmptySetGivesNoRows) {
   EXPECT_FALSE(spawner->Deserialize(Json::Parse(R"({"value": "2"})")));
 }
 
+TEST_F(CustomizerTest, ADestroyedSpawnerNoLongerHearsItsSharedIndex) {
+  Spawner(R"("mItemSet": "@items#set", "mValue": {"bind": "@items#chosen"})");
+  const Ref<IntVariable> chosen = LoadContent<IntVariable>("@items#chosen");  // outlives the scene
+  const std::size_t listening = chosen->onChanged.ListenerCount();
+  EXPECT_GT(listening, 0u);
+  app.Find("Place")->Destroy();
+  app.Step();
+  EXPECT_EQ(chosen->onChanged.ListenerCount(), listening - 1);
+  chosen->SetValue(1);  // nothing may reach the dead controller
+  EXPECT_TRUE(app.log.TakeErrors().empty());
+}
+
 TEST_F(CustomizerTest, TheChosenRowFollowsAndALostControllerEmptiesTheList) {
   app.Write("wood.png", EncodePng(Bitmap(2, 2, ToPixel(kWhite))));
   app.Load(R"([
@@ -266,10 +278,12 @@ TEST_F(DynamicChoiceTest, TheListShowsTheEnabledOptionsOfTheCurrentStep) {
 
 TEST_F(DynamicChoiceTest, ADestroyedControllerNoLongerFollowsTheNodes) {
   const Ref<SimpleItemsNode> first = Node<SimpleItemsNode>("First");
-  const std::size_t before = first->onDataChanged.ListenerCount() + first->onStateChanged.ListenerCount();
+  const std::size_t data = first->onDataChanged.ListenerCount();
+  ASSERT_GT(data, 0u);  // the presented node's handler, which a disable leaves in place
   app.Find("Driver")->Destroy();
   app.Step();
-  EXPECT_LT(first->onDataChanged.ListenerCount() + first->onStateChanged.ListenerCount(), before);
+  EXPECT_EQ(first->onDataChanged.ListenerCount(), data - 1);
+  EXPECT_EQ(first->onStateChanged.ListenerCount(), 0u);
   graph->Initialized();  // the nodes outlive the scene: nothing may reach the dead controller
   first->SetItem(0, true);
   Node("First")->MoveNext();

@@ -9,6 +9,7 @@
 #include "engine/text/localization/localization.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/toggle.h"
+#include "engine/ui/events/reach.h"
 #include "engine/ui/text/label.h"
 #include "support/pixels.h"
 #include "support/test_user.h"
@@ -102,7 +103,8 @@ TEST_F(ConfiguratorJourney, StepsForwardAndBackTakingTheOtherBranch) {
   EXPECT_EQ(Title(), "Options");
   EXPECT_THAT(Rows(), ElementsAre("Brake", "Encoder"));  // the canopy is not offered
   user.Click("Brake");
-  user.Click("Encoder");
+  // The check mark takes no click of its own: pressing it toggles the row once.
+  user.Click(ScreenBoxOf(*list->Rows()[1]->Owner().FindChild("Check"))->Center());
   EXPECT_THAT(Rows(), ElementsAre("+Brake", "+Encoder"));
   EXPECT_THAT(Parts(), ElementsAre("MotorLarge", "MountFoot", "ShaftSolid", "Brake", "Encoder"));
   app.StepSeconds(0.5);
@@ -111,13 +113,26 @@ TEST_F(ConfiguratorJourney, StepsForwardAndBackTakingTheOtherBranch) {
   EXPECT_EQ(Title(), "");
   EXPECT_THAT(Rows(), ElementsAre());
 
-  for (const char* title : {"Options", "Colour", "Mounting", "Motor size"}) {
+  // Back to the start: each step comes back with the choices made there.
+  struct Back {
+    std::string title;
+    std::vector<std::string> rows, parts;
+    bool canGoBack;
+  };
+  const std::vector<std::string> unit{"MotorLarge", "MountFoot", "ShaftSolid"};
+  const Back steps[] = {
+      {"Options", {"+Brake", "+Encoder"}, {"MotorLarge", "MountFoot", "ShaftSolid", "Brake", "Encoder"}, true},
+      {"Colour", {"Slate grey", "+Signal green", "Traffic yellow"}, unit, true},
+      {"Mounting", {"+Foot mount", "Flange mount"}, unit, true},
+      {"Motor size", {"Small motor", "Medium motor", "+Large motor"}, unit, false},
+  };
+  for (const Back& step : steps) {
     user.Click("StepBack");
-    EXPECT_EQ(Title(), title);
+    EXPECT_EQ(Title(), step.title);
+    EXPECT_EQ(Rows(), step.rows) << step.title;
+    EXPECT_EQ(Parts(), step.parts) << step.title;
+    EXPECT_EQ(CanGoBack(), step.canGoBack) << step.title;
   }
-  EXPECT_THAT(Rows(), ElementsAre("Small motor", "Medium motor", "+Large motor"));
-  EXPECT_FALSE(CanGoBack());
-  EXPECT_THAT(Parts(), ElementsAre("MotorLarge", "MountFoot", "ShaftSolid"));
 }
 
 TEST_F(ConfiguratorJourney, UndoingARandomWalkRestoresEveryStepAndKeepsTheLast128) {
@@ -141,7 +156,7 @@ TEST_F(ConfiguratorJourney, UndoingARandomWalkRestoresEveryStepAndKeepsTheLast12
     }
   }
   for (int beyond = 0; beyond < 12; beyond += taken.size() == 128 ? 1 : 0) {  // on past a full history
-    if (!CanGoOn()) user.Click(Ref<SceneObject>(list->Rows().front()->Owner()));
+    if (!CanGoOn() && !list->Rows().empty()) user.Click(Ref<SceneObject>(list->Rows().front()->Owner()));
     next();
   }
   EXPECT_EQ(driver->HistoryCount(), 128);
