@@ -84,9 +84,14 @@ TEST_F(ProductScreens, TheDriveUnitsCardsOpenOneAtATimeClearOfTheConfiguratorAnd
 
 TEST_F(ProductScreens, ThePavilionsCardsOpenOneAtATimeClearOfTheCornersAndTheRail) {
   Open("pavilion");
-  GoThrough("pavilion", {{"ViewsButton", "ViewList"}, {"LevelsButton", "LevelCard"}, {"SunButton", "SunPanel"}},
-            {"Rail", "Header", "Compass", "LightingChoice", "Switch/Corner", "PanoramaButton/Corner"}, "FreeView",
-            "Focus");
+  GoThrough("pavilion",
+            {{"ViewsButton", "ViewList"},
+             {"LevelsButton", "LevelCard"},
+             {"SunButton", "SunPanel"},
+             {"PhasesButton", "PhaseCard"}},
+            {"Rail", "Header", "Compass", "LightingChoice", "OpenRadar", "OpenSiteMap", "Switch/Corner",
+             "PanoramaButton/Corner", "ToFilm"},
+            "FreeView", "Focus");
 }
 
 }  // namespace
