@@ -156,6 +156,7 @@ TEST_F(MediaJourney, TheFilmPlaysScrubsAndEndsAndTheSiteComesBack) {
 
 TEST_F(MediaJourney, TheTimelineJumpsToItsSecondPhaseAndPlaysToTheEnd) {
   EXPECT_FALSE(app.Find("Extension")->IsActiveInHierarchy());
+  user.Click("PhasesButton");
   user.Click("PhaseExtension");
   app.Step(2);
   EXPECT_TRUE(app.Find("Extension")->IsActiveInHierarchy()) << "The studio stands from the second phase on";

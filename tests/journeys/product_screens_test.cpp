@@ -40,14 +40,14 @@ class ProductScreens : public testing::Test {
   /// Opens each card in turn: it stays on the screen, alone, clear of the fixed parts, and the product stays in
   /// the middle of the free area.
   void GoThrough(const std::string& product, const std::vector<Tool>& tools, const std::vector<std::string>& fixed,
-                 const std::string& focus) {
+                 const std::string& area, const std::string& focus) {
     for (const char* language : {"en", "fr"}) {
       ASSERT_TRUE(Localization().SetCurrentLanguage(language));
       for (const Int2& size : {Int2(1280, 720), Int2(800, 1280)}) {
         Slot<Screen>().SetSize(size);
         app.StepSeconds(0.5);
         const Rect screen{0, 0, static_cast<float>(size.x), static_cast<float>(size.y)};
-        const Rect free = OnScreen(*app.Find("Stage"));
+        const Rect free = OnScreen(*app.Find(area));
         const Vec2 middle(Camera::Main()->WorldToScreenPoint(app.Find(focus)->Position()));
         EXPECT_LT(glm::distance(middle, free.Center()), 2) << size.x;
         const std::string shape = size.x > size.y ? "landscape" : "portrait";
@@ -79,7 +79,19 @@ class ProductScreens : public testing::Test {
 TEST_F(ProductScreens, TheDriveUnitsCardsOpenOneAtATimeClearOfTheConfiguratorAndTheRail) {
   Open("drive_unit");
   GoThrough("drive_unit", {{"LayersButton", "LayerCard"}, {"LooksButton", "LooksCard"}, {"MaterialsButton", "Legend"}},
-            {"Panel", "Rail", "Header"}, "Focus");
+            {"Panel", "Rail", "Header"}, "Stage", "Focus");
+}
+
+TEST_F(ProductScreens, ThePavilionsCardsOpenOneAtATimeClearOfTheCornersAndTheRail) {
+  Open("pavilion");
+  GoThrough("pavilion",
+            {{"ViewsButton", "ViewList"},
+             {"LevelsButton", "LevelCard"},
+             {"SunButton", "SunPanel"},
+             {"PhasesButton", "PhaseCard"}},
+            {"Rail", "Header", "Compass", "LightingChoice", "OpenRadar", "OpenSiteMap", "Switch/Corner",
+             "PanoramaButton/Corner", "ToFilm"},
+            "FreeView", "Focus");
 }
 
 }  // namespace

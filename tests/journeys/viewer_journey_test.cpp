@@ -258,6 +258,7 @@ class PavilionViewer : public ViewerJourney {
 
 TEST_F(PavilionViewer, AViewIsReachedByAFlightAndTheHeadsetViewThroughAFade) {
   EXPECT_EQ(ActiveView(), "Camera");
+  user.Click("ViewsButton");
   user.Click("ToLobby");
   app.StepSeconds(0.8);
   EXPECT_EQ(ActiveView(), "Flyer");
@@ -293,6 +294,7 @@ TEST_F(PavilionViewer, AViewIsReachedByAFlightAndTheHeadsetViewThroughAFade) {
 TEST_F(PavilionViewer, TheLevelsStripHidesTheFloorsAbove) {
   const auto shows = [&](std::string_view part) { return app.Find(part)->IsActiveInHierarchy(); };
   EXPECT_TRUE(shows("Roof"));
+  user.Click("LevelsButton");
   user.Click("NextLevel");
   EXPECT_FALSE(shows("Roof"));
   EXPECT_TRUE(shows("UpperFloor"));
