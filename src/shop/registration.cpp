@@ -9,6 +9,7 @@
 #include "shop/points/part_helpers.h"
 #include "shop/points/poi_helper.h"
 #include "shop/printing/pdf_printer.h"
+#include "shop/printing/prints.h"
 
 namespace veltora {
 
@@ -25,6 +26,7 @@ void RegisterShop(TypeRegistry& types) {
   // Documents.
   types.Add<AbstractPdfKeyProvider, MultiPdfProviderBehaviour, AbstractBasePdfKeyBinding, PdfRawImageBinding,
             PdfTextMeshBinding, PdfUiTextBinding, PdfPrinterBase, VeltoraPdfPrinter, VeltoraPdfPrinterWithPreview>();
+  types.Add<CameraPrintRT, RuntimeScreenshot>();
   // Mail.
   types.Add<AbstractMailSender, MailSender, MailLink, BrenmarFormCheck>();
 }

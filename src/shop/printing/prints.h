@@ -1,0 +1,126 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/core/event_hook.h"
+#include "engine/core/maths.h"
+#include "engine/scene/component.h"
+#include "widgets/dialogs/info_dialog.h"
+
+// Files of what the user sees: a print layout filled with live camera views and object previews, written as a JPEG
+// and a PDF; and a screenshot of the scene inside an overlay, written as a PNG. Both go to the temporary folder.
+namespace veltora {
+
+class Camera;
+class QelnDocumentBehaviour;
+class RawImage;
+class RenderTexture;
+class SaveFilePicker;
+class ScenixUiPdfConverter;
+class Texture;
+
+/// "yyyyMMdd_HHmmss" of the local time now.
+std::string PrintTimeStamp();
+
+class CameraPrintRT final : public Component {
+ public:
+  struct CameraPrintRT_Item {
+    enum class AAValue { AA_1x = 1, AA_2x = 2, AA_4x = 4, AA_8x = 8 };
+
+    Ref<Camera> camRT;
+    Ref<RawImage> imgContainer;
+    int samplingScale = 4;
+    AAValue antiAliasing = AAValue::AA_1x;
+    Ref<RenderTexture> rt;  ///< While the camera renders into the container.
+    EventHook<> beforeCaptureAction;
+    EventHook<> afterCaptureAction;
+
+    /// The camera draws into its container every frame from now on, until `ClearRender`.
+    void Render();
+    void ClearRender();
+    static void Describe(TypeBuilder<CameraPrintRT_Item>& type);
+  };
+
+  struct CamPreview_Item {
+    std::vector<Ref<SceneObject>> targets;
+    Ref<RawImage> imgContainer;
+    int samplingScale = 4;
+    Vec3 rotation{0};
+    float fov = 30;
+    EventHook<> beforeCaptureAction;
+    EventHook<> afterCaptureAction;
+
+    void Render();
+    void ClearTexture();
+    static void Describe(TypeBuilder<CamPreview_Item>& type);
+  };
+
+  std::vector<CameraPrintRT_Item> sceneCameras;
+  std::vector<CamPreview_Item> scenePreview;
+  Ref<SceneObject> printCanvas;
+  Ref<Camera> printCam;
+  bool onlyClearCamOnDisable = false;
+  Int2 renderTexPrintSize{2048, 1448};
+  std::string printBaseName;
+  bool autoShareAfterPrint = false;
+  Ref<QelnDocumentBehaviour> docSharer;
+  std::string currentPrintPath;
+  Ref<Texture> printPreviewTex;
+  Ref<RawImage> printPreview;
+  EventHook<> closeAction;
+  Ref<ScenixUiPdfConverter> pdfConvert;
+
+  /// Ignored while a print runs.
+  void Print();
+  bool IsPrinting() const { return printing_; }
+  void ShareLastPrint();
+  void SaveLastPrint();
+  void OnSaveDialogSuccess(const std::vector<std::string>& paths);
+  void OnSaveDialogSuccess(const std::string& path);
+  void OnSaveDialogCancel() {}
+  static Ref<Texture> GetRTPixels(const RenderTexture& rt);
+
+  static void Describe(TypeBuilder<CameraPrintRT>& type);
+
+ private:
+  void OnEnabled() override;
+  void OnDisabled() override;
+  Routine PrintRoutine();
+  Routine SaveRoutine();
+  void ClearAll();
+
+  bool printing_ = false;
+  std::shared_ptr<SaveFilePicker> picker_;
+};
+
+/// Renders the front camera, lets `screenCam` draw it inside an overlay, and shares the PNG.
+class RuntimeScreenshot final : public Component {
+ public:
+  std::string screenName = "Capture";
+  Ref<Camera> screenCam;
+  Ref<RawImage> rImage;
+  bool clampSize = true;
+  int maxClampedSize = 2048;
+  Ref<QelnDocumentBehaviour> documentShare;
+
+  /// Ignored while one runs.
+  void TakeScreenshot();
+  bool IsTakingScreenshot() const { return running_; }
+  /// The enabled camera of the highest depth; none when there is no camera.
+  static Ref<Camera> GetTargetCamera();
+  /// The size of a capture of a screen of that size.
+  Int2 CaptureSize(Int2 screen) const;
+  static Ref<Texture> GetRTPixels(const RenderTexture& rt);
+  /// The file the last screenshot went to.
+  const std::string& LastPath() const { return lastPath_; }
+
+  static void Describe(TypeBuilder<RuntimeScreenshot>& type);
+
+ private:
+  Routine ScreenshotRoutine();
+
+  bool running_ = false;
+  std::string lastPath_;
+};
+
+}  // namespace veltora

@@ -1,0 +1,106 @@
+#include "shop/printing/prints.h"
+
+#include <gmock/gmock.h>
+
+#include "engine/formats/installed_fonts.h"
+#include "engine/render/components/camera.h"
+#include "engine/scene/scene_object.h"
+#include "engine/system/files.h"
+#include "engine/ui/graphics/image.h"
+#include "media/documents/ui_pdf_converter.h"
+#include "support/test_app.h"
+
+namespace veltora {
+namespace {
+
+/// A cube before the main camera; the print layout holds a live view of the detail camera; the overlay camera draws
+/// the screenshot's frame.
+constexpr char kScene[] = R"([{"template": "@ui/services"},
+  {"name": "Main", "position": [0, 0, -4], "components": {"Camera": {"depth": 1}}},
+  {"name": "Detail", "position": [0, 0, -3], "components": {"Camera": {}}},
+  {"name": "Cube", "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {}}},
+  {"name": "PrintCamera", "components": {"Camera": {"depth": -1, "cullingMask": 32}}},
+  {"name": "Layout", "active": false, "components": {"Canvas": {}}, "children": [
+    {"name": "Page", "components": {"Rectangle": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+        "sizeDelta": [400, 300]}, "ScenixUiPdfConverter": {"rootPdf": ".", "targets": ["."], "fontList": ["fonts/Roboto-Medium.ttf"]}},
+     "children": [{"name": "View", "components": {"Rectangle": {"anchorMin": [0, 0], "anchorMax": [0, 0],
+        "pivot": [0, 0], "anchoredPosition": [10, 10], "sizeDelta": [128.6, 64]}, "RawImage": {}}}]}]},
+  {"name": "Printer", "active": false, "components": {"CameraPrintRT": {"printCanvas": "/Layout", "printCam": "/PrintCamera",
+    "renderTexPrintSize": [256, 180], "printBaseName": "Plan", "pdfConvert": "/Layout/Page",
+    "sceneCameras": [{"camRT": "/Detail", "imgContainer": "/Layout/Page/View", "samplingScale": 2}]}}},
+  {"name": "Overlay", "active": false, "components": {"Camera": {"depth": 5}}},
+  {"name": "Frame", "components": {"Canvas": {}}, "children": [{"name": "Shot", "components": {"Rectangle": {}, "RawImage": {}}}]},
+  {"name": "Shooter", "components": {"RuntimeScreenshot": {"screenCam": "/Overlay", "rImage": "/Frame/Shot", "maxClampedSize": 256}}}])";
+
+class Prints : public testing::Test {
+ protected:
+  Prints() {
+    app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
+    app.Write("data/fonts/Roboto-Medium.ttf", ReadFile(InstalledFontFile("Roboto-Medium").value()));
+    app.Load(kScene);
+    app.Step();
+  }
+  bool ViewIntact() {
+    return !app.Find<Camera>("Main")->targetTexture && !app.Find<Camera>("Detail")->targetTexture &&
+           !app.Find<Camera>("PrintCamera")->targetTexture && !app.Find("Layout")->IsActiveSelf() &&
+           !app.Find("Overlay")->IsActiveSelf();
+  }
+
+  TestApp app;
+};
+
+TEST_F(Prints, APrintWritesAPictureAndAPdfAndGivesTheViewBack) {
+  app.Find("Printer")->SetActive(true);
+  const Ref<CameraPrintRT> printer = app.Find<CameraPrintRT>("Printer");
+  EXPECT_TRUE(printer->IsPrinting());
+  app.Step(4);
+  EXPECT_EQ(printer->sceneCameras[0].rt->Size(), Int2(256, 128));
+  printer->Print();  // Ignored while printing.
+  ASSERT_TRUE(app.StepUntil([&] { return !printer->IsPrinting(); }));
+  EXPECT_TRUE(ViewIntact());
+  EXPECT_THAT(printer->currentPrintPath, testing::MatchesRegex(".*/Plan_[0-9]{8}_[0-9]{6}\\.jpg"));
+  EXPECT_TRUE(ReadFile(printer->currentPrintPath).starts_with("\xFF\xD8"));
+  EXPECT_TRUE(ReadFile(printer->pdfConvert->currentPdfPath).starts_with("%PDF"));
+
+  // A chosen file is where the picture goes.
+  const std::string target = printer->currentPrintPath + ".saved.jpg";
+  printer->OnSaveDialogSuccess(target);
+  EXPECT_TRUE(FileExists(target));
+  EXPECT_EQ(printer->currentPrintPath, target);
+
+  // Disabled midway, the print gives the view back too.
+  printer->Print();
+  app.Step(5);
+  printer->SetEnabled(false);
+  EXPECT_TRUE(ViewIntact());
+  EXPECT_FALSE(printer->IsPrinting());
+  printer->SaveLastPrint();
+  EXPECT_NE(app.log.TakeErrors().find("No Print to save (file does not exits)"), std::string::npos);
+}
+
+TEST_F(Prints, AScreenshotFitsTheMaximumAndLeavesTheCamerasAsTheyWere) {
+  const Ref<RuntimeScreenshot> shooter = app.Find<RuntimeScreenshot>("Shooter");
+  EXPECT_EQ(RuntimeScreenshot::GetTargetCamera(), app.Find<Camera>("Main"));
+  shooter->maxClampedSize = 2048;
+  EXPECT_EQ(shooter->CaptureSize({1920, 1080}), Int2(2048, 1152));
+  EXPECT_EQ(shooter->CaptureSize({4000, 3000}), Int2(2048, 1536));
+  shooter->clampSize = false;
+  EXPECT_EQ(shooter->CaptureSize({1920, 1080}), Int2(1920, 1080));
+  shooter->clampSize = true;
+  shooter->maxClampedSize = 256;
+
+  shooter->TakeScreenshot();
+  shooter->TakeScreenshot();  // Ignored.
+  ASSERT_TRUE(app.StepUntil([&] { return !shooter->IsTakingScreenshot(); }));
+  EXPECT_TRUE(ViewIntact());
+  EXPECT_TRUE(ReadFile(shooter->LastPath()).starts_with("\x89PNG"));
+
+  shooter->TakeScreenshot();
+  app.Step(2);
+  shooter->Owner().SetActive(false);
+  EXPECT_TRUE(ViewIntact());
+  EXPECT_FALSE(shooter->IsTakingScreenshot());
+}
+
+}  // namespace
+}  // namespace veltora
