@@ -1,6 +1,9 @@
-"""The sample's publisher: a loopback file server with a login service.
+"""The sample's publisher: a loopback file server with a login service, and a loopback mail server for quotes.
 
-usage: publisher.py FOLDER PORT
+usage: publisher.py FOLDER PORT [MAIL_FOLDER MAIL_PORT]
+
+With a mail folder, every message sent to 127.0.0.1:MAIL_PORT (plain SMTP, any sender and recipient) is kept there as
+<number>.eml, which any mail program opens.
 
 Files are answered with an ETag and a date, to GET and HEAD alike, so any static web server could take this one's place
 for everything but /login.
@@ -10,7 +13,9 @@ import hmac
 import http.server
 import json
 import os
+import pathlib
 import sys
+import threading
 import urllib.parse
 
 # The demonstration account. It opens nothing but this sample.
@@ -46,6 +51,30 @@ class Publisher(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+class Mailbox:
+    def __init__(self, folder):
+        self.folder = folder
+        self.lock = threading.Lock()
+
+    async def handle_DATA(self, server, session, envelope):
+        with self.lock:
+            number = len(list(self.folder.glob("*.eml")))
+            (self.folder / f"{number:04}.part").write_bytes(envelope.original_content or envelope.content)
+            (self.folder / f"{number:04}.part").rename(self.folder / f"{number:04}.eml")
+        return "250 OK"
+
+
+def serve_mail(folder, port):
+    from aiosmtpd.controller import Controller
+
+    folder = pathlib.Path(folder).resolve()
+    folder.mkdir(parents=True, exist_ok=True)
+    controller = Controller(Mailbox(folder), hostname="127.0.0.1", port=port)
+    controller.start()
+    return controller
+
+
 if __name__ == "__main__":
+    mail = serve_mail(sys.argv[3], int(sys.argv[4])) if len(sys.argv) == 5 else None
     os.chdir(sys.argv[1])
     http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[2])), Publisher).serve_forever()
