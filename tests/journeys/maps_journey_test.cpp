@@ -11,6 +11,7 @@
 #include "maps/gps_map/gps_map.h"
 #include "maps/gps_map/osm_layer_markers.h"
 #include "maps/radar/radar_map.h"
+#include "maps/routing/isochrones.h"
 #include "maps/routing/travel_overlays.h"
 #include "maps/tiles/map_provider_tool.h"
 #include "maps/tiles/map_providers.h"
@@ -160,6 +161,17 @@ TEST_F(MapsJourney, TheSiteMapShowsThePlacesAroundThePavilionAndTheWalkToTheOneC
   EXPECT_TRUE(app.Find("RouteLines")->IsActiveSelf());
   EXPECT_GT(app.Find<Polyline>("RouteOver")->Points().size(), 2u);
   user.Screenshot("maps_site_route_1280x720");
+
+  // The chip of the shortest walk shows the ground within three minutes of the Pavilion.
+  const Ref<LocalizeIsochrones> areas = app.Find<LocalizeIsochrones>("WalkAreas");
+  ASSERT_EQ(areas->isochrones.size(), 3u);
+  EXPECT_EQ(app.Find("WalkChips")->Child(0).GetInChildren<Label>()->Text(), "3min - 150m");
+  EXPECT_FALSE(areas->isochrones[0].instanceGo->IsActiveSelf());
+  user.Click(Vec2(app.Find("WalkChips")->Child(0).Position()));
+  app.Step(2);
+  EXPECT_TRUE(areas->isochrones[0].instanceGo->IsActiveSelf());
+  EXPECT_EQ(areas->isochrones[0].image->Vertices().size(), 48u);
+  user.Screenshot("maps_site_walk_1280x720");
 
   // Closing and opening the map again makes nothing twice.
   user.Click("CloseSiteMap");
