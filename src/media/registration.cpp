@@ -4,6 +4,7 @@
 #include "engine/render/assets/shader.h"
 #include "media/documents/ui_pdf_converter.h"
 #include "media/galleries/folder_galleries.h"
+#include "media/galleries/gallery_lists.h"
 #include "media/panoramas/cube_to_equirectangular.glsl.h"
 #include "media/panoramas/masked_sphere.glsl.h"
 #include "media/panoramas/panorama_loader.h"
@@ -23,7 +24,8 @@ void RegisterMedia(TypeRegistry& types) {
             CustomSO, Load360, EquirectangularEffect>();
   // Galleries.
   types.Add<GalerieGenerator, GalerieItem360, GalerieItem360::DisplayInfo, GalerieItemFilm, GalerieItemImage,
-            GalerieItemPdf>();
+            GalerieItemPdf, Galerie360ListGenerator, Galerie360ListGenerator::DisplayInfo, Galerie360ListItem,
+            GalerieListGenerator, GalerieListItem, GalerieVideoListGenerator, GalerieVideoListItem>();
 
   // Films and timelines.
   types.Add<VeltoraVideoPlayer, VeltoraVideoPlayerUiController, MobileVideoPlayer, TimelineUiController,
