@@ -2,6 +2,7 @@
 
 #include "engine/core/type_registry.h"
 #include "engine/render/assets/shader.h"
+#include "media/captures/captures.h"
 #include "media/documents/ui_pdf_converter.h"
 #include "media/galleries/folder_galleries.h"
 #include "media/galleries/gallery_lists.h"
@@ -22,6 +23,10 @@ void RegisterMedia(TypeRegistry& types) {
   // Panoramas.
   types.Add<PanoramaPoi, PanoramaInfo, App360Loader, App360LoaderWithSphere, Cube360Behaviour, Sphere360Behaviour,
             CustomSO, Load360, EquirectangularEffect>();
+  // Captures.
+  types.Add<CaptureCameraBehaviour, CaptureCameraBehaviour::CaptureCameraItem, VeltoraCapture360,
+            VeltoraCapture360::VeltoraCapture360Item, VideoScreenCaptureFfmpeg, VideoScreenShotCapture>();
+
   // Galleries.
   types.Add<GalerieGenerator, GalerieItem360, GalerieItem360::DisplayInfo, GalerieItemFilm, GalerieItemImage,
             GalerieItemPdf, Galerie360ListGenerator, Galerie360ListGenerator::DisplayInfo, Galerie360ListItem,
