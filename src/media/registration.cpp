@@ -3,6 +3,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/render/assets/shader.h"
 #include "media/captures/captures.h"
+#include "media/documents/ios_wrappers.h"
 #include "media/documents/ui_pdf_converter.h"
 #include "media/galleries/folder_galleries.h"
 #include "media/galleries/gallery_lists.h"
@@ -18,7 +19,7 @@ namespace veltora {
 
 void RegisterMedia(TypeRegistry& types) {
   // Documents.
-  types.Add<ScenixUiPdfConverter, Decode>();
+  types.Add<ScenixUiPdfConverter, Decode, OrlixPlugin, OpenDocumentPluginBehaviour>();
 
   // Panoramas.
   types.Add<PanoramaPoi, PanoramaInfo, App360Loader, App360LoaderWithSphere, Cube360Behaviour, Sphere360Behaviour,
