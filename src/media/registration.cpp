@@ -2,8 +2,11 @@
 
 #include "engine/core/type_registry.h"
 #include "engine/render/assets/shader.h"
+#include "media/captures/captures.h"
+#include "media/documents/ios_wrappers.h"
 #include "media/documents/ui_pdf_converter.h"
 #include "media/galleries/folder_galleries.h"
+#include "media/galleries/gallery_lists.h"
 #include "media/panoramas/cube_to_equirectangular.glsl.h"
 #include "media/panoramas/masked_sphere.glsl.h"
 #include "media/panoramas/panorama_loader.h"
@@ -16,14 +19,19 @@ namespace veltora {
 
 void RegisterMedia(TypeRegistry& types) {
   // Documents.
-  types.Add<ScenixUiPdfConverter, Decode>();
+  types.Add<ScenixUiPdfConverter, Decode, OrlixPlugin, OpenDocumentPluginBehaviour>();
 
   // Panoramas.
   types.Add<PanoramaPoi, PanoramaInfo, App360Loader, App360LoaderWithSphere, Cube360Behaviour, Sphere360Behaviour,
             CustomSO, Load360, EquirectangularEffect>();
+  // Captures.
+  types.Add<CaptureCameraBehaviour, CaptureCameraBehaviour::CaptureCameraItem, VeltoraCapture360,
+            VeltoraCapture360::VeltoraCapture360Item, VideoScreenCaptureFfmpeg, VideoScreenShotCapture>();
+
   // Galleries.
   types.Add<GalerieGenerator, GalerieItem360, GalerieItem360::DisplayInfo, GalerieItemFilm, GalerieItemImage,
-            GalerieItemPdf>();
+            GalerieItemPdf, Galerie360ListGenerator, Galerie360ListGenerator::DisplayInfo, Galerie360ListItem,
+            GalerieListGenerator, GalerieListItem, GalerieVideoListGenerator, GalerieVideoListItem>();
 
   // Films and timelines.
   types.Add<VeltoraVideoPlayer, VeltoraVideoPlayerUiController, MobileVideoPlayer, TimelineUiController,

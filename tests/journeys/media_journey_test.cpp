@@ -3,14 +3,20 @@
 #include "data/variables/variables.h"
 #include "engine/content/resources.h"
 #include "engine/playback/full_screen_movie.h"
+#include "engine/playback/timeline_director.h"
 #include "engine/playback/video_player.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/components/camera.h"
 #include "engine/render/components/renderer.h"
 #include "engine/render/screen/screen.h"
+#include "engine/system/files.h"
+#include "engine/system/folders.h"
+#include "engine/system/process.h"
+#include "engine/text/strings.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/controls/toggle.h"
+#include "media/captures/captures.h"
 #include "media/galleries/folder_galleries.h"
 #include "media/panoramas/panorama_loader.h"
 #include "media/panoramas/panorama_view.h"
@@ -201,6 +207,41 @@ TEST_F(MediaJourney, TheGalleriesShowEveryKindAndOpenAView) {
   WaitForPanorama();
   EXPECT_EQ(Loader()->Current360(), "360/Lobby");
   EXPECT_FALSE(app.Find("GalleryPanel")->IsActiveSelf());
+}
+
+TEST_F(MediaJourney, TheTimelineIsScrubbedAndFilmedThroughTheEncoder) {
+  const std::optional<Path> ffmpeg = FindProgram("ffmpeg");
+  ASSERT_TRUE(ffmpeg) << "The encoder is part of the build's packages";
+  const Path encoder = DataFolder().parent_path() / "VideoCaptureFfmpeg/MacOS/ffmpeg";
+  CreateFolder(encoder.parent_path());
+  std::filesystem::remove(encoder);
+  std::filesystem::create_symlink(*ffmpeg, encoder);
+
+  user.Drag("PhaseSlider/Track/Handle", Vec2(app.Find<Rectangle>("PhaseSlider")->Size().x * 0.5f, 0));
+  const Ref<TimelineDirector> timeline = app.Find<TimelineDirector>("PhaseTimeline");
+  EXPECT_GT(timeline->Time(), 5) << "Scrubbed past the middle";
+  EXPECT_FALSE(timeline->IsPlaying()) << "A paused timeline stays paused after a scrub";
+  EXPECT_TRUE(app.Find("Extension")->IsActiveInHierarchy()) << "The scene shows the instant scrubbed to";
+  user.Click("PhaseRecord");
+  const Ref<VideoScreenCaptureFfmpeg> recorder = app.Find<VideoScreenCaptureFfmpeg>("PhaseRecorder");
+  ASSERT_TRUE(recorder->IsActiveAndEnabled());
+  user.Click("PhasePlay");
+  for (int i = 0; i < 30; ++i) app.Step();
+  user.Click("PhaseRecord");
+  const std::int64_t frames = recorder->FrameCount();
+  EXPECT_GE(frames, 30);
+  EXPECT_EQ(Clock().captureRate, 0) << "Time runs freely again";
+
+  // The encoder finishes the file once its input has closed.
+  const Path film = recorder->OutputFile();
+  Process probe({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                 "stream=width,height,nb_read_frames", "-of", "csv=p=0", film.string()},
+                {.pipeOutput = true});
+  std::optional<int> exit;
+  ASSERT_TRUE(app.StepUntil([&] { return (exit = probe.Poll()).has_value(); }));
+  const Int2 size = Slot<Screen>().Size();
+  EXPECT_EQ(Trim(probe.Output()), fmt::format("{},{},{}", size.x, size.y, frames));
+  std::filesystem::remove(encoder);
 }
 
 TEST_F(MediaJourney, FitsAPortraitScreen) {

@@ -1,0 +1,103 @@
+#include "media/captures/captures.h"
+
+#include <gmock/gmock.h>
+
+#include "engine/core/clock.h"
+#include "engine/formats/image.h"
+#include "engine/system/files.h"
+#include "engine/system/folders.h"
+#include "support/test_app.h"
+
+namespace veltora {
+namespace {
+
+TEST(Captures, RenderLargerAndAverageDown) {
+  EXPECT_EQ(ResampledRenderSize({1024, 1024}, true, 2048), Int2(2048, 2048));
+  EXPECT_EQ(ResampledRenderSize({4096, 1024}, true, 2048), Int2(2048, 512));
+  EXPECT_EQ(ResampledRenderSize({300, 200}, false, 2048), Int2(300, 200));
+
+  TestApp app;
+  app.Load(R"([{"name": "Eye", "components": {"Camera": {"clearMode": "SolidColor", "backgroundColor": "#FF0000"},
+    "CaptureCameraBehaviour": {"format": "png", "resolutions": [{"suffixName": "_wide", "size": [64, 32]}],
+                               "baseResamplingSize": 128}}}])");
+  const Path folder = app.Home() / "shots";
+  app.Find<CaptureCameraBehaviour>("Eye")->CaptureNow(folder.string());
+  const Bitmap shot = DecodeImage(ReadFile(folder / "Capture_wide.png"));
+  EXPECT_EQ(shot.Size(), Int2(64, 32));
+  EXPECT_EQ(shot.At(10, 10).r, 255);
+}
+
+TEST(Captures, ATurntableWritesEveryStateAndAngle) {
+  TestApp app;
+  app.Load(R"([{"name": "Eye", "components": {"Camera": {},
+     "VeltoraCapture360": {"m_Camera": ".", "resolution": [16, 16],
+       "config": {"countX": 2, "countY": 1, "distance": 4, "stateMode": "GameObjectList",
+                  "activeTarget": ["#A", "#B", "#C"]}}}},
+    {"name": "A"}, {"name": "B"}, {"name": "C"}])");
+  const Path folder = app.Home() / "turn";
+  app.Find<VeltoraCapture360>("Eye")->CaptureNow(folder.string());
+  EXPECT_EQ(ListFiles(folder).size(), 8u) << "Four states, two angles";
+  EXPECT_TRUE(FileExists(folder / "Capture360_3_0_1.jpg"));
+  EXPECT_TRUE(app.Find("C")->IsActiveSelf()) << "The last state has every object";
+  EXPECT_NEAR(app.Find("Eye")->Position().x, 0, 1e-4f) << "Half a turn round: behind the centre";
+  EXPECT_NEAR(app.Find("Eye")->Position().z, -4, 1e-4f);
+
+  VeltoraCapture360::VeltoraCapture360Item item;
+  item.stateMode = VeltoraCapture360::VeltoraCapture360Item::StateMode::GameObjectCombinaison;
+  item.activeTarget = {app.Find("A"), app.Find("B")};
+  EXPECT_EQ(item.GetStateCount(), 4);
+  item.SetState(2);
+  EXPECT_FALSE(app.Find("A")->IsActiveSelf());
+  EXPECT_TRUE(app.Find("B")->IsActiveSelf());
+}
+
+TEST(Captures, TheEncoderIsGivenOneArgumentAFolderWithSpacesOrNot) {
+  VideoScreenCaptureFfmpeg settings;
+  const std::vector<std::string> arguments = VideoScreenCaptureFfmpeg::EncoderArguments(
+      "/opt/my tools/ffmpeg", settings, {1920, 1080}, "/films/My Films/Video.mp4");
+  EXPECT_EQ(arguments.front(), "/opt/my tools/ffmpeg");
+  EXPECT_EQ(arguments.back(), "/films/My Films/Video.mp4");
+  std::string joined;
+  for (std::size_t i = 1; i + 1 < arguments.size(); ++i) joined += arguments[i] + " ";
+  EXPECT_EQ(
+      joined,
+      "-f rawvideo -r 25 -pix_fmt rgb24 -s 1920x1080 -i - -vf vflip -preset ultrafast -b:v 12000k -minrate 12000k "
+      "-maxrate 20000k -pix_fmt yuv420p -vcodec libx264 -y ");
+}
+
+TEST(Captures, AnEncoderThatDiesEndsTheRecordingWithAnError) {
+  TestApp app;
+  app.Write("data/keep.txt", "");
+  app.Restart();
+  const Path encoder = DataFolder().parent_path() / "VideoCaptureFfmpeg/MacOS/ffmpeg";
+  CreateFolder(encoder.parent_path());
+  std::filesystem::create_symlink("/bin/false", encoder);
+  app.Load(R"([{"name": "Recorder", "components": {"VideoScreenCaptureFfmpeg": {}}}])");
+  const Ref<VideoScreenCaptureFfmpeg> recorder = app.Find<VideoScreenCaptureFfmpeg>("Recorder");
+  EXPECT_EQ(Clock().captureRate, 25);
+  EXPECT_TRUE(app.StepUntil([&] { return !recorder->IsEnabled(); }));
+  EXPECT_EQ(Clock().captureRate, 0);
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("The encoder"));
+
+  // A missing encoder is the same.
+  std::filesystem::remove(encoder);
+  recorder->SetEnabled(true);
+  EXPECT_FALSE(recorder->IsEnabled());
+  EXPECT_EQ(Clock().captureRate, 0);
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("cannot be started"));
+}
+
+TEST(Captures, ScreenPicturesAreNumberedFromZero) {
+  TestApp app;
+  app.Load(R"([{"name": "Eye", "components": {"Camera": {}}},
+               {"name": "Recorder", "components": {"VideoScreenShotCapture": {"captureName": "Walk"}}}])");
+  app.Step(3);
+  const Ref<VideoScreenShotCapture> recorder = app.Find<VideoScreenShotCapture>("Recorder");
+  recorder->SetEnabled(false);
+  EXPECT_EQ(recorder->FrameCount(), 3);
+  EXPECT_TRUE(FileExists(recorder->CaptureDirectory() / "frame_00000000.png"));
+  EXPECT_TRUE(FileExists(recorder->CaptureDirectory() / "frame_00000002.png"));
+}
+
+}  // namespace
+}  // namespace veltora
