@@ -247,7 +247,8 @@ TEST_F(MapsJourney, OnATallScreenThePlanAndTheMapStayWhole) {
 }
 
 TEST_F(MapsJourney, TheSunSliderMovesTheSunsTimeAndTheShadowsOnTheSite) {
-  app.Step(5);
+  user.Click("SunButton");
+  app.StepSeconds(1);  // the view makes room for the card
   const Bitmap afternoon = Screenshot();
   SavePicture(afternoon, "maps_sun_afternoon_1280x720");
   const std::string time = app.Find<Label>("Time")->Text();
