@@ -268,6 +268,28 @@ TEST(SceneFollowers, AChangeDuringALoadIsLoadedOnceItIsOver) {
   EXPECT_TRUE(IsLoaded("three"));
 }
 
+TEST(SceneFollowers, ADisableInMidLoadLetsTheNextLoadThroughAndLeavesOneCopy) {
+  TestApp app;
+  for (const char* name : {"one", "two"}) app.Write(fmt::format("{}.scene.json", name), "[]");
+  app.Load(R"({"assets": {"shown": {"type": "StringVariable", "defaultValue": "one"}},
+               "objects": [{"name": "Follower", "components": {"SceneLoaderStringVariable": {"sceneName": "@#shown",
+                             "setAsMainScene": false}}}]})");
+  const Ref<SceneLoaderStringVariable> follower = app.Find<SceneLoaderStringVariable>("Follower");
+  ASSERT_TRUE(app.StepUntil([&] { return follower->CurrentScene() && follower->CurrentScene()->Name() == "one"; }));
+  follower->sceneName->SetValue("two");
+  app.Step();
+  follower->SetEnabled(false);
+  app.Step(3);
+  follower->SetEnabled(true);
+  ASSERT_TRUE(app.StepUntil([&] { return follower->CurrentScene() && follower->CurrentScene()->Name() == "two"; }));
+  app.Step(5);
+  const auto copies = std::ranges::count_if(
+      Scenes().Loaded(), [](const Ref<Scene>& scene) { return scene->Name() == "two" || scene->Name() == "one"; });
+  std::string names;
+  for (const Ref<Scene>& scene : Scenes().Loaded()) names += scene->Name() + " ";
+  EXPECT_EQ(copies, 1) << names;
+}
+
 TEST(LightProbeGrids, PositionsSpanTheBoxEvenly) {
   LightProbesBoxGrid grid;
   grid.m_Size = {2, 4, 2};
