@@ -149,6 +149,28 @@ TEST_F(LightingSwitches, LeavingAtNightForASceneWithoutLightingTakesTheNightLigh
   EXPECT_EQ(Lightmap(), "own");
 }
 
+TEST_F(LightingSwitches, ASwitchThatADisableStoppedInMidLoadIsFinishedWithoutASecondCopy) {
+  Load("");
+  switcher->SetEnabled(false);
+  switcher->SetEnabled(true);
+  ASSERT_TRUE(app.StepUntil([] { return Scenes().Active().Name() == "day"; }));
+  app.StepSeconds(0.3);
+  EXPECT_EQ(std::ranges::count(Scenes().Loaded(), std::string("day"), &Scene::Name), 1);
+  EXPECT_FALSE(switcher->IsSwitching());
+
+  // Stopped while night is on its way, and back to day: night is not left behind.
+  switcher->sceneNameRef.Variable->SetValue("night");
+  app.Step(2);
+  switcher->SetEnabled(false);
+  switcher->sceneNameRef.Variable->SetValue("day");
+  switcher->SetEnabled(true);
+  ASSERT_TRUE(app.StepUntil([&] { return !switcher->IsSwitching(); }));
+  app.Step(3);
+  EXPECT_FALSE(IsLoaded("night"));
+  EXPECT_EQ(Scenes().Active().Name(), "day");
+  EXPECT_EQ(Lightmap(), "day");
+}
+
 TEST_F(LightingSwitches, ThePanelCoversTheSwitchAndADisableInMidSwitchLetsTheNextOneThrough) {
   Load(R"(, "fadePanel": "#Panel:CanvasGroup")");
   const Ref<CanvasGroup> panel = app.Find<CanvasGroup>("Panel");
