@@ -149,6 +149,28 @@ TEST_F(LightingSwitches, LeavingAtNightForASceneWithoutLightingTakesTheNightLigh
   EXPECT_EQ(Lightmap(), "own");
 }
 
+TEST_F(LightingSwitches, ASwitchThatADisableStoppedInMidLoadIsFinishedWithoutASecondCopy) {
+  Load("");
+  switcher->SetEnabled(false);
+  switcher->SetEnabled(true);
+  ASSERT_TRUE(app.StepUntil([] { return Scenes().Active().Name() == "day"; }));
+  app.StepSeconds(0.3);
+  EXPECT_EQ(std::ranges::count(Scenes().Loaded(), std::string("day"), &Scene::Name), 1);
+  EXPECT_FALSE(switcher->IsSwitching());
+
+  // Stopped while night is on its way, and back to day: night is not left behind.
+  switcher->sceneNameRef.Variable->SetValue("night");
+  app.Step(2);
+  switcher->SetEnabled(false);
+  switcher->sceneNameRef.Variable->SetValue("day");
+  switcher->SetEnabled(true);
+  ASSERT_TRUE(app.StepUntil([&] { return !switcher->IsSwitching(); }));
+  app.Step(3);
+  EXPECT_FALSE(IsLoaded("night"));
+  EXPECT_EQ(Scenes().Active().Name(), "day");
+  EXPECT_EQ(Lightmap(), "day");
+}
+
 TEST_F(LightingSwitches, ThePanelCoversTheSwitchAndADisableInMidSwitchLetsTheNextOneThrough) {
   Load(R"(, "fadePanel": "#Panel:CanvasGroup")");
   const Ref<CanvasGroup> panel = app.Find<CanvasGroup>("Panel");
@@ -266,6 +288,28 @@ TEST(SceneFollowers, AChangeDuringALoadIsLoadedOnceItIsOver) {
   EXPECT_FALSE(IsLoaded("one"));
   EXPECT_FALSE(IsLoaded("two"));
   EXPECT_TRUE(IsLoaded("three"));
+}
+
+TEST(SceneFollowers, ADisableInMidLoadLetsTheNextLoadThroughAndLeavesOneCopy) {
+  TestApp app;
+  for (const char* name : {"one", "two"}) app.Write(fmt::format("{}.scene.json", name), "[]");
+  app.Load(R"({"assets": {"shown": {"type": "StringVariable", "defaultValue": "one"}},
+               "objects": [{"name": "Follower", "components": {"SceneLoaderStringVariable": {"sceneName": "@#shown",
+                             "setAsMainScene": false}}}]})");
+  const Ref<SceneLoaderStringVariable> follower = app.Find<SceneLoaderStringVariable>("Follower");
+  ASSERT_TRUE(app.StepUntil([&] { return follower->CurrentScene() && follower->CurrentScene()->Name() == "one"; }));
+  follower->sceneName->SetValue("two");
+  app.Step();
+  follower->SetEnabled(false);
+  app.Step(3);
+  follower->SetEnabled(true);
+  ASSERT_TRUE(app.StepUntil([&] { return follower->CurrentScene() && follower->CurrentScene()->Name() == "two"; }));
+  app.Step(5);
+  const auto copies = std::ranges::count_if(
+      Scenes().Loaded(), [](const Ref<Scene>& scene) { return scene->Name() == "two" || scene->Name() == "one"; });
+  std::string names;
+  for (const Ref<Scene>& scene : Scenes().Loaded()) names += scene->Name() + " ";
+  EXPECT_EQ(copies, 1) << names;
 }
 
 TEST(LightProbeGrids, PositionsSpanTheBoxEvenly) {

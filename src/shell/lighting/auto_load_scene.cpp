@@ -181,13 +181,25 @@ void SceneLoaderStringVariable::SceneName_onChanged() {
   if (!Start(Load()).WasStarted()) loading_ = false;
 }
 
+void SceneLoaderStringVariable::TakeRequestedScene() {
+  currentScene_ = Scenes().Find(requestedName_);
+  requestedName_.clear();
+}
+
 Routine SceneLoaderStringVariable::Load() {
+  // A load stopped by a disable still brings its scene in: that is the scene to replace, not a second copy's place.
+  if (!requestedName_.empty()) {
+    co_await request_;
+    TakeRequestedScene();
+  }
   std::string wanted;
   do {
     wanted = sceneName->Value();
     if (currentScene_ && currentScene_->IsLoaded()) co_await Scenes().Unload(currentScene_);
-    co_await Scenes().LoadAsync(wanted, loadAdditive ? LoadMode::Additive : LoadMode::Single);
-    currentScene_ = Scenes().Find(wanted);
+    requestedName_ = wanted;
+    request_ = Scenes().LoadAsync(wanted, loadAdditive ? LoadMode::Additive : LoadMode::Single);
+    co_await request_;
+    TakeRequestedScene();
     if (setAsMainScene && currentScene_) Scenes().SetActive(currentScene_);
   } while (sceneName && sceneName->Value() != wanted);
   loading_ = false;

@@ -84,8 +84,11 @@ class SceneLoaderStringVariable final : public Component {
   void OnEnabled() override;
   void OnDisabled() override;
   Routine Load();
+  void TakeRequestedScene();
 
   Ref<Scene> currentScene_;
+  SceneRequest request_;       ///< The last load asked for, of `requestedName_`.
+  std::string requestedName_;  ///< Until its scene is recorded as the current one.
   bool loading_ = false;
 };
 

@@ -81,7 +81,8 @@ void LevelLightmapData::LoadLightingScenario(const std::string& sceneName) {
 }
 
 void LevelLightmapData::LoadLightingScenario(const LightingSceneItem& item) {
-  if (lighting_scenarios::IsSceneLoaded(item.sceneName)) return;
+  // A scene that a stopped swap brought in is not shown yet: that swap is finished below.
+  if (lighting_scenarios::IsSceneLoaded(item.sceneName) && loadingScene_ != item.sceneName) return;
   Slot<Lighting>().lightmapsMode = item.lightingScenariosData.lightmapsMode;
   std::optional<std::vector<Lightmap>> lightmaps = lighting_scenarios::LoadLightmaps(item, item.sceneName);
   lighting_scenarios::ApplyRendererInfo(item.lightingScenariosData.rendererInfos, "");
@@ -90,6 +91,9 @@ void LevelLightmapData::LoadLightingScenario(const LightingSceneItem& item) {
 }
 
 Routine LevelLightmapData::SwapScenes(LightingSceneItem item) {
+  // A swap that a disable stopped may still be loading its scene: let it arrive, so that it is unloaded below like the
+  // other scenarios' scenes, or taken as this one's.
+  while (!loadRequest_.IsDone()) co_await EndOfFrame();
   for (const LightingSceneItem& other : std::vector(myScenes)) {
     if (other.sceneName == item.sceneName) continue;
     const Ref<Scene> scene = Scenes().Find(other.sceneName);
@@ -97,8 +101,12 @@ Routine LevelLightmapData::SwapScenes(LightingSceneItem item) {
     const SceneRequest unloading = Scenes().Unload(scene);
     while (!unloading.IsDone()) co_await EndOfFrame();
   }
-  const SceneRequest loading = Scenes().LoadAsync(item.sceneName, LoadMode::Additive);
-  while (!loading.IsDone()) co_await EndOfFrame();
+  if (loadingScene_ != item.sceneName || !lighting_scenarios::IsSceneLoaded(item.sceneName)) {
+    loadingScene_ = item.sceneName;
+    loadRequest_ = Scenes().LoadAsync(item.sceneName, LoadMode::Additive);
+    while (!loadRequest_.IsDone()) co_await EndOfFrame();
+  }
+  loadingScene_.clear();
   if (const Ref<Scene> loaded = Scenes().Find(item.sceneName)) Scenes().SetActive(loaded);
   LoadLightProbes(item);
 }

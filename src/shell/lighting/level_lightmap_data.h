@@ -42,6 +42,8 @@ class LevelLightmapData final : public Component {
   bool ShowsOneOfItsScenarios() const;
 
   std::map<std::string, std::vector<LightHarmonics>> lightProbesRuntime_;
+  SceneRequest loadRequest_;  ///< Of the last swap, for `loadingScene_`.
+  std::string loadingScene_;  ///< Until the swap that asked for it has made it the active scene.
   bool switching_ = false;
 };
 
