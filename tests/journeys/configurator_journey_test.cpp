@@ -109,9 +109,11 @@ TEST_F(ConfiguratorJourney, StepsForwardAndBackTakingTheOtherBranch) {
   EXPECT_THAT(Parts(), ElementsAre("MotorLarge", "MountFoot", "ShaftSolid", "Brake", "Encoder"));
   app.StepSeconds(0.5);
   SavePicture(Screenshot(), "configurator_options");
+  EXPECT_FALSE(Shows("Finished"));
   user.Click("StepNext");
   EXPECT_EQ(Title(), "");
   EXPECT_THAT(Rows(), ElementsAre());
+  EXPECT_TRUE(user.Sees("Your drive unit is ready"));
 
   // Back to the start: each step comes back with the choices made there.
   struct Back {
@@ -128,6 +130,7 @@ TEST_F(ConfiguratorJourney, StepsForwardAndBackTakingTheOtherBranch) {
   };
   for (const Back& step : steps) {
     user.Click("StepBack");
+    EXPECT_FALSE(Shows("Finished"));
     EXPECT_EQ(Title(), step.title);
     EXPECT_EQ(Rows(), step.rows) << step.title;
     EXPECT_EQ(Parts(), step.parts) << step.title;
