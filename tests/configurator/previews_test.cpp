@@ -68,6 +68,9 @@ TEST_F(PreviewTest, SevenViewsFillAGridOfThreeFromTheTop) {
   }
   EXPECT_EQ(ColorAt(grid, {45, 15}).a, 0);
   EXPECT_EQ(ColorAt(grid, {75, 15}).a, 0);
+  EXPECT_EQ(app.Find("Box")->layer, 4);  // after every cell
+  EXPECT_EQ(app.Find("Box/Lid")->layer, 5);
+  EXPECT_THROW(app.Find("PreviewCam"), Error);
 }
 
 TEST_F(PreviewTest, OnlyQuadsPreviewMaterials) {
