@@ -85,19 +85,23 @@ TEST_F(ConfiguratorJourney, StepsForwardAndBackTakingTheOtherBranch) {
   EXPECT_THAT(Parts(), ElementsAre("MotorLarge", "MountFlange", "ShaftSolid"));
   user.Click("StepNext");  // a flange takes either shaft
   EXPECT_EQ(Title(), "Output shaft");
+  EXPECT_THAT(Rows(), ElementsAre("Solid shaft", "Hollow shaft"));
   user.Click("Hollow shaft");
+  EXPECT_THAT(Rows(), ElementsAre("Solid shaft", "+Hollow shaft"));
   EXPECT_THAT(Parts(), ElementsAre("MotorLarge", "MountFlange", "ShaftHollow"));
 
   user.Click("StepBack");
   EXPECT_EQ(Title(), "Mounting");
   EXPECT_THAT(Rows(), ElementsAre("Foot mount", "+Flange mount"));
   EXPECT_THAT(Parts(), ElementsAre("MotorLarge", "MountFlange", "ShaftSolid"));
+  EXPECT_TRUE(CanGoBack());
 
   user.Click("Foot mount");
   user.Click("StepNext");  // a foot mount has its solid shaft: straight on to the colour
   EXPECT_EQ(Title(), "Colour");
   EXPECT_THAT(Rows(), ElementsAre("Slate grey", "Signal green", "Traffic yellow"));
   EXPECT_THAT(Parts(), ElementsAre("MotorLarge", "MountFoot", "ShaftSolid"));
+  EXPECT_TRUE(CanGoBack());
   user.Click("Signal green");
   user.Click("StepNext");
   EXPECT_EQ(Title(), "Options");
