@@ -92,6 +92,7 @@ TEST_F(GraphTest, ASnapshotRestoresTokensSelectionsAndContext) {
   Node<SimpleItemsNode>("Small")->SetItem(2, true);
   Node<SimpleItemsNode>("Small")->SetItem(0, true);
   graph->SetVariable("x", 0.1f);
+  graph->SetVariable("fine", 1.0000001f);  // more digits than a short form keeps
   graph->SetVariable("door", true);
   const Json taken = graph->Serialize();
   EXPECT_EQ(taken["context"]["Single"]["x"].AsString(), "0.1");
@@ -103,6 +104,7 @@ TEST_F(GraphTest, ASnapshotRestoresTokensSelectionsAndContext) {
   EXPECT_TRUE(graph->Deserialize(taken));
   EXPECT_EQ(graph->Serialize(), taken);
   EXPECT_FALSE(graph->HasVariable<int>("y"));
+  EXPECT_EQ(graph->GetVariable<float>("fine"), 1.0000001f);
   EXPECT_THAT(Node<SimpleItemsNode>("Small")->stateStack, ElementsAre(0, 2));  // list order now
 
   Json other = taken;

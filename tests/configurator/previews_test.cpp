@@ -53,6 +53,14 @@ TEST_F(PreviewTest, IsolationShowsOnlyTheObjectsAndGivesEveryLayerBack) {
   EXPECT_EQ(app.Find("Other")->layer, 6);
   EXPECT_THROW(app.Find("PreviewCam"), Error);
 
+  VeltoraCamPreview::Options huge = wide;
+  huge.width = 100000;  // more than any device renders: the render fails
+  EXPECT_THROW(Picture(huge, {"Box", "Box/Lid"}), Error);
+  EXPECT_EQ(app.Find("Box")->layer, 4);  // given back all the same
+  EXPECT_EQ(app.Find("Box/Lid")->layer, 5);
+  EXPECT_THROW(app.Find("PreviewCam"), Error);
+  app.log.TakeErrors();
+
   VeltoraCamPreview::Options together = wide;
   together.isolateObjects = false;
   together.viewportCoverage = 0.1f;
@@ -68,6 +76,9 @@ TEST_F(PreviewTest, SevenViewsFillAGridOfThreeFromTheTop) {
   }
   EXPECT_EQ(ColorAt(grid, {45, 15}).a, 0);
   EXPECT_EQ(ColorAt(grid, {75, 15}).a, 0);
+  EXPECT_EQ(app.Find("Box")->layer, 4);  // after every cell
+  EXPECT_EQ(app.Find("Box/Lid")->layer, 5);
+  EXPECT_THROW(app.Find("PreviewCam"), Error);
 }
 
 TEST_F(PreviewTest, OnlyQuadsPreviewMaterials) {

@@ -85,19 +85,23 @@ TEST_F(ConfiguratorJourney, StepsForwardAndBackTakingTheOtherBranch) {
   EXPECT_THAT(Parts(), ElementsAre("MotorLarge", "MountFlange", "ShaftSolid"));
   user.Click("StepNext");  // a flange takes either shaft
   EXPECT_EQ(Title(), "Output shaft");
+  EXPECT_THAT(Rows(), ElementsAre("Solid shaft", "Hollow shaft"));
   user.Click("Hollow shaft");
+  EXPECT_THAT(Rows(), ElementsAre("Solid shaft", "+Hollow shaft"));
   EXPECT_THAT(Parts(), ElementsAre("MotorLarge", "MountFlange", "ShaftHollow"));
 
   user.Click("StepBack");
   EXPECT_EQ(Title(), "Mounting");
   EXPECT_THAT(Rows(), ElementsAre("Foot mount", "+Flange mount"));
   EXPECT_THAT(Parts(), ElementsAre("MotorLarge", "MountFlange", "ShaftSolid"));
+  EXPECT_TRUE(CanGoBack());
 
   user.Click("Foot mount");
   user.Click("StepNext");  // a foot mount has its solid shaft: straight on to the colour
   EXPECT_EQ(Title(), "Colour");
   EXPECT_THAT(Rows(), ElementsAre("Slate grey", "Signal green", "Traffic yellow"));
   EXPECT_THAT(Parts(), ElementsAre("MotorLarge", "MountFoot", "ShaftSolid"));
+  EXPECT_TRUE(CanGoBack());
   user.Click("Signal green");
   user.Click("StepNext");
   EXPECT_EQ(Title(), "Options");
@@ -109,9 +113,11 @@ TEST_F(ConfiguratorJourney, StepsForwardAndBackTakingTheOtherBranch) {
   EXPECT_THAT(Parts(), ElementsAre("MotorLarge", "MountFoot", "ShaftSolid", "Brake", "Encoder"));
   app.StepSeconds(0.5);
   SavePicture(Screenshot(), "configurator_options");
+  EXPECT_FALSE(Shows("Finished"));
   user.Click("StepNext");
   EXPECT_EQ(Title(), "");
   EXPECT_THAT(Rows(), ElementsAre());
+  EXPECT_TRUE(user.Sees("Your drive unit is ready"));
 
   // Back to the start: each step comes back with the choices made there.
   struct Back {
@@ -128,6 +134,7 @@ TEST_F(ConfiguratorJourney, StepsForwardAndBackTakingTheOtherBranch) {
   };
   for (const Back& step : steps) {
     user.Click("StepBack");
+    EXPECT_FALSE(Shows("Finished"));
     EXPECT_EQ(Title(), step.title);
     EXPECT_EQ(Rows(), step.rows) << step.title;
     EXPECT_EQ(Parts(), step.parts) << step.title;

@@ -117,6 +117,7 @@ void ContextGraph::OnEnabled() {
   NodeGraph::OnEnabled();
   const std::optional<Json> authored = Json::TryParse(serializedData);
   if (!authored || !authored->IsObject()) {
+    // Most graphs start without variables and author no text at all: only text that fails to read is a fault.
     if (!serializedData.empty()) LogError("{}: cannot parse data", name);
     return;
   }
