@@ -1,0 +1,125 @@
+#include <gmock/gmock.h>
+
+#include "engine/formats/installed_fonts.h"
+#include "engine/system/files.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/controls/input_field.h"
+#include "media/documents/ui_pdf_converter.h"
+#include "shop/basket/basket_views.h"
+#include "shop/database/shop_manager.h"
+#include "shop/mail/quote_form.h"
+#include "shop/printing/pdf_printer.h"
+#include "support/mail_server.h"
+#include "support/program.h"
+#include "support/scratch_folder.h"
+#include "support/test_app.h"
+#include "support/test_user.h"
+
+namespace veltora {
+namespace {
+
+constexpr char kPage[] = R"({"name": "Page", "components": {"Rectangle": {"anchorMin": [0, 0], "anchorMax": [0, 0],
+    "pivot": [0, 0], "sizeDelta": [595, 842]}, "ScenixUiPdfConverter": {"rootPdf": ".", "targets": ["."],
+    "fontList": ["fonts/Roboto-Medium.ttf"]}},
+  "children": [{"name": "Customer", "components": {"Rectangle": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+      "anchoredPosition": [40, 760], "sizeDelta": [500, 40]},
+    "Label": {"font": "@builtin/Roboto-Medium", "fontSize": 20}, "PdfUiTextBinding": {"Key": "customer"}}}]})";
+
+constexpr char kCountries[] =
+    "id,English,French,Email\n1,Germany,Allemagne,de@example.com\n2,Nowhere,Nulle part,refused@example.com\n";
+
+/// From the configured product to a quote in a mailbox, through the components alone.
+class QuoteRoad : public testing::Test {
+ protected:
+  QuoteRoad() {
+    app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
+    app.Write("data/fonts/Roboto-Medium.ttf", ReadFile(InstalledFontFile("Roboto-Medium").value()));
+    app.Write("data/Database/BrenmarDb.json", R"({"items": {"DU-75": {"description": {"fr": "Motoréducteur"}}}})");
+    app.Write("page.template.json", kPage);
+    app.Write("countries.csv", kCountries);
+    app.Write("body.txt", "Quote for [[NAME]]");
+    const SmtpSettings settings = server.Settings();
+    app.Load(fmt::format(R"json({{"assets": {{"customer": {{"type": "StringVariable", "defaultValue": "Zoé Müller"}}}},
+      "objects": [{{"template": "@ui/services"}},
+      {{"template": "@ui/screen", "children": [
+        {{"name": "Display", "children": [{{"name": "A", "components": {{"Label": {{"text": "DU-"}}}}}},
+                                          {{"name": "B", "components": {{"Label": {{"text": "75"}}}}}}]}},
+        {{"name": "Printer", "components": {{"Rectangle": {{}}, "VeltoraPdfPrinter": {{"pdfTemplate": "@page",
+          "pdfName": "Quote_<Date>.pdf", "abstractKeyProviders": ["/Texts"], "showWaitingPopup": false}}}}}},
+        {{"name": "Column", "components": {{"Rectangle": {{"pin": "MiddleCenter", "size": [400, 300]}},
+            "ColumnGroup": {{"spacing": 12}}}},
+          "children": [{{"name": "Name", "template": "@ui/field"}}, {{"name": "Country", "template": "@ui/dropdown"}},
+                       {{"name": "Send", "template": "@ui/button"}}]}}]}},
+      {{"name": "Texts", "components": {{"MultiPdfProviderBehaviour": {{"textKeys": [{{"key": "customer", "value": "@#customer"}}]}}}}}},
+      {{"name": "Add", "components": {{"AddCurrentConfig2ShopList": {{"contentNode": "#Display", "addedMessage": "Added"}}}}}},
+      {{"name": "Done", "active": false}}, {{"name": "Failed", "active": false}},
+      {{"name": "Form", "components": {{"BrenmarFormCheck": {{"serverAdress": "{}", "serverPort": {}, "useSSL": true,
+        "login": "{}", "password": "{}", "showNotification": false, "sendDone_PageNode": "/Done", "sendError_PageNode": "/Failed",
+        "datas": [{{"key": "[[NAME]]", "tmInput": "#Name"}}], "countryDropdown": "#Country", "countryListCsv": "@countries",
+        "sendButton": "#Send", "emailFrom": "quotes@example.com", "emailRecipient": ["sales@example.com"],
+        "emailSubject": "Quote", "emailBody": "@body", "pdfConverter": "@page"}}}}}}]}})json",
+                         settings.host, settings.port, MailServer::kUser, MailServer::kPassword));
+    app.Step(2);
+    form = app.Find<BrenmarFormCheck>("Form");
+  }
+  /// Sends, and tells whether the done page came.
+  bool Send() {
+    app.Find("Done")->SetActive(false);
+    app.Find("Failed")->SetActive(false);
+    app.Step();
+    user.Click("Send");
+    EXPECT_TRUE(app.StepUntil([&] { return !form->IsSending(); }));
+    app.Step();
+    EXPECT_EQ(app.Find<InputFieldBase>("Name")->Text(), "Zoé");  // The input is kept whatever happened.
+    return app.Find("Done")->IsActiveSelf() && !app.Find("Failed")->IsActiveSelf();
+  }
+
+  ScratchFolder folder;
+  MailServer server{folder.Root()};
+  TestApp app;
+  TestUser user{app};
+  Ref<BrenmarFormCheck> form;
+};
+
+TEST_F(QuoteRoad, AConfiguredProductReachesTheMailboxAsAQuoteAfterEveryFailureIsMended) {
+  const Ref<AddCurrentConfig2ShopList> add = app.Find<AddCurrentConfig2ShopList>("Add");
+  add->Process();
+  add->Process();
+  ShopManager::GetBasket().RemoveItem("DU-75", 1);
+  EXPECT_EQ(ShopManager::GetBasket().GetItem("DU-75")["quantity"].AsString(), "1");
+
+  app.Find<VeltoraPdfPrinter>("Printer")->Generate();
+  ASSERT_TRUE(app.StepUntil([&] { return !app.Find<VeltoraPdfPrinter>("Printer")->IsGenerating(); }));
+  const std::string pdf = form->pdfConverter->currentPdfPath;
+  ASSERT_TRUE(FileExists(pdf));
+
+  app.Find<InputFieldBase>("Name")->SetText("Zoé");
+  form->SetDropdownCountry("Germany");
+  EXPECT_FALSE(Send());  // The server's certificate is not trusted yet.
+  app.log.TakeErrors();
+  server.certificate.Trust();
+  form->SetDropdownCountry("Nowhere");
+  EXPECT_FALSE(Send());  // Its address is refused.
+  app.log.TakeErrors();
+  form->SetDropdownCountry("Germany");
+  server.Stop();
+  EXPECT_FALSE(Send());
+  app.log.TakeErrors();
+  server.Start();
+  ASSERT_TRUE(Send());
+
+  const std::vector<ReceivedMail> mails = server.Mails();
+  ASSERT_EQ(mails.size(), 1u);
+  EXPECT_THAT(mails[0].recipients, testing::ElementsAre("sales@example.com", "de@example.com"));
+  EXPECT_EQ(mails[0].body.substr(0, 14), "Quote for Zoé");
+  ASSERT_EQ(mails[0].attachments.size(), 1u);
+  EXPECT_EQ(mails[0].attachments[0].fileName, "Quote.pdf");
+  EXPECT_EQ(mails[0].attachments[0].content, ReadFile(pdf));
+  const Path received = folder.Root() / "received.pdf";
+  WriteFile(received, mails[0].attachments[0].content);
+  EXPECT_NO_THROW(RunProgram({"qpdf", "--check", received.string()}));
+  EXPECT_NE(RunProgram({"pdftotext", received.string(), "-"}).find("Zoé Müller"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace veltora
