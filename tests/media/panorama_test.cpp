@@ -8,10 +8,12 @@
 #include "engine/render/components/renderer.h"
 #include "engine/system/files.h"
 #include "engine/system/folders.h"
+#include "engine/ui/controls/button.h"
 #include "media/panoramas/panorama_loader.h"
 #include "media/panoramas/panorama_view.h"
 #include "support/test_app.h"
 #include "viewer/cameras/look_and_zoom.h"
+#include "widgets/documents/document_behaviour.h"
 
 namespace veltora {
 namespace {
@@ -147,6 +149,31 @@ TEST_F(CubePanorama, LoadsTheSameFacesAndSettingsFromAUrl) {
   Settle(*loader);
   for (const char* face : {"Front", "Back", "Top", "Bottom", "Left", "Right"}) EXPECT_TRUE(Face(*loader, face)) << face;
   EXPECT_FLOAT_EQ(app.Find<Camera>("Eye")->fieldOfView, 50);
+}
+
+TEST_F(CubePanorama, ADocumentPointCannotLeaveTheDataFolder) {
+  app.Write("resources/Point.template.json",
+            R"({"name": "Point", "children": [{"name": "Marker", "children": [{"name": "Face",
+    "components": {"Canvas": {"mode": "World"}, "Rectangle": {"size": [10, 10]}, "Button": {}}}]}]})");
+  app.Write("data/360/Hall.Day/info.json", R"({"pointsOfInterest": [
+    {"poiResourcePath": "Point", "linkType": 2, "link": "../../secrets.pdf", "position": {"x": 0, "y": 0}, "distance": 1},
+    {"poiResourcePath": "Point", "linkType": 3, "link": "360/Hall.Night", "position": {"x": 0, "y": 90}, "distance": 1}]})");
+  app.Restart();
+  app.Load(kScene);
+  const Ref<App360Loader> loader = app.Find<App360Loader>("Viewer");
+  loader->poiState = true;
+  loader->Owner().Add<QelnDocumentBehaviour>();
+  loader->SetCurrent360("360/Hall");
+  Settle(*loader);
+  ASSERT_EQ(loader->displayedPoi.size(), 2u);
+  EXPECT_NEAR(loader->displayedPoi[1]->Child(0).Position().x, 1, 1e-4f) << "A quarter turn to the right";
+
+  loader->displayedPoi[0]->GetInChildren<Button>()->onClick.Raise();
+  app.Step(2);
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("outside the data folder"));
+  loader->displayedPoi[1]->GetInChildren<Button>()->onClick.Raise();
+  Settle(*loader);
+  EXPECT_EQ(loader->Current360Variant(), "Night") << "A panorama point opens its set";
 }
 
 }  // namespace
