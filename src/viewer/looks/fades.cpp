@@ -269,8 +269,7 @@ void FadeObject::Buildlist() {
   for (const Ref<Material>& material : instances) {
     if (!material || !IsStandard(*material)) continue;
     const Color color = material->MainColor();
-    materialsItem_.push_back(
-        {material, color, static_cast<BlendMode>(static_cast<int>(material->GetFloat("_Mode"))), color.a});
+    materialsItem_.push_back({material, color, static_cast<BlendMode>(ToInt(material->GetFloat("_Mode"))), color.a});
   }
   if (wasFaded) ApplyAlpha(alpha_);
 }
