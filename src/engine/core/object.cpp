@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/core/live_objects.h"
 #include "engine/core/type_builder.h"
 
 namespace veltora {
 namespace {
 
 std::atomic<std::uint64_t> nextId = 1;
+std::atomic<int> liveObjects = 0;
 
 struct Graveyard {
   std::vector<std::unique_ptr<Object>> objects;
@@ -31,9 +33,15 @@ std::string InContentSpelling(std::string name) {
 Object::Object() : ownLifeline_(std::make_shared<Lifeline>()), lifeline_(ownLifeline_), id_(nextId++) {
   ownLifeline_->object = this;
   ownLifeline_->id = id_;
+  ++liveObjects;
 }
 
-Object::~Object() { MarkDestroyed(); }
+Object::~Object() {
+  MarkDestroyed();
+  --liveObjects;
+}
+
+int LiveObjectCount() { return liveObjects; }
 
 void Object::Describe(TypeBuilder<Object>&) {}
 

@@ -44,6 +44,7 @@ class Mesh final : public Asset {
   void Submit(int subMesh) const;
 
   static void Describe(TypeBuilder<Mesh>& type);
+  static int LiveCount() { return LiveCounter<Mesh>::Count(); }
 
  private:
   void Upload() const;
@@ -54,6 +55,7 @@ class Mesh final : public Asset {
   mutable std::uint64_t uploadedRevision_ = 0;
   mutable GpuHandle vertexArray_, vertices_, indexes_;
   mutable std::vector<std::size_t> indexOffsets_;
+  LiveCounter<Mesh> live_;
 };
 
 }  // namespace veltora

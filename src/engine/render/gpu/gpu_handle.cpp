@@ -2,10 +2,17 @@
 
 #include <GLES3/gl3.h>
 
+#include <atomic>
+
 #include "engine/core/slots.h"
 #include "engine/render/screen/window.h"
 
 namespace veltora {
+namespace {
+
+std::atomic<int> liveHandles = 0;
+
+}  // namespace
 
 GpuHandle& GpuHandle::operator=(const GpuHandle& other) {
   if (this != &other) Release();
@@ -38,11 +45,18 @@ unsigned GpuHandle::Create(Kind kind) {
       name_ = glCreateProgram();
       break;
   }
+  if (name_ != 0) ++liveHandles;
   return name_;
 }
 
+int GpuHandle::LiveCount() { return liveHandles; }
+
 void GpuHandle::Release() {
-  if (!*this) return;
+  if (name_ != 0) --liveHandles;
+  if (!*this) {
+    name_ = 0;  // The context took its objects along.
+    return;
+  }
   switch (kind_) {
     case Kind::Texture:
       glDeleteTextures(1, &name_);

@@ -21,6 +21,8 @@ class GpuHandle {
 
   explicit operator bool() const { return !context_.expired(); }
   unsigned Name() const { return name_; }
+  /// How many driver objects the handles hold, for tests that show that nothing is left behind.
+  static int LiveCount();
 
  private:
   Kind kind_ = Kind::Texture;

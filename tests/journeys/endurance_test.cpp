@@ -1,0 +1,346 @@
+#include <cstdlib>
+#include <random>
+#include <regex>
+
+#include "engine/content/content_library.h"
+#include "engine/core/live_objects.h"
+#include "engine/core/random.h"
+#include "engine/input/devices/input.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/mesh.h"
+#include "engine/render/assets/texture.h"
+#include "engine/render/gpu/gpu_handle.h"
+#include "engine/render/screen/screen.h"
+#include "engine/scene/application.h"
+#include "engine/ui/canvas/rectangle.h"
+#include "engine/ui/controls/input_field.h"
+#include "engine/ui/events/delivery.h"
+#include "engine/ui/events/reach.h"
+#include "engine/ui/layout/layout.h"
+#include "journeys/catalogue_journey.h"
+#include "support/pixels.h"
+
+namespace veltora {
+namespace {
+
+/// A whole number from the environment, or `fallback`.
+int Setting(const char* name, int fallback) {
+  const char* text = std::getenv(name);
+  return text && *text ? std::atoi(text) : fallback;
+}
+
+/// Error lines that a normal run logs while the publisher is away: requests that find no server.
+bool IsExpectedWhileOffline(const std::string& line) {
+  static const std::regex expected(
+      R"(Connection refused|Could not connect|Failed to connect|cannot be reached|Download of .* failed|)"
+      R"(HTTP request .* failed|Cannot download|No answer from|Couldn't connect to server)",
+      std::regex::icase);
+  return std::regex_search(line, expected);
+}
+
+/// The way from the catalogue's first level to each product, each step as English and French say it.
+const std::vector<std::vector<std::pair<std::string, std::string>>> kProducts = {
+    {{"Machines", "Machines"}, {"Drives", "Entraînements"}, {"Drive unit", "Motoréducteur"}},
+    {{"Places", "Lieux"}, {"Showrooms", "Salles d’exposition"}, {"Pavilion", "Pavillon"}},
+    {{"Learning", "Formation"}, {"Interface", "Interface"}, {"Toolkit", "Boîte à outils"}},
+};
+
+std::string Show(Vec2 point) { return fmt::format("({:.0f}, {:.0f})", point.x, point.y); }
+
+/// A person who does whatever comes to mind, for as long as the environment says, with the publisher coming and
+/// going. After every action the application must still run, log nothing that a normal run would not, and let the
+/// person out again.
+class Endurance : public CatalogueJourney {
+ protected:
+  Endurance() : seed(Setting("VELTORA_ENDURANCE_SEED", 20261229)), random(static_cast<std::uint32_t>(seed)) {
+    SeedRandom(static_cast<std::uint32_t>(seed));
+  }
+
+  /// The person's whims, which the seed repeats.
+  struct Whims {
+    explicit Whims(std::uint32_t seed) : engine(seed) {}
+    int Index(std::size_t count) { return std::uniform_int_distribution<int>(0, static_cast<int>(count) - 1)(engine); }
+    float Range(float from, float to) { return std::uniform_real_distribution<float>(from, to)(engine); }
+    std::mt19937 engine;
+  };
+
+  /// Every pressable element on the screen, with the point at which a press lands on it.
+  std::vector<std::pair<Ref<SceneObject>, Vec2>> Pressables() {
+    UpdateLayout();
+    std::vector<std::pair<Ref<SceneObject>, Vec2>> found;
+    for (const Ref<Rectangle>& rectangle : FindAll<Rectangle>()) {
+      const Ref<SceneObject> object(rectangle->Owner());
+      if (HandlersOn<ClickHandler>(object).empty() && HandlersOn<PointerDownHandler>(object).empty()) continue;
+      if (const std::optional<Vec2> point = PressablePointOf(*object)) found.emplace_back(object, *point);
+    }
+    return found;
+  }
+  Vec2 AnyPoint() {
+    const Int2 size = Slot<Screen>().Size();
+    return {random.Range(0.0f, static_cast<float>(size.x)), random.Range(0.0f, static_cast<float>(size.y))};
+  }
+  Vec2 AnyShift() { return {random.Range(-400.0f, 400.0f), random.Range(-400.0f, 400.0f)}; }
+  std::string AnyText() {
+    static const std::vector<std::string> texts = {
+        "demo", "veltora", "", "é ü 中文", "a b", "' OR 1=1 --", "../../x", std::string(300, 'w'), "123", "%s%n"};
+    return texts[random.Index(texts.size())];
+  }
+
+  /// Does one thing at random and says what.
+  std::string Act() {
+    const int choice = random.Index(100);
+    if (choice < 40) {
+      const auto& pressables = onScreen;
+      if (pressables.empty()) return "found nothing to press";
+      const auto& [object, point] = pressables[random.Index(pressables.size())];
+      const std::string path = object->ObjectPath();
+      user.Click(point);
+      return "clicked " + path;
+    }
+    if (choice < 46) {
+      const Vec2 point = AnyPoint();
+      user.Click(point);
+      return fmt::format("clicked at {}", Show(point));
+    }
+    if (choice < 54) {
+      const Vec2 point = AnyPoint(), by = AnyShift();
+      random.Index(2) ? user.Drag(point, by) : user.Flick(point, by);
+      return fmt::format("dragged from {} by {}", Show(point), Show(by));
+    }
+    if (choice < 59) {
+      const Vec2 point = AnyPoint();
+      const float factor = random.Range(0.3f, 3.0f);
+      user.Pinch(point, factor, random.Range(-90.0f, 90.0f));
+      return fmt::format("pinched at {} by {}", Show(point), factor);
+    }
+    if (choice < 64) {
+      const Vec2 point = AnyPoint();
+      user.Wheel(point, random.Range(-5.0f, 5.0f));
+      return fmt::format("turned the wheel at {}", Show(point));
+    }
+    if (choice < 70) {
+      user.Press(Key::Escape);
+      return "pressed Escape";
+    }
+    if (choice < 74) {
+      user.Press(random.Index(3) ? Key::Tab : Key::Enter);
+      return "pressed Tab or Enter";
+    }
+    if (choice < 82) {
+      std::vector<Ref<InputField>> fields = FindAll<InputField>();
+      std::erase_if(fields,
+                    [&](const Ref<InputField>& field) { return !user.CanReach(Ref<SceneObject>(field->Owner())); });
+      if (fields.empty()) return "found no field";
+      const Ref<SceneObject> field(fields[random.Index(fields.size())]->Owner());
+      const std::string path = field->ObjectPath(), text = AnyText();
+      user.Fill(field, text);
+      if (random.Index(2)) user.Press(Key::Enter);
+      return fmt::format("typed \"{}\" into {}", text.substr(0, 20), path);
+    }
+    if (choice < 86) {
+      // Back: the visible button where there is one, and the system's (Escape) elsewhere.
+      const auto pressables = Pressables();
+      const auto back = std::ranges::find_if(pressables, [](const auto& each) { return each.first->name == "Back"; });
+      back == pressables.end() ? user.Press(Key::Escape) : user.Click(back->second);
+      app.StepSeconds(0.5);
+      return "went back";
+    }
+    if (choice < 90) {
+      const Int2 size = Slot<Screen>().Size();
+      Slot<Screen>().SetSize(size.x > size.y ? Int2(800, 1280) : Int2(1280, 720));
+      app.StepSeconds(0.3);
+      return "turned the window";
+    }
+    if (choice < 93) {
+      online ? publisher.Stop() : publisher.Start();
+      online = !online;
+      return online ? "started the publisher" : "stopped the publisher";
+    }
+    if (choice < 97) return Launch(kProducts[random.Index(kProducts.size())]);
+    app.StepSeconds(random.Range(0.1f, 3.0f));
+    return "waited";
+  }
+
+  /// Fails with what was logged that a normal run would not log.
+  void CheckLog(const std::string& what) {
+    const std::string errors = app.log.TakeErrors();
+    std::istringstream lines(errors);
+    for (std::string line; std::getline(lines, line);) {
+      const bool expected = IsExpectedWhileOffline(line) && (!online || wasOffline);
+      EXPECT_TRUE(expected) << "Seed " << seed << ", action " << actions << " (" << what << "): " << line << "\nafter\n"
+                            << fmt::format("{}", fmt::join(trail, "\n"));
+    }
+    wasOffline = !online;
+  }
+
+  /// What leads out of a dialog, a card or a product, the dialog's buttons first, then the closing ones.
+  std::vector<Vec2> WaysOut() {
+    static const std::regex closing("Close.*|Back|StepBack|Up");
+    std::vector<std::pair<int, Vec2>> ways;
+    for (const auto& [object, point] : Pressables()) {
+      const Ref<SceneObject> parent = object->Parent();
+      if (parent && parent->name == "DialogButtons") {
+        ways.emplace_back(0, point);
+      } else if (std::regex_match(object->name, closing)) {
+        ways.emplace_back(object->name == "Up" ? 2 : 1, point);
+      }
+    }
+    std::ranges::stable_sort(ways, {}, &std::pair<int, Vec2>::first);
+    std::vector<Vec2> points;
+    for (const auto& way : ways) points.push_back(way.second);
+    return points;
+  }
+
+  void SignInHere() {
+    user.Fill("Login", "demo");
+    user.Fill("Password", "veltora");
+    user.Click("SignIn");
+    app.StepSeconds(0.5);
+  }
+
+  /// Leaves whatever is open by a visible way out or else Escape, and arrives at the catalogue's first level.
+  void GetOut(const std::string& what) {
+    for (int tries = 0; tries < 40; ++tries) {
+      if (App().IsQuitRequested()) return;
+      const std::string scene(Scenes().Active().Name());
+      const std::vector<Vec2> ways = WaysOut();
+      if (scene == "catalogue" && ways.empty() && user.CanReach("Settings")) return;
+      if (ways.empty() && user.CanReach("Password") && user.CanReach("SignIn")) {
+        if (!online) return;  // Without the publisher nobody can sign in, and the login stays, as it should.
+        SignInHere();
+      } else if (!ways.empty()) {
+        user.Click(ways.front());
+      } else {
+        user.Press(Key::Escape);
+      }
+      app.StepSeconds(0.5);
+      CheckLog(what + ", then getting out");
+    }
+    ADD_FAILURE() << "Seed " << seed << ", action " << actions << " (" << what << "): stuck in "
+                  << Scenes().Active().Name() << " after\n"
+                  << fmt::format("{}", fmt::join(trail, "\n"));
+    user.Screenshot(fmt::format("stuck_{}_{}", seed, actions));
+    stuck = true;
+  }
+
+  void Restart() {
+    if (!online) publisher.Start();
+    online = true;
+    StartApplication();
+    user.WaitUntil([&] { return user.CanReach("Password") || Scenes().Active().Name() == "catalogue"; });
+  }
+
+  /// Goes to a product by the catalogue, as a person who means to see it.
+  std::string Launch(const std::vector<std::pair<std::string, std::string>>& way) {
+    GetOut("going to " + way.back().first);
+    if (stuck || Scenes().Active().Name() != "catalogue") return "found no catalogue";
+    for (const auto& [english, french] : way) {
+      const std::string& step = user.CanReach(english) ? english : french;
+      if (!user.CanReach(step)) return "lost the way to " + way.back().first;
+      user.Click(step);
+      app.StepSeconds(0.5);
+    }
+    if (!user.CanReach("Launch")) return "found " + way.back().first + " not installed";
+    user.Click("Launch");
+    if (!app.StepUntil([] { return Scenes().Active().Name() != "catalogue"; })) {
+      ADD_FAILURE() << "Seed " << seed << ", action " << actions << ": " << way.back().first << " did not open";
+    }
+    app.StepSeconds(1);
+    return "opened " + way.back().first;
+  }
+
+  const int seed;
+  Whims random;
+  bool online = true, wasOffline = false, stuck = false;
+  int actions = 0;
+  std::vector<std::pair<Ref<SceneObject>, Vec2>> onScreen;  ///< What can be pressed now.
+  std::deque<std::string> trail;                            ///< The last actions, for the report of a failure.
+};
+
+TEST_F(Endurance, ARandomPersonCanAlwaysGoOn) {
+  const int count = Setting("VELTORA_ENDURANCE_ACTIONS", 300);
+  StartApplication();
+  SignIn();
+  user.WaitUntil([&] { return user.CanReach("DownloadRow"); });
+  for (const Ref<Rectangle>& row : FindAll<Rectangle>()) {
+    if (row->Owner().name == "DownloadRow") user.Click(Ref<SceneObject>(row->Owner()));
+  }
+  Click("Download");
+  user.WaitUntil([] { return !VeltorProductDownloader::HasDownloadInProgress(); });
+  std::set<std::string> scenes;
+  onScreen = Pressables();
+  for (actions = 1; actions <= count && !stuck; ++actions) {
+    std::string what;
+    try {
+      what = Act();
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << "Seed " << seed << ", action " << actions << ": " << error.what();
+      break;
+    }
+    scenes.insert(std::string(Scenes().Active().Name()));
+    trail.push_back(fmt::format("{} {}: {}", actions, Scenes().Active().Name(), what));
+    if (trail.size() > 30) trail.pop_front();
+    CheckLog(what);
+    if (App().IsQuitRequested()) {
+      Restart();
+      onScreen = Pressables();
+      continue;
+    }
+    onScreen = Pressables();
+    if (onScreen.empty()) {
+      app.StepSeconds(2);
+      if (Pressables().empty()) user.Press(Key::Escape);
+      app.StepSeconds(2);
+      onScreen = Pressables();
+      EXPECT_FALSE(onScreen.empty()) << "Seed " << seed << ", action " << actions << " (" << what
+                                     << "): nothing to press in " << Scenes().Active().Name();
+    }
+    if (actions % 25 == 0) {
+      GetOut(what);
+      onScreen = Pressables();
+    }
+    if (HasFailure()) break;
+  }
+  GetOut("the end");
+  fmt::print("Seed {}: {} actions through {}\n", seed, actions - 1, fmt::join(scenes, ", "));
+}
+
+/// What the engine holds, counted where it is made and freed.
+struct Holdings {
+  int objects = 0, materials = 0, textures = 0, meshes = 0, gpuObjects = 0, loadedAssets = 0;
+
+  static Holdings Now() {
+    return {LiveObjectCount(), Material::LiveCount(),  Texture::LiveCount(),
+            Mesh::LiveCount(), GpuHandle::LiveCount(), static_cast<int>(Content().LoadedReferences().size())};
+  }
+  bool operator==(const Holdings&) const = default;
+  std::string Show() const {
+    return fmt::format("{} objects, {} materials, {} textures, {} meshes, {} GPU objects, {} loaded assets", objects,
+                       materials, textures, meshes, gpuObjects, loadedAssets);
+  }
+};
+
+TEST_F(CatalogueJourney, LaunchingAProductAgainAndAgainHoldsNoMore) {
+  const int launches = std::max(Setting("VELTORA_ENDURANCE_LAUNCHES", 12), 11);
+  Arrive();
+  Fetch("Download");
+  Holdings afterTen;
+  for (int launch = 1; launch <= launches; ++launch) {
+    Choose("Open");
+    WaitForScene("drive_unit");
+    app.StepSeconds(1);
+    Screenshot();  // Draws, so that the driver's objects are made too.
+    Click("Back");
+    WaitForScene("catalogue");
+    user.WaitToSee("Drive unit");
+    app.StepSeconds(1);
+    Screenshot();
+    if (launch == 10) afterTen = Holdings::Now();
+  }
+  const Holdings atTheEnd = Holdings::Now();
+  fmt::print("After launch 10: {}\nAfter launch {}: {}\n", afterTen.Show(), launches, atTheEnd.Show());
+  EXPECT_EQ(atTheEnd.Show(), afterTen.Show());
+}
+
+}  // namespace
+}  // namespace veltora
