@@ -247,6 +247,7 @@ TEST_F(MapsJourney, OnATallScreenThePlanAndTheMapStayWhole) {
 }
 
 TEST_F(MapsJourney, TheSunSliderMovesTheSunsTimeAndTheShadowsOnTheSite) {
+  user.Click("SunButton");
   app.Step(5);
   const Bitmap afternoon = Screenshot();
   SavePicture(afternoon, "maps_sun_afternoon_1280x720");
