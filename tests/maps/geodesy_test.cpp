@@ -128,6 +128,18 @@ TEST(Geodesy, AMappingPlacesCoordinatesOnTheHorizontalPlaneOfItsFirstReference) 
   ExpectNear(mapping.GpsCoord2WorlPosition(back), {40, 2, -60}, 0.05f);
 }
 
+TEST(Geodesy, AMappingWhoseReferencesCoincideSaysSoAndGivesItsFirstReference) {
+  TestApp app;
+  const GpsCoord a(45, 5);
+  const Ref<SceneObject> pointA = SceneObject::Create("A"), pointB = SceneObject::Create("B");
+  pointA->SetPosition({1, 2, 3});
+  pointB->SetPosition({1, 2, 3});
+  const CoordMapping mapping{pointA, a, pointB, a};
+  ExpectNear(mapping.GpsCoord2WorlPosition(GPS::Destination(a, 0, 1)), {1, 2, 3}, 1e-5f);
+  EXPECT_EQ(mapping.WorlPosition2GpsCoord({5, 2, 3}), a);
+  EXPECT_EQ(std::ranges::count(app.log.TakeErrors(), '\n'), 2);
+}
+
 TEST(Geodesy, TheHeightOfTheSecondReferenceLeavesNorthInPlace) {
   TestApp app;
   const GpsCoord a(45, 5), b = GPS::Destination(a, 0, 1);

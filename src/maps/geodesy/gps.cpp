@@ -120,7 +120,12 @@ Vec3 CoordMapping::GpsCoord2WorlPosition(GPS::GpsCoord coordLambda) const {
   const float distance = GPS::HaversineDistance(coordA, coordLambda);
   const float bearing = GPS::bearingTo(coordA, coordLambda);
   const Vec3 direction = Heading(bearing - Gps2WorldBearingOffsetAngle());
-  return pointA->Position() + direction * (distance * WorldDistance() / GpsDistance());
+  const float gpsDistance = GpsDistance();
+  if (!(gpsDistance > 0)) {
+    LogError("[CoordMapping] The two reference coordinates are one place, so a coordinate has no place in the scene");
+    return pointA->Position();
+  }
+  return pointA->Position() + direction * (distance * WorldDistance() / gpsDistance);
 }
 
 GPS::GpsCoord CoordMapping::WorlPosition2GpsCoord(Vec3 worldPosition, Vec3 worldUp) const {
@@ -128,7 +133,12 @@ GPS::GpsCoord CoordMapping::WorlPosition2GpsCoord(Vec3 worldPosition, Vec3 world
   const Vec3 offset = ProjectOnPlane(worldPosition - pointA->Position(), up);
   const Vec3 forward = ProjectOnPlane(kForward, up);
   const float bearing = AngleAbout(forward, offset, up) + Gps2WorldBearingOffsetAngle();
-  return GPS::Destination(coordA, bearing, glm::length(offset) * GpsDistance() / WorldDistance());
+  const float worldDistance = WorldDistance();
+  if (!(worldDistance > 0)) {
+    LogError("[CoordMapping] The two reference objects stand at one place, so a position has no coordinate");
+    return coordA;
+  }
+  return GPS::Destination(coordA, bearing, glm::length(offset) * GpsDistance() / worldDistance);
 }
 
 }  // namespace veltora
