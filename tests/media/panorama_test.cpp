@@ -8,6 +8,7 @@
 #include "engine/render/components/renderer.h"
 #include "engine/system/files.h"
 #include "engine/system/folders.h"
+#include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/controls/button.h"
 #include "media/panoramas/panorama_loader.h"
 #include "media/panoramas/panorama_view.h"
@@ -174,6 +175,45 @@ TEST_F(CubePanorama, ADocumentPointCannotLeaveTheDataFolder) {
   loader->displayedPoi[1]->GetInChildren<Button>()->onClick.Raise();
   Settle(*loader);
   EXPECT_EQ(loader->Current360Variant(), "Night") << "A panorama point opens its set";
+}
+
+TEST(SpherePanorama, AFullyCachedLoadHidesItsIndicatorAndMasksStartClear) {
+  TestApp app;
+  for (const char* set : {"A", "B"}) {
+    app.Write(std::string("data/Spheres/") + set + "/Equirectangular.jpg", EncodePng(Bitmap(8, 4, ToPixel(kWhite))));
+    app.Write(std::string("data/Spheres/") + set + "/info.json", "{}");
+  }
+  for (const char* mask : {"MaskTint", "MaskTexture"}) {
+    app.Write(std::string("data/Spheres/A/Equirectangular_") + mask + ".png", EncodePng(Bitmap(8, 4, ToPixel(kWhite))));
+  }
+  app.Write("finish.asset.json", R"({"type": "CustomSO", "pjColor1": "#FF0000"})");
+  app.Restart();
+  app.Load(R"([{"name": "Viewer", "components": {"App360LoaderWithSphere": {"source": "Url", "sphereFront": "#Front",
+      "sphereBack": "#Back", "loadingWheel": "#Wait"}}, "children": [
+    {"name": "Front", "components": {"Sphere360Behaviour": {"customSO": "@finish"}}, "children": [{"name": "Globe",
+       "components": {"MeshFilter": "@builtin/Sphere", "MeshRenderer": {"material": {"shader": "Panorama/Masked sphere"}}}}]},
+    {"name": "Back", "components": {"Sphere360Behaviour": {"customSO": "@finish"}}, "children": [{"name": "Globe",
+       "components": {"MeshFilter": "@builtin/Sphere", "MeshRenderer": {"material": {"shader": "Panorama/Masked sphere"}}}}]},
+    {"name": "Screen", "components": {"Canvas": {}}, "children": [
+      {"name": "Wait", "active": false, "components": {"Rectangle": {}, "CanvasGroup": {}}}]}]}])");
+  const Ref<App360LoaderWithSphere> loader = app.Find<App360LoaderWithSphere>("Viewer");
+  const auto open = [&](const char* set) {
+    loader->Load((DataFolder() / "Spheres" / set).string());
+    EXPECT_TRUE(app.StepUntil([&] { return !loader->IsLoading(); }));
+    app.StepSeconds(0.5);
+    return loader->BackView()->Owner().FindChild("Globe")->Get<MeshRenderer>()->OwnMaterial();
+  };
+  const Ref<Material> a = open("A");
+  EXPECT_TRUE(a->GetTexture("_MaskTint"));
+  EXPECT_EQ(a->GetColor("_ColorTint01"), Color(1, 0, 0));
+  const Ref<Material> b = open("B");
+  EXPECT_FALSE(b->GetTexture("_MaskTint")) << "A set without masks";
+  EXPECT_EQ(b->GetColor("_ColorTint01"), kWhite);
+  open("A");
+  EXPECT_FALSE(app.Find("Wait")->IsActiveSelf()) << "Everything came from the cache, and the indicator went";
+  loader->Load("");
+  EXPECT_EQ(loader->FrontView()->Alpha(), 0) << "An empty sphere load hides both";
+  EXPECT_EQ(loader->BackView()->Alpha(), 0);
 }
 
 }  // namespace
