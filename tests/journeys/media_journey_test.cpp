@@ -12,6 +12,7 @@
 #include "engine/system/files.h"
 #include "engine/system/folders.h"
 #include "engine/system/process.h"
+#include "engine/text/localization/localization.h"
 #include "engine/text/strings.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/controls/slider.h"
@@ -217,6 +218,7 @@ TEST_F(MediaJourney, TheTimelineIsScrubbedAndFilmedThroughTheEncoder) {
   std::filesystem::remove(encoder);
   std::filesystem::create_symlink(*ffmpeg, encoder);
 
+  user.Click("PhasesButton");
   user.Drag("PhaseSlider/Track/Handle", Vec2(app.Find<Rectangle>("PhaseSlider")->Size().x * 0.5f, 0));
   const Ref<TimelineDirector> timeline = app.Find<TimelineDirector>("PhaseTimeline");
   EXPECT_GT(timeline->Time(), 5) << "Scrubbed past the middle";
@@ -244,14 +246,21 @@ TEST_F(MediaJourney, TheTimelineIsScrubbedAndFilmedThroughTheEncoder) {
   std::filesystem::remove(encoder);
 }
 
-TEST_F(MediaJourney, FitsAPortraitScreen) {
+TEST_F(MediaJourney, FitsAPortraitScreenInFrench) {
+  ASSERT_TRUE(Localization().SetCurrentLanguage("fr"));
   Slot<Screen>().SetSize({800, 1280});
   app.Step(2);
+  user.Click("PhasesButton");
+  EXPECT_TRUE(user.Sees("Phases du chantier"));
   user.Screenshot("media_portrait_site");
   user.Click("ToPanoramas");
+  EXPECT_TRUE(user.Sees("Vues à 360°"));
   user.Screenshot("media_portrait_chooser");
   user.Click("OpenLobby");
   WaitForPanorama();
+  EXPECT_TRUE(user.Sees("Accueil")) << "The set's own title, in French";
+  EXPECT_TRUE(user.Sees("Nuit"));
+  EXPECT_TRUE(user.Sees("Rez-de-chaussée"));
   user.Screenshot("media_portrait_lobby");
   user.Click("PanoramaTitle/Close");
   user.Click("ToFilm");
