@@ -6,12 +6,14 @@
 #include "engine/render/assets/material.h"
 #include "engine/render/components/camera.h"
 #include "engine/render/components/renderer.h"
+#include "engine/render/screen/screen.h"
 #include "engine/system/files.h"
 #include "engine/system/folders.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/controls/button.h"
 #include "media/panoramas/panorama_loader.h"
 #include "media/panoramas/panorama_view.h"
+#include "support/pixels.h"
 #include "support/test_app.h"
 #include "viewer/cameras/look_and_zoom.h"
 #include "widgets/documents/document_behaviour.h"
@@ -175,6 +177,49 @@ TEST_F(CubePanorama, ADocumentPointCannotLeaveTheDataFolder) {
   loader->displayedPoi[1]->GetInChildren<Button>()->onClick.Raise();
   Settle(*loader);
   EXPECT_EQ(loader->Current360Variant(), "Night") << "A panorama point opens its set";
+}
+
+TEST(CubePanoramaFaces, ShowUprightUnmirroredAndMeetWithoutASeam) {
+  constexpr Color kRed{1, 0, 0}, kGreen{0, 1, 0}, kBlue{0, 0, 1}, kYellow{1, 1, 0};
+  TestApp app;
+  // The front face in four labelled quarters, the right face plain.
+  Bitmap front(64, 64);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x)
+      front.At(x, y) = ToPixel(y >= 32 ? (x < 32 ? kRed : kGreen) : (x < 32 ? kBlue : kYellow));
+  }
+  const Color kMagenta{1, 0, 1};
+  for (const char* face : kFaces) {
+    const std::string name = face;
+    app.Write(
+        "data/Set/Cube360_" + name + ".jpg",
+        name == "front" ? EncodePng(front) : EncodePng(Bitmap(64, 64, ToPixel(name == "right" ? kMagenta : kWhite))));
+  }
+  app.Restart();
+  app.Load(R"([{"name": "Viewer", "components": {"App360Loader": {"source": "Url", "cameraLook": "#Eye"}}, "children": [
+    {"name": "Eye", "components": {"Camera": {"fieldOfView": 60, "nearClipPlane": 0.05, "clearMode": "SolidColor",
+                                              "backgroundColor": "#000000"},
+                                   "FullScreenTouchLayer": {}, "TransformGesture": {}, "CameraLookBehaviour": {}}}]}])");
+  const Ref<App360Loader> loader = app.Find<App360Loader>("Viewer");
+  loader->Load((DataFolder() / "Set").string());
+  ASSERT_TRUE(app.StepUntil([&] { return !loader->IsLoading(); }));
+  app.Step(2);
+  const Vec2 middle = Vec2(Slot<Screen>().Size()) / 2.0f;
+  const Bitmap ahead = Screenshot();
+  EXPECT_TRUE(Looks(ColorAt(ahead, middle + Vec2(-100, 100)), kRed, 0.1f)) << "Upper left";
+  EXPECT_TRUE(Looks(ColorAt(ahead, middle + Vec2(100, 100)), kGreen, 0.1f)) << "Upper right";
+  EXPECT_TRUE(Looks(ColorAt(ahead, middle + Vec2(-100, -100)), kBlue, 0.1f)) << "Lower left";
+  EXPECT_TRUE(Looks(ColorAt(ahead, middle + Vec2(100, -100)), kYellow, 0.1f)) << "Lower right";
+
+  // Turned half way to the right face, the front's right edge meets it in the middle of the screen.
+  app.Find<CameraLookBehaviour>("Eye")->currentRotation = {45, 0};
+  app.Step(2);
+  const Bitmap corner = Screenshot();
+  EXPECT_TRUE(Looks(ColorAt(corner, middle + Vec2(-20, 100)), kGreen, 0.1f));
+  EXPECT_TRUE(Looks(ColorAt(corner, middle + Vec2(20, 100)), kMagenta, 0.1f));
+  for (int x = -3; x <= 3; ++x) {
+    EXPECT_GT(Brightness(ColorAt(corner, middle + Vec2(x, 100))), 0.3f) << "No gap at " << x;
+  }
 }
 
 TEST(SpherePanorama, AFullyCachedLoadHidesItsIndicatorAndMasksStartClear) {
