@@ -7,9 +7,9 @@
 
 using namespace veltora;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTORA_FUZZ_TARGET(bundle) {
   TestApp& app = fuzz::StartedApp();
-  const Path file = fuzz::InputFile("input.zip", fuzz::Text(data, size));
+  const Path file = fuzz::InputFile("input.zip", text);
   fuzz::Refusing([&] {
     const auto files = ContentFiles::OfArchive(file);
     for (const std::string& path : files->Paths()) fuzz::Refusing([&] { files->Read(path); });
@@ -26,5 +26,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     bundle->Unload(true);
   });
-  return 0;
 }

@@ -23,8 +23,7 @@ void Open(std::string_view index) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Open<DownloadCacheFactory>(fuzz::Text(data, size));
-  Open<WebServiceCacheFactory>(fuzz::Text(data, size));
-  return 0;
+VELTORA_FUZZ_TARGET(cache_index) {
+  Open<DownloadCacheFactory>(text);
+  Open<WebServiceCacheFactory>(text);
 }

@@ -4,12 +4,11 @@
 
 using namespace veltora;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTORA_FUZZ_TARGET(csv) {
   for (const char delimiter : {',', ';'}) {
-    const std::vector<CsvRow> rows = ParseCsv(fuzz::Text(data, size), delimiter);
+    const std::vector<CsvRow> rows = ParseCsv(text, delimiter);
     std::string written;
     for (const CsvRow& row : rows) written += WriteCsvRow(row, std::string_view(&delimiter, 1));
     if (ParseCsv(written, delimiter) != rows) throw Error("Rows that were written do not read back the same");
   }
-  return 0;
 }

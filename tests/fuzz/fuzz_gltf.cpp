@@ -4,9 +4,7 @@
 
 using namespace veltora;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::Refusing([&] {
-    ReadGltf(fuzz::Text(data, size), [](std::string_view path) -> std::string { throw Error("No file {}", path); });
-  });
-  return 0;
+VELTORA_FUZZ_TARGET(gltf) {
+  fuzz::Refusing(
+      [&] { ReadGltf(text, [](std::string_view path) -> std::string { throw Error("No file {}", path); }); });
 }

@@ -5,10 +5,9 @@
 
 using namespace veltora;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTORA_FUZZ_TARGET(image) {
   fuzz::Refusing([&] {
-    const Bitmap bitmap = DecodeImage(fuzz::Text(data, size), 1 << 20);
+    const Bitmap bitmap = DecodeImage(text, 1 << 20);
     Scaled(bitmap, 7, 5);
   });
-  return 0;
 }

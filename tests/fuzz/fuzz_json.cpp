@@ -5,11 +5,10 @@
 
 using namespace veltora;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto read = Json::TryParse(fuzz::Text(data, size));
-  if (!read) return 0;
+VELTORA_FUZZ_TARGET(json) {
+  const auto read = Json::TryParse(text);
+  if (!read) return;
   for (const auto indent : {std::optional<int>(), std::optional<int>(2)}) {
     if (!Json::TryParse(read->Write(indent))) throw Error("A JSON value that was read does not read back once written");
   }
-  return 0;
 }

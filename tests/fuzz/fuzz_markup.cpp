@@ -4,8 +4,7 @@
 
 using namespace veltora;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view text = fuzz::Text(data, size);
+VELTORA_FUZZ_TARGET(markup) {
   for (const bool tags : {false, true}) {
     const StyledText styled = ParseMarkup(text, tags, FontStyle::Bold);
     if (styled.styleOf.size() != styled.characters.size()) throw Error("A character without a style");
@@ -14,5 +13,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   StripMarkup(text);
-  return 0;
 }

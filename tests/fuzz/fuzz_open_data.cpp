@@ -1,4 +1,4 @@
-// An open data document, each entry read through key paths, and a path of points. The first line of the input is
+// An open data document, each entry read through key paths, and a path of points. The first line of the text is
 // the key path, the rest the document.
 #include "engine/formats/json.h"
 #include "fuzz_support.h"
@@ -6,15 +6,14 @@
 
 using namespace veltora;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view text = fuzz::Text(data, size);
+VELTORA_FUZZ_TARGET(open_data) {
   const std::size_t lineEnd = std::min(text.find('\n'), text.size());
   const std::string key(text.substr(0, lineEnd));
   const std::string_view document = text.substr(std::min(lineEnd + 1, text.size()));
 
   PathPoints(document);
   const auto json = Json::TryParse(document);
-  if (!json) return 0;
+  if (!json) return;
   fuzz::StartedApp();
   static auto* converter = new JsonOpenDataConverter;  // An asset that lives for the whole run.
   converter->nameKey = key;
@@ -25,5 +24,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const OpenData record = converter->Convert(entry);
     if (const std::string* path = record.Payload("PathCoords")) PathPoints(*path);
   }
-  return 0;
 }

@@ -5,14 +5,13 @@
 
 using namespace veltora;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto json = Json::TryParse(fuzz::Text(data, size));
-  if (!json) return 0;
+VELTORA_FUZZ_TARGET(osm) {
+  const auto json = Json::TryParse(text);
+  if (!json) return;
   fuzz::Refusing([&] {
     Osm osm;
     osm.SetJson(*json);
     osm.InitRefs();
     osm.GetJson();
   });
-  return 0;
 }

@@ -4,12 +4,10 @@
 
 using namespace veltora;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view text = fuzz::Text(data, size);
+VELTORA_FUZZ_TARGET(panorama) {
   ReadPanoramaInfo(text);
   PanoramaValue value;
   value.Parse(text);
   JoinPanoramaPath(value.current, value.key);
   PanoramaRequestUrl(text);
-  return 0;
 }

@@ -2,7 +2,4 @@
 #include "fuzz_support.h"
 #include "shell/catalogue/model/product_data.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  veltora::fuzz::ReadXmlRecord<veltora::SavedProductList>(veltora::fuzz::Text(data, size));
-  return 0;
-}
+VELTORA_FUZZ_TARGET(product_list) { veltora::fuzz::ReadXmlRecord<veltora::SavedProductList>(text); }

@@ -5,14 +5,13 @@
 
 using namespace veltora;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTORA_FUZZ_TARGET(scene) {
   static TestApp& app = []() -> TestApp& {
     TestApp& started = fuzz::StartedApp();
     started.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
     return started;
   }();
-  app.Write("input.scene.json", fuzz::Text(data, size));
+  app.Write("input.scene.json", text);
   fuzz::Refusing([&] { Scenes().Load("input", LoadMode::Single); });
   app.Step(2);
-  return 0;
 }

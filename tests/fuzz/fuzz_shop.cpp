@@ -17,9 +17,8 @@ std::vector<std::string> CodesOf(const Json& items) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTORA_FUZZ_TARGET(shop) {
   fuzz::StartedApp();
-  const std::string_view text = fuzz::Text(data, size);
 
   ShopDatabase database;
   if (database.Deserialize(text)) {
@@ -43,5 +42,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ShopBasket again;
     if (!again.Deserialize(basket.Serialize())) throw Error("A basket that was read does not read back");
   }
-  return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "engine/system/files.h"
 
@@ -15,6 +16,13 @@ void QuietLog() {
 }
 
 namespace {
+
+std::map<std::string, Target, std::less<>>& Targets() {
+  static std::map<std::string, Target, std::less<>> targets;
+  return targets;
+}
+
+Target chosen = nullptr;
 
 /// Folders that go when the run ends.
 struct Scratch {
@@ -31,6 +39,22 @@ Scratch& Leftovers() {
 }
 
 }  // namespace
+
+Registration::Registration(std::string_view kind, Target target) { Targets().emplace(kind, target); }
+
+/// Chooses the target by the name that the program was started under, "fuzz_KIND".
+void Choose(const char* program) {
+  const std::string name = std::filesystem::path(program).filename();
+  const auto found = name.starts_with("fuzz_") ? Targets().find(name.substr(5)) : Targets().end();
+  if (found != Targets().end()) {
+    chosen = found->second;
+    return;
+  }
+  std::fprintf(stderr, "%s is no fuzz target; start it as one of:", name.c_str());
+  for (const auto& [kind, target] : Targets()) std::fprintf(stderr, " fuzz_%s", kind.c_str());
+  std::fprintf(stderr, "\n");
+  std::exit(2);
+}
 
 TestApp& StartedApp() {
   // libFuzzer leaves by exit() while the application may still have work in flight, so it is never destroyed;
@@ -61,7 +85,13 @@ std::filesystem::path InputFile(std::string_view name, std::string_view bytes) {
 }  // namespace veltora::fuzz
 
 // libFuzzer calls this once, after static initialization, before the first input.
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** argv) {
+  veltora::fuzz::Choose((*argv)[0]);
   veltora::fuzz::QuietLog();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  veltora::fuzz::chosen({reinterpret_cast<const char*>(data), size});
   return 0;
 }

@@ -10,10 +10,14 @@
 
 namespace veltora::fuzz {
 
-/// The input as text.
-inline std::string_view Text(const std::uint8_t* data, std::size_t size) {
-  return {reinterpret_cast<const char*>(data), size};
-}
+/// Reads one input; it may throw only what is a fault.
+using Target = void (*)(std::string_view text);
+
+/// All targets live in one program, which runs the one that its own name ends in: the links
+/// build/sanitize/bin/fuzz_gltf and so on lead to it.
+struct Registration {
+  Registration(std::string_view kind, Target target);
+};
 
 /// Drops the log, since fuzzing logs millions of refusals, unless VELTORA_TEST_LOG is set: then it goes to stderr.
 void QuietLog();
@@ -43,3 +47,11 @@ void ReadXmlRecord(std::string_view bytes) {
 }
 
 }  // namespace veltora::fuzz
+
+/// Defines the target for one kind of input, which is given as `text`:
+///
+///     VELTORA_FUZZ_TARGET(markup) { ParseMarkup(text, true); }
+#define VELTORA_FUZZ_TARGET(kind)                                                                 \
+  static void FuzzTarget_##kind(std::string_view text);                                           \
+  static const ::veltora::fuzz::Registration kFuzzRegistration_##kind(#kind, &FuzzTarget_##kind); \
+  static void FuzzTarget_##kind(std::string_view text)
