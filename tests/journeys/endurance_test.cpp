@@ -161,6 +161,7 @@ class Endurance : public CatalogueJourney {
     if (choice < 93) {
       online ? publisher.Stop() : publisher.Start();
       online = !online;
+      if (online) backAt = actions;
       return online ? "started the publisher" : "stopped the publisher";
     }
     if (choice < 97) return Launch(kProducts[random.Index(kProducts.size())]);
@@ -173,13 +174,13 @@ class Endurance : public CatalogueJourney {
     const std::string errors = app.log.TakeErrors();
     std::istringstream lines(errors);
     for (std::string line; std::getline(lines, line);) {
-      const bool expected = IsExpectedWhileOffline(line) && (!online || wasOffline);
+      // A request that began while the publisher was away may end in failure a little after it came back.
+      const bool expected = IsExpectedWhileOffline(line) && (!online || actions - backAt <= 3);
       if (++(expected ? accepted : unexpected)[line] == 1 && !expected) {
         ADD_FAILURE() << "Seed " << seed << ", action " << actions << " (" << what << "): " << line << "\nafter\n"
                       << fmt::format("{}", fmt::join(trail, "\n"));
       }
     }
-    wasOffline = !online;
   }
 
   /// What leads out of a dialog, a card or a product, the dialog's buttons first, then the closing ones.
@@ -237,6 +238,7 @@ class Endurance : public CatalogueJourney {
   }
 
   void Restart() {
+    if (!online) backAt = actions;
     if (!online) publisher.Start();
     online = true;
     StartApplication();
@@ -275,8 +277,8 @@ class Endurance : public CatalogueJourney {
 
   const int seed;
   Whims random;
-  bool online = true, wasOffline = false, stuck = false;
-  int actions = 0;
+  bool online = true, stuck = false;
+  int actions = 0, backAt = -10;                            ///< The action that started the publisher again.
   std::vector<std::pair<Ref<SceneObject>, Vec2>> onScreen;  ///< What can be pressed now.
   std::map<std::string, int> accepted, unexpected;          ///< Error lines, and how often each came.
   std::deque<std::string> trail;                            ///< The last actions, for the report of a failure.
