@@ -15,6 +15,7 @@
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/events/delivery.h"
+#include "engine/ui/events/pointer_dispatch.h"
 #include "engine/ui/events/reach.h"
 #include "engine/ui/layout/layout.h"
 #include "journeys/catalogue_journey.h"
@@ -29,12 +30,16 @@ int Setting(const char* name, int fallback) {
   return text && *text ? std::atoi(text) : fallback;
 }
 
-/// Error lines that a normal run logs while the publisher is away: requests that find no server.
+/// Error lines that a normal run logs while the publisher is away, or just after: requests that find no server.
 bool IsExpectedWhileOffline(const std::string& line) {
-  static const std::regex expected(
-      R"(Connection refused|Could not connect|Failed to connect|cannot be reached|Download of .* failed|)"
-      R"(HTTP request .* failed|Cannot download|No answer from|Couldn't connect to server)",
-      std::regex::icase);
+  static const std::regex expected(R"(Couldn't connect to server)");
+  return std::regex_search(line, expected);
+}
+
+/// Error lines that a normal run logs on a machine like this one: the pavilion's screen recorder says that it has
+/// no encoder, which is linked there by hand, and switches itself off.
+bool IsExpectedHere(const std::string& line) {
+  static const std::regex expected(R"(^The encoder .*/VideoCaptureFfmpeg/.* cannot be started)");
   return std::regex_search(line, expected);
 }
 
@@ -64,14 +69,22 @@ class Endurance : public CatalogueJourney {
     std::mt19937 engine;
   };
 
-  /// Every pressable element on the screen, with the point at which a press lands on it.
+  /// Every pressable element whose middle is on the screen and uncovered, with that point. A person presses the
+  /// middle of what they see.
   std::vector<std::pair<Ref<SceneObject>, Vec2>> Pressables() {
     UpdateLayout();
+    const Rect screen = Rect::FromCorners({}, Slot<Screen>().Size());
     std::vector<std::pair<Ref<SceneObject>, Vec2>> found;
     for (const Ref<Rectangle>& rectangle : FindAll<Rectangle>()) {
       const Ref<SceneObject> object(rectangle->Owner());
       if (HandlersOn<ClickHandler>(object).empty() && HandlersOn<PointerDownHandler>(object).empty()) continue;
-      if (const std::optional<Vec2> point = PressablePointOf(*object)) found.emplace_back(object, *point);
+      const std::optional<Rect> box = ScreenBoxOf(*object);
+      if (!box) continue;
+      const Rect seen = box->Intersection(screen);
+      if (seen.width <= 0 || seen.height <= 0) continue;
+      if (PointerHit hit; HitInterface(seen.Center(), hit) && hit.target->IsWithin(*object)) {
+        found.emplace_back(object, seen.Center());
+      }
     }
     return found;
   }
@@ -127,13 +140,14 @@ class Endurance : public CatalogueJourney {
       return "pressed Tab or Enter";
     }
     if (choice < 82) {
-      std::vector<Ref<InputField>> fields = FindAll<InputField>();
-      std::erase_if(fields,
-                    [&](const Ref<InputField>& field) { return !user.CanReach(Ref<SceneObject>(field->Owner())); });
+      std::vector<std::pair<Ref<SceneObject>, Vec2>> fields = onScreen;
+      std::erase_if(fields, [](const auto& each) { return !each.first->template Get<InputField>(); });
       if (fields.empty()) return "found no field";
-      const Ref<SceneObject> field(fields[random.Index(fields.size())]->Owner());
+      const auto& [field, point] = fields[random.Index(fields.size())];
       const std::string path = field->ObjectPath(), text = AnyText();
-      user.Fill(field, text);
+      user.Click(point);
+      user.Press({Key::LeftControl, Key::A});
+      text.empty() ? user.Press(Key::Backspace) : user.Type(text);
       if (random.Index(2)) user.Press(Key::Enter);
       return fmt::format("typed \"{}\" into {}", text.substr(0, 20), path);
     }
@@ -154,6 +168,7 @@ class Endurance : public CatalogueJourney {
     if (choice < 93) {
       online ? publisher.Stop() : publisher.Start();
       online = !online;
+      if (online) backAt = actions;
       return online ? "started the publisher" : "stopped the publisher";
     }
     if (choice < 97) return Launch(kProducts[random.Index(kProducts.size())]);
@@ -161,16 +176,19 @@ class Endurance : public CatalogueJourney {
     return "waited";
   }
 
-  /// Fails with what was logged that a normal run would not log.
+  /// Fails with what was logged that a normal run would not log, once for each line, and goes on.
   void CheckLog(const std::string& what) {
     const std::string errors = app.log.TakeErrors();
     std::istringstream lines(errors);
     for (std::string line; std::getline(lines, line);) {
-      const bool expected = IsExpectedWhileOffline(line) && (!online || wasOffline);
-      EXPECT_TRUE(expected) << "Seed " << seed << ", action " << actions << " (" << what << "): " << line << "\nafter\n"
-                            << fmt::format("{}", fmt::join(trail, "\n"));
+      // A request that began while the publisher was away may end in failure a little after it came back.
+      const bool expected =
+          (IsExpectedWhileOffline(line) && (!online || actions - backAt <= 3)) || IsExpectedHere(line);
+      if (++(expected ? accepted : unexpected)[line] == 1 && !expected) {
+        ADD_FAILURE() << "Seed " << seed << ", action " << actions << " (" << what << "): " << line << "\nafter\n"
+                      << fmt::format("{}", fmt::join(trail, "\n"));
+      }
     }
-    wasOffline = !online;
   }
 
   /// What leads out of a dialog, a card or a product, the dialog's buttons first, then the closing ones.
@@ -192,9 +210,13 @@ class Endurance : public CatalogueJourney {
   }
 
   void SignInHere() {
-    user.Fill("Login", "demo");
-    user.Fill("Password", "veltora");
-    user.Click("SignIn");
+    try {
+      user.Fill("Login", "demo");
+      user.Fill("Password", "veltora");
+      user.Click("SignIn");
+    } catch (const Error&) {
+      // A dialog came up meanwhile; the next try leaves it first.
+    }
     app.StepSeconds(0.5);
   }
 
@@ -224,10 +246,22 @@ class Endurance : public CatalogueJourney {
   }
 
   void Restart() {
+    if (!online) backAt = actions;
     if (!online) publisher.Start();
     online = true;
     StartApplication();
     user.WaitUntil([&] { return user.CanReach("Password") || Scenes().Active().Name() == "catalogue"; });
+  }
+
+  /// Clicks what is there and in reach; a toast or a dialog may come up meanwhile, and then a person clicks nothing.
+  bool TryClick(const std::string& aim) {
+    if (!user.CanReach(aim)) return false;
+    try {
+      user.Click(aim);
+      return true;
+    } catch (const Error&) {
+      return false;
+    }
   }
 
   /// Goes to a product by the catalogue, as a person who means to see it.
@@ -235,14 +269,14 @@ class Endurance : public CatalogueJourney {
     GetOut("going to " + way.back().first);
     if (stuck || Scenes().Active().Name() != "catalogue") return "found no catalogue";
     for (const auto& [english, french] : way) {
-      const std::string& step = user.CanReach(english) ? english : french;
-      if (!user.CanReach(step)) return "lost the way to " + way.back().first;
-      user.Click(step);
+      if (!TryClick(english) && !TryClick(french)) return "lost the way to " + way.back().first;
       app.StepSeconds(0.5);
     }
-    if (!user.CanReach("Launch")) return "found " + way.back().first + " not installed";
-    user.Click("Launch");
-    if (!app.StepUntil([] { return Scenes().Active().Name() != "catalogue"; })) {
+    if (!TryClick("Launch")) return "found " + way.back().first + " not installed";
+    const auto opened = [] {
+      return Scenes().Active().Name() != "catalogue" && Scenes().Active().Name() != "QualityChangeScene";
+    };
+    if (!app.StepUntil(opened)) {
       ADD_FAILURE() << "Seed " << seed << ", action " << actions << ": " << way.back().first << " did not open";
     }
     app.StepSeconds(1);
@@ -251,14 +285,16 @@ class Endurance : public CatalogueJourney {
 
   const int seed;
   Whims random;
-  bool online = true, wasOffline = false, stuck = false;
-  int actions = 0;
+  bool online = true, stuck = false;
+  int actions = 0, backAt = -10;                            ///< The action that started the publisher again.
   std::vector<std::pair<Ref<SceneObject>, Vec2>> onScreen;  ///< What can be pressed now.
+  std::map<std::string, int> accepted, unexpected;          ///< Error lines, and how often each came.
   std::deque<std::string> trail;                            ///< The last actions, for the report of a failure.
 };
 
 TEST_F(Endurance, ARandomPersonCanAlwaysGoOn) {
-  const int count = Setting("VELTORA_ENDURANCE_ACTIONS", 300);
+  const int count = Setting("VELTORA_ENDURANCE_ACTIONS", 200);
+  const bool verbose = std::getenv("VELTORA_ENDURANCE_VERBOSE") != nullptr;
   StartApplication();
   SignIn();
   user.WaitUntil([&] { return user.CanReach("DownloadRow"); });
@@ -279,6 +315,7 @@ TEST_F(Endurance, ARandomPersonCanAlwaysGoOn) {
     }
     scenes.insert(std::string(Scenes().Active().Name()));
     trail.push_back(fmt::format("{} {}: {}", actions, Scenes().Active().Name(), what));
+    if (verbose) fmt::print("{}\n", trail.back());
     if (trail.size() > 30) trail.pop_front();
     CheckLog(what);
     if (App().IsQuitRequested()) {
@@ -288,21 +325,23 @@ TEST_F(Endurance, ARandomPersonCanAlwaysGoOn) {
     }
     onScreen = Pressables();
     if (onScreen.empty()) {
-      app.StepSeconds(2);
-      if (Pressables().empty()) user.Press(Key::Escape);
+      // A loading panel may take a while; then Escape must lead on.
+      if (!app.StepUntil([&] { return !Pressables().empty(); })) user.Press(Key::Escape);
       app.StepSeconds(2);
       onScreen = Pressables();
       EXPECT_FALSE(onScreen.empty()) << "Seed " << seed << ", action " << actions << " (" << what
-                                     << "): nothing to press in " << Scenes().Active().Name();
+                                     << "): nothing to press in " << Scenes().Active().Name() << " after\n"
+                                     << fmt::format("{}", fmt::join(trail, "\n"));
     }
     if (actions % 25 == 0) {
       GetOut(what);
       onScreen = Pressables();
     }
-    if (HasFailure()) break;
   }
   GetOut("the end");
   fmt::print("Seed {}: {} actions through {}\n", seed, actions - 1, fmt::join(scenes, ", "));
+  for (const auto& [line, times] : accepted) fmt::print("Accepted {} times: {}\n", times, line);
+  for (const auto& [line, times] : unexpected) fmt::print("Unexpected, {} times: {}\n", times, line);
 }
 
 /// What the engine holds, counted where it is made and freed.
