@@ -1,8 +1,13 @@
 #include <gmock/gmock.h>
 
+#include "engine/system/files.h"
 #include "engine/ui/text/label.h"
+#include "media/documents/ui_pdf_converter.h"
 #include "shop/basket/shop_basket.h"
 #include "shop/database/shop_manager.h"
+#include "shop/mail/quote_form.h"
+#include "support/pixels.h"
+#include "support/program.h"
 #include "support/test_app.h"
 #include "support/test_user.h"
 
@@ -45,6 +50,20 @@ TEST_F(QuoteJourney, TheConfiguredUnitGoesIntoTheBasketWithOneDesignationLinePer
             "DU-L - 1.5 kW\n-B - IM B5\nH - Ø 30 H7\n-6024 - RAL 6024\n/BR - 10 Nm\n/EN - 1024 ppr");
   EXPECT_EQ(ShopManager::GetBasket().GetItems().Size(), 1u);
   EXPECT_TRUE(user.Sees("Added to the basket"));
+
+  user.Click("BasketButton");
+  app.StepSeconds(0.5);
+  SavePicture(Screenshot(), "quote_basket");
+  EXPECT_TRUE(user.Sees("DU-L-BH"));
+  user.Click("Less");
+  EXPECT_EQ(ShopManager::GetBasket().GetItem("DU-L-BH")["quantity"].AsString(), "1");
+  user.Click("Request a quote");
+  user.WaitUntil([&] { return app.Find("QuoteForm")->IsActiveInHierarchy(); });
+  app.StepSeconds(0.5);
+  SavePicture(Screenshot(), "quote_form");
+  const std::string pdf = app.Find<BrenmarFormCheck>("QuoteForm")->pdfConverter->currentPdfPath;
+  ASSERT_TRUE(FileExists(pdf));
+  RunProgram({"pdftoppm", "-png", "-r", "60", "-singlefile", pdf, VELTORA_BUILD_DIR "/pictures/quote_pdf"});
 }
 
 }  // namespace
