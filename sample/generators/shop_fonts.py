@@ -1,4 +1,4 @@
-"""The fonts that the Drive unit's quote document embeds, copied from the installed fonts into its data folder."""
+"""The fonts that the quote documents embed, copied from the installed fonts into the installation's data folder."""
 import shutil
 from pathlib import Path
 
@@ -13,7 +13,7 @@ def installed(name):
 
 
 def generate(folder):
-    target = folder / "drive_unit/data/fonts"
+    target = folder / "installation/data/fonts"
     target.mkdir(parents=True, exist_ok=True)
     for name in FONTS:
         shutil.copyfile(installed(name), target / name)
