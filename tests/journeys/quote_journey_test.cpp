@@ -84,15 +84,6 @@ TEST_F(QuoteJourney, AConfiguredUnitReachesTheMailboxAsAQuoteAfterEveryFailureIs
   Click("Less");
   EXPECT_EQ(Quantity(), "1");
 
-  // The basket outlives the product's scene.
-  Click("Back");
-  WaitForScene("catalogue");
-  Choose("Open");
-  WaitForScene("drive_unit");
-  Click("BasketButton");
-  EXPECT_TRUE(user.Sees(kCode));
-  EXPECT_EQ(ShopManager::GetBasket().GetItems().Size(), 1u);
-
   Click("Request a quote");
   user.WaitUntil([&] { return Shows("QuoteForm"); });
   const std::string pdf = Form()->pdfConverter->currentPdfPath;
@@ -145,7 +136,21 @@ TEST_F(QuoteJourney, AConfiguredUnitReachesTheMailboxAsAQuoteAfterEveryFailureIs
   RunProgram({"pdftoppm", "-png", "-r", "72", "-singlefile", received.string(), page.string()});
   const Bitmap picture = DecodeImage(ReadFile(page.string() + ".png"));
   SavePicture(picture, "quote_pdf");
-  EXPECT_GT(Coverage(picture, {60, 460, 475, 210}, Color{0.18f, 0.49f, 0.31f}, 0.15f), 0.04f);
+  const Rect frame{60, 460, 475, 210};
+  const float green = Coverage(picture, frame, Color{0.18f, 0.49f, 0.31f}, 0.08f);
+  EXPECT_GT(green, 0.03f);
+  EXPECT_GT(green, 2 * Coverage(picture, frame, Color{0.24f, 0.33f, 0.39f}, 0.08f));  // not the standard slate
+
+  // The basket outlives the product's scene.
+  Click("QuoteClose");
+  Click("Back");
+  WaitForScene("catalogue");
+  Choose("Open");
+  WaitForScene("drive_unit");
+  Click("BasketButton");
+  EXPECT_TRUE(user.Sees(kCode));
+  EXPECT_EQ(Quantity(), "1");
+  EXPECT_EQ(ShopManager::GetBasket().GetItems().Size(), 1u);
 }
 
 }  // namespace
