@@ -72,6 +72,7 @@ TEST_F(QuoteJourney, AConfiguredUnitReachesTheMailboxAsAQuoteAfterEveryFailureIs
   OpenDriveUnit();
   EXPECT_FALSE(user.CanReach("Add to basket"));
   Configure();
+  user.Screenshot("quote_ready");
   Click("Add to basket");
   Click("Add to basket");
   EXPECT_EQ(Quantity(), "2");
