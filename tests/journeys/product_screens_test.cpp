@@ -78,7 +78,11 @@ class ProductScreens : public testing::Test {
 
 TEST_F(ProductScreens, TheDriveUnitsCardsOpenOneAtATimeClearOfTheConfiguratorAndTheRail) {
   Open("drive_unit");
-  GoThrough("drive_unit", {{"LayersButton", "LayerCard"}, {"LooksButton", "LooksCard"}, {"MaterialsButton", "Legend"}},
+  GoThrough("drive_unit",
+            {{"LayersButton", "LayerCard"},
+             {"LooksButton", "LooksCard"},
+             {"MaterialsButton", "Legend"},
+             {"BasketButton", "BasketCard"}},
             {"Panel", "Rail", "Header"}, "Stage", "Focus");
 }
 

@@ -1,0 +1,158 @@
+#include <gmock/gmock.h>
+
+#include "engine/formats/image.h"
+#include "engine/system/files.h"
+#include "engine/ui/controls/input_field.h"
+#include "journeys/catalogue_journey.h"
+#include "media/documents/ui_pdf_converter.h"
+#include "shop/basket/shop_basket.h"
+#include "shop/database/shop_manager.h"
+#include "shop/mail/quote_form.h"
+#include "support/mail_server.h"
+#include "support/pixels.h"
+#include "support/program.h"
+#include "support/scratch_folder.h"
+
+namespace veltora {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+constexpr char kCode[] = "DU-L-BH";
+
+/// A salesperson at the sample installation, from the catalogue to a quote in the customer's mailbox.
+class QuoteJourney : public CatalogueJourney {
+ protected:
+  /// Signed in, with the Drive unit downloaded and opened.
+  void OpenDriveUnit() {
+    Arrive();
+    Fetch("Download");
+    Choose("Open");
+    WaitForScene("drive_unit");
+  }
+  /// Large motor on a flange with a hollow shaft, in green, with a brake and an encoder.
+  void Configure() {
+    for (const char* choice : {"Large motor", "StepNext", "Flange mount", "StepNext", "Hollow shaft", "StepNext",
+                               "Signal green", "StepNext", "Brake", "Encoder", "StepNext"}) {
+      Click(choice);
+    }
+  }
+  std::string Quantity() const { return ShopManager::GetBasket().GetItem(kCode)["quantity"].AsString(); }
+  Ref<BrenmarFormCheck> Form() const { return app.Find<BrenmarFormCheck>("QuoteForm"); }
+  /// Points the mail settings at the test's server, as an administrator would.
+  void UseServer(const std::string& sales) {
+    const SmtpSettings settings = server.Settings();
+    const Ref<BrenmarFormCheck> form = Form();
+    form->serverAdress.SetValue(settings.host);
+    form->serverPort.SetValue(settings.port);
+    form->useSSL.SetValue(true);
+    form->login.SetValue(MailServer::kUser);
+    form->password.SetValue(MailServer::kPassword);
+    form->emailRecipient.at(0).SetValue(sales);
+  }
+  /// Sends, and tells whether the page that thanks the customer came; the input is kept whatever happened.
+  bool Send() {
+    Click("QuoteSend");
+    user.WaitUntil([&] { return !Form()->IsSending(); });
+    app.Step(2);
+    EXPECT_EQ(app.Find<InputFieldBase>("QuoteName")->Text(), "Zoé Müller");
+    EXPECT_EQ(app.Find<InputFieldBase>("QuoteEmail")->Text(), "zoe@example.com");
+    EXPECT_TRUE(user.Sees("Côte d'Ivoire"));
+    const bool sent = Shows("QuoteSent");
+    EXPECT_NE(sent, Shows("QuoteFailed"));
+    return sent;
+  }
+
+  ScratchFolder folder;
+  MailServer server{folder.Root()};
+};
+
+TEST_F(QuoteJourney, AConfiguredUnitReachesTheMailboxAsAQuoteAfterEveryFailureIsMended) {
+  OpenDriveUnit();
+  EXPECT_FALSE(user.CanReach("Add to basket"));
+  Configure();
+  user.Screenshot("quote_ready");
+  Click("Add to basket");
+  Click("Add to basket");
+  EXPECT_EQ(Quantity(), "2");
+  EXPECT_EQ(ShopManager::GetBasket().GetItem(kCode)["designation"].AsString(),
+            "DU-L - 1.5 kW\n-B - IM B5\nH - Ø 30 H7\n-6024 - RAL 6024\n/BR - 10 Nm\n/EN - 1024 ppr");
+  Click("BasketButton");
+  EXPECT_TRUE(user.Sees(kCode));
+  EXPECT_TRUE(user.Sees("Motoréducteur 1,5 kW, fixation à bride, arbre creux"));
+  user.Screenshot("quote_basket");
+  Click("Less");
+  EXPECT_EQ(Quantity(), "1");
+
+  Click("Request a quote");
+  user.WaitUntil([&] { return Shows("QuoteForm"); });
+  const std::string pdf = Form()->pdfConverter->currentPdfPath;
+  ASSERT_TRUE(FileExists(pdf));
+  user.WaitUntil([&] { return user.CanReach("QuoteName"); });
+  user.Fill("QuoteName", "Zoé Müller");
+  user.Fill("QuoteCompany", "Forges de l'Étang");
+  user.Fill("QuoteEmail", "zoe@example.com");
+  user.Fill("QuotePhone", "+33 4 72 00 00 00");
+  Click("QuoteCountry");
+  Click("Côte d'Ivoire");
+  user.Screenshot("quote_form");
+
+  UseServer("sales@example.com");
+  EXPECT_FALSE(Send());  // The server's certificate is not trusted yet.
+  user.Screenshot("quote_failed");
+  app.log.TakeErrors();
+  server.certificate.Trust();
+  UseServer("refused@example.com");
+  EXPECT_FALSE(Send());
+  app.log.TakeErrors();
+  UseServer("sales@example.com");
+  server.Stop();
+  EXPECT_FALSE(Send());
+  app.log.TakeErrors();
+  server.Start();
+  ASSERT_TRUE(Send());
+  user.Screenshot("quote_sent");
+
+  const std::vector<ReceivedMail> mails = server.Mails();
+  ASSERT_EQ(mails.size(), 1u);
+  EXPECT_TRUE(mails[0].encrypted && mails[0].authenticated);
+  EXPECT_THAT(mails[0].recipients, ElementsAre("sales@example.com", "afrique@veltora.example"));
+  EXPECT_THAT(mails[0].body, HasSubstr("Name / Nom : Zoé Müller"));
+  EXPECT_THAT(mails[0].body, HasSubstr("Company / Société : Forges de l'Étang"));
+  EXPECT_THAT(mails[0].body, HasSubstr("Country / Pays : Côte d'Ivoire"));
+  ASSERT_EQ(mails[0].attachments.size(), 1u);
+  EXPECT_EQ(mails[0].attachments[0].fileName, "Quote.pdf");
+  EXPECT_EQ(mails[0].attachments[0].content, ReadFile(pdf));
+
+  const Path received = folder.Root() / "Quote.pdf";
+  WriteFile(received, mails[0].attachments[0].content);
+  EXPECT_NO_THROW(RunProgram({"qpdf", "--check", received.string()}));
+  const std::string text = RunProgram({"pdftotext", received.string(), "-"});
+  EXPECT_THAT(text, HasSubstr("Motoréducteur 1,5 kW, fixation à bride, arbre creux"));
+  EXPECT_THAT(text, HasSubstr("H - Ø 30 H7"));
+  EXPECT_THAT(text, HasSubstr(kCode));
+  // At 72 dpi a point is a pixel: the picture of the unit fills its frame with the chosen green.
+  const Path page = folder.Root() / "page";
+  RunProgram({"pdftoppm", "-png", "-r", "72", "-singlefile", received.string(), page.string()});
+  const Bitmap picture = DecodeImage(ReadFile(page.string() + ".png"));
+  SavePicture(picture, "quote_pdf");
+  const Rect frame{60, 460, 475, 210};
+  const float green = Coverage(picture, frame, Color{0.18f, 0.49f, 0.31f}, 0.08f);
+  EXPECT_GT(green, 0.03f);
+  EXPECT_GT(green, 2 * Coverage(picture, frame, Color{0.24f, 0.33f, 0.39f}, 0.08f));  // not the standard slate
+
+  // The basket outlives the product's scene.
+  Click("QuoteClose");
+  Click("Back");
+  WaitForScene("catalogue");
+  Choose("Open");
+  WaitForScene("drive_unit");
+  Click("BasketButton");
+  EXPECT_TRUE(user.Sees(kCode));
+  EXPECT_EQ(Quantity(), "1");
+  EXPECT_EQ(ShopManager::GetBasket().GetItems().Size(), 1u);
+}
+
+}  // namespace
+}  // namespace veltora
