@@ -9,6 +9,7 @@
 #include "maps/polygons/ui_triangulator.h"
 #include "maps/radar/floor_map_manager.h"
 #include "maps/radar/radar_map.h"
+#include "maps/radar/radar_map_helper.h"
 #include "maps/routing/isochrones.h"
 #include "maps/routing/travel_overlays.h"
 #include "maps/scale/map_scale_display.h"
@@ -26,7 +27,7 @@ void RegisterMaps(TypeRegistry& types) {
   types.Add<LocalizeDirections, LocalizeMatrix, LocalizeIsochrones, LocalizeAreas, UIIsochroneImage>();
   types.Add<MapScaleDisplay>();
   types.Add<AOpenDataConverterSO, JsonOpenDataConverter, OpenDataSO, AOpenDataInterpreter, LocalizePaths>();
-  types.Add<UiRadarMapAnchors, UiRadarMapBehaviour, UiRadarMapPoiItem, FloorMapManager>();
+  types.Add<UiRadarMapAnchors, UiRadarMapBehaviour, UiRadarMapPoiItem, UiRadarMapHelper, FloorMapManager>();
 }
 
 }  // namespace veltora

@@ -213,6 +213,11 @@ TEST_F(MapsJourney, AnAuthorStitchesTheTownFromTilesAndFetchesAWalkFromTheServic
   const Bitmap picture = DecodeImage(ReadFile(file));
   const int across = static_cast<int>(std::round(1600 / TileSystem::GroundResolution(46.5, 15)));
   EXPECT_NEAR(picture.Size().x, across, 2);
+  // The Pavilion's own tile failed and is left unpainted in the middle; the corners come from the others.
+  const Pixel green{0, 160, 0, 255};
+  EXPECT_EQ(picture.At(2, 2), green);
+  EXPECT_EQ(picture.At(picture.Width() - 3, picture.Height() - 3), green);
+  EXPECT_NE(picture.At(picture.Width() / 2, picture.Height() / 2), green);
   EXPECT_THAT(app.log.TakeErrors(), HasSubstr("Error for tile : (x:" + std::to_string(centre.x)));
 
   RemoveFile(file);  // It lies in the content it was made for.

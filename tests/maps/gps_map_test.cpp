@@ -213,6 +213,32 @@ TEST_P(CustomPoints, ComeFromJsonAndCsvInsideTheBox) {
 
 INSTANTIATE_TEST_SUITE_P(GpsMap, CustomPoints, testing::Bool());
 
+class RelationCentre : public GpsMapTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(RelationCentre, StandsAtItsBoundsAndInsideTheMapWhenFrameStepped) {
+  const bool stepped = GetParam();
+  app.Write("marker.template.json", kMarker);
+  app.Load(Town({"Night"}, "", stepped ? R"(, "usePopulateCoroutine": true)" : ""));
+  const Ref<UiGpsMap> map = app.Find<UiGpsMap>("Screen/Zoom/Map");
+  // Two stops of a night bus north of the town, beyond the map's top edge.
+  map->ParsePoiJson(
+      R"({"Night": {"nodes": [{"id": "1", "lat": "46.52", "lon": "2.5"}, {"id": "2", "lat": "46.53", "lon": "2.5"}],
+    "relations": [{"id": "9", "tags": [{"k": "name", "v": "Night bus"}],
+                   "members": [{"type": "node", "ref": "1", "role": ""}, {"type": "node", "ref": "2", "role": ""}]}]}})");
+  ASSERT_TRUE(app.StepUntil([&] { return map->IsInit(); }));
+  const std::vector<Ref<SceneObject>> markers = Made("Night", "Marker");
+  ASSERT_EQ(markers.size(), 1u);
+  const float top = app.Find("Screen/Zoom/Map/NW")->LocalPosition().y;
+  if (stepped) {
+    EXPECT_NEAR(markers[0]->LocalPosition().y, top, 1);
+    EXPECT_NEAR(markers[0]->LocalPosition().x, 0, 40);
+  } else {
+    EXPECT_GT(markers[0]->LocalPosition().y, top + 1000);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(GpsMap, RelationCentre, testing::Bool());
+
 TEST_F(GpsMapTest, ExportsNamedPointsAndSetsItsBoxes) {
   const Ref<UiGpsMap> map = Open({"Parks"});
   map->layers[0].osmData->InitRefs();

@@ -9,6 +9,7 @@
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/graphics/shapes.h"
 #include "maps/radar/floor_map_manager.h"
+#include "maps/radar/radar_map_helper.h"
 #include "support/test_app.h"
 #include "support/test_user.h"
 
@@ -164,6 +165,29 @@ TEST_F(RadarMap, PointsOfInterestStandOnThePlanAndTakeThePlayerThere) {
   app.Step();
   EXPECT_TRUE(radar->Pois().empty());
   EXPECT_FALSE(poi);
+}
+
+TEST_F(RadarMap, TheHelperGivesThePlanOfACaptureAndTheSceneCornersItShows) {
+  // A camera 50 units up looking straight down, north at the top of its picture: 10 units each way across a picture
+  // twice as wide as high.
+  Open({10, 0, 0}, "", "", R"(
+    {"name": "Top", "position": [10, 50, 20], "rotation": [90, 0, 0], "components": {
+      "Camera": {"orthographic": true, "orthographicSize": 5},
+      "CaptureCameraBehaviour": {"resolutions": [{"size": [2048, 1024]}, {"size": [100, 100]}]},
+      "UiRadarMapHelper": {"mapSprite": {"type": "Sprite"}, "worldPoint_TopLeft": "#W1", "worldPoint_BottomRight": "#W2"}}},
+    {"name": "Untied", "components": {"UiRadarMapHelper": {"worldPoint_TopLeft": "#W1"}}},)");
+  const Ref<UiRadarMapHelper> helper = app.Find<UiRadarMapHelper>("Top");
+  helper->UpdateMinimap();
+  EXPECT_EQ(app.Find<Image>("Screen/Radar")->GetSprite(), helper->mapSprite);
+  const auto near = [](Vec3 a, Vec3 b) { return glm::length(a - b) < 1e-3f; };
+  const Vec3 topLeft = app.Find("W1")->Position(), bottomRight = app.Find("W2")->Position();
+  EXPECT_TRUE(near(topLeft, {0, 0, 25})) << topLeft.x << " " << topLeft.y << " " << topLeft.z;
+  EXPECT_TRUE(near(bottomRight, {20, 0, 15})) << bottomRight.x << " " << bottomRight.y << " " << bottomRight.z;
+
+  // Without a camera and a capture there are no corners to take: it says so and moves nothing.
+  app.Find<UiRadarMapHelper>("Untied")->UpdateMinimap();
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("needs a camera and a capture"));
+  EXPECT_TRUE(near(app.Find("W1")->Position(), {0, 0, 25}));
 }
 
 TEST_F(RadarMap, TheFloorZoneThePlayerEntersSetsEveryRadarsPlanAndProbeHeight) {

@@ -122,7 +122,11 @@ std::vector<Piece> Pieces(const UiGpsMapLayer& layer, const GPS::GpsBox& box, bo
     if (!stepped) {
       marker(bounds->Center(), relation, 1);
     } else if (layer.showCenterOfRelation) {
-      marker(GPS::GpsBox::Intersect(bounds->Box(), box).Center(), relation, 1);
+      // The common part's centre lies in the map; a relation wholly outside it is brought to the nearest edge.
+      const GPS::GpsCoord centre = GPS::GpsBox::Intersect(bounds->Box(), box).Center();
+      marker({std::clamp(centre.latitude, box.South(), std::max(box.South(), box.North())),
+              std::clamp(centre.longitude, box.West(), std::max(box.West(), box.East()))},
+             relation, 1);
     }
   }
   return pieces;
@@ -196,8 +200,8 @@ Routine UiGpsMapLayer::PopulateCoroutine(std::function<UiGpsMapLayer*()> self, M
   for (const Piece& piece : pieces) {
     Make(*self(), placement, piece);
     if (Clock().RealTime() > nextYield) {
-      nextYield = Clock().RealTime() + budget;
       co_await NextFrame();
+      nextYield = Clock().RealTime() + budget;
     }
   }
   UiGpsMapLayer& layer = *self();

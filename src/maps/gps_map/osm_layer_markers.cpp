@@ -81,7 +81,7 @@ void UiGpsMapOsmLayer::ProcessVisibility() {
     if (std::isfinite(at.x) && std::isfinite(at.y)) low = glm::min(low, Vec2(at)), high = glm::max(high, Vec2(at));
   }
   if (!(low.x <= high.x)) low = high = Vec2();
-  constexpr float kMostCellsAlong = 1024;
+  constexpr float kMostCellsAlong = 512;
   const Vec2 extent = high - low;
   const float cellSize = std::max({distance, extent.x / kMostCellsAlong, extent.y / kMostCellsAlong});
   const int columns = static_cast<int>(extent.x / cellSize) + 1, rows = static_cast<int>(extent.y / cellSize) + 1;
@@ -91,26 +91,49 @@ void UiGpsMapOsmLayer::ProcessVisibility() {
     return glm::ivec2(std::isnan(place.x) ? 0 : static_cast<int>(place.x),
                       std::isnan(place.y) ? 0 : static_cast<int>(place.y));
   };
-  std::vector<int> firstInCell(static_cast<std::size_t>(columns) * rows, -1), nextInCell(items_.size(), -1);
+  // Each cell holds the position of its first shown marker itself, and links to any further ones, so that a marker
+  // reads its nine cells as three short runs of memory. A cell with no shown marker holds no number, which crowds
+  // nothing.
+  struct Shown {
+    Vec3 at{std::numeric_limits<float>::quiet_NaN()};
+    int next = -1;
+  };
+  std::vector<Shown> cells(static_cast<std::size_t>(columns) * rows), further;
+  std::vector<bool> shows(items_.size());
+  const auto crowds = [&](const Shown& cell, Vec3 at) {
+    const auto near = [&](Vec3 other) {
+      const Vec3 apart = at - other;
+      return glm::dot(apart, apart) < cachedSqrDistance_;
+    };
+    if (near(cell.at)) return true;
+    for (int other = cell.next; other >= 0; other = further[other].next) {
+      if (near(further[other].at)) return true;
+    }
+    return false;
+  };
   for (std::size_t index = 0; index < items_.size(); ++index) {
     const Vec3 at = positions[index];
     const glm::ivec2 cell = cellOf(at);
     bool crowded = false;
-    for (int x = std::max(cell.x - 1, 0); x <= std::min(cell.x + 1, columns - 1) && !crowded; ++x) {
-      for (int y = std::max(cell.y - 1, 0); y <= std::min(cell.y + 1, rows - 1) && !crowded; ++y) {
-        for (int shown = firstInCell[static_cast<std::size_t>(y) * columns + x]; shown >= 0 && !crowded;
-             shown = nextInCell[shown]) {
-          const Vec3 apart = at - positions[shown];
-          crowded = glm::dot(apart, apart) < cachedSqrDistance_;
-        }
+    for (int y = std::max(cell.y - 1, 0); y <= std::min(cell.y + 1, rows - 1) && !crowded; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * columns;
+      for (int x = std::max(cell.x - 1, 0); x <= std::min(cell.x + 1, columns - 1) && !crowded; ++x) {
+        crowded = crowds(cells[row + x], at);
       }
     }
-    objects[index]->SetActive(!crowded);
-    if (crowded) continue;
-    int& first = firstInCell[static_cast<std::size_t>(cell.y) * columns + cell.x];
-    nextInCell[index] = first;
-    first = static_cast<int>(index);
+    shows[index] = !crowded;
+    // A marker off the numbers can never be crowded nor crowd another, so it need not be filed.
+    if (crowded || !std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z)) continue;
+    Shown& home = cells[static_cast<std::size_t>(cell.y) * columns + cell.x];
+    if (std::isnan(home.at.x)) {
+      home.at = at;
+    } else {
+      further.push_back({at, home.next});
+      home.next = static_cast<int>(further.size() - 1);
+    }
   }
+  // Shown and hidden once all is decided, so that the pass above reads nothing but its own arrays.
+  for (std::size_t index = 0; index < items_.size(); ++index) objects[index]->SetActive(shows[index]);
 }
 
 void UiGpsMapOsmLayer::OnItemClick(const Ref<UiGpsMapOsmLayerItem>& item) {
