@@ -8,6 +8,7 @@
 #include "shop/basket/shop_basket.h"
 #include "shop/database/shop_manager.h"
 #include "shop/mail/quote_form.h"
+#include "support/local_service.h"
 #include "support/mail_server.h"
 #include "support/pixels.h"
 #include "support/program.h"
@@ -64,6 +65,16 @@ class QuoteJourney : public CatalogueJourney {
     return sent;
   }
 
+  void Fill() {
+    user.WaitUntil([&] { return user.CanReach("QuoteName"); });
+    user.Fill("QuoteName", "Zoé Müller");
+    user.Fill("QuoteCompany", "Forges de l'Étang");
+    user.Fill("QuoteEmail", "zoe@example.com");
+    user.Fill("QuotePhone", "+33 4 72 00 00 00");
+    Click("QuoteCountry");
+    Click("Côte d'Ivoire");
+  }
+
   ScratchFolder folder;
   MailServer server{folder.Root()};
 };
@@ -89,13 +100,7 @@ TEST_F(QuoteJourney, AConfiguredUnitReachesTheMailboxAsAQuoteAfterEveryFailureIs
   user.WaitUntil([&] { return Shows("QuoteForm"); });
   const std::string pdf = Form()->pdfConverter->currentPdfPath;
   ASSERT_TRUE(FileExists(pdf));
-  user.WaitUntil([&] { return user.CanReach("QuoteName"); });
-  user.Fill("QuoteName", "Zoé Müller");
-  user.Fill("QuoteCompany", "Forges de l'Étang");
-  user.Fill("QuoteEmail", "zoe@example.com");
-  user.Fill("QuotePhone", "+33 4 72 00 00 00");
-  Click("QuoteCountry");
-  Click("Côte d'Ivoire");
+  Fill();
   user.Screenshot("quote_form");
 
   UseServer("sales@example.com");
@@ -152,6 +157,27 @@ TEST_F(QuoteJourney, AConfiguredUnitReachesTheMailboxAsAQuoteAfterEveryFailureIs
   EXPECT_TRUE(user.Sees(kCode));
   EXPECT_EQ(Quantity(), "1");
   EXPECT_EQ(ShopManager::GetBasket().GetItems().Size(), 1u);
+}
+
+TEST_F(QuoteJourney, TheShippedSettingsReachThePublishersMailbox) {
+  OpenDriveUnit();
+  Configure();
+  Click("Add to basket");
+  Click("BasketButton");
+  Click("Request a quote");
+  Fill();
+  // The publisher as scripts/run starts it, its mail server on a free port in place of the usual one.
+  const int port = FreePort();
+  const Path mailbox = folder.Root() / "mailbox";
+  const LocalService publisher{
+      {"/usr/bin/python3", "-B", VELTORA_SOURCE_DIR "/sample/publisher/publisher.py", SamplePublisher::Site().string(),
+       std::to_string(FreePort()), mailbox.string(), std::to_string(port)},
+      port};
+  Form()->serverPort.SetValue(port);
+  ASSERT_TRUE(Send());
+  const std::string mail = ReadFile(mailbox / "0000.eml");
+  EXPECT_THAT(mail, HasSubstr("sales@veltora.example"));
+  EXPECT_THAT(mail, HasSubstr("Quote.pdf"));
 }
 
 }  // namespace
