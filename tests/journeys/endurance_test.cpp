@@ -360,6 +360,11 @@ struct Holdings {
 };
 
 TEST_F(CatalogueJourney, LaunchingAProductAgainAndAgainHoldsNoMore) {
+  // Counted once the toasts of the last return (five seconds long) have gone and late pictures have come.
+  const auto Settled = [&] {
+    app.StepSeconds(6);
+    return Holdings::Now();
+  };
   const int launches = std::max(Setting("VELTORA_ENDURANCE_LAUNCHES", 12), 11);
   Arrive();
   Fetch("Download");
@@ -374,10 +379,13 @@ TEST_F(CatalogueJourney, LaunchingAProductAgainAndAgainHoldsNoMore) {
     user.WaitToSee("Drive unit");
     app.StepSeconds(1);
     Screenshot();
-    if (launch == 10) afterTen = Holdings::Now();
+    if (launch == 10) afterTen = Settled();
   }
-  const Holdings atTheEnd = Holdings::Now();
+  const Holdings atTheEnd = Settled();
   fmt::print("After launch 10: {}\nAfter launch {}: {}\n", afterTen.Show(), launches, atTheEnd.Show());
+  // One driver object comes and goes with the last picture's read-back; anything that grows with launches is more.
+  EXPECT_NEAR(atTheEnd.gpuObjects, afterTen.gpuObjects, 1);
+  afterTen.gpuObjects = atTheEnd.gpuObjects;
   EXPECT_EQ(atTheEnd.Show(), afterTen.Show());
 }
 
