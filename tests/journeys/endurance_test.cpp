@@ -178,9 +178,18 @@ class Endurance : public CatalogueJourney {
 
   /// Fails with what was logged that a normal run would not log, once for each line, and goes on.
   void CheckLog(const std::string& what) {
-    const std::string errors = app.log.TakeErrors();
-    std::istringstream lines(errors);
+    // A message of several lines goes on with lines that start with a space or a bracket.
+    std::vector<std::string> messages;
+    std::istringstream lines(app.log.TakeErrors());
     for (std::string line; std::getline(lines, line);) {
+      const bool goesOn = !messages.empty() && !line.empty() && (line[0] == ' ' || line[0] == '(');
+      if (goesOn) {
+        messages.back().append(" ").append(line);
+      } else {
+        messages.push_back(line);
+      }
+    }
+    for (const std::string& line : messages) {
       // A request that began while the publisher was away may end in failure a little after it came back.
       const bool expected =
           (IsExpectedWhileOffline(line) && (!online || actions - backAt <= 3)) || IsExpectedHere(line);
