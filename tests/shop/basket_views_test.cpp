@@ -33,8 +33,9 @@ constexpr char kRow[] =
 constexpr char kScene[] = R"({"assets": {"kitText": {"type": "StringVariable"}}, "objects": [
   {"name": "Screen", "components": {"Canvas": {}}, "children": [
     {"name": "Rows", "components": {"Rectangle": {}, "ColumnGroup": {},
-      "ShopBasketBinding": {"contentNode": ".", "itemPrefab": "@row", "noContentNode": "/Screen/Empty"}}},
-    {"name": "Empty"},
+      "ShopBasketBinding": {"contentNode": ".", "itemPrefab": "@row", "noContentNode": "/Screen/Empty",
+      "withContentNode": "/Screen/Quote"}}},
+    {"name": "Empty"}, {"name": "Quote"},
     {"name": "Display", "children": [
       {"name": "A", "components": {"Label": {"text": "AB"}}}, {"name": "X", "active": false, "components": {"Label": {"text": "X"}}},
       {"name": "Deep", "children": [{"name": "Inner", "components": {"Label": {"text": "Q"}}}]},
@@ -75,6 +76,7 @@ class BasketViews : public testing::Test {
 
 TEST_F(BasketViews, TheConfiguredProductTwiceIsOneRowWhoseButtonsChangeIt) {
   EXPECT_TRUE(app.Find("Screen/Empty")->IsActiveSelf());
+  EXPECT_FALSE(app.Find("Screen/Quote")->IsActiveSelf());
   const Ref<AddCurrentConfig2ShopList> add = app.Find<AddCurrentConfig2ShopList>("Screen/Add");
   EXPECT_EQ(add->Code(), "AB12");
   add->Process();
@@ -82,6 +84,7 @@ TEST_F(BasketViews, TheConfiguredProductTwiceIsOneRowWhoseButtonsChangeIt) {
   app.Step();
   EXPECT_THAT(Rows(), testing::ElementsAre("AB12|Entraînement|2"));
   EXPECT_FALSE(app.Find("Screen/Empty")->IsActiveSelf());
+  EXPECT_TRUE(app.Find("Screen/Quote")->IsActiveSelf());
   user.Click("Screen/Rows/Row/Plus");
   EXPECT_THAT(Rows(), testing::ElementsAre("AB12|Entraînement|3"));
   // Out and back in within one frame still leaves a row; out for good shows the empty basket.
@@ -97,6 +100,7 @@ TEST_F(BasketViews, TheConfiguredProductTwiceIsOneRowWhoseButtonsChangeIt) {
   app.Step();
   EXPECT_THAT(Rows(), testing::IsEmpty());
   EXPECT_TRUE(app.Find("Screen/Empty")->IsActiveSelf());
+  EXPECT_FALSE(app.Find("Screen/Quote")->IsActiveSelf());
 }
 
 TEST_F(BasketViews, ASelectedPartIsAddedAloneOrPointsToItsKit) {

@@ -130,7 +130,7 @@ void ShopItemBinding::OnDestroyed() {
 }
 
 void ShopBasketBinding::Describe(TypeBuilder<ShopBasketBinding>& type) {
-  type.Fields(FIELD(contentNode), FIELD(itemPrefab), FIELD(noContentNode));
+  type.Fields(FIELD(contentNode), FIELD(itemPrefab), FIELD(noContentNode), FIELD(withContentNode));
 }
 
 void ShopBasketBinding::OnEnabled() {
@@ -145,6 +145,7 @@ void ShopBasketBinding::ShopBasketBinding_onBasketChange(const ShopBasket& baske
   const Json& items = basket.GetItems();
   const bool empty = !items.IsObject() || items.Size() == 0;
   if (noContentNode) noContentNode->SetActive(empty);
+  if (withContentNode) withContentNode->SetActive(!empty);
   if (empty) return;
   if (!itemPrefab) {
     LogError("The basket view {} has no row template", ObjectPath());

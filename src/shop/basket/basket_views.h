@@ -53,7 +53,8 @@ class ShopBasketBinding final : public Component {
  public:
   Ref<SceneObject> contentNode;
   Ref<ShopItemBinding> itemPrefab;
-  Ref<SceneObject> noContentNode;  ///< Shown while the basket is empty.
+  Ref<SceneObject> noContentNode;    ///< Shown while the basket is empty.
+  Ref<SceneObject> withContentNode;  ///< Shown while the basket has a line, e.g. the button that asks for a quote.
 
   void ShopBasketBinding_onBasketChange(const ShopBasket& basket);
   /// The rows by code, those about to go included.
