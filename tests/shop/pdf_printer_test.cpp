@@ -102,6 +102,36 @@ TEST_F(PdfPrinters, APreviewStaysUntilCancelledAndEveryWayOutReleasesTheCopy) {
   EXPECT_EQ(app.Find("Printer")->ChildCount(), 0);
   EXPECT_FALSE(user.Sees("Preparing the quote"));
   EXPECT_FALSE(printer_->IsGenerating());
+
+  // Cancelled while it is still generating: the generation stops and leaves nothing behind.
+  preview->SetEnabled(true);
+  app.Find("Done")->SetActive(false);
+  preview->Generate();
+  app.Step(2);
+  EXPECT_TRUE(user.Sees("Preparing the quote"));
+  ASSERT_TRUE(printer_->IsGenerating());
+  preview->CancelPreview();
+  EXPECT_FALSE(printer_->IsGenerating());
+  EXPECT_TRUE(Done());
+  app.StepSeconds(1);
+  EXPECT_EQ(app.Find("Printer")->ChildCount(), 0);
+  EXPECT_FALSE(user.Sees("Preparing the quote"));
+}
+
+TEST_F(PdfPrinters, AValueOfTheWrongKindEndsTheGenerationAndClosesItsDialog) {
+  // A text offered to a picture.
+  app.Write("page.template.json", R"({"name": "Page", "components": {"Rectangle": {"size": [400, 300]},
+    "ScenixUiPdfConverter": {"rootPdf": ".", "targets": ["."]}},
+    "children": [{"name": "Photo", "components": {"Rectangle": {"size": [100, 100]}, "RawImage": {},
+      "PdfRawImageBinding": {"Key": "customer"}}}]})");
+  Load("VeltoraPdfPrinter", "");
+  printer_->Generate();
+  ASSERT_TRUE(app.StepUntil([&] { return Done(); }));
+  EXPECT_NE(app.log.TakeErrors().find("another kind"), std::string::npos);
+  EXPECT_FALSE(printer_->IsGenerating());
+  app.StepSeconds(1);
+  EXPECT_EQ(app.Find("Printer")->ChildCount(), 0);
+  EXPECT_FALSE(user.Sees("Preparing the quote"));
 }
 
 }  // namespace
