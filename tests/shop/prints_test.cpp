@@ -57,6 +57,8 @@ TEST_F(Prints, APrintWritesAPictureAndAPdfAndGivesTheViewBack) {
   EXPECT_EQ(printer->sceneCameras[0].rt->Size(), Int2(256, 128));
   printer->Print();  // Ignored while printing.
   ASSERT_TRUE(app.StepUntil([&] { return !printer->IsPrinting(); }));
+  app.Step(10);
+  EXPECT_EQ(app.log.Count("Save screenshot to path"), 1);
   EXPECT_TRUE(ViewIntact());
   EXPECT_THAT(printer->currentPrintPath, testing::MatchesRegex(".*/Plan_[0-9]{8}_[0-9]{6}\\.jpg"));
   EXPECT_TRUE(ReadFile(printer->currentPrintPath).starts_with("\xFF\xD8"));
@@ -92,6 +94,8 @@ TEST_F(Prints, AScreenshotFitsTheMaximumAndLeavesTheCamerasAsTheyWere) {
   shooter->TakeScreenshot();
   shooter->TakeScreenshot();  // Ignored.
   ASSERT_TRUE(app.StepUntil([&] { return !shooter->IsTakingScreenshot(); }));
+  app.Step(10);
+  EXPECT_EQ(app.log.Count("Save screenshot to path"), 1);
   EXPECT_TRUE(ViewIntact());
   EXPECT_TRUE(ReadFile(shooter->LastPath()).starts_with("\x89PNG"));
 
