@@ -107,12 +107,16 @@ TEST_F(PdfConverterTest, APlainLabelInAnUnknownFontAbandonsTheDocument) {
   EXPECT_FALSE(FileExists(TemporaryFolder() / "Quote.pdf"));
 }
 
-TEST_F(PdfConverterTest, AnAbandonedTargetGetsItsStateBack) {
+TEST_F(PdfConverterTest, AnAbandonedTargetGetsItsStateAndTheRootBack) {
   const std::string page = R"({"name": "Annex", "active": false, "components": {"Rectangle": {}},
                                "children": [{"name": "Note", "components": {"Label": "Hello"}}]})";
-  EXPECT_EQ(Convert({page}, kFonts + R"(, "targets": ["#Annex"])"), "");
+  const std::string cover = R"({"name": "Cover", "components": {"Rectangle": {}}})";
+  EXPECT_EQ(
+      Convert({cover, page}, kFonts + R"(, "targets": ["#Annex"], "rootPdf": "#Cover", "useTargetPageAsRoot": true)"),
+      "");
   app.log.TakeErrors();
   EXPECT_FALSE(app.Find("Annex")->IsActiveSelf());
+  EXPECT_EQ(app.Find<ScenixUiPdfConverter>("Printer")->rootPdf, app.Find<Rectangle>("Cover"));
 }
 
 TEST_F(PdfConverterTest, ARichLabelInAnUnknownFontIsLeftOut) {
