@@ -8,6 +8,7 @@
 #include "support/mail_server.h"
 #include "support/scratch_folder.h"
 #include "support/test_app.h"
+#include "support/test_user.h"
 
 namespace veltora {
 namespace {
@@ -118,6 +119,27 @@ TEST_F(MailSenders, AFailureShowsItsPageAndAStoppedSendCanStartAgain) {
   EXPECT_TRUE(sender->IsSending());
   ASSERT_TRUE(app.StepUntil([&] { return !sender->IsSending(); }));
   EXPECT_TRUE(Shown("Done"));
+  app.log.TakeErrors();
+}
+
+TEST_F(MailSenders, AStoppedSendTakesItsWaitNotificationAway) {
+  app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
+  app.Load(R"([{"template": "@ui/services"}])");
+  const SmtpSettings settings = server.Settings();
+  app.Load(fmt::format(R"([{{"name": "Sender", "components": {{"NoteSender": {{"serverAdress": "{}", "serverPort": {},
+      "useSSL": true, "showNotification": true, "sendingWaitNotification": "Sending your quote"}}}}}}])",
+                       settings.host, settings.port));
+  app.Step();
+  const Ref<NoteSender> sender = app.Find<NoteSender>("Sender");
+  const TestUser user{app};
+  sender->SendEmail();
+  app.Step(3);
+  ASSERT_TRUE(sender->IsSending());
+  EXPECT_TRUE(user.Sees("Sending your quote"));
+  sender->Owner().SetActive(false);
+  EXPECT_FALSE(sender->IsSending());
+  app.StepSeconds(2);
+  EXPECT_FALSE(user.Sees("Sending your quote"));
   app.log.TakeErrors();
 }
 
