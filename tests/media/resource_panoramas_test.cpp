@@ -88,6 +88,14 @@ TEST_F(ResourcePanorama, LoadsFacesInTheBackgroundOrAtOnce) {
   EXPECT_EQ(Faces(), "--x---");
   loader->SetEnabled(false);
   EXPECT_EQ(Faces(), "------");
+
+  // A material the renderer does not have: that face is reported and left out, the others load.
+  loader->SetEnabled(true);
+  loader->materialIdTop = 6;
+  loader->LoadFromRessourcesSynchrone("Hall");
+  EXPECT_EQ(Faces(), "xxxxx-");
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("names material 6 of a renderer that has 6"));
+  loader->materialIdTop = 5;
 }
 
 TEST_F(ResourcePanorama, TheLoadingPanelGoesHoweverTheLoadEnds) {

@@ -145,5 +145,24 @@ TEST_F(FilmPanel, ReleasingTheSliderAtItsEndClosesThePanel) {
   EXPECT_TRUE(app.Find("Scene")->IsActiveSelf());
 }
 
+TEST_F(FilmPanel, ABarSwitchedOffInMidScrubFollowsTheFilmAgainWhenBack) {
+  app.Open(VELTORA_BUILD_DIR "/sample/generated/pavilion");
+  Open("films/full/Pavilion_tour.mp4");
+  const Ref<VideoPlayer> player = app.Find<VideoPlayer>("Panel");
+  ASSERT_TRUE(app.StepUntil([&] { return player->IsPlaying(); }));
+  const Ref<VeltoraVideoPlayerUiController> bar = app.Find<VeltoraVideoPlayerUiController>("Bar");
+  bar->OnSliderPointerDown();
+  app.Find<Slider>("Seek")->SetValue(0.5f);
+  bar->SetEnabled(false);
+  app.Step(3);
+  bar->SetEnabled(true);
+  EXPECT_FALSE(bar->IsSliderPressed());
+  EXPECT_FALSE(bar->IsSeeking()) << "A seek whose end the bar missed while off does not hold it back";
+  player->Play();
+  const float before = app.Find<Slider>("Seek")->Value();
+  EXPECT_TRUE(app.StepUntil([&] { return app.Find<Slider>("Seek")->Value() != before; }))
+      << "The slider follows the film again";
+}
+
 }  // namespace
 }  // namespace veltora

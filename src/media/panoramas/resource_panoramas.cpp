@@ -31,11 +31,21 @@ void Load360::Describe(TypeBuilder<Load360>& type) {
 }
 
 std::vector<Ref<Material>> Load360::FaceMaterials() {
+  if (!targetRenderer) {
+    LogError("{} has no renderer for its faces", Owner().name);
+    return {};
+  }
   const std::vector<Ref<Material>> own = targetRenderer->OwnMaterials();
   std::vector<Ref<Material>> faces;
   for (const int index :
        {materialIdBack, materialIdBottom, materialIdFront, materialIdLeft, materialIdRight, materialIdTop}) {
-    faces.push_back(own.at(static_cast<std::size_t>(index)));
+    // A face whose material is not on the renderer is left out; the others still load.
+    if (index < 0 || static_cast<std::size_t>(index) >= own.size()) {
+      LogError("{} names material {} of a renderer that has {}", Owner().name, index, own.size());
+      faces.emplace_back();
+    } else {
+      faces.push_back(own[static_cast<std::size_t>(index)]);
+    }
   }
   return faces;
 }
@@ -64,7 +74,8 @@ Routine Load360::LoadFromRessourcesCoroutine(std::string path) {
       if (panel) panel->SetProgress(progress);
       co_await NextFrame();
     }
-    if (const Ref<Texture> texture = co_await loading) faces[i]->SetMainTexture(texture);
+    const Ref<Texture> texture = co_await loading;
+    if (texture && faces[i]) faces[i]->SetMainTexture(texture);
     progress += 1.0f / 6;
   }
   if (panel) panel->SetProgress(1);
@@ -77,12 +88,16 @@ Routine Load360::LoadFromRessourcesCoroutine(std::string path) {
 
 void Load360::LoadFromRessourcesSynchrone(const std::string& path) {
   const std::vector<Ref<Material>> faces = FaceMaterials();
-  for (std::size_t i = 0; i < faces.size(); ++i) faces[i]->SetMainTexture(LoadResource<Texture>(path + kFaceNames[i]));
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    if (faces[i]) faces[i]->SetMainTexture(LoadResource<Texture>(path + kFaceNames[i]));
+  }
 }
 
 void Load360::UnLoad360() {
   if (!targetRenderer) return;
-  for (const Ref<Material>& face : FaceMaterials()) face->SetMainTexture(nullptr);
+  for (const Ref<Material>& face : FaceMaterials()) {
+    if (face) face->SetMainTexture(nullptr);
+  }
 }
 
 float EquirectangularBlur(int width) { return std::ceil(std::log(static_cast<float>(std::max(1, width)))) + 1; }

@@ -178,6 +178,12 @@ void VeltoraVideoPlayerUiController::OnEnabled() {
   Listen(player->seekCompleted, &VeltoraVideoPlayerUiController::Player_seekCompleted);
 }
 
+void VeltoraVideoPlayerUiController::OnDisabled() {
+  TransportBar::OnDisabled();
+  // The end of a seek is not heard while switched off: waiting for it would keep the bar from following the film.
+  isSeeking_ = false;
+}
+
 void VeltoraVideoPlayerUiController::Player_seekCompleted() {
   LogInfo("Seek Completed");
   isSeeking_ = false;

@@ -77,6 +77,7 @@ class VeltoraVideoPlayerUiController final : public TransportBar {
   std::optional<double> FollowedProgress() const override;
   void OnReleased() override;
   void OnEnabled() override;
+  void OnDisabled() override;
 
   bool isSeeking_ = false;
 };
