@@ -166,6 +166,22 @@ TEST_F(LayerPickers, TheStripOpensWhileDraggedAndClosesTwoSecondsAfter) {
   EXPECT_EQ(app.Find<ScrollSnap>("Strip")->itemsVisibleAtOnce, 1);
 }
 
+TEST_F(LayerPickers, AStripHiddenDuringALanguageChangeComesBackInTheNewLanguage) {
+  app.Write("resources/floors.asset.json",
+            R"({"type": "TermSource", "languages": [["English", "en"], ["Français", "fr"]],
+    "terms": {"G": ["Ground floor", "Rez-de-chaussée"]}})");
+  ASSERT_TRUE(Localization().SetCurrentLanguage("en"));
+  Load();
+  const auto firstPage = [&] { return app.Find<LayerLevels>("Levels")->items.at(0)->label->Text(); };
+  EXPECT_EQ(firstPage(), "Ground floor");
+  app.Find("Strip")->SetActive(false);
+  ASSERT_TRUE(Localization().SetCurrentLanguage("fr"));
+  app.Find("Strip")->SetActive(true);
+  app.Step();
+  EXPECT_EQ(firstPage(), "Rez-de-chaussée");
+  Localization().SetCurrentLanguage("en");
+}
+
 TEST_F(LayerPickers, ASecondModelTakesThePickerAndReleasesTheFirstOnItsDefault) {
   Load();
   picker_->SetVisibility(true);

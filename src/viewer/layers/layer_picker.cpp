@@ -354,7 +354,9 @@ void LayerLevelsUi::Init(const std::string& term, int index, const Ref<veltora::
 }
 
 void LayerLevelsUi::OnEnabled() {
+  // The language may have changed while the strip was closed.
   Listen(Localization().onLanguageChanged, &LayerLevelsUi::Translate);
+  if (!term_.empty()) Translate();
   if (layerModel_) {
     layerModel_->onLayerChanged.Remove(this, &LayerLevelsUi::RefreshToggle);
     layerModel_->onLayerChanged.Add(this, &LayerLevelsUi::RefreshToggle);

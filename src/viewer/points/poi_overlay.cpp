@@ -27,6 +27,8 @@ void PointOfInterestOverlay2item::Describe(TypeBuilder<PointOfInterestOverlay2it
 
 void PointOfInterestOverlay2item::OnEnabled() {
   Listen(Localization().onLanguageChanged, &PointOfInterestOverlay2item::RefreshLocalization);
+  // The language may have changed while the item was hidden.
+  if (!mPoiTextValue.empty()) ShowText();
 }
 
 void PointOfInterestOverlay2item::SetPoiText(const std::string& text) {
