@@ -16,6 +16,7 @@ void ServerPathSO::ServerPathItem::Describe(TypeBuilder<ServerPathItem>& type) {
 
 void ServerPathSO::Describe(TypeBuilder<ServerPathSO>& type) {
   type.Fields(FIELD(serverDbName), FIELD(useReleasePath), FIELD(baseServerList), FIELD(serverPathList));
+  type.Operations(OVERLOAD(GetPath, const std::string&), OVERLOAD(GetPath, const std::string&, bool));
 }
 
 void ServerPathSingleton::Describe(TypeBuilder<ServerPathSingleton>& type) {
