@@ -53,12 +53,34 @@ TEST(Documents, TheAndroidPickerEmptiesOnlyAFolderOfItsOwn) {
 
 TEST(ServerPaths, KeysResolveThroughTheTablesAmongTheResources) {
   TestApp app;
-  app.Write("resources/paths.asset.json", R"({"type": "ServerPathSO", "useReleasePath": false,
-      "baseServerList": [["web", "CustomWebPath", "https://example.org/", "https://debug.example.org/"]],
-      "serverPathList": [["data", "web", "files/"]]})");
+  app.Write("resources/a.asset.json", R"({"type": "ServerPathSO", "serverDbName": "main", "useReleasePath": false,
+      "baseServerList": [["web", "CustomWebPath", "https://example.org/", "https://debug.example.org/"],
+                         ["home", "PersistentCachePath", "/saved", ""]],
+      "serverPathList": [["data", "web", "files/"], ["both", "web", "a"], ["local", "home", "/x.txt"],
+                         ["orphan", "nowhere", "y"]]})");
+  app.Write("resources/b.asset.json", R"({"type": "ServerPathSO", "serverDbName": "extra",
+      "baseServerList": [["web", "CustomWebPath", "https://other.org/", ""]],
+      "serverPathList": [["both", "web", "b"], ["only", "web", "c"]]})");
+  app.Write("resources/c.asset.json", R"({"type": "ServerPathSO", "serverDbName": "main",
+      "baseServerList": [["web", "CustomWebPath", "https://third.org/", ""]], "serverPathList": [["late", "web", ""]]})");
+
   EXPECT_EQ(ServerPathObject{"data"}.GetPath(), "https://example.org/files/");
-  EXPECT_EQ(ServerPathObject{"unknown"}.GetPath(), "");
+  EXPECT_TRUE(app.log.Contains("Server DB already exits in list : main"));
+  EXPECT_EQ(app.log.TakeErrors(), "");
+  EXPECT_EQ(ServerPathObject{"both"}.GetPath(), "https://example.org/a");
+  EXPECT_EQ(ServerPathObject{"local"}.GetPath(), PersistentFolder().string() + "/saved/x.txt");
+  EXPECT_EQ(ServerPathObject{"only"}.GetPath(), "https://other.org/c");
+  EXPECT_EQ(app.log.TakeErrors(), "Cant find path item : only\n");
+  EXPECT_EQ(ServerPathObject{"orphan"}.GetPath(), "");
+  EXPECT_EQ(app.log.TakeErrors(), "Cant find path a server base for item : orphan\nCant find path item : orphan\n");
+  EXPECT_EQ(ServerPathObject{"late"}.GetPath(), "");
   app.log.TakeErrors();
+  const Ref<ServerPathSO> main = ServerPathSingleton::Instance()->serverPathList.at(0);
+  EXPECT_EQ(main->GetPath("data", false), "https://debug.example.org/files/");
+
+  ServerPathSingleton::Instance()->Owner().Destroy();
+  app.Step();
+  EXPECT_EQ(ServerPathObject{"data"}.GetPath(), "");
 }
 
 TEST(DataFolderMap, AnswersWithoutListingTheFolder) {

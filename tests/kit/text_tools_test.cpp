@@ -39,6 +39,10 @@ TEST(XmlTools, ABadDocumentGivesNothingAndTwoErrors) {
     EXPECT_FALSE(XmlTools::DeserializeString<SavedNote>(text));
     EXPECT_THAT(log.TakeErrors(), testing::MatchesRegex("Error can't deserialized object of type SavedNote\n.+\n"));
   }
+  EXPECT_FALSE(DataContractTools::DeserializeString<SavedNote>("<Note"));
+  EXPECT_TRUE(log.Contains("Error can't deserialized object of type SavedNote"));
+  EXPECT_THAT(log.TakeErrors(),
+              testing::AllOf(testing::Not(testing::HasSubstr("Error can't deserialized")), testing::EndsWith("\n")));
 }
 
 TEST(JsonLookup, WalksKeysAndPaths) {

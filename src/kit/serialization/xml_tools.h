@@ -38,8 +38,9 @@ class XmlSerializerBase {
 };
 
 /// Reads and writes records as whole documents. Reading gives nothing, after two log lines, for a document that is
-/// malformed, has another root or holds a value that does not read. Writing throws.
-template <XmlLayout TextLayout, XmlLayout FileLayout>
+/// malformed, has another root or holds a value that does not read; a text's first line is at `TextReadLevel`, a
+/// stream's at information. Writing throws.
+template <XmlLayout TextLayout, XmlLayout FileLayout, LogLevel TextReadLevel>
 class XmlSerializer : XmlSerializerBase {
  public:
   template <XmlRecord T>
@@ -65,7 +66,7 @@ class XmlSerializer : XmlSerializerBase {
 
   template <XmlRecord T>
   static std::optional<T> DeserializeString(std::string_view xmlString) {
-    return ReadRecord<T>(xmlString, LogLevel::Error);
+    return ReadRecord<T>(xmlString, TextReadLevel);
   }
 
   /// Throws when the file itself is missing or unreadable.
@@ -91,7 +92,7 @@ class XmlSerializer : XmlSerializerBase {
 };
 
 /// The form of the cache indexes, the application description and the saved product list.
-struct XmlTools : XmlSerializer<XmlLayout::Indented, XmlLayout::Indented> {
+struct XmlTools : XmlSerializer<XmlLayout::Indented, XmlLayout::Indented, LogLevel::Error> {
   /// A record with the number under which a document refers to it.
   template <class T>
   struct SRef {
@@ -103,7 +104,7 @@ struct XmlTools : XmlSerializer<XmlLayout::Indented, XmlLayout::Indented> {
   };
 };
 
-/// Writes texts on one line, and files with each attribute on a line of its own.
-struct DataContractTools : XmlSerializer<XmlLayout::Compact, XmlLayout::AttributePerLine> {};
+/// Writes texts on one line, and files with each attribute on a line of its own. A text is read as a stream is.
+struct DataContractTools : XmlSerializer<XmlLayout::Compact, XmlLayout::AttributePerLine, LogLevel::Info> {};
 
 }  // namespace veltora

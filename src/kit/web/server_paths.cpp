@@ -16,11 +16,14 @@ void ServerPathSO::ServerPathItem::Describe(TypeBuilder<ServerPathItem>& type) {
 
 void ServerPathSO::Describe(TypeBuilder<ServerPathSO>& type) {
   type.Fields(FIELD(serverDbName), FIELD(useReleasePath), FIELD(baseServerList), FIELD(serverPathList));
+  type.Operations(OVERLOAD(GetPath, const std::string&), OVERLOAD(GetPath, const std::string&, bool));
 }
 
 void ServerPathSingleton::Describe(TypeBuilder<ServerPathSingleton>& type) {
   type.Base<SingletonBase>();
   type.Fields(FIELD(serverPathList));
+  type.Operations(OPERATION(GetPathFunction), OVERLOAD(LoadServerPathResources, const std::string&),
+                  OVERLOAD(LoadServerPathResources, const Ref<ServerPathSO>&));
 }
 
 void ServerPathObject::Describe(TypeBuilder<ServerPathObject>& type) {
@@ -64,6 +67,11 @@ void ServerPathSingleton::Init() {
   isInit_ = true;
 }
 
+std::string ServerPathSingleton::GetPath(const std::string& pathKeyName) {
+  const Ref<ServerPathSingleton> service = Instance();
+  return service ? service->GetPathFunction(pathKeyName) : std::string();
+}
+
 std::string ServerPathSingleton::GetPathFunction(const std::string& pathKeyName) {
   Init();
   for (const Ref<ServerPathSO>& table : serverPathList) {
@@ -82,6 +90,7 @@ void ServerPathSingleton::LoadServerPathResources(const std::vector<Ref<ServerPa
 }
 
 void ServerPathSingleton::LoadServerPathResources(const Ref<ServerPathSO>& table) {
+  if (!table) return;
   table->useReleasePath = true;
   const auto hasSameName = [&](const auto& known) { return known && known->serverDbName == table->serverDbName; };
   if (std::ranges::any_of(serverPathList, hasSameName)) {

@@ -55,8 +55,8 @@ class ServerPathSingleton final : public SingletonTemplate<ServerPathSingleton> 
  public:
   std::vector<Ref<ServerPathSO>> serverPathList;
 
-  /// Empty when no table has the key.
-  static std::string GetPath(const std::string& pathKeyName) { return Instance()->GetPathFunction(pathKeyName); }
+  /// Empty when no table has the key, or while the service cannot be had.
+  static std::string GetPath(const std::string& pathKeyName);
   std::string GetPathFunction(const std::string& pathKeyName);
 
   /// A table whose name is taken is refused with a warning.

@@ -32,7 +32,7 @@ void TestDownload::OnFinished(const DownloadCacheItem& item) {
   if (!rawImage) return;
   const Ref<Texture> picture = item.DataAsTexture2D();
   rawImage->SetTexture(picture);
-  if (ratio && picture)
+  if (ratio && picture && picture->Height() > 0)
     ratio->SetAspectRatio(static_cast<float>(picture->Width()) / static_cast<float>(picture->Height()));
 }
 

@@ -20,7 +20,7 @@ void CacheFactory::Describe(TypeBuilder<CacheFactory>& type) {
   type.Fields(FIELD(cacheFolderSource), FIELD(dataBaseFilename), FIELD(checkDays), FIELD(maxDaysValidity),
               FIELD(checkCacheSize), FIELD(maxCacheSize), FIELD(checkCacheEntryCount), FIELD(maxCacheEntryCount));
   type.Operations(OPERATION(Init), OPERATION(CleanDataBase), OPERATION(SaveDataBase), OPERATION(CleanAndSave),
-                  OPERATION(ClearAllDataBaseEntry));
+                  OPERATION(ClearAllDataBaseEntry), OPERATION(TotalCacheSize));
 }
 
 Path CacheFactory::Folder() const { return PersistentFolder() / cacheFolderSource; }

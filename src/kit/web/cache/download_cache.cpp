@@ -17,7 +17,15 @@ const std::string& TagOf(const CacheEntry& entry) { return static_cast<const Dow
 
 }  // namespace
 
-void DownloadCacheFactory::Describe(TypeBuilder<DownloadCacheFactory>& type) { type.Base<CacheFactory>(); }
+void DownloadCacheFactory::Describe(TypeBuilder<DownloadCacheFactory>& type) {
+  type.Base<CacheFactory>();
+  type.Operations(OPERATION(GetCacheEntry), OPERATION(HasCacheEntry), OPERATION(HasCachedFile),
+                  OPERATION(DeleteCacheEntry), OPERATION(GetCacheEntryFilePath), OPERATION(HasCacheEntriesForTag),
+                  OPERATION(CacheEntriesSizeForTag),
+                  OPERATION_AS("DeleteCacheEntriesForTag",
+                               [](DownloadCacheFactory& self, std::string tag) { self.DeleteCacheEntriesForTag(tag); }),
+                  OPERATION(GetTagsList));
+}
 
 CacheEntries DownloadCacheFactory::ReadIndex(const Path& path) const {
   auto index = XmlTools::DeserializeFile<DownloadItemCacheInfoXmlList>(path);
