@@ -248,6 +248,17 @@ TEST_F(MapsJourney, OnATallScreenThePlanAndTheMapStayWhole) {
   user.Click("OpenSiteMap");
   app.Step(5);
   EXPECT_TRUE(onScreen("SiteCard"));
+  // The walking areas' chips shrink to the card rather than run out of it.
+  const auto right = [](const Ref<Rectangle>& rectangle) {
+    float right = -1e9f;
+    for (const Vec3& corner : rectangle->WorldCorners()) right = std::max(right, corner.x);
+    return right;
+  };
+  const std::vector<Ref<SceneObject>> chips = app.Find("WalkChips")->Children();
+  ASSERT_EQ(chips.size(), 3u);
+  for (const Ref<SceneObject>& chip : chips) {
+    EXPECT_LE(right(chip->Get<Rectangle>()), right(app.Find<Rectangle>("SiteCard")));
+  }
   user.Screenshot("maps_site_800x1280");
 }
 
