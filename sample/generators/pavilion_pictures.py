@@ -86,7 +86,10 @@ def save_panoramas(camera, plan, data):
             theme.save(minimap(plan, eye), folder / "Minimap.png")
             theme.save_json(settings(name, french, eye, points), folder / "info.json")
         front = Image.open(data / f"360/{name}.Day/Cube360_front.jpg")
-        theme.save(ImageOps.fit(front, THUMBNAIL, centering=(0.5, 0.42)), data / f"panoramas/thumbnails/{name}.jpg")
+        thumbnail = ImageOps.fit(front, THUMBNAIL, centering=(0.5, 0.42))
+        theme.save(thumbnail, data / f"panoramas/thumbnails/{name}.jpg")
+        # The same picture among the product's own, for the list of hand-picked views.
+        theme.save(thumbnail, data.parent / f"views/{name}.jpg")
 
     folder, faces = data / "Spheres/Lounge", camera.cube(FACE_SIDE, LOUNGE_EYE, "day")
     theme.save(camera.unfold(faces, (4096, 2048)), folder / "Equirectangular.jpg")

@@ -19,6 +19,7 @@
 #include "engine/ui/controls/toggle.h"
 #include "media/captures/captures.h"
 #include "media/galleries/folder_galleries.h"
+#include "media/galleries/gallery_lists.h"
 #include "media/panoramas/panorama_loader.h"
 #include "media/panoramas/panorama_view.h"
 #include "media/video/video_panel.h"
@@ -267,6 +268,24 @@ TEST_F(MediaJourney, FitsAPortraitScreenInFrench) {
   user.WaitUntil([&] { return app.Find<VideoPlayer>("FilmPanel")->IsPlaying(); });
   app.Step(10);
   user.Screenshot("media_portrait_film");
+}
+
+TEST_F(MediaJourney, TheHandPickedViewsShowTheirLegendsAndOpenTheirPanorama) {
+  user.Click("ToGalleries");
+  const Ref<Galerie360ListGenerator> list = app.Find<Galerie360ListGenerator>("PickedViews/Items");
+  user.WaitUntil([&] { return list->IsInit(); });
+  app.StepSeconds(0.5);
+  ASSERT_EQ(list->Items().size(), 2);
+  EXPECT_EQ(list->Items()[0]->name, "Item 0");
+  user.Hover(list->Items()[1]);
+  app.StepSeconds(0.5);
+  EXPECT_TRUE(user.Sees("Lobby")) << "Legends from the list";
+  user.Screenshot("media_view_list");
+
+  user.Click(list->Items()[1]);
+  WaitForPanorama();
+  EXPECT_EQ(Loader()->Current360(), "360/Garden");
+  EXPECT_FALSE(app.Find("GalleryPanel")->IsActiveSelf());
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "engine/render/screen/screen.h"
+#include "engine/system/url_opener.h"
+#include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/canvas/rectangle.h"
+#include "engine/ui/graphics/image.h"
 #include "engine/ui/layout/groups.h"
+#include "engine/ui/text/label.h"
 #include "journeys/toolkit_journey.h"
 
 namespace veltora {
@@ -76,6 +80,30 @@ TEST_F(ToolkitJourney, PagesSnapAndTheStripShowsWhereThereIsMore) {
   app.StepSeconds(1);
   EXPECT_TRUE(Shows("LongStrip/MoreLeft"));
   EXPECT_FALSE(Shows("LongStrip/MoreRight"));
+}
+
+TEST_F(ToolkitJourney, AJoinedRowSetsTheOpacityAndALinkOpensTheGuideInBoldOrNot) {
+  const auto radii = [&](const char* name) { return app.Find<RoundedImage>(name)->Radii(); };
+  EXPECT_EQ(radii("Faint"), Vec4(24, 0, 0, 24)) << "Round on the left only";
+  EXPECT_EQ(radii("Half"), Vec4(0));
+  EXPECT_EQ(radii("Full"), Vec4(0, 24, 24, 0));
+  Click("Half");
+  EXPECT_FLOAT_EQ(app.Find<CanvasGroup>("Picture")->Alpha(), 0.5f);
+  user.Screenshot("toolkit_controls_joined_row");
+
+  std::vector<std::string> opened;
+  ReplaceUrlOpener([&](const std::string& url) { opened.push_back(url); });
+  OpenPage("DocumentsTab");
+  user.WaitUntil([&] { return user.CanReach("GuideLink"); });
+  const auto corners = app.Find<Rectangle>("GuideLink")->WorldCorners();
+  const float middle = (corners[0].y + corners[2].y) / 2;
+  user.Click(Vec2(corners[2].x - 10, middle));
+  EXPECT_TRUE(opened.empty()) << "Beside the link";
+  user.Click(Vec2(corners[0].x + 120, middle));
+  EXPECT_THAT(opened, testing::ElementsAre("http://127.0.0.1:18470/documents/toolkit_guide.html"));
+  Click("Bold text");
+  EXPECT_EQ(app.Find<RichLabel>("GuideLink")->GetFontStyle(), FontStyle::Bold);
+  user.Screenshot("toolkit_documents_link");
 }
 
 }  // namespace

@@ -108,5 +108,24 @@ TEST(GalleryLists, SortPicturesByNameAndShowLegendsOnlyWhereThereAreSome) {
   EXPECT_EQ(views->info[0].displayName, "Roof");
 }
 
+TEST(GalleryLists, AModelWithoutItsItemStopsThePopulationAndLeavesNothingBehind) {
+  TestApp app;
+  app.Write("a.png", Picture());
+  app.Write("bare.template.json", R"({"name": "Bare", "components": {"Rectangle": {}, "Image": {}}})");
+  app.Restart();
+  app.Load(R"([{"name": "Canvas", "components": {"Canvas": {}}, "children": [
+    {"name": "Pictures", "components": {"Rectangle": {}, "GalerieListGenerator": {"model": "@bare", "parentNode": ".",
+                                        "sprites": ["@a"]}}}]}])");
+  const Ref<GalerieListGenerator> pictures = app.Find<GalerieListGenerator>("Pictures");
+  for (int enable = 0; enable < 2; ++enable) {
+    pictures->SetEnabled(false);
+    pictures->SetEnabled(true);
+    app.Step(3);
+    EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("GalerieListItem"));
+    EXPECT_FALSE(pictures->IsInit());
+    EXPECT_EQ(pictures->Owner().ChildCount(), 1) << "The item of the last try is cleared by the next";
+  }
+}
+
 }  // namespace
 }  // namespace veltora

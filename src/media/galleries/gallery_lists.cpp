@@ -67,9 +67,10 @@ Routine GalleryList::Populate() {
   co_await NextFrame();
   co_await MakeItemsTimeSliced(PictureCount(), fpsRate, [this](int i) {
     const Ref<SceneObject> item = Instantiate(model, parentNode);
-    Bind(*item, i);
-    item->name = fmt::format("Item {}", i);
+    // Kept before it is bound, so that the next population clears it even when the model lacks its item.
     instanciated_.push_back(item);
+    item->name = fmt::format("Item {}", i);
+    Bind(*item, i);
   });
   isInit_ = true;
 }
@@ -82,7 +83,7 @@ void Galerie360ListGenerator::Describe(TypeBuilder<Galerie360ListGenerator>& typ
   type.Base<GalleryList>();
   type.Fields(FIELD(gallery360Path), FIELD(onItemClick), FIELD(gallery360), FIELD(gallery360Text), FIELD(textures),
               FIELD(info));
-  type.Operations(OPERATION(BuildDisplayName));
+  type.Operations(OPERATION(BuildDisplayName), OPERATION(Show360Text));
 }
 
 void Galerie360ListGenerator::BeforePopulation() {
@@ -118,7 +119,10 @@ void Galerie360ListGenerator::BuildDisplayName() {
   }
 }
 
-void Galerie360ListItem::Describe(TypeBuilder<Galerie360ListItem>& type) { type.Fields(FIELD(image), FIELD(title)); }
+void Galerie360ListItem::Describe(TypeBuilder<Galerie360ListItem>& type) {
+  type.Fields(FIELD(image), FIELD(title));
+  type.Operations(OPERATION(Init));
+}
 
 void Galerie360ListItem::Init(const Ref<Texture>& tex, int id, const Ref<Galerie360ListGenerator>& gen) {
   mId_ = id;
@@ -126,7 +130,7 @@ void Galerie360ListItem::Init(const Ref<Texture>& tex, int id, const Ref<Galerie
   generator_ = gen;
   if (image) image->SetTexture(tex);
   if (title) {
-    const std::string* legend = gen->GetDisplay(tex);
+    const std::string* legend = gen ? gen->GetDisplay(tex) : nullptr;
     const bool shown = legend && !legend->empty();
     if (shown) title->SetText(*legend);
     title->Owner().SetActive(shown);
@@ -151,7 +155,11 @@ void GalerieListGenerator::Bind(SceneObject& item, int i) {
   ItemOf<GalerieListItem>(item).Init(sorted_.at(static_cast<std::size_t>(i)), i, galleryPath, gallery);
 }
 
-void GalerieListItem::Describe(TypeBuilder<GalerieListItem>& type) { type.Fields(FIELD(image)); }
+void GalerieListItem::Describe(TypeBuilder<GalerieListItem>& type) {
+  type.Fields(FIELD(image));
+  type.Operations(OVERLOAD(Init, const Ref<Sprite>&, int, const std::string&, const Ref<QelnGalleryBehaviour>&),
+                  OVERLOAD(Init, const std::string&, int, const std::string&, const Ref<QelnGalleryBehaviour>&));
+}
 
 void GalerieListItem::Init(const Ref<Sprite>& sprite, int id, const std::string& galleryPath,
                            const Ref<QelnGalleryBehaviour>& gallery) {
@@ -219,7 +227,10 @@ void GalerieVideoListGenerator::Bind(SceneObject& item, int i) {
   ItemOf<GalerieVideoListItem>(item).Init(sorted_.at(static_cast<std::size_t>(i)), i, galleryPath, player);
 }
 
-void GalerieVideoListItem::Describe(TypeBuilder<GalerieVideoListItem>& type) { type.Fields(FIELD(image)); }
+void GalerieVideoListItem::Describe(TypeBuilder<GalerieVideoListItem>& type) {
+  type.Fields(FIELD(image));
+  type.Operations(OPERATION(Init));
+}
 
 void GalerieVideoListItem::Init(const Ref<Sprite>& sp, int id, const std::string& galleryPath,
                                 const Ref<VeltoraVideoPlayer>& player) {

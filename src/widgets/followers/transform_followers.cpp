@@ -42,7 +42,11 @@ void CopyTransformFull::Describe(TypeBuilder<CopyTransformFull>& type) {
   type.Fields(FIELD(target), FIELD(guidReference), FIELD(copyPosition), FIELD(copyRotation), FIELD(copyScale),
               FIELD(offsetPosition), FIELD(offsetPositionSpace), FIELD(offsetRotation), FIELD(offsetRotationtionSpace),
               FIELD(refreshCopy), FIELD(invertCopy));
-  type.Operations(OPERATION(Refresh), OPERATION(ChangeTarget), OPERATION(ProcessWithTargetOnce));
+  type.Operations(
+      OPERATION(Refresh), OPERATION(ChangeTarget), OPERATION(ProcessWithTargetOnce),
+      OPERATION_AS("Process", [](CopyTransformFull& self, Ref<SceneObject> source, Ref<SceneObject> destination) {
+        if (source && destination) self.Process(*source, *destination);
+      }));
 }
 
 void CopyTransformFull::Process(const SceneObject& source, SceneObject& destination) const {
