@@ -88,5 +88,36 @@ TEST_F(ShopTools, PreviewsTakeTheNextFreeIndexAndStayInTheirFolder) {
   EXPECT_TRUE(FileExists(folder + "Preview_AB-12_0.jpg"));
 }
 
+TEST_F(ShopTools, PreviewsAreRenderedForArticlesWithoutAndRepairedWhereMissing) {
+  tools->ExtractItemsFromScene();
+  app.log.TakeErrors();
+  const std::string previews = DataFolder().string() + "/Database/Previews/";
+  tools->Database().AddPreviewsFor("SE-1", "/Previews/SE-1/Preview_SE-1_4.jpg");
+  tools->Database().AddPreviewsFor("SE-1", "/Previews/seal.png");
+  tools->SaveDatabase();
+
+  tools->CreateAllPreviewFromScene();  // The seal lists previews already: only the valve gets its two.
+  app.log.TakeErrors();
+  EXPECT_EQ(tools->Database().GetPreviewsFor("AB-12")->size(), 2u);
+  EXPECT_TRUE(FileExists(previews + "AB-12/Preview_AB-12_1.jpg"));
+  EXPECT_EQ(tools->Database().GetPreviewsFor("SE-1")->size(), 2u);
+  EXPECT_FALSE(FileExists(previews + "SE-1"));
+
+  tools->CheckAndCreateMissingPreviewFromScene();
+  const std::string errors = app.log.TakeErrors();
+  EXPECT_NE(errors.find("Missing reg for : /Previews/seal.png"), std::string::npos);
+  EXPECT_NE(errors.find("Missing preview for : Seal # SE-1 # 4 ==> /Previews/SE-1/Preview_SE-1_4.jpg"),
+            std::string::npos);
+  EXPECT_TRUE(FileExists(previews + "SE-1/Preview_SE-1_4.jpg"));
+  EXPECT_TRUE(FileExists(previews + "SE-1/Preview_SE-1_5.jpg"));  // One a view.
+  EXPECT_EQ(tools->Database().GetPreviewsFor("SE-1")->size(), 2u);
+}
+
+TEST_F(ShopTools, ADatabaseThatCannotBeReadIsNeverSavedOver) {
+  WriteFile(tools->DatabaseFullPath(), "{\"items\": {\"AB-12\": ");
+  EXPECT_THROW(tools->ExtractItemsFromScene(), std::runtime_error);
+  EXPECT_EQ(ReadFile(tools->DatabaseFullPath()), "{\"items\": {\"AB-12\": ");
+}
+
 }  // namespace
 }  // namespace veltora
