@@ -107,8 +107,22 @@ void ShopAuthoringTool::OpenDatabase() {
   }
 }
 
+std::string ShopAuthoringTool::AuthoredDataFolder() const {
+  const std::string data = DataFolder().string();
+  std::error_code error;
+  if (!std::filesystem::is_symlink(DatabaseFullPath(), error)) return data;
+  const std::string real = std::filesystem::canonical(DatabaseFullPath(), error).string();
+  const std::string tail = std::filesystem::path(databasePath).lexically_normal().string();
+  if (error || tail.empty() || !real.ends_with(tail)) return data;
+  return real.substr(0, real.size() - tail.size());
+}
+
+bool ShopAuthoringTool::HasDataFile(const std::string& relative) const {
+  return FileExists(DataFolder().string() + relative) || FileExists(AuthoredDataFolder() + relative);
+}
+
 void ShopAuthoringTool::SaveDatabase() {
-  const std::filesystem::path path = DatabaseFullPath();
+  const std::filesystem::path path = AuthoredDataFolder() + databasePath;
   if (!path.parent_path().empty()) std::filesystem::create_directories(path.parent_path());
   WriteFile(path, database.Serialize());
 }
@@ -233,13 +247,15 @@ std::string ShopAuthoringTool::RenderPreview(const Ref<SceneObject>& object, con
                                              Quat rotation, int width, int height, bool clearFolder, int index) {
   if (!IsSafeFolderName(code)) throw std::runtime_error("The shop code \"" + code + "\" cannot name a preview folder");
   if (!object) throw std::runtime_error("There is no part to render for " + code);
-  const std::string data = DataFolder().string();
+  const std::string data = AuthoredDataFolder();
   if (clearFolder) {
-    const std::filesystem::path folder = std::filesystem::path(data + PreviewFile(code, index)).parent_path();
-    if (std::filesystem::exists(folder)) std::filesystem::remove_all(folder);
+    for (const std::string& root : {DataFolder().string(), data}) {
+      const std::filesystem::path folder = std::filesystem::path(root + PreviewFile(code, index)).parent_path();
+      if (std::filesystem::exists(folder)) std::filesystem::remove_all(folder);
+    }
   }
   index = std::max(index, 0);
-  while (FileExists(data + PreviewFile(code, index))) ++index;
+  while (HasDataFile(PreviewFile(code, index))) ++index;
   const std::filesystem::path file = data + PreviewFile(code, index);
   std::filesystem::create_directories(file.parent_path());
   const Ref<Texture> picture = VeltoraCamPreview::Preview({object}, PreviewOptions(fov, rotation, width, height));
@@ -287,7 +303,7 @@ void TestShoppingList::CheckAndCreateMissingPreviewFromScene() {
       const std::string& digits = match->groups[1];
       const auto [end, failure] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
       if (failure != std::errc() || end != digits.data() + digits.size()) continue;
-      if (FileExists(DataFolder().string() + "/Database" + path)) continue;
+      if (HasDataFile("/Database" + path)) continue;
       LogError("Missing preview for : {} # {} # {} ==> {}", pair.first->name, term.code, index, path);
       for (const Vec4& view : prewiewsAngleAndFov) {
         CreatePreview(pair.first, term.code, view.w, FromEuler(Vec3(view)), 512, 512, false, index);

@@ -34,6 +34,10 @@ class ShopAuthoringTool : public Component {
 
   ShopDatabase& Database() { return database; }
   std::string DatabaseFullPath() const;
+  /// Where the tools write: the data folder, or, when that is a view over several content folders, the data folder
+  /// of the one that holds the database, so that the database and its previews stay side by side in the author's
+  /// files.
+  std::string AuthoredDataFolder() const;
   /// A file that cannot be read stops the tool, which would otherwise lose it by saving over it.
   void OpenDatabase();
   void SaveDatabase();
@@ -57,6 +61,8 @@ class ShopAuthoringTool : public Component {
   std::string KitCode(const SceneObject& kit, bool splitName) const;
   void ExtractSparekits(bool splitName);
   std::string PreviewFile(const std::string& code, int index) const;
+  /// Whether a file is in the data folder, or has been written in the author's since that was opened.
+  bool HasDataFile(const std::string& relative) const;
   /// Renders one part into the first free file from `index` on; gives its path as the database lists it. A code that
   /// could name another folder is refused.
   std::string RenderPreview(const Ref<SceneObject>& object, const std::string& code, float fov, Quat rotation,
