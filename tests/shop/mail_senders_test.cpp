@@ -41,7 +41,7 @@ class NoteSender final : public AbstractMailSender {
     co_return;
   }
   Routine OnSendEmailCoroutineEnded() override {
-    journal += "end ";
+    journal += sendWheel_Node && sendWheel_Node->IsActiveSelf() ? "end-while-waiting " : "end ";
     co_return;
   }
 };

@@ -6,6 +6,7 @@
 #include "engine/system/files.h"
 #include "engine/system/folders.h"
 #include "shop/database/shop_manager.h"
+#include "support/scratch_folder.h"
 #include "support/test_app.h"
 
 namespace veltora {
@@ -86,6 +87,63 @@ TEST_F(ShopTools, PreviewsTakeTheNextFreeIndexAndStayInTheirFolder) {
     EXPECT_THROW(tools->CreatePreview(box, code, 30, Quat(1, 0, 0, 0), 64, 64, true, 0), std::runtime_error) << code;
   }
   EXPECT_TRUE(FileExists(folder + "Preview_AB-12_0.jpg"));
+}
+
+TEST_F(ShopTools, PreviewsAreRenderedForArticlesWithoutAndRepairedWhereMissing) {
+  tools->ExtractItemsFromScene();
+  app.log.TakeErrors();
+  const std::string previews = DataFolder().string() + "/Database/Previews/";
+  tools->Database().AddPreviewsFor("SE-1", "/Previews/SE-1/Preview_SE-1_4.jpg");
+  tools->Database().AddPreviewsFor("SE-1", "/Previews/seal.png");
+  tools->SaveDatabase();
+
+  tools->CreateAllPreviewFromScene();  // The seal lists previews already: only the valve gets its two.
+  app.log.TakeErrors();
+  EXPECT_EQ(tools->Database().GetPreviewsFor("AB-12")->size(), 2u);
+  EXPECT_TRUE(FileExists(previews + "AB-12/Preview_AB-12_1.jpg"));
+  EXPECT_EQ(tools->Database().GetPreviewsFor("SE-1")->size(), 2u);
+  EXPECT_FALSE(FileExists(previews + "SE-1"));
+
+  tools->CheckAndCreateMissingPreviewFromScene();
+  const std::string errors = app.log.TakeErrors();
+  EXPECT_NE(errors.find("Missing reg for : /Previews/seal.png"), std::string::npos);
+  EXPECT_NE(errors.find("Missing preview for : Seal # SE-1 # 4 ==> /Previews/SE-1/Preview_SE-1_4.jpg"),
+            std::string::npos);
+  EXPECT_TRUE(FileExists(previews + "SE-1/Preview_SE-1_4.jpg"));
+  EXPECT_TRUE(FileExists(previews + "SE-1/Preview_SE-1_5.jpg"));  // One a view.
+  EXPECT_EQ(tools->Database().GetPreviewsFor("SE-1")->size(), 2u);
+}
+
+TEST_F(ShopTools, ADatabaseThatCannotBeReadIsNeverSavedOver) {
+  WriteFile(tools->DatabaseFullPath(), "{\"items\": {\"AB-12\": ");
+  EXPECT_THROW(tools->ExtractItemsFromScene(), std::runtime_error);
+  EXPECT_EQ(ReadFile(tools->DatabaseFullPath()), "{\"items\": {\"AB-12\": ");
+}
+
+TEST(ShopToolsOverLayers, WriteWhereTheDatabaseReallyIs) {
+  TestApp app;
+  const ScratchFolder fonts;
+  WriteFile(fonts / "data/fonts/Extra.ttf", "x");
+  app.Write("data/Database/BrenmarDb.json", R"({"items": {}})");
+  app.Write("resources/terms.asset.json", kTerms);
+  app.Open(fonts.Root().string());  // The data folder is now a view over both.
+  app.Load(kScene);
+  app.Load(R"([{"name": "Box", "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {}}}])");
+  app.Step();
+  const Ref<TestShoppingList> tools = app.Find<TestShoppingList>("Tools");
+  const Path authored = app.Home() / "content/data/Database";
+
+  tools->ExtractItemsFromScene();
+  app.log.TakeErrors();
+  EXPECT_NE(ReadFile(authored / "BrenmarDb.json").find("AB-12"), std::string::npos);
+  tools->OpenDatabase();
+  EXPECT_TRUE(tools->Database().HasItem("AB-12"));
+
+  EXPECT_EQ(tools->CreatePreview(app.Find("Box"), "AB-12", 30, Quat(1, 0, 0, 0), 32, 32, false, 0),
+            "/Previews/AB-12/Preview_AB-12_0.jpg");
+  EXPECT_EQ(tools->CreatePreview(app.Find("Box"), "AB-12", 30, Quat(1, 0, 0, 0), 32, 32, false, 0),
+            "/Previews/AB-12/Preview_AB-12_1.jpg");
+  EXPECT_TRUE(FileExists(authored / "Previews/AB-12/Preview_AB-12_1.jpg"));
 }
 
 }  // namespace

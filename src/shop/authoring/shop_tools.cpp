@@ -80,18 +80,25 @@ VeltoraCamPreview::Options PreviewOptions(float fov, Quat rotation, int width, i
 
 }  // namespace
 
-void TestShoppingList::Describe(TypeBuilder<TestShoppingList>& type) {
-  type.Fields(FIELD(databasePath), FIELD(overwrite), FIELD(overwriteCode), FIELD(spareKitExtractNode),
-              FIELD(previewPath), FIELD(previewName), FIELD(prewiewsAngleAndFov), FIELD(removeOldPreviews),
-              FIELD(onlyCreateMissingPreviews), FIELD(extraxtIndexRegex));
+void ShopAuthoringTool::Describe(TypeBuilder<ShopAuthoringTool>& type) {
+  type.Fields(FIELD(databasePath), FIELD(overwrite), FIELD(spareKitExtractNode), FIELD(previewPath), FIELD(previewName),
+              FIELD(prewiewsAngleAndFov));
   type.Operations(OPERATION(ExtractItemsFromScene), OPERATION(ExtractSparekitFromScene),
-                  OPERATION(CreateAllPreviewFromScene), OPERATION(CheckAndCreateMissingPreviewFromScene),
-                  OPERATION(AddShopCode2GO), OPERATION(OpenDatabase), OPERATION(SaveDatabase), OPERATION(ProcessAll));
+                  OPERATION(CreateAllPreviewFromScene), OPERATION(OpenDatabase), OPERATION(SaveDatabase),
+                  OPERATION(DatabaseFullPath), OPERATION(PrintHierarchie));
 }
 
-std::string TestShoppingList::DatabaseFullPath() const { return DataFolder().string() + databasePath; }
+void TestShoppingList::Describe(TypeBuilder<TestShoppingList>& type) {
+  type.Base<ShopAuthoringTool>();
+  type.Fields(FIELD(overwriteCode), FIELD(removeOldPreviews), FIELD(onlyCreateMissingPreviews),
+              FIELD(extraxtIndexRegex));
+  type.Operations(OPERATION(CheckAndCreateMissingPreviewFromScene), OPERATION(AddShopCode2GO), OPERATION(ProcessAll),
+                  OPERATION(CreatePreview));
+}
 
-void TestShoppingList::OpenDatabase() {
+std::string ShopAuthoringTool::DatabaseFullPath() const { return DataFolder().string() + databasePath; }
+
+void ShopAuthoringTool::OpenDatabase() {
   database = ShopDatabase();
   const std::string path = DatabaseFullPath();
   if (!FileExists(path)) return;
@@ -100,13 +107,27 @@ void TestShoppingList::OpenDatabase() {
   }
 }
 
-void TestShoppingList::SaveDatabase() {
-  const std::filesystem::path path = DatabaseFullPath();
+std::string ShopAuthoringTool::AuthoredDataFolder() const {
+  const std::string data = DataFolder().string();
+  std::error_code error;
+  if (!std::filesystem::is_symlink(DatabaseFullPath(), error)) return data;
+  const std::string real = std::filesystem::canonical(DatabaseFullPath(), error).string();
+  const std::string tail = std::filesystem::path(databasePath).lexically_normal().string();
+  if (error || tail.empty() || !real.ends_with(tail)) return data;
+  return real.substr(0, real.size() - tail.size());
+}
+
+bool ShopAuthoringTool::HasDataFile(const std::string& relative) const {
+  return FileExists(DataFolder().string() + relative) || FileExists(AuthoredDataFolder() + relative);
+}
+
+void ShopAuthoringTool::SaveDatabase() {
+  const std::filesystem::path path = AuthoredDataFolder() + databasePath;
   if (!path.parent_path().empty()) std::filesystem::create_directories(path.parent_path());
   WriteFile(path, database.Serialize());
 }
 
-ShopTermPieces TestShoppingList::ExtractTerm(const std::string& term) {
+ShopTermPieces ShopAuthoringTool::ExtractTerm(const std::string& term) {
   const std::vector<Language> languages = Localization().Languages();
   std::string text;
   for (std::size_t index = 0; index < 2 && index < languages.size(); ++index) {
@@ -124,7 +145,7 @@ ShopTermPieces TestShoppingList::ExtractTerm(const std::string& term) {
   return result;
 }
 
-std::string TestShoppingList::PrintHierarchie(const Ref<SceneObject>& object) {
+std::string ShopAuthoringTool::PrintHierarchie(const Ref<SceneObject>& object) {
   std::vector<std::string> names;
   for (SceneObject* at = object.Get(); at; at = at->ParentOrNull()) names.insert(names.begin(), at->name);
   std::string path;
@@ -132,10 +153,10 @@ std::string TestShoppingList::PrintHierarchie(const Ref<SceneObject>& object) {
   return path;
 }
 
-void TestShoppingList::ForEachPair(const std::function<void(const Pair&, const ShopTermPieces&)>& handle,
-                                   bool stopOnError) {
+void ShopAuthoringTool::ForEachPair(const std::function<void(const Pair&, const ShopTermPieces&)>& handle,
+                                    bool stopOnError, bool logComponents) {
   for (const Ref<BrenmarPoiHelperBehaviour>& points : FindAll<BrenmarPoiHelperBehaviour>(Search::WithInactive)) {
-    LogInfo("[Processing] => {}", points->Owner().name);
+    if (logComponents) LogInfo("[Processing] => {}", points->Owner().name);
     for (const Pair& pair : points->ExtractData()) {
       ShopTermPieces pieces;
       if (stopOnError) {
@@ -166,17 +187,21 @@ void TestShoppingList::ForEachPair(const std::function<void(const Pair&, const S
   }
 }
 
-void TestShoppingList::ExtractItemsFromScene() {
+void ShopAuthoringTool::ExtractItems(bool stopOnError) {
   OpenDatabase();
-  ForEachPair([this](const Pair& pair, const ShopTermPieces& term) {
-    LogInfo("[Processing] => {} --> {} >>> en: {} # fr: {}", PrintHierarchie(pair.first), term.code, term.english,
-            term.french);
-    database.AddItem(term.code, {{"en", term.english}, {"fr", term.french}}, {}, overwrite);
-  });
+  ForEachPair(
+      [this](const Pair& pair, const ShopTermPieces& term) {
+        LogInfo("[Processing] => {} --> {} >>> en: {} # fr: {}", PrintHierarchie(pair.first), term.code, term.english,
+                term.french);
+        database.AddItem(term.code, {{"en", term.english}, {"fr", term.french}}, {}, overwrite);
+      },
+      stopOnError, true);
   SaveDatabase();
 }
 
-std::string TestShoppingList::KitCode(const SceneObject& kit, bool splitName) const {
+void TestShoppingList::ExtractItemsFromScene() { ExtractItems(false); }
+
+std::string ShopAuthoringTool::KitCode(const SceneObject& kit, bool splitName) const {
   std::string code = ReplaceAll(kit.name, "Tbtn_", "");
   if (!splitName) return code;
   std::vector<std::string> pieces;
@@ -186,7 +211,7 @@ std::string TestShoppingList::KitCode(const SceneObject& kit, bool splitName) co
   return pieces.size() == 2 ? pieces[1] : code;
 }
 
-void TestShoppingList::ExtractSparekits(bool splitName) {
+void ShopAuthoringTool::ExtractSparekits(bool splitName) {
   if (!spareKitExtractNode) return;
   OpenDatabase();
   std::map<const SceneObject*, std::string> codes;
@@ -213,28 +238,35 @@ void TestShoppingList::ExtractSparekits(bool splitName) {
 
 void TestShoppingList::ExtractSparekitFromScene() { ExtractSparekits(true); }
 
-std::string TestShoppingList::PreviewFile(const std::string& code, int index) const {
+std::string ShopAuthoringTool::PreviewFile(const std::string& code, int index) const {
   const std::string name = ReplaceAll(ReplaceAll(previewName, "[{code}]", code), "[{index}]", std::to_string(index));
   return previewPath + name + ".jpg";
 }
 
-std::string TestShoppingList::CreatePreview(const Ref<SceneObject>& object, const std::string& code, float fov,
-                                            Quat rotation, int width, int height, bool clearFolder, int index) {
+std::string ShopAuthoringTool::RenderPreview(const Ref<SceneObject>& object, const std::string& code, float fov,
+                                             Quat rotation, int width, int height, bool clearFolder, int index) {
   if (!IsSafeFolderName(code)) throw std::runtime_error("The shop code \"" + code + "\" cannot name a preview folder");
   if (!object) throw std::runtime_error("There is no part to render for " + code);
-  const std::string data = DataFolder().string();
+  const std::string data = AuthoredDataFolder();
   if (clearFolder) {
-    const std::filesystem::path folder = std::filesystem::path(data + PreviewFile(code, index)).parent_path();
-    if (std::filesystem::exists(folder)) std::filesystem::remove_all(folder);
+    for (const std::string& root : {DataFolder().string(), data}) {
+      const std::filesystem::path folder = std::filesystem::path(root + PreviewFile(code, index)).parent_path();
+      if (std::filesystem::exists(folder)) std::filesystem::remove_all(folder);
+    }
   }
   index = std::max(index, 0);
-  while (FileExists(data + PreviewFile(code, index))) ++index;
+  while (HasDataFile(PreviewFile(code, index))) ++index;
   const std::filesystem::path file = data + PreviewFile(code, index);
   std::filesystem::create_directories(file.parent_path());
   const Ref<Texture> picture = VeltoraCamPreview::Preview({object}, PreviewOptions(fov, rotation, width, height));
   if (!picture) throw std::runtime_error("The preview of " + code + " could not be rendered");
   WriteFile(file, EncodeJpeg(picture->ReadPixels()));
   return ReplaceAll(PreviewFile(code, index), "/Database", "");
+}
+
+std::string TestShoppingList::CreatePreview(const Ref<SceneObject>& object, const std::string& code, float fov,
+                                            Quat rotation, int width, int height, bool clearFolder, int index) {
+  return RenderPreview(object, code, fov, rotation, width, height, clearFolder, index);
 }
 
 void TestShoppingList::CreateAllPreviewFromScene() {
@@ -271,7 +303,7 @@ void TestShoppingList::CheckAndCreateMissingPreviewFromScene() {
       const std::string& digits = match->groups[1];
       const auto [end, failure] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
       if (failure != std::errc() || end != digits.data() + digits.size()) continue;
-      if (FileExists(DataFolder().string() + "/Database" + path)) continue;
+      if (HasDataFile("/Database" + path)) continue;
       LogError("Missing preview for : {} # {} # {} ==> {}", pair.first->name, term.code, index, path);
       for (const Vec4& view : prewiewsAngleAndFov) {
         CreatePreview(pair.first, term.code, view.w, FromEuler(Vec3(view)), 512, 512, false, index);
@@ -307,28 +339,17 @@ void TestShoppingList::AddShopCode2GO() {
 }
 
 void BrenmarShopHelper::Describe(TypeBuilder<BrenmarShopHelper>& type) {
-  type.Base<TestShoppingList>();
-  type.Operations(OPERATION(ExtractItemsFromScene), OPERATION(ExtractSparekitFromScene),
-                  OPERATION(CreateAllPreviewFromScene));
+  type.Base<ShopAuthoringTool>();
+  type.Operations(OPERATION(CreatePreview));
 }
 
-void BrenmarShopHelper::ExtractItemsFromScene() {
-  OpenDatabase();
-  ForEachPair(
-      [this](const Pair& pair, const ShopTermPieces& term) {
-        LogInfo("[Processing] => {} --> {} >>> en: {} # fr: {}", PrintHierarchie(pair.first), term.code, term.english,
-                term.french);
-        database.AddItem(term.code, {{"en", term.english}, {"fr", term.french}}, {}, overwrite);
-      },
-      true);
-  SaveDatabase();
-}
+void BrenmarShopHelper::ExtractItemsFromScene() { ExtractItems(true); }
 
 void BrenmarShopHelper::ExtractSparekitFromScene() { ExtractSparekits(false); }
 
 std::string BrenmarShopHelper::CreatePreview(const Ref<SceneObject>& object, const std::string& code, float fov,
                                              Quat rotation, int width, int height) {
-  return TestShoppingList::CreatePreview(object, code, fov, rotation, width, height, false, 0);
+  return RenderPreview(object, code, fov, rotation, width, height, false, 0);
 }
 
 void BrenmarShopHelper::CreateAllPreviewFromScene() {

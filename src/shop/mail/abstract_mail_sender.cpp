@@ -23,8 +23,8 @@ WaitNotification::WaitNotification(bool show, const std::string& text) {
   if (show) notification_ = InfoNotificationSingleton::ShowNotication(text, NotificationType::WaitNotification);
 }
 
-WaitNotification::~WaitNotification() {
-  if (notification_) notification_->Hide();
+void WaitNotification::Hide() {
+  if (const Ref<InfoNotifItem> shown = std::exchange(notification_, {})) shown->Hide();
 }
 
 void MailDelivery::Launch(Ref<Object> owner, const std::function<MailMessage()>& makeMessage,
@@ -70,7 +70,7 @@ void AbstractMailSender::SendEmail() {
 
 Routine AbstractMailSender::SendEmailCoroutine() {
   co_await OnWillStartSendEmailCoroutine();
-  const WaitNotification wait(showNotification, sendingWaitNotification.Resolve());
+  WaitNotification wait(showNotification, sendingWaitNotification.Resolve());
   ShowIfThere(sendWheel_Node, true);
   const OnExit hideWheel([this] { ShowIfThere(sendWheel_Node, false); });
   co_await OnSendEmailCoroutineStarted();
@@ -111,6 +111,9 @@ Routine AbstractMailSender::SendEmailCoroutine() {
     ShowIfThere(sendError_PageNode, true);
     errorEvent.Raise();
   }
+  // The last hook finds the waiting over.
+  wait.Hide();
+  ShowIfThere(sendWheel_Node, false);
   co_await OnSendEmailCoroutineEnded();
 }
 

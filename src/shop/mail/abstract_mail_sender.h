@@ -90,9 +90,11 @@ std::optional<Credentials> CredentialsIfGiven(const std::string& login, const st
 class [[nodiscard]] WaitNotification {
  public:
   WaitNotification(bool show, const std::string& text);
-  ~WaitNotification();
+  ~WaitNotification() { Hide(); }
   WaitNotification(const WaitNotification&) = delete;
   WaitNotification& operator=(const WaitNotification&) = delete;
+
+  void Hide();
 
  private:
   Ref<InfoNotifItem> notification_;
