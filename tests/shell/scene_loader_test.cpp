@@ -68,6 +68,9 @@ TEST_F(SceneLoading, ALoadedSceneComesAgainOnlyByReloadingAndBackEndsAtTheFirst)
   EXPECT_EQ(Travel(), "light ");
   Loader().LoadPreviousScene();
   EXPECT_EQ(Travel(), "home ");
+  // The way back to the first scene records nothing, so there is nowhere further back to go.
+  Loader().LoadPreviousScene();
+  EXPECT_EQ(Travel(), "");
 }
 
 TEST_F(SceneLoading, AHookCanAskForAReloadByNameOrIndex) {

@@ -30,8 +30,10 @@ void VeltorProductApplicationBehaviour::Describe(TypeBuilder<VeltorProductApplic
   type.Fields(FIELD(savedProductDataListPath), FIELD(applicationInfoServer), FIELD(applicationInfoCache),
               FIELD(applicationDataServer), FIELD(applicationProductCache), FIELD(sceneLoader));
   type.Operations(OPERATION(LoadSavedProductList), OPERATION(WriteSavedProductList), OPERATION(DownloadApplicationInfo),
-                  OPERATION(PreloadCacheImage), OPERATION(RefreshItem), OPERATION(Logout),
-                  OPERATION(UpdateVeltorProduct), OPERATION(LaunchProduct), OPERATION(CleanTempProductFolder));
+                  OPERATION(ParseApplicationXml), OPERATION(PreloadCacheImage), OPERATION(RefreshItem),
+                  OPERATION(Logout), OPERATION(CleanSavedProductList), OVERLOAD(CleanCacheForCategoryOrProduct),
+                  OVERLOAD(CleanCacheForCategoryOrProduct, int), OPERATION(UpdateVeltorProduct),
+                  OPERATION(LaunchProduct), OPERATION(CleanTempProductFolder));
 }
 
 void VeltorProductApplicationBehaviour::OnEnabled() {

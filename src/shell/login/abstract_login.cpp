@@ -26,7 +26,7 @@ void AbstractVeltorProductLoginBehaviour::Describe(TypeBuilder<AbstractVeltorPro
               FIELD(onLoginFail));
   type.Properties(PROPERTY_AS("loginField", LoginField, SetLoginField), SETTER("passwordField", SetPasswordField));
   type.Operations(OPERATION(StartLogin), OPERATION(LoginSuccess), OPERATION(LoginFail), OPERATION(SaveLogin),
-                  OPERATION(ReadLogin), OPERATION(ClearLogin));
+                  OPERATION(ReadLogin), OPERATION(ClearLogin), OPERATION(SavePlayerPref), OPERATION(ReadPlayerPref));
 }
 
 std::string AbstractVeltorProductLoginBehaviour::LoginField() { return Slot<TypedLogin>().login; }

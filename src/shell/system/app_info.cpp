@@ -8,6 +8,7 @@ namespace veltora {
 
 void AppInfoSO::Describe(TypeBuilder<AppInfoSO>& type) {
   type.Fields(FIELD(major), FIELD(minor), FIELD(patch), FIELD(build), FIELD(buildDate), FIELD(bundleId));
+  type.Operations(OPERATION(Load));
 }
 
 Ref<AppInfoSO> AppInfoSO::Info() {

@@ -255,7 +255,7 @@ void OutlinedUiItem::SetVisible(bool visible) {
 
 void ListOutlined::Describe(TypeBuilder<ListOutlined>& type) {
   type.Fields(FIELD(target), FIELD(adapter));
-  type.Operations(OPERATION(Init));
+  type.Operations(OPERATION(Init), OPERATION(HandleOnNewItemDelegate));
 }
 
 void ListOutlined::Init() {

@@ -157,12 +157,13 @@ class ListOutlined final : public Component {
   Ref<UiListAdapter> adapter;
 
   void Init();
+  /// Sets up the row of one outlined object.
+  void HandleOnNewItemDelegate(const Ref<OutlinedBehaviour>& item, const Ref<SceneObject>& row);
 
   static void Describe(TypeBuilder<ListOutlined>& type);
 
  private:
   void OnEnabled() override { Init(); }
-  void HandleOnNewItemDelegate(const Ref<OutlinedBehaviour>& item, const Ref<SceneObject>& row);
 
   bool isInit_ = false;
 };

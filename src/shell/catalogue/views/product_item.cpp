@@ -25,7 +25,8 @@ Ref<VeltorProductApplicationBehaviour> Controller() { return VeltorProductApplic
 
 void VeltorProductItemBehaviour::Describe(TypeBuilder<VeltorProductItemBehaviour>& type) {
   type.Fields(FIELD(canvas), FIELD(fadeTime), FIELD(rawImage), FIELD(title), FIELD(dlProgress), FIELD(newFlagNode));
-  type.Operations(OVERLOAD(Init, int), OPERATION(OnUserClicked), OPERATION(DownloadProduct), OPERATION(LaunchProduct));
+  type.Operations(OVERLOAD(Init, int), OPERATION(RefreshItem), OPERATION(OnUserClicked),
+                  OPERATION(OnDialogUserResponse), OPERATION(DownloadProduct), OPERATION(LaunchProduct));
 }
 
 void VeltorProductItemBehaviour::OnEnabled() {
