@@ -1,6 +1,7 @@
 #include "kit/dispatch/command_args_dispatch.h"
 
 #include "engine/core/type_builder.h"
+#include "kit/authoring/boolean_hooks.h"
 #include "kit/text/command_line_parser.h"
 
 namespace veltora {
@@ -23,10 +24,8 @@ void CommandArgsDispatch::Describe(TypeBuilder<CommandArgsDispatch>& type) {
 void CommandArgsDispatch::Dispatch() {
   const CommandLineParser& parser = CommandLineParser::Instance();
   for (CommandFlags& item : commandFlags) {
-    const bool given = parser.hasCommand(item.flag);
-    item.stateEvent.Raise(given);
-    item.stateEventInv.Raise(!given);
-    (given ? item.stateEventTrue : item.stateEventFalse).Raise();
+    RaiseBooleanHooks(parser.hasCommand(item.flag), item.stateEvent, item.stateEventInv, item.stateEventTrue,
+                      item.stateEventFalse);
   }
   for (CommandInt& item : commandInt) item.stateEvent.Raise(parser.GetCommandInt(item.flag, item.defaultValue));
   for (CommandFloat& item : commandFloats) item.stateEvent.Raise(parser.GetCommandFloat(item.flag, item.defaultValue));

@@ -51,6 +51,7 @@ Names FolderData::GetFolders(std::string_view path) const {
 
 void VeltoraStreamingAssetsMap::Describe(TypeBuilder<VeltoraStreamingAssetsMap>& type) {
   type.Fields(FIELD(jsonFolder));
+  type.Operations(OPERATION(Refresh));
 }
 
 Ref<VeltoraStreamingAssetsMap> VeltoraStreamingAssetsMap::Data() {

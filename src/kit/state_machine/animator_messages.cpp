@@ -31,6 +31,13 @@ void MessageEventStateMachine::Send(Animator& animator, const std::vector<std::s
   }
 }
 
+void WaitStateMachineBehaviour::Describe(TypeBuilder<WaitStateMachineBehaviour>& type) {
+  // A hook passes one value, so hooks name one trigger at a time.
+  type.Operations(OPERATION_AS("SendTriggers", [](WaitStateMachineBehaviour& self, const std::string& trigger) {
+    self.SendTriggers({trigger});
+  }));
+}
+
 void WaitStateMachineBehaviour::DelayAction(float delay, const std::vector<std::string>& triggerFlagList,
                                             bool resetTriggers) {
   if (resetTriggers) SetTriggers(triggerFlagList, false);
@@ -40,7 +47,13 @@ void WaitStateMachineBehaviour::DelayAction(float delay, const std::vector<std::
 void WaitStateMachineBehaviour::SetTriggers(const std::vector<std::string>& names, bool isSet) {
   const Ref<Animator> animator = Get<Animator>();
   if (!animator) return;
-  for (const std::string& name : names) animator->SetBool(name, isSet);
+  for (const std::string& name : names) {
+    if (isSet) {
+      animator->SetTrigger(name);
+    } else {
+      animator->ResetTrigger(name);
+    }
+  }
 }
 
 void WaitStateMachine::Describe(TypeBuilder<WaitStateMachine>& type) {

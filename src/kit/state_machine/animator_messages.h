@@ -43,6 +43,8 @@ class WaitStateMachineBehaviour final : public Component {
   void DelayAction(float delay, const std::vector<std::string>& triggerFlagList, bool resetTriggers);
   void SendTriggers(const std::vector<std::string>& triggerFlagList) { SetTriggers(triggerFlagList, true); }
 
+  static void Describe(TypeBuilder<WaitStateMachineBehaviour>& type);
+
  private:
   void SetTriggers(const std::vector<std::string>& names, bool isSet);
 };

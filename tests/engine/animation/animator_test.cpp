@@ -56,6 +56,12 @@ TEST_F(Animators, AStateEnteredTwiceWithinItsWaitSetsItsTriggersTwiceEachAfterIt
   EXPECT_TRUE(animator->GetBool("close"));
 }
 
+TEST_F(Animators, AHookSetsATriggerThroughTheWaitingCompanion) {
+  ASSERT_TRUE(app.Find("Door")->Send("SendTriggers", ToAnyValue(std::string("open"))));
+  app.StepSeconds(1);
+  EXPECT_NEAR(Leaf(), 2, 0.1f);
+}
+
 TEST_F(Animators, PlayingAtATimePosesAtSpeedZeroAndDeactivationResets) {
   animator->speed = 0;
   animator->Play("Opening", 0, 0.75f);
