@@ -118,6 +118,34 @@ TEST(Tween, ColoursCopiesOfSharedMaterialsAndSkipsBadTargets) {
   EXPECT_EQ(app.Find<Renderer>("Other")->SharedMaterial()->MainColor(), Color(0, 0, 1));
 }
 
+TEST(Tween, APlayGoesOnFromThePresentValueAndToggleDropsThePendingAction) {
+  TestApp app;
+  app.Load(R"([{"name": "Lamp", "components": {
+    "MeshRenderer": {"materials": {"type": "Material"}},
+    "TweenMaterialColorMulti": {"targets": [{"mRenderer": ".", "propertyName": "_Color", "color2": "#FF0000"}]}}}])");
+  const Ref<TweenBase> tween = app.Find<TweenBase>("Lamp");
+  const Ref<Material> paint = app.Find<Renderer>("Lamp")->SharedMaterial();
+  EXPECT_EQ(tween->Value(), -1) << "nothing written yet";
+  // From -1 the course to 1 is twice as long, and the first half holds the start colour.
+  tween->PlayForward(1);
+  app.StepSeconds(0.9);
+  EXPECT_EQ(paint->MainColor(), kBlack);
+  app.StepSeconds(0.6);
+  EXPECT_NEAR(paint->MainColor().r, 0.5, 0.05);
+  app.StepSeconds(0.6);
+  EXPECT_NEAR(paint->MainColor().r, 1, 1e-5) << "the last step was nearly the end already";
+
+  int ended = 0;
+  tween->PlayForward(1, [&] { ++ended; });
+  app.Step(2);
+  EXPECT_EQ(ended, 1) << "a play towards the end it is at ends at once";
+  tween->PlayReverse(1, [&] { ++ended; });
+  tween->Toggle();
+  app.StepSeconds(1.2);
+  EXPECT_EQ(ended, 1);
+  EXPECT_NEAR(paint->MainColor().r, 1, 1e-5);
+}
+
 TEST(Tween, WithoutATargetStillEndsItsPlay) {
   TestApp app;
   app.Load(R"([{"name": "Lost", "components": {"TweenMaterialColor": {}}}])");

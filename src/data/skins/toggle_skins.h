@@ -58,6 +58,8 @@ class ToggleSkinUiGraphics final : public ToggleSkin {
  private:
   void OnCreated() override { ShowCurrentState(); }
   void OnEnabled() override;
+  /// It has shown its state when it was created, and shows it again once enabling has settled.
+  void OnStarted() override {}
   void Apply(bool on, float fade) override;
 };
 
