@@ -13,8 +13,12 @@ TEST_F(CatalogueJourney, LeadsFromTheSplashToAProductAndBack) {
   Click("OK");
   user.Screenshot("login");
   SignIn();
+  // Nobody is told that the catalogue is empty while it loads.
+  user.WaitUntil([&] {
+    EXPECT_FALSE(user.Sees("There is nothing here yet."));
+    return user.Sees("To download (3)");
+  });
   user.WaitToSee("Welcome, Alex Example");
-  user.WaitToSee("To download (3)");
   user.WaitUntil([&] { return !user.Sees("..."); });
   app.StepSeconds(1);
   user.Screenshot("download_manager");

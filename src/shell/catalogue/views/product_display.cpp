@@ -80,6 +80,11 @@ void VeltorProductDisplayBehaviour::DisplayCurrentProductParent() {
   if (Catalogue().currentItem) DisplayProduct(Catalogue().GetParentProduct(Catalogue().currentItem));
 }
 
+void VeltorProductDisplayBehaviour::OnEnabled() {
+  if (listAdapter) listAdapter->ClearList();
+  if (emptyListNode) emptyListNode->SetActive(false);
+}
+
 void VeltorProductDisplayBehaviour::ClearDisplay() {
   if (listAdapter) listAdapter->ClearList();
   if (emptyListNode) emptyListNode->SetActive(true);

@@ -48,7 +48,9 @@ class VeltorProductDisplayBehaviour final : public SingletonTemplate<VeltorProdu
   static void Describe(TypeBuilder<VeltorProductDisplayBehaviour>& type);
 
  private:
-  void OnEnabled() override { ClearDisplay(); }
+  /// Empties the list. Whether the level is empty is told once it is shown: while the catalogue is still loading it
+  /// is not.
+  void OnEnabled() override;
 };
 
 }  // namespace veltora
