@@ -67,6 +67,34 @@ TEST(BakedLightingData, AScenarioNamedAfterALoadedSceneWarnsAndIsStillApplied) {
   EXPECT_TRUE(app.log.Contains("No lightmaps stored in scenario"));
 }
 
+TEST(BakedLightingData, ProbesAreCapturedFromTheActiveSceneAndAppliedOnlyWhenTheCountsAgree) {
+  TestApp app;
+  app.Load(R"([{"name": "Box", "components": {"AutoLoadBakingData": {"myScenesLightingData": [
+                 {"sceneName": "day", "lightingScenariosData": {"lightProbes": [{"coefficients": [0.5, 0, 0, 0, 0, 0, 0,
+                   0, 0, 0.25]}]}}]}}}])");
+  app.Step();
+  const Ref<AutoLoadBakingData> data = app.Find<AutoLoadBakingData>("Box");
+  Slot<Lighting>().lightProbes = {{{0, 1, 0}, std::vector<float>(27)}};
+  data->LoadLightProbes(data->myScenesLightingData.at(0));
+  const std::vector<float>& applied = Slot<Lighting>().lightProbes.at(0).coefficients;
+  ASSERT_EQ(applied.size(), 27u);
+  EXPECT_EQ(applied[0], 0.5f);
+  EXPECT_EQ(applied[9], 0.25f) << "The first coefficient of green";
+  EXPECT_EQ(applied[26], 0);
+
+  Slot<Lighting>().lightProbes.push_back({{0, 2, 0}, {}});
+  data->LoadLightProbes(data->myScenesLightingData.at(0));
+  EXPECT_TRUE(app.log.Contains("Warning, error when trying to load lightprobes for scenario "));
+  EXPECT_TRUE(Slot<Lighting>().lightProbes.at(1).coefficients.empty()) << "Nothing is half applied";
+
+  Slot<Lighting>().lightProbes.at(1).coefficients.assign(27, 0.125f);
+  data->StoreLightmapInfos("night");
+  const std::vector<SphericalHarmonics>& stored = data->myScenesLightingData.at(1).lightingScenariosData.lightProbes;
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0].coefficients.at(9), 0.25f);
+  EXPECT_EQ(stored[1].coefficients.at(26), 0.125f);
+}
+
 // ---------------------------------------------------------------------------------------------------------------------
 
 class LightingSwitches : public testing::Test {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/core/calls.h"
 #include "engine/input/devices/gyroscope.h"
 #include "engine/render/screen/screen.h"
 #include "engine/ui/controls/button.h"
@@ -132,6 +133,9 @@ TEST(GazeWithoutCursor, SaysSoAndClicksNothing) {
   app.Load(R"([{"name": "Gaze", "components": {"VrUiController": {}}}])");
   app.Step(2);
   EXPECT_EQ(app.log.TakeErrors(), "[VrUiController] Gaze needs its cursor and the interface camera\n");
+  const Ref<VrUiController> gaze = app.Find<VrUiController>("Gaze");
+  EXPECT_TRUE(Call(*gaze, "UpdateRawAxis", {}, SpareArguments::Refuse));
+  EXPECT_TRUE(Call(*gaze, "UpdateCursor", {}, SpareArguments::Refuse)) << "A hook's call finds nothing to move";
 }
 
 TEST_F(Gyroscopes, AGazeRestingOnAButtonClicksItOnceADwell) {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/core/calls.h"
 #include "engine/core/clock.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics.h"
@@ -104,6 +105,10 @@ TEST_F(Walker, FallsUntilGroundedAndSpawnsAboveTheGroundOnlyOnceEnabled) {
   idle->SpawnAtPosition(target);
   EXPECT_EQ(other->Position(), Vec3(-3, 2, 0));
   idle->SpawnAtPosition(target, false, false, true);
+  EXPECT_EQ(other->Position(), Vec3(3, 5, 3));
+  other->SetPosition({-3, 2, 0});
+  const AnyValue forced[] = {AnyValue(Ref<Object>(target)), AnyValue(false), AnyValue(false), AnyValue(true)};
+  ASSERT_TRUE(Call(*idle, "SpawnAtPosition", forced, SpareArguments::Refuse)) << "A hook may force a spawn too";
   EXPECT_EQ(other->Position(), Vec3(3, 5, 3));
 
   const Vec3 before = body->Position();

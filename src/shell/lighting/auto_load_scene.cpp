@@ -37,7 +37,7 @@ void AutoLoadScene::Describe(TypeBuilder<AutoLoadScene>& type) {
               FIELD(fadeTime), FIELD(onLoadingEvent), FIELD(onFadeInEnter), FIELD(onFadeInLeave), FIELD(onFadeOutEnter),
               FIELD(onFadeOutLeave), FIELD(onLoadingReady), FIELD(onLoadingSyncWaitEnd), FIELD(version));
   type.Properties(PROPERTY(Variant));
-  type.Operations(OPERATION(LoadScenes), OPERATION(Reload));
+  type.Operations(OPERATION(LoadScenes), OPERATION(Reload), OPERATION(Variable_onChanged));
 }
 
 void AutoLoadScene::SetVariant(std::string variant) {

@@ -51,6 +51,8 @@ class AutoLoadScene final : public Component {
   void SetVariant(std::string variant);
   void LoadScenes(bool immediat);
   void Reload(bool immediat) { LoadScenes(immediat); }
+  /// Reloads for a new variant.
+  void Variable_onChanged();
   bool IsLoading() const { return loading_; }
 
   static void Describe(TypeBuilder<AutoLoadScene>& type);
@@ -58,7 +60,6 @@ class AutoLoadScene final : public Component {
  private:
   void OnEnabled() override;
   void OnDisabled() override;
-  void Variable_onChanged();
   Routine Load(bool immediat);
   Routine LoadItem(AutoLoadSceneItem item);
   void PausePhysics(bool paused);

@@ -24,6 +24,7 @@ void CameraTouchWalker::Describe(TypeBuilder<CameraTouchWalker>& type) {
               FIELD(cameraWalker), FIELD(gravity), FIELD(pushPower));
   type.Operations(OPERATION_AS("SpawnAtPosition",
                                [](CameraTouchWalker& self, Ref<SceneObject> target) { self.SpawnAtPosition(target); }),
+                  OVERLOAD(SpawnAtPosition, const Ref<SceneObject>&, bool, bool, bool),
                   OPERATION(setStartPositionToCurrentPosition), OPERATION(setStartPosition),
                   OPERATION(RestoreStartPosition), OPERATION(SetGravity), OPERATION(SetPanMoveSpeedX),
                   OPERATION(SetPanMoveSpeedY), OPERATION(IsGrounded), OPERATION(UpdateRotation));

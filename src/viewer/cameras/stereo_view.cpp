@@ -45,13 +45,15 @@ void VrCamsController::OnDisabled() {
   DeviceGyroscope().SetOn(false);
 }
 
-void VrCamsController::ResetGyroYawOffset() { gyroYawRotationOffset = ToEuler(DeviceAttitudeInScene()).y; }
+Quat VrCamsController::GyroAttitude() { return DeviceAttitudeInScene(); }
+
+void VrCamsController::ResetGyroYawOffset() { gyroYawRotationOffset = ToEuler(GyroAttitude()).y; }
 
 Quat VrCamsController::CameraRotation() const {
   // Without a sensor the head turns with its object, which a look camera on it may steer.
   if (!useGyro || !DeviceGyroscope().IsPresent()) return Owner().Rotation();
   const Quat heading = offsetYawAtEnable ? FromAngleAxis(-gyroYawRotationOffset, kUp) : Quat(1, 0, 0, 0);
-  const Quat device = heading * DeviceAttitudeInScene();
+  const Quat device = heading * GyroAttitude();
   switch (orientationMode) {
     case OrientationMode::Global:
       return device;
@@ -98,6 +100,7 @@ void VrCamsController::OnLateFrame() {
 void VrUiController::Describe(TypeBuilder<VrUiController>& type) {
   type.Fields(FIELD(targetCursor), FIELD(timeImageIndicator), FIELD(validationTime), FIELD(uiCamera),
               FIELD(verticalAxisAngle));
+  type.Operations(OPERATION(UpdateRawAxis), OPERATION(UpdateCursor));
 }
 
 void VrUiController::OnEnabled() {
@@ -117,12 +120,15 @@ void VrUiController::EndDwell() {
   if (timeImageIndicator) timeImageIndicator->SetFillAmount(0);
 }
 
+Quat VrUiController::GyroAttitude() { return DeviceAttitudeInScene(); }
+
 void VrUiController::UpdateRawAxis() {
-  const float pitch = ToEuler(DeviceAttitudeInScene()).x;
+  const float pitch = ToEuler(GyroAttitude()).x;
   rawAxis = {0.5f, verticalAxisAngle.InverseLerp(verticalAxisAngle.Clamp180(-pitch))};
 }
 
 void VrUiController::UpdateCursor() {
+  if (!targetCursor || !uiCamera) return;
   const Rect pixels = uiCamera->PixelRect();
   const Vec2 point = rawAxis * pixels.Size();
   if (cursorParent) {

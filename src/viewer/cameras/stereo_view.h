@@ -31,6 +31,8 @@ class VrCamsController final : public Component {
 
   void ResetGyroYawOffset();
   Quat CameraRotation() const;
+  /// The device's attitude in the scene's frame, without the heading correction.
+  static Quat GyroAttitude();
   Vec3 NeckToEyeDistanceVector() const { return {0, neckToEyeVertical, neckToEyeHorizontal}; }
   Vec3 NeckToLeftEyeDistanceVector() const { return {-eyeDistance / 2, neckToEyeVertical, neckToEyeHorizontal}; }
   Vec3 NeckToRightEyeDistanceVector() const { return {eyeDistance / 2, neckToEyeVertical, neckToEyeHorizontal}; }
@@ -62,7 +64,9 @@ class VrUiController final : public Component {
   RangeFloat verticalAxisAngle{-45, 45};  ///< The head pitch that takes the cursor from the bottom to the top.
 
   Vec2 RawAxis() const { return rawAxis; }
+  static Quat GyroAttitude();
   void UpdateRawAxis();
+  /// Moves the cursor to the gaze and follows the button under it. Needs the cursor and the interface camera.
   void UpdateCursor();
 
   static void Describe(TypeBuilder<VrUiController>& type);
