@@ -34,6 +34,22 @@ TEST_F(Drawing, AShadowFallsAwayFromTheLightAndIsRedrawnOnlyWhenSomethingMoves) 
   EXPECT_NEAR(Brightness(Seen({2, 0, 0})), Brightness(Seen({-2, 0, 0})), 0.03f);
 }
 
+TEST_F(Drawing, ShadowsAreDrawnOnlyForWhatIsWithinTheirReachOfTheEye) {
+  Add(Primitive::Plane, Painted(kWhite));
+  Add(Primitive::Cube, Painted(kRed), {0, 2, 0});
+  Look({0, 7, -9}, {});
+  stage.lights = {{.direction = Normalized(Vec3(1, -1, 0)), .shadows = LightShadows::Hard}};
+  // The nearest point of the plane is 8 away.
+  Slot<Quality>().shadowDistance = 7;
+  Draw();
+  EXPECT_EQ(counts.shadowCasters, 0);
+  EXPECT_NEAR(Brightness(Seen({2, 0, 0})), Brightness(Seen({-2, 0, 0})), 0.03f);
+  Slot<Quality>().shadowDistance = 60;
+  Draw();
+  EXPECT_EQ(counts.shadowCasters, 2);
+  EXPECT_LT(Brightness(Seen({2, 0, 0})), Brightness(Seen({-2, 0, 0})) - 0.1f);
+}
+
 TEST_F(Drawing, BlendingFollowsTheFactorsAndTheLargerOfTwoConcentricObjectsDrawsFirst) {
   view.background = kBlue;
   const Ref<Material> faded = Painted(kRed.WithAlpha(0.5f), "Unlit");

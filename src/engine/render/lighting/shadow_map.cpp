@@ -50,6 +50,15 @@ bool Casts(const DrawItem& item, const LightSource& light) {
 
 }  // namespace
 
+bool WithinShadowReach(const View& view, const Bounds& bounds) {
+  if (view.projection[2][3] == 0) return true;
+  const Vec3 eye = glm::inverse(view.view)[3];
+  const Vec3 gap = eye - glm::clamp(eye, bounds.Min(), bounds.Max());
+  // A little beyond, so that rounding cannot take away a shadow that would show.
+  const float reach = Slot<Quality>().shadowDistance * 1.01f;
+  return !IsFinite(gap) || glm::dot(gap, gap) < reach * reach;
+}
+
 std::optional<int> ShadowMap::Update(const LightSource& light, const std::vector<DrawItem>& items, const View& view,
                                      ShaderValues& values) {
   const Quality& quality = Slot<Quality>();
@@ -59,6 +68,10 @@ std::optional<int> ShadowMap::Update(const LightSource& light, const std::vector
     if (Casts(item, light)) casters.push_back(&item);
   }
   if (quality.Current().shadowMapSize == 0 || !(reach > 0) || casters.empty()) return {};
+  const auto receives = [&](const DrawItem& item) {
+    return item.receiveShadows && WithinShadowReach(view, item.bounds);
+  };
+  if (std::ranges::none_of(items, receives)) return {};
 
   const Vec3 eye = glm::inverse(view.view)[3];
   const LightView from = light.type == LightType::Spot ? SpotView(light) : DirectionalView(light, casters, eye, reach);

@@ -51,7 +51,7 @@ void SetEnvironment(ShaderValues& values, const Ref<Texture>& cube, float white)
 }  // namespace
 
 StageLighting::StageLighting(const Stage& stage, const View& view, bool anyItemIsSeen)
-    : stage_(stage), lighting_(Slot<Lighting>()), lights_(stage.lights) {
+    : stage_(stage), view_(view), lighting_(Slot<Lighting>()), lights_(stage.lights) {
   ChooseLights();
   if (!anyItemIsSeen) return;
   const Environment& environment = CurrentEnvironment();
@@ -109,7 +109,10 @@ StageLighting::ForItem StageLighting::Of(const DrawItem& item) const {
   if (!lightmapped && !lighting_.lightProbes.empty()) {
     result.values["uAmbient"] = Flattened(InterpolateProbes(lighting_.lightProbes, item.bounds.center), 1);
   }
-  if (shadowed_ && item.receiveShadows && Reaches(*shadowed_, item, lightmapped)) result.defines += shadowDefines_;
+  if (shadowed_ && item.receiveShadows && Reaches(*shadowed_, item, lightmapped) &&
+      WithinShadowReach(view_, item.bounds)) {
+    result.defines += shadowDefines_;
+  }
   if (key_ && !Reaches(*key_, item, lightmapped)) result.values["uKeyColor"] = Vec4(0);
   AddExtraLights(item, lightmapped, result);
   AddReflection(item, result);

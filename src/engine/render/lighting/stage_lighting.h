@@ -31,6 +31,7 @@ class StageLighting {
   void AddReflection(const DrawItem& item, ForItem& result) const;
 
   const Stage& stage_;
+  const View view_;
   const Lighting& lighting_;
   std::vector<LightSource> lights_;
   const LightSource* key_ = nullptr;       ///< The brightest directional light.
