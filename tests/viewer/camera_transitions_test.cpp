@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/core/calls.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "support/test_app.h"
 
@@ -107,6 +108,15 @@ TEST_F(CameraTransitions, TheTableCanBeReadAndEdited) {
   views->RemoveTransistion(side, front);
   EXPECT_FALSE(views->GetTransistion(side, front, duration));
   EXPECT_EQ(duration, 1);
+
+  // Hooks edit the table too.
+  const AnyValue entry[] = {Ref<Object>(side.Get()), Ref<Object>(top.Get()),
+                            Ref<Object>(app.Find<FadeCameraTransitionBehaviour>("Fade").Get()), 4.0};
+  ASSERT_TRUE(Call(*views, "SetTransistion", entry, SpareArguments::Refuse));
+  EXPECT_EQ(views->GetTransistion(side, top, duration)->Name(), "Fade");
+  EXPECT_EQ(duration, 4);
+  ASSERT_TRUE(Call(*views, "RemoveTransistion", std::span(entry).first(2), SpareArguments::Refuse));
+  EXPECT_FALSE(views->GetTransistion(side, top, duration));
 }
 
 TEST_F(CameraTransitions, ATransitionCutShortStillArrivesAndATestRigGoesBackAndForth) {

@@ -178,7 +178,8 @@ void TransitionBehaviour::FromTransitionMap::RemoveTransition(const Ref<SceneObj
 
 void TransitionBehaviour::Describe(TypeBuilder<TransitionBehaviour>& type) {
   type.Fields(FIELD(defaultTransition), FIELD(defaultTransitionTime), FIELD(nodeList), FIELD(transitionMap));
-  type.Operations(OVERLOAD(DoTransitionTo, const std::string&), OVERLOAD(DoTransitionTo, const Ref<SceneObject>&));
+  type.Operations(OVERLOAD(DoTransitionTo, const std::string&), OVERLOAD(DoTransitionTo, const Ref<SceneObject>&),
+                  OPERATION(SetTransistion), OPERATION(RemoveTransistion));
 }
 
 void TransitionBehaviour::Init() {
