@@ -87,6 +87,10 @@ TEST_F(CameraTransitions, RequestsForTheActiveNodeOrAnUnknownOneChangeNothing) {
   EXPECT_TRUE(app.log.Contains("Node is already active"));
   views->DoTransitionTo("Roof");
   EXPECT_EQ(app.log.TakeErrors(), "[TransitionBehaviour : Views] : no node found for the transistion : Roof\n");
+  // A node listed after the table was built is not in it.
+  views->nodeList.push_back(app.Find("Flyer"));
+  views->DoTransitionTo("Flyer");
+  EXPECT_EQ(app.log.TakeErrors(), "[TransitionBehaviour : Views] : no node found for the transistion : Flyer\n");
   for (const char* name : {"Front", "Side", "Top"}) app.Find(name)->SetActive(false);
   views->DoTransitionTo("Top");
   EXPECT_EQ(Active(), "Top");

@@ -199,7 +199,8 @@ void TransitionBehaviour::Init() {
 
 void TransitionBehaviour::DoTransitionTo(const std::string& nodeName) {
   Init();
-  for (const Ref<SceneObject>& node : nodeList) {
+  // The table holds the listed nodes in their order, as they were when it was built.
+  for (const auto& [node, item] : camTransitionDictionnary) {
     if (node && node->name == nodeName) return TransitionTo(node);
   }
   LogError("[TransitionBehaviour : {}] : no node found for the transistion : {}", Name(), nodeName);
