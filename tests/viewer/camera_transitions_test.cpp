@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/core/calls.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "support/test_app.h"
 
@@ -86,6 +87,10 @@ TEST_F(CameraTransitions, RequestsForTheActiveNodeOrAnUnknownOneChangeNothing) {
   EXPECT_TRUE(app.log.Contains("Node is already active"));
   views->DoTransitionTo("Roof");
   EXPECT_EQ(app.log.TakeErrors(), "[TransitionBehaviour : Views] : no node found for the transistion : Roof\n");
+  // A node listed after the table was built is not in it.
+  views->nodeList.push_back(app.Find("Flyer"));
+  views->DoTransitionTo("Flyer");
+  EXPECT_EQ(app.log.TakeErrors(), "[TransitionBehaviour : Views] : no node found for the transistion : Flyer\n");
   for (const char* name : {"Front", "Side", "Top"}) app.Find(name)->SetActive(false);
   views->DoTransitionTo("Top");
   EXPECT_EQ(Active(), "Top");
@@ -107,6 +112,15 @@ TEST_F(CameraTransitions, TheTableCanBeReadAndEdited) {
   views->RemoveTransistion(side, front);
   EXPECT_FALSE(views->GetTransistion(side, front, duration));
   EXPECT_EQ(duration, 1);
+
+  // Hooks edit the table too.
+  const AnyValue entry[] = {Ref<Object>(side.Get()), Ref<Object>(top.Get()),
+                            Ref<Object>(app.Find<FadeCameraTransitionBehaviour>("Fade").Get()), 4.0};
+  ASSERT_TRUE(Call(*views, "SetTransistion", entry, SpareArguments::Refuse));
+  EXPECT_EQ(views->GetTransistion(side, top, duration)->Name(), "Fade");
+  EXPECT_EQ(duration, 4);
+  ASSERT_TRUE(Call(*views, "RemoveTransistion", std::span(entry).first(2), SpareArguments::Refuse));
+  EXPECT_FALSE(views->GetTransistion(side, top, duration));
 }
 
 TEST_F(CameraTransitions, ATransitionCutShortStillArrivesAndATestRigGoesBackAndForth) {

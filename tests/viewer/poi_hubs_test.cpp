@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/core/calls.h"
 #include "engine/formats/image.h"
 #include "engine/formats/json.h"
 #include "engine/system/folders.h"
@@ -87,6 +88,17 @@ TEST_F(ScreenEdgeHubs, APointerShowsItsTextsAndTheTimeInSmallerMinutes) {
   EXPECT_FALSE(app.Find("Pending/Pointer/Image")->IsActiveSelf());
   EXPECT_EQ(app.Find<RichLabel>("LowerLeft/Pointers/Pointer/Subtitle")->Text(), "Behind you");
   EXPECT_FALSE(app.Find("LowerLeft/Pointers/Pointer/Time")->IsActiveSelf());
+}
+
+TEST_F(ScreenEdgeHubs, HooksFillAPointerAndMoveItIntoAContainer) {
+  const Ref<PoiHubItemUi> pointer = app.Find<PoiHubItemUi>("Pending/Pointer");
+  const AnyValue filling[] = {std::string("Gate"), std::string(""), std::int64_t{3}, Ref<Object>(), true};
+  ASSERT_TRUE(Call(*pointer, "Init", filling, SpareArguments::Refuse));
+  EXPECT_EQ(app.Find<RichLabel>("Pending/Pointer/Title")->Text(), "Gate");
+  EXPECT_EQ(app.Find<RichLabel>("Pending/Pointer/Time")->Text(), "3<size=0.8e>min</size>");
+  const AnyValue moved[] = {Ref<Object>(&pointer->Owner())};
+  ASSERT_TRUE(Call(*app.Find<PoiHubParentUi>("Left"), "SetItem", moved, SpareArguments::Refuse));
+  EXPECT_EQ(pointer->Owner().Parent()->Parent()->name, "Left");
 }
 
 TEST(PoiHubManagerWithoutPointer, SaysSoAndGathersNothing) {

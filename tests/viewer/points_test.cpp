@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "data/variables/variables.h"
+#include "engine/core/calls.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/text/label.h"
 #include "support/test_user.h"
@@ -160,6 +161,22 @@ TEST_F(PointsOfInterest, AnAutoLaidOutItemSettlesBesideItsPoint) {
   EXPECT_NEAR(glm::length(seal->CurrentAutoLayoutOffset()), 100 + diagonal + 50, 0.5f);
   // The leader line runs from the item's middle to the point.
   EXPECT_NEAR(app.Find<UIRectLine>("Tag_Seal/Line")->localDeltaX, 100 + diagonal + 50, 0.5f);
+}
+
+TEST_F(PointsOfInterest, HooksPushAnItemAndTakeItOffTheManagerAndBackOn) {
+  Load(Overlay("Seal", {0, 0, 10}, R"(, "autoLayoutView": true)"));
+  const Ref<PointOfInterestOverlay2> seal = Find("Seal");
+  const Vec2 before = seal->CurrentAutoLayoutOffset();
+  const AnyValue push[] = {Vec2(20, 0)};
+  ASSERT_TRUE(Call(*seal, "AddForce", push, SpareArguments::Refuse));
+  EXPECT_NEAR(seal->CurrentAutoLayoutOffset().x - before.x, 10, 1e-4f) << "Half of the force, by default";
+
+  const Ref<PointOfInterestOverlay2Manager> manager = PointOfInterestOverlay2Manager::Instance();
+  const AnyValue overlay[] = {Ref<Object>(seal.Get())};
+  ASSERT_TRUE(Call(*manager, "UnRegister", overlay, SpareArguments::Refuse));
+  EXPECT_THAT(manager->Registered(), testing::IsEmpty());
+  ASSERT_TRUE(Call(*manager, "Register", overlay, SpareArguments::Refuse));
+  EXPECT_THAT(manager->Registered(), ElementsAre(seal));
 }
 
 TEST_F(PointsOfInterest, AClickSelectsOneOverlayOfAGroupAndABindingFollowsBothWays) {

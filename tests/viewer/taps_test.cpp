@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/core/calls.h"
 #include "engine/physics/navigation.h"
 #include "engine/render/components/camera.h"
 #include "support/test_user.h"
@@ -47,6 +48,10 @@ TEST(Taps, ATapGoesToTheNearestTappableObjectOrToTheBodyThatCarriesItAfterTheRun
   taps->SetEnabled(true);
   app.StepSeconds(0.6);
   EXPECT_TRUE(app.Find("Cart")->IsActiveSelf()) << "Disabling drops the run";
+
+  const AnyValue where[] = {middle};
+  ASSERT_TRUE(Call(*app.Find<TapControllerItemEvent>("Far"), "HandleTapped", where, SpareArguments::Refuse));
+  EXPECT_FALSE(app.Find("Far")->IsActiveSelf()) << "A hook can tap an object as well";
 }
 
 class TapToWalk : public testing::Test {

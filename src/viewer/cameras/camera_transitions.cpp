@@ -178,7 +178,8 @@ void TransitionBehaviour::FromTransitionMap::RemoveTransition(const Ref<SceneObj
 
 void TransitionBehaviour::Describe(TypeBuilder<TransitionBehaviour>& type) {
   type.Fields(FIELD(defaultTransition), FIELD(defaultTransitionTime), FIELD(nodeList), FIELD(transitionMap));
-  type.Operations(OVERLOAD(DoTransitionTo, const std::string&), OVERLOAD(DoTransitionTo, const Ref<SceneObject>&));
+  type.Operations(OVERLOAD(DoTransitionTo, const std::string&), OVERLOAD(DoTransitionTo, const Ref<SceneObject>&),
+                  OPERATION(SetTransistion), OPERATION(RemoveTransistion));
 }
 
 void TransitionBehaviour::Init() {
@@ -198,7 +199,8 @@ void TransitionBehaviour::Init() {
 
 void TransitionBehaviour::DoTransitionTo(const std::string& nodeName) {
   Init();
-  for (const Ref<SceneObject>& node : nodeList) {
+  // The table holds the listed nodes in their order, as they were when it was built.
+  for (const auto& [node, item] : camTransitionDictionnary) {
     if (node && node->name == nodeName) return TransitionTo(node);
   }
   LogError("[TransitionBehaviour : {}] : no node found for the transistion : {}", Name(), nodeName);

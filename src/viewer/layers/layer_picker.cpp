@@ -341,7 +341,10 @@ Routine LayerLevels::Animate(float from, float to) {
   SetHeight(to);
 }
 
-void LayerLevelsUi::Describe(TypeBuilder<LayerLevelsUi>& type) { type.Fields(FIELD(label), FIELD(toggle)); }
+void LayerLevelsUi::Describe(TypeBuilder<LayerLevelsUi>& type) {
+  type.Fields(FIELD(label), FIELD(toggle));
+  type.Operations(OPERATION(Init));
+}
 
 void LayerLevelsUi::Init(const std::string& term, int index, const Ref<veltora::LayerModel>& model) {
   term_ = term;

@@ -11,6 +11,7 @@ namespace veltora {
 
 void PoiHubItemUi::Describe(TypeBuilder<PoiHubItemUi>& type) {
   type.Fields(FIELD(timeLabel), FIELD(titleLabel), FIELD(subtitleLabel), FIELD(image));
+  type.Operations(OPERATION(Init));
 }
 
 void PoiHubItemUi::Init(const std::string& title, const std::string& subtitle, int time, const Ref<Sprite>& sprite,
@@ -86,7 +87,7 @@ void PoiHubItem::Refresh() {
 void PoiHubParentUi::Describe(TypeBuilder<PoiHubParentUi>& type) {
   type.Fields(FIELD(parentTr), FIELD(screenPosition), FIELD(arrowLeft), FIELD(arrowRight), FIELD(arrowTop),
               FIELD(arrowBottom));
-  type.Operations(OPERATION(Refresh), OPERATION(ChangeState), OPERATION(Show), OPERATION(Hide));
+  type.Operations(OPERATION(SetItem), OPERATION(Refresh), OPERATION(ChangeState), OPERATION(Show), OPERATION(Hide));
 }
 
 void PoiHubParentUi::OnEnabled() {
@@ -120,6 +121,7 @@ void PoiHubManager::OrganizableHub::Describe(TypeBuilder<OrganizableHub>& type) 
 
 void PoiHubManager::Describe(TypeBuilder<PoiHubManager>& type) {
   type.Fields(FIELD(refreshRate), FIELD(pointerPrefab), FIELD(pointerDefaultParent), FIELD(cameras));
+  type.Operations(OPERATION(UpdateItem), OPERATION(RegisterHubParentItemUI));
 }
 
 Ref<Camera> PoiHubManager::ActiveCamera() {

@@ -21,7 +21,7 @@ namespace veltora {
 void PointOfInterestOverlay2item::Describe(TypeBuilder<PointOfInterestOverlay2item>& type) {
   type.Fields(FIELD(mCanvas), FIELD(mPoiImage), FIELD(mPoiText), FIELD(mPoiRichText), FIELD(stringToReplace),
               FIELD(mRectLine), FIELD(localizeText));
-  type.Properties(PROPERTY(PoiText), PROPERTY(Alpha), PROPERTY(BlocksRaycasts), PROPERTY(State));
+  type.Properties(PROPERTY(PoiSprite), PROPERTY(PoiText), PROPERTY(Alpha), PROPERTY(BlocksRaycasts), PROPERTY(State));
   type.Operations(OPERATION(OnClicked), OPERATION(RefreshLocalization), OPERATION(SetToggleGroup));
 }
 
@@ -110,7 +110,7 @@ void PointOfInterestOverlay2::Describe(TypeBuilder<PointOfInterestOverlay2>& typ
               FIELD(moveTargetCanvasRectTransform), FIELD(disableTargetGameobject), FIELD(autoOffStateOnDisable),
               FIELD(onChange));
   type.Properties(PROPERTY(Visibility), PROPERTY(Hidden), PROPERTY(PoiObjectState));
-  type.Operations(OPERATION(UpdatePoi), OPERATION(SetIndexOrder));
+  type.Operations(OPERATION(UpdatePoi), OPERATION(AddForce), OPERATION(SetIndexOrder));
 }
 
 void PointOfInterestOverlay2::OnEnabled() {
@@ -308,7 +308,7 @@ void PointOfInterestOverlay2::SetIndexOrder(int index) {
 void PointOfInterestOverlay2Manager::Describe(TypeBuilder<PointOfInterestOverlay2Manager>& type) {
   type.Base<SingletonBase>();
   type.Fields(FIELD(updateMethod));
-  type.Operations(OPERATION(Tick));
+  type.Operations(OPERATION(Register), OPERATION(UnRegister), OPERATION(Tick));
 }
 
 void PointOfInterestOverlay2Manager::Register(const Ref<PointOfInterestOverlay2>& overlay) {

@@ -6,7 +6,10 @@
 
 namespace veltora {
 
-void TapControllerItemEvent::Describe(TypeBuilder<TapControllerItemEvent>& type) { type.Fields(FIELD(actions)); }
+void TapControllerItemEvent::Describe(TypeBuilder<TapControllerItemEvent>& type) {
+  type.Fields(FIELD(actions));
+  type.Operations(OPERATION(HandleTapped));
+}
 
 void TapControllerItemEvent::HandleTapped(Vec2) { actions.Raise(); }
 

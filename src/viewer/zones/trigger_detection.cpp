@@ -49,8 +49,9 @@ void TriggerDetection::OnTriggerExit(Collider& other) {
 }
 
 void TriggerDetection::Enter(const Ref<SceneObject>& object) {
+  const int count = ++insideMap[object];
   SetState(true);
-  if (++insideMap[object] > 1) return;
+  if (count > 1) return;
   ZoneList& zones = Detections().sDetectionMap[object];
   if (std::ranges::find(zones, Ref<TriggerDetection>(this)) != zones.end()) return;
   zones.insert(zones.begin(), this);
