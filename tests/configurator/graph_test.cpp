@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "configurator_fixture.h"
+#include "engine/core/calls.h"
 
 namespace veltora {
 namespace {
@@ -48,6 +49,64 @@ TEST_F(GraphTest, TheTokenFollowsTheSelectionAndStopsAtAnInvalidOrDisabledStep) 
   size->SetItem(2, true);
   size->MoveNext();  // The successor is disabled: the token is lost.
   EXPECT_THAT(Current(), ElementsAre());
+}
+
+TEST_F(GraphTest, TheTokenFlagIsAlwaysMirroredButRaisesEventsOnlyWhenItChangesWithEventsOn) {
+  Graph(R"(
+    "Start": {"type": "StartNode", "connections": {"output": "@#Again"}},
+    "Again": {"type": "SimpleItemsNode", "items": [{"id": "loop"}], "connections": {"items 0": "@#Again"}},
+    "End": {"type": "EndNode"})");
+  const Ref<BaseNodeState> end = Node("End");
+  end->bState = MakeAsset<BooleanVariable>();
+  end->onStateEnter = MakeAsset<VeltoraDataEvent>();
+  end->onStateExit = MakeAsset<VeltoraDataEvent>();
+  std::string events;
+  end->onStateChanged.Add(end.Get(), [&] { events += "changed "; });
+  end->onStateEnter->OnEventRaised.Add(end.Get(), [&] { events += "enter "; });
+  end->onStateExit->OnEventRaised.Add(end.Get(), [&] { events += "exit "; });
+
+  end->SetNodeState(true, true);
+  end->SetNodeState(true, true);  // already held
+  EXPECT_EQ(events, "changed enter ");
+  end->SetNodeState(false, false);
+  EXPECT_FALSE(end->NodeState());
+  EXPECT_FALSE(end->bState->Value());
+  EXPECT_EQ(events, "changed enter ");
+  end->SetNodeState(true, false);
+  EXPECT_TRUE(end->bState->Value());
+  end->MoveNext();  // an end node lets its token go
+  EXPECT_FALSE(end->NodeState());
+  EXPECT_EQ(events, "changed enter changed exit ");
+
+  end->SetNodeState(true, true);
+  end->SetIsActive(false);
+  end->Initialized();  // a disabled node keeps what it holds
+  EXPECT_TRUE(end->NodeState());
+  end->SetIsActive(true);
+
+  graph->Initialized();
+  const Ref<SimpleItemsNode> again = Node<SimpleItemsNode>("Again");
+  again->SetItem(0, true);
+  again->MoveNext();  // back to its own input: it ends without the token
+  EXPECT_THAT(Current(), ElementsAre());
+
+  again->SetItem(3, true);  // no such option
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("Again has no option 3"));
+  EXPECT_THAT(Selected(*again), ElementsAre(0));
+}
+
+TEST_F(GraphTest, HooksSetTheTokenAndTheContextVariablesOfEachType) {
+  Graph(R"("End": {"type": "EndNode"})");
+  ASSERT_TRUE(Call(*Node("End"), "SetNodeState", std::vector<AnyValue>{true, false}, SpareArguments::Refuse));
+  EXPECT_TRUE(Node("End")->NodeState());
+  ASSERT_TRUE(Call(*Node("End"), "InitializedFunc", std::vector<AnyValue>{true}, SpareArguments::Refuse));
+  EXPECT_FALSE(Node("End")->NodeState());
+  for (const AnyValue& value : {AnyValue(std::int64_t{4}), AnyValue(2.5), AnyValue(true)}) {
+    ASSERT_TRUE(Call(*graph, "SetVariable", std::vector<AnyValue>{std::string("v"), value}, SpareArguments::Refuse));
+  }
+  EXPECT_EQ(graph->GetVariable<int>("v"), 4);
+  EXPECT_EQ(graph->GetVariable<float>("v"), 2.5f);
+  EXPECT_TRUE(graph->GetVariable<bool>("v"));
 }
 
 TEST_F(GraphTest, SelectionsFollowTheMinimumAndMaximum) {
@@ -165,6 +224,79 @@ TEST_F(GraphTest, ContextNodesComputeAndBranchWithinOneStep) {
     EXPECT_EQ(graph->GetVariable<int>("q"), test.quotient);
     EXPECT_EQ(Current(), test.current) << test.a << " / " << test.b;
   }
+}
+
+TEST_F(GraphTest, OperationNodesProcessOnArrivalOrOnTheNextStepAndKeepTheTokenWhenAsked) {
+  struct Case {
+    ProcessMode mode;
+    bool autoMoveNext;
+    int onArrival, afterStep;  // the count, and the count once the node is stepped
+  };
+  const Case cases[] = {
+      {ProcessMode::ProcessOnActivation, true, 2, 2},  // two predecessors: processed at each delivery
+      {ProcessMode::ProcessOnNext, true, 2, 2},
+      {ProcessMode::ProcessOnActivation, false, 2, 2},  // each delivery processes, even to a holder
+      {ProcessMode::ProcessOnNext, false, 0, 1},
+  };
+  Graph(R"(
+    "Start": {"type": "StartNode", "connections": {"output": ["@#Add", "@#Pass"]}},
+    "Pass": {"type": "SetInt", "target": {"variable": "copy"}, "connections": {"output": "@#Add"}},
+    "Add": {"type": "Op2Int", "op1": {"sourceType": "Variable", "variable": "n"}, "op2": {"value": 1},
+            "result": {"variable": "n"}, "connections": {"output": "@#End"}},
+    "End": {"type": "EndNode"})");
+  const Ref<Op2Int> add = Node<Op2Int>("Add");
+  for (const Case& test : cases) {
+    const std::string label = fmt::format("{} {}", static_cast<int>(test.mode), test.autoMoveNext);
+    add->mode = test.mode;
+    add->autoMoveNext = test.autoMoveNext;
+    add->SetNodeState(false, false);
+    graph->SetVariable("n", 0);
+    graph->Initialized();
+    EXPECT_EQ(graph->GetVariable<int>("n"), test.onArrival) << label;
+    if (test.autoMoveNext) {
+      EXPECT_THAT(Current(), ElementsAre("End")) << label;
+    } else {
+      EXPECT_THAT(Current(), ElementsAre("Add")) << label;
+      graph->SetVariable("n", test.onArrival);
+      add->MoveNext();
+      EXPECT_THAT(Current(), ElementsAre("End")) << label;
+    }
+    EXPECT_EQ(graph->GetVariable<int>("n"), test.afterStep) << label;
+  }
+  // A reset of the choice flow leaves a context node that keeps the token holding it.
+  graph->SetVariable("n", 0);
+  add->SetNodeState(false, false);
+  graph->Initialized();
+  graph->Initialized();
+  EXPECT_THAT(Current(), ElementsAre("Add"));
+  EXPECT_EQ(graph->GetVariable<int>("n"), 0);
+}
+
+TEST_F(GraphTest, PayloadsTagsAndAnUnreadableContext) {
+  Graph(R"(
+    "Start": {"type": "StartNode", "tags": ["first"], "payload": "{\"price\": 3}", "connections": {"output": "@#Pick"}},
+    "Pick": {"type": "SimpleItemsNode", "tags": ["first", "choice"], "payload": "not json",
+             "items": [{"id": "a", "payload": "  "}, {"id": "b", "payload": "{\"reference\": \"R-1\"}"}]},
+    "End": {"type": "EndNode", "tags": ["Choice"]})",
+        R"(, "serializedData": "{\"context\": ")");
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("cannot parse data"));
+  const Ref<SimpleItemsNode> pick = Node<SimpleItemsNode>("Pick");
+  EXPECT_EQ((*Node<BaseNode>("Start")->PayloadAsJson())["price"].AsInt(), 3);
+  EXPECT_FALSE(pick->PayloadAsJson());
+  EXPECT_FALSE(pick->items[0].PayloadAsJson());
+  EXPECT_EQ((*pick->items[1].PayloadAsJson())["reference"].AsString(), "R-1");
+
+  graph->Initialized();
+  const auto names = [](const std::vector<Ref<BaseNode>>& nodes) {
+    std::vector<std::string> found;
+    for (const Ref<BaseNode>& node : nodes) found.push_back(node->name);
+    return found;
+  };
+  EXPECT_THAT(names(graph->GetNodesWithTag("first")), ElementsAre("Start", "Pick"));
+  EXPECT_THAT(names(graph->GetActiveNodesWithTag("first")), ElementsAre("Pick"));
+  EXPECT_THAT(names(graph->GetNodesWithTag("choice", false)), ElementsAre());
+  EXPECT_THAT(names(graph->GetNodesWithTag("Choice", false)), ElementsAre("End"));  // tags are matched exactly
+  EXPECT_FALSE(graph->HasVariable<int>("anything"));
 }
 
 TEST_F(GraphTest, ACircleOfContextNodesStopsWithAnError) {

@@ -48,7 +48,10 @@ int SimpleItemsNode::SelectedCount() const {
 
 void SimpleItemsNode::SetItem(int index, bool state) {
   if (!IsActive()) return;
-  item& option = items.at(index);
+  if (index < 0 || index >= static_cast<int>(items.size())) {
+    return LogError("{} has no option {}: it has {}", name, index, items.size());
+  }
+  item& option = items[index];
   const auto selected = std::ranges::find(stateStack, index);
   if (state && selected == stateStack.end()) {
     stateStack.push_back(index);

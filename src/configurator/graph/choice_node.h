@@ -49,7 +49,7 @@ class SimpleItemsNode final : public BaseConfigNode {
   std::vector<int> stateStack;  ///< The selected indexes, oldest first.
 
   /// Selects or deselects under the `min` and `max` rules, then raises `onDataChanged`, even when nothing changed.
-  /// Ignored while the node is disabled.
+  /// Ignored while the node is disabled; an index that is no option's is refused with an error.
   void SetItem(int index, bool state);
   std::vector<const item*> GetActiveItems() const;
 

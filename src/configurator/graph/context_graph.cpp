@@ -55,7 +55,9 @@ template struct DestContextDataOf<bool, BooleanVariable>;
 void ContextGraph::Describe(TypeBuilder<ContextGraph>& type) {
   type.Base<NodeGraph>();
   type.Fields(FIELD(serializedData));
-  type.Operations(OPERATION(PrintData));
+  type.Operations(OPERATION_AS("SetVariable", &ContextGraph::SetVariable<int>),
+                  OPERATION_AS("SetVariable", &ContextGraph::SetVariable<float>),
+                  OPERATION_AS("SetVariable", &ContextGraph::SetVariable<bool>), OPERATION(PrintData));
 }
 
 const ContextGraph::Typed* ContextGraph::Find(std::string_view type) const {

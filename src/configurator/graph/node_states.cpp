@@ -10,7 +10,8 @@ void BaseNodeState::Describe(TypeBuilder<BaseNodeState>& type) {
   type.Base<GraphNode>();
   type.Fields(FIELD(_isActive), FIELD(bState), FIELD(onStateEnter), FIELD(onStateExit));
   type.Properties(PROPERTY_AS("NodeState", NodeState, AssignNodeState), PROPERTY(IsActive));
-  type.Operations(OPERATION(Initialized), OPERATION(MoveNext), OPERATION(TriggerStateChangedEvent));
+  type.Operations(OPERATION(SetNodeState), OPERATION(InitializedFunc), OPERATION(Initialized), OPERATION(MoveNext),
+                  OPERATION(TriggerStateChangedEvent));
 }
 
 void BaseNodeState::SetNodeState(bool state, bool triggerEvent) {
