@@ -1,4 +1,5 @@
 #include "engine/render/screen/screen.h"
+#include "engine/system/url_opener.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/controls/input_field.h"
@@ -52,6 +53,15 @@ TEST_F(ToolkitJourney, PlainControlsReportChoicesCountClicksFilterTypingAndSwitc
   user.Screenshot("toolkit_controls_lower");
   app.StepSeconds(3.5);
   EXPECT_FALSE(Shows("ZoneBar"));
+}
+
+TEST_F(ToolkitJourney, TheProductsOwnGuideOpensFromThePathItNames) {
+  std::vector<std::string> opened;
+  ReplaceUrlOpener([&](const std::string& url) { opened.push_back(url); });
+  OpenPage("DocumentsTab");
+  Click("OpenLocalGuide");
+  user.WaitUntil([&] { return !opened.empty(); });
+  EXPECT_THAT(opened[0], testing::HasSubstr("toolkit_guide.html"));
 }
 
 TEST_F(ToolkitJourney, TilesShowSeparatorsOnlyTowardsTheirNeighbours) {
