@@ -52,7 +52,6 @@ void RegisterViewer(TypeRegistry& types) {
   // Layers.
   types.Add<LayerModel, LayerController, LayerInfoUiItem, LayerInfo, LayerLevels, LayerLevelsUi>();
   types.Add<LayerManager, LayerSystem>();
-  types.Add<LayerModel>();
   types.Add<SliderSteps>();
   // Points of interest.
   types.Add<PointOfInterestOverlay2item, PointOfInterestOverlay2, PointOfInterestOverlay2Manager>();

@@ -16,7 +16,9 @@ TEST(ClickActionsTest, SeriesOfClicksRaiseTheActionsOfTheirCount) {
     {"name": "Counter", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [200, 100]}, "Image": {}, "Button": {},
       "UiClickCountActionBehaviour": {"actions": [{"min": 1, "max": 1}, {"min": 1, "max": 3}]}}},
     {"name": "Path", "components": {"Rectangle": {"pin": "UpperLeft", "size": [200, 100], "at": [20, -20]}, "Image": {},
-      "UiAssetPathAction": {"clickCount": 2, "mPath": "documents/plan.pdf"}}}]}])");
+      "UiAssetPathAction": {"clickCount": 2, "mPath": "documents/plan.pdf"}}},
+    {"name": "Triple", "components": {"Rectangle": {"pin": "LowerLeft", "size": [200, 100], "at": [20, 20]}, "Image": {},
+      "Button": {"onClick": {"target": "#Counter:UiClickCountActionBehaviour", "call": "ProcessClickCount", "with": 3}}}}]}])");
   app.Step();
   const auto counter = app.Find<UiClickCountActionBehaviour>("Counter");
   std::vector<int> raised;
@@ -27,6 +29,9 @@ TEST(ClickActionsTest, SeriesOfClicksRaiseTheActionsOfTheirCount) {
   raised.clear();
   for (int i = 0; i < 3; ++i) user.Click("Counter");
   app.StepSeconds(0.5);
+  EXPECT_THAT(raised, ElementsAre(1));
+  raised.clear();
+  user.Click("Triple");  // A hook may report a series of its own.
   EXPECT_THAT(raised, ElementsAre(1));
 
   const auto path = app.Find<UiAssetPathAction>("Path");

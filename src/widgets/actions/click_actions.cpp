@@ -12,6 +12,7 @@ bool IsInteractable(const Component& self) {
 void UiAssetPathAction::Describe(TypeBuilder<UiAssetPathAction>& type) {
   type.Base<AUiClickCountActionBehaviour>();
   type.Fields(FIELD(clickCount), FIELD(mPath), FIELD(linkAction));
+  type.Operations(OPERATION(ProcessClickCount));
 }
 
 void UiAssetPathAction::OnSubmit() {
@@ -29,6 +30,7 @@ void UiClickCountActionBehaviour::ClickAction::Describe(TypeBuilder<ClickAction>
 void UiClickCountActionBehaviour::Describe(TypeBuilder<UiClickCountActionBehaviour>& type) {
   type.Base<AUiClickCountActionBehaviour>();
   type.Fields(FIELD(actions));
+  type.Operations(OPERATION(ProcessClickCount));
 }
 
 void UiClickCountActionBehaviour::OnSubmit() {

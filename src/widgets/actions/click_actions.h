@@ -17,11 +17,10 @@ class UiAssetPathAction final : public AUiClickCountActionBehaviour, public Subm
   EventHook<std::string> linkAction;
 
   void OnSubmit() override;
+  /// Acts only for a series of `clickCount` clicks.
+  void ProcessClickCount(int click) override;
 
   static void Describe(TypeBuilder<UiAssetPathAction>& type);
-
- protected:
-  void ProcessClickCount(int click) override;
 };
 
 /// Raises authored actions by the number of clicks in a series; ranges that overlap all fire.
@@ -38,11 +37,9 @@ class UiClickCountActionBehaviour final : public AUiClickCountActionBehaviour, p
   std::vector<ClickAction> actions;
 
   void OnSubmit() override;
+  void ProcessClickCount(int click) override;
 
   static void Describe(TypeBuilder<UiClickCountActionBehaviour>& type);
-
- protected:
-  void ProcessClickCount(int click) override;
 };
 
 }  // namespace veltora

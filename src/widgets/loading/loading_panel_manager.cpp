@@ -14,9 +14,9 @@ void LoadingPanelManager::Describe(TypeBuilder<LoadingPanelManager>& type) {
   type.Fields(FIELD(panel), FIELD(infoLabel), FIELD(tmInfoLabel), FIELD(progressUi), FIELD(animatedWaitUi),
               FIELD(fadeInTime), FIELD(fadeOutTime));
   type.Properties(PROPERTY(Progress), PROPERTY(Info));
-  type.Operations(OPERATION(ShowPanelWithLoading), OPERATION(ShowPanelWithLoadingNow),
+  type.Operations(OPERATION(ShowPanel), OPERATION(ShowPanelWithLoading), OPERATION(ShowPanelWithLoadingNow),
                   OPERATION(ShowPanelWithUndetermined), OPERATION(ShowPanelWithUndeterminedNow), OPERATION(HidePanel),
-                  OPERATION(HidePanelNow), OPERATION(HidePanelWithFade));
+                  OPERATION(HidePanelNow), OPERATION(HidePanelWithFade), OPERATION(InitCachedProgressUi));
 }
 
 void LoadingPanelManager::ShowPanel(LoadingType loadType, bool showImmediate) {

@@ -24,16 +24,7 @@ void PlaySoundOnClick::OnClick(const PointerEvent&) { OnSubmit(); }
 void PlaySoundOnClick::OnSubmit() {
   if (!std::exchange(isInit_, true)) {
     selectable_ = Get<Selectable>();
-    if (searchAudioSourceInParent) {
-      source_ = Owner().GetInParents<AudioSource>(Search::WithInactive);
-    } else {
-      source_ = Get<AudioSource>();
-      if (!source_)
-        source_ = Owner().Add<AudioSource>([](AudioSource& added) {
-          added.playOnEnable = false;
-          added.spatialBlend = 0;
-        });
-    }
+    source_ = FindInterfaceSoundSource(Owner(), searchAudioSourceInParent);
   }
   if (source_ && sound && (!selectable_ || selectable_->Interactable())) source_->PlayOneShot(sound);
 }

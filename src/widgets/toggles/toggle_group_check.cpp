@@ -8,7 +8,7 @@ namespace veltora {
 void ToggleGroupCheck::Describe(TypeBuilder<ToggleGroupCheck>& type) {
   type.Fields(FIELD(toggleList), FIELD(onAnyTogglesOn));
   type.Properties(PROPERTY(State));
-  type.Operations(OPERATION(OnToggleChange));
+  type.Operations(OPERATION(OnToggleChange), OPERATION(AnyTogglesOn));
 }
 
 void ToggleGroupCheck::OnEnabled() {

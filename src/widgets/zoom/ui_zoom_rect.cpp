@@ -12,6 +12,8 @@ void UiZoomRect::Describe(TypeBuilder<UiZoomRect>& type) {
   type.Fields(FIELD(restoreSizeOnEnable), FIELD(scrollrect), FIELD(startSize), FIELD(minSize), FIELD(maxSize),
               FIELD(zoomRatePC), FIELD(minTouchCount), FIELD(allowRightClickToUpdatePivot));
   type.Properties(PROPERTY_AS("Zoom", Zoom, SetZoomClamped), PROPERTY(ZoomPercent));
+  type.Operations(OVERLOAD(SetZoom, float), OVERLOAD(SetZoom, Vec2, float, const Ref<Camera>&), OPERATION(ChangeZoom),
+                  OPERATION(UpdatePivot));
 }
 
 void UiZoomRect::Init() {
