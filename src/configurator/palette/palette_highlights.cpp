@@ -68,7 +68,8 @@ void PaletteHighlightBinding::Describe(TypeBuilder<PaletteHighlightBinding>& typ
               FIELD(paletteHighlights));
   type.Operations(OPERATION(UpdateMeshMaterialState), OPERATION(UpdateMeshMaterialStateForGroup),
                   OPERATION(UpdateMeshMaterialStateForGroupON), OPERATION(UpdateMeshMaterialStateForGroupOFF),
-                  OPERATION(UpdateHighlights), OPERATION(RefreshHighlight), OPERATION(ApplyColorsOnMaterials),
+                  OPERATION(UpdateHighlights), OPERATION(RefreshHighlight), OVERLOAD(ValidID, int),
+                  OVERLOAD(ValidID, std::string_view), OPERATION(ApplyColorsOnMaterials),
                   OPERATION(ApplyColorsOnPalette),
                   OPERATION_AS("Create Palette ID", &PaletteHighlightBinding::CreatePaletteID));
 }

@@ -42,6 +42,7 @@ void ConvertTorqueData::Describe(TypeBuilder<ConvertTorqueData>&) {}
 
 void TorqueDataBehaviour::Describe(TypeBuilder<TorqueDataBehaviour>& type) {
   type.Fields(FIELD(torqueJson), FIELD(torqueKey), FIELD(text));
+  type.Operations(OPERATION(Init));
 }
 
 void TorqueDataBehaviour::Init() {
