@@ -13,7 +13,8 @@ namespace veltora {
 void ACustomizerCommandUI::Describe(TypeBuilder<ACustomizerCommandUI>& type) {
   type.Fields(FIELD(prefabModel), FIELD(parentTransform), FIELD(currentItem), FIELD(onNewList), FIELD(mController));
   type.Properties(PROPERTY(Controller));
-  type.Operations(OPERATION(RefreshController), OPERATION(RefreshItems), OPERATION(Clear), OPERATION(CurrentSelected),
+  type.Operations(OPERATION(RefreshController), OPERATION(RefreshItems), OPERATION(Clear), OPERATION(Count),
+                  OPERATION(CurrentSelected), OPERATION(GetItemInfoAsync), OPERATION(GetItemStateAsync),
                   OPERATION(OnItemClick), OPERATION(RefreshUI));
 }
 

@@ -13,7 +13,8 @@ void ABaseVeltoraCustomItemController::Describe(TypeBuilder<ABaseVeltoraCustomIt
   type.Fields(FIELD(mValue));
   type.Properties(PROPERTY(Value), PROPERTY(VariableInt));
   type.Operations(OPERATION(Next), OPERATION(Previous), OPERATION(Refresh), OPERATION(IsInit),
-                  OPERATION(IsRefreshRunning), OPERATION(IsReady));
+                  OPERATION(IsRefreshRunning), OPERATION(Count), OPERATION(IsReady), OPERATION(Image), OPERATION(Tint),
+                  OPERATION(Title), OPERATION(Description));
 }
 
 std::string ABaseVeltoraCustomItemController::DataKey() const { return Owner().name; }
