@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/scene/scene_object.h"
+#include "engine/ui/controls/button.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/text/label.h"
 #include "shop/database/shop_manager.h"
@@ -43,6 +44,8 @@ constexpr char kScene[] = R"({"assets": {"kitText": {"type": "StringVariable"}},
     {"name": "Add", "components": {"AddCurrentConfig2ShopList": {"contentNode": "/Screen/Display", "addedMessage": "Added"}}},
     {"name": "PartAdd", "components": {"AddPoi2ShopList": {"addBtn": "/Screen/One", "bundledBtn": "/Screen/Kit"}}},
     {"name": "One", "active": false}, {"name": "Kit", "active": false},
+    {"name": "PickSeal", "components": {"Button": {"onClick": {"target": "/Screen/PartAdd", "call": "ShopCode",
+      "with": "/Seal"}}}},
     {"name": "KitChoice", "components": {"Toggle": {}, "ShopCode": {"Code": "KIT-1"},
       "SparekitShopHelper": {"sparekitInfo": "@#kitText"}}},
     {"name": "KitAdd", "components": {"AddSparekit2ShopList": {"addedMessage": "Kit added"}}}]},
@@ -117,6 +120,13 @@ TEST_F(BasketViews, ASelectedPartIsAddedAloneOrPointsToItsKit) {
   Poi::SetCurrentPoiGo({});
   app.Step();
   EXPECT_FALSE(app.Find("Screen/One")->IsActiveSelf());
+  EXPECT_FALSE(app.Find("Screen/Kit")->IsActiveSelf());
+  // A scene control may pick the part's code itself; it holds until the selection changes.
+  app.Find<Button>("Screen/PickSeal")->onClick.Raise();
+  app.Step();
+  EXPECT_EQ(app.Find<AddPoi2ShopList>("Screen/PartAdd")->GetShopCode(), app.Find<ShopCode>("Seal"));
+  EXPECT_TRUE(app.Find("Screen/Kit")->IsActiveSelf());
+  app.Find<AddPoi2ShopList>("Screen/PartAdd")->SetShopCode({});
   EXPECT_FALSE(app.Find("Screen/Kit")->IsActiveSelf());
   {
     CapturedLog log;

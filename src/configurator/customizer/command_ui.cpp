@@ -13,7 +13,9 @@ namespace veltora {
 void ACustomizerCommandUI::Describe(TypeBuilder<ACustomizerCommandUI>& type) {
   type.Fields(FIELD(prefabModel), FIELD(parentTransform), FIELD(currentItem), FIELD(onNewList), FIELD(mController));
   type.Properties(PROPERTY(Controller));
-  type.Operations(OPERATION(RefreshController), OPERATION(RefreshItems), OPERATION(Clear));
+  type.Operations(OPERATION(RefreshController), OPERATION(RefreshItems), OPERATION(Clear), OPERATION(Count),
+                  OPERATION(CurrentSelected), OPERATION(GetItemInfoAsync), OPERATION(GetItemStateAsync),
+                  OPERATION(OnItemClick), OPERATION(RefreshUI));
 }
 
 void ACustomizerCommandUI::Subscribe() {
@@ -113,7 +115,7 @@ Task<Ref<ACustomizerCommandItemUI>> ACustomizerCommandUI::CreateItem(int index) 
 }
 
 void ACustomizerCommandItemUI::Describe(TypeBuilder<ACustomizerCommandItemUI>& type) {
-  type.Operations(OPERATION(Register), OPERATION(Unregister));
+  type.Operations(OPERATION(Register), OPERATION(Unregister), OPERATION(RefreshUiAsync), OPERATION(OnItemsChanged));
 }
 
 void ACustomizerCommandItemUI::Init(int index, Ref<ACustomizerCommandUI> command) {

@@ -12,7 +12,9 @@ namespace veltora {
 void ABaseVeltoraCustomItemController::Describe(TypeBuilder<ABaseVeltoraCustomItemController>& type) {
   type.Fields(FIELD(mValue));
   type.Properties(PROPERTY(Value), PROPERTY(VariableInt));
-  type.Operations(OPERATION(Next), OPERATION(Previous), OPERATION(Refresh));
+  type.Operations(OPERATION(Next), OPERATION(Previous), OPERATION(Refresh), OPERATION(IsInit),
+                  OPERATION(IsRefreshRunning), OPERATION(Count), OPERATION(IsReady), OPERATION(Image), OPERATION(Tint),
+                  OPERATION(Title), OPERATION(Description));
 }
 
 std::string ABaseVeltoraCustomItemController::DataKey() const { return Owner().name; }
@@ -111,7 +113,7 @@ void ABaseVeltoraCustomItemController::TriggerOnControllerchanged() {
 void VeltoraCustomGameobjectSpawnerController::Describe(TypeBuilder<VeltoraCustomGameobjectSpawnerController>& type) {
   type.Base<Base>();
   type.Fields(FIELD(randomizeIndex), FIELD(mParent), FIELD(highLightBehaviour));
-  type.Properties(PROPERTY(ParentTransform));
+  type.Properties(PROPERTY(ParentTransform), PROPERTY(InstanciatedGameObject));
 }
 
 void VeltoraCustomGameobjectSpawnerController::SetParentTransform(Ref<SceneObject> parent) {
@@ -190,7 +192,7 @@ void VeltoraCustomMaterialController::OnDisabled() {
 void RandomCustomizerController::Describe(TypeBuilder<RandomCustomizerController>& type) {
   type.Fields(FIELD(processAtEnable));
   type.Properties(PROPERTY(Value));
-  type.Operations(OPERATION(Process));
+  type.Operations(OPERATION(Process), OPERATION(Controller));
 }
 
 Ref<ABaseVeltoraCustomItemController> RandomCustomizerController::Controller() {

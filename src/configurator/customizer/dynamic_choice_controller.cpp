@@ -8,6 +8,8 @@ namespace veltora {
 void DynamicSimpleItemsController::Describe(TypeBuilder<DynamicSimpleItemsController>& type) {
   type.Base<ABaseVeltoraCustomItemController>();
   type.Fields(FIELD(graph), FIELD(commandUI), FIELD(isValidState));
+  type.Properties(PROPERTY(CurrentNode));
+  type.Operations(OPERATION(CountSync), OPERATION(RemappedActiveIndex), OPERATION(CurrentSelected));
 }
 
 std::vector<int> DynamicSimpleItemsController::EnabledOptions() const {

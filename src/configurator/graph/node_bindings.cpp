@@ -121,9 +121,16 @@ bool SimpleItemsNodeBindingMulti::ActionKey::Evaluate(const SimpleItemsNode& nod
 
 void SimpleItemsNodeBindingMulti::ActionItem::Describe(TypeBuilder<ActionItem>& type) {
   type.Fields(FIELD(actionKey), FIELD(stateEvent), FIELD(stateEventInv), FIELD(_state));
+  type.Properties(PROPERTY(State));
 }
 
 void SimpleItemsNodeBindingMulti::ActionItem::Process(bool state) { RaiseBoth(*this, state); }
+
+void SimpleItemsNodeBindingMulti::ActionItem::SetState(bool state) {
+  if (state == _state) return;
+  _state = state;
+  Process(state);
+}
 
 void SimpleItemsNodeBindingMulti::ActionItem::Evaluate(const SimpleItemsNode& node, bool forceSync) {
   const bool result = actionKey.Evaluate(node);

@@ -105,6 +105,7 @@ class SimpleItemsNodeBindingMulti final : public Component {
 
     void Process(bool state);
     bool State() const { return _state; }
+    void SetState(bool state);
     /// With `forceSync` it raises the result whatever `_state` holds, and keeps `_state`.
     void Evaluate(const SimpleItemsNode& node, bool forceSync);
     static void Describe(TypeBuilder<ActionItem>& type);

@@ -20,7 +20,8 @@ void PaletteHighlightSO::PaletteData::Describe(TypeBuilder<PaletteData>& type) {
 void PaletteHighlightSO::Describe(TypeBuilder<PaletteHighlightSO>& type) {
   type.Base<DataAsset>();
   type.Fields(FIELD(sourceLocation), FIELD(palette));
-  type.Operations(OPERATION(CopyColorUiToMaterial), OPERATION(CopyColorMaterialToUi));
+  type.Operations(OPERATION(ColorUi), OPERATION(ColorMaterial), OPERATION(Legend), OPERATION(CopyColorUiToMaterial),
+                  OPERATION(CopyColorMaterialToUi));
 }
 
 const PaletteHighlightSO::PaletteData* PaletteHighlightSO::Find(std::string_view id) const {
@@ -68,9 +69,11 @@ void PaletteHighlightBinding::Describe(TypeBuilder<PaletteHighlightBinding>& typ
               FIELD(paletteHighlights));
   type.Operations(OPERATION(UpdateMeshMaterialState), OPERATION(UpdateMeshMaterialStateForGroup),
                   OPERATION(UpdateMeshMaterialStateForGroupON), OPERATION(UpdateMeshMaterialStateForGroupOFF),
-                  OPERATION(UpdateHighlights), OPERATION(RefreshHighlight), OPERATION(ApplyColorsOnMaterials),
-                  OPERATION(ApplyColorsOnPalette),
-                  OPERATION_AS("Create Palette ID", &PaletteHighlightBinding::CreatePaletteID));
+                  OPERATION(UpdateHighlights), OPERATION(RefreshHighlight), OVERLOAD(ValidID, int),
+                  OVERLOAD(ValidID, std::string_view), OPERATION(GetUnusedMaterials), OPERATION(ApplyColorsOnMaterials),
+                  OPERATION(ApplyColorsOnPalette), OPERATION(CreatePaletteID),
+                  OPERATION_AS("Create Palette ID", &PaletteHighlightBinding::CreatePaletteID),
+                  OPERATION(TargetRenderers));
 }
 
 std::vector<Ref<Renderer>> PaletteHighlightBinding::TargetRenderers() const {
@@ -252,7 +255,8 @@ void PaletteHighlightBinding::CreatePaletteID() {
 
 void PaletteHighlightItemUi::Describe(TypeBuilder<PaletteHighlightItemUi>& type) {
   type.Fields(FIELD(icon), FIELD(label));
-  type.Operations(OPERATION(Refresh), OPERATION(ForceState), OPERATION(OnValueChanged));
+  type.Operations(OPERATION(ID), OPERATION(Group), OPERATION(Refresh), OPERATION(ForceState),
+                  OPERATION(OnValueChanged));
 }
 
 void PaletteHighlightItemUi::Init(Ref<PaletteHighlightBinding> binding, int group, std::string id,

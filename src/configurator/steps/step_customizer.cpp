@@ -125,7 +125,8 @@ std::vector<std::pair<std::string, std::string>> Customizer::BrenmarCustomizerGr
 void Customizer::Describe(TypeBuilder<Customizer>& type) {
   type.Fields(FIELD(mGroups), FIELD(defaultGroupeName));
   type.Properties(PROPERTY(CurrentGroupName));
-  type.Operations(OPERATION(ResetCustomizer), OPERATION(DoGroupPrevious), OPERATION(DoGroupNext));
+  type.Operations(OPERATION(ResetCustomizer), OPERATION(DoGroupPrevious), OPERATION(DoGroupNext),
+                  OPERATION(CanDoGroupPrevious), OPERATION(CanDoGroupNext));
 }
 
 void Customizer::OnEnabled() {

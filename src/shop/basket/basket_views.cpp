@@ -49,7 +49,8 @@ std::string Trim(std::string_view text, char character) {
 
 void ShopItemBinding::Describe(TypeBuilder<ShopItemBinding>& type) {
   type.Fields(FIELD(preview), FIELD(noPreviewNode), FIELD(title), FIELD(description), FIELD(quantity));
-  type.Operations(OPERATION(AddItem), OPERATION(RemoveItem), OPERATION(RemoveAll), OPERATION(StopLoading));
+  type.Operations(OPERATION(InitShopItem), OPERATION(AddItem), OPERATION(RemoveItem), OPERATION(RemoveAll),
+                  OPERATION(LoadPreview), OPERATION(StopLoading));
 }
 
 void ShopItemBinding::InitShopItem(const std::string& shopCode) {
@@ -161,7 +162,7 @@ void ShopBasketBinding::ShopBasketBinding_onBasketChange(const ShopBasket& baske
 
 void AddCurrentConfig2ShopList::Describe(TypeBuilder<AddCurrentConfig2ShopList>& type) {
   type.Fields(FIELD(contentNode), FIELD(addedMessage));
-  type.Operations(OPERATION(Process));
+  type.Operations(OPERATION(Code), OPERATION(Config), OPERATION(Process));
 }
 
 std::string AddCurrentConfig2ShopList::Code() const {
@@ -220,6 +221,7 @@ void AddCurrentConfig2ShopList::Process() {
 void AddPoi2ShopList::Describe(TypeBuilder<AddPoi2ShopList>& type) {
   type.Fields(FIELD(addBtn), FIELD(bundledBtn), FIELD(addedMessage), FIELD(bundledDialogTitle),
               FIELD(bundledDialogMessage), FIELD(bundledDialogOK));
+  type.Properties(PROPERTY(CurrentPoiGo), PROPERTY_AS("ShopCode", GetShopCode, SetShopCode));
   type.Operations(OPERATION(Process), OPERATION(ShowBundledMsg));
 }
 
@@ -293,7 +295,7 @@ void AddSparekit2ShopList::Process() {
 
 void SparekitShopHelper::Describe(TypeBuilder<SparekitShopHelper>& type) {
   type.Fields(FIELD(toggle), FIELD(shopCode), FIELD(sparekitInfo));
-  type.Operations(OPERATION(OnChange));
+  type.Operations(OPERATION(OnChange), OPERATION(CurrentCode));
 }
 
 const std::vector<Ref<SparekitShopHelper>>& SparekitShopHelper::List() { return Slot<SparekitRegistry>().list; }

@@ -66,7 +66,8 @@ void Form::Describe(TypeBuilder<Form>& type) {
               FIELD(ccEmailRecipient), FIELD(cciEmailRecipient), FIELD(emailSubject), FIELD(emailBody),
               FIELD(pdfConverter));
   type.Properties(PROPERTY(DropdownCountryIndex), PROPERTY(DropdownCountry), PROPERTY(CurrentCountryId));
-  type.Operations(OPERATION(InitFunction));
+  type.Operations(OPERATION(InitFunction), OPERATION(CsvData), OPERATION(GetCountryList),
+                  OPERATION(GetOrderedCountryList), OPERATION(GetCurrentCountryRow));
 }
 
 int Form::NameColumn() const {

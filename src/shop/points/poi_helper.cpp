@@ -42,6 +42,7 @@ void ConvertTorqueData::Describe(TypeBuilder<ConvertTorqueData>&) {}
 
 void TorqueDataBehaviour::Describe(TypeBuilder<TorqueDataBehaviour>& type) {
   type.Fields(FIELD(torqueJson), FIELD(torqueKey), FIELD(text));
+  type.Operations(OPERATION(Init), OPERATION(Data));
 }
 
 void TorqueDataBehaviour::Init() {
@@ -201,7 +202,7 @@ void Item::Describe(TypeBuilder<Item>& type) {
 
 void Helper::Describe(TypeBuilder<Helper>& type) {
   type.Fields(FIELD(mItems));
-  type.Operations(OPERATION(Init));
+  type.Operations(OPERATION(Init), OPERATION(ExtractData));
 }
 
 Ref<TorqueDataBehaviour> Helper::TorqueData() {
