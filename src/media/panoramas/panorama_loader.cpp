@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/type_builder.h"
 #include "engine/text/localization/localization.h"
+#include "engine/text/localization/term_source.h"
 #include "engine/text/strings.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/controls/toggle.h"
@@ -44,11 +45,16 @@ std::string WithSlashes(std::string value) { return ReplaceAll(value, "\\", "/")
 void PanoramaLoader::Describe(TypeBuilder<PanoramaLoader>& type) {
   type.Fields(FIELD(source), FIELD(useCache), FIELD(cacheSize), FIELD(resetCameraOrientation), FIELD(loadingWheel),
               FIELD(loadingWheelFadeTime), FIELD(applyInfoSettings), FIELD(gyroBtn), FIELD(cubeScale),
-              FIELD(stringVariable), FIELD(prefixI2), FIELD(titleGo), FIELD(titleLabel), FIELD(variantEnum),
-              FIELD(currentVariantVariable), FIELD(variantSwitcher), FIELD(poiState), FIELD(canvas360),
-              FIELD(cameraLook), FIELD(minimapParent), FIELD(minimapFormat), FIELD(minimapImage), FIELD(minimapLayer));
+              FIELD(stringVariable), FIELD(sourceI2), FIELD(prefixI2), FIELD(titleGo), FIELD(titleLabel),
+              FIELD(variantEnum), FIELD(currentVariantVariable), FIELD(variantSwitcher), FIELD(poiState),
+              FIELD(canvas360), FIELD(cameraLook), FIELD(minimapParent), FIELD(minimapFormat), FIELD(minimapImage),
+              FIELD(minimapLayer));
   type.Properties(PROPERTY(Current360), PROPERTY(Current360Variant), PROPERTY(Current360Key));
-  type.Operations(OPERATION(Load), OPERATION(Init), OPERATION(ResetCamera), OPERATION(ChangeStateLoadingWheel));
+  type.Operations(OPERATION(Load), OPERATION(Init), OPERATION(Parse360Path), OPERATION(GetFolderData),
+                  OPERATION(Current360RawPath), OPERATION(AllVariant), OPERATION(GetCached), OPERATION(hasCached),
+                  OPERATION(GetCachedData), OPERATION(hasCachedData), OPERATION(ResetCamera),
+                  OPERATION(ChangeStateLoadingWheel), OPERATION(StringVarialbe_OnChanged),
+                  OPERATION(CurrentVariantVariable_onChanged));
 }
 
 void PanoramaLoader::Init() {
@@ -95,9 +101,13 @@ void PanoramaLoader::OnDisabled() {
   if (variantEnum) variantEnum->Replace(defaultEnum_);
 }
 
-void PanoramaLoader::StringVarialbe_OnChanged() { SetCurrent360(stringVariable->Value()); }
+void PanoramaLoader::StringVarialbe_OnChanged() {
+  if (stringVariable) SetCurrent360(stringVariable->Value());
+}
 
-void PanoramaLoader::CurrentVariantVariable_onChanged() { SetCurrent360Variant(currentVariantVariable->Value()); }
+void PanoramaLoader::CurrentVariantVariable_onChanged() {
+  if (currentVariantVariable) SetCurrent360Variant(currentVariantVariable->Value());
+}
 
 void PanoramaLoader::SetCurrent360(std::string value) {
   value = WithSlashes(std::move(value));
