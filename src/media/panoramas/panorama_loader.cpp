@@ -31,11 +31,12 @@ const Value* Lookup(const std::vector<std::pair<std::string, Value>>& cache, con
 
 // Newest first; a path is held once, and the oldest insertion goes first, however recently it was looked up.
 template <class Value>
-void Insert(std::vector<std::pair<std::string, Value>>& cache, const std::string& path, Value value, int limit) {
+void Insert(std::vector<std::pair<std::string, Value>>& cache, const std::string& path, Value value, int sets) {
   std::erase_if(cache, [&](const auto& pair) { return pair.first == path; });
   cache.insert(cache.begin(), {path, std::move(value)});
-  if (cache.size() > static_cast<std::size_t>(std::max(0, limit)))
-    cache.resize(static_cast<std::size_t>(std::max(0, limit)));
+  // Six entries a set, for as many sets as asked; no count can overflow.
+  const auto limit = static_cast<std::size_t>(std::max<std::int64_t>(0, std::int64_t{sets} * 6));
+  if (cache.size() > limit) cache.resize(limit);
 }
 
 std::string WithSlashes(std::string value) { return ReplaceAll(value, "\\", "/"); }
@@ -179,7 +180,7 @@ Ref<Texture> PanoramaLoader::GetCached(const std::string& path) const {
 }
 
 void PanoramaLoader::AddCached(const std::string& path, const Ref<Texture>& tex) {
-  Insert(cachedTexture_, path, tex, cacheSize * 6);
+  Insert(cachedTexture_, path, tex, cacheSize);
 }
 
 std::shared_ptr<PanoramaInfo> PanoramaLoader::GetCachedData(const std::string& path) const {
@@ -188,7 +189,7 @@ std::shared_ptr<PanoramaInfo> PanoramaLoader::GetCachedData(const std::string& p
 }
 
 void PanoramaLoader::AddCachedData(const std::string& path, std::shared_ptr<PanoramaInfo> settings) {
-  Insert(cachedData_, path, std::move(settings), cacheSize * 6);
+  Insert(cachedData_, path, std::move(settings), cacheSize);
 }
 
 void PanoramaLoader::ApplyInfoSettings(const std::shared_ptr<PanoramaInfo>& infoSettings) {
