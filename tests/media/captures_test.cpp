@@ -4,6 +4,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/formats/image.h"
+#include "engine/render/screen/screen.h"
 #include "engine/system/files.h"
 #include "engine/system/folders.h"
 #include "support/test_app.h"
@@ -51,6 +52,15 @@ TEST(Captures, ATurntableWritesEveryStateAndAngle) {
   EXPECT_TRUE(app.Find("B")->IsActiveSelf());
 }
 
+/// Where the recorder looks for its encoder, with the folder made.
+Path EncoderPlace(TestApp& app) {
+  app.Write("data/keep.txt", "");
+  app.Restart();
+  const Path encoder = DataFolder().parent_path() / "VideoCaptureFfmpeg/MacOS/ffmpeg";
+  CreateFolder(encoder.parent_path());
+  return encoder;
+}
+
 TEST(Captures, TheEncoderIsGivenOneArgumentAFolderWithSpacesOrNot) {
   VideoScreenCaptureFfmpeg settings;
   const std::vector<std::string> arguments = VideoScreenCaptureFfmpeg::EncoderArguments(
@@ -67,10 +77,7 @@ TEST(Captures, TheEncoderIsGivenOneArgumentAFolderWithSpacesOrNot) {
 
 TEST(Captures, AnEncoderThatDiesEndsTheRecordingWithAnError) {
   TestApp app;
-  app.Write("data/keep.txt", "");
-  app.Restart();
-  const Path encoder = DataFolder().parent_path() / "VideoCaptureFfmpeg/MacOS/ffmpeg";
-  CreateFolder(encoder.parent_path());
+  const Path encoder = EncoderPlace(app);
   std::filesystem::create_symlink("/bin/false", encoder);
   app.Load(R"([{"name": "Recorder", "components": {"VideoScreenCaptureFfmpeg": {}}}])");
   const Ref<VideoScreenCaptureFfmpeg> recorder = app.Find<VideoScreenCaptureFfmpeg>("Recorder");
@@ -85,6 +92,30 @@ TEST(Captures, AnEncoderThatDiesEndsTheRecordingWithAnError) {
   EXPECT_FALSE(recorder->IsEnabled());
   EXPECT_EQ(Clock().captureRate, 0);
   EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("cannot be started"));
+}
+
+TEST(Captures, EveryFrameReachesTheEncoderWhateverTheScaleAndAReleaseMidway) {
+  TestApp app;
+  const Path encoder = EncoderPlace(app);
+  WriteFile(encoder, "#!/bin/sh\nwc -c > \"$0.bytes\"\n");
+  std::filesystem::permissions(encoder, std::filesystem::perms::owner_all);
+  app.Load(R"([{"name": "Eye", "components": {"Camera": {}}},
+               {"name": "Recorder", "components": {"VideoScreenCaptureFfmpeg": {"captureScale": 100000}}}])");
+  const Ref<VideoScreenCaptureFfmpeg> recorder = app.Find<VideoScreenCaptureFfmpeg>("Recorder");
+  EXPECT_TRUE(app.log.Contains("too large"));
+  EXPECT_TRUE(app.log.Contains("ARG : -f rawvideo -r  25 -pix_fmt rgb24 -s "));
+  app.Step(2);
+  recorder->ReleaseTex();
+  app.Step(2);
+  recorder->SetEnabled(false);
+  EXPECT_EQ(recorder->FrameCount(), 4);
+
+  const Int2 screen = Slot<Screen>().Size();
+  const std::int64_t scale = 16384 / std::max(screen.x, screen.y);
+  Path written = encoder;
+  written += ".bytes";
+  ASSERT_TRUE(app.StepUntil([&] { return FileExists(written) && !ReadFile(written).empty(); }));
+  EXPECT_EQ(std::stoll(ReadFile(written)), 4 * screen.x * scale * screen.y * scale * 3);
 }
 
 TEST(Captures, ScreenPicturesAreNumberedFromZero) {

@@ -24,6 +24,8 @@ TEST(IosWrappers, OutsideIosTheQueriesSayYesAndOnlyTheAnchorIsLogged) {
   docs->popupPosition = app.Find<Rectangle>("Screen/Anchor");
   EXPECT_TRUE(docs->PresentOptionsFromStreamingAsset("a.pdf"));
   EXPECT_THAT(app.log.Text(), testing::HasSubstr("SetPopupPosition : (100, 51)"));
+  docs->SetPopupPosition({});
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("no element"));
 }
 
 }  // namespace

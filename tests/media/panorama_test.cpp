@@ -4,6 +4,7 @@
 #include "data/variables/variables.h"
 #include "engine/formats/image.h"
 #include "engine/render/assets/material.h"
+#include "engine/render/assets/texture.h"
 #include "engine/render/components/camera.h"
 #include "engine/render/components/renderer.h"
 #include "engine/render/screen/screen.h"
@@ -111,6 +112,29 @@ TEST(PanoramaInfo, KeepsTheDefaultsThatAFileLeavesOut) {
   PanoramaPoi right;
   right.position = {0, 90};
   EXPECT_NEAR(right.Direction().x, 1, 1e-5f);
+}
+
+TEST(PanoramaCaches, ForgetTheOldestInsertionHoweverRecentlyItWasUsed) {
+  TestApp app;
+  app.Load(R"([{"name": "Viewer", "components": {"App360Loader": {}}}])");
+  const Ref<App360Loader> loader = app.Find<App360Loader>("Viewer");
+  const Ref<Texture> picture = MakeAsset<Texture>(Bitmap(1, 1), false);
+  for (int i = 0; i < 18; ++i) loader->AddCached("face" + std::to_string(i), picture);
+  EXPECT_TRUE(loader->GetCached("face0"));
+  loader->AddCached("face18", picture);
+  EXPECT_FALSE(loader->hasCached("face0")) << "Looked up a moment before, yet the oldest";
+  EXPECT_TRUE(loader->hasCached("face1"));
+  loader->AddCached("face1", picture);  // again: now the newest
+  loader->AddCached("face19", picture);
+  EXPECT_TRUE(loader->hasCached("face1"));
+  EXPECT_FALSE(loader->hasCached("face2"));
+
+  loader->cacheSize = std::numeric_limits<int>::max();  // six times that is no int
+  loader->AddCachedData("info", std::make_shared<PanoramaInfo>());
+  EXPECT_TRUE(loader->hasCachedData("info"));
+  loader->cacheSize = 0;
+  loader->AddCachedData("other", std::make_shared<PanoramaInfo>());
+  EXPECT_FALSE(loader->hasCachedData("other"));
 }
 
 TEST_F(CubePanorama, OpensTheSetsOwnVariantAndAppliesItsSettings) {

@@ -22,6 +22,21 @@ std::string ScreenSize() {
 
 std::string Stamp(DateTime date) { return FormatDate(date, "yyyyMMdd_HHmmss", Culture::Invariant()); }
 
+/// The enlargement of a screen frame, brought within the largest picture there can be.
+int FrameScale(int captureScale, Int2 screen) {
+  const std::int64_t pixels = std::max<std::int64_t>(std::int64_t{screen.x} * screen.y, 1);
+  int largest = std::max(1, 16384 / std::max({screen.x, screen.y, 1}));
+  while (largest > 1 && pixels * largest * largest > Bitmap::kMaxPixels) --largest;
+  return std::clamp(captureScale, 1, largest);
+}
+
+void WarnOfScale(int captureScale, Int2 screen) {
+  if (const int scale = FrameScale(captureScale, screen); scale < captureScale) {
+    LogWarning("A capture scale of {} is too large for a screen of {}x{}; {} is used", captureScale, screen.x, screen.y,
+               scale);
+  }
+}
+
 }  // namespace
 
 Int2 ResampledRenderSize(Int2 wanted, bool resample, int resamplingSize) {
@@ -141,6 +156,7 @@ VideoScreenCaptureFfmpeg::~VideoScreenCaptureFfmpeg() = default;
 
 void VideoScreenCaptureFfmpeg::Describe(TypeBuilder<VideoScreenCaptureFfmpeg>& type) {
   type.Fields(FIELD(frameRate), FIELD(captureScale), FIELD(averageBitrate), FIELD(minBitrate), FIELD(maxBitrate));
+  type.Operations(OPERATION(ReleaseTex));
 }
 
 std::vector<std::string> VideoScreenCaptureFfmpeg::EncoderArguments(const Path& encoder,
@@ -187,12 +203,16 @@ void VideoScreenCaptureFfmpeg::OnEnabled() {
   frameCount_ = 0;
   LogInfo("Start Recording : {} @{} : {}", currentCaptureDirectory_.string(), frameRate, ScreenSize());
   old_ = Slot<Screen>().Size();
-  c_ = old_ * std::max(1, captureScale);
+  WarnOfScale(captureScale, old_);
+  c_ = old_ * FrameScale(captureScale, old_);
   LogInfo("FF Process : {}", encoder.string());
   outputFile_ = currentCaptureDirectory_ / ("Video_" + Stamp(startRecordDate_) + ".mp4");
   const std::vector<std::string> arguments = EncoderArguments(encoder, *this, c_, outputFile_);
+  // As it has always been logged: two spaces after "-r".
   std::string written;
-  for (std::size_t i = 1; i < arguments.size(); ++i) written += (i > 1 ? " " : "") + arguments[i];
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    written += (i == 1 ? "" : arguments[i - 1] == "-r" ? "  " : " ") + arguments[i];
+  }
   LogInfo("ARG : {}", written);
   try {
     ffmpegProcess_ = std::make_unique<Process>(arguments, ProcessOptions{.pipeInput = true});
@@ -204,9 +224,11 @@ void VideoScreenCaptureFfmpeg::OnEnabled() {
 }
 
 Routine VideoScreenCaptureFfmpeg::UpdateCoroutine() {
-  captureBuffer_.assign(static_cast<std::size_t>(c_.x) * static_cast<std::size_t>(c_.y) * 3, '\0');
+  const std::size_t frameBytes = static_cast<std::size_t>(c_.x) * static_cast<std::size_t>(c_.y) * 3;
   while (IsActiveAndEnabled()) {
     co_await EndOfFrame();
+    // Made anew after `ReleaseTex`.
+    if (captureBuffer_.size() != frameBytes) captureBuffer_.assign(frameBytes, '\0');
     if (const std::optional<int> ended = ffmpegProcess_->Poll()) {
       Fail(fmt::format("The encoder stopped with code {} after {} frames", *ended, frameCount_));
       co_return;
@@ -263,6 +285,7 @@ void VideoScreenShotCapture::OnEnabled() {
   CreateFolder(currentCaptureDirectory_);
   frameCount_ = 0;
   LogInfo("Start Recording : {} @{} : {}", currentCaptureDirectory_.string(), frameRate, ScreenSize());
+  WarnOfScale(captureScale, Slot<Screen>().Size());
   Start(Record());
 }
 
@@ -270,7 +293,9 @@ Routine VideoScreenShotCapture::Record() {
   while (true) {
     co_await EndOfFrame();
     Bitmap screen = ScreenTarget().ReadPixels();
-    if (captureScale > 1) screen = Scaled(screen, screen.Width() * captureScale, screen.Height() * captureScale);
+    if (const int scale = FrameScale(captureScale, screen.Size()); scale > 1) {
+      screen = Scaled(screen, screen.Width() * scale, screen.Height() * scale);
+    }
     WriteFile(currentCaptureDirectory_ / fmt::format("frame_{:08}.png", frameCount_), EncodePng(screen));
     ++frameCount_;
   }

@@ -36,6 +36,10 @@ void OpenDocumentPluginBehaviour::Describe(TypeBuilder<OpenDocumentPluginBehavio
 void OpenDocumentPluginBehaviour::SetPopupOver(int /*x*/, int /*y*/) {}
 
 void OpenDocumentPluginBehaviour::SetPopupPosition(const Ref<Rectangle>& rTransform) {
+  if (!rTransform) {
+    LogError("SetPopupPosition : no element to anchor the pop-up over");
+    return;
+  }
   Vec3 point = rTransform->Owner().Position();
   if (const auto canvas = rTransform->Owner().GetInParents<Canvas>(Search::WithInactive)) {
     // To the canvas's pixel grid: whole pixels at its scale.

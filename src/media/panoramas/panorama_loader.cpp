@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/type_builder.h"
 #include "engine/text/localization/localization.h"
+#include "engine/text/localization/term_source.h"
 #include "engine/text/strings.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/controls/toggle.h"
@@ -30,11 +31,12 @@ const Value* Lookup(const std::vector<std::pair<std::string, Value>>& cache, con
 
 // Newest first; a path is held once, and the oldest insertion goes first, however recently it was looked up.
 template <class Value>
-void Insert(std::vector<std::pair<std::string, Value>>& cache, const std::string& path, Value value, int limit) {
+void Insert(std::vector<std::pair<std::string, Value>>& cache, const std::string& path, Value value, int sets) {
   std::erase_if(cache, [&](const auto& pair) { return pair.first == path; });
   cache.insert(cache.begin(), {path, std::move(value)});
-  if (cache.size() > static_cast<std::size_t>(std::max(0, limit)))
-    cache.resize(static_cast<std::size_t>(std::max(0, limit)));
+  // Six entries a set, for as many sets as asked; no count can overflow.
+  const auto limit = static_cast<std::size_t>(std::max<std::int64_t>(0, std::int64_t{sets} * 6));
+  if (cache.size() > limit) cache.resize(limit);
 }
 
 std::string WithSlashes(std::string value) { return ReplaceAll(value, "\\", "/"); }
@@ -44,11 +46,16 @@ std::string WithSlashes(std::string value) { return ReplaceAll(value, "\\", "/")
 void PanoramaLoader::Describe(TypeBuilder<PanoramaLoader>& type) {
   type.Fields(FIELD(source), FIELD(useCache), FIELD(cacheSize), FIELD(resetCameraOrientation), FIELD(loadingWheel),
               FIELD(loadingWheelFadeTime), FIELD(applyInfoSettings), FIELD(gyroBtn), FIELD(cubeScale),
-              FIELD(stringVariable), FIELD(prefixI2), FIELD(titleGo), FIELD(titleLabel), FIELD(variantEnum),
-              FIELD(currentVariantVariable), FIELD(variantSwitcher), FIELD(poiState), FIELD(canvas360),
-              FIELD(cameraLook), FIELD(minimapParent), FIELD(minimapFormat), FIELD(minimapImage), FIELD(minimapLayer));
+              FIELD(stringVariable), FIELD(sourceI2), FIELD(prefixI2), FIELD(titleGo), FIELD(titleLabel),
+              FIELD(variantEnum), FIELD(currentVariantVariable), FIELD(variantSwitcher), FIELD(poiState),
+              FIELD(canvas360), FIELD(cameraLook), FIELD(minimapParent), FIELD(minimapFormat), FIELD(minimapImage),
+              FIELD(minimapLayer));
   type.Properties(PROPERTY(Current360), PROPERTY(Current360Variant), PROPERTY(Current360Key));
-  type.Operations(OPERATION(Load), OPERATION(Init), OPERATION(ResetCamera), OPERATION(ChangeStateLoadingWheel));
+  type.Operations(OPERATION(Load), OPERATION(Init), OPERATION(Parse360Path), OPERATION(GetFolderData),
+                  OPERATION(Current360RawPath), OPERATION(AllVariant), OPERATION(GetCached), OPERATION(hasCached),
+                  OPERATION(GetCachedData), OPERATION(hasCachedData), OPERATION(ResetCamera),
+                  OPERATION(ChangeStateLoadingWheel), OPERATION(StringVarialbe_OnChanged),
+                  OPERATION(CurrentVariantVariable_onChanged));
 }
 
 void PanoramaLoader::Init() {
@@ -95,9 +102,13 @@ void PanoramaLoader::OnDisabled() {
   if (variantEnum) variantEnum->Replace(defaultEnum_);
 }
 
-void PanoramaLoader::StringVarialbe_OnChanged() { SetCurrent360(stringVariable->Value()); }
+void PanoramaLoader::StringVarialbe_OnChanged() {
+  if (stringVariable) SetCurrent360(stringVariable->Value());
+}
 
-void PanoramaLoader::CurrentVariantVariable_onChanged() { SetCurrent360Variant(currentVariantVariable->Value()); }
+void PanoramaLoader::CurrentVariantVariable_onChanged() {
+  if (currentVariantVariable) SetCurrent360Variant(currentVariantVariable->Value());
+}
 
 void PanoramaLoader::SetCurrent360(std::string value) {
   value = WithSlashes(std::move(value));
@@ -169,7 +180,7 @@ Ref<Texture> PanoramaLoader::GetCached(const std::string& path) const {
 }
 
 void PanoramaLoader::AddCached(const std::string& path, const Ref<Texture>& tex) {
-  Insert(cachedTexture_, path, tex, cacheSize * 6);
+  Insert(cachedTexture_, path, tex, cacheSize);
 }
 
 std::shared_ptr<PanoramaInfo> PanoramaLoader::GetCachedData(const std::string& path) const {
@@ -178,7 +189,7 @@ std::shared_ptr<PanoramaInfo> PanoramaLoader::GetCachedData(const std::string& p
 }
 
 void PanoramaLoader::AddCachedData(const std::string& path, std::shared_ptr<PanoramaInfo> settings) {
-  Insert(cachedData_, path, std::move(settings), cacheSize * 6);
+  Insert(cachedData_, path, std::move(settings), cacheSize);
 }
 
 void PanoramaLoader::ApplyInfoSettings(const std::shared_ptr<PanoramaInfo>& infoSettings) {

@@ -20,6 +20,7 @@ class PanoramaView;
 class Sphere360Behaviour;
 class RichLabel;
 class StringVariable;
+class TermSource;
 class Texture;
 class Toggle;
 
@@ -45,6 +46,7 @@ class PanoramaLoader : public Component {
   Ref<Toggle> gyroBtn;
   float cubeScale = 1;
   Ref<StringVariable> stringVariable;  ///< The panorama value, both ways.
+  Ref<TermSource> sourceI2;            ///< Kept with the content; nothing here reads it.
   std::string prefixI2 = "360/Legendes/";
   Ref<SceneObject> titleGo;
   Ref<RichLabel> titleLabel;
@@ -92,6 +94,9 @@ class PanoramaLoader : public Component {
   /// Turns the look camera to yaw 0 and this pitch, and makes that its start, when orientation is reset.
   void ResetCamera(float defaultAngle);
   void ChangeStateLoadingWheel(bool state);
+  /// The handlers of the panorama and variant variables: each takes its variable's value.
+  void StringVarialbe_OnChanged();
+  void CurrentVariantVariable_onChanged();
   bool IsInit() const { return isInit_; }
   bool IsLoading() const { return currentCoroutine_.IsRunning(); }
   PanoramaView* FrontView() const;
@@ -112,8 +117,6 @@ class PanoramaLoader : public Component {
   Ref<PanoramaView> views_[2];
 
  private:
-  void StringVarialbe_OnChanged();
-  void CurrentVariantVariable_onChanged();
   Routine LoadCoroutine(std::string path);
   void Scale();
 

@@ -36,7 +36,8 @@ bool IsWebSource(PanoramaSource source) { return source != PanoramaSource::Resou
 void PanoramaView::Describe(TypeBuilder<PanoramaView>& type) {
   type.Fields(FIELD(fadeTime));
   type.Properties(PROPERTY(Alpha));
-  type.Operations(OPERATION(StopLoading), OPERATION(UnLoad360));
+  type.Operations(OPERATION(StopLoading), OPERATION(UnLoad360), OPERATION(GetPlaterformYawOffset),
+                  OPERATION(GetIosPlaterformYawOffset), OPERATION(GetAndroidPlaterformYawOffset));
 }
 
 float PanoramaView::GetIosPlaterformYawOffset(ScreenOrientation orientation) {

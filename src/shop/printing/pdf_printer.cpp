@@ -19,7 +19,9 @@
 
 namespace veltora {
 
-void AbstractPdfKeyProvider::Describe(TypeBuilder<AbstractPdfKeyProvider>&) {}
+void AbstractPdfKeyProvider::Describe(TypeBuilder<AbstractPdfKeyProvider>& type) {
+  type.Operations(OPERATION(HasKey), OPERATION(GetKey));
+}
 
 void MultiPdfProviderBehaviour::TextKey::Describe(TypeBuilder<TextKey>& type) {
   type.Name("TextKey");
@@ -88,6 +90,7 @@ PdfValue MultiPdfProviderBehaviour::GetKey(const std::string& key) {
 void AbstractBasePdfKeyBinding::Describe(TypeBuilder<AbstractBasePdfKeyBinding>& type) {
   type.Fields(FIELD(m_key));
   type.Properties(PROPERTY(Key));
+  type.Operations(OPERATION(GetKeyType));
 }
 
 void PdfRawImageBinding::Describe(TypeBuilder<PdfRawImageBinding>& type) {
@@ -123,7 +126,7 @@ void PdfPrinterBase::Describe(TypeBuilder<PdfPrinterBase>& type) {
   type.Fields(FIELD(pdfTemplate), FIELD(pdfName), FIELD(abstractKeyProviders), FIELD(bindInactiveKey),
               FIELD(documentBehaviour), FIELD(showWaitingPopup), FIELD(popupTitle), FIELD(popupMessage),
               FIELD(onPdfGenerationStart), FIELD(onPdfGenerationDone));
-  type.Operations(OPERATION(Generate));
+  type.Operations(OPERATION(Generate), OPERATION(AddProvider), OPERATION(RemoveProvider));
 }
 
 void PdfPrinterBase::Generate() {

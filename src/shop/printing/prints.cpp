@@ -97,7 +97,8 @@ void CameraPrintRT::Describe(TypeBuilder<CameraPrintRT>& type) {
   type.Fields(FIELD(sceneCameras), FIELD(scenePreview), FIELD(printCanvas), FIELD(printCam),
               FIELD(onlyClearCamOnDisable), FIELD(renderTexPrintSize), FIELD(printBaseName), FIELD(autoShareAfterPrint),
               FIELD(docSharer), FIELD(printPreview), FIELD(closeAction), FIELD(pdfConvert));
-  type.Operations(OPERATION(Print), OPERATION(ShareLastPrint), OPERATION(SaveLastPrint), OPERATION(OnSaveDialogCancel));
+  type.Operations(OPERATION(Print), OPERATION(ShareLastPrint), OPERATION(SaveLastPrint),
+                  OVERLOAD(OnSaveDialogSuccess, const std::string&), OPERATION(OnSaveDialogCancel));
 }
 
 Ref<Texture> CameraPrintRT::GetRTPixels(const RenderTexture& rt) { return ReadBack(rt); }
@@ -262,7 +263,7 @@ void CameraPrintRT::OnSaveDialogSuccess(const std::string& path) {
 void RuntimeScreenshot::Describe(TypeBuilder<RuntimeScreenshot>& type) {
   type.Fields(FIELD(screenName), FIELD(screenCam), FIELD(rImage), FIELD(clampSize), FIELD(maxClampedSize),
               FIELD(documentShare));
-  type.Operations(OPERATION(TakeScreenshot));
+  type.Operations(OPERATION(TakeScreenshot), OPERATION(GetTargetCamera));
 }
 
 Ref<Texture> RuntimeScreenshot::GetRTPixels(const RenderTexture& rt) { return ReadBack(rt); }
