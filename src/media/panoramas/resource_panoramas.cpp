@@ -165,6 +165,11 @@ void EquirectangularEffect::OnEnabled() {
 }
 
 void EquirectangularEffect::OnDisabled() {
+  // Destroyed rather than let go of: the shaders' global values hold the two pictures too.
+  for (const Ref<Asset>& made :
+       std::initializer_list<Ref<Asset>>{rtex_Cubemap, rtex_Equi, cubemapToEquirectangularMateral}) {
+    if (made) made->Destroy();
+  }
   rtex_Cubemap = nullptr;
   rtex_Equi = nullptr;
   cubemapToEquirectangularMateral = nullptr;
