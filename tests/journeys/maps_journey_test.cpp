@@ -131,11 +131,13 @@ TEST_F(MapsJourney, TheSiteMapShowsThePlacesAroundThePavilionAndTheWalkToTheOneC
                              0.5f - (46.507195f - 46.50386f) / (46.507195f - 46.492805f)) *
                         size;
   EXPECT_NEAR(glm::distance(Vec2(app.Find("Town")->PointToLocal(school->Owner().Position())), expected), 0, 2);
+  // Of two cafés that would cover each other, one gives way from the first sight of the map.
+  const Ref<UiGpsMapOsmLayerItem> tilleuls = marker("Café des Tilleuls"), tearoom = marker("Corner Tea Room");
+  EXPECT_TRUE(tilleuls->Owner().IsActiveSelf());
+  EXPECT_FALSE(tearoom->Owner().IsActiveSelf());
   user.Screenshot("maps_site_1280x720");
 
-  // Zooming in a little hides one of two cafés that would cover each other, keeps the markers' size on screen and
-  // changes the scale bar.
-  const Ref<UiGpsMapOsmLayerItem> tilleuls = marker("Café des Tilleuls"), tearoom = marker("Corner Tea Room");
+  // Zooming in a little still keeps them apart, keeps the markers' size on screen and changes the scale bar.
   const float width = onScreenWidth(school);
   const auto scale = [&] {
     return fmt::format("{} over {:.0f}", app.Find<Label>("ScaleText")->Text(),

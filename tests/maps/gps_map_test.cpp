@@ -186,6 +186,22 @@ TEST_F(GpsMapTest, CommandButtonsShowWhileTheirLayersHoldData) {
   EXPECT_TRUE(app.Find("Screen/Zoom/Map/NW")->IsActiveSelf());
 }
 
+class FirstDeclutter : public GpsMapTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(FirstDeclutter, HidesTheMarkersThatCrowdOneAnotherBeforeAnyZoom) {
+  const Ref<UiGpsMap> map = Open({"Food"}, "", GetParam() ? R"(, "usePopulateCoroutine": true)" : "");
+  app.Find<UiZoomRect>("Screen/Zoom")->SetZoomClamped(0.5f);  // The whole town: markers 120 units apart or more.
+  ASSERT_TRUE(app.StepUntil([&] { return map->IsInit(); }));
+  std::vector<std::string> shown;
+  for (const auto& item : app.Find<UiGpsMapOsmLayer>("Screen/Zoom/Map/FoodLayer")->Items()) {
+    if (item->Owner().IsActiveSelf()) shown.push_back(item->Response().GetTagValue("name"));
+  }
+  // The Corner Tea Room stands 25 m from the Café des Tilleuls, which comes first.
+  EXPECT_THAT(shown, ElementsAre("Café des Tilleuls", "The Copper Kettle", "Bistro Lumière", "Mill Bakery"));
+}
+
+INSTANTIATE_TEST_SUITE_P(GpsMap, FirstDeclutter, testing::Bool());
+
 class CustomPoints : public GpsMapTest, public testing::WithParamInterface<bool> {};
 
 TEST_P(CustomPoints, ComeFromJsonAndCsvInsideTheBox) {

@@ -39,8 +39,12 @@ TEST(EquirectangularEffect, UnwrapsWhatSurroundsTheCamera) {
 
   // Switched off and on, it makes its resources anew.
   const Ref<EquirectangularEffect> effect = app.Find<EquirectangularEffect>("Eye");
+  const Ref<Texture> cube = effect->rtex_Cubemap, flat = effect->rtex_Equi;
   effect->SetEnabled(false);
   EXPECT_FALSE(effect->cam);
+  app.Step();
+  EXPECT_FALSE(cube) << "Destroyed at once, though the shaders' global values still named it";
+  EXPECT_FALSE(flat);
   effect->SetEnabled(true);
   app.Step();
   EXPECT_TRUE(Looks(ColorAt(Screenshot(), {size.x / 2, size.y / 2}), kRed));

@@ -30,10 +30,10 @@ void UiGpsMap::Describe(TypeBuilder<UiGpsMap>& type) {
               FIELD(drawTravelUnderXSeconds), FIELD(drawTravelUnderXMeters), FIELD(origin1), FIELD(origin2),
               FIELD(usePopulateCoroutine), FIELD(layers), FIELD(overlays), FIELD(mapLatitude), FIELD(mapLongitude),
               FIELD(automaticLevelOfDetail), FIELD(levelOfDetail), FIELD(sizeInMeter));
-  type.Operations(OPERATION(Init), OPERATION(SetCommandButtons), OPERATION(ResetInitialization),
-                  OPERATION(PrintPoiJson), OPERATION(ParsePoiJson), OPERATION(ClearLayerData),
-                  OPERATION(UpdateLayerBox), OPERATION(UpdateGpsBounds), OPERATION(ExportLayerData2Json),
-                  OPERATION(ExportLayerData2Csv));
+  type.Operations(OPERATION(Init), OPERATION(Populate), OPERATION(PopulateCoroutine), OPERATION(SetCommandButtons),
+                  OPERATION(ResetInitialization), OPERATION(GetPoiJson), OPERATION(PrintPoiJson),
+                  OPERATION(ParsePoiJson), OPERATION(ClearLayerData), OPERATION(UpdateLayerBox),
+                  OPERATION(UpdateGpsBounds), OPERATION(ExportLayerData2Json), OPERATION(ExportLayerData2Csv));
 }
 
 void UiGpsMap::OnEnabled() {
@@ -69,9 +69,17 @@ void UiGpsMap::Init() {
 void UiGpsMap::Populate() {
   const GPS::GpsBox box = MapBox();
   for (UiGpsMapLayer& layer : layers) {
-    if (layer.isActive) layer.Populate(PlacementIn(layer.layerParent->Owner()), box);
+    if (!layer.isActive) continue;
+    layer.Populate(PlacementIn(layer.layerParent->Owner()), box);
+    Declutter(layer);
   }
   isInit_ = true;
+}
+
+void UiGpsMap::Declutter(const UiGpsMapLayer& layer) {
+  // The layer's parent declutters when it is enabled and at each zoom, both before its markers exist: without a
+  // pass of their own they would all show, crowding each other, until the map is first zoomed.
+  if (layer.layerParent) layer.layerParent->ProcessVisibility();
 }
 
 Routine UiGpsMap::PopulateCoroutine() {
@@ -86,6 +94,7 @@ Routine UiGpsMap::PopulateCoroutine() {
     Start(UiGpsMapLayer::PopulateCoroutine(layer, PlacementIn(layer()->layerParent->Owner()), box,
                                            targetPopulateFramerate));
     co_await Until([&] { return layers.at(i).populateDone; });
+    Declutter(layers.at(i));
     total += layers.at(i).mapGo.size();
   }
   isInit_ = true;
@@ -114,7 +123,13 @@ Json UiGpsMap::GetPoiJson() const {
   Json all = Json::Object();
   int unnamed = 0;
   for (const UiGpsMapLayer& layer : layers) {
-    all.Set(layer.name.empty() ? fmt::format("Layer {}", ++unnamed) : layer.name, layer.GetPoiJson());
+    std::string key = layer.name;
+    // A key of its own, which no named layer has taken.
+    while (key.empty() ||
+           (layer.name.empty() && std::ranges::find(layers, key, &UiGpsMapLayer::name) != layers.end())) {
+      key = fmt::format("Layer {}", ++unnamed);
+    }
+    all.Set(key, layer.GetPoiJson());
   }
   return all;
 }

@@ -69,6 +69,8 @@ class UiGpsMap final : public Component {
  private:
   void OnEnabled() override;
   void ComputeScale();
+  /// Hides the markers of a freshly populated layer that crowd one another.
+  static void Declutter(const UiGpsMapLayer& layer);
 
   bool isInit_ = false;
   float mapScale_ = 0;

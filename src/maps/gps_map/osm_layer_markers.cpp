@@ -29,7 +29,8 @@ void ColorLocalizeSO::Describe(TypeBuilder<ColorLocalizeSO>& type) { type.Fields
 
 void UiGpsMapOsmLayer::Describe(TypeBuilder<UiGpsMapOsmLayer>& type) {
   type.Fields(FIELD(itemDistance), FIELD(powerFactor), FIELD(minZoomPercentLevel));
-  type.Operations(OPERATION(ProcessVisibility));
+  type.Operations(OPERATION(AddItem), OPERATION(Clear), OPERATION(Init), OPERATION(OnZoomChanged),
+                  OPERATION(ProcessVisibility), OPERATION(OnItemClick));
 }
 
 void UiGpsMapOsmLayer::AddItem(const Ref<UiGpsMapOsmLayerItem>& item) {
@@ -168,6 +169,7 @@ void UiGpsMapOsmLayerItem::UiGpsMapOsmLayerItemImageBinding::Describe(
 void UiGpsMapOsmLayerItem::Describe(TypeBuilder<UiGpsMapOsmLayerItem>& type) {
   type.Fields(FIELD(toggle), FIELD(targetInfoPanel), FIELD(reparentTarget), FIELD(matrixGo), FIELD(distanceLabel),
               FIELD(durationLabel), FIELD(spaceGo), FIELD(textBindings), FIELD(imageBindings));
+  type.Operations(OPERATION(OnZoomChanged));
 }
 
 void UiGpsMapOsmLayerItem::Init(const OsmResponseObject& r, const Ref<UiGpsMapOsmLayer>& layer,
@@ -284,7 +286,7 @@ void UiGpsMapOsmLayerItem::ShowTravel() {
   if (!matrixGo) return;
   const bool travels = osmNode_->matrixInfo && osmNode_->matrixInfo->distance > 0 && osmNode_->matrixInfo->duration > 0;
   matrixGo->SetActive(travels);
-  if (travels) {
+  if (osmNode_->matrixInfo) {
     const MatrixInfo& travel = *osmNode_->matrixInfo;
     if (durationLabel) durationLabel->SetText(fmt::format("{}min", WholeUp(travel.duration / 60)));
     if (distanceLabel) distanceLabel->SetText(fmt::format("{}m", WholeUp(travel.distance)));

@@ -68,7 +68,8 @@ Routine MakeItemsTimeSliced(int count, float fpsRate, std::function<void(int)> m
 void GalerieGenerator::Describe(TypeBuilder<GalerieGenerator>& type) {
   type.Fields(FIELD(itemsHD), FIELD(itemsLD), FIELD(itemPrefab), FIELD(itemParent), FIELD(fpsRate),
               FIELD(clearOnDisable), FIELD(priority), FIELD(onItemClick));
-  type.Operations(OPERATION(Init), OPERATION(ClearItems), OPERATION(ChangeItemsState), OPERATION(ItemClick));
+  type.Operations(OPERATION(Init), OPERATION(ClearItems), OPERATION(ChangeItemsState), OPERATION(ItemClick),
+                  OPERATION(IsInit), OPERATION(RegisterPriority), OPERATION(UnregisterPriority));
 }
 
 void GalerieGenerator::RegisterPriority(const Ref<GalerieGenerator>& generator) {
@@ -134,7 +135,7 @@ void GalerieGenerator::ChangeItemsState(bool state) {
 
 void AGalerieItem::Describe(TypeBuilder<AGalerieItem>& type) {
   type.Fields(FIELD(image), FIELD(rawImage), FIELD(fadeTime), FIELD(drawName), FIELD(replaceUnderscoreWithSpace));
-  type.Operations(OPERATION(ItemClick));
+  type.Operations(OPERATION(ItemClick), OPERATION(Register), OPERATION(Unregister));
 }
 
 void AGalerieItem::Register(const Ref<AGalerieItem>& item) {

@@ -27,7 +27,8 @@ void Load360::Describe(TypeBuilder<Load360>& type) {
   type.Fields(FIELD(targetRenderer), FIELD(materialIdBack), FIELD(materialIdBottom), FIELD(materialIdFront),
               FIELD(materialIdLeft), FIELD(materialIdRight), FIELD(materialIdTop), FIELD(showLoadingUi),
               FIELD(useTranslation), FIELD(loadingText));
-  type.Operations(OPERATION(LoadFromRessources), OPERATION(LoadFromRessourcesSynchrone), OPERATION(UnLoad360));
+  type.Operations(OPERATION(LoadFromRessources), OPERATION(LoadFromRessourcesCoroutine),
+                  OPERATION(LoadFromRessourcesSynchrone), OPERATION(UnLoad360));
 }
 
 std::vector<Ref<Material>> Load360::FaceMaterials() {
@@ -165,6 +166,11 @@ void EquirectangularEffect::OnEnabled() {
 }
 
 void EquirectangularEffect::OnDisabled() {
+  // Destroyed rather than let go of: the shaders' global values hold the two pictures too.
+  for (const Ref<Asset>& made :
+       std::initializer_list<Ref<Asset>>{rtex_Cubemap, rtex_Equi, cubemapToEquirectangularMateral}) {
+    if (made) made->Destroy();
+  }
   rtex_Cubemap = nullptr;
   rtex_Equi = nullptr;
   cubemapToEquirectangularMateral = nullptr;

@@ -15,7 +15,8 @@ void TransportBar::Describe(TypeBuilder<TransportBar>& type) {
   type.Properties(PROPERTY(Pause), PROPERTY(Play), PROPERTY(CurrentTimeD), PROPERTY(CurrentTime),
                   PROPERTY(CurrentProgress));
   type.Operations(OPERATION(SetProgress), OPERATION(OnSliderPointerDown), OPERATION(OnSliderPointerUp),
-                  OPERATION(OnPlayToggleValueChanged));
+                  OPERATION(OnPlayToggleValueChanged), OPERATION(TotalTimeD), OPERATION(TotalTime),
+                  OPERATION(CurrentTimeTS), OPERATION(TotalTimeTS));
 }
 
 void TransportBar::SetPlay(bool play) { SetPlaying(play); }

@@ -22,7 +22,8 @@ void VeltoraVideoPlayer::Describe(TypeBuilder<VeltoraVideoPlayer>& type) {
                   OVERLOAD(ShowFromStreamingAssets, const std::string&, bool),
                   OPERATION(ShowFromStreamingAssetsWithScenixPlayer),
                   OPERATION(ShowFromStreamingAssetsWithMobilePlayer), OPERATION(SetClip), OPERATION(Play),
-                  OPERATION(Stop), OPERATION(Hide));
+                  OPERATION(Stop), OPERATION(Hide), OPERATION(SetTexture), OPERATION(HideDone),
+                  OPERATION(OnPrepareComplete), OPERATION(Player_loopPointReached));
 }
 
 void VeltoraVideoPlayer::OnCreated() {
