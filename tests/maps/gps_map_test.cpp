@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/core/clock.h"
 #include "engine/formats/json.h"
 #include "engine/scene/scene_object.h"
 #include "engine/system/files.h"
@@ -228,6 +229,21 @@ TEST_P(CustomPoints, ComeFromJsonAndCsvInsideTheBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GpsMap, CustomPoints, testing::Bool());
+
+TEST_F(GpsMapTest, AFrameSteppedPopulateNeverWaitsAfterACsvPoint) {
+  app.Write("points.json", R"([{"title": "Old Mill", "coordGPS": [46.5, 2.495]}])");
+  app.Write("points.csv", "name,subtitle,latitude,longitude\nA,P,46.503,2.4985\nB,P,46.5,2.5\nC,P,46.4975,2.5085\n");
+  // A budget of a nanosecond on the real clock: every marker but a CSV one ends its frame.
+  const Ref<UiGpsMap> map = Open({"Food"}, R"(, "customGpsNodeText": "@points.json", "customCsvData": "@points.csv")",
+                                 R"(, "usePopulateCoroutine": true, "targetPopulateFramerate": 1e9)");
+  Clock().SetStep(std::nullopt);
+  const Ref<UiGpsMapOsmLayer> layer = app.Find<UiGpsMapOsmLayer>("Screen/Zoom/Map/FoodLayer");
+  ASSERT_TRUE(app.StepUntil([&] { return layer->Items().size() > 1; }));
+  // The three CSV points and the first OSM node came in the frame after the JSON point.
+  EXPECT_EQ(layer->Items().size(), 5u);
+  ASSERT_TRUE(app.StepUntil([&] { return map->IsInit(); }));
+  EXPECT_EQ(layer->Items().size(), 9u);
+}
 
 class RelationCentre : public GpsMapTest, public testing::WithParamInterface<bool> {};
 

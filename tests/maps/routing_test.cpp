@@ -126,6 +126,19 @@ TEST(RoutingRequests, AskForDirectionsWithPointsWhateverTheLanguage) {
   EXPECT_THAT(app.log.Text(), testing::Not(HasSubstr(std::string("URL : ") + server.Url() + "/directions?api_key=5b")));
 }
 
+TEST(RoutingRequests, WriteCoordinatesNearZeroWithoutAnExponent) {
+  TestApp app;
+  TestServer server;
+  server.Serve("/directions", R"({"features": [{"geometry": {"coordinates": [[0, 0], [1, 1]]}}]})");
+  app.Load(Site(server.Url()));
+  bool done = false;
+  const Ref<LocalizeDirections> directions = app.Find<LocalizeDirections>("Directions");
+  directions->Start(directions->GetDirectionsCoroutine(
+      "1", {0.00005f, -0.0001f}, [&](const std::string&, const std::vector<Vec2>&) { done = true; }, {}));
+  ASSERT_TRUE(app.StepUntil([&] { return done; }));
+  EXPECT_THAT(server.Requests().at(0).target, testing::EndsWith("&end=-0.0001,0.00005"));
+}
+
 TEST(RoutingRequests, AnAnswerWithoutARouteIsAnError) {
   TestApp app;
   TestServer server;

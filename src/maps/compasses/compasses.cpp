@@ -36,6 +36,7 @@ float CameraHeading(const SceneObject& camera, const SceneObject& northTarget) {
 void NorthCameraArrowRotation::Describe(TypeBuilder<NorthCameraArrowRotation>& type) {
   type.Fields(FIELD(northTarget), FIELD(rotationOffset), FIELD(rotationAxis), FIELD(useLocalSpace),
               FIELD(fixRotationChildren), FIELD(cameraFieldOfView));
+  type.Operations(OPERATION(GetTargetCamera));
 }
 
 void NorthCameraArrowRotation::OnFrame() {
@@ -63,7 +64,7 @@ void NorthCameraArrowRotation::OnFrame() {
 void Compass::Describe(TypeBuilder<Compass>& type) {
   type.Fields(FIELD(northTarget), FIELD(rotationOffset), FIELD(rotationAxis), FIELD(scrollRect), FIELD(clamp360),
               FIELD(clampScroll));
-  type.Operations(OPERATION(Init), OPERATION(UpdateRotation));
+  type.Operations(OPERATION(Init), OPERATION(UpdateRotation), OPERATION(GetTargetCamera));
 }
 
 void Compass::UpdateRotation() {

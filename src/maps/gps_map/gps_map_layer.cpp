@@ -27,6 +27,7 @@ struct Piece {
   std::optional<OsmWay> way;  ///< What is drawn.
   Color color;
   float zOffset = 0;
+  bool mayWait = true;  ///< The frame-stepped populate never waits after a CSV point.
 };
 
 GPS::GpsCoord ReadCoord(const Json& coord) {
@@ -83,6 +84,7 @@ std::vector<Piece> Pieces(const UiGpsMapLayer& layer, const GPS::GpsBox& box, bo
           tags.emplace_back(key, row[column]);
       }
       marker(coord, UiGpsMap::CreateNode(coord, tags));
+      pieces.back().mayWait = false;
     }
   } else {
     LogInfo("[Populate] customCsvData is NULL");
@@ -199,7 +201,7 @@ Routine UiGpsMapLayer::PopulateCoroutine(std::function<UiGpsMapLayer*()> self, M
       Pieces(*self(), box, true, [layer = self()](const auto& owner) { return layer->WayColor(owner); });
   for (const Piece& piece : pieces) {
     Make(*self(), placement, piece);
-    if (Clock().RealTime() > nextYield) {
+    if (piece.mayWait && Clock().RealTime() > nextYield) {
       co_await NextFrame();
       nextYield = Clock().RealTime() + budget;
     }
@@ -284,14 +286,15 @@ std::string UiGpsMapLayer::SerializedJson() const { return GetPoiJson().Write();
 namespace {
 
 /// The named points of a layer inside a box: nodes, then the centres of ways.
-std::vector<std::pair<std::string, GPS::GpsCoord>> NamedPoints(const UiGpsMapLayer& layer, const GPS::GpsBox& box) {
+std::vector<std::pair<std::string, GPS::GpsCoord>> NamedPoints(const UiGpsMapLayer& layer, const GPS::GpsBox& box,
+                                                               bool logWays) {
   std::vector<std::pair<std::string, GPS::GpsCoord>> points;
   if (!layer.osmData) return points;
   for (const OsmNode& node : layer.osmData->nodes) {
     if (node.HasTag("name") && box.Contains(node.Coord())) points.emplace_back(node.GetTagValue("name"), node.Coord());
   }
   for (const OsmWay& way : layer.osmData->ways) {
-    LogInfo("{}", layer.name);
+    if (logWays) LogInfo("{}", layer.name);
     const std::optional<GPS::GpsBox> wayBox = way.GetBox();
     if (way.HasTag("name") && wayBox && wayBox->Overlaps(box)) {
       points.emplace_back(way.GetTagValue("name"), *way.GetCoordBoundsCenter());
@@ -304,7 +307,7 @@ std::vector<std::pair<std::string, GPS::GpsCoord>> NamedPoints(const UiGpsMapLay
 
 Json UiGpsMapLayer::ExportOsmData2Json(const GPS::GpsBox& box) const {
   Json array = Json::Array();
-  for (const auto& [pointName, coord] : NamedPoints(*this, box)) {
+  for (const auto& [pointName, coord] : NamedPoints(*this, box, true)) {
     array.Append(Json::Object(
         {{"name", pointName}, {"subtitle", name}, {"coordGPS", Json::Array({coord.latitude, coord.longitude})}}));
   }
@@ -321,7 +324,7 @@ std::string UiGpsMapLayer::ExportOsmData2Csv(const GPS::GpsBox& box, std::string
     return line + std::string(newline);
   };
   std::string csv = row({"name", "subtitle", "latitude", "longitude"});
-  for (const auto& [pointName, coord] : NamedPoints(*this, box)) {
+  for (const auto& [pointName, coord] : NamedPoints(*this, box, false)) {
     csv += row({pointName, name, FormatNumber(coord.latitude, "F8", Culture::Invariant()),
                 FormatNumber(coord.longitude, "F8", Culture::Invariant())});
   }

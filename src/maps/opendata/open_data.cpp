@@ -144,7 +144,8 @@ void LocalizePaths::DebugData::Describe(TypeBuilder<DebugData>& type) {
 
 void LocalizePaths::Describe(TypeBuilder<LocalizePaths>& type) {
   type.Fields(FIELD(openDataSO), FIELD(parentTr), FIELD(lineRendererPrefab), FIELD(map));
-  type.Operations(OPERATION(Init), OPERATION(CreateLines));
+  type.Operations(OPERATION(Init), OPERATION(CreateLines), OPERATION(RatioLat), OPERATION(RatioLon),
+                  OPERATION(PercentScreenPosition), OPERATION(MapSize), OPERATION(CoordPositionOnMap));
 }
 
 void LocalizePaths::Init() {

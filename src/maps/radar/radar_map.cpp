@@ -50,7 +50,12 @@ void UiRadarMapBehaviour::Describe(TypeBuilder<UiRadarMapBehaviour>& type) {
               FIELD(heightCheckDistance), FIELD(rayDistance), FIELD(autoCloseAfterTeleport), FIELD(closeAction),
               FIELD(mapBehaviour));
   type.Operations(OPERATION(SetPlayerWorldTransform), OPERATION(UpdateHeightCheckDistance), OPERATION(CreatePois),
-                  OPERATION(ClearPois), OPERATION(UpdateAllPois), OPERATION(Calibrate));
+                  OPERATION(ClearPois), OPERATION(UpdateAllPois), OPERATION(Calibrate), OPERATION(Init),
+                  OPERATION(TryMovePlayer), OPERATION(World2LocalMap), OPERATION(LocalMap2World),
+                  OPERATION(Vector3ToXZ), OPERATION(PlayerWorldTransform),
+                  OPERATION_AS("OnSelectPoi", [](UiRadarMapBehaviour& self, const Ref<UiRadarMapPoiItem>& item) {
+                    if (item) self.OnSelectPoi(*item);
+                  }));
 }
 
 Ref<SceneObject> UiRadarMapBehaviour::PlayerWorldTransform() const {

@@ -51,7 +51,7 @@ void LocalizeIsochrones::Describe(TypeBuilder<LocalizeIsochrones>& type) {
   type.Base<LocalizeBase>();
   type.Fields(FIELD(isochrones), FIELD(linePrefab), FIELD(lineUiPrefab), FIELD(lineUiParent), FIELD(UiParent),
               FIELD(debugStatus), FIELD(timeOrDistanceValues), FIELD(rangeType), FIELD(interval), FIELD(smoothing));
-  type.Operations(OPERATION(Toggle), OPERATION(DebugToggle), OPERATION(GetIsochronesCoroutine));
+  type.Operations(OPERATION(Toggle), OPERATION(DebugToggle), OPERATION(GetIsochronesCoroutine), OPERATION(GetData));
 }
 
 void LocalizeIsochrones::OnEnabled() {

@@ -6,6 +6,7 @@
 #include "engine/net/fetch.h"
 #include "engine/net/http.h"
 #include "engine/scene/scene_object.h"
+#include "engine/text/numbers.h"
 #include "engine/text/strings.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/graphics/shapes.h"
@@ -15,8 +16,9 @@
 namespace veltora {
 namespace {
 
-/// Plain decimal with a point, whatever the device's language.
-std::string Decimal(float value) { return fmt::format("{}", value); }
+/// Plain decimal with a point, whatever the device's language, and never with an exponent: a place near the prime
+/// meridian or the equator has a coordinate such as 0.00005.
+std::string Decimal(float value) { return FormatNumber(value, "0.##########", Culture::Invariant()); }
 
 /// The answer of a request, or nothing after an error line and the error action.
 std::optional<std::string> Answer(const HttpResponse& response,
@@ -39,6 +41,8 @@ std::vector<Vec2> RoutePoints(const Json& answer) {
 
 void LocalizeBase::Describe(TypeBuilder<LocalizeBase>& type) {
   type.Fields(FIELD(authOpenRouteService), FIELD(urlOpenRouteService), FIELD(map));
+  type.Operations(OPERATION(RatioLat), OPERATION(RatioLon), OPERATION(PercentScreenPosition), OPERATION(MapSize),
+                  OPERATION(MapPivot), OPERATION(CoordPositionOnMap));
 }
 
 Vec2 PercentOnMap(const UiGpsMap& map, Vec2 coordGps) {
@@ -128,7 +132,7 @@ bool LocalizePath::Tick() {
 void LocalizeDirections::Describe(TypeBuilder<LocalizeDirections>& type) {
   type.Base<LocalizePath>();
   type.Fields(FIELD(coords), FIELD(parentGo), FIELD(directionsSuffixUrlFormat));
-  type.Operations(OPERATION(UpdateLine), OPERATION(Init));
+  type.Operations(OPERATION(UpdateLine), OPERATION(Init), OPERATION(GetData));
 }
 
 bool LocalizeDirections::IsCurrentNode(const std::optional<OsmNode>& osmNode) const {

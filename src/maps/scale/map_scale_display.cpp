@@ -12,7 +12,8 @@ namespace veltora {
 void MapScaleDisplay::Describe(TypeBuilder<MapScaleDisplay>& type) {
   type.Fields(FIELD(scaleAxis), FIELD(desiredScaleSize), FIELD(zoomBehaviour), FIELD(map), FIELD(mText), FIELD(mTmText),
               FIELD(multipliers), FIELD(units));
-  type.Operations(OPERATION(ZoomBehaviour_onZoomChanged), OPERATION(Init));
+  type.Operations(OPERATION(ZoomBehaviour_onZoomChanged), OPERATION(Init), OPERATION(OnValidateFunction),
+                  OPERATION(CheckValidate), OPERATION(MapSizeInCanvasInMeterPerPixel), OPERATION(CanvasCamera));
 }
 
 Ref<Camera> MapScaleDisplay::CanvasCamera() const {
@@ -30,6 +31,10 @@ float MapScaleDisplay::MapSizeInCanvasInMeterPerPixel() const {
 
 void MapScaleDisplay::Init() {
   canvas_ = Owner().GetInParents<Canvas>(Search::WithInactive);
+  OnValidateFunction();
+}
+
+void MapScaleDisplay::OnValidateFunction() const {
   if (!map) return;
   const GPS::GpsCoord a = map->origin1.originCoord, b = map->origin2.originCoord;
   const Vec2 middle((a.latitude + b.latitude) / 2, (a.longitude + b.longitude) / 2);

@@ -34,6 +34,9 @@ class MapScaleDisplay final : public LayoutController {
   /// None for a screen overlay.
   Ref<Camera> CanvasCamera() const;
   void Init();
+  /// Logs an error when the map's centre is not the middle of its setup points; the bar works either way.
+  void OnValidateFunction() const;
+  void CheckValidate() const {}
   void Arrange(int axisIndex) override;
 
   static void Describe(TypeBuilder<MapScaleDisplay>& type);

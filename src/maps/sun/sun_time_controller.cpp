@@ -14,7 +14,7 @@ void SunTimeController::Describe(TypeBuilder<SunTimeController>& type) {
               FIELD(displayDateTimeFormat), FIELD(controlSlider), FIELD(useNorthForward), FIELD(sunVariable),
               FIELD(forceUpdateSunAfterInit));
   type.Properties(PROPERTY_AS("Percent", Percent, ChangePercent));
-  type.Operations(OPERATION(SetPercent), OPERATION(SetController));
+  type.Operations(OPERATION(SetPercent), OPERATION(SetController), OPERATION(TotalSecondSpan));
 }
 
 void SunTimeController::OnEnabled() {

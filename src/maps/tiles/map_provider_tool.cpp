@@ -152,6 +152,9 @@ Routine DlMapTextureCoroutine(Ref<Texture> tex, MapProvider mp, double latitude,
     }
     const PixelRect t = TileSystem::GetTileRect(tile.x, tile.y);
     const PixelRect r = IntersectRect(t, mapRect);
+    LogInfo("{}", r.ToString());
+    LogInfo("Map offset ({}, {})", mapRect.x, mapRect.y);
+    LogInfo("Map {} x {}", map.Width(), map.Height());
     // Global pixels run downwards and picture rows upwards, hence the flips.
     PixelRect destination{r.x - mapRect.x, map.Height() - (r.y - mapRect.y) - r.height, r.width, r.height};
     destination.x = std::clamp<std::int64_t>(destination.x, 0, std::max<std::int64_t>(map.Width() - r.width, 0));

@@ -11,6 +11,7 @@ namespace veltora {
 void TestVeltoraMap::Describe(TypeBuilder<TestVeltoraMap>& type) {
   type.Fields(FIELD(server), FIELD(latitude), FIELD(longitude), FIELD(levelOfDetail), FIELD(sizeInMeter),
               FIELD(spritePrefabs), FIELD(settings));
+  type.Operations(OPERATION(DlMapCoroutine));
 }
 
 void TestVeltoraMap::OnEnabled() {
