@@ -162,7 +162,7 @@ void RectTransformSizeAnimation::Write(const RectAnimation& entry, float value, 
 
 void AnimationPanel::Describe(TypeBuilder<AnimationPanel>& type) {
   type.Fields(FIELD(target), FIELD(canvasGroup), FIELD(minHeight), FIELD(speed));
-  type.Operations(OPERATION(Open), OPERATION(Close));
+  type.Operations(OPERATION(Open), OPERATION(Close), OPERATION(BezierBlend));
 }
 
 void AnimationPanel::Show(float openness) {
