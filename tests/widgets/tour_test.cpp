@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/animator.h"
+#include "engine/playback/audio_source.h"
 #include "engine/render/screen/screen.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/graphics/image.h"
+#include "support/sounds.h"
 #include "support/test_user.h"
 #include "widgets/animators/camera_animation.h"
 #include "widgets/animators/control_animation.h"
@@ -93,6 +95,31 @@ TEST_F(TourTest, HoldingTheSliderScrubsAndKeepsAPauseThatWasThere) {
   EXPECT_GT(dragged, 0.4f);
   app.StepSeconds(1);
   EXPECT_NEAR(app.Find("Rig")->LocalPosition().x, 4 * dragged, 0.1f);
+}
+
+TEST_F(TourTest, APauseMutesTheSoundtrackAndResumingLeavesAPlayingOneWhereItIs) {
+  Load();
+  app.Write("music.wav", WavFile(48000, 10, [](double) { return 0.5; }));
+  app.Load(R"([{"name": "Music", "components": {"AudioSource": {"clip": "@music.wav"}}}])");
+  app.Step();
+  const Ref<AudioSource> music = app.Find<AudioSource>("Music");
+  control->source = music;
+  const auto hear = [](double seconds) {
+    std::vector<float> mixed(2 * static_cast<std::size_t>(seconds * AudioMixer::kRate));
+    Slot<AudioMixer>().Mix(mixed);
+  };
+
+  control->SetPause(true);
+  EXPECT_TRUE(music->mute);
+  EXPECT_FALSE(music->IsPlaying());
+  music->Play();  // Something else lets it go on meanwhile.
+  hear(1);
+  const float reached = music->Time();
+  ASSERT_GT(reached, 0.9f);
+  control->SetPause(false);
+  EXPECT_FALSE(music->mute);
+  EXPECT_TRUE(music->IsPlaying());
+  EXPECT_NEAR(music->Time(), reached, 0.05f);
 }
 
 TEST_F(TourTest, ThreeFingersScrubForwardEvenStraightDownAndTwoDoNothing) {

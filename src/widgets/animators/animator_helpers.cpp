@@ -63,6 +63,7 @@ void AnimatorBooleanHelper::RestoreAnimationsState() {
 void CheckAnimationState::Describe(TypeBuilder<CheckAnimationState>& type) {
   type.Fields(FIELD(myAnimator), FIELD(stateName), FIELD(onAnimationStateChange));
   type.Properties(PROPERTY(State));
+  type.Operations(OPERATION(IsStatePlaying), OPERATION(IsStateActive));
 }
 
 void CheckAnimationState::OnEnabled() {

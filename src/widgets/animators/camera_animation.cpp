@@ -46,6 +46,8 @@ void AnimSequence::Describe(TypeBuilder<AnimSequence>& type) {
   type.Fields(FIELD(name), FIELD(startTime), FIELD(duration), FIELD(inTransition), FIELD(outTransition), FIELD(state),
               FIELD(gameobjectList), FIELD(actionsOnSequenceEnable), FIELD(actionsOnSequenceDisable));
   type.Properties(PROPERTY(State));
+  type.Operations(OPERATION(Process), OPERATION(isInSequence), OPERATION(isInTransition),
+                  OPERATION(GetTransitionValue));
 }
 
 void AnimSequence::Process(bool s) {
@@ -82,8 +84,8 @@ void CameraAnimation::Describe(TypeBuilder<CameraAnimation>& type) {
               FIELD(autoStopAnimation), FIELD(onAnimationStartEvent), FIELD(onAnimationStopEvent),
               FIELD(onAnimationStart), FIELD(onAnimationStop));
   type.Properties(PROPERTY(AutoStopAnimation));
-  type.Operations(OVERLOAD(BuildSequenceFromHierachie), OPERATION(BuildSequenceFromHierachie30),
-                  OPERATION(ProcessTransition));
+  type.Operations(OVERLOAD(BuildSequenceFromHierachie), OVERLOAD(BuildSequenceFromHierachie, float),
+                  OPERATION(BuildSequenceFromHierachie30), OPERATION(ProcessTransition));
 }
 
 void CameraAnimation::Init() {

@@ -21,7 +21,8 @@ void ControlAnimation::Describe(TypeBuilder<ControlAnimation>& type) {
               FIELD_AS("_currentSpeed", currentSpeed_), FIELD_AS("pointerDownPauseStatus", pointerDownPauseStatus_),
               FIELD(doOnEnable), FIELD(onControllerActive), FIELD(onControllerInactive), FIELD_AS("_pause", pause_));
   type.Properties(PROPERTY(Progress), PROPERTY(Pause), PROPERTY(IsPressed));
-  type.Operations(OPERATION(ForceProgress), OPERATION(SetAnimatorProgress), OPERATION(SetSliderProgress),
+  type.Operations(OPERATION(GetProgress), OPERATION(ForceProgress), OPERATION(GetAnimatorProgress),
+                  OPERATION(SetAnimatorProgress), OPERATION(GetSliderProgress), OPERATION(SetSliderProgress),
                   OPERATION(OnPointerDown), OPERATION(OnPointerUp));
 }
 
@@ -101,13 +102,17 @@ void ControlAnimation::SetPause(bool pause) {
   if (pause) {
     currentSpeed_ = myAnimator->speed;
     myAnimator->speed = 0;
-    if (source) source->Pause();
+    if (source) {
+      source->mute = true;
+      source->Pause();
+    }
     return;
   }
   myAnimator->speed = currentSpeed_;
   if (!source) return;
-  // Playing goes on after a pause, and starts the clip when it had stopped.
-  source->Play();
+  // Playing goes on after a pause, and starts the clip when it had stopped; a clip that plays is left as it is.
+  if (!source->IsPlaying()) source->Play();
+  source->mute = false;
   source->pitch = Clamp(currentSpeed_, 0.0f, 8.0f);
 }
 

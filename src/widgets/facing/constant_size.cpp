@@ -15,8 +15,9 @@ void ConstantScreenSize::OnEnabled() {
 
 void ConstantScreenSize::OnFrame() {
   const Ref<Camera> camera = SeeingCamera();
-  if (!camera || !camera->orthographic) return;
-  const float unitsPerPixel = camera->orthographicSize * 2 / static_cast<float>(Slot<Screen>().Height());
+  const int height = Slot<Screen>().Height();
+  if (!camera || !camera->orthographic || height <= 0) return;
+  const float unitsPerPixel = camera->orthographicSize * 2 / static_cast<float>(height);
   Owner().SetLocalScale(initialScale_.value() * Factor(unitsPerPixel));
 }
 

@@ -160,7 +160,8 @@ template <class System>
 void DescribeLayoutSystem(TypeBuilder<System>& type) {
   type.Fields(FIELD(layoutNames), FIELD(rectTargetsList), FIELD(layoutEntry), FIELD(defaultLayer));
   type.Properties(PROPERTY(CurrentLayer), PROPERTY(CurrentLayerName));
-  type.Operations(OPERATION(CleanLayerSystemEntries), OPERATION(FixUiLayoutSystemEntries));
+  type.Operations(OPERATION(CleanLayerSystemEntries), OPERATION(FixUiLayoutSystemEntries),
+                  OVERLOAD(GetEntries, const std::string&), OVERLOAD(GetEntries, const Ref<SceneObject>&));
 }
 
 }  // namespace

@@ -97,8 +97,11 @@ void RadioToggleRectTransform::ProcessChangeFunc(float time) {
   target->Owner().SetActive(found);
 }
 
-void AnimatedBurger::ItemData::UpdateLayouts() {
+void AnimatedBurger::ItemData::UpdateOnLayout() {
   if (onCopyTransform) onRectdata.CopyRect(*onCopyTransform);
+}
+
+void AnimatedBurger::ItemData::UpdateOffLayout() {
   if (offCopyTransform) offRectdata.CopyRect(*offCopyTransform);
 }
 

@@ -74,7 +74,12 @@ class AnimatedBurger final : public Component {
     Ref<SceneObject> originalParent;
     int order = 0;
 
-    void UpdateLayouts();
+    void UpdateOnLayout();
+    void UpdateOffLayout();
+    void UpdateLayouts() {
+      UpdateOnLayout();
+      UpdateOffLayout();
+    }
     void TweenRect(bool state, float t);
   };
 

@@ -11,6 +11,7 @@ void MoveUV::Describe(TypeBuilder<MoveUV>& type) {
   type.Fields(FIELD(speed), FIELD(uvPropertyName), FIELD(randomStart), FIELD(materialId), FIELD(useSharedMaterial),
               FIELD(clearCacheOnDisable));
   type.Properties(PROPERTY(SpeedX), PROPERTY(SpeedY));
+  type.Operations(OPERATION(MaterialProperty));
 }
 
 Ref<Material> MoveUV::MaterialProperty() {

@@ -17,7 +17,7 @@ void LayoutAnimation::Describe(TypeBuilder<LayoutAnimation>& type) {
 
 void LayoutElementSizeAnimation::Describe(TypeBuilder<LayoutElementSizeAnimation>& type) {
   type.Fields(FIELD(scale), FIELD(layoutAnimations), FIELD(currentState), FIELD(factor));
-  type.Operations(OPERATION(Toggle));
+  type.Operations(OPERATION(Toggle), OPERATION(Scale));
 }
 
 void LayoutElementSizeAnimation::OnCreated() { layoutElement_ = Get<LayoutElement>(); }
@@ -44,7 +44,7 @@ void PaddingAnimation::Describe(TypeBuilder<PaddingAnimation>& type) {
 
 void VerticalLayoutElementSizeAnimation::Describe(TypeBuilder<VerticalLayoutElementSizeAnimation>& type) {
   type.Fields(FIELD(scale), FIELD(layoutAnimations), FIELD(currentState), FIELD(factor));
-  type.Operations(OPERATION(Toggle));
+  type.Operations(OPERATION(Toggle), OPERATION(Scale));
 }
 
 void VerticalLayoutElementSizeAnimation::OnCreated() { layoutElement_ = Get<ColumnGroup>(); }
@@ -88,7 +88,7 @@ void RectAnimation::Describe(TypeBuilder<RectAnimation>& type) {
 void RectTransformSizeAnimation::Describe(TypeBuilder<RectTransformSizeAnimation>& type) {
   type.Fields(FIELD(scale), FIELD(layoutAnimations), FIELD(resetInitStateOnDisable), FIELD(initState),
               FIELD(currentState), FIELD(factor));
-  type.Operations(OVERLOAD(Toggle), OVERLOAD(Toggle, bool), OPERATION(ChangeState));
+  type.Operations(OVERLOAD(Toggle), OVERLOAD(Toggle, bool), OPERATION(ChangeState), OPERATION(Scale));
 }
 
 void RectTransformSizeAnimation::Init() {
@@ -162,7 +162,7 @@ void RectTransformSizeAnimation::Write(const RectAnimation& entry, float value, 
 
 void AnimationPanel::Describe(TypeBuilder<AnimationPanel>& type) {
   type.Fields(FIELD(target), FIELD(canvasGroup), FIELD(minHeight), FIELD(speed));
-  type.Operations(OPERATION(Open), OPERATION(Close));
+  type.Operations(OPERATION(Open), OPERATION(Close), OPERATION(BezierBlend));
 }
 
 void AnimationPanel::Show(float openness) {

@@ -28,7 +28,11 @@ void ShowHideViewerPanel::Describe(TypeBuilder<ShowHideViewerPanel>& type) {
   type.Fields(FIELD(toggleGroup), FIELD(iconShowHide), FIELD(spriteShow), FIELD(spriteHide), FIELD(enumVV),
               FIELD(rectTransformSizeAnimations), FIELD(rectTransformSizeAnimationEnum),
               FIELD(extraRectTransformSizeAnimationEnum), FIELD(btnBack));
-  type.Operations(OPERATION(SetEnum), OPERATION(ForcePanelState), OPERATION(ChangePanelState),
+  type.Operations(OPERATION_AS("RegisterItem",
+                               [](ShowHideViewerPanel& self, const Ref<ShowHideViewerPanelItem>& item) {
+                                 if (item) self.RegisterItem(*item);
+                               }),
+                  OPERATION(SetEnum), OPERATION(ForcePanelState), OPERATION(ChangePanelState),
                   OPERATION(SetMenuPanelState));
 }
 
