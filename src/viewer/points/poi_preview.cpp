@@ -1,6 +1,7 @@
 #include "viewer/points/poi_preview.h"
 
 #include "engine/core/type_builder.h"
+#include "engine/net/http_message.h"
 #include "engine/render/assets/fetch_texture.h"
 #include "engine/system/folders.h"
 #include "engine/ui/graphics/image.h"
@@ -22,7 +23,7 @@ void LoadPoiPreview::SetLabel(const std::string& sentence) {
 
 void LoadPoiPreview::SetPreview(const std::string& filePath) {
   if (filePath.empty()) return;
-  Start(Load(filePath.find("://") != std::string::npos ? filePath : "file://" + filePath));
+  Start(Load(ToUrl(filePath)));
 }
 
 Routine LoadPoiPreview::Load(std::string address) {
