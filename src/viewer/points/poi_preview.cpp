@@ -8,6 +8,7 @@
 #include "engine/ui/layout/fitters.h"
 #include "engine/ui/text/label.h"
 #include "kit/resources/streaming_assets_map.h"
+#include "widgets/gallery/gallery_files.h"
 
 namespace veltora {
 
@@ -70,7 +71,7 @@ void LoadPoiPreviewPerspectives::Describe(TypeBuilder<LoadPoiPreviewPerspectives
 }
 
 void LoadPoiPreviewPerspectives::Init() {
-  files = VeltoraStreamingAssetsMap::GetFiles(items, {".png", ".jpeg", ".jpg", ".tiff", ".tif"});
+  files = VeltoraStreamingAssetsMap::GetFiles(items, PictureEndings());
   index = 0;
   SetLabel(std::to_string(files.size()));
   ShowCurrent();
