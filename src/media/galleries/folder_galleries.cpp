@@ -11,17 +11,16 @@
 #include "engine/render/assets/fetch_texture.h"
 #include "engine/scene/instantiate.h"
 #include "engine/system/folders.h"
-#include "engine/text/culture.h"
 #include "engine/text/strings.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/layout/fitters.h"
 #include "engine/ui/text/label.h"
-#include "kit/resources/streaming_assets_map.h"
 #include "media/panoramas/panorama_loader.h"
 #include "media/panoramas/panorama_set.h"
 #include "media/video/video_panel.h"
 #include "widgets/documents/document_behaviour.h"
 #include "widgets/gallery/gallery_behaviour.h"
+#include "widgets/gallery/gallery_files.h"
 
 namespace veltora {
 
@@ -102,10 +101,8 @@ void GalerieGenerator::OnDisabled() {
 Routine GalerieGenerator::Populate() {
   co_await NextFrame();
   while (Queues().priorityGalleries.empty() || Queues().priorityGalleries.front().Get() != this) co_await NextFrame();
-  std::vector<std::string> names =
-      VeltoraStreamingAssetsMap::GetFiles(itemsLD, {".png", ".jpeg", ".jpg", ".tiff", ".tif"});
+  const std::vector<std::string> names = PicturesInDataFolder(itemsLD);
   if (!names.empty()) {
-    std::ranges::stable_sort(names, CultureLess());
     ClearItems();
     co_await NextFrame();
     co_await MakeItemsTimeSliced(static_cast<int>(names.size()), fpsRate, [&](int i) {

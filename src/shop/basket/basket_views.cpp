@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/slots.h"
 #include "engine/core/type_builder.h"
+#include "engine/net/http_message.h"
 #include "engine/render/assets/fetch_texture.h"
 #include "engine/scene/instantiate.h"
 #include "engine/scene/scenes.h"
@@ -107,7 +108,7 @@ void ShopItemBinding::StopLoading() {
 }
 
 Routine ShopItemBinding::LoadPreviewCoroutine(std::string path) {
-  const std::string address = path.find("://") == std::string::npos ? "file://" + path : path;
+  const std::string address = ToUrl(path);
   const FetchedTexture picture = co_await FetchTexture(address, false);
   if (!picture.texture) {
     LogError("{}", path);

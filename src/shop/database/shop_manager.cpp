@@ -4,6 +4,7 @@
 #include "engine/core/slots.h"
 #include "engine/core/type_builder.h"
 #include "engine/net/fetch.h"
+#include "engine/net/http_message.h"
 #include "engine/system/files.h"
 #include "engine/system/folders.h"
 
@@ -37,7 +38,7 @@ void InitIfNeeded() {
 Routine InitCoroutine() {
   if (IsInit()) co_return;
   const std::string path = DatabaseFullPath();
-  const std::string address = path.find("://") == std::string::npos ? "file://" + path : path;
+  const std::string address = ToUrl(path);
   LogInfo("[ShopManager InitCoroutine] {}", address);
   const HttpResponse answer = co_await Fetch(HttpRequest{.url = address});
   std::string text;

@@ -1,12 +1,14 @@
 #include "viewer/points/poi_preview.h"
 
 #include "engine/core/type_builder.h"
+#include "engine/net/http_message.h"
 #include "engine/render/assets/fetch_texture.h"
 #include "engine/system/folders.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/layout/fitters.h"
 #include "engine/ui/text/label.h"
 #include "kit/resources/streaming_assets_map.h"
+#include "widgets/gallery/gallery_files.h"
 
 namespace veltora {
 
@@ -22,7 +24,7 @@ void LoadPoiPreview::SetLabel(const std::string& sentence) {
 
 void LoadPoiPreview::SetPreview(const std::string& filePath) {
   if (filePath.empty()) return;
-  Start(Load(filePath.find("://") != std::string::npos ? filePath : "file://" + filePath));
+  Start(Load(ToUrl(filePath)));
 }
 
 Routine LoadPoiPreview::Load(std::string address) {
@@ -69,7 +71,7 @@ void LoadPoiPreviewPerspectives::Describe(TypeBuilder<LoadPoiPreviewPerspectives
 }
 
 void LoadPoiPreviewPerspectives::Init() {
-  files = VeltoraStreamingAssetsMap::GetFiles(items, {".png", ".jpeg", ".jpg", ".tiff", ".tif"});
+  files = VeltoraStreamingAssetsMap::GetFiles(items, PictureEndings());
   index = 0;
   SetLabel(std::to_string(files.size()));
   ShowCurrent();

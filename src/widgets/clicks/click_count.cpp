@@ -2,23 +2,16 @@
 
 #include "engine/core/maths.h"
 #include "engine/core/type_builder.h"
-#include "engine/render/screen/screen.h"
+#include "engine/input/pointers/gesture_recognizer.h"
 
 namespace veltora {
-namespace {
-
-constexpr float kInchesPerCentimetre = 0.39370078f;
-
-}  // namespace
 
 void AUiClickCountActionBehaviour::Describe(TypeBuilder<AUiClickCountActionBehaviour>& type) {
   type.Fields(FIELD(clickDelay), FIELD(clickDistance), FIELD(clickedStartPosition_), FIELD(clickedCount_),
               FIELD(clickTime_));
 }
 
-float AUiClickCountActionBehaviour::CentimerToScreenPixel(float cm) {
-  return cm * kInchesPerCentimetre * Slot<Screen>().DotsPerInch();
-}
+float AUiClickCountActionBehaviour::CentimerToScreenPixel(float cm) { return CentimetresToPixels(cm); }
 
 void AUiClickCountActionBehaviour::OnClick(const PointerEvent& event) {
   if (event.dragging) return;

@@ -1,6 +1,7 @@
 #include "widgets/facing/constant_size.h"
 
 #include "engine/core/type_builder.h"
+#include "engine/input/pointers/gesture_recognizer.h"
 #include "engine/render/screen/screen.h"
 
 namespace veltora {
@@ -36,8 +37,7 @@ void ConstantObjectSizeScale::Describe(TypeBuilder<ConstantObjectSizeScale>& typ
 }
 
 Vec3 ConstantObjectSizeScale::Factor(float unitsPerPixel) const {
-  constexpr float kInchesPerCentimeter = 0.39370078f;
-  const float pixels = sizeInCentimeter * kInchesPerCentimeter * Slot<Screen>().DotsPerInch();
+  const float pixels = CentimetresToPixels(sizeInCentimeter);
   return scaleMultiplier * mLimit.Clamp(pixels * unitsPerPixel);
 }
 
