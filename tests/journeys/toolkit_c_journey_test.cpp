@@ -5,6 +5,7 @@
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/text/label.h"
 #include "journeys/toolkit_journey.h"
+#include "widgets/actions/click_actions.h"
 
 namespace veltora {
 namespace {
@@ -62,6 +63,12 @@ TEST_F(ToolkitJourney, TheProductsOwnGuideOpensFromThePathItNames) {
   Click("OpenLocalGuide");
   user.WaitUntil([&] { return !opened.empty(); });
   EXPECT_THAT(opened[0], testing::HasSubstr("toolkit_guide.html"));
+
+  // Inside the page's scroll view a double click is still one series of two clicks. The copy is made in the
+  // background, so the guide opens a moment after the series ends.
+  app.Find<UiAssetPathAction>("OpenLocalGuide")->clickCount = 2;
+  user.DoubleClick("OpenLocalGuide");
+  user.WaitUntil([&] { return opened.size() == 2; });
 }
 
 TEST_F(ToolkitJourney, TilesShowSeparatorsOnlyTowardsTheirNeighbours) {
