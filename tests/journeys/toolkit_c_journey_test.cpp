@@ -3,8 +3,11 @@
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/controls/input_field.h"
+#include "engine/ui/controls/slider.h"
 #include "engine/ui/text/label.h"
 #include "journeys/toolkit_journey.h"
+#include "viewer/layers/slider_steps.h"
+#include "widgets/actions/click_actions.h"
 
 namespace veltora {
 namespace {
@@ -55,6 +58,35 @@ TEST_F(ToolkitJourney, PlainControlsReportChoicesCountClicksFilterTypingAndSwitc
   EXPECT_FALSE(Shows("ZoneBar"));
 }
 
+TEST_F(ToolkitJourney, HeldButtonCountsOnSharesKeepOneWholeAndTheRoundButtonTakesOnlyItsShape) {
+  const auto level = app.Find<Slider>("HeldLevel");
+  EXPECT_EQ(app.Find<SliderSteps>("HeldLevel")->Steps().size(), 11u);
+  user.WaitUntil([&] { return user.CanReach("HoldToAdd"); });
+  user.Hold("HoldToAdd", 0.2f);
+  EXPECT_EQ(level->Value(), 1);
+  user.Hold("HoldToAdd", 1.7f);  // The press, then repetitions from half a second on, twice a second and faster.
+  EXPECT_GE(level->Value(), 5);
+  EXPECT_LE(level->Value(), 7);
+
+  user.Drag("ShareA/Track/Handle", {-120, 0});
+  float whole = 0;
+  for (const char* share : {"ShareA", "ShareB", "ShareC"}) whole += app.Find<Slider>(share)->NormalizedValue();
+  EXPECT_NEAR(whole, 1, 1e-4);
+  EXPECT_LT(app.Find<Slider>("ShareA")->NormalizedValue(), 0.5f);
+
+  user.WaitUntil([&] { return user.CanReach("RoundButton"); });
+  const Vec2 centre = user.Locate("RoundButton");
+  user.Click(centre + Vec2(-34, -34));  // A transparent corner of the picture.
+  app.StepSeconds(0.3);
+  EXPECT_EQ(app.Find<Label>("RoundCount")->Text(), "");
+  user.Click(centre);
+  app.StepSeconds(0.3);
+  EXPECT_EQ(app.Find<Label>("RoundCount")->Text(), "Hit");
+  user.Wheel("RoundButton", -3);
+  app.StepSeconds(1);
+  user.Screenshot("toolkit_held");
+}
+
 TEST_F(ToolkitJourney, TheProductsOwnGuideOpensFromThePathItNames) {
   std::vector<std::string> opened;
   ReplaceUrlOpener([&](const std::string& url) { opened.push_back(url); });
@@ -62,6 +94,12 @@ TEST_F(ToolkitJourney, TheProductsOwnGuideOpensFromThePathItNames) {
   Click("OpenLocalGuide");
   user.WaitUntil([&] { return !opened.empty(); });
   EXPECT_THAT(opened[0], testing::HasSubstr("toolkit_guide.html"));
+
+  // Inside the page's scroll view a double click is still one series of two clicks. The copy is made in the
+  // background, so the guide opens a moment after the series ends.
+  app.Find<UiAssetPathAction>("OpenLocalGuide")->clickCount = 2;
+  user.DoubleClick("OpenLocalGuide");
+  user.WaitUntil([&] { return opened.size() == 2; });
 }
 
 TEST_F(ToolkitJourney, TilesShowSeparatorsOnlyTowardsTheirNeighbours) {

@@ -185,9 +185,16 @@ TEST(InverseGraphicColor, FollowsItsSourceWhileOn) {
   back->SetColor(Color(0, 0, 0, 1));
   app.Step(2);
   EXPECT_EQ(text->GetColor(), Color(0, 0, 0, 1));
-  app.Find<InverseGraphicColor>("Text")->SetState(true);
+  const auto inverse = app.Find<InverseGraphicColor>("Text");
+  inverse->SetState(true);
   app.Step();
   EXPECT_EQ(text->GetColor(), Color(1, 1, 1, 1));
+  inverse->SetState(false);
+  back->SetColor(Color(1, 1, 1, 1));
+  app.Step(2);
+  EXPECT_EQ(text->GetColor(), Color(1, 1, 1, 1));
+  inverse->SetState(false);  // Switching off what is off recolours once.
+  EXPECT_EQ(text->GetColor(), Color(0, 0, 0, 1));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/text/label.h"
 #include "kit/plugins/web_link.h"
+#include "support/captured_log.h"
 #include "support/test_user.h"
 #include "widgets/effects/mesh_effects.h"
 #include "widgets/text/text_links.h"
@@ -101,6 +102,16 @@ TEST(RaycastMaskTest, TransparentCornersLetClicksThroughToWhatLiesBehind) {
   user.Click(Vec2(640, 360));
   EXPECT_EQ(behind, 1);
   EXPECT_EQ(round, 1);
+
+  // A picture that cannot be read: that test misses, then the mask is gone and the whole rectangle takes clicks.
+  CapturedLog log;
+  app.Find<Image>("Round")->SetSprite(MakeAsset<Sprite>(MakeAsset<Texture>()));
+  EXPECT_FALSE(app.Find<ImageRaycastMask>("Round")->LetsPointerThrough(Vec2(640, 360), nullptr));
+  EXPECT_EQ(log.TakeErrors(), "Image texture not readable\n");
+  app.Step();
+  EXPECT_FALSE(app.Find("Round")->Get<ImageRaycastMask>());
+  user.Click(Vec2(545, 265));
+  EXPECT_EQ(round, 2);
 }
 
 }  // namespace

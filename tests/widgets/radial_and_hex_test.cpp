@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/core/calls.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/graphics/image.h"
@@ -118,6 +119,12 @@ TEST(HexagonalGridTest, ShiftsEveryOtherRowByHalfACellFromTheAlignedSide) {
   EXPECT_THAT(corners("Left"), ElementsAre(Vec2(0, 0), Vec2(50, 100), Vec2(0, 200)));
   EXPECT_THAT(corners("Centre"), ElementsAre(Vec2(125, 0), Vec2(175, 100), Vec2(125, 200)));
   EXPECT_THAT(corners("Lower"), ElementsAre(Vec2(0, 200), Vec2(50, 100), Vec2(0, 0)));
+
+  // A hook that sets a property has the children placed again.
+  const int before = Centres(app, "Left")[0].x;
+  ASSERT_TRUE(Call(*app.Find<HexagonalGrid>("Left"), "hexagonalLayout",
+                   std::vector<AnyValue>{std::string("HorizontalOdd")}, SpareArguments::Refuse));
+  EXPECT_EQ(Centres(app, "Left")[0].x, before + 50);
 }
 
 TEST(HexagonalGridTest, AFlexibleGridWantsASquareOfColumns) {

@@ -58,7 +58,7 @@ class AGraphicClickAnimation : public ClickAnimationTiming {
   static void Describe(TypeBuilder<AGraphicClickAnimation>& type) {
     type.template Base<ClickAnimationTiming>();
     type.Fields(FIELD(mBindingData));
-    type.Operations(OPERATION(RefreshSkin));
+    type.Operations(OPERATION(RefreshSkin), OPERATION(State));
   }
 
  protected:

@@ -41,14 +41,14 @@ void InverseGraphicColor::OnEnabled() {
 }
 
 void InverseGraphicColor::SetState(bool state) {
-  if (state == mState) return;
+  if (state && mState) return;
   mState = state;
   currentCoroutine_.Stop();
   currentCoroutine_ = {};
   if (state) {
     currentCoroutine_ = Start(Follow());
   } else {
-    Process();
+    Process();  // Also when it was off already: a hook may recolour once this way.
   }
 }
 

@@ -79,8 +79,8 @@ bool ImageRaycastMask::LetsPointerThrough(Vec2 screenPoint, const Ref<Camera>& c
   const Bitmap& pixels = *pixels_;
   if (pixels.IsEmpty()) {
     LogError("Image texture not readable");
-    Destroy();
-    return true;
+    Destroy();  // From the next test on, the whole rectangle takes pointers.
+    return false;
   }
   const Vec2 texels(pixels.Size());
   const Vec4 border = sprite_->border;

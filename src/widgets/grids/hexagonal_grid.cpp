@@ -22,6 +22,11 @@ void HexagonalGrid::Describe(TypeBuilder<HexagonalGrid>& type) {
   type.Base<LayoutGroup>();
   type.Fields(FIELD(m_StartCorner), FIELD(m_StartAxis), FIELD(m_CellSize), FIELD(m_Spacing), FIELD(m_Constraint),
               FIELD(m_ConstraintCount), FIELD(m_HexagonalLayout));
+  type.Properties(PROPERTY_AS("startCorner", StartCorner, SetStartCorner),
+                  PROPERTY_AS("startAxis", StartAxis, SetStartAxis), PROPERTY_AS("cellSize", CellSize, SetCellSize),
+                  PROPERTY_AS("spacing", Spacing, SetSpacing), PROPERTY_AS("constraint", GetConstraint, SetConstraint),
+                  PROPERTY_AS("constraintCount", ConstraintCount, SetConstraintCount),
+                  PROPERTY_AS("hexagonalLayout", HexagonalLayout, SetHexagonalLayout));
 }
 
 int HexagonalGrid::FittingAlong(int axis) const {

@@ -22,6 +22,21 @@ class HexagonalGrid final : public LayoutGroup {
   int m_ConstraintCount = 2;  ///< Below 1 counts as 1.
   HexLayout m_HexagonalLayout = HexLayout::HorizontalEven;
 
+  Corner StartCorner() const { return m_StartCorner; }
+  void SetStartCorner(Corner corner) { SetField(m_StartCorner, corner); }
+  Axis StartAxis() const { return m_StartAxis; }
+  void SetStartAxis(Axis axis) { SetField(m_StartAxis, axis); }
+  Vec2 CellSize() const { return m_CellSize; }
+  void SetCellSize(Vec2 size) { SetField(m_CellSize, size); }
+  Vec2 Spacing() const { return m_Spacing; }
+  void SetSpacing(Vec2 spacing) { SetField(m_Spacing, spacing); }
+  Constraint GetConstraint() const { return m_Constraint; }
+  void SetConstraint(Constraint constraint) { SetField(m_Constraint, constraint); }
+  int ConstraintCount() const { return m_ConstraintCount; }
+  void SetConstraintCount(int count) { SetField(m_ConstraintCount, count); }
+  HexLayout HexagonalLayout() const { return m_HexagonalLayout; }
+  void SetHexagonalLayout(HexLayout layout) { SetField(m_HexagonalLayout, layout); }
+
   void Arrange(int axis) override;
   bool ReadsAskedSizes() const override { return false; }
   /// The upper left corner of each of `count` cells, from the inside of the padding, y growing downwards.

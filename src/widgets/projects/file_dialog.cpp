@@ -28,7 +28,8 @@ void Usable(const Ref<Button>& button, bool usable) {
 void VeltoraSimpleFileDialogItem::Describe(TypeBuilder<VeltoraSimpleFileDialogItem>& type) {
   type.Fields(FIELD(titleText), FIELD(titleTextTM), FIELD(toogle), FIELD(deleteNode));
   type.Properties(PROPERTY(State));
-  type.Operations(OPERATION(OnToggleStateChanged), OPERATION(OnLongPress), OPERATION(OnDeletePress));
+  type.Operations(OPERATION(ProjectName), OPERATION(SetToogleGroup), OPERATION(OnToggleStateChanged),
+                  OPERATION(OnLongPress), OPERATION(OnDeletePress));
 }
 
 void VeltoraSimpleFileDialogItem::OnEnabled() {

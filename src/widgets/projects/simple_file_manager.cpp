@@ -17,8 +17,8 @@ constexpr char kProjectType[] = "application/json";
 
 void AVeltoraSimpleFileManager::Describe(TypeBuilder<AVeltoraSimpleFileManager>& type) {
   type.Fields(FIELD(baseDirectory), FIELD(fileExtension), FIELD(encryptData), FIELD(encryptionKey));
-  type.Operations(OPERATION(SaveCurrentProject), OPERATION(OpenAndProcess), OPERATION(DeleteProject),
-                  OPERATION(ShareProject));
+  type.Operations(OPERATION(CurrentProjectName), OPERATION(SaveCurrentProject), OPERATION(OpenAndProcess),
+                  OPERATION(DeleteProject), OPERATION(ShareProject), OPERATION(IsFileExits), OPERATION(DeleteFile));
 }
 
 bool AVeltoraSimpleFileManager::IsValidProjectName(std::string_view filename) {

@@ -74,7 +74,9 @@ void CircleMenu::Describe(TypeBuilder<CircleMenu>& type) {
               FIELD(searchAudioSourceInParent), FIELD(source), FIELD_AS("m_MenuState", menuState_));
   type.Properties(PROPERTY_AS("menuState", MenuState, SetMenuState));
   type.Operations(OPERATION(ToggleMenu), OPERATION(OpenMenu), OPERATION(CloseMenu), OPERATION(OpenImmediate),
-                  OPERATION(CloseImmediate), OPERATION(OnMainBtnClicked), OPERATION(AnimeCircle));
+                  OPERATION(CloseImmediate), OPERATION(SetState), OPERATION(IsInTransition),
+                  OPERATION(OnMainBtnClicked), OPERATION(OnMenuBtnClicked), OPERATION(AnimeCircle),
+                  OPERATION(PlaySound));
 }
 
 void CircleMenu::OnCreated() {

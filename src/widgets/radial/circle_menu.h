@@ -20,15 +20,15 @@ class Sprite;
 class CircleLayout final : public LayoutGroup {
  public:
   Vec2 CellSize() const { return cellSize_; }
-  void SetCellSize(Vec2 size) { Change(cellSize_, size); }
+  void SetCellSize(Vec2 size) { SetField(cellSize_, size); }
   float CircleRadius() const { return circleRadius_; }
-  void SetCircleRadius(float radius) { Change(circleRadius_, radius); }
+  void SetCircleRadius(float radius) { SetField(circleRadius_, radius); }
   bool InverseCircle() const { return inverseCircle_; }
-  void SetInverseCircle(bool inverse) { Change(inverseCircle_, inverse); }
+  void SetInverseCircle(bool inverse) { SetField(inverseCircle_, inverse); }
   float CircleOffset() const { return circleOffset_; }
-  void SetCircleOffset(float degrees) { Change(circleOffset_, Clamp(degrees, -180.0f, 180.0f)); }
+  void SetCircleOffset(float degrees) { SetField(circleOffset_, Clamp(degrees, -180.0f, 180.0f)); }
   float CircleRange() const { return circleRange_; }
-  void SetCircleRange(float degrees) { Change(circleRange_, Clamp(degrees, 0.0f, 360.0f)); }
+  void SetCircleRange(float degrees) { SetField(circleRange_, Clamp(degrees, 0.0f, 360.0f)); }
 
   void Arrange(int axis) override;
   bool ReadsAskedSizes() const override { return false; }
@@ -39,13 +39,6 @@ class CircleLayout final : public LayoutGroup {
   LayoutSizes MeasureChildren(int axis) override;
 
  private:
-  template <class T>
-  void Change(T& field, T value) {
-    if (field == value) return;
-    field = value;
-    MarkDirty();
-  }
-
   Vec2 cellSize_{100, 100};
   float circleRadius_ = 200;
   bool inverseCircle_ = false;

@@ -25,7 +25,7 @@ Ref<T> TakeOwn(Ref<T>& field, const Component& self) {
 
 void LayoutScale::Describe(TypeBuilder<LayoutScale>& type) {
   type.Fields(FIELD(scale));
-  type.Operations(OPERATION(RefreshScale));
+  type.Operations(OPERATION(Init), OPERATION(RefreshScale));
 }
 
 void LayoutScale::Init() {

@@ -36,6 +36,7 @@ void ScaleFactor::OnEnabled() {
 
 void ScaleFactor::DP() {
   const Screen& screen = Slot<Screen>();
+  if (screen.Height() <= 0) return;  // No screen to measure yet.
   DP(screen.DotsPerInch(), static_cast<float>(screen.Width()) / static_cast<float>(screen.Height()));
 }
 
@@ -63,7 +64,7 @@ void ScaleFactor::UpdateSize() {
 
 void ScaleFactor::SetUiFactor(int value) {
   const float deviceFactor = value == 0 ? scaleMobile : value == 2 ? scaleTablet : 1;
-  scale->SetValue(deviceFactor * baseFactor_);
+  if (scale) scale->SetValue(deviceFactor * baseFactor_);
 }
 
 }  // namespace veltora

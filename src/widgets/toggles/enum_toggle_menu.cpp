@@ -97,7 +97,8 @@ void LocalizeToggle::OnClickButton() {
 }
 
 void LocalizeToggleItem::Describe(TypeBuilder<LocalizeToggleItem>& type) {
-  type.Operations(OPERATION(ForceToggleState), OPERATION(OnToggleChanged));
+  type.Fields(FIELD(localizeToggle_));
+  type.Operations(OPERATION(State), OPERATION(ForceToggleState), OPERATION(OnToggleChanged));
 }
 
 void LocalizeToggleItem::OnEnabled() {

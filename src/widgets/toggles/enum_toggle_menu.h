@@ -76,7 +76,7 @@ class LocalizeToggleItem final : public Component {
   void OnEnabled() override;
   void OnDestroyed() override;
 
-  Ref<LocalizeToggle> localizeToggle_;
+  Ref<LocalizeToggle> localizeToggle_;  ///< Authored, or the first active group found when enabled.
   Ref<Toggle> toggle_;
 };
 

@@ -40,6 +40,13 @@ class LayoutGroup : public LayoutController, public LayoutSource {
   const std::vector<Ref<Rectangle>>& Members() const { return members_; }
   float Room(int axis) const { return GetRectangle().Size()[axis] - padding.Total(axis); }
   float AlignmentAlong(int axis) const { return AlignmentFractions(childAlignment)[axis]; }
+  /// What a property setter does: a new value marks the layout for a rebuild.
+  template <class T>
+  void SetField(T& field, T value) {
+    if (field == value) return;
+    field = value;
+    MarkDirty();
+  }
 
  private:
   void OnChildrenChanged() override { MarkDirty(); }
