@@ -19,6 +19,9 @@ CHOICES = {
     "shaft_hollow": ("ShaftHollow", "ShaftSolid", 245), "brake": ("Brake", None, 135), "encoder": ("Encoder", None, 135),
     "rain_canopy": ("RainCanopy", None, 150),
 }
+# The shafts differ only at their end, which these pictures show twice as close: the area of a photograph of twice
+# the size that holds the output end.
+CLOSE_UPS = {"shaft_solid": (58, 172, 442, 428), "shaft_hollow": (58, 172, 442, 428)}
 
 
 def configured(model, shown=STANDARD, without=frozenset()):
@@ -59,4 +62,8 @@ def generate(folder):
 
     for name, (variant, replaced, azimuth) in CHOICES.items():
         studio = Studio(configured(model, STANDARD - {replaced} | {variant}), lights=8)
-        theme.save(studio.photograph((384, 256), azimuth, fill=0.9, shadow=False), folder / f"drive_unit/choices/{name}.png")
+        if name in CLOSE_UPS:
+            picture = studio.photograph((768, 512), azimuth, fill=0.9, shadow=False).crop(CLOSE_UPS[name])
+        else:
+            picture = studio.photograph((384, 256), azimuth, fill=0.9, shadow=False)
+        theme.save(picture, folder / f"drive_unit/choices/{name}.png")

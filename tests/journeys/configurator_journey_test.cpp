@@ -100,6 +100,7 @@ TEST_F(ConfiguratorJourney, StepsForwardAndBackTakingTheOtherBranch) {
   user.Click("StepNext");  // a foot mount has its solid shaft: straight on to the colour
   EXPECT_EQ(Title(), "Colour");
   EXPECT_THAT(Rows(), ElementsAre("Slate grey", "Signal green", "Traffic yellow"));
+  EXPECT_TRUE(user.Sees("RAL 7031, the standard finish"));  // each colour says which it is, as the others' rows do
   EXPECT_THAT(Parts(), ElementsAre("MotorLarge", "MountFoot", "ShaftSolid"));
   EXPECT_TRUE(CanGoBack());
   user.Click("Signal green");

@@ -176,6 +176,14 @@ TEST_F(MediaJourney, TheTimelineJumpsToItsSecondPhaseAndPlaysToTheEnd) {
   app.StepSeconds(3);
   EXPECT_TRUE(app.Find("SolarPanels")->IsActiveInHierarchy());
   user.Screenshot("media_timeline");
+  app.StepSeconds(4);  // past the end, where it holds
+  EXPECT_TRUE(app.Find("SolarPanels")->IsActiveInHierarchy());
+  user.Click("PhasePlay");
+  EXPECT_FALSE(app.Find<Toggle>("PhasePlay")->IsOn());
+  user.Click("PhasePlay");
+  app.Step(2);
+  EXPECT_FALSE(app.Find("Extension")->IsActiveInHierarchy()) << "Played again from its end, it starts over";
+  EXPECT_TRUE(app.Find<Toggle>("PhasePlay")->IsOn());
   user.Click("PhaseToday");
   app.Step(2);
   EXPECT_FALSE(app.Find("Extension")->IsActiveInHierarchy());

@@ -91,7 +91,9 @@ TEST(Captures, AnEncoderThatDiesEndsTheRecordingWithAnError) {
   recorder->SetEnabled(true);
   EXPECT_FALSE(recorder->IsEnabled());
   EXPECT_EQ(Clock().captureRate, 0);
-  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("cannot be started"));
+  const std::string missing = app.log.TakeErrors();
+  EXPECT_THAT(missing, testing::HasSubstr("no encoder is linked at " + encoder.string()));
+  EXPECT_EQ(missing.find(encoder.string()), missing.rfind(encoder.string())) << "Said once, plainly: " << missing;
 }
 
 TEST(Captures, EveryFrameReachesTheEncoderWhateverTheScaleAndAReleaseMidway) {

@@ -142,8 +142,13 @@ void TimelineDirector::Show(bool sounds) {
     poses_[i].Blend(*target, *clip->clip, static_cast<float>(clip->clipIn + elapsed * clip->speed), 1);
     poses_[i].Write();
   }
+  // Held at the end, the timeline shows what its last instant showed: a span that runs to the end stays on.
+  const double end = shown->Duration();
+  const bool held = extrapolationMode == WrapMode::Hold && time_ >= end;
   for (const ActivationTimelineTrack& track : shown->activationTracks) {
-    const bool active = std::ranges::any_of(track.spans, [&](const TimelineSpan& span) { return span.Covers(time_); });
+    const bool active = std::ranges::any_of(track.spans, [&](const TimelineSpan& span) {
+      return span.Covers(time_) || (held && span.duration > 0 && span.start < end && span.start + span.duration >= end);
+    });
     if (SceneObject* target = Target(track.name, track.path)) target->SetActive(active);
   }
   Sound(sounds && isPlaying_);

@@ -1,6 +1,7 @@
 #include "media/captures/captures.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "engine/core/log.h"
 #include "engine/core/type_builder.h"
@@ -214,6 +215,11 @@ void VideoScreenCaptureFfmpeg::OnEnabled() {
     written += (i == 1 ? "" : arguments[i - 1] == "-r" ? "  " : " ") + arguments[i];
   }
   LogInfo("ARG : {}", written);
+  if (!std::filesystem::exists(encoder)) {
+    // Expected where no encoder has been linked in: one plain line rather than the platform's error.
+    Fail(fmt::format("The screen is not recorded: no encoder is linked at {} (see the README)", encoder.string()));
+    return;
+  }
   try {
     ffmpegProcess_ = std::make_unique<Process>(arguments, ProcessOptions{.pipeInput = true});
   } catch (const std::exception& error) {

@@ -26,6 +26,9 @@ bool TimelineUiController::IsPlaying() const { return playableDirector->IsPlayin
 
 void TimelineUiController::SetPlaying(bool playing) {
   if (playing) {
+    // Played again from its end, a timeline starts over; a slider let go at the end leaves it there.
+    const double length = Length();
+    if (!IsSliderPressed() && length > 0 && Time() >= length) Seek(0);
     playableDirector->Play();
   } else {
     playableDirector->Pause();

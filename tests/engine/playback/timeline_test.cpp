@@ -88,6 +88,7 @@ TEST_F(Timelines, TheEndStopsLoopsOrHolds) {
   app.StepSeconds(2);
   EXPECT_EQ(director->Time(), 2);
   EXPECT_TRUE(director->IsPlaying());
+  EXPECT_TRUE(Banner()) << "Its span runs to the end, which holds the last instant";
   EXPECT_EQ(stops, 1);
 }
 
