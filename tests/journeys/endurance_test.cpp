@@ -39,7 +39,7 @@ bool IsExpectedWhileOffline(const std::string& line) {
 /// Error lines that a normal run logs on a machine like this one: the pavilion's screen recorder says that it has
 /// no encoder, which is linked there by hand, and switches itself off.
 bool IsExpectedHere(const std::string& line) {
-  static const std::regex expected(R"(^The encoder .*/VideoCaptureFfmpeg/.* cannot be started)");
+  static const std::regex expected(R"(^The screen is not recorded: no encoder is linked at .*/VideoCaptureFfmpeg/)");
   return std::regex_search(line, expected);
 }
 
