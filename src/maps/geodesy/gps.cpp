@@ -86,14 +86,6 @@ GpsCoord Destination(GpsCoord start, float bearing, float kilometres) {
 
 namespace {
 
-/// The unsigned angle in degrees, positive when from x to points the way of `up`.
-float AngleAbout(Vec3 from, Vec3 to, Vec3 up) {
-  const float lengths = std::sqrt(glm::dot(from, from) * glm::dot(to, to));
-  if (lengths < 1e-15f) return 0;
-  const float angle = std::acos(Clamp(glm::dot(from, to) / lengths, -1, 1)) * kRadiansToDegrees;
-  return glm::dot(glm::cross(from, to), up) >= 0 ? angle : -angle;
-}
-
 /// Forward turned by `degrees` about up, towards +x for a positive angle.
 Vec3 Heading(float degrees) {
   const float radians = degrees * kDegreesToRadians;
@@ -113,7 +105,7 @@ float CoordMapping::WorldDistance() const { return glm::distance(pointA->Positio
 float CoordMapping::Gps2WorldBearingOffsetAngle() const {
   Vec3 line = pointB->Position() - pointA->Position();
   line.y = 0;
-  return GPS::bearingTo(coordA, coordB) - AngleAbout(kForward, line, kUp);
+  return GPS::bearingTo(coordA, coordB) - SignedAngle(kForward, line, kUp);
 }
 
 Vec3 CoordMapping::GpsCoord2WorlPosition(GPS::GpsCoord coordLambda) const {
@@ -132,7 +124,7 @@ GPS::GpsCoord CoordMapping::WorlPosition2GpsCoord(Vec3 worldPosition, Vec3 world
   const Vec3 up = Normalized(worldUp);
   const Vec3 offset = ProjectOnPlane(worldPosition - pointA->Position(), up);
   const Vec3 forward = ProjectOnPlane(kForward, up);
-  const float bearing = AngleAbout(forward, offset, up) + Gps2WorldBearingOffsetAngle();
+  const float bearing = SignedAngle(forward, offset, up) + Gps2WorldBearingOffsetAngle();
   const float worldDistance = WorldDistance();
   if (!(worldDistance > 0)) {
     LogError("[CoordMapping] The two reference objects stand at one place, so a position has no coordinate");

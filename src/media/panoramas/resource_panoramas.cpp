@@ -56,8 +56,8 @@ void Load360::LoadFromRessources(const std::string& path) { Start(LoadFromRessou
 Routine Load360::LoadFromRessourcesCoroutine(std::string path) {
   const std::vector<Ref<Material>> faces = FaceMaterials();
   Ref<LoadingPanelManager> panel;
-  if (showLoadingUi) {
-    panel = LoadingPanelManager::Instance();
+  if (showLoadingUi) panel = LoadingPanelManager::Instance();
+  if (panel) {
     panel->ShowPanel(LoadingType::determined, true);
     panel->SetInfo(useTranslation ? Translate(loadingText) : loadingText);
     panel->SetProgress(0);

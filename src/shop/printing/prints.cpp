@@ -133,7 +133,7 @@ Routine CameraPrintRT::PrintRoutine() {
   co_await NextFrame();
 
   if (printCam) {
-    printTarget = MakeAsset<RenderTexture>(renderTexPrintSize);
+    printTarget = MakeAsset<RenderTexture>(renderTexPrintSize.ToInt2());
     printCam->targetTexture = printTarget;
     printCam->Render();
     co_await NextFrame();

@@ -5,6 +5,7 @@
 #include "engine/core/event_hook.h"
 #include "engine/core/maths.h"
 #include "engine/scene/component.h"
+#include "kit/values/int_vectors.h"
 #include "widgets/dialogs/info_dialog.h"
 
 // Files of what the user sees: a print layout filled with live camera views and object previews, written as a JPEG
@@ -60,7 +61,7 @@ class CameraPrintRT final : public Component {
   Ref<SceneObject> printCanvas;
   Ref<Camera> printCam;
   bool onlyClearCamOnDisable = false;
-  Int2 renderTexPrintSize{2048, 1448};
+  IntVector2 renderTexPrintSize{2048, 1448};
   std::string printBaseName;
   bool autoShareAfterPrint = false;
   Ref<QelnDocumentBehaviour> docSharer;
