@@ -40,8 +40,8 @@ class ReferencePrinter {
     Print("{} {}{}\n\n", heading_, type.Name(), hasBase ? " : " + type.Base()->Name() : "");
     if (!type.Shorthand().empty()) Print("A bare value is its `{}`.\n\n", type.Shorthand());
     const std::unique_ptr<Object> fresh = type.CanCreate() ? type.Create() : nullptr;
-    // Only read: the writer takes the address of each field through the instance.
-    const Instance defaults = fresh ? Instance::Of(*fresh) : Instance{&type, const_cast<void*>(type.DefaultRecord())};
+    const std::shared_ptr<void> record = fresh ? nullptr : type.MakeRecord();
+    const Instance defaults = fresh ? Instance::Of(*fresh) : Instance{&type, record.get()};
     bool printedAny = false;
     for (const FieldInfo& field : type.Fields()) {
       if (!IsShown(type, *field.declaredBy)) continue;

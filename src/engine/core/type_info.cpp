@@ -93,7 +93,7 @@ AnyValue Instance::Get(const PropertyInfo& property) const {
 }
 
 TypeInfo& TypeBuilderBase::NewType(const std::type_info& type, void* (*fromObject)(Object*), Object* (*create)(),
-                                   const void* (*defaultRecord)()) {
+                                   std::shared_ptr<void> (*makeRecord)()) {
   // A worker thread may be the first to make an asset of some type.
   static std::mutex mutex;
   static std::deque<TypeInfo> all;
@@ -102,7 +102,7 @@ TypeInfo& TypeBuilderBase::NewType(const std::type_info& type, void* (*fromObjec
   info.name_ = NameOfType(type);
   info.fromObject_ = fromObject;
   info.create_ = create;
-  info.defaultRecord_ = defaultRecord;
+  info.makeRecord_ = makeRecord;
   return info;
 }
 

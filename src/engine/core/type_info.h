@@ -115,9 +115,9 @@ class TypeInfo {
   std::unique_ptr<Object> Create() const;
   /// Records that `object` is of this type.
   void Stamp(Object& object) const { object.type_ = this; }
-  /// A record as default construction leaves it, kept for the whole process; null for objects, and for records that
-  /// cannot be made without arguments.
-  const void* DefaultRecord() const { return defaultRecord_ ? defaultRecord_() : nullptr; }
+  /// A new record as value-initialisation leaves it; null for objects, and for records that cannot be made without
+  /// arguments.
+  std::shared_ptr<void> MakeRecord() const { return makeRecord_ ? makeRecord_() : nullptr; }
 
  private:
   friend class TypeBuilderBase;
@@ -128,7 +128,7 @@ class TypeInfo {
   void* (*toBase_)(void*) = nullptr;
   void* (*fromObject_)(Object*) = nullptr;
   Object* (*create_)() = nullptr;
-  const void* (*defaultRecord_)() = nullptr;
+  std::shared_ptr<void> (*makeRecord_)() = nullptr;
   std::vector<FieldInfo> fields_;
   std::vector<PropertyInfo> properties_;
   std::vector<OperationInfo> operations_;
@@ -172,7 +172,7 @@ class TypeBuilderBase {
 
   /// A new description that lasts as long as the process.
   static TypeInfo& NewType(const std::type_info& type, void* (*fromObject)(Object*), Object* (*create)(),
-                           const void* (*defaultRecord)());
+                           std::shared_ptr<void> (*makeRecord)());
   void Inherit(const TypeInfo& base, void* (*toBase)(void*));
   explicit TypeBuilderBase(TypeInfo& info) : info_(info) {}
 
@@ -233,17 +233,14 @@ const TypeInfo& TypeOf() {
   static const TypeInfo& info = []() -> const TypeInfo& {
     void* (*fromObject)(Object*) = nullptr;
     Object* (*create)() = nullptr;
-    const void* (*defaultRecord)() = nullptr;
+    std::shared_ptr<void> (*makeRecord)() = nullptr;
     if constexpr (std::is_base_of_v<Object, T>) {
       fromObject = [](Object* object) -> void* { return static_cast<T*>(object); };
       if constexpr (std::is_default_constructible_v<T>) create = []() -> Object* { return new T; };
     } else if constexpr (std::is_default_constructible_v<T>) {
-      defaultRecord = []() -> const void* {
-        static const T record{};
-        return &record;
-      };
+      makeRecord = []() -> std::shared_ptr<void> { return std::make_shared<T>(); };
     }
-    TypeInfo& made = TypeBuilderBase::NewType(typeid(T), fromObject, create, defaultRecord);
+    TypeInfo& made = TypeBuilderBase::NewType(typeid(T), fromObject, create, makeRecord);
     TypeBuilder<T> builder(made);
     using Described = std::remove_pointer_t<decltype(detail::DescribedBy(&T::Describe))>;
     if constexpr (std::is_same_v<Described, T>) {
