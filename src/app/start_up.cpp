@@ -26,25 +26,33 @@
 namespace veltora {
 
 void StartUp() {
+  using Registration = void (*)(TypeRegistry&);
+  static constexpr std::pair<std::string_view, Registration> kLayers[] = {
+      {"engine/scene", &RegisterScene},
+      {"engine/content", &RegisterContent},
+      {"engine/net", [](TypeRegistry&) { RegisterNet(); }},
+      {"engine/render", &RegisterRender},
+      {"engine/input", &RegisterInput},
+      {"engine/ui", &RegisterUi},
+      {"engine/physics", &RegisterPhysics},
+      {"engine/animation", &RegisterAnimation},
+      {"engine/playback", &RegisterPlayback},
+      {"kit", &RegisterKit},
+      {"data", &RegisterData},
+      {"widgets", &RegisterWidgets},
+      {"shell", &RegisterShell},
+      {"viewer", &RegisterViewer},
+      {"media", &RegisterMedia},
+      {"configurator", &RegisterConfigurator},
+      {"shop", &RegisterShop},
+      {"maps", &RegisterMaps},
+  };
   TypeRegistry& types = Types();
-  RegisterScene(types);
-  RegisterContent(types);
-  RegisterNet();
-  RegisterRender(types);
-  RegisterInput(types);
-  RegisterUi(types);
-  RegisterPhysics(types);
-  RegisterAnimation(types);
-  RegisterPlayback(types);
-  RegisterKit(types);
-  RegisterData(types);
-  RegisterWidgets(types);
-  RegisterShell(types);
-  RegisterViewer(types);
-  RegisterMedia(types);
-  RegisterConfigurator(types);
-  RegisterShop(types);
-  RegisterMaps(types);
+  for (const auto& [layer, registration] : kLayers) {
+    types.BeginLayer(layer);
+    registration(types);
+  }
+  types.BeginLayer({});
 
   VeltoraWebLinkScenix::AutoRegister();
   VeltoraWebLinkWebGL::AutoRegister();

@@ -92,7 +92,8 @@ AnyValue Instance::Get(const PropertyInfo& property) const {
   return property.get ? property.get(As(*property.setter.declaredBy)) : AnyValue{};
 }
 
-TypeInfo& TypeBuilderBase::NewType(const std::type_info& type, void* (*fromObject)(Object*), Object* (*create)()) {
+TypeInfo& TypeBuilderBase::NewType(const std::type_info& type, void* (*fromObject)(Object*), Object* (*create)(),
+                                   std::shared_ptr<void> (*makeRecord)()) {
   // A worker thread may be the first to make an asset of some type.
   static std::mutex mutex;
   static std::deque<TypeInfo> all;
@@ -101,6 +102,7 @@ TypeInfo& TypeBuilderBase::NewType(const std::type_info& type, void* (*fromObjec
   info.name_ = NameOfType(type);
   info.fromObject_ = fromObject;
   info.create_ = create;
+  info.makeRecord_ = makeRecord;
   return info;
 }
 

@@ -115,6 +115,9 @@ class TypeInfo {
   std::unique_ptr<Object> Create() const;
   /// Records that `object` is of this type.
   void Stamp(Object& object) const { object.type_ = this; }
+  /// A new record as value-initialisation leaves it; null for objects, and for records that cannot be made without
+  /// arguments.
+  std::shared_ptr<void> MakeRecord() const { return makeRecord_ ? makeRecord_() : nullptr; }
 
  private:
   friend class TypeBuilderBase;
@@ -125,6 +128,7 @@ class TypeInfo {
   void* (*toBase_)(void*) = nullptr;
   void* (*fromObject_)(Object*) = nullptr;
   Object* (*create_)() = nullptr;
+  std::shared_ptr<void> (*makeRecord_)() = nullptr;
   std::vector<FieldInfo> fields_;
   std::vector<PropertyInfo> properties_;
   std::vector<OperationInfo> operations_;
@@ -167,7 +171,8 @@ class TypeBuilderBase {
   }
 
   /// A new description that lasts as long as the process.
-  static TypeInfo& NewType(const std::type_info& type, void* (*fromObject)(Object*), Object* (*create)());
+  static TypeInfo& NewType(const std::type_info& type, void* (*fromObject)(Object*), Object* (*create)(),
+                           std::shared_ptr<void> (*makeRecord)());
   void Inherit(const TypeInfo& base, void* (*toBase)(void*));
   explicit TypeBuilderBase(TypeInfo& info) : info_(info) {}
 
@@ -228,11 +233,14 @@ const TypeInfo& TypeOf() {
   static const TypeInfo& info = []() -> const TypeInfo& {
     void* (*fromObject)(Object*) = nullptr;
     Object* (*create)() = nullptr;
+    std::shared_ptr<void> (*makeRecord)() = nullptr;
     if constexpr (std::is_base_of_v<Object, T>) {
       fromObject = [](Object* object) -> void* { return static_cast<T*>(object); };
       if constexpr (std::is_default_constructible_v<T>) create = []() -> Object* { return new T; };
+    } else if constexpr (std::is_default_constructible_v<T>) {
+      makeRecord = []() -> std::shared_ptr<void> { return std::make_shared<T>(); };
     }
-    TypeInfo& made = TypeBuilderBase::NewType(typeid(T), fromObject, create);
+    TypeInfo& made = TypeBuilderBase::NewType(typeid(T), fromObject, create, makeRecord);
     TypeBuilder<T> builder(made);
     using Described = std::remove_pointer_t<decltype(detail::DescribedBy(&T::Describe))>;
     if constexpr (std::is_same_v<Described, T>) {

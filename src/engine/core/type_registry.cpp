@@ -4,6 +4,17 @@ namespace veltora {
 
 void TypeRegistry::Add(const TypeInfo& type) {
   if (types_.emplace(type.Name(), &type).first->second != &type) throw Error("Two types are named {}", type.Name());
+  layers_.emplace(&type, layer_);
+}
+
+void TypeRegistry::BeginLayer(std::string_view layer) {
+  layer_ = layer;
+  if (!layer.empty() && std::ranges::count(layerOrder_, layer) == 0) layerOrder_.push_back(layer);
+}
+
+std::string_view TypeRegistry::LayerOf(const TypeInfo& type) const {
+  const auto found = layers_.find(&type);
+  return found == layers_.end() ? std::string_view() : found->second;
 }
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) const {

@@ -20,10 +20,10 @@ class ContentTool : public testing::Test {
     WriteFile(folder / "app/row.template.json", "{}");
   }
 
-  /// Runs it in the scratch folder and returns its exit code.
-  int Run(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), {"sh", "-c", R"(cd "$0" && HOME="$0" exec "$@" 2>&1)", folder.Root(),
-                                         VELTORA_BUILD_DIR "/bin/veltora-content"});
+  /// Runs it in the scratch folder and returns its exit code. `errors` says where its standard error goes.
+  int Run(std::vector<std::string> arguments, std::string_view errors = "2>&1") {
+    const std::string command = fmt::format(R"(cd "$0" && HOME="$0" exec "$@" {})", errors);
+    arguments.insert(arguments.begin(), {"sh", "-c", command, folder.Root(), VELTORA_BUILD_DIR "/bin/veltora-content"});
     Process process(arguments, {.pipeOutput = true});
     EXPECT_TRUE(app.StepUntil([&] { return process.Poll().has_value(); }));
     output = process.Output();
@@ -69,6 +69,25 @@ TEST_F(ContentTool, RunCallsAnOperationAndSavesWhatChanged) {
   EXPECT_FALSE(app.Find("Lamp/Bulb")->IsActiveSelf());
   EXPECT_EQ(LoadContent<FloatVariable>("@state#speed")->Value(), 5);
   EXPECT_EQ(LoadContent<FloatVariable>("@state#size")->Value(), 2);
+}
+
+TEST_F(ContentTool, ReferenceListsEachFieldOnceWithItsDefault) {
+  ASSERT_EQ(Run({"reference", "Image", "RawImage"}, "2>/dev/null"), 0) << output;
+  const std::string image = output.substr(0, output.find("## RawImage"));
+  EXPECT_THAT(image, HasSubstr("- `enabled`: true or false = `true`\n"));
+  EXPECT_EQ(image.find("`enabled`", image.find("`enabled`") + 1), std::string::npos) << image;
+  EXPECT_THAT(output, HasSubstr("- `fillAmount`: number = `1.0`\n"));
+  EXPECT_THAT(output, HasSubstr("- `FillAmount`: number (property)\n"));
+  // Records and enumerations come after the types that mention them, a record with the defaults of a fresh one.
+  EXPECT_THAT(output, HasSubstr("## Image.Fill\n\nNone = 0"));
+  EXPECT_THAT(output, HasSubstr("## Rect\n\n- `x`: number = `0.0`\n"));
+  EXPECT_EQ(Run({"reference", "Image", "Nothing"}), 1);
+}
+
+TEST_F(ContentTool, TheComponentReferenceIsWhatTheToolPrints) {
+  ASSERT_EQ(Run({"reference"}, "2>/dev/null"), 0);
+  EXPECT_TRUE(output == ReadFile(VELTORA_SOURCE_DIR "/docs/reference.md"))
+      << "docs/reference.md is not what `veltora-content reference` prints now: run scripts/reference";
 }
 
 }  // namespace
