@@ -25,8 +25,9 @@ bool ReportRefusal(const Json& answer) {
   return error != nullptr;
 }
 
-/// The user that a successful or stored answer describes.
-std::optional<Json> ProcessWebserviceResponse(const std::string& text) {
+}  // namespace
+
+std::optional<Json> ReadLoginAnswer(const std::string& text) {
   try {
     Json answer = Json::Parse(text);
     if (!answer.IsObject()) throw Error("The answer is {}", answer.KindName());
@@ -36,8 +37,6 @@ std::optional<Json> ProcessWebserviceResponse(const std::string& text) {
   }
   return std::nullopt;
 }
-
-}  // namespace
 
 void VeltorProductLoginBehaviour::Describe(TypeBuilder<VeltorProductLoginBehaviour>& type) {
   type.Base<AbstractVeltorProductLoginBehaviour>();
@@ -82,7 +81,7 @@ bool VeltorProductLoginBehaviour::Judge(const WebServiceCacheItem& item, const W
 
   const int status = item.StatusCode();
   if (item.IsFromCache() || status / 100 == 2) {
-    user = ProcessWebserviceResponse(text);
+    user = ReadLoginAnswer(text);
   } else if (!ReportRefusal(Json::TryParse(text).value_or(Json()))) {
     ReportFailedConnection(item);
     // A server that is out of order has said nothing about this user, who may still need to get in offline.

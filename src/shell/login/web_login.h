@@ -1,10 +1,15 @@
 #pragma once
 
+#include "engine/formats/json.h"
 #include "kit/web/cache/web_service_cache.h"
 #include "kit/web/server_paths.h"
 #include "shell/login/abstract_login.h"
 
 namespace veltora {
+
+/// The user that a successful or stored answer of the login service describes. None for a refusal, whose message
+/// is shown, and for an answer that is no JSON object, which is logged.
+std::optional<Json> ReadLoginAnswer(const std::string& text);
 
 /// Asks a login service, which answers with a JSON object: the user ("name", "firstName"), or an "error" to show.
 /// When no answer comes, the last one to the same pair stands in, so whoever got in before gets in offline.
