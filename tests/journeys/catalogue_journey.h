@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "engine/formats/zip.h"
+#include "engine/render/screen/screen.h"
 #include "engine/scene/scenes.h"
 #include "engine/text/strings.h"
+#include "engine/ui/events/reach.h"
 #include "shell/catalogue/product_application.h"
 #include "shell/scenes/scene_loader.h"
 #include "support/sample_publisher.h"
 #include "support/test_device.h"
 #include "support/test_user.h"
+#include "widgets/notifications/info_notification.h"
 
 namespace veltora {
 
@@ -94,6 +97,26 @@ class CatalogueJourney : public testing::Test {
   }
   static bool IsInstalled() { return !Catalogue().FindProduct(kDriveUnit)->downloadRequired; }
   bool Shows(const std::string& object) { return app.Find(object)->IsActiveInHierarchy(); }
+  /// The catalogue's header, its path and its cards.
+  std::vector<Ref<SceneObject>> CatalogueControls() const {
+    std::vector<Ref<SceneObject>> controls = app.Find("Items/View/Rows")->Children();
+    controls.push_back(app.Find("Header"));
+    controls.push_back(app.Find("Path"));
+    return controls;
+  }
+  /// There are toasts on the screen, and none covers any of `controls` that shows.
+  void ExpectToastsClearOf(const std::vector<Ref<SceneObject>>& controls) {
+    const std::vector<Ref<InfoNotifItem>>& toasts = InfoNotifItem::ItemList();
+    ASSERT_FALSE(toasts.empty());
+    for (const Ref<InfoNotifItem>& toast : toasts) {
+      const Rect box = ScreenBoxOf(toast->Owner()).value();
+      for (const Ref<SceneObject>& control : controls) {
+        if (!control->IsActiveInHierarchy()) continue;
+        EXPECT_FALSE(box.Overlaps(ScreenBoxOf(*control).value()))
+            << control->name << " under a toast at " << Slot<Screen>().Size().x;
+      }
+    }
+  }
 
   SamplePublisher publisher;
   TestApp app;

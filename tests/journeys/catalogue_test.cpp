@@ -23,6 +23,7 @@ TEST_F(CatalogueJourney, LeadsFromTheSplashToAProductAndBack) {
   app.StepSeconds(1);
   user.Screenshot("download_manager");
   Click("Close");
+  ExpectToastsClearOf(CatalogueControls());
   user.Screenshot("catalogue");
   BrowseToDriveUnit();
   EXPECT_TRUE(user.Sees("MACHINES  /  ") && user.Sees("DRIVES"));
@@ -36,6 +37,7 @@ TEST_F(CatalogueJourney, LeadsFromTheSplashToAProductAndBack) {
   // The toast hides itself after a few seconds, which a slow download may outlast.
   user.WaitToSee("Downloading Drive unit");
   user.WaitUntil([&] { return std::abs(app.Find<Image>("Missing")->FillAmount() - 0.5f) < 0.05f; });
+  ExpectToastsClearOf(CatalogueControls());
   user.Screenshot("downloading");
   Click("Drive unit");
   Dismiss("is being downloaded");
@@ -143,6 +145,7 @@ TEST_F(CatalogueJourney, SpeaksFrenchInAPortraitWindow) {
   user.Screenshot("settings_portrait");
   Click("Fermer");
   EXPECT_TRUE(user.Sees("Lieux"));
+  ExpectToastsClearOf(CatalogueControls());
   user.Screenshot("catalogue_portrait");
   Click("Lieux");
   EXPECT_TRUE(user.Sees("LIEUX"));

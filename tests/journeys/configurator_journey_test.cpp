@@ -119,6 +119,16 @@ TEST_F(ConfiguratorJourney, StepsForwardAndBackTakingTheOtherBranch) {
   EXPECT_EQ(Title(), "");
   EXPECT_THAT(Rows(), ElementsAre());
   EXPECT_TRUE(user.Sees("Your drive unit is ready"));
+  // The last page takes the place of the step's list, in the middle of the room between the top and the steps.
+  EXPECT_FALSE(Shows("Choices"));
+  {
+    app.Step(2);
+    const Rect top = ScreenBoxOf(*app.Find("Panel/Top")).value(), steps = ScreenBoxOf(*app.Find("Steps")).value();
+    const Rect said = ScreenBoxOf(*app.Find("Finished")).value(), order = ScreenBoxOf(*app.Find("AddToBasket")).value();
+    const float room = (std::min(top.Max().y, steps.Max().y) + std::max(top.y, steps.y)) / 2;
+    const float page = (std::min(said.y, order.y) + std::max(said.Max().y, order.Max().y)) / 2;
+    EXPECT_NEAR(page, room, 1.5f);
+  }
 
   // Back to the start: each step comes back with the choices made there.
   struct Back {
@@ -136,6 +146,7 @@ TEST_F(ConfiguratorJourney, StepsForwardAndBackTakingTheOtherBranch) {
   for (const Back& step : steps) {
     user.Click("StepBack");
     EXPECT_FALSE(Shows("Finished"));
+    EXPECT_TRUE(Shows("Choices"));
     EXPECT_EQ(Title(), step.title);
     EXPECT_EQ(Rows(), step.rows) << step.title;
     EXPECT_EQ(Parts(), step.parts) << step.title;

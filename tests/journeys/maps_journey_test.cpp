@@ -4,6 +4,7 @@
 #include "engine/render/screen/screen.h"
 #include "engine/system/files.h"
 #include "engine/ui/canvas/rectangle.h"
+#include "engine/ui/events/reach.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/graphics/shapes.h"
 #include "engine/ui/text/label.h"
@@ -40,6 +41,15 @@ class MapsJourney : public testing::Test {
   }
   /// Where a scene position lies on the radar's plan, in the plan's own space.
   Vec2 OnPlan(const Ref<SceneObject>& object) { return Vec2(app.Find("Plan")->PointToLocal(object->Position())); }
+  /// Every place that the site map shows lies clear of its scale.
+  void ExpectPlacesClearOfTheScale() {
+    const Rect scale = ScreenBoxOf(*app.Find("ScaleCard")).value();
+    for (const Ref<UiGpsMapOsmLayerItem>& item : FindAll<UiGpsMapOsmLayerItem>()) {
+      const std::optional<Rect> place = ScreenBoxOf(item->Owner());
+      ASSERT_TRUE(place);
+      EXPECT_FALSE(place->Overlaps(scale)) << item->Response().GetTagValue("name");
+    }
+  }
 
   TestApp app;
   TestUser user{app};
@@ -135,6 +145,7 @@ TEST_F(MapsJourney, TheSiteMapShowsThePlacesAroundThePavilionAndTheWalkToTheOneC
   const Ref<UiGpsMapOsmLayerItem> tilleuls = marker("Café des Tilleuls"), tearoom = marker("Corner Tea Room");
   EXPECT_TRUE(tilleuls->Owner().IsActiveSelf());
   EXPECT_FALSE(tearoom->Owner().IsActiveSelf());
+  ExpectPlacesClearOfTheScale();
   user.Screenshot("maps_site_1280x720");
 
   // Zooming in a little still keeps them apart, keeps the markers' size on screen and changes the scale bar.
@@ -261,6 +272,7 @@ TEST_F(MapsJourney, OnATallScreenThePlanAndTheMapStayWhole) {
   for (const Ref<SceneObject>& chip : chips) {
     EXPECT_LE(right(chip->Get<Rectangle>()), right(app.Find<Rectangle>("SiteCard")));
   }
+  ExpectPlacesClearOfTheScale();
   user.Screenshot("maps_site_800x1280");
 }
 

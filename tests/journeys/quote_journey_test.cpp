@@ -87,6 +87,12 @@ TEST_F(QuoteJourney, AConfiguredUnitReachesTheMailboxAsAQuoteAfterEveryFailureIs
   Click("Add to basket");
   Click("Add to basket");
   EXPECT_EQ(Quantity(), "2");
+  // The toasts that say so leave the configurator, the rail and the header free, whichever way the screen is held.
+  for (const Int2& size : {Int2(800, 1280), Int2(1280, 720)}) {
+    Slot<Screen>().SetSize(size);
+    app.StepSeconds(0.5);
+    ExpectToastsClearOf({app.Find("Panel"), app.Find("Rail"), app.Find("Header")});
+  }
   EXPECT_EQ(ShopManager::GetBasket().GetItem(kCode)["designation"].AsString(),
             "DU-L - 1.5 kW\n-B - IM B5\nH - Ø 30 H7\n-6024 - RAL 6024\n/BR - 10 Nm\n/EN - 1024 ppr");
   Click("BasketButton");
