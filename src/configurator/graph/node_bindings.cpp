@@ -3,15 +3,6 @@
 #include "engine/core/type_builder.h"
 
 namespace veltora {
-namespace {
-
-template <class Action>
-void RaiseBoth(Action& action, bool state) {
-  action.stateEvent.Raise(state);
-  action.stateEventInv.Raise(!state);
-}
-
-}  // namespace
 
 bool Combine(CombineTest test, std::size_t on, std::size_t count) {
   switch (test) {
@@ -67,17 +58,20 @@ void ConfigStateActionMulti::RaiseValidity() {
   isValidEvent.Raise(Combine(test, on, nodes.size()));
 }
 
-void SimpleItemsNodeBinding::ActionItem::Describe(TypeBuilder<ActionItem>& type) {
-  type.Fields(FIELD(key), FIELD(stateEvent), FIELD(stateEventInv), FIELD(_state));
-  type.Properties(PROPERTY(State));
+void NodeBindingFlag::Process(bool state) {
+  stateEvent.Raise(state);
+  stateEventInv.Raise(!state);
 }
 
-void SimpleItemsNodeBinding::ActionItem::Process(bool state) { RaiseBoth(*this, state); }
-
-void SimpleItemsNodeBinding::ActionItem::SetState(bool state) {
+void NodeBindingFlag::SetState(bool state) {
   if (state == _state) return;
   _state = state;
   Process(state);
+}
+
+void SimpleItemsNodeBinding::ActionItem::Describe(TypeBuilder<ActionItem>& type) {
+  type.Fields(FIELD(key), FIELD(stateEvent), FIELD(stateEventInv), FIELD(_state));
+  type.Properties(PROPERTY(State));
 }
 
 void SimpleItemsNodeBinding::Describe(TypeBuilder<SimpleItemsNodeBinding>& type) {
@@ -124,20 +118,10 @@ void SimpleItemsNodeBindingMulti::ActionItem::Describe(TypeBuilder<ActionItem>& 
   type.Properties(PROPERTY(State));
 }
 
-void SimpleItemsNodeBindingMulti::ActionItem::Process(bool state) { RaiseBoth(*this, state); }
-
-void SimpleItemsNodeBindingMulti::ActionItem::SetState(bool state) {
-  if (state == _state) return;
-  _state = state;
-  Process(state);
-}
-
 void SimpleItemsNodeBindingMulti::ActionItem::Evaluate(const SimpleItemsNode& node, bool forceSync) {
   const bool result = actionKey.Evaluate(node);
   if (forceSync) return Process(result);
-  if (result == _state) return;
-  _state = result;
-  Process(result);
+  SetState(result);
 }
 
 void SimpleItemsNodeBindingMulti::Describe(TypeBuilder<SimpleItemsNodeBindingMulti>& type) {

@@ -57,19 +57,25 @@ class ConfigStateActionMulti final : public Component {
   void RaiseValidity();
 };
 
+/// An action's flag: `stateEvent` raises it and `stateEventInv` its negation, each time it changes.
+struct NodeBindingFlag {
+  EventHook<bool> stateEvent;
+  EventHook<bool> stateEventInv;
+  bool _state = false;
+
+  /// Raises both hooks with `state`, whatever `_state` holds.
+  void Process(bool state);
+  bool State() const { return _state; }
+  void SetState(bool state);
+};
+
 /// Follows the options of a choice node one by one: an action fires when its option's selection changed since it last
 /// fired, and once with the current selection each time the component is enabled.
 class SimpleItemsNodeBinding final : public Component {
  public:
-  struct ActionItem {
+  struct ActionItem : NodeBindingFlag {
     std::string key;  ///< The option's id.
-    EventHook<bool> stateEvent;
-    EventHook<bool> stateEventInv;
-    bool _state = false;
 
-    void Process(bool state);
-    bool State() const { return _state; }
-    void SetState(bool state);
     static void Describe(TypeBuilder<ActionItem>& type);
   };
 
@@ -97,15 +103,9 @@ class SimpleItemsNodeBindingMulti final : public Component {
     bool Evaluate(const SimpleItemsNode& node) const;
     static void Describe(TypeBuilder<ActionKey>& type);
   };
-  struct ActionItem {
+  struct ActionItem : NodeBindingFlag {
     ActionKey actionKey;
-    EventHook<bool> stateEvent;
-    EventHook<bool> stateEventInv;
-    bool _state = false;
 
-    void Process(bool state);
-    bool State() const { return _state; }
-    void SetState(bool state);
     /// With `forceSync` it raises the result whatever `_state` holds, and keeps `_state`.
     void Evaluate(const SimpleItemsNode& node, bool forceSync);
     static void Describe(TypeBuilder<ActionItem>& type);

@@ -86,12 +86,6 @@ void NodeGraph::Describe(TypeBuilder<NodeGraph>& type) {
   type.Fields(FIELD(nodes));
 }
 
-void NodeGraph::AddNode(Ref<GraphNode> node) {
-  if (!node) return;
-  nodes.push_back(node);
-  Adopt(*node);
-}
-
 Ref<GraphNode> NodeGraph::FindNode(std::string_view wanted) const {
   for (const Ref<GraphNode>& node : nodes) {
     if (node && node->name == wanted) return node;

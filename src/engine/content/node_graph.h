@@ -112,8 +112,6 @@ class NodeGraph : public DataAsset {
  public:
   std::vector<Ref<GraphNode>> nodes;
 
-  /// Appends a node made in code and makes it this graph's.
-  void AddNode(Ref<GraphNode> node);
   /// The first node of that name; none when there is none.
   Ref<GraphNode> FindNode(std::string_view name) const;
 

@@ -67,10 +67,8 @@ float InverseLerp(float from, float to, float value);
 float SmoothStep(float from, float to, float t);
 /// Wraps into 0..length. 0 when the length is 0.
 float Repeat(float value, float length);
-float PingPong(float value, float length);
 /// The shortest turn from one angle to another, in (-180, 180].
 float DeltaAngle(float from, float to);
-float LerpAngle(float from, float to, float t);
 float MoveTowards(float current, float target, float maxStep);
 Vec3 MoveTowards(Vec3 current, Vec3 target, float maxStep);
 /// A critically damped spring that reaches `target` in about `smoothTime`; `velocity` carries over between calls.

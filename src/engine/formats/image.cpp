@@ -50,10 +50,6 @@ bool Bitmap::IsOpaque() const {
   return std::ranges::all_of(pixels_, [](Pixel pixel) { return pixel.a == 255; });
 }
 
-void Bitmap::FlipVertically() {
-  for (int y = 0; y < Height() / 2; ++y) std::ranges::swap_ranges(Row(y), Row(Height() - 1 - y));
-}
-
 void Bitmap::Paste(const Bitmap& source, int x, int y) {
   if (x >= Width() || y >= Height() || x <= -source.Width() || y <= -source.Height()) return;
   const int left = std::max(x, 0);

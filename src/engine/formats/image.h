@@ -45,7 +45,6 @@ class Bitmap {
   std::span<const Pixel> Pixels() const { return pixels_; }
 
   bool IsOpaque() const;
-  void FlipVertically();
   /// Copies another bitmap over this one with its lower left corner at (x, y). What falls outside is dropped.
   void Paste(const Bitmap& source, int x, int y);
   /// What lies outside this picture comes out transparent.

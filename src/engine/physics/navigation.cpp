@@ -24,6 +24,78 @@ struct Freer {
 template <class T, void (*Free)(T*)>
 using Owned = std::unique_ptr<T, Freer<T, Free>>;
 
+/// The triangles, three points each, of the solid colliders below `root` on the layers of `layerMask`.
+std::vector<Vec3> SolidTriangles(SceneObject& root, std::int64_t layerMask) {
+  std::vector<Vec3> points;
+  for (const Ref<Collider>& collider : root.GetAllInChildren<Collider>()) {
+    if (!collider->IsActiveAndEnabled() || collider->isTrigger || dynamic_cast<CharacterController*>(collider.Get()) ||
+        !(collider->Owner().LayerBit() & static_cast<std::uint32_t>(layerMask)))
+      continue;
+    collider->AddTriangles(points);
+  }
+  return points;
+}
+
+/// The voxel grid over `points` for an agent of the mesh's size.
+rcConfig GridFor(const NavigationMesh& mesh, const std::vector<Vec3>& points) {
+  rcConfig config{};
+  config.cs = mesh.cellSize;
+  config.ch = mesh.cellHeight;
+  config.walkableSlopeAngle = Clamp(mesh.agentSlope, 0.0f, 89.0f);
+  config.walkableHeight = CeilToInt(mesh.agentHeight / mesh.cellHeight);
+  config.walkableClimb = FloorToInt(mesh.agentClimb / mesh.cellHeight);
+  config.walkableRadius = CeilToInt(mesh.agentRadius / mesh.cellSize);
+  config.maxEdgeLen = ToInt<int>(12 / mesh.cellSize);
+  config.maxSimplificationError = 1.3f;
+  config.minRegionArea = 8 * 8;
+  config.mergeRegionArea = 20 * 20;
+  config.maxVertsPerPoly = 6;
+  config.detailSampleDist = 6 * mesh.cellSize;
+  config.detailSampleMaxError = mesh.cellHeight;
+  rcCalcBounds(&points.front().x, static_cast<int>(points.size()), config.bmin, config.bmax);
+  rcCalcGridSize(config.bmin, config.bmax, config.cs, &config.width, &config.height);
+  return config;
+}
+
+struct WalkablePolygons {
+  Owned<rcPolyMesh, rcFreePolyMesh> polygons{rcAllocPolyMesh()};
+  Owned<rcPolyMeshDetail, rcFreePolyMeshDetail> detail{rcAllocPolyMeshDetail()};
+};
+
+/// Rasterises the triangles into the grid and traces the walkable polygons; false when any stage fails.
+bool TraceWalkable(const rcConfig& config, const std::vector<Vec3>& points, WalkablePolygons& out) {
+  const int vertexCount = static_cast<int>(points.size());
+  const int triangleCount = vertexCount / 3;
+  std::vector<int> triangles(points.size());
+  for (int i = 0; i < vertexCount; ++i) triangles[i] = i;
+  const float* vertices = &points.front().x;
+
+  rcContext context(false);
+  const Owned<rcHeightfield, rcFreeHeightField> solid(rcAllocHeightfield());
+  const Owned<rcCompactHeightfield, rcFreeCompactHeightfield> compact(rcAllocCompactHeightfield());
+  const Owned<rcContourSet, rcFreeContourSet> contours(rcAllocContourSet());
+  std::vector<unsigned char> areas(triangleCount, 0);
+  if (!solid || !compact || !contours || !out.polygons || !out.detail ||
+      !rcCreateHeightfield(&context, *solid, config.width, config.height, config.bmin, config.bmax, config.cs,
+                           config.ch))
+    return false;
+  rcMarkWalkableTriangles(&context, config.walkableSlopeAngle, vertices, vertexCount, triangles.data(), triangleCount,
+                          areas.data());
+  if (!rcRasterizeTriangles(&context, vertices, vertexCount, triangles.data(), areas.data(), triangleCount, *solid,
+                            config.walkableClimb))
+    return false;
+  rcFilterLowHangingWalkableObstacles(&context, config.walkableClimb, *solid);
+  rcFilterLedgeSpans(&context, config.walkableHeight, config.walkableClimb, *solid);
+  rcFilterWalkableLowHeightSpans(&context, config.walkableHeight, *solid);
+  return rcBuildCompactHeightfield(&context, config.walkableHeight, config.walkableClimb, *solid, *compact) &&
+         rcErodeWalkableArea(&context, config.walkableRadius, *compact) && rcBuildDistanceField(&context, *compact) &&
+         rcBuildRegions(&context, *compact, 0, config.minRegionArea, config.mergeRegionArea) &&
+         rcBuildContours(&context, *compact, config.maxSimplificationError, config.maxEdgeLen, *contours) &&
+         rcBuildPolyMesh(&context, *contours, config.maxVertsPerPoly, *out.polygons) &&
+         rcBuildPolyMeshDetail(&context, *out.polygons, *compact, config.detailSampleDist, config.detailSampleMaxError,
+                               *out.detail);
+}
+
 }  // namespace
 
 struct NavigationMesh::Data {
@@ -47,69 +119,16 @@ bool NavigationMesh::Build() {
     LogError("A navigation mesh needs positive cell sizes and agent height");
     return false;
   }
-  std::vector<Vec3> points;
-  for (const Ref<Collider>& collider : Owner().GetAllInChildren<Collider>()) {
-    if (!collider->IsActiveAndEnabled() || collider->isTrigger || dynamic_cast<CharacterController*>(collider.Get()) ||
-        !(collider->Owner().LayerBit() & static_cast<std::uint32_t>(layerMask)))
-      continue;
-    collider->AddTriangles(points);
-  }
+  const std::vector<Vec3> points = SolidTriangles(Owner(), layerMask);
   if (points.empty()) {
     LogError("A navigation mesh found no solid collider to walk on below {}", Owner().ObjectPath());
     return false;
   }
-  const int vertexCount = static_cast<int>(points.size());
-  const int triangleCount = vertexCount / 3;
-  std::vector<int> triangles(points.size());
-  for (int i = 0; i < vertexCount; ++i) triangles[i] = i;
-  const float* vertices = &points.front().x;
-
-  rcConfig config{};
-  config.cs = cellSize;
-  config.ch = cellHeight;
-  config.walkableSlopeAngle = Clamp(agentSlope, 0.0f, 89.0f);
-  config.walkableHeight = CeilToInt(agentHeight / cellHeight);
-  config.walkableClimb = FloorToInt(agentClimb / cellHeight);
-  config.walkableRadius = CeilToInt(agentRadius / cellSize);
-  config.maxEdgeLen = ToInt<int>(12 / cellSize);
-  config.maxSimplificationError = 1.3f;
-  config.minRegionArea = 8 * 8;
-  config.mergeRegionArea = 20 * 20;
-  config.maxVertsPerPoly = 6;
-  config.detailSampleDist = 6 * cellSize;
-  config.detailSampleMaxError = cellHeight;
-  rcCalcBounds(vertices, vertexCount, config.bmin, config.bmax);
-  rcCalcGridSize(config.bmin, config.bmax, config.cs, &config.width, &config.height);
-
-  rcContext context(false);
-  const Owned<rcHeightfield, rcFreeHeightField> solid(rcAllocHeightfield());
-  const Owned<rcCompactHeightfield, rcFreeCompactHeightfield> compact(rcAllocCompactHeightfield());
-  const Owned<rcContourSet, rcFreeContourSet> contours(rcAllocContourSet());
-  const Owned<rcPolyMesh, rcFreePolyMesh> polygons(rcAllocPolyMesh());
-  const Owned<rcPolyMeshDetail, rcFreePolyMeshDetail> detail(rcAllocPolyMeshDetail());
-  std::vector<unsigned char> areas(triangleCount, 0);
-  bool built = solid && compact && contours && polygons && detail &&
-               rcCreateHeightfield(&context, *solid, config.width, config.height, config.bmin, config.bmax, config.cs,
-                                   config.ch);
-  if (built) {
-    rcMarkWalkableTriangles(&context, config.walkableSlopeAngle, vertices, vertexCount, triangles.data(), triangleCount,
-                            areas.data());
-    built = rcRasterizeTriangles(&context, vertices, vertexCount, triangles.data(), areas.data(), triangleCount, *solid,
-                                 config.walkableClimb);
-  }
-  if (built) {
-    rcFilterLowHangingWalkableObstacles(&context, config.walkableClimb, *solid);
-    rcFilterLedgeSpans(&context, config.walkableHeight, config.walkableClimb, *solid);
-    rcFilterWalkableLowHeightSpans(&context, config.walkableHeight, *solid);
-    built = rcBuildCompactHeightfield(&context, config.walkableHeight, config.walkableClimb, *solid, *compact) &&
-            rcErodeWalkableArea(&context, config.walkableRadius, *compact) &&
-            rcBuildDistanceField(&context, *compact) &&
-            rcBuildRegions(&context, *compact, 0, config.minRegionArea, config.mergeRegionArea) &&
-            rcBuildContours(&context, *compact, config.maxSimplificationError, config.maxEdgeLen, *contours) &&
-            rcBuildPolyMesh(&context, *contours, config.maxVertsPerPoly, *polygons) &&
-            rcBuildPolyMeshDetail(&context, *polygons, *compact, config.detailSampleDist, config.detailSampleMaxError,
-                                  *detail);
-  }
+  const rcConfig config = GridFor(*this, points);
+  WalkablePolygons walkable;
+  const bool built = TraceWalkable(config, points, walkable);
+  const rcPolyMesh* polygons = walkable.polygons.get();
+  const rcPolyMeshDetail* detail = walkable.detail.get();
   if (!built || polygons->npolys == 0) {
     LogError("A navigation mesh found nothing walkable below {}", Owner().ObjectPath());
     return false;

@@ -31,6 +31,69 @@ double Seconds(std::int64_t timestamp, AVRational timeBase) {
   return static_cast<double>(timestamp) * av_q2d(timeBase);
 }
 
+/// Turns decoded pictures into RGBA bitmaps, keeping the conversion for the next one of the same size and format.
+class PictureConverter {
+ public:
+  explicit PictureConverter(const FfmpegLibrary& av) : av_(av) {}
+  PictureConverter(const PictureConverter&) = delete;
+  PictureConverter& operator=(const PictureConverter&) = delete;
+  ~PictureConverter() { av_.sws_freeContext(scaler_); }
+
+  Bitmap Convert(const AVFrame& decoded) {
+    Bitmap pixels(decoded.width, decoded.height);
+    scaler_ = av_.sws_getCachedContext(scaler_, decoded.width, decoded.height,
+                                       static_cast<AVPixelFormat>(decoded.format), decoded.width, decoded.height,
+                                       AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!scaler_) throw Error("its pictures cannot be converted");
+    // Written from the last row up, since rows start at the bottom.
+    std::uint8_t* const rows[4] = {reinterpret_cast<std::uint8_t*>(pixels.Row(decoded.height - 1).data())};
+    const int strides[4] = {-4 * decoded.width};
+    av_.sws_scale(scaler_, decoded.data, decoded.linesize, 0, decoded.height, rows, strides);
+    return pixels;
+  }
+
+ private:
+  const FfmpegLibrary& av_;
+  SwsContext* scaler_ = nullptr;
+};
+
+/// Resamples decoded sound to the mixer's rate in interleaved stereo. The resampler is made from the first frame
+/// after a `Reset`.
+class SoundConverter {
+ public:
+  explicit SoundConverter(const FfmpegLibrary& av) : av_(av) {}
+  SoundConverter(const SoundConverter&) = delete;
+  SoundConverter& operator=(const SoundConverter&) = delete;
+  ~SoundConverter() { Reset(); }
+
+  void Reset() { av_.swr_free(&resampler_); }
+
+  /// Empty when the frame gives no sound.
+  std::vector<float> Convert(AVFrame& decoded) {
+    if (!resampler_) {
+      AVChannelLayout stereo;
+      av_.av_channel_layout_default(&stereo, 2);
+      const int made =
+          av_.swr_alloc_set_opts2(&resampler_, &stereo, AV_SAMPLE_FMT_FLT, AudioMixer::kRate, &decoded.ch_layout,
+                                  static_cast<AVSampleFormat>(decoded.format), decoded.sample_rate, 0, nullptr);
+      av_.av_channel_layout_uninit(&stereo);
+      if (made < 0 || av_.swr_init(resampler_) < 0) throw Error("its sound cannot be converted");
+    }
+    if (decoded.sample_rate <= 0) return {};
+    const int room = static_cast<int>(std::int64_t{decoded.nb_samples} * AudioMixer::kRate / decoded.sample_rate) + 256;
+    std::vector<float> converted(2 * static_cast<std::size_t>(room));
+    std::uint8_t* out = reinterpret_cast<std::uint8_t*>(converted.data());
+    const int frames = av_.swr_convert(resampler_, &out, room, const_cast<const std::uint8_t**>(decoded.extended_data),
+                                       decoded.nb_samples);
+    converted.resize(2 * static_cast<std::size_t>(std::max(frames, 0)));
+    return converted;
+  }
+
+ private:
+  const FfmpegLibrary& av_;
+  SwrContext* resampler_ = nullptr;
+};
+
 }  // namespace
 
 FilmDecoder::FilmDecoder(std::string path, std::shared_ptr<AudioStream> sound)
@@ -147,34 +210,18 @@ void FilmDecoder::Decode() {
   const auto packet = Owned(av.av_packet_alloc(), av.av_packet_free);
   const auto frame = Owned(av.av_frame_alloc(), av.av_frame_free);
   const auto candidate = Owned(av.av_frame_alloc(), av.av_frame_free);
-  SwsContext* scaler = nullptr;
-  SwrContext* resampler = nullptr;
-  const auto freeResampler = [&] { av.swr_free(&resampler); };
-  struct Finally {
-    std::function<void()> action;
-    ~Finally() { action(); }
-  } const cleanUp{[&] {
-    freeResampler();
-    av.sws_freeContext(scaler);
-  }};
+  PictureConverter pictures(av);
+  SoundConverter sounds(av);
   bool hasCandidate = false;
   std::int64_t soundFrame = 0;
   bool aligning = true;
   double lastPicture = -frameTime;
 
   const auto toPicture = [&](const AVFrame& decoded) {
-    Picture picture{.pixels = Bitmap(decoded.width, decoded.height)};
+    Picture picture{.pixels = pictures.Convert(decoded)};
     const std::int64_t timestamp = decoded.best_effort_timestamp;
     picture.seconds =
         timestamp != AV_NOPTS_VALUE ? Seconds(timestamp, pictureStream.time_base) : lastPicture + frameTime;
-    scaler = av.sws_getCachedContext(scaler, decoded.width, decoded.height, static_cast<AVPixelFormat>(decoded.format),
-                                     decoded.width, decoded.height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr,
-                                     nullptr);
-    if (!scaler) throw Error("its pictures cannot be converted");
-    // Written from the last row up, since rows start at the bottom.
-    std::uint8_t* const rows[4] = {reinterpret_cast<std::uint8_t*>(picture.pixels.Row(decoded.height - 1).data())};
-    const int strides[4] = {-4 * decoded.width};
-    av.sws_scale(scaler, decoded.data, decoded.linesize, 0, decoded.height, rows, strides);
     return picture;
   };
   const auto push = [&](Picture picture) {
@@ -219,23 +266,9 @@ void FilmDecoder::Decode() {
     }
   };
   const auto takeSound = [&](AVFrame& decoded) {
-    if (!resampler) {
-      AVChannelLayout stereo;
-      av.av_channel_layout_default(&stereo, 2);
-      const int made =
-          av.swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_FLT, AudioMixer::kRate, &decoded.ch_layout,
-                                 static_cast<AVSampleFormat>(decoded.format), decoded.sample_rate, 0, nullptr);
-      av.av_channel_layout_uninit(&stereo);
-      if (made < 0 || av.swr_init(resampler) < 0) throw Error("its sound cannot be converted");
-    }
-    if (decoded.sample_rate <= 0) return;
-    const int room = static_cast<int>(std::int64_t{decoded.nb_samples} * AudioMixer::kRate / decoded.sample_rate) + 256;
-    std::vector<float> converted(2 * static_cast<std::size_t>(room));
-    std::uint8_t* out = reinterpret_cast<std::uint8_t*>(converted.data());
-    const int frames = av.swr_convert(resampler, &out, room, const_cast<const std::uint8_t**>(decoded.extended_data),
-                                      decoded.nb_samples);
-    if (frames <= 0) return;
-    std::span<const float> sound(converted.data(), 2 * static_cast<std::size_t>(frames));
+    const std::vector<float> converted = sounds.Convert(decoded);
+    if (converted.empty()) return;
+    std::span<const float> sound(converted);
     const std::int64_t timestamp = decoded.best_effort_timestamp;
     if (timestamp != AV_NOPTS_VALUE) {
       const auto start = static_cast<std::int64_t>(
@@ -290,7 +323,7 @@ void FilmDecoder::Decode() {
       av.av_seek_frame(format.get(), -1, static_cast<std::int64_t>(*target * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
       av.avcodec_flush_buffers(picturer.get());
       if (sounder) av.avcodec_flush_buffers(sounder.get());
-      freeResampler();
+      sounds.Reset();
       soundFrame = std::llround(*target * AudioMixer::kRate);
       sound_->Restart(soundFrame);
       aligning = true;

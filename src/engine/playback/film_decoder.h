@@ -58,7 +58,6 @@ class FilmDecoder {
 
   void Run();
   void Decode();
-  bool WaitForRoom(std::unique_lock<std::mutex>& lock);
   void Fail(std::string reason);
 
   const std::string path_;

@@ -32,7 +32,6 @@ Application::Application() {
 }
 
 Application::~Application() {
-  quitting_ = true;
   for (Component* component : detail::FindComponents(&detail::IsA<Component>, Search::ActiveOnly)) {
     if (component->IsAlive()) Guarded(component, [&] { component->OnQuit(); });
   }

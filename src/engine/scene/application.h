@@ -39,8 +39,6 @@ class Application {
   /// Asks whoever steps the frames to stop after this one.
   void RequestQuit() { quitRequested_ = true; }
   bool IsQuitRequested() const { return quitRequested_; }
-  /// True while the application is being taken down.
-  bool IsQuitting() const { return quitting_; }
   /// The application went to the background or came back.
   void SetPaused(bool paused);
 
@@ -49,7 +47,6 @@ class Application {
   bool stepping_ = false;
   bool paused_ = false;
   bool quitRequested_ = false;
-  bool quitting_ = false;
   std::unique_ptr<SlotStore> slots_;
 };
 

@@ -23,8 +23,6 @@ class Scene final : public Object {
   Ref<SceneObject> Find(std::string_view path) const { return root_->FindChild(path); }
   /// Makes a detached object the last root.
   Ref<SceneObject> Adopt(std::unique_ptr<SceneObject> object) { return root_->Adopt(std::move(object)); }
-  /// Makes an object of any scene the last root of this one.
-  void MoveHere(SceneObject& object) { object.MoveUnder(*root_, Keep::WorldPose); }
 
  private:
   friend class SceneObject;

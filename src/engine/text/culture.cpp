@@ -168,8 +168,6 @@ std::optional<Culture> Culture::Named(std::string_view name) {
 }
 
 const std::string& Culture::Name() const { return data_->name; }
-std::string Culture::LanguageCode() const { return data_->locale.getLanguage(); }
-bool Culture::IsRightToLeft() const { return data_->locale.isRightToLeft(); }
 
 std::string Culture::EnglishLanguageName() const {
   icu::UnicodeString name;

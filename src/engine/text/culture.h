@@ -43,11 +43,8 @@ class Culture {
 
   /// "fr-FR"; empty for the invariant culture.
   const std::string& Name() const;
-  /// "fr"
-  std::string LanguageCode() const;
   /// "French"
   std::string EnglishLanguageName() const;
-  bool IsRightToLeft() const;
   const NumberSymbols& Numbers() const;
   const DateSymbols& Dates() const;
 

@@ -94,15 +94,7 @@ std::string ToUpperAscii(std::string_view text) { return ShiftLetters(text, 'a',
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) { return CompareIgnoreCase(a, b) == 0; }
 int CompareIgnoreCase(std::string_view a, std::string_view b) { return FoldCase(a).compare(FoldCase(b)); }
 
-bool StartsWithIgnoreCase(std::string_view text, std::string_view start) {
-  return FoldCase(text).starts_with(FoldCase(start));
-}
-
 bool EndsWithIgnoreCase(std::string_view text, std::string_view end) { return FoldCase(text).ends_with(FoldCase(end)); }
-
-bool ContainsIgnoreCase(std::string_view text, std::string_view piece) {
-  return Contains(FoldCase(text), FoldCase(piece));
-}
 
 std::string FillPlaces(std::string_view text, const std::vector<std::string>& values) {
   std::string filled;

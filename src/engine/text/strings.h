@@ -52,15 +52,7 @@ std::string ToUpperAscii(std::string_view text);
 /// These compare letter by letter without regard to case, in any script.
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 int CompareIgnoreCase(std::string_view a, std::string_view b);
-bool StartsWithIgnoreCase(std::string_view text, std::string_view start);
 bool EndsWithIgnoreCase(std::string_view text, std::string_view end);
-bool ContainsIgnoreCase(std::string_view text, std::string_view piece);
-
-/// The order of a map whose keys ignore case.
-struct LessIgnoreCase {
-  using is_transparent = void;
-  bool operator()(std::string_view a, std::string_view b) const { return CompareIgnoreCase(a, b) < 0; }
-};
 
 /// Fills an authored text's "{0}", "{1}"... places; "{{" and "}}" stand for braces. A place with no value stays.
 std::string FillPlaces(std::string_view text, const std::vector<std::string>& values);

@@ -87,8 +87,6 @@ std::string EncodeUtf8(std::u32string_view codePoints) {
 
 std::string EncodeUtf8(char32_t codePoint) { return EncodeUtf8(std::u32string_view(&codePoint, 1)); }
 
-std::size_t CountCodePoints(std::string_view text) { return DecodeUtf8(text).size(); }
-
 std::string DecodeText(std::string_view bytes) {
   if (bytes.starts_with("\xFF\xFE")) return DecodeUtf16(bytes.substr(2), "UTF-16LE");
   if (bytes.starts_with("\xFE\xFF")) return DecodeUtf16(bytes.substr(2), "UTF-16BE");
@@ -97,12 +95,8 @@ std::string DecodeText(std::string_view bytes) {
 }
 
 bool IsWhiteSpace(char32_t codePoint) { return u_isUWhiteSpace(Signed(codePoint)); }
-bool IsLetter(char32_t codePoint) { return u_isalpha(Signed(codePoint)); }
-bool IsDigit(char32_t codePoint) { return u_isdigit(Signed(codePoint)); }
 bool IsLetterOrDigit(char32_t codePoint) { return u_isalnum(Signed(codePoint)); }
 bool IsControl(char32_t codePoint) { return u_charType(Signed(codePoint)) == U_CONTROL_CHAR; }
-bool IsUpper(char32_t codePoint) { return u_isupper(Signed(codePoint)); }
-bool IsLower(char32_t codePoint) { return u_islower(Signed(codePoint)); }
 
 char32_t ToLower(char32_t codePoint) { return u_tolower(Signed(codePoint)); }
 char32_t ToUpper(char32_t codePoint) { return u_toupper(Signed(codePoint)); }

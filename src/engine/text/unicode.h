@@ -17,17 +17,12 @@ void AppendUtf8(std::string& text, char32_t codePoint);
 std::u32string DecodeUtf8(std::string_view text);
 std::string EncodeUtf8(std::u32string_view codePoints);
 std::string EncodeUtf8(char32_t codePoint);
-std::size_t CountCodePoints(std::string_view text);
 /// Valid UTF-8 from the bytes of a text file: a byte order mark is dropped, and one for UTF-16 is obeyed.
 std::string DecodeText(std::string_view bytes);
 
 bool IsWhiteSpace(char32_t codePoint);
-bool IsLetter(char32_t codePoint);
-bool IsDigit(char32_t codePoint);
 bool IsLetterOrDigit(char32_t codePoint);
 bool IsControl(char32_t codePoint);
-bool IsUpper(char32_t codePoint);
-bool IsLower(char32_t codePoint);
 
 /// The same in every culture. `Culture` has the forms for text that a person reads.
 char32_t ToLower(char32_t codePoint);

@@ -45,12 +45,6 @@ void DropdownBase::SetOptions(std::vector<DropdownOption> options) {
   SetValueWithoutNotify(value_);
 }
 
-void DropdownBase::AddOptions(const std::vector<DropdownOption>& options) {
-  std::vector<DropdownOption> all = options_;
-  all.insert(all.end(), options.begin(), options.end());
-  SetOptions(std::move(all));
-}
-
 bool DropdownBase::IsOpen() const { return list_ && list_->IsActiveAndEnabled(); }
 
 void DropdownBase::Show() {

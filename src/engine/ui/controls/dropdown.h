@@ -37,7 +37,6 @@ class DropdownBase : public Selectable, public ClickHandler, public SubmitHandle
   const std::vector<DropdownOption>& Options() const { return options_; }
   /// Changing the options raises no event. Clearing them sets the value to 0.
   void SetOptions(std::vector<DropdownOption> options);
-  void AddOptions(const std::vector<DropdownOption>& options);
   void ClearOptions() { SetOptions({}); }
 
   bool IsOpen() const;

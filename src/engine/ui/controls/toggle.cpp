@@ -11,13 +11,6 @@ void ToggleGroup::Describe(TypeBuilder<ToggleGroup>& type) {
   type.Operations(OPERATION(SetAllTogglesOff));
 }
 
-Ref<Toggle> ToggleGroup::ActiveToggle() const {
-  for (const Ref<Toggle>& member : members_) {
-    if (member && member->group_ == this && member->IsOn()) return member;
-  }
-  return {};
-}
-
 void ToggleGroup::SetAllTogglesOff() { SwitchOffAllBut(nullptr); }
 
 void ToggleGroup::SwitchOffAllBut(const Toggle* kept) {

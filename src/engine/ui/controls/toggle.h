@@ -13,7 +13,6 @@ class ToggleGroup final : public Component {
   /// Otherwise the toggle that is on can only be replaced by another.
   bool allowSwitchOff = false;
 
-  Ref<Toggle> ActiveToggle() const;
   void SetAllTogglesOff();
 
   static void Describe(TypeBuilder<ToggleGroup>& type);
