@@ -52,7 +52,6 @@ struct UiLayoutElementDataItem {
   static void Describe(TypeBuilder<UiLayoutElementDataItem>& type);
 };
 
-// NOLINTNEXTLINE(readability-identifier-naming): the type name that stored content uses
 class uiLayoutElementData final : public BaseVariable<UiLayoutElementDataItem> {
  public:
   void ApplyLayout(const Ref<LayoutElement>& element) const { Value().CopyToLayout(*element); }

@@ -15,9 +15,9 @@ void ConstantScreenSize::OnEnabled() {
 
 void ConstantScreenSize::OnFrame() {
   const Ref<Camera> camera = SeeingCamera();
-  if (!camera || !camera->orthographic) return;
+  if (!camera || !camera->orthographic || !initialScale_) return;
   const float unitsPerPixel = camera->orthographicSize * 2 / static_cast<float>(Slot<Screen>().Height());
-  Owner().SetLocalScale(initialScale_.value() * Factor(unitsPerPixel));
+  Owner().SetLocalScale(*initialScale_ * Factor(unitsPerPixel));
 }
 
 void ConstantObjectPixelSizeScale::Describe(TypeBuilder<ConstantObjectPixelSizeScale>& type) {
