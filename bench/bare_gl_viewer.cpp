@@ -50,6 +50,7 @@ GLuint MakeVertexArray(const tinygltf::Model& model, const tinygltf::Primitive& 
   for (const char* name : {"POSITION", "NORMAL"}) {
     glEnableVertexAttribArray(location);
     glVertexAttribPointer(location++, 3, GL_FLOAT, GL_FALSE, 0,
+                          // NOLINTNEXTLINE(performance-no-int-to-ptr): the buffer offset, passed as a pointer
                           reinterpret_cast<void*>(OffsetOf(model, primitive.attributes.at(name))));
   }
   return array;
@@ -109,6 +110,7 @@ void BareGlViewer::Draw(const Mat4& viewProjection) const {
     glUniformMatrix4fv(glGetUniformLocation(program_, "model"), 1, GL_FALSE, glm::value_ptr(part.model));
     glUniform3fv(glGetUniformLocation(program_, "color"), 1, glm::value_ptr(part.color));
     glBindVertexArray(part.vertexArray);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the buffer offset, passed as a pointer
     glDrawElements(GL_TRIANGLES, part.indexCount, GL_UNSIGNED_SHORT, reinterpret_cast<void*>(part.indexOffset));
   }
   glFinish();

@@ -50,6 +50,7 @@ void PanoramaToFadeIn(benchmark::State& state) {
   TestApp app;
   app.Load(kSphereScene);
   const Ref<App360LoaderWithSphere> loader = app.Find<App360LoaderWithSphere>("Viewer");
+  // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the benchmark library's loop
   for (auto _ : state) {
     loader->Load("");
     loader->Load(set);
@@ -61,6 +62,7 @@ void PanoramaToFadeIn(benchmark::State& state) {
 void BareDecodeAndUpload(benchmark::State& state) {
   const std::string picture = (LargeSet() / "Large" / "Equirectangular.jpg").string();
   TestApp app;
+  // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the benchmark library's loop
   for (auto _ : state) {
     Task<FetchedTexture> fetch = FetchTexture(picture);
     while (!fetch.IsDone()) app.Step();

@@ -46,6 +46,7 @@ std::vector<std::string> ShowOnce(const ScratchFolder& folder, int quality) {
     {{"rotation": [53, -42, 0], "components": {{"Light": {{"shadows": "Soft"}}}}}},
     {{"template": "@model"}}])",
                                                     quality));
+  // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): the build folder joined to the program's path
   return {VELTORA_BUILD_DIR "/bin/veltora",
           folder.Root(),
           "--scene",
@@ -67,6 +68,7 @@ void FirstPicture(benchmark::State& state) {
 }
 
 void BareFirstPicture(benchmark::State& state) {
+  // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the benchmark library's loop
   for (auto _ : state) RunQuietly(kBareProgram);
 }
 

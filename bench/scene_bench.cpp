@@ -33,6 +33,7 @@ class Busy final : public Component, public Tickable {
 
 void StepFrames(benchmark::State& state, TestApp& app) {
   app.Step(5);
+  // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the benchmark library's loop
   for (auto _ : state) app.Step();
 }
 
@@ -49,6 +50,7 @@ void FrameWithIdleObjects(benchmark::State& state) {
 
 std::vector<Tickable*> MakeBusyObjects() {
   std::vector<Tickable*> all;
+  all.reserve(kBusyCount);
   for (int i = 0; i < kBusyCount; ++i) all.push_back(SceneObject::Create("Busy")->Add<Busy>().Get());
   return all;
 }
@@ -62,6 +64,7 @@ void FrameWithHandlers(benchmark::State& state) {
 void PlainVirtualCalls(benchmark::State& state) {
   const TestApp app;
   std::vector<Tickable*> all = MakeBusyObjects();
+  // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the benchmark library's loop
   for (auto _ : state) {
     benchmark::DoNotOptimize(all.data());
     for (Tickable* one : all) one->Tick();

@@ -16,6 +16,7 @@
 namespace veltora {
 namespace {
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): set by the signal handler
 volatile std::sig_atomic_t stopSignalled = 0;
 
 void OpenFirstScene(const Options& options) {

@@ -213,7 +213,7 @@ TEST_F(CustomizerTest, TheMaterialControllerGivesItsTargetBack) {
   paint->Next();
   EXPECT_EQ(target->MainColor(), Color(0, 0, 1));
   app.Find("Paint")->SetActive(false);
-  EXPECT_EQ(target->MainColor(), *ParseHtmlColor("#808080"));
+  EXPECT_EQ(target->MainColor(), ParseHtmlColor("#808080"));
 }
 
 constexpr std::string_view kChoices = R"(

@@ -76,8 +76,8 @@ TEST_F(PaletteTest, AGroupHasOneEntryWhoseToggleMarksAllItsParts) {
   EXPECT_EQ(app.Find<Renderer>("Left")->sharedMaterials[0]->name, "COPY_wood");
 
   user.Click(Ref<SceneObject>(binding->Legend()[0]->Owner()));
-  EXPECT_EQ(Shown("Right"), *ParseHtmlColor("#808080"));
-  EXPECT_EQ(Shown("Frame"), *ParseHtmlColor("#404040"));
+  EXPECT_EQ(Shown("Right"), ParseHtmlColor("#808080"));
+  EXPECT_EQ(Shown("Frame"), ParseHtmlColor("#404040"));
 
   Localization().SetCurrentLanguage("fr");
   EXPECT_EQ(binding->Legend()[0]->label->Text(), "Chêne");
@@ -89,7 +89,7 @@ TEST_F(PaletteTest, AGroupHasOneEntryWhoseToggleMarksAllItsParts) {
 TEST_F(PaletteTest, TheLegendHidesWhatNoActiveRendererShowsAndCanForceItsToggles) {
   Load(R"({"id": "oak", "material": "@m#wood"}, {"id": "elm", "material": "@m#iron"})",
        R"(, "highlightDefaultState": false, "highlightStateAfterLayerChange": "OFF")");
-  EXPECT_EQ(Shown("Left"), *ParseHtmlColor("#808080"));
+  EXPECT_EQ(Shown("Left"), ParseHtmlColor("#808080"));
   user.Click(Ref<SceneObject>(binding->Legend()[1]->Owner()));
   EXPECT_EQ(Shown("Frame"), Color(0, 0, 1));
 
@@ -97,7 +97,7 @@ TEST_F(PaletteTest, TheLegendHidesWhatNoActiveRendererShowsAndCanForceItsToggles
   binding->RefreshHighlight();
   EXPECT_THAT(Items(), ElementsAre("Oak"));
   app.Find("Frame")->SetActive(true);
-  EXPECT_EQ(Shown("Frame"), *ParseHtmlColor("#404040"));  // forced off by the refresh
+  EXPECT_EQ(Shown("Frame"), ParseHtmlColor("#404040"));  // forced off by the refresh
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ class PreviewTest : public testing::Test {
   }
   Bitmap Picture(VeltoraCamPreview::Options options, std::vector<std::string> names = {"Box"}) {
     std::vector<Ref<SceneObject>> objects;
+    objects.reserve(names.size());
     for (const std::string& name : names) objects.push_back(app.Find(name));
     return VeltoraCamPreview::Preview(objects, options)->ReadPixels();
   }

@@ -47,7 +47,7 @@ TEST_F(DataSetTest, AMissingMemberIsSkippedAndARefusedOneDoesNotStopTheRest) {
 TEST_F(DataSetTest, SingleAssetsGoByIndexOrName) {
   EXPECT_FALSE(set->Serialize(-1));
   EXPECT_FALSE(set->Serialize("Title"));
-  const Json node = set->Serialize("title").value();
+  const Json node = set->Serialize("title").value();  // NOLINT(bugprone-unchecked-optional-access): throws if not
   title->SetValue("Shaft");
   EXPECT_FALSE(set->Deserialize(3, node));
   EXPECT_TRUE(set->Deserialize(2, node));

@@ -85,7 +85,9 @@ void Run(const RunRequest& request) {
   App().Step();
   const Ref<Scene> scene = Scenes().Find(request.scene);
   if (!scene) throw Error("The scene \"{}\" did not stay loaded", request.scene);
-  const std::string path = Content().FindScene(request.scene).value().path;
+  const auto file = Content().FindScene(request.scene);
+  if (!file) throw Error("There is no scene called \"{}\"", request.scene);
+  const std::string path = file->path;
   const auto names = [&] { return Content().Links().NamesOf(NameOfContent(path)); };
 
   const Ref<Object> target = FindTarget(request, *scene, names());

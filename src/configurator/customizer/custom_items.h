@@ -36,9 +36,9 @@ class AVeltoraCustomItem : public DataAsset, public IVeltoraCustomItemInfo {
 /// An object template to place.
 class VeltoraCustomGoItem final : public AVeltoraCustomItem {
  public:
-  Vec3 size{};  ///< For authors.
-  Vec3 positionOffset{};
-  Vec3 rotationOffset{};  ///< Euler degrees, after the placement's rotation.
+  Vec3 size;  ///< For authors.
+  Vec3 positionOffset;
+  Vec3 rotationOffset;  ///< Euler degrees, after the placement's rotation.
   Ref<SceneObject> prefabObject;
 
   /// The template's name.

@@ -11,6 +11,7 @@ namespace veltora {
 class SimpleItemsNode final : public BaseConfigNode {
  public:
   /// One option. Assigning `State` directly bypasses the node's rules and its selection order.
+  // NOLINTNEXTLINE(readability-identifier-naming): the type name that stored content uses
   struct item : IVeltoraCustomItemInfo {
     std::string id;  ///< Its key in snapshots and bindings.
     BooleanStatusReference _isActive;

@@ -45,7 +45,7 @@ Bounds VeltoraCamPreview::GetObjectsBounds(const std::vector<Ref<SceneObject>>& 
     const Mat4 toFrame = matrix * object->LocalToWorld();
     std::optional<Bounds> box;
     for (const Vec3& vertex : filter->sharedMesh->Data().positions) Include(box, {TransformPoint(toFrame, vertex), {}});
-    Include(total, *box);
+    if (box) Include(total, *box);
   }
   return total.value_or(Bounds{});
 }

@@ -18,7 +18,10 @@ void SliderBinding::Follow(const Ref<Data>& data) {
 }
 
 void SliderBinding::OnEnabled() {
-  if (!slider_ && (slider_ = Get<Slider>())) slider_->onValueChanged.Add(this, &SliderBinding::OnSliderValueChanged);
+  if (!slider_) {
+    slider_ = Get<Slider>();
+    if (slider_) slider_->onValueChanged.Add(this, &SliderBinding::OnSliderValueChanged);
+  }
   if (refreshEvent) Listen(refreshEvent->OnEventRaised, &SliderBinding::Refresh);
   Follow(sliderDataFloat);
   Follow(sliderDataInt);

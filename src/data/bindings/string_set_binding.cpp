@@ -45,6 +45,7 @@ void StringSetBinding::OnDisabled() {
 void StringSetBinding::Process() {
   if (!stringSet) return;
   std::vector<std::string> texts;
+  texts.reserve(bindingItems.size());
   for (const BindingItem& item : bindingItems) texts.push_back(item.Process());
   std::erase_if(texts, IsBlank);
   const std::vector<std::string> before = std::exchange(addedItems_, texts);

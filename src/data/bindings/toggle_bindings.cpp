@@ -7,7 +7,10 @@
 namespace veltora {
 
 void ToggleListener::Init() {
-  if (!toggle_ && (toggle_ = Get<Toggle>())) toggle_->onValueChanged.Add(this, &ToggleListener::OnToggleChanged);
+  if (!toggle_) {
+    toggle_ = Get<Toggle>();
+    if (toggle_) toggle_->onValueChanged.Add(this, &ToggleListener::OnToggleChanged);
+  }
 }
 
 bool ToggleListener::IsToggleOn() const { return toggle_ && toggle_->IsOn(); }

@@ -11,7 +11,7 @@ class BaseVariable : public AVeltoraData {
  public:
   using Stored = T;
 
-  T defaultValue{};
+  T defaultValue{};  // NOLINT(readability-redundant-member-init): zeroes a plain T
 
   const T& Value() const { return value_; }
   /// Stores and raises `onChanged`, unless the value is equal to the current one.
@@ -50,7 +50,7 @@ class BaseVariable : public AVeltoraData {
   }
 
  private:
-  T value_{};
+  T value_{};  // NOLINT(readability-redundant-member-init): zeroes a plain T
 };
 
 template <class T>

@@ -14,6 +14,7 @@ struct BaseReference {
   using T = typename M::Stored;
 
   bool UseConstant = true;
+  // NOLINTNEXTLINE(readability-redundant-member-init): zeroes a plain T
   T ConstantValue{};  ///< Also stands in for a missing variable, when reading and when writing.
   Ref<M> Variable;
 

@@ -24,7 +24,7 @@ std::optional<Vec4> AnimationTrack::Sample(float time, bool isRotation) const {
   if (count == 0) return {};
   const std::size_t next = std::upper_bound(times.begin(), times.begin() + count, time) - times.begin();
   if (next == 0) return ToVector(values.front());
-  const Vec4 from = ToVector(values[next - 1]);
+  Vec4 from = ToVector(values[next - 1]);
   if (next == count || interpolation == Interpolation::Step) return from;
 
   const Vec4 to = ToVector(values[next]);

@@ -109,6 +109,7 @@ void NodeGraph::Adopt(GraphNode& node) {
   node.graph_ = this;
   for (auto& [output, links] : node.connections) {
     std::erase_if(links, [&](const PortLink& link) {
+      // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): the analyzer loses the captured binding
       const std::string why = node.CheckLink(output, link);
       if (!why.empty()) LogError("In {}: {}", name, why);
       return !why.empty();

@@ -48,6 +48,7 @@ Ref<Object> LoadFirst(std::string_view path, const TypeInfo& type, DecodedFiles 
 
 Ref<Object> LoadResource(std::string_view path, const TypeInfo& type) { return LoadFirst(path, type, {}); }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): type descriptions outlive every task
 Task<Ref<Object>> LoadResourceAsync(std::string path, const TypeInfo& type) {
   const Task<DecodedFiles> decoding = DecodeAhead(Candidates(path, type));
   co_await NextFrame();

@@ -25,8 +25,9 @@ bool SceneFiles::Has(std::string_view name) const { return Content().FindScene(n
 void SceneFiles::Build(std::string_view name, Scene& scene) {
   const auto prepared = preparations_.extract(std::string(name));
   const bool isPrepared = prepared && prepared.mapped().HasSucceeded();
-  BuildScene(Content().FindScene(name).value(), scene,
-             isPrepared ? std::move(prepared.mapped().Result()) : DecodedFiles());
+  const std::optional<ContentFile> file = Content().FindScene(name);
+  if (!file) throw Error("There is no scene called {}", name);
+  BuildScene(*file, scene, isPrepared ? std::move(prepared.mapped().Result()) : DecodedFiles());
 }
 
 Task<> SceneFiles::Prepare(std::string name) {

@@ -22,7 +22,9 @@ inline constexpr bool kIsRef<Ref<T>> = true;
 /// Empty for a type that an `AnyValue` cannot hold.
 template <class T>
 AnyValue ToAnyValue(const T& value) {
-  if constexpr (std::is_same_v<T, bool>) {
+  if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> ||
+                std::is_same_v<T, Vec4> || std::is_same_v<T, Quat> || std::is_same_v<T, Color> ||
+                std::is_same_v<T, AnyValue>) {
     return value;
   } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
     return static_cast<std::int64_t>(value);
@@ -34,9 +36,6 @@ AnyValue ToAnyValue(const T& value) {
     return Vec2(value);
   } else if constexpr (kIsRef<T>) {
     return Ref<Object>(value.GetObject());
-  } else if constexpr (std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> || std::is_same_v<T, Vec4> ||
-                       std::is_same_v<T, Quat> || std::is_same_v<T, Color> || std::is_same_v<T, AnyValue>) {
-    return value;
   } else {
     return {};
   }

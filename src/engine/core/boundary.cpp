@@ -4,9 +4,11 @@ namespace veltora {
 namespace {
 
 constexpr int kDeepestNesting = 400;
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables): the main thread's call depth
 int nesting = 0;
 // Stays set until the outermost call returns: a loop that branches would otherwise take exponential time to unwind.
 bool cutOff = false;
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 void LogWithPath(const Object* context, std::string_view message) {
   Log(LogLevel::Error, context ? fmt::format("{}: {}", context->ObjectPath(), message) : message);

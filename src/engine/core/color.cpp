@@ -38,6 +38,7 @@ std::optional<Color> ParseHtmlColor(std::string_view text) {
   Vec4 channels{0, 0, 0, 1};
   for (int i = 0; !text.empty(); ++i, text.remove_prefix(width)) {
     unsigned value = 0;
+    // NOLINTNEXTLINE(bugprone-suspicious-stringview-data-usage): from_chars takes the bounds
     if (std::from_chars(text.data(), text.data() + width, value, 16).ptr != text.data() + width) return {};
     channels[i] = static_cast<float>(width == 1 ? value * 17 : value) / 255;
   }

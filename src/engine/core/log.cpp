@@ -7,8 +7,10 @@
 namespace veltora {
 namespace {
 
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables): the process's one sink, behind its mutex
 std::recursive_mutex sinkMutex;
 LogSink currentSink;
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 }  // namespace
 

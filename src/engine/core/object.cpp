@@ -12,8 +12,10 @@
 namespace veltora {
 namespace {
 
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables): process-wide counters
 std::atomic<std::uint64_t> nextId = 1;
 std::atomic<int> liveObjects = 0;
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 struct Graveyard {
   std::vector<std::unique_ptr<Object>> objects;

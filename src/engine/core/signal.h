@@ -18,6 +18,7 @@ class SignalBase {
   SignalBase() = default;
   /// Subscriptions are not copied, and assigning keeps the ones already there.
   SignalBase(const SignalBase&) {}
+  // NOLINTNEXTLINE(bugprone-unhandled-self-assignment): copies nothing
   SignalBase& operator=(const SignalBase&) { return *this; }
   SignalBase(SignalBase&&) noexcept = default;
   SignalBase& operator=(SignalBase&&) noexcept = default;

@@ -8,6 +8,7 @@
 namespace veltora {
 namespace {
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the innermost store
 SlotStore* current = nullptr;
 
 }  // namespace

@@ -24,6 +24,7 @@ const TypeInfo* TypeRegistry::Find(std::string_view name) const {
 
 std::vector<const TypeInfo*> TypeRegistry::All() const {
   std::vector<const TypeInfo*> all;
+  all.reserve(types_.size());
   for (const auto& [name, type] : types_) all.push_back(type);
   return all;
 }

@@ -187,7 +187,7 @@ constexpr ValueType MakeValueType(std::type_identity<T>) {
     };
     return type;
   } else if constexpr (kIsPlain<T>) {
-    ValueType type = Begin<T>(*PlainKind<T>());
+    ValueType type = Begin<T>(*PlainKind<T>());  // NOLINT(bugprone-unchecked-optional-access): kIsPlain checked it
     type.set = &SetPlain<T>;
     return type;
   } else if constexpr (std::is_base_of_v<AuthoredCalls, T>) {

@@ -22,7 +22,9 @@ std::optional<std::string> Code(BlockCoder coder, std::string_view input) {
 
 }  // namespace
 
-std::string ToBase64(std::string_view bytes) { return Code(EVP_EncodeBlock, bytes).value(); }
+std::string ToBase64(std::string_view bytes) {
+  return Code(EVP_EncodeBlock, bytes).value();  // NOLINT(bugprone-unchecked-optional-access): encoding cannot fail
+}
 
 std::string FromBase64(std::string_view text) {
   std::string compact(text);

@@ -155,6 +155,7 @@ LibraryJson ToLibrary(const Json& json) {
 }  // namespace
 
 namespace {
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): a process-wide count
 std::atomic<std::uint64_t> parsedTexts{0};
 }  // namespace
 

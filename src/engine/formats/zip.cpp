@@ -117,7 +117,7 @@ std::string MakeZip(const std::map<std::string, std::string>& files) {
     zip_file_set_dostime(zip.get(), index, 0, kFirstDosDate, 0);
   }
   if (zip_close(zip.get()) != 0) throw Error("Cannot write an archive: {}", zip_strerror(zip.get()));
-  static_cast<void>(zip.release());
+  static_cast<void>(zip.release());  // NOLINT(bugprone-unused-return-value): closing freed it
 
   zip_stat_t written;
   if (zip_source_stat(buffer.get(), &written) != 0 || zip_source_open(buffer.get()) != 0) {

@@ -12,7 +12,7 @@ Task<HttpResponse> Fetch(HttpRequest request) {
     if (!*answer) call.Abort();
   });
   co_await Until([answer] { return answer->has_value(); });
-  co_return std::move(**answer);
+  co_return std::move(**answer);  // NOLINT(bugprone-unchecked-optional-access): awaited above
 }
 
 }  // namespace veltora

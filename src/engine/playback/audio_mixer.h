@@ -79,7 +79,7 @@ class AudioMixer final : public Object {
     std::shared_ptr<const Sound> sound;
     std::shared_ptr<AudioStream> stream;
     VoiceSettings settings;
-    Vec2 heardGain{};  ///< Glides to the wanted gain over one buffer, since a jump would click.
+    Vec2 heardGain;  ///< Glides to the wanted gain over one buffer, since a jump would click.
     double frame = 0;
 
     bool HasEnded() const;

@@ -11,6 +11,7 @@ namespace {
 using detail::Dispatcher;
 using detail::Scheduler;
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the running application
 Application* current = nullptr;
 
 }  // namespace

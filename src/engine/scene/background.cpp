@@ -12,6 +12,7 @@
 namespace veltora {
 namespace {
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): a process-wide count
 std::atomic<int> pendingWork = 0;
 
 struct Job {

@@ -37,7 +37,7 @@ Task<Result> InBackground(Work work) {
   } else {
     const auto result = std::make_shared<std::optional<Result>>();
     co_await detail::RunOnWorker([shared, result] { result->emplace((*shared)()); });
-    co_return std::move(**result);
+    co_return std::move(**result);  // NOLINT(bugprone-unchecked-optional-access): the worker's error rethrows
   }
 }
 

@@ -167,6 +167,7 @@ void SceneDirectory::SetActive(const Ref<Scene>& scene) {
 
 std::vector<Ref<Scene>> SceneDirectory::Loaded() const {
   std::vector<Ref<Scene>> scenes;
+  scenes.reserve(loaded_.size());
   for (const auto& scene : loaded_) scenes.emplace_back(scene.get());
   return scenes;
 }

@@ -63,6 +63,7 @@ class Task {
   std::add_lvalue_reference_t<T> Result() const {
     if (!state_) throw Cancelled();
     state_->ThrowUnlessFinished();
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): a finished task has its result
     if constexpr (!std::is_void_v<T>) return *state_->result;
   }
 

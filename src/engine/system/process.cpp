@@ -125,7 +125,7 @@ std::optional<Path> FindProgram(std::string_view name) {
   const char* variable = std::getenv("PATH");
   std::istringstream folders(variable ? variable : "/usr/bin:/bin");
   for (std::string folder; std::getline(folders, folder, ':');) {
-    const Path program = Path(folder) / name;
+    Path program = Path(folder) / name;
     if (!folder.empty() && FileExists(program) && access(program.c_str(), X_OK) == 0) return program;
   }
   return std::nullopt;

@@ -83,6 +83,7 @@ std::string TranslatePattern(std::string_view pattern) {
   return translated;
 }
 
+// NOLINTBEGIN(bugprone-pointer-arithmetic-on-polymorphic-object): arrays that the library made of these very types
 void ReadDateNames(const icu::Locale& locale, DateSymbols& symbols) {
   using Source = icu::DateFormatSymbols;
   UErrorCode status = U_ZERO_ERROR;
@@ -98,6 +99,7 @@ void ReadDateNames(const icu::Locale& locale, DateSymbols& symbols) {
   symbols.am = Plain(source.getAmPmStrings(count)[0]);
   symbols.pm = Plain(source.getAmPmStrings(count)[1]);
 }
+// NOLINTEND(bugprone-pointer-arithmetic-on-polymorphic-object)
 
 void ReadDatePatterns(const icu::Locale& locale, DateSymbols& symbols) {
   UErrorCode status = U_ZERO_ERROR;
@@ -120,6 +122,7 @@ void ReadDatePatterns(const icu::Locale& locale, DateSymbols& symbols) {
 bool IsKnownLanguage(const icu::Locale& locale) {
   int count = 0;
   const icu::Locale* known = icu::Locale::getAvailableLocales(count);
+  // NOLINTNEXTLINE(bugprone-pointer-arithmetic-on-polymorphic-object): an array that the library made
   return std::any_of(known, known + count, [&](const icu::Locale& other) {
     return std::string_view(other.getLanguage()) == locale.getLanguage();
   });

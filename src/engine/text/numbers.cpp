@@ -51,6 +51,7 @@ std::string Magnitude(Decimal& number, StandardFormat format, int generalDigits,
   const int decimals = format.precision.value_or(format.letter == 'E' ? 6 : 2);
   switch (format.letter) {
     case 'G':
+      // NOLINTNEXTLINE(bugprone-unchecked-optional-access): an unset precision is not above 0
       if (format.precision > 0) generalDigits = *format.precision;
       number.RoundToDigits(generalDigits);
       [[fallthrough]];
@@ -119,7 +120,7 @@ bool TakeGroupSeparator(std::string_view& text, const NumberSymbols& symbols) {
 
 /// Drops the currency symbol and turns parentheses or a trailing sign into a leading sign.
 std::string WithLeadingSign(std::string_view written, const NumberSymbols& symbols) {
-  const std::string text = Trim(ReplaceAll(written, Trim(symbols.currencyPrefix + symbols.currencySuffix), ""));
+  std::string text = Trim(ReplaceAll(written, Trim(symbols.currencyPrefix + symbols.currencySuffix), ""));
   if (text.starts_with('(') && text.ends_with(')')) return "-" + Trim(text.substr(1, text.size() - 2));
   if (text.ends_with('-') || text.ends_with('+')) return text.back() + Trim(text.substr(0, text.size() - 1));
   return text;

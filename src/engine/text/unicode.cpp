@@ -41,6 +41,7 @@ std::unique_ptr<icu::BreakIterator> MakeIterator(Factory factory) {
 void AppendBoundaries(icu::BreakIterator& iterator, std::string_view text, std::vector<std::size_t>& boundaries) {
   if (text.empty()) return;
   UErrorCode status = U_ZERO_ERROR;
+  // NOLINTNEXTLINE(bugprone-suspicious-stringview-data-usage): the length goes with it
   const icu::LocalUTextPointer source(utext_openUTF8(nullptr, text.data(), std::ssize(text), &status));
   iterator.setText(source.getAlias(), status);
   Check(status);
@@ -60,7 +61,7 @@ char32_t NextCodePoint(std::string_view text, std::size_t& offset) {
   const int available = static_cast<int>(std::min<std::size_t>(text.size() - offset, U8_MAX_LENGTH));
   int used = 0;
   UChar32 codePoint = 0;
-  U8_NEXT_OR_FFFD(bytes, used, available, codePoint);
+  U8_NEXT_OR_FFFD(bytes, used, available, codePoint);  // NOLINT(bugprone-inc-dec-in-conditions): the library's macro
   offset += used;
   return codePoint;
 }

@@ -63,10 +63,11 @@ Ref<VeltoraStreamingAssetsMap> VeltoraStreamingAssetsMap::Data() {
 const FolderData* VeltoraStreamingAssetsMap::Root() {
   const Ref<VeltoraStreamingAssetsMap> map = Data();
   if (!map) return nullptr;
-  if (!map->folderdata_) {
-    if (const std::optional<Json> tree = Json::TryParse(map->jsonFolder)) map->folderdata_.emplace(*tree);
+  auto& folders = map->folderdata_;
+  if (!folders) {
+    if (const std::optional<Json> tree = Json::TryParse(map->jsonFolder)) folders.emplace(*tree);
   }
-  return map->folderdata_ ? &*map->folderdata_ : nullptr;
+  return folders ? &*folders : nullptr;
 }
 
 Names VeltoraStreamingAssetsMap::GetFiles(std::string_view path, const Names& filters) {

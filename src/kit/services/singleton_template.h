@@ -43,6 +43,9 @@ class SingletonTemplate : public SingletonBase {
   void OnDestroyed() override { Slot<OwnState>().applicationIsQuitting = true; }
 
  private:
+  SingletonTemplate() = default;
+  friend T;
+
   struct OwnState : State {};
 };
 

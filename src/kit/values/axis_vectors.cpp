@@ -23,7 +23,7 @@ std::optional<AxisVector3> AxisVector3::Inverted() const {
   return AxisVector3{static_cast<AxisEnum>((static_cast<int>(axis) + 3) % 6)};
 }
 
-AxisVector3 AxisVector3::PositiveAxis() const { return IsNegative() ? Inverted().value() : *this; }
+AxisVector3 AxisVector3::PositiveAxis() const { return IsNegative() ? Inverted().value_or(*this) : *this; }
 
 std::optional<AxisVector3> AxisVector3::NegativeAxis() const { return IsNegative() ? *this : Inverted(); }
 

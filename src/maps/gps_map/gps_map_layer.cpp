@@ -90,6 +90,7 @@ std::vector<Piece> Pieces(const UiGpsMapLayer& layer, const GPS::GpsBox& box, bo
     LogInfo("[Populate] customCsvData is NULL");
   }
 
+  if (!layer.osmData) return pieces;
   const Osm& osm = *layer.osmData;
   for (const OsmNode& node : osm.nodes) {
     if (named(node) && box.Contains(node.Coord())) marker(node.Coord(), node);
@@ -97,6 +98,7 @@ std::vector<Piece> Pieces(const UiGpsMapLayer& layer, const GPS::GpsBox& box, bo
   for (const OsmWay& way : osm.ways) {
     const std::optional<GPS::GpsBox> wayBox = way.GetBox();
     if (!named(way) || !wayBox || !wayBox->Overlaps(box)) continue;
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): a way with a box has a centre
     const GPS::GpsCoord centre = *way.GetCoordBoundsCenter();
     if (layer.displayWayAsPoint) {
       marker(centre, way);
@@ -115,8 +117,10 @@ std::vector<Piece> Pieces(const UiGpsMapLayer& layer, const GPS::GpsBox& box, bo
       if (member.memberType == OsmMember::OsmMemberType::way && member.refWay &&
           (!stepped || layer.showWaysOfRelation)) {
         const std::optional<GPS::GpsBox> wayBox = member.refWay->GetBox();
-        if (wayBox && wayBox->Overlaps(box))
+        if (wayBox && wayBox->Overlaps(box)) {
+          // NOLINTNEXTLINE(bugprone-unchecked-optional-access): a way with a box has a centre
           drawing(*member.refWay->GetCoordBoundsCenter(), *member.refWay, colorOf(relation));
+        }
       }
     }
     const std::optional<OsmBounds> bounds = relation.GetCoordBounds();
@@ -193,7 +197,7 @@ Routine UiGpsMapLayer::PopulateCoroutine(std::function<UiGpsMapLayer*()> self, M
     self()->populateDone = true;
     co_return;
   }
-  self()->osmData->InitRefs();
+  self()->osmData->InitRefs();  // NOLINT(bugprone-unchecked-optional-access): checked just above
   co_await NextFrame();
   const double budget = frameRate > 0 ? 1 / frameRate : 0;
   double nextYield = Clock().RealTime() + budget;
@@ -297,6 +301,7 @@ std::vector<std::pair<std::string, GPS::GpsCoord>> NamedPoints(const UiGpsMapLay
     if (logWays) LogInfo("{}", layer.name);
     const std::optional<GPS::GpsBox> wayBox = way.GetBox();
     if (way.HasTag("name") && wayBox && wayBox->Overlaps(box)) {
+      // NOLINTNEXTLINE(bugprone-unchecked-optional-access): a way with a box has a centre
       points.emplace_back(way.GetTagValue("name"), *way.GetCoordBoundsCenter());
     }
   }

@@ -113,7 +113,7 @@ void UiGpsMapOsmLayer::ProcessVisibility() {
     return false;
   };
   for (std::size_t index = 0; index < items_.size(); ++index) {
-    const Vec3 at = positions[index];
+    const Vec3& at = positions[index];
     const glm::ivec2 cell = cellOf(at);
     bool crowded = false;
     for (int y = std::max(cell.y - 1, 0); y <= std::min(cell.y + 1, rows - 1) && !crowded; ++y) {

@@ -168,6 +168,7 @@ Vec2 LocalizePaths::CoordPositionOnMap(Vec2 coordGps) const { return PositionOnM
 void LocalizePaths::SplinesDrawLineFunction(const Ref<Polyline>& line, const std::vector<Vec2>& coordsGps,
                                             const CoordMapping& mapping) {
   std::vector<Vec2> points;
+  points.reserve(coordsGps.size());
   for (const Vec2& coord : coordsGps) points.push_back(mapping(coord));
   if (line) line->SetPoints(points);
 }

@@ -40,6 +40,7 @@ std::string OsmRequestBuilder::GetRequest() const {
     statements = ReplaceAll(overrideKvList, "{{bbox}}", box);
   } else {
     std::vector<std::string> filters;
+    filters.reserve(kvList.size());
     for (const OsmRequestBuilderKeyValue& filter : kvList) {
       filters.push_back(
           filter.value.empty() || filter.value == "*"

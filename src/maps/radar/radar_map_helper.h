@@ -33,8 +33,8 @@ class UiRadarMapHelper final : public Component {
 
   Ref<Camera> screenshotCamera_;
   Ref<CaptureCameraBehaviour> captureCameraBehaviour_;
-  Vec3 TR_anchor_TopLeft_{};
-  Vec3 TR_anchor_BottomRight_{};
+  Vec3 TR_anchor_TopLeft_;
+  Vec3 TR_anchor_BottomRight_;
   std::vector<Ref<UiRadarMapBehaviour>> radarMapBehaviours_;
 };
 

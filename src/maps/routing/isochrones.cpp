@@ -113,6 +113,7 @@ void LocalizeIsochrones::SplinesDrawLineFunction(const Ref<UIIsochroneImage>& im
                                                  const std::vector<Vec2>& coordsGps,
                                                  const CoordMappingFunction& mapping) {
   std::vector<Vec2> outline;
+  outline.reserve(coordsGps.size() + 1);
   for (const Vec2& coord : coordsGps) outline.push_back(mapping(coord));
   if (outline.size() > 1 && outline.front() != outline.back()) outline.push_back(outline.front());
   if (lineRenderer) lineRenderer->SetPoints(outline);

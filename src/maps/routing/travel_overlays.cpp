@@ -90,6 +90,7 @@ void LocalizeBase::DefaultDrawLineFunction(const Ref<Polyline>& line, const std:
   const auto count =
       static_cast<std::ptrdiff_t>(std::floor(static_cast<float>(std::ssize(coords) - 1) * Clamp01(percent)));
   std::vector<Vec2> points;
+  points.reserve(static_cast<std::size_t>(std::max<std::ptrdiff_t>(count, 0)));
   for (std::ptrdiff_t i = 0; i < count; ++i) points.push_back(mapping(coords[i]));
   line->SetPoints(points);
 }
@@ -98,6 +99,7 @@ void LocalizeBase::SplinesDrawLineFunction(const Ref<Polyline>& background, cons
                                            const std::vector<Vec2>& coords, const CoordMappingFunction& mapping,
                                            float percent) {
   std::vector<Vec2> whole;
+  whole.reserve(coords.size());
   for (const Vec2& coord : coords) whole.push_back(mapping(coord));
   if (background) background->SetPoints(whole);
   if (foreground) DefaultDrawLineFunction(foreground, coords, mapping, percent);
@@ -123,7 +125,7 @@ void LocalizePath::DrawPath() {
 }
 
 bool LocalizePath::Tick() {
-  time += static_cast<float>(Clock().Delta());
+  time += Clock().Delta();
   if (time > loopTime) time = 0;
   ratio = loopTime != 0 ? time / loopTime : 0;
   return static_cast<bool>(progressPathRectTr);

@@ -245,7 +245,7 @@ Routine VideoScreenCaptureFfmpeg::UpdateCoroutine() {
     for (int y = 0; y < height; ++y) {
       const std::span<const Pixel> row = screen.Row(y);
       char* out = captureBuffer_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(c_.x) * 3;
-      for (int x = 0; x < width; ++x) {
+      for (std::ptrdiff_t x = 0; x < width; ++x) {
         out[x * 3] = static_cast<char>(row[x].r);
         out[x * 3 + 1] = static_cast<char>(row[x].g);
         out[x * 3 + 2] = static_cast<char>(row[x].b);

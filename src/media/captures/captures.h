@@ -128,8 +128,8 @@ class VideoScreenCaptureFfmpeg final : public Component {
   std::int64_t frameCount_ = 0;
   DateTime startRecordDate_;
   std::unique_ptr<Process> ffmpegProcess_;
-  Int2 old_{};
-  Int2 c_{};
+  Int2 old_;
+  Int2 c_;
   std::string captureBuffer_;
 };
 

@@ -366,6 +366,7 @@ std::optional<std::vector<std::uint8_t>> Decode::Color32ArrayToByteArray_One(con
   }
   LogInfo("Color32ArrayToByteArray_One START - {}", colors.size());
   std::vector<std::uint8_t> bytes;
+  bytes.reserve(colors.size());
   for (const Pixel pixel : colors) bytes.push_back(pixel.a);
   return bytes;
 }
@@ -377,6 +378,7 @@ std::optional<std::vector<Decode::Color24>> Decode::Color32ArrayToByteArray_Thre
   }
   LogInfo("Color32ArrayToByteArray_Three START - {}", colors.size());
   std::vector<Color24> bytes;
+  bytes.reserve(colors.size());
   for (const Pixel pixel : colors) bytes.push_back({pixel.r, pixel.g, pixel.b});
   LogInfo("Color32ArrayToByteArray_Three END - {}", bytes.size() * 3);
   return bytes;
@@ -388,6 +390,7 @@ std::optional<std::vector<std::uint8_t>> Decode::Color32ArrayToByteArray_Four(co
     return std::nullopt;
   }
   std::vector<std::uint8_t> bytes;
+  bytes.reserve(colors.size() * 4);
   for (const Pixel pixel : colors) bytes.insert(bytes.end(), {pixel.r, pixel.g, pixel.b, pixel.a});
   LogInfo("Color32ArrayToByteArray_Four END - {}", bytes.size());
   return bytes;

@@ -118,7 +118,7 @@ Json PanoramaVariantTable(std::string_view path) {
   for (const std::string& folder : VeltoraStreamingAssetsMap::GetFolders(parent)) {
     const std::vector<std::string> names = SplitDots(folder);
     if (names.empty()) continue;
-    const std::string folderPath = parent + kSeparator + folder;
+    const std::string folderPath = fmt::format("{}{}{}", parent, kSeparator, folder);
     Json& member = table.Find(parent + kSeparator + names[0])
                        ? *table.Find(parent + kSeparator + names[0])
                        : table.Set(parent + kSeparator + names[0], Json::Object({{"path", folderPath}}));
@@ -132,7 +132,7 @@ std::string ResolvePanoramaFolder(PanoramaValue& value, bool* variantChosen) {
   if (variantChosen) *variantChosen = false;
   const Json table = PanoramaVariantTable(value.current);
   const Json& member = table[value.current];
-  const std::string base = member["path"].AsString();
+  std::string base = member["path"].AsString();
   if (IsBlank(value.variant)) {
     for (const JsonMember& entry : member.Members()) {
       if (entry.name == "path" || entry.value["path"].AsString() != base) continue;

@@ -44,6 +44,7 @@ void ProductCache::KeepOnlyFilesOf(const std::vector<CatalogueItem>& items) cons
   });
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): the caller awaits it, holding the result
 Routine ProductCache::FindStaleFiles(ProductCache cache, CatalogueProduct product, StaleFiles& result) {
   for (const std::string& path : product->GetAllAssetsPath()) {
     const auto check = cache.cache_->Download(cache.UrlOf(path), product->GetIdString());

@@ -38,6 +38,7 @@ void VeltorProductDownloader::AddErrorMessage(int code, std::string message) {
 
 std::string VeltorProductDownloader::CompileErrors() const {
   std::vector<std::string> lines;
+  lines.reserve(errorDict_.size());
   for (const auto& [code, message] : errorDict_) lines.push_back(fmt::format("{} - {}", code, message));
   return Join(lines, "\n");
 }

@@ -46,6 +46,7 @@ Routine VeltorProductApplicationBehaviour::LaunchProductCoroutine(int id) {
   }
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): the caller awaits it, holding the result
 Routine VeltorProductApplicationBehaviour::PrepareFiles(CatalogueProduct product, bool& complete) {
   // The product's own bundles go too: an update keeps their paths, and would start its old version.
   for (const std::string& path : VeltorProductAssetBundles::GetLoadedAssetsBundle()) {
@@ -54,6 +55,7 @@ Routine VeltorProductApplicationBehaviour::PrepareFiles(CatalogueProduct product
   }
   for (int index = 0; index < product->GetAssetCount(); ++index) {
     if (product->GetAssetType(index) == AssetType::Bundle) {
+      // NOLINTNEXTLINE(bugprone-unchecked-optional-access): the index is in range
       const std::string url = Files().UrlOf(*product->GetAssetPath(index));
       co_await VeltorProductAssetBundles::LoadBundle(
           applicationProductCache->GetCacheEntryFilePath(url, product->GetIdString()));

@@ -50,6 +50,7 @@ class PrefabResourceLoader final : public Component {
 };
 
 /// Makes the one instance that a template has in a run, and keeps it across scene loads.
+// NOLINTNEXTLINE(readability-identifier-naming): the type name that stored content uses
 class prefabsSingleton final : public Component {
  public:
   Ref<SceneObject> prefabTarget;

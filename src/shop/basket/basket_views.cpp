@@ -200,7 +200,7 @@ std::string AddCurrentConfig2ShopList::Config() const {
   } else if (const Ref<BrenmarCustomizerBehaviour> customizer = FindFirst<BrenmarCustomizerBehaviour>()) {
     for (const auto& group : customizer->mGroups) {
       for (const auto& [reference, text] : group.GetFullRef()) {
-        if (!reference.empty()) lines.push_back(reference + " - " + text);
+        if (!reference.empty()) lines.push_back(fmt::format("{} - {}", reference, text));
       }
     }
   }

@@ -75,6 +75,7 @@ void ShopBasket::Clear() {
   if (Json* items = data.Find("items"); items && items->IsObject()) *items = Json::Object();
   // A copy of the codes: a listener may unregister.
   std::vector<std::string> codes;
+  codes.reserve(onItemChangeMap.size());
   for (const auto& [code, listeners] : onItemChangeMap) codes.push_back(code);
   for (const std::string& code : codes) {
     if (const auto listeners = onItemChangeMap.find(code); listeners != onItemChangeMap.end()) {

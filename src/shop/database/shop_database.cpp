@@ -27,7 +27,7 @@ bool ShopDatabase::AddItem(const std::string& code, const std::map<std::string, 
                            const std::map<std::string, int>& bundledItems, bool overwrite) {
   if (!data.IsObject()) return false;
   if (!overwrite && HasItem(code)) {
-    std::cout << "[Error code " << code << " already exits in database]" << std::endl;
+    std::cout << "[Error code " << code << " already exits in database]\n";
     return false;
   }
   Json article = Json::Object();

@@ -16,6 +16,7 @@ namespace {
 
 std::vector<std::string> ValuesOf(const std::vector<StringReference>& references) {
   std::vector<std::string> values;
+  values.reserve(references.size());
   for (const StringReference& reference : references) values.push_back(reference.Value());
   return values;
 }

@@ -29,6 +29,7 @@ const std::string& Cell(const CsvRow& row, int column) {
 
 std::vector<std::string> Values(const std::vector<StringReference>& references) {
   std::vector<std::string> values;
+  values.reserve(references.size());
   for (const StringReference& reference : references) values.push_back(reference.Value());
   return values;
 }

@@ -56,7 +56,9 @@ class BrenmarPoiHelperBehaviour final : public Component {
   enum class ConditionType { all = 0, startWith = 1, endWith = 2 };
 
   /// Turns a part's name into another text: each replacement in turn, then the prefix and the suffix.
+  // NOLINTNEXTLINE(readability-identifier-naming): the type name that stored content uses
   struct stringModifier {
+    // NOLINTNEXTLINE(readability-identifier-naming): the type name that stored content uses
     struct stringModifierReplaceItem {
       ConditionType check = ConditionType::all;
       std::string mOld;

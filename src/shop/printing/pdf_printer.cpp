@@ -166,6 +166,7 @@ std::string PdfPrinterBase::FileName(const std::string& pattern, const DateField
   return ReplaceAll(ReplaceAll(pattern, "<Date>", date), "<Time>", time);
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): the caller awaits it, holding the path
 Routine PdfPrinterBase::Fill(std::vector<Ref<AbstractPdfKeyProvider>> providers, std::string& path) {
   if (showWaitingPopup) {
     waitPopup = InfoDialogSingleton::ShowDialog(popupTitle.Resolve(), popupMessage.Resolve());

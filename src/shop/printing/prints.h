@@ -25,6 +25,7 @@ std::string PrintTimeStamp();
 
 class CameraPrintRT final : public Component {
  public:
+  // NOLINTNEXTLINE(readability-identifier-naming): the type name that stored content uses
   struct CameraPrintRT_Item {
     enum class AAValue { AA_1x = 1, AA_2x = 2, AA_4x = 4, AA_8x = 8 };
 
@@ -42,6 +43,7 @@ class CameraPrintRT final : public Component {
     static void Describe(TypeBuilder<CameraPrintRT_Item>& type);
   };
 
+  // NOLINTNEXTLINE(readability-identifier-naming): the type name that stored content uses
   struct CamPreview_Item {
     std::vector<Ref<SceneObject>> targets;
     Ref<RawImage> imgContainer;

@@ -67,7 +67,8 @@ void Camera2dTouch::ProcessMouseWheel(float wheel, Vec2 pos, Vec2 screenSize) {
 
 bool Camera2dTouch::SpringBack() {
   constexpr float kNegligible = 0.001f;
-  const Rect area = clampedLocalRect_.value();
+  if (!clampedLocalRect_) return false;
+  const Rect area = *clampedLocalRect_;
   const Vec2 middle = (area.Min() + area.Max()) / 2.0f, half = ViewSize() / 2.0f;
   const Vec2 low = glm::min(area.Min() + half, middle), high = glm::max(area.Max() - half, middle);
   const Vec3 position = Owner().LocalPosition();

@@ -56,6 +56,7 @@ void KeepViewWidth::OnLateFrame() {
   if (!shown_ || screen_ != whole.Size() || glideTime <= 0) {
     from_ = to_ = shown_ = wanted;
   } else {
+    // NOLINTBEGIN(bugprone-unchecked-optional-access): the three are set together
     if (glm::distance(to_->Min(), wanted.Min()) + glm::distance(to_->Max(), wanted.Max()) > 0.5f) {
       from_ = shown_;
       to_ = wanted;
@@ -65,6 +66,7 @@ void KeepViewWidth::OnLateFrame() {
     const float progress = SmoothStep(0, 1, Clamp01(elapsed_ / glideTime));
     shown_ =
         Rect::FromCorners(glm::mix(from_->Min(), to_->Min(), progress), glm::mix(from_->Max(), to_->Max(), progress));
+    // NOLINTEND(bugprone-unchecked-optional-access)
   }
   screen_ = whole.Size();
   const Rect& framed = *shown_;

@@ -93,6 +93,7 @@ bool GesturePointerFilter::IsValid(const Gesture& gesture) const {
 TapPointerFilter::TapPointerFilter(const TapPointerFilter& other)
     : minTap(other.minTap), maxTap(other.maxTap), tapDelay(other.tapDelay) {}
 
+// NOLINTNEXTLINE(bugprone-unhandled-self-assignment): copies plain settings only
 TapPointerFilter& TapPointerFilter::operator=(const TapPointerFilter& other) {
   minTap = other.minTap;
   maxTap = other.maxTap;

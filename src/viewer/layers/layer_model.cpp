@@ -97,6 +97,7 @@ std::string LayerModel::LayerName() {
 std::vector<std::string> LayerModel::FilteredLayerName() {
   Init();
   std::vector<std::string> names;
+  names.reserve(layerNamesRemap_.size());
   for (const int raw : layerNamesRemap_) names.push_back(layerNames.at(raw));
   return names;
 }

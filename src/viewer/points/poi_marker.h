@@ -46,7 +46,9 @@ class PointOfInterestOverlay final : public Component {
 class InfoPoiHelperBehaviour final : public Component {
  public:
   /// Rewrites a part's name.
+  // NOLINTNEXTLINE(readability-identifier-naming): the type name that stored content uses
   struct stringModifier {
+    // NOLINTNEXTLINE(readability-identifier-naming): the type name that stored content uses
     struct stringModifierReplaceItem {
       std::string mOld;  ///< An empty one replaces nothing.
       std::string mNew;

@@ -79,6 +79,7 @@ void TriggerDetection::Leave(const Ref<SceneObject>& object) {
 void TriggerDetection::OnFrame() {
   if (insideMap.empty()) return;
   std::vector<Ref<SceneObject>> held;
+  held.reserve(insideMap.size());
   for (const auto& [object, count] : insideMap) held.push_back(object);
   for (const Ref<SceneObject>& object : held) {
     if (IsGone(object)) Leave(object);
@@ -87,6 +88,7 @@ void TriggerDetection::OnFrame() {
 
 void TriggerDetection::OnDisabled() {
   std::vector<Ref<SceneObject>> held;
+  held.reserve(insideMap.size());
   for (const auto& [object, count] : insideMap) held.push_back(object);
   for (const Ref<SceneObject>& object : held) {
     if (const auto found = insideMap.find(object); found != insideMap.end()) found->second = 1;

@@ -102,6 +102,7 @@ Routine UiAssetWebAction::Open() {
   const SharedBytes data = name && cacheFactory ? cacheFactory->GetCacheEntryData(address, DL_TAG) : SharedBytes();
   if (data) {
     LogInfo("Cache path : {}", cacheFactory->GetCacheEntryFilePath(address, DL_TAG));
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): there is no data without a name
     const Path copy = JoinInside(TemporaryFolder(), *name);
     WriteFile(copy, *data);
     co_await NextFrame();

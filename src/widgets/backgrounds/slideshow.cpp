@@ -81,6 +81,7 @@ void BackgroundDiaporama::SwapBackground() { Start(Show()); }
 
 std::vector<std::string> BackgroundDiaporama::CachedPaths() const {
   std::vector<std::string> paths;
+  paths.reserve(cachedTexture_.size());
   for (const auto& [path, texture] : cachedTexture_) paths.push_back(path);
   return paths;
 }

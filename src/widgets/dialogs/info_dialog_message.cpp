@@ -21,6 +21,7 @@ void InfoDialogMessage::ShowMessage(int id) {
   if (id < 0 || id >= std::ssize(messages)) return;
   const InfoDialogMessageItem& item = messages[id];
   std::vector<std::string> names;
+  names.reserve(item.buttonList.size());
   for (const InfoDialogMessageButtonItem& button : item.buttonList) names.push_back(button.btnName);
 
   const auto onClicked = [self = Ref<InfoDialogMessage>(this), id](const std::string& btnName) {

@@ -17,9 +17,9 @@ void ConstantScreenSize::OnEnabled() {
 void ConstantScreenSize::OnFrame() {
   const Ref<Camera> camera = SeeingCamera();
   const int height = Slot<Screen>().Height();
-  if (!camera || !camera->orthographic || height <= 0) return;
+  if (!camera || !camera->orthographic || !initialScale_ || height <= 0) return;
   const float unitsPerPixel = camera->orthographicSize * 2 / static_cast<float>(height);
-  Owner().SetLocalScale(initialScale_.value() * Factor(unitsPerPixel));
+  Owner().SetLocalScale(*initialScale_ * Factor(unitsPerPixel));
 }
 
 void ConstantObjectPixelSizeScale::Describe(TypeBuilder<ConstantObjectPixelSizeScale>& type) {

@@ -17,7 +17,9 @@ class ConstantScreenSize : public CameraRelative {
   virtual Vec3 Factor(float unitsPerPixel) const = 0;
   void OnEnabled() override;
   void OnFrame() override;
-  void OnDisabled() override { Owner().SetLocalScale(initialScale_.value()); }
+  void OnDisabled() override {
+    if (initialScale_) Owner().SetLocalScale(*initialScale_);
+  }
 
   std::optional<Vec3> initialScale_;
 };

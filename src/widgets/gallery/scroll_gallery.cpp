@@ -84,7 +84,7 @@ void ScrollGallery::SetCurrentIndex(int index) {
   SetButtons();
   snapping_.Stop();
   if (HasItem(mCurrentIndex_)) snapping_ = Start(Snap(mCurrentIndex_));
-  OnIndexChange.Raise(int{mCurrentIndex_});
+  OnIndexChange.Raise(int{mCurrentIndex_});  // NOLINT(readability-redundant-casting): a copy for the handlers
 }
 
 void ScrollGallery::TellItems() {

@@ -5,6 +5,7 @@
 namespace veltora {
 
 /// Turns every typed character into lower or upper case, in the input field on its object.
+// NOLINTNEXTLINE(readability-identifier-naming): the type name that stored content uses
 class ValidateInputField_LowerUpper final : public Component {
  public:
   enum class ValidateType { ToLower, ToUpper };
@@ -19,6 +20,7 @@ class ValidateInputField_LowerUpper final : public Component {
 
 /// Keeps only the typed characters that, each alone, match `MyRegEx`; the text as a whole is not tested. The word
 /// class of a pattern is the Unicode one, so letters of every script pass the default pattern.
+// NOLINTNEXTLINE(readability-identifier-naming): the type name that stored content uses
 class ValidateInputField_Regex final : public Component {
  public:
   std::string MyRegEx = R"(^[\w.]+$)";

@@ -15,7 +15,7 @@ namespace {
 /// `script` says.
 class FakePicker {
  public:
-  FakePicker(const std::string& name, const std::string& script) : path_(getenv("PATH")) {
+  FakePicker(const std::string& name, const std::string& script) : path_(getenv("PATH") ? getenv("PATH") : "") {
     const Path program = folder_ / name;
     WriteFile(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"${0%/*}/arguments\"\n" + script + "\n");
     chmod(program.c_str(), 0755);

@@ -29,7 +29,7 @@ std::vector<ContentFile> FilesToImport(std::vector<ContentFile> waiting) {
     }
     try {
       CollectMentioned(file.package->Parse(file.path).root, *file.package, waiting);
-    } catch (const Error&) {
+    } catch (const Error&) {  // NOLINT(bugprone-empty-catch)
       // The load itself reports this, at the place that refers to the file.
     }
   }

@@ -117,6 +117,7 @@ void InputState::UpdateFinger(const FingerChanged& event) {
 }
 
 void InputState::UpdateFingerPair(TouchPhase phase) {
+  if (!fingerPair_) return;
   UpdateFinger({kMouseFinger, phase, mousePosition_});
   UpdateFinger({kMirroredFinger, phase, fingerPair_->centre * 2.0f - mousePosition_});
 }

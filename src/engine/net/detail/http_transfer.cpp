@@ -64,7 +64,7 @@ void HttpTransfer::Configure(CURL* handle) {
     curl_easy_setopt(handle, CURLOPT_USERNAME, request_.credentials->user.c_str());
     curl_easy_setopt(handle, CURLOPT_PASSWORD, request_.credentials->password.c_str());
   }
-  for (const auto& [name, value] : request_.headers) headerLines_.Add(name + ": " + value);
+  for (const auto& [name, value] : request_.headers) headerLines_.Add(fmt::format("{}: {}", name, value));
   ConfigureMethod(handle);
   curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerLines_.Get());
 }

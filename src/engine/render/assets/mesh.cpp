@@ -17,6 +17,7 @@ std::size_t ByteSize(const std::vector<T>& list) {
 
 void PointAt(Attribute attribute, int floats, std::size_t offset) {
   glEnableVertexAttribArray(attribute);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the buffer offset, passed as a pointer
   glVertexAttribPointer(attribute, floats, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(offset));
 }
 
@@ -127,7 +128,7 @@ void Mesh::Submit(int subMesh) const {
   if (!vertexArray_ || uploadedRevision_ != revision_) Upload();
   glBindVertexArray(vertexArray_.Name());
   glDrawRangeElements(GL_TRIANGLES, 0, data_.positions.size() - 1, data_.subMeshes[subMesh].size(), GL_UNSIGNED_INT,
-                      reinterpret_cast<const void*>(indexOffsets_[subMesh]));
+                      reinterpret_cast<const void*>(indexOffsets_[subMesh]));  // NOLINT(performance-no-int-to-ptr)
 }
 
 }  // namespace veltora

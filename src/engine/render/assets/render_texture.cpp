@@ -136,7 +136,8 @@ void RenderTexture::Resolve() const {
   if (!unresolvedFace_) return;
   const KeptDrawingState kept;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, sampledFramebuffer_.Name());
-  AttachFace(GL_DRAW_FRAMEBUFFER, *std::exchange(unresolvedFace_, std::nullopt));
+  AttachFace(GL_DRAW_FRAMEBUFFER, *unresolvedFace_);
+  unresolvedFace_.reset();
   glBlitFramebuffer(0, 0, Width(), Height(), 0, 0, Width(), Height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 

@@ -11,7 +11,7 @@ class Frustum {
  public:
   explicit Frustum(const Mat4& viewProjection) {
     const Mat4 rows = glm::transpose(viewProjection);
-    for (int axis = 0; axis < 3; ++axis) {
+    for (std::size_t axis = 0; axis < 3; ++axis) {
       planes_[axis * 2] = rows[3] + rows[axis];
       planes_[axis * 2 + 1] = rows[3] - rows[axis];
     }

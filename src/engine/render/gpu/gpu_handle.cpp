@@ -10,6 +10,7 @@
 namespace veltora {
 namespace {
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): a process-wide count
 std::atomic<int> liveHandles = 0;
 
 }  // namespace

@@ -138,6 +138,8 @@ void Program::Upload(const Uniform& uniform, const ShaderValue* value, bool line
       return glUniform3f(uniform.location, vector.x, vector.y, vector.z);
     case GL_FLOAT_VEC4:
       return glUniform4f(uniform.location, vector.x, vector.y, vector.z, vector.w);
+    default:
+      return;
   }
 }
 

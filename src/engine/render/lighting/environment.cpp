@@ -95,7 +95,7 @@ class ComputedCube final : public Texture {
     constexpr float kBlurOfLevel[] = {0, 0.06f, 0.2f, 0.5f, 1};
     const int size = size_ >> level;
     const Quat rotation = CubeFaceRotation(face);
-    std::vector<Pixel> pixels(size * size);
+    std::vector<Pixel> pixels(static_cast<std::size_t>(size) * size);
     for (int texel = 0; texel < size * size; ++texel) {
       const Vec3 direction = glm::normalize(TexelDirection(rotation, texel % size, texel / size, size));
       pixels[texel] = ToPixel(Color(Vec4(glm::sqrt(light_(direction, kBlurOfLevel[std::min(level, 4)])), 1)));

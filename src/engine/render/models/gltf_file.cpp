@@ -31,10 +31,10 @@ std::string_view JsonChunk(std::string_view bytes) {
   std::optional<std::string_view> first;
   for (std::string_view rest = bytes.substr(0, ReadAs<std::uint32_t>(&bytes[8])); rest.size() > kFileHeader;) {
     const std::string_view chunk = rest.substr(kFileHeader);
-    if (chunk.size() < kChunkHeader || ReadAs<std::uint32_t>(chunk.data()) > chunk.size() - kChunkHeader) {
+    if (chunk.size() < kChunkHeader || ReadAs<std::uint32_t>(&chunk[0]) > chunk.size() - kChunkHeader) {
       throw Error("the file is cut short");
     }
-    const std::size_t length = ReadAs<std::uint32_t>(chunk.data());
+    const std::size_t length = ReadAs<std::uint32_t>(&chunk[0]);
     if (!first) first = chunk.substr(kChunkHeader, length);
     rest.remove_prefix(kChunkHeader + length);
   }

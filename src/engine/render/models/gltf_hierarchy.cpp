@@ -28,7 +28,7 @@ void ReadTransform(const tinygltf::Node& source, ModelData::Node& node) {
   node.scale = Numbers(source.scale, 0, Vec4(1));
   if (source.matrix.size() == 16) {
     Mat3 axes;
-    for (int i = 0; i < 3; ++i) axes[i] = Numbers(source.matrix, i * 4, {});
+    for (int i = 0; i < 3; ++i) axes[i] = Numbers(source.matrix, static_cast<std::size_t>(i) * 4, {});
     const bool mirrors = glm::determinant(axes) < 0;
     for (int i = 0; i < 3; ++i) {
       node.scale[i] = glm::length(axes[i]) * (mirrors && i == 0 ? -1 : 1);

@@ -31,6 +31,7 @@ void DropdownBase::Describe(TypeBuilder<DropdownBase>& type) {
 void DropdownBase::SetValue(int index) {
   const int before = value_;
   SetValueWithoutNotify(index);
+  // NOLINTNEXTLINE(readability-redundant-casting): a copy, which a handler's change cannot alter
   if (value_ != before) onValueChanged.Raise(int{value_});
 }
 

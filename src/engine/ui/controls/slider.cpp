@@ -17,6 +17,7 @@ void Slider::Describe(TypeBuilder<Slider>& type) {
 void Slider::SetValue(float value) {
   const float before = value_;
   SetValueWithoutNotify(value);
+  // NOLINTNEXTLINE(readability-redundant-casting): a copy, which a handler's change cannot alter
   if (value_ != before) onValueChanged.Raise(float{value_});
 }
 

@@ -31,7 +31,7 @@ void UploadNewGlyphs() {
   if (hasGrown) rows = {0, atlas.Height()};
   if (rows.x >= rows.y) return;
   Bitmap part(GlyphAtlas::kWidth, rows.y - rows.x);
-  const std::uint8_t* distances = atlas.Texels().data() + rows.x * GlyphAtlas::kWidth;
+  const std::uint8_t* distances = atlas.Texels().data() + static_cast<std::ptrdiff_t>(rows.x) * GlyphAtlas::kWidth;
   for (std::size_t i = 0; i < part.Pixels().size(); ++i) part.Pixels()[i].a = distances[i];
   hasGrown ? texture.SetPixels(std::move(part)) : texture.Paste(part, 0, rows.x);
 }

@@ -19,7 +19,7 @@ constexpr float kDoubleClickSeconds = 0.4f;
 template <class Handler>
 Ref<SceneObject> ChooseTaker(const Ref<SceneObject>& origin, bool (Handler::*wants)(const PointerEvent&) const,
                              const PointerEvent& event) {
-  const Ref<SceneObject> nearest = NearestWith<Handler>(origin);
+  Ref<SceneObject> nearest = NearestWith<Handler>(origin);
   for (Ref<SceneObject> object = nearest; object; object = NearestWith<Handler>(object->Parent())) {
     const auto agrees = [&](const Ref<Handler>& handler) { return ((*handler).*wants)(event); };
     if (std::ranges::all_of(HandlersOn<Handler>(object), agrees)) return object;

@@ -24,7 +24,7 @@ std::optional<Vec2> PressablePointOf(const SceneObject& object) {
   constexpr float kFractions[] = {0.5f, 0.25f, 0.75f, 0.05f, 0.95f};
   for (const float y : kFractions) {
     for (const float x : kFractions) {
-      const Vec2 point = box.Min() + box.Size() * Vec2(x, y);
+      Vec2 point = box.Min() + box.Size() * Vec2(x, y);
       if (PointerHit hit; HitInterface(point, hit) && hit.target->IsWithin(object)) return point;
     }
   }

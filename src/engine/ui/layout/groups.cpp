@@ -51,7 +51,8 @@ LayoutSizes LinearGroup::SizesOf(const Rectangle& member, int axis) const {
 
 bool LinearGroup::StillSuits(const SceneObject& child) const {
   const Rectangle* member = Rectangle::Of(child);
-  const auto grant = member ? grants_.find(member->Id()) : grants_.end();
+  if (!member) return false;
+  const auto grant = grants_.find(member->Id());
   if (grant == grants_.end() || grant->second.size != member->Size()) return false;
   return std::ranges::all_of(std::array{kHorizontal, kVertical}, [&](int axis) {
     const LayoutSizes& before = grant->second.asked[axis];

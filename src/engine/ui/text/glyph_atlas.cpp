@@ -22,8 +22,9 @@ GlyphAtlas::GlyphAtlas() { Clear(); }
 
 void GlyphAtlas::Clear() {
   entries_.clear();
-  texels_.assign(kWidth * 256, 0);
-  for (int row = 0; row < kSolidSide; ++row) std::fill_n(&texels_[row * kWidth], kSolidSide, 255);
+  texels_.assign(static_cast<std::size_t>(kWidth) * 256, 0);
+  for (int row = 0; row < kSolidSide; ++row)
+    std::fill_n(&texels_[static_cast<std::size_t>(row) * kWidth], kSolidSide, 255);
   cursor_ = {kSolidSide + 1, 0};
   shelfHeight_ = kSolidSide + 1;
   changedRows_ = {0, Height()};
@@ -55,7 +56,8 @@ GlyphAtlas::Entry GlyphAtlas::Find(const Typeface& face, std::uint32_t glyph, fl
   }
   for (int row = 0; row < field.size.y; ++row) {
     const int fromTop = field.size.y - 1 - row;
-    std::copy_n(&field.distances[fromTop * field.size.x], field.size.x, &texels_[(at->y + row) * kWidth + at->x]);
+    std::copy_n(&field.distances[static_cast<std::size_t>(fromTop) * field.size.x], field.size.x,
+                &texels_[(at->y + row) * kWidth + at->x]);
   }
   const Vec2 lowerLeft(field.topLeft.x, field.topLeft.y - field.size.y);
   const float ems = 1.0f / detail;

@@ -20,6 +20,7 @@ std::optional<TagSize> ParseSize(std::string_view value) {
   if (value.starts_with('+')) value.remove_prefix(1);
   float number = 0;
   const char* end = value.data() + value.size();
+  // NOLINTNEXTLINE(bugprone-suspicious-stringview-data-usage): from_chars takes the bounds
   const auto [rest, error] = std::from_chars(value.data(), end, number);
   if (error != std::errc() || !std::isfinite(number)) return std::nullopt;
   const std::string_view unit(rest, end);
@@ -52,6 +53,7 @@ class MarkupReader {
       int used = 0;
       UChar32 character = 0;
       const int available = std::min<std::size_t>(text.size(), U8_MAX_LENGTH);
+      // NOLINTNEXTLINE(bugprone-inc-dec-in-conditions): the library's macro
       U8_NEXT_OR_FFFD(reinterpret_cast<const std::uint8_t*>(text.data()), used, available, character);
       Append(character);
       text.remove_prefix(used);

@@ -109,7 +109,7 @@ GlyphField Typeface::Field(std::uint32_t glyph, int pixelsPerEm) const {
   }
   GlyphField field{Int2(bitmap.width, bitmap.rows), Int2(face->glyph->bitmap_left, face->glyph->bitmap_top)};
   for (int row = 0; row < field.size.y; ++row) {
-    const unsigned char* start = bitmap.buffer + row * bitmap.pitch;
+    const unsigned char* start = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
     field.distances.insert(field.distances.end(), start, start + field.size.x);
   }
   return field;

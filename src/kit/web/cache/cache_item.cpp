@@ -26,6 +26,7 @@ bool CacheItem::GivesBody() const {
          ShowsBody(*response_);
 }
 
+// NOLINTBEGIN(bugprone-unchecked-optional-access): GivesBody checks the response
 SharedBytes CacheItem::Data() const {
   return GivesBody() ? std::make_shared<const std::string>(response_->body) : entry_->Data();
 }
@@ -35,6 +36,7 @@ std::string CacheItem::DataAsText() const { return GivesBody() ? response_->Text
 Ref<Texture> CacheItem::DataAsTexture2D() const {
   return GivesBody() ? TryDecodeTexture(response_->body) : entry_->DataAsTexture2D();
 }
+// NOLINTEND(bugprone-unchecked-optional-access)
 
 void CacheItem::Restart(const std::string& url) {
   call_.Abort();

@@ -19,7 +19,8 @@ bool Differs(std::string_view what, const Value& onServer, const Value& inCache)
 
 bool ETagDiffers(const HttpResponse& head, const DownloadItemCacheInfoXml& entry) {
   const std::string tag = head.Header("ETag");
-  return DownloadItemCacheInfoXml::IsKnownETag(tag) && entry.ValidETag() && Differs("ETag", tag, *entry.mETag);
+  return DownloadItemCacheInfoXml::IsKnownETag(tag) && entry.ValidETag() &&
+         Differs("ETag", tag, *entry.mETag);  // NOLINT(bugprone-unchecked-optional-access): ValidETag checks it
 }
 
 bool SizeDiffers(const HttpResponse& head, const DownloadItemCacheInfoXml& entry) {

@@ -121,7 +121,7 @@ std::shared_ptr<WebServiceItemCacheInfoXml> WebServiceCacheFactory::GetCacheEntr
   const std::size_t count = Entries().size();
   LogInfo("Searching Cache Entry for Url : {}", key.mUrl);
   LogInfo("Cache Entry count : {}", count);
-  const auto entry = std::make_shared<WebServiceItemCacheInfoXml>(Digested(key));
+  auto entry = std::make_shared<WebServiceItemCacheInfoXml>(Digested(key));
   if (const auto found = FindEntry(entry->LookupKey(), key.mUrl))
     return std::static_pointer_cast<WebServiceItemCacheInfoXml>(found);
   AddEntry(entry);
