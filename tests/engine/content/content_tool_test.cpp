@@ -23,6 +23,7 @@ class ContentTool : public testing::Test {
   /// Runs it in the scratch folder and returns its exit code. `errors` says where its standard error goes.
   int Run(std::vector<std::string> arguments, std::string_view errors = "2>&1") {
     const std::string command = fmt::format(R"(cd "$0" && HOME="$0" exec "$@" {})", errors);
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): joins the build folder and the program name
     arguments.insert(arguments.begin(), {"sh", "-c", command, folder.Root(), VELTORA_BUILD_DIR "/bin/veltora-content"});
     Process process(arguments, {.pipeOutput = true});
     EXPECT_TRUE(app.StepUntil([&] { return process.Poll().has_value(); }));

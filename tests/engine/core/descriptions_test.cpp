@@ -104,10 +104,13 @@ TEST_F(Descriptions, CopiesRemapReferencesAtAnyDepth) {
   RemapReferences(*copy, [&](Object& old) { return source == &old ? copy.Get() : &old; });
 
   EXPECT_EQ(copy->flags, source->flags);
-  EXPECT_EQ(copy->links["a"]->lamp, target);
-  EXPECT_EQ(copy->links["a"]->further.at(0).lamp, copy);
+  ASSERT_TRUE(copy->links["a"]);
+  EXPECT_EQ(copy->links["a"]->lamp, target);              // NOLINT(bugprone-unchecked-optional-access): asserted above
+  EXPECT_EQ(copy->links["a"]->further.at(0).lamp, copy);  // NOLINT(bugprone-unchecked-optional-access): asserted above
   EXPECT_EQ(copy->onSwitched.calls.at(0).target, copy);
   EXPECT_EQ(copy->onSwitched.calls.at(0).argument, AnyValue(Ref<Object>(copy)));
+  ASSERT_TRUE(source->links["a"]);
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): asserted above
   EXPECT_EQ(source->links["a"]->further.at(0).lamp, source);
 }
 

@@ -20,7 +20,7 @@ TEST(Xml, KnowsAbsentFromEmptyAndSurvivesWriting) {
 
 TEST(Xml, RefusesBadDocumentsAndLoadsNoEntity) {
   std::string deep;
-  for (int i = 0; i < 300; ++i) deep = "<A>" + deep + "</A>";
+  for (int i = 0; i < 300; ++i) deep = "<A>" + std::move(deep) + "</A>";
   for (const std::string& text : std::vector<std::string>{"", "<A>", "<B/>", "<A/><A/>", deep}) {
     EXPECT_THROW(ParseXml(text, "A"), Error) << text;
   }

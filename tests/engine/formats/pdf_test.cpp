@@ -24,6 +24,7 @@ Bitmap Rendered(const ScratchFolder& folder, const Path& pdf, int page = 1) {
 /// A document that knows the font every quote uses.
 struct Sample : PdfDocument {
   Sample() : PdfDocument("Quote 1042", "Example Drives") {
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if missing
     AddFont("Roboto-Medium", InstalledFontFile("Roboto-Medium").value());
   }
 };

@@ -15,7 +15,7 @@ class Http : public NetworkTest {
     std::optional<HttpResponse> answer;
     Send(std::move(request), {.onFinished = [&](HttpResponse response) { answer = std::move(response); }});
     StepUntil([&] { return answer.has_value(); });
-    return *answer;
+    return answer.value();  // NOLINT(bugprone-unchecked-optional-access): throws if none came
   }
 
   TestServer server;

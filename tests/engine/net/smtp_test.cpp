@@ -14,7 +14,7 @@ class Smtp : public NetworkTest {
     std::optional<std::string> result;
     SendMail(settings, message, nullptr, [&](std::string error) { result = std::move(error); });
     StepUntil([&] { return result.has_value(); });
-    return *result;
+    return result.value();  // NOLINT(bugprone-unchecked-optional-access): throws if none came
   }
 
   MailMessage message{.from = "Zoé <zoe@example.com>", .to = {"ann@example.com"}, .subject = "Quote", .body = "Hello"};
@@ -56,7 +56,8 @@ TEST_F(Smtp, EveryFailureHasATextAndDeliversNothing) {
   otherName.host = "localhost";
   EXPECT_THAT(ErrorOfSending(otherName), HasSubstr("name"));
   SmtpSettings wrongPassword = server.Settings();
-  wrongPassword.credentials->password = "guess";
+  ASSERT_TRUE(wrongPassword.credentials);
+  wrongPassword.credentials->password = "guess";  // NOLINT(bugprone-unchecked-optional-access): asserted above
   EXPECT_THAT(ErrorOfSending(wrongPassword), HasSubstr("Login"));
   EXPECT_NE(ErrorOfSending({}), "");
   for (const char* address : {"refused@example.com", "a@example.com\r\nBcc: b@example.com", "nobody", ""}) {

@@ -32,6 +32,12 @@ class EventLog final : public Component, public PhysicsEventHandler {
 
 std::vector<std::string> TakeLines(const Ref<EventLog>& log) { return std::exchange(log->lines, {}); }
 
+/// The name of the collider a ray hit, or nothing when it hit none.
+std::optional<std::string> HitName(const std::optional<RaycastHit>& hit) {
+  if (!hit) return std::nullopt;
+  return std::string(hit->collider->Name());
+}
+
 TEST(Physics, AScenewithoutCollidersHasNoWorld) {
   TestApp app;
   app.Load(R"([{"name": "Lamp", "components": {"Camera": {}}}])");
@@ -50,20 +56,20 @@ TEST(Physics, RaysSeeThisFramesMovesIgnoreTheColliderTheyStartInAndKeepToTheirLa
   const Ray ahead{{}, kForward};
   std::optional<RaycastHit> hit = Raycast(ahead);
   ASSERT_TRUE(hit);
-  EXPECT_EQ(hit->collider->Name(), "Wall");
-  EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
-  EXPECT_NEAR(hit->normal.z, -1, 1e-3f);
+  EXPECT_EQ(HitName(hit), "Wall");
+  EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);  // NOLINT(bugprone-unchecked-optional-access): asserted above
+  EXPECT_NEAR(hit->normal.z, -1, 1e-3f);    // NOLINT(bugprone-unchecked-optional-access): asserted above
 
   app.Find("Wall")->SetPosition({0, 0, 10});
   hit = Raycast(ahead);
   ASSERT_TRUE(hit);
-  EXPECT_NEAR(hit->distance, 9.5f, 1e-3f);
+  EXPECT_NEAR(hit->distance, 9.5f, 1e-3f);  // NOLINT(bugprone-unchecked-optional-access): asserted above
   EXPECT_FALSE(Raycast(ahead, 9));
 
-  EXPECT_EQ(Raycast(ahead, kInfinity, kAllLayers)->collider->Name(), "Ghost");
-  EXPECT_EQ(Raycast(ahead, kInfinity, kDefaultRaycastLayers, QueryTriggers::Collide)->collider->Name(), "Zone");
+  EXPECT_EQ(HitName(Raycast(ahead, kInfinity, kAllLayers)), "Ghost");
+  EXPECT_EQ(HitName(Raycast(ahead, kInfinity, kDefaultRaycastLayers, QueryTriggers::Collide)), "Zone");
   EXPECT_EQ(RaycastAll(ahead, kInfinity, kAllLayers, QueryTriggers::Collide).size(), 3u);
-  EXPECT_EQ(Raycast(Ray{{0, 0, -5}, kForward})->collider->Name(), "Ball");
+  EXPECT_EQ(HitName(Raycast(Ray{{0, 0, -5}, kForward})), "Ball");
 }
 
 TEST(Physics, TriggersTellEachColliderThatEntersAndLeavesButNotOneThatIsSwitchedOff) {
@@ -152,7 +158,8 @@ TEST(Physics, ABodyWithoutCollidersFallsFreelyAndCarriesAColliderPutUnderIt) {
   app.Find("Crate")->SetLocalPosition({});
   app.StepSeconds(2);
   EXPECT_NEAR(body->Position().y, 1, 0.05f);
-  EXPECT_EQ(Raycast(Ray{{0, 5, 0}, -kUp})->Object().name, "Body");
+  EXPECT_THAT(Raycast(Ray{{0, 5, 0}, -kUp}),
+              testing::Optional(testing::ResultOf([](const RaycastHit& hit) { return hit.Object().name; }, "Body")));
 }
 
 class Character : public testing::Test {
@@ -214,8 +221,8 @@ TEST_F(Character, WritingItsTransformTeleportsItAndGroundedFollowsItsLastMove) {
   walker->Move({0, -20, 0});
   EXPECT_TRUE(walker->IsGrounded());
   EXPECT_NEAR(walker->Owner().Position().y, 1 + walker->skinWidth, 0.01f);
-  EXPECT_EQ(Raycast(Ray{{0, 5, 0}, -kUp})->collider->Name(), "Walker") << "Rays see its moves";
-  EXPECT_EQ(Raycast(Ray{{0, 1, 0}, -kUp})->collider->Name(), "Floor") << "From inside, rays pass out of it";
+  EXPECT_EQ(HitName(Raycast(Ray{{0, 5, 0}, -kUp})), "Walker") << "Rays see its moves";
+  EXPECT_EQ(HitName(Raycast(Ray{{0, 1, 0}, -kUp})), "Floor") << "From inside, rays pass out of it";
 }
 
 TEST(Navigation, AnAgentWalksRoundAWallAndUpARampToTheUpperFloor) {

@@ -29,8 +29,8 @@ class Audio : public testing::Test {
     std::vector<float> mixed(960, 9);
     Slot<AudioMixer>().Mix(mixed);
     for (int i = 0; i < 480; ++i) {
-      ASSERT_NEAR(mixed[2 * i], left * Tone(hertz, i / 48000.0), 0.005) << i;
-      ASSERT_NEAR(mixed[2 * i + 1], right * Tone(hertz, i / 48000.0), 0.005) << i;
+      ASSERT_NEAR(mixed[2 * size_t(i)], left * Tone(hertz, i / 48000.0), 0.005) << i;
+      ASSERT_NEAR(mixed[2 * size_t(i) + 1], right * Tone(hertz, i / 48000.0), 0.005) << i;
     }
   }
 
@@ -106,7 +106,7 @@ TEST_F(Audio, ADevicePullsTheSoundAndQuittingWhileItPlaysIsSafe) {
   EXPECT_TRUE(app.StepUntil([&] { return radio->Time() > 0.1f; }));
   app.Quit();
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  EXPECT_GE(std::filesystem::file_size(recording), 4800 * 2 * sizeof(float));
+  EXPECT_GE(std::filesystem::file_size(recording), sizeof(float) * 4800 * 2);
 }
 
 TEST(Sounds, OtherKindsOfFilePlayThroughTheFilmDecoder) {
@@ -124,7 +124,7 @@ TEST(Sounds, OtherKindsOfFilePlayThroughTheFilmDecoder) {
     EXPECT_NEAR(source->clip->Length(), 1, 0.06) << name;
     source->SetTime(0.25f);
     source->Play();
-    std::vector<float> mixed(2 * 4800);
+    std::vector<float> mixed(size_t{2} * 4800);
     Slot<AudioMixer>().Mix(mixed);
     source->Stop();
     int crossings = 0;

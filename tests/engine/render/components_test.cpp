@@ -90,6 +90,7 @@ TEST(ModelImport, EveryOutsideModelLoadsOrIsRefusedByName) {
 TEST(Program, SaysSoWhenItCannotDraw) {
   TestApp app;
   Process program({"sh", "-c", R"(SDL_VIDEODRIVER=dummy "$0" "$1" --home "$2" --frames 1 2>&1)",
+                   // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): joins the build folder and the program name
                    VELTORA_BUILD_DIR "/bin/veltora", VELTORA_SOURCE_DIR "/docs/examples/model", app.Home()},
                   {.pipeOutput = true});
   ASSERT_TRUE(app.StepUntil([&] { return program.Poll().has_value(); }));

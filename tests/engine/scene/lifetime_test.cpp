@@ -170,7 +170,7 @@ TEST_F(Lifetime, HandlersMayDoAnythingInTheMiddleOfAnything) {
   mischief = [&] {
     const auto all = FindAll<Probe>(Search::WithInactive);
     if (budget-- <= 0 || all.empty()) return;
-    const Ref<Probe> probe = all[random() % all.size()];
+    const Ref<Probe>& probe = all[random() % all.size()];
     const Ref<SceneObject> object = probe->Owner();
     const Ref<SceneObject> other = all[random() % all.size()]->Owner();
     const std::function<void()> deeds[] = {

@@ -15,7 +15,11 @@ namespace {
 /// `script` says.
 class FakePicker {
  public:
-  FakePicker(const std::string& name, const std::string& script) : path_(getenv("PATH") ? getenv("PATH") : "") {
+  FakePicker(const std::string& name, const std::string& script)
+      : path_([] {
+          const char* path = getenv("PATH");
+          return std::string(path != nullptr ? path : "");
+        }()) {
     const Path program = folder_ / name;
     WriteFile(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"${0%/*}/arguments\"\n" + script + "\n");
     chmod(program.c_str(), 0755);
@@ -59,7 +63,7 @@ TEST(SaveFilePicker, SaysWhyWhenNoDialogCanBeShown) {
     const FakePicker broken("kdialog", "exit 3");
     SaveFilePicker picker({.title = "Save the print", .fileName = "a.jpg"});
     EXPECT_TRUE(Answer(picker).empty());
-    EXPECT_NE(picker.Error().find("3"), std::string::npos);
+    EXPECT_NE(picker.Error().find('3'), std::string::npos);
     EXPECT_NE(broken.Arguments().find("--title\nSave the print\n--getsavefilename\n./a.jpg\n"), std::string::npos)
         << broken.Arguments();
   }

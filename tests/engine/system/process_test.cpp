@@ -9,7 +9,7 @@ namespace {
 
 int Finish(Process& process) {
   while (!process.Poll()) std::this_thread::yield();
-  return *process.Poll();
+  return process.Poll().value();  // NOLINT(bugprone-unchecked-optional-access): the loop saw it
 }
 
 TEST(Process, ArgumentsMeetNoShell) {

@@ -5,7 +5,10 @@
 namespace veltora {
 namespace {
 
-Culture Named(const char* name) { return Culture::Named(name).value(); }
+Culture Named(const char* name) {
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if unknown
+  return Culture::Named(name).value();
+}
 
 TEST(Numbers, FollowTheFormatAndTheCulture) {
   const struct {
@@ -67,6 +70,7 @@ TEST(Numbers, ParseOnlyWhatIsWholeAndFits) {
 }
 
 TEST(Dates, AreWrittenInTheirOwnOffset) {
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if not
   const DateTime date = ParseDate("2024/03/09 14:05:07 +01:00", "yyyy/MM/dd HH:mm:ss zzz").value();
   EXPECT_EQ(date.UnixSeconds(), 1709989507);
   EXPECT_EQ(date.DayOfYear(), 69);
@@ -89,7 +93,7 @@ TEST(Dates, AreWrittenInTheirOwnOffset) {
 
 TEST(Dates, SurviveTheIsoFormAndRefuseWhatDoesNotExist) {
   for (const char* text : {"0001-01-01T00:00:00", "1969-12-31T23:59:59.25Z", "9999-02-28T10:00:00-03:30"}) {
-    EXPECT_EQ(FormatIsoDate(ParseIsoDate(text).value()), text);
+    EXPECT_THAT(ParseIsoDate(text), testing::Optional(testing::ResultOf(FormatIsoDate, std::string(text))));
   }
   for (const char* bad : {"", "2023-02-29T00:00:00", "2023-1-01T00:00:00", "2023-01-01T24:00:00Z"}) {
     EXPECT_FALSE(ParseIsoDate(bad)) << bad;

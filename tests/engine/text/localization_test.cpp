@@ -33,7 +33,8 @@ TEST_F(LocalizationTest, ChoosesLanguagesByNameOrCodeAndAnnouncesRealChanges) {
     EXPECT_EQ(Translate("CAR"), expected) << language;
   }
   EXPECT_EQ(changes, 2);
-  EXPECT_EQ(service.FindLanguage("de", DisabledLanguages::Include)->name, "German");
+  EXPECT_THAT(service.FindLanguage("de", DisabledLanguages::Include),
+              testing::Optional(testing::Field(&Language::name, "German")));
 }
 
 TEST_F(LocalizationTest, MissingTextsFallBackToTheFirstOneOrToTheTerm) {

@@ -48,14 +48,16 @@ TEST(Culture, SortsAndChangesCaseAsItsReadersDo) {
   std::vector<std::string> names{"Zèbre", "f", "C", "école", "b"};
   std::ranges::sort(names, CultureLess());
   EXPECT_THAT(names, ElementsAre("b", "C", "école", "f", "Zèbre"));
-  EXPECT_EQ(Culture::Named("tr")->ToUpper("i"), "İ");
+  EXPECT_THAT(Culture::Named("tr"),
+              testing::Optional(testing::ResultOf([](const Culture& turkish) { return turkish.ToUpper("i"); }, "İ")));
   EXPECT_FALSE(Culture::Named("qq-ZZ"));
   EXPECT_FALSE(Culture::Named("not a name"));
 }
 
 TEST(Pattern, FindsAndReplaces) {
   const Pattern pattern(R"((?<word>\w+)_(\d+)(x)?)");
-  EXPECT_THAT(pattern.Find("\xFF été_12")->groups, ElementsAre("été_12", "été", "12", ""));
+  EXPECT_THAT(pattern.Find("\xFF été_12"),
+              testing::Optional(testing::Field(&PatternMatch::groups, ElementsAre("été_12", "été", "12", ""))));
   EXPECT_EQ(pattern.Replace("a_1 b_2", "$2${word}$$$9[$&]"), "1a$$9[a_1] 2b$$9[b_2]");
   EXPECT_EQ(Pattern("x*").Replace("éxb", "-"), "-é--b-");
   EXPECT_TRUE(Pattern("").IsMatch({}));
@@ -71,9 +73,9 @@ TEST(Url, EscapesAndSplits) {
   EXPECT_EQ(EscapeUrlComponent("a b&é~%20"), "a%20b%26%C3%A9~%2520");
   EXPECT_EQ(EscapeUrl("http://h/a b%20é?x=100%#f"), "http://h/a%20b%20%C3%A9?x=100%25#f");
   EXPECT_EQ(UnescapeUrl("%C3%a9+%2%zz%"), "é+%2%zz%");
-  const UrlPieces url = SplitUrl("HTTP://me:pw@[::1]:81/a/b?q=/?#f?").value();
-  EXPECT_THAT(url, testing::FieldsAre("http", "me:pw", "[::1]", 81, "/a/b", "q=/?", "f?"));
-  EXPECT_EQ(SplitUrl("mailto:a@example.org")->path, "a@example.org");
+  EXPECT_THAT(SplitUrl("HTTP://me:pw@[::1]:81/a/b?q=/?#f?"),
+              testing::Optional(testing::FieldsAre("http", "me:pw", "[::1]", 81, "/a/b", "q=/?", "f?")));
+  EXPECT_THAT(SplitUrl("mailto:a@example.org"), testing::Optional(testing::Field(&UrlPieces::path, "a@example.org")));
   for (const char* bad : {"", "a/b:c", "http://h:x/", "http://h:70000"}) EXPECT_FALSE(SplitUrl(bad)) << bad;
 }
 

@@ -28,6 +28,12 @@ class DrawingTest : public ControlScene {
       EXPECT_TRUE(Looks(ColorAt(picture, point), color)) << point.x << ", " << point.y;
   }
   static float Ink(const Bitmap& picture, Rect area) { return 1 - Coverage(picture, area, kWhite); }
+  /// The name of the topmost graphic at a point on screen, or nothing when there is none.
+  static std::optional<std::string> TopNameAt(Vec2 screenPoint) {
+    const std::optional<GraphicHit> hit = TopGraphicAt(screenPoint);
+    if (!hit) return std::nullopt;
+    return std::string(hit->graphic->Name());
+  }
 };
 
 TEST_F(DrawingTest, NestedMasksClipPicturesAndPointersAlike) {
@@ -42,8 +48,8 @@ TEST_F(DrawingTest, NestedMasksClipPicturesAndPointersAlike) {
                                            {{650, 200}, kRed},   {{550, 200}, kWhite}, {{750, 200}, kWhite},
                                            {{610, 270}, kWhite}, {{510, 110}, kBlue}};
   for (const auto& [point, color] : points) EXPECT_TRUE(Looks(ColorAt(picture, point), color)) << point.x;
-  EXPECT_EQ(TopGraphicAt({250, 250})->graphic->Name(), "Large");
-  EXPECT_EQ(TopGraphicAt({350, 250})->graphic->Name(), "Paper");
+  EXPECT_EQ(TopNameAt({250, 250}), "Large");
+  EXPECT_EQ(TopNameAt({350, 250}), "Paper");
 }
 
 TEST_F(DrawingTest, BatchingKeepsTheOrderAndGroupsFade) {
@@ -97,6 +103,7 @@ TEST_F(DrawingTest, ZeroAndNegativeSizesStayNearTheirPlace) {
 
 TEST_F(DrawingTest, ManyRowsTakeFewDrawsAndNoWorkWhileUnchanged) {
   std::vector<std::string> rows;
+  rows.reserve(200);
   for (int row = 0; row < 200; ++row) {
     rows.push_back(Box("Row", {}, R"("RoundedImage": {}, "RowGroup": {}, "Button": {})",
                        Box("Text", {}, fmt::format(R"("Label": "Row {}")", row))));
@@ -148,6 +155,7 @@ TEST_F(DrawingTest, ShapesCoverWhatTheyShould) {
                 {25, 25}}};
   const auto corner = [](int i) { return Vec2(10 + i % 5 * 120, 10 + i / 5 * 120); };
   std::vector<std::string> shapes;
+  shapes.reserve(std::size(cases));
   for (int i = 0; i < std::ssize(cases); ++i)
     shapes.push_back(Box("Shape", {corner(i).x, corner(i).y, 100, 100}, cases[i].graphic));
   const Bitmap picture = Draw(shapes);
@@ -230,7 +238,7 @@ TEST_F(DrawingTest, ASortedCanvasLeavesTheMaskAndTheOrderOfItsParent) {
   ExpectColors(
       Draw({Box("Outer", {0, 0, 100, 100}, R"("RectMask": {})", lifted), Box("Cover", {175, 0, 50, 50}, kRedImage)}),
       {{{160, 25}, kBlue}, {{190, 25}, kBlue}, {{210, 25}, kRed}});
-  EXPECT_EQ(TopGraphicAt({190, 25})->graphic->Name(), "Lifted");
+  EXPECT_EQ(TopNameAt({190, 25}), "Lifted");
 }
 
 }  // namespace

@@ -20,11 +20,11 @@ class LayoutTest : public ControlScene {
   }
   /// Each active child as "left,top widthxheight", counted from the upper left corner of `parent`.
   static std::string Places(const SceneObject& parent) {
-    const Rect room = ScreenBoxOf(parent).value();
+    const Rect room = ScreenBoxOf(parent).value();  // NOLINT(bugprone-unchecked-optional-access): throws if none
     std::string places;
     for (const Ref<SceneObject>& child : parent.Children()) {
       if (!child->IsActiveSelf()) continue;
-      const Rect box = ScreenBoxOf(*child).value();
+      const Rect box = ScreenBoxOf(*child).value();  // NOLINT(bugprone-unchecked-optional-access): throws if none
       places += fmt::format("{}{},{} {}x{}", places.empty() ? "" : "; ", RoundToInt(box.x - room.x),
                             RoundToInt(room.Max().y - box.Max().y), RoundToInt(box.width), RoundToInt(box.height));
     }

@@ -20,6 +20,7 @@ class TextLayoutTest : public testing::Test {
   }
   std::vector<std::string> Lines(const std::string& text, const TextLayout& layout) {
     std::vector<std::string> lines;
+    lines.reserve(layout.lines.size());
     for (const auto& line : layout.lines) lines.push_back(text.substr(line.begin, line.end - line.begin));
     return lines;
   }
