@@ -39,9 +39,7 @@ class Films : public testing::Test {
   /// The grey in the middle of the picture shown.
   int Grey() const { return player->GetTexture()->ReadPixels().At(32, 24).r; }
   /// The grey of picture `number`, as decoded.
-  static testing::Matcher<int> Shows(int number) {
-    return testing::AllOf(testing::Ge(12 * number - 5), testing::Le(12 * number + 3));
-  }
+  static auto Shows(int number) { return testing::AllOf(testing::Ge(12 * number - 5), testing::Le(12 * number + 3)); }
 
   TestApp app;
   Ref<VideoPlayer> player;
