@@ -64,7 +64,7 @@ TEST(ActionsBehaviour, RunsPastMissingTargetsWhenDisabled) {
   const Ref<SceneObject> door = SceneObject::Create("Door");
   const Ref<Doorbell> bell = door->Add<Doorbell>();
   const Ref<ActionsBehaviour> behaviour = door->Add<ActionsBehaviour>();
-  const Ref<SceneObject> target = door;
+  const Ref<SceneObject>& target = door;
   behaviour->processOnDisable = true;
   behaviour->actions = {{Move::ToggleChild},
                         {Move::EnableComponent},

@@ -28,8 +28,10 @@ TEST(XmlTools, ReplacesAFileWithoutWritingIntoIt) {
   XmlTools::Serialize(SavedNote{123456}, folder / "note.xml");
   std::filesystem::create_hard_link(folder / "note.xml", folder / "before.xml");
   DataContractTools::Serialize(SavedNote{7}, folder / "note.xml");
-  EXPECT_EQ(XmlTools::DeserializeFile<SavedNote>(folder / "note.xml").value().id, 7);
-  EXPECT_EQ(XmlTools::DeserializeFile<SavedNote>(folder / "before.xml").value().id, 123456);
+  EXPECT_THAT(XmlTools::DeserializeFile<SavedNote>(folder / "note.xml"),
+              testing::Optional(testing::Field(&SavedNote::id, 7)));
+  EXPECT_THAT(XmlTools::DeserializeFile<SavedNote>(folder / "before.xml"),
+              testing::Optional(testing::Field(&SavedNote::id, 123456)));
   EXPECT_THROW(XmlTools::DeserializeFile<SavedNote>(folder / "missing.xml"), Error);
 }
 
