@@ -132,20 +132,15 @@ TEST_F(QuoteJourney, AConfiguredUnitReachesTheMailboxAsAQuoteAfterEveryFailureIs
   EXPECT_THAT(mails[0].body, HasSubstr("Name / Nom : Zoé Müller"));
   EXPECT_THAT(mails[0].body, HasSubstr("Company / Société : Forges de l'Étang"));
   EXPECT_THAT(mails[0].body, HasSubstr("Country / Pays : Côte d'Ivoire"));
-  ASSERT_EQ(mails[0].attachments.size(), 1u);
-  EXPECT_EQ(mails[0].attachments[0].fileName, "Quote.pdf");
-  EXPECT_EQ(mails[0].attachments[0].content, ReadFile(pdf));
 
-  const Path received = folder.Root() / "Quote.pdf";
-  WriteFile(received, mails[0].attachments[0].content);
-  EXPECT_NO_THROW(RunProgram({"qpdf", "--check", received.string()}));
-  const std::string text = RunProgram({"pdftotext", received.string(), "-"});
+  const std::string text = ReceivedQuoteText(mails[0], pdf, folder.Root());
   EXPECT_THAT(text, HasSubstr("Motoréducteur 1,5 kW, fixation à bride, arbre creux"));
   EXPECT_THAT(text, HasSubstr("H - Ø 30 H7"));
   EXPECT_THAT(text, HasSubstr(kCode));
-  // At 72 dpi a point is a pixel: the picture of the unit fills its frame with the chosen green.
+  // At 72 dpi a point is a pixel: the picture of the unit fills its frame with the chosen green (what arrived is the
+  // same file).
   const Path page = folder.Root() / "page";
-  RunProgram({"pdftoppm", "-png", "-r", "72", "-singlefile", received.string(), page.string()});
+  RunProgram({"pdftoppm", "-png", "-r", "72", "-singlefile", pdf, page.string()});
   const Bitmap picture = DecodeImage(ReadFile(page.string() + ".png"));
   SavePicture(picture, "quote_pdf");
   const Rect frame{60, 460, 475, 210};

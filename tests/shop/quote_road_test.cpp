@@ -112,13 +112,7 @@ TEST_F(QuoteRoad, AConfiguredProductReachesTheMailboxAsAQuoteAfterEveryFailureIs
   ASSERT_EQ(mails.size(), 1u);
   EXPECT_THAT(mails[0].recipients, testing::ElementsAre("sales@example.com", "de@example.com"));
   EXPECT_EQ(mails[0].body.substr(0, 14), "Quote for Zoé");
-  ASSERT_EQ(mails[0].attachments.size(), 1u);
-  EXPECT_EQ(mails[0].attachments[0].fileName, "Quote.pdf");
-  EXPECT_EQ(mails[0].attachments[0].content, ReadFile(pdf));
-  const Path received = folder.Root() / "received.pdf";
-  WriteFile(received, mails[0].attachments[0].content);
-  EXPECT_NO_THROW(RunProgram({"qpdf", "--check", received.string()}));
-  EXPECT_NE(RunProgram({"pdftotext", received.string(), "-"}).find("Zoé Müller"), std::string::npos);
+  EXPECT_THAT(ReceivedQuoteText(mails[0], pdf, folder.Root()), testing::HasSubstr("Zoé Müller"));
 }
 
 }  // namespace

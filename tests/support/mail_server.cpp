@@ -1,6 +1,10 @@
 #include "support/mail_server.h"
 
+#include <gtest/gtest.h>
+
 #include "engine/formats/json.h"
+#include "engine/system/files.h"
+#include "support/program.h"
 
 namespace veltora {
 namespace {
@@ -47,6 +51,17 @@ std::vector<ReceivedMail> MailServer::Mails() const {
     mails.push_back(ReadMail(Json::Parse(*record)));
   }
   return mails;
+}
+
+std::string ReceivedQuoteText(const ReceivedMail& mail, const Path& pdf, const Path& folder) {
+  EXPECT_EQ(mail.attachments.size(), 1u);
+  if (mail.attachments.size() != 1) return "";
+  EXPECT_EQ(mail.attachments[0].fileName, "Quote.pdf");
+  EXPECT_EQ(mail.attachments[0].content, ReadFile(pdf));
+  const Path received = folder / "received.pdf";
+  WriteFile(received, mail.attachments[0].content);
+  EXPECT_NO_THROW(RunProgram({"qpdf", "--check", received.string()}));
+  return RunProgram({"pdftotext", received.string(), "-"});
 }
 
 }  // namespace veltora

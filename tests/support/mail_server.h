@@ -50,4 +50,8 @@ class MailServer {
   std::optional<LocalService> service_;
 };
 
+/// Checks that `mail` carries the quote printed at `pdf` as its one attachment, "Quote.pdf", and that what arrived is a
+/// sound PDF (written into `folder` to be read); gives its text, or nothing when there is no such attachment.
+std::string ReceivedQuoteText(const ReceivedMail& mail, const Path& pdf, const Path& folder);
+
 }  // namespace veltora
