@@ -109,9 +109,11 @@ class CatalogueJourney : public testing::Test {
     const std::vector<Ref<InfoNotifItem>>& toasts = InfoNotifItem::ItemList();
     ASSERT_FALSE(toasts.empty());
     for (const Ref<InfoNotifItem>& toast : toasts) {
-      const Rect box = ScreenBoxOf(toast->Owner()).value();
+      const Rect box =
+          ScreenBoxOf(toast->Owner()).value();  // NOLINT(bugprone-unchecked-optional-access): throws if none
       for (const Ref<SceneObject>& control : controls) {
         if (!control->IsActiveInHierarchy()) continue;
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
         EXPECT_FALSE(box.Overlaps(ScreenBoxOf(*control).value()))
             << control->name << " under a toast at " << Slot<Screen>().Size().x;
       }

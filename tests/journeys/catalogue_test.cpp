@@ -28,6 +28,7 @@ TEST_F(CatalogueJourney, LeadsFromTheSplashToAProductAndBack) {
   BrowseToDriveUnit();
   EXPECT_TRUE(user.Sees("MACHINES  /  ") && user.Sees("DRIVES"));
 
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if missing
   const auto size = FileSize(SamplePublisher::Site() / "ID_0007/drive_unit.bundle").value();
   publisher.SetFault(kDriveUnitFiles, {.stallAfter = static_cast<std::ptrdiff_t>(size / 2), .method = "GET"});
   Click("Drive unit");

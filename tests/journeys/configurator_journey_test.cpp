@@ -109,7 +109,8 @@ TEST_F(ConfiguratorJourney, StepsForwardAndBackTakingTheOtherBranch) {
   EXPECT_THAT(Rows(), ElementsAre("Brake", "Encoder"));  // the canopy is not offered
   user.Click("Brake");
   // The check mark takes no click of its own: pressing it toggles the row once.
-  user.Click(ScreenBoxOf(*list->Rows()[1]->Owner().FindChild("Check"))->Center());
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+  user.Click(ScreenBoxOf(*list->Rows()[1]->Owner().FindChild("Check")).value().Center());
   EXPECT_THAT(Rows(), ElementsAre("+Brake", "+Encoder"));
   EXPECT_THAT(Parts(), ElementsAre("MotorLarge", "MountFoot", "ShaftSolid", "Brake", "Encoder"));
   app.StepSeconds(0.5);
@@ -123,7 +124,9 @@ TEST_F(ConfiguratorJourney, StepsForwardAndBackTakingTheOtherBranch) {
   EXPECT_FALSE(Shows("Choices"));
   {
     app.Step(2);
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
     const Rect top = ScreenBoxOf(*app.Find("Panel/Top")).value(), steps = ScreenBoxOf(*app.Find("Steps")).value();
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
     const Rect said = ScreenBoxOf(*app.Find("Finished")).value(), order = ScreenBoxOf(*app.Find("AddToBasket")).value();
     const float room = (std::min(top.Max().y, steps.Max().y) + std::max(top.y, steps.y)) / 2;
     const float page = (std::min(said.y, order.y) + std::max(said.Max().y, order.Max().y)) / 2;
@@ -203,7 +206,7 @@ TEST_F(ConfiguratorJourney, TheLegendMarksAMaterialOnTheModel) {
   const Color authored = copper();
   user.Click("MaterialsButton");
   user.Click("Copper windings");
-  EXPECT_EQ(copper(), *ParseHtmlColor("#F97316"));
+  EXPECT_EQ(copper(), ParseHtmlColor("#F97316"));
   user.Click("Copper windings");
   EXPECT_EQ(copper(), authored);
 

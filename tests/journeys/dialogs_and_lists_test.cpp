@@ -25,7 +25,9 @@ TEST(BindingsJourney, ThreeQueuedDialogsAppearInOrderAndBlockWhatIsBehind) {
   const std::vector<std::string> titles{"First", "Second", "Third"};
   std::vector<std::string> answers;
   for (const std::string& title : titles) {
-    const auto onClicked = [&answers, title](const std::string& button) { answers.push_back(title + " " + button); };
+    const auto onClicked = [&answers, title](const std::string& button) {
+      answers.push_back(fmt::format("{} {}", title, button));
+    };
     InfoDialogSingleton::ShowDialog(title, "Go on?", onClicked, {"Yes", "No"});
   }
   for (const std::string& current : titles) {

@@ -214,6 +214,7 @@ class Endurance : public CatalogueJourney {
     }
     std::ranges::stable_sort(ways, {}, &std::pair<int, Vec2>::first);
     std::vector<Vec2> points;
+    points.reserve(ways.size());
     for (const auto& way : ways) points.push_back(way.second);
     return points;
   }
@@ -223,8 +224,7 @@ class Endurance : public CatalogueJourney {
       user.Fill("Login", "demo");
       user.Fill("Password", "veltora");
       user.Click("SignIn");
-    } catch (const Error&) {
-      // A dialog came up meanwhile; the next try leaves it first.
+    } catch (const Error&) {  // NOLINT(bugprone-empty-catch): a dialog came up meanwhile, which the next try leaves
     }
     app.StepSeconds(0.5);
   }
@@ -370,7 +370,7 @@ struct Holdings {
 
 TEST_F(CatalogueJourney, LaunchingAProductAgainAndAgainHoldsNoMore) {
   // Counted once the toasts of the last return (five seconds long) have gone and late pictures have come.
-  const auto Settled = [&] {
+  const auto settled = [&] {
     app.StepSeconds(6);
     return Holdings::Now();
   };
@@ -388,9 +388,9 @@ TEST_F(CatalogueJourney, LaunchingAProductAgainAndAgainHoldsNoMore) {
     user.WaitToSee("Drive unit");
     app.StepSeconds(1);
     Screenshot();
-    if (launch == 10) afterTen = Settled();
+    if (launch == 10) afterTen = settled();
   }
-  const Holdings atTheEnd = Settled();
+  const Holdings atTheEnd = settled();
   fmt::print("After launch 10: {}\nAfter launch {}: {}\n", afterTen.Show(), launches, atTheEnd.Show());
   // One driver object comes and goes with the last picture's read-back; anything that grows with launches is more.
   EXPECT_NEAR(atTheEnd.gpuObjects, afterTen.gpuObjects, 1);

@@ -192,7 +192,7 @@ TEST_F(LooksJourney, WithDownscalingTapsAndOverlaysStillLandOnTheirObjects) {
   EXPECT_LT(glm::distance(Vec2(drawing->WorldToScreenPoint(onPlate)), large), 1.0f);
   const std::optional<RaycastHit> hit = Raycast(Camera::Main()->ScreenPointToRay(large));
   ASSERT_TRUE(hit);
-  EXPECT_EQ(&hit->collider->Owner(), plate.Get());
+  EXPECT_EQ(&hit->collider->Owner(), plate.Get());  // NOLINT(bugprone-unchecked-optional-access): asserted above
   EXPECT_LT(glm::distance(large, seen * 2.0f), 2.0f);
 
   // A person's tap on the plate reaches it through the camera that draws the scene, and the plate's overlay is

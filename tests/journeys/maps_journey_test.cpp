@@ -43,11 +43,11 @@ class MapsJourney : public testing::Test {
   Vec2 OnPlan(const Ref<SceneObject>& object) { return Vec2(app.Find("Plan")->PointToLocal(object->Position())); }
   /// Every place that the site map shows lies clear of its scale.
   void ExpectPlacesClearOfTheScale() {
-    const Rect scale = ScreenBoxOf(*app.Find("ScaleCard")).value();
+    const Rect scale =
+        ScreenBoxOf(*app.Find("ScaleCard")).value();  // NOLINT(bugprone-unchecked-optional-access): throws if none
     for (const Ref<UiGpsMapOsmLayerItem>& item : FindAll<UiGpsMapOsmLayerItem>()) {
       const std::optional<Rect> place = ScreenBoxOf(item->Owner());
-      ASSERT_TRUE(place);
-      EXPECT_FALSE(place->Overlaps(scale)) << item->Response().GetTagValue("name");
+      EXPECT_TRUE(place && !place->Overlaps(scale)) << item->Response().GetTagValue("name");
     }
   }
 

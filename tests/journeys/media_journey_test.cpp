@@ -225,7 +225,7 @@ TEST_F(MediaJourney, TheTimelineIsScrubbedAndFilmedThroughTheEncoder) {
   const Path encoder = DataFolder().parent_path() / "VideoCaptureFfmpeg/MacOS/ffmpeg";
   CreateFolder(encoder.parent_path());
   std::filesystem::remove(encoder);
-  std::filesystem::create_symlink(*ffmpeg, encoder);
+  std::filesystem::create_symlink(*ffmpeg, encoder);  // NOLINT(bugprone-unchecked-optional-access): asserted above
 
   user.Click("PhasesButton");
   user.Drag("PhaseSlider/Track/Handle", Vec2(app.Find<Rectangle>("PhaseSlider")->Size().x * 0.5f, 0));

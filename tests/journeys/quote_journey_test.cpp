@@ -171,6 +171,7 @@ TEST_F(QuoteJourney, TheShippedSettingsReachThePublishersMailbox) {
   const int port = FreePort();
   const Path mailbox = folder.Root() / "mailbox";
   const LocalService publisher{
+      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): joins the source folder and the script
       {"/usr/bin/python3", "-B", VELTORA_SOURCE_DIR "/sample/publisher/publisher.py", SamplePublisher::Site().string(),
        std::to_string(FreePort()), mailbox.string(), std::to_string(port)},
       port};

@@ -15,7 +15,6 @@
 namespace veltora {
 namespace {
 
-using testing::ElementsAre;
 using testing::HasSubstr;
 
 TEST_F(ToolkitJourney, APictureZoomsAndThenStillScrolls) {

@@ -85,6 +85,10 @@ class GpsMapTest : public testing::Test {
     }
     return made;
   }
+  /// The data held by one of the map's layers.
+  static Osm& Data(const Ref<UiGpsMap>& map, std::size_t layer) {
+    return map->layers.at(layer).osmData.value();  // NOLINT(bugprone-unchecked-optional-access): throws if none
+  }
 
   TestApp app;
 };
@@ -121,16 +125,16 @@ TEST_F(GpsMapTest, DrawsParksAndBusLinesAndPopulatesOnce) {
   const std::vector<Ref<SceneObject>> parks = Made("Parks", "WayLoop");
   ASSERT_EQ(parks.size(), 3u);
   EXPECT_EQ(Made("Parks", "Marker").size(), 3u);
-  const OsmWay& firstPark = map->layers[0].osmData->ways.at(0);
+  const OsmWay& firstPark = Data(map, 0).ways.at(0);
   EXPECT_EQ(parks[0]->Get<UiTriangulator>()->Points().size(), firstPark.refIds.size() - 1);
-  EXPECT_EQ(parks[0]->Get<UiTriangulator>()->GetColor(), *ParseHtmlColor("#336633"));
+  EXPECT_EQ(parks[0]->Get<UiTriangulator>()->GetColor(), ParseHtmlColor("#336633"));
   EXPECT_TRUE(parks[0]->Get<UiTriangulator>()->relativeSize);
 
   // Bus lines are relations: their ways are drawn in the relation's colour, and their centres get a marker.
   const std::vector<Ref<SceneObject>> lines = Made("BusLines", "WayLine");
   ASSERT_EQ(lines.size(), 2u);
-  const OsmRelation& firstLine = map->layers[1].osmData->relations.at(0);
-  EXPECT_EQ(lines[0]->Get<Polyline>()->GetColor(), *ParseHtmlColor(firstLine.GetTagValue("colour")));
+  const OsmRelation& firstLine = Data(map, 1).relations.at(0);
+  EXPECT_EQ(lines[0]->Get<Polyline>()->GetColor(), ParseHtmlColor(firstLine.GetTagValue("colour")));
   EXPECT_EQ(Made("BusLines", "Marker").size(), 2u);
   EXPECT_NEAR(Made("BusLines", "Marker")[0]->LocalPosition().z, -1, 1e-6);
 
@@ -144,7 +148,7 @@ TEST_F(GpsMapTest, DrawsParksAndBusLinesAndPopulatesOnce) {
   app.Find("Screen/Zoom/Map")->SetActive(true);
   app.Step(3);
   EXPECT_EQ(Made("Parks", "WayLoop").size(), 3u);
-  EXPECT_EQ(map->layers[0].osmData->ways.at(0).nodes.size(), firstPark.refIds.size());
+  EXPECT_EQ(Data(map, 0).ways.at(0).nodes.size(), firstPark.refIds.size());
 }
 
 TEST_F(GpsMapTest, AFrameSteppedPopulateMakesTheSameAndLogsItsTotal) {
@@ -161,18 +165,18 @@ TEST_F(GpsMapTest, AFrameSteppedPopulateMakesTheSameAndLogsItsTotal) {
 TEST_F(GpsMapTest, PoiJsonRoundTripsAndABadTextChangesNothing) {
   const Ref<UiGpsMap> map = Open({"Food", "Parks"});
   const std::string printed = map->PrintPoiJson();
-  const Osm parks = *map->layers[1].osmData;
+  const Osm parks = Data(map, 1);
   map->ClearLayerData();
-  EXPECT_TRUE(map->layers[1].osmData->ways.empty());
+  EXPECT_TRUE(Data(map, 1).ways.empty());
   map->ParsePoiJson(printed);
-  EXPECT_EQ(*map->layers[1].osmData, parks);
+  EXPECT_EQ(Data(map, 1), parks);
 
   map->ParsePoiJson("");
   EXPECT_THAT(app.log.TakeErrors(), HasSubstr("Cannot parse json :"));
-  EXPECT_EQ(*map->layers[1].osmData, parks);
+  EXPECT_EQ(Data(map, 1), parks);
   map->ParsePoiJson(R"({"Food": {"nodes": []}})");
   EXPECT_TRUE(app.log.Contains("no json poi info for layer : Parks"));
-  EXPECT_TRUE(map->layers[1].osmData->ways.empty());
+  EXPECT_TRUE(Data(map, 1).ways.empty());
 }
 
 TEST_F(GpsMapTest, CommandButtonsShowWhileTheirLayersHoldData) {
@@ -273,8 +277,8 @@ INSTANTIATE_TEST_SUITE_P(GpsMap, RelationCentre, testing::Bool());
 
 TEST_F(GpsMapTest, ExportsNamedPointsAndSetsItsBoxes) {
   const Ref<UiGpsMap> map = Open({"Parks"});
-  map->layers[0].osmData->InitRefs();
-  for (OsmTag& tag : map->layers[0].osmData->ways.at(0).tags) {
+  Data(map, 0).InitRefs();
+  for (OsmTag& tag : Data(map, 0).ways.at(0).tags) {
     if (tag.key == "name") tag.value = R"(The "Green")";
   }
   const std::string csv = map->layers[0].ExportOsmData2Csv(map->MapBox(), ";", "\n");
@@ -294,7 +298,7 @@ TEST_F(GpsMapTest, ExportsNamedPointsAndSetsItsBoxes) {
 
 TEST_F(GpsMapTest, AClickedMarkerComesFirstAndShowsTheTravelToItsNode) {
   const Ref<UiGpsMap> map = Open({"Food"});
-  map->layers[0].osmData->nodes.at(1).matrixInfo =
+  Data(map, 0).nodes.at(1).matrixInfo =
       MatrixInfo{.distance = 250.2f, .duration = 61, .coordPathArray = {{46.5f, 2.5f}, {46.501f, 2.501f}}};
   const Ref<LocalizeDirections> route = SceneObject::Create("Route")->Add<LocalizeDirections>(
       [&](LocalizeDirections& directions) { directions.map = map; });
@@ -307,7 +311,7 @@ TEST_F(GpsMapTest, AClickedMarkerComesFirstAndShowsTheTravelToItsNode) {
   EXPECT_TRUE(second->matrixGo->IsActiveSelf());
   EXPECT_EQ(second->durationLabel->Text(), "2min");
   EXPECT_EQ(second->distanceLabel->Text(), "251m");
-  EXPECT_EQ(route->CurrentNode()->id, second->Response().id);
+  EXPECT_THAT(route->CurrentNode(), testing::Optional(testing::Field(&OsmNode::id, second->Response().id)));
   EXPECT_EQ(route->coords.size(), 2u);
   // A marker that goes away takes its route with it; one without travel data shows none.
   second->Owner().SetActive(false);

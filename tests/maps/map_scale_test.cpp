@@ -19,19 +19,20 @@ std::optional<MapScaleChoice> Choose(float metresPerUnit, const Culture& culture
 
 TEST(MapScale, PicksTheTidyDistanceClosestToTheBarItWants) {
   const struct {
-    float metresPerUnit;
     std::string label;
+    float metresPerUnit;
     float barLength;
   } cases[] = {
-      {5, "1 Km", 200},          // Exactly.
-      {6, "1 Km", 1000.0f / 6},  // 1200 m: 1 km is 200 away, 1.5 km and 900 m 300.
-      {6.25f, "1 Km", 160},      // 1 km and 1.5 km tie at 250: the first wins.
-      {0.075f, "15 m", 200},     // 1.5 x 10 m.
-      {2.5f, "500 m", 200},      // 5 x 100 m.
-      {1.25f, "250 m", 200},     // Zoomed in: half the target, and a smaller distance.
-      {3000, "500 Km", 500000.0f / 3000},
+      {"1 Km", 5, 200},          // Exactly.
+      {"1 Km", 6, 1000.0f / 6},  // 1200 m: 1 km is 200 away, 1.5 km and 900 m 300.
+      {"1 Km", 6.25f, 160},      // 1 km and 1.5 km tie at 250: the first wins.
+      {"15 m", 0.075f, 200},     // 1.5 x 10 m.
+      {"500 m", 2.5f, 200},      // 5 x 100 m.
+      {"250 m", 1.25f, 200},     // Zoomed in: half the target, and a smaller distance.
+      {"500 Km", 3000, 500000.0f / 3000},
   };
   for (const auto& c : cases) {
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
     const MapScaleChoice choice = Choose(c.metresPerUnit).value();
     EXPECT_EQ(choice.label, c.label) << c.metresPerUnit;
     EXPECT_FLOAT_EQ(choice.barLength, c.barLength) << c.metresPerUnit;
@@ -39,8 +40,12 @@ TEST(MapScale, PicksTheTidyDistanceClosestToTheBarItWants) {
 }
 
 TEST(MapScale, WritesHalvesInTheLanguagesOwnForm) {
-  EXPECT_EQ(Choose(12.5f, *Culture::Named("en-GB"))->label, "2.5 Km");
-  EXPECT_EQ(Choose(12.5f, *Culture::Named("fr-FR"))->label, "2,5 Km");
+  for (const auto& [name, label] : {std::pair{"en-GB", "2.5 Km"}, {"fr-FR", "2,5 Km"}}) {
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+    EXPECT_THAT(Choose(12.5f, Culture::Named(name).value()),
+                testing::Optional(testing::Field(&MapScaleChoice::label, label)))
+        << name;
+  }
 }
 
 TEST(MapScale, ChoosesNothingWithoutDistancesOrAScale) {

@@ -13,7 +13,6 @@ namespace veltora {
 namespace {
 
 using testing::ElementsAre;
-using testing::Pointwise;
 
 TEST(OpenDataKeyPaths, StepIntoMembersAndPlacesAndGiveEmptyTextOffTheData) {
   const Json entry = Json::Parse(R"({"fields": {"name": "A", "kind": "bus"},
@@ -41,8 +40,7 @@ TEST(OpenDataKeyPaths, StepIntoMembersAndPlacesAndGiveEmptyTextOffTheData) {
   EXPECT_EQ(converter.GetJsonValue(entry, "fields.missing", "none"), "");
   // A path that ends at an array gives its JSON, which reads back as points (latitude, longitude).
   const std::optional<std::vector<Vec2>> points = PathPoints(converter.GetJsonValue(entry, "geometry.coordinates", ""));
-  ASSERT_TRUE(points);
-  EXPECT_THAT(*points, ElementsAre(Vec2(2.5f, 1.5f), Vec2(2.6f, 1.6f)));
+  EXPECT_THAT(points, testing::Optional(ElementsAre(Vec2(2.5f, 1.5f), Vec2(2.6f, 1.6f))));
   EXPECT_FALSE(PathPoints(R"({"a": 1})"));
   converter.keySeparator = "/";
   EXPECT_EQ(converter.GetJsonValue(entry, "fields/kind", ""), "bus");

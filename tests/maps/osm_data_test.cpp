@@ -19,6 +19,7 @@ Osm Read(std::string_view text) {
 
 std::vector<std::uint64_t> Ids(const std::vector<OsmNode>& nodes) {
   std::vector<std::uint64_t> ids;
+  ids.reserve(nodes.size());
   for (const OsmNode& node : nodes) ids.push_back(node.id);
   return ids;
 }
@@ -50,18 +51,20 @@ TEST(OsmData, LinkingResolvesWhatItFindsAndMovesUntaggedNodesAside) {
   EXPECT_THAT(Ids(way.nodes), ElementsAre(1, 2));
   EXPECT_FALSE(way.IsLooping());
   EXPECT_TRUE(way.HasNode(osm.untaggedNodes.at(0)));
-  const OsmBounds bounds = way.GetCoordBounds().value();
+  const OsmBounds bounds = way.GetCoordBounds().value();  // NOLINT(bugprone-unchecked-optional-access): throws if none
   EXPECT_EQ(bounds.minLat, 46.25f);
   EXPECT_EQ(bounds.maxLat, 46.5f);
   EXPECT_EQ(bounds.minLon, 2.5f);
   EXPECT_EQ(bounds.maxLon, 2.75f);
-  EXPECT_EQ(way.GetBox()->ToRect(), (Rect{2.5f, 46.25f, 0.25f, 0.25f}));
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+  EXPECT_EQ(way.GetBox().value().ToRect(), (Rect{2.5f, 46.25f, 0.25f, 0.25f}));
 
   // The way's centre (46.375, 2.625) and node 3; the relation member and the capitalised "Way", a node 10 that is
   // not there, give nothing.
   const OsmRelation& relation = osm.relations.at(0);
   EXPECT_EQ(relation.members.at(3).memberType, OsmMember::OsmMemberType::node);
-  const OsmBounds covered = relation.GetCoordBounds().value();
+  const OsmBounds covered =
+      relation.GetCoordBounds().value();  // NOLINT(bugprone-unchecked-optional-access): throws if none
   EXPECT_EQ(covered.minLat, 46.375f);
   EXPECT_EQ(covered.maxLat, 47);
   EXPECT_EQ(covered.minLon, 2.625f);

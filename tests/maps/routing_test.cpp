@@ -84,7 +84,7 @@ TEST(RouteOverlay, ShowsTheSelectedRouteAndHidesItOnASecondSelection) {
 
   directions->SetTravel(Node(8, {{49.5f, 0.5f}, {49, 0}}));
   EXPECT_EQ(directions->time, 0);
-  EXPECT_EQ(directions->CurrentNode()->id, 8u);
+  EXPECT_THAT(directions->CurrentNode(), testing::Optional(testing::Field(&OsmNode::id, 8u)));
   directions->SetTravel(Node(8, {{49.5f, 0.5f}, {49, 0}}));
   EXPECT_FALSE(directions->CurrentNode());
   EXPECT_FALSE(app.Find("Screen/Map/Route")->IsActiveSelf());
@@ -220,7 +220,7 @@ TEST_F(IsochroneTest, MakesARowAndAHiddenAreaForEachIsochrone) {
   const auto& first = areas->isochrones[0];
   EXPECT_FALSE(first.instanceGo->IsActiveSelf());
   EXPECT_EQ(first.lineRenderer->Owner().name, "LineRenderer_180m_3min");
-  EXPECT_EQ(first.image->GetColor(), (*ParseHtmlColor("#0F766E")).WithAlpha(0.25f));
+  EXPECT_EQ(first.image->GetColor(), ParseHtmlColor("#0F766E").value_or(kBlack).WithAlpha(0.25f));
   EXPECT_EQ(areas->isochrones[1].lineRenderer->GetColor(), Color(1, 0, 1, 1));
   EXPECT_EQ(first.lineRenderer->Points().size(), 4u);
   EXPECT_EQ(first.image->Vertices().size(), 3u);

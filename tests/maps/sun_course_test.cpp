@@ -14,7 +14,10 @@ namespace {
 
 using testing::HasSubstr;
 
-DateTime Utc(int hour) { return *DateTime::FromFields({.year = 2016, .month = 6, .day = 21, .hour = hour}); }
+DateTime Utc(int hour) {
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if the fields were no date
+  return DateTime::FromFields({.year = 2016, .month = 6, .day = 21, .hour = hour}).value();
+}
 
 TEST(SunPosition, FollowsTheMidsummerDayAt45DegreesNorth) {
   const struct {

@@ -60,7 +60,7 @@ TEST(TileSystem, PixelsAndLevelsFollowTheTileEdge) {
 TEST(TileSystem, TilesAreListedColumnByColumn) {
   SlotStore slots;
   // The corner shared by tiles 10 and 11 across and 20 and 21 down, at level 5, with a square of 20 pixels round it.
-  const LatLong corner = PixelXYToLatLong(11 * 256, 21 * 256, 5);
+  const LatLong corner = PixelXYToLatLong(std::int64_t{11} * 256, std::int64_t{21} * 256, 5);
   const double size = 20 * GroundResolution(corner.latitude, 5);
   MapTileSettings settings;
   settings.osmTileAddress = "https://tiles.example.org";

@@ -117,7 +117,7 @@ TEST(Captures, EveryFrameReachesTheEncoderWhateverTheScaleAndAReleaseMidway) {
   Path written = encoder;
   written += ".bytes";
   ASSERT_TRUE(app.StepUntil([&] { return FileExists(written) && !ReadFile(written).empty(); }));
-  EXPECT_EQ(std::stoll(ReadFile(written)), 4 * screen.x * scale * screen.y * scale * 3);
+  EXPECT_EQ(std::stoll(ReadFile(written)), std::int64_t{4} * screen.x * scale * screen.y * scale * 3);
 }
 
 TEST(Captures, ScreenPicturesAreNumberedFromZero) {

@@ -20,6 +20,7 @@ std::string Picture() { return EncodePng(Bitmap(4, 2, ToPixel(kWhite))); }
 
 std::vector<std::string> Names(const std::vector<Ref<SceneObject>>& items) {
   std::vector<std::string> names;
+  names.reserve(items.size());
   for (const Ref<SceneObject>& item : items) names.push_back(item->name);
   return names;
 }

@@ -17,6 +17,7 @@ constexpr Color kTeal{0.06f, 0.46f, 0.43f};
 class PdfConverterTest : public ControlScene {
  protected:
   PdfConverterTest() {
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if missing
     app.Write("data/fonts/Roboto-Medium.ttf", ReadFile(InstalledFontFile("Roboto-Medium").value()));
     Bitmap flag(16, 16, {255, 0, 0, 255});
     for (int y = 0; y < 8; ++y) std::ranges::fill(flag.Row(y), Pixel{0, 0, 255, 255});

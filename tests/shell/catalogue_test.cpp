@@ -29,6 +29,7 @@ constexpr std::string_view kDescription = R"(<Application>
 </Application>)";
 
 VeltorProductApplication Description() {
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
   return XmlTools::DeserializeString<VeltorProductApplication>(kDescription).value();
 }
 
@@ -50,6 +51,7 @@ TEST(CatalogueModel, TheSavedListKeepsTheDescriptionAndNoRunTimeState) {
   list.products.at(0)->downloadRequired = true;
   const std::string text = XmlTools::Serialize(list);
   EXPECT_THAT(text, HasSubstr(R"(<Product id="7" parentId="1" name="pump" visible="true" version="3">)"));
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
   const CatalogueProduct read = XmlTools::DeserializeString<SavedProductList>(text).value().products.at(0);
   EXPECT_EQ(read->title.GetText("en"), "Pompe & é");
   EXPECT_EQ(read->sceneName, "Main");

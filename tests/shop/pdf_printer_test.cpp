@@ -29,6 +29,7 @@ class PdfPrinters : public testing::Test {
  protected:
   PdfPrinters() {
     app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if missing
     app.Write("data/fonts/Roboto-Medium.ttf", ReadFile(InstalledFontFile("Roboto-Medium").value()));
     app.Write("page.template.json", kPage);
   }

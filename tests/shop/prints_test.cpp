@@ -36,6 +36,7 @@ class Prints : public testing::Test {
  protected:
   Prints() {
     app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if missing
     app.Write("data/fonts/Roboto-Medium.ttf", ReadFile(InstalledFontFile("Roboto-Medium").value()));
     app.Load(kScene);
     app.Step();

@@ -38,7 +38,7 @@ class QuoteForm : public testing::Test {
     app.Write("countries.csv", kCountries);
     app.Write("body.txt", "Name: [[NAME]]\nCountry: {[COUNTRY]}\n");
     pdf = (folder.Root() / "quote.pdf").string();
-    WriteFile(pdf, std::string("%PDF-1.5\n\xE9\x00\x01 binary", 20));
+    WriteFile(pdf, std::string("%PDF-1.5\n\xE9\x00\x01 binary", 19));
     Localization().SetCurrentLanguage("en");
   }
 

@@ -33,6 +33,7 @@ class QuoteRoad : public testing::Test {
  protected:
   QuoteRoad() {
     app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if missing
     app.Write("data/fonts/Roboto-Medium.ttf", ReadFile(InstalledFontFile("Roboto-Medium").value()));
     app.Write("data/Database/BrenmarDb.json", R"({"items": {"DU-75": {"description": {"fr": "Motoréducteur"}}}})");
     app.Write("page.template.json", kPage);

@@ -17,11 +17,12 @@ TEST(ShopDatabase, FindsKitsPreviewsAndWritesEveryValueAsText) {
   ASSERT_TRUE(database.Deserialize(kDatabase));
   EXPECT_EQ(database.FindBundledItemsWith("SEAL"), (std::vector<std::string>{"KIT-1", "KIT-2"}));
   EXPECT_EQ(database.FindBundledItemsWith("GM-40"), std::vector<std::string>{});
-  EXPECT_EQ(database.GetBundledItemsFor("KIT-1")->at(1).AsInt(), 8);
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+  EXPECT_EQ(database.GetBundledItemsFor("KIT-1").value().at(1).AsInt(), 8);
   EXPECT_FALSE(database.GetBundledItemsFor("SEAL"));
   database.AddPreviewsFor("GM-40", "/Previews/GM-40.jpg");
   database.AddPreviewsFor("GM-40", "/Previews/GM-40b.jpg");
-  EXPECT_EQ(database.GetPreviewsFor("GM-40")->size(), 2u);
+  EXPECT_THAT(database.GetPreviewsFor("GM-40"), testing::Optional(testing::SizeIs(2)));
   database.AddPreviewsFor("NONE", "/x.jpg");
   EXPECT_FALSE(database.HasItem("NONE"));
 

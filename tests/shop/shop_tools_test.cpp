@@ -99,9 +99,9 @@ TEST_F(ShopTools, PreviewsAreRenderedForArticlesWithoutAndRepairedWhereMissing) 
 
   tools->CreateAllPreviewFromScene();  // The seal lists previews already: only the valve gets its two.
   app.log.TakeErrors();
-  EXPECT_EQ(tools->Database().GetPreviewsFor("AB-12")->size(), 2u);
+  EXPECT_THAT(tools->Database().GetPreviewsFor("AB-12"), testing::Optional(testing::SizeIs(2)));
   EXPECT_TRUE(FileExists(previews + "AB-12/Preview_AB-12_1.jpg"));
-  EXPECT_EQ(tools->Database().GetPreviewsFor("SE-1")->size(), 2u);
+  EXPECT_THAT(tools->Database().GetPreviewsFor("SE-1"), testing::Optional(testing::SizeIs(2)));
   EXPECT_FALSE(FileExists(previews + "SE-1"));
 
   tools->CheckAndCreateMissingPreviewFromScene();
@@ -111,7 +111,7 @@ TEST_F(ShopTools, PreviewsAreRenderedForArticlesWithoutAndRepairedWhereMissing) 
             std::string::npos);
   EXPECT_TRUE(FileExists(previews + "SE-1/Preview_SE-1_4.jpg"));
   EXPECT_TRUE(FileExists(previews + "SE-1/Preview_SE-1_5.jpg"));  // One a view.
-  EXPECT_EQ(tools->Database().GetPreviewsFor("SE-1")->size(), 2u);
+  EXPECT_THAT(tools->Database().GetPreviewsFor("SE-1"), testing::Optional(testing::SizeIs(2)));
 }
 
 TEST_F(ShopTools, ADatabaseThatCannotBeReadIsNeverSavedOver) {

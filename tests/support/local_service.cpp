@@ -30,8 +30,10 @@ bool Listens(int port) {
 void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }
 
 int WaitForEnd(Process& process) {
-  while (!process.Poll()) Pause();
-  return *process.Poll();
+  for (;;) {
+    if (const std::optional<int> code = process.Poll()) return *code;
+    Pause();
+  }
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ MailServer::MailServer(const Path& folder, Security security)
 void MailServer::Start() {
   const char* mode = security_ == Security::StartTls ? "starttls" : security_ == Security::None ? "plain" : "tls";
   service_.emplace(
+      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): joins the source folder and the script
       std::vector<std::string>{"/usr/bin/python3", VELTORA_SOURCE_DIR "/tests/support/smtp_server.py", folder_,
                                std::to_string(port_), mode, certificate.file, certificate.keyFile, kUser, kPassword},
       port_);

@@ -24,7 +24,7 @@ class DownscaledRendering : public testing::Test {
     app().Step();
     effect = app().Find<DownscaleRenderingImageEffect>("Eye");
   }
-  TestApp& app() { return *running; }
+  TestApp& app() { return *running; }  // NOLINT(bugprone-unchecked-optional-access): made by the constructor
   std::optional<Int2> Drawn() const {
     return effect->State() && effect->Texture() ? std::optional(effect->Texture()->Size()) : std::nullopt;
   }

@@ -92,6 +92,10 @@ class StereoView : public Gyroscopes {
     app.Step();
   }
   Ref<Camera> Eye(const char* name) { return app.Find<Camera>(name); }
+  /// The projection the controller gave an eye.
+  Mat4 Projection(const char* name) {
+    return Eye(name)->customProjection.value();  // NOLINT(bugprone-unchecked-optional-access): throws if none
+  }
 };
 
 TEST_F(StereoView, TheEyesSitOnTheHeadAndMeetOnTheFocalPlane) {
@@ -100,8 +104,8 @@ TEST_F(StereoView, TheEyesSitOnTheHeadAndMeetOnTheFocalPlane) {
   EXPECT_LT(glm::distance(app.Find("Right")->LocalPosition(), Vec3(0.0325f, 0.12f, 0.08f)), 1e-5f);
   // Each frustum is shifted by 0.00975 at the near plane, whose half width is 1.111 x 0.1732.
   ASSERT_TRUE(Eye("Left")->customProjection);
-  EXPECT_NEAR((*Eye("Left")->customProjection)[2][0], 0.00975f / (1.1111f * 0.17321f), 1e-4f);
-  EXPECT_NEAR((*Eye("Right")->customProjection)[2][0], -0.00975f / (1.1111f * 0.17321f), 1e-4f);
+  EXPECT_NEAR(Projection("Left")[2][0], 0.00975f / (1.1111f * 0.17321f), 1e-4f);
+  EXPECT_NEAR(Projection("Right")[2][0], -0.00975f / (1.1111f * 0.17321f), 1e-4f);
   const Vec3 focal(0, 0.12f, 1.08f);
   EXPECT_NEAR(Eye("Left")->WorldToViewportPoint(focal).x, 0.5f, 1e-3f);
   EXPECT_NEAR(Eye("Right")->WorldToViewportPoint(focal).x, 0.5f, 1e-3f);
@@ -110,12 +114,12 @@ TEST_F(StereoView, TheEyesSitOnTheHeadAndMeetOnTheFocalPlane) {
   app.Find<VrCamsController>("Head")->scale3d = 10;
   app.Step();
   EXPECT_LT(glm::distance(app.Find("Left")->LocalPosition(), Vec3(-0.325f, 1.2f, 0.8f)), 1e-4f);
-  EXPECT_NEAR((*Eye("Left")->customProjection)[2][0], 0.0975f / (1.1111f * 0.17321f), 1e-3f);
+  EXPECT_NEAR(Projection("Left")[2][0], 0.0975f / (1.1111f * 0.17321f), 1e-3f);
 
   // A field of view of nothing gives no frustum to divide by.
   app.Find<VrCamsController>("Head")->fov = 0;
   app.Step();
-  EXPECT_EQ(*Eye("Left")->customProjection, Mat4(1));
+  EXPECT_EQ(Projection("Left"), Mat4(1));
 }
 
 TEST_F(StereoView, OnlyTheYawOfTheHeadsObjectTurnsTheViewAndTheHeadingIsTakenAtTheStart) {

@@ -176,7 +176,8 @@ TEST(FlyCamera, CollidesWithWallsAndDragsTheAuthoredGroundUnderTheFinger) {
   const Ref<SceneObject> eye = app.Find("Camera");
   const Ref<Camera> camera = eye->Get<Camera>();
   const Vec2 middle{640, 200};
-  const Vec3 grabbed = Raycast(camera->ScreenPointToRay(middle), kInfinity, 256)->point;
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+  const Vec3 grabbed = Raycast(camera->ScreenPointToRay(middle), kInfinity, 256).value().point;
   ASSERT_NEAR(grabbed.y, 2, 1e-3f) << "The plinth is the ground";
   user.Drag(middle, {0, -150});  // Pulls the camera forward, into the wall.
   EXPECT_LT(eye->Position().z, 2 - 0.5f);

@@ -67,7 +67,7 @@ TEST_F(Zones, AnObjectIsListedOnceInEachZoneNewestFirstAndLeavesWhenItsLastColli
   MoveTo(10);
   EXPECT_THAT(std::exchange(log->lines, {}), testing::ElementsAre("Visitor: -"));
   EXPECT_FALSE(app.Find("Lamp")->IsActiveSelf());
-  EXPECT_THAT(*log->kept, testing::SizeIs(1)) << "Listeners keep copies";
+  EXPECT_THAT(log->kept, testing::Optional(testing::SizeIs(1))) << "Listeners keep copies";
 }
 
 TEST_F(Zones, TagsAreCheckedAndAnObjectSwitchedOffInsideLeavesAnEntryAFrame) {

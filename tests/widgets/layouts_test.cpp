@@ -125,6 +125,7 @@ TEST_F(Burger, KeepsPlaceholdersInTheBarAndFoldsTheButtonsIntoTheBurger) {
   EXPECT_EQ(Alpha(), 1);
   const Ref<SceneObject> bar = app.Find("Bar");
   std::vector<std::string> names;
+  names.reserve(bar->ChildCount());
   for (int i = 0; i < bar->ChildCount(); ++i) names.push_back(bar->Child(i).name);
   EXPECT_THAT(names, testing::ElementsAre("Fake_Home", "Fake_Maps", "Spare", "Fake_Help"));
   EXPECT_EQ(app.Find("ItemsBurger")->ChildCount(), 3);

@@ -243,7 +243,8 @@ TEST_F(LivingScene, ClocksShowTheLocalTimeUntilDisabled) {
   time.hour = 15;
   time.minute = 30;
   time.second = time.microsecond = 0;
-  Clock().SetNow(DateTime::FromFields(time)->ToInstant() + std::chrono::milliseconds(200));
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if the fields were no date
+  Clock().SetNow(DateTime::FromFields(time).value().ToInstant() + std::chrono::milliseconds(200));
   app.Load(R"([{"name": "Hour"}, {"name": "Minute"}, {"name": "Second"}, {"name": "Clock", "components": {
     "AnalogClock": {"hourHand": "#Hour", "minuteHand": "#Minute", "secondHand": "#Second"},
     "TextClock": {"textClockItems": [{"textFormat": "HH-mm-ss"}]}}}])");

@@ -55,8 +55,8 @@ TEST_F(SlideshowTest, EveryCycleShowsEachPictureOnceAndNeverOneTwiceInARow) {
   Load(3);
   const std::vector<int> shown = Shown(12);
   ASSERT_EQ(shown.size(), 12);
-  for (int cycle = 0; cycle < 4; ++cycle) {
-    std::vector<int> one(shown.begin() + cycle * 3, shown.begin() + cycle * 3 + 3);
+  for (auto start = shown.begin(); start != shown.end(); start += 3) {
+    std::vector<int> one(start, start + 3);
     std::sort(one.begin(), one.end());
     EXPECT_THAT(one, ElementsAre(0, 1, 2));
   }

@@ -20,7 +20,7 @@ TEST(ToggleFollowersTest, GroupsColoursAndPicturesFollowTheToggle) {
       "UiToggleColor": {"graphicList": [{"graphic": "#Lamp", "On": "#FFCC00", "Off": "#333333"}]}}}])");
   app.StepSeconds(1);
   EXPECT_EQ(app.Find<CanvasGroup>("Panel")->Alpha(), 0);  // Applied at the start, from 0.4 down.
-  EXPECT_EQ(app.Find<Image>("Lamp")->GetColor(), *ParseHtmlColor("#333333"));
+  EXPECT_EQ(app.Find<Image>("Lamp")->GetColor(), ParseHtmlColor("#333333"));
   app.Find<CanvasGroup>("Panel")->SetAlpha(0.4f);
   app.Find<Toggle>("Switch")->SetIsOn(true);
   app.Step();
@@ -29,7 +29,7 @@ TEST(ToggleFollowersTest, GroupsColoursAndPicturesFollowTheToggle) {
   app.StepSeconds(1);
   EXPECT_EQ(app.Find<CanvasGroup>("Panel")->Alpha(), 1);
   EXPECT_TRUE(app.Find<CanvasGroup>("Panel")->interactable);
-  EXPECT_EQ(app.Find<Image>("Lamp")->GetColor(), *ParseHtmlColor("#FFCC00"));
+  EXPECT_EQ(app.Find<Image>("Lamp")->GetColor(), ParseHtmlColor("#FFCC00"));
 }
 
 TEST(TileBordersTest, ATileShowsOnlyTheSeparatorsTowardsItsNeighbours) {
