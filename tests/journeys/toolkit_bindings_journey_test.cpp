@@ -5,6 +5,7 @@
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/graphics/image.h"
 #include "journeys/toolkit_journey.h"
+#include "viewer/layers/slider_steps.h"
 
 namespace veltora {
 namespace {
@@ -71,9 +72,10 @@ TEST_F(ToolkitBindingsJourney, OneBrightnessIsWrittenBySliderAndButtonsAndReadAs
   EXPECT_FALSE(Shows("OutOfRange"));
 }
 
-TEST_F(ToolkitBindingsJourney, TheGuestsPickTheirSentenceByEqualityAndByPattern) {
+TEST_F(ToolkitBindingsJourney, TheGuestsPickTheirSentenceByEqualityAndByPatternAndTheBookingIsSaidOnceNamed) {
   EXPECT_EQ(Guests(), 4);
   EXPECT_TRUE(user.Sees("4"));
+  EXPECT_EQ(app.Find<SliderSteps>("GuestsSlider")->Steps().size(), 12u);
   EXPECT_EQ(TableSentences(), std::vector<std::string>{"FamilyTable"});
 
   for (const auto& [count, sentence] : {std::pair{1, "JustYou"},
@@ -88,6 +90,16 @@ TEST_F(ToolkitBindingsJourney, TheGuestsPickTheirSentenceByEqualityAndByPattern)
     EXPECT_TRUE(user.Sees(std::to_string(count)));
     EXPECT_EQ(TableSentences(), std::vector<std::string>{sentence});
   }
+
+  // The booking is said once its name is more than blanks, when the field is left.
+  EXPECT_FALSE(Shows("BookedFor"));
+  user.Fill("Booking", "Ada");
+  EXPECT_FALSE(Shows("BookedFor"));
+  user.Press(Key::Enter);
+  EXPECT_TRUE(user.Sees("Booked under Ada"));
+  user.Fill("Booking", "   ");
+  user.Press(Key::Enter);
+  EXPECT_FALSE(Shows("BookedFor"));
 }
 
 TEST_F(ToolkitBindingsJourney, TheLightsColourAndAllThreeValuesAreRememberedBroughtBackAndStartedAgain) {
