@@ -2,8 +2,10 @@
 #include "engine/render/screen/screen.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/controls/button.h"
+#include "engine/ui/controls/dropdown.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/graphics/image.h"
+#include "engine/ui/text/label.h"
 #include "journeys/toolkit_journey.h"
 #include "viewer/layers/slider_steps.h"
 
@@ -102,7 +104,27 @@ TEST_F(ToolkitBindingsJourney, TheGuestsPickTheirSentenceByEqualityAndByPatternA
   EXPECT_FALSE(Shows("BookedFor"));
 }
 
-TEST_F(ToolkitBindingsJourney, TheLightsColourAndAllThreeValuesAreRememberedBroughtBackAndStartedAgain) {
+TEST_F(ToolkitBindingsJourney, TheListAndTheSliderChooseOneShapeThatTheSentenceNames) {
+  EXPECT_EQ(app.Find<Dropdown>("ShapeChoice")->Value(), 0);
+  EXPECT_EQ(app.Find<SliderSteps>("ShapeSlider")->Steps().size(), 3u);
+  EXPECT_TRUE(user.Sees("The guests sit at a round table."));
+
+  user.Choose("ShapeChoice", "Square");
+  EXPECT_EQ(app.Find<Slider>("ShapeSlider")->Value(), 1);
+  EXPECT_TRUE(user.Sees("The guests sit at a square table."));
+
+  user.Drag("ShapeSlider/Track/Handle", {400, 0});
+  EXPECT_EQ(app.Find<Slider>("ShapeSlider")->Value(), 2);
+  EXPECT_EQ(app.Find<Label>("ShapeChoice/Caption")->Text(), "Oval");
+  EXPECT_TRUE(user.Sees("The guests sit at an oval table."));
+
+  Localization().SetCurrentLanguage("fr");
+  app.Step(2);
+  EXPECT_EQ(app.Find<Label>("ShapeChoice/Caption")->Text(), "Ovale");
+  EXPECT_TRUE(user.Sees("Les convives s’assoient à une table ovale."));
+}
+
+TEST_F(ToolkitBindingsJourney, TheLightsColourAndTheOtherSettingsAreRememberedBroughtBackAndStartedAgain) {
   const Color warm = ParseHtmlColor("#F59E0B").value();
   const Color cool = ParseHtmlColor("#38BDF8").value();
   EXPECT_EQ(Tint(), warm);
@@ -114,11 +136,13 @@ TEST_F(ToolkitBindingsJourney, TheLightsColourAndAllThreeValuesAreRememberedBrou
   Click("Reading");
   app.StepSeconds(0.5);
   SeatGuests(2);
+  user.Choose("ShapeChoice", "Oval");
   Click("Remember");
   EXPECT_TRUE(app.Find<Button>("GoBack")->Interactable());
 
   Click("Warm");
   Click("Night");
+  user.Choose("ShapeChoice", "Square");
   SeatGuests(10);
   app.StepSeconds(0.5);
   EXPECT_EQ(Tint(), warm);
@@ -130,12 +154,14 @@ TEST_F(ToolkitBindingsJourney, TheLightsColourAndAllThreeValuesAreRememberedBrou
   EXPECT_TRUE(user.Sees("60 %"));
   EXPECT_EQ(Guests(), 2);
   EXPECT_TRUE(Shows("ForTwo"));
+  EXPECT_TRUE(user.Sees("The guests sit at an oval table."));
 
   Click("StartAgain");
   EXPECT_EQ(Tint(), warm);
   EXPECT_NEAR(Brightness(), 40, 1e-3);
   EXPECT_EQ(Guests(), 4);
   EXPECT_TRUE(Shows("FamilyTable"));
+  EXPECT_TRUE(user.Sees("The guests sit at a round table."));
 
   // What was remembered stays until it is replaced.
   Click("GoBack");
