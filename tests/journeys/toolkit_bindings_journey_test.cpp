@@ -1,3 +1,7 @@
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "engine/core/color.h"
 #include "engine/render/screen/screen.h"
 #include "engine/ui/canvas/rectangle.h"
@@ -30,7 +34,7 @@ class ToolkitBindingsJourney : public ToolkitJourney {
     user.Drag("GuestsSlider/Track/Handle", {to - from, 0});
   }
 
-  /// The one sentence about the table that shows.
+  /// The sentences about the table that show; there should be one.
   std::vector<std::string> TableSentences() {
     std::vector<std::string> shown;
     for (const char* sentence : {"JustYou", "ForTwo", "FamilyTable", "LongTable"}) {
