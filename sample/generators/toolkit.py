@@ -60,3 +60,17 @@ def generate(root):
     music.save(music.click(), root / "installation/sounds/click.wav")
     music.save(music.chime(), root / "installation/sounds/chime.wav")
     music.save(music.tune(), root / "toolkit/sounds/tune.wav")
+    for name, image in backdrops().items():
+        theme.save(image, root / f"toolkit/resources/backdrops/{name}.jpg")
+
+
+# The slideshow's pictures: the sky from dawn to night -> the icon and the top and bottom colours.
+BACKDROPS = {
+    "dawn": ("sun", "#FDBA74", "#DB2777"), "noon": ("cloud", "#7DD3FC", "#0369A1"),
+    "dusk": ("star", "#C084FC", "#6B21A8"), "night": ("moon", "#6366F1", "#1E1B4B"),
+}
+
+
+def backdrops():
+    """Wide pictures that the slideshow loads by name, with room round them to drift in."""
+    return {name: tile(icon, (top, bottom), (960, 540)) for name, (icon, top, bottom) in BACKDROPS.items()}

@@ -67,6 +67,18 @@ TEST(Fade, AnActionChainedFromItsOwnCompletionIsDropped) {
   EXPECT_FALSE(chained);
 }
 
+TEST(Fade, AnAuthoredFadePlaysItsOwnOpacitiesOnItsTarget) {
+  TestApp app;
+  app.Load(R"([{"name": "Fader", "components": {"UiAlphaFade": {"target": "#Note", "fromAlpha": 0.2, "toAlpha": 0.8,
+                                                                 "duration": 1, "autoStartOnEnable": true}}},
+               {"name": "Note", "components": {"CanvasGroup": {"alpha": 0.2}}}])");
+  app.StepSeconds(0.5);
+  EXPECT_NEAR(app.Find<CanvasGroup>("Note")->Alpha(), 0.5, 0.03);
+  EXPECT_FALSE(app.Find("Fader")->Get<CanvasGroup>());
+  app.StepSeconds(0.6);
+  EXPECT_FLOAT_EQ(app.Find<CanvasGroup>("Note")->Alpha(), 0.8f);
+}
+
 TEST(Overlay, ReportsShowingAtItsStartAndHidingAtItsEnd) {
   TestApp app;
   app.Load(R"([{"name": "Overlay", "components": {"InfoOverlay": {"targetCanvasOverlay": "./Veil"}},

@@ -8,14 +8,15 @@ namespace veltora {
 
 void UiAlphaFade::Describe(TypeBuilder<UiAlphaFade>& type) {
   type.Base<TweenBase>();
+  type.Fields(FIELD(target), FIELD(fromAlpha), FIELD(toAlpha));
   type.Properties(PROPERTY_AS("mValueAlpha", ValueAlpha, SetValueAlpha));
 }
 
 void UiAlphaFade::FadeAlpha(const Ref<SceneObject>& object, float fromAlpha, float toAlpha, float duration,
                             Action doOnceWhenFinish) {
   const Ref<UiAlphaFade> fade = object->GetOrAdd<UiAlphaFade>();
-  fade->fromAlpha_ = fromAlpha;
-  fade->toAlpha_ = toAlpha;
+  fade->fromAlpha = fromAlpha;
+  fade->toAlpha = toAlpha;
   fade->duration = duration;
   fade->PlayForward(std::move(doOnceWhenFinish));
 }
@@ -36,9 +37,10 @@ void UiAlphaFade::SwitchCanvas(const Ref<CanvasGroup>& canvas, bool shown) {
 }
 
 void UiAlphaFade::Init() {
-  canvasGroup_ = Get<CanvasGroup>();
-  graphicItem_ = canvasGroup_ ? nullptr : Get<Graphic>();
-  if (!canvasGroup_ && !graphicItem_) canvasGroup_ = Owner().Add<CanvasGroup>();
+  SceneObject& faded = target ? *target : Owner();
+  canvasGroup_ = faded.Get<CanvasGroup>();
+  graphicItem_ = canvasGroup_ ? nullptr : faded.Get<Graphic>();
+  if (!canvasGroup_ && !graphicItem_) canvasGroup_ = faded.Add<CanvasGroup>();
 }
 
 float UiAlphaFade::ValueAlpha() const {
@@ -54,6 +56,6 @@ void UiAlphaFade::SetValueAlpha(float alpha) {
   }
 }
 
-void UiAlphaFade::SetValue(float value) { SetValueAlpha(value >= 1 ? toAlpha_ : Lerp(fromAlpha_, toAlpha_, value)); }
+void UiAlphaFade::SetValue(float value) { SetValueAlpha(value >= 1 ? toAlpha : Lerp(fromAlpha, toAlpha, value)); }
 
 }  // namespace veltora

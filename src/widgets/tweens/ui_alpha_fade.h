@@ -7,10 +7,14 @@ namespace veltora {
 class CanvasGroup;
 class Graphic;
 
-/// Fades its object's canvas group, or else its graphic; an object with neither is given a canvas group.
+/// Fades the canvas group of its target, or else its graphic; a target with neither is given a canvas group.
 /// An object has one fade at a time: a new one replaces the running one, whose action then never runs.
 class UiAlphaFade final : public TweenBase {
  public:
+  Ref<SceneObject> target;  ///< When unset, its own object.
+  float fromAlpha = 0;
+  float toAlpha = 0;
+
   /// Starts where the present opacity lies between the two ends. It advances only while the object is active, and
   /// never ends inside the call.
   static void FadeAlpha(const Ref<SceneObject>& object, float fromAlpha, float toAlpha, float duration,
@@ -25,7 +29,7 @@ class UiAlphaFade final : public TweenBase {
   /// The target's opacity; 0.5 before the target is bound.
   float ValueAlpha() const;
   void SetValueAlpha(float alpha);
-  float Value() const override { return InverseLerp(fromAlpha_, toAlpha_, ValueAlpha()); }
+  float Value() const override { return InverseLerp(fromAlpha, toAlpha, ValueAlpha()); }
   void SetValue(float value) override;
 
   static void Describe(TypeBuilder<UiAlphaFade>& type);
@@ -35,8 +39,6 @@ class UiAlphaFade final : public TweenBase {
 
   Ref<CanvasGroup> canvasGroup_;
   Ref<Graphic> graphicItem_;
-  float fromAlpha_ = 0;
-  float toAlpha_ = 0;
 };
 
 }  // namespace veltora
