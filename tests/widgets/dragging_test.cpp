@@ -55,5 +55,30 @@ TEST(ForwardDrag, PassesAcceptedDragsToTheTargetOnly) {
   EXPECT_FALSE(app.Find("Busy")->IsActiveSelf());  // Shown during the drag, hidden at its end.
 }
 
+TEST(MultiTouchScroll, TwoFingersScrollByTheirMiddleAndAForwardedGestureStartsOnce) {
+  TestApp app;
+  TestUser user{app};
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "List", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [300, 300]}, "Image": {}, "RectMask": {},
+       "VeltoraMultiTouchScrollRect": {"content": "./Items", "horizontal": false, "movementType": "Unrestricted",
+                                       "inertia": false}},
+     "children": [{"name": "Items", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [300, 3000]}}}]},
+    {"name": "Grip", "components": {"Rectangle": {"pin": "LowerLeft", "size": [200, 200]}, "Image": {},
+       "MultitouchForwardDragEvents": {"forwardTarget": "#List"}}}]}])");
+  app.Step();
+  const Ref<Rectangle> items = app.Find<Rectangle>("Items");
+  float before = items->AnchoredPosition().y;
+  user.Swipe("List", {0, 100}, 2);
+  EXPECT_NEAR(items->AnchoredPosition().y - before, 100, 25) << "The list follows the middle of both fingers";
+
+  int starts = 0;
+  Object listener;
+  app.Find<MultitouchForwardDragEvents>("Grip")->onForwardState.Add(&listener, [&](bool on) { starts += on; });
+  before = items->AnchoredPosition().y;
+  user.Swipe("Grip", {0, 100}, 2);
+  EXPECT_EQ(starts, 1) << "The second finger starts nothing of its own";
+  EXPECT_NEAR(items->AnchoredPosition().y - before, 100, 25);
+}
+
 }  // namespace
 }  // namespace veltora

@@ -7,6 +7,9 @@ namespace veltora {
 
 class ScrollView;
 
+/// The pointer of a multi-touch element between drags.
+inline constexpr int kNoPointer = -100;
+
 /// Which drags a multi-touch element accepts: those that begin with a number of fingers within the bounds, or with an
 /// allowed mouse button. Only the pointer that began an accepted drag is followed.
 struct TouchAcceptance {
@@ -48,7 +51,7 @@ class MultitouchForwardDragEvents final : public Component,
   void OnEnabled() override { InitTarget(); }
   TouchAcceptance Acceptance() const;
 
-  int pointerId_ = -100;
+  int pointerId_ = kNoPointer;
   std::vector<Ref<Component>> handlers_;
 };
 
@@ -69,7 +72,7 @@ class VeltoraMultiTouchScrollRect final : public ScrollView {
   TouchAcceptance Acceptance() const;
   PointerEvent AsLeft(const PointerEvent& event) const;
 
-  int pointerId_ = -100;
+  int pointerId_ = kNoPointer;
 };
 
 /// Turns drags on it into values: the delta, in pixels or in shares of its own size, times `speedScale`.
