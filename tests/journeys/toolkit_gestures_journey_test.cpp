@@ -123,14 +123,35 @@ TEST_F(GesturesJourney, TheMarkerGlidesToTheChosenSkyAndThePictureGrowsIntoItsPl
   EXPECT_EQ(SizeOf("SkyFrame"), small);
 }
 
+TEST_F(GesturesJourney, TheSmallCopyOfTheWindowTakesItsShapeAndTheArrangementForIt) {
+  const auto row = [&](const std::string& tile) { return Box(tile).first.y; };
+  EXPECT_NEAR(SizeOf("Miniature").x / SizeOf("Miniature").y, 1280.0f / 720, 0.01f);
+  EXPECT_EQ(row("ShapeCube"), row("ShapeCompass")) << "Three to a row when wide";
+  EXPECT_LT(row("ShapeMusic"), row("ShapeCompass"));
+
+  Slot<Screen>().SetSize({800, 1280});
+  OpenPage("MenusTab");
+  OpenPage("GesturesTab");
+  EXPECT_NEAR(SizeOf("Miniature").x / SizeOf("Miniature").y, 800.0f / 1280, 0.01f);
+  EXPECT_EQ(row("ShapeCamera"), row("ShapeCompass")) << "Two to a row when tall";
+  EXPECT_LT(row("ShapeCube"), row("ShapeCompass"));
+  const auto [low, high] = Box("ShapeLayers");
+  EXPECT_GE(low.y, Box("Miniature").first.y) << "The last tile stays inside the copy";
+}
+
 TEST_F(GesturesJourney, ThePageFitsLandscapeAndPortraitInBothLanguages) {
   user.Screenshot("toolkit_gestures_landscape");
   Slot<Screen>().SetSize({800, 1280});
-  app.StepSeconds(1);
+  // The small copy of the window takes the new shape when the page opens again.
+  OpenPage("MenusTab");
+  OpenPage("GesturesTab");
   user.Screenshot("toolkit_gestures_portrait");
   Localization().SetCurrentLanguage("fr");
   app.StepSeconds(1);
   EXPECT_TRUE(user.Sees("Une liste au doigt"));
+  user.Wheel("Gestures", -10);
+  app.StepSeconds(1);
+  EXPECT_TRUE(user.Sees("Agrandir l’image"));
   user.Screenshot("toolkit_gestures_portrait_fr");
 }
 
