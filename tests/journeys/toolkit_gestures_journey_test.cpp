@@ -116,8 +116,10 @@ TEST_F(GesturesJourney, TheMarkerGlidesToTheChosenSkyAndThePictureGrowsIntoItsPl
 
   const Vec2 small = SizeOf("SkyFrame");
   EXPECT_EQ(small, Vec2(150, 100));
+  EXPECT_EQ(Box("FrameRing"), Box("SkyFrame"));
   Click("Enlarge");
   EXPECT_EQ(Box("SkyFrame"), Box("SkyStage"));
+  EXPECT_EQ(Box("FrameRing"), Box("SkyFrame")) << "The ring follows the picture as it grows";
   user.Screenshot("toolkit_gestures_enlarged");
   Click("Enlarge");
   EXPECT_EQ(SizeOf("SkyFrame"), small);
