@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/input/devices/input_event.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "support/test_app.h"
 #include "support/test_user.h"
@@ -78,6 +79,28 @@ TEST(MultiTouchScroll, TwoFingersScrollByTheirMiddleAndAForwardedGestureStartsOn
   user.Swipe("Grip", {0, 100}, 2);
   EXPECT_EQ(starts, 1) << "The second finger starts nothing of its own";
   EXPECT_NEAR(items->AnchoredPosition().y - before, 100, 25);
+}
+
+TEST(MultiTouchScroll, ADragCutShortByHidingLeavesTheNextFreeToBegin) {
+  TestApp app;
+  TestUser user{app};
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "List", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [300, 300]}, "Image": {}, "RectMask": {},
+       "VeltoraMultiTouchScrollRect": {"content": "./Items", "horizontal": false, "movementType": "Unrestricted",
+                                       "inertia": false}},
+     "children": [{"name": "Items", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [300, 3000]}}}]}]}])");
+  app.Step();
+  user.Hover("List");
+  user.MouseDown();
+  for (int step = 1; step <= 5; ++step) user.Send(MouseMoved{Vec2(640, 360 + 10.0f * step)});
+  app.Find("List")->SetActive(false);
+  user.MouseUp();
+  app.Find("List")->SetActive(true);
+  app.Step();
+  const Ref<Rectangle> items = app.Find<Rectangle>("Items");
+  const float before = items->AnchoredPosition().y;
+  user.Drag("List", {0, 100});
+  EXPECT_GT(items->AnchoredPosition().y - before, 50);
 }
 
 }  // namespace

@@ -49,6 +49,8 @@ class MultitouchForwardDragEvents final : public Component,
 
  private:
   void OnEnabled() override { InitTarget(); }
+  /// A drag cut short by hiding ends no drag of its own, so the next one must be free to begin.
+  void OnDisabled() override { pointerId_ = kNoPointer; }
   TouchAcceptance Acceptance() const;
 
   int pointerId_ = kNoPointer;
@@ -67,6 +69,12 @@ class VeltoraMultiTouchScrollRect final : public ScrollView {
   void OnEndDrag(const PointerEvent& event) override;
 
   static void Describe(TypeBuilder<VeltoraMultiTouchScrollRect>& type);
+
+ protected:
+  void OnDisabled() override {
+    pointerId_ = kNoPointer;
+    ScrollView::OnDisabled();
+  }
 
  private:
   TouchAcceptance Acceptance() const;
