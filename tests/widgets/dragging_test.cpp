@@ -56,16 +56,19 @@ TEST(ForwardDrag, PassesAcceptedDragsToTheTargetOnly) {
   EXPECT_FALSE(app.Find("Busy")->IsActiveSelf());  // Shown during the drag, hidden at its end.
 }
 
+/// A long list that moves as far as it is dragged, and a grip that forwards its drags to it.
+constexpr char kFingerList[] = R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+  {"name": "List", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [300, 300]}, "Image": {}, "RectMask": {},
+     "VeltoraMultiTouchScrollRect": {"content": "./Items", "horizontal": false, "movementType": "Unrestricted",
+                                     "inertia": false}},
+   "children": [{"name": "Items", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [300, 3000]}}}]},
+  {"name": "Grip", "components": {"Rectangle": {"pin": "LowerLeft", "size": [200, 200]}, "Image": {},
+     "MultitouchForwardDragEvents": {"forwardTarget": "#List"}}}]}])";
+
 TEST(MultiTouchScroll, TwoFingersScrollByTheirMiddleAndAForwardedGestureStartsOnce) {
   TestApp app;
   TestUser user{app};
-  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
-    {"name": "List", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [300, 300]}, "Image": {}, "RectMask": {},
-       "VeltoraMultiTouchScrollRect": {"content": "./Items", "horizontal": false, "movementType": "Unrestricted",
-                                       "inertia": false}},
-     "children": [{"name": "Items", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [300, 3000]}}}]},
-    {"name": "Grip", "components": {"Rectangle": {"pin": "LowerLeft", "size": [200, 200]}, "Image": {},
-       "MultitouchForwardDragEvents": {"forwardTarget": "#List"}}}]}])");
+  app.Load(kFingerList);
   app.Step();
   const Ref<Rectangle> items = app.Find<Rectangle>("Items");
   float before = items->AnchoredPosition().y;
@@ -84,11 +87,7 @@ TEST(MultiTouchScroll, TwoFingersScrollByTheirMiddleAndAForwardedGestureStartsOn
 TEST(MultiTouchScroll, ADragCutShortByHidingLeavesTheNextFreeToBegin) {
   TestApp app;
   TestUser user{app};
-  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
-    {"name": "List", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [300, 300]}, "Image": {}, "RectMask": {},
-       "VeltoraMultiTouchScrollRect": {"content": "./Items", "horizontal": false, "movementType": "Unrestricted",
-                                       "inertia": false}},
-     "children": [{"name": "Items", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [300, 3000]}}}]}]}])");
+  app.Load(kFingerList);
   app.Step();
   user.Hover("List");
   user.MouseDown();
