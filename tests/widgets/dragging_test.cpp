@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/input/devices/input_event.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "support/test_app.h"
 #include "support/test_user.h"
@@ -53,6 +54,52 @@ TEST(ForwardDrag, PassesAcceptedDragsToTheTargetOnly) {
   user.Drag(Vec2(100, 100), {-60, 0});
   EXPECT_LT(plan->AnchoredPosition().x, before.x - 30);
   EXPECT_FALSE(app.Find("Busy")->IsActiveSelf());  // Shown during the drag, hidden at its end.
+}
+
+/// A long list that moves as far as it is dragged, and a grip that forwards its drags to it.
+constexpr char kFingerList[] = R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+  {"name": "List", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [300, 300]}, "Image": {}, "RectMask": {},
+     "VeltoraMultiTouchScrollRect": {"content": "./Items", "horizontal": false, "movementType": "Unrestricted",
+                                     "inertia": false}},
+   "children": [{"name": "Items", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [300, 3000]}}}]},
+  {"name": "Grip", "components": {"Rectangle": {"pin": "LowerLeft", "size": [200, 200]}, "Image": {},
+     "MultitouchForwardDragEvents": {"forwardTarget": "#List"}}}]}])";
+
+TEST(MultiTouchScroll, TwoFingersScrollByTheirMiddleAndAForwardedGestureStartsOnce) {
+  TestApp app;
+  TestUser user{app};
+  app.Load(kFingerList);
+  app.Step();
+  const Ref<Rectangle> items = app.Find<Rectangle>("Items");
+  float before = items->AnchoredPosition().y;
+  user.Swipe("List", {0, 100}, 2);
+  EXPECT_NEAR(items->AnchoredPosition().y - before, 100, 25) << "The list follows the middle of both fingers";
+
+  int starts = 0;
+  Object listener;
+  app.Find<MultitouchForwardDragEvents>("Grip")->onForwardState.Add(&listener, [&](bool on) { starts += on; });
+  before = items->AnchoredPosition().y;
+  user.Swipe("Grip", {0, 100}, 2);
+  EXPECT_EQ(starts, 1) << "The second finger starts nothing of its own";
+  EXPECT_NEAR(items->AnchoredPosition().y - before, 100, 25);
+}
+
+TEST(MultiTouchScroll, ADragCutShortByHidingLeavesTheNextFreeToBegin) {
+  TestApp app;
+  TestUser user{app};
+  app.Load(kFingerList);
+  app.Step();
+  user.Hover("List");
+  user.MouseDown();
+  for (int step = 1; step <= 5; ++step) user.Send(MouseMoved{Vec2(640, 360 + 10.0f * step)});
+  app.Find("List")->SetActive(false);
+  user.MouseUp();
+  app.Find("List")->SetActive(true);
+  app.Step();
+  const Ref<Rectangle> items = app.Find<Rectangle>("Items");
+  const float before = items->AnchoredPosition().y;
+  user.Drag("List", {0, 100});
+  EXPECT_GT(items->AnchoredPosition().y - before, 50);
 }
 
 }  // namespace

@@ -185,6 +185,17 @@ TEST(RectToggles, ModelsAreTakenAtOnceOnEnableAndTweenedOnChange) {
   EXPECT_EQ(drawer->AnchoredPosition(), Vec2(0, -200));
 }
 
+TEST(RectToggles, ASwitchWithoutAToggleSaysSoAndLeavesItsTargets) {
+  TestApp app;
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Open", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [300, 100]}}},
+    {"name": "Drawer", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [10, 10]}}},
+    {"name": "Switch", "components": {"Rectangle": {},
+      "ToggleRectTransform": {"targetList": [{"target": "#Drawer", "On": "#Open", "Off": "#Open"}]}}}]}])");
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("has no toggle"));
+  EXPECT_EQ(app.Find<Rectangle>("Drawer")->SizeDelta(), Vec2(10, 10));
+}
+
 TEST(RectToggles, TheMarkerFollowsTheToggleThatIsOnAndHidesWithoutOne) {
   TestApp app;
   TestUser user{app};

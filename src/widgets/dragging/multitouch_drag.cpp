@@ -54,7 +54,8 @@ void MultitouchForwardDragEvents::InitTarget() {
 }
 
 void MultitouchForwardDragEvents::OnBeginDrag(const PointerEvent& event) {
-  if (!IsActiveAndEnabled() || !Acceptance().CanStart(event)) return;
+  // The other fingers of a gesture begin drags of their own; the first one to begin is followed to its end.
+  if (!IsActiveAndEnabled() || pointerId_ != kNoPointer || !Acceptance().CanStart(event)) return;
   pointerId_ = event.pointerId;
   onForwardState.Raise(true);
   onForwardStateInverted.Raise(false);
@@ -72,7 +73,7 @@ void MultitouchForwardDragEvents::OnDrag(const PointerEvent& event) {
 
 void MultitouchForwardDragEvents::OnEndDrag(const PointerEvent& event) {
   if (!IsActiveAndEnabled() || event.pointerId != pointerId_) return;
-  pointerId_ = -100;
+  pointerId_ = kNoPointer;
   onForwardState.Raise(false);
   onForwardStateInverted.Raise(true);
   for (const Ref<Component>& component : std::vector(handlers_)) {
@@ -98,7 +99,7 @@ PointerEvent VeltoraMultiTouchScrollRect::AsLeft(const PointerEvent& event) cons
 }
 
 void VeltoraMultiTouchScrollRect::OnBeginDrag(const PointerEvent& event) {
-  if (!IsActiveAndEnabled() || !Acceptance().CanStart(event)) return;
+  if (!IsActiveAndEnabled() || pointerId_ != kNoPointer || !Acceptance().CanStart(event)) return;
   pointerId_ = event.pointerId;
   ScrollView::OnBeginDrag(AsLeft(event));
 }
@@ -109,7 +110,7 @@ void VeltoraMultiTouchScrollRect::OnDrag(const PointerEvent& event) {
 
 void VeltoraMultiTouchScrollRect::OnEndDrag(const PointerEvent& event) {
   if (event.pointerId != pointerId_) return;
-  pointerId_ = -100;
+  pointerId_ = kNoPointer;
   ScrollView::OnEndDrag(AsLeft(event));
 }
 

@@ -7,6 +7,9 @@ namespace veltora {
 
 class ScrollView;
 
+/// The pointer of a multi-touch element between drags.
+inline constexpr int kNoPointer = -100;
+
 /// Which drags a multi-touch element accepts: those that begin with a number of fingers within the bounds, or with an
 /// allowed mouse button. Only the pointer that began an accepted drag is followed.
 struct TouchAcceptance {
@@ -46,9 +49,11 @@ class MultitouchForwardDragEvents final : public Component,
 
  private:
   void OnEnabled() override { InitTarget(); }
+  /// A drag cut short by hiding ends no drag of its own, so the next one must be free to begin.
+  void OnDisabled() override { pointerId_ = kNoPointer; }
   TouchAcceptance Acceptance() const;
 
-  int pointerId_ = -100;
+  int pointerId_ = kNoPointer;
   std::vector<Ref<Component>> handlers_;
 };
 
@@ -65,11 +70,17 @@ class VeltoraMultiTouchScrollRect final : public ScrollView {
 
   static void Describe(TypeBuilder<VeltoraMultiTouchScrollRect>& type);
 
+ protected:
+  void OnDisabled() override {
+    pointerId_ = kNoPointer;
+    ScrollView::OnDisabled();
+  }
+
  private:
   TouchAcceptance Acceptance() const;
   PointerEvent AsLeft(const PointerEvent& event) const;
 
-  int pointerId_ = -100;
+  int pointerId_ = kNoPointer;
 };
 
 /// Turns drags on it into values: the delta, in pixels or in shares of its own size, times `speedScale`.

@@ -39,6 +39,10 @@ void ToggleRectTransform::Describe(TypeBuilder<ToggleRectTransform>& type) {
 
 void ToggleRectTransform::OnEnabled() {
   if (!myToggle) myToggle = Get<Toggle>();
+  if (!myToggle) {
+    LogError("{} has no toggle to follow", Name());
+    return;
+  }
   Listen(myToggle->onValueChanged, [this](bool s) { OnChanged(s); });
   OnChanged(myToggle->IsOn(), 0);
 }
