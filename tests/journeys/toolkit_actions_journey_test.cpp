@@ -73,6 +73,13 @@ TEST_F(ToolkitActions, AQuoteIsPreparedForTwoSecondsAndThenSaysItIsReadyAndCanBe
   EXPECT_FALSE(user.Sees("Your quote is ready."));
   app.StepSeconds(2);
   EXPECT_TRUE(user.Sees("Your quote is ready."));
+
+  // Leaving the page starts the machine afresh, and the card says so.
+  OpenPage("MenusTab");
+  OpenPage("ActionsTab");
+  EXPECT_TRUE(user.Sees("Nothing prepared yet."));
+  EXPECT_FALSE(user.Sees("Your quote is ready."));
+  EXPECT_EQ(app.Find<Slider>("QuoteProgress")->Value(), 0);
 }
 
 TEST_F(ToolkitActions, ShowroomLightsFollowTheirRuleAsTheFlagsChange) {
@@ -152,14 +159,22 @@ TEST_F(ToolkitActions, QuietModeTurnsTheSoundDownWhileItIsOn) {
 }
 
 TEST_F(ToolkitActions, ThePageFitsLandscapeAndPortrait) {
-  for (const auto& [size, suffix] : {std::pair{Int2(1280, 720), "landscape"}, {Int2(800, 1280), "portrait"}}) {
+  Slot<Screen>().SetSize({800, 1280});
+  app.StepSeconds(0.5);
+  Click("StartQuote");
+  for (const char* box : {"Evening", "Visitors", "InBasket"}) ClickOnPage(box);
+  app.StepSeconds(2);
+  for (const auto& [size, suffix] : {std::pair{Int2(800, 1280), "portrait"}, {Int2(1280, 720), "landscape"}}) {
     Slot<Screen>().SetSize(size);
     app.StepSeconds(0.5);
     user.Screenshot(fmt::format("toolkit_actions_{}", suffix));
   }
+  Slot<Screen>().SetSize({800, 1280});
   ASSERT_TRUE(Localization().SetCurrentLanguage("fr"));
   app.StepSeconds(0.5);
   user.Screenshot("toolkit_actions_portrait_fr");
+  ClickLink("AskLinks", "care");
+  user.Screenshot("toolkit_actions_dialog_fr");
 }
 
 }  // namespace
