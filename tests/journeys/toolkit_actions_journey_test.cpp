@@ -146,7 +146,7 @@ TEST_F(ToolkitActions, TheDriveUnitMovesIntoTheBasketAndBack) {
   EXPECT_EQ(ParentOf("DriveChip"), app.Find("Shelf"));
 }
 
-TEST_F(ToolkitActions, QuietModeTurnsTheSoundDownWhileItIsOn) {
+TEST_F(ToolkitActions, QuietModeTurnsTheSoundDownWhileItIsOnAndNoLongerOnceTheProductCloses) {
   EXPECT_FLOAT_EQ(Slot<AudioMixer>().Volume(), 1);
   ClickOnPage("Quiet");
   app.StepSeconds(1);
@@ -154,6 +154,14 @@ TEST_F(ToolkitActions, QuietModeTurnsTheSoundDownWhileItIsOn) {
   ScrollUntil([&] { return user.Sees("Sound turned down"); });
   EXPECT_TRUE(user.Sees("Sound turned down"));
   ClickOnPage("Quiet");
+  app.StepSeconds(1);
+  EXPECT_FLOAT_EQ(Slot<AudioMixer>().Volume(), 1);
+
+  // The rest of the program is not left quiet when the product closes.
+  ClickOnPage("Quiet");
+  app.StepSeconds(1);
+  ASSERT_LT(Slot<AudioMixer>().Volume(), 0.5f);
+  Scenes().Load("QualityChangeScene");
   app.StepSeconds(1);
   EXPECT_FLOAT_EQ(Slot<AudioMixer>().Volume(), 1);
 }
