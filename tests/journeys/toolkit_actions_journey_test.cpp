@@ -26,18 +26,18 @@ class ToolkitActions : public ToolkitJourney {
     Reach(label);
     const Ref<RichLabel> text = app.Find<RichLabel>(label);
     const Rect rect = app.Find<Rectangle>(label)->LocalRect();
-    Vec2 sum(0);
-    int count = 0;
+    std::vector<Vec2> over;
     for (float y = rect.Min().y; y < rect.Max().y; y += 2) {
       for (float x = rect.Min().x; x < rect.Max().x; x += 2) {
-        if (text->LinkAt({x, y}) == link) {
-          sum += Vec2(x, y);
-          ++count;
-        }
+        if (text->LinkAt({x, y}) == link) over.emplace_back(x, y);
       }
     }
-    ASSERT_GT(count, 0) << link;
-    const Vec2 share = (sum / float(count) - rect.Min()) / rect.Size();
+    ASSERT_FALSE(over.empty()) << link;
+    // Words split over two lines have their middle between them, so aim at the point of the link nearest to it.
+    Vec2 middle(0);
+    for (const Vec2& point : over) middle += point / float(over.size());
+    const Vec2 aim = *std::ranges::min_element(over, {}, [&](Vec2 point) { return glm::distance(point, middle); });
+    const Vec2 share = (aim - rect.Min()) / rect.Size();
     const auto corners = app.Find<Rectangle>(label)->WorldCorners();
     user.Click(Vec2(glm::mix(corners[0].x, corners[2].x, share.x), glm::mix(corners[0].y, corners[2].y, share.y)));
     app.StepSeconds(0.6);
