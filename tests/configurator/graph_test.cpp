@@ -281,14 +281,17 @@ TEST_F(GraphTest, PayloadsTagsAndAnUnreadableContext) {
         R"(, "serializedData": "{\"context\": ")");
   EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("cannot parse data"));
   const Ref<SimpleItemsNode> pick = Node<SimpleItemsNode>("Pick");
-  EXPECT_EQ((*Node<BaseNode>("Start")->PayloadAsJson())["price"].AsInt(), 3);
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+  EXPECT_EQ(Node<BaseNode>("Start")->PayloadAsJson().value()["price"].AsInt(), 3);
   EXPECT_FALSE(pick->PayloadAsJson());
   EXPECT_FALSE(pick->items[0].PayloadAsJson());
-  EXPECT_EQ((*pick->items[1].PayloadAsJson())["reference"].AsString(), "R-1");
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+  EXPECT_EQ(pick->items[1].PayloadAsJson().value()["reference"].AsString(), "R-1");
 
   graph->Initialized();
   const auto names = [](const std::vector<Ref<BaseNode>>& nodes) {
     std::vector<std::string> found;
+    found.reserve(nodes.size());
     for (const Ref<BaseNode>& node : nodes) found.push_back(node->name);
     return found;
   };

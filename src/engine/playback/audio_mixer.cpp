@@ -98,7 +98,7 @@ void AudioMixerSnapshot::Describe(TypeBuilder<AudioMixerSnapshot>& type) {
 
 void AudioMixerSnapshot::TransitionTo(float seconds) { Slot<AudioMixer>().TransitionTo(*this, seconds); }
 
-AudioMixer::AudioMixer() : voiceBlock_(2 * kBufferFrames), groupBlock_(2 * kBufferFrames) {
+AudioMixer::AudioMixer() : voiceBlock_(std::size_t{2} * kBufferFrames), groupBlock_(std::size_t{2} * kBufferFrames) {
   App().At(Phase::Begin).Add(this, [this] { BeginFrame(); });
   if (!Slot<Invocation>().batchMode) OpenDevice();
 }
@@ -245,8 +245,9 @@ void AudioMixer::MixChunk(std::span<float> output) {
   }
   const std::size_t frames = output.size() / 2;
   for (std::size_t i = 0; i < output.size(); ++i) {
-    const float volume =
-        LerpUnclamped(heardVolume_, volume_, static_cast<float>(i / 2 + 1) / static_cast<float>(frames));
+    // Both samples of a frame take the same step of the ramp.
+    const std::size_t frame = i / 2 + 1;
+    const float volume = LerpUnclamped(heardVolume_, volume_, static_cast<float>(frame) / static_cast<float>(frames));
     output[i] = std::isnan(output[i]) ? 0 : Clamp(output[i] * volume, -1, 1);
   }
   heardVolume_ = volume_;

@@ -66,7 +66,7 @@ std::shared_ptr<const Sound> DecodeSound(std::string_view bytes) {
       av.av_packet_free(&packet);
       av.avcodec_free_context(&codec);
       av.avformat_close_input(&format);
-      av.av_freep(&io->buffer);
+      av.av_freep(static_cast<void*>(&io->buffer));
       av.avio_context_free(&io);
     }
   } owned{av, io};

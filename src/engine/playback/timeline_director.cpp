@@ -88,7 +88,7 @@ void TimelineDirector::RebuildGraph() {
 
 void TimelineDirector::SetGraphSpeed(double speed) {
   if (!graph_) RebuildGraph();
-  graph_->speed = std::isfinite(speed) ? speed : 0;
+  graph_->speed = std::isfinite(speed) ? speed : 0;  // NOLINT(bugprone-unchecked-optional-access): rebuilt above
 }
 
 void TimelineDirector::SetTime(double seconds) {

@@ -164,7 +164,7 @@ void VideoPlayer::ShowPictures() {
 }
 
 void VideoPlayer::EndIfDone() {
-  if (!decoder_ || !IsPlaying() || awaitsPicture_ || !decoder_->HasEnded()) return;
+  if (!decoder_ || !facts_ || !IsPlaying() || awaitsPicture_ || !decoder_->HasEnded()) return;
   if (facts_->hasSound && !sound_->HasEnded()) return;
   // The last picture shows for as long as the others did.
   if (facts_->frameRate > 0 && time_ < shownTime_ + 1 / facts_->frameRate) return;

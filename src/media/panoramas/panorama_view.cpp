@@ -166,7 +166,7 @@ Routine PanoramaView::LoadCoroutine(Request request) {
   currentCoroutine_ = {};
 }
 
-Routine PanoramaView::ReadSettings(const Request& request, std::string settingsPath) {
+Routine PanoramaView::ReadSettings(Request request, std::string settingsPath) {
   if (request.source == SourceType::ResourcesFolder) {
     const Ref<TextAsset> text = co_await LoadResourceAsync<TextAsset>(request.path);
     if (text) {
@@ -182,7 +182,8 @@ Routine PanoramaView::ReadSettings(const Request& request, std::string settingsP
   }
 }
 
-Routine PanoramaView::FetchPicture(const Request& request, std::string path, Ref<Texture>& result) {
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): `result` lives in the routine awaiting this
+Routine PanoramaView::FetchPicture(Request request, std::string path, Ref<Texture>& result) {
   PanoramaLoader& app = App();
   result = app.useCache ? app.GetCached(path) : nullptr;
   if (result) co_return;

@@ -64,13 +64,13 @@ class PanoramaView : public Component {
   virtual void ResetOrientation(float pitch);
 
   /// One picture, from the loader's cache or its source; the indicator shows before the first fetch.
-  Routine FetchPicture(const Request& request, std::string path, Ref<Texture>& result);
+  Routine FetchPicture(Request request, std::string path, Ref<Texture>& result);
   PanoramaLoader& App() const;
   bool IsIndicatorShown() const { return indicatorShown_; }
 
  private:
   Routine LoadCoroutine(Request request);
-  Routine ReadSettings(const Request& request, std::string settingsPath);
+  Routine ReadSettings(Request request, std::string settingsPath);
   Routine MakePointsOfInterest();
   void Wire(SceneObject& copy, const PanoramaPoi& poi);
   void RunAction(const PanoramaPoi& poi);

@@ -107,6 +107,7 @@ void TimelineUiPhaseBtnController::SetPlay(bool play) {
 
 std::vector<TimelineUiPhaseBtnController::APhaseBtn*> TimelineUiPhaseBtnController::Phases() {
   std::vector<APhaseBtn*> phases;
+  phases.reserve(rangePhaseBtns.size() + durationPhaseBtns.size());
   for (RangePhaseBtn& phase : rangePhaseBtns) phases.push_back(&phase);
   for (DurationPhaseBtn& phase : durationPhaseBtns) phases.push_back(&phase);
   return phases;

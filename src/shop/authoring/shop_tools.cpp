@@ -108,7 +108,7 @@ void ShopAuthoringTool::OpenDatabase() {
 }
 
 std::string ShopAuthoringTool::AuthoredDataFolder() const {
-  const std::string data = DataFolder().string();
+  std::string data = DataFolder().string();
   std::error_code error;
   if (!std::filesystem::is_symlink(DatabaseFullPath(), error)) return data;
   const std::string real = std::filesystem::canonical(DatabaseFullPath(), error).string();

@@ -58,6 +58,7 @@ void GraphicMesh::Clip(Vec4 plane) {
   if (std::ranges::all_of(vertices, [&](const auto& vertex) { return DistanceTo(plane, vertex) >= 0; })) return;
   const GraphicMesh whole = std::exchange(*this, {});
   std::vector<int> newIndex;
+  newIndex.reserve(whole.vertices.size());
   for (const GraphicVertex& vertex : whole.vertices) {
     newIndex.push_back(DistanceTo(plane, vertex) >= 0 ? AddVertex(vertex) : -1);
   }
