@@ -129,8 +129,8 @@ TEST_F(ToolkitBindingsJourney, TheListAndTheSliderChooseOneShapeThatTheSentenceN
 }
 
 TEST_F(ToolkitBindingsJourney, TheLightsColourAndTheOtherSettingsAreRememberedBroughtBackAndStartedAgain) {
-  const Color warm = ParseHtmlColor("#F59E0B").value();
-  const Color cool = ParseHtmlColor("#38BDF8").value();
+  const Color warm = ParseHtmlColor("#F59E0B").value();  // NOLINT(bugprone-unchecked-optional-access): throws if none
+  const Color cool = ParseHtmlColor("#38BDF8").value();  // NOLINT(bugprone-unchecked-optional-access): throws if none
   EXPECT_EQ(Tint(), warm);
   EXPECT_FALSE(app.Find<Button>("GoBack")->Interactable());
 
