@@ -94,7 +94,9 @@ TEST_F(ToolkitJourney, AJoinedRowSetsTheOpacityAndALinkOpensTheGuideInBoldOrNot)
   std::vector<std::string> opened;
   ReplaceUrlOpener([&](const std::string& url) { opened.push_back(url); });
   OpenPage("DocumentsTab");
-  user.WaitUntil([&] { return user.CanReach("GuideLink"); });
+  // The guide downloads as the page opens, and its progress bar pushes the line with the link down until it is done.
+  user.WaitUntil([&] { return !Shows("DocumentProgress") && user.CanReach("GuideLink"); });
+  app.Step();
   const auto corners = app.Find<Rectangle>("GuideLink")->WorldCorners();
   const float middle = (corners[0].y + corners[2].y) / 2;
   user.Click(Vec2(corners[2].x - 10, middle));

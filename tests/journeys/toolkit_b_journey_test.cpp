@@ -116,9 +116,6 @@ TEST_F(ToolkitJourney, AnEncryptedProjectIsSavedReplacedReopenedAndDeleted) {
 
 TEST_F(ToolkitJourney, AWebDocumentOpensAgainWithItsServerStopped) {
   std::vector<std::string> opened;
-  app.Write("web.asset.json", fmt::format(R"({{"type": "StringVariable", "defaultValue": "{}"}})",
-                                          publisher.Url("/documents/toolkit_guide.html")));
-  Restart();
   ReplaceUrlOpener([&](const std::string& url) { opened.push_back(url); });
   OpenPage("DocumentsTab");
   user.WaitUntil([&] { return !Shows("DocumentProgress"); });

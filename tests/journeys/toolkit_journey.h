@@ -21,6 +21,9 @@ class ToolkitJourney : public testing::Test {
     app.Open(VELTORA_SOURCE_DIR "/sample/products/toolkit:" VELTORA_BUILD_DIR
                                 "/sample/generated/toolkit:" VELTORA_SOURCE_DIR
                                 "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
+    // The guide downloads from this test's publisher, not from whatever answers at the sample's usual address.
+    app.Write("web.asset.json", fmt::format(R"({{"type": "StringVariable", "defaultValue": "{}"}})",
+                                            publisher.Url("/documents/toolkit_guide.html")));
     Start();
   }
 
