@@ -40,7 +40,7 @@ class ToolkitObjectsJourney : public ToolkitJourney {
   }
 };
 
-TEST_F(ToolkitObjectsJourney, TheBoxTakesTheChosenFinishAndTurnsOnlyWhileAsked) {
+TEST_F(ToolkitObjectsJourney, TheBoxTakesTheChosenFinishAndTurnsOnlyWhileAskedWithItsBadgeFacingYou) {
   struct Finish {
     const char* button;
     bool (*looks)(Color);
@@ -63,10 +63,25 @@ TEST_F(ToolkitObjectsJourney, TheBoxTakesTheChosenFinishAndTurnsOnlyWhileAsked) 
   const float resting = Heading("ShowBox");
   app.StepSeconds(1);
   EXPECT_NEAR(Heading("ShowBox"), resting, 1e-3f);
+  EXPECT_TRUE(Shows("FrontNote"));
   Click("SpinBox");
   const float from = Heading("ShowBox");
   app.StepSeconds(1);
   EXPECT_NEAR(std::fmod(Heading("ShowBox") - from + 360, 360.0f), 60, 2) << "degrees a second";
+
+  // While it turns, the note says when its starred front comes round, and its badge keeps facing the camera.
+  const Vec3 camera = app.Find("StageCamera")->Position();
+  const Ref<SceneObject> badge = app.Find("CheckBadge");
+  std::vector<bool> facing;
+  for (int step = 0; step < 50; ++step) {
+    app.StepSeconds(0.1);
+    if (facing.empty() || facing.back() != Shows("FrontNote")) facing.push_back(Shows("FrontNote"));
+    const Vec3 front = app.Find("FrontSticker")->Rotation() * Vec3(0, 0, -1);
+    const float towards = -glm::dot(front, app.Find("StageCamera")->Forward());
+    if (std::abs(towards) > 0.1f) EXPECT_EQ(Shows("FrontNote"), towards > 0) << towards;
+    EXPECT_GT(glm::dot(badge->Rotation() * Vec3(0, 0, -1), glm::normalize(camera - badge->Position())), 0.999f);
+  }
+  EXPECT_EQ(facing, (std::vector<bool>{false, true})) << "it turns away once and comes back within a turn";
   Click("SpinBox");
   const float stopped = Heading("ShowBox");
   app.StepSeconds(1);
@@ -143,8 +158,17 @@ TEST_F(ToolkitObjectsJourney, PrintedParcelsRideTheBeltAtItsOwnPaceAndLeaveAtIts
   EXPECT_NEAR(last->Parent()->LocalPosition().x, -2.4f + 0.48f * 0.5f, 0.05f) << "it starts where the belt comes in";
   for (const Ref<SceneObject>& one : sent) EXPECT_TRUE(printed(one));
 
-  // More come by themselves, and each goes once it has ridden the whole belt.
-  app.StepSeconds(9.4);
+  // More come by themselves, and each goes once it has ridden the whole belt; the lamp beside it pulses meanwhile.
+  const Ref<MeshRenderer> lamp = app.Find<MeshRenderer>("SignalLamp");
+  float dimmest = 1, brightest = 0;
+  for (int step = 0; step < 47; ++step) {
+    app.StepSeconds(0.2);
+    const float glow = lamp->SharedMaterial()->GetColor("_EmissionColor").g;
+    dimmest = std::min(dimmest, glow);
+    brightest = std::max(brightest, glow);
+  }
+  EXPECT_LT(dimmest, 0.3f);
+  EXPECT_GT(brightest, 0.7f);
   EXPECT_TRUE(last);
   app.StepSeconds(0.5);
   EXPECT_FALSE(last);
