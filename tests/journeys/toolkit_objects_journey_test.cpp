@@ -186,11 +186,14 @@ TEST_F(ToolkitObjectsJourney, TheRoomsAreFilmedOnlyWhileThePageIsOpen) {
   OpenPage("BindingsTab");
   EXPECT_EQ(filming(), 0);
   const std::vector<Ref<SceneObject>> parcels = Parcels();
-  app.StepSeconds(12);
+  app.StepSeconds(3);
   for (const Ref<SceneObject>& one : Parcels())
     EXPECT_EQ(std::ranges::count(parcels, one), 1) << "none is sent meanwhile";
   OpenPage("ObjectsTab");
   EXPECT_EQ(filming(), 2);
+  // None of those left on the belt stays there for good.
+  app.StepSeconds(11);
+  for (const Ref<SceneObject>& one : parcels) EXPECT_FALSE(one);
 }
 
 TEST_F(ToolkitObjectsJourney, ThePageFitsBothShapesInBothLanguages) {
