@@ -63,7 +63,8 @@ TEST_F(ToolkitObjectsJourney, TheBoxTakesTheChosenFinishAndTurnsOnlyWhileAskedWi
   const float resting = Heading("ShowBox");
   app.StepSeconds(1);
   EXPECT_NEAR(Heading("ShowBox"), resting, 1e-3f);
-  EXPECT_TRUE(Shows("FrontNote"));
+  const auto frontSeen = [&] { return user.Sees("Its starred front faces you."); };
+  EXPECT_TRUE(frontSeen());
   Click("SpinBox");
   const float from = Heading("ShowBox");
   app.StepSeconds(1);
@@ -75,10 +76,12 @@ TEST_F(ToolkitObjectsJourney, TheBoxTakesTheChosenFinishAndTurnsOnlyWhileAskedWi
   std::vector<bool> facing;
   for (int step = 0; step < 50; ++step) {
     app.StepSeconds(0.1);
-    if (facing.empty() || facing.back() != Shows("FrontNote")) facing.push_back(Shows("FrontNote"));
+    const bool seen = frontSeen();
+    if (facing.empty() || facing.back() != seen) facing.push_back(seen);
+    EXPECT_NE(seen, user.Sees("Its starred front is turned away."));
     const Vec3 front = app.Find("FrontSticker")->Rotation() * Vec3(0, 0, -1);
     const float towards = -glm::dot(front, app.Find("StageCamera")->Forward());
-    if (std::abs(towards) > 0.1f) EXPECT_EQ(Shows("FrontNote"), towards > 0) << towards;
+    if (std::abs(towards) > 0.1f) EXPECT_EQ(seen, towards > 0) << towards;
     EXPECT_GT(glm::dot(badge->Rotation() * Vec3(0, 0, -1), glm::normalize(camera - badge->Position())), 0.999f);
   }
   EXPECT_EQ(facing, (std::vector<bool>{false, true})) << "it turns away once and comes back within a turn";
@@ -88,7 +91,7 @@ TEST_F(ToolkitObjectsJourney, TheBoxTakesTheChosenFinishAndTurnsOnlyWhileAskedWi
   EXPECT_NEAR(Heading("ShowBox"), stopped, 1e-3f);
 }
 
-TEST_F(ToolkitObjectsJourney, TheBallBobsInPlaceAndGlowsWarmThenCoolThenNot) {
+TEST_F(ToolkitObjectsJourney, TheBallBobsInPlaceTakesAChromePlatingAndGlowsWarmThenCoolThenNot) {
   // It bobs about its place in the room, whatever the shape of the window.
   const Ref<SceneObject> ball = app.Find("ShowBall");
   const Vec3 home{0.75f, 0.6f, 0.1f};
@@ -107,6 +110,19 @@ TEST_F(ToolkitObjectsJourney, TheBallBobsInPlaceAndGlowsWarmThenCoolThenNot) {
     EXPECT_TRUE(seen.x > 0.5f && seen.x < 0.95f && seen.y > 0.2f && seen.y < 0.9f) << "in the picture";
   }
   EXPECT_GT(farthest, 0.03f) << "it floats";
+
+  // Plated, it turns to darker, mirroring metal; taken off, the plating leaves no trace.
+  const auto metal = [&] { return app.Find<MeshRenderer>("ShowBall")->SharedMaterial()->GetFloat("_Metallic"); };
+  const Color plain = Seen("ShowBall");
+  Click("ChromeBall");
+  app.StepSeconds(0.5);
+  EXPECT_NEAR(metal(), 1, 1e-3f);
+  const Color chrome = Seen("ShowBall");
+  EXPECT_FALSE(Looks(chrome, plain, 0.1f)) << Brightness(chrome) << " " << Brightness(plain);
+  Click("ChromeBall");
+  app.StepSeconds(0.5);
+  EXPECT_NEAR(metal(), 0, 1e-3f);
+  EXPECT_TRUE(Looks(Seen("ShowBall"), plain, 0.03f));
 
   const Color unlit = Seen("ShowBall");
   EXPECT_TRUE(user.Sees("The ball is unlit."));
