@@ -39,6 +39,8 @@ CUBE_SETS = {
         (VIDEO, (-6.3, 1.65, 4.7), "films/full/Pavilion_tour.mp4"), (INFORMATION, (1.8, 1.7, 3.3), "+ 3.35 m"),
         (WEB, (3, 1.65, -3.1), "https://www.example.org/pavilion")]),
 }
+PHASE_TITLES = {1: {"en": "The Pavilion today", "fr": "Le Pavillon aujourd'hui"},
+                2: {"en": "With the garden studio and the solar roof", "fr": "Avec l'atelier du jardin et le toit solaire"}}
 LOUNGE_EYE = (-6.2, 1.5, 0.8)
 TINTS = {finishes.LINEN: (1, 0, 0, 0), finishes.RUG: (0, 1, 0, 0), finishes.MUSTARD: (0, 0, 1, 0), finishes.PLASTER: (0, 0, 0, 1)}
 
@@ -145,7 +147,11 @@ def generate(root):
     for name, view in ("pavilion", "Garden_front"), ("category_places", "From_above"), ("category_showrooms", "Lounge"):
         theme.save(ImageOps.fit(views[view], (960, 600)), root / f"installation/catalogue/{name}.jpg")
     for phase, hidden in (1, {"Extension", "SolarPanels"}), (2, ()):
-        theme.save(camera.view((640, 360), (-2, 21, -33), (-4, 1, 0), 33, hidden=hidden), folder / f"phases/phase_{phase}.jpg")
+        still = camera.view((1280, 720), (-2, 21, -33), (-4, 1, 0), 33, hidden=hidden)
+        theme.save(still.resize((640, 360), Image.LANCZOS), folder / f"phases/phase_{phase}.jpg")
+        # Full size for the picture viewer, which titles each picture from the file beside it.
+        theme.save(still, data / f"phases/Phase_{phase}.jpg")
+        theme.save_json({"title": PHASE_TITLES[phase]}, data / f"phases/Phase_{phase}.json")
 
     film.save([views["From_above"], views["Garden_front"], views["Library"], with_logo(views["Nightfall"])],
               data / "films/full/Pavilion_tour.mp4")
