@@ -1,6 +1,7 @@
 #include <set>
 
 #include "engine/content/resources.h"
+#include "engine/core/random.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/render_texture.h"
 #include "engine/render/components/camera.h"
@@ -15,7 +16,11 @@ namespace {
 
 class ToolkitObjectsJourney : public ToolkitJourney {
  protected:
-  ToolkitObjectsJourney() { OpenPage("ObjectsTab"); }
+  ToolkitObjectsJourney() {
+    // The parcels start at random places along the belt, and one that starts near its end leaves at once.
+    SeedRandom(20261229);
+    OpenPage("ObjectsTab");
+  }
 
   /// A room as its camera filmed it for the card's picture, after drawing the screen.
   Bitmap Film(const std::string& picture) {
@@ -58,7 +63,8 @@ TEST_F(ToolkitObjectsJourney, TheBoxTakesTheChosenFinishAndTurnsOnlyWhileAskedWi
   }
   // The box is given a finish of its own: the shared one stays as authored.
   Click("Amber");
-  EXPECT_TRUE(Looks(LoadContent<Material>("@objects#teal")->MainColor(), *ParseHtmlColor("#0F766E"), 1e-3f));
+  EXPECT_TRUE(
+      Looks(LoadContent<Material>("@objects#teal")->MainColor(), ParseHtmlColor("#0F766E").value_or(kWhite), 1e-3f));
 
   const float resting = Heading("ShowBox");
   app.StepSeconds(1);
@@ -169,7 +175,7 @@ TEST_F(ToolkitObjectsJourney, PrintedParcelsRideTheBeltAtItsOwnPaceAndLeaveAtIts
   Click("SendParcel");
   const std::vector<Ref<SceneObject>> sent = Parcels();
   ASSERT_FALSE(sent.empty());
-  const Ref<SceneObject> last = sent.back();
+  const Ref<SceneObject>& last = sent.back();
   ASSERT_EQ(std::ranges::count(before, last), 0) << "a new parcel is on the line";
   EXPECT_NEAR(last->Parent()->LocalPosition().x, -2.4f + 0.48f * 0.5f, 0.05f) << "it starts where the belt comes in";
   for (const Ref<SceneObject>& one : sent) EXPECT_TRUE(printed(one));
