@@ -15,6 +15,7 @@
 #include "journeys/toolkit_journey.h"
 
 namespace veltora {
+namespace {
 
 /// Degrees clockwise from twelve o'clock that a hand points to.
 float Pointing(const SceneObject& hand) {
@@ -28,8 +29,6 @@ float Apart(float a, float b) {
   const float d = std::fmod(std::abs(a - b), 360.0f);
   return std::min(d, 360 - d);
 }
-
-namespace {
 
 class MotionPage : public ToolkitJourney {
  protected:
@@ -75,9 +74,11 @@ TEST_F(MotionPage, TheSlideshowCrossFadesSkiesThatDriftAndNeverShowsOneTwiceInAR
   EXPECT_NE(FrontSky(), shown.front());
   EXPECT_NE(Shows("SkyA"), Shows("SkyB")) << "the old sky is put away";
 
+  // Counted by cross-fades rather than by the clock: a picture that is slow to load only delays its change.
   shown.push_back(FrontSky());
-  for (int change = 0; change < 8; ++change) {
-    app.StepSeconds(5);
+  while (shown.size() < 10) {
+    user.WaitUntil([&] { return Shows("SkyA") && Shows("SkyB"); });
+    user.WaitUntil([&] { return Shows("SkyA") != Shows("SkyB"); });
     shown.push_back(FrontSky());
   }
   std::set<const Texture*> distinct;
