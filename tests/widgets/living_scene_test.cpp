@@ -71,6 +71,19 @@ TEST_F(LivingScene, ASavedAnimatorGoesOnWhereItWasAndItsStateIsWatched) {
   EXPECT_FALSE(app.Find("Lamp")->IsActiveSelf());
 }
 
+TEST_F(LivingScene, ASavedAnimatorReturnsToItsPlaceInAParentThatMovedMeanwhile) {
+  app.Load(R"([{"name": "Shelf", "children": [{"name": "Wheel", "position": [2, 0, 0], "components": {
+    "Animator": {"controller": {"layers": [{"states": [{"name": "Idle"}]}]}},
+    "SaveAnimatorsState": {"mTargetAnimatorList": ["#Wheel"]}}}]}])");
+  const Ref<SceneObject> wheel = app.Find("Wheel");
+  wheel->SetActive(false);
+  app.Find("Shelf")->SetPosition({0, -5, 0});
+  wheel->SetLocalEuler({0, 0, 90});
+  wheel->SetActive(true);
+  EXPECT_EQ(wheel->Position(), Vec3(2, -5, 0));
+  EXPECT_NEAR(wheel->LocalEuler().z, 0, 1e-3);
+}
+
 TEST_F(LivingScene, AStateRunsAtTheSpeedOfItsParameterAndStopsPlayingAtZero) {
   app.Load(R"([{"name": "Lamp"}, {"name": "Fan", "components": {
     "Animator": {"controller": {"parameters": [["pace", "Float", 2]], "layers": [{"states": [{"name": "Spin", "speedParameter": "pace"}]}]}},

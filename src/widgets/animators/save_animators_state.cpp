@@ -57,7 +57,7 @@ void SaveAnimatorsState::CapturePose() {
     if (!item.anim) continue;
     for (const Ref<SceneObject>& object : item.anim->Owner().Subtree(Search::ActiveOnly)) {
       originalPose_.push_back(
-          {object, object->IsActiveSelf(), object->Position(), object->Rotation(), object->LocalScale()});
+          {object, object->IsActiveSelf(), object->LocalPosition(), object->LocalRotation(), object->LocalScale()});
     }
   }
 }
@@ -66,8 +66,8 @@ void SaveAnimatorsState::RestorePose() const {
   for (const auto& [object, active, position, rotation, scale] : originalPose_) {
     if (!object) continue;
     object->SetActive(active);
-    object->SetPosition(position);
-    object->SetRotation(rotation);
+    object->SetLocalPosition(position);
+    object->SetLocalRotation(rotation);
     object->SetLocalScale(scale);
   }
 }

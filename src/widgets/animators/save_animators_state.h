@@ -5,7 +5,8 @@
 namespace veltora {
 
 /// Lets animators go on where they were after their object was deactivated. Triggers are not kept. Each time, the
-/// animated objects first return to the pose that they had when this was first enabled.
+/// animated objects first return to the pose that they had when this was first enabled, kept against their parents so
+/// that it holds after the surroundings moved (a list scrolled, a panel laid out anew).
 class SaveAnimatorsState final : public Component {
  public:
   struct AnimLayer {
