@@ -173,19 +173,7 @@ TEST_F(ToolkitBindingsJourney, TheLightsColourAndTheOtherSettingsAreRememberedBr
 }
 
 TEST_F(ToolkitBindingsJourney, ThePageFitsBothShapesInBothLanguages) {
-  for (const auto& [size, shape] : {std::pair{Int2(1280, 720), "landscape"}, {Int2(800, 1280), "portrait"}}) {
-    Slot<Screen>().SetSize(size);
-    app.StepSeconds(0.5);
-    user.Screenshot(std::string("toolkit_bindings_") + shape);
-  }
-  Localization().SetCurrentLanguage("fr");
-  app.StepSeconds(0.5);
-  EXPECT_TRUE(user.Sees("Agréable pour lire."));
-  EXPECT_TRUE(user.Sees("Une table de famille."));
-  user.Screenshot("toolkit_bindings_portrait_fr");
-  Slot<Screen>().SetSize({1280, 720});
-  app.StepSeconds(0.5);
-  user.Screenshot("toolkit_bindings_landscape_fr");
+  PictureInBothShapesAndLanguages("bindings", {"Agréable pour lire.", "Une table de famille."});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/render/screen/screen.h"
 #include "engine/scene/scenes.h"
 #include "engine/text/localization/localization.h"
 #include "kit/plugins/document_plugin.h"
@@ -48,6 +49,22 @@ class ToolkitJourney : public testing::Test {
     app.StepSeconds(0.5);
   }
   void OpenPage(const std::string& tab) { Click(tab); }
+  /// Pictures of the open page as "toolkit_<page>_landscape" and "_portrait", then in French as "_portrait_fr" and
+  /// "_landscape_fr", once the French page says each of `frenchTexts`.
+  void PictureInBothShapesAndLanguages(const std::string& page, std::initializer_list<const char*> frenchTexts) {
+    for (const auto& [size, shape] : {std::pair{Int2(1280, 720), "landscape"}, {Int2(800, 1280), "portrait"}}) {
+      Slot<Screen>().SetSize(size);
+      app.StepSeconds(0.5);
+      user.Screenshot(fmt::format("toolkit_{}_{}", page, shape));
+    }
+    Localization().SetCurrentLanguage("fr");
+    app.StepSeconds(0.5);
+    for (const char* text : frenchTexts) EXPECT_TRUE(user.Sees(text)) << text;
+    user.Screenshot(fmt::format("toolkit_{}_portrait_fr", page));
+    Slot<Screen>().SetSize({1280, 720});
+    app.StepSeconds(0.5);
+    user.Screenshot(fmt::format("toolkit_{}_landscape_fr", page));
+  }
   bool Shows(const std::string& object) { return app.Find(object)->IsActiveInHierarchy(); }
 
   SamplePublisher publisher;

@@ -219,19 +219,7 @@ TEST_F(ToolkitObjectsJourney, TheRoomsAreFilmedOnlyWhileThePageIsOpen) {
 }
 
 TEST_F(ToolkitObjectsJourney, ThePageFitsBothShapesInBothLanguages) {
-  for (const auto& [size, shape] : {std::pair{Int2(1280, 720), "landscape"}, {Int2(800, 1280), "portrait"}}) {
-    Slot<Screen>().SetSize(size);
-    app.StepSeconds(0.5);
-    user.Screenshot(std::string("toolkit_objects_") + shape);
-  }
-  Localization().SetCurrentLanguage("fr");
-  app.StepSeconds(0.5);
-  EXPECT_TRUE(user.Sees("La boule est éteinte."));
-  EXPECT_TRUE(user.Sees("Envoyer un colis"));
-  user.Screenshot("toolkit_objects_portrait_fr");
-  Slot<Screen>().SetSize({1280, 720});
-  app.StepSeconds(0.5);
-  user.Screenshot("toolkit_objects_landscape_fr");
+  PictureInBothShapesAndLanguages("objects", {"La boule est éteinte.", "Envoyer un colis"});
 }
 
 }  // namespace
