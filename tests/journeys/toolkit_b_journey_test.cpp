@@ -116,7 +116,10 @@ TEST_F(ToolkitJourney, AnEncryptedProjectIsSavedReplacedReopenedAndDeleted) {
 
 TEST_F(ToolkitJourney, AWebDocumentOpensAgainWithItsServerStopped) {
   std::vector<std::string> opened;
-  ReplaceUrlOpener([&](const std::string& url) { opened.push_back(url); });
+  ReplaceUrlOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
   OpenPage("DocumentsTab");
   user.WaitUntil([&] { return !Shows("DocumentProgress"); });
   publisher.Stop();
@@ -126,7 +129,10 @@ TEST_F(ToolkitJourney, AWebDocumentOpensAgainWithItsServerStopped) {
   EXPECT_THAT(opened[0], testing::Not(HasSubstr("127.0.0.1")));
 
   Restart();
-  ReplaceUrlOpener([&](const std::string& url) { opened.push_back(url); });
+  ReplaceUrlOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
   OpenPage("DocumentsTab");
   user.WaitUntil([&] { return !Shows("DocumentProgress"); });
   Click("Open the guide");
