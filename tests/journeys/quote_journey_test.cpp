@@ -2,6 +2,7 @@
 
 #include "engine/formats/image.h"
 #include "engine/system/files.h"
+#include "engine/text/localization/localization.h"
 #include "engine/ui/controls/input_field.h"
 #include "journeys/catalogue_journey.h"
 #include "media/documents/ui_pdf_converter.h"
@@ -94,10 +95,18 @@ TEST_F(QuoteJourney, AConfiguredUnitReachesTheMailboxAsAQuoteAfterEveryFailureIs
     ExpectToastsClearOf({app.Find("Panel"), app.Find("Rail"), app.Find("Header")});
   }
   EXPECT_EQ(ShopManager::GetBasket().GetItem(kCode)["designation"].AsString(),
-            "DU-L - 1.5 kW\n-B - IM B5\nH - Ø 30 H7\n-6024 - RAL 6024\n/BR - 10 Nm\n/EN - 1024 ppr");
+            "DU-L - 1500 W\n-B - IM B5\nH - Ø 30 H7\n-6024 - RAL 6024\n/BR - 10 Nm\n/EN - 1024 ppr");
   Click("BasketButton");
   EXPECT_TRUE(user.Sees(kCode));
+  // Each language reads its own description, with its own decimal mark, beside the options that need none.
+  EXPECT_TRUE(user.Sees("Drive unit 1.5 kW, flange mount, hollow shaft"));
+  EXPECT_FALSE(user.Sees("Motoréducteur 1,5 kW, fixation à bride, arbre creux"));
+  Localization().SetCurrentLanguage("fr");
+  app.Step();
   EXPECT_TRUE(user.Sees("Motoréducteur 1,5 kW, fixation à bride, arbre creux"));
+  user.Screenshot("quote_basket_fr");
+  Localization().SetCurrentLanguage("en");
+  app.Step();
   user.Screenshot("quote_basket");
   Click("Less");
   EXPECT_EQ(Quantity(), "1");
@@ -134,7 +143,7 @@ TEST_F(QuoteJourney, AConfiguredUnitReachesTheMailboxAsAQuoteAfterEveryFailureIs
   EXPECT_THAT(mails[0].body, HasSubstr("Country / Pays : Côte d'Ivoire"));
 
   const std::string text = ReceivedQuoteText(mails[0], pdf, folder.Root());
-  EXPECT_THAT(text, HasSubstr("Motoréducteur 1,5 kW, fixation à bride, arbre creux"));
+  EXPECT_THAT(text, HasSubstr("Drive unit 1.5 kW, flange mount, hollow shaft"));
   EXPECT_THAT(text, HasSubstr("H - Ø 30 H7"));
   EXPECT_THAT(text, HasSubstr(kCode));
   // At 72 dpi a point is a pixel: the picture of the unit fills its frame with the chosen green (what arrived is the
