@@ -169,7 +169,7 @@ TEST_F(MapsJourney, TheSiteMapShowsThePlacesAroundThePavilionAndTheWalkToTheOneC
   app.Step(3);
   EXPECT_TRUE(kettle->targetInfoPanel->IsActiveInHierarchy());
   EXPECT_EQ(kettle->targetInfoPanel->Parent(), app.Find("InfoCards"));
-  EXPECT_EQ(kettle->durationLabel->Text(), "8min");
+  EXPECT_EQ(kettle->durationLabel->Text(), "13min");  // at the pace of the walk areas, 50 m a minute
   EXPECT_EQ(kettle->distanceLabel->Text(), "636m");
   EXPECT_TRUE(app.Find("RouteLines")->IsActiveSelf());
   EXPECT_GT(app.Find<Polyline>("RouteOver")->Points().size(), 2u);
@@ -184,6 +184,23 @@ TEST_F(MapsJourney, TheSiteMapShowsThePlacesAroundThePavilionAndTheWalkToTheOneC
   app.Step(2);
   EXPECT_TRUE(areas->isochrones[0].instanceGo->IsActiveSelf());
   EXPECT_EQ(areas->isochrones[0].image->Vertices().size(), 48u);
+  // Each area holds the places within its walk and no other: the Tilleuls, 274 m away, lies within the six and nine
+  // minutes, the Kettle, 636 m away, within none.
+  const auto within = [&](int area, Vec2 place) {
+    const std::vector<Vec2>& outline = areas->isochrones[area].coords;
+    bool inside = false;
+    for (std::size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+      const Vec2 a = outline[i], b = outline[j];
+      if ((a.y > place.y) != (b.y > place.y) && place.x < (b.x - a.x) * (place.y - a.y) / (b.y - a.y) + a.x) {
+        inside = !inside;
+      }
+    }
+    return inside;
+  };
+  for (const auto& [place, areasWithin] : {std::pair{Vec2(46.499275f, 2.502235f), std::vector{false, true, true}},
+                                           std::pair{Vec2(46.50225f, 2.497887f), std::vector{false, false, false}}}) {
+    for (int area = 0; area < 3; ++area) EXPECT_EQ(within(area, place), areasWithin[area]) << area;
+  }
   user.Screenshot("maps_site_walk_1280x720");
 
   // Closing and opening the map again makes nothing twice.
