@@ -226,6 +226,43 @@ TEST_F(ConfiguratorJourney, TheLegendMarksAMaterialOnTheModel) {
   SavePicture(Screenshot(), "configurator_fr");
 }
 
+TEST_F(ConfiguratorJourney, WhateverTheLooksTheModelShowsTheChosenColourAndMarks) {
+  // The colours, without their alpha, that the model's renderers show for a material, own copies included.
+  const auto shown = [&](std::string_view material) {
+    std::set<std::string> colours;
+    for (const Ref<Renderer>& renderer : app.Find("DriveUnit")->GetAllInChildren<Renderer>(Search::WithInactive)) {
+      for (const Ref<Material>& used : renderer->sharedMaterials) {
+        if (used && used->name.find(material) != std::string::npos)
+          colours.insert(ToHtml(used->MainColor().WithAlpha(1)));
+      }
+    }
+    return colours;
+  };
+  const auto paint = [&](const char* colour) {
+    user.Click(colour);
+    app.StepSeconds(0.6);
+    return shown("Paint");
+  };
+  user.Click("LooksButton");
+  user.Click("Cutaway");
+  app.StepSeconds(0.3);
+  user.Click("Cutaway");
+  user.Click("See-through housings");
+  for (const char* step : {"Medium motor", "StepNext", "Flange mount", "StepNext", "Solid shaft", "StepNext"}) {
+    user.Click(step);
+  }
+  EXPECT_THAT(paint("Traffic yellow"), ElementsAre("#E1A100FF"));
+  user.Click("Cutaway");
+  EXPECT_THAT(paint("Signal green"), ElementsAre("#2F7D4FFF"));
+  SavePicture(Screenshot(), "configurator_cut_green");
+
+  user.Click("MaterialsButton");
+  user.Click("Copper windings");
+  app.Step(2);
+  EXPECT_THAT(shown("Copper"), ElementsAre("#F97316FF"));
+  SavePicture(Screenshot(), "configurator_cut_copper");
+}
+
 TEST_F(ConfiguratorJourney, TheStepByStepCustomizerBuildsAReferenceAndOrdersIt) {
   EXPECT_TRUE(user.CanReach("Step by step"));  // which loads this scene behind the installation's loading panel
   Scenes().Load("drive_unit_steps");
