@@ -119,6 +119,32 @@ TEST_F(MapsJourney, TheRadarAndTheNorthArrowFollowTheWalkerWhoIsSentAcrossAndUps
   user.Screenshot("maps_radar_upstairs_1280x720");
 }
 
+TEST_F(MapsJourney, ThePlanOpenedFromTheOrbitTakesThePersonToTheRoomTappedOrClickedTwice) {
+  user.Click("OpenRadar");  // from the orbit
+  app.Step(30);
+  EXPECT_FALSE(app.Find("Camera")->IsActiveSelf()) << "The plan is the walker's";
+  EXPECT_TRUE(app.Find("WalkerEye")->IsActiveInHierarchy());
+  const Ref<SceneObject> walker = app.Find("Walk/Walker");
+  const Ref<UiRadarMapBehaviour> radar = app.Find<UiRadarMapBehaviour>("Plan");
+  const Ref<UiRadarMapPoiItem> cafe = *std::ranges::find_if(
+      radar->Pois(), [](const Ref<UiRadarMapPoiItem>& poi) { return poi->Target()->name == "RoomCafe"; });
+  user.Click(Vec2(cafe->Owner().Position()));
+  app.Step(10);
+  EXPECT_NEAR(glm::distance(Vec2(walker->Position().x, walker->Position().z), Vec2(6.2f, -1.2f)), 0, 0.3);
+
+  user.Click("ToOrbit");  // and goes with it
+  app.Step(2);
+  EXPECT_FALSE(app.Find("RadarCard")->IsActiveSelf());
+  user.Click("OpenRadar");
+  app.Step(30);
+  const Vec2 size = app.Find<Rectangle>("Plan")->Size();
+  const Vec2 lobby = Vec2(app.Find("Plan")->PointToWorld(Vec3(Vec2(20.0f / 40 - 0.5f, 15.5f / 30 - 0.5f) * size, 0)));
+  user.DoubleClick(lobby);
+  app.Step(5);
+  EXPECT_NEAR(glm::distance(Vec2(walker->Position().x, walker->Position().z), Vec2(0, -2.5f)), 0, 0.3);
+  EXPECT_TRUE(app.Find("WalkerEye")->IsActiveInHierarchy());
+}
+
 TEST_F(MapsJourney, TheSiteMapShowsThePlacesAroundThePavilionAndTheWalkToTheOneChosen) {
   user.Click("OpenSiteMap");
   app.Step(5);
