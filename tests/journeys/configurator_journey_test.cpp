@@ -15,6 +15,8 @@
 #include "shop/database/shop_manager.h"
 #include "support/pixels.h"
 #include "support/test_user.h"
+#include "viewer/points/poi_hubs.h"
+#include "viewer/points/poi_overlay.h"
 
 namespace veltora {
 namespace {
@@ -261,6 +263,25 @@ TEST_F(ConfiguratorJourney, WhateverTheLooksTheModelShowsTheChosenColourAndMarks
   app.Step(2);
   EXPECT_THAT(shown("Copper"), ElementsAre("#F97316FF"));
   SavePicture(Screenshot(), "configurator_cut_copper");
+}
+
+TEST_F(ConfiguratorJourney, LabelsFollowThePartsShown) {
+  const Ref<PointOfInterestOverlay2> key = app.Find<PointOfInterestOverlay2>("PoiKey");
+  app.StepSeconds(0.5);
+  EXPECT_TRUE(key->Visibility()) << "The standard unit's solid shaft has its key";
+  for (const char* step : {"Medium motor", "StepNext", "Flange mount", "StepNext", "Hollow shaft"}) user.Click(step);
+  app.StepSeconds(0.5);
+  EXPECT_FALSE(key->Visibility()) << "A hollow shaft has none";
+  SavePicture(Screenshot(), "configurator_hollow_shaft");
+  // Nor does a pointer at the screen's edge say where it would be.
+  const Ref<PoiHubItem> pointer = key->Owner().Get<PoiHubItem>();
+  key->Owner().SetPosition(key->Owner().Position() + Vec3(0, 3, 0));
+  pointer->Refresh();
+  EXPECT_EQ(pointer->CurrentSreenPosition(), ScreenHubPosition::NONE);
+  user.Click("Solid shaft");
+  app.StepSeconds(0.5);
+  pointer->Refresh();
+  EXPECT_NE(pointer->CurrentSreenPosition(), ScreenHubPosition::NONE) << "Above the screen";
 }
 
 TEST_F(ConfiguratorJourney, TheStepByStepCustomizerBuildsAReferenceAndOrdersIt) {
