@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/formats/image.h"
+#include "engine/render/components/renderer.h"
 #include "engine/system/files.h"
 #include "engine/text/localization/localization.h"
 #include "engine/ui/controls/input_field.h"
@@ -88,6 +89,11 @@ TEST_F(QuoteJourney, AConfiguredUnitReachesTheMailboxAsAQuoteAfterEveryFailureIs
   Click("Add to basket");
   Click("Add to basket");
   EXPECT_EQ(Quantity(), "2");
+  // The configurator goes on to another colour: the quote still pictures the unit that it quotes, in green.
+  Click("StepBack");
+  Click("StepBack");
+  Click("Traffic yellow");
+  app.StepSeconds(1);
   // The toasts that say so leave the configurator, the rail and the header free, whichever way the screen is held.
   for (const Int2& size : {Int2(800, 1280), Int2(1280, 720)}) {
     Slot<Screen>().SetSize(size);
@@ -111,6 +117,8 @@ TEST_F(QuoteJourney, AConfiguredUnitReachesTheMailboxAsAQuoteAfterEveryFailureIs
   Click("Less");
   EXPECT_EQ(Quantity(), "1");
 
+  EXPECT_EQ(ToHtml(app.Find<MeshRenderer>("TerminalBox")->sharedMaterials.at(0)->MainColor()), "#E1A100FF")
+      << "The unit on screen is yellow by now";
   Click("Request a quote");
   user.WaitUntil([&] { return Shows("QuoteForm"); });
   const std::string pdf = Form()->pdfConverter->currentPdfPath;
