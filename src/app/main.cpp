@@ -12,6 +12,7 @@
 #include "engine/scene/scenes.h"
 #include "engine/system/folders.h"
 #include "engine/system/invocation.h"
+#include "engine/system/log_file.h"
 
 namespace veltora {
 namespace {
@@ -54,11 +55,14 @@ void Run(const std::vector<std::string>& arguments) {
   Application application;
   Slot<Invocation>() = {arguments, options.headless};
   if (!options.home.empty()) Slot<Folders>().SetHome(options.home);
-  Slot<Screen>().SetSize(options.size);
+  const LogFile logFile(Slot<Folders>().state);
+  Slot<Screen>().SetSize(options.size.value_or(kDefaultWindowSize));
   StartUp();
   ConnectWindowInput();
   Content().Open(options.contentFolder);
-  options.headless ? Slot<Window>().RequireContext() : Slot<Window>().Open(Content().Settings().name);
+  options.headless
+      ? Slot<Window>().RequireContext()
+      : Slot<Window>().Open(Content().Settings().name, options.size ? WindowSize::AsGiven : WindowSize::FitScreen);
   OpenFirstScene(options);
   RunFrames(application, options);
   if (options.screenshot.empty()) return;
