@@ -101,6 +101,13 @@ TEST_F(CatalogueJourney, MarksUpdatesAndDeletesAProduct) {
   Click("Installed (1)");
   Click("DownloadRow");
   Click("Delete");
+  user.WaitToSee("Delete Drive unit? To open it again");
+  Click("Keep");
+  EXPECT_TRUE(IsInstalled());
+  Click("Delete");
+  user.WaitToSee("Delete Drive unit?");
+  user.Screenshot("delete_question");
+  Click("Delete");  // The dialog's, above the manager's own.
   EXPECT_TRUE(user.Sees("Drive unit has been deleted"));
   EXPECT_TRUE(Shows("Missing"));
   ArriveAgain();
