@@ -22,6 +22,7 @@ TEST_F(CatalogueJourney, LeadsFromTheSplashToAProductAndBack) {
   user.WaitUntil([&] { return !user.Sees("..."); });
   app.StepSeconds(1);
   user.Screenshot("download_manager");
+  ExpectToastsBelow(*app.Find("DownloadManager/Dialog"));
   Click("Close");
   ExpectToastsClearOf(CatalogueControls());
   user.Screenshot("catalogue");
