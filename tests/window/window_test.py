@@ -129,8 +129,8 @@ def check_that_it_fits_a_portrait_screen(program):
             left, top, width, height = (int(place[name]) for name in ("X", "Y", "WIDTH", "HEIGHT"))
             if left < usable[0] or top < usable[1] or left + width > usable[2] or top + height > usable[3]:
                 sys.exit(f"The window, {width}x{height} at {left},{top}, does not lie inside the usable area {usable}")
-            if width < 640 or height < 480:
-                sys.exit(f"The window, {width}x{height}, is smaller than it need be")
+            if width < 640 or height < 1000:
+                sys.exit(f"The window, {width}x{height}, is not the upright window that the screen has room for")
             ask_to_close(window)
             run_to_the_end(application, expect)
         # What went to standard error is in the log file too, for the customer to send.

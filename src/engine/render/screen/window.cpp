@@ -73,7 +73,11 @@ Window::Placement Window::Place(Int2 size, WindowSize sizing) {
     return {Int2(SDL_WINDOWPOS_CENTERED), size};
   }
   const Int2 room(usable.w, usable.h);
-  if (sizing == WindowSize::FitScreen) size = glm::min(size, room);
+  if (sizing == WindowSize::FitScreen) {
+    // A screen held upright gets an upright window, rather than a strip across its middle.
+    if ((room.x < room.y) != (size.x < size.y)) std::swap(size.x, size.y);
+    size = glm::min(size, room);
+  }
   return {Int2(usable.x, usable.y) + glm::max(room - size, Int2(0)) / 2, size};
 }
 

@@ -15,7 +15,7 @@ class RenderTexture;
 
 enum class WindowSize {
   AsGiven,    ///< The screen's size as it was set, even where the display has no room for it.
-  FitScreen,  ///< At most that size, shrunk to lie wholly inside the display's usable area.
+  FitScreen,  ///< At most that size, turned to the display's shape and shrunk to lie inside its usable area.
 };
 
 /// The program's window and its graphics context: `Slot<Window>()`. Only the engine and the program use it.
