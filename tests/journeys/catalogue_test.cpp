@@ -158,6 +158,15 @@ TEST_F(CatalogueJourney, SpeaksFrenchInAPortraitWindow) {
   user.Screenshot("catalogue_portrait");
   Click("Lieux");
   EXPECT_TRUE(user.Sees("LIEUX"));
+
+  // The smallest window that is allowed keeps the text legible, and the dialogs fit it.
+  Slot<Screen>().SetSize({600, 700});
+  Click("Downloads");
+  EXPECT_GE(app.Find<Canvas>("Screen")->ScaleFactor() * 14, 10);
+  EXPECT_TRUE(user.CanReach("Fermer"));
+  user.Screenshot("downloads_small");
+  Click("Fermer");
+  user.Screenshot("catalogue_small");
 }
 
 }  // namespace

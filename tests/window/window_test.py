@@ -145,7 +145,7 @@ def main(program, picture):
     os.environ["LC_ALL"] = "C.UTF-8"
     os.environ["SDL_VIDEODRIVER"] = "x11"
     with virtual_display("1600x1200") as (home, expect):
-        with running([program, CONTENT, "--size", "640x480", "--home", home, "--screenshot", picture]) as application:
+        with running([program, CONTENT, "--size", "640x600", "--home", home, "--screenshot", picture]) as application:
             ask_to_close(work_the_window(expect))
             run_to_the_end(application, expect)
     if Image.open(picture).size != (900, 600):

@@ -23,7 +23,8 @@ void Window::Open(const std::string& title, WindowSize size) {
   if (context_) throw Error("The window must be opened before anything is drawn");
   Create(title, true, size);
   shown_ = true;
-  SDL_SetWindowMinimumSize(window_, 320, 240);
+  // Below this an interface cannot both keep its text legible and find room for its panels.
+  SDL_SetWindowMinimumSize(window_, kSmallestWindow.x, kSmallestWindow.y);
   SDL_GL_SetSwapInterval(1);
   Slot<Screen>().SetPlatform(std::make_shared<DesktopDisplays>(window_));
   MeasureScreen();

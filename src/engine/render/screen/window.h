@@ -18,6 +18,9 @@ enum class WindowSize {
   FitScreen,  ///< At most that size, turned to the display's shape and shrunk to lie inside its usable area.
 };
 
+/// However small the user makes the window.
+inline constexpr Int2 kSmallestWindow{600, 600};
+
 /// The program's window and its graphics context: `Slot<Window>()`. Only the engine and the program use it.
 /// When something is drawn before `Open`, a context without a window is made.
 class Window {
