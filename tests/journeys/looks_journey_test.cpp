@@ -95,9 +95,11 @@ TEST_F(LooksJourney, EachLookChangesTheDriveUnitWhereItShouldAndAReloadLeavesNot
   user.Click("See-through housings");
   EXPECT_LT(Changed(clear, Settled(), gearbox), 0.01f);
 
+  EXPECT_TRUE(user.CanReach("Tag_PoiDrainPlug"));
   user.Click("Cutaway");
   const Bitmap cut = Settled();
   ExpectChangeWithin(clear, cut, gearbox, 0.2f);
+  EXPECT_FALSE(user.CanReach("Tag_PoiDrainPlug")) << "The points' labels leave the cut to itself";
   user.Screenshot("looks_drive_unit_cutaway");
 
   const Rect gears = ScreenBox(*app.Find("Gears"));

@@ -8,6 +8,7 @@
 #include "engine/ui/text/label.h"
 #include "support/pixels.h"
 #include "support/test_user.h"
+#include "viewer/points/poi_overlay.h"
 
 namespace veltora {
 namespace {
@@ -98,6 +99,18 @@ class ProductScreens : public testing::Test {
 
 TEST_F(ProductScreens, TheDriveUnitsCardsOpenOneAtATimeClearOfTheConfiguratorAndTheRail) {
   Open("drive_unit");
+  user.WaitUntil([&] { return user.CanReach("Tag_PoiDrainPlug"); });
+  // A label that another covers goes, rather than lingering faintly under and beside it.
+  app.StepSeconds(1);
+  for (const Ref<PointOfInterestOverlay2item>& tag :
+       app.Find("Pois")->GetAllInChildren<PointOfInterestOverlay2item>()) {
+    EXPECT_TRUE(tag->Alpha() == 0 || tag->Alpha() == 1) << tag->Owner().name << " at " << tag->Alpha();
+  }
+  user.Click("LayersButton");
+  app.StepSeconds(0.5);
+  EXPECT_FALSE(user.CanReach("Tag_PoiDrainPlug")) << "The layers have the model to themselves";
+  user.Click("LayersButton");
+  app.StepSeconds(0.5);
   GoThrough("drive_unit",
             {{"LayersButton", "LayerCard"},
              {"LooksButton", "LooksCard"},
