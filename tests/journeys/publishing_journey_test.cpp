@@ -95,7 +95,7 @@ TEST_F(Publishing, AModelFromElsewhereBecomesAProductByFollowingTheGuide) {
   }
   ASSERT_TRUE(FileExists(desk / "site/ID_0012/pump.jpg"));
   const Bitmap card = DecodeImage(ReadFile(desk / "site/ID_0012/pump.jpg"));
-  EXPECT_EQ(card.Size(), Int2(800, 600));
+  EXPECT_EQ(card.Size(), Int2(960, 600));
 
   // The description of the guide, added to the sample's, with the files beside it.
   const std::string product = Fenced(Section(guide, "The site"), "xml");

@@ -33,9 +33,9 @@ void Run(const RunRequest& request);
 struct PictureRequest {
   std::string folders;
   std::string scene;
-  Path file;  ///< A PNG, or a JPEG when its name ends in ".jpg" or ".jpeg".
-  Int2 size{800, 600};
-  int frames = 30;  ///< To let pass before the picture, so that what fades in and glides has come to rest.
+  Path file;            ///< A PNG, or a JPEG when its name ends in ".jpg" or ".jpeg".
+  Int2 size{960, 600};  ///< That of the catalogue's cards.
+  int frames = 30;      ///< To let pass before the picture, so that what fades in and glides has come to rest.
 };
 /// Draws what the scene's cameras see, without its interface.
 void TakePicture(const PictureRequest& request);

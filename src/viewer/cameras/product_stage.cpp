@@ -20,7 +20,6 @@ void ProductStage::Frame() {
   if (!model || !orbiter) return LogError("[ProductStage] {} needs a model and an orbiter", Name());
   const std::optional<Bounds> found = WorldBoundsOf(*model);
   if (!found) return LogError("[ProductStage] {} shows nothing to frame", model->name);
-  framed_ = found;
   const Bounds& bounds = *found;
   const float radius = std::max(glm::length(bounds.Extents()), 1e-4f);
 
@@ -30,11 +29,16 @@ void ProductStage::Frame() {
   const Ref<KeepViewWidth> keep = orbiter->Owner().Get<KeepViewWidth>();
   const float aspect = std::max(camera ? camera->Aspect() : 1.0f, keep ? keep->narrowestAspect : 0.0f);
   const float halfHeight = std::tan(glm::radians(fieldOfView) / 2);
-  const float across = Clamp(fill, 0.05f, 1.0f) * halfHeight * std::min(std::isfinite(aspect) ? aspect : 1.0f, 1.0f);
+  const float narrowing = std::isfinite(aspect) && aspect > 0.05f ? std::min(aspect, 1.0f) : 1.0f;
+  const float across = Clamp(fill, 0.05f, 1.0f) * halfHeight * narrowing;
   const float distance = radius * std::sqrt(1 + 1 / (across * across));
 
   const float nearest = std::max(distance * std::max(zoom.min, 0.0f), radius * 1.15f);
   const float farthest = std::max(distance * zoom.max, nearest * 1.01f);
+  if (!std::isfinite((farthest + radius) * 1.5f)) {
+    return LogError("[ProductStage] {} is too large to frame from that far", model->name);
+  }
+  framed_ = found;
   orbiter->shape.distanceLimit = {nearest, farthest};
   // The same distance all round.
   NomalizedVector3 even;
