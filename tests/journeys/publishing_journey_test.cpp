@@ -110,6 +110,9 @@ TEST_F(Publishing, AModelFromElsewhereBecomesAProductByFollowingTheGuide) {
   StartApplication();
   SignIn();
   Click("Close");
+  user.WaitUntil([&] { return user.CanReach("Pump"); });
+  app.StepSeconds(1);
+  user.Screenshot("published_catalogue");
   Click("Pump");
   Click("Download");
   user.WaitUntil([] { return !VeltorProductDownloader::HasDownloadInProgress(); });
