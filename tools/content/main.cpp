@@ -87,28 +87,26 @@ void Main(const Words& arguments) {
 /// `veltora-content.log` in the user's cache folder, written afresh by each run.
 class ToolLog {
  public:
+  ToolLog() {
+    std::error_code error;
+    const Path folder = Folders().temporary;
+    if (std::filesystem::create_directories(folder, error)) {
+      std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
+    }
+    file_.open(folder / "veltora-content.log", std::ios::trunc);
+  }
+
   void Write(LogLevel level, std::string_view line) {
     if (level == LogLevel::Error) failed_ = true;
     if (level != LogLevel::Info) fmt::print(stderr, "{}\n", line);
     const std::scoped_lock lock(mutex_);
-    if (!opened_) Open();
     if (file_) file_ << line << '\n';
   }
   bool Failed() const { return failed_; }
 
  private:
-  void Open() {
-    opened_ = true;
-    std::error_code error;
-    const Path folder = Folders().temporary;
-    std::filesystem::create_directories(folder, error);
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
-    file_.open(folder / "veltora-content.log", std::ios::trunc);
-  }
-
   std::atomic<bool> failed_ = false;
   std::mutex mutex_;
-  bool opened_ = false;
   std::ofstream file_;
 };
 
