@@ -4,6 +4,7 @@
 #include "support/captured_log.h"
 #include "support/test_app.h"
 #include "support/test_stage.h"
+#include "viewer/looks/material_switches.h"
 
 namespace veltora {
 namespace {
@@ -265,13 +266,18 @@ TEST(GltfVariants, AVariantSwitchChangesTheColourAndBack) {
                     {"name": "Blue", "pbrMetallicRoughness": {"baseColorFactor": [0.02, 0.05, 0.4, 1]}}]})",
                                  R"(, "extensions": {"KHR_materials_variants": {"mappings": [
                                        {"material": 1, "variants": [0]}, {"material": 2, "variants": [1]}]}})"));
-  app.Load(
-      R"([{"template": "@chair.gltf", "name": "Chair", "components": {"MaterialVariants": {"variant": "Navy"}}}])");
+  // A swatch offers the variants by name, as a configurator would.
+  app.Load(R"([{"template": "@chair.gltf", "name": "Chair", "components": {"MaterialVariants": {"variant": "Navy"}}},
+    {"name": "Swatch", "components": {"MeshFilter": "@builtin/Quad", "MeshRenderer": {"materials": ["@chair.gltf#White"]},
+      "ChangeMaterial": {"materialList": [{"materialName": "Oak", "mat": "@chair.gltf#Brown"},
+                                          {"materialName": "Navy", "mat": "@chair.gltf#Blue"}],
+                         "onMaterialChange": {"target": "#Chair:MaterialVariants", "call": "variant"}}}}])");
   const Ref<MaterialVariants> variants = app.Find<MaterialVariants>("Chair");
   const Ref<Renderer> renderer = app.Find<MeshRenderer>("Chair/Square");
   EXPECT_EQ(variants->variants, (std::vector<std::string>{"Oak", "Navy"}));
   EXPECT_EQ(renderer->SharedMaterial()->name, "Blue");
-  variants->SetVariant("Oak");
+  app.Find<ChangeMaterial>("Swatch")->Next(true);
+  EXPECT_EQ(variants->Variant(), "Oak");
   EXPECT_EQ(renderer->SharedMaterial()->name, "Brown");
   EXPECT_GT(renderer->SharedMaterial()->MainColor().r, 2 * renderer->SharedMaterial()->MainColor().b);
   variants->SetVariant("Teak");
