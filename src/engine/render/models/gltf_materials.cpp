@@ -261,8 +261,10 @@ class MaterialReader {
     const Vec4 diffuse = VectorOr(Member(surface, "diffuseFactor"), Vec4(1));
     const Vec3 specular = VectorOr(Member(surface, "specularFactor"), Vec4(1));
     const float glossiness = NumberOr(Member(surface, "glossinessFactor"), 1);
-    look_.pictures.erase("_MainTex");
-    look_.pictures.erase("_MetallicRoughnessMap");
+    for (const char* replaced : {"_MainTex", "_MetallicRoughnessMap"}) {
+      look_.pictures.erase(replaced);
+      coordinates_.erase(replaced);
+    }
     const Value& diffuseInfo = Member(surface, "diffuseTexture");
     const Value& specularInfo = Member(surface, "specularGlossinessTexture");
     const Value& placed = TextureIndex(diffuseInfo) >= 0 ? diffuseInfo : specularInfo;
@@ -336,8 +338,9 @@ class MaterialReader {
     color("KHR_materials_volume", "attenuationColor", Vec4(1), "_AttenuationColor");
     color("KHR_materials_specular", "specularColorFactor", Vec4(1), "_SpecularColor");
     const Value& coat = Extension(extensions, "KHR_materials_clearcoat");
-    look_.values["_ClearcoatNormalScale"] = NumberOr(Member(Member(coat, "clearcoatNormalTexture"), "scale"), 1);
-    if (!coat.IsObject()) look_.values.erase("_ClearcoatNormalScale");
+    if (coat.IsObject()) {
+      look_.values["_ClearcoatNormalScale"] = NumberOr(Member(Member(coat, "clearcoatNormalTexture"), "scale"), 1);
+    }
     // Without a specular extension the dielectric reflects as much as its index of refraction says.
     if (std::ranges::count(look_.keywords, "_SPECULAR") != 0) {
       look_.values.try_emplace("_Ior", 1.5f);
