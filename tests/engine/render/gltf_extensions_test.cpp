@@ -219,28 +219,48 @@ TEST_F(GltfExtensions, AClearcoatAddsASecondSharpHighlight) {
 }
 
 TEST_F(GltfExtensions, SurfaceExtensionsCostNothingWhereTheyAreUnused) {
-  const ModelData data = Read(Square(R"({"materials": [
-      {"pbrMetallicRoughness": {"metallicFactor": 0}},
-      {"extensions": {"KHR_materials_sheen": {"sheenColorFactor": [1, 0.5, 0.2], "sheenRoughnessFactor": 0.4},
-                      "KHR_materials_transmission": {"transmissionFactor": 0.9},
-                      "KHR_materials_volume": {"thicknessFactor": 0.1},
-                      "KHR_materials_ior": {"ior": 1.4},
-                      "KHR_materials_anisotropy": {"anisotropyStrength": 0.6}}}]})"));
+  // Every layer, with every map of each, read through the second set.
+  const std::string map = R"({"index": 0, "texCoord": 1})";
+  const ModelData data = Read(Square(fmt::format(R"({{"materials": [
+      {{"pbrMetallicRoughness": {{"metallicFactor": 0}}}},
+      {{"extensions": {{
+        "KHR_materials_sheen": {{"sheenColorFactor": [1, 0.5, 0.2], "sheenRoughnessFactor": 0.4,
+                                "sheenColorTexture": {0}, "sheenRoughnessTexture": {0}}},
+        "KHR_materials_transmission": {{"transmissionFactor": 0.9, "transmissionTexture": {0}}},
+        "KHR_materials_volume": {{"thicknessFactor": 0.1, "thicknessTexture": {0}, "attenuationDistance": 0.5,
+                                 "attenuationColor": [1, 0.5, 0.5]}},
+        "KHR_materials_ior": {{"ior": 1.4}},
+        "KHR_materials_specular": {{"specularTexture": {0}, "specularColorTexture": {0}}},
+        "KHR_materials_anisotropy": {{"anisotropyStrength": 0.6, "anisotropyTexture": {0}}},
+        "KHR_materials_clearcoat": {{"clearcoatFactor": 1, "clearcoatTexture": {0},
+                                    "clearcoatRoughnessTexture": {0}, "clearcoatNormalTexture": {0}}}}}}}],
+      "textures": [{{"source": 0}}], "images": [{{"uri": "{1}"}}]}})",
+                                                 map, Quarters())));
   const ModelData::Look& plain = data.looks.at(0);
   EXPECT_TRUE(plain.keywords.empty());
   for (const char* property : {"_SheenColor", "_Transmission", "_Ior", "_Clearcoat", "_AnisotropyStrength"}) {
     EXPECT_FALSE(plain.values.contains(property)) << property;
   }
   const ModelData::Look& layered = data.looks.at(1);
-  EXPECT_EQ(layered.keywords,
-            (std::vector<std::string>{"_SHEEN", "_TRANSMISSION", "_VOLUME", "_SPECULAR", "_ANISOTROPY"}));
+  for (const char* keyword : {"_CLEARCOAT", "_SHEEN", "_TRANSMISSION", "_VOLUME", "_SPECULAR", "_ANISOTROPY",
+                              "OWN_UV_ClearcoatNormalMap", "OWN_UV_SheenColorMap", "OWN_UV_AnisotropyMap"}) {
+    EXPECT_EQ(std::ranges::count(layered.keywords, keyword), 1) << keyword;
+  }
   EXPECT_EQ(std::get<float>(layered.values.at("_Ior")), 1.4f);
   EXPECT_EQ(layered.mode, SurfaceMode::Transparent);
-  // Every variant compiles, and draws something.
+
+  // Each compiles, and draws something.
+  const CapturedLog log;
+  ModelData copy = data;
+  const ModelAssets assets(copy);
   Look({0, 0, -3}, {});
   stage.lights = {{.direction = Normalized(Vec3(-0.3f, -0.4f, 1)), .color = Vec3(1)}};
-  DrawModel(data);
-  EXPECT_GT(Brightness(Seen({0, 0, 0})), 0.05f);
+  for (const Ref<Material>& material : assets.materials) {
+    stage.items.clear();
+    Add(assets.meshes.at(0), material, Mat4(1));
+    Draw();
+    EXPECT_GT(Brightness(Seen({0, 0, 0})), 0.05f) << material->name;
+  }
 }
 
 TEST_F(GltfExtensions, KtxPicturesAreLeftOutWithAMessageThatNamesThem) {
