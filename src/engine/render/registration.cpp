@@ -19,7 +19,7 @@ void RegisterRender(TypeRegistry& types) {
   RegisterBuiltInShaders();
   RegisterRenderImporters();
   types.Add<Texture, RenderTexture, Mesh, Material, ModelClip, PostProcessProfile>();
-  types.Add<Camera, PostProcessing, MeshFilter, MeshRenderer, ParticleSystem, Highlighter>();
+  types.Add<Camera, PostProcessing, MeshFilter, MeshRenderer, DeformedMeshRenderer, ParticleSystem, Highlighter>();
   types.Add<Light, ReflectionProbe, SceneLighting>();
 }
 

@@ -22,6 +22,8 @@ class GltfFile {
   /// The elements of an accessor of at least `components` components. A missing fourth component is 1.
   std::vector<Vec4> ReadVectors(int accessor, int components);
   std::vector<std::uint32_t> ReadIndexes(int accessor);
+  /// Column by column, as the file keeps them.
+  std::vector<Mat4> ReadMatrices(int accessor);
   std::string ReadImage(int image);
   /// Counts against the limit on what one file may unpack to.
   void Spend(std::size_t numbers);
@@ -37,8 +39,5 @@ class GltfFile {
 /// Fill in one side of the result each.
 void ReadGltfMaterials(GltfFile& file, ModelData& result);
 void ReadGltfMeshes(GltfFile& file, ModelData& result);
-
-/// glTF gives factors and vertex colours in linear light.
-Color FromLinearLight(Vec4 linear);
 
 }  // namespace veltora

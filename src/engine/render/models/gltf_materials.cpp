@@ -136,8 +136,9 @@ void ReadGltfMaterials(GltfFile& file, ModelData& result) {
     if (look.name.empty()) look.name = fmt::format("Material {}", result.looks.size());
     result.looks.push_back(std::move(look));
   }
-  // For triangles that name no material.
-  result.looks.push_back({.name = "Default", .values = {{"_Color", Color(0.8f, 0.8f, 0.8f)}}});
+  // For triangles that name no material: the format's own default.
+  result.looks.push_back(
+      {.name = "Default", .values = {{"_Color", kWhite}, {"_Metallic", 1.0f}, {"_Glossiness", 0.0f}}});
 }
 
 }  // namespace veltora

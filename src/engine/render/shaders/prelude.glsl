@@ -14,9 +14,30 @@ uniform vec2 uViewportSize;
 
 #ifdef VERTEX
 #define VARYING out
+#ifdef SKINNED
+// A skinned mesh is stored as it was bound; its vertices follow the weighted mean of their joints' matrices, each given
+// as the three rows of an affine matrix. Every shader that reads aPosition, aNormal or aTangent bends with it.
+layout(location = 0) in vec3 aBoundPosition;
+layout(location = 1) in vec3 aBoundNormal;
+layout(location = 2) in vec4 aBoundTangent;
+layout(location = 6) in vec4 aJoints;
+layout(location = 7) in vec4 aJointWeights;
+uniform vec4 uJoints[192];
+
+vec4 JointRow(float joint, int row) { return uJoints[min(int(joint), 63) * 3 + row]; }
+vec4 SkinRow(int row) {
+  return JointRow(aJoints.x, row) * aJointWeights.x + JointRow(aJoints.y, row) * aJointWeights.y +
+         JointRow(aJoints.z, row) * aJointWeights.z + JointRow(aJoints.w, row) * aJointWeights.w;
+}
+vec3 Skinned(vec4 v) { return vec3(dot(SkinRow(0), v), dot(SkinRow(1), v), dot(SkinRow(2), v)); }
+#define aPosition Skinned(vec4(aBoundPosition, 1.0))
+#define aNormal Skinned(vec4(aBoundNormal, 0.0))
+#define aTangent vec4(Skinned(vec4(aBoundTangent.xyz, 0.0)), aBoundTangent.w)
+#else
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aTangent;
+#endif
 layout(location = 3) in vec2 aUv;
 layout(location = 4) in vec2 aUv2;
 layout(location = 5) in vec4 aColor;  // White when the mesh has no colours.
