@@ -13,8 +13,12 @@ namespace {
 constexpr int kLogSize = 2048;
 
 void AttachStage(GLuint program, GLenum stage, const std::string& defines, const std::string& source) {
-  const char* texts[] = {"#version 300 es\n", stage == GL_VERTEX_SHADER ? "#define VERTEX\n" : "", defines.c_str(),
-                         kPreludeGlsl, source.c_str()};
+  // See the prelude: a skinned vertex is posed before the shader's own main.
+  constexpr const char* kPosedMain =
+      "\n#ifdef SKINNED\n#undef main\nvoid main() {\n  Pose();\n  PosedMain();\n}\n#endif\n";
+  const bool isVertex = stage == GL_VERTEX_SHADER;
+  const char* texts[] = {"#version 300 es\n", isVertex ? "#define VERTEX\n" : "", defines.c_str(), kPreludeGlsl,
+                         source.c_str(),      isVertex ? kPosedMain : ""};
   const GLuint shader = glCreateShader(stage);
   glShaderSource(shader, std::size(texts), texts, nullptr);
   glCompileShader(shader);

@@ -16,23 +16,32 @@ uniform vec2 uViewportSize;
 #define VARYING out
 #ifdef SKINNED
 // A skinned mesh is stored as it was bound; its vertices follow the weighted mean of their joints' matrices, each given
-// as the three rows of an affine matrix. Every shader that reads aPosition, aNormal or aTangent bends with it.
+// as the three rows of an affine matrix. The shader's own main runs after Pose, so every shader that reads aPosition,
+// aNormal or aTangent bends with the mesh.
 layout(location = 0) in vec3 aBoundPosition;
 layout(location = 1) in vec3 aBoundNormal;
 layout(location = 2) in vec4 aBoundTangent;
 layout(location = 6) in vec4 aJoints;
 layout(location = 7) in vec4 aJointWeights;
 uniform vec4 uJoints[192];
+vec3 aPosition, aNormal;
+vec4 aTangent;
 
-vec4 JointRow(float joint, int row) { return uJoints[min(int(joint), 63) * 3 + row]; }
-vec4 SkinRow(int row) {
-  return JointRow(aJoints.x, row) * aJointWeights.x + JointRow(aJoints.y, row) * aJointWeights.y +
-         JointRow(aJoints.z, row) * aJointWeights.z + JointRow(aJoints.w, row) * aJointWeights.w;
+void Pose() {
+  ivec4 first = min(ivec4(aJoints), 63) * 3;
+  vec4 w = aJointWeights;
+  vec4 x = uJoints[first.x] * w.x + uJoints[first.y] * w.y + uJoints[first.z] * w.z + uJoints[first.w] * w.w;
+  vec4 y = uJoints[first.x + 1] * w.x + uJoints[first.y + 1] * w.y + uJoints[first.z + 1] * w.z +
+           uJoints[first.w + 1] * w.w;
+  vec4 z = uJoints[first.x + 2] * w.x + uJoints[first.y + 2] * w.y + uJoints[first.z + 2] * w.z +
+           uJoints[first.w + 2] * w.w;
+  vec4 p = vec4(aBoundPosition, 1.0);
+  aPosition = vec3(dot(x, p), dot(y, p), dot(z, p));
+  aNormal = vec3(dot(x.xyz, aBoundNormal), dot(y.xyz, aBoundNormal), dot(z.xyz, aBoundNormal));
+  vec3 t = aBoundTangent.xyz;
+  aTangent = vec4(dot(x.xyz, t), dot(y.xyz, t), dot(z.xyz, t), aBoundTangent.w);
 }
-vec3 Skinned(vec4 v) { return vec3(dot(SkinRow(0), v), dot(SkinRow(1), v), dot(SkinRow(2), v)); }
-#define aPosition Skinned(vec4(aBoundPosition, 1.0))
-#define aNormal Skinned(vec4(aBoundNormal, 0.0))
-#define aTangent vec4(Skinned(vec4(aBoundTangent.xyz, 0.0)), aBoundTangent.w)
+#define main PosedMain
 #else
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
