@@ -47,7 +47,11 @@ vec3 Reflection(Surface s) {
   float away = 1.0 - clamp(dot(s.normal, s.toEye), 0.0, 1.0);
   float fresnel = away * away * away * away * away;
   vec3 reflectance = mix(s.specular, max(s.specular, vec3(1.0 - s.roughness)), fresnel);
-  return root * root * reflectance * (uEnvironmentRange.x * (1.0 - 0.3 * s.roughness * s.roughness));
+  vec3 seen = root * root * uEnvironmentRange.x;
+  // The roughest levels hold a few texels a face, which show as bands on a rough metal; such a surface sees the light
+  // from all round the reflected direction, which is what the ambient light holds, without bands.
+  seen = mix(seen, AmbientLight(direction), smoothstep(0.5, 1.0, s.roughness));
+  return seen * reflectance * (1.0 - 0.3 * s.roughness * s.roughness);
 #endif
 }
 
