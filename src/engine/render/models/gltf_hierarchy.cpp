@@ -143,8 +143,8 @@ class HierarchyReader {
     const auto extension = source.extensions.find("KHR_lights_punctual");
     if (extension == source.extensions.end() || !extension->second.Has("light")) return {};
     const tinygltf::Value& index = extension->second.Get("light");
-    if (!index.IsInt()) throw Error("a node names a light that is not a number");
-    const tinygltf::Light& light = GltfFile::At(model_.lights, index.GetNumberAsInt(), "light");
+    if (!index.IsNumber()) throw Error("a node names a light that is not a number");
+    const tinygltf::Light& light = GltfFile::At(model_.lights, ToInt(index.GetNumberAsDouble()), "light");
     Vec4 color(1);
     for (int i = 0; i < 3 && i < std::ssize(light.color); ++i) color[i] = static_cast<float>(light.color[i]);
     const auto intensity = static_cast<float>(light.intensity);
@@ -189,15 +189,15 @@ class HierarchyReader {
 
     for (const Vec4& time : file_.ReadVectors(sampler.input, 1)) track.times.push_back(time.x);
     const int node = places_.at(channel.target_node);
-    const std::size_t targets = !isWeights ? 1
-                                : result_.nodes[node].shape < 0
-                                    ? 0
-                                    : result_.shapes[result_.nodes[node].shape].data.morphTargets.size();
+    const int shape = result_.nodes[node].shape;
+    const std::size_t targets = !isWeights ? 1 : shape < 0 ? 0 : result_.shapes[shape].data.morphTargets.size();
+    // Weights for a mesh that has nothing to morph change nothing.
+    if (targets == 0) return;
     const std::vector<Vec4> values = file_.ReadVectors(sampler.output, isWeights                            ? 1
                                                                        : track.channel == Channel::Rotation ? 4
                                                                                                             : 3);
     const bool cubic = track.interpolation == Interpolation::Cubic;
-    if (track.times.empty() || !std::ranges::is_sorted(track.times) || targets == 0 ||
+    if (track.times.empty() || !std::ranges::is_sorted(track.times) ||
         values.size() != track.times.size() * (cubic ? 3 : 1) * targets) {
       throw Error("the keys of \"{}\" in the animation \"{}\" are malformed", track.path, animation.name);
     }
