@@ -65,6 +65,10 @@ void Run(const std::vector<std::string>& arguments) {
       : Slot<Window>().Open(Content().Settings().name, options.size ? WindowSize::AsGiven : WindowSize::FitScreen);
   OpenFirstScene(options);
   RunFrames(application, options);
+  // A counted run stands for a picture of the content; without what the content names, it would show the wrong one.
+  if (const auto& failed = Content().FailedImports(); options.frames && !failed.empty()) {
+    throw Error("{} could not be imported, so nothing was drawn as the content says", failed.front());
+  }
   if (options.screenshot.empty()) return;
   WriteFile(options.screenshot, EncodePng(ScreenTarget().ReadPixels()));
 }

@@ -20,6 +20,7 @@ void RegisterRender(TypeRegistry& types) {
   RegisterBuiltInShaders();
   RegisterRenderImporters();
   types.Add<Texture, RenderTexture, Mesh, Material, ModelClip, PostProcessProfile>();
+  types.Add<Camera, PostProcessing, MeshFilter, MeshRenderer, DeformedMeshRenderer, ParticleSystem, Highlighter>();
   types.Add<Camera, PostProcessing, MeshFilter, MeshRenderer, ParticleSystem, Highlighter, MaterialVariants>();
   types.Add<Light, ReflectionProbe, SceneLighting>();
 }

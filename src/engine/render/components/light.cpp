@@ -23,7 +23,7 @@ void MoveBakedLighting(Lighting& from, Lighting& to) {
 
 void Light::Describe(TypeBuilder<Light>& type) {
   type.Fields(FIELD(kind), FIELD(color), FIELD(intensity), FIELD(range), FIELD(spotAngle), FIELD(shadows),
-              FIELD(shadowStrength), FIELD(cullingMask), FIELD(baked));
+              FIELD(shadowStrength), FIELD(cullingMask), FIELD(baked), FIELD(innerSpotAngle), FIELD(inverseSquare));
 }
 
 void Light::OnEnabled() { Slot<EnabledSet<Light>>().insert(this); }
@@ -40,7 +40,9 @@ LightSource Light::Source() {
           shadows,
           shadowStrength,
           static_cast<std::uint32_t>(cullingMask),
-          baked};
+          baked,
+          innerSpotAngle,
+          inverseSquare};
 }
 
 void ReflectionProbe::Describe(TypeBuilder<ReflectionProbe>& type) {
