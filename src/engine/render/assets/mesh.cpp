@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include "engine/core/picture_changes.h"
 #include "engine/core/type_builder.h"
 
 namespace veltora {
@@ -84,6 +85,7 @@ void Mesh::SetData(MeshData data) {
   data_ = std::move(data);
   bounds_ = BoundsOf(data_.positions);
   ++revision_;
+  MarkPictureChanged();
 }
 
 std::string_view Mesh::Defines() const {

@@ -1,5 +1,6 @@
 #include "engine/render/components/light.h"
 
+#include "engine/core/picture_changes.h"
 #include "engine/core/type_builder.h"
 #include "engine/render/components/enabled_set.h"
 #include "engine/render/components/scene_stage.h"
@@ -41,6 +42,11 @@ LightSource Light::Source() {
           shadowStrength,
           static_cast<std::uint32_t>(cullingMask),
           baked};
+}
+
+void ReflectionProbe::RenderProbe() {
+  stale_ = true;
+  MarkPictureChanged();
 }
 
 void ReflectionProbe::Describe(TypeBuilder<ReflectionProbe>& type) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/picture_changes.h"
 #include "engine/render/assets/primitives.h"
 #include "engine/render/drawing/stage.h"
 #include "engine/scene/component.h"
@@ -27,6 +28,8 @@ class Renderer : public Component {
   Bounds WorldBounds();
   void AddItems(std::vector<DrawItem>& items);
   void AddEmission(std::vector<LightSource>& lights);
+  /// Adds whatever of its look is held in plain fields: its materials, its mesh and how it draws them.
+  void AddLook(PictureFingerprint& look) const;
 
   static void Describe(TypeBuilder<Renderer>& type);
 
