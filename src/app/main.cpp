@@ -70,7 +70,7 @@ void Run(const std::vector<std::string>& arguments) {
   OpenFirstScene(options);
   RunFrames(application, options);
   if (options.screenshot.empty()) return;
-  WriteFile(options.screenshot, EncodePng(ScreenTarget().ReadPixels()));
+  WriteFile(options.screenshot, EncodePng(FinishedScreen().ReadPixels()));
 }
 
 }  // namespace

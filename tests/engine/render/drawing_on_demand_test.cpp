@@ -141,6 +141,26 @@ TEST(DrawingOnDemandOfServices, ADownloadsProgressIsDrawnAsItMovesAndTheNotifica
   }
 }
 
+TEST(DrawingOnDemandOfAFirstPicture, LeavesItsEdgesToTheNextFrameAndAScreenshotFinished) {
+  TestApp app;
+  Slot<Screen>().SetSize({64, 64});
+  app.Load(R"([{"name": "Eye", "position": [0, 0, -3], "components": {"Camera": {"clearMode": "SolidColor",
+                 "backgroundColor": "#000"}}},
+               {"name": "Box", "rotation": [0, 0, 20], "components": {"MeshFilter": "@builtin/Quad",
+                 "MeshRenderer": {"material": {"shader": "Unlit", "color": "#FFF"}}}}])");
+  app.Step();
+  // Pixels that are neither the box nor the background lie on a smoothed edge.
+  const auto blended = [](const Bitmap& picture) {
+    return std::ranges::count_if(picture.Pixels(), [](Pixel pixel) { return pixel.r > 20 && pixel.r < 235; });
+  };
+  ASSERT_TRUE(DrawScreenIfChanged());
+  EXPECT_EQ(blended(ScreenTarget().ReadPixels()), 0);
+  EXPECT_GT(blended(FinishedScreen().ReadPixels()), 20);
+  ASSERT_TRUE(DrawScreenIfChanged());
+  EXPECT_GT(blended(ScreenTarget().ReadPixels()), 20);
+  EXPECT_FALSE(DrawScreenIfChanged());
+}
+
 TEST(DrawingOnDemandOfCountedRuns, DrawEveryFrame) {
   TestApp app;
   app.Load(R"([{"name": "Eye", "components": {"Camera": {}}}])");

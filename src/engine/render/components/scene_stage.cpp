@@ -99,7 +99,9 @@ RenderTexture& ScreenTarget() {
   return target;
 }
 
-RenderTexture& DrawScreen() {
+RenderTexture& DrawScreen() { return DrawScreenWith(true); }
+
+RenderTexture& DrawScreenWith(bool multisampled) {
   RenderTexture& screen = ScreenTarget();
   std::vector<Ref<Camera>> cameras = Camera::AllEnabled();
   // Textures first, so that whatever shows them shows this frame.
@@ -107,7 +109,7 @@ RenderTexture& DrawScreen() {
   const bool hasEdges = !Slot<EnabledSet<Renderer>>().empty() && std::ranges::any_of(cameras, [](const auto& camera) {
     return !camera->targetTexture && camera->cullingMask != 0 && camera->ActiveEffects().empty();
   });
-  screen.samples = hasEdges ? Slot<Quality>().Current().samples : 1;
+  screen.samples = hasEdges && multisampled ? Slot<Quality>().Current().samples : 1;
   Painter(screen).Clear(kBlack);
   for (const Ref<Camera>& camera : cameras) {
     if (camera && camera->IsActiveAndEnabled()) Guarded(camera.Get(), [&] { camera->Render(); });
@@ -124,12 +126,18 @@ RenderTexture* DrawScreenIfChanged(bool always) {
   DrawnScreen& drawn = Slot<DrawnScreen>();
   const std::uint64_t look = LookOfPlainFields();
   if (!always && drawn.count > 0 && drawn.changes == PictureChangeCount() && drawn.look == look) return nullptr;
-  RenderTexture& screen = DrawScreen();
+  // Smoothing the edges takes most of the time of a first picture, which should come as soon as it can; the next
+  // frame smooths them, too soon after for anyone to see the change.
+  const bool isFirst = drawn.count == 0;
+  RenderTexture& screen = DrawScreenWith(!isFirst);
   // What drawing itself changed, such as layout and shadow maps, is in the picture already.
   drawn = {drawn.count + 1, PictureChangeCount(), look};
+  if (isFirst) MarkPictureChanged();
   return &screen;
 }
 
 int ScreensDrawn() { return Slot<DrawnScreen>().count; }
+
+RenderTexture& FinishedScreen() { return ScreensDrawn() > 1 ? ScreenTarget() : DrawScreen(); }
 
 }  // namespace veltora
