@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include "engine/core/picture_changes.h"
 #include "engine/core/type_builder.h"
 
 namespace veltora {
@@ -144,6 +145,7 @@ void Mesh::Measure() {
     }
   }
   ++revision_;
+  MarkPictureChanged();
 }
 
 std::string_view Mesh::Defines() const { return defines_; }

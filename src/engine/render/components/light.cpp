@@ -1,5 +1,6 @@
 #include "engine/render/components/light.h"
 
+#include "engine/core/picture_changes.h"
 #include "engine/core/type_builder.h"
 #include "engine/render/components/enabled_set.h"
 #include "engine/render/components/scene_stage.h"
@@ -43,6 +44,11 @@ LightSource Light::Source() {
           baked,
           innerSpotAngle,
           inverseSquare};
+}
+
+void ReflectionProbe::RenderProbe() {
+  stale_ = true;
+  MarkPictureChanged();
 }
 
 void ReflectionProbe::Describe(TypeBuilder<ReflectionProbe>& type) {

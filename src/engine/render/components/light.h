@@ -40,7 +40,7 @@ class ReflectionProbe final : public Component {
   int cullingMask = -1;
 
   /// Has the picture taken again before the next one that shows it.
-  void RenderProbe() { stale_ = true; }
+  void RenderProbe();
   bool IsStale() const { return stale_; }
   ReflectionZone Zone();
 

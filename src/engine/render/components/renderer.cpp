@@ -65,6 +65,16 @@ void Renderer::AddItems(std::vector<DrawItem>& items) {
   }
 }
 
+void Renderer::AddLook(PictureFingerprint& look) const {
+  const SceneObject& owner = Owner();
+  look.Add(Id(), owner.layer, castShadows, receiveShadows, sortingOrder, lightmapIndex, lightmapScaleOffset,
+           dynamicEmission, sharedMaterials.size());
+  for (const Ref<Material>& material : sharedMaterials) look.Add(material.Id());
+  if (const Ref<MeshFilter> filter = owner.Get<MeshFilter>(); filter && filter->sharedMesh) {
+    look.Add(filter->sharedMesh.Id(), filter->sharedMesh->Revision());
+  }
+}
+
 void Renderer::AddEmission(std::vector<LightSource>& lights) {
   if (dynamicEmission.WithAlpha(1) == kBlack) return;
   const Bounds bounds = WorldBounds();

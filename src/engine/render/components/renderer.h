@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/picture_changes.h"
 #include "engine/render/assets/primitives.h"
 #include "engine/render/drawing/stage.h"
 #include "engine/scene/component.h"
@@ -29,6 +30,8 @@ class Renderer : public Component {
   bool HasMesh() { return CurrentMesh() != nullptr; }
   void AddItems(std::vector<DrawItem>& items);
   void AddEmission(std::vector<LightSource>& lights);
+  /// Adds whatever of its look is held in plain fields: its materials, its mesh and how it draws them.
+  void AddLook(PictureFingerprint& look) const;
 
   static void Describe(TypeBuilder<Renderer>& type);
 

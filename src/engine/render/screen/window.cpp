@@ -3,7 +3,10 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include <thread>
+
 #include "engine/core/log.h"
+#include "engine/core/picture_changes.h"
 #include "engine/core/slots.h"
 #include "engine/render/assets/render_texture.h"
 #include "engine/render/screen/desktop_displays.h"
@@ -124,6 +127,18 @@ void Window::Handle(const SDL_Event& event) {
   minimized_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
   const int change = event.window.event;
   if (change == SDL_WINDOWEVENT_SIZE_CHANGED || change == SDL_WINDOWEVENT_DISPLAY_CHANGED) MeasureScreen();
+  // The system may have lost what the window showed.
+  if (change == SDL_WINDOWEVENT_EXPOSED || change == SDL_WINDOWEVENT_SHOWN || change == SDL_WINDOWEVENT_RESTORED ||
+      change == SDL_WINDOWEVENT_MAXIMIZED) {
+    MarkPictureChanged();
+  }
+}
+
+void Window::WaitForEvent(std::chrono::steady_clock::time_point until) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+  if (left.count() <= 0) return;
+  if (!shown_) return std::this_thread::sleep_until(until);
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::int64_t>(left.count(), 1000)));
 }
 
 void Window::MeasureScreen() {

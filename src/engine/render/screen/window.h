@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,6 +49,8 @@ class Window {
 
   /// Keeps the screen's size and density up to date and hands the events on.
   void PumpEvents();
+  /// Sleeps until then, or until an event arrives for `PumpEvents`.
+  void WaitForEvent(std::chrono::steady_clock::time_point until);
   /// Turns a position in a mouse event into screen pixels from the lower left corner.
   Vec2 ToScreen(Vec2 windowPosition) const;
   /// Shows a finished frame. Without a window it only waits for the drawing to end.
