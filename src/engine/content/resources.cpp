@@ -49,11 +49,19 @@ Ref<Object> LoadFirst(std::string_view path, const TypeInfo& type, DecodedFiles 
 Ref<Object> LoadResource(std::string_view path, const TypeInfo& type) { return LoadFirst(path, type, {}); }
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): type descriptions outlive every task
-Task<Ref<Object>> LoadResourceAsync(std::string path, const TypeInfo& type) {
-  const Task<DecodedFiles> decoding = DecodeAhead(Candidates(path, type));
+Task<Ref<Object>> LoadResourceAsync(std::string path, const TypeInfo& type, LoadProgress progress) {
+  // Decoding each file is one step, and making the objects from them on this thread, in a later frame, the last.
+  int steps = 0;
+  const Task<DecodedFiles> decoding = DecodeAhead(Candidates(path, type), [&steps, progress](int done, int total) {
+    steps = total + 1;
+    progress.Set(static_cast<float>(done) / static_cast<float>(steps));
+  });
   co_await NextFrame();
   co_await Until([&] { return decoding.IsDone(); });
-  co_return LoadFirst(path, type, std::move(decoding.Result()));
+  if (steps > 1) co_await NextFrame();
+  Ref<Object> found = LoadFirst(path, type, std::move(decoding.Result()));
+  progress.Set(1);
+  co_return found;
 }
 
 std::vector<Ref<Object>> LoadAllResources(std::string_view folder, const TypeInfo& type) {
