@@ -8,6 +8,7 @@
 #include "engine/render/components/highlighter.h"
 #include "engine/render/components/light.h"
 #include "engine/render/components/particle_system.h"
+#include "engine/render/components/terrain.h"
 #include "engine/render/effects/post_process_profile.h"
 #include "engine/render/models/importing.h"
 #include "engine/render/models/model_clip.h"
@@ -19,7 +20,7 @@ void RegisterRender(TypeRegistry& types) {
   RegisterBuiltInShaders();
   RegisterRenderImporters();
   types.Add<Texture, RenderTexture, Mesh, Material, ModelClip, PostProcessProfile>();
-  types.Add<Camera, PostProcessing, MeshFilter, MeshRenderer, ParticleSystem, Highlighter>();
+  types.Add<Camera, PostProcessing, MeshFilter, MeshRenderer, ParticleSystem, Highlighter, Terrain>();
   types.Add<Light, ReflectionProbe, SceneLighting>();
 }
 
