@@ -50,15 +50,14 @@ Ref<Object> LoadResource(std::string_view path, const TypeInfo& type) { return L
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): type descriptions outlive every task
 Task<Ref<Object>> LoadResourceAsync(std::string path, const TypeInfo& type, LoadProgress progress) {
-  // Decoding each file is one step, and making the objects from them on this thread, in a later frame, the last.
-  int steps = 0;
-  const Task<DecodedFiles> decoding = DecodeAhead(Candidates(path, type), [&steps, progress](int done, int total) {
-    steps = total + 1;
-    progress.Set(static_cast<float>(done) / static_cast<float>(steps));
+  // Decoding each file is one step, and making the objects from them on this thread, in a later frame, the last. The
+  // decoding goes on by itself if this load is cancelled, so it shares nothing with this frame.
+  const Task<DecodedFiles> decoding = DecodeAhead(Candidates(path, type), [progress](int done, int total) {
+    progress.Set(static_cast<float>(done) / static_cast<float>(total + 1));
   });
   co_await NextFrame();
   co_await Until([&] { return decoding.IsDone(); });
-  if (steps > 1) co_await NextFrame();
+  if (progress.Value() > 0) co_await NextFrame();
   Ref<Object> found = LoadFirst(path, type, std::move(decoding.Result()));
   progress.Set(1);
   co_return found;

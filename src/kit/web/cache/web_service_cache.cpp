@@ -20,8 +20,13 @@ namespace {
 
 constexpr std::size_t kSaltBytes = 16;
 
-/// How an earlier version digested a value: fast, and without salt.
-std::string FastDigestOf(std::string_view value) { return ToHex(CrytographyTools::GetSHA256(value)); }
+/// The key as an earlier version digested it: fast, and without salt.
+WebServiceItemUrl FastDigested(WebServiceItemUrl key) {
+  for (WebServiceItemUrlField& field : key.mUrlParameters) {
+    field.mFieldValue = ToHex(CrytographyTools::GetSHA256(field.mFieldValue));
+  }
+  return key;
+}
 
 bool IsDigest(std::string_view value) {
   return value.size() == 64 && value.find_first_not_of("0123456789abcdef") == value.npos;
@@ -139,15 +144,12 @@ WebServiceItemUrl WebServiceCacheFactory::Digested(WebServiceItemUrl key) const 
 
 std::vector<std::string> WebServiceCacheFactory::LookupKeys(const WebServiceItemUrl& key,
                                                             const WebServiceItemUrl& digested) {
-  WebServiceItemUrl fast = key;
-  for (WebServiceItemUrlField& field : fast.mUrlParameters) field.mFieldValue = FastDigestOf(field.mFieldValue);
-  return {CanonicalText(digested), CanonicalText(fast)};
+  return {CanonicalText(digested), CanonicalText(FastDigested(key))};
 }
 
 void WebServiceCacheFactory::UpdateDigests(WebServiceItemCacheInfoXml& entry, const WebServiceItemUrl& key) {
-  WebServiceItemUrl digested = Digested(key);
-  if (CanonicalText(digested) == entry.LookupKey()) return;
-  entry.mUrl = std::move(digested);
+  if (entry.LookupKey() != CanonicalText(FastDigested(key))) return;
+  entry.mUrl = Digested(key);
   RebuildLookup();
 }
 
