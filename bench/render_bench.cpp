@@ -18,6 +18,8 @@ class OurViewer {
     scene_.stage.lights = {{.direction = Normalized(Vec3(-0.4f, -0.8f, 0.45f)), .shadows = LightShadows::Soft}};
   }
 
+  const std::vector<DrawItem>& Items() const { return scene_.stage.items; }
+
   void Draw() {
     target_.samples = Slot<Quality>().Current().samples;
     DrawStage(scene_.stage, {kView, kProjection}, target_);
@@ -86,6 +88,28 @@ void Frame(benchmark::State& state) {
   for (auto _ : state) viewer.Draw();
 }
 
+/// The engine with every value of the surface's layers set on its materials, but none of their keywords.
+class UnusedLayersViewer : public OurViewer {
+ public:
+  explicit UnusedLayersViewer(int quality) : OurViewer(quality) {
+    for (const DrawItem& item : Items()) {
+      auto& material = const_cast<Material&>(*item.material);
+      for (const char* property : {"_Clearcoat", "_ClearcoatRoughness", "_SheenRoughness", "_Transmission", "_Ior",
+                                   "_Specular", "_AnisotropyStrength", "_Thickness"}) {
+        material.SetFloat(property, 0.5f);
+      }
+      material.SetColor("_SheenColor", kWhite);
+      material.SetColor("_SpecularColor", kWhite);
+    }
+  }
+};
+
+const std::string kDracoModel = "/usr/share/assimp/models/glTF2/draco/2CylinderEngine.gltf";
+
+void Import(benchmark::State& state, const std::string& file) {
+  for (auto _ : state) benchmark::DoNotOptimize(TestStage::ReadModel(file));
+}
+
 const Ratio kFirst("render/start to first picture, lowest quality : bare GL", 1.3, FirstPicture<0>, BareFirstPicture);
 const Ratio kFirstByDefault("render/start to first picture, default quality : bare GL", 1.3,
                             FirstPicture<Quality::kDefaultLevel>, BareFirstPicture);
@@ -95,6 +119,12 @@ const Figure kMemoryByDefault("render/peak memory, default quality : bare GL", 1
   return PeakMemory(ShowOnce({}, Quality::kDefaultLevel)) / PeakMemory(kBareProgram);
 });
 const Ratio kFrame("render/frame, lowest quality : bare GL", 1.3, Frame<OurViewer>, Frame<Baseline>);
+const Ratio kUnusedLayers("render/frame, materials with the values of unused layers : plain materials", 1.05,
+                          Frame<UnusedLayersViewer>, Frame<OurViewer>);
+const Ratio kDracoImport(
+    "render/reading the engine packed by Draco : its plain copy", 1.5,
+    [](benchmark::State& state) { Import(state, kDracoModel); },
+    [](benchmark::State& state) { Import(state, kModel); });
 
 }  // namespace
 }  // namespace veltora

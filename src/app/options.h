@@ -21,6 +21,9 @@ struct Options {
   std::string screenshot;
 };
 
+/// "1280x720"; throws for anything else, and for a side beyond 16384.
+Int2 ParseSize(const std::string& text);
+
 /// `arguments` come without the program's own path. Those it does not know are left for the scene's components.
 /// Throws when the content folder is missing, or an option's value is missing or wrong.
 Options ParseOptions(std::span<const std::string> arguments);

@@ -7,6 +7,7 @@
 #include "engine/render/components/camera.h"
 #include "engine/render/components/highlighter.h"
 #include "engine/render/components/light.h"
+#include "engine/render/components/material_variants.h"
 #include "engine/render/components/particle_system.h"
 #include "engine/render/components/terrain.h"
 #include "engine/render/effects/post_process_profile.h"
@@ -21,6 +22,7 @@ void RegisterRender(TypeRegistry& types) {
   RegisterRenderImporters();
   types.Add<Texture, RenderTexture, Mesh, Material, ModelClip, PostProcessProfile>();
   types.Add<Camera, PostProcessing, MeshFilter, MeshRenderer, ParticleSystem, Highlighter, Terrain>();
+  types.Add<Camera, PostProcessing, MeshFilter, MeshRenderer, ParticleSystem, Highlighter, MaterialVariants>();
   types.Add<Light, ReflectionProbe, SceneLighting>();
 }
 

@@ -88,6 +88,21 @@ TEST(Terrains, AHeightPictureShapesTheGroundWhichFacesUpAndTakesItsPlaceInTheLig
   }
 }
 
+TEST(WorldBounds, HoldWhatTheShownRenderersDrawAndNothingElse) {
+  TestApp app;
+  app.Load(R"([{"name": "Model", "position": [10, 0, 0], "children": [
+      {"name": "Big", "scale": [4, 2, 1], "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {}}},
+      {"name": "Off", "position": [0, 50, 0], "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {"enabled": false}}},
+      {"name": "Hidden", "active": false, "position": [0, -50, 0], "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {}}},
+      {"name": "Unfilled", "position": [-30, 0, 0], "components": {"MeshRenderer": {}}}]},
+    {"name": "Empty"}])");
+  const std::optional<Bounds> bounds = WorldBoundsOf(*app.Find("Model"));
+  ASSERT_TRUE(bounds);
+  EXPECT_LT(glm::distance(bounds->Min(), Vec3(8, -1, -0.5f)), 1e-4f);
+  EXPECT_LT(glm::distance(bounds->Max(), Vec3(12, 1, 0.5f)), 1e-4f);
+  EXPECT_FALSE(WorldBoundsOf(*app.Find("Empty")));
+}
+
 TEST(CameraCentre, SlidesThePictureAndItsPointsAndRaysAlike) {
   for (const char* kind : {R"("fieldOfView": 40)", R"("orthographic": true, "orthographicSize": 1)"}) {
     TestApp app;

@@ -40,6 +40,17 @@ Bounds Renderer::WorldBounds() {
   return (mesh ? LocalBounds(*mesh) : Bounds()).Transformed(Owner().LocalToWorld());
 }
 
+std::optional<Bounds> WorldBoundsOf(const SceneObject& root) {
+  std::optional<Bounds> all;
+  for (const Ref<Renderer>& renderer : root.GetAllInChildren<Renderer>()) {
+    if (!renderer->IsEnabled() || !renderer->HasMesh()) continue;
+    const Bounds bounds = renderer->WorldBounds();
+    if (!IsFinite(bounds.Min()) || !IsFinite(bounds.Max())) continue;
+    all ? all->Include(bounds) : void(all = bounds);
+  }
+  return all;
+}
+
 void Renderer::AddItems(std::vector<DrawItem>& items) {
   const Mesh* mesh = CurrentMesh();
   if (!mesh || mesh->SubMeshCount() == 0) return;

@@ -25,6 +25,8 @@ class Renderer : public Component {
   void SetSharedMaterial(Ref<Material> material);
 
   Bounds WorldBounds();
+  /// Whether it has a mesh to draw, and so bounds of its own.
+  bool HasMesh() { return CurrentMesh() != nullptr; }
   void AddItems(std::vector<DrawItem>& items);
   void AddEmission(std::vector<LightSource>& lights);
 
@@ -54,6 +56,10 @@ class MeshFilter final : public Component {
 class MeshRenderer final : public Renderer {
   const Mesh* CurrentMesh() override;
 };
+
+/// The box in the world round what the renderers of `root` and of its descendants draw, leaving out those that are
+/// switched off or have no mesh; none when nothing is left.
+std::optional<Bounds> WorldBoundsOf(const SceneObject& root);
 
 /// A new object in the active scene, named after the shape, with a standard material.
 SceneObject& CreatePrimitive(Primitive shape);

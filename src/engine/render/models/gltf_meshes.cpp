@@ -88,7 +88,31 @@ VertexRange AppendVertices(MeshData& mesh, const MeshData& part) {
   return range;
 }
 
-ModelData::Shape ReadMesh(GltfFile& file, const tinygltf::Mesh& mesh) {
+/// The looks that the model's variants give a primitive, by variant.
+std::map<int, int> ReadVariantLooks(const tinygltf::Primitive& primitive, std::size_t variantCount,
+                                    std::size_t lookCount) {
+  std::map<int, int> looks;
+  const auto extension = primitive.extensions.find("KHR_materials_variants");
+  if (extension == primitive.extensions.end() || !extension->second.Has("mappings")) return looks;
+  const tinygltf::Value& mappings = extension->second.Get("mappings");
+  const auto indexIn = [](const tinygltf::Value& value, std::size_t count, std::string_view what) {
+    const double index = value.IsNumber() ? value.GetNumberAsDouble() : -1;
+    if (!(index >= 0 && index < static_cast<double>(count))) throw Error("there is no {} {}", what, index);
+    return static_cast<int>(index);
+  };
+  for (std::size_t i = 0; i < mappings.ArrayLen(); ++i) {
+    const tinygltf::Value& mapping = mappings.Get(static_cast<int>(i));
+    if (!mapping.Has("material") || !mapping.Has("variants")) continue;
+    const int look = indexIn(mapping.Get("material"), lookCount, "material");
+    const tinygltf::Value& variants = mapping.Get("variants");
+    for (std::size_t v = 0; v < variants.ArrayLen(); ++v) {
+      looks[indexIn(variants.Get(static_cast<int>(v)), variantCount, "variant")] = look;
+    }
+  }
+  return looks;
+}
+
+ModelData::Shape ReadMesh(GltfFile& file, const tinygltf::Mesh& mesh, std::size_t variantCount) {
   ModelData::Shape shape{.name = mesh.name};
   std::map<std::map<std::string, int>, VertexRange> sharedVertices;
   for (const tinygltf::Primitive& primitive : mesh.primitives) {
@@ -111,6 +135,7 @@ ModelData::Shape ReadMesh(GltfFile& file, const tinygltf::Mesh& mesh) {
     shape.data.subMeshes.push_back(std::move(triangles));
     if (primitive.material >= 0) GltfFile::At(file.model.materials, primitive.material, "material");
     shape.looks.push_back(primitive.material >= 0 ? primitive.material : std::ssize(file.model.materials));
+    shape.variantLooks.push_back(ReadVariantLooks(primitive, variantCount, file.model.materials.size()));
   }
   return shape;
 }
@@ -119,7 +144,7 @@ ModelData::Shape ReadMesh(GltfFile& file, const tinygltf::Mesh& mesh) {
 
 void ReadGltfMeshes(GltfFile& file, ModelData& result) {
   for (const tinygltf::Mesh& mesh : file.model.meshes) {
-    ModelData::Shape shape = ReadMesh(file, mesh);
+    ModelData::Shape shape = ReadMesh(file, mesh, result.variants.size());
     if (shape.name.empty()) shape.name = fmt::format("Mesh {}", result.shapes.size());
     result.shapes.push_back(std::move(shape));
   }

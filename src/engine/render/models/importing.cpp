@@ -2,7 +2,7 @@
 
 #include "engine/content/importers.h"
 #include "engine/core/value_types.h"
-#include "engine/render/components/renderer.h"
+#include "engine/render/components/material_variants.h"
 #include "engine/render/models/model_assets.h"
 #include "engine/scene/scene_object.h"
 
@@ -20,17 +20,29 @@ ImportedFile BuildModel(const std::string& name, ModelData& data) {
   const ModelAssets assets(data);
   std::unique_ptr<SceneObject> root = SceneObject::CreateDetached(name);
   std::vector<SceneObject*> objects;
+  std::vector<std::string> paths;
+  MaterialVariants* variants = nullptr;
+  if (!data.variants.empty()) {
+    variants = root->Add<MaterialVariants>().Get();
+    variants->variants = data.variants;
+  }
   for (const ModelData::Node& node : data.nodes) {
     SceneObject& object = *SceneObject::Create(node.name, node.parent < 0 ? root.get() : objects.at(node.parent));
     objects.push_back(&object);
+    paths.push_back(node.parent < 0 ? node.name : paths.at(node.parent) + "/" + node.name);
     object.SetLocalPosition(node.position);
     object.SetLocalRotation(node.rotation);
     object.SetLocalScale(node.scale);
     if (node.shape < 0) continue;
     object.Add<MeshFilter>()->sharedMesh = assets.meshes.at(node.shape);
     MeshRenderer& renderer = *object.Add<MeshRenderer>();
-    for (const int look : data.shapes.at(node.shape).looks)
-      renderer.sharedMaterials.push_back(assets.materials.at(look));
+    const ModelData::Shape& shape = data.shapes.at(node.shape);
+    for (const int look : shape.looks) renderer.sharedMaterials.push_back(assets.materials.at(look));
+    for (int slot = 0; variants && slot < std::ssize(shape.variantLooks); ++slot) {
+      for (const auto& [variant, look] : shape.variantLooks[slot]) {
+        variants->looks.push_back({paths.back(), slot, variant, assets.materials.at(look)});
+      }
+    }
   }
   ImportedFile file{.root = std::move(root)};
   const auto add = [&](const auto& list) { file.parts.insert(file.parts.end(), list.begin(), list.end()); };

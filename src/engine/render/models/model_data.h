@@ -16,6 +16,7 @@ struct ModelData {
   struct Picture {
     std::string name;
     std::string file;  ///< Still encoded.
+    Bitmap pixels;     ///< Instead of a file, for a picture made while reading.
     FilterMode filterMode = FilterMode::Trilinear;
     WrapMode wrapU = WrapMode::Repeat, wrapV = WrapMode::Repeat;
   };
@@ -25,11 +26,14 @@ struct ModelData {
     SurfaceMode mode = SurfaceMode::Opaque;
     ShaderValues values;
     std::map<std::string, int> pictures;  ///< By property.
+    std::vector<std::string> keywords;
   };
   struct Shape {
     std::string name;
     MeshData data;
     std::vector<int> looks;  ///< One for each sub-mesh.
+    /// For each sub-mesh, the looks that the model's variants give it, by variant.
+    std::vector<std::map<int, int>> variantLooks;
   };
   struct Node {
     std::string name;  ///< Unique among its siblings.
@@ -49,6 +53,7 @@ struct ModelData {
   std::vector<Shape> shapes;
   std::vector<Node> nodes;
   std::vector<Clip> clips;
+  std::vector<std::string> variants;  ///< Names of the looks that the whole model can take.
 };
 
 /// Reads a .gltf or .glb file; z is negated, so a model that faced the viewer faces -z. `readRelative` gives the
