@@ -1,5 +1,6 @@
 #include "engine/render/assets/material.h"
 
+#include "engine/core/picture_changes.h"
 #include "engine/core/type_builder.h"
 
 namespace veltora {
@@ -24,6 +25,7 @@ void Material::Describe(TypeBuilder<Material>& type) {
 Material::Material(std::string_view shaderName) : shader_(FindShader(shaderName)) {}
 
 void Material::TakeAuthoredValues() {
+  MarkPictureChanged();
   MoveInto(values_, floats_);
   MoveInto(values_, colors_);
   MoveInto(values_, vectors_);
@@ -65,7 +67,25 @@ std::vector<Ref<Material>> Material::Instances() const {
   return found;
 }
 
+void Material::SetShaderName(std::string_view shaderName) {
+  shader_ = FindShader(shaderName);
+  MarkPictureChanged();
+}
+
+void Material::SetValue(const std::string& property, ShaderValue value) {
+  const auto [place, isNew] = values_.try_emplace(property, value);
+  // Setting what is there already, as many do in every frame, changes no picture.
+  if (!isNew && place->second == value) return;
+  place->second = std::move(value);
+  MarkPictureChanged();
+}
+
+void Material::SetRenderQueue(int queue) {
+  if (std::exchange(renderQueue_, queue) != queue) MarkPictureChanged();
+}
+
 void Material::CopyPropertiesFrom(const Material& other) {
+  MarkPictureChanged();
   values_ = other.values_;
   keywords_ = other.keywords_;
   renderQueue_ = other.renderQueue_;
@@ -101,11 +121,7 @@ void Material::SetKeyword(const std::string& keyword, bool on) {
   // Keywords come from downloaded content and end up in shader text.
   const auto isNameCharacter = [](unsigned char c) { return std::isalnum(c) || c == '_'; };
   if (keyword.empty() || !std::ranges::all_of(keyword, isNameCharacter)) throw Error("Bad keyword \"{}\"", keyword);
-  if (on) {
-    keywords_.insert(keyword);
-  } else {
-    keywords_.erase(keyword);
-  }
+  if (on ? keywords_.insert(keyword).second : keywords_.erase(keyword) > 0) MarkPictureChanged();
 }
 
 void Material::SetMode(SurfaceMode mode) {
@@ -118,7 +134,7 @@ void Material::SetMode(SurfaceMode mode) {
   SetKeyword("_ALPHATEST_ON", mode == SurfaceMode::Cutout);
   SetKeyword("_ALPHABLEND_ON", mode == SurfaceMode::Fade);
   SetKeyword("_ALPHAPREMULTIPLY_ON", mode == SurfaceMode::Transparent);
-  renderQueue_ = blends ? kTransparentQueue : mode == SurfaceMode::Cutout ? kCutoutQueue : -1;
+  SetRenderQueue(blends ? kTransparentQueue : mode == SurfaceMode::Cutout ? kCutoutQueue : -1);
 }
 
 std::string Material::Defines() const {

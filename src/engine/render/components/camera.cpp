@@ -4,6 +4,7 @@
 
 #include "engine/core/boundary.h"
 #include "engine/core/clock.h"
+#include "engine/core/picture_changes.h"
 #include "engine/core/type_builder.h"
 #include "engine/render/components/camera_events.h"
 #include "engine/render/components/enabled_set.h"
@@ -124,6 +125,14 @@ std::vector<Ref<ImageEffect>> Camera::ActiveEffects() const {
     if (effect->IsEnabled() && effect->ChangesImage()) effects.push_back(effect);
   }
   return effects;
+}
+
+void Camera::AddLook(PictureFingerprint& look) const {
+  look.Add(Id(), clearMode, backgroundColor, cullingMask, orthographic, orthographicSize, fieldOfView, nearClipPlane,
+           farClipPlane, rect, viewCentre, depth, targetTexture.Id(), customProjection.has_value(), shownOnScreen,
+           Owner().LocalToWorld());
+  if (customProjection) look.Add(*customProjection);
+  for (const Ref<ImageEffect>& effect : ActiveEffects()) look.Add(effect.Id());
 }
 
 View Camera::CurrentView() const {
