@@ -317,6 +317,11 @@ TEST_F(ConfiguratorJourney, TheStepByStepCustomizerBuildsAReferenceAndOrdersIt) 
             "L - 1500 W\n-BV - IM B5, Ø 25 k6\n/BR - 10 Nm");
   EXPECT_TRUE(user.Sees("DU-L-BV/BR"));
   EXPECT_TRUE(Shows("Brake"));
+  SavePicture(Screenshot(), "configurator_steps_ordered");
+  Localization().SetCurrentLanguage("fr");
+  app.Step(2);
+  EXPECT_TRUE(user.Sees("Réf.") && user.Sees("Sans option") && user.Sees("Ajouter au panier"));
+  SavePicture(Screenshot(), "configurator_steps_ordered_fr");
 }
 
 TEST_F(ConfiguratorJourney, AStandardUnitCanBeOrderedFromBothConfigurators) {
@@ -326,11 +331,20 @@ TEST_F(ConfiguratorJourney, AStandardUnitCanBeOrderedFromBothConfigurators) {
   EXPECT_EQ(Title(), "Options");
   EXPECT_FALSE(CanGoOn());
   user.Click("No option");
+  SavePicture(Screenshot(), "configurator_no_option");
   user.Click("StepNext");
+  SavePicture(Screenshot(), "configurator_ready");
   user.Click("Add to basket");
   ExpectToldAdded();
   EXPECT_EQ(ShopManager::GetBasket().GetItem("DU-M-F")["designation"].AsString(),
             "DU-M - 750 W\n-F - IM B3\n-7031 - RAL 7031");
+  Localization().SetCurrentLanguage("fr");
+  user.Click("StepBack");
+  EXPECT_TRUE(user.Sees("Sans option") && user.Sees("Le modèle standard"));
+  SavePicture(Screenshot(), "configurator_no_option_fr");
+  user.Click("StepNext");
+  SavePicture(Screenshot(), "configurator_ready_fr");
+  Localization().SetCurrentLanguage("en");
 
   Scenes().Load("drive_unit_steps");
   app.Step(3);

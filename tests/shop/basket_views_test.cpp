@@ -20,7 +20,8 @@ using Poi = BrenmarPoiHelperBehaviour::BrenmarPoiHelperBehaviourItem;
 constexpr char kDatabase[] = R"({"items": {
   "AB12": {"description": {"en": "Drive", "fr": "Entraînement"}},
   "SEAL": {"description": {"en": "Seal", "fr": "Joint"}},
-  "KIT-1": {"description": {"en": "Seal kit", "fr": "Kit joints"}, "bundled": {"SEAL": "2"}}}})";
+  "KIT-1": {"description": {"en": "Seal kit", "fr": "Kit joints"}, "bundled": {"SEAL": "2"}},
+  "KIT-2": {"description": {"fr": "Kit brides"}}}})";
 
 constexpr char kRow[] =
     R"({"name": "Row", "components": {"Rectangle": {"size": [0, 60]}, "LayoutElement": {"minHeight": 60},
@@ -85,21 +86,24 @@ TEST_F(BasketViews, TheConfiguredProductTwiceIsOneRowWhoseButtonsChangeIt) {
   add->Process();
   add->Process();
   app.Step();
-  EXPECT_THAT(Rows(), testing::ElementsAre("AB12|Entraînement|2"));
+  EXPECT_THAT(Rows(), testing::ElementsAre("AB12|Drive|2"));  // in the person's language
   EXPECT_FALSE(app.Find("Screen/Empty")->IsActiveSelf());
   EXPECT_TRUE(app.Find("Screen/Quote")->IsActiveSelf());
   user.Click("Screen/Rows/Row/Plus");
-  EXPECT_THAT(Rows(), testing::ElementsAre("AB12|Entraînement|3"));
+  EXPECT_THAT(Rows(), testing::ElementsAre("AB12|Drive|3"));
   // Out and back in within one frame still leaves a row; out for good shows the empty basket.
   ShopManager::GetBasket().RemoveAll("AB12");
   ShopManager::GetBasket().AddItem("AB12", 1, "Red\nLarge");
   app.Step();
-  EXPECT_THAT(Rows(), testing::ElementsAre("AB12|Entraînement\nRed\nLarge|1"));
+  EXPECT_THAT(Rows(), testing::ElementsAre("AB12|Drive\nRed\nLarge|1"));
   ShopManager::GetBasket().AddItem("KIT-1", 1, "");
+  ShopManager::GetBasket().AddItem("KIT-2", 1, "");  // which has French alone
   app.Step();
-  EXPECT_THAT(Rows(), testing::ElementsAre("AB12|Entraînement\nRed\nLarge|1", "KIT-1|Kit joints\n - 2x SEAL|1"));
+  EXPECT_THAT(Rows(),
+              testing::ElementsAre("AB12|Drive\nRed\nLarge|1", "KIT-1|Seal kit\n - 2x SEAL|1", "KIT-2|Kit brides|1"));
   ShopManager::GetBasket().RemoveItem("AB12", 1);
   ShopManager::GetBasket().RemoveItem("KIT-1", 1);
+  ShopManager::GetBasket().RemoveItem("KIT-2", 1);
   app.Step();
   EXPECT_THAT(Rows(), testing::IsEmpty());
   EXPECT_TRUE(app.Find("Screen/Empty")->IsActiveSelf());

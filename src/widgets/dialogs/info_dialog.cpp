@@ -140,8 +140,8 @@ void InfoDialogSingleton::BuildButtons(const std::vector<std::string>& names) {
 }
 
 void InfoDialogSingleton::OnCurrentDialogBtnClicked(const std::string& btnName) {
-  // A second click, or a key, while the answered window fades out would answer twice.
-  if (std::exchange(answered_, true)) return;
+  // From now on the window fades out, and keys leave it alone.
+  answered_ = true;
   // A callback that fails must not leave the user behind a dialog that no button closes.
   if (const InfoDialogHandle window = current_; window && window->onBtnClicked_) {
     Guarded(this, [&] { window->onBtnClicked_(btnName); });

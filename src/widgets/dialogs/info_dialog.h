@@ -98,7 +98,7 @@ class InfoDialogSingleton final : public SingletonTemplate<InfoDialogSingleton> 
 
   std::deque<InfoDialogHandle> queue_;
   InfoDialogHandle current_;
-  bool answered_ = false;  ///< The window on screen is fading out after its answer.
+  bool answered_ = false;  ///< The window on screen fades out after an answer.
   bool isInit_ = false;
 };
 
