@@ -151,7 +151,7 @@ TEST_F(ToolkitJourney, AGuideThatNoProgramOpensIsToldInThePersonsLanguage) {
   Click("Ouvrir le guide");
   EXPECT_TRUE(user.Sees("Ce fichier ou cette page n’a pas pu être ouvert."));
   user.Screenshot("toolkit_guide_unopened_fr");
-  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("toolkit_guide.html could not be opened"));
+  EXPECT_TRUE(app.log.Contains("toolkit_guide.html could not be opened"));
 }
 
 TEST_F(ToolkitJourney, TheTabArrowsReachTheFirstAndTheLastPage) {

@@ -49,7 +49,9 @@ TEST(Documents, ADocumentThatTheSystemCannotOpenIsAFailureAndIsTold) {
   app.Step(2);
   EXPECT_EQ(shown, false);
   EXPECT_THAT(unopened, ElementsAre("file:///tmp/guide.pdf", "https://example.com/"));
-  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("https://example.com/ could not be opened"));
+  EXPECT_TRUE(app.log.Contains("https://example.com/ could not be opened"));
+  // Without a notification service in this scene, what the person would be told is only logged.
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("\"CANNOT_OPEN\" cannot be shown"));
 }
 
 TEST(Documents, TheAndroidPickerEmptiesOnlyAFolderOfItsOwn) {

@@ -27,7 +27,7 @@ class LinkOpenings final : public Object {
       return opened.has_value();
     });
     for (const std::string& url : failed) {
-      LogError("{} could not be opened", url);
+      LogWarning("{} could not be opened", url);
       unopened.Raise(url);
     }
   }
