@@ -10,6 +10,7 @@
 #include "engine/core/slots.h"
 #include "engine/render/assets/render_texture.h"
 #include "engine/render/screen/desktop_displays.h"
+#include "engine/scene/application.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -121,7 +122,7 @@ void Window::PumpEvents() {
 }
 
 void Window::Handle(const SDL_Event& event) {
-  if (event.type == SDL_QUIT) closeRequested_ = true;
+  if (event.type == SDL_QUIT && App().MayClose()) closeRequested_ = true;
   if (event.type == SDL_DISPLAYEVENT) Slot<Screen>().displaysChanged.Raise();
   if (event.type != SDL_WINDOWEVENT) return;
   minimized_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
