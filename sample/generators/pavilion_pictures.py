@@ -39,6 +39,12 @@ CUBE_SETS = {
         (VIDEO, (-6.3, 1.65, 4.7), "films/full/Pavilion_tour.mp4"), (INFORMATION, (1.8, 1.7, 3.3), "+ 3.35 m"),
         (WEB, (3, 1.65, -3.1), "https://www.example.org/pavilion")]),
 }
+VIEW_TITLES = {"Garden_front": {"en": "From the garden", "fr": "Depuis le jardin"},
+               "From_above": {"en": "From above", "fr": "Vue d'en haut"},
+               "Lounge": {"en": "The lounge", "fr": "Le salon"},
+               "Library": {"en": "The library", "fr": "La bibliothèque"},
+               "Roof_terrace": {"en": "The roof terrace", "fr": "Le toit-terrasse"},
+               "Nightfall": {"en": "At nightfall", "fr": "À la tombée de la nuit"}}
 PHASE_TITLES = {1: {"en": "The Pavilion today", "fr": "Le Pavillon aujourd'hui"},
                 2: {"en": "With the garden studio and the solar roof", "fr": "Avec l'atelier du jardin et le toit solaire"}}
 LOUNGE_EYE = (-6.2, 1.5, 0.8)
@@ -142,6 +148,7 @@ def generate(root):
     views = {name: camera.view((1280, 720), *view) for name, view in VIEWS.items()}
     for name, view in views.items():
         theme.save(view, data / f"pictures/full/{name}.jpg")
+        theme.save_json({"title": VIEW_TITLES[name]}, data / f"pictures/full/{name}.json")
         theme.save(view.resize(THUMBNAIL), data / f"pictures/thumbnails/{name}.jpg")
         theme.save(view, root / f"toolkit/slides/pavilion_{name.lower()}.jpg")
     for name, view in ("pavilion", "Garden_front"), ("category_places", "From_above"), ("category_showrooms", "Lounge"):

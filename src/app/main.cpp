@@ -12,6 +12,7 @@
 #include "engine/scene/scenes.h"
 #include "engine/system/folders.h"
 #include "engine/system/invocation.h"
+#include "engine/system/log_file.h"
 
 namespace veltora {
 namespace {
@@ -63,13 +64,20 @@ void Run(const std::vector<std::string>& arguments) {
   Slot<Window>().LoadDriverInBackground();
   Slot<Invocation>() = {arguments, options.headless};
   if (!options.home.empty()) Slot<Folders>().SetHome(options.home);
-  Slot<Screen>().SetSize(options.size);
+  const LogFile logFile(Slot<Folders>().state);
+  Slot<Screen>().SetSize(options.size.value_or(kDefaultWindowSize));
   StartUp();
   ConnectWindowInput();
   Content().Open(options.contentFolder);
-  options.headless ? Slot<Window>().RequireContext() : Slot<Window>().Open(Content().Settings().name);
+  options.headless
+      ? Slot<Window>().RequireContext()
+      : Slot<Window>().Open(Content().Settings().name, options.size ? WindowSize::AsGiven : WindowSize::FitScreen);
   OpenFirstScene(options);
   RunFrames(application, options);
+  // A counted run stands for a picture of the content; without what the content names, it would show the wrong one.
+  if (const auto& failed = Content().FailedImports(); options.frames && !failed.empty()) {
+    throw Error("{} could not be imported, so nothing was drawn as the content says", failed.front());
+  }
   if (options.screenshot.empty()) return;
   WriteFile(options.screenshot, EncodePng(FinishedScreen().ReadPixels()));
 }

@@ -4,7 +4,6 @@
 #include "engine/text/numbers.h"
 
 namespace veltora {
-namespace {
 
 Int2 ParseSize(const std::string& text) {
   constexpr int kLargest = 16384;
@@ -16,6 +15,8 @@ Int2 ParseSize(const std::string& text) {
   }
   return {width, height};
 }
+
+namespace {
 
 int ParseFrames(const std::string& text) {
   const int frames = ParseInt(text).value_or(0);

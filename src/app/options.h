@@ -11,15 +11,21 @@ namespace veltora {
 inline constexpr char kUsage[] =
     "usage: veltora CONTENT_DIR [--scene NAME] [--size WxH] [--home DIR] [--headless] [--frames N] [--screenshot FILE]";
 
+/// The window's size when none is given, as far as the screen has room for it.
+inline constexpr Int2 kDefaultWindowSize{1280, 720};
+
 struct Options {
   std::string contentFolder;
-  std::string scene;  ///< Empty for the first in build order.
-  Int2 size{1280, 720};
+  std::string scene;         ///< Empty for the first in build order.
+  std::optional<Int2> size;  ///< Nothing when the window is to fit the screen.
   std::string home;
   bool headless = false;
   std::optional<int> frames;
   std::string screenshot;
 };
+
+/// "1280x720"; throws for anything else, and for a side beyond 16384.
+Int2 ParseSize(const std::string& text);
 
 /// `arguments` come without the program's own path. Those it does not know are left for the scene's components.
 /// Throws when the content folder is missing, or an option's value is missing or wrong.

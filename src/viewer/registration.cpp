@@ -11,6 +11,7 @@
 #include "viewer/cameras/keep_view_width.h"
 #include "viewer/cameras/look_and_zoom.h"
 #include "viewer/cameras/orbiter_path_test.h"
+#include "viewer/cameras/product_stage.h"
 #include "viewer/cameras/stereo_view.h"
 #include "viewer/gestures/gesture_filters.h"
 #include "viewer/layers/layer_model.h"
@@ -37,7 +38,7 @@ namespace veltora {
 void RegisterViewer(TypeRegistry& types) {
   // Cameras.
   types.Add<OrbiterPathTest, CameraFlyTouch, CameraLookBehaviour, CameraZoomBehaviour, Camera2dTouch>();
-  types.Add<CameraItem, CameraLerpBehaviour, KeepViewWidth>();
+  types.Add<CameraItem, CameraLerpBehaviour, KeepViewWidth, ProductStage>();
   types.Add<CameraTouchWalker, FirstPersonHeadBobMod>();
   // Taps, moving objects by hand, zones.
   types.Add<TapControllerItemEvent, TapController, VeltoraNavWalkerTap, TapTouchAction, TeleportWalkerHelper>();

@@ -3,6 +3,7 @@
 #include "engine/physics/colliders.h"
 #include "engine/physics/physics.h"
 #include "engine/render/components/renderer.h"
+#include "engine/render/components/terrain.h"
 #include "engine/render/screen/screen.h"
 #include "support/pixels.h"
 #include "support/test_user.h"
@@ -95,9 +96,11 @@ TEST_F(LooksJourney, EachLookChangesTheDriveUnitWhereItShouldAndAReloadLeavesNot
   user.Click("See-through housings");
   EXPECT_LT(Changed(clear, Settled(), gearbox), 0.01f);
 
+  EXPECT_TRUE(user.CanReach("Tag_PoiDrainPlug"));
   user.Click("Cutaway");
   const Bitmap cut = Settled();
   ExpectChangeWithin(clear, cut, gearbox, 0.2f);
+  EXPECT_FALSE(user.CanReach("Tag_PoiDrainPlug")) << "The points' labels leave the cut to itself";
   user.Screenshot("looks_drive_unit_cutaway");
 
   const Rect gears = ScreenBox(*app.Find("Gears"));
@@ -134,6 +137,11 @@ TEST_F(LooksJourney, DayToNightAndBackGivesTheFirstPictureAgain) {
   const Bitmap night = Settled();
   user.Screenshot("looks_pavilion_night");
   EXPECT_LT(Brightness(ColorOf(night, {200, 100, 880, 500})), Brightness(ColorOf(day, {200, 100, 880, 500})) - 0.15f);
+  // The lawn is ground of its own in the same lightmap: the switch darkens it, but for the lamps' light by the path.
+  ASSERT_EQ(app.Find<Terrain>("Lawn")->lightmapIndex, 0);
+  const Rect openLawn{100, 60, 200, 100}, besideALamp{1040, 260, 30, 20};  // from the bottom
+  EXPECT_LT(Brightness(ColorOf(night, openLawn)), Brightness(ColorOf(day, openLawn)) - 0.3f);
+  EXPECT_GT(Brightness(ColorOf(night, besideALamp)), Brightness(ColorOf(night, openLawn)) + 0.15f);
 
   user.Click("Day");
   ASSERT_TRUE(app.StepUntil([] { return Scenes().Active().Name() == "pavilion_day"; }));

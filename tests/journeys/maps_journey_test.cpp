@@ -300,5 +300,28 @@ TEST_F(MapsJourney, TheSunSliderMovesTheSunsTimeAndTheShadowsOnTheSite) {
   EXPECT_GT(changed, seen / 20) << changed << " of " << seen;
 }
 
+TEST_F(MapsJourney, TheCompassCutsNoBearingAtItsEndsAndItsNorthReadsByNight) {
+  user.Click("Night");
+  app.StepSeconds(1);
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+  const Rect strip = ScreenBoxOf(*app.Find("BearingStrip")).value();
+  for (int turn = 0; turn < 6; ++turn) {
+    user.Drag(Vec2(640, 400), {37, 0});
+    app.StepSeconds(0.5);
+    const Bitmap picture = Screenshot();
+    // The last few pixels at either end show no part of a letter, only the strip's own face.
+    for (const float x : {strip.x + 4, strip.Max().x - 4}) {
+      for (float y = strip.y + 12; y < strip.Max().y - 12; y += 2) {
+        EXPECT_GT(Brightness(ColorAt(picture, {x, y})), 0.85f) << "turn " << turn << " at " << x << ", " << y;
+      }
+    }
+  }
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+  const Rect letter = ScreenBoxOf(*app.Find("Needle/Letter")).value();
+  const Bitmap night = Screenshot();
+  EXPECT_GT(Brightness(ColorAt(night, letter.Center() + Vec2(letter.width * 0.4f, 0))), 0.85f)
+      << "The N stands on a light disc, not on the night sky";
+}
+
 }  // namespace
 }  // namespace veltora

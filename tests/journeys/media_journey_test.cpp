@@ -75,7 +75,15 @@ TEST_F(MediaJourney, APanoramaOpensTurnsSwitchesToNightFollowsALinkAndGivesTheSi
   user.Drag(Vec2(900, 220), {-200, 0});
   EXPECT_GT(std::abs(look->currentRotation.x - before.x), 10.0f) << "Dragging turns the view";
 
-  look->currentRotation = before;
+  app.StepSeconds(1);  // Until the view has stopped gliding.
+  // The wheel turned away brings the view closer, as in the 3D views, by a few degrees a notch.
+  const float wide = app.Find<Camera>("PanoramaCamera")->fieldOfView;
+  user.Wheel(Vec2(640, 360), 3);
+  EXPECT_LT(app.Find<Camera>("PanoramaCamera")->fieldOfView, wide - 9);
+  const Vec2 turned = before + Vec2(20, 0);
+  look->currentRotation = turned;
+  app.Step(2);
+  const float turnedDay = BrightnessAt(kSky);
 
   // The cross-fade: halfway through, the day set still shows through the night set.
   user.Click(app.Find<EnumToggleSwitcherMenu>("VariantRow")->Entries().at(1));
@@ -85,7 +93,8 @@ TEST_F(MediaJourney, APanoramaOpensTurnsSwitchesToNightFollowsALinkAndGivesTheSi
   EXPECT_EQ(Loader()->BackView()->Alpha(), 1.0f) << "Both sets show during the fade";
   WaitForPanorama();
   EXPECT_EQ(Loader()->Current360Variant(), "Night");
-  EXPECT_LT(BrightnessAt(kSky), day - 0.15f) << "Night has fallen on the garden";
+  EXPECT_LT(glm::distance(look->currentRotation, turned), 0.5f) << "The person still looks where they were";
+  EXPECT_LT(BrightnessAt(kSky), turnedDay - 0.15f) << "Night has fallen on the garden";
   user.Screenshot("media_panorama_garden_night");
 
   // The garden's link leads into the lobby, still by night; the settings set the zoom and the turn anew.

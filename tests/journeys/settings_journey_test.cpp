@@ -31,6 +31,7 @@ class SettingsJourney : public CatalogueJourney {
 TEST_F(SettingsJourney, TellTheVersionInBothLanguagesAndShapes) {
   StartApplication();
   OpenSettings();
+  ExpectToastsBelow(*app.Find("SettingsDialog"));
   EXPECT_TRUE(user.Sees("Veltora"));
   EXPECT_TRUE(user.Sees("Version 1.0.0 - 0001"));
   Picture("settings_landscape");

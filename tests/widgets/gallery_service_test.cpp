@@ -53,8 +53,10 @@ TEST_F(GalleryServiceTest, TheWebListsTheFolderFromTheMapOrKeepsItsList) {
   front->ShowGallery("https://example.com/StreamingAssets/shots");
   front->ShowGallery("https://example.com/elsewhere");
   EXPECT_EQ(gallery->galleryType, GalleryType::StreamingAssetList);
+  // The items keep the map's own order.
   ASSERT_EQ(gallery->itemsInfoList.size(), 2);
-  EXPECT_EQ(gallery->itemsInfoList[0].imagePath, "shots/a.jpg");
+  EXPECT_EQ(gallery->itemsInfoList[0].imagePath, "shots/B.png");
+  EXPECT_EQ(gallery->itemsInfoList[1].imagePath, "shots/a.jpg");
   front->ShowGallery("https://example.com/StreamingAssets");
   EXPECT_TRUE(gallery->itemsInfoList.empty());
 }

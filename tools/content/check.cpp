@@ -2,9 +2,31 @@
 #include "engine/content/content_library.h"
 #include "engine/content/files/content_path.h"
 #include "engine/content/scene_files.h"
+#include "engine/render/assets/texture.h"
 
 namespace veltora {
 namespace {
+
+/// Formats of pictures that a publisher may have at hand, and that are not read.
+constexpr std::array<std::string_view, 14> kUnreadPictures{".webp", ".gif",  ".bmp", ".tga",  ".psd", ".exr", ".hdr",
+                                                           ".avif", ".heic", ".ktx", ".ktx2", ".dds", ".svg", ".jxl"};
+
+/// Every picture that the file brought, its own or a model's, decoded, so that one that would show white is named.
+void CheckPictures(const ContentFile& file, const std::vector<Ref<Object>>& loaded) {
+  std::vector<Ref<Texture>> pictures;
+  for (const Ref<Object>& object : loaded) {
+    if (const Ref<Texture> texture = object.As<Texture>()) pictures.push_back(texture);
+  }
+  for (const auto& [name, part] : file.package->Of(file.path).named) {
+    if (const Ref<Texture> texture = part.Lock().As<Texture>()) pictures.push_back(texture);
+  }
+  for (const Ref<Texture>& texture : pictures) {
+    if (const std::optional<std::string> fault = texture->ReadingFault()) {
+      LogError("{}: the picture \"{}\" cannot be read: {}", file.package->Files().Location(file.path), texture->name,
+               *fault);
+    }
+  }
+}
 
 /// Also loads the assets of a file that nothing refers to.
 void CheckFile(const ContentFile& file, std::vector<Ref<SceneObject>>& sceneRoots) {
@@ -24,10 +46,15 @@ void CheckFile(const ContentFile& file, std::vector<Ref<SceneObject>>& sceneRoot
       file.package->Parse(file.path);
       break;
     case ContentKind::Imported:
-      if (Slot<Importers>().Find(file.path)) loading.LoadAllFrom(file, wanted);
+      if (Slot<Importers>().Find(file.path)) {
+        CheckPictures(file, loading.LoadAllFrom(file, wanted));
+      } else if (std::ranges::find(kUnreadPictures, LowerCaseExtension(file.path)) != kUnreadPictures.end()) {
+        LogError("{}: pictures in the {} format are not read; use PNG, JPEG or TIFF",
+                 file.package->Files().Location(file.path), LowerCaseExtension(file.path));
+      }
       break;
     default:
-      loading.LoadAllFrom(file, wanted);
+      CheckPictures(file, loading.LoadAllFrom(file, wanted));
   }
 }
 

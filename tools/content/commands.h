@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "engine/core/maths.h"
 #include "engine/system/files.h"
 
 // The commands of veltora-content. They log what is wrong with the content, and throw when they cannot go on.
@@ -28,6 +29,16 @@ struct RunRequest {
   std::optional<Path> saveFolder;
 };
 void Run(const RunRequest& request);
+
+struct PictureRequest {
+  std::string folders;
+  std::string scene;
+  Path file;            ///< A PNG, or a JPEG when its name ends in ".jpg" or ".jpeg".
+  Int2 size{960, 600};  ///< That of the catalogue's cards.
+  int frames = 30;      ///< To let pass before the picture, so that what fades in and glides has come to rest.
+};
+/// Draws what the scene's cameras see, without its interface.
+void TakePicture(const PictureRequest& request);
 
 /// Prints the named types, or all, as Markdown.
 void PrintReference(std::span<const std::string> names);

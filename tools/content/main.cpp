@@ -1,10 +1,14 @@
 #include <atomic>
 #include <charconv>
+#include <fstream>
+#include <mutex>
 
+#include "app/options.h"
 #include "app/start_up.h"
 #include "commands.h"
 #include "engine/core/log.h"
 #include "engine/scene/application.h"
+#include "engine/system/folders.h"
 #include "engine/system/invocation.h"
 
 namespace veltora {
@@ -14,6 +18,7 @@ constexpr char kUsage[] = R"(usage: veltora-content check DIR [PRODUCT...]
        veltora-content pack DIR FILE
        veltora-content pack DIR --data-map OUT
        veltora-content run DIR SCENE TARGET OPERATION [ARGUMENT] [--frames N] [--save OUT]
+       veltora-content picture DIR SCENE FILE [--size WxH] [--frames N]
        veltora-content reference [TYPE...])";
 
 using Words = std::vector<std::string>;
@@ -28,12 +33,29 @@ std::optional<std::string> TakeOption(Words& words, std::string_view name) {
   return value;
 }
 
+int TakeFrames(Words& words, std::string_view fallback) {
+  const std::string frames = TakeOption(words, "--frames").value_or(std::string(fallback));
+  int count = 0;
+  const auto [end, error] = std::from_chars(frames.data(), frames.data() + frames.size(), count);
+  if (error != std::errc() || *end != '\0' || count < 0) throw Error("--frames needs a count");
+  return count;
+}
+
+PictureRequest ParsePicture(Words words) {
+  PictureRequest request;
+  if (const std::optional<std::string> size = TakeOption(words, "--size")) request.size = ParseSize(*size);
+  request.frames = TakeFrames(words, "30");
+  if (words.size() != 3) throw Error("{}", kUsage);
+  request.folders = words[0];
+  request.scene = words[1];
+  request.file = words[2];
+  return request;
+}
+
 RunRequest ParseRun(Words words) {
   RunRequest request;
   request.saveFolder = TakeOption(words, "--save");
-  const std::string frames = TakeOption(words, "--frames").value_or("1");
-  const auto [end, error] = std::from_chars(frames.data(), frames.data() + frames.size(), request.frames);
-  if (error != std::errc() || *end != '\0' || request.frames < 0) throw Error("--frames needs a count");
+  request.frames = TakeFrames(words, "1");
   if (words.size() != 4 && words.size() != 5) throw Error("{}", kUsage);
   request.folders = words[0];
   request.scene = words[1];
@@ -48,6 +70,7 @@ void Dispatch(std::string_view command, const Words& words) {
   if (command == "pack" && words.size() == 3 && words[1] == "--data-map") return PackDataMap(words[0], words[2]);
   if (command == "pack" && words.size() == 2) return PackBundle(words[0], words[1]);
   if (command == "run") return Run(ParseRun(words));
+  if (command == "picture") return TakePicture(ParsePicture(words));
   if (command == "reference") return PrintReference(words);
   throw Error("{}", kUsage);
 }
@@ -60,21 +83,45 @@ void Main(const Words& arguments) {
   Dispatch(arguments[1], {arguments.begin() + 2, arguments.end()});
 }
 
+/// Warnings and errors are for the person at the terminal; every line, what the program did on the way too, goes to
+/// `veltora-content.log` in the user's cache folder, written afresh by each run.
+class ToolLog {
+ public:
+  ToolLog() {
+    std::error_code error;
+    const Path folder = Folders().temporary;
+    if (std::filesystem::create_directories(folder, error)) {
+      std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
+    }
+    file_.open(folder / "veltora-content.log", std::ios::trunc);
+  }
+
+  void Write(LogLevel level, std::string_view line) {
+    if (level == LogLevel::Error) failed_ = true;
+    if (level != LogLevel::Info) fmt::print(stderr, "{}\n", line);
+    const std::scoped_lock lock(mutex_);
+    if (file_) file_ << line << '\n';
+  }
+  bool Failed() const { return failed_; }
+
+ private:
+  std::atomic<bool> failed_ = false;
+  std::mutex mutex_;
+  std::ofstream file_;
+};
+
 }  // namespace
 }  // namespace veltora
 
 int main(int count, char** arguments) {
   using namespace veltora;
-  std::atomic<bool> failed = false;
-  ReplaceLogSink([&](LogLevel level, std::string_view line) {
-    if (level == LogLevel::Error) failed = true;
-    fmt::print(stderr, "{}\n", line);
-  });
+  ToolLog log;
+  ReplaceLogSink([&](LogLevel level, std::string_view line) { log.Write(level, line); });
   try {
     Main({arguments, arguments + count});
   } catch (const std::exception& error) {
     LogError("{}", error.what());
   }
   ReplaceLogSink({});
-  return failed ? EXIT_FAILURE : EXIT_SUCCESS;
+  return log.Failed() ? EXIT_FAILURE : EXIT_SUCCESS;
 }

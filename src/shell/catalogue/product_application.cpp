@@ -31,9 +31,9 @@ void VeltorProductApplicationBehaviour::Describe(TypeBuilder<VeltorProductApplic
               FIELD(applicationDataServer), FIELD(applicationProductCache), FIELD(sceneLoader));
   type.Operations(OPERATION(LoadSavedProductList), OPERATION(WriteSavedProductList), OPERATION(DownloadApplicationInfo),
                   OPERATION(ParseApplicationXml), OPERATION(PreloadCacheImage), OPERATION(RefreshItem),
-                  OPERATION(Logout), OPERATION(CleanSavedProductList), OVERLOAD(CleanCacheForCategoryOrProduct),
-                  OVERLOAD(CleanCacheForCategoryOrProduct, int), OPERATION(UpdateVeltorProduct),
-                  OPERATION(LaunchProduct), OPERATION(CleanTempProductFolder));
+                  OPERATION(Logout), OPERATION(SignOut), OPERATION(CleanSavedProductList),
+                  OVERLOAD(CleanCacheForCategoryOrProduct), OVERLOAD(CleanCacheForCategoryOrProduct, int),
+                  OPERATION(UpdateVeltorProduct), OPERATION(LaunchProduct), OPERATION(CleanTempProductFolder));
 }
 
 void VeltorProductApplicationBehaviour::OnEnabled() {
@@ -66,6 +66,19 @@ void VeltorProductApplicationBehaviour::Logout() {
   fetchingDescription_.Stop();
   Guarded(this, [this] { WriteSavedProductList(); });
   Catalogue() = {};
+}
+
+void VeltorProductApplicationBehaviour::SignOut(const std::string& loginScene) {
+  const auto leave = [self = Ref<VeltorProductApplicationBehaviour>(this), loginScene] {
+    if (!self) return;
+    self->Logout();
+    if (self->sceneLoader) self->sceneLoader->LoadSceneFromNameWithoutHistory(loginScene);
+  };
+  const int downloads = VeltorProductDownloader::CurrentDownloadNumber();
+  if (downloads == 0) return leave();
+  CatalogueMessages::Confirm(Translate("SIGN_OUT_TITLE"),
+                             ReplaceAll(Translate("SIGN_OUT_STOPS_DOWNLOADS"), "%%NUMBER", std::to_string(downloads)),
+                             Translate("SIGN_OUT_NO"), Translate("SIGN_OUT_YES"), leave);
 }
 
 Path VeltorProductApplicationBehaviour::SavedListPath() const {

@@ -42,6 +42,9 @@ class VeltorProductApplicationBehaviour final : public SingletonTemplate<VeltorP
   void RefreshItem(int id);
   /// Forgets the user and the catalogue. Installed products and a saved login stay.
   void Logout();
+  /// Logs out and opens `loginScene` without history. While products download it asks first, since leaving the
+  /// catalogue stops them.
+  void SignOut(const std::string& loginScene);
 
   // Cleaning. Whatever is no longer listed goes.
   void CleanSavedProductList();

@@ -52,6 +52,12 @@ void OrbiterPathTest::RestoreStartPosition() {
   target->SetPosition(*startTargetPosition_);
 }
 
+void OrbiterPathTest::SetStart(Vec3 place) {
+  startPosition_ = currentPosition;
+  startTargetPosition_ = place;
+  if (target) target->SetPosition(place);
+}
+
 void OrbiterPathTest::OnFrame() {
   if (!target) return;
   Vec3& at = currentPosition;

@@ -57,6 +57,8 @@ class OrbiterPathTest final : public TouchCamera {
   void SetLinkOrbiters(bool link) { linkOrbiters = link; }
   void setStartPositionToCurrentPosition() { startPosition_ = currentPosition; }
   void RestoreStartPosition();
+  /// Moves the target to `place`, and makes that and the current position where `RestoreStartPosition` returns.
+  void SetStart(Vec3 place);
   /// Turns the camera to the side of the target on which `place` lies.
   void SetPosition(const Ref<SceneObject>& place);
 

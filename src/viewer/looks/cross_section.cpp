@@ -138,12 +138,7 @@ void ParticleShape::CalculateVelocity(const IParticleShapeModule& module, int sa
 void BoxFadeBehaviour::Describe(TypeBuilder<BoxFadeBehaviour>& type) { type.Fields(FIELD(target)); }
 
 Bounds BoxFadeBehaviour::CalculateBounds() const {
-  if (!target) return Bounds{{}, Vec3(0)};
-  std::optional<Bounds> all;
-  for (const Ref<Renderer>& renderer : target->GetAllInChildren<Renderer>()) {
-    const Bounds bounds = renderer->WorldBounds();
-    all ? all->Include(bounds) : void(all = bounds);
-  }
+  const std::optional<Bounds> all = target ? WorldBoundsOf(*target) : std::nullopt;
   return all.value_or(Bounds{{}, Vec3(0)});
 }
 

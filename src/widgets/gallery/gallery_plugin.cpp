@@ -61,7 +61,7 @@ void QelnGalleryWebGL::ShowGallery(const std::string& filePath) {
     const std::vector<std::string> pieces = Split(filePath, fmt::format("{}/", kWebDataFolder));
     const std::string folder = pieces.size() > 1 ? pieces[1] : "";
     standaloneGallery->itemsInfoList.clear();
-    for (const std::string& name : PicturesInDataFolder(folder)) {
+    for (const std::string& name : PicturesInDataFolderAsListed(folder)) {
       standaloneGallery->itemsInfoList.push_back({.imagePath = Path(folder) / name});
     }
   }

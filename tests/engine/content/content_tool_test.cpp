@@ -2,7 +2,10 @@
 
 #include "data/variables/variables.h"
 #include "engine/content/resources.h"
+#include "engine/formats/base64.h"
+#include "engine/formats/image.h"
 #include "engine/system/process.h"
+#include "engine/text/strings.h"
 #include "support/scratch_folder.h"
 #include "support/test_app.h"
 
@@ -47,6 +50,51 @@ TEST_F(ContentTool, CheckPassesSoundContentAndFindsMistakesInUnusedFilesAndBundl
   EXPECT_EQ(Run({"check", "app", "pump.bundle"}), 1);
   EXPECT_THAT(output, HasSubstr("pump.bundle/unused.asset.json:1:27: FloatVariable has no field"));
   EXPECT_THAT(output, HasSubstr(R"(event.template.json:1:65: there is no scene "gone")"));
+}
+
+TEST_F(ContentTool, CheckFailsNamingEachFileThatWouldLeaveAProductEmpty) {
+  // A model whose only picture is a GIF, a model that is not one, a missing template and a picture that is not read.
+  const std::string gif = ToBase64("GIF89a\x01\x00\x01\x00\x00\x00\x00;");
+  WriteFile(folder / "pump/painted.gltf", fmt::format(R"({{"asset": {{"version": "2.0"}}, "scenes": [{{"nodes": [0]}}],
+    "nodes": [{{"name": "Body", "mesh": 0}}], "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0}}, "material": 0}}]}}],
+    "materials": [{{"pbrMetallicRoughness": {{"baseColorTexture": {{"index": 0}}}}}}],
+    "textures": [{{"source": 0}}], "images": [{{"name": "Paint", "uri": "data:image/gif;base64,{}"}}],
+    "buffers": [{{"byteLength": 36, "uri": "data:application/octet-stream;base64,{}"}}],
+    "bufferViews": [{{"buffer": 0, "byteLength": 36}}],
+    "accessors": [{{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0]}}]}})",
+                                                      gif, "AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA"));
+  WriteFile(folder / "pump/broken.glb", "glTF, but no more");
+  WriteFile(folder / "pump/label.webp", "RIFF....WEBPVP8 ");
+  WriteFile(folder / "pump/pump.scene.json", R"([{"template": "@painted"}, {"template": "@stand"}])");
+  EXPECT_EQ(Run({"check", "app", "pump"}, "2>&1 >/dev/null"), 1);
+  EXPECT_THAT(output, HasSubstr("pump/painted.gltf: the picture \"Paint\" cannot be read"));
+  EXPECT_THAT(output, HasSubstr("pump/broken.glb"));
+  EXPECT_THAT(output, HasSubstr("pump/label.webp: pictures in the .webp format are not read"));
+  EXPECT_THAT(output, testing::ContainsRegex("pump/pump.scene.json:1:[0-9]+: .*stand"));
+}
+
+TEST_F(ContentTool, PrintsOnlyWhatItIsAskedForAndLogsTheRest) {
+  EXPECT_EQ(Run({"check", "app"}), 0);
+  EXPECT_EQ(output, "");
+  const std::string log = ReadFile(folder / ".cache/veltora/veltora-content.log");
+  EXPECT_FALSE(log.empty());
+  WriteFile(folder / "app/bad.asset.json", R"({"type": "FloatVariable", "defaultValeu": 1})");
+  EXPECT_EQ(Run({"check", "app"}), 1);
+  EXPECT_THAT(output, HasSubstr("bad.asset.json:1:27: FloatVariable has no field"));
+  EXPECT_EQ(Split(output, '\n', EmptyPieces::Drop).size(), 1u) << output;
+}
+
+TEST_F(ContentTool, PictureDrawsTheScenesCamerasWithoutItsInterface) {
+  WriteFile(folder / "app/card.scene.json", R"([
+    {"name": "Camera", "components": {"Camera": {"backgroundColor": "#204080", "clearMode": "SolidColor"}}},
+    {"name": "Screen", "components": {"Canvas": {}},
+     "children": [{"name": "Panel", "components": {"Rectangle": {}, "Image": {"color": "#FF0000"}}}]}])");
+  ASSERT_EQ(Run({"picture", "app", "card", "card.png", "--size", "64x48", "--frames", "2"}), 0) << output;
+  const Bitmap picture = DecodeImage(ReadFile(folder / "card.png"));
+  EXPECT_EQ(picture.Size(), Int2(64, 48));
+  EXPECT_LT(picture.At(32, 24).r, 0x50);
+  EXPECT_GT(picture.At(32, 24).b, 0x60);
+  EXPECT_EQ(Run({"picture", "app", "card", "card.gif"}), 1);
 }
 
 TEST_F(ContentTool, TheSampleAndItsPackedProductsHaveNoMistake) {

@@ -61,10 +61,16 @@ void Texture::FinishDecoding() const {
     pixels_ = decoding_.get();
   } catch (const std::exception& error) {
     LogError("{}: {}", name, error.what());
+    fault_ = error.what();
     pixels_ = Bitmap(1, 1, kWhitePixel);
     file_.reset();
   }
   size_ = pixels_.Size();
+}
+
+std::optional<std::string> Texture::ReadingFault() const {
+  FinishDecoding();
+  return fault_;
 }
 
 Int2 Texture::Size() const {

@@ -33,6 +33,8 @@ class Texture : public Asset {
   int Height() const { return Size().y; }
   /// False while the picture is still being decoded.
   bool IsReady() const;
+  /// Waits for the picture, and says why its file could not be read; none when it could.
+  std::optional<std::string> ReadingFault() const;
 
   virtual Bitmap ReadPixels() const;
   void SetPixels(Bitmap pixels);
@@ -63,6 +65,7 @@ class Texture : public Asset {
   mutable std::shared_ptr<const std::string> file_;
   mutable std::future<Bitmap> decoding_;
   mutable Bitmap pixels_;
+  mutable std::optional<std::string> fault_;
   mutable Int2 size_;
   mutable bool uploaded_ = false;
   LiveCounter<Texture> live_;

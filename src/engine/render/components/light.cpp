@@ -24,7 +24,7 @@ void MoveBakedLighting(Lighting& from, Lighting& to) {
 
 void Light::Describe(TypeBuilder<Light>& type) {
   type.Fields(FIELD(kind), FIELD(color), FIELD(intensity), FIELD(range), FIELD(spotAngle), FIELD(shadows),
-              FIELD(shadowStrength), FIELD(cullingMask), FIELD(baked));
+              FIELD(shadowStrength), FIELD(cullingMask), FIELD(baked), FIELD(innerSpotAngle), FIELD(inverseSquare));
 }
 
 void Light::OnEnabled() { Slot<EnabledSet<Light>>().insert(this); }
@@ -41,7 +41,9 @@ LightSource Light::Source() {
           shadows,
           shadowStrength,
           static_cast<std::uint32_t>(cullingMask),
-          baked};
+          baked,
+          innerSpotAngle,
+          inverseSquare};
 }
 
 void ReflectionProbe::RenderProbe() {

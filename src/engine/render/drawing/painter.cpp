@@ -127,9 +127,9 @@ void Painter::Use(const Material& material, const DrawExtras& extras) {
   if (cut) glDisable(GL_CULL_FACE);
 }
 
-void Painter::DrawMesh(const Mesh& mesh, const Mat4& model, int subMesh) {
+void Painter::DrawMesh(const Mesh& mesh, const Mat4& model, int subMesh, std::span<const Mat4> joints) {
   if (!program_) return;
-  program_->SetModel(model, viewProjection_);
+  program_->SetModel(model, viewProjection_, joints);
   glFrontFace(Mirrors(model) != mirrored_ ? GL_CCW : GL_CW);
   mesh.Submit(subMesh);
 }

@@ -52,11 +52,12 @@ void Window::LoadDriverInBackground() {
   if (!context_ && !driverLoading_.joinable()) driverLoading_ = std::thread(LoadDriver);
 }
 
-void Window::Open(const std::string& title) {
+void Window::Open(const std::string& title, WindowSize size) {
   if (context_) throw Error("The window must be opened before anything is drawn");
-  Create(title, true);
+  Create(title, true, size);
   shown_ = true;
-  SDL_SetWindowMinimumSize(window_, 320, 240);
+  // Below this an interface cannot both keep its text legible and find room for its panels.
+  SDL_SetWindowMinimumSize(window_, kSmallestWindow.x, kSmallestWindow.y);
   SDL_GL_SetSwapInterval(1);
   Slot<Screen>().SetPlatform(std::make_shared<DesktopDisplays>(window_));
   MeasureScreen();
@@ -66,7 +67,7 @@ void Window::RequireContext() {
   if (!context_) Create("", false);
 }
 
-void Window::Create(const std::string& title, bool shown) {
+void Window::Create(const std::string& title, bool shown, WindowSize sizing) {
   if (driverLoading_.joinable()) driverLoading_.join();
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -90,14 +91,43 @@ void Window::Create(const std::string& title, bool shown) {
   for (const SDL_GLattr channel : {SDL_GL_RED_SIZE, SDL_GL_GREEN_SIZE, SDL_GL_BLUE_SIZE}) {
     SDL_GL_SetAttribute(channel, 8);
   }
-  const Int2 size = shown ? Slot<Screen>().Size() : Int2(1);
   const Uint32 flags = shown ? SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI : SDL_WINDOW_HIDDEN;
-  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+  const Placement place = shown ? Place(Slot<Screen>().Size(), sizing) : Placement{Int2(0), Int2(1)};
+  window_ = SDL_CreateWindow(title.c_str(), place.corner.x, place.corner.y, place.size.x, place.size.y,
                              flags | SDL_WINDOW_OPENGL);
+  if (window_ && sizing == WindowSize::FitScreen) KeepFrameOnScreen(place);
   SDL_GLContext context = window_ ? SDL_GL_CreateContext(window_) : nullptr;
   if (!context) Fail("Cannot draw: no OpenGL ES 3.0 context is available");
   context_ = std::shared_ptr<void>(context, SDL_GL_DeleteContext);
   glDisable(GL_DITHER);
+}
+
+Window::Placement Window::Place(Int2 size, WindowSize sizing) {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w < 1 || usable.h < 1) {
+    return {Int2(SDL_WINDOWPOS_CENTERED), size};
+  }
+  const Int2 room(usable.w, usable.h);
+  if (sizing == WindowSize::FitScreen) {
+    // A screen held upright gets an upright window, rather than a strip across its middle.
+    if ((room.x < room.y) != (size.x < size.y)) std::swap(size.x, size.y);
+    size = glm::min(size, room);
+  }
+  return {Int2(usable.x, usable.y) + glm::max(room - size, Int2(0)) / 2, size};
+}
+
+void Window::KeepFrameOnScreen(const Placement& place) {
+  // A window manager adds its frame around the window; the whole of it must fit in the usable area too.
+  Int2 before, after;
+  if (SDL_GetWindowBordersSize(window_, &before.y, &before.x, &after.y, &after.x) != 0) return;
+  if (before == Int2(0) && after == Int2(0)) return;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+  const Int2 room = glm::max(Int2(usable.w, usable.h) - before - after, Int2(1));
+  const Int2 size = glm::min(place.size, room);
+  const Int2 corner = Int2(usable.x, usable.y) + before + (room - size) / 2;
+  SDL_SetWindowSize(window_, size.x, size.y);
+  SDL_SetWindowPosition(window_, corner.x, corner.y);
 }
 
 void Window::Fail(const std::string& what) {
