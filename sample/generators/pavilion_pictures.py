@@ -29,16 +29,25 @@ VIEWS = {
     "Nightfall": ((13, 1.8, -21), (0, 3, -3), 38, "night"),
 }
 
-# Name -> eye, French title, and the points: (kind, where in the model, link).
+# Name -> eye, French title, and the points: (kind, where in the model, link, and the look of another kind if it
+# has one).
 CUBE_SETS = {
     "Garden": ((0, 1.6, -15), "Jardin", [
         (PANORAMA, (0, 1.4, -5), "360/Lobby"), (INFORMATION, (-6.5, 0.2, -11), "9 × 4.5 m"),
         (WEB, (4.5, 1.3, -15.1), "https://www.example.org/pavilion")]),
     "Lobby": ((-1, 1.6, -1.6), "Accueil", [
         (PANORAMA, (0, 1.4, -5), "360/Garden"), (DOCUMENT, (-2, 1.15, 2.7), "documents/full/Brochure.pdf"),
-        (VIDEO, (-6.3, 1.65, 4.7), "films/full/Pavilion_tour.mp4"), (INFORMATION, (1.8, 1.7, 3.3), "+ 3.35 m"),
+        # The television's film: a panorama plays none itself, so it opens in the system's player as a document
+        # does, behind a play button.
+        (DOCUMENT, (-6.3, 1.65, 4.7), "films/full/Pavilion_tour.mp4", VIDEO), (INFORMATION, (1.8, 1.7, 3.3), "+ 3.35 m"),
         (WEB, (3, 1.65, -3.1), "https://www.example.org/pavilion")]),
 }
+VIEW_TITLES = {"Garden_front": {"en": "From the garden", "fr": "Depuis le jardin"},
+               "From_above": {"en": "From above", "fr": "Vue d'en haut"},
+               "Lounge": {"en": "The lounge", "fr": "Le salon"},
+               "Library": {"en": "The library", "fr": "La bibliothèque"},
+               "Roof_terrace": {"en": "The roof terrace", "fr": "Le toit-terrasse"},
+               "Nightfall": {"en": "At nightfall", "fr": "À la tombée de la nuit"}}
 PHASE_TITLES = {1: {"en": "The Pavilion today", "fr": "Le Pavillon aujourd'hui"},
                 2: {"en": "With the garden studio and the solar roof", "fr": "Avec l'atelier du jardin et le toit solaire"}}
 LOUNGE_EYE = (-6.2, 1.5, 0.8)
@@ -69,11 +78,12 @@ def settings(english, french, eye, points):
     def text(*translations):
         return {"entries": [{"language": language, "text": text} for language, text in zip(("en", "fr"), translations)]}
 
-    def point(kind, place, link):
+    def point(kind, place, link, look=None):
         x, y, z = np.subtract(place, eye)
         angles = np.degrees([-np.arctan2(y, np.hypot(x, z)), np.arctan2(x, z)]).round(1)
         return {"name": text(link, link), "position": dict(zip("xy", angles)), "distance": 0.4,
-                "poiResourcePath": f"Panorama/{POINT_TEMPLATES[kind]}", "link": link, "linkType": kind}
+                "poiResourcePath": f"Panorama/{POINT_TEMPLATES[kind if look is None else look]}", "link": link,
+                "linkType": kind}
 
     return {"name": text(english, french), "layer": "Pavilion/GroundFloor", "focalDefault": 70,
             "pointsOfInterest": [point(*entry) for entry in points]}
@@ -142,6 +152,7 @@ def generate(root):
     views = {name: camera.view((1280, 720), *view) for name, view in VIEWS.items()}
     for name, view in views.items():
         theme.save(view, data / f"pictures/full/{name}.jpg")
+        theme.save_json({"title": VIEW_TITLES[name]}, data / f"pictures/full/{name}.json")
         theme.save(view.resize(THUMBNAIL), data / f"pictures/thumbnails/{name}.jpg")
         theme.save(view, root / f"toolkit/slides/pavilion_{name.lower()}.jpg")
     for name, view in ("pavilion", "Garden_front"), ("category_places", "From_above"), ("category_showrooms", "Lounge"):

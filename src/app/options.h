@@ -11,10 +11,13 @@ namespace veltora {
 inline constexpr char kUsage[] =
     "usage: veltora CONTENT_DIR [--scene NAME] [--size WxH] [--home DIR] [--headless] [--frames N] [--screenshot FILE]";
 
+/// The window's size when none is given, as far as the screen has room for it.
+inline constexpr Int2 kDefaultWindowSize{1280, 720};
+
 struct Options {
   std::string contentFolder;
-  std::string scene;  ///< Empty for the first in build order.
-  Int2 size{1280, 720};
+  std::string scene;         ///< Empty for the first in build order.
+  std::optional<Int2> size;  ///< Nothing when the window is to fit the screen.
   std::string home;
   bool headless = false;
   std::optional<int> frames;

@@ -16,6 +16,7 @@ TEST(Options, AreReadAmongTheScenesOwnArgumentsAndWrongOnesAreRefused) {
   EXPECT_EQ(options.size, Int2(800, 1280));
   EXPECT_EQ(options.scene, "--headless");
   EXPECT_FALSE(options.headless);
+  EXPECT_FALSE(ParseOptions(Arguments{"shop"}).size);
   EXPECT_EQ(options.frames, 2);
   for (const Arguments& wrong : {Arguments{},
                                  {"--headless"},

@@ -1,3 +1,4 @@
+#include "engine/scene/application.h"
 #include "engine/system/folders.h"
 #include "journeys/catalogue_journey.h"
 #include "shell/catalogue/product_files.h"
@@ -167,6 +168,42 @@ TEST_F(CatalogueJourney, ProgressStopsAtOneAndAnAbandonedDownloadLeavesNothingBe
   EXPECT_FALSE(VeltorProductDownloader::HasDownloadInProgress() || catalogue->IsUpdating(kDriveUnit));
   EXPECT_FALSE(user.Sees("Downloading"));
   EXPECT_FALSE(IsInstalled());
+}
+
+TEST_F(CatalogueJourney, SigningOutOrQuittingDuringADownloadSaysFirstThatItStops) {
+  publisher.SetFault(kDriveUnitFiles, {.stall = true, .method = "GET"});
+  Arrive();
+  Choose("Download");
+  user.WaitUntil(VeltorProductDownloader::HasDownloadInProgress);
+
+  Click("SignOut");
+  user.WaitToSee("Signing out stops them");
+  Click("Stay signed in");
+  EXPECT_EQ(Scenes().Active().Name(), "catalogue");
+  EXPECT_TRUE(VeltorProductDownloader::HasDownloadInProgress());
+
+  Click("Settings");
+  Click("Quit");
+  user.WaitToSee("Close the application now?");
+  EXPECT_TRUE(user.Sees("Products being downloaded: 1. Quitting stops them"));
+  Click("Cancel");
+  EXPECT_FALSE(App().IsQuitRequested());
+  Click("Close");
+
+  // Closing the window asks the same, once however often the person clicks.
+  EXPECT_FALSE(App().MayClose());
+  EXPECT_FALSE(App().MayClose());
+  user.WaitToSee("Quitting stops them");
+  Click("Keep downloading");
+  EXPECT_FALSE(App().IsQuitRequested());
+  EXPECT_FALSE(user.Sees("Quitting stops them")) << "One question for the two clicks";
+
+  Click("SignOut");
+  Click("Sign out");
+  WaitForScene("login");
+  EXPECT_FALSE(VeltorProductDownloader::HasDownloadInProgress());
+  EXPECT_TRUE(App().MayClose());
+  publisher.ClearFaults();
 }
 
 TEST_F(CatalogueJourney, OnlyFilesOnTheDiskMakeAProductInstalledAndLoggingOutTwiceKeepsIt) {

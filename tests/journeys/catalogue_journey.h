@@ -7,6 +7,7 @@
 #include "engine/render/screen/screen.h"
 #include "engine/scene/scenes.h"
 #include "engine/text/strings.h"
+#include "engine/ui/canvas/canvas.h"
 #include "engine/ui/events/reach.h"
 #include "shell/catalogue/product_application.h"
 #include "shell/scenes/scene_loader.h"
@@ -117,6 +118,24 @@ class CatalogueJourney : public testing::Test {
         EXPECT_FALSE(box.Overlaps(ScreenBoxOf(*control).value()))
             << control->name << " under a toast at " << Slot<Screen>().Size().x;
       }
+    }
+  }
+
+  /// Where in the drawing order the canvas that draws `object` comes, or -1.
+  static std::ptrdiff_t DrawingOrder(const SceneObject& object) {
+    const std::vector<Ref<Canvas>> canvases = Canvas::AllSorted();
+    for (Ref<SceneObject> at(const_cast<SceneObject*>(&object)); at; at = at->Parent()) {
+      const Ref<Canvas> canvas = at->Get<Canvas>();
+      if (canvas && canvas->DrawsOnItsOwn()) return std::ranges::find(canvases, canvas) - canvases.begin();
+    }
+    return -1;
+  }
+  /// Every toast on the screen is drawn below `dialog`, which it therefore cannot cover.
+  void ExpectToastsBelow(const SceneObject& dialog) {
+    const std::vector<Ref<InfoNotifItem>>& toasts = InfoNotifItem::ItemList();
+    ASSERT_FALSE(toasts.empty());
+    for (const Ref<InfoNotifItem>& toast : toasts) {
+      EXPECT_LT(DrawingOrder(toast->Owner()), DrawingOrder(dialog)) << dialog.name << " under a toast";
     }
   }
 

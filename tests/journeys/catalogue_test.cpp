@@ -22,6 +22,7 @@ TEST_F(CatalogueJourney, LeadsFromTheSplashToAProductAndBack) {
   user.WaitUntil([&] { return !user.Sees("..."); });
   app.StepSeconds(1);
   user.Screenshot("download_manager");
+  ExpectToastsBelow(*app.Find("DownloadManager/Dialog"));
   Click("Close");
   ExpectToastsClearOf(CatalogueControls());
   user.Screenshot("catalogue");
@@ -101,6 +102,13 @@ TEST_F(CatalogueJourney, MarksUpdatesAndDeletesAProduct) {
   Click("Installed (1)");
   Click("DownloadRow");
   Click("Delete");
+  user.WaitToSee("Delete Drive unit? To open it again");
+  Click("Keep");
+  EXPECT_TRUE(IsInstalled());
+  Click("Delete");
+  user.WaitToSee("Delete Drive unit?");
+  user.Screenshot("delete_question");
+  Click("Delete");  // The dialog's, above the manager's own.
   EXPECT_TRUE(user.Sees("Drive unit has been deleted"));
   EXPECT_TRUE(Shows("Missing"));
   ArriveAgain();
@@ -150,6 +158,15 @@ TEST_F(CatalogueJourney, SpeaksFrenchInAPortraitWindow) {
   user.Screenshot("catalogue_portrait");
   Click("Lieux");
   EXPECT_TRUE(user.Sees("LIEUX"));
+
+  // The smallest window that is allowed keeps the text legible, and the dialogs fit it.
+  Slot<Screen>().SetSize({600, 700});
+  Click("Downloads");
+  EXPECT_GE(app.Find<Canvas>("Screen")->ScaleFactor() * 14, 10);
+  EXPECT_TRUE(user.CanReach("Fermer"));
+  user.Screenshot("downloads_small");
+  Click("Fermer");
+  user.Screenshot("catalogue_small");
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ class GalleryJourney : public testing::Test {
     app.Write("data/shots/Beta.PNG", Picture(kGreen));
     app.Write("data/shots/Beta.json", R"({"title": {"en": "Gearbox", "fr": "Carter", "fr-CA": "Réducteur"}})");
     app.Write("data/shots/Beta.txt", "Outranked");
-    app.Write("data/shots/broken.jpg", Picture(kRed).substr(0, 40));
+    app.Write("data/shots/broken_shot.jpg", Picture(kRed).substr(0, 40));
     app.Write("data/shots/clip.gif", Picture(kRed));
     app.Write("data/shots/Delta.png", Picture(kBlue));
     app.Write("data/shots/Delta.txt", "Output shaft");
@@ -104,7 +104,8 @@ TEST_F(GalleryJourney, OpensAtTheClickedPictureSwipesAndSurvivesDamagedFiles) {
   user.Swipe(kMiddle, {-60, 0});
   EXPECT_TRUE(Shows(kGreen, "Réducteur", "xx!--"));
   user.Swipe(kMiddle, {-120, 0});
-  EXPECT_TRUE(Shows(kErrorGrey, "broken", "-x!x-"));
+  // A picture without a title goes by its name, read as words.
+  EXPECT_TRUE(Shows(kErrorGrey, "broken shot", "-x!x-"));
   user.Click("Next");
   EXPECT_TRUE(Shows(kBlue, "Output shaft", "--!xx"));
   user.Click("Next");

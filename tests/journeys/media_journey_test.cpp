@@ -12,9 +12,11 @@
 #include "engine/system/files.h"
 #include "engine/system/folders.h"
 #include "engine/system/process.h"
+#include "engine/system/url_opener.h"
 #include "engine/text/localization/localization.h"
 #include "engine/text/strings.h"
 #include "engine/ui/canvas/rectangle.h"
+#include "engine/ui/controls/button.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/controls/toggle.h"
 #include "media/captures/captures.h"
@@ -75,7 +77,15 @@ TEST_F(MediaJourney, APanoramaOpensTurnsSwitchesToNightFollowsALinkAndGivesTheSi
   user.Drag(Vec2(900, 220), {-200, 0});
   EXPECT_GT(std::abs(look->currentRotation.x - before.x), 10.0f) << "Dragging turns the view";
 
-  look->currentRotation = before;
+  app.StepSeconds(1);  // Until the view has stopped gliding.
+  // The wheel turned away brings the view closer, as in the 3D views, by a few degrees a notch.
+  const float wide = app.Find<Camera>("PanoramaCamera")->fieldOfView;
+  user.Wheel(Vec2(640, 360), 3);
+  EXPECT_LT(app.Find<Camera>("PanoramaCamera")->fieldOfView, wide - 9);
+  const Vec2 turned = before + Vec2(20, 0);
+  look->currentRotation = turned;
+  app.Step(2);
+  const float turnedDay = BrightnessAt(kSky);
 
   // The cross-fade: halfway through, the day set still shows through the night set.
   user.Click(app.Find<EnumToggleSwitcherMenu>("VariantRow")->Entries().at(1));
@@ -85,7 +95,8 @@ TEST_F(MediaJourney, APanoramaOpensTurnsSwitchesToNightFollowsALinkAndGivesTheSi
   EXPECT_EQ(Loader()->BackView()->Alpha(), 1.0f) << "Both sets show during the fade";
   WaitForPanorama();
   EXPECT_EQ(Loader()->Current360Variant(), "Night");
-  EXPECT_LT(BrightnessAt(kSky), day - 0.15f) << "Night has fallen on the garden";
+  EXPECT_LT(glm::distance(look->currentRotation, turned), 0.5f) << "The person still looks where they were";
+  EXPECT_LT(BrightnessAt(kSky), turnedDay - 0.15f) << "Night has fallen on the garden";
   user.Screenshot("media_panorama_garden_night");
 
   // The garden's link leads into the lobby, still by night; the settings set the zoom and the turn anew.
@@ -98,9 +109,18 @@ TEST_F(MediaJourney, APanoramaOpensTurnsSwitchesToNightFollowsALinkAndGivesTheSi
   EXPECT_TRUE(user.Sees("Lobby"));
   EXPECT_FLOAT_EQ(app.Find<Camera>("PanoramaCamera")->fieldOfView, 70) << "The lobby's opening zoom";
   EXPECT_LT(glm::length(look->currentRotation), 0.1f) << "Each set opens facing its front";
-  EXPECT_EQ(Loader()->displayedPoi.size(), 5u) << "The lobby has a point of every kind";
+  EXPECT_EQ(Loader()->displayedPoi.size(), 5u);
   EXPECT_TRUE(user.Sees("+ 3.35 m")) << "An information point shows its text";
   user.Screenshot("media_panorama_lobby_night");
+  // The television's play button opens its film in the system's player.
+  std::vector<std::string> opened;
+  ReplaceUrlOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  app.Find<Button>("GoVideo")->onClick.Raise();
+  user.WaitUntil([&] { return !opened.empty(); });  // once the film is out of the data folder
+  EXPECT_THAT(opened, testing::ElementsAre(testing::EndsWith("Pavilion_tour.mp4")));
 
   user.Click("PanoramaTitle/Close");
   EXPECT_TRUE(app.Find("Camera")->IsActiveSelf()) << "The site comes back";

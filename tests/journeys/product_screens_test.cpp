@@ -3,9 +3,12 @@
 #include "engine/render/components/camera.h"
 #include "engine/render/screen/screen.h"
 #include "engine/text/localization/localization.h"
+#include "engine/ui/canvas/canvas.h"
 #include "engine/ui/canvas/rectangle.h"
+#include "engine/ui/text/label.h"
 #include "support/pixels.h"
 #include "support/test_user.h"
+#include "viewer/points/poi_overlay.h"
 
 namespace veltora {
 namespace {
@@ -18,6 +21,23 @@ Rect OnScreen(const SceneObject& object) {
 bool Within(const Rect& inner, const Rect& outer) {
   return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f && inner.Max().x <= outer.Max().x + 0.5f &&
          inner.Max().y <= outer.Max().y + 0.5f;
+}
+
+/// Roughly the smallest text that a person reads without leaning in, in pixels.
+constexpr float kSmallestReadable = 9.5f;
+
+/// The labels on the screen, with their text's height in pixels, that are smaller than that.
+std::vector<std::string> TooSmallToRead() {
+  std::vector<std::string> small;
+  for (const Ref<SceneObject>& root : Scenes().AllRoots()) {
+    for (const Ref<LabelBase>& label : root->GetAllInChildren<LabelBase>()) {
+      const Ref<Canvas> canvas = label->Owner().GetInParents<Canvas>();
+      if (!canvas || canvas->ActualMode() == Canvas::Mode::World || label->Text().empty()) continue;
+      const float pixels = label->FontSize() * canvas->ScaleFactor();
+      if (pixels < kSmallestReadable) small.push_back(fmt::format("{} ({:.1f})", label->Owner().name, pixels));
+    }
+  }
+  return small;
 }
 
 /// A tool of the rail and the card that it opens.
@@ -43,14 +63,14 @@ class ProductScreens : public testing::Test {
                  const std::string& area, const std::string& focus) {
     for (const char* language : {"en", "fr"}) {
       ASSERT_TRUE(Localization().SetCurrentLanguage(language));
-      for (const Int2& size : {Int2(1280, 720), Int2(800, 1280)}) {
+      for (const Int2& size : {Int2(1280, 720), Int2(800, 1280), Int2(600, 700)}) {
         Slot<Screen>().SetSize(size);
         app.StepSeconds(0.5);
         const Rect screen{0, 0, static_cast<float>(size.x), static_cast<float>(size.y)};
         const Rect free = OnScreen(*app.Find(area));
         const Vec2 middle(Camera::Main()->WorldToScreenPoint(app.Find(focus)->Position()));
         EXPECT_LT(glm::distance(middle, free.Center()), 2) << size.x;
-        const std::string shape = size.x > size.y ? "landscape" : "portrait";
+        const std::string shape = size.x > size.y ? "landscape" : size.y > 1000 ? "portrait" : "small";
         user.Screenshot(fmt::format("{}_{}_{}", product, shape, language));
         for (const Tool& tool : tools) {
           user.Click(tool.button);
@@ -63,6 +83,7 @@ class ProductScreens : public testing::Test {
           for (const Tool& other : tools) {
             EXPECT_EQ(app.Find(other.card)->IsActiveSelf(), other.card == tool.card) << other.card;
           }
+          EXPECT_THAT(TooSmallToRead(), testing::IsEmpty()) << tool.card << " " << size.x;
           user.Screenshot(fmt::format("{}_{}_{}_{}", product, shape, language, tool.card));
         }
         user.Click(tools.back().button);
@@ -78,6 +99,18 @@ class ProductScreens : public testing::Test {
 
 TEST_F(ProductScreens, TheDriveUnitsCardsOpenOneAtATimeClearOfTheConfiguratorAndTheRail) {
   Open("drive_unit");
+  user.WaitUntil([&] { return user.CanReach("Tag_PoiDrainPlug"); });
+  // A label that another covers goes, rather than lingering faintly under and beside it.
+  app.StepSeconds(1);
+  for (const Ref<PointOfInterestOverlay2item>& tag :
+       app.Find("Pois")->GetAllInChildren<PointOfInterestOverlay2item>()) {
+    EXPECT_TRUE(tag->Alpha() == 0 || tag->Alpha() == 1) << tag->Owner().name << " at " << tag->Alpha();
+  }
+  user.Click("LayersButton");
+  app.StepSeconds(0.5);
+  EXPECT_FALSE(user.CanReach("Tag_PoiDrainPlug")) << "The layers have the model to themselves";
+  user.Click("LayersButton");
+  app.StepSeconds(0.5);
   GoThrough("drive_unit",
             {{"LayersButton", "LayerCard"},
              {"LooksButton", "LooksCard"},

@@ -42,9 +42,10 @@ class CubePanorama : public testing::Test {
                                      "variants": {"type": "EnumVariable", "values": ["authored"]}}})");
     WriteSet("Hall.Day", R"({"focalDefault": 50, "limitYAxis": true, "yAxisMin": -30})");
     WriteSet("Hall.Night", "{broken");
+    WriteSet("Yard", "{}");
     app.Write("data/360/Hall.Night/Cube360_front.jpg", "these bytes are no picture");
     Json folders = Json::Array();
-    for (const char* set : {"Hall.Day", "Hall.Night"}) {
+    for (const char* set : {"Hall.Day", "Hall.Night", "Yard"}) {
       Json files = Json::Array();
       for (const Path& file : ListFiles(DataFolderOfTest() / "360" / set)) files.Append(file.filename().string());
       folders.Append(Json::Object({{"name", set}, {"files", files}}));
@@ -147,13 +148,23 @@ TEST_F(CubePanorama, OpensTheSetsOwnVariantAndAppliesItsSettings) {
   const Ref<CameraLookBehaviour> look = app.Find<CameraLookBehaviour>("Eye");
   EXPECT_EQ(look->verticalLimit.min, -30);
 
-  // A corrupt face and a malformed settings file: the face is empty, the limits return, the rest shows.
+  // A corrupt face and a malformed settings file: the face is empty, the limits return, the rest shows. The person
+  // goes on looking where they were, at the same zoom.
+  look->currentRotation = {120, -10};
+  app.Find<Camera>("Eye")->fieldOfView = 60;
   loader->SetCurrent360Variant("Night");
   Settle(*loader);
+  EXPECT_EQ(look->currentRotation, Vec2(120, -10));
+  EXPECT_FLOAT_EQ(app.Find<Camera>("Eye")->fieldOfView, 60);
   EXPECT_FALSE(Face(*loader, "Front")) << "Not the face that the day set left";
   EXPECT_TRUE(Face(*loader, "Back"));
   EXPECT_EQ(look->verticalLimit.min, -85) << "The authored limits come back";
   EXPECT_EQ(loader->BackView()->Alpha(), 1);
+
+  // Another place starts at its own view.
+  loader->SetCurrent360("360/Yard");
+  Settle(*loader);
+  EXPECT_EQ(look->currentRotation, Vec2(0, 0));
 
   // A set that is not there empties the views and leaves them opaque.
   loader->SetCurrent360("360/Missing");

@@ -90,6 +90,7 @@ class QuoteForm : public testing::Test {
 TEST_F(QuoteForm, SendsTheFilledTemplatesToTheChosenCountryWithTheQuote) {
   Load();
   EXPECT_THAT(Options(), ElementsAre("Egypt", "Germany", "Korea, South"));
+  EXPECT_EQ(form->DropdownCountry(), "Germany") << "The file's first, not the alphabet's";
   EXPECT_FALSE(CanSend());
   app.Find<InputFieldBase>("Name")->SetText("Zoé");
   app.Find<InputFieldBase>("Mail")->SetText("zoe@");

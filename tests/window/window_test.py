@@ -99,21 +99,58 @@ def work_the_window(expect):
     return window
 
 
+@contextlib.contextmanager
+def virtual_display(size):
+    command = ["Xvfb", "-displayfd", "1", "-screen", "0", f"{size}x24", "-noreset"]
+    with tempfile.TemporaryDirectory() as home, running(command, stdout=subprocess.PIPE, text=True) as display:
+        os.environ["DISPLAY"] = ":" + display.stdout.readline().strip()
+        yield pathlib.Path(home), install_opener(pathlib.Path(home))
+
+
+def run_to_the_end(application, expect):
+    if application.wait(PATIENCE) != 0:
+        sys.exit(f"The program ended with {application.returncode}")
+    expect("quit")
+
+
+def check_that_it_fits_a_portrait_screen(program):
+    """Opened with no size on a screen narrower than the usual window, the window lies inside the usable area."""
+    with virtual_display("800x1280") as (home, expect):
+        # As a desktop's panel along the bottom would leave it.
+        usable = (0, 0, 800, 1240)
+        subprocess.run(["xprop", "-root", "-format", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA",
+                        ", ".join(map(str, usable))], check=True)
+        errors = home / "standard_error"
+        with errors.open("w") as error_stream, running([program, CONTENT, "--home", home],
+                                                      stderr=error_stream) as application:
+            expect("started")
+            window = int(xdotool("search", "--sync", "--onlyvisible", "--name", "Window test"))
+            place = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", window).splitlines())
+            left, top, width, height = (int(place[name]) for name in ("X", "Y", "WIDTH", "HEIGHT"))
+            if left < usable[0] or top < usable[1] or left + width > usable[2] or top + height > usable[3]:
+                sys.exit(f"The window, {width}x{height} at {left},{top}, does not lie inside the usable area {usable}")
+            if width < 640 or height < 1000:
+                sys.exit(f"The window, {width}x{height}, is not the upright window that the screen has room for")
+            ask_to_close(window)
+            run_to_the_end(application, expect)
+        # What went to standard error is in the log file too, for the customer to send.
+        log = (home / "state" / "veltora.log").read_text("utf-8")
+        said = errors.read_text("utf-8").splitlines()
+        if not said or any(line not in log for line in said):
+            sys.exit(f"The log file does not hold all that the program said:\n{log}")
+
+
 def main(program, picture):
     pathlib.Path(picture).parent.mkdir(exist_ok=True)
     os.environ["LC_ALL"] = "C.UTF-8"
     os.environ["SDL_VIDEODRIVER"] = "x11"
-    display_command = ["Xvfb", "-displayfd", "1", "-screen", "0", "1600x1200x24", "-noreset"]
-    with tempfile.TemporaryDirectory() as home, running(display_command, stdout=subprocess.PIPE, text=True) as display:
-        os.environ["DISPLAY"] = ":" + display.stdout.readline().strip()
-        expect = install_opener(pathlib.Path(home))
-        with running([program, CONTENT, "--size", "640x480", "--home", home, "--screenshot", picture]) as application:
+    with virtual_display("1600x1200") as (home, expect):
+        with running([program, CONTENT, "--size", "640x600", "--home", home, "--screenshot", picture]) as application:
             ask_to_close(work_the_window(expect))
-            if application.wait(PATIENCE) != 0:
-                sys.exit(f"The program ended with {application.returncode}")
-            expect("quit")
+            run_to_the_end(application, expect)
     if Image.open(picture).size != (900, 600):
         sys.exit("The picture did not follow the size of the window")
+    check_that_it_fits_a_portrait_screen(program)
 
 
 if __name__ == "__main__":

@@ -25,9 +25,17 @@ void Log(LogLevel level, std::string_view line) {
     currentSink(level, line);
     return;
   }
+  WriteLogLineToStandardError(level, line);
+}
+
+std::string FormatLogLine(LogLevel level, std::string_view line) {
   const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
+  return fmt::format("{}{}\n", prefix, line);
+}
+
+void WriteLogLineToStandardError(LogLevel level, std::string_view line) {
   // Not fmt::print, which throws when standard error is closed or its disk is full.
-  const std::string text = fmt::format("{}{}\n", prefix, line);
+  const std::string text = FormatLogLine(level, line);
   std::fwrite(text.data(), 1, text.size(), stderr);
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace veltora {
@@ -17,6 +18,11 @@ LogSink ReplaceLogSink(LogSink sink);
 
 /// Writes one line as it stands. Any thread may log.
 void Log(LogLevel level, std::string_view line);
+
+/// A line as standard error shows it: "warning: " or "error: " before it, and a line break after.
+std::string FormatLogLine(LogLevel level, std::string_view line);
+/// What an empty sink does: writes the line to standard error, and never throws.
+void WriteLogLineToStandardError(LogLevel level, std::string_view line);
 
 template <class... Args>
 void LogInfo(fmt::format_string<Args...> format, Args&&... args) {

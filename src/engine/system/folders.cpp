@@ -39,12 +39,14 @@ Path MadePrivately(const Path& folder) {
 Folders::Folders()
     : persistent(ApplicationFolder("XDG_DATA_HOME", ".local/share")),
       temporary(ApplicationFolder("XDG_CACHE_HOME", ".cache")),
+      state(ApplicationFolder("XDG_STATE_HOME", ".local/state")),
       preferencesFile(ApplicationFolder("XDG_CONFIG_HOME", ".config") / "preferences.json") {}
 
 void Folders::SetHome(const Path& home) {
   const Path root = std::filesystem::absolute(home).lexically_normal();
   persistent = root / "persistent";
   temporary = root / "temporary";
+  state = root / "state";
   preferencesFile = root / "preferences.json";
 }
 

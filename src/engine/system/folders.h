@@ -7,11 +7,12 @@ namespace veltora {
 /// Where this run keeps its files: `Slot<Folders>()`. It starts with the user's XDG folders.
 struct Folders {
   Folders();
-  /// Puts everything that is written under `home`: "persistent", "temporary" and "preferences.json".
+  /// Puts everything that is written under `home`: "persistent", "temporary", "state" and "preferences.json".
   void SetHome(const Path& home);
 
   Path persistent;
   Path temporary;
+  Path state;  ///< What a run leaves for whoever supports it, such as its log.
   Path preferencesFile;
   Path data;  ///< Read-only files shipped with the content; empty until content is opened.
 };

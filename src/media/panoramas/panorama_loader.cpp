@@ -97,6 +97,7 @@ void PanoramaLoader::OnEnabled() {
 
 void PanoramaLoader::OnDisabled() {
   value_.current.clear();
+  shownSet_.clear();
   cachedTexture_.clear();
   cachedData_.clear();
   if (variantEnum) variantEnum->Replace(defaultEnum_);
@@ -193,6 +194,9 @@ void PanoramaLoader::AddCachedData(const std::string& path, std::shared_ptr<Pano
 }
 
 void PanoramaLoader::ApplyInfoSettings(const std::shared_ptr<PanoramaInfo>& infoSettings) {
+  // Day and night of one place are the same place: the person goes on looking where they were.
+  keepsView_ = !value_.current.empty() && value_.current == shownSet_;
+  shownSet_ = value_.current;
   if (!applyInfoSettings) return;
   const auto look = Owner().GetInChildren<CameraLookBehaviour>(Search::WithInactive);
   const auto zoom = Owner().GetInChildren<CameraZoomBehaviour>(Search::WithInactive);
@@ -206,9 +210,11 @@ void PanoramaLoader::ApplyInfoSettings(const std::shared_ptr<PanoramaInfo>& info
     }
   }
   if (resetCameraOrientation) {
+    const std::optional<Vec2> looking = keepsView_ && look ? std::optional(look->currentRotation) : std::nullopt;
     gyroDefaultValue_.Restore();
     touchDefaultValue_.Restore();
     zoomDefaultValue_.Restore();
+    if (looking) look->currentRotation = *looking;
   }
   if (!infoSettings) return;
   const PanoramaInfo& settings = *infoSettings;
@@ -223,9 +229,9 @@ void PanoramaLoader::ApplyInfoSettings(const std::shared_ptr<PanoramaInfo>& info
   }
   if (zoom) {
     zoom->zoomRange = RangeFloat(settings.focalMin, settings.focalMax);
-    if (settings.focalMin <= settings.focalDefault && settings.focalDefault <= settings.focalMax) {
+    if (!keepsView_ && settings.focalMin <= settings.focalDefault && settings.focalDefault <= settings.focalMax) {
       zoom->RestoreStartPosition(settings.focalDefault);
-    } else {
+    } else if (!keepsView_) {
       zoom->RestoreStartPosition();
     }
   }
@@ -253,7 +259,7 @@ void PanoramaLoader::ApplyInfoSettings(const std::shared_ptr<PanoramaInfo>& info
 }
 
 void PanoramaLoader::ResetCamera(float defaultAngle) {
-  if (!cameraLook || !resetCameraOrientation) return;
+  if (!cameraLook || !resetCameraOrientation || keepsView_) return;
   cameraLook->currentRotation = {0, defaultAngle};
   cameraLook->setStartPositionToCurrentPosition();
 }

@@ -130,6 +130,9 @@ class PanoramaLoader : public Component {
   FieldSnapshot zoomDefaultValue_;
   bool defaultGyroGoState_ = false;
   bool defaultGyroState_ = false;
+  /// The set whose settings were applied last; another variant of it keeps the person's view.
+  std::string shownSet_;
+  bool keepsView_ = false;
   RoutineHandle currentCoroutine_;
 };
 

@@ -3,6 +3,8 @@
 #include "engine/core/type_builder.h"
 #include "engine/input/devices/input.h"
 #include "engine/scene/application.h"
+#include "engine/text/strings.h"
+#include "shell/catalogue/product_downloader.h"
 #include "widgets/dialogs/info_dialog.h"
 
 namespace veltora {
@@ -19,18 +21,22 @@ void ExitBehaviour::OnFrame() {
 }
 
 void ExitBehaviour::Exit() {
-  if (!showConfimationDialog) {
+  // Quitting stops the downloads, which would otherwise go without a word.
+  const int downloads = VeltorProductDownloader::CurrentDownloadNumber();
+  if (!showConfimationDialog && (downloads == 0 || !InfoDialogSingleton::Instance())) {
     LogInfo("EXIT");
     return App().RequestQuit();
   }
+  std::string text = mDialogText.Resolve();
+  if (downloads > 0)
+    text += "\n" + ReplaceAll(Translate("QUIT_STOPS_DOWNLOADS"), "%%NUMBER", std::to_string(downloads));
   const std::string yes = mDialogYesBtn.Resolve();
   const auto onAnswer = [yes](const std::string& answer) {
     if (answer != yes) return;
     LogInfo("Dialog response EXIT");
     App().RequestQuit();
   };
-  InfoDialogSingleton::ShowDialog(mDialogTitle.Resolve(), mDialogText.Resolve(), onAnswer,
-                                  {mDialogNoBtn.Resolve(), yes});
+  InfoDialogSingleton::ShowDialog(mDialogTitle.Resolve(), text, onAnswer, {mDialogNoBtn.Resolve(), yes});
 }
 
 }  // namespace veltora

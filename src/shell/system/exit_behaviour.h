@@ -6,7 +6,8 @@
 
 namespace veltora {
 
-/// Quits on a key combination or a call, at once or after asking.
+/// Quits on a key combination or a call, at once or after asking. While products download it always asks, and says
+/// that quitting stops them.
 class ExitBehaviour final : public Component {
  public:
   bool exitOnKeyCombinationPressed = true;

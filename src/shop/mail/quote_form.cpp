@@ -106,6 +106,9 @@ void Form::InitFunction() {
     std::vector<DropdownOption> options;
     for (std::string& name : GetOrderedCountryList()) options.push_back({.text = std::move(name)});
     countryDropdown->SetOptions(std::move(options));
+    // The list is sorted for finding a name, but the file's first country is the one that most people choose.
+    const std::vector<std::string> listed = GetCountryList();
+    if (!listed.empty()) SetDropdownCountry(listed.front());
   }
   if (!saveUserInput) return;
   for (const SenderData& data : datas) {

@@ -39,7 +39,8 @@ std::optional<std::string> TitleInJson(std::string_view text) {
 }  // namespace
 
 Task<std::optional<std::string>> ReadPictureTitle(ScrollGalleryItemInfo picture) {
-  const std::string name = Path(ReplaceAll(picture.imagePath, "\\", "/")).stem();
+  // A file name cannot hold a space everywhere, and "Hall_North" is meant as "Hall North".
+  const std::string name = ReplaceAll(Path(ReplaceAll(picture.imagePath, "\\", "/")).stem().string(), "_", " ");
   if (picture.gType == GalleryType::RessourceList) co_return name;
 
   const std::optional<std::string> json = FindSideFile(picture, ".json");

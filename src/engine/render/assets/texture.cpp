@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include "engine/core/picture_changes.h"
 #include "engine/core/type_builder.h"
 
 namespace veltora {
@@ -83,6 +84,7 @@ Bitmap Texture::ReadPixels() const {
 }
 
 void Texture::SetPixels(Bitmap pixels) {
+  MarkPictureChanged();
   decoding_ = {};
   file_.reset();
   pixels_ = std::move(pixels);
@@ -91,6 +93,7 @@ void Texture::SetPixels(Bitmap pixels) {
 }
 
 void Texture::Paste(const Bitmap& part, int x, int y) {
+  MarkPictureChanged();
   if (file_) SetPixels(ReadPixels());
   pixels_.Paste(part, x, y);
   const bool inside = x >= 0 && y >= 0 && x <= size_.x - part.Width() && y <= size_.y - part.Height();

@@ -9,9 +9,14 @@ namespace {
 
 using ReadRelative = std::function<std::string(std::string_view)>;
 
-constexpr std::string_view kUnderstoodExtensions[] = {"KHR_materials_unlit", "KHR_texture_transform",
-                                                      "KHR_mesh_quantization", "KHR_materials_emissive_strength",
-                                                      "KHR_materials_pbrSpecularGlossiness"};
+constexpr std::string_view kUnderstoodExtensions[] = {
+    "KHR_materials_unlit", "KHR_texture_transform", "KHR_mesh_quantization", "KHR_draco_mesh_compression",
+    "EXT_meshopt_compression", "KHR_materials_variants", "KHR_materials_clearcoat", "KHR_materials_sheen",
+    "KHR_materials_transmission", "KHR_materials_volume", "KHR_materials_ior", "KHR_materials_specular",
+    "KHR_materials_anisotropy", "KHR_materials_emissive_strength", "KHR_materials_pbrSpecularGlossiness",
+    "KHR_lights_punctual",
+    // Its pictures are left out with a message, and the rest of the model is drawn.
+    "KHR_texture_basisu"};
 
 template <class T>
 T ReadAs(const char* bytes) {
@@ -21,6 +26,19 @@ T ReadAs(const char* bytes) {
 }
 
 bool IsBinary(std::string_view bytes) { return bytes.starts_with("glTF"); }
+
+/// The library's messages quote what they found, which may be a whole embedded buffer; a message keeps its first line
+/// and a short piece of each quoted text.
+std::string ShortMessage(std::string_view message) {
+  constexpr std::size_t kLongest = 160;
+  message = message.substr(0, message.find('\n'));
+  if (message.size() <= kLongest) return std::string(message);
+  std::string shortened(message.substr(0, kLongest));
+  // A cut UTF-8 sequence would make the line unreadable.
+  while (!shortened.empty() && (static_cast<unsigned char>(shortened.back()) & 0xC0) == 0x80) shortened.pop_back();
+  if (!shortened.empty() && static_cast<unsigned char>(shortened.back()) >= 0xC0) shortened.pop_back();
+  return shortened + "...";
+}
 
 /// The JSON of a binary file, whose chunks must lie inside it.
 std::string_view JsonChunk(std::string_view bytes) {
@@ -41,6 +59,49 @@ std::string_view JsonChunk(std::string_view bytes) {
   return first.value_or("");
 }
 
+/// A binary file with another JSON chunk; the chunks after it stay as they were.
+std::string WithJsonChunk(std::string_view bytes, std::string json) {
+  const std::string_view old = JsonChunk(bytes);
+  json.resize((json.size() + 3) / 4 * 4, ' ');
+  const std::size_t rest = std::min<std::size_t>(old.data() - bytes.data() + old.size(), bytes.size());
+  const std::string_view after = bytes.substr(rest, ReadAs<std::uint32_t>(&bytes[8]) - rest);
+  const auto word = [](std::size_t value) {
+    const auto word = static_cast<std::uint32_t>(value);
+    return std::string(reinterpret_cast<const char*>(&word), 4);
+  };
+  return fmt::format("glTF{}{}{}JSON{}{}", word(2), word(12 + 8 + json.size() + after.size()), word(json.size()), json,
+                     after);
+}
+
+/// Mends what the library would refuse in a file with compressed meshes, and returns whether it changed anything.
+/// A buffer that only stands in for data that comes compressed need hold nothing, and gets one byte. The indices of
+/// a compressed mesh are in no buffer view; theirs becomes the compressed one, and the accessor is unpacked later.
+bool PrepareForLibrary(Json& json) {
+  bool changed = false;
+  Json* buffers = json.Find("buffers");
+  for (Json& buffer : buffers ? buffers->Items() : std::span<Json>()) {
+    if (buffer.Has("uri") || !buffer["extensions"]["EXT_meshopt_compression"]["fallback"].AsBool()) continue;
+    buffer.Set("uri", "data:application/octet-stream;base64,AA==");
+    buffer.Set("byteLength", 1);
+    changed = true;
+  }
+  Json* meshes = json.Find("meshes");
+  Json* accessors = json.Find("accessors");
+  for (Json& mesh : meshes&& accessors ? meshes->Items() : std::span<Json>()) {
+    Json* primitives = mesh.Find("primitives");
+    for (Json& primitive : primitives ? primitives->Items() : std::span<Json>()) {
+      const Json& compressed = primitive["extensions"]["KHR_draco_mesh_compression"];
+      const Json& indices = primitive["indices"];
+      if (!compressed.Has("bufferView") || !indices.IsInteger() || indices.AsUInt64() >= accessors->Size()) continue;
+      Json& accessor = accessors->Items()[indices.AsUInt64()];
+      if (accessor.Has("bufferView") || !accessor.IsObject()) continue;
+      accessor.Set("bufferView", compressed["bufferView"]);
+      changed = true;
+    }
+  }
+  return changed;
+}
+
 /// Checks what the library follows blindly while it parses.
 void CheckBeforeParsing(const Json& json) {
   for (const Json& extension : json["extensionsRequired"].Items()) {
@@ -58,6 +119,7 @@ void CheckBeforeParsing(const Json& json) {
     if (const Json* view = json["accessors"][index.AsUInt64()].Find("bufferView")) check(*view, "bufferViews");
   };
   for (const Json& mesh : json["meshes"].Items()) {
+    if (!mesh["primitives"].IsArray()) throw Error("a mesh has no list of \"primitives\"");
     for (const Json& primitive : mesh["primitives"].Items()) {
       if (const Json* indices = primitive.Find("indices")) checkAccessor(*indices);
       for (const JsonMember& member : primitive["attributes"].Members()) checkAccessor(member.value);
@@ -141,7 +203,13 @@ int ComponentsOf(const tinygltf::Accessor& accessor) {
 
 GltfFile::GltfFile(std::string_view bytes, const ReadRelative& readRelative) {
   if (bytes.size() > std::numeric_limits<int>::max()) throw Error("the file is too large");
-  CheckBeforeParsing(Json::Parse(IsBinary(bytes) ? JsonChunk(bytes) : bytes));
+  Json json = Json::Parse(IsBinary(bytes) ? JsonChunk(bytes) : bytes);
+  CheckBeforeParsing(json);
+  std::string rewritten;
+  if (PrepareForLibrary(json)) {
+    rewritten = IsBinary(bytes) ? WithJsonChunk(bytes, json.Write()) : json.Write();
+    bytes = rewritten;
+  }
 
   tinygltf::TinyGLTF loader;
   loader.SetImageLoader(KeepImageFile, nullptr);
@@ -154,7 +222,8 @@ GltfFile::GltfFile(std::string_view bytes, const ReadRelative& readRelative) {
   const bool parsed = IsBinary(bytes)
                           ? loader.LoadBinaryFromMemory(&model, &problem, &warning, data, bytes.size())
                           : loader.LoadASCIIFromString(&model, &problem, &warning, bytes.data(), bytes.size(), "");
-  if (!parsed) throw Error("{}", problem.empty() ? "this is not glTF 2.0" : problem.substr(0, problem.find('\n')));
+  if (!parsed) throw Error("{}", problem.empty() ? "this is not glTF 2.0" : ShortMessage(problem));
+  UnpackGltfCompression(*this);
 }
 
 void GltfFile::Spend(std::size_t numbers) {
@@ -163,6 +232,7 @@ void GltfFile::Spend(std::size_t numbers) {
 }
 
 std::string_view GltfFile::View(int index) const {
+  if (const auto unpacked = unpackedViews_.find(index); unpacked != unpackedViews_.end()) return unpacked->second;
   const tinygltf::BufferView& view = At(model.bufferViews, index, "buffer view");
   const std::vector<unsigned char>& buffer = At(model.buffers, view.buffer, "buffer").data;
   if (view.byteOffset > buffer.size() || view.byteLength > buffer.size() - view.byteOffset) {
@@ -192,9 +262,15 @@ std::vector<double> GltfFile::Unpack(int view, std::size_t offset, std::size_t c
   return numbers;
 }
 
-std::vector<double> GltfFile::ReadNumbers(const tinygltf::Accessor& accessor) {
-  const int components = ComponentsOf(accessor);
-  for (int i = 0; i < 4; ++i) Spend(accessor.count);
+std::vector<double> GltfFile::ReadNumbers(int index) {
+  const tinygltf::Accessor& accessor = At(model.accessors, index, "accessor");
+  const int components = accessor.type == TINYGLTF_TYPE_MAT4 ? 16 : ComponentsOf(accessor);
+  for (int i = 0; i < std::max(components, 4); ++i) Spend(accessor.count);
+  if (const auto unpacked = unpackedAccessors_.find(index); unpacked != unpackedAccessors_.end()) {
+    if (unpacked->second.size() != accessor.count * components)
+      throw Error("accessor {} is unpacked to another size", index);
+    return unpacked->second;
+  }
   std::vector<double> numbers = accessor.bufferView < 0 ? std::vector<double>(accessor.count * components)
                                                         : Unpack(accessor.bufferView, accessor.byteOffset,
                                                                  accessor.count, components, accessor.componentType);
@@ -217,7 +293,7 @@ std::vector<Vec4> GltfFile::ReadVectors(int index, int wanted) {
   const tinygltf::Accessor& accessor = At(model.accessors, index, "accessor");
   const int components = ComponentsOf(accessor);
   if (components < wanted) throw Error("accessor {} has too few components", index);
-  const std::vector<double> numbers = ReadNumbers(accessor);
+  const std::vector<double> numbers = ReadNumbers(index);
   const double scale = 1 / UnitOf(accessor);
   std::vector<Vec4> vectors(accessor.count, Vec4(0, 0, 0, 1));
   auto number = numbers.begin();
@@ -230,8 +306,20 @@ std::vector<Vec4> GltfFile::ReadVectors(int index, int wanted) {
   return vectors;
 }
 
+std::vector<Mat4> GltfFile::ReadMatrices(int index) {
+  const tinygltf::Accessor& accessor = At(model.accessors, index, "accessor");
+  if (accessor.type != TINYGLTF_TYPE_MAT4) throw Error("accessor {} does not hold 4 x 4 matrices", index);
+  const std::vector<double> numbers = ReadNumbers(index);
+  std::vector<Mat4> matrices(accessor.count);
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    if (!(std::abs(numbers[i]) < 1e30)) throw Error("accessor {} holds a number that is not finite", index);
+    matrices[i / 16][static_cast<int>(i / 4 % 4)][static_cast<int>(i % 4)] = static_cast<float>(numbers[i]);
+  }
+  return matrices;
+}
+
 std::vector<std::uint32_t> GltfFile::ReadIndexes(int index) {
-  const std::vector<double> numbers = ReadNumbers(At(model.accessors, index, "accessor"));
+  const std::vector<double> numbers = ReadNumbers(index);
   std::vector<std::uint32_t> indexes(numbers.size());
   std::ranges::transform(numbers, indexes.begin(), ToInt<std::uint32_t>);
   return indexes;
@@ -241,9 +329,14 @@ std::string GltfFile::ReadImage(int index) {
   const tinygltf::Image& image = At(model.images, index, "image");
   std::string file =
       image.bufferView >= 0 ? std::string(View(image.bufferView)) : std::string(image.image.begin(), image.image.end());
-  if (file.empty()) throw Error("the image \"{}\" cannot be read", image.uri);
+  if (file.empty()) throw Error("the image \"{}\" cannot be read", ShortMessage(image.uri));
   Spend(file.size() / sizeof(float));
   return file;
+}
+
+const tinygltf::Value& Member(const tinygltf::Value& object, const std::string& name) {
+  static const tinygltf::Value kNone;
+  return object.Has(name) ? object.Get(name) : kNone;
 }
 
 Color FromLinearLight(Vec4 linear) {

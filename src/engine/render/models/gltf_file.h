@@ -22,23 +22,37 @@ class GltfFile {
   /// The elements of an accessor of at least `components` components. A missing fourth component is 1.
   std::vector<Vec4> ReadVectors(int accessor, int components);
   std::vector<std::uint32_t> ReadIndexes(int accessor);
+  /// Column by column, as the file keeps them.
+  std::vector<Mat4> ReadMatrices(int accessor);
   std::string ReadImage(int image);
   /// Counts against the limit on what one file may unpack to.
   void Spend(std::size_t numbers);
 
- private:
+  /// The bytes of a buffer view, checked against its buffer, or as they were unpacked.
   std::string_view View(int index) const;
-  std::vector<double> ReadNumbers(const tinygltf::Accessor& accessor);
+  /// The unpacked contents of a view or an accessor, which stand in for what the file stores there.
+  void SetViewBytes(int view, std::string bytes) { unpackedViews_[view] = std::move(bytes); }
+  void SetAccessorNumbers(int accessor, std::vector<double> numbers) {
+    unpackedAccessors_[accessor] = std::move(numbers);
+  }
+
+ private:
+  std::vector<double> ReadNumbers(int index);
   std::vector<double> Unpack(int view, std::size_t offset, std::size_t count, int components, int componentType) const;
 
   std::size_t numbersLeft_ = std::size_t{1} << 28;
+  std::map<int, std::string> unpackedViews_;
+  std::map<int, std::vector<double>> unpackedAccessors_;
 };
+
+/// Unpacks the compressed meshes and views, so that accessors read them as they would plain ones.
+void UnpackGltfCompression(GltfFile& file);
 
 /// Fill in one side of the result each.
 void ReadGltfMaterials(GltfFile& file, ModelData& result);
 void ReadGltfMeshes(GltfFile& file, ModelData& result);
 
-/// glTF gives factors and vertex colours in linear light.
-Color FromLinearLight(Vec4 linear);
+/// A member of an object of the file's JSON; null when it is not there.
+const tinygltf::Value& Member(const tinygltf::Value& object, const std::string& name);
 
 }  // namespace veltora

@@ -4,7 +4,10 @@ namespace veltora {
 
 ModelAssets::ModelAssets(ModelData& data) {
   for (ModelData::Picture& picture : data.pictures) {
-    Texture& texture = *textures.emplace_back(Texture::FromFile(std::move(picture.file), picture.name));
+    Texture& texture =
+        *textures.emplace_back(picture.file.empty() ? MakeAsset<Texture>(std::move(picture.pixels))
+                                                    : Texture::FromFile(std::move(picture.file), picture.name));
+    texture.name = picture.name;
     texture.filterMode = picture.filterMode;
     texture.wrapMode = picture.wrapU;
     texture.wrapModeV = picture.wrapV;
@@ -14,6 +17,7 @@ ModelAssets::ModelAssets(ModelData& data) {
     material.name = look.name;
     if (look.mode != SurfaceMode::Opaque) material.SetMode(look.mode);
     for (const auto& [property, value] : look.values) material.SetValue(property, value);
+    for (const std::string& keyword : look.keywords) material.SetKeyword(keyword, true);
     for (const auto& [property, picture] : look.pictures) material.SetTexture(property, textures.at(picture));
   }
   for (ModelData::Shape& shape : data.shapes) {

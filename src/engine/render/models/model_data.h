@@ -7,6 +7,7 @@
 
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
+#include "engine/render/drawing/stage.h"
 #include "engine/render/models/model_clip.h"
 
 namespace veltora {
@@ -16,6 +17,7 @@ struct ModelData {
   struct Picture {
     std::string name;
     std::string file;  ///< Still encoded.
+    Bitmap pixels;     ///< Instead of a file, for a picture made while reading.
     FilterMode filterMode = FilterMode::Trilinear;
     WrapMode wrapU = WrapMode::Repeat, wrapV = WrapMode::Repeat;
   };
@@ -25,11 +27,14 @@ struct ModelData {
     SurfaceMode mode = SurfaceMode::Opaque;
     ShaderValues values;
     std::map<std::string, int> pictures;  ///< By property.
+    std::vector<std::string> keywords;
   };
   struct Shape {
     std::string name;
     MeshData data;
     std::vector<int> looks;  ///< One for each sub-mesh.
+    /// For each sub-mesh, the looks that the model's variants give it, by variant.
+    std::vector<std::map<int, int>> variantLooks;
   };
   struct Node {
     std::string name;  ///< Unique among its siblings.
@@ -38,6 +43,9 @@ struct ModelData {
     Quat rotation;
     Vec3 scale{1};
     int shape = -1;
+    std::vector<int> joints;           ///< The nodes that bend its shape, one for each of the shape's bind poses.
+    std::vector<float> morphWeights;   ///< Empty: the shape's own.
+    std::optional<LightSource> light;  ///< Shining along the node's z axis; its place and direction are unused.
   };
   struct Clip {
     std::string name;
@@ -49,11 +57,15 @@ struct ModelData {
   std::vector<Shape> shapes;
   std::vector<Node> nodes;
   std::vector<Clip> clips;
+  std::vector<std::string> variants;  ///< Names of the looks that the whole model can take.
 };
 
 /// Reads a .gltf or .glb file; z is negated, so a model that faced the viewer faces -z. `readRelative` gives the
-/// files that it refers to. Points, lines, skins and morph targets are left out. Throws for anything malformed.
+/// files that it refers to. Points and lines are left out. Throws for anything malformed.
 /// Any thread may call it.
 ModelData ReadGltf(std::string_view bytes, const std::function<std::string(std::string_view)>& readRelative);
+
+/// glTF gives factors, vertex colours and lights in linear light.
+Color FromLinearLight(Vec4 linear);
 
 }  // namespace veltora

@@ -1,12 +1,19 @@
 #include "engine/render/screen/window.h"
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <GLES3/gl3.h>
 #include <SDL.h>
+#include <dlfcn.h>
+
+#include <thread>
 
 #include "engine/core/log.h"
+#include "engine/core/picture_changes.h"
 #include "engine/core/slots.h"
 #include "engine/render/assets/render_texture.h"
 #include "engine/render/screen/desktop_displays.h"
+#include "engine/scene/application.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -16,14 +23,42 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:<unknown mod
 #endif
 
 namespace veltora {
+namespace {
 
-Window::~Window() { Close(); }
+/// Initialises a display that needs no window, which loads the graphics driver and leaves it loaded. Whatever fails
+/// leaves the window to load the driver itself.
+void LoadDriver() {
+  void* library = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
+  if (!library) return;
+  // NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast): functions looked up by name
+  const auto find = reinterpret_cast<PFNEGLGETPROCADDRESSPROC>(dlsym(library, "eglGetProcAddress"));
+  const auto initialize = reinterpret_cast<PFNEGLINITIALIZEPROC>(dlsym(library, "eglInitialize"));
+  const auto platformDisplay =
+      find ? reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(find("eglGetPlatformDisplayEXT")) : nullptr;
+  // NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast)
+  if (!initialize || !platformDisplay) return;
+  const EGLDisplay display = platformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  EGLint major = 0, minor = 0;
+  if (display != EGL_NO_DISPLAY) initialize(display, &major, &minor);
+}
 
-void Window::Open(const std::string& title) {
+}  // namespace
+
+Window::~Window() {
+  if (driverLoading_.joinable()) driverLoading_.join();
+  Close();
+}
+
+void Window::LoadDriverInBackground() {
+  if (!context_ && !driverLoading_.joinable()) driverLoading_ = std::thread(LoadDriver);
+}
+
+void Window::Open(const std::string& title, WindowSize size) {
   if (context_) throw Error("The window must be opened before anything is drawn");
-  Create(title, true);
+  Create(title, true, size);
   shown_ = true;
-  SDL_SetWindowMinimumSize(window_, 320, 240);
+  // Below this an interface cannot both keep its text legible and find room for its panels.
+  SDL_SetWindowMinimumSize(window_, kSmallestWindow.x, kSmallestWindow.y);
   SDL_GL_SetSwapInterval(1);
   Slot<Screen>().SetPlatform(std::make_shared<DesktopDisplays>(window_));
   MeasureScreen();
@@ -33,7 +68,8 @@ void Window::RequireContext() {
   if (!context_) Create("", false);
 }
 
-void Window::Create(const std::string& title, bool shown) {
+void Window::Create(const std::string& title, bool shown, WindowSize sizing) {
+  if (driverLoading_.joinable()) driverLoading_.join();
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -56,14 +92,43 @@ void Window::Create(const std::string& title, bool shown) {
   for (const SDL_GLattr channel : {SDL_GL_RED_SIZE, SDL_GL_GREEN_SIZE, SDL_GL_BLUE_SIZE}) {
     SDL_GL_SetAttribute(channel, 8);
   }
-  const Int2 size = shown ? Slot<Screen>().Size() : Int2(1);
   const Uint32 flags = shown ? SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI : SDL_WINDOW_HIDDEN;
-  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+  const Placement place = shown ? Place(Slot<Screen>().Size(), sizing) : Placement{Int2(0), Int2(1)};
+  window_ = SDL_CreateWindow(title.c_str(), place.corner.x, place.corner.y, place.size.x, place.size.y,
                              flags | SDL_WINDOW_OPENGL);
+  if (window_ && sizing == WindowSize::FitScreen) KeepFrameOnScreen(place);
   SDL_GLContext context = window_ ? SDL_GL_CreateContext(window_) : nullptr;
   if (!context) Fail("Cannot draw: no OpenGL ES 3.0 context is available");
   context_ = std::shared_ptr<void>(context, SDL_GL_DeleteContext);
   glDisable(GL_DITHER);
+}
+
+Window::Placement Window::Place(Int2 size, WindowSize sizing) {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w < 1 || usable.h < 1) {
+    return {Int2(SDL_WINDOWPOS_CENTERED), size};
+  }
+  const Int2 room(usable.w, usable.h);
+  if (sizing == WindowSize::FitScreen) {
+    // A screen held upright gets an upright window, rather than a strip across its middle.
+    if ((room.x < room.y) != (size.x < size.y)) std::swap(size.x, size.y);
+    size = glm::min(size, room);
+  }
+  return {Int2(usable.x, usable.y) + glm::max(room - size, Int2(0)) / 2, size};
+}
+
+void Window::KeepFrameOnScreen(const Placement& place) {
+  // A window manager adds its frame around the window; the whole of it must fit in the usable area too.
+  Int2 before, after;
+  if (SDL_GetWindowBordersSize(window_, &before.y, &before.x, &after.y, &after.x) != 0) return;
+  if (before == Int2(0) && after == Int2(0)) return;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+  const Int2 room = glm::max(Int2(usable.w, usable.h) - before - after, Int2(1));
+  const Int2 size = glm::min(place.size, room);
+  const Int2 corner = Int2(usable.x, usable.y) + before + (room - size) / 2;
+  SDL_SetWindowSize(window_, size.x, size.y);
+  SDL_SetWindowPosition(window_, corner.x, corner.y);
 }
 
 void Window::Fail(const std::string& what) {
@@ -88,12 +153,24 @@ void Window::PumpEvents() {
 }
 
 void Window::Handle(const SDL_Event& event) {
-  if (event.type == SDL_QUIT) closeRequested_ = true;
+  if (event.type == SDL_QUIT && App().MayClose()) closeRequested_ = true;
   if (event.type == SDL_DISPLAYEVENT) Slot<Screen>().displaysChanged.Raise();
   if (event.type != SDL_WINDOWEVENT) return;
   minimized_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
   const int change = event.window.event;
   if (change == SDL_WINDOWEVENT_SIZE_CHANGED || change == SDL_WINDOWEVENT_DISPLAY_CHANGED) MeasureScreen();
+  // The system may have lost what the window showed.
+  if (change == SDL_WINDOWEVENT_EXPOSED || change == SDL_WINDOWEVENT_SHOWN || change == SDL_WINDOWEVENT_RESTORED ||
+      change == SDL_WINDOWEVENT_MAXIMIZED) {
+    MarkPictureChanged();
+  }
+}
+
+void Window::WaitForEvent(std::chrono::steady_clock::time_point until) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+  if (left.count() <= 0) return;
+  if (!shown_) return std::this_thread::sleep_until(until);
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::int64_t>(left.count(), 1000)));
 }
 
 void Window::MeasureScreen() {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/core/maths.h"
 
@@ -12,6 +14,14 @@ struct SDL_Window;
 namespace veltora {
 
 class RenderTexture;
+
+enum class WindowSize {
+  AsGiven,    ///< The screen's size as it was set, even where the display has no room for it.
+  FitScreen,  ///< At most that size, turned to the display's shape and shrunk to lie inside its usable area.
+};
+
+/// However small the user makes the window.
+inline constexpr Int2 kSmallestWindow{600, 600};
 
 /// The program's window and its graphics context: `Slot<Window>()`. Only the engine and the program use it.
 /// When something is drawn before `Open`, a context without a window is made.
@@ -25,10 +35,14 @@ class Window {
   /// Receives every event that `PumpEvents` takes from the system, on the main thread, before the frame.
   std::function<void(const SDL_Event&)> onEvent;
 
-  /// Opens a resizable window of the screen's size. Throws when there is no display or no OpenGL ES 3.0.
-  void Open(const std::string& title);
+  /// Opens a resizable window of the screen's size, centred in the display's usable area. Throws when there is no
+  /// display or no OpenGL ES 3.0.
+  void Open(const std::string& title, WindowSize size = WindowSize::AsGiven);
   /// Makes a context that needs no display, unless there is a context already. Throws likewise.
   void RequireContext();
+  /// Starts loading the graphics driver on another thread, so that the program's other preparations need not wait
+  /// for it. Making the context waits for it to end.
+  void LoadDriverInBackground();
   /// Alive for as long as the context is.
   std::weak_ptr<void> ContextLife() const { return context_; }
 
@@ -39,13 +53,23 @@ class Window {
 
   /// Keeps the screen's size and density up to date and hands the events on.
   void PumpEvents();
+  /// Sleeps until then, or until an event arrives for `PumpEvents`.
+  void WaitForEvent(std::chrono::steady_clock::time_point until);
   /// Turns a position in a mouse event into screen pixels from the lower left corner.
   Vec2 ToScreen(Vec2 windowPosition) const;
   /// Shows a finished frame. Without a window it only waits for the drawing to end.
   void Present(const RenderTexture& frame);
 
  private:
-  void Create(const std::string& title, bool shown);
+  struct Placement {
+    Int2 corner;
+    Int2 size;
+  };
+
+  /// Centres `size` in the first display's usable area, shrinking it to fit when asked.
+  static Placement Place(Int2 size, WindowSize sizing);
+  void KeepFrameOnScreen(const Placement& place);
+  void Create(const std::string& title, bool shown, WindowSize sizing = WindowSize::AsGiven);
   [[noreturn]] void Fail(const std::string& what);
   void Close();
   void Handle(const SDL_Event& event);
@@ -53,6 +77,7 @@ class Window {
 
   SDL_Window* window_ = nullptr;
   std::shared_ptr<void> context_;
+  std::thread driverLoading_;
   bool videoStarted_ = false;
   bool shown_ = false;
   bool minimized_ = false;

@@ -13,6 +13,21 @@ struct Surface {
   vec3 diffuse;
   vec3 specular;
   float roughness;
+#ifdef _CLEARCOAT
+  float coat;  // How much of a clear layer lies on top, with its own normal and roughness.
+  float coatRoughness;
+  vec3 coatNormal;
+#endif
+#ifdef _SHEEN
+  vec3 sheen;  // The colour of the fibres' back-scatter at grazing angles.
+  float sheenRoughness;
+#endif
+#ifdef _ANISOTROPY
+  float anisotropy;  // 0 to 1: how far highlights stretch along the tangent.
+  vec3 anisotropicTangent;
+  vec3 anisotropicBitangent;
+  vec3 bentNormal;  // Reflects the environment as the stretched highlight would.
+#endif
 };
 
 vec3 AmbientLight(vec3 n) {
@@ -25,14 +40,44 @@ vec3 AmbientLight(vec3 n) {
 }
 
 // GGX, with visibility and Fresnel folded into one term of the half angle.
+float Highlight(float nh, float lh, float alpha) {
+  float d = nh * nh * (alpha * alpha - 1.0) + 1.00001;
+  return alpha * alpha / (d * d * max(0.1, lh * lh) * (alpha * 4.0 + 2.0));
+}
+
 vec3 DirectLight(Surface s, vec3 toLight) {
   vec3 halfway = normalize(toLight + s.toEye);
   float nh = max(dot(s.normal, halfway), 0.0);
   float lh = dot(toLight, halfway);
   float alpha = s.roughness * s.roughness;
-  float d = nh * nh * (alpha * alpha - 1.0) + 1.00001;
-  float highlight = alpha * alpha / (d * d * max(0.1, lh * lh) * (alpha * 4.0 + 2.0));
-  return (s.diffuse + s.specular * highlight) * max(dot(s.normal, toLight), 0.0);
+#ifdef _ANISOTROPY
+  // GGX stretched along the tangent.
+  float along = mix(alpha, 1.0, s.anisotropy * s.anisotropy);
+  vec3 stretched = vec3(alpha * dot(s.anisotropicTangent, halfway), along * dot(s.anisotropicBitangent, halfway),
+                        along * alpha * nh);
+  float area = along * alpha;
+  float w = area / max(dot(stretched, stretched), 1e-12);
+  float highlight = area * w * w / (max(0.1, lh * lh) * (alpha * 4.0 + 2.0));
+#else
+  float highlight = Highlight(nh, lh, alpha);
+#endif
+  float nl = max(dot(s.normal, toLight), 0.0);
+  vec3 light = (s.diffuse + s.specular * highlight) * nl;
+#ifdef _SHEEN
+  // Charlie's distribution, with the visibility of Neubelt and Pettineo.
+  float sheenAlpha = max(s.sheenRoughness * s.sheenRoughness, 0.07);
+  float nv = max(dot(s.normal, s.toEye), 1e-4);
+  float fibres = (2.0 + 1.0 / sheenAlpha) * pow(max(1.0 - nh * nh, 0.0078125), 0.5 / sheenAlpha) * 0.5;
+  light += s.sheen * (fibres * nl / (4.0 * (nl + nv - nl * nv)));
+#endif
+#ifdef _CLEARCOAT
+  float coatAway = 1.0 - clamp(lh, 0.0, 1.0);
+  float coatFresnel = 0.04 + 0.96 * coatAway * coatAway * coatAway * coatAway * coatAway;
+  float coatHighlight = Highlight(max(dot(s.coatNormal, halfway), 0.0), lh, s.coatRoughness * s.coatRoughness);
+  light = light * (1.0 - s.coat * coatFresnel) +
+          vec3(s.coat * coatFresnel * coatHighlight * max(dot(s.coatNormal, toLight), 0.0));
+#endif
+  return light;
 }
 
 uniform mediump samplerCube uEnvironment;
@@ -47,7 +92,11 @@ vec3 Reflection(Surface s) {
   float away = 1.0 - clamp(dot(s.normal, s.toEye), 0.0, 1.0);
   float fresnel = away * away * away * away * away;
   vec3 reflectance = mix(s.specular, max(s.specular, vec3(1.0 - s.roughness)), fresnel);
-  return root * root * reflectance * (uEnvironmentRange.x * (1.0 - 0.3 * s.roughness * s.roughness));
+  vec3 seen = root * root * uEnvironmentRange.x;
+  // The roughest levels hold a few texels a face, which show as bands on a rough metal; such a surface sees the light
+  // from all round the reflected direction, which is what the ambient light holds, without bands.
+  seen = mix(seen, AmbientLight(direction), smoothstep(0.5, 1.0, s.roughness));
+  return seen * reflectance * (1.0 - 0.3 * s.roughness * s.roughness);
 #endif
 }
 
@@ -85,7 +134,8 @@ float Shadow(vec3 position, vec3 normal) {
 #ifdef EXTRA_LIGHTS
 uniform int uLightCount;
 // Three rows a light: position (a direction when w is 0) and 1 / range squared; colour and the cone's offset;
-// the cone's scaled axis, and 1 when the shadow map is this light's.
+// the cone's scaled axis, and 1 when the shadow map is this light's, plus 2 when the light falls with the square of
+// the distance rather than smoothly.
 uniform vec4 uLights[24];
 
 vec3 ExtraLights(Surface s, float shadow) {
@@ -98,9 +148,10 @@ vec3 ExtraLights(Surface s, float shadow) {
     float squared = max(dot(toLight, toLight), 1e-8);
     toLight *= inversesqrt(squared);
     float reach = squared * place.w;
-    float falloff = clamp(1.0 - reach * reach, 0.0, 1.0) / (1.0 + 25.0 * reach);
+    float squareLaw = step(1.5, cone.w);
+    float falloff = clamp(1.0 - reach * reach, 0.0, 1.0) / mix(1.0 + 25.0 * reach, squared, squareLaw);
     float spot = clamp(dot(cone.xyz, toLight) + color.w, 0.0, 1.0);
-    sum += DirectLight(s, toLight) * color.rgb * (falloff * spot * spot * mix(1.0, shadow, cone.w));
+    sum += DirectLight(s, toLight) * color.rgb * (falloff * spot * spot * mix(1.0, shadow, cone.w - 2.0 * squareLaw));
   }
   return sum;
 }

@@ -1,7 +1,21 @@
+// The extensions of the surface, each a keyword, cost nothing where they are off: _CLEARCOAT, _SHEEN,
+// _TRANSMISSION, _VOLUME, _SPECULAR (index of refraction and dielectric reflectance), _ANISOTROPY.
+#if defined(_CLEARCOAT) || defined(_SHEEN) || defined(_TRANSMISSION) || defined(_SPECULAR) || defined(_ANISOTROPY)
+#define SURFACE_EXTENSIONS
+#endif
 #if defined(HAS_MainTex) || defined(HAS_BumpMap) || defined(HAS_MetallicGlossMap) || defined(HAS_EmissionMap) || \
-    defined(HAS_MetallicRoughnessMap) || defined(HAS_DetailMask)
+    defined(HAS_MetallicRoughnessMap) || defined(HAS_DetailMask) || defined(SURFACE_EXTENSIONS)
 #define MAIN_UV
 VARYING vec2 vUv;
+#endif
+// A texture whose coordinates are not the base colour's works them out itself, from both sets.
+#if defined(OWN_UV_MainTex) || defined(OWN_UV_MetallicRoughnessMap) || defined(OWN_UV_BumpMap) || \
+    defined(OWN_UV_EmissionMap) || defined(OWN_UV_OcclusionMap) || defined(OWN_UV_ClearcoatMap) || \
+    defined(OWN_UV_ClearcoatRoughnessMap) || defined(OWN_UV_ClearcoatNormalMap) || defined(OWN_UV_SheenColorMap) || \
+    defined(OWN_UV_SheenRoughnessMap) || defined(OWN_UV_TransmissionMap) || defined(OWN_UV_ThicknessMap) || \
+    defined(OWN_UV_SpecularMap) || defined(OWN_UV_SpecularColorMap) || defined(OWN_UV_AnisotropyMap)
+#define OWN_UVS
+VARYING vec4 vUvSets;
 #endif
 #if defined(HAS_DetailAlbedoMap) || defined(HAS_DetailNormalMap)
 #define DETAIL_UV
@@ -13,7 +27,8 @@ VARYING vec2 vOcclusionUv;
 #ifdef LIGHTMAP
 VARYING vec2 vLightmapUv;
 #endif
-#if defined(HAS_BumpMap) || defined(HAS_DetailNormalMap)
+#if defined(HAS_BumpMap) || defined(HAS_DetailNormalMap) || defined(_ANISOTROPY) || \
+    (defined(_CLEARCOAT) && defined(HAS_ClearcoatNormalMap))
 #define BUMPED
 #ifdef TANGENTS
 VARYING vec4 vTangent;
@@ -42,6 +57,9 @@ void main() {
 #ifdef MAIN_UV
   vUv = Tiled(mix(aUv, aUv2, _MainUV), _MainTex_ST);
 #endif
+#ifdef OWN_UVS
+  vUvSets = vec4(aUv, aUv2);
+#endif
 #ifdef DETAIL_UV
   vDetailUv = Tiled(mix(aUv, aUv2, _UVSec), _DetailAlbedoMap_ST);
 #endif
@@ -61,12 +79,152 @@ void main() {
 
 #else
 
-uniform vec4 _Color, _EmissionColor, _CrossSection, _SectionColor;
+uniform vec4 _Color, _EmissionColor, _CrossSection, _SectionColor, _UnmarkedColor;
 uniform float _Cutoff, _Metallic, _Glossiness, _GlossMapScale, _BumpScale, _DetailNormalMapScale, _OcclusionStrength;
 uniform sampler2D _MainTex, _MetallicGlossMap, _MetallicRoughnessMap, _BumpMap, _OcclusionMap, _EmissionMap;
 uniform sampler2D _DetailAlbedoMap, _DetailNormalMap, _DetailMask;
 uniform sampler2D uLightmap, uLightmapDirection, uShadowMask;
 uniform float uKeyIsShadowed;
+
+#ifdef OWN_UVS
+// Both sets, mapped by a scale and offset and by the two other entries of a turn.
+vec2 OwnUv(vec4 tiling, vec4 turn, float set) {
+  vec2 uv = mix(vUvSets.xy, vUvSets.zw, set);
+  return Tiled(uv, tiling) + uv.yx * turn.xy;
+}
+#endif
+#ifdef OWN_UV_MainTex
+uniform vec4 _MainTex_Transform, _MainTex_Turn;
+uniform float _MainTex_UV;
+#define UV_MainTex OwnUv(_MainTex_Transform, _MainTex_Turn, _MainTex_UV)
+#else
+#define UV_MainTex vUv
+#endif
+#ifdef OWN_UV_MetallicRoughnessMap
+uniform vec4 _MetallicRoughnessMap_Transform, _MetallicRoughnessMap_Turn;
+uniform float _MetallicRoughnessMap_UV;
+#define UV_MetallicRoughnessMap OwnUv(_MetallicRoughnessMap_Transform, _MetallicRoughnessMap_Turn, _MetallicRoughnessMap_UV)
+#else
+#define UV_MetallicRoughnessMap vUv
+#endif
+#ifdef OWN_UV_BumpMap
+uniform vec4 _BumpMap_Transform, _BumpMap_Turn;
+uniform float _BumpMap_UV;
+#define UV_BumpMap OwnUv(_BumpMap_Transform, _BumpMap_Turn, _BumpMap_UV)
+#else
+#define UV_BumpMap vUv
+#endif
+#ifdef OWN_UV_EmissionMap
+uniform vec4 _EmissionMap_Transform, _EmissionMap_Turn;
+uniform float _EmissionMap_UV;
+#define UV_EmissionMap OwnUv(_EmissionMap_Transform, _EmissionMap_Turn, _EmissionMap_UV)
+#else
+#define UV_EmissionMap vUv
+#endif
+#ifdef OWN_UV_OcclusionMap
+uniform vec4 _OcclusionMap_Transform, _OcclusionMap_Turn;
+uniform float _OcclusionMap_UV;
+#define UV_OcclusionMap OwnUv(_OcclusionMap_Transform, _OcclusionMap_Turn, _OcclusionMap_UV)
+#else
+#define UV_OcclusionMap vOcclusionUv
+#endif
+#ifdef OWN_UV_ClearcoatMap
+uniform vec4 _ClearcoatMap_Transform, _ClearcoatMap_Turn;
+uniform float _ClearcoatMap_UV;
+#define UV_ClearcoatMap OwnUv(_ClearcoatMap_Transform, _ClearcoatMap_Turn, _ClearcoatMap_UV)
+#else
+#define UV_ClearcoatMap vUv
+#endif
+#ifdef OWN_UV_ClearcoatRoughnessMap
+uniform vec4 _ClearcoatRoughnessMap_Transform, _ClearcoatRoughnessMap_Turn;
+uniform float _ClearcoatRoughnessMap_UV;
+#define UV_ClearcoatRoughnessMap OwnUv(_ClearcoatRoughnessMap_Transform, _ClearcoatRoughnessMap_Turn, _ClearcoatRoughnessMap_UV)
+#else
+#define UV_ClearcoatRoughnessMap vUv
+#endif
+#ifdef OWN_UV_ClearcoatNormalMap
+uniform vec4 _ClearcoatNormalMap_Transform, _ClearcoatNormalMap_Turn;
+uniform float _ClearcoatNormalMap_UV;
+#define UV_ClearcoatNormalMap OwnUv(_ClearcoatNormalMap_Transform, _ClearcoatNormalMap_Turn, _ClearcoatNormalMap_UV)
+#else
+#define UV_ClearcoatNormalMap vUv
+#endif
+#ifdef OWN_UV_SheenColorMap
+uniform vec4 _SheenColorMap_Transform, _SheenColorMap_Turn;
+uniform float _SheenColorMap_UV;
+#define UV_SheenColorMap OwnUv(_SheenColorMap_Transform, _SheenColorMap_Turn, _SheenColorMap_UV)
+#else
+#define UV_SheenColorMap vUv
+#endif
+#ifdef OWN_UV_SheenRoughnessMap
+uniform vec4 _SheenRoughnessMap_Transform, _SheenRoughnessMap_Turn;
+uniform float _SheenRoughnessMap_UV;
+#define UV_SheenRoughnessMap OwnUv(_SheenRoughnessMap_Transform, _SheenRoughnessMap_Turn, _SheenRoughnessMap_UV)
+#else
+#define UV_SheenRoughnessMap vUv
+#endif
+#ifdef OWN_UV_TransmissionMap
+uniform vec4 _TransmissionMap_Transform, _TransmissionMap_Turn;
+uniform float _TransmissionMap_UV;
+#define UV_TransmissionMap OwnUv(_TransmissionMap_Transform, _TransmissionMap_Turn, _TransmissionMap_UV)
+#else
+#define UV_TransmissionMap vUv
+#endif
+#ifdef OWN_UV_ThicknessMap
+uniform vec4 _ThicknessMap_Transform, _ThicknessMap_Turn;
+uniform float _ThicknessMap_UV;
+#define UV_ThicknessMap OwnUv(_ThicknessMap_Transform, _ThicknessMap_Turn, _ThicknessMap_UV)
+#else
+#define UV_ThicknessMap vUv
+#endif
+#ifdef OWN_UV_SpecularMap
+uniform vec4 _SpecularMap_Transform, _SpecularMap_Turn;
+uniform float _SpecularMap_UV;
+#define UV_SpecularMap OwnUv(_SpecularMap_Transform, _SpecularMap_Turn, _SpecularMap_UV)
+#else
+#define UV_SpecularMap vUv
+#endif
+#ifdef OWN_UV_SpecularColorMap
+uniform vec4 _SpecularColorMap_Transform, _SpecularColorMap_Turn;
+uniform float _SpecularColorMap_UV;
+#define UV_SpecularColorMap OwnUv(_SpecularColorMap_Transform, _SpecularColorMap_Turn, _SpecularColorMap_UV)
+#else
+#define UV_SpecularColorMap vUv
+#endif
+#ifdef OWN_UV_AnisotropyMap
+uniform vec4 _AnisotropyMap_Transform, _AnisotropyMap_Turn;
+uniform float _AnisotropyMap_UV;
+#define UV_AnisotropyMap OwnUv(_AnisotropyMap_Transform, _AnisotropyMap_Turn, _AnisotropyMap_UV)
+#else
+#define UV_AnisotropyMap vUv
+#endif
+#ifdef _CLEARCOAT
+uniform float _Clearcoat, _ClearcoatRoughness, _ClearcoatNormalScale;
+uniform sampler2D _ClearcoatMap, _ClearcoatRoughnessMap, _ClearcoatNormalMap;
+#endif
+#ifdef _SHEEN
+uniform vec4 _SheenColor;
+uniform float _SheenRoughness;
+uniform sampler2D _SheenColorMap, _SheenRoughnessMap;
+#endif
+#ifdef _TRANSMISSION
+uniform float _Transmission;
+uniform sampler2D _TransmissionMap;
+#ifdef _VOLUME
+uniform vec4 _AttenuationColor;
+uniform float _Thickness, _AttenuationDistance;
+uniform sampler2D _ThicknessMap;
+#endif
+#endif
+#ifdef _SPECULAR
+uniform vec4 _SpecularColor;
+uniform float _Ior, _Specular;
+uniform sampler2D _SpecularMap, _SpecularColorMap;
+#endif
+#ifdef _ANISOTROPY
+uniform float _AnisotropyStrength, _AnisotropyRotation;
+uniform sampler2D _AnisotropyMap;
+#endif
 
 float DetailWeight() {
 #ifdef HAS_DetailMask
@@ -77,9 +235,14 @@ float DetailWeight() {
 }
 
 vec4 BaseColor() {
+#ifdef COLOR_MARKING
+  // A marking colour that covers the surface's own as far as its alpha says.
+  vec4 base = vec4(mix(_UnmarkedColor.rgb, _Color.rgb, _Color.a), _UnmarkedColor.a);
+#else
   vec4 base = _Color;
+#endif
 #ifdef HAS_MainTex
-  vec4 texel = texture(_MainTex, vUv);
+  vec4 texel = texture(_MainTex, UV_MainTex);
   base *= vec4(ToLinear(texel.rgb), texel.a);
 #endif
 #ifdef VERTEX_COLORS
@@ -93,13 +256,17 @@ vec4 BaseColor() {
 }
 
 #ifdef BUMPED
+vec3 frameTangent, frameBitangent;  // Of the surface, without its bumps.
+
 vec3 Bumped(vec3 normal) {
   vec3 bump = vec3(0.0, 0.0, 1.0);
 #ifdef HAS_BumpMap
-  vec2 uv = vUv;
-  bump = (texture(_BumpMap, vUv).xyz * 2.0 - 1.0) * vec3(_BumpScale, _BumpScale, 1.0);
-#else
+  vec2 uv = UV_BumpMap;
+  bump = (texture(_BumpMap, uv).xyz * 2.0 - 1.0) * vec3(_BumpScale, _BumpScale, 1.0);
+#elif defined(DETAIL_UV)
   vec2 uv = vDetailUv;
+#else
+  vec2 uv = vUv;
 #endif
 #ifdef HAS_DetailNormalMap
   bump.xy += (texture(_DetailNormalMap, vDetailUv).xy * 2.0 - 1.0) * (_DetailNormalMapScale * DetailWeight());
@@ -116,6 +283,8 @@ vec3 Bumped(vec3 normal) {
   tangent *= inversesqrt(max(dot(tangent, tangent), 1e-30));
   bitangent *= inversesqrt(max(dot(bitangent, bitangent), 1e-30));
 #endif
+  frameTangent = tangent;
+  frameBitangent = bitangent;
   return normalize(tangent * bump.x + bitangent * bump.y + normal * bump.z);
 }
 #endif
@@ -125,13 +294,17 @@ vec2 MetallicAndRoughness() {
   vec4 texel = texture(_MetallicGlossMap, vUv);
   return vec2(texel.r, 1.0 - texel.a * _GlossMapScale);
 #elif defined(HAS_MetallicRoughnessMap)
-  return texture(_MetallicRoughnessMap, vUv).bg * vec2(_Metallic, 1.0 - _Glossiness);
+  return texture(_MetallicRoughnessMap, UV_MetallicRoughnessMap).bg * vec2(_Metallic, 1.0 - _Glossiness);
 #else
   return vec2(_Metallic, 1.0 - _Glossiness);
 #endif
 }
 
 vec3 IndirectLight(Surface s) {
+  Surface mirror = s;
+#ifdef _ANISOTROPY
+  mirror.normal = s.bentNormal;
+#endif
 #ifdef LIGHTMAP
   vec3 light = ToLinear(texture(uLightmap, vLightmapUv).rgb) * 2.0;
 #ifdef LIGHTMAP_DIRECTION
@@ -140,15 +313,115 @@ vec3 IndirectLight(Surface s) {
 #endif
   // Where the bake is darker than the open sky, so are the reflections.
   float openness = min(dot(light, vec3(1.0)) / max(dot(AmbientLight(s.normal), vec3(1.0)), 1e-3), 1.0);
-  light = light * s.diffuse + Reflection(s) * openness;
+  light = light * s.diffuse + Reflection(mirror) * openness;
 #else
-  vec3 light = AmbientLight(s.normal) * s.diffuse + Reflection(s);
+  vec3 light = AmbientLight(s.normal) * s.diffuse + Reflection(mirror);
+#endif
+#ifdef _SHEEN
+  light += AmbientLight(s.normal) * s.sheen * (0.25 + 0.25 * s.sheenRoughness);
+#endif
+#ifdef _CLEARCOAT
+  Surface coat = s;
+  coat.normal = s.coatNormal;
+  coat.specular = vec3(0.04);
+  coat.roughness = s.coatRoughness;
+  float coatAway = 1.0 - clamp(dot(s.coatNormal, s.toEye), 0.0, 1.0);
+  float coatFresnel = 0.04 + 0.96 * coatAway * coatAway * coatAway * coatAway * coatAway;
+  light = light * (1.0 - s.coat * coatFresnel) + s.coat * Reflection(coat);
 #endif
 #ifdef HAS_OcclusionMap
-  light *= mix(1.0, texture(_OcclusionMap, vOcclusionUv).r, _OcclusionStrength);
+  light *= mix(1.0, texture(_OcclusionMap, UV_OcclusionMap).r, _OcclusionStrength);
 #endif
   return light;
 }
+
+#ifdef _SPECULAR
+// What a dielectric reflects head-on, from its index of refraction and its own specular colour and strength.
+vec3 DielectricReflectance() {
+  float strength = _Specular;
+  vec3 tint = _SpecularColor.rgb;
+#ifdef HAS_SpecularMap
+  strength *= texture(_SpecularMap, UV_SpecularMap).a;
+#endif
+#ifdef HAS_SpecularColorMap
+  tint *= ToLinear(texture(_SpecularColorMap, UV_SpecularColorMap).rgb);
+#endif
+  float f = (_Ior - 1.0) / (_Ior + 1.0);
+  return min(vec3(f * f) * tint, vec3(1.0)) * strength;
+}
+#endif
+
+#ifdef SURFACE_EXTENSIONS
+void AddLayers(inout Surface s, vec3 facing) {
+#ifdef _CLEARCOAT
+  s.coat = _Clearcoat;
+  s.coatRoughness = _ClearcoatRoughness;
+#ifdef HAS_ClearcoatMap
+  s.coat *= texture(_ClearcoatMap, UV_ClearcoatMap).r;
+#endif
+#ifdef HAS_ClearcoatRoughnessMap
+  s.coatRoughness *= texture(_ClearcoatRoughnessMap, UV_ClearcoatRoughnessMap).g;
+#endif
+  s.coatRoughness = clamp(s.coatRoughness, 0.06, 1.0);
+#ifdef HAS_ClearcoatNormalMap
+  vec3 coatBump = (texture(_ClearcoatNormalMap, UV_ClearcoatNormalMap).xyz * 2.0 - 1.0) *
+                  vec3(_ClearcoatNormalScale, _ClearcoatNormalScale, 1.0);
+  s.coatNormal = normalize(frameTangent * coatBump.x + frameBitangent * coatBump.y + facing * coatBump.z);
+#else
+  s.coatNormal = facing;
+#endif
+#endif
+#ifdef _SHEEN
+  s.sheen = _SheenColor.rgb;
+  s.sheenRoughness = _SheenRoughness;
+#ifdef HAS_SheenColorMap
+  s.sheen *= ToLinear(texture(_SheenColorMap, UV_SheenColorMap).rgb);
+#endif
+#ifdef HAS_SheenRoughnessMap
+  s.sheenRoughness *= texture(_SheenRoughnessMap, UV_SheenRoughnessMap).a;
+#endif
+  // The fibres take their light from what would have reached the layer below.
+  s.diffuse *= 1.0 - 0.157 * max(max(s.sheen.r, s.sheen.g), s.sheen.b);
+#endif
+#ifdef _ANISOTROPY
+  vec3 direction = vec3(1.0, 0.0, 1.0);
+#ifdef HAS_AnisotropyMap
+  direction = texture(_AnisotropyMap, UV_AnisotropyMap).rgb * vec3(2.0, 2.0, 1.0) - vec3(1.0, 1.0, 0.0);
+#endif
+  float c = cos(_AnisotropyRotation), sn = sin(_AnisotropyRotation);
+  vec2 turned = vec2(c * direction.x - sn * direction.y, sn * direction.x + c * direction.y);
+  vec3 along = frameTangent * turned.x + frameBitangent * turned.y;
+  along -= s.normal * dot(along, s.normal);
+  along *= inversesqrt(max(dot(along, along), 1e-12));
+  s.anisotropy = clamp(_AnisotropyStrength * direction.z, 0.0, 1.0);
+  s.anisotropicTangent = along;
+  s.anisotropicBitangent = cross(s.normal, along);
+  vec3 across = cross(cross(along, s.toEye), along);
+  float bend = 1.0 - s.anisotropy * (1.0 - s.roughness);
+  bend *= bend;
+  s.bentNormal = normalize(mix(across, s.normal, bend * bend));
+#endif
+}
+#endif
+
+#ifdef _TRANSMISSION
+// How much of what lies behind shows through, by a material drawn with premultiplied alpha.
+float SeenThrough(vec3 base, float metallic) {
+  float transmission = _Transmission;
+#ifdef HAS_TransmissionMap
+  transmission *= texture(_TransmissionMap, UV_TransmissionMap).r;
+#endif
+  vec3 tint = base;
+#ifdef _VOLUME
+  float thickness = _Thickness;
+#ifdef HAS_ThicknessMap
+  thickness *= texture(_ThicknessMap, UV_ThicknessMap).g;
+#endif
+  if (_AttenuationDistance > 0.0) tint *= pow(max(_AttenuationColor.rgb, 1e-4), vec3(thickness / _AttenuationDistance));
+#endif
+  return transmission * (1.0 - metallic) * dot(tint, vec3(0.2126, 0.7152, 0.0722));
+}
+#endif
 
 void main() {
   vec4 base = BaseColor();
@@ -175,9 +448,18 @@ void main() {
     return;
   }
 #endif
+#ifdef _SPECULAR
+  vec3 dielectric = DielectricReflectance();
+  s.diffuse = base.rgb * (1.0 - finish.x) * (1.0 - max(max(dielectric.r, dielectric.g), dielectric.b));
+  s.specular = mix(dielectric, base.rgb, finish.x);
+#else
   s.diffuse = base.rgb * (0.96 - 0.96 * finish.x);
   s.specular = mix(vec3(0.04), base.rgb, finish.x);
+#endif
   s.roughness = clamp(finish.y, 0.06, 1.0);
+#ifdef SURFACE_EXTENSIONS
+  AddLayers(s, facing);
+#endif
 
 #if defined(_ALPHAPREMULTIPLY_ON)
   float alpha = mix(base.a, 1.0, finish.x);
@@ -186,6 +468,11 @@ void main() {
   float alpha = base.a;
 #else
   float alpha = 1.0;
+#endif
+#ifdef _TRANSMISSION
+  float through = SeenThrough(base.rgb, finish.x);
+  s.diffuse *= 1.0 - through;
+  alpha *= 1.0 - through;
 #endif
 
   float shadow = 1.0, keyShadow = 1.0;
@@ -201,7 +488,7 @@ void main() {
   color += ExtraLights(s, shadow);
 #endif
 #ifdef HAS_EmissionMap
-  color += _EmissionColor.rgb * ToLinear(texture(_EmissionMap, vUv).rgb);
+  color += _EmissionColor.rgb * ToLinear(texture(_EmissionMap, UV_EmissionMap).rgb);
 #else
   color += _EmissionColor.rgb;
 #endif

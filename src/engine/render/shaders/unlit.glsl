@@ -7,6 +7,11 @@ VARYING vec4 vColor;
 #ifdef VERTEX
 uniform vec4 _MainTex_ST;
 uniform float _MainUV;
+#ifdef OWN_UV_MainTex
+// A picture that is turned, or read through another set than the rest.
+uniform vec4 _MainTex_Transform, _MainTex_Turn;
+uniform float _MainTex_UV;
+#endif
 
 void main() {
 #ifdef BILLBOARD
@@ -15,7 +20,12 @@ void main() {
 #else
   gl_Position = uModelViewProjection * vec4(aPosition, 1.0);
 #endif
+#ifdef OWN_UV_MainTex
+  vec2 uv = mix(aUv, aUv2, _MainTex_UV);
+  vUv = Tiled(uv, _MainTex_Transform) + uv.yx * _MainTex_Turn.xy;
+#else
   vUv = Tiled(mix(aUv, aUv2, _MainUV), _MainTex_ST);
+#endif
 #ifdef VERTEX_COLORS
   vColor = aColor;
 #endif

@@ -96,7 +96,8 @@ CanvasBatches& Canvas::Batches() {
 }
 
 void CanvasScaler::Describe(TypeBuilder<CanvasScaler>& type) {
-  type.Fields(FIELD(mode), FIELD(scaleFactor), FIELD(referenceSize), FIELD(fit), FIELD(match), FIELD(turnsWithScreen));
+  type.Fields(FIELD(mode), FIELD(scaleFactor), FIELD(referenceSize), FIELD(fit), FIELD(match), FIELD(smallestScale),
+              FIELD(turnsWithScreen));
 }
 
 float CanvasScaler::ScaleFor(Vec2 pixels) const {
@@ -108,6 +109,7 @@ float CanvasScaler::ScaleFor(Vec2 pixels) const {
     scale = fit == Fit::Expand   ? std::min(ratio.x, ratio.y)
             : fit == Fit::Shrink ? std::max(ratio.x, ratio.y)
                                  : std::exp2(Lerp(std::log2(ratio.x), std::log2(ratio.y), match));
+    scale = std::max(scale, smallestScale);
   }
   return std::max(0.01f, scale * scaleFactor);
 }

@@ -61,7 +61,10 @@ class CanvasScaler final : public Component {
   float scaleFactor = 1;  ///< Applies in both modes.
   Vec2 referenceSize{1280, 720};
   Fit fit = Fit::Expand;
-  float match = 0;              ///< 0 follows the width, 1 the height.
+  float match = 0;  ///< 0 follows the width, 1 the height.
+  /// The fewest pixels that a unit takes in `ScreenSize` mode, before `scaleFactor`, so that text stays legible on a
+  /// small screen: there the canvas grows beyond `referenceSize` instead, and its layouts reflow.
+  float smallestScale = 0;
   bool turnsWithScreen = true;  ///< On a screen that is turned the other way, the reference is turned too.
 
   float ScaleFor(Vec2 pixels) const;

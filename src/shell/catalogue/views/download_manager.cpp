@@ -8,6 +8,7 @@
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/text/label.h"
 #include "kit/services/helpers.h"
+#include "shell/catalogue/messages.h"
 #include "shell/catalogue/product_application.h"
 #include "widgets/lists/ui_list_adapter.h"
 #include "widgets/tweens/ui_alpha_fade.h"
@@ -41,6 +42,8 @@ void VeltorProductSettingsDialogItem::Init(CatalogueProduct product) {
   DownloadCacheFactory& cache = *VeltorProductApplicationBehaviour::Instance()->applicationProductCache;
   sizeText->SetText(Helpers::FormattedDataSize(cache.CacheEntriesSizeForTag(myItem_->GetIdString()), "G3"));
 }
+
+std::string VeltorProductSettingsDialogItem::Title() const { return myItem_ ? myItem_->title.GetText() : ""; }
 
 void VeltorProductSettingsDialogItem::ShowTitle() {
   if (myItem_) titleText->SetText(myItem_->title.GetText());
@@ -140,8 +143,19 @@ void VeltorProductSettingsDialog::OnBtnItemToggled() {
 
 void VeltorProductSettingsDialog::OnBtnDeleteClicked() {
   if (!isVisible_) return;  // A second click, during the fade-out.
-  DeleteSelected();
-  CloseDialog();
+  std::vector<std::string> titles;
+  for (const Ref<VeltorProductSettingsDialogItem>& row : paramItems_) {
+    if (row && row->IsChecked()) titles.push_back(row->Title());
+  }
+  if (titles.empty()) return;
+  // An installed product takes long to fetch again, and the tabs are easy to mistake for one another.
+  const std::string question = ReplaceAll(Translate("DELETE_QUESTION"), "%%NAMES", Join(titles, ", "));
+  CatalogueMessages::Confirm(Translate("DELETE_TITLE"), question, Translate("DELETE_NO"), Translate("DELETE_YES"),
+                             [self = Ref<VeltorProductSettingsDialog>(this)] {
+                               if (!self || !self->isVisible_) return;
+                               self->DeleteSelected();
+                               self->CloseDialog();
+                             });
 }
 
 void VeltorProductSettingsDialog::OnBtnUpdateClicked() {

@@ -26,6 +26,8 @@ class VeltorProductSettingsDialogItem final : public Component {
 
   void Init(CatalogueProduct product);
   bool IsChecked() const;
+  /// In the current language; empty before `Init`.
+  std::string Title() const;
   void OnToggleChanged();
   void DeleteProduct();
   void UpdateProduct();
@@ -66,6 +68,7 @@ class VeltorProductSettingsDialog final : public SingletonTemplate<VeltorProduct
   void SetDisplayAvailable() { SetDisplay(false); }
 
   void OnBtnItemToggled();
+  /// Asks first, naming the ticked products.
   void OnBtnDeleteClicked();
   void OnBtnUpdateClicked();
   void OnBtnCancelClicked() { CloseDialog(); }

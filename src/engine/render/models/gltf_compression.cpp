@@ -1,0 +1,213 @@
+#include <draco/compression/decode.h>
+#include <meshoptimizer.h>
+
+#include <cstring>
+#include <future>
+#include <thread>
+
+#include "engine/render/models/gltf_file.h"
+
+namespace veltora {
+namespace {
+
+using tinygltf::Value;
+
+std::size_t SizeOf(const Value& value, std::string_view what) {
+  if (!value.IsNumber() || !(value.GetNumberAsDouble() >= 0 && value.GetNumberAsDouble() < 0x1p40)) {
+    throw Error("the compressed {} is not a size", what);
+  }
+  return static_cast<std::size_t>(value.GetNumberAsDouble());
+}
+
+/// The values of one attribute of a decoded mesh, point by point, as its accessor stores them: whole numbers stay
+/// whole, so that a normalized accessor scales them as it would stored ones.
+std::vector<double> ValuesOf(const draco::Mesh& mesh, const draco::PointAttribute& attribute, int components) {
+  std::vector<double> numbers(std::size_t{mesh.num_points()} * components);
+  const auto read = [&]<class T>(T) {
+    std::array<T, 4> value{};
+    for (draco::PointIndex point(0); point < mesh.num_points(); ++point) {
+      if (!attribute.ConvertValue<T>(attribute.mapped_index(point), components, value.data())) {
+        throw Error("a compressed attribute lacks a value");
+      }
+      std::copy_n(value.begin(), components, &numbers[std::size_t{point.value()} * components]);
+    }
+  };
+  if (attribute.data_type() == draco::DT_FLOAT32 && attribute.num_components() >= components) {
+    // Most attributes: read where they lie.
+    for (draco::PointIndex point(0); point < mesh.num_points(); ++point) {
+      std::array<float, 4> value{};
+      std::memcpy(value.data(), attribute.GetAddress(attribute.mapped_index(point)), sizeof(float) * components);
+      std::copy_n(value.begin(), components, &numbers[std::size_t{point.value()} * components]);
+    }
+  } else if (attribute.data_type() == draco::DT_FLOAT64) {
+    read(double{});
+  } else {
+    read(std::int64_t{});
+  }
+  return numbers;
+}
+
+/// One compressed primitive: where its data is, and which accessors it fills.
+struct DracoPrimitive {
+  std::string_view bytes;
+  int indices = -1;
+  struct Attribute {
+    int accessor = -1;
+    std::uint32_t id = 0;
+    int components = 0;
+  };
+  std::vector<Attribute> attributes;
+
+  /// What the decoded mesh holds.
+  struct Unpacked {
+    std::size_t points = 0;
+    std::vector<double> indices;
+    std::vector<std::vector<double>> attributes;  ///< As `attributes`.
+  };
+  /// Any thread may call it.
+  Unpacked Decode() const {
+    draco::DecoderBuffer buffer;
+    buffer.Init(bytes.data(), bytes.size());
+    draco::Decoder decoder;
+    auto decoded = decoder.DecodeMeshFromBuffer(&buffer);
+    if (!decoded.ok() || !decoded.value()) throw Error("a compressed mesh cannot be decoded");
+    const draco::Mesh& mesh = *decoded.value();
+    Unpacked result{.points = mesh.num_points()};
+    result.indices.reserve(std::size_t{mesh.num_faces()} * 3);
+    for (draco::FaceIndex face(0); face < mesh.num_faces(); ++face) {
+      for (const draco::PointIndex point : mesh.face(face)) result.indices.push_back(point.value());
+    }
+    for (const Attribute& wanted : attributes) {
+      const draco::PointAttribute* attribute = mesh.GetAttributeByUniqueId(wanted.id);
+      if (!attribute) throw Error("a compressed mesh lacks its attribute {}", wanted.id);
+      result.attributes.push_back(ValuesOf(mesh, *attribute, wanted.components));
+    }
+    return result;
+  }
+};
+
+DracoPrimitive DescribeDracoPrimitive(GltfFile& file, const tinygltf::Primitive& primitive, const Value& compression) {
+  DracoPrimitive result{.bytes = file.View(ToInt(SizeOf(Member(compression, "bufferView"), "buffer view"))),
+                        .indices = primitive.indices};
+  if (primitive.indices < 0) throw Error("a compressed mesh names no indices");
+  GltfFile::At(file.model.accessors, primitive.indices, "accessor");
+  const Value& attributes = Member(compression, "attributes");
+  for (const std::string& name : attributes.Keys()) {
+    const auto accessor = primitive.attributes.find(name);
+    if (accessor == primitive.attributes.end()) continue;
+    const int components =
+        tinygltf::GetNumComponentsInType(GltfFile::At(file.model.accessors, accessor->second, "accessor").type);
+    if (components < 1 || components > 4) {
+      throw Error("the compressed attribute {} does not match its accessor", name.substr(0, 40));
+    }
+    result.attributes.push_back(
+        {accessor->second, static_cast<std::uint32_t>(SizeOf(attributes.Get(name), "attribute")), components});
+  }
+  return result;
+}
+
+/// Encoders do not always keep the count of points that the accessors give, and the decoded mesh is what there is.
+void Apply(GltfFile& file, const DracoPrimitive& primitive, DracoPrimitive::Unpacked unpacked) {
+  file.Spend(unpacked.indices.size());
+  file.model.accessors[primitive.indices].count = unpacked.indices.size();
+  file.SetAccessorNumbers(primitive.indices, std::move(unpacked.indices));
+  for (std::size_t i = 0; i < primitive.attributes.size(); ++i) {
+    file.Spend(unpacked.attributes[i].size());
+    file.model.accessors[primitive.attributes[i].accessor].count = unpacked.points;
+    file.SetAccessorNumbers(primitive.attributes[i].accessor, std::move(unpacked.attributes[i]));
+  }
+}
+
+/// Decodes the compressed primitives on as many threads as help.
+void UnpackDracoPrimitives(GltfFile& file) {
+  std::vector<DracoPrimitive> primitives;
+  for (const tinygltf::Mesh& mesh : file.model.meshes) {
+    for (const tinygltf::Primitive& primitive : mesh.primitives) {
+      if (const auto found = primitive.extensions.find("KHR_draco_mesh_compression");
+          found != primitive.extensions.end()) {
+        primitives.push_back(DescribeDracoPrimitive(file, primitive, found->second));
+      }
+    }
+  }
+  std::vector<std::optional<DracoPrimitive::Unpacked>> unpacked(primitives.size());
+  std::atomic<std::size_t> next = 0;
+  const auto work = [&] {
+    for (std::size_t i; (i = next++) < primitives.size();) unpacked[i] = primitives[i].Decode();
+  };
+  const std::size_t threads =
+      std::min<std::size_t>(std::max(std::thread::hardware_concurrency(), 1u), primitives.size());
+  std::vector<std::future<void>> workers;
+  for (std::size_t i = 1; i < threads; ++i) workers.push_back(std::async(std::launch::async, work));
+  std::exception_ptr failure;
+  try {
+    work();
+  } catch (...) {
+    failure = std::current_exception();
+    next = primitives.size();
+  }
+  for (std::future<void>& worker : workers) {
+    try {
+      worker.get();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
+  for (std::size_t i = 0; i < primitives.size(); ++i) Apply(file, primitives[i], std::move(*unpacked[i]));
+}
+
+/// Leaves a message for anything that the decoder would otherwise take on trust.
+void UnpackMeshoptView(GltfFile& file, int viewIndex, const Value& compression) {
+  const std::size_t count = SizeOf(Member(compression, "count"), "count");
+  const std::size_t stride = SizeOf(Member(compression, "byteStride"), "stride");
+  const std::string mode = Member(compression, "mode").IsString() ? Member(compression, "mode").Get<std::string>() : "";
+  const Value& filterValue = Member(compression, "filter");
+  const std::string filter = filterValue.IsString() ? filterValue.Get<std::string>() : "NONE";
+  const bool isIndexes = mode == "TRIANGLES" || mode == "INDICES";
+  if (mode != "ATTRIBUTES" && !isIndexes) throw Error("\"{}\" is no way to compress a buffer view", mode.substr(0, 40));
+  if (isIndexes ? stride != 2 && stride != 4 : stride == 0 || stride > 256 || stride % 4 != 0) {
+    throw Error("a compressed buffer view has the stride {}", stride);
+  }
+  if (mode == "TRIANGLES" && count % 3 != 0) throw Error("a compressed list of triangles is not in threes");
+  file.Spend(count * stride / 4 + 1);
+
+  const int bufferIndex = ToInt(SizeOf(Member(compression, "buffer"), "buffer"));
+  const std::vector<unsigned char>& buffer = GltfFile::At(file.model.buffers, bufferIndex, "buffer").data;
+  const std::size_t offset = SizeOf(Member(compression, "byteOffset"), "offset");
+  const std::size_t length = SizeOf(Member(compression, "byteLength"), "length");
+  if (offset > buffer.size() || length > buffer.size() - offset) {
+    throw Error("compressed buffer view {} lies outside its buffer", viewIndex);
+  }
+  std::string bytes(count * stride, '\0');
+  const unsigned char* source = buffer.data() + offset;
+  const int failure = mode == "ATTRIBUTES"  ? meshopt_decodeVertexBuffer(bytes.data(), count, stride, source, length)
+                      : mode == "TRIANGLES" ? meshopt_decodeIndexBuffer(bytes.data(), count, stride, source, length)
+                                            : meshopt_decodeIndexSequence(bytes.data(), count, stride, source, length);
+  if (failure != 0) throw Error("compressed buffer view {} cannot be decoded", viewIndex);
+
+  if (filter == "OCTAHEDRAL" && mode == "ATTRIBUTES" && (stride == 4 || stride == 8)) {
+    meshopt_decodeFilterOct(bytes.data(), count, stride);
+  } else if (filter == "QUATERNION" && mode == "ATTRIBUTES" && stride == 8) {
+    meshopt_decodeFilterQuat(bytes.data(), count, stride);
+  } else if (filter == "EXPONENTIAL" && mode == "ATTRIBUTES") {
+    meshopt_decodeFilterExp(bytes.data(), count, stride);
+  } else if (filter != "NONE") {
+    throw Error("the filter \"{}\" does not fit compressed buffer view {}", filter.substr(0, 40), viewIndex);
+  }
+  if (mode == "ATTRIBUTES") file.model.bufferViews[viewIndex].byteStride = stride;
+  file.SetViewBytes(viewIndex, std::move(bytes));
+}
+
+}  // namespace
+
+void UnpackGltfCompression(GltfFile& file) {
+  for (int view = 0; view < std::ssize(file.model.bufferViews); ++view) {
+    const auto& extensions = file.model.bufferViews[view].extensions;
+    if (const auto found = extensions.find("EXT_meshopt_compression"); found != extensions.end()) {
+      UnpackMeshoptView(file, view, found->second);
+    }
+  }
+  UnpackDracoPrimitives(file);
+}
+
+}  // namespace veltora

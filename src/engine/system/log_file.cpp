@@ -1,0 +1,45 @@
+#include "engine/system/log_file.h"
+
+#include <fcntl.h>
+#include <fmt/chrono.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <system_error>
+
+namespace veltora {
+
+LogFile::LogFile(const Path& folder) {
+  std::error_code error;
+  if (std::filesystem::create_directories(folder, error)) {
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
+  }
+  const Path path = folder / kName;
+  std::filesystem::rename(path, folder / kPreviousName, error);
+  // The log may name what the user did; it is theirs to send, nobody else's to read.
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (descriptor >= 0) file_.reset(::fdopen(descriptor, "w"));
+  if (!file_) {
+    LogWarning("The log cannot be kept in {}: {}", path.string(), std::generic_category().message(errno));
+    if (descriptor >= 0) ::close(descriptor);
+    return;
+  }
+  path_ = path;
+  previous_ = ReplaceLogSink([this](LogLevel level, std::string_view line) { Write(level, line); });
+}
+
+LogFile::~LogFile() {
+  if (file_) ReplaceLogSink(std::move(previous_));
+}
+
+void LogFile::Write(LogLevel level, std::string_view line) {
+  previous_ ? previous_(level, line) : WriteLogLineToStandardError(level, line);
+  const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+  const std::string text = fmt::format("{:%F %T} {}", now, FormatLogLine(level, line));
+  // Flushed line by line, so that the file holds all that came before a crash.
+  std::fwrite(text.data(), 1, text.size(), file_.get());
+  std::fflush(file_.get());
+}
+
+}  // namespace veltora

@@ -1,0 +1,311 @@
+#include "engine/formats/base64.h"
+#include "engine/formats/json.h"
+#include "engine/render/components/material_variants.h"
+#include "support/captured_log.h"
+#include "support/test_app.h"
+#include "support/test_stage.h"
+#include "viewer/looks/material_switches.h"
+
+namespace veltora {
+namespace {
+
+// A torus knot drawn for these tests, and the same file packed by two compressors.
+const Path kKnots = VELTORA_SOURCE_DIR "/tests/engine/render/models";
+const Path kModels = "/usr/share/assimp/models/glTF2";
+
+std::string DataUri(std::string_view bytes) { return "data:application/octet-stream;base64," + ToBase64(bytes); }
+
+template <class T>
+std::string Bytes(const std::vector<T>& values) {
+  return {reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T)};
+}
+
+/// A square of side 2 facing +z in the file (-z here), with two sets of coordinates, the second upside down, and
+/// whatever materials, textures and images `parts` adds. Its primitive takes `primitive`'s members too.
+std::string Square(std::string_view parts, std::string_view primitive = "") {
+  const std::vector<float> vertices{-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
+  const std::vector<float> normals{0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+  const std::vector<float> uv{0, 1, 1, 1, 1, 0, 0, 0};
+  const std::vector<float> uv2{0, 0, 1, 0, 1, 1, 0, 1};
+  const std::vector<std::uint16_t> order{0, 1, 2, 0, 2, 3};
+  const std::string buffer = Bytes(vertices) + Bytes(normals) + Bytes(uv) + Bytes(uv2) + Bytes(order);
+  Json file = Json::Parse(fmt::format(R"({{
+    "asset": {{"version": "2.0"}}, "scene": 0, "scenes": [{{"nodes": [0]}}], "nodes": [{{"mesh": 0, "name": "Square"}}],
+    "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0, "NORMAL": 1, "TEXCOORD_0": 2, "TEXCOORD_1": 3}},
+                                 "indices": 4, "material": 0 {}}}]}}],
+    "buffers": [{{"byteLength": {}, "uri": "{}"}}],
+    "bufferViews": [{{"buffer": 0, "byteOffset": 0, "byteLength": 48}}, {{"buffer": 0, "byteOffset": 48, "byteLength": 48}},
+                    {{"buffer": 0, "byteOffset": 96, "byteLength": 32}}, {{"buffer": 0, "byteOffset": 128, "byteLength": 32}},
+                    {{"buffer": 0, "byteOffset": 160, "byteLength": 12}}],
+    "accessors": [{{"bufferView": 0, "componentType": 5126, "count": 4, "type": "VEC3", "min": [-1, -1, 0], "max": [1, 1, 0]}},
+                  {{"bufferView": 1, "componentType": 5126, "count": 4, "type": "VEC3"}},
+                  {{"bufferView": 2, "componentType": 5126, "count": 4, "type": "VEC2"}},
+                  {{"bufferView": 3, "componentType": 5126, "count": 4, "type": "VEC2"}},
+                  {{"bufferView": 4, "componentType": 5123, "count": 6, "type": "SCALAR"}}]}})",
+                                      primitive, buffer.size(), DataUri(buffer)));
+  const Json added = Json::Parse(parts);
+  for (const JsonMember& member : added.Members()) file.Set(member.name, member.value);
+  return file.Write();
+}
+
+/// Four colours in the four quarters of a picture: red at the top left, green at the top right, blue at the bottom
+/// left and white at the bottom right, as a file holds it.
+std::string Quarters() {
+  Bitmap picture(2, 2);
+  picture.At(0, 1) = {255, 0, 0, 255};
+  picture.At(1, 1) = {0, 255, 0, 255};
+  picture.At(0, 0) = {0, 0, 255, 255};
+  picture.At(1, 0) = {255, 255, 255, 255};
+  return "data:image/png;base64," + ToBase64(EncodePng(picture));
+}
+
+struct GltfExtensions : testing::Test, TestStage {
+  ModelData Read(const std::string& text) {
+    return ReadGltf(text, [](std::string_view name) -> std::string { throw Error("No file {}", name); });
+  }
+
+  /// Draws a model, facing the camera and filling most of the picture, and returns the picture.
+  const Bitmap& DrawModel(ModelData data, Int2 size = Int2(128)) {
+    stage.items.clear();
+    const ModelAssets assets(data);
+    for (const ModelData::Node& node : data.nodes) {
+      if (node.shape < 0) continue;
+      const Mat4 place = Compose(node.position, node.rotation, node.scale);
+      for (int i = 0; i < assets.meshes[node.shape]->SubMeshCount(); ++i) {
+        Add(assets.meshes[node.shape], assets.materials[data.shapes[node.shape].looks[i]], place, i);
+      }
+    }
+    return Draw(size);
+  }
+
+  /// Where the model covers the background, as one letter a pixel.
+  std::string Silhouette(const Path& file) {
+    ModelData data = ReadModel(file);
+    for (ModelData::Look& look : data.looks) look = {.shader = "Unlit"};
+    Look({0.3f, 0.4f, -3}, {});
+    const Bitmap& seen = DrawModel(std::move(data), Int2(96));
+    std::string mask;
+    for (const Pixel pixel : seen.Pixels()) mask.push_back(pixel.r > 128 ? '#' : '.');
+    return mask;
+  }
+};
+
+TEST_F(GltfExtensions, CompressedMeshesDrawTheSameSilhouetteAsTheirPlainSource) {
+  const std::string plain = Silhouette(kKnots / "knot.glb");
+  EXPECT_GT(std::ranges::count(plain, '#'), 1000);
+  for (const char* packed : {"knot_draco.glb", "knot_meshopt.glb"}) {
+    const std::string seen = Silhouette(kKnots / packed);
+    std::size_t differences = 0;
+    for (std::size_t i = 0; i < plain.size(); ++i) differences += plain[i] != seen[i];
+    EXPECT_LT(differences, plain.size() / 200) << packed;
+  }
+  // A real file from another tool, with many meshes and nodes, beside its plain copy (tessellated otherwise).
+  const Bounds engine = AddModel(kModels / "draco/2CylinderEngine.gltf");
+  const Bounds plainEngine = AddModel(kModels / "2CylinderEngine-glTF-Binary/2CylinderEngine.glb");
+  EXPECT_LT(glm::distance(engine.center, plainEngine.center), glm::length(plainEngine.size) * 0.01f);
+  EXPECT_LT(glm::distance(engine.size, plainEngine.size), glm::length(plainEngine.size) * 0.01f);
+}
+
+TEST_F(GltfExtensions, DamagedCompressedDataIsRefused) {
+  for (const char* name : {"knot_draco.glb", "knot_meshopt.glb"}) {
+    std::string bytes = ReadFile(kKnots / name);
+    // The packed data starts the binary chunk, which follows the JSON one.
+    std::uint32_t jsonLength = 0;
+    std::memcpy(&jsonLength, &bytes[12], 4);
+    std::fill_n(&bytes[20 + jsonLength + 8], 64, '\0');
+    EXPECT_THROW(Read(bytes), Error) << name;
+  }
+}
+
+TEST_F(GltfExtensions, TexturesTakeTheirTransformAndCoordinateSet) {
+  // Seen from the front, the square's quarters show these colours of the picture: top left, top right, bottom left,
+  // bottom right.
+  const Color red(1, 0, 0), green(0, 1, 0), blue(0, 0, 1);
+  const struct {
+    const char* transform;
+    int texCoord;
+    std::array<Color, 4> quarters;
+  } cases[] = {
+      {"{}", 0, {red, green, blue, kWhite}},
+      // The second set is upside down.
+      {"{}", 1, {blue, kWhite, red, green}},
+      {R"({"texCoord": 1})", 0, {blue, kWhite, red, green}},
+      {R"({"offset": [0.5, 0]})", 0, {green, red, kWhite, blue}},
+      {R"({"scale": [-1, 1]})", 0, {green, red, kWhite, blue}},
+      // A quarter turn anticlockwise of the coordinates turns the picture clockwise.
+      {R"({"rotation": 1.5707963})", 0, {blue, red, kWhite, green}},
+  };
+  // The nearest of the picture's colours, as light and tone mapping change them.
+  const auto nearest = [&](Color seen) {
+    const Color colours[] = {red, green, blue, kWhite};
+    return *std::ranges::min_element(colours, {},
+                                     [&](Color c) { return glm::distance(c.ToVector(), seen.ToVector()); });
+  };
+  Look({0, 0, -3}, {});
+  for (const auto& [transform, texCoord, quarters] : cases) {
+    // Unlit, its base colour; lit, its emission, read in the fragments.
+    for (const char* slot : {R"("pbrMetallicRoughness": {"baseColorTexture": )", R"("emissiveFactor": [1, 1, 1],
+                               "pbrMetallicRoughness": {"baseColorFactor": [0, 0, 0, 1]}, "emissiveTexture": )"}) {
+      const bool unlit = slot[1] == 'p';
+      const std::string parts = fmt::format(R"({{
+        "materials": [{{{}{{"index": 0, "texCoord": {}, "extensions": {{"KHR_texture_transform": {}}}}}{}
+                        "extensions": {{{}}}}}],
+        "textures": [{{"source": 0, "sampler": 0}}], "samplers": [{{"magFilter": 9728, "minFilter": 9728}}],
+        "images": [{{"uri": "{}"}}]}})",
+                                            slot, texCoord, transform, unlit ? "}," : ",",
+                                            unlit ? R"("KHR_materials_unlit": {})" : "", Quarters());
+      DrawModel(Read(Square(parts)));
+      const Vec3 points[] = {{-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}};
+      for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(nearest(Seen(points[i])), quarters[i]) << transform << " " << texCoord << " " << i << " " << unlit;
+      }
+    }
+  }
+}
+
+TEST_F(GltfExtensions, SpecularGlossinessBecomesTheNearestMetalRough) {
+  // Gold, as the older way writes it: no diffuse colour, and a coloured specular one.
+  const Vec3 gold(1.0f, 0.766f, 0.336f);
+  const ModelData data = Read(Square(R"({"materials": [{"extensions": {"KHR_materials_pbrSpecularGlossiness": {
+      "diffuseFactor": [0, 0, 0, 1], "specularFactor": [1.0, 0.766, 0.336], "glossinessFactor": 0.8}}},
+    {"extensions": {"KHR_materials_pbrSpecularGlossiness": {
+      "diffuseFactor": [0.5, 0.2, 0.1, 1], "specularFactor": [0.04, 0.04, 0.04], "glossinessFactor": 0.3}}}]})"));
+  const ShaderValues& metal = data.looks.at(0).values;
+  EXPECT_NEAR(std::get<float>(metal.at("_Metallic")), 1, 0.02f);
+  EXPECT_NEAR(std::get<float>(metal.at("_Glossiness")), 0.8f, 1e-4f);
+  EXPECT_TRUE(Looks(Color(std::get<Color>(metal.at("_Color")).ToLinear()), Color(Vec4(gold, 1)), 0.03f));
+  const ShaderValues& paint = data.looks.at(1).values;
+  EXPECT_NEAR(std::get<float>(paint.at("_Metallic")), 0, 0.02f);
+  EXPECT_TRUE(Looks(Color(std::get<Color>(paint.at("_Color")).ToLinear()), Color(0.52f, 0.21f, 0.1f), 0.03f));
+
+  // With maps, the conversion is made texel by texel, into a base colour and a metal-rough map.
+  Bitmap specular(1, 1, {255, 225, 157, 204});  // Gold in sRGB, glossiness 0.8.
+  const ModelData mapped = Read(Square(fmt::format(R"({{"materials": [{{"extensions":
+      {{"KHR_materials_pbrSpecularGlossiness": {{"diffuseFactor": [0, 0, 0, 1],
+                                                "specularGlossinessTexture": {{"index": 0}}}}}}}}],
+      "textures": [{{"source": 0}}], "images": [{{"uri": "data:image/png;base64,{}"}}]}})",
+                                                   ToBase64(EncodePng(specular)))));
+  const ModelData::Look& look = mapped.looks.at(0);
+  const Pixel finish = mapped.pictures.at(look.pictures.at("_MetallicRoughnessMap")).pixels.At(0, 0);
+  const Pixel base = mapped.pictures.at(look.pictures.at("_MainTex")).pixels.At(0, 0);
+  EXPECT_GT(finish.b, 245);      // Metal.
+  EXPECT_NEAR(finish.g, 51, 2);  // Roughness 0.2.
+  EXPECT_TRUE(Looks(ToColor(base), ToColor({255, 225, 157, 255}), 0.03f));
+  EXPECT_EQ(std::get<float>(look.values.at("_Metallic")), 1);
+}
+
+TEST_F(GltfExtensions, AClearcoatAddsASecondSharpHighlight) {
+  const ModelData data = Read(Square(R"({"materials": [{
+      "pbrMetallicRoughness": {"baseColorFactor": [0.1, 0.2, 0.6, 1], "metallicFactor": 0, "roughnessFactor": 0.8},
+      "extensions": {"KHR_materials_clearcoat": {"clearcoatFactor": 1, "clearcoatRoughnessFactor": 0.05}}}]})"));
+  const ModelData::Look& coated = data.looks.at(0);
+  EXPECT_EQ(coated.keywords, std::vector<std::string>{"_CLEARCOAT"});
+  stage.lights = {{.direction = Normalized(Vec3(-0.3f, -0.4f, 1)), .color = Vec3(1)}};
+  view.background = kBlack;
+  Look({0, 0, -3}, {});
+  float peaks[2] = {};
+  for (const bool coat : {false, true}) {
+    const Ref<Material> material = Painted(Color(0.3f, 0.45f, 0.8f));
+    for (const auto& [property, value] : coated.values) material->SetValue(property, value);
+    material->SetKeyword("_CLEARCOAT", coat);
+    stage.items.clear();
+    Add(Primitive::Sphere, material);
+    Draw(Int2(128));
+    for (const Pixel pixel : picture.Pixels()) peaks[coat] = std::max(peaks[coat], Brightness(ToColor(pixel)));
+    SavePicture(picture, coat ? "clearcoat" : "clearcoat_without");
+  }
+  EXPECT_LT(peaks[false], 0.75f);
+  EXPECT_GT(peaks[true], 0.95f);
+}
+
+TEST_F(GltfExtensions, SurfaceExtensionsCostNothingWhereTheyAreUnused) {
+  // Every layer, with every map of each, read through the second set.
+  const std::string map = R"({"index": 0, "texCoord": 1})";
+  const ModelData data = Read(Square(fmt::format(R"({{"materials": [
+      {{"pbrMetallicRoughness": {{"metallicFactor": 0}}}},
+      {{"extensions": {{
+        "KHR_materials_sheen": {{"sheenColorFactor": [1, 0.5, 0.2], "sheenRoughnessFactor": 0.4,
+                                "sheenColorTexture": {0}, "sheenRoughnessTexture": {0}}},
+        "KHR_materials_transmission": {{"transmissionFactor": 0.9, "transmissionTexture": {0}}},
+        "KHR_materials_volume": {{"thicknessFactor": 0.1, "thicknessTexture": {0}, "attenuationDistance": 0.5,
+                                 "attenuationColor": [1, 0.5, 0.5]}},
+        "KHR_materials_ior": {{"ior": 1.4}},
+        "KHR_materials_specular": {{"specularTexture": {0}, "specularColorTexture": {0}}},
+        "KHR_materials_anisotropy": {{"anisotropyStrength": 0.6, "anisotropyTexture": {0}}},
+        "KHR_materials_clearcoat": {{"clearcoatFactor": 1, "clearcoatTexture": {0},
+                                    "clearcoatRoughnessTexture": {0}, "clearcoatNormalTexture": {0}}}}}}}],
+      "textures": [{{"source": 0}}], "images": [{{"uri": "{1}"}}]}})",
+                                                 map, Quarters())));
+  const ModelData::Look& plain = data.looks.at(0);
+  EXPECT_TRUE(plain.keywords.empty());
+  for (const char* property : {"_SheenColor", "_Transmission", "_Ior", "_Clearcoat", "_AnisotropyStrength"}) {
+    EXPECT_FALSE(plain.values.contains(property)) << property;
+  }
+  const ModelData::Look& layered = data.looks.at(1);
+  for (const char* keyword : {"_CLEARCOAT", "_SHEEN", "_TRANSMISSION", "_VOLUME", "_SPECULAR", "_ANISOTROPY",
+                              "OWN_UV_ClearcoatNormalMap", "OWN_UV_SheenColorMap", "OWN_UV_AnisotropyMap"}) {
+    EXPECT_EQ(std::ranges::count(layered.keywords, keyword), 1) << keyword;
+  }
+  EXPECT_EQ(std::get<float>(layered.values.at("_Ior")), 1.4f);
+  EXPECT_EQ(layered.mode, SurfaceMode::Transparent);
+
+  // Each compiles, and draws something.
+  const CapturedLog log;
+  ModelData copy = data;
+  const ModelAssets assets(copy);
+  Look({0, 0, -3}, {});
+  stage.lights = {{.direction = Normalized(Vec3(-0.3f, -0.4f, 1)), .color = Vec3(1)}};
+  for (const Ref<Material>& material : assets.materials) {
+    stage.items.clear();
+    Add(assets.meshes.at(0), material, Mat4(1));
+    Draw();
+    EXPECT_GT(Brightness(Seen({0, 0, 0})), 0.05f) << material->name;
+  }
+}
+
+TEST_F(GltfExtensions, KtxPicturesAreLeftOutWithAMessageThatNamesThem) {
+  CapturedLog log;
+  const ModelData data = Read(Square(fmt::format(R"({{"materials": [{{"normalTexture": {{"index": 0}},
+      "pbrMetallicRoughness": {{"baseColorTexture": {{"index": 1}}}}}}],
+      "textures": [{{"source": 0}}, {{"source": 1}}],
+      "images": [{{"uri": "{}"}}, {{"uri": "{}"}}]}})",
+                                                 DataUri("\xABKTX 20\xBB\r\n\x1A\n and more"), Quarters())));
+  EXPECT_FALSE(data.looks.at(0).pictures.contains("_BumpMap"));
+  EXPECT_TRUE(data.looks.at(0).pictures.contains("_MainTex"));
+  EXPECT_EQ(data.pictures.size(), 1u);
+  EXPECT_TRUE(log.Contains("\"Image 0\" is in KTX2, a format that is not supported"));
+}
+
+TEST(GltfVariants, AVariantSwitchChangesTheColourAndBack) {
+  TestApp app;
+  app.Write("chair.gltf", Square(R"({
+      "extensionsUsed": ["KHR_materials_variants"],
+      "extensions": {"KHR_materials_variants": {"variants": [{"name": "Oak"}, {"name": "Navy"}]}},
+      "materials": [{"name": "White", "pbrMetallicRoughness": {"baseColorFactor": [1, 1, 1, 1]}},
+                    {"name": "Brown", "pbrMetallicRoughness": {"baseColorFactor": [0.4, 0.2, 0.05, 1]}},
+                    {"name": "Blue", "pbrMetallicRoughness": {"baseColorFactor": [0.02, 0.05, 0.4, 1]}}]})",
+                                 R"(, "extensions": {"KHR_materials_variants": {"mappings": [
+                                       {"material": 1, "variants": [0]}, {"material": 2, "variants": [1]}]}})"));
+  // A swatch offers the variants by name, as a configurator would.
+  app.Load(R"([{"template": "@chair.gltf", "name": "Chair", "components": {"MaterialVariants": {"variant": "Navy"}}},
+    {"name": "Swatch", "components": {"MeshFilter": "@builtin/Quad", "MeshRenderer": {"materials": ["@chair.gltf#White"]},
+      "ChangeMaterial": {"materialList": [{"materialName": "Oak", "mat": "@chair.gltf#Brown"},
+                                          {"materialName": "Navy", "mat": "@chair.gltf#Blue"}],
+                         "onMaterialChange": {"target": "#Chair:MaterialVariants", "call": "variant"}}}}])");
+  const Ref<MaterialVariants> variants = app.Find<MaterialVariants>("Chair");
+  const Ref<Renderer> renderer = app.Find<MeshRenderer>("Chair/Square");
+  EXPECT_EQ(variants->variants, (std::vector<std::string>{"Oak", "Navy"}));
+  EXPECT_EQ(renderer->SharedMaterial()->name, "Blue");
+  app.Find<ChangeMaterial>("Swatch")->Next(true);
+  EXPECT_EQ(variants->Variant(), "Oak");
+  EXPECT_EQ(renderer->SharedMaterial()->name, "Brown");
+  EXPECT_GT(renderer->SharedMaterial()->MainColor().r, 2 * renderer->SharedMaterial()->MainColor().b);
+  variants->SetVariant("Teak");
+  EXPECT_EQ(renderer->SharedMaterial()->name, "Brown");
+  EXPECT_TRUE(app.log.Contains("no variant \"Teak\""));
+  variants->SetVariantIndex(-1);
+  EXPECT_EQ(renderer->SharedMaterial()->name, "White");
+}
+
+}  // namespace
+}  // namespace veltora

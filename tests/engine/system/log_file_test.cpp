@@ -1,0 +1,50 @@
+#include "engine/system/log_file.h"
+
+#include <gmock/gmock.h>
+
+#include "support/captured_log.h"
+#include "support/scratch_folder.h"
+
+namespace veltora {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+TEST(LogFile, KeepsEachRunsLinesBesideThePreviousRunsAndStillPassesThemOn) {
+  const ScratchFolder folder;
+  const CapturedLog log;
+  const Path state = folder / "state";
+  for (const char* run : {"first", "second", "third"}) {
+    const LogFile file(state);
+    EXPECT_EQ(file.FilePath(), state / "veltora.log");
+    LogWarning("{} run", run);
+    // Written as it happens, not when the program ends.
+    EXPECT_THAT(ReadFile(file.FilePath()), HasSubstr(fmt::format("warning: {} run\n", run)));
+  }
+  LogInfo("after the file has closed");
+  EXPECT_EQ(log.Count("run"), 3);
+  const std::string current = ReadFile(state / "veltora.log");
+  const std::string previous = ReadFile(state / "veltora.previous.log");
+  EXPECT_THAT(current, HasSubstr("third run"));
+  EXPECT_THAT(current, Not(HasSubstr("second run")));
+  EXPECT_THAT(current, Not(HasSubstr("after the file")));
+  EXPECT_THAT(previous, HasSubstr("second run"));
+  EXPECT_THAT(previous, Not(HasSubstr("first run")));
+  EXPECT_EQ(std::filesystem::status(state / "veltora.log").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST(LogFile, ThatCannotBeMadeIsReportedAndTheLogGoesOn) {
+  const ScratchFolder folder;
+  const CapturedLog log;
+  WriteFile(folder / "taken", "a file where the folder should be");
+  const LogFile file(folder / "taken");
+  EXPECT_TRUE(file.FilePath().empty());
+  LogInfo("still heard");
+  EXPECT_TRUE(log.Contains("The log cannot be kept"));
+  EXPECT_TRUE(log.Contains("still heard"));
+}
+
+}  // namespace
+}  // namespace veltora
