@@ -4,6 +4,7 @@
 
 #include "engine/formats/base64.h"
 #include "engine/render/components/camera.h"
+#include "engine/render/lighting/quality.h"
 #include "engine/render/screen/screen.h"
 #include "engine/system/files.h"
 #include "support/pixels.h"
@@ -131,6 +132,32 @@ TEST(ProductStage, TheModelExampleFramesItsModelTheSameWay) {
   }
 }
 
+TEST(ProductStage, AModelLooksTheSameInEveryUnit) {
+  // The engine sample as it is, drawn in millimetres, and shrunk to a few centimetres: only the numbers differ.
+  std::vector<Bitmap> pictures;
+  for (const float scale : {1.0f, 5e-5f}) {
+    TestApp app;
+    app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
+    app.Write("model.glb", ReadFile(kModels / "2CylinderEngine-glTF-Binary/2CylinderEngine.glb"));
+    Slot<Screen>().SetSize({640, 360});
+    app.Load(fmt::format(R"([{{"name": "Pump", "template": "@model", "scale": {}}},
+                   {{"template": "@product_stage", "components": {{"ProductStage": {{"model": "#Pump"}}}}}}])",
+                         scale));
+    app.Step(2);
+    pictures.push_back(Screenshot());
+    SavePicture(pictures.back(), fmt::format("stage the engine sample at scale {}", scale));
+  }
+  int differing = 0;
+  for (int y = 0; y < pictures[0].Height(); ++y) {
+    for (int x = 0; x < pictures[0].Width(); ++x) {
+      const Color a = ToColor(pictures[0].At(x, y)), b = ToColor(pictures[1].At(x, y));
+      differing += std::abs(Brightness(a) - Brightness(b)) > 0.03f ? 1 : 0;
+    }
+  }
+  // Its fins shade each other alike in both, and its shadow lies alike under both.
+  EXPECT_LT(differing, pictures[0].Width() * pictures[0].Height() / 1000) << differing << " pixels differ";
+}
+
 TEST(ProductStage, TurnsAndZoomsWithinLimitsThatFollowTheModel) {
   TestApp app;
   TestUser user{app};
@@ -165,6 +192,29 @@ TEST(ProductStage, TurnsAndZoomsWithinLimitsThatFollowTheModel) {
   EXPECT_NEAR(shadow->Position().x, 500, 1);
   EXPECT_GT(shadow->LocalScale().x, 3000);
   EXPECT_LT(shadow->LocalScale().x, 3000 + radius);
+}
+
+TEST(ProductStage, GivesBackTheReachOfShadowsThatItRaised) {
+  for (const bool qualityChanges : {false, true}) {
+    TestApp app;
+    app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
+    app.Write("model.glb", BoxModel({3000, 1400, 1100}, 1, {0, 700, 0}));
+    app.Load(R"([{"name": "Pump", "template": "@model"},
+                 {"template": "@product_stage", "components": {"ProductStage": {"model": "#Pump"}}}])");
+    Quality& quality = Slot<Quality>();
+    const float before = quality.shadowDistance;
+    app.Step();
+    EXPECT_GT(quality.shadowDistance, 8 * 3000) << "A machine in millimetres needs a longer reach";
+    float expected = before;
+    if (qualityChanges) {
+      quality.SetLevel(1);
+      expected = quality.shadowDistance;
+      app.Step();
+      EXPECT_GT(quality.shadowDistance, 8 * 3000);
+    }
+    app.Find<ProductStage>("Stage")->SetEnabled(false);
+    EXPECT_EQ(quality.shadowDistance, expected) << (qualityChanges ? "the new quality's" : "the room's");
+  }
 }
 
 TEST(ProductStage, SaysWhenThereIsNothingToFrame) {

@@ -20,13 +20,16 @@ void Tell(const std::string& title, const std::string& text) {
 
 void TellError(const std::string& text) { Tell(Translate("ERROR"), text); }
 
-void Confirm(const std::string& title, const std::string& text, const std::string& no, const std::string& yes,
-             std::function<void()> onYes) {
-  if (!InfoDialogSingleton::Instance()) return onYes();
+InfoDialogHandle Confirm(const std::string& title, const std::string& text, const std::string& no,
+                         const std::string& yes, std::function<void()> onYes) {
+  if (!InfoDialogSingleton::Instance()) {
+    onYes();
+    return nullptr;
+  }
   const auto onAnswer = [yes, onYes = std::move(onYes)](const std::string& answer) {
     if (answer == yes) onYes();
   };
-  InfoDialogSingleton::ShowDialog(title, text, onAnswer, {no, yes});
+  return InfoDialogSingleton::ShowDialog(title, text, onAnswer, {no, yes});
 }
 
 void Toast(const std::string& text) {
