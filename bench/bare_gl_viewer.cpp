@@ -25,19 +25,6 @@ in vec3 worldNormal;
 out vec4 result;
 void main() { result = vec4(color * (0.3 + max(dot(normalize(worldNormal), vec3(0.4, 0.8, 0.45)), 0.0)), 1.0); })";
 
-GLuint BuildProgram() {
-  const GLuint program = glCreateProgram();
-  for (const auto& [stage, text] :
-       {std::pair<GLenum, const char*>{GL_VERTEX_SHADER, kVertexShader}, {GL_FRAGMENT_SHADER, kFragmentShader}}) {
-    const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    glAttachShader(program, shader);
-  }
-  glLinkProgram(program);
-  return program;
-}
-
 std::size_t OffsetOf(const tinygltf::Model& model, int accessor) {
   return model.accessors[accessor].byteOffset + model.bufferViews[model.accessors[accessor].bufferView].byteOffset;
 }
@@ -58,7 +45,20 @@ GLuint MakeVertexArray(const tinygltf::Model& model, const tinygltf::Primitive& 
 
 }  // namespace
 
-BareGlViewer::BareGlViewer(const std::string& glbFile, Int2 size) {
+unsigned BuildBareProgram(const char* vertexShader, const char* fragmentShader) {
+  const GLuint program = glCreateProgram();
+  for (const auto& [stage, text] :
+       {std::pair<GLenum, const char*>{GL_VERTEX_SHADER, vertexShader}, {GL_FRAGMENT_SHADER, fragmentShader}}) {
+    const GLuint shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    glAttachShader(program, shader);
+  }
+  glLinkProgram(program);
+  return program;
+}
+
+BareContext::BareContext(Int2 size) {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   SDL_InitSubSystem(SDL_INIT_VIDEO);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -67,12 +67,20 @@ BareGlViewer::BareGlViewer(const std::string& glbFile, Int2 size) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   window_ = SDL_CreateWindow("", 0, 0, size.x, size.y, SDL_WINDOW_OPENGL);
   context_ = SDL_GL_CreateContext(window_);
+  if (!context_) throw Error("{}", SDL_GetError());
+}
+
+BareContext::~BareContext() {
+  SDL_GL_DeleteContext(context_);
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+BareGlViewer::BareGlViewer(const std::string& glbFile, Int2 size) : context_(size) {
   tinygltf::Model model;
   std::string problem, warning;
-  if (!context_ || !tinygltf::TinyGLTF().LoadBinaryFromFile(&model, &problem, &warning, glbFile)) {
-    throw Error("{}{}", SDL_GetError(), problem);
-  }
-  program_ = BuildProgram();
+  if (!tinygltf::TinyGLTF().LoadBinaryFromFile(&model, &problem, &warning, glbFile)) throw Error("{}", problem);
+  program_ = BuildBareProgram(kVertexShader, kFragmentShader);
   GLuint buffer = 0;
   glGenBuffers(1, &buffer);
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
@@ -95,11 +103,7 @@ BareGlViewer::BareGlViewer(const std::string& glbFile, Int2 size) {
   glEnable(GL_CULL_FACE);
 }
 
-BareGlViewer::~BareGlViewer() {
-  SDL_GL_DeleteContext(context_);
-  SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
+BareGlViewer::~BareGlViewer() = default;
 
 void BareGlViewer::Draw(const Mat4& viewProjection) const {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -9,6 +9,22 @@ struct SDL_Window;
 
 namespace veltora {
 
+/// Compiles and links, trusting the sources.
+unsigned BuildBareProgram(const char* vertexShader, const char* fragmentShader);
+
+/// An OpenGL ES 3.0 context of its own, on an offscreen window of that size, current from its making.
+class BareContext {
+ public:
+  explicit BareContext(Int2 size);
+  ~BareContext();
+  BareContext(const BareContext&) = delete;
+  BareContext& operator=(const BareContext&) = delete;
+
+ private:
+  SDL_Window* window_;
+  void* context_;
+};
+
 /// The least that shows a model: its meshes in their base colours under one light, straight through SDL and GL.
 /// It trusts the file, and expects 16-bit indexes and float positions and normals.
 class BareGlViewer {
@@ -29,8 +45,7 @@ class BareGlViewer {
     Vec3 color;
   };
 
-  SDL_Window* window_;
-  void* context_;
+  BareContext context_;
   unsigned program_;
   std::vector<Part> parts_;
 };

@@ -24,6 +24,11 @@ std::map<std::string, double>& Figures() {
   return figures;
 }
 
+std::map<std::string, double>& FigureBaselines() {
+  static std::map<std::string, double> baselines;
+  return baselines;
+}
+
 /// Keeps the fastest time of each case.
 class FastestRuns final : public benchmark::BenchmarkReporter {
  public:
@@ -61,7 +66,12 @@ bool PrintRatios(const std::map<std::string, double>& seconds) {
     if (const auto figure = Figures().find(name); figure != Figures().end()) {
       const bool isMet = figure->second <= target;
       allMet = allMet && isMet;
-      fmt::print("{:<96} {:>8.3f} {:>8.3f}  {}\n", name, figure->second, target, isMet ? "ok" : "MISSED");
+      if (const auto baseline = FigureBaselines().find(name); baseline != FigureBaselines().end()) {
+        fmt::print("{:<72} {:>11.3f} {:>11.3f} {:>8} {:>8.3f}  {}\n", name, figure->second, baseline->second, "",
+                   target, isMet ? "ok" : "MISSED");
+      } else {
+        fmt::print("{:<96} {:>8.3f} {:>8.3f}  {}\n", name, figure->second, target, isMet ? "ok" : "MISSED");
+      }
       continue;
     }
     const auto measured = seconds.find(name);
@@ -87,11 +97,13 @@ Ratio::Ratio(std::string name, double target, Case measured, Case baseline) {
   Targets()[std::move(name)] = target;
 }
 
-Figure::Figure(std::string name, double target, std::function<double()> measure) {
+Figure::Figure(std::string name, double target, std::function<double()> measure, std::function<double()> baseline) {
   // As a benchmark of its own, so that the filter applies to it.
-  benchmark::RegisterBenchmark(name.c_str(), [name, measure](benchmark::State& state) {
+  benchmark::RegisterBenchmark(name.c_str(), [name, measure, baseline](benchmark::State& state) {
     for (auto _ : state) {
-      if (!Figures().contains(name)) Figures()[name] = measure();
+      if (Figures().contains(name)) continue;
+      if (baseline) FigureBaselines()[name] = baseline();
+      Figures()[name] = measure();
     }
   })->Iterations(1);
   Targets()[std::move(name)] = target;

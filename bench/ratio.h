@@ -18,9 +18,10 @@ struct Ratio {
   Ratio(std::string name, double target, Case measured, Case baseline);
 };
 
-/// Declares a figure that is not a time, such as memory. `measure` runs once and may be at most `target`.
+/// Declares a figure that is not a time, such as memory. `measure` runs once and may be at most `target`. A
+/// `baseline`, measured likewise in the same run, is printed beside it to show what the machine itself gives.
 struct Figure {
-  Figure(std::string name, double target, std::function<double()> measure);
+  Figure(std::string name, double target, std::function<double()> measure, std::function<double()> baseline = {});
 };
 
 }  // namespace veltora

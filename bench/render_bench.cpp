@@ -1,4 +1,5 @@
 #include "bare_gl_viewer.h"
+#include "engine/animation/animation_clip.h"
 #include "engine/render/screen/window.h"
 #include "engine_model.h"
 #include "ratio.h"
@@ -88,6 +89,63 @@ void Frame(benchmark::State& state) {
   for (auto _ : state) viewer.Draw();
 }
 
+/// A walking figure, half way through its walk, or the same triangles unbound from their joints.
+template <bool kSkinned>
+class WalkingFigure {
+ public:
+  explicit WalkingFigure(int quality) {
+    Slot<Quality>().SetLevel(quality);
+    ModelData data = TestStage::ReadModel(VELTORA_SOURCE_DIR "/bench/models/CesiumMan.glb");
+    const ModelAssets assets(data);
+    const AnimationClip walk(*assets.clips.at(0));
+    std::vector<Mat4> placed;
+    std::vector<std::string> paths;
+    for (const ModelData::Node& node : data.nodes) {
+      paths.push_back(node.parent < 0 ? node.name : paths[node.parent] + "/" + node.name);
+      Vec3 position = node.position;
+      Vec4 rotation(node.rotation.x, node.rotation.y, node.rotation.z, node.rotation.w);
+      for (const AnimationTrack& track : walk.tracks) {
+        if (track.path != paths.back()) continue;
+        if (track.property == "LocalPosition") position = Vec3(*track.Sample(walk.Duration() / 2, false));
+        if (track.property == "LocalRotation") rotation = *track.Sample(walk.Duration() / 2, true);
+      }
+      const Quat turn = Normalized(Quat(rotation.w, rotation.x, rotation.y, rotation.z));
+      placed.push_back((node.parent < 0 ? Mat4(1) : placed[node.parent]) * Compose(position, turn, node.scale));
+    }
+    for (std::size_t i = 0; i < data.nodes.size(); ++i) {
+      const ModelData::Node& node = data.nodes[i];
+      if (node.shape < 0) continue;
+      Ref<Mesh> mesh = assets.meshes[node.shape];
+      if (!kSkinned) {
+        MeshData plain = mesh->Data();
+        plain.joints.clear();
+        plain.jointWeights.clear();
+        mesh = MakeAsset<Mesh>(std::move(plain));
+      }
+      std::vector<Mat4>& palette = palettes_.emplace_back();
+      for (std::size_t joint = 0; kSkinned && joint < node.joints.size(); ++joint) {
+        palette.push_back(glm::inverse(placed[i]) * placed[node.joints[joint]] * mesh->Data().bindPoses[joint]);
+      }
+      for (int sub = 0; sub < mesh->SubMeshCount(); ++sub) {
+        scene_.Add(mesh, assets.materials[data.shapes[node.shape].looks[sub]], placed[i], sub).joints = palette;
+      }
+    }
+    scene_.stage.lights = {{.direction = Normalized(Vec3(-0.4f, -0.8f, 0.45f)), .shadows = LightShadows::Soft}};
+    scene_.Look({1.2f, 1.4f, -2.4f}, {0, 0.7f, 0}, 16.0f / 9);
+  }
+
+  void Draw() {
+    target_.samples = Slot<Quality>().Current().samples;
+    DrawStage(scene_.stage, scene_.view, target_);
+    Slot<Window>().Present(target_);
+  }
+
+ private:
+  TestStage scene_;
+  std::deque<std::vector<Mat4>> palettes_;  ///< One for each drawn node; the items point into them.
+  RenderTexture target_{kSize};
+};
+
 /// The engine with every value of the surface's layers set on its materials, but none of their keywords.
 class UnusedLayersViewer : public OurViewer {
  public:
@@ -119,6 +177,8 @@ const Figure kMemoryByDefault("render/peak memory, default quality : bare GL", 1
   return PeakMemory(ShowOnce({}, Quality::kDefaultLevel)) / PeakMemory(kBareProgram);
 });
 const Ratio kFrame("render/frame, lowest quality : bare GL", 1.3, Frame<OurViewer>, Frame<Baseline>);
+const Ratio kSkinnedFrame("render/frame of a walking figure, lowest quality : its triangles unbound", 1.3,
+                          Frame<WalkingFigure<true>>, Frame<WalkingFigure<false>>);
 const Ratio kUnusedLayers("render/frame, materials with the values of unused layers : plain materials", 1.05,
                           Frame<UnusedLayersViewer>, Frame<OurViewer>);
 const Ratio kDracoImport(

@@ -128,10 +128,11 @@ TEST_F(CustomizerTest, ASharedIndexRefreshesOnceAndAnEmptySetGivesNoRows) {
   EXPECT_EQ(app.Find("Place")->Children().size(), 1u);
   int heard = -1;
   spawner->onValueChanged.Add(spawner.Get(), [&](int value) { heard = value; });
-  chosen->SetValue(1);
-  EXPECT_EQ(heard, 1);
+  chosen->SetValue(1);  // someone else's write refreshes the spawner; only its own setter announces a change
   EXPECT_THAT(Placed(), ElementsAre("B"));
-  EXPECT_THAT(Rows(), ElementsAre("Row:Ash", "+Special:Beech", "Row:Cedar"));
+  EXPECT_EQ(heard, -1);
+  spawner->SetValue(2);
+  EXPECT_EQ(heard, 2);
 
   spawner->SetItemSet(LoadContent<VeltoraCustomGoItemsSet>("@items#none"));
   spawner->SetValue(3);

@@ -74,10 +74,13 @@ TEST_F(PaletteTest, AGroupHasOneEntryWhoseToggleMarksAllItsParts) {
   EXPECT_EQ(Shown("Left"), Color(1, 0, 0));  // marked from the start
   EXPECT_EQ(app.Find<Renderer>("Left")->sharedMaterials[0], app.Find<Renderer>("Right")->sharedMaterials[0]);
   EXPECT_EQ(app.Find<Renderer>("Left")->sharedMaterials[0]->name, "COPY_wood");
+  // Unmarked, a copy still shows the material's own colour.
+  EXPECT_TRUE(app.Find<Renderer>("Left")->sharedMaterials[0]->HasKeyword("COLOR_MARKING"));
+  EXPECT_EQ(app.Find<Renderer>("Left")->sharedMaterials[0]->GetColor("_UnmarkedColor"), ParseHtmlColor("#808080"));
 
   user.Click(Ref<SceneObject>(binding->Legend()[0]->Owner()));
-  EXPECT_EQ(Shown("Right"), ParseHtmlColor("#808080"));
-  EXPECT_EQ(Shown("Frame"), ParseHtmlColor("#404040"));
+  EXPECT_EQ(Shown("Right"), Color(1, 0, 0, 0));  // the palette's colour, faded out
+  EXPECT_EQ(Shown("Frame"), Color(0, 0, 1, 0));
 
   Localization().SetCurrentLanguage("fr");
   EXPECT_EQ(binding->Legend()[0]->label->Text(), "Chêne");
@@ -89,7 +92,7 @@ TEST_F(PaletteTest, AGroupHasOneEntryWhoseToggleMarksAllItsParts) {
 TEST_F(PaletteTest, TheLegendHidesWhatNoActiveRendererShowsAndCanForceItsToggles) {
   Load(R"({"id": "oak", "material": "@m#wood"}, {"id": "elm", "material": "@m#iron"})",
        R"(, "highlightDefaultState": false, "highlightStateAfterLayerChange": "OFF")");
-  EXPECT_EQ(Shown("Left"), ParseHtmlColor("#808080"));
+  EXPECT_EQ(Shown("Left"), Color(1, 0, 0, 0));
   user.Click(Ref<SceneObject>(binding->Legend()[1]->Owner()));
   EXPECT_EQ(Shown("Frame"), Color(0, 0, 1));
 
@@ -97,7 +100,7 @@ TEST_F(PaletteTest, TheLegendHidesWhatNoActiveRendererShowsAndCanForceItsToggles
   binding->RefreshHighlight();
   EXPECT_THAT(Items(), ElementsAre("Oak"));
   app.Find("Frame")->SetActive(true);
-  EXPECT_EQ(Shown("Frame"), ParseHtmlColor("#404040"));  // forced off by the refresh
+  EXPECT_EQ(Shown("Frame"), Color(0, 0, 1, 0));  // forced off by the refresh
 }
 
 }  // namespace

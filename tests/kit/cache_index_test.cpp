@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/formats/digest.h"
 #include "engine/system/folders.h"
 #include "kit/web/cache/download_cache.h"
 #include "kit/web/cache/web_service_cache.h"
@@ -66,6 +67,9 @@ TEST(CacheIndexTest, ClearValuesOfAnOldIndexStillMatchAndAreSavedAsDigests) {
   EXPECT_FALSE(cache->HasCacheEntry({"u", {{"login", "ada"}}}));
   cache->SaveDataBase();
   EXPECT_THAT(ReadFile(cache->DataBasePath()), Not(testing::HasSubstr("hunter2")));
+  // Nor a fast digest of it, which a dictionary would undo.
+  EXPECT_THAT(ReadFile(cache->DataBasePath()),
+              Not(testing::HasSubstr(ToHex(Digest(HashAlgorithm::Sha256, "hunter2")))));
 }
 
 }  // namespace

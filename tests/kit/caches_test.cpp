@@ -6,6 +6,7 @@
 #include <random>
 #include <thread>
 
+#include "engine/formats/digest.h"
 #include "engine/net/registration.h"
 #include "engine/system/folders.h"
 #include "engine/ui/graphics/image.h"
@@ -198,6 +199,42 @@ TEST_F(Caches, AServiceIsAlwaysAskedAndItsLastGoodAnswerServesOffline) {
   server.Stop();
   EXPECT_TRUE(Finish(app, services->Download({key.mUrl, {{"login", "ada"}, {"pwd", "wrong"}}}))->HasError());
   ExpectNoTraceOf("hunter2");
+}
+
+TEST_F(Caches, ASignInCachedWithAFastDigestIsFoundOnceMoreAndRewrittenSalted) {
+  const std::string fast = ToHex(Digest(HashAlgorithm::Sha256, "hunter2"));
+  WriteFile(PersistentFolder() / "Services/answer.dat", "welcome");
+  WriteFile(PersistentFolder() / "Services/Cache.xml",
+            fmt::format(R"(<WebServiceItemCacheInfoXmlList>
+      <CacheList lastAccessTimeUtc="2999-01-01T00:00:00Z" fileSize="7" filePath="answer.dat" cacheFolder="Services">
+      <webServiceUrl url="{}"><parameters fieldName="login" fieldValue="{}"/>
+      <parameters fieldName="pwd" fieldValue="{}"/></webServiceUrl></CacheList></WebServiceItemCacheInfoXmlList>)",
+                        server.Url("/login"), ToHex(Digest(HashAlgorithm::Sha256, "ada")), fast));
+  const Ref<WebServiceCacheFactory> services = AddCache<WebServiceCacheFactory>("Services");
+  const WebServiceItemUrl key{server.Url("/login"), {{"login", "ada"}, {"pwd", "hunter2"}}};
+  EXPECT_EQ(services->GetCacheEntryDataAsText(key), "welcome") << "offline sign-in still works";
+
+  server.Answer("/login", {.body = "welcome back"});
+  Finish(app, services->Download(key));
+  const std::string index = ReadFile(services->DataBasePath());
+  EXPECT_EQ(index.find("<CacheList"), index.rfind("<CacheList")) << "the entry is rewritten, not doubled";
+  EXPECT_THAT(index, testing::HasSubstr(R"(fieldName="pwd")"));
+  ExpectNoTraceOf(fast);
+  ExpectNoTraceOf("hunter2");
+  app.Restart();
+  const Ref<WebServiceCacheFactory> reopened = AddCache<WebServiceCacheFactory>("Services");
+  EXPECT_EQ(reopened->GetCacheEntryDataAsText(key), "welcome back");
+
+  // Another installation's salt gives the same password another digest.
+  const Ref<WebServiceCacheFactory> elsewhere = AddCache<WebServiceCacheFactory>("Elsewhere");
+  server.Answer("/login", {.body = "hello"});
+  Finish(app, elsewhere->Download(key));
+  const auto digestOfPassword = [](const std::string& text) {
+    const std::size_t at = text.find(R"(fieldName="pwd" fieldValue=")");
+    return at == std::string::npos ? std::string() : text.substr(at + 28, 40);
+  };
+  EXPECT_NE(digestOfPassword(ReadFile(elsewhere->DataBasePath())), digestOfPassword(index));
+  EXPECT_FALSE(digestOfPassword(index).empty());
 }
 
 TEST_F(Caches, AnUpdatedPictureIsDecodedAgain) {

@@ -85,6 +85,16 @@ class GpsMapTest : public testing::Test {
     }
     return made;
   }
+  /// A drawn way stands at its centre, where its centre marker is.
+  void ExpectWaysAtTheirMarkers(std::string_view layer) {
+    const std::vector<Ref<SceneObject>> ways = Made(layer, "WayLoop"), markers = Made(layer, "Marker");
+    ASSERT_EQ(ways.size(), markers.size());
+    for (std::size_t i = 0; i < ways.size(); ++i) {
+      EXPECT_NEAR(ways[i]->LocalPosition().x, markers[i]->LocalPosition().x, 0.01f) << i;
+      EXPECT_NEAR(ways[i]->LocalPosition().y, markers[i]->LocalPosition().y, 0.01f) << i;
+      EXPECT_NE(Vec2(ways[i]->LocalPosition()), Vec2(0)) << i;
+    }
+  }
   /// The data held by one of the map's layers.
   static Osm& Data(const Ref<UiGpsMap>& map, std::size_t layer) {
     return map->layers.at(layer).osmData.value();  // NOLINT(bugprone-unchecked-optional-access): throws if none
@@ -129,6 +139,7 @@ TEST_F(GpsMapTest, DrawsParksAndBusLinesAndPopulatesOnce) {
   EXPECT_EQ(parks[0]->Get<UiTriangulator>()->Points().size(), firstPark.refIds.size() - 1);
   EXPECT_EQ(parks[0]->Get<UiTriangulator>()->GetColor(), ParseHtmlColor("#336633"));
   EXPECT_TRUE(parks[0]->Get<UiTriangulator>()->relativeSize);
+  ExpectWaysAtTheirMarkers("Parks");
 
   // Bus lines are relations: their ways are drawn in the relation's colour, and their centres get a marker.
   const std::vector<Ref<SceneObject>> lines = Made("BusLines", "WayLine");
@@ -137,6 +148,10 @@ TEST_F(GpsMapTest, DrawsParksAndBusLinesAndPopulatesOnce) {
   EXPECT_EQ(lines[0]->Get<Polyline>()->GetColor(), ParseHtmlColor(firstLine.GetTagValue("colour")));
   EXPECT_EQ(Made("BusLines", "Marker").size(), 2u);
   EXPECT_NEAR(Made("BusLines", "Marker")[0]->LocalPosition().z, -1, 1e-6);
+  for (const Ref<SceneObject>& line : lines) {
+    EXPECT_NE(Vec2(line->LocalPosition()), Vec2(0)) << "a relation's way is drawn at its own centre";
+    EXPECT_LT(glm::length(Vec2(line->LocalPosition())), 1024 * std::sqrt(2.0f));
+  }
 
   const std::size_t made = app.Find("Screen/Zoom/Map/ParksLayer")->ChildCount();
   app.Find("Screen/Zoom/Map")->SetActive(false);
@@ -157,6 +172,7 @@ TEST_F(GpsMapTest, AFrameSteppedPopulateMakesTheSameAndLogsItsTotal) {
   ASSERT_TRUE(app.StepUntil([&] { return map->IsInit(); }));
   EXPECT_EQ(Made("Food", "Marker").size(), 5u);
   EXPECT_EQ(Made("Parks", "WayLoop").size(), 3u);
+  ExpectWaysAtTheirMarkers("Parks");
   EXPECT_TRUE(app.log.Contains("[Layer : Parks] Populate done in "));
   EXPECT_TRUE(app.log.Contains("[UiGPS] TOTAL Populate done in "));
   EXPECT_TRUE(app.log.Contains("-- Instanciated objects : 11"));

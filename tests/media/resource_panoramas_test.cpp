@@ -120,5 +120,22 @@ TEST_F(ResourcePanorama, TheLoadingPanelGoesHoweverTheLoadEnds) {
   EXPECT_FALSE(panel->IsActiveSelf()) << "Finished, it fades the panel out";
 }
 
+TEST_F(ResourcePanorama, TheBarMovesOnWithinEachFace) {
+  app.Load(R"([{"name": "Loading", "components": {"Canvas": {}, "CanvasGroup": {},
+                 "LoadingPanelManager": {"panel": ".", "progressUi": "./Bar"}},
+                "children": [{"name": "Bar", "components": {"Rectangle": {}, "Image": {"fill": "Horizontal"}}}]}])");
+  const Ref<LoadingPanelManager> panel = app.Find<LoadingPanelManager>("Loading");
+  loader->showLoadingUi = true;
+  loader->LoadFromRessources("Hall");
+  std::vector<float> shown;
+  EXPECT_TRUE(app.StepUntil([&] {
+    if (shown.empty() || shown.back() != panel->Progress()) shown.push_back(panel->Progress());
+    return Faces() == "xxxxxx";
+  }));
+  // Each face is read, then made into a texture: half-way through the third face the bar reads 2.5 / 6.
+  EXPECT_THAT(shown, testing::Contains(testing::FloatNear(2.5f / 6, 0.001f)));
+  EXPECT_TRUE(std::ranges::is_sorted(shown));
+}
+
 }  // namespace
 }  // namespace veltora

@@ -2,6 +2,7 @@
 
 #include "engine/formats/image.h"
 #include "engine/physics/physics.h"
+#include "engine/render/components/terrain.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "shell/lighting/auto_load_scene.h"
 #include "shell/lighting/level_lightmap_data.h"
@@ -56,6 +57,30 @@ TEST(BakedLightingData, TheActiveScenesDataSetsTheLightmapsAndEveryScenePlacesIt
   ASSERT_EQ(inB->myScenesLightingData.size(), 2u);
   EXPECT_EQ(inB->myScenesLightingData[1].sceneName, "day");
   EXPECT_TRUE(inB->myScenesLightingData[1].lightingScenariosData.rendererInfos.empty());
+}
+
+TEST(BakedLightingData, ALightmappedTerrainIsCountedRecordedAndAppliedBesideTheMeshes) {
+  TestApp app;
+  app.Load(R"([{"name": "Box1", "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {"lightmapIndex": 0}}},
+    {"name": "Box2", "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {"lightmapIndex": 0}}},
+    {"name": "Box3", "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {"lightmapIndex": 1}}},
+    {"name": "Lawn", "components": {"Terrain": {"lightmapIndex": 1, "lightmapScaleOffset": [0.5, 0.25, 0.5, 0]},
+                                    "AutoLoadBakingData": {}}}])");
+  AutoLoadBakingData::sStoreLightmapInfos("day");
+  EXPECT_TRUE(app.log.Contains("stored info for 4 meshrenderers -> "));
+  const Ref<AutoLoadBakingData> data = app.Find<AutoLoadBakingData>("Lawn");
+  const std::vector<RendererInfo>& infos = data->myScenesLightingData.at(0).lightingScenariosData.rendererInfos;
+  ASSERT_EQ(infos.size(), 4u);
+  const Ref<Terrain> lawn = app.Find<Terrain>("Lawn");
+  EXPECT_EQ(infos[3].terrain, lawn);
+  EXPECT_FALSE(infos[3].renderer);
+
+  lawn->lightmapIndex = -1;
+  lawn->lightmapScaleOffset = {1, 1, 0, 0};
+  AutoLoadBakingData::sLoadLightingScenario("day");
+  EXPECT_EQ(lawn->lightmapIndex, 1);
+  EXPECT_EQ(lawn->lightmapScaleOffset, Vec4(0.5f, 0.25f, 0.5f, 0));
+  EXPECT_FALSE(app.log.Contains("Find null Renderer"));
 }
 
 TEST(BakedLightingData, AScenarioNamedAfterALoadedSceneWarnsAndIsStillApplied) {
@@ -124,7 +149,7 @@ class LightingSwitches : public testing::Test {
       LightingSceneItem& item = switcher->myScenes.emplace_back();
       item.sceneName = name;
       item.lightingScenariosData.lightmaps = {Picture(name)};
-      item.lightingScenariosData.rendererInfos = {{box, index, {1, 1, 0, 0}}};
+      item.lightingScenariosData.rendererInfos = {{box, nullptr, index, {1, 1, 0, 0}}};
     }
     app.Find("Switch")->SetActive(true);
   }

@@ -14,6 +14,7 @@ namespace veltora {
 namespace {
 
 using testing::ElementsAre;
+using testing::FloatNear;
 using Item = BrenmarPoiHelperBehaviour::BrenmarPoiHelperBehaviourItem;
 
 constexpr char kTag[] = R"({"name": "Tag", "components": {
@@ -150,6 +151,30 @@ TEST(PartHelpers, AHingeTurnsWithinItsLimits) {
   slow->SetEnabled(false);
   EXPECT_FALSE(slow->IsTurning());
   EXPECT_NEAR(angle(), 90, 0.01f);
+}
+
+TEST(PartHelpers, ASmoothTurnStaysInsideALimitThatReachesPastHalfATurn) {
+  TestApp app;
+  app.Load(R"([{"name": "Door"}, {"name": "Hinge", "components": {"HingeBehaviour": {"target": "/Door",
+    "limit": [0, 270], "smoothTime": 0.5}}}])");
+  app.Step();
+  const Ref<HingeBehaviour> hinge = app.Find<HingeBehaviour>("Hinge");
+  const auto angle = [&] {
+    const float signed_ = SignedAngle(kForward, app.Find("Door")->LocalRotation() * kForward, kUp);
+    return signed_ < -0.01f ? signed_ + 360 : signed_;
+  };
+  hinge->SetPercent(0.8f);
+  app.StepSeconds(1);
+  ASSERT_NEAR(angle(), 216, 0.01f);
+  Clock().SetStep(0.125);
+  hinge->SetPercent(0);
+  std::vector<float> turned;
+  for (int frame = 0; frame < 4; ++frame) {
+    app.Step();
+    turned.push_back(angle());
+  }
+  EXPECT_THAT(turned, ElementsAre(FloatNear(182.25f, 0.05f), FloatNear(108, 0.05f), FloatNear(33.75f, 0.05f),
+                                  FloatNear(0, 0.05f)));
 }
 
 TEST(PartHelpers, ToggleMirrorTextVisibilityAndHighlightParent) {

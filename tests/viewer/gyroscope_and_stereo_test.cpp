@@ -142,8 +142,7 @@ TEST(GazeWithoutCursor, SaysSoAndClicksNothing) {
   EXPECT_TRUE(Call(*gaze, "UpdateCursor", {}, SpareArguments::Refuse)) << "A hook's call finds nothing to move";
 }
 
-TEST_F(Gyroscopes, AGazeRestingOnAButtonClicksItOnceADwell) {
-  device->Hold({-20, 0, 0});  // Looking 20 degrees up.
+void LoadGaze(TestApp& app) {
   app.Load(R"([{"name": "Eye", "components": {"Camera": {}}},
     {"name": "Screen", "components": {"Canvas": {}}, "children": [
       {"name": "Go", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [200, 100], "at": [0, 160]},
@@ -152,6 +151,11 @@ TEST_F(Gyroscopes, AGazeRestingOnAButtonClicksItOnceADwell) {
       {"name": "Dwell", "components": {"Rectangle": {}, "Image": {"fill": "Radial"}}}]},
     {"name": "Gaze", "components": {"VrUiController": {"targetCursor": "#Cursor", "timeImageIndicator": "#Dwell",
       "validationTime": 1, "uiCamera": "#Eye"}}}])");
+}
+
+TEST_F(Gyroscopes, AGazeRestingOnAButtonClicksItOnceADwell) {
+  device->Hold({-20, 0, 0});  // Looking 20 degrees up.
+  LoadGaze(app);
   app.Step();
   int clicks = 0;
   Object watcher;
@@ -170,6 +174,23 @@ TEST_F(Gyroscopes, AGazeRestingOnAButtonClicksItOnceADwell) {
   device->Hold({-20, 0, 0});
   app.StepSeconds(1.2);
   EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(Gyroscopes, TheGazeClicksOnlyOnceTheDwellHasPassedTheValidationTime) {
+  device->Hold({-20, 0, 0});
+  LoadGaze(app);
+  int clicks = 0;
+  Object watcher;
+  app.Find<Button>("Go")->onClick.Add(&watcher, [&] { ++clicks; });
+  Clock().SetStep(0.25);
+  const Ref<Image> dwell = app.Find<Image>("Dwell");
+  for (int frame = 0; frame < 5 && dwell->FillAmount() == 0; ++frame) app.Step();
+  ASSERT_FLOAT_EQ(dwell->FillAmount(), 0.25f);
+  app.Step(3);
+  EXPECT_FLOAT_EQ(dwell->FillAmount(), 1);
+  EXPECT_EQ(clicks, 0) << "A dwell of exactly the validation time has not yet passed it";
+  app.Step();
+  EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace

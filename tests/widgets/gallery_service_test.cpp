@@ -38,7 +38,10 @@ class GalleryServiceTest : public testing::Test {
 
 TEST_F(GalleryServiceTest, WithoutALiveGalleryTheFolderIsOpenedOutside) {
   std::vector<std::string> opened;
-  ReplaceUrlOpener([&](const std::string& url) { opened.push_back(url); });
+  ReplaceUrlOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
   const Ref<QelnGalleryBehaviour> front = LoadFront(Platform::Linux);
   front->ShowGridGallery("/pictures/inside");
   gallery->Owner().DestroyNow();
@@ -53,8 +56,10 @@ TEST_F(GalleryServiceTest, TheWebListsTheFolderFromTheMapOrKeepsItsList) {
   front->ShowGallery("https://example.com/StreamingAssets/shots");
   front->ShowGallery("https://example.com/elsewhere");
   EXPECT_EQ(gallery->galleryType, GalleryType::StreamingAssetList);
+  // The items keep the map's own order.
   ASSERT_EQ(gallery->itemsInfoList.size(), 2);
-  EXPECT_EQ(gallery->itemsInfoList[0].imagePath, "shots/a.jpg");
+  EXPECT_EQ(gallery->itemsInfoList[0].imagePath, "shots/B.png");
+  EXPECT_EQ(gallery->itemsInfoList[1].imagePath, "shots/a.jpg");
   front->ShowGallery("https://example.com/StreamingAssets");
   EXPECT_TRUE(gallery->itemsInfoList.empty());
 }

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/ui/canvas/canvas_group.h"
 #include "support/test_user.h"
 
 namespace veltora {
@@ -39,6 +40,28 @@ TEST(PopupMenuTest, OpensItsEntriesRunsTheChosenOneAndClosesAgain) {
   app.StepSeconds(0.3);
   menu->SetEnabled(false);
   EXPECT_THAT(changes, ElementsAre(true, false, true, false));
+}
+
+TEST(PopupMenuTest, ATemplateWithoutAnEntryStopsTheOpeningAndAnUnopenedMenuStillReportsItsClosing) {
+  TestApp app;
+  app.Write("bare.template.json", R"({"name": "Bare", "components": {"Image": {}}})");
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "More", "components": {"Rectangle": {}, "Image": {},
+      "uiPopupMenu": {"itemPrefab": "@bare", "itemsCanvasParent": "#List", "infos": [{"btnText": "Copy"}]}}},
+    {"name": "List", "components": {"Rectangle": {}, "CanvasGroup": {}}}]}])");
+  app.Step();
+  const auto menu = app.Find<uiPopupMenu>("More");
+  std::vector<bool> changes;
+  menu->onChange.Add(menu.Get(), [&](bool open) { changes.push_back(open); });
+
+  menu->SetEnabled(false);
+  EXPECT_THAT(changes, ElementsAre(false));
+  menu->SetEnabled(true);
+  menu->ShowPopup();
+  app.StepSeconds(0.3);
+  EXPECT_EQ(app.log.TakeErrors(), "Can't find uiPopupMenuItem\n");
+  EXPECT_THAT(changes, ElementsAre(false));
+  EXPECT_EQ(app.Find<CanvasGroup>("List")->alpha, 0);
 }
 
 }  // namespace

@@ -27,7 +27,6 @@ void ABaseVeltoraCustomItemController::SetValue(int value) {
     value = count - 1;
   }
   if (value == Value()) return;
-  announced_ = value;
   mValue.SetValue(value);
   if (!mValue.HasValidVariable()) Refresh();
   onValueChanged.Raise(value);
@@ -41,16 +40,9 @@ void ABaseVeltoraCustomItemController::SetVariableInt(Ref<IntVariable> variable)
   if (!variable) {
     mValue.UseConstant = true;
   } else if (IsEnabled() && mValue.HasValidVariable()) {
-    Listen(variable->onChanged, &ABaseVeltoraCustomItemController::OnSharedValueChanged);
+    Listen(variable->onChanged, &ABaseVeltoraCustomItemController::Refresh);
   }
   Refresh();
-}
-
-void ABaseVeltoraCustomItemController::OnSharedValueChanged() {
-  Refresh();
-  if (Value() == announced_) return;
-  announced_ = Value();
-  onValueChanged.Raise(announced_);
 }
 
 void ABaseVeltoraCustomItemController::Refresh() {
@@ -87,9 +79,8 @@ void ABaseVeltoraCustomItemController::OnDisabled() { tokenSource_.Cancel(); }
 Task<> ABaseVeltoraCustomItemController::OnEnableAsync(CancellationToken token) {
   initTask_ = InitAsync(token);
   co_await *initTask_;
-  announced_ = Value();
   if (mValue.HasValidVariable() && IsEnabled()) {
-    Listen(mValue.Variable->onChanged, &ABaseVeltoraCustomItemController::OnSharedValueChanged);
+    Listen(mValue.Variable->onChanged, &ABaseVeltoraCustomItemController::Refresh);
   }
   if (token.IsCancellationRequested()) co_return;
   refreshTask_ = RefreshAsync(CurrentToken());

@@ -69,10 +69,8 @@ class ABaseVeltoraCustomItemController : public Component, public ISerializableD
  private:
   Task<> OnEnableAsync(CancellationToken token);
   /// Someone else may set the shared index: the lists hear of it too.
-  void OnSharedValueChanged();
 
   bool isInit_ = false;
-  int announced_ = 0;  ///< The index last raised with `onValueChanged`.
   CancellationSource tokenSource_;
   std::optional<Task<>> initTask_;
   std::optional<Task<>> refreshTask_;

@@ -95,10 +95,9 @@ const PaletteHighlightBinding::PaletteHighlightBindingData* PaletteHighlightBind
 }
 
 Color PaletteHighlightBinding::MarkingColor(const PaletteHighlightBindingData& entry, bool state) const {
-  // The standard shader is opaque, so a transparent copy would still show its colour: an unmarked copy shows the
-  // authored material's colour instead.
-  if (!state) return entry.material->MainColor();
-  return paletteHighlightSO ? paletteHighlightSO->ColorMaterial(entry.id) : kWhite;
+  // The copy's shader shows the marking by its alpha: 0 leaves the part unmarked.
+  const Color marking = paletteHighlightSO ? paletteHighlightSO->ColorMaterial(entry.id) : kWhite;
+  return state ? marking : marking.WithAlpha(0);
 }
 
 void PaletteHighlightBinding::Init() {
@@ -120,6 +119,9 @@ void PaletteHighlightBinding::Init() {
       if (!copy) {
         copy = material->Copy();
         copy->name = fmt::format("{}{}", prefixMaterial, material->name);
+        // The standard shader lays the marking over the material's own colour by its alpha.
+        copy->SetColor("_UnmarkedColor", material->MainColor());
+        copy->SetKeyword("COLOR_MARKING", true);
         copy->SetMainColor(MarkingColor(*entry, highlightDefaultState));
       }
       renderer->sharedMaterials[slot] = copy;
@@ -171,7 +173,7 @@ void PaletteHighlightBinding::UpdateMeshMaterialState(std::string id, bool state
   if (!entry || !entry->material) return;
   const auto copy = materialMatching_.find(entry->material);
   if (copy == materialMatching_.end()) return;
-  copy->second->SetMainColor(MarkingColor(*entry, state));
+  copy->second->Repaint(MarkingColor(*entry, state));
 }
 
 void PaletteHighlightBinding::UpdateMeshMaterialStateForGroup(int group, bool state) {

@@ -46,9 +46,12 @@ void AnimationClip::Describe(TypeBuilder<AnimationClip>& type) { type.Fields(FIE
 AnimationClip::AnimationClip(const ModelClip& source) {
   constexpr std::array kProperties{"LocalPosition", "LocalRotation", "LocalScale"};
   for (const ModelTrack& keys : source.tracks) {
+    const bool isWeight = keys.channel == ModelTrack::Channel::MorphWeight;
     AnimationTrack& track = tracks.emplace_back(
         AnimationTrack{.path = keys.path,
-                       .property = kProperties.at(static_cast<std::size_t>(keys.channel)),
+                       .component = isWeight ? "DeformedMeshRenderer" : "",
+                       .property = isWeight ? fmt::format("morphWeights[{}]", keys.morphTarget)
+                                            : kProperties.at(static_cast<std::size_t>(keys.channel)),
                        .interpolation = static_cast<AnimationTrack::Interpolation>(keys.interpolation),
                        .times = keys.times,
                        .inTangents = keys.inTangents,

@@ -2,6 +2,7 @@
 
 #include "engine/core/calls.h"
 #include "engine/scene/component.h"
+#include "engine/text/numbers.h"
 
 namespace veltora {
 namespace {
@@ -50,9 +51,31 @@ Ref<Object> TargetOf(SceneObject& root, const AnimationTrack& track) {
 
 }  // namespace
 
+Pose::Channel* Pose::BindElement(const Ref<Object>& target, const AnimationTrack& track) {
+  const std::string_view written = track.property;
+  const std::size_t open = written.find('[');
+  const std::optional<std::int64_t> element = ParseInt64(written.substr(open + 1, written.size() - open - 2));
+  const FieldInfo* field = target->Type().FindField(written.substr(0, open));
+  const bool isList = field && field->type->kind == ValueKind::List && field->type->element().IsPlain();
+  void* list = isList ? Instance::Of(*target).Address(*field) : nullptr;
+  if (!list || !written.ends_with(']') || !element || *element < 0 ||
+      static_cast<std::size_t>(*element) >= field->type->size(list)) {
+    LogError("{}: \"{}\" cannot be animated", target->ObjectPath(), track.property);
+    return nullptr;
+  }
+  const auto index = static_cast<std::size_t>(*element);
+  const ValueType& type = field->type->element();
+  std::optional<Vec4> rest;
+  field->type->readElement(list, index, [&](const void* value) { rest = std::visit(AsNumbers(), type.get(value)); });
+  if (!rest) return nullptr;
+  Channel channel{target, track.property, type.kind, *rest, {}, field, index};
+  return &channels_.try_emplace({target.Id(), track.property}, std::move(channel)).first->second;
+}
+
 Pose::Channel* Pose::Bind(SceneObject& root, const AnimationTrack& track) {
   const Ref<Object> target = TargetOf(root, track);
   if (!target) return nullptr;
+  if (track.property.find('[') != std::string::npos) return BindElement(target, track);
   const Instance instance = Instance::Of(*target);
   const PropertyInfo* property = target->Type().FindProperty(track.property);
   const FieldInfo* field = target->Type().FindField(track.property);
@@ -86,7 +109,14 @@ void Pose::Write() {
     const std::optional<Vec4> mixed = std::exchange(channel.mixed, std::nullopt);
     if (!mixed || !channel.target) continue;
     const AnyValue value = FromNumbers(*mixed, channel.kind);
-    Call(*channel.target, channel.property, {&value, 1}, SpareArguments::Refuse);
+    if (!channel.list) {
+      Call(*channel.target, channel.property, {&value, 1}, SpareArguments::Refuse);
+      continue;
+    }
+    const ValueType& list = *channel.list->type;
+    void* address = Instance::Of(*channel.target).Address(*channel.list);
+    if (channel.element >= list.size(address)) continue;
+    list.editElement(address, channel.element, [&](void* element) { list.element().set(element, value); });
   }
 }
 

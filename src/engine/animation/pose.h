@@ -7,7 +7,8 @@
 
 namespace veltora {
 
-/// Mixes clips and writes the result to the objects below one root. A track whose target is missing is skipped.
+/// Mixes clips and writes the result to the objects below one root. A track whose target is missing is skipped. A
+/// property written "name[3]" is the fourth element of the list field "name".
 class Pose {
  public:
   /// Moves what has been mixed so far towards the clip by `weight`; at first, what the target held before it was
@@ -23,9 +24,13 @@ class Pose {
     ValueKind kind;
     Vec4 rest;
     std::optional<Vec4> mixed;
+    /// For "name[3]": the list field and the element.
+    const FieldInfo* list = nullptr;
+    std::size_t element = 0;
   };
 
   Channel* Bind(SceneObject& root, const AnimationTrack& track);
+  Channel* BindElement(const Ref<Object>& target, const AnimationTrack& track);
 
   std::map<std::pair<std::uint64_t, std::string>, Channel> channels_;  ///< By target and property.
   std::map<std::uint64_t, std::vector<Channel*>> bindings_;            ///< By clip, then by track.

@@ -45,6 +45,9 @@ class ContentLibrary {
   /// The shared result of converting `asset`; none when there is no such conversion.
   Ref<Asset> Convert(Asset& asset, const TypeInfo& to);
   SceneLinks& Links() { return links_; }
+  /// The files, by location, that were found and could not be imported, since the start.
+  const std::vector<std::string>& FailedImports() const { return failedImports_; }
+  void NoteFailedImport(std::string location) { failedImports_.push_back(std::move(location)); }
 
  private:
   std::vector<Package*> Packages();
@@ -58,6 +61,7 @@ class ContentLibrary {
   /// Templates and models of unloaded bundles. Each later unload frees those that nothing refers to.
   std::vector<Ref<SceneObject>> strayTemplates_;
   SceneLinks links_;
+  std::vector<std::string> failedImports_;
   bool languageRestored_ = false;
 };
 

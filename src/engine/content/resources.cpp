@@ -49,11 +49,18 @@ Ref<Object> LoadFirst(std::string_view path, const TypeInfo& type, DecodedFiles 
 Ref<Object> LoadResource(std::string_view path, const TypeInfo& type) { return LoadFirst(path, type, {}); }
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): type descriptions outlive every task
-Task<Ref<Object>> LoadResourceAsync(std::string path, const TypeInfo& type) {
-  const Task<DecodedFiles> decoding = DecodeAhead(Candidates(path, type));
+Task<Ref<Object>> LoadResourceAsync(std::string path, const TypeInfo& type, LoadProgress progress) {
+  // Decoding each file is one step, and making the objects from them on this thread, in a later frame, the last. The
+  // decoding goes on by itself if this load is cancelled, so it shares nothing with this frame.
+  const Task<DecodedFiles> decoding = DecodeAhead(Candidates(path, type), [progress](int done, int total) {
+    progress.Set(static_cast<float>(done) / static_cast<float>(total + 1));
+  });
   co_await NextFrame();
   co_await Until([&] { return decoding.IsDone(); });
-  co_return LoadFirst(path, type, std::move(decoding.Result()));
+  if (progress.Value() > 0) co_await NextFrame();
+  Ref<Object> found = LoadFirst(path, type, std::move(decoding.Result()));
+  progress.Set(1);
+  co_return found;
 }
 
 std::vector<Ref<Object>> LoadAllResources(std::string_view folder, const TypeInfo& type) {

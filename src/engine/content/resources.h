@@ -7,8 +7,18 @@
 // The installation is searched first, then the bundles. A damaged file is logged and counts as missing.
 namespace veltora {
 
+/// How far an asynchronous load has got, from 0 to 1. Copies share it.
+class LoadProgress {
+ public:
+  float Value() const { return *value_; }
+  void Set(float value) const { *value_ = value; }
+
+ private:
+  std::shared_ptr<float> value_ = std::make_shared<float>(0.0f);
+};
+
 Ref<Object> LoadResource(std::string_view path, const TypeInfo& type);
-Task<Ref<Object>> LoadResourceAsync(std::string path, const TypeInfo& type);
+Task<Ref<Object>> LoadResourceAsync(std::string path, const TypeInfo& type, LoadProgress progress = {});
 std::vector<Ref<Object>> LoadAllResources(std::string_view folder, const TypeInfo& type);
 Ref<Object> LoadContent(std::string_view reference, const TypeInfo& type);
 
@@ -18,10 +28,11 @@ Ref<T> LoadResource(std::string_view path) {
   return LoadResource(path, TypeOf<T>()).template As<T>();
 }
 
-/// The same, in a later frame; the decoding is done on worker threads.
+/// The same, in a later frame; the decoding is done on worker threads. `progress` moves on as each file that it
+/// needs is decoded, and reaches 1 when the load is done.
 template <class T>
-Task<Ref<T>> LoadResourceAsync(std::string path) {
-  co_return (co_await LoadResourceAsync(std::move(path), TypeOf<T>())).template As<T>();
+Task<Ref<T>> LoadResourceAsync(std::string path, LoadProgress progress = {}) {
+  co_return (co_await LoadResourceAsync(std::move(path), TypeOf<T>(), std::move(progress))).template As<T>();
 }
 
 /// Every `T` in a folder below "resources/" and its sub-folders, in the order of their paths.

@@ -9,6 +9,7 @@
 #include <typeinfo>
 
 #include "engine/core/log.h"
+#include "engine/core/picture_changes.h"
 #include "engine/core/slots.h"
 
 namespace veltora {
@@ -42,7 +43,10 @@ class Object {
   virtual std::string ObjectPath() const;
 
   /// To be called by whoever writes described fields from outside: loading, copying, restoring, animation.
-  virtual void NotifyFieldsChanged() { OnFieldsChanged(); }
+  virtual void NotifyFieldsChanged() {
+    MarkPictureChanged();
+    OnFieldsChanged();
+  }
   /// Called by whoever is about to write the described fields out, so that fields derived from live state can be
   /// brought up to date first.
   virtual void OnAboutToBeWritten() {}

@@ -1,6 +1,7 @@
 #include "engine/formats/digest.h"
 
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 
 #include "engine/core/log.h"
 
@@ -21,6 +22,26 @@ std::string ToHex(std::string_view bytes) {
   std::string hex;
   for (const unsigned char byte : bytes) fmt::format_to(std::back_inserter(hex), "{:02x}", byte);
   return hex;
+}
+
+std::string SlowDigest(std::string_view secret, std::string_view salt, int rounds) {
+  constexpr int kLength = 32;
+  if (rounds < 1 || secret.size() > INT_MAX || salt.size() > INT_MAX) throw Error("No slow digest of these sizes");
+  std::string digest(kLength, '\0');
+  if (!PKCS5_PBKDF2_HMAC(secret.data(), static_cast<int>(secret.size()),
+                         reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()), rounds,
+                         EVP_sha256(), kLength, reinterpret_cast<unsigned char*>(digest.data()))) {
+    throw Error("The slow digest is not available");
+  }
+  return digest;
+}
+
+std::string RandomBytes(std::size_t count) {
+  std::string bytes(count, '\0');
+  if (count > INT_MAX || RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(count)) != 1) {
+    throw Error("No secure random bytes");
+  }
+  return bytes;
 }
 
 }  // namespace veltora

@@ -154,8 +154,11 @@ struct PdfDocument::State {
     int height;
     std::vector<Drawing> drawings;
   };
+  /// The colours as given, and the alpha, when there is one, as a mask of their own: a surface with alpha would
+  /// keep the colours multiplied by it and round them on the way out.
   struct Image {
-    std::shared_ptr<cairo_surface_t> surface;
+    std::shared_ptr<cairo_surface_t> colours;
+    std::shared_ptr<cairo_surface_t> mask;
     int width;
     int height;
   };
@@ -313,25 +316,36 @@ void PdfDocument::AddImage(const std::string& name, int width, int height, std::
   if (!alpha.empty() && alpha.size() != count)
     throw Error("the mask of {} has {} bytes for {} pixels", name, alpha.size(), count);
 
-  const cairo_format_t format = alpha.empty() ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
-  std::shared_ptr<cairo_surface_t> surface(cairo_image_surface_create(format, width, height), cairo_surface_destroy);
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) throw Error("no memory for the picture {}", name);
-  cairo_surface_flush(surface.get());
-  unsigned char* data = cairo_image_surface_get_data(surface.get());
-  const int stride = cairo_image_surface_get_stride(surface.get());
-  for (int row = 0; row < height; ++row) {
-    auto* out = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride);
-    for (int column = 0; column < width; ++column) {
-      const std::size_t at =
-          static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(column);
-      const std::uint32_t a = alpha.empty() ? 255 : alpha[at];
-      // Cairo keeps colours multiplied by alpha.
-      const auto channel = [&](std::size_t offset) { return (rgb[3 * at + offset] * a + 127) / 255; };
-      out[column] = (a << 24) | (channel(0) << 16) | (channel(1) << 8) | channel(2);
+  // Each row of either surface is filled from the pixel at its start.
+  const auto make = [&](cairo_format_t format, auto fillRow) {
+    std::shared_ptr<cairo_surface_t> surface(cairo_image_surface_create(format, width, height), cairo_surface_destroy);
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) throw Error("no memory for the picture {}", name);
+    cairo_surface_flush(surface.get());
+    unsigned char* data = cairo_image_surface_get_data(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    for (int row = 0; row < height; ++row) {
+      fillRow(data + static_cast<std::ptrdiff_t>(row) * stride,
+              static_cast<std::size_t>(row) * static_cast<std::size_t>(width));
     }
+    cairo_surface_mark_dirty(surface.get());
+    return surface;
+  };
+  const auto columns = static_cast<std::size_t>(width);
+  State::Image image{make(CAIRO_FORMAT_RGB24,
+                          [&](unsigned char* out, std::size_t first) {
+                            auto* pixels = reinterpret_cast<std::uint32_t*>(out);
+                            for (std::size_t column = 0; column < columns; ++column) {
+                              const std::uint8_t* in = &rgb[3 * (first + column)];
+                              pixels[column] = (std::uint32_t{in[0]} << 16) | (std::uint32_t{in[1]} << 8) | in[2];
+                            }
+                          }),
+                     nullptr, width, height};
+  if (!alpha.empty()) {
+    image.mask = make(CAIRO_FORMAT_A8, [&](unsigned char* out, std::size_t first) {
+      std::copy_n(alpha.begin() + static_cast<std::ptrdiff_t>(first), columns, out);
+    });
   }
-  cairo_surface_mark_dirty(surface.get());
-  state_->images.emplace(name, State::Image{std::move(surface), width, height});
+  state_->images.emplace(name, std::move(image));
 }
 
 void PdfDocument::PlaceImage(PdfPage page, std::string_view name, double x, double y, double height, double width) {
@@ -343,9 +357,16 @@ void PdfDocument::PlaceImage(PdfPage page, std::string_view name, double x, doub
     cairo_save(cairo);
     cairo_translate(cairo, x, pageHeight - y - height);
     cairo_scale(cairo, width / image.width, height / image.height);
-    cairo_set_source_surface(cairo, image.surface.get(), 0, 0);
+    cairo_set_source_surface(cairo, image.colours.get(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_GOOD);
-    cairo_paint(cairo);
+    if (image.mask) {
+      const std::shared_ptr<cairo_pattern_t> mask(cairo_pattern_create_for_surface(image.mask.get()),
+                                                  cairo_pattern_destroy);
+      cairo_pattern_set_filter(mask.get(), CAIRO_FILTER_GOOD);
+      cairo_mask(cairo, mask.get());
+    } else {
+      cairo_paint(cairo);
+    }
     cairo_restore(cairo);
   });
 }

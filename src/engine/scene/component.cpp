@@ -1,5 +1,6 @@
 #include "engine/scene/component.h"
 
+#include "engine/core/picture_changes.h"
 #include "engine/core/type_builder.h"
 #include "engine/scene/dispatcher.h"
 #include "engine/scene/strand.h"
@@ -51,6 +52,7 @@ void Component::SetEnabled(bool enabled) {
 }
 
 void Component::NotifyFieldsChanged() {
+  MarkPictureChanged();
   Guarded(this, [this] { OnFieldsChanged(); });
   if (created_) Refresh();
 }
@@ -70,6 +72,7 @@ void Component::Refresh() {
     return;
   }
   running_ = shouldRun;
+  MarkPictureChanged();
   if (running_) {
     Slot<Dispatcher>().Enter(*this);
     Guarded(this, [this] { OnEnabled(); });

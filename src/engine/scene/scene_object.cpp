@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/calls.h"
+#include "engine/core/picture_changes.h"
 #include "engine/core/type_builder.h"
 #include "engine/scene/dispatcher.h"
 #include "engine/scene/scenes.h"
@@ -118,6 +119,7 @@ void SceneObject::RefreshActivity() {
 void SceneObject::PropagateActivity(std::vector<Component*>& affected) {
   const bool isActive = active_ && !dying_ && (parent_ ? parent_->activeInHierarchy_ : isSceneRoot_);
   if (std::exchange(activeInHierarchy_, isActive) == isActive) return;
+  MarkPictureChanged();
   for (const auto& component : components_) affected.push_back(component.get());
   for (const auto& child : children_) child->PropagateActivity(affected);
 }
@@ -245,6 +247,8 @@ void SceneObject::SetSiblingIndex(int index) {
   std::unique_ptr<SceneObject> self = Detach();
   parent.children_.insert(parent.children_.begin() + index, std::move(self));
   parent_ = &parent;
+  // Siblings draw in their order.
+  MarkPictureChanged();
   parent.Notify(Notice::ChildrenChanged);
 }
 

@@ -1,3 +1,4 @@
+#include "engine/core/picture_changes.h"
 #include "engine/scene/scene_object.h"
 
 namespace veltora {
@@ -92,6 +93,7 @@ std::uint32_t SceneObject::WorldVersion() const {
 }
 
 void SceneObject::InvalidateWorld() {
+  MarkPictureChanged();
   // Below a stale object everything is stale already.
   if (std::exchange(worldIsStale_, true)) return;
   for (TransformWatcher* watcher : watchers_) watcher->OnWorldMoved();

@@ -238,9 +238,10 @@ Ref<SceneObject> UiGpsMapLayer::InstanciateOsmWay(const MapPlacement& placement,
   const bool looping = responseObjWay.IsLooping();
   const Ref<SceneObject> drawing = SceneObject::Create(looping ? "WayLoop" : "WayLine", &layerParent->Owner());
   mapGo.push_back(drawing);
+  // Adding the rectangle resets the place, so it comes first.
+  const Ref<Rectangle> rectangle = drawing->Add<Rectangle>();
   drawing->SetLocalScale(Vec3(1));
   drawing->SetLocalPosition(placement.LocalPosition(itemCoord));
-  const Ref<Rectangle> rectangle = drawing->Add<Rectangle>();
   const Vec2 size(width * placement.scale, height * placement.scale);
   rectangle->SetSizeAlong(0, size.x);
   rectangle->SetSizeAlong(1, size.y);

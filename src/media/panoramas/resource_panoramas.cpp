@@ -69,10 +69,10 @@ Routine Load360::LoadFromRessourcesCoroutine(std::string path) {
   });
   float progress = 0;
   for (std::size_t i = 0; i < faces.size(); ++i) {
-    Task<Ref<Texture>> loading = LoadResourceAsync<Texture>(path + kFaceNames[i]);
+    const LoadProgress face;
+    Task<Ref<Texture>> loading = LoadResourceAsync<Texture>(path + kFaceNames[i], face);
     while (!loading.IsDone()) {
-      // Resource loads report no progress of their own: a face counts once it is in.
-      if (panel) panel->SetProgress(progress);
+      if (panel) panel->SetProgress(progress + face.Value() / 6);
       co_await NextFrame();
     }
     const Ref<Texture> texture = co_await loading;

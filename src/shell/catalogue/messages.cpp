@@ -1,11 +1,16 @@
 #include "shell/catalogue/messages.h"
 
+#include "engine/core/slots.h"
 #include "engine/text/localization/localization.h"
+#include "kit/plugins/web_link.h"
 
 namespace veltora::CatalogueMessages {
 namespace {
 
 constexpr float kToastSeconds = 5;
+
+/// Holds the subscription that tells of unopened links, for as long as the application runs.
+struct UnopenedLinkToasts final : Object {};
 
 }  // namespace
 
@@ -29,6 +34,10 @@ InfoDialogHandle Confirm(const std::string& title, const std::string& text, cons
 
 void Toast(const std::string& text) {
   InfoNotificationSingleton::ShowNotication(text, NotificationType::TextNotification, true, kToastSeconds);
+}
+
+void ToastUnopenedLinks() {
+  UnopenedLinks().Add(&Slot<UnopenedLinkToasts>(), [] { Toast(Translate("CANNOT_OPEN")); });
 }
 
 Activity::Activity(const std::string& text, NotificationType type)

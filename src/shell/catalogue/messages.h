@@ -17,6 +17,8 @@ InfoDialogHandle Confirm(const std::string& title, const std::string& text, cons
                          const std::string& yes, std::function<void()> onYes);
 /// A notification that goes by itself.
 void Toast(const std::string& text);
+/// From now on, each document, folder or page that the system could not open is told with a notification.
+void ToastUnopenedLinks();
 
 /// A notification that is shown for as long as this object lives, however its routine ends.
 class Activity {

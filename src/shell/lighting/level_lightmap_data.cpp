@@ -85,7 +85,7 @@ void LevelLightmapData::LoadLightingScenario(const LightingSceneItem& item) {
   if (lighting_scenarios::IsSceneLoaded(item.sceneName) && loadingScene_ != item.sceneName) return;
   Slot<Lighting>().lightmapsMode = item.lightingScenariosData.lightmapsMode;
   std::optional<std::vector<Lightmap>> lightmaps = lighting_scenarios::LoadLightmaps(item, item.sceneName);
-  lighting_scenarios::ApplyRendererInfo(item.lightingScenariosData.rendererInfos, "");
+  lighting_scenarios::ApplyRendererInfo(item.lightingScenariosData.rendererInfos, "", false);
   Slot<Lighting>().lightmaps = std::move(lightmaps).value_or(std::vector<Lightmap>{});
   Start(SwapScenes(item));
 }

@@ -14,7 +14,7 @@ struct BakingDataRegistry {
 void SphericalHarmonics::Describe(TypeBuilder<SphericalHarmonics>& type) { type.Fields(FIELD(coefficients)); }
 
 void RendererInfo::Describe(TypeBuilder<RendererInfo>& type) {
-  type.Fields(FIELD(renderer), FIELD(lightmapIndex), FIELD(lightmapOffsetScale));
+  type.Fields(FIELD(renderer), FIELD(terrain), FIELD(lightmapIndex), FIELD(lightmapOffsetScale));
 }
 
 void LightingScenarioData::Describe(TypeBuilder<LightingScenarioData>& type) {
@@ -46,16 +46,17 @@ std::optional<std::vector<Lightmap>> LoadLightmaps(const LightingSceneItem& item
   return lightmaps;
 }
 
-void ApplyRendererInfo(const std::vector<RendererInfo>& infos, std::string_view errorContext) {
+void ApplyRendererInfo(const std::vector<RendererInfo>& infos, std::string_view errorContext, bool withTerrains) {
   // Nothing here is batched statically, so every renderer takes its scale and offset.
   try {
     for (const RendererInfo& info : infos) {
-      if (!info.renderer) {
+      Renderer* placed = info.renderer ? info.renderer.Get() : withTerrains ? info.terrain.Get() : nullptr;
+      if (!placed) {
         LogInfo("Find null Renderer");
         continue;
       }
-      info.renderer->lightmapIndex = info.lightmapIndex;
-      info.renderer->lightmapScaleOffset = info.lightmapOffsetScale;
+      placed->lightmapIndex = info.lightmapIndex;
+      placed->lightmapScaleOffset = info.lightmapOffsetScale;
     }
   } catch (const std::exception& error) {
     LogError("Error in ApplyRendererInfo:{}{}", errorContext, NameOfType(typeid(error)));
@@ -164,7 +165,7 @@ void AutoLoadBakingData::LoadLightingScenario(const LightingSceneItem& item) {
     Slot<Lighting>().lightmapsMode = item.lightingScenariosData.lightmapsMode;
     Slot<Lighting>().lightmaps = lighting_scenarios::LoadLightmaps(item, where).value_or(std::vector<Lightmap>{});
   }
-  lighting_scenarios::ApplyRendererInfo(item.lightingScenariosData.rendererInfos, OwnSceneName() + " -> ");
+  lighting_scenarios::ApplyRendererInfo(item.lightingScenariosData.rendererInfos, OwnSceneName() + " -> ", true);
 }
 
 void AutoLoadBakingData::StoreLightmapInfos(const std::string& sceneName) {
@@ -190,7 +191,13 @@ void AutoLoadBakingData::StoreLightmapInfos(LightingSceneItem& item) {
   for (const Ref<MeshRenderer>& renderer : FindInCurrentScene<MeshRenderer>(*Owner().Root())) {
     ++visited;
     if (renderer->lightmapIndex != -1) {
-      data.rendererInfos.push_back({renderer, renderer->lightmapIndex, renderer->lightmapScaleOffset});
+      data.rendererInfos.push_back({renderer, nullptr, renderer->lightmapIndex, renderer->lightmapScaleOffset});
+    }
+  }
+  for (const Ref<Terrain>& terrain : FindInCurrentScene<Terrain>(*Owner().Root())) {
+    ++visited;
+    if (terrain->lightmapIndex != -1) {
+      data.rendererInfos.push_back({nullptr, terrain, terrain->lightmapIndex, terrain->lightmapScaleOffset});
     }
   }
   LogInfo("stored info for {} meshrenderers -> {}", visited, ownScene);

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/render/components/renderer.h"
+#include "engine/render/components/terrain.h"
 #include "engine/render/lighting/lighting.h"
 #include "engine/scene/scenes.h"
 
@@ -15,9 +16,10 @@ struct SphericalHarmonics {
   static void Describe(TypeBuilder<SphericalHarmonics>& type);
 };
 
-/// Where a lightmapped renderer finds its light.
+/// Where a lightmapped mesh renderer or terrain finds its light. One of the two is set.
 struct RendererInfo {
   Ref<Renderer> renderer;
+  Ref<Terrain> terrain;
   int lightmapIndex = -1;
   Vec4 lightmapOffsetScale{1, 1, 0, 0};
 
@@ -51,8 +53,9 @@ namespace lighting_scenarios {
 
 /// None when the item stores no lightmap.
 std::optional<std::vector<Lightmap>> LoadLightmaps(const LightingSceneItem& item, std::string_view where);
-/// A record that fails ends the pass, with an error line that begins with `errorContext`.
-void ApplyRendererInfo(const std::vector<RendererInfo>& infos, std::string_view errorContext);
+/// A record that fails ends the pass, with an error line that begins with `errorContext`. Without `withTerrains`, a
+/// record of a terrain counts as one without a renderer.
+void ApplyRendererInfo(const std::vector<RendererInfo>& infos, std::string_view errorContext, bool withTerrains);
 std::vector<LightHarmonics> DeserializeLightProbes(const LightingSceneItem& item);
 /// Gives the engine's probes, in order, the stored coefficients; throws when the counts differ.
 void SetBakedProbes(const std::vector<LightHarmonics>& probes);

@@ -6,6 +6,26 @@
 #include "viewer/looks/highlights.h"
 
 namespace veltora {
+namespace {
+
+/// The same turn as `degrees`, give or take whole turns, inside `limit` or else as near to it as can be. A limit that
+/// reaches past half a turn needs more than -180..180.
+float TurnWithin(float degrees, const RangeFloat& limit) {
+  const float low = std::min(limit.min, limit.max), high = std::max(limit.min, limit.max);
+  float nearest = degrees;
+  float nearestDistance = std::numeric_limits<float>::infinity();
+  for (const int turns : {0, -1, 1, -2, 2}) {
+    const float turn = degrees + 360.0f * static_cast<float>(turns);
+    const float distance = std::max({low - turn, turn - high, 0.0f});
+    if (distance < nearestDistance) {
+      nearest = turn;
+      nearestDistance = distance;
+    }
+  }
+  return nearest;
+}
+
+}  // namespace
 
 void HingeBehaviour::Describe(TypeBuilder<HingeBehaviour>& type) {
   type.Fields(FIELD(target), FIELD(limit), FIELD(axis), FIELD(normalizedAngle), FIELD(smoothRotation),
@@ -59,7 +79,7 @@ Routine HingeBehaviour::LerpCoroutine() {
     const AngleAxis current = ToAngleAxis(target->LocalRotation());
     float angle = current.angle > 180 ? current.angle - 360 : current.angle;
     if (glm::dot(current.axis, axis) < 0) angle = -angle;
-    start = limit.InverseLerp(angle);
+    start = limit.InverseLerp(TurnWithin(angle, limit));
   }
   for (float t = 0; t < smoothTime;) {
     const float k = Clamp(t / smoothTime, 0.0f, 1.0f);

@@ -162,7 +162,7 @@ void VrUiController::OnFrame() {
   if (!currentButton) return;
   currentTime += Clock().Delta();
   if (timeImageIndicator) timeImageIndicator->SetFillAmount(validationTime > 0 ? currentTime / validationTime : 1);
-  if (!clicked && currentTime >= validationTime) {
+  if (!clicked && currentTime > validationTime) {
     clicked = true;
     currentButton->onClick.Raise();
   }

@@ -18,7 +18,11 @@ std::vector<std::string> Sorted(std::vector<std::string> names) {
 std::vector<std::string> PictureEndings() { return {".png", ".jpeg", ".jpg", ".tiff", ".tif"}; }
 
 std::vector<std::string> PicturesInDataFolder(std::string_view folder) {
-  return Sorted(VeltoraStreamingAssetsMap::GetFiles(folder, PictureEndings()));
+  return Sorted(PicturesInDataFolderAsListed(folder));
+}
+
+std::vector<std::string> PicturesInDataFolderAsListed(std::string_view folder) {
+  return VeltoraStreamingAssetsMap::GetFiles(folder, PictureEndings());
 }
 
 std::vector<std::string> PicturesOnDisk(const Path& folder) {

@@ -15,6 +15,8 @@ std::vector<std::string> PictureEndings();
 
 /// The names of the pictures in a folder of the read-only data folder, as its map knows them, in the user's order.
 std::vector<std::string> PicturesInDataFolder(std::string_view folder);
+/// The same in the order that the map lists them.
+std::vector<std::string> PicturesInDataFolderAsListed(std::string_view folder);
 /// The same for a folder on disk. One that is missing or unreadable is empty.
 std::vector<std::string> PicturesOnDisk(const Path& folder);
 

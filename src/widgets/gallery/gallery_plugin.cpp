@@ -39,7 +39,10 @@ int& IndexedGalleryPlugin::StartGalleryIndex() const { return Slot<StartIndexes>
 
 void ScrollGalleryPlugin::Show(const std::string& path, GalleryType type) {
   const int startIndex = std::exchange(StartGalleryIndex(), 0);
-  if (!standaloneGallery) return VeltoraWebLinkPlugin::Implementation().Open(path);
+  if (!standaloneGallery) {
+    VeltoraWebLinkPlugin::Implementation().Open(path);
+    return;
+  }
   ScrollGallery& gallery = *standaloneGallery;
   gallery.basePath = path;
   gallery.galleryType = type;
@@ -61,7 +64,7 @@ void QelnGalleryWebGL::ShowGallery(const std::string& filePath) {
     const std::vector<std::string> pieces = Split(filePath, fmt::format("{}/", kWebDataFolder));
     const std::string folder = pieces.size() > 1 ? pieces[1] : "";
     standaloneGallery->itemsInfoList.clear();
-    for (const std::string& name : PicturesInDataFolder(folder)) {
+    for (const std::string& name : PicturesInDataFolderAsListed(folder)) {
       standaloneGallery->itemsInfoList.push_back({.imagePath = Path(folder) / name});
     }
   }

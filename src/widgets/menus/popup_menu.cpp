@@ -98,8 +98,9 @@ void uiPopupMenu::ShowPopup() {
       const Ref<SceneObject> row = Instantiate(itemPrefab, Ref<SceneObject>(&itemsCanvasParent->Owner()));
       const Ref<uiPopupMenuItem> item = row->Get<uiPopupMenuItem>();
       if (!item) {
+        // The opening stops here; the row made stays under the list.
         LogError("Can't find uiPopupMenuItem");
-        break;
+        return;
       }
       item->Init(*this, index);
       itemList_.push_back(row);
@@ -120,14 +121,11 @@ void uiPopupMenu::HidePopup() {
 
 void uiPopupMenu::FinishClosing() {
   opened_ = false;
-  const bool hadEntries = !itemList_.empty();
   for (const Ref<SceneObject>& row : std::exchange(itemList_, {})) {
     if (row) row->Destroy();
   }
-  if (!itemsCanvasParent) return;
-  const bool wasShown = itemsCanvasParent->Owner().IsActiveSelf();
-  UiAlphaFade::SwitchCanvas(itemsCanvasParent, false);
-  if (wasShown || hadEntries) onChange.Raise(false);
+  if (itemsCanvasParent) UiAlphaFade::SwitchCanvas(itemsCanvasParent, false);
+  onChange.Raise(false);
 }
 
 }  // namespace veltora

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/formats/image.h"
 #include "engine/formats/installed_fonts.h"
+#include "engine/system/files.h"
 #include "support/pixels.h"
 #include "support/program.h"
 #include "support/scratch_folder.h"
@@ -110,6 +111,44 @@ TEST(Pdf, ShapesAndPicturesLandWherePointsSay) {
   EXPECT_TRUE(Looks(ColorAt(picture, {22, 168}), {1, 0, 0}, 0.15f));
   EXPECT_TRUE(Looks(ColorAt(picture, {22, 132}), {0, 0, 1}, 0.15f));
   EXPECT_TRUE(Looks(ColorAt(picture, {58, 150}), kWhite));
+}
+
+TEST(Pdf, ATranslucentPictureKeepsItsColoursExactlyAndItsAlphaAsAMask) {
+  const ScratchFolder folder;
+  Sample document;
+  const PdfPage page = document.AddPage(100, 100);
+  constexpr int kSide = 16;
+  std::vector<std::uint8_t> rgb;
+  std::vector<std::uint8_t> alpha;
+  for (int at = 0; at < kSide * kSide; ++at) {
+    // Every colour value, each under an alpha that a premultiplied store would round it through.
+    rgb.insert(rgb.end(), {static_cast<std::uint8_t>(at), static_cast<std::uint8_t>(255 - at), 50});
+    alpha.push_back(static_cast<std::uint8_t>(at % 3 == 0 ? 201 : 1 + (at * 37) % 254));
+  }
+  document.AddImage("glass", kSide, kSide, rgb, alpha);
+  document.PlaceImage(page, "glass", 10, 10, 80, 80);
+  document.Save(folder / "glass.pdf");
+
+  RunProgram({"pdfimages", "-png", folder / "glass.pdf", folder / "image"});
+  // The file's rows run from the top, like the buffer's; a bitmap's from the bottom.
+  const auto rowsFromTheTop = [&](const Bitmap& picture, auto channels) {
+    std::vector<std::uint8_t> bytes;
+    for (int row = kSide - 1; row >= 0; --row) {
+      for (const Pixel& pixel : picture.Row(row)) channels(bytes, pixel);
+    }
+    return bytes;
+  };
+  bool colours = false;
+  bool mask = false;
+  for (const Path& file : ListFiles(folder.Root())) {
+    if (!file.filename().string().starts_with("image")) continue;
+    const Bitmap picture = DecodeImage(ReadFile(file));
+    if (picture.Size() != Int2(kSide, kSide)) continue;
+    colours |= rowsFromTheTop(picture, [](auto& bytes, Pixel p) { bytes.insert(bytes.end(), {p.r, p.g, p.b}); }) == rgb;
+    mask |= rowsFromTheTop(picture, [](auto& bytes, Pixel p) { bytes.push_back(p.r); }) == alpha;
+  }
+  EXPECT_TRUE(colours) << "the colours went in changed";
+  EXPECT_TRUE(mask) << "the alpha went in changed";
 }
 
 TEST(Pdf, RefusesWhatItCannotWriteAndKeepsTheOldFile) {

@@ -3,7 +3,10 @@
 #include "engine/content/resources.h"
 #include "engine/render/components/camera.h"
 #include "engine/render/components/renderer.h"
+#include "engine/render/components/terrain.h"
+#include "engine/render/lighting/lighting.h"
 #include "engine/render/screen/screen.h"
+#include "engine/scene/scene_object.h"
 #include "engine/system/process.h"
 #include "support/pixels.h"
 #include "support/test_app.h"
@@ -44,6 +47,60 @@ TEST_F(SceneDrawing, ARenderersOwnMaterialIsCopiedOnceAndLeavesTheAssetAlone) {
   lower->OwnMaterial()->SetMainColor(kWhite);
   EXPECT_EQ(lower->OwnMaterial(), lower->OwnMaterial());
   ExpectUpperAndLower(kRed, kWhite);
+}
+
+TEST_F(SceneDrawing, ARepaintReachesTheOwnCopiesAndKeepsTheirFade) {
+  const Ref<MeshRenderer> lower = app.Find<MeshRenderer>("Lower");
+  const Ref<Material> shared = lower->SharedMaterial();
+  {
+    const Ref<Material> own = lower->OwnMaterial();
+    own->SetMainColor(own->MainColor().WithAlpha(0.5f));
+    shared->Repaint(kWhite);
+    EXPECT_EQ(own->MainColor(), kWhite.WithAlpha(0.5f));
+    EXPECT_EQ(shared->Instances().size(), 1u);
+  }
+  app.Find("Lower")->Destroy();  // and its copy with it
+  app.Step(2);
+  EXPECT_THAT(shared->Instances(), testing::IsEmpty());
+}
+
+TEST(Terrains, AHeightPictureShapesTheGroundWhichFacesUpAndTakesItsPlaceInTheLightmap) {
+  TestApp app;
+  Bitmap heights(3, 2, {255, 255, 255, 255});
+  for (const auto& [column, value] : {std::pair{0, 0}, {1, 102}, {2, 255}})
+    heights.At(column, 0) = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value),
+                             static_cast<std::uint8_t>(value), 255};
+  const Ref<Terrain> hill = SceneObject::Create("Hill")->Add<Terrain>();
+  hill->heightmap = MakeAsset<Texture>(heights);
+  hill->size = {4, 2, 1};
+  hill->NotifyFieldsChanged();
+  const MeshData& hillData = hill->HeightField()->Data();
+  ASSERT_EQ(hillData.positions.size(), 6u);
+  EXPECT_EQ(hillData.positions[0], Vec3(0, 0, 0));
+  EXPECT_NEAR(hillData.positions[1].y, 0.8f, 1e-4f);
+  EXPECT_EQ(hillData.positions[5], Vec3(4, 2, 1));
+  for (const Vec3& normal : hillData.normals) EXPECT_GT(normal.y, 0.3f);
+  hill->heightmap = MakeAsset<Texture>(Bitmap(1000, 10));
+  hill->NotifyFieldsChanged();
+  EXPECT_EQ(hill->HeightField()->Data().positions.size(), std::size_t{Terrain::kMostVerticesAlongASide} * 10);
+
+  // Flat and seen from above, it shows the part of the lightmap that its scale and offset choose.
+  app.Load(R"([{"name": "Camera", "position": [0, 3, 0], "rotation": [90, 0, 0],
+      "components": {"Camera": {"orthographic": true, "orthographicSize": 1, "backgroundColor": "#00F"}}},
+    {"name": "Lawn", "position": [-1, 0, -1],
+      "components": {"Terrain": {"size": [2, 0, 2], "lightmapIndex": 0, "material": {"color": "#FFF"}}}}])");
+  Lighting& lighting = Slot<Lighting>();
+  lighting.ambientSource = AmbientSource::Color;
+  lighting.ambientColor = kBlack;
+  Bitmap lightmap(4, 1, {170, 0, 0, 255});
+  for (int column : {2, 3}) lightmap.At(column, 0) = {0, 170, 0, 255};
+  lighting.lightmaps = {{MakeAsset<Texture>(lightmap)}};
+  const Ref<Terrain> lawn = app.Find<Terrain>("Lawn");
+  for (const auto& [offset, seen] : {std::pair{0.0f, kRed}, {0.5f, Color(0, 1, 0)}}) {
+    lawn->lightmapScaleOffset = {0.5f, 1, offset, 0};
+    const Bitmap picture = app.Find<Camera>("Camera")->RenderToBitmap({64, 64});
+    EXPECT_TRUE(Looks(ColorAt(picture, {32, 32}), seen, 0.25f)) << offset;
+  }
 }
 
 TEST(WorldBounds, HoldWhatTheShownRenderersDrawAndNothingElse) {

@@ -60,5 +60,37 @@ TEST_F(Gltf, TheEngineModelFillsItsPicture) {
   EXPECT_LT(Coverage(picture, {320, 180, 640, 360}, view.background, 0.01f), 0.4f);
 }
 
+TEST_F(Gltf, AMeshWithoutAMaterialIsARoughWhiteMetalThatShowsSmoothlyAgainstTheStudio) {
+  const ModelData data = ReadGltf(R"({"asset": {"version": "2.0"}, "meshes": [{"primitives": [{"attributes": {}}]}]})",
+                                  [](std::string_view) -> std::string { return ""; });
+  const ShaderValues& values = data.looks.back().values;
+  EXPECT_EQ(std::get<Color>(values.at("_Color")), kWhite);
+  EXPECT_EQ(std::get<float>(values.at("_Metallic")), 1);
+  EXPECT_EQ(std::get<float>(values.at("_Glossiness")), 0);
+
+  const Ref<Material> material = MakeAsset<Material>();
+  for (const auto& [name, value] : values) material->SetValue(name, value);
+  view.background = {0.92f, 0.93f, 0.95f};
+  Add(Primitive::Sphere, material);
+  Look({0, 0, -2.2f}, {});
+  Draw(Int2(256));
+  EXPECT_GT(std::abs(Brightness(ColorAt(picture, {128, 128})) - Brightness(view.background)), 0.08f);
+  // Across the ball the light changes gently, in the ball's outline, without bands.
+  const auto level = [&](int x, int y) {
+    const Pixel pixel = picture.At(x, y);
+    return static_cast<float>(pixel.r + pixel.g + pixel.b) / (3 * 255);
+  };
+  float worst = 0;
+  for (int y = 60; y < 196; ++y) {
+    for (int x = 60; x < 196; ++x) {
+      if (glm::distance(Vec2(x, y), Vec2(128)) > 64) continue;
+      // Over four pixels each way, so that rounding to whole steps does not count.
+      worst = std::max({worst, std::abs(level(x + 4, y) - 2 * level(x, y) + level(x - 4, y)),
+                        std::abs(level(x, y + 4) - 2 * level(x, y) + level(x, y - 4))});
+    }
+  }
+  EXPECT_LT(worst, 0.019f);
+}
+
 }  // namespace
 }  // namespace veltora

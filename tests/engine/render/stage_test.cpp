@@ -50,6 +50,18 @@ TEST_F(Drawing, ShadowsAreDrawnOnlyForWhatIsWithinTheirReachOfTheEye) {
   EXPECT_LT(Brightness(Seen({2, 0, 0})), Brightness(Seen({-2, 0, 0})) - 0.1f);
 }
 
+TEST_F(Drawing, AMarkingColourCoversTheSurfaceAsFarAsItsAlphaSays) {
+  const Ref<Material> marked = Painted(kRed.WithAlpha(0));
+  marked->SetKeyword("COLOR_MARKING", true);
+  marked->SetColor("_UnmarkedColor", kGreen);
+  Add(Primitive::Quad, marked);
+  for (const auto& [alpha, seen] : {std::pair{0.0f, kGreen}, {1.0f, kRed}}) {
+    marked->SetMainColor(kRed.WithAlpha(alpha));
+    Draw();
+    EXPECT_TRUE(Looks(Seen({}), seen, 0.3f)) << alpha;
+  }
+}
+
 TEST_F(Drawing, BlendingFollowsTheFactorsAndTheLargerOfTwoConcentricObjectsDrawsFirst) {
   view.background = kBlue;
   const Ref<Material> faded = Painted(kRed.WithAlpha(0.5f), "Unlit");

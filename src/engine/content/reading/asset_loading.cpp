@@ -142,7 +142,9 @@ void Loading::Import(const ContentFile& file) {
     auto decoded = decoded_.extract({file.package->SharedFiles(), file.path});
     made = decoded ? decoded.mapped()() : file.package->Decoder(file.path)()();
   } catch (const std::exception& error) {
-    throw Error("cannot import {}: {}", file.package->Files().Location(file.path), error.what());
+    const std::string location = file.package->Files().Location(file.path);
+    library_.NoteFailedImport(location);
+    throw Error("cannot import {}: {}", location, error.what());
   }
 
   Package::Loaded& loaded = file.package->Of(file.path);

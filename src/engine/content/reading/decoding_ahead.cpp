@@ -46,17 +46,21 @@ FinishImport DecodeOrDeferError(const std::function<FinishImport()>& decode) {
 
 }  // namespace
 
-Task<DecodedFiles> DecodeAhead(std::vector<ContentFile> files) {
+Task<DecodedFiles> DecodeAhead(std::vector<ContentFile> files, std::function<void(int done, int total)> onDecoded) {
   // A bundle may be unloaded during the waits, so no package is touched after the first.
   std::map<DecodedFiles::key_type, Task<FinishImport>> jobs;
   for (const ContentFile& file : FilesToImport(std::move(files))) {
     jobs[{file.package->SharedFiles(), file.path}] =
         InBackground([decode = file.package->Decoder(file.path)] { return DecodeOrDeferError(decode); });
   }
+  const int total = static_cast<int>(jobs.size());
+  int done = 0;
+  if (onDecoded) onDecoded(done, total);
   DecodedFiles decoded;
   for (const auto& job : jobs) {
     co_await Until([&] { return job.second.IsDone(); });
     decoded[job.first] = std::move(job.second.Result());
+    if (onDecoded) onDecoded(++done, total);
   }
   co_return decoded;
 }

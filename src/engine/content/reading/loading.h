@@ -79,7 +79,8 @@ class Loading {
 /// Whether a file could offer something of `wanted`, judged by its name alone.
 bool MayOffer(const ContentFile& file, const TypeInfo& wanted);
 
-/// Decodes on worker threads the models, pictures and sounds that loading `files` would have to import.
-Task<DecodedFiles> DecodeAhead(std::vector<ContentFile> files);
+/// Decodes on worker threads the models, pictures and sounds that loading `files` would have to import. `onDecoded`,
+/// when given, hears how many of how many are done: first with none, then after each.
+Task<DecodedFiles> DecodeAhead(std::vector<ContentFile> files, std::function<void(int done, int total)> onDecoded = {});
 
 }  // namespace veltora

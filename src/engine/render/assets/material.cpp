@@ -1,5 +1,6 @@
 #include "engine/render/assets/material.h"
 
+#include "engine/core/picture_changes.h"
 #include "engine/core/type_builder.h"
 
 namespace veltora {
@@ -24,6 +25,7 @@ void Material::Describe(TypeBuilder<Material>& type) {
 Material::Material(std::string_view shaderName) : shader_(FindShader(shaderName)) {}
 
 void Material::TakeAuthoredValues() {
+  MarkPictureChanged();
   MoveInto(values_, floats_);
   MoveInto(values_, colors_);
   MoveInto(values_, vectors_);
@@ -38,7 +40,52 @@ Ref<Material> Material::Copy() const {
   return copy;
 }
 
+void Material::Repaint(Color color) {
+  const float alpha = MainColor().a;
+  SetMainColor(color);
+  for (const Ref<Material>& instance : Instances()) {
+    const float share = alpha > 0 ? Clamp01(instance->MainColor().a / alpha) : 1;
+    instance->SetMainColor(color.WithAlpha(color.a * share));
+  }
+}
+
+void Material::AddInstance(const Material& instance) const {
+  if (&instance != this) instances_.push_back(instance.GetLifeline());
+}
+
+std::vector<Ref<Material>> Material::Instances() const {
+  std::erase_if(instances_, [](const std::weak_ptr<Lifeline>& instance) {
+    const std::shared_ptr<Lifeline> alive = instance.lock();
+    return !alive || !alive->object;
+  });
+  std::vector<Ref<Material>> found;
+  for (const std::weak_ptr<Lifeline>& instance : instances_) {
+    const Ref<Material> copy(static_cast<Material*>(instance.lock()->object));
+    found.push_back(copy);
+    for (const Ref<Material>& deeper : copy->Instances()) found.push_back(deeper);
+  }
+  return found;
+}
+
+void Material::SetShaderName(std::string_view shaderName) {
+  shader_ = FindShader(shaderName);
+  MarkPictureChanged();
+}
+
+void Material::SetValue(const std::string& property, ShaderValue value) {
+  const auto [place, isNew] = values_.try_emplace(property, value);
+  // Setting what is there already, as many do in every frame, changes no picture.
+  if (!isNew && place->second == value) return;
+  place->second = std::move(value);
+  MarkPictureChanged();
+}
+
+void Material::SetRenderQueue(int queue) {
+  if (std::exchange(renderQueue_, queue) != queue) MarkPictureChanged();
+}
+
 void Material::CopyPropertiesFrom(const Material& other) {
+  MarkPictureChanged();
   values_ = other.values_;
   keywords_ = other.keywords_;
   renderQueue_ = other.renderQueue_;
@@ -74,11 +121,7 @@ void Material::SetKeyword(const std::string& keyword, bool on) {
   // Keywords come from downloaded content and end up in shader text.
   const auto isNameCharacter = [](unsigned char c) { return std::isalnum(c) || c == '_'; };
   if (keyword.empty() || !std::ranges::all_of(keyword, isNameCharacter)) throw Error("Bad keyword \"{}\"", keyword);
-  if (on) {
-    keywords_.insert(keyword);
-  } else {
-    keywords_.erase(keyword);
-  }
+  if (on ? keywords_.insert(keyword).second : keywords_.erase(keyword) > 0) MarkPictureChanged();
 }
 
 void Material::SetMode(SurfaceMode mode) {
@@ -91,7 +134,7 @@ void Material::SetMode(SurfaceMode mode) {
   SetKeyword("_ALPHATEST_ON", mode == SurfaceMode::Cutout);
   SetKeyword("_ALPHABLEND_ON", mode == SurfaceMode::Fade);
   SetKeyword("_ALPHAPREMULTIPLY_ON", mode == SurfaceMode::Transparent);
-  renderQueue_ = blends ? kTransparentQueue : mode == SurfaceMode::Cutout ? kCutoutQueue : -1;
+  SetRenderQueue(blends ? kTransparentQueue : mode == SurfaceMode::Cutout ? kCutoutQueue : -1);
 }
 
 std::string Material::Defines() const {

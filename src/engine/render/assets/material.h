@@ -24,25 +24,33 @@ class Material final : public Asset {
 
   const std::shared_ptr<Shader>& GetShader() const { return shader_; }
   std::string ShaderName() const { return shader_->Name(); }
-  void SetShaderName(std::string_view shaderName) { shader_ = FindShader(shaderName); }
+  void SetShaderName(std::string_view shaderName);
 
   bool HasProperty(std::string_view property) const { return Find(property) != nullptr; }
   float GetFloat(std::string_view property) const;
   Color GetColor(std::string_view property) const;
   Vec4 GetVector(std::string_view property) const;
   Ref<Texture> GetTexture(std::string_view property) const;
-  void SetFloat(const std::string& property, float value) { values_[property] = value; }
-  void SetColor(const std::string& property, Color value) { values_[property] = value; }
+  void SetFloat(const std::string& property, float value) { SetValue(property, value); }
+  void SetColor(const std::string& property, Color value) { SetValue(property, value); }
   /// A texture's scale and offset are the vector "<texture>_ST".
-  void SetVector(const std::string& property, Vec4 value) { values_[property] = value; }
-  void SetMatrix(const std::string& property, const Mat4& value) { values_[property] = value; }
-  void SetTexture(const std::string& property, Ref<Texture> value) { values_[property] = std::move(value); }
-  void SetValue(const std::string& property, ShaderValue value) { values_[property] = std::move(value); }
+  void SetVector(const std::string& property, Vec4 value) { SetValue(property, value); }
+  void SetMatrix(const std::string& property, const Mat4& value) { SetValue(property, value); }
+  void SetTexture(const std::string& property, Ref<Texture> value) { SetValue(property, std::move(value)); }
+  void SetValue(const std::string& property, ShaderValue value);
   /// Only those that were set; the rest are the shader's defaults.
   const ShaderValues& Properties() const { return values_; }
 
   Color MainColor() const { return GetColor("_Color"); }
   void SetMainColor(Color color) { SetColor("_Color", color); }
+  /// Sets the main colour here and on every instance. An instance keeps the share of this material's alpha that a
+  /// look gave it, as a fade does.
+  void Repaint(Color color);
+
+  /// Marks `instance` as a copy that a renderer took of this material to change on its own.
+  void AddInstance(const Material& instance) const;
+  /// Those copies, and theirs, while they live.
+  std::vector<Ref<Material>> Instances() const;
   Ref<Texture> MainTexture() const { return GetTexture("_MainTex"); }
   void SetMainTexture(Ref<Texture> texture) { SetTexture("_MainTex", std::move(texture)); }
 
@@ -51,7 +59,7 @@ class Material final : public Asset {
 
   int RenderQueue() const { return renderQueue_ < 0 ? shader_->Definition().queue : renderQueue_; }
   /// -1 returns to the shader's own queue.
-  void SetRenderQueue(int queue) { renderQueue_ = queue; }
+  void SetRenderQueue(int queue);
 
   /// Sets "_Mode" and with it the blend factors, "_ZWrite", the three alpha keywords and the queue (the shader's own
   /// when opaque). A number that is no mode sets "_Mode" alone.
@@ -75,6 +83,7 @@ class Material final : public Asset {
   ShaderValues values_;
   std::set<std::string, std::less<>> keywords_;
   int renderQueue_ = -1;
+  mutable std::vector<std::weak_ptr<Lifeline>> instances_;
   LiveCounter<Material> live_;
 
   // As content writes them. They move into `values_` and `keywords_`.

@@ -2,13 +2,14 @@
 
 #include <GLES3/gl3.h>
 
+#include "engine/core/picture_changes.h"
 #include "engine/core/type_builder.h"
 
 namespace veltora {
 namespace {
 
 /// The locations in prelude.glsl.
-enum Attribute : GLuint { kPosition, kNormal, kTangent, kUv, kUv2, kColor };
+enum Attribute : GLuint { kPosition, kNormal, kTangent, kUv, kUv2, kColor, kJoints, kJointWeights };
 
 template <class T>
 std::size_t ByteSize(const std::vector<T>& list) {
@@ -39,6 +40,30 @@ void CheckTriangles(const MeshData& data) {
     if (!indexes.empty() && std::ranges::max(indexes) >= data.positions.size()) {
       throw Error("Index {} is out of range in a mesh of {} vertices", std::ranges::max(indexes),
                   data.positions.size());
+    }
+  }
+}
+
+void CheckJoints(const MeshData& data) {
+  if (data.joints.size() != data.jointWeights.size())
+    throw Error("A mesh has joints and weights for different vertices");
+  const auto jointCount = static_cast<float>(data.bindPoses.size());
+  for (std::size_t i = 0; i < data.joints.size(); ++i) {
+    for (int k = 0; k < 4; ++k) {
+      const float joint = data.joints[i][k];
+      if (data.jointWeights[i][k] != 0 && !(joint >= 0 && joint < jointCount && joint == std::floor(joint))) {
+        throw Error("A vertex is bound to joint {} of {}", joint, data.bindPoses.size());
+      }
+    }
+  }
+}
+
+void CheckMorphTargets(const MeshData& data) {
+  for (const MorphTarget& target : data.morphTargets) {
+    for (const std::size_t size : {target.positions.size(), target.normals.size(), target.tangents.size()}) {
+      if (size != 0 && size != data.positions.size()) {
+        throw Error("A morph target of a mesh of {} vertices was given a list of {}", data.positions.size(), size);
+      }
     }
   }
 }
@@ -74,22 +99,56 @@ void MeshData::RecalculateNormals() {
 void Mesh::Describe(TypeBuilder<Mesh>&) {}
 
 void Mesh::SetData(MeshData data) {
-  for (const std::size_t size :
-       {data.normals.size(), data.tangents.size(), data.uv.size(), data.uv2.size(), data.colors.size()}) {
+  for (const std::size_t size : {data.normals.size(), data.tangents.size(), data.uv.size(), data.uv2.size(),
+                                 data.colors.size(), data.joints.size()}) {
     if (size != 0 && size != data.positions.size()) {
       throw Error("A mesh of {} vertices was given a list of {}", data.positions.size(), size);
     }
   }
   CheckTriangles(data);
+  CheckJoints(data);
+  CheckMorphTargets(data);
   data_ = std::move(data);
-  bounds_ = BoundsOf(data_.positions);
-  ++revision_;
+  defines_.clear();
+  if (!data_.colors.empty()) defines_ += "#define VERTEX_COLORS\n";
+  if (!data_.tangents.empty()) defines_ += "#define TANGENTS\n";
+  if (IsSkinned()) {
+    if (std::ssize(data_.bindPoses) <= MeshData::kMaxJoints) {
+      defines_ += "#define SKINNED\n";
+    } else {
+      LogWarning("A mesh has {} joints, more than the {} that can bend it", data_.bindPoses.size(),
+                 MeshData::kMaxJoints);
+    }
+  }
+  Measure();
 }
 
-std::string_view Mesh::Defines() const {
-  if (data_.colors.empty()) return data_.tangents.empty() ? "" : "#define TANGENTS\n";
-  return data_.tangents.empty() ? "#define VERTEX_COLORS\n" : "#define VERTEX_COLORS\n#define TANGENTS\n";
+void Mesh::SetMorphed(std::vector<Vec3> positions, std::vector<Vec3> normals, std::vector<Vec4> tangents) {
+  if (positions.size() != data_.positions.size() || normals.size() != data_.normals.size() ||
+      tangents.size() != data_.tangents.size()) {
+    throw Error("A morphed mesh was given lists of other lengths");
+  }
+  data_.positions = std::move(positions);
+  data_.normals = std::move(normals);
+  data_.tangents = std::move(tangents);
+  Measure();
 }
+
+void Mesh::Measure() {
+  bounds_ = BoundsOf(data_.positions);
+  jointBounds_.assign(IsSkinned() ? data_.bindPoses.size() : 0, std::nullopt);
+  for (std::size_t i = 0; i < data_.joints.size(); ++i) {
+    for (int k = 0; k < 4; ++k) {
+      if (data_.jointWeights[i][k] == 0) continue;
+      std::optional<Bounds>& bounds = jointBounds_[static_cast<std::size_t>(data_.joints[i][k])];
+      bounds ? bounds->Include(data_.positions[i]) : void(bounds = Bounds{data_.positions[i], Vec3(0)});
+    }
+  }
+  ++revision_;
+  MarkPictureChanged();
+}
+
+std::string_view Mesh::Defines() const { return defines_; }
 
 void Mesh::Upload() const {
   const GLenum usage = vertexArray_ ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
@@ -101,7 +160,8 @@ void Mesh::Upload() const {
   glBindVertexArray(vertexArray_.Name());
   glBindBuffer(GL_ARRAY_BUFFER, vertices_.Name());
   const std::size_t size = ByteSize(data_.positions) + ByteSize(data_.normals) + ByteSize(data_.tangents) +
-                           ByteSize(data_.uv) + ByteSize(data_.uv2) + ByteSize(data_.colors);
+                           ByteSize(data_.uv) + ByteSize(data_.uv2) + ByteSize(data_.colors) + ByteSize(data_.joints) +
+                           ByteSize(data_.jointWeights);
   glBufferData(GL_ARRAY_BUFFER, size, nullptr, usage);
   std::size_t offset = UploadAttribute(kUv, data_.uv, 0);
   offset = UploadAttribute(kUv2, data_.uv2, offset);
@@ -109,7 +169,9 @@ void Mesh::Upload() const {
   offset = UploadAttribute(kPosition, data_.positions, offset);
   offset = UploadAttribute(kNormal, data_.normals, offset);
   offset = UploadAttribute(kTangent, data_.tangents, offset);
-  UploadAttribute(kColor, data_.colors, offset);
+  offset = UploadAttribute(kColor, data_.colors, offset);
+  offset = UploadAttribute(kJoints, data_.joints, offset);
+  UploadAttribute(kJointWeights, data_.jointWeights, offset);
   glVertexAttrib3f(kNormal, 0, 0, -1);
   glVertexAttrib4f(kColor, 1, 1, 1, 1);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -10,8 +11,17 @@
 
 namespace veltora {
 
+/// How far the vertices move towards one shape of the mesh at full weight. Each list is empty or one a vertex.
+struct MorphTarget {
+  std::string name;
+  std::vector<Vec3> positions, normals, tangents;
+};
+
 /// Each list beside `positions` is either empty or as long as it. Front faces wind clockwise.
 struct MeshData {
+  /// The most joints that bend a mesh as it is drawn; one with more stands in the pose that it was made in.
+  static constexpr int kMaxJoints = 64;
+
   std::vector<Vec3> positions;
   std::vector<Vec3> normals;
   std::vector<Vec4> tangents;  ///< v runs along cross(normal, tangent) * w.
@@ -19,6 +29,12 @@ struct MeshData {
   std::vector<Vec2> uv2;  ///< Lightmaps. Shaders see `uv` here when it is empty.
   std::vector<Color> colors;
   std::vector<std::vector<std::uint32_t>> subMeshes;  ///< Three indexes a triangle; one list for each material slot.
+  /// Four joints a vertex, as whole numbers below the count of `bindPoses`, and their weights, which sum to 1.
+  std::vector<Vec4> joints, jointWeights;
+  /// For each joint: from the mesh to the joint as it stood when the mesh was bound to it.
+  std::vector<Mat4> bindPoses;
+  std::vector<MorphTarget> morphTargets;
+  std::vector<float> morphWeights;  ///< Those that the mesh is shown at unless its renderer says otherwise.
 
   /// Gives each vertex the mean of its triangles' normals, weighted by area. Throws for an index out of range.
   void RecalculateNormals();
@@ -35,10 +51,15 @@ class Mesh final : public Asset {
   void SetData(MeshData data);
   int SubMeshCount() const { return static_cast<int>(data_.subMeshes.size()); }
   const Bounds& LocalBounds() const { return bounds_; }
+  bool IsSkinned() const { return !data_.joints.empty(); }
+  /// For each joint, in the pose that the mesh was bound in, the box round the vertices that it moves.
+  const std::vector<std::optional<Bounds>>& JointBounds() const { return jointBounds_; }
+  /// Replaces what morphing changes; the lists must be as long as before.
+  void SetMorphed(std::vector<Vec3> positions, std::vector<Vec3> normals, std::vector<Vec4> tangents);
   /// Grows with every change.
   std::uint64_t Revision() const { return revision_; }
 
-  /// For the renderer: VERTEX_COLORS and TANGENTS, as far as it has them.
+  /// For the renderer: VERTEX_COLORS, TANGENTS and SKINNED, as far as it has them.
   std::string_view Defines() const;
   /// For the renderer: draws with the current program. A sub-mesh that does not exist draws nothing.
   void Submit(int subMesh) const;
@@ -50,7 +71,11 @@ class Mesh final : public Asset {
   void Upload() const;
 
   MeshData data_;
+  void Measure();
+
   Bounds bounds_;
+  std::vector<std::optional<Bounds>> jointBounds_;
+  std::string defines_;
   std::uint64_t revision_ = 0;
   mutable std::uint64_t uploadedRevision_ = 0;
   mutable GpuHandle vertexArray_, vertices_, indexes_;

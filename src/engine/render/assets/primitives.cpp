@@ -9,17 +9,6 @@ struct PrimitiveMeshes {
   std::map<Primitive, Ref<Mesh>> made;
 };
 
-/// Joins the vertices from `first` on, laid out row after row, into triangles.
-void AddGrid(MeshData& data, std::uint32_t first, std::uint32_t columns, std::uint32_t rows) {
-  data.subMeshes.resize(1);
-  for (std::uint32_t row = 0; row < rows; ++row) {
-    for (std::uint32_t column = 0; column < columns; ++column) {
-      const std::uint32_t low = first + row * (columns + 1) + column, high = low + columns + 1;
-      data.subMeshes[0].insert(data.subMeshes[0].end(), {low, high, low + 1, high, high + 1, low + 1});
-    }
-  }
-}
-
 void AddSquare(MeshData& data, Vec3 center, Vec3 right, Vec3 up) {
   AddGrid(data, data.positions.size(), 1, 1);
   for (const Vec2& uv : {Vec2(0, 0), Vec2(1, 0), Vec2(0, 1), Vec2(1, 1)}) {
@@ -53,6 +42,16 @@ void AddSphere(MeshData& data) {
 }
 
 }  // namespace
+
+void AddGrid(MeshData& data, std::uint32_t first, std::uint32_t columns, std::uint32_t rows) {
+  data.subMeshes.resize(1);
+  for (std::uint32_t row = 0; row < rows; ++row) {
+    for (std::uint32_t column = 0; column < columns; ++column) {
+      const std::uint32_t low = first + row * (columns + 1) + column, high = low + columns + 1;
+      data.subMeshes[0].insert(data.subMeshes[0].end(), {low, high, low + 1, high, high + 1, low + 1});
+    }
+  }
+}
 
 Ref<Mesh> PrimitiveMesh(Primitive primitive) {
   Ref<Mesh>& mesh = Slot<PrimitiveMeshes>().made[primitive];

@@ -11,6 +11,10 @@ enum class Primitive {
   Plane,   ///< 10 x 10 in x and z, seen from above.
 };
 
+/// Joins `columns` x `rows` cells of vertices from `first` on, laid out row after row, into the triangles of the first
+/// sub-mesh. When a row steps along `a` and the rows follow each other along `b`, the front faces along cross(b, a).
+void AddGrid(MeshData& data, std::uint32_t first, std::uint32_t columns, std::uint32_t rows);
+
 /// The shared mesh, centred on the origin.
 Ref<Mesh> PrimitiveMesh(Primitive primitive);
 

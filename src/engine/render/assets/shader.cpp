@@ -17,7 +17,11 @@ std::string MentionedIn(const std::string& source, std::string_view defines) {
   std::string mentioned;
   while (defines.starts_with(kPrefix)) {
     const std::string_view line = defines.substr(0, defines.find('\n'));
-    if (source.find(line.substr(kPrefix.size())) != std::string::npos) mentioned.append(line).push_back('\n');
+    const std::string_view name = line.substr(kPrefix.size());
+    // The prelude bends the vertices of every shader that reads them.
+    const bool isMentioned =
+        source.find(name) != std::string::npos || (name == "SKINNED" && source.find("aPosition") != std::string::npos);
+    if (isMentioned) mentioned.append(line).push_back('\n');
     defines.remove_prefix(std::min(line.size() + 1, defines.size()));
   }
   return mentioned;

@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include "engine/core/picture_changes.h"
 #include "engine/core/type_builder.h"
 
 namespace veltora {
@@ -54,12 +55,12 @@ bool Texture::IsReady() const {
   return !decoding_.valid() || decoding_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
-void Texture::FinishDecoding() const {
+void Texture::FinishDecoding(bool logFault) const {
   if (!decoding_.valid()) return;
   try {
     pixels_ = decoding_.get();
   } catch (const std::exception& error) {
-    LogError("{}: {}", name, error.what());
+    if (logFault) LogError("{}: {}", name, error.what());
     fault_ = error.what();
     pixels_ = Bitmap(1, 1, kWhitePixel);
     file_.reset();
@@ -68,7 +69,7 @@ void Texture::FinishDecoding() const {
 }
 
 std::optional<std::string> Texture::ReadingFault() const {
-  FinishDecoding();
+  FinishDecoding(false);
   return fault_;
 }
 
@@ -83,6 +84,7 @@ Bitmap Texture::ReadPixels() const {
 }
 
 void Texture::SetPixels(Bitmap pixels) {
+  MarkPictureChanged();
   decoding_ = {};
   file_.reset();
   pixels_ = std::move(pixels);
@@ -91,6 +93,7 @@ void Texture::SetPixels(Bitmap pixels) {
 }
 
 void Texture::Paste(const Bitmap& part, int x, int y) {
+  MarkPictureChanged();
   if (file_) SetPixels(ReadPixels());
   pixels_.Paste(part, x, y);
   const bool inside = x >= 0 && y >= 0 && x <= size_.x - part.Width() && y <= size_.y - part.Height();

@@ -4,6 +4,7 @@
 
 #include "engine/core/boundary.h"
 #include "engine/core/clock.h"
+#include "engine/core/picture_changes.h"
 #include "engine/core/type_builder.h"
 #include "engine/render/components/camera_events.h"
 #include "engine/render/components/enabled_set.h"
@@ -116,6 +117,7 @@ void Camera::ForgetOldMeshes() {
 void Camera::DrawMesh(Ref<Mesh> mesh, const Mat4& model, Ref<Material> material, int layer) {
   if (!looseMeshes_.empty() && looseMeshes_.front().frame != Clock().Frame()) ForgetOldMeshes();
   looseMeshes_.push_back({std::move(mesh), model, std::move(material), layer, Clock().Frame()});
+  MarkPictureChanged();
 }
 
 std::vector<Ref<ImageEffect>> Camera::ActiveEffects() const {
@@ -124,6 +126,17 @@ std::vector<Ref<ImageEffect>> Camera::ActiveEffects() const {
     if (effect->IsEnabled() && effect->ChangesImage()) effects.push_back(effect);
   }
   return effects;
+}
+
+void Camera::AddLook(PictureFingerprint& look) const {
+  look.Add(Id(), clearMode, backgroundColor, cullingMask, orthographic, orthographicSize, fieldOfView, nearClipPlane,
+           farClipPlane, rect, viewCentre, depth, targetTexture.Id(), customProjection.has_value(), shownOnScreen,
+           Owner().LocalToWorld());
+  if (customProjection) look.Add(*customProjection);
+  for (const Ref<ImageEffect>& effect : ActiveEffects()) look.Add(effect.Id());
+  if (const Ref<PostProcessing> finish = Owner().Get<PostProcessing>()) look.Add(finish->profile.Id());
+  // Meshes added for a frame are gone from the next one that adds none.
+  look.Add(std::ranges::count(looseMeshes_, Clock().Frame(), &LooseMesh::frame));
 }
 
 View Camera::CurrentView() const {

@@ -85,6 +85,8 @@ class Camera final : public Component, public CameraSettings {
   void DrawMesh(Ref<Mesh> mesh, const Mat4& model, Ref<Material> material, int layer);
 
   std::vector<Ref<ImageEffect>> ActiveEffects() const;
+  /// Adds its settings, its place and its effects.
+  void AddLook(PictureFingerprint& look) const;
 
   static void Describe(TypeBuilder<Camera>& type);
 

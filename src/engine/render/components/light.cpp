@@ -1,5 +1,6 @@
 #include "engine/render/components/light.h"
 
+#include "engine/core/picture_changes.h"
 #include "engine/core/type_builder.h"
 #include "engine/render/components/enabled_set.h"
 #include "engine/render/components/scene_stage.h"
@@ -23,7 +24,7 @@ void MoveBakedLighting(Lighting& from, Lighting& to) {
 
 void Light::Describe(TypeBuilder<Light>& type) {
   type.Fields(FIELD(kind), FIELD(color), FIELD(intensity), FIELD(range), FIELD(spotAngle), FIELD(shadows),
-              FIELD(shadowStrength), FIELD(cullingMask), FIELD(baked));
+              FIELD(shadowStrength), FIELD(cullingMask), FIELD(baked), FIELD(innerSpotAngle), FIELD(inverseSquare));
 }
 
 void Light::OnEnabled() { Slot<EnabledSet<Light>>().insert(this); }
@@ -40,7 +41,14 @@ LightSource Light::Source() {
           shadows,
           shadowStrength,
           static_cast<std::uint32_t>(cullingMask),
-          baked};
+          baked,
+          innerSpotAngle,
+          inverseSquare};
+}
+
+void ReflectionProbe::RenderProbe() {
+  stale_ = true;
+  MarkPictureChanged();
 }
 
 void ReflectionProbe::Describe(TypeBuilder<ReflectionProbe>& type) {

@@ -17,7 +17,10 @@ class Light final : public Component {
   LightShadows shadows = LightShadows::None;
   float shadowStrength = 1;
   int cullingMask = -1;
-  bool baked = false;  ///< Skips whatever has a lightmap.
+  bool baked = false;         ///< Skips whatever has a lightmap.
+  float innerSpotAngle = -1;  ///< Degrees, where a spot's light starts to fade; below 0, 0.7 of `spotAngle`.
+  /// The light falls with the square of the distance, and `intensity` is how bright it is at 1 metre.
+  bool inverseSquare = false;
 
   LightSource Source();
 
@@ -37,7 +40,7 @@ class ReflectionProbe final : public Component {
   int cullingMask = -1;
 
   /// Has the picture taken again before the next one that shows it.
-  void RenderProbe() { stale_ = true; }
+  void RenderProbe();
   bool IsStale() const { return stale_; }
   ReflectionZone Zone();
 

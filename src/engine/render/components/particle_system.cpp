@@ -1,6 +1,7 @@
 #include "engine/render/components/particle_system.h"
 
 #include "engine/core/clock.h"
+#include "engine/core/picture_changes.h"
 #include "engine/core/random.h"
 #include "engine/core/type_builder.h"
 #include "engine/scene/scene_object.h"
@@ -28,6 +29,7 @@ void ParticleSystem::SetPlaying(bool playing) {
 
 void ParticleSystem::OnFrame() {
   const float step = Clock().Delta(), ageing = step / std::max(lifetime, 1e-4f);
+  const bool had = !particles_.empty();
   for (Particle& particle : particles_) {
     const float age = particle.age + ageing / 2;
     const Vec3 steered(velocityX.Evaluate(age), velocityY.Evaluate(age), velocityZ.Evaluate(age));
@@ -40,6 +42,7 @@ void ParticleSystem::OnFrame() {
     particles_.push_back({{}, kForward * speed + RandomInUnitSphere() * spread});
   }
   owed_ = Repeat(owed_, 1);
+  if (!particles_.empty() || had) MarkPictureChanged();
 }
 
 const Mesh* ParticleSystem::CurrentMesh() {

@@ -17,7 +17,9 @@ void Renderer::OnDisabled() { Slot<EnabledSet<Renderer>>().erase(this); }
 
 Ref<Material> Renderer::Own(Ref<Material>& slot) {
   if (!slot || ownMaterials_.contains(slot.Id())) return slot;
-  slot = slot->Copy();
+  const Ref<Material> source = slot;
+  slot = source->Copy();
+  source->AddInstance(*slot);
   slot->name += " (Instance)";
   ownMaterials_.insert(slot.Id());
   return slot;
@@ -55,11 +57,23 @@ void Renderer::AddItems(std::vector<DrawItem>& items) {
   const Mesh* mesh = CurrentMesh();
   if (!mesh || mesh->SubMeshCount() == 0) return;
   const Mat4 model = Owner().LocalToWorld();
+  const std::span<const Mat4> joints = Joints();
   const Bounds bounds = LocalBounds(*mesh).Transformed(model);
   for (int slot = 0; slot < std::ssize(sharedMaterials); ++slot) {
     if (!sharedMaterials[slot]) continue;
     items.push_back({mesh, sharedMaterials[slot].Get(), std::min(slot, mesh->SubMeshCount() - 1), model, bounds,
-                     Owner().layer, sortingOrder, castShadows, receiveShadows, lightmapIndex, lightmapScaleOffset});
+                     Owner().layer, sortingOrder, castShadows, receiveShadows, lightmapIndex, lightmapScaleOffset,
+                     joints});
+  }
+}
+
+void Renderer::AddLook(PictureFingerprint& look) const {
+  const SceneObject& owner = Owner();
+  look.Add(Id(), owner.layer, castShadows, receiveShadows, sortingOrder, lightmapIndex, lightmapScaleOffset,
+           dynamicEmission, sharedMaterials.size());
+  for (const Ref<Material>& material : sharedMaterials) look.Add(material.Id());
+  if (const Ref<MeshFilter> filter = owner.Get<MeshFilter>(); filter && filter->sharedMesh) {
+    look.Add(filter->sharedMesh.Id(), filter->sharedMesh->Revision());
   }
 }
 
@@ -80,6 +94,93 @@ void MeshFilter::Describe(TypeBuilder<MeshFilter>& type) {
 const Mesh* MeshRenderer::CurrentMesh() {
   const Ref<MeshFilter> filter = Owner().Get<MeshFilter>();
   return filter ? filter->sharedMesh.Get() : nullptr;
+}
+
+void DeformedMeshRenderer::Describe(TypeBuilder<DeformedMeshRenderer>& type) {
+  type.Base<Renderer>();
+  type.Fields(FIELD(mesh), FIELD(joints), FIELD(morphWeights));
+}
+
+std::vector<float> DeformedMeshRenderer::WeightsNow() const {
+  std::vector<float> weights = mesh->Data().morphWeights;
+  weights.resize(mesh->Data().morphTargets.size());
+  for (std::size_t i = 0; i < weights.size() && i < morphWeights.size(); ++i) {
+    weights[i] = std::isfinite(morphWeights[i]) ? morphWeights[i] : 0;
+  }
+  return weights;
+}
+
+const Mesh* DeformedMeshRenderer::CurrentMesh() {
+  if (!mesh || mesh->Data().morphTargets.empty()) return mesh.Get();
+  const std::vector<float> weights = WeightsNow();
+  if (std::ranges::all_of(weights, [](float weight) { return weight == 0; })) return mesh.Get();
+  if (!morphed_ || morphedFrom_ != mesh->Revision()) {
+    MeshData copy = mesh->Data();
+    copy.morphTargets.clear();
+    morphed_ = MakeAsset<Mesh>(std::move(copy));
+    morphed_->name = mesh->name;
+    morphedFrom_ = mesh->Revision();
+    morphedAt_.clear();
+  }
+  if (weights != morphedAt_) {
+    std::vector<Vec3> positions, normals;
+    std::vector<Vec4> tangents;
+    Morph(mesh->Data(), weights, positions, normals, tangents);
+    morphed_->SetMorphed(std::move(positions), std::move(normals), std::move(tangents));
+    morphedAt_ = weights;
+  }
+  return morphed_.Get();
+}
+
+std::span<const Mat4> DeformedMeshRenderer::Joints() {
+  const Mesh* current = CurrentMesh();
+  palette_.clear();
+  if (!current || !current->IsSkinned()) return {};
+  // The mesh's own object places it, so each joint is seen from there.
+  const Mat4 fromWorld = glm::inverse(Owner().LocalToWorld());
+  const std::vector<Mat4>& bindPoses = current->Data().bindPoses;
+  for (std::size_t i = 0; i < bindPoses.size(); ++i) {
+    const SceneObject* joint = i < joints.size() ? joints[i].Get() : nullptr;
+    palette_.push_back(joint ? fromWorld * joint->LocalToWorld() * bindPoses[i] : Mat4(1));
+  }
+  return palette_;
+}
+
+Bounds DeformedMeshRenderer::LocalBounds(const Mesh& shown) const {
+  if (!shown.IsSkinned() || palette_.size() != shown.JointBounds().size()) return shown.LocalBounds();
+  std::optional<Bounds> all;
+  for (std::size_t i = 0; i < palette_.size(); ++i) {
+    const std::optional<Bounds>& moved = shown.JointBounds()[i];
+    if (!moved) continue;
+    const Bounds placed = moved->Transformed(palette_[i]);
+    all ? all->Include(placed) : void(all = placed);
+  }
+  return all.value_or(shown.LocalBounds());
+}
+
+void Morph(const MeshData& mesh, std::span<const float> weights, std::vector<Vec3>& positions,
+           std::vector<Vec3>& normals, std::vector<Vec4>& tangents) {
+  positions = mesh.positions;
+  normals = mesh.normals;
+  tangents = mesh.tangents;
+  std::vector<Vec3> tangentAxes(tangents.size());
+  std::ranges::transform(tangents, tangentAxes.begin(), [](Vec4 tangent) { return Vec3(tangent); });
+  const auto add = [](std::vector<Vec3>& to, const std::vector<Vec3>& offsets, float weight) {
+    if (offsets.size() != to.size()) return;
+    for (std::size_t i = 0; i < to.size(); ++i) to[i] += offsets[i] * weight;
+  };
+  for (std::size_t t = 0; t < mesh.morphTargets.size() && t < weights.size(); ++t) {
+    if (weights[t] == 0) continue;
+    add(positions, mesh.morphTargets[t].positions, weights[t]);
+    add(normals, mesh.morphTargets[t].normals, weights[t]);
+    add(tangentAxes, mesh.morphTargets[t].tangents, weights[t]);
+  }
+  const auto unit = [](Vec3 axis, Vec3 otherwise) {
+    const float length = glm::length(axis);
+    return length > 0 ? axis / length : otherwise;
+  };
+  for (Vec3& normal : normals) normal = unit(normal, kUp);
+  for (std::size_t i = 0; i < tangents.size(); ++i) tangents[i] = Vec4(unit(tangentAxes[i], kRight), tangents[i].w);
 }
 
 SceneObject& CreatePrimitive(Primitive shape) {

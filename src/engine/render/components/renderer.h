@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/picture_changes.h"
 #include "engine/render/assets/primitives.h"
 #include "engine/render/drawing/stage.h"
 #include "engine/scene/component.h"
@@ -29,12 +30,16 @@ class Renderer : public Component {
   bool HasMesh() { return CurrentMesh() != nullptr; }
   void AddItems(std::vector<DrawItem>& items);
   void AddEmission(std::vector<LightSource>& lights);
+  /// Adds whatever of its look is held in plain fields: its materials, its mesh and how it draws them.
+  void AddLook(PictureFingerprint& look) const;
 
   static void Describe(TypeBuilder<Renderer>& type);
 
  protected:
   virtual const Mesh* CurrentMesh() = 0;
   virtual Bounds LocalBounds(const Mesh& mesh) const { return mesh.LocalBounds(); }
+  /// For a skinned mesh: where its joints put it, as `Program::SetModel` takes them. Called after `CurrentMesh`.
+  virtual std::span<const Mat4> Joints() { return {}; }
   void OnEnabled() override;
   void OnDisabled() override;
 
@@ -56,6 +61,32 @@ class MeshFilter final : public Component {
 class MeshRenderer final : public Renderer {
   const Mesh* CurrentMesh() override;
 };
+
+/// Draws a mesh that bends with its joints and morphs by its weights. The joints are in the order of the mesh's bind
+/// poses; the mesh's own weights hold where `morphWeights` has none.
+class DeformedMeshRenderer final : public Renderer {
+ public:
+  Ref<Mesh> mesh;
+  std::vector<Ref<SceneObject>> joints;
+  std::vector<float> morphWeights;
+
+  static void Describe(TypeBuilder<DeformedMeshRenderer>& type);
+
+ private:
+  const Mesh* CurrentMesh() override;
+  Bounds LocalBounds(const Mesh& mesh) const override;
+  std::span<const Mat4> Joints() override;
+  std::vector<float> WeightsNow() const;
+
+  Ref<Mesh> morphed_;  ///< The mesh at the weights `morphedAt_`, when any of them is not 0.
+  std::vector<float> morphedAt_;
+  std::uint64_t morphedFrom_ = 0;  ///< The revision of the mesh.
+  std::vector<Mat4> palette_;
+};
+
+/// Gives each vertex its place, normal and tangent at `weights`, one for each morph target.
+void Morph(const MeshData& mesh, std::span<const float> weights, std::vector<Vec3>& positions,
+           std::vector<Vec3>& normals, std::vector<Vec4>& tangents);
 
 /// The box in the world round what the renderers of `root` and of its descendants draw, leaving out those that are
 /// switched off or have no mesh; none when nothing is left.

@@ -1,6 +1,8 @@
 #include "engine/render/components/scene_stage.h"
 
 #include "engine/core/boundary.h"
+#include "engine/core/clock.h"
+#include "engine/core/picture_changes.h"
 #include "engine/render/components/camera.h"
 #include "engine/render/components/enabled_set.h"
 #include "engine/render/components/highlighter.h"
@@ -18,6 +20,47 @@ namespace {
 struct ScreenPicture {
   Ref<RenderTexture> target = MakeAsset<RenderTexture>();
 };
+
+/// What the screen showed when it was last drawn by `DrawScreenIfChanged`.
+struct DrawnScreen {
+  int count = 0;
+  std::uint64_t changes = 0;
+  std::uint64_t look = 0;
+};
+
+void AddLook(PictureFingerprint& look, const Lighting& lighting) {
+  look.Add(lighting.sky.Id(), lighting.ambientSource, lighting.ambientColor, lighting.ambientIntensity,
+           lighting.reflectionIntensity, lighting.fog, lighting.fogMode, lighting.fogColor, lighting.fogDensity,
+           lighting.fogStart, lighting.fogEnd, lighting.lightmapsMode, lighting.lightmaps.size(),
+           lighting.lightProbes.size());
+  for (const Lightmap& lightmap : lighting.lightmaps) {
+    look.Add(lightmap.color.Id(), lightmap.direction.Id(), lightmap.shadowMask.Id());
+  }
+  for (const LightProbe& probe : lighting.lightProbes) look.Add(probe.position);
+}
+
+void AddLook(PictureFingerprint& look, const LightSource& light) {
+  look.Add(light.type, light.position, light.direction, light.color, light.range, light.spotAngle, light.shadows,
+           light.shadowStrength, light.cullingMask, light.baked);
+}
+
+/// The settings of the screen, the quality, the lighting, the cameras, the lights and the renderers, which are plain
+/// fields that anything may write; whatever goes through a setter is counted by `PictureChangeCount` instead.
+std::uint64_t LookOfPlainFields() {
+  PictureFingerprint look;
+  const Quality& quality = Slot<Quality>();
+  look.Add(Slot<Screen>().Size(), quality.Level(), quality.shadowDistance);
+  AddLook(look, Slot<Lighting>());
+  for (const Ref<Camera>& camera : Slot<EnabledSet<Camera>>()) camera->AddLook(look);
+  for (const Ref<Light>& light : Slot<EnabledSet<Light>>()) AddLook(look, light->Source());
+  for (const Ref<Renderer>& renderer : Slot<EnabledSet<Renderer>>()) renderer->AddLook(look);
+  for (const Ref<Highlighter>& highlighter : Slot<EnabledSet<Highlighter>>()) {
+    // A flashing line changes colour all the time.
+    if (highlighter->IsFlashing()) look.Add(Clock().Frame());
+  }
+  if (const auto& addLook = Slot<CanvasSource>().addLook) addLook(look);
+  return look.Value();
+}
 
 }  // namespace
 
@@ -56,7 +99,9 @@ RenderTexture& ScreenTarget() {
   return target;
 }
 
-RenderTexture& DrawScreen() {
+RenderTexture& DrawScreen() { return DrawScreenWith(true); }
+
+RenderTexture& DrawScreenWith(bool multisampled) {
   RenderTexture& screen = ScreenTarget();
   std::vector<Ref<Camera>> cameras = Camera::AllEnabled();
   // Textures first, so that whatever shows them shows this frame.
@@ -64,7 +109,7 @@ RenderTexture& DrawScreen() {
   const bool hasEdges = !Slot<EnabledSet<Renderer>>().empty() && std::ranges::any_of(cameras, [](const auto& camera) {
     return !camera->targetTexture && camera->cullingMask != 0 && camera->ActiveEffects().empty();
   });
-  screen.samples = hasEdges ? Slot<Quality>().Current().samples : 1;
+  screen.samples = hasEdges && multisampled ? Slot<Quality>().Current().samples : 1;
   Painter(screen).Clear(kBlack);
   for (const Ref<Camera>& camera : cameras) {
     if (camera && camera->IsActiveAndEnabled()) Guarded(camera.Get(), [&] { camera->Render(); });
@@ -76,5 +121,23 @@ RenderTexture& DrawScreen() {
   }
   return screen;
 }
+
+RenderTexture* DrawScreenIfChanged(bool always) {
+  DrawnScreen& drawn = Slot<DrawnScreen>();
+  const std::uint64_t look = LookOfPlainFields();
+  if (!always && drawn.count > 0 && drawn.changes == PictureChangeCount() && drawn.look == look) return nullptr;
+  // Smoothing the edges takes most of the time of a first picture, which should come as soon as it can; the next
+  // frame smooths them, too soon after for anyone to see the change.
+  const bool isFirst = drawn.count == 0;
+  RenderTexture& screen = DrawScreenWith(!isFirst);
+  // What drawing itself changed, such as layout and shadow maps, is in the picture already.
+  drawn = {drawn.count + 1, PictureChangeCount(), look};
+  if (isFirst) MarkPictureChanged();
+  return &screen;
+}
+
+int ScreensDrawn() { return Slot<DrawnScreen>().count; }
+
+RenderTexture& FinishedScreen() { return ScreensDrawn() > 1 ? ScreenTarget() : DrawScreen(); }
 
 }  // namespace veltora

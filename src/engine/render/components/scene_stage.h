@@ -15,6 +15,16 @@ void DrawCube(const Stage& stage, View view, Vec3 position, Vec2 nearAndFar, Ren
 
 /// Draws every enabled camera in order of depth, then the overlay canvases, and returns the screen's picture.
 RenderTexture& DrawScreen();
+/// The same, with the quality's multisampling or without.
+RenderTexture& DrawScreenWith(bool multisampled);
+/// Draws the screen as `DrawScreen` does if anything that it shows may have changed since this last drew it, or
+/// when `always`. Otherwise it draws nothing and returns none: the picture drawn last still stands. The first picture
+/// comes without multisampling, and the next frame draws it again with it.
+RenderTexture* DrawScreenIfChanged(bool always = false);
+/// How many pictures `DrawScreenIfChanged` has drawn.
+int ScreensDrawn();
+/// The last picture drawn, or a finished one in place of a first picture, which is unsmoothed.
+RenderTexture& FinishedScreen();
 /// What cameras without a target draw into, at the screen's size.
 RenderTexture& ScreenTarget();
 

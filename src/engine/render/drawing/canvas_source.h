@@ -9,6 +9,7 @@ namespace veltora {
 
 class Camera;
 class Painter;
+class PictureFingerprint;
 
 /// Something that a camera draws among the scene's renderers.
 struct CameraDrawing {
@@ -26,6 +27,8 @@ struct CanvasSource {
   std::function<void(Camera& camera, std::vector<CameraDrawing>& drawings)> collect;
   /// Draws the overlay canvases over the finished screen: after image effects, without multisampling, in pixels.
   std::function<void(Painter&)> drawOverlay;
+  /// Adds the canvases' settings that are plain fields, so that a change of them is drawn.
+  std::function<void(PictureFingerprint&)> addLook;
 };
 
 }  // namespace veltora

@@ -4,6 +4,7 @@
 
 #include <glm/ext/matrix_clip_space.hpp>
 
+#include "engine/core/picture_changes.h"
 #include "engine/render/assets/primitives.h"
 #include "engine/render/gpu/program.h"
 
@@ -63,6 +64,8 @@ bool Mirrors(const Mat4& matrix) { return glm::determinant(Mat3(matrix)) < 0; }
 
 Painter::Painter(RenderTexture& target, std::optional<Rect> viewport, int face)
     : viewport_(viewport.value_or(Rect::FromCorners({}, target.Size()))), upsideDown_(target.IsCube()) {
+  // Whatever shows the target shows something new.
+  MarkPictureChanged();
   target.BindForDrawing(face);
   glViewport(RoundToInt(viewport_.x), RoundToInt(viewport_.y), std::max(RoundToInt(viewport_.width), 0),
              std::max(RoundToInt(viewport_.height), 0));
@@ -124,9 +127,9 @@ void Painter::Use(const Material& material, const DrawExtras& extras) {
   if (cut) glDisable(GL_CULL_FACE);
 }
 
-void Painter::DrawMesh(const Mesh& mesh, const Mat4& model, int subMesh) {
+void Painter::DrawMesh(const Mesh& mesh, const Mat4& model, int subMesh, std::span<const Mat4> joints) {
   if (!program_) return;
-  program_->SetModel(model, viewProjection_);
+  program_->SetModel(model, viewProjection_, joints);
   glFrontFace(Mirrors(model) != mirrored_ ? GL_CCW : GL_CW);
   mesh.Submit(subMesh);
 }

@@ -43,7 +43,8 @@ class Painter {
   void Draw(const Mesh& mesh, const Material& material, const Mat4& model = Mat4(1), int subMesh = 0);
   /// The two halves of `Draw`, for many meshes with one material and the same `Mesh::Defines`.
   void Use(const Material& material, const DrawExtras& extras = {});
-  void DrawMesh(const Mesh& mesh, const Mat4& model, int subMesh);
+  /// `joints` bend a skinned mesh; see `Program::SetModel`.
+  void DrawMesh(const Mesh& mesh, const Mat4& model, int subMesh, std::span<const Mat4> joints = {});
 
  private:
   Rect viewport_;

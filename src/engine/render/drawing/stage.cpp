@@ -89,7 +89,7 @@ void DrawEntries(Painter& painter, std::span<const Entry> entries, const StageLi
       painter.Use(*material, {lit.defines, &lit.values});
       ++counts.materialChanges;
     }
-    painter.DrawMesh(*item.mesh, item.model, item.subMesh);
+    painter.DrawMesh(*item.mesh, item.model, item.subMesh, item.joints);
     ++counts.items;
   }
 }
@@ -99,8 +99,10 @@ void DrawEntries(Painter& painter, std::span<const Entry> entries, const StageLi
 void DrawOutline(Painter& painter, const Outline& outline) {
   constexpr int kShifts = 8;
   const auto drawAll = [&](const Material& material) {
-    painter.Use(material);
-    for (const DrawItem& item : outline.items) painter.DrawMesh(*item.mesh, item.model, item.subMesh);
+    for (const DrawItem& item : outline.items) {
+      painter.Use(material, {.defines = item.mesh->Defines()});
+      painter.DrawMesh(*item.mesh, item.model, item.subMesh, item.joints);
+    }
   };
   painter.ClearStencil();
   drawAll(Material("Outline/Mask"));

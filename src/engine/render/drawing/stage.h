@@ -36,6 +36,7 @@ struct DrawItem {
   bool receiveShadows = true;
   int lightmapIndex = -1;
   Vec4 lightmapScaleOffset{1, 1, 0, 0};
+  std::span<const Mat4> joints;  ///< For a skinned mesh; they outlive the stage.
 };
 
 struct LightSource {
@@ -48,7 +49,11 @@ struct LightSource {
   LightShadows shadows = LightShadows::None;
   float shadowStrength = 1;
   std::uint32_t cullingMask = ~0u;
-  bool baked = false;  ///< Its light is in the lightmaps already, so it skips what has one.
+  bool baked = false;         ///< Its light is in the lightmaps already, so it skips what has one.
+  float innerSpotAngle = -1;  ///< Where a spot's light starts to fade; below 0, at 0.7 of the cone.
+  /// `color` is then the light at 1 metre, which falls with the square of the distance as it does in the world, and
+  /// is gone at `range`. Otherwise it fades smoothly from the light to its range.
+  bool inverseSquare = false;
 };
 
 /// Objects whose centre is inside reflect `cube`; the smallest such zone wins.

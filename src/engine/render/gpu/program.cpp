@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include "engine/core/log.h"
+#include "engine/render/assets/mesh.h"
 #include "engine/render/assets/texture.h"
 #include "engine/render/shaders/prelude.glsl.h"
 
@@ -12,8 +13,12 @@ namespace {
 constexpr int kLogSize = 2048;
 
 void AttachStage(GLuint program, GLenum stage, const std::string& defines, const std::string& source) {
-  const char* texts[] = {"#version 300 es\n", stage == GL_VERTEX_SHADER ? "#define VERTEX\n" : "", defines.c_str(),
-                         kPreludeGlsl, source.c_str()};
+  // See the prelude: a skinned vertex is posed before the shader's own main.
+  constexpr const char* kPosedMain =
+      "\n#ifdef SKINNED\n#undef main\nvoid main() {\n  Pose();\n  PosedMain();\n}\n#endif\n";
+  const bool isVertex = stage == GL_VERTEX_SHADER;
+  const char* texts[] = {"#version 300 es\n", isVertex ? "#define VERTEX\n" : "", defines.c_str(), kPreludeGlsl,
+                         source.c_str(),      isVertex ? kPosedMain : ""};
   const GLuint shader = glCreateShader(stage);
   glShaderSource(shader, std::size(texts), texts, nullptr);
   glCompileShader(shader);
@@ -72,6 +77,7 @@ void Program::FindUniforms() {
   model_ = glGetUniformLocation(program, "uModel");
   normalMatrix_ = glGetUniformLocation(program, "uNormalMatrix");
   modelViewProjection_ = glGetUniformLocation(program, "uModelViewProjection");
+  joints_ = glGetUniformLocation(program, "uJoints");
 
   GLint count = 0;
   glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
@@ -81,7 +87,8 @@ void Program::FindUniforms() {
     char name[128] = "";
     glGetActiveUniform(program, index, sizeof name, nullptr, &uniform.count, &uniform.type, name);
     uniform.location = glGetUniformLocation(program, name);
-    if (uniform.location == model_ || uniform.location == normalMatrix_ || uniform.location == modelViewProjection_) {
+    if (uniform.location == model_ || uniform.location == normalMatrix_ || uniform.location == modelViewProjection_ ||
+        uniform.location == joints_) {
       continue;
     }
     uniform.name = name;
@@ -143,7 +150,17 @@ void Program::Upload(const Uniform& uniform, const ShaderValue* value, bool line
   }
 }
 
-void Program::SetModel(const Mat4& model, const Mat4& viewProjection) const {
+void Program::SetModel(const Mat4& model, const Mat4& viewProjection, std::span<const Mat4> joints) const {
+  if (joints_ >= 0) {
+    constexpr auto kMost = static_cast<std::size_t>(MeshData::kMaxJoints);
+    std::array<Vec4, kMost * 3> rows;
+    const std::size_t count = joints.empty() ? kMost : std::min(joints.size(), kMost);
+    for (std::size_t i = 0; i < count; ++i) {
+      const Mat4 rowsOf = glm::transpose(joints.empty() ? Mat4(1) : joints[i]);
+      for (std::size_t row = 0; row < 3; ++row) rows[i * 3 + row] = rowsOf[static_cast<int>(row)];
+    }
+    glUniform4fv(joints_, static_cast<GLsizei>(count * 3), &rows[0].x);
+  }
   const Mat4 combined = viewProjection * model;
   glUniformMatrix4fv(modelViewProjection_, 1, GL_FALSE, &combined[0].x);
   glUniformMatrix4fv(model_, 1, GL_FALSE, &model[0].x);

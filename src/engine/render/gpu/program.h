@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@ class Program {
 
   /// Makes it current. Each uniform takes its value from the first of `sources` that has one; they may be null.
   void Use(std::initializer_list<const ShaderValues*> sources, bool linearColors) const;
-  void SetModel(const Mat4& model, const Mat4& viewProjection) const;
+  /// `joints` bend a skinned mesh, from its place as it was bound to its place in the model; without them it stands as
+  /// it was bound.
+  void SetModel(const Mat4& model, const Mat4& viewProjection, std::span<const Mat4> joints = {}) const;
 
  private:
   struct Uniform {
@@ -36,6 +39,7 @@ class Program {
   int model_ = -1;
   int normalMatrix_ = -1;
   int modelViewProjection_ = -1;
+  int joints_ = -1;
 };
 
 }  // namespace veltora

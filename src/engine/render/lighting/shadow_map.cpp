@@ -112,9 +112,15 @@ void ShadowMap::Draw(const std::vector<const DrawItem*>& casters, const Mat4& vi
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 4);
   const Material* current = nullptr;
+  std::string_view defines;
   for (const DrawItem* caster : casters) {
-    if (std::exchange(current, caster->material) != caster->material) painter.Use(*current, {.instead = &depth});
-    painter.DrawMesh(*caster->mesh, caster->model, caster->subMesh);
+    // Skinned meshes cast the shadow of their pose.
+    if (caster->material != current || caster->mesh->Defines() != defines) {
+      current = caster->material;
+      defines = caster->mesh->Defines();
+      painter.Use(*current, {.defines = defines, .instead = &depth});
+    }
+    painter.DrawMesh(*caster->mesh, caster->model, caster->subMesh, caster->joints);
   }
 }
 

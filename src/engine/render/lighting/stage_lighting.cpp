@@ -26,10 +26,15 @@ void AppendRows(std::vector<float>& rows, const LightSource& light, bool shadowe
   float slope = 0, offset = 1;
   if (light.type == LightType::Spot) {
     const float half = Clamp(light.spotAngle, 1.0f, 179.0f) * kDegreesToRadians / 2;
-    slope = 1 / (std::cos(half * 0.7f) - std::cos(half));
+    const float inner = light.innerSpotAngle < 0
+                            ? half * 0.7f
+                            : Clamp(light.innerSpotAngle * kDegreesToRadians / 2, 0.0f, half * 0.99f);
+    slope = 1 / (std::cos(inner) - std::cos(half));
     offset = -std::cos(half) * slope;
   }
-  for (const Vec4& row : {place, Vec4(light.color, offset), Vec4(-light.direction * slope, shadowed)}) {
+  // The last number holds whether the shadow map is this light's, plus 2 for a light that falls with the square.
+  const float kind = (shadowed ? 1.0f : 0.0f) + (light.inverseSquare && light.type != LightType::Directional ? 2 : 0);
+  for (const Vec4& row : {place, Vec4(light.color, offset), Vec4(-light.direction * slope, kind)}) {
     rows.insert(rows.end(), {row.x, row.y, row.z, row.w});
   }
 }

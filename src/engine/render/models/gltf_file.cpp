@@ -14,6 +14,7 @@ constexpr std::string_view kUnderstoodExtensions[] = {
     "EXT_meshopt_compression", "KHR_materials_variants", "KHR_materials_clearcoat", "KHR_materials_sheen",
     "KHR_materials_transmission", "KHR_materials_volume", "KHR_materials_ior", "KHR_materials_specular",
     "KHR_materials_anisotropy", "KHR_materials_emissive_strength", "KHR_materials_pbrSpecularGlossiness",
+    "KHR_lights_punctual",
     // Its pictures are left out with a message, and the rest of the model is drawn.
     "KHR_texture_basisu"};
 
@@ -25,6 +26,19 @@ T ReadAs(const char* bytes) {
 }
 
 bool IsBinary(std::string_view bytes) { return bytes.starts_with("glTF"); }
+
+/// The library's messages quote what they found, which may be a whole embedded buffer; a message keeps its first line
+/// and a short piece of each quoted text.
+std::string ShortMessage(std::string_view message) {
+  constexpr std::size_t kLongest = 160;
+  message = message.substr(0, message.find('\n'));
+  if (message.size() <= kLongest) return std::string(message);
+  std::string shortened(message.substr(0, kLongest));
+  // A cut UTF-8 sequence would make the line unreadable.
+  while (!shortened.empty() && (static_cast<unsigned char>(shortened.back()) & 0xC0) == 0x80) shortened.pop_back();
+  if (!shortened.empty() && static_cast<unsigned char>(shortened.back()) >= 0xC0) shortened.pop_back();
+  return shortened + "...";
+}
 
 /// The JSON of a binary file, whose chunks must lie inside it.
 std::string_view JsonChunk(std::string_view bytes) {
@@ -105,6 +119,7 @@ void CheckBeforeParsing(const Json& json) {
     if (const Json* view = json["accessors"][index.AsUInt64()].Find("bufferView")) check(*view, "bufferViews");
   };
   for (const Json& mesh : json["meshes"].Items()) {
+    if (!mesh["primitives"].IsArray()) throw Error("a mesh has no list of \"primitives\"");
     for (const Json& primitive : mesh["primitives"].Items()) {
       if (const Json* indices = primitive.Find("indices")) checkAccessor(*indices);
       for (const JsonMember& member : primitive["attributes"].Members()) checkAccessor(member.value);
@@ -207,7 +222,7 @@ GltfFile::GltfFile(std::string_view bytes, const ReadRelative& readRelative) {
   const bool parsed = IsBinary(bytes)
                           ? loader.LoadBinaryFromMemory(&model, &problem, &warning, data, bytes.size())
                           : loader.LoadASCIIFromString(&model, &problem, &warning, bytes.data(), bytes.size(), "");
-  if (!parsed) throw Error("{}", problem.empty() ? "this is not glTF 2.0" : problem.substr(0, problem.find('\n')));
+  if (!parsed) throw Error("{}", problem.empty() ? "this is not glTF 2.0" : ShortMessage(problem));
   UnpackGltfCompression(*this);
 }
 
@@ -249,8 +264,8 @@ std::vector<double> GltfFile::Unpack(int view, std::size_t offset, std::size_t c
 
 std::vector<double> GltfFile::ReadNumbers(int index) {
   const tinygltf::Accessor& accessor = At(model.accessors, index, "accessor");
-  const int components = ComponentsOf(accessor);
-  for (int i = 0; i < 4; ++i) Spend(accessor.count);
+  const int components = accessor.type == TINYGLTF_TYPE_MAT4 ? 16 : ComponentsOf(accessor);
+  for (int i = 0; i < std::max(components, 4); ++i) Spend(accessor.count);
   if (const auto unpacked = unpackedAccessors_.find(index); unpacked != unpackedAccessors_.end()) {
     if (unpacked->second.size() != accessor.count * components)
       throw Error("accessor {} is unpacked to another size", index);
@@ -291,6 +306,18 @@ std::vector<Vec4> GltfFile::ReadVectors(int index, int wanted) {
   return vectors;
 }
 
+std::vector<Mat4> GltfFile::ReadMatrices(int index) {
+  const tinygltf::Accessor& accessor = At(model.accessors, index, "accessor");
+  if (accessor.type != TINYGLTF_TYPE_MAT4) throw Error("accessor {} does not hold 4 x 4 matrices", index);
+  const std::vector<double> numbers = ReadNumbers(index);
+  std::vector<Mat4> matrices(accessor.count);
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    if (!(std::abs(numbers[i]) < 1e30)) throw Error("accessor {} holds a number that is not finite", index);
+    matrices[i / 16][static_cast<int>(i / 4 % 4)][static_cast<int>(i % 4)] = static_cast<float>(numbers[i]);
+  }
+  return matrices;
+}
+
 std::vector<std::uint32_t> GltfFile::ReadIndexes(int index) {
   const std::vector<double> numbers = ReadNumbers(index);
   std::vector<std::uint32_t> indexes(numbers.size());
@@ -302,7 +329,7 @@ std::string GltfFile::ReadImage(int index) {
   const tinygltf::Image& image = At(model.images, index, "image");
   std::string file =
       image.bufferView >= 0 ? std::string(View(image.bufferView)) : std::string(image.image.begin(), image.image.end());
-  if (file.empty()) throw Error("the image \"{}\" cannot be read", image.uri);
+  if (file.empty()) throw Error("the image \"{}\" cannot be read", ShortMessage(image.uri));
   Spend(file.size() / sizeof(float));
   return file;
 }

@@ -22,6 +22,8 @@ class GltfFile {
   /// The elements of an accessor of at least `components` components. A missing fourth component is 1.
   std::vector<Vec4> ReadVectors(int accessor, int components);
   std::vector<std::uint32_t> ReadIndexes(int accessor);
+  /// Column by column, as the file keeps them.
+  std::vector<Mat4> ReadMatrices(int accessor);
   std::string ReadImage(int image);
   /// Counts against the limit on what one file may unpack to.
   void Spend(std::size_t numbers);
@@ -52,8 +54,5 @@ void ReadGltfMeshes(GltfFile& file, ModelData& result);
 
 /// A member of an object of the file's JSON; null when it is not there.
 const tinygltf::Value& Member(const tinygltf::Value& object, const std::string& name);
-
-/// glTF gives factors and vertex colours in linear light.
-Color FromLinearLight(Vec4 linear);
 
 }  // namespace veltora

@@ -51,12 +51,27 @@ class HierarchyReader {
     for (const int root : Roots()) ReadNode(root, -1, "", 0);
   }
 
+  /// Once every node is read: what bends, morphs and lights them.
+  void ReadAttachments() {
+    for (const auto& [index, place] : places_) {
+      const tinygltf::Node& source = model_.nodes[index];
+      ModelData::Node& node = result_.nodes[place];
+      if (source.skin >= 0 && node.shape >= 0) Bind(node, source.skin);
+      if (node.shape >= 0) {
+        const std::size_t targets = result_.shapes[node.shape].data.morphTargets.size();
+        for (std::size_t t = 0; t < source.weights.size() && t < targets; ++t) {
+          if (!std::isfinite(source.weights[t])) throw Error("a node's morph weight is not finite");
+          node.morphWeights.push_back(static_cast<float>(source.weights[t]));
+        }
+      }
+      node.light = ReadLight(source);
+    }
+  }
+
   void ReadClips() {
     for (const tinygltf::Animation& animation : model_.animations) {
       ModelData::Clip clip{animation.name.empty() ? fmt::format("Clip {}", result_.clips.size()) : animation.name};
-      for (const tinygltf::AnimationChannel& channel : animation.channels) {
-        if (auto track = ReadTrack(animation, channel)) clip.tracks.push_back(std::move(*track));
-      }
+      for (const tinygltf::AnimationChannel& channel : animation.channels) ReadTracks(animation, channel, clip.tracks);
       result_.clips.push_back(std::move(clip));
     }
   }
@@ -91,40 +106,120 @@ class HierarchyReader {
     file_.Spend(path.size());
     ReadTransform(source, node);
     const int self = std::ssize(result_.nodes);
+    places_[index] = self;
     result_.nodes.push_back(std::move(node));
     for (const int child : source.children) ReadNode(child, self, path + "/", depth + 1);
   }
 
-  std::optional<ModelTrack> ReadTrack(const tinygltf::Animation& animation, const tinygltf::AnimationChannel& channel) {
+  /// Gives the node's shape the skin's bind poses; a mesh that two skins share is copied for the second.
+  void Bind(ModelData::Node& node, int skinIndex) {
+    const tinygltf::Skin& skin = GltfFile::At(model_.skins, skinIndex, "skin");
+    for (const int joint : skin.joints) {
+      const auto place = places_.find(joint);
+      if (place == places_.end()) throw Error("a joint of skin {} is not in the scene", skinIndex);
+      node.joints.push_back(place->second);
+    }
+    std::vector<Mat4> bindPoses(skin.joints.size(), Mat4(1));
+    if (skin.inverseBindMatrices >= 0) {
+      bindPoses = file_.ReadMatrices(skin.inverseBindMatrices);
+      if (bindPoses.size() < skin.joints.size()) throw Error("skin {} has too few inverse bind matrices", skinIndex);
+      bindPoses.resize(skin.joints.size());
+    }
+    // The engine's z runs the other way.
+    const Mat4 mirror = Compose({}, {}, {1, 1, -1});
+    for (Mat4& pose : bindPoses) pose = mirror * pose * mirror;
+    const auto [bound, isNew] = boundShapes_.try_emplace({node.shape, skinIndex}, node.shape);
+    if (isNew && skinOfShape_.contains(node.shape)) {
+      bound->second = std::ssize(result_.shapes);
+      ModelData::Shape copy = result_.shapes[node.shape];
+      result_.shapes.push_back(std::move(copy));
+    }
+    skinOfShape_[node.shape] = skinIndex;
+    node.shape = bound->second;
+    result_.shapes[node.shape].data.bindPoses = std::move(bindPoses);
+  }
+
+  std::optional<LightSource> ReadLight(const tinygltf::Node& source) const {
+    const auto extension = source.extensions.find("KHR_lights_punctual");
+    if (extension == source.extensions.end() || !extension->second.Has("light")) return {};
+    const tinygltf::Value& index = extension->second.Get("light");
+    if (!index.IsNumber()) throw Error("a node names a light that is not a number");
+    const tinygltf::Light& light = GltfFile::At(model_.lights, ToInt(index.GetNumberAsDouble()), "light");
+    Vec4 color(1);
+    for (int i = 0; i < 3 && i < std::ssize(light.color); ++i) color[i] = static_cast<float>(light.color[i]);
+    const auto intensity = static_cast<float>(light.intensity);
+    if (!IsFinite(Vec3(color)) || !std::isfinite(intensity) || !std::isfinite(light.range) || light.range < 0) {
+      throw Error("the light \"{}\" is malformed", light.name);
+    }
+    // The file gives lux for the sun and candela for lamps, and shades with albedo / pi; the engine shades with the
+    // albedo, so both come down by pi.
+    LightSource made{.color = glm::max(Vec3(color), Vec3(0)) * std::max(intensity, 0.0f) / kPi};
+    if (light.type == "directional") return made;
+    made.type = light.type == "spot" ? LightType::Spot : LightType::Point;
+    made.inverseSquare = true;
+    // Without a range a lamp reaches as far as it makes a visible difference: to 1/256 of white.
+    const float brightest = std::max({made.color.r, made.color.g, made.color.b});
+    made.range = light.range > 0 ? static_cast<float>(light.range) : std::sqrt(brightest * 256);
+    made.range = std::max(made.range, 1e-3f);
+    if (made.type == LightType::Spot) {
+      const double outer = std::clamp(light.spot.outerConeAngle, 0.0, kPi / 2.0);
+      const double inner = std::clamp(light.spot.innerConeAngle, 0.0, outer);
+      made.spotAngle = static_cast<float>(outer * 2 / kDegreesToRadians);
+      made.innerSpotAngle = static_cast<float>(inner * 2 / kDegreesToRadians);
+    }
+    return made;
+  }
+
+  void ReadTracks(const tinygltf::Animation& animation, const tinygltf::AnimationChannel& channel,
+                  std::vector<ModelTrack>& tracks) {
     const auto path = paths_.find(channel.target_node);
     const std::string& target = channel.target_path;
-    if (path == paths_.end() || (target != "translation" && target != "rotation" && target != "scale")) return {};
+    const bool isWeights = target == "weights";
+    if (path == paths_.end() || (target != "translation" && target != "rotation" && target != "scale" && !isWeights)) {
+      return;
+    }
     const tinygltf::AnimationSampler& sampler = GltfFile::At(animation.samplers, channel.sampler, "animation sampler");
     ModelTrack track{.path = path->second};
-    track.channel = target == "translation" ? Channel::Position
-                    : target == "scale"     ? Channel::Scale
-                                            : Channel::Rotation;
+    track.channel = isWeights                 ? Channel::MorphWeight
+                    : target == "translation" ? Channel::Position
+                    : target == "scale"       ? Channel::Scale
+                                              : Channel::Rotation;
     if (sampler.interpolation == "STEP") track.interpolation = Interpolation::Step;
     if (sampler.interpolation == "CUBICSPLINE") track.interpolation = Interpolation::Cubic;
 
     for (const Vec4& time : file_.ReadVectors(sampler.input, 1)) track.times.push_back(time.x);
-    const std::vector<Vec4> values = file_.ReadVectors(sampler.output, track.channel == Channel::Rotation ? 4 : 3);
+    const int node = places_.at(channel.target_node);
+    const int shape = result_.nodes[node].shape;
+    const std::size_t targets = !isWeights ? 1 : shape < 0 ? 0 : result_.shapes[shape].data.morphTargets.size();
+    // Weights for a mesh that has nothing to morph change nothing.
+    if (targets == 0) return;
+    const std::vector<Vec4> values = file_.ReadVectors(sampler.output, isWeights                            ? 1
+                                                                       : track.channel == Channel::Rotation ? 4
+                                                                                                            : 3);
     const bool cubic = track.interpolation == Interpolation::Cubic;
     if (track.times.empty() || !std::ranges::is_sorted(track.times) ||
-        values.size() != track.times.size() * (cubic ? 3 : 1)) {
+        values.size() != track.times.size() * (cubic ? 3 : 1) * targets) {
       throw Error("the keys of \"{}\" in the animation \"{}\" are malformed", track.path, animation.name);
     }
-    std::vector<Vec4>* const cubicLists[] = {&track.inTangents, &track.values, &track.outTangents};
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      (cubic ? *cubicLists[i % 3] : track.values).push_back(Mirrored(track.channel, values[i]));
+    // The weights of all targets come together at each time; each target gets a track of its own.
+    for (std::size_t t = 0; t < targets; ++t) {
+      ModelTrack& made = tracks.emplace_back(track);
+      made.morphTarget = static_cast<int>(t);
+      std::vector<Vec4>* const cubicLists[] = {&made.inTangents, &made.values, &made.outTangents};
+      for (std::size_t key = 0; key < values.size() / targets; ++key) {
+        const Vec4 value = values[key * targets + t];
+        (cubic ? *cubicLists[key % 3] : made.values).push_back(isWeights ? value : Mirrored(track.channel, value));
+      }
     }
-    return track;
   }
 
   GltfFile& file_;
   const tinygltf::Model& model_;
   ModelData& result_;
-  std::map<int, std::string> paths_;  ///< By the file's node index.
+  std::map<int, std::string> paths_;                ///< By the file's node index.
+  std::map<int, int> places_;                       ///< In the result's nodes, by the file's node index.
+  std::map<std::pair<int, int>, int> boundShapes_;  ///< By shape and skin.
+  std::map<int, int> skinOfShape_;
   std::set<std::string> takenPaths_;
 };
 
@@ -137,6 +232,7 @@ ModelData ReadGltf(std::string_view bytes, const std::function<std::string(std::
   ReadGltfMeshes(file, result);
   HierarchyReader hierarchy(file, result);
   hierarchy.ReadNodes();
+  hierarchy.ReadAttachments();
   hierarchy.ReadClips();
   return result;
 }

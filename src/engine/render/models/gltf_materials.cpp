@@ -411,8 +411,9 @@ void ReadGltfMaterials(GltfFile& file, ModelData& result) {
     const Value& name = Member(variants.Get(i), "name");
     result.variants.push_back(name.IsString() ? name.Get<std::string>().substr(0, 200) : fmt::format("Variant {}", i));
   }
-  // For triangles that name no material.
-  result.looks.push_back({.name = "Default", .values = {{"_Color", Color(0.8f, 0.8f, 0.8f)}}});
+  // For triangles that name no material: the format's own default.
+  result.looks.push_back(
+      {.name = "Default", .values = {{"_Color", kWhite}, {"_Metallic", 1.0f}, {"_Glossiness", 0.0f}}});
 }
 
 }  // namespace veltora

@@ -19,7 +19,16 @@ void ForEachList(MeshData& to, const MeshData& from, auto visit) {
   visit(to.uv, from.uv, Vec2());
   visit(to.uv2, from.uv2, Vec2());
   visit(to.colors, from.colors, kWhite);
+  visit(to.joints, from.joints, Vec4(0));
+  visit(to.jointWeights, from.jointWeights, Vec4(1, 0, 0, 0));
   visit(to.positions, from.positions, Vec3());
+}
+
+/// Weights that sum to 1; a vertex with none follows its first joint.
+Vec4 ToJointWeights(Vec4 value) {
+  const Vec4 weights = glm::max(value, Vec4(0));
+  const float sum = weights.x + weights.y + weights.z + weights.w;
+  return sum > 0 ? weights / sum : Vec4(1, 0, 0, 0);
 }
 
 MeshData ReadVertices(GltfFile& file, const tinygltf::Primitive& primitive) {
@@ -38,7 +47,45 @@ MeshData ReadVertices(GltfFile& file, const tinygltf::Primitive& primitive) {
   read("TEXCOORD_0", 2, data.uv, ToUv);
   read("TEXCOORD_1", 2, data.uv2, ToUv);
   read("COLOR_0", 3, data.colors, FromLinearLight);
+  if (primitive.attributes.contains("JOINTS_0") && primitive.attributes.contains("WEIGHTS_0")) {
+    read("JOINTS_0", 4, data.joints, std::identity());
+    read("WEIGHTS_0", 4, data.jointWeights, ToJointWeights);
+  }
+  for (const auto& source : primitive.targets) {
+    MorphTarget& target = data.morphTargets.emplace_back();
+    const auto readOffsets = [&](const char* name, std::vector<Vec3>& list) {
+      const auto attribute = source.find(name);
+      if (attribute == source.end()) return;
+      const std::vector<Vec4> values = file.ReadVectors(attribute->second, 3);
+      if (values.size() != data.positions.size()) throw Error("a morph target's {} differs in length", name);
+      list.resize(values.size());
+      std::ranges::transform(values, list.begin(), ToPosition);
+    };
+    readOffsets("POSITION", target.positions);
+    readOffsets("NORMAL", target.normals);
+    readOffsets("TANGENT", target.tangents);
+  }
   return data;
+}
+
+/// Appends the morph targets of `part`, whose vertices start at `first`, to those of `mesh`.
+void AppendMorphTargets(MeshData& mesh, const MeshData& part, std::uint32_t first) {
+  if (!mesh.morphTargets.empty() && !part.morphTargets.empty() &&
+      mesh.morphTargets.size() != part.morphTargets.size()) {
+    throw Error("the primitives of a mesh have different numbers of morph targets");
+  }
+  mesh.morphTargets.resize(std::max(mesh.morphTargets.size(), part.morphTargets.size()));
+  for (std::size_t t = 0; t < mesh.morphTargets.size(); ++t) {
+    MorphTarget& to = mesh.morphTargets[t];
+    const MorphTarget* from = t < part.morphTargets.size() ? &part.morphTargets[t] : nullptr;
+    for (auto list : {&MorphTarget::positions, &MorphTarget::normals, &MorphTarget::tangents}) {
+      const std::vector<Vec3>* offsets = from ? &(from->*list) : nullptr;
+      if ((to.*list).empty() && (!offsets || offsets->empty())) continue;
+      (to.*list).resize(first, Vec3(0));
+      if (offsets) (to.*list).insert((to.*list).end(), offsets->begin(), offsets->end());
+      (to.*list).resize(first + part.positions.size(), Vec3(0));
+    }
+  }
 }
 
 /// Mirroring the axes leaves the picture as it was, so each triangle is turned round to wind clockwise.
@@ -62,10 +109,15 @@ Indexes ReadTriangles(GltfFile& file, const tinygltf::Primitive& primitive, std:
 /// Triangles that come without normals are flat, so none may share a vertex.
 MeshData Faceted(const MeshData& welded, const Indexes& triangles) {
   MeshData data;
-  ForEachList(data, welded, [&](auto& to, const auto& from, auto) {
+  const auto spread = [&](auto& to, const auto& from, auto...) {
     if (from.empty()) return;
     for (const std::uint32_t index : triangles) to.push_back(from[index]);
-  });
+  };
+  ForEachList(data, welded, spread);
+  // The offsets of the normals are left out with the normals themselves.
+  for (const MorphTarget& target : welded.morphTargets) {
+    spread(data.morphTargets.emplace_back().positions, target.positions);
+  }
   Indexes& order = data.subMeshes.emplace_back(triangles.size());
   std::iota(order.begin(), order.end(), 0);
   data.RecalculateNormals();
@@ -114,20 +166,26 @@ std::map<int, int> ReadVariantLooks(const tinygltf::Primitive& primitive, std::s
 
 ModelData::Shape ReadMesh(GltfFile& file, const tinygltf::Mesh& mesh, std::size_t variantCount) {
   ModelData::Shape shape{.name = mesh.name};
-  std::map<std::map<std::string, int>, VertexRange> sharedVertices;
+  using Attributes = std::map<std::string, int>;
+  std::map<std::pair<Attributes, std::vector<Attributes>>, VertexRange> sharedVertices;
   for (const tinygltf::Primitive& primitive : mesh.primitives) {
     if (primitive.mode < TINYGLTF_MODE_TRIANGLES || !primitive.attributes.contains("POSITION")) continue;
     VertexRange range;
     Indexes triangles;
     if (primitive.attributes.contains("NORMAL")) {
-      const auto [shared, isNew] = sharedVertices.try_emplace(primitive.attributes);
-      if (isNew) shared->second = AppendVertices(shape.data, ReadVertices(file, primitive));
+      const auto [shared, isNew] = sharedVertices.try_emplace({primitive.attributes, primitive.targets});
+      if (isNew) {
+        const MeshData part = ReadVertices(file, primitive);
+        shared->second = AppendVertices(shape.data, part);
+        AppendMorphTargets(shape.data, part, shared->second.first);
+      }
       range = shared->second;
       triangles = ReadTriangles(file, primitive, range.count);
     } else {
       const MeshData welded = ReadVertices(file, primitive);
       MeshData faceted = Faceted(welded, ReadTriangles(file, primitive, welded.positions.size()));
       range = AppendVertices(shape.data, faceted);
+      AppendMorphTargets(shape.data, faceted, range.first);
       triangles = std::move(faceted.subMeshes[0]);
     }
     file.Spend(triangles.size());
@@ -136,6 +194,17 @@ ModelData::Shape ReadMesh(GltfFile& file, const tinygltf::Mesh& mesh, std::size_
     if (primitive.material >= 0) GltfFile::At(file.model.materials, primitive.material, "material");
     shape.looks.push_back(primitive.material >= 0 ? primitive.material : std::ssize(file.model.materials));
     shape.variantLooks.push_back(ReadVariantLooks(primitive, variantCount, file.model.materials.size()));
+  }
+  // Later primitives may have brought targets that the earlier ones lacked.
+  for (MorphTarget& target : shape.data.morphTargets) {
+    for (auto list : {&target.positions, &target.normals, &target.tangents}) {
+      if (!list->empty()) list->resize(shape.data.positions.size(), Vec3(0));
+    }
+  }
+  for (std::size_t t = 0; t < shape.data.morphTargets.size(); ++t) {
+    const double weight = t < mesh.weights.size() ? mesh.weights[t] : 0;
+    if (!std::isfinite(weight)) throw Error("a mesh's morph weight is not finite");
+    shape.data.morphWeights.push_back(static_cast<float>(weight));
   }
   return shape;
 }

@@ -7,14 +7,15 @@
 
 namespace veltora {
 
-/// The keys of one transform channel, in the engine's axes.
+/// The keys of one transform channel, in the engine's axes, or of one morph target's weight.
 struct ModelTrack {
-  enum class Channel { Position, Rotation, Scale };
+  enum class Channel { Position, Rotation, Scale, MorphWeight };
   enum class Interpolation { Step, Linear, Cubic };
 
   std::string path;  ///< Of the moved object from the model's root: "Housing/Cover".
   Channel channel = Channel::Position;
   Interpolation interpolation = Interpolation::Linear;
+  int morphTarget = 0;       ///< Of a `MorphWeight` track, whose values hold the weight first.
   std::vector<float> times;  ///< Seconds, never falling; at least one.
   std::vector<Vec4> values;  ///< One for each time. A rotation is (x, y, z, w).
   /// Change per second, one for each time; only in a cubic track.

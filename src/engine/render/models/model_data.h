@@ -7,6 +7,7 @@
 
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
+#include "engine/render/drawing/stage.h"
 #include "engine/render/models/model_clip.h"
 
 namespace veltora {
@@ -42,6 +43,9 @@ struct ModelData {
     Quat rotation;
     Vec3 scale{1};
     int shape = -1;
+    std::vector<int> joints;           ///< The nodes that bend its shape, one for each of the shape's bind poses.
+    std::vector<float> morphWeights;   ///< Empty: the shape's own.
+    std::optional<LightSource> light;  ///< Shining along the node's z axis; its place and direction are unused.
   };
   struct Clip {
     std::string name;
@@ -57,8 +61,11 @@ struct ModelData {
 };
 
 /// Reads a .gltf or .glb file; z is negated, so a model that faced the viewer faces -z. `readRelative` gives the
-/// files that it refers to. Points, lines, skins and morph targets are left out. Throws for anything malformed.
+/// files that it refers to. Points and lines are left out. Throws for anything malformed.
 /// Any thread may call it.
 ModelData ReadGltf(std::string_view bytes, const std::function<std::string(std::string_view)>& readRelative);
+
+/// glTF gives factors, vertex colours and lights in linear light.
+Color FromLinearLight(Vec4 linear);
 
 }  // namespace veltora

@@ -1,5 +1,6 @@
 #include "engine/render/screen/screen.h"
 
+#include "engine/core/picture_changes.h"
 #include "engine/core/slots.h"
 
 namespace veltora {
@@ -24,6 +25,7 @@ void Screen::SetSize(Int2 size) {
   size = glm::max(size, Int2(1));
   if (size == size_) return;
   size_ = size;
+  MarkPictureChanged();
   resized.Raise();
 }
 

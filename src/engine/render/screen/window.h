@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/core/maths.h"
 
@@ -38,6 +40,9 @@ class Window {
   void Open(const std::string& title, WindowSize size = WindowSize::AsGiven);
   /// Makes a context that needs no display, unless there is a context already. Throws likewise.
   void RequireContext();
+  /// Starts loading the graphics driver on another thread, so that the program's other preparations need not wait
+  /// for it. Making the context waits for it to end.
+  void LoadDriverInBackground();
   /// Alive for as long as the context is.
   std::weak_ptr<void> ContextLife() const { return context_; }
 
@@ -48,6 +53,8 @@ class Window {
 
   /// Keeps the screen's size and density up to date and hands the events on.
   void PumpEvents();
+  /// Sleeps until then, or until an event arrives for `PumpEvents`.
+  void WaitForEvent(std::chrono::steady_clock::time_point until);
   /// Turns a position in a mouse event into screen pixels from the lower left corner.
   Vec2 ToScreen(Vec2 windowPosition) const;
   /// Shows a finished frame. Without a window it only waits for the drawing to end.
@@ -70,6 +77,7 @@ class Window {
 
   SDL_Window* window_ = nullptr;
   std::shared_ptr<void> context_;
+  std::thread driverLoading_;
   bool videoStarted_ = false;
   bool shown_ = false;
   bool minimized_ = false;

@@ -33,7 +33,7 @@ void RegisterStandard() {
                         {"_UVSec", 0.0f},      {"_EmissionColor", kBlack},
                         {"_Mode", 0.0f},       {"_OcclusionUV", 0.0f},
                         {"_SrcBlend", 1.0f},   {"_DstBlend", 0.0f},
-                        {"_ZWrite", 1.0f}};
+                        {"_ZWrite", 1.0f},     {"_UnmarkedColor", kWhite}};
   for (const char* map : {"_MainTex", "_MetallicGlossMap", "_MetallicRoughnessMap", "_BumpMap", "_OcclusionMap",
                           "_EmissionMap", "_DetailAlbedoMap", "_DetailNormalMap", "_DetailMask", "_ClearcoatMap",
                           "_ClearcoatRoughnessMap", "_ClearcoatNormalMap", "_SheenColorMap", "_SheenRoughnessMap",

@@ -92,7 +92,11 @@ vec3 Reflection(Surface s) {
   float away = 1.0 - clamp(dot(s.normal, s.toEye), 0.0, 1.0);
   float fresnel = away * away * away * away * away;
   vec3 reflectance = mix(s.specular, max(s.specular, vec3(1.0 - s.roughness)), fresnel);
-  return root * root * reflectance * (uEnvironmentRange.x * (1.0 - 0.3 * s.roughness * s.roughness));
+  vec3 seen = root * root * uEnvironmentRange.x;
+  // The roughest levels hold a few texels a face, which show as bands on a rough metal; such a surface sees the light
+  // from all round the reflected direction, which is what the ambient light holds, without bands.
+  seen = mix(seen, AmbientLight(direction), smoothstep(0.5, 1.0, s.roughness));
+  return seen * reflectance * (1.0 - 0.3 * s.roughness * s.roughness);
 #endif
 }
 
@@ -130,7 +134,8 @@ float Shadow(vec3 position, vec3 normal) {
 #ifdef EXTRA_LIGHTS
 uniform int uLightCount;
 // Three rows a light: position (a direction when w is 0) and 1 / range squared; colour and the cone's offset;
-// the cone's scaled axis, and 1 when the shadow map is this light's.
+// the cone's scaled axis, and 1 when the shadow map is this light's, plus 2 when the light falls with the square of
+// the distance rather than smoothly.
 uniform vec4 uLights[24];
 
 vec3 ExtraLights(Surface s, float shadow) {
@@ -143,9 +148,10 @@ vec3 ExtraLights(Surface s, float shadow) {
     float squared = max(dot(toLight, toLight), 1e-8);
     toLight *= inversesqrt(squared);
     float reach = squared * place.w;
-    float falloff = clamp(1.0 - reach * reach, 0.0, 1.0) / (1.0 + 25.0 * reach);
+    float squareLaw = step(1.5, cone.w);
+    float falloff = clamp(1.0 - reach * reach, 0.0, 1.0) / mix(1.0 + 25.0 * reach, squared, squareLaw);
     float spot = clamp(dot(cone.xyz, toLight) + color.w, 0.0, 1.0);
-    sum += DirectLight(s, toLight) * color.rgb * (falloff * spot * spot * mix(1.0, shadow, cone.w));
+    sum += DirectLight(s, toLight) * color.rgb * (falloff * spot * spot * mix(1.0, shadow, cone.w - 2.0 * squareLaw));
   }
   return sum;
 }

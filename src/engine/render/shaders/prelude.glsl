@@ -14,9 +14,39 @@ uniform vec2 uViewportSize;
 
 #ifdef VERTEX
 #define VARYING out
+#ifdef SKINNED
+// A skinned mesh is stored as it was bound; its vertices follow the weighted mean of their joints' matrices, each given
+// as the three rows of an affine matrix. The shader's own main runs after Pose, so every shader that reads aPosition,
+// aNormal or aTangent bends with the mesh.
+layout(location = 0) in vec3 aBoundPosition;
+layout(location = 1) in vec3 aBoundNormal;
+layout(location = 2) in vec4 aBoundTangent;
+layout(location = 6) in vec4 aJoints;
+layout(location = 7) in vec4 aJointWeights;
+uniform vec4 uJoints[192];
+vec3 aPosition, aNormal;
+vec4 aTangent;
+
+void Pose() {
+  ivec4 first = min(ivec4(aJoints), 63) * 3;
+  vec4 w = aJointWeights;
+  vec4 x = uJoints[first.x] * w.x + uJoints[first.y] * w.y + uJoints[first.z] * w.z + uJoints[first.w] * w.w;
+  vec4 y = uJoints[first.x + 1] * w.x + uJoints[first.y + 1] * w.y + uJoints[first.z + 1] * w.z +
+           uJoints[first.w + 1] * w.w;
+  vec4 z = uJoints[first.x + 2] * w.x + uJoints[first.y + 2] * w.y + uJoints[first.z + 2] * w.z +
+           uJoints[first.w + 2] * w.w;
+  vec4 p = vec4(aBoundPosition, 1.0);
+  aPosition = vec3(dot(x, p), dot(y, p), dot(z, p));
+  aNormal = vec3(dot(x.xyz, aBoundNormal), dot(y.xyz, aBoundNormal), dot(z.xyz, aBoundNormal));
+  vec3 t = aBoundTangent.xyz;
+  aTangent = vec4(dot(x.xyz, t), dot(y.xyz, t), dot(z.xyz, t), aBoundTangent.w);
+}
+#define main PosedMain
+#else
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aTangent;
+#endif
 layout(location = 3) in vec2 aUv;
 layout(location = 4) in vec2 aUv2;
 layout(location = 5) in vec4 aColor;  // White when the mesh has no colours.

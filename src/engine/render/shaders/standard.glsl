@@ -79,7 +79,7 @@ void main() {
 
 #else
 
-uniform vec4 _Color, _EmissionColor, _CrossSection, _SectionColor;
+uniform vec4 _Color, _EmissionColor, _CrossSection, _SectionColor, _UnmarkedColor;
 uniform float _Cutoff, _Metallic, _Glossiness, _GlossMapScale, _BumpScale, _DetailNormalMapScale, _OcclusionStrength;
 uniform sampler2D _MainTex, _MetallicGlossMap, _MetallicRoughnessMap, _BumpMap, _OcclusionMap, _EmissionMap;
 uniform sampler2D _DetailAlbedoMap, _DetailNormalMap, _DetailMask;
@@ -235,7 +235,12 @@ float DetailWeight() {
 }
 
 vec4 BaseColor() {
+#ifdef COLOR_MARKING
+  // A marking colour that covers the surface's own as far as its alpha says.
+  vec4 base = vec4(mix(_UnmarkedColor.rgb, _Color.rgb, _Color.a), _UnmarkedColor.a);
+#else
   vec4 base = _Color;
+#endif
 #ifdef HAS_MainTex
   vec4 texel = texture(_MainTex, UV_MainTex);
   base *= vec4(ToLinear(texel.rgb), texel.a);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/picture_changes.h"
 #include "engine/ui/canvas/rectangle.h"
 
 namespace veltora {
@@ -13,7 +14,10 @@ class CanvasGroup final : public RectanglePart {
   bool ignoreParentGroups = false;
 
   float Alpha() const { return alpha; }
-  void SetAlpha(float value) { alpha = Clamp01(value); }
+  void SetAlpha(float value) {
+    const float before = std::exchange(alpha, Clamp01(value));
+    if (before != alpha) MarkPictureChanged();
+  }
 
   static void Describe(TypeBuilder<CanvasGroup>& type);
 };

@@ -1,5 +1,7 @@
 #include "engine/ui/drawing/canvas_batches.h"
 
+#include "engine/core/picture_changes.h"
+#include "engine/render/components/enabled_set.h"
 #include "engine/render/drawing/canvas_source.h"
 #include "engine/render/drawing/painter.h"
 #include "engine/ui/drawing/interface.glsl.h"
@@ -74,6 +76,13 @@ void DrawOverlays(Painter& painter) {
     canvas->Batches().Update(*canvas);
     // An overlay has no depth: what is turned out of the screen's plane is flattened onto it.
     canvas->Batches().Draw(painter, Compose({}, {}, {1, 1, 0}) * canvas->Root().Owner().LocalToWorld(), false);
+  }
+}
+
+void AddCanvasLooks(PictureFingerprint& look) {
+  for (const Ref<Canvas>& canvas : Slot<EnabledSet<Canvas>>()) {
+    look.Add(canvas.Id(), canvas->mode, canvas->camera.Id(), canvas->planeDistance, canvas->sortingOrder,
+             canvas->overrideSorting);
   }
 }
 
@@ -249,7 +258,7 @@ void RegisterCanvasDrawing() {
                   std::string(kInterfaceGlsl),
                   {{"_SrcBlend", 5.0f}, {"_DstBlend", 10.0f}, {"_ZWrite", 0.0f}},
                   kTransparentQueue});
-  Slot<CanvasSource>() = {CollectForCamera, DrawOverlays};
+  Slot<CanvasSource>() = {CollectForCamera, DrawOverlays, AddCanvasLooks};
 }
 
 }  // namespace veltora

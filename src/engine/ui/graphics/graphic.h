@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/picture_changes.h"
 #include "engine/render/assets/material.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/graphics/graphic_mesh.h"
@@ -27,12 +28,17 @@ class Graphic : public RectanglePart {
   void SetColor(Color color) { Change(color_, color); }
   /// Multiplies the colour while running; controls use it to show their state.
   Color Tint() const { return tint_; }
-  void SetTint(Color tint) { tint_ = tint; }
+  void SetTint(Color tint) {
+    if (std::exchange(tint_, tint) != tint) MarkPictureChanged();
+  }
   bool RaycastTarget() const { return raycastTarget_; }
   void SetRaycastTarget(bool takesPointers) { raycastTarget_ = takesPointers; }
 
   /// The mesh is built again before it is next drawn. A change of the rectangle needs no call.
-  void MarkMeshDirty() { builtFor_.reset(); }
+  void MarkMeshDirty() {
+    builtFor_.reset();
+    MarkPictureChanged();
+  }
   /// Fills an empty mesh, in the rectangle's space. By default a quad of the graphic's colour.
   virtual void BuildMesh(GraphicMesh& mesh);
   virtual Ref<Texture> MainTexture() const { return {}; }

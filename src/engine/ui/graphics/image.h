@@ -84,7 +84,11 @@ class RoundedImage final : public Image {
 class RawImage final : public Graphic {
  public:
   Ref<Texture> MainTexture() const override { return texture_; }
-  void SetTexture(Ref<Texture> texture) { texture_ = std::move(texture); }
+  void SetTexture(Ref<Texture> texture) {
+    if (texture == texture_) return;
+    texture_ = std::move(texture);
+    MarkPictureChanged();
+  }
   Rect UvRect() const { return uvRect_; }
   void SetUvRect(Rect uv) { Change(uvRect_, uv); }
 

@@ -91,8 +91,15 @@ const CacheEntries& CacheFactory::Entries() {
 }
 
 std::shared_ptr<CacheEntry> CacheFactory::FindEntry(const std::string& lookupKey, std::string_view description) {
+  return FindEntry(std::span(&lookupKey, 1), description);
+}
+
+std::shared_ptr<CacheEntry> CacheFactory::FindEntry(std::span<const std::string> lookupKeys,
+                                                    std::string_view description) {
   Init();
-  if (const auto found = lookup_.find(lookupKey); found != lookup_.end()) return found->second;
+  for (const std::string& lookupKey : lookupKeys) {
+    if (const auto found = lookup_.find(lookupKey); found != lookup_.end()) return found->second;
+  }
   LogInfo("Cache Entry not found for Url : {}", description);
   return nullptr;
 }
@@ -171,6 +178,7 @@ void CacheFactory::DeleteUnknownFiles() {
   if (folder == persistent || !folder.starts_with(persistent) || !FolderExists(folder)) return;
 
   std::unordered_set<std::string> known{Normalised(DataBasePath())};
+  for (const Path& own : OwnFiles()) known.insert(Normalised(own));
   for (const auto& entry : entries_) known.insert(Normalised(entry->FullPath()));
   // Not `ListFiles`, which would hide the draft of an index that a crash left behind.
   for (const std::filesystem::directory_entry& file : std::filesystem::directory_iterator(folder)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -48,6 +49,12 @@ class CacheFactory : public Component {
   const CacheEntries& Entries();
   /// Null, after a log line that quotes `description`, when there is none.
   std::shared_ptr<CacheEntry> FindEntry(const std::string& lookupKey, std::string_view description);
+  /// The entry of the first of these keys that has one.
+  std::shared_ptr<CacheEntry> FindEntry(std::span<const std::string> lookupKeys, std::string_view description);
+  /// After an entry's key has changed.
+  void RebuildLookup();
+  /// Files of the cache's folder that are not entries and that cleaning keeps, beside the index.
+  virtual std::vector<Path> OwnFiles() const { return {}; }
   void AddEntry(std::shared_ptr<CacheEntry> entry);
   /// Takes the entries out of the index and deletes their files. It does not save.
   void DeleteEntries(FunctionRef<bool(const CacheEntry&)> isDoomed);
@@ -68,7 +75,6 @@ class CacheFactory : public Component {
   void DeleteUnknownFiles();
   /// Takes entries out of the index and leaves their files alone.
   CacheEntries TakeEntries(FunctionRef<bool(const CacheEntry&)> isTaken);
-  void RebuildLookup();
 
   bool isInit_ = false;
   CacheEntries entries_;

@@ -2,7 +2,9 @@
 
 #include "engine/core/boundary.h"
 #include "engine/core/type_builder.h"
+#include "engine/formats/digest.h"
 #include "engine/render/assets/texture.h"
+#include "engine/system/files.h"
 #include "engine/text/strings.h"
 #include "kit/security/crytography_tools.h"
 #include "kit/serialization/xml_tools.h"
@@ -16,15 +18,18 @@ struct WebServiceItemCacheInfoXmlList : CacheIndex<WebServiceItemCacheInfoXml> {
 
 namespace {
 
-std::string DigestOf(std::string_view value) { return ToHex(CrytographyTools::GetSHA256(value)); }
+constexpr std::size_t kSaltBytes = 16;
+
+/// The key as an earlier version digested it: fast, and without salt.
+WebServiceItemUrl FastDigested(WebServiceItemUrl key) {
+  for (WebServiceItemUrlField& field : key.mUrlParameters) {
+    field.mFieldValue = ToHex(CrytographyTools::GetSHA256(field.mFieldValue));
+  }
+  return key;
+}
 
 bool IsDigest(std::string_view value) {
   return value.size() == 64 && value.find_first_not_of("0123456789abcdef") == value.npos;
-}
-
-WebServiceItemUrl Digested(WebServiceItemUrl key) {
-  for (WebServiceItemUrlField& field : key.mUrlParameters) field.mFieldValue = DigestOf(field.mFieldValue);
-  return key;
 }
 
 /// The same text for two keys exactly when they are equal.
@@ -57,9 +62,8 @@ std::shared_ptr<WebServiceItemCacheInfoXml> WebServiceItemCacheInfoXml::ReadXml(
   if (const XmlElement* stored = element.Child("webServiceUrl")) {
     key.mUrl = stored->Attribute("url").value_or("");
     for (const XmlElement* field : stored->Children("parameters")) {
-      const std::string value = field->Attribute("fieldValue").value_or("");
       key.mUrlParameters.push_back(
-          {field->Attribute("fieldName").value_or(""), IsDigest(value) ? value : DigestOf(value)});
+          {field->Attribute("fieldName").value_or(""), field->Attribute("fieldValue").value_or("")});
     }
   }
   const auto entry = std::make_shared<WebServiceItemCacheInfoXml>(std::move(key));
@@ -95,6 +99,9 @@ void WebServiceCacheItem::Process() {
 void WebServiceCacheItem::Store(const HttpResponse& response) {
   // The answer is in memory and good even on a full disk. Falling back to the stored one could hide a rejection.
   Guarded(Factory().Get(), [&] {
+    if (auto* services = dynamic_cast<WebServiceCacheFactory*>(Factory().Get())) {
+      services->UpdateDigests(static_cast<WebServiceItemCacheInfoXml&>(Entry()), key_);
+    }
     Entry().WriteCache(response.body);
     Factory()->SaveDataBase();
   });
@@ -104,7 +111,46 @@ void WebServiceCacheFactory::Describe(TypeBuilder<WebServiceCacheFactory>& type)
 
 CacheEntries WebServiceCacheFactory::ReadIndex(const Path& path) const {
   auto index = XmlTools::DeserializeFile<WebServiceItemCacheInfoXmlList>(path);
-  return index ? std::move(index->entries) : CacheEntries();
+  if (!index) return {};
+  // An index of an older version may hold values in the clear.
+  for (const auto& entry : index->entries) {
+    for (WebServiceItemUrlField& field : static_cast<WebServiceItemCacheInfoXml&>(*entry).mUrl.mUrlParameters) {
+      if (!IsDigest(field.mFieldValue)) field.mFieldValue = ToHex(SlowDigest(field.mFieldValue, Salt(), kDigestRounds));
+    }
+  }
+  return std::move(index->entries);
+}
+
+Path WebServiceCacheFactory::SaltPath() const { return Path(DataBasePath()) += ".salt"; }
+
+const std::string& WebServiceCacheFactory::Salt() const {
+  if (!salt_.empty()) return salt_;
+  const Path path = SaltPath();
+  std::string stored = FileExists(path) ? ReadFile(path) : "";
+  if (stored.size() != 2 * kSaltBytes || stored.find_first_not_of("0123456789abcdef") != std::string::npos) {
+    // A new salt makes the digests of a lost one useless: those entries are never found again and age out.
+    stored = ToHex(RandomBytes(kSaltBytes));
+    WriteFile(path, stored);
+  }
+  return salt_ = stored;
+}
+
+WebServiceItemUrl WebServiceCacheFactory::Digested(WebServiceItemUrl key) const {
+  for (WebServiceItemUrlField& field : key.mUrlParameters) {
+    field.mFieldValue = ToHex(SlowDigest(field.mFieldValue, Salt(), kDigestRounds));
+  }
+  return key;
+}
+
+std::vector<std::string> WebServiceCacheFactory::LookupKeys(const WebServiceItemUrl& key,
+                                                            const WebServiceItemUrl& digested) {
+  return {CanonicalText(digested), CanonicalText(FastDigested(key))};
+}
+
+void WebServiceCacheFactory::UpdateDigests(WebServiceItemCacheInfoXml& entry, const WebServiceItemUrl& key) {
+  if (entry.LookupKey() != CanonicalText(FastDigested(key))) return;
+  entry.mUrl = Digested(key);
+  RebuildLookup();
 }
 
 void WebServiceCacheFactory::WriteIndex(const CacheEntries& entries, const Path& path) const {
@@ -121,9 +167,11 @@ std::shared_ptr<WebServiceItemCacheInfoXml> WebServiceCacheFactory::GetCacheEntr
   const std::size_t count = Entries().size();
   LogInfo("Searching Cache Entry for Url : {}", key.mUrl);
   LogInfo("Cache Entry count : {}", count);
-  auto entry = std::make_shared<WebServiceItemCacheInfoXml>(Digested(key));
-  if (const auto found = FindEntry(entry->LookupKey(), key.mUrl))
+  WebServiceItemUrl digested = Digested(key);
+  if (const auto found = FindEntry(LookupKeys(key, digested), key.mUrl)) {
     return std::static_pointer_cast<WebServiceItemCacheInfoXml>(found);
+  }
+  auto entry = std::make_shared<WebServiceItemCacheInfoXml>(std::move(digested));
   AddEntry(entry);
   return entry;
 }
@@ -131,7 +179,7 @@ std::shared_ptr<WebServiceItemCacheInfoXml> WebServiceCacheFactory::GetCacheEntr
 std::shared_ptr<CacheEntry> WebServiceCacheFactory::Search(const WebServiceItemUrl& key) {
   Init();
   LogInfo("Searshing Cache Entry for Url : {}", key.mUrl);
-  return FindEntry(CanonicalText(Digested(key)), key.mUrl);
+  return FindEntry(LookupKeys(key, Digested(key)), key.mUrl);
 }
 
 bool WebServiceCacheFactory::HasCacheEntry(const WebServiceItemUrl& key) { return Search(key) != nullptr; }

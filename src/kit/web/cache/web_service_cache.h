@@ -24,7 +24,10 @@ struct WebServiceItemUrl {
   HttpFields GetForm() const;
 };
 
-/// An entry of the web-service cache. Its key holds the digests of the fields' values, never the values.
+/// An entry of the web-service cache. Its key holds the digests of the fields' values, never the values: salted and
+/// slow to make, so that a lost index gives no password away. An index of an earlier version may hold fast digests,
+/// which are still found and are replaced by slow ones at the entry's next good answer, or clear values, which are
+/// digested when it is opened.
 class WebServiceItemCacheInfoXml final : public CacheEntry {
  public:
   WebServiceItemUrl mUrl;
@@ -34,7 +37,7 @@ class WebServiceItemCacheInfoXml final : public CacheEntry {
   const std::string& Url() const override { return mUrl.mUrl; }
   std::string LookupKey() const override;
 
-  /// Digests the clear values that an earlier version stored.
+  /// Keeps the values as stored; the cache digests the clear ones.
   static std::shared_ptr<WebServiceItemCacheInfoXml> ReadXml(const XmlElement& element);
   void WriteXml(XmlElement& element) const;
 
@@ -82,13 +85,29 @@ class WebServiceCacheFactory final : public CacheFactory {
   std::string GetCacheEntryDataAsText(const WebServiceItemUrl& key);
   Ref<Texture> GetCacheEntryDataAsTexture2D(const WebServiceItemUrl& key);
 
+  /// Gives an entry found by the digests of an earlier version the digests of this one, and saves nothing.
+  void UpdateDigests(WebServiceItemCacheInfoXml& entry, const WebServiceItemUrl& key);
+
+  /// Rounds of the slow digest of a field's value: some 50 ms on a current computer.
+  static constexpr int kDigestRounds = 40'000;
+
   static void Describe(TypeBuilder<WebServiceCacheFactory>& type);
 
  private:
   CacheEntries ReadIndex(const Path& path) const override;
   void WriteIndex(const CacheEntries& entries, const Path& path) const override;
+  std::vector<Path> OwnFiles() const override { return {SaltPath()}; }
 
   std::shared_ptr<CacheEntry> Search(const WebServiceItemUrl& key);
+  /// The key with each value replaced by its digest.
+  WebServiceItemUrl Digested(WebServiceItemUrl key) const;
+  /// How to find the key's entry: by this version's digests, `digested`, then by an earlier version's.
+  static std::vector<std::string> LookupKeys(const WebServiceItemUrl& key, const WebServiceItemUrl& digested);
+  /// The installation's salt, made once and kept beside the index.
+  const std::string& Salt() const;
+  Path SaltPath() const;
+
+  mutable std::string salt_;
 };
 
 }  // namespace veltora

@@ -1,0 +1,115 @@
+#include <ctime>
+#include <thread>
+
+#include "engine/render/components/scene_stage.h"
+#include "engine/render/screen/window.h"
+#include "engine/scene/scenes.h"
+#include "engine/text/localization/localization.h"
+#include "ratio.h"
+#include "support/sample_publisher.h"
+#include "support/test_device.h"
+#include "support/test_user.h"
+
+namespace veltora {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr auto kFrame = std::chrono::nanoseconds(1'000'000'000 / 60);
+constexpr int kMeasuredFrames = 180;
+
+double ProcessorSeconds() {
+  timespec time{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+}
+
+/// The processor time of every thread, drawing's included, per second of frames run at 60 a second.
+double CoresUsedBy(const std::function<void()>& frame) {
+  const double before = ProcessorSeconds();
+  const auto start = SteadyClock::now();
+  for (int i = 0; i < kMeasuredFrames; ++i) {
+    const auto begun = SteadyClock::now();
+    frame();
+    std::this_thread::sleep_until(begun + kFrame);
+  }
+  return (ProcessorSeconds() - before) / std::chrono::duration<double>(SteadyClock::now() - start).count();
+}
+
+/// Frames as the program runs them: drawn and shown only when something has changed.
+double CoresAtRest(TestApp& app) {
+  const Object presenter;
+  App().At(Phase::Drawing).Add(&presenter, [] {
+    if (RenderTexture* screen = DrawScreenIfChanged()) Slot<Window>().Present(*screen);
+  });
+  // Whatever was still fading in or out, such as a welcome, comes to rest: a second goes by without a picture.
+  for (int frame = 0, still = 0; still < 60; ++frame, ++still) {
+    if (frame > 60 * 60) throw Error("Nothing comes to rest");
+    const int drawn = ScreensDrawn();
+    app.Step();
+    if (ScreensDrawn() != drawn) still = 0;
+  }
+  return CoresUsedBy([&] { app.Step(); });
+}
+
+double SleepingLoop() {
+  return CoresUsedBy([] {});
+}
+
+/// The sample installation from its splash screen on, against its own publisher.
+class Sample {
+ public:
+  Sample() {
+    publisher_.Install(app_);
+    UseTestDevice();
+    Localization().SetCurrentLanguage("en");
+    Scenes().Load("splash");
+    app_.Step();
+    user_.WaitUntil([&] { return user_.CanReach("Password"); });
+  }
+
+  TestApp& App() { return app_; }
+
+  void SignIn() {
+    user_.Fill("Login", "demo");
+    user_.Fill("Password", "veltora");
+    user_.Click("Sign in");
+    user_.WaitUntil([&] { return Scenes().Active().Name() == "catalogue" && user_.CanReach("Close"); });
+    user_.Click("Close");
+  }
+
+ private:
+  SamplePublisher publisher_;
+  TestApp app_;
+  TestUser user_{app_};
+};
+
+double SignInScreen() {
+  Sample sample;
+  return CoresAtRest(sample.App());
+}
+
+double CatalogueAtRest() {
+  Sample sample;
+  sample.SignIn();
+  return CoresAtRest(sample.App());
+}
+
+double DriveUnitUntouched() {
+  TestApp app;
+  app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR
+                              "/sample/generated/installation:" VELTORA_SOURCE_DIR
+                              "/sample/products/drive_unit:" VELTORA_BUILD_DIR "/sample/generated/drive_unit");
+  Scenes().Load("drive_unit");
+  return CoresAtRest(app);
+}
+
+const Figure kSignIn("idle/cores used by the sign-in screen at rest : a loop that sleeps", 0.05, SignInScreen,
+                     SleepingLoop);
+const Figure kCatalogue("idle/cores used by the catalogue at rest : a loop that sleeps", 0.05, CatalogueAtRest,
+                        SleepingLoop);
+const Figure kDriveUnit("idle/cores used by the Drive unit untouched : a loop that sleeps", 0.05, DriveUnitUntouched,
+                        SleepingLoop);
+
+}  // namespace
+}  // namespace veltora

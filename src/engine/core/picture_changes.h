@@ -1,0 +1,49 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <type_traits>
+
+namespace veltora {
+
+namespace detail {
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): only ever grows, so one for the process serves
+inline std::atomic<std::uint64_t> pictureChanges{1};
+}  // namespace detail
+
+/// Says that something that may be drawn has changed: a transform, a material, a mesh, a texture, a graphic. The
+/// screen is drawn again only in frames after such a change, so whatever changes how things look calls this where the
+/// change is made. Cheap enough for every setter, and safe on any thread.
+inline void MarkPictureChanged() { detail::pictureChanges.fetch_add(1, std::memory_order_relaxed); }
+
+/// Grows with every `MarkPictureChanged`; compare two readings to learn whether anything changed in between.
+inline std::uint64_t PictureChangeCount() { return detail::pictureChanges.load(std::memory_order_relaxed); }
+
+/// A 64-bit digest of the looks of things whose settings are plain fields, which no setter watches. Two equal digests
+/// stand for the same settings.
+class PictureFingerprint {
+ public:
+  /// Values without padding: numbers, enumerations, vectors and matrices of floats.
+  template <class... Values>
+  PictureFingerprint& Add(const Values&... values) {
+    (AddOne(values), ...);
+    return *this;
+  }
+  std::uint64_t Value() const { return value_; }
+
+ private:
+  template <class T>
+  void AddOne(const T& value) {
+    static_assert(std::is_standard_layout_v<T> && !std::is_pointer_v<T>);
+    AddBytes(std::as_bytes(std::span(&value, 1)));
+  }
+  void AddBytes(std::span<const std::byte> bytes) {
+    // FNV-1a.
+    for (const std::byte byte : bytes) value_ = (value_ ^ static_cast<std::uint64_t>(byte)) * 0x100000001b3ull;
+  }
+
+  std::uint64_t value_ = 0xcbf29ce484222325ull;
+};
+
+}  // namespace veltora

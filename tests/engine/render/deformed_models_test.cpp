@@ -1,0 +1,270 @@
+#include <gmock/gmock.h>
+
+#include "engine/animation/clip_player.h"
+#include "engine/content/resources.h"
+#include "engine/formats/base64.h"
+#include "engine/render/components/camera.h"
+#include "engine/render/components/light.h"
+#include "engine/render/components/renderer.h"
+#include "engine/render/models/model_data.h"
+#include "engine/render/screen/screen.h"
+#include "engine/system/process.h"
+#include "support/pixels.h"
+#include "support/test_app.h"
+
+namespace veltora {
+namespace {
+
+/// A glTF file written as text, with its numbers in one embedded buffer.
+class GltfWriter {
+ public:
+  /// Returns the accessor's index.
+  int Floats(std::span<const float> numbers, std::string_view type) {
+    return Add(std::as_bytes(numbers), 5126, numbers.size() / Width(type), type);
+  }
+  int Bytes(std::span<const std::uint8_t> numbers, std::string_view type) {
+    return Add(std::as_bytes(numbers), 5121, numbers.size() / Width(type), type);
+  }
+
+  /// `rest` holds the file's other members, each followed by a comma.
+  std::string Write(std::string_view rest) const {
+    return fmt::format(R"({{"asset": {{"version": "2.0"}}, {}
+      "buffers": [{{"byteLength": {}, "uri": "data:application/octet-stream;base64,{}"}}],
+      "bufferViews": [{}], "accessors": [{}]}})",
+                       rest, bytes_.size(), ToBase64(bytes_), fmt::join(views_, ","), fmt::join(accessors_, ","));
+  }
+
+ private:
+  static std::size_t Width(std::string_view type) {
+    return type == "SCALAR" ? 1 : type == "VEC2" ? 2 : type == "VEC3" ? 3 : type == "VEC4" ? 4 : 16;
+  }
+
+  int Add(std::span<const std::byte> data, int componentType, std::size_t count, std::string_view type) {
+    while (bytes_.size() % 4 != 0) bytes_.push_back('\0');
+    views_.push_back(fmt::format(R"({{"buffer": 0, "byteOffset": {}, "byteLength": {}}})", bytes_.size(), data.size()));
+    bytes_.append(reinterpret_cast<const char*>(data.data()), data.size());
+    std::string bounds;
+    if (componentType == 5126 && type == "VEC3") {
+      std::array<float, 3> min{1e9f, 1e9f, 1e9f}, max{-1e9f, -1e9f, -1e9f};
+      const auto* floats = reinterpret_cast<const float*>(data.data());
+      for (std::size_t i = 0; i < count * 3; ++i) {
+        min[i % 3] = std::min(min[i % 3], floats[i]);
+        max[i % 3] = std::max(max[i % 3], floats[i]);
+      }
+      bounds = fmt::format(R"(, "min": [{}], "max": [{}])", fmt::join(min, ","), fmt::join(max, ","));
+    }
+    accessors_.push_back(fmt::format(R"({{"bufferView": {}, "componentType": {}, "count": {}, "type": "{}"{}}})",
+                                     views_.size() - 1, componentType, count, type, bounds));
+    return static_cast<int>(accessors_.size() - 1);
+  }
+
+  std::string bytes_;
+  std::vector<std::string> views_, accessors_;
+};
+
+/// A flat strip 0.2 wide that stands from y = 0 to `height` in rows 0.25 apart, facing -z in the file.
+struct Strip {
+  std::vector<float> positions, normals;
+  std::vector<std::uint8_t> indexes;
+
+  explicit Strip(float height) {
+    for (float y = 0; y <= height + 1e-4f; y += 0.25f) {
+      positions.insert(positions.end(), {-0.1f, y, 0, 0.1f, y, 0});
+      normals.insert(normals.end(), {0, 0, 1, 0, 0, 1});
+    }
+    for (std::uint8_t row = 0; row + 1 < Rows(); ++row) {
+      const auto at = static_cast<std::uint8_t>(row * 2);
+      indexes.insert(indexes.end(), {at, static_cast<std::uint8_t>(at + 1), static_cast<std::uint8_t>(at + 3), at,
+                                     static_cast<std::uint8_t>(at + 3), static_cast<std::uint8_t>(at + 2)});
+    }
+  }
+  std::size_t Rows() const { return positions.size() / 6; }
+  float Y(std::size_t vertex) const { return positions[vertex * 3 + 1]; }
+};
+
+constexpr std::string_view kUnlitOrange =
+    R"("extensionsUsed": ["KHR_materials_unlit"], "materials": [{"pbrMetallicRoughness": {"baseColorFactor": [1, 0.3, 0, 1]},
+      "extensions": {"KHR_materials_unlit": {}}, "doubleSided": true}],)";
+constexpr Color kOrange{1, 0.58f, 0};
+constexpr Color kBackground{0, 0, 1};
+
+class DeformedModels : public testing::Test {
+ protected:
+  void Place(std::string_view file, std::string_view gltf) {
+    app.Write(file, gltf);
+    app.Load(fmt::format(R"([
+      {{"name": "Camera", "position": [0, 1, -5], "components": {{"Camera": {{"orthographic": true, "orthographicSize": 1.5, "backgroundColor": "#00F"}}}}}},
+      {{"name": "Model", "template": "@{}"}}])",
+                         file));
+  }
+
+  Color SeenAt(Vec3 point) {
+    Slot<Screen>().SetSize({96, 96});
+    const Bitmap picture = app.Find<Camera>("Camera")->RenderToBitmap({96, 96});
+    return ColorAt(picture, Vec2(app.Find<Camera>("Camera")->WorldToScreenPoint(point)));
+  }
+
+  TestApp app;
+};
+
+TEST_F(DeformedModels, ASkinnedArmBendsAtItsElbowWhenItsClipTurnsTheJoint) {
+  // Two joints: the shoulder at the foot of the strip and the elbow half way up, which alone moves the upper half.
+  const Strip strip(2);
+  std::vector<std::uint8_t> joints;
+  std::vector<float> weights;
+  for (std::size_t vertex = 0; vertex < strip.Rows() * 2; ++vertex) {
+    const float y = strip.Y(vertex);
+    const float elbow = y < 0.9f ? 0 : y > 1.1f ? 1 : 0.5f;
+    joints.insert(joints.end(), {0, 1, 0, 0});
+    weights.insert(weights.end(), {1 - elbow, elbow, 0, 0});
+  }
+  const std::vector<float> inverseBinds = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0,  0, 1,
+                                           1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1};
+  const float turn = std::sin(kPi / 4);
+  const std::vector<float> times = {0, 1}, turns = {0, 0, 0, 1, 0, 0, turn, turn};
+  GltfWriter gltf;
+  const int position = gltf.Floats(strip.positions, "VEC3"), normal = gltf.Floats(strip.normals, "VEC3");
+  const int index = gltf.Bytes(strip.indexes, "SCALAR"), joint = gltf.Bytes(joints, "VEC4");
+  const int weight = gltf.Floats(weights, "VEC4"), bind = gltf.Floats(inverseBinds, "MAT4");
+  const int time = gltf.Floats(times, "SCALAR"), rotation = gltf.Floats(turns, "VEC4");
+  Place("arm.gltf",
+        gltf.Write(fmt::format(R"({}
+    "meshes": [{{"primitives": [{{"attributes": {{"POSITION": {}, "NORMAL": {}, "JOINTS_0": {}, "WEIGHTS_0": {}}},
+                                 "indices": {}, "material": 0}}]}}],
+    "skins": [{{"joints": [1, 2], "inverseBindMatrices": {}}}],
+    "nodes": [{{"name": "Arm", "mesh": 0, "skin": 0, "translation": [5, 0, 0]}}, {{"name": "Shoulder", "children": [2]}},
+              {{"name": "Elbow", "translation": [0, 1, 0]}}, {{"name": "Rig", "children": [1]}}],
+    "scenes": [{{"nodes": [0, 3]}}],
+    "animations": [{{"name": "Bend", "channels": [{{"sampler": 0, "target": {{"node": 2, "path": "rotation"}}}}],
+                     "samplers": [{{"input": {}, "output": {}}}]}}],)",
+                               kUnlitOrange, position, normal, joint, weight, index, bind, time, rotation)));
+
+  // The mesh's own node is ignored: its joints alone place it, upright at first.
+  EXPECT_TRUE(Looks(SeenAt({0, 1.8f, 0}), kOrange));
+  EXPECT_TRUE(Looks(SeenAt({-0.8f, 1, 0}), kBackground));
+  EXPECT_TRUE(Looks(SeenAt({0.8f, 1, 0}), kBackground));
+
+  // A quarter turn about z lays the forearm along -x, and the upper arm stays.
+  const Ref<ClipPlayer> player = app.Find("Model")->Add<ClipPlayer>();
+  player->clips.push_back({.clip = LoadContent<AnimationClip>("@arm.gltf#Bend")});
+  player->SetTime("Bend", 1);
+  app.Step();
+  EXPECT_TRUE(Looks(SeenAt({0, 1.8f, 0}), kBackground));
+  EXPECT_TRUE(Looks(SeenAt({-0.8f, 1, 0}), kOrange));
+  EXPECT_TRUE(Looks(SeenAt({0, 0.5f, 0}), kOrange));
+  // Culling follows the pose, not the mesh as it was bound.
+  const Bounds bounds = app.Find<DeformedMeshRenderer>("Model/Arm")->WorldBounds();
+  EXPECT_LT(bounds.Min().x, -0.9f);
+  EXPECT_LT(bounds.Max().y, 1.2f);
+}
+
+TEST_F(DeformedModels, AMorphMovesItsVerticesAsFarAsTheirWeightsSay) {
+  // One target lifts the top row by 1; the mesh is shown at half of it, and a clip takes it to all of it.
+  const Strip strip(1);
+  std::vector<float> lift(strip.positions.size());
+  for (std::size_t vertex = 0; vertex < strip.Rows() * 2; ++vertex) lift[vertex * 3 + 1] = strip.Y(vertex) > 0.9f;
+  const std::vector<float> times = {0, 1}, weights = {0.5f, 1};
+  GltfWriter gltf;
+  const int position = gltf.Floats(strip.positions, "VEC3"), normal = gltf.Floats(strip.normals, "VEC3");
+  const int index = gltf.Bytes(strip.indexes, "SCALAR"), target = gltf.Floats(lift, "VEC3");
+  const int time = gltf.Floats(times, "SCALAR"), weight = gltf.Floats(weights, "SCALAR");
+  Place("morph.gltf", gltf.Write(fmt::format(R"({}
+    "meshes": [{{"primitives": [{{"attributes": {{"POSITION": {}, "NORMAL": {}}}, "indices": {}, "material": 0,
+                                 "targets": [{{"POSITION": {}}}]}}], "weights": [0.5]}}],
+    "nodes": [{{"name": "Sheet", "mesh": 0}}],
+    "animations": [{{"name": "Lift", "channels": [{{"sampler": 0, "target": {{"node": 0, "path": "weights"}}}}],
+                     "samplers": [{{"input": {}, "output": {}}}]}}],)",
+                                             kUnlitOrange, position, normal, index, target, time, weight)));
+
+  const Ref<DeformedMeshRenderer> sheet = app.Find<DeformedMeshRenderer>("Model/Sheet");
+  EXPECT_THAT(sheet->morphWeights, testing::ElementsAre(0.5f));
+  EXPECT_TRUE(Looks(SeenAt({0, 1.4f, 0}), kOrange));
+  EXPECT_TRUE(Looks(SeenAt({0, 1.6f, 0}), kBackground));
+
+  const Ref<ClipPlayer> player = app.Find("Model")->Add<ClipPlayer>();
+  player->clips.push_back({.clip = LoadContent<AnimationClip>("@morph.gltf#Lift")});
+  player->SetTime("Lift", 1);
+  app.Step();
+  EXPECT_THAT(sheet->morphWeights, testing::ElementsAre(1.0f));
+  EXPECT_TRUE(Looks(SeenAt({0, 1.9f, 0}), kOrange));
+  EXPECT_TRUE(Looks(SeenAt({0, 2.1f, 0}), kBackground));
+  // The lower rows move with the weight too, by their own offsets of nothing.
+  EXPECT_TRUE(Looks(SeenAt({0, 0.1f, 0}), kOrange));
+
+  sheet->morphWeights = {0};
+  EXPECT_TRUE(Looks(SeenAt({0, 1.1f, 0}), kBackground));
+  EXPECT_TRUE(Looks(SeenAt({0, 0.9f, 0}), kOrange));
+}
+
+TEST_F(DeformedModels, AFilesSpotLightLightsItsFloorInsideItsConeAndTheStudioLightGoesOut) {
+  const std::vector<float> corners = {-3, 0, -3, 3, 0, -3, 3, 0, 3, -3, 0, 3},
+                           ups = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0};
+  const std::vector<std::uint8_t> triangles = {0, 2, 1, 0, 3, 2};
+  GltfWriter gltf;
+  const int position = gltf.Floats(corners, "VEC3"), normal = gltf.Floats(ups, "VEC3");
+  const int index = gltf.Bytes(triangles, "SCALAR");
+  // 40 candela two metres up give 10 lux below, in a cone 0.3 across each way, pointing down.
+  Place("spot.gltf", gltf.Write(fmt::format(R"(
+    "extensionsUsed": ["KHR_lights_punctual"], "extensionsRequired": ["KHR_lights_punctual"],
+    "extensions": {{"KHR_lights_punctual": {{"lights": [{{"type": "spot", "intensity": 40, "color": [1, 1, 1],
+                                                        "spot": {{"innerConeAngle": 0.2, "outerConeAngle": 0.3}}}}]}}}},
+    "materials": [{{"pbrMetallicRoughness": {{"baseColorFactor": [0.1, 0.1, 0.1, 1], "metallicFactor": 0, "roughnessFactor": 1}}}}],
+    "meshes": [{{"primitives": [{{"attributes": {{"POSITION": {}, "NORMAL": {}}}, "indices": {}, "material": 0}}]}}],
+    "nodes": [{{"name": "Floor", "mesh": 0}},
+              {{"name": "Lamp", "translation": [0, 2, 0], "rotation": [-0.7071068, 0, 0, 0.7071068],
+                "extensions": {{"KHR_lights_punctual": {{"light": 0}}}}}}],)",
+                                            position, normal, index)));
+  const Ref<Light> lamp = app.Find<Light>("Model/Lamp");
+  EXPECT_EQ(lamp->kind, LightType::Spot);
+  EXPECT_NEAR(lamp->spotAngle, 0.6f / kDegreesToRadians, 0.01f);
+  EXPECT_NEAR(lamp->intensity, 40 / kPi, 1e-3f);
+
+  app.Find("Camera")->SetPosition({0, 6, 0});
+  app.Find("Camera")->SetLocalEuler({90, 0, 0});
+  // The cone reaches 0.62 from the middle. Without the file's light, the studio's comes on.
+  const float below = Brightness(SeenAt({0, 0, 0})), inside = Brightness(SeenAt({0.3f, 0, -0.3f}));
+  const float beyond = Brightness(SeenAt({0, 0, 0.9f}));
+  lamp->SetEnabled(false);
+  const float studio = Brightness(SeenAt({0, 0, 0.9f}));
+  EXPECT_GT(below, beyond + 0.2f);
+  EXPECT_GT(inside, beyond + 0.2f);
+  EXPECT_GT(studio, beyond + 0.05f);
+}
+
+TEST(GltfErrors, MalformedFilesAreRefusedWithAShortMessage) {
+  const std::string data = ToBase64(std::string(3000, 'x'));
+  for (const auto& [gltf, expected] : std::initializer_list<std::pair<std::string, const char*>>{
+           {R"({"asset": {"version": "2.0"}, "meshes": [{"primitives": {"attributes": {}}}]})", "primitives"},
+           {fmt::format(R"({{"asset": {{"version": "2.0"}}, "buffers": [{{"byteLength": 2000,
+              "uri": "data:application/octet-stream;base64,{}"}}]}})",
+                        data),
+            "uri"}}) {
+    try {
+      ReadGltf(gltf, [](std::string_view name) -> std::string { throw Error("no {}", name); });
+      ADD_FAILURE() << gltf.substr(0, 100);
+    } catch (const Error& error) {
+      EXPECT_THAT(error.what(), testing::HasSubstr(expected));
+      EXPECT_LT(std::string_view(error.what()).size(), 200u) << error.what();
+    }
+  }
+}
+
+TEST(GltfErrors, ACountedRunWhoseModelCannotBeImportedFailsAndWritesNoPicture) {
+  TestApp app;
+  const Path content = app.Home() / "content", picture = app.Home() / "picture.png";
+  WriteFile(content / "application.json", R"({"name": "Model", "scenes": ["view"]})");
+  WriteFile(content / "view.scene.json", R"([{"name": "Camera", "components": {"Camera": {}}},
+                                             {"name": "Model", "template": "@model"}])");
+  WriteFile(content / "model.gltf", R"({"asset": {"version": "2.0"}, "meshes": [{"primitives": 3}]})");
+  Process program(
+      {"sh", "-c", R"("$0" "$@" 2>&1)", VELTORA_BUILD_DIR "/bin/veltora", content.string(), "--home",
+       app.Home().string(), "--headless", "--size", "64x64", "--frames", "2", "--screenshot", picture.string()},
+      {.pipeOutput = true});
+  ASSERT_TRUE(app.StepUntil([&] { return program.Poll().has_value(); }));
+  EXPECT_EQ(program.Poll(), EXIT_FAILURE) << program.Output();
+  EXPECT_THAT(program.Output(), testing::HasSubstr("model.gltf"));
+  EXPECT_FALSE(std::filesystem::exists(picture));
+}
+
+}  // namespace
+}  // namespace veltora

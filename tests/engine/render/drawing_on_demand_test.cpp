@@ -1,0 +1,185 @@
+#include <gmock/gmock.h>
+
+#include "engine/playback/video_player.h"
+#include "engine/render/components/camera.h"
+#include "engine/render/components/light.h"
+#include "engine/render/components/renderer.h"
+#include "engine/render/components/scene_stage.h"
+#include "engine/render/screen/screen.h"
+#include "engine/scene/scene_object.h"
+#include "engine/text/localization/localization.h"
+#include "engine/ui/controls/slider.h"
+#include "engine/ui/graphics/image.h"
+#include "engine/ui/text/label.h"
+#include "support/ffmpeg.h"
+#include "support/pixels.h"
+#include "support/test_app.h"
+#include "widgets/notifications/info_notification.h"
+#include "widgets/tweens/ui_alpha_fade.h"
+
+namespace veltora {
+namespace {
+
+/// A lit, shadowed box before a camera, under an overlay with a label, a slider and a film's picture. Frames are drawn
+/// as the program draws them: only when something has changed.
+class DrawingOnDemand : public testing::Test {
+ protected:
+  DrawingOnDemand() {
+    Slot<Screen>().SetSize({160, 90});
+    app.Load(R"([
+      {"name": "Eye", "position": [0, 1, -4], "rotation": [10, 0, 0], "components": {"Camera": {}}},
+      {"name": "Sun", "rotation": [50, 30, 0], "components": {"Light": {"shadows": "Soft"}}},
+      {"name": "Box", "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {"material": {"color": "#C84"}}}},
+      {"name": "Floor", "position": [0, -0.5, 0], "scale": [0.5, 1, 0.5],
+       "components": {"MeshFilter": "@builtin/Plane", "MeshRenderer": {"material": {}}}},
+      {"name": "Screen", "components": {"Canvas": {}}, "children": [
+        {"name": "Note", "components": {"Rectangle": {"pin": "UpperLeft", "size": [120, 20]}, "Label": "Ready"}},
+        {"name": "Level", "components": {"Rectangle": {"pin": "LowerLeft", "size": [100, 10]}, "Image": {},
+           "Slider": {"fillRect": "./Fill"}}, "children": [
+          {"name": "Fill", "components": {"Rectangle": {}, "Image": {"color": "#0A0"}}}]},
+        {"name": "Film", "components": {"Rectangle": {"pin": "LowerRight", "size": [32, 24]}, "RawImage": {}}}]}])");
+    App().At(Phase::Drawing).Add(&watcher_, [this] { drawn_ += DrawScreenIfChanged() ? '#' : '.'; });
+    Settle();
+  }
+
+  /// Steps until a frame draws nothing, so that what is already under way has been drawn.
+  void Settle() {
+    for (int i = 0; i < 30 && Frames(1) != "."; ++i) {
+    }
+    ASSERT_EQ(Frames(1), ".") << "a still scene goes on drawing";
+  }
+
+  /// One character for each frame stepped: '#' where the screen was drawn, '.' where not.
+  std::string Frames(int count) {
+    drawn_.clear();
+    app.Step(count);
+    return drawn_;
+  }
+
+  TestApp app;
+
+ private:
+  Object watcher_;
+  std::string drawn_;
+};
+
+TEST_F(DrawingOnDemand, EachKindOfChangeIsDrawnInTheNextFrameAndThenTheFramesStop) {
+  const std::vector<std::pair<const char*, std::function<void()>>> changes{
+      {"a camera move", [&] { app.Find("Eye")->SetLocalPosition({0.1f, 1, -4}); }},
+      {"a camera setting", [&] { app.Find<Camera>("Eye")->fieldOfView = 50; }},
+      {"a light", [&] { app.Find<Light>("Sun")->intensity = 0.6f; }},
+      {"a light turned", [&] { app.Find("Sun")->SetLocalEuler({40, 30, 0}); }},
+      {"a material", [&] { app.Find<MeshRenderer>("Box")->OwnMaterial()->SetMainColor({0.2f, 0.4f, 0.9f}); }},
+      {"a material swapped", [&] { app.Find<MeshRenderer>("Box")->sharedMaterials = {MakeAsset<Material>()}; }},
+      {"an object hidden", [&] { app.Find("Floor")->SetActive(false); }},
+      {"a label's text", [&] { app.Find<Label>("Screen/Note")->SetText("Downloading"); }},
+      {"a slider", [&] { app.Find<Slider>("Screen/Level")->SetValue(0.7f); }},
+      {"a new picture", [&] { app.Find<RawImage>("Screen/Film")->SetTexture(MakeAsset<Texture>(Bitmap(4, 4))); }},
+      {"the screen's size", [&] { Slot<Screen>().SetSize({200, 90}); }},
+  };
+  for (const auto& [kind, change] : changes) {
+    change();
+    EXPECT_EQ(Frames(3), "#..") << kind;
+  }
+
+  // A mesh added for a single frame is drawn in it, and the next frame draws it away.
+  int framesToAdd = 1;
+  const Object adder;
+  App().At(Phase::Animation).Add(&adder, [&] {
+    if (framesToAdd-- > 0) {
+      app.Find<Camera>("Eye")->DrawMesh(PrimitiveMesh(Primitive::Sphere), Mat4(1), MakeAsset<Material>(), 0);
+    }
+  });
+  EXPECT_EQ(Frames(3), "##.");
+}
+
+TEST_F(DrawingOnDemand, SettingWhatIsThereAlreadyDrawsNothing) {
+  app.Find("Eye")->SetLocalPosition(app.Find("Eye")->LocalPosition());
+  app.Find<Label>("Screen/Note")->SetText("Ready");
+  app.Find<Slider>("Screen/Level")->SetValue(0);
+  const Ref<Material> box = app.Find<MeshRenderer>("Box")->SharedMaterial();
+  box->SetMainColor(box->MainColor());
+  EXPECT_EQ(Frames(3), "...");
+}
+
+TEST_F(DrawingOnDemand, ATweenIsDrawnInEveryFrameThatItRuns) {
+  UiAlphaFade::FadeAlpha(app.Find("Screen/Note"), 1, 0, 0.1f);
+  const std::string frames = Frames(12);
+  EXPECT_THAT(frames, testing::MatchesRegex("#{6,7}\\.{5,6}")) << frames;
+}
+
+TEST_F(DrawingOnDemand, APlayingFilmIsDrawnWithEachOfItsPicturesAndAPausedOneIsNot) {
+  const std::filesystem::path film = app.Home() / "film.mp4";
+  RunFfmpeg(app, {"-f", "lavfi", "-i", "color=c=black:s=32x24:r=10:d=1,format=gray,geq=lum='20*N'", "-c:v", "mpeg4",
+                  "-q:v", "2", "-pix_fmt", "yuv420p", film.string()});
+  const Ref<VideoPlayer> player = app.Find("Screen/Film")->Add<VideoPlayer>([&](VideoPlayer& added) {
+    added.url = film.string();
+    added.playOnAwake = false;
+  });
+  app.Find<RawImage>("Screen/Film")->SetTexture(player->GetTexture());
+  player->Prepare();
+  ASSERT_TRUE(app.StepUntil([&] { return player->IsPrepared(); }));
+  Settle();
+  player->Play();
+  // Ten pictures a second at sixty frames: drawn when a picture arrives, not in between.
+  const std::string playing = Frames(30);
+  EXPECT_GE(std::ranges::count(playing, '#'), 3) << playing;
+  EXPECT_LE(std::ranges::count(playing, '#'), 10) << playing;
+  player->Pause();
+  Frames(3);
+  EXPECT_EQ(Frames(10), "..........");
+}
+
+TEST(DrawingOnDemandOfServices, ADownloadsProgressIsDrawnAsItMovesAndTheNotificationAtRestIsNot) {
+  TestApp app;
+  app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
+  Localization().SetCurrentLanguage("en");
+  app.Load(R"([{"template": "@ui/services"}])");
+  const Object watcher;
+  std::string drawn;
+  App().At(Phase::Drawing).Add(&watcher, [&] { drawn += DrawScreenIfChanged() ? '#' : '.'; });
+  const auto progress = InfoNotificationSingleton::ShowNotication("Copying", NotificationType::ProgressbarNotification);
+  app.StepSeconds(2);
+  drawn.clear();
+  app.Step(5);
+  EXPECT_EQ(drawn, ".....") << "a notification at rest";
+  for (const float done : {0.25f, 0.5f}) {
+    progress->SetProgress(done);
+    drawn.clear();
+    app.Step(3);
+    EXPECT_EQ(drawn, "#..") << done;
+  }
+}
+
+TEST(DrawingOnDemandOfAFirstPicture, LeavesItsEdgesToTheNextFrameAndAScreenshotFinished) {
+  TestApp app;
+  Slot<Screen>().SetSize({64, 64});
+  app.Load(R"([{"name": "Eye", "position": [0, 0, -3], "components": {"Camera": {"clearMode": "SolidColor",
+                 "backgroundColor": "#000"}}},
+               {"name": "Box", "rotation": [0, 0, 20], "components": {"MeshFilter": "@builtin/Quad",
+                 "MeshRenderer": {"material": {"shader": "Unlit", "color": "#FFF"}}}}])");
+  app.Step();
+  // Pixels that are neither the box nor the background lie on a smoothed edge.
+  const auto blended = [](const Bitmap& picture) {
+    return std::ranges::count_if(picture.Pixels(), [](Pixel pixel) { return pixel.r > 20 && pixel.r < 235; });
+  };
+  ASSERT_TRUE(DrawScreenIfChanged());
+  EXPECT_EQ(blended(ScreenTarget().ReadPixels()), 0);
+  EXPECT_GT(blended(FinishedScreen().ReadPixels()), 20);
+  ASSERT_TRUE(DrawScreenIfChanged());
+  EXPECT_GT(blended(ScreenTarget().ReadPixels()), 20);
+  EXPECT_FALSE(DrawScreenIfChanged());
+}
+
+TEST(DrawingOnDemandOfCountedRuns, DrawEveryFrame) {
+  TestApp app;
+  app.Load(R"([{"name": "Eye", "components": {"Camera": {}}}])");
+  app.Step(3);
+  const int before = ScreensDrawn();
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(DrawScreenIfChanged(true));
+  EXPECT_EQ(ScreensDrawn(), before + 4);
+  EXPECT_FALSE(DrawScreenIfChanged());
+}
+
+}  // namespace
+}  // namespace veltora
