@@ -58,13 +58,10 @@ void RunFrames(Application& application, const Options& options) {
   }
 }
 
-void Run(const std::vector<std::string>& arguments) {
-  const Options options = ParseOptions(std::span(arguments).subspan(std::min<std::size_t>(arguments.size(), 1)));
-  Application application;
-  Slot<Window>().LoadDriverInBackground();
-  Slot<Invocation>() = {arguments, options.headless};
-  if (!options.home.empty()) Slot<Folders>().SetHome(options.home);
-  const LogFile logFile(Slot<Folders>().state);
+/// Thrown once the reason for stopping is in the log.
+struct Stopped {};
+
+void Show(Application& application, const Options& options) {
   Slot<Screen>().SetSize(options.size.value_or(kDefaultWindowSize));
   StartUp();
   ConnectWindowInput();
@@ -82,6 +79,22 @@ void Run(const std::vector<std::string>& arguments) {
   WriteFile(options.screenshot, EncodePng(FinishedScreen().ReadPixels()));
 }
 
+void Run(const std::vector<std::string>& arguments) {
+  const Options options = ParseOptions(std::span(arguments).subspan(std::min<std::size_t>(arguments.size(), 1)));
+  Application application;
+  Slot<Window>().LoadDriverInBackground();
+  Slot<Invocation>() = {arguments, options.headless};
+  if (!options.home.empty()) Slot<Folders>().SetHome(options.home);
+  const LogFile logFile(Slot<Folders>().state);
+  // What stops the run belongs in the file as much as anything before it.
+  try {
+    Show(application, options);
+  } catch (const std::exception& error) {
+    LogError("{}", error.what());
+    throw Stopped();
+  }
+}
+
 }  // namespace
 }  // namespace veltora
 
@@ -90,6 +103,8 @@ int main(int count, char** arguments) {
   try {
     veltora::Run({arguments, arguments + count});
     return EXIT_SUCCESS;
+  } catch (const veltora::Stopped&) {
+    return EXIT_FAILURE;
   } catch (const std::exception& error) {
     veltora::LogError("{}", error.what());
     return EXIT_FAILURE;

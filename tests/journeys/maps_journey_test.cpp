@@ -288,35 +288,40 @@ TEST_F(MapsJourney, AnAuthorStitchesTheTownFromTilesAndFetchesAWalkFromTheServic
 }
 
 TEST_F(MapsJourney, OnATallScreenThePlanAndTheMapStayWhole) {
-  Slot<Screen>().SetSize({800, 1280});
-  app.Step(2);
-  const auto onScreen = [&](const char* name) {
-    for (const Vec3& corner : app.Find<Rectangle>(name)->WorldCorners()) {
-      if (corner.x < -0.5f || corner.y < -0.5f || corner.x > 800.5f || corner.y > 1280.5f) return false;
+  for (const Int2& size : {Int2(800, 1280), Int2(600, 700)}) {
+    Slot<Screen>().SetSize(size);
+    app.Step(2);
+    const auto onScreen = [&](const char* name) {
+      for (const Vec3& corner : app.Find<Rectangle>(name)->WorldCorners()) {
+        if (corner.x < -0.5f || corner.y < -0.5f || corner.x > size.x + 0.5f || corner.y > size.y + 0.5f) return false;
+      }
+      return true;
+    };
+    const std::string shape = fmt::format("{}x{}", size.x, size.y);
+    user.Click("OpenRadar");
+    app.Step(3);
+    EXPECT_TRUE(onScreen("RadarCard")) << shape;
+    user.Screenshot("maps_radar_" + shape);
+    user.Click("CloseRadar");
+    user.Click("OpenSiteMap");
+    app.Step(5);
+    EXPECT_TRUE(onScreen("SiteCard")) << shape;
+    // The walking areas' chips shrink to the card rather than run out of it.
+    const auto right = [](const Ref<Rectangle>& rectangle) {
+      float right = -1e9f;
+      for (const Vec3& corner : rectangle->WorldCorners()) right = std::max(right, corner.x);
+      return right;
+    };
+    const std::vector<Ref<SceneObject>> chips = app.Find("WalkChips")->Children();
+    ASSERT_EQ(chips.size(), 3u);
+    for (const Ref<SceneObject>& chip : chips) {
+      EXPECT_LE(right(chip->Get<Rectangle>()), right(app.Find<Rectangle>("SiteCard"))) << shape;
     }
-    return true;
-  };
-  user.Click("OpenRadar");
-  app.Step(3);
-  EXPECT_TRUE(onScreen("RadarCard"));
-  user.Screenshot("maps_radar_800x1280");
-  user.Click("CloseRadar");
-  user.Click("OpenSiteMap");
-  app.Step(5);
-  EXPECT_TRUE(onScreen("SiteCard"));
-  // The walking areas' chips shrink to the card rather than run out of it.
-  const auto right = [](const Ref<Rectangle>& rectangle) {
-    float right = -1e9f;
-    for (const Vec3& corner : rectangle->WorldCorners()) right = std::max(right, corner.x);
-    return right;
-  };
-  const std::vector<Ref<SceneObject>> chips = app.Find("WalkChips")->Children();
-  ASSERT_EQ(chips.size(), 3u);
-  for (const Ref<SceneObject>& chip : chips) {
-    EXPECT_LE(right(chip->Get<Rectangle>()), right(app.Find<Rectangle>("SiteCard")));
+    ExpectPlacesClearOfTheScale();
+    user.Screenshot("maps_site_" + shape);
+    user.Click("CloseSiteMap");
+    app.Step(3);
   }
-  ExpectPlacesClearOfTheScale();
-  user.Screenshot("maps_site_800x1280");
 }
 
 TEST_F(MapsJourney, TheSunSliderMovesTheSunsTimeAndTheShadowsOnTheSite) {

@@ -49,10 +49,11 @@ class ToolkitJourney : public testing::Test {
     app.StepSeconds(0.5);
   }
   void OpenPage(const std::string& tab) { Click(tab); }
-  /// Pictures of the open page as "toolkit_<page>_landscape" and "_portrait", then in French as "_portrait_fr" and
-  /// "_landscape_fr", once the French page says each of `frenchTexts`.
+  /// Pictures of the open page as "toolkit_<page>_landscape", "_portrait" and, in the smallest window, "_small", then
+  /// in French as "_portrait_fr" and "_landscape_fr", once the French page says each of `frenchTexts`.
   void PictureInBothShapesAndLanguages(const std::string& page, std::initializer_list<const char*> frenchTexts) {
-    for (const auto& [size, shape] : {std::pair{Int2(1280, 720), "landscape"}, {Int2(800, 1280), "portrait"}}) {
+    for (const auto& [size, shape] :
+         {std::pair{Int2(1280, 720), "landscape"}, {Int2(800, 1280), "portrait"}, {Int2(600, 700), "small"}}) {
       Slot<Screen>().SetSize(size);
       app.StepSeconds(0.5);
       user.Screenshot(fmt::format("toolkit_{}_{}", page, shape));

@@ -138,6 +138,13 @@ def check_that_it_fits_a_portrait_screen(program):
         said = errors.read_text("utf-8").splitlines()
         if not said or any(line not in log for line in said):
             sys.exit(f"The log file does not hold all that the program said:\n{log}")
+        # A run that cannot start says why in its own file, and leaves the one before it.
+        failed = subprocess.run([program, CONTENT, "--scene", "nowhere", "--headless", "--home", home],
+                                stderr=subprocess.DEVNULL, timeout=PATIENCE)
+        if failed.returncode != 1 or 'There is no scene named "nowhere"' not in (home / "state/veltora.log").read_text():
+            sys.exit("The reason why a run could not start is not in its log")
+        if (home / "state/veltora.previous.log").read_text("utf-8") != log:
+            sys.exit("The previous run's log was not kept")
 
 
 def main(program, picture):

@@ -57,8 +57,12 @@ void Window::Open(const std::string& title, WindowSize size) {
   if (context_) throw Error("The window must be opened before anything is drawn");
   Create(title, true, size);
   shown_ = true;
-  // Below this an interface cannot both keep its text legible and find room for its panels.
-  SDL_SetWindowMinimumSize(window_, kSmallestWindow.x, kSmallestWindow.y);
+  // Below this an interface cannot both keep its text legible and find room for its panels; a screen that is smaller
+  // still can have its window filled.
+  SDL_Rect usable{};
+  const bool measured = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+  const Int2 smallest = measured ? glm::min(kSmallestWindow, Int2(usable.w, usable.h)) : kSmallestWindow;
+  SDL_SetWindowMinimumSize(window_, smallest.x, smallest.y);
   SDL_GL_SetSwapInterval(1);
   Slot<Screen>().SetPlatform(std::make_shared<DesktopDisplays>(window_));
   MeasureScreen();
