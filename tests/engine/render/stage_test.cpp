@@ -27,6 +27,11 @@ TEST_F(Drawing, AShadowFallsAwayFromTheLightAndIsRedrawnOnlyWhenSomethingMoves) 
     EXPECT_NEAR(Brightness(Seen({0, 0, 0})), Brightness(Seen({-2, 0, 0})), 0.05f);
     Draw();
     EXPECT_EQ(counts.shadowCasters, 0);
+    // Going round a still scene draws no shadow either.
+    Look({9, 7, 0}, {});
+    Draw();
+    EXPECT_EQ(counts.shadowCasters, 0);
+    Look({0, 7, -9}, {});
   }
   Slot<Quality>().SetLevel(0);
   stage.lights[0].type = LightType::Directional;

@@ -75,6 +75,7 @@ void Renderer::AddLook(PictureFingerprint& look) const {
   if (const Ref<MeshFilter> filter = owner.Get<MeshFilter>(); filter && filter->sharedMesh) {
     look.Add(filter->sharedMesh.Id(), filter->sharedMesh->Revision());
   }
+  AddOwnLook(look);
 }
 
 void Renderer::AddEmission(std::vector<LightSource>& lights) {
@@ -108,6 +109,11 @@ std::vector<float> DeformedMeshRenderer::WeightsNow() const {
     weights[i] = std::isfinite(morphWeights[i]) ? morphWeights[i] : 0;
   }
   return weights;
+}
+
+void DeformedMeshRenderer::AddOwnLook(PictureFingerprint& look) const {
+  look.Add(mesh.Id(), mesh ? mesh->Revision() : 0, joints.size(), morphWeights.size());
+  for (const float weight : morphWeights) look.Add(weight);
 }
 
 const Mesh* DeformedMeshRenderer::CurrentMesh() {

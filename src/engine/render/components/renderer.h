@@ -38,6 +38,8 @@ class Renderer : public Component {
  protected:
   virtual const Mesh* CurrentMesh() = 0;
   virtual Bounds LocalBounds(const Mesh& mesh) const { return mesh.LocalBounds(); }
+  /// For `AddLook`: the plain fields of its own kind that change what it draws.
+  virtual void AddOwnLook(PictureFingerprint& /*look*/) const {}
   /// For a skinned mesh: where its joints put it, as `Program::SetModel` takes them. Called after `CurrentMesh`.
   virtual std::span<const Mat4> Joints() { return {}; }
   void OnEnabled() override;
@@ -76,6 +78,7 @@ class DeformedMeshRenderer final : public Renderer {
   const Mesh* CurrentMesh() override;
   Bounds LocalBounds(const Mesh& mesh) const override;
   std::span<const Mat4> Joints() override;
+  void AddOwnLook(PictureFingerprint& look) const override;
   std::vector<float> WeightsNow() const;
 
   Ref<Mesh> morphed_;  ///< The mesh at the weights `morphedAt_`, when any of them is not 0.
