@@ -40,6 +40,8 @@ class Renderer : public Component {
   virtual Bounds LocalBounds(const Mesh& mesh) const { return mesh.LocalBounds(); }
   /// For a skinned mesh: where its joints put it, as `Program::SetModel` takes them. Called after `CurrentMesh`.
   virtual std::span<const Mat4> Joints() { return {}; }
+  /// Adds what of its look its own fields hold beyond the base's. Its joints are objects, whose moves count anyway.
+  virtual void AddOwnLook(PictureFingerprint& look) const;
   void OnEnabled() override;
   void OnDisabled() override;
 
@@ -76,6 +78,7 @@ class DeformedMeshRenderer final : public Renderer {
   const Mesh* CurrentMesh() override;
   Bounds LocalBounds(const Mesh& mesh) const override;
   std::span<const Mat4> Joints() override;
+  void AddOwnLook(PictureFingerprint& look) const override;
   std::vector<float> WeightsNow() const;
 
   Ref<Mesh> morphed_;  ///< The mesh at the weights `morphedAt_`, when any of them is not 0.
