@@ -6,6 +6,7 @@
 #include "engine/render/components/camera.h"
 #include "engine/render/components/light.h"
 #include "engine/render/components/renderer.h"
+#include "engine/render/components/scene_stage.h"
 #include "engine/render/models/model_data.h"
 #include "engine/render/screen/screen.h"
 #include "engine/system/process.h"
@@ -191,7 +192,11 @@ TEST_F(DeformedModels, AMorphMovesItsVerticesAsFarAsTheirWeightsSay) {
   // The lower rows move with the weight too, by their own offsets of nothing.
   EXPECT_TRUE(Looks(SeenAt({0, 0.1f, 0}), kOrange));
 
+  // A screen drawn only on change is drawn again for new weights.
+  for (int i = 0; i < 5; ++i) DrawScreenIfChanged();
+  EXPECT_EQ(DrawScreenIfChanged(), nullptr);
   sheet->morphWeights = {0};
+  EXPECT_NE(DrawScreenIfChanged(), nullptr);
   EXPECT_TRUE(Looks(SeenAt({0, 1.1f, 0}), kBackground));
   EXPECT_TRUE(Looks(SeenAt({0, 0.9f, 0}), kOrange));
 }

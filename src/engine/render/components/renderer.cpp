@@ -72,10 +72,21 @@ void Renderer::AddLook(PictureFingerprint& look) const {
   look.Add(Id(), owner.layer, castShadows, receiveShadows, sortingOrder, lightmapIndex, lightmapScaleOffset,
            dynamicEmission, sharedMaterials.size());
   for (const Ref<Material>& material : sharedMaterials) look.Add(material.Id());
-  if (const Ref<MeshFilter> filter = owner.Get<MeshFilter>(); filter && filter->sharedMesh) {
+  AddOwnLook(look);
+}
+
+void Renderer::AddOwnLook(PictureFingerprint& look) const {
+  if (const Ref<MeshFilter> filter = Owner().Get<MeshFilter>(); filter && filter->sharedMesh) {
     look.Add(filter->sharedMesh.Id(), filter->sharedMesh->Revision());
   }
   AddOwnLook(look);
+}
+
+void DeformedMeshRenderer::AddOwnLook(PictureFingerprint& look) const {
+  if (mesh) look.Add(mesh.Id(), mesh->Revision());
+  look.Add(joints.size(), morphWeights.size());
+  for (const Ref<SceneObject>& joint : joints) look.Add(joint.Id());
+  for (const float weight : morphWeights) look.Add(weight);
 }
 
 void Renderer::AddEmission(std::vector<LightSource>& lights) {

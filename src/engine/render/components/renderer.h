@@ -42,6 +42,8 @@ class Renderer : public Component {
   virtual void AddOwnLook(PictureFingerprint& /*look*/) const {}
   /// For a skinned mesh: where its joints put it, as `Program::SetModel` takes them. Called after `CurrentMesh`.
   virtual std::span<const Mat4> Joints() { return {}; }
+  /// Adds what of its look its own fields hold beyond the base's. Its joints are objects, whose moves count anyway.
+  virtual void AddOwnLook(PictureFingerprint& look) const;
   void OnEnabled() override;
   void OnDisabled() override;
 

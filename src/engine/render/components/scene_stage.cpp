@@ -41,7 +41,7 @@ void AddLook(PictureFingerprint& look, const Lighting& lighting) {
 
 void AddLook(PictureFingerprint& look, const LightSource& light) {
   look.Add(light.type, light.position, light.direction, light.color, light.range, light.spotAngle, light.shadows,
-           light.shadowStrength, light.cullingMask, light.baked);
+           light.shadowStrength, light.cullingMask, light.baked, light.innerSpotAngle, light.inverseSquare);
 }
 
 /// The settings of the screen, the quality, the lighting, the cameras, the lights and the renderers, which are plain
