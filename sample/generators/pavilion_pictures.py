@@ -29,14 +29,17 @@ VIEWS = {
     "Nightfall": ((13, 1.8, -21), (0, 3, -3), 38, "night"),
 }
 
-# Name -> eye, French title, and the points: (kind, where in the model, link).
+# Name -> eye, French title, and the points: (kind, where in the model, link, and the look of another kind if it
+# has one).
 CUBE_SETS = {
     "Garden": ((0, 1.6, -15), "Jardin", [
         (PANORAMA, (0, 1.4, -5), "360/Lobby"), (INFORMATION, (-6.5, 0.2, -11), "9 × 4.5 m"),
         (WEB, (4.5, 1.3, -15.1), "https://www.example.org/pavilion")]),
     "Lobby": ((-1, 1.6, -1.6), "Accueil", [
         (PANORAMA, (0, 1.4, -5), "360/Garden"), (DOCUMENT, (-2, 1.15, 2.7), "documents/full/Brochure.pdf"),
-        (VIDEO, (-6.3, 1.65, 4.7), "films/full/Pavilion_tour.mp4"), (INFORMATION, (1.8, 1.7, 3.3), "+ 3.35 m"),
+        # The television's film: a panorama plays none itself, so it opens in the system's player as a document
+        # does, behind a play button.
+        (DOCUMENT, (-6.3, 1.65, 4.7), "films/full/Pavilion_tour.mp4", VIDEO), (INFORMATION, (1.8, 1.7, 3.3), "+ 3.35 m"),
         (WEB, (3, 1.65, -3.1), "https://www.example.org/pavilion")]),
 }
 VIEW_TITLES = {"Garden_front": {"en": "From the garden", "fr": "Depuis le jardin"},
@@ -75,11 +78,12 @@ def settings(english, french, eye, points):
     def text(*translations):
         return {"entries": [{"language": language, "text": text} for language, text in zip(("en", "fr"), translations)]}
 
-    def point(kind, place, link):
+    def point(kind, place, link, look=None):
         x, y, z = np.subtract(place, eye)
         angles = np.degrees([-np.arctan2(y, np.hypot(x, z)), np.arctan2(x, z)]).round(1)
         return {"name": text(link, link), "position": dict(zip("xy", angles)), "distance": 0.4,
-                "poiResourcePath": f"Panorama/{POINT_TEMPLATES[kind]}", "link": link, "linkType": kind}
+                "poiResourcePath": f"Panorama/{POINT_TEMPLATES[kind if look is None else look]}", "link": link,
+                "linkType": kind}
 
     return {"name": text(english, french), "layer": "Pavilion/GroundFloor", "focalDefault": 70,
             "pointsOfInterest": [point(*entry) for entry in points]}

@@ -14,7 +14,7 @@ PIXELS = 2048
 BLOCK = 170
 LINES = np.arange(-5.5, 6)
 GATE = (0, -0.5)  # Where the Pavilion's path meets the street, on the grid.
-WALKING_SPEED = 1.35
+WALKING_SPEED = 50 / 60  # The unhurried pace of the map's walk areas, whose labels give 50 m a minute.
 RIVER_COLUMN = -3
 PARKS = {(0, 0): "Pavilion Gardens", (0, 1): None, (3, -3): "Heron Meadow", (-2, 3): "Alder Wood", (3, 3): None}
 AVENUES = {-0.5: "Pavilion Avenue", 2.5: "Orchard Street", -2.5: "Foundry Road"}
@@ -144,10 +144,15 @@ def route(name, place):
 
 
 def isochrone(seconds):
-    """Streets run along the grid, so the area within reach is a diamond with softened corners."""
+    """Every walk leaves by the gate and then keeps to the grid's streets, so the area within reach is the diamond of
+    what is left of the walk around the gate, drawn out north to the Pavilion along its path."""
+    path = np.hypot(*metres(*GATE)) / BLOCK
+    reach = max(seconds * WALKING_SPEED / BLOCK - path, 0.05)
+    towards_pavilion = max(-GATE[1], reach)
     angles = np.linspace(0, 2 * np.pi, 48, endpoint=False)
-    reach = seconds * WALKING_SPEED / BLOCK / (np.abs(np.cos(angles)) ** 1.3 + np.abs(np.sin(angles)) ** 1.3) ** (1 / 1.3)
-    outline = [lon_lat(metres(u, v)) for u, v in zip(reach * np.cos(angles), reach * np.sin(angles))]
+    north = np.maximum(np.sin(angles), 0)
+    radius = 1 / (np.abs(np.cos(angles)) / reach + north / towards_pavilion + (np.abs(np.sin(angles)) - north) / reach)
+    outline = [lon_lat(metres(GATE[0] + r * np.cos(a), GATE[1] + r * np.sin(a))) for a, r in zip(angles, radius)]
     return feature("Polygon", [outline + outline[:1]], value=seconds)
 
 

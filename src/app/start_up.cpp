@@ -17,6 +17,7 @@
 #include "kit/registration.h"
 #include "maps/registration.h"
 #include "media/registration.h"
+#include "shell/catalogue/messages.h"
 #include "shell/registration.h"
 #include "shop/registration.h"
 #include "viewer/registration.h"
@@ -63,6 +64,7 @@ void StartUp() {
   QelnGalleryWebGL::AutoRegister();
   QelnGalleryAndroid::AutoRegister();
   QelnGalleryIOS::AutoRegister();
+  CatalogueMessages::ToastUnopenedLinks();
 }
 
 }  // namespace veltora

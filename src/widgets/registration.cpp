@@ -11,6 +11,7 @@
 #include "widgets/clicks/click_animations.h"
 #include "widgets/clocks/clocks.h"
 #include "widgets/colors/graphic_colors.h"
+#include "widgets/dialogs/dialog_keys.h"
 #include "widgets/dialogs/info_dialog_message.h"
 #include "widgets/documents/document_behaviour.h"
 #include "widgets/dragging/multitouch_drag.h"
@@ -79,7 +80,7 @@ namespace veltora {
 void RegisterWidgets(TypeRegistry& types) {
   types.Add<ScrollGallery, ScrollGalleryItem, GridItemSize, QelnGalleryBehaviour, QelnDocumentBehaviour>();
   types.Add<UiAlphaFade, TweenAudioSource, TweenMaterialColor, TweenMaterialValue, TweenMaterialColorMulti>();
-  types.Add<InfoDialogSingleton, InfoDialogButton, InfoDialogMessage>();
+  types.Add<InfoDialogSingleton, InfoDialogButton, InfoDialogMessage, DialogKeys>();
   types.Add<InfoNotificationSingleton, InfoNotifItem, InfoOverlay>();
   types.Add<LoadingPanelManager, UiListAdapter>();
   types.Add<RotateBehaviour, ScaleFactor>();

@@ -190,10 +190,19 @@ TEST_F(CatalogueJourney, SigningOutOrQuittingDuringADownloadSaysFirstThatItStops
   EXPECT_FALSE(App().IsQuitRequested());
   Click("Close");
 
+  // Closing the window asks the same, once however often the person clicks.
+  EXPECT_FALSE(App().MayClose());
+  EXPECT_FALSE(App().MayClose());
+  user.WaitToSee("Quitting stops them");
+  Click("Keep downloading");
+  EXPECT_FALSE(App().IsQuitRequested());
+  EXPECT_FALSE(user.Sees("Quitting stops them")) << "One question for the two clicks";
+
   Click("SignOut");
   Click("Sign out");
   WaitForScene("login");
   EXPECT_FALSE(VeltorProductDownloader::HasDownloadInProgress());
+  EXPECT_TRUE(App().MayClose());
   publisher.ClearFaults();
 }
 

@@ -11,8 +11,12 @@
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/events/reach.h"
 #include "engine/ui/text/label.h"
+#include "shop/basket/shop_basket.h"
+#include "shop/database/shop_manager.h"
 #include "support/pixels.h"
 #include "support/test_user.h"
+#include "viewer/points/poi_hubs.h"
+#include "viewer/points/poi_overlay.h"
 
 namespace veltora {
 namespace {
@@ -53,7 +57,9 @@ class ConfiguratorJourney : public testing::Test {
     return shown;
   }
   bool CanGoBack() const { return app.Find<Button>("StepBack")->Interactable(); }
-  bool CanGoOn() const { return app.Find<Button>("StepNext")->Interactable(); }
+  bool CanGoOn() const { return Shows("StepNext") && app.Find<Button>("StepNext")->Interactable(); }
+  /// The scene alone has no notification service: what would have been shown is only logged.
+  void ExpectToldAdded() { EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("Added to the basket")); }
 
   TestApp app;
   TestUser user{app};
@@ -106,12 +112,12 @@ TEST_F(ConfiguratorJourney, StepsForwardAndBackTakingTheOtherBranch) {
   user.Click("Signal green");
   user.Click("StepNext");
   EXPECT_EQ(Title(), "Options");
-  EXPECT_THAT(Rows(), ElementsAre("Brake", "Encoder"));  // the canopy is not offered
+  EXPECT_THAT(Rows(), ElementsAre("No option", "Brake", "Encoder"));  // the canopy is not offered
   user.Click("Brake");
   // The check mark takes no click of its own: pressing it toggles the row once.
   // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
-  user.Click(ScreenBoxOf(*list->Rows()[1]->Owner().FindChild("Check")).value().Center());
-  EXPECT_THAT(Rows(), ElementsAre("+Brake", "+Encoder"));
+  user.Click(ScreenBoxOf(*list->Rows()[2]->Owner().FindChild("Check")).value().Center());
+  EXPECT_THAT(Rows(), ElementsAre("No option", "+Brake", "+Encoder"));
   EXPECT_THAT(Parts(), ElementsAre("MotorLarge", "MountFoot", "ShaftSolid", "Brake", "Encoder"));
   app.StepSeconds(0.5);
   SavePicture(Screenshot(), "configurator_options");
@@ -120,6 +126,7 @@ TEST_F(ConfiguratorJourney, StepsForwardAndBackTakingTheOtherBranch) {
   EXPECT_EQ(Title(), "");
   EXPECT_THAT(Rows(), ElementsAre());
   EXPECT_TRUE(user.Sees("Your drive unit is ready"));
+  EXPECT_FALSE(Shows("StepNext"));  // nothing lies beyond, and a step into nothing would only empty the panel
   // The last page takes the place of the step's list, in the middle of the room between the top and the steps.
   EXPECT_FALSE(Shows("Choices"));
   {
@@ -141,7 +148,10 @@ TEST_F(ConfiguratorJourney, StepsForwardAndBackTakingTheOtherBranch) {
   };
   const std::vector<std::string> unit{"MotorLarge", "MountFoot", "ShaftSolid"};
   const Back steps[] = {
-      {"Options", {"+Brake", "+Encoder"}, {"MotorLarge", "MountFoot", "ShaftSolid", "Brake", "Encoder"}, true},
+      {"Options",
+       {"No option", "+Brake", "+Encoder"},
+       {"MotorLarge", "MountFoot", "ShaftSolid", "Brake", "Encoder"},
+       true},
       {"Colour", {"Slate grey", "+Signal green", "Traffic yellow"}, unit, true},
       {"Mounting", {"+Foot mount", "Flange mount"}, unit, true},
       {"Motor size", {"Small motor", "Medium motor", "+Large motor"}, unit, false},
@@ -163,7 +173,8 @@ TEST_F(ConfiguratorJourney, UndoingARandomWalkRestoresEveryStepAndKeepsTheLast12
   const auto next = [&] {
     taken.push_back(driver->graph->Serialize());
     if (taken.size() > 128) taken.erase(taken.begin());
-    user.Click("StepNext");
+    // The end offers no next step; the driver still takes one when asked, as an authored hook could ask it.
+    Shows("StepNext") ? user.Click("StepNext") : driver->MoveNext();
   };
   for (int i = 0; i < 220; ++i) {
     const float roll = RandomValue();
@@ -217,11 +228,68 @@ TEST_F(ConfiguratorJourney, TheLegendMarksAMaterialOnTheModel) {
   SavePicture(Screenshot(), "configurator_fr");
 }
 
-TEST_F(ConfiguratorJourney, TheStepByStepCustomizerBuildsAReference) {
+TEST_F(ConfiguratorJourney, WhateverTheLooksTheModelShowsTheChosenColourAndMarks) {
+  // The colours, without their alpha, that the model's renderers show for a material, own copies included.
+  const auto shown = [&](std::string_view material) {
+    std::set<std::string> colours;
+    for (const Ref<Renderer>& renderer : app.Find("DriveUnit")->GetAllInChildren<Renderer>(Search::WithInactive)) {
+      for (const Ref<Material>& used : renderer->sharedMaterials) {
+        if (used && used->name.find(material) != std::string::npos)
+          colours.insert(ToHtml(used->MainColor().WithAlpha(1)));
+      }
+    }
+    return colours;
+  };
+  const auto paint = [&](const char* colour) {
+    user.Click(colour);
+    app.StepSeconds(0.6);
+    return shown("Paint");
+  };
+  user.Click("LooksButton");
+  user.Click("Cutaway");
+  app.StepSeconds(0.3);
+  user.Click("Cutaway");
+  user.Click("See-through housings");
+  for (const char* step : {"Medium motor", "StepNext", "Flange mount", "StepNext", "Solid shaft", "StepNext"}) {
+    user.Click(step);
+  }
+  EXPECT_THAT(paint("Traffic yellow"), ElementsAre("#E1A100FF"));
+  user.Click("Cutaway");
+  EXPECT_THAT(paint("Signal green"), ElementsAre("#2F7D4FFF"));
+  SavePicture(Screenshot(), "configurator_cut_green");
+
+  user.Click("MaterialsButton");
+  user.Click("Copper windings");
+  app.Step(2);
+  EXPECT_THAT(shown("Copper"), ElementsAre("#F97316FF"));
+  SavePicture(Screenshot(), "configurator_cut_copper");
+}
+
+TEST_F(ConfiguratorJourney, LabelsFollowThePartsShown) {
+  const Ref<PointOfInterestOverlay2> key = app.Find<PointOfInterestOverlay2>("PoiKey");
+  app.StepSeconds(0.5);
+  EXPECT_TRUE(key->Visibility()) << "The standard unit's solid shaft has its key";
+  for (const char* step : {"Medium motor", "StepNext", "Flange mount", "StepNext", "Hollow shaft"}) user.Click(step);
+  app.StepSeconds(0.5);
+  EXPECT_FALSE(key->Visibility()) << "A hollow shaft has none";
+  SavePicture(Screenshot(), "configurator_hollow_shaft");
+  // Nor does a pointer at the screen's edge say where it would be.
+  const Ref<PoiHubItem> pointer = key->Owner().Get<PoiHubItem>();
+  key->Owner().SetPosition(key->Owner().Position() + Vec3(0, 3, 0));
+  pointer->Refresh();
+  EXPECT_EQ(pointer->CurrentSreenPosition(), ScreenHubPosition::NONE);
+  user.Click("Solid shaft");
+  app.StepSeconds(0.5);
+  pointer->Refresh();
+  EXPECT_NE(pointer->CurrentSreenPosition(), ScreenHubPosition::NONE) << "Above the screen";
+}
+
+TEST_F(ConfiguratorJourney, TheStepByStepCustomizerBuildsAReferenceAndOrdersIt) {
   EXPECT_TRUE(user.CanReach("Step by step"));  // which loads this scene behind the installation's loading panel
   Scenes().Load("drive_unit_steps");
   app.Step(3);
-  EXPECT_TRUE(user.Sees("Ref. DU"));
+  EXPECT_TRUE(user.Sees("Ref."));
+  EXPECT_TRUE(user.Sees("DU"));
   user.Click("Large motor");
   EXPECT_TRUE(Shows("MotorLarge"));
   EXPECT_FALSE(Shows("MotorMedium"));
@@ -232,13 +300,45 @@ TEST_F(ConfiguratorJourney, TheStepByStepCustomizerBuildsAReference) {
   EXPECT_FALSE(Shows("MountFoot"));
   user.Click("StepNext");
   user.Click("Brake");
-  EXPECT_TRUE(user.Sees("Ref. DU-LB/BR"));
+  EXPECT_TRUE(user.Sees("DU-L-BV/BR"));  // spelled as the configurator and the shop spell it
   EXPECT_TRUE(Shows("Brake"));
   EXPECT_TRUE(app.Find("StepDone")->IsActiveSelf());
 
   user.Click("StepPrevious");  // the options step is left: its choice goes
-  EXPECT_TRUE(user.Sees("Ref. DU-LB"));
+  EXPECT_TRUE(user.Sees("DU-L-BV"));
   EXPECT_FALSE(Shows("Brake"));
+
+  // The last step orders the unit and stays where it is.
+  user.Click("StepNext");
+  user.Click("Brake");
+  user.Click("StepDone");
+  ExpectToldAdded();
+  EXPECT_EQ(ShopManager::GetBasket().GetItem("DU-L-BV/BR")["designation"].AsString(),
+            "L - 1500 W\n-BV - IM B5, Ø 25 k6\n/BR - 10 Nm");
+  EXPECT_TRUE(user.Sees("DU-L-BV/BR"));
+  EXPECT_TRUE(Shows("Brake"));
+}
+
+TEST_F(ConfiguratorJourney, AStandardUnitCanBeOrderedFromBothConfigurators) {
+  for (const char* step : {"Medium motor", "StepNext", "Foot mount", "StepNext", "Slate grey", "StepNext"}) {
+    user.Click(step);
+  }
+  EXPECT_EQ(Title(), "Options");
+  EXPECT_FALSE(CanGoOn());
+  user.Click("No option");
+  user.Click("StepNext");
+  user.Click("Add to basket");
+  ExpectToldAdded();
+  EXPECT_EQ(ShopManager::GetBasket().GetItem("DU-M-F")["designation"].AsString(),
+            "DU-M - 750 W\n-F - IM B3\n-7031 - RAL 7031");
+
+  Scenes().Load("drive_unit_steps");
+  app.Step(3);
+  for (const char* step : {"Medium motor", "StepNext", "Foot mount", "StepNext", "No option"}) user.Click(step);
+  EXPECT_TRUE(user.Sees("DU-M-F"));
+  user.Click("StepDone");
+  ExpectToldAdded();
+  EXPECT_EQ(ShopManager::GetBasket().GetItem("DU-M-F")["quantity"].AsString(), "2");
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include "engine/physics/colliders.h"
 #include "engine/physics/physics.h"
+#include "engine/render/components/light.h"
 #include "engine/render/components/renderer.h"
 #include "engine/render/components/terrain.h"
+#include "engine/render/lighting/quality.h"
 #include "engine/render/screen/screen.h"
+#include "maps/sun/sun_time_controller.h"
 #include "support/pixels.h"
 #include "support/test_user.h"
 #include "viewer/cameras/orbiter_path_test.h"
@@ -147,6 +150,34 @@ TEST_F(LooksJourney, DayToNightAndBackGivesTheFirstPictureAgain) {
   ASSERT_TRUE(app.StepUntil([] { return Scenes().Active().Name() == "pavilion_day"; }));
   const Bitmap again = Settled();
   EXPECT_LT(Changed(day, again, {0, 0, 1280, 720}), 0.002f);
+}
+
+TEST_F(LooksJourney, ALowSunCastsShadowsUntilItSets) {
+  Open("pavilion");
+  const Ref<SunTimeController> course = app.Find<SunTimeController>("SunCourse");
+  const Ref<Light> sun = app.Find<Light>("Sun");
+  // Midsummer at the site runs from 06:00 to 22:00 on the slider; the sun is some ten degrees up at both times.
+  for (const float hour : {7.48f, 20.7f}) {
+    course->SetPercent((hour - 6) / 16);
+    sun->shadows = LightShadows::None;
+    const Bitmap flat = Settled();
+    sun->shadows = LightShadows::Soft;
+    const Bitmap shaded = Settled();
+    EXPECT_GT(Changed(flat, shaded, {0, 0, 1280, 720}), 0.05f) << hour;
+  }
+  user.Screenshot("looks_pavilion_sunset");
+}
+
+TEST_F(LooksJourney, ALowSunCastsShadowsUntilItSetsAtLowQualityToo) {
+  Slot<Quality>().SetLevel(1);  // as chosen before the product opens, with the shortest shadows of all
+  Open("pavilion");
+  const Ref<SunTimeController> course = app.Find<SunTimeController>("SunCourse");
+  const Ref<Light> sun = app.Find<Light>("Sun");
+  course->SetPercent((20.7f - 6) / 16);
+  sun->shadows = LightShadows::None;
+  const Bitmap flat = Settled();
+  sun->shadows = LightShadows::Soft;
+  EXPECT_GT(Changed(flat, Settled(), {0, 0, 1280, 720}), 0.05f);
 }
 
 TEST_F(LooksJourney, WallsBetweenTheViewAndTheRoomsFadeAndComeBack) {

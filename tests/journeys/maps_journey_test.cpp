@@ -119,6 +119,32 @@ TEST_F(MapsJourney, TheRadarAndTheNorthArrowFollowTheWalkerWhoIsSentAcrossAndUps
   user.Screenshot("maps_radar_upstairs_1280x720");
 }
 
+TEST_F(MapsJourney, ThePlanOpenedFromTheOrbitTakesThePersonToTheRoomTappedOrClickedTwice) {
+  user.Click("OpenRadar");  // from the orbit
+  app.Step(30);
+  EXPECT_FALSE(app.Find("Camera")->IsActiveSelf()) << "The plan is the walker's";
+  EXPECT_TRUE(app.Find("WalkerEye")->IsActiveInHierarchy());
+  const Ref<SceneObject> walker = app.Find("Walk/Walker");
+  const Ref<UiRadarMapBehaviour> radar = app.Find<UiRadarMapBehaviour>("Plan");
+  const Ref<UiRadarMapPoiItem> cafe = *std::ranges::find_if(
+      radar->Pois(), [](const Ref<UiRadarMapPoiItem>& poi) { return poi->Target()->name == "RoomCafe"; });
+  user.Click(Vec2(cafe->Owner().Position()));
+  app.Step(10);
+  EXPECT_NEAR(glm::distance(Vec2(walker->Position().x, walker->Position().z), Vec2(6.2f, -1.2f)), 0, 0.3);
+
+  user.Click("ToOrbit");  // and goes with it
+  app.Step(2);
+  EXPECT_FALSE(app.Find("RadarCard")->IsActiveSelf());
+  user.Click("OpenRadar");
+  app.Step(30);
+  const Vec2 size = app.Find<Rectangle>("Plan")->Size();
+  const Vec2 lobby = Vec2(app.Find("Plan")->PointToWorld(Vec3(Vec2(20.0f / 40 - 0.5f, 15.5f / 30 - 0.5f) * size, 0)));
+  user.DoubleClick(lobby);
+  app.Step(5);
+  EXPECT_NEAR(glm::distance(Vec2(walker->Position().x, walker->Position().z), Vec2(0, -2.5f)), 0, 0.3);
+  EXPECT_TRUE(app.Find("WalkerEye")->IsActiveInHierarchy());
+}
+
 TEST_F(MapsJourney, TheSiteMapShowsThePlacesAroundThePavilionAndTheWalkToTheOneChosen) {
   user.Click("OpenSiteMap");
   app.Step(5);
@@ -169,7 +195,7 @@ TEST_F(MapsJourney, TheSiteMapShowsThePlacesAroundThePavilionAndTheWalkToTheOneC
   app.Step(3);
   EXPECT_TRUE(kettle->targetInfoPanel->IsActiveInHierarchy());
   EXPECT_EQ(kettle->targetInfoPanel->Parent(), app.Find("InfoCards"));
-  EXPECT_EQ(kettle->durationLabel->Text(), "8min");
+  EXPECT_EQ(kettle->durationLabel->Text(), "13min");  // at the pace of the walk areas, 50 m a minute
   EXPECT_EQ(kettle->distanceLabel->Text(), "636m");
   EXPECT_TRUE(app.Find("RouteLines")->IsActiveSelf());
   EXPECT_GT(app.Find<Polyline>("RouteOver")->Points().size(), 2u);
@@ -184,6 +210,23 @@ TEST_F(MapsJourney, TheSiteMapShowsThePlacesAroundThePavilionAndTheWalkToTheOneC
   app.Step(2);
   EXPECT_TRUE(areas->isochrones[0].instanceGo->IsActiveSelf());
   EXPECT_EQ(areas->isochrones[0].image->Vertices().size(), 48u);
+  // Each area holds the places within its walk and no other: the Tilleuls, 274 m away, lies within the six and nine
+  // minutes, the Kettle, 636 m away, within none.
+  const auto within = [&](int area, Vec2 place) {
+    const std::vector<Vec2>& outline = areas->isochrones[area].coords;
+    bool inside = false;
+    for (std::size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+      const Vec2 a = outline[i], b = outline[j];
+      if ((a.y > place.y) != (b.y > place.y) && place.x < (b.x - a.x) * (place.y - a.y) / (b.y - a.y) + a.x) {
+        inside = !inside;
+      }
+    }
+    return inside;
+  };
+  for (const auto& [place, areasWithin] : {std::pair{Vec2(46.499275f, 2.502235f), std::vector{false, true, true}},
+                                           std::pair{Vec2(46.50225f, 2.497887f), std::vector{false, false, false}}}) {
+    for (int area = 0; area < 3; ++area) EXPECT_EQ(within(area, place), areasWithin[area]) << area;
+  }
   user.Screenshot("maps_site_walk_1280x720");
 
   // Closing and opening the map again makes nothing twice.

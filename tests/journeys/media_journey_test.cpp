@@ -12,9 +12,11 @@
 #include "engine/system/files.h"
 #include "engine/system/folders.h"
 #include "engine/system/process.h"
+#include "engine/system/url_opener.h"
 #include "engine/text/localization/localization.h"
 #include "engine/text/strings.h"
 #include "engine/ui/canvas/rectangle.h"
+#include "engine/ui/controls/button.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/controls/toggle.h"
 #include "media/captures/captures.h"
@@ -107,9 +109,18 @@ TEST_F(MediaJourney, APanoramaOpensTurnsSwitchesToNightFollowsALinkAndGivesTheSi
   EXPECT_TRUE(user.Sees("Lobby"));
   EXPECT_FLOAT_EQ(app.Find<Camera>("PanoramaCamera")->fieldOfView, 70) << "The lobby's opening zoom";
   EXPECT_LT(glm::length(look->currentRotation), 0.1f) << "Each set opens facing its front";
-  EXPECT_EQ(Loader()->displayedPoi.size(), 5u) << "The lobby has a point of every kind";
+  EXPECT_EQ(Loader()->displayedPoi.size(), 5u);
   EXPECT_TRUE(user.Sees("+ 3.35 m")) << "An information point shows its text";
   user.Screenshot("media_panorama_lobby_night");
+  // The television's play button opens its film in the system's player.
+  std::vector<std::string> opened;
+  ReplaceUrlOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  app.Find<Button>("GoVideo")->onClick.Raise();
+  user.WaitUntil([&] { return !opened.empty(); });  // once the film is out of the data folder
+  EXPECT_THAT(opened, testing::ElementsAre(testing::EndsWith("Pavilion_tour.mp4")));
 
   user.Click("PanoramaTitle/Close");
   EXPECT_TRUE(app.Find("Camera")->IsActiveSelf()) << "The site comes back";

@@ -46,8 +46,8 @@ class Publishing : public CatalogueJourney {
 
   /// Runs a command of the guide at the desk, as a shell would, and returns what it printed.
   std::string Type(const std::string& command) {
-    const std::string line = fmt::format(R"(cd "$0" && HOME="$0" PATH="$1:$PATH" exec {} 2>&1)", command);
-    Process process({"sh", "-c", line, desk.Root().string(), VELTORA_BUILD_DIR "/bin"}, {.pipeOutput = true});
+    const std::string line = fmt::format(R"(cd "$0" && HOME="$0" exec {} 2>&1)", command);
+    Process process({"sh", "-c", line, desk.Root().string()}, {.pipeOutput = true});
     EXPECT_TRUE(app.StepUntil([&] { return process.Poll().has_value(); })) << command;
     EXPECT_EQ(process.Poll(), 0) << command << "\n" << process.Output();
     return process.Output();

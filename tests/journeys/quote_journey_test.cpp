@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 
 #include "engine/formats/image.h"
+#include "engine/render/components/renderer.h"
 #include "engine/system/files.h"
+#include "engine/text/localization/localization.h"
 #include "engine/ui/controls/input_field.h"
 #include "journeys/catalogue_journey.h"
 #include "media/documents/ui_pdf_converter.h"
@@ -87,6 +89,11 @@ TEST_F(QuoteJourney, AConfiguredUnitReachesTheMailboxAsAQuoteAfterEveryFailureIs
   Click("Add to basket");
   Click("Add to basket");
   EXPECT_EQ(Quantity(), "2");
+  // The configurator goes on to another colour: the quote still pictures the unit that it quotes, in green.
+  Click("StepBack");
+  Click("StepBack");
+  Click("Traffic yellow");
+  app.StepSeconds(1);
   // The toasts that say so leave the configurator, the rail and the header free, whichever way the screen is held.
   for (const Int2& size : {Int2(800, 1280), Int2(1280, 720)}) {
     Slot<Screen>().SetSize(size);
@@ -94,14 +101,24 @@ TEST_F(QuoteJourney, AConfiguredUnitReachesTheMailboxAsAQuoteAfterEveryFailureIs
     ExpectToastsClearOf({app.Find("Panel"), app.Find("Rail"), app.Find("Header")});
   }
   EXPECT_EQ(ShopManager::GetBasket().GetItem(kCode)["designation"].AsString(),
-            "DU-L - 1.5 kW\n-B - IM B5\nH - Ø 30 H7\n-6024 - RAL 6024\n/BR - 10 Nm\n/EN - 1024 ppr");
+            "DU-L - 1500 W\n-B - IM B5\nH - Ø 30 H7\n-6024 - RAL 6024\n/BR - 10 Nm\n/EN - 1024 ppr");
   Click("BasketButton");
   EXPECT_TRUE(user.Sees(kCode));
+  // Each language reads its own description, with its own decimal mark, beside the options that need none.
+  EXPECT_TRUE(user.Sees("Drive unit 1.5 kW, flange mount, hollow shaft"));
+  EXPECT_FALSE(user.Sees("Motoréducteur 1,5 kW, fixation à bride, arbre creux"));
+  Localization().SetCurrentLanguage("fr");
+  app.Step();
   EXPECT_TRUE(user.Sees("Motoréducteur 1,5 kW, fixation à bride, arbre creux"));
+  user.Screenshot("quote_basket_fr");
+  Localization().SetCurrentLanguage("en");
+  app.Step();
   user.Screenshot("quote_basket");
   Click("Less");
   EXPECT_EQ(Quantity(), "1");
 
+  EXPECT_EQ(ToHtml(app.Find<MeshRenderer>("TerminalBox")->sharedMaterials.at(0)->MainColor()), "#E1A100FF")
+      << "The unit on screen is yellow by now";
   Click("Request a quote");
   user.WaitUntil([&] { return Shows("QuoteForm"); });
   const std::string pdf = Form()->pdfConverter->currentPdfPath;
@@ -134,7 +151,7 @@ TEST_F(QuoteJourney, AConfiguredUnitReachesTheMailboxAsAQuoteAfterEveryFailureIs
   EXPECT_THAT(mails[0].body, HasSubstr("Country / Pays : Côte d'Ivoire"));
 
   const std::string text = ReceivedQuoteText(mails[0], pdf, folder.Root());
-  EXPECT_THAT(text, HasSubstr("Motoréducteur 1,5 kW, fixation à bride, arbre creux"));
+  EXPECT_THAT(text, HasSubstr("Drive unit 1.5 kW, flange mount, hollow shaft"));
   EXPECT_THAT(text, HasSubstr("H - Ø 30 H7"));
   EXPECT_THAT(text, HasSubstr(kCode));
   // At 72 dpi a point is a pixel: the picture of the unit fills its frame with the chosen green (what arrived is the

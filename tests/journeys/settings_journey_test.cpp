@@ -91,10 +91,6 @@ TEST_F(SettingsJourney, TheDisplayPanelSpeaksFrenchInAPortraitWindow) {
 TEST_F(SettingsJourney, QuitAsksFirstAndOnlyAYesEndsTheApplication) {
   StartApplication();
   OpenSettings();
-  user.Press(Key::Escape);
-  app.Step(2);
-  EXPECT_FALSE(App().IsQuitRequested()) << "Escape is not a way to quit";
-
   Click("Quit");
   EXPECT_TRUE(user.Sees("Close the application now?"));
   Picture("quit_landscape");
@@ -105,6 +101,33 @@ TEST_F(SettingsJourney, QuitAsksFirstAndOnlyAYesEndsTheApplication) {
 
   Click("Quit");
   Click("Quit");  // The dialog's, above the settings' own.
+  EXPECT_TRUE(App().IsQuitRequested());
+}
+
+TEST_F(SettingsJourney, EscapeClosesOrHoldsBackAndEnterGoesAheadAsOnAnyDesktop) {
+  StartApplication();
+  OpenSettings();
+  user.Press(Key::Escape);
+  app.Step(2);
+  EXPECT_FALSE(Shows("SettingsDialog")) << "Escape closes the settings";
+  EXPECT_FALSE(App().IsQuitRequested()) << "and is not a way to quit";
+
+  Click("Settings");
+  Click("Display");
+  user.Press(Key::Enter);  // applies the display's settings and goes back to the settings
+  app.Step(2);
+  EXPECT_FALSE(Shows("DisplayDialog"));
+  EXPECT_TRUE(Shows("SettingsDialog"));
+
+  Click("Quit");
+  user.Press(Key::Escape);  // holds back: the dialog goes, the settings stay
+  app.StepSeconds(0.5);
+  EXPECT_FALSE(user.Sees("Close the application now?"));
+  EXPECT_TRUE(Shows("SettingsDialog"));
+  EXPECT_FALSE(App().IsQuitRequested());
+  Click("Quit");
+  user.Press(Key::Enter);  // the dialog's main button, not the settings' Close below it
+  app.Step(2);
   EXPECT_TRUE(App().IsQuitRequested());
 }
 

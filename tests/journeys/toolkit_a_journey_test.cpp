@@ -92,7 +92,10 @@ TEST_F(ToolkitJourney, AJoinedRowSetsTheOpacityAndALinkOpensTheGuideInBoldOrNot)
   user.Screenshot("toolkit_controls_joined_row");
 
   std::vector<std::string> opened;
-  ReplaceUrlOpener([&](const std::string& url) { opened.push_back(url); });
+  ReplaceUrlOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
   OpenPage("DocumentsTab");
   // The guide downloads as the page opens, and its progress bar pushes the line with the link down until it is done.
   user.WaitUntil([&] { return !Shows("DocumentProgress") && user.CanReach("GuideLink"); });

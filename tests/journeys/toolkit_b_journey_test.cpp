@@ -3,6 +3,7 @@
 #include "engine/system/files.h"
 #include "engine/system/folders.h"
 #include "engine/system/url_opener.h"
+#include "engine/text/localization/localization.h"
 #include "engine/ui/canvas/canvas.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/scroll_view.h"
@@ -116,7 +117,10 @@ TEST_F(ToolkitJourney, AnEncryptedProjectIsSavedReplacedReopenedAndDeleted) {
 
 TEST_F(ToolkitJourney, AWebDocumentOpensAgainWithItsServerStopped) {
   std::vector<std::string> opened;
-  ReplaceUrlOpener([&](const std::string& url) { opened.push_back(url); });
+  ReplaceUrlOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
   OpenPage("DocumentsTab");
   user.WaitUntil([&] { return !Shows("DocumentProgress"); });
   publisher.Stop();
@@ -126,12 +130,48 @@ TEST_F(ToolkitJourney, AWebDocumentOpensAgainWithItsServerStopped) {
   EXPECT_THAT(opened[0], testing::Not(HasSubstr("127.0.0.1")));
 
   Restart();
-  ReplaceUrlOpener([&](const std::string& url) { opened.push_back(url); });
+  ReplaceUrlOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
   OpenPage("DocumentsTab");
   user.WaitUntil([&] { return !Shows("DocumentProgress"); });
   Click("Open the guide");
   ASSERT_EQ(opened.size(), 2);
   EXPECT_THAT(ReadFile(TemporaryFolder() / "toolkit_guide.html"), HasSubstr("Toolkit guide"));
+}
+
+TEST_F(ToolkitJourney, AGuideThatNoProgramOpensIsToldInThePersonsLanguage) {
+  ReplaceUrlOpener([](const std::string&) { return false; });  // a machine without a browser
+  OpenPage("DocumentsTab");
+  user.WaitUntil([&] { return !Shows("DocumentProgress"); });
+  Click("Open the guide");
+  EXPECT_TRUE(user.Sees("This file or page could not be opened."));
+  Localization().SetCurrentLanguage("fr");
+  Click("Ouvrir le guide");
+  EXPECT_TRUE(user.Sees("Ce fichier ou cette page n’a pas pu être ouvert."));
+  user.Screenshot("toolkit_guide_unopened_fr");
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("toolkit_guide.html could not be opened"));
+}
+
+TEST_F(ToolkitJourney, TheTabArrowsReachTheFirstAndTheLastPage) {
+  for (const Int2& size : {Int2(1280, 720), Int2(600, 700)}) {
+    Slot<Screen>().SetSize(size);
+    app.StepSeconds(0.5);
+    EXPECT_TRUE(Shows("MoreRight")) << "Not every tab fits " << size.x;
+    for (int presses = 0; Shows("MoreRight"); ++presses) {
+      ASSERT_LT(presses, 12) << size.x;
+      Click("MoreRight");
+    }
+    Click("ObjectsTab");
+    EXPECT_TRUE(Shows("Objects")) << size.x;
+    for (int presses = 0; Shows("MoreLeft"); ++presses) {
+      ASSERT_LT(presses, 12) << size.x;
+      Click("MoreLeft");
+    }
+    Click("ControlsTab");
+    EXPECT_TRUE(Shows("Controls")) << size.x;
+  }
 }
 
 TEST_F(ToolkitJourney, MenusOpenAndTellWhatWasChosen) {

@@ -89,7 +89,10 @@ TEST_F(ToolkitJourney, HeldButtonCountsOnSharesKeepOneWholeAndTheRoundButtonTake
 
 TEST_F(ToolkitJourney, TheProductsOwnGuideOpensFromThePathItNames) {
   std::vector<std::string> opened;
-  ReplaceUrlOpener([&](const std::string& url) { opened.push_back(url); });
+  ReplaceUrlOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
   OpenPage("DocumentsTab");
   Click("OpenLocalGuide");
   user.WaitUntil([&] { return !opened.empty(); });

@@ -3,6 +3,7 @@
 #include "engine/system/folders.h"
 #include "engine/system/url_opener.h"
 #include "kit/plugins/android/document_android_plugin.h"
+#include "kit/plugins/web_link.h"
 #include "kit/resources/streaming_assets_map.h"
 #include "kit/web/server_paths.h"
 #include "support/recording_hosts.h"
@@ -16,7 +17,10 @@ using testing::ElementsAre;
 TEST(Documents, OnlyTheNameOfALocalFileIsEscaped) {
   TestApp app;
   std::vector<std::string> opened;
-  ReplaceUrlOpener([&](const std::string& url) { opened.push_back(url); });
+  ReplaceUrlOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
   const std::string folder = TemporaryFolder();
   WriteFile(folder + "/50% #1.pdf", "pdf");
   Object caller;
@@ -29,6 +33,23 @@ TEST(Documents, OnlyTheNameOfALocalFileIsEscaped) {
   app.Step();
   EXPECT_EQ(answers, 2);
   EXPECT_THAT(opened, ElementsAre("file://" + folder + "/50%25 %231.pdf", "file://" + folder + "/manual.pdf#page=3"));
+}
+
+TEST(Documents, ADocumentThatTheSystemCannotOpenIsAFailureAndIsTold) {
+  TestApp app;
+  ReplaceUrlOpener([](const std::string&) { return false; });
+  std::vector<std::string> unopened;
+  Object caller;
+  UnopenedLinks().Add(&caller, [&](const std::string& url) { unopened.push_back(url); });
+  std::optional<bool> shown;
+  RoutineHandle::Start(caller, QelnDocumentPlugin::Implementation().ShowDocument("/tmp/guide.pdf", "", "",
+                                                                                 [&](bool opened) { shown = opened; }));
+  VeltoraWebLinkPlugin::Implementation().Open("https://example.com/");
+  EXPECT_THAT(unopened, testing::IsEmpty());
+  app.Step(2);
+  EXPECT_EQ(shown, false);
+  EXPECT_THAT(unopened, ElementsAre("file:///tmp/guide.pdf", "https://example.com/"));
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("https://example.com/ could not be opened"));
 }
 
 TEST(Documents, TheAndroidPickerEmptiesOnlyAFolderOfItsOwn) {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/scene/application.h"
 #include "engine/system/url_opener.h"
 #include "kit/plugins/android/native_plugins.h"
 #include "kit/plugins/android/tessory.h"
@@ -40,8 +41,12 @@ TEST_F(Plugins, OnlyAHigherPriorityTakesOver) {
 }
 
 TEST_F(Plugins, LinksGoToTheSystemOrToThePageAsAString) {
+  const Application application;  // whose frames wait for the system's answers
   std::string opened;
-  ReplaceUrlOpener([&](const std::string& url) { opened = url; });
+  ReplaceUrlOpener([&](const std::string& url) {
+    opened = url;
+    return true;
+  });
   VeltoraWebLinkScenix::AutoRegister();
   VeltoraWebLinkWebGL::AutoRegister();
   Links::Implementation().Open("mailto:a b");

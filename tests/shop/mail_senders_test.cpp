@@ -205,7 +205,10 @@ TEST(MailLink, BuildsTheLinkThatTheMailProgramOpens) {
   std::string opened;
   struct Recorder final : IVeltoraWebLinkPlugin {
     std::string* opened;
-    void Open(const std::string& url) override { *opened = url; }
+    std::shared_ptr<UrlOpening> Open(const std::string& url) override {
+      *opened = url;
+      return std::make_shared<UrlOpening>(true);
+    }
   };
   auto recorder = std::make_shared<Recorder>();
   recorder->opened = &opened;

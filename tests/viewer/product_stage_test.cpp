@@ -131,6 +131,32 @@ TEST(ProductStage, TheModelExampleFramesItsModelTheSameWay) {
   }
 }
 
+TEST(ProductStage, AModelLooksTheSameInEveryUnit) {
+  // The engine sample as it is, drawn in millimetres, and shrunk to a few centimetres: only the numbers differ.
+  std::vector<Bitmap> pictures;
+  for (const float scale : {1.0f, 5e-5f}) {
+    TestApp app;
+    app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
+    app.Write("model.glb", ReadFile(kModels / "2CylinderEngine-glTF-Binary/2CylinderEngine.glb"));
+    Slot<Screen>().SetSize({640, 360});
+    app.Load(fmt::format(R"([{{"name": "Pump", "template": "@model", "scale": {}}},
+                   {{"template": "@product_stage", "components": {{"ProductStage": {{"model": "#Pump"}}}}}}])",
+                         scale));
+    app.Step(2);
+    pictures.push_back(Screenshot());
+    SavePicture(pictures.back(), fmt::format("stage the engine sample at scale {}", scale));
+  }
+  int differing = 0;
+  for (int y = 0; y < pictures[0].Height(); ++y) {
+    for (int x = 0; x < pictures[0].Width(); ++x) {
+      const Color a = ToColor(pictures[0].At(x, y)), b = ToColor(pictures[1].At(x, y));
+      differing += std::abs(Brightness(a) - Brightness(b)) > 0.03f ? 1 : 0;
+    }
+  }
+  // Its fins shade each other alike in both, and its shadow lies alike under both.
+  EXPECT_LT(differing, pictures[0].Width() * pictures[0].Height() / 1000) << differing << " pixels differ";
+}
+
 TEST(ProductStage, TurnsAndZoomsWithinLimitsThatFollowTheModel) {
   TestApp app;
   TestUser user{app};

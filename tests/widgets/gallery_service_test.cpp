@@ -38,7 +38,10 @@ class GalleryServiceTest : public testing::Test {
 
 TEST_F(GalleryServiceTest, WithoutALiveGalleryTheFolderIsOpenedOutside) {
   std::vector<std::string> opened;
-  ReplaceUrlOpener([&](const std::string& url) { opened.push_back(url); });
+  ReplaceUrlOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
   const Ref<QelnGalleryBehaviour> front = LoadFront(Platform::Linux);
   front->ShowGridGallery("/pictures/inside");
   gallery->Owner().DestroyNow();

@@ -21,7 +21,10 @@ class LinksTest : public testing::Test {
  protected:
   LinksTest() {
     VeltoraWebLinkScenix::AutoRegister();
-    ReplaceUrlOpener([this](const std::string& url) { opened.push_back(url); });
+    ReplaceUrlOpener([this](const std::string& url) {
+      opened.push_back(url);
+      return true;
+    });
     app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
       {"name": "Text", "components": {"Rectangle": {"pin": "UpperLeft", "size": [600, 40], "at": [0, 0]},
         "RichLabel": {"text": "<link=\"https://example.org/guide\">GUIDE GUIDE</link>", "fontSize": 24, "raycastTarget": true},

@@ -10,6 +10,13 @@ namespace {
 /// Formats of pictures that a publisher may have at hand, and that are not read.
 constexpr std::array<std::string_view, 14> kUnreadPictures{".webp", ".gif",  ".bmp", ".tga",  ".psd", ".exr", ".hdr",
                                                            ".avif", ".heic", ".ktx", ".ktx2", ".dds", ".svg", ".jxl"};
+/// Formats of models that a publisher may have at hand, and that are not imported.
+constexpr std::array<std::string_view, 10> kUnreadModels{".fbx", ".obj", ".dae",  ".3ds",  ".blend",
+                                                         ".stl", ".ply", ".usdz", ".step", ".max"};
+
+bool IsAmong(std::span<const std::string_view> formats, std::string_view extension) {
+  return std::ranges::find(formats, extension) != formats.end();
+}
 
 /// Every picture that the file brought, its own or a model's, decoded, so that one that would show white is named.
 void CheckPictures(const ContentFile& file, const std::vector<Ref<Object>>& loaded) {
@@ -48,8 +55,11 @@ void CheckFile(const ContentFile& file, std::vector<Ref<SceneObject>>& sceneRoot
     case ContentKind::Imported:
       if (Slot<Importers>().Find(file.path)) {
         CheckPictures(file, loading.LoadAllFrom(file, wanted));
-      } else if (std::ranges::find(kUnreadPictures, LowerCaseExtension(file.path)) != kUnreadPictures.end()) {
+      } else if (IsAmong(kUnreadPictures, LowerCaseExtension(file.path))) {
         LogError("{}: pictures in the {} format are not read; use PNG, JPEG or TIFF",
+                 file.package->Files().Location(file.path), LowerCaseExtension(file.path));
+      } else if (IsAmong(kUnreadModels, LowerCaseExtension(file.path))) {
+        LogError("{}: models in the {} format are not read; use glTF (.glb, or .gltf with its files)",
                  file.package->Files().Location(file.path), LowerCaseExtension(file.path));
       }
       break;

@@ -173,7 +173,7 @@ void PaletteHighlightBinding::UpdateMeshMaterialState(std::string id, bool state
   if (!entry || !entry->material) return;
   const auto copy = materialMatching_.find(entry->material);
   if (copy == materialMatching_.end()) return;
-  copy->second->SetMainColor(MarkingColor(*entry, state));
+  copy->second->Repaint(MarkingColor(*entry, state));
 }
 
 void PaletteHighlightBinding::UpdateMeshMaterialStateForGroup(int group, bool state) {

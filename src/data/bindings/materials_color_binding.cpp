@@ -41,7 +41,7 @@ Routine MaterialsColorBinding::Fade(Color start, Color end) {
 
 void MaterialsColorBinding::Paint(Color shown) {
   for (const Ref<Material>& material : m_Materials) {
-    if (material) material->SetMainColor(shown);
+    if (material) material->Repaint(shown);
   }
 }
 

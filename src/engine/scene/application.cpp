@@ -16,6 +16,18 @@ Application* current = nullptr;
 
 }  // namespace
 
+void Application::GuardClose(const Object& owner, std::function<bool()> mayClose) {
+  closeGuards_.emplace_back(owner.GetLifeline(), std::move(mayClose));
+}
+
+bool Application::MayClose() {
+  std::erase_if(closeGuards_, [](const auto& guard) { return guard.first.expired(); });
+  for (const auto& [owner, mayClose] : std::vector(closeGuards_)) {
+    if (!owner.expired() && !mayClose()) return false;
+  }
+  return true;
+}
+
 Application& App() {
   if (!current) throw Error("No application is running");
   return *current;

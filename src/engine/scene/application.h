@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <vector>
 
 #include "engine/core/signal.h"
 
@@ -38,6 +40,11 @@ class Application {
 
   /// Asks whoever steps the frames to stop after this one.
   void RequestQuit() { quitRequested_ = true; }
+  /// Lets `owner`, while it lives, keep the window open when the person closes it, by giving false. It then tells
+  /// them why, and quits itself if they still want to.
+  void GuardClose(const Object& owner, std::function<bool()> mayClose);
+  /// Asks each living guard in turn; false as soon as one keeps the window open.
+  bool MayClose();
   bool IsQuitRequested() const { return quitRequested_; }
   /// The application went to the background or came back.
   void SetPaused(bool paused);
@@ -47,6 +54,7 @@ class Application {
   bool stepping_ = false;
   bool paused_ = false;
   bool quitRequested_ = false;
+  std::vector<std::pair<std::weak_ptr<Lifeline>, std::function<bool()>>> closeGuards_;
   std::unique_ptr<SlotStore> slots_;
 };
 

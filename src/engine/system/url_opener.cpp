@@ -1,5 +1,8 @@
 #include "engine/system/url_opener.h"
 
+#include <chrono>
+#include <thread>
+
 #include "engine/core/log.h"
 #include "engine/core/slots.h"
 #include "engine/system/platform.h"
@@ -8,24 +11,57 @@
 namespace veltora {
 namespace {
 
-void OpenOnDesktop(const std::string& url) {
+/// Long enough for an opener to find nothing to open with, short enough for a person waiting for a page.
+constexpr auto kOpenerPatience = std::chrono::seconds(4);
+
+std::shared_ptr<UrlOpening> OpenOnDesktop(const std::string& url) {
+  const auto opening = std::make_shared<UrlOpening>();
   // The opener would read a leading dash as an option, and has no way to be told otherwise.
   const std::string argument = url.starts_with('-') ? "./" + url : url;
+  const std::string program = CurrentPlatform() == Platform::MacOS ? "open" : "xdg-open";
+  std::shared_ptr<Process> opener;
   try {
-    const Process opener({CurrentPlatform() == Platform::MacOS ? "open" : "xdg-open", argument});
+    opener = std::make_shared<Process>(std::vector<std::string>{program, argument});
   } catch (const Error& error) {
-    LogError("The link cannot be opened: {}", error.what());
+    LogWarning("{} cannot be handed on: {}", url, error.what());
+    opening->Answer(false);
+    return opening;
   }
+  std::thread([opener, opening] {
+    const auto deadline = std::chrono::steady_clock::now() + kOpenerPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (const std::optional<int> code = opener->Poll()) {
+        return opening->Answer(*code == 0);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+    opening->Answer(true);
+  }).detach();
+  return opening;
 }
 
 struct UrlOpener {
-  std::function<void(const std::string&)> open = OpenOnDesktop;
+  std::function<std::shared_ptr<UrlOpening>(const std::string&)> open = OpenOnDesktop;
 };
 
 }  // namespace
 
-void OpenUrl(const std::string& url) { Slot<UrlOpener>().open(url); }
+std::optional<bool> UrlOpening::Result() const {
+  const int state = state_.load();
+  return state < 0 ? std::nullopt : std::optional<bool>(state == 1);
+}
 
-void ReplaceUrlOpener(std::function<void(const std::string&)> opener) { Slot<UrlOpener>().open = std::move(opener); }
+void UrlOpening::Answer(bool opened) {
+  int unknown = -1;
+  state_.compare_exchange_strong(unknown, opened ? 1 : 0);
+}
+
+std::shared_ptr<UrlOpening> OpenUrl(const std::string& url) { return Slot<UrlOpener>().open(url); }
+
+void ReplaceUrlOpener(std::function<bool(const std::string&)> opener) {
+  Slot<UrlOpener>().open = [opener = std::move(opener)](const std::string& url) {
+    return std::make_shared<UrlOpening>(opener(url));
+  };
+}
 
 }  // namespace veltora

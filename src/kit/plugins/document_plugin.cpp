@@ -60,8 +60,10 @@ Routine QelnDocumentStandalonePlugin::ShowDocument(std::string filePath, std::st
                                                    ResultCallback asyncResult) {
   const std::string url = DocumentUrl(filePath);
   LogInfo("{}", url);
-  VeltoraWebLinkPlugin::Implementation().Open(url);
-  co_await BaseResponse(true, std::move(asyncResult));
+  const std::shared_ptr<UrlOpening> opening = VeltoraWebLinkPlugin::Implementation().Open(url);
+  co_await NextFrame();
+  co_await Until([&] { return opening->Result().has_value(); });
+  if (asyncResult) asyncResult(opening->Result().value_or(false));
 }
 
 Routine QelnDocumentStandalonePlugin::CanShareDocument(std::string, std::string, ResultCallback asyncResult) {

@@ -1,11 +1,16 @@
 #include "shell/catalogue/messages.h"
 
+#include "engine/core/slots.h"
 #include "engine/text/localization/localization.h"
+#include "kit/plugins/web_link.h"
 
 namespace veltora::CatalogueMessages {
 namespace {
 
 constexpr float kToastSeconds = 5;
+
+/// Holds the subscription that tells of unopened links, for as long as the application runs.
+struct UnopenedLinkToasts final : Object {};
 
 }  // namespace
 
@@ -15,17 +20,24 @@ void Tell(const std::string& title, const std::string& text) {
 
 void TellError(const std::string& text) { Tell(Translate("ERROR"), text); }
 
-void Confirm(const std::string& title, const std::string& text, const std::string& no, const std::string& yes,
-             std::function<void()> onYes) {
-  if (!InfoDialogSingleton::Instance()) return onYes();
+InfoDialogHandle Confirm(const std::string& title, const std::string& text, const std::string& no,
+                         const std::string& yes, std::function<void()> onYes) {
+  if (!InfoDialogSingleton::Instance()) {
+    onYes();
+    return nullptr;
+  }
   const auto onAnswer = [yes, onYes = std::move(onYes)](const std::string& answer) {
     if (answer == yes) onYes();
   };
-  InfoDialogSingleton::ShowDialog(title, text, onAnswer, {no, yes});
+  return InfoDialogSingleton::ShowDialog(title, text, onAnswer, {no, yes});
 }
 
 void Toast(const std::string& text) {
   InfoNotificationSingleton::ShowNotication(text, NotificationType::TextNotification, true, kToastSeconds);
+}
+
+void ToastUnopenedLinks() {
+  UnopenedLinks().Add(&Slot<UnopenedLinkToasts>(), [] { Toast(Translate("CANNOT_OPEN")); });
 }
 
 Activity::Activity(const std::string& text, NotificationType type)

@@ -12,11 +12,13 @@ namespace CatalogueMessages {
 void Tell(const std::string& title, const std::string& text);
 void TellError(const std::string& text);
 /// Asks before something that cannot be undone, with the buttons `no` then `yes`, and calls `onYes` if that is
-/// clicked. Without a dialog service it cannot ask, and calls `onYes` at once.
-void Confirm(const std::string& title, const std::string& text, const std::string& no, const std::string& yes,
-             std::function<void()> onYes);
+/// clicked. Without a dialog service it cannot ask, and calls `onYes` at once; it then gives no dialog.
+InfoDialogHandle Confirm(const std::string& title, const std::string& text, const std::string& no,
+                         const std::string& yes, std::function<void()> onYes);
 /// A notification that goes by itself.
 void Toast(const std::string& text);
+/// From now on, each document, folder or page that the system could not open is told with a notification.
+void ToastUnopenedLinks();
 
 /// A notification that is shown for as long as this object lives, however its routine ends.
 class Activity {

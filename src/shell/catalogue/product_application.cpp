@@ -1,6 +1,7 @@
 #include "shell/catalogue/product_application.h"
 
 #include "engine/core/type_builder.h"
+#include "engine/scene/application.h"
 #include "engine/system/device.h"
 #include "engine/system/folders.h"
 #include "engine/text/localization/localization.h"
@@ -37,6 +38,7 @@ void VeltorProductApplicationBehaviour::Describe(TypeBuilder<VeltorProductApplic
 }
 
 void VeltorProductApplicationBehaviour::OnEnabled() {
+  if (!std::exchange(guardsClose_, true)) App().GuardClose(*this, [this] { return MayCloseWindow(); });
   if (std::exchange(Catalogue().firstApplicationSession, false)) {
     LoadSavedProductList();
     DownloadApplicationInfo();
@@ -76,9 +78,20 @@ void VeltorProductApplicationBehaviour::SignOut(const std::string& loginScene) {
   };
   const int downloads = VeltorProductDownloader::CurrentDownloadNumber();
   if (downloads == 0) return leave();
-  CatalogueMessages::Confirm(Translate("SIGN_OUT_TITLE"),
+  CatalogueMessages::Confirm(Translate("DOWNLOADS_TITLE"),
                              ReplaceAll(Translate("SIGN_OUT_STOPS_DOWNLOADS"), "%%NUMBER", std::to_string(downloads)),
                              Translate("SIGN_OUT_NO"), Translate("SIGN_OUT_YES"), leave);
+}
+
+bool VeltorProductApplicationBehaviour::MayCloseWindow() {
+  const int downloads = VeltorProductDownloader::CurrentDownloadNumber();
+  if (!IsActiveAndEnabled() || downloads == 0 || !InfoDialogSingleton::Instance()) return true;
+  if (askingToClose_ && askingToClose_->IsVisible()) return false;
+  askingToClose_ =
+      CatalogueMessages::Confirm(Translate("DOWNLOADS_TITLE"),
+                                 ReplaceAll(Translate("QUIT_STOPS_DOWNLOADS"), "%%NUMBER", std::to_string(downloads)),
+                                 Translate("QUIT_NO"), Translate("QUIT_YES"), [] { App().RequestQuit(); });
+  return false;
 }
 
 Path VeltorProductApplicationBehaviour::SavedListPath() const {

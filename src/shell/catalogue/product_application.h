@@ -3,6 +3,7 @@
 #include "kit/web/server_paths.h"
 #include "shell/catalogue/model/catalogue_state.h"
 #include "shell/catalogue/product_downloader.h"
+#include "widgets/dialogs/info_dialog.h"
 
 namespace veltora {
 
@@ -45,6 +46,8 @@ class VeltorProductApplicationBehaviour final : public SingletonTemplate<VeltorP
   /// Logs out and opens `loginScene` without history. While products download it asks first, since leaving the
   /// catalogue stops them.
   void SignOut(const std::string& loginScene);
+  /// Asked when the person closes the window: while products download it asks first, since quitting stops them.
+  bool MayCloseWindow();
 
   // Cleaning. Whatever is no longer listed goes.
   void CleanSavedProductList();
@@ -96,6 +99,8 @@ class VeltorProductApplicationBehaviour final : public SingletonTemplate<VeltorP
   std::vector<std::shared_ptr<VeltorProductDownloader>> downloadingList_;
   RoutineHandle fetchingDescription_;
   RoutineHandle launching_;
+  bool guardsClose_ = false;
+  InfoDialogHandle askingToClose_;
 };
 
 }  // namespace veltora

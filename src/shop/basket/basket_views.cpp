@@ -12,6 +12,7 @@
 #include "engine/render/assets/fetch_texture.h"
 #include "engine/scene/instantiate.h"
 #include "engine/scene/scenes.h"
+#include "engine/text/localization/localization.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/layout/fitters.h"
@@ -38,6 +39,14 @@ void ShowAdded(const LocalizedString& message) {
   InfoNotificationSingleton::ShowNotication(message.Resolve(), NotificationType::TextNotification, true, 5);
 }
 
+/// The article's description in the person's language; French, which every article has, when it lacks that one.
+std::string DescriptionOf(const Json& descriptions) {
+  const std::string& current = Localization().CurrentLanguageCode();
+  const std::string language = current.substr(0, current.find_first_of("-_"));
+  const Json* own = language.empty() ? nullptr : descriptions.Find(language);
+  return own && own->IsString() && !own->AsString().empty() ? own->AsString() : TextOf(descriptions, "fr");
+}
+
 bool IsLiving(const Ref<ShopItemBinding>& row) { return row && !row->Owner().IsDestructionPending(); }
 
 std::string Trim(std::string_view text, char character) {
@@ -61,6 +70,7 @@ void ShopItemBinding::InitShopItem(const std::string& shopCode) {
   ShopBasket& basket = ShopManager::GetBasket();
   basket.RegisterOnItemChange(code, this, &ShopItemBinding::Refresh);
   Refresh(basket.GetItem(code));
+  Listen(Localization().onLanguageChanged, [this] { Refresh(ShopManager::GetBasket().GetItem(code)); });
 }
 
 void ShopItemBinding::Refresh(const Json& line) {
@@ -80,7 +90,7 @@ void ShopItemBinding::Refresh(const Json& line) {
   if (title) title->SetText(code);
   if (description) {
     const Json* descriptions = codeNode.IsObject() ? codeNode.Find("description") : nullptr;
-    std::string text = descriptions ? TextOf(*descriptions, "fr") : std::string();
+    std::string text = descriptions && descriptions->IsObject() ? DescriptionOf(*descriptions) : std::string();
     const std::string designation = TextOf(line, "designation");
     if (!designation.empty()) text += "\n" + designation;
     if (const Json* bundled = codeNode.IsObject() ? codeNode.Find("bundled") : nullptr;

@@ -23,7 +23,7 @@ class ShopItemBinding final : public Component {
   Ref<RawImage> preview;
   Ref<SceneObject> noPreviewNode;
   Ref<LabelBase> title;
-  Ref<LabelBase> description;  ///< French description, designation and kit contents.
+  Ref<LabelBase> description;  ///< Description in the person's language, designation and kit contents.
   Ref<LabelBase> quantity;
 
   const std::string& Code() const { return code; }

@@ -77,10 +77,17 @@ class MultiPdfProviderBehaviour final : public AbstractPdfKeyProvider {
   std::vector<TextKey> textKeys;
   std::vector<CameraKey> cameraKeys;
   std::vector<TargetsPreviewKey> targetPreviewKeys;
+  /// Each preview is also taken as a product first enters the basket, when its objects show it as it was configured;
+  /// a page then shows the product of the basket's first line rather than whatever is shown when it is printed.
+  bool keepBasketPictures = false;
 
   bool HasKey(const std::string& key) override;
   PdfValue GetKey(const std::string& key) override;
   static void Describe(TypeBuilder<MultiPdfProviderBehaviour>& type);
+
+ private:
+  void OnEnabled() override;
+  void KeepNewLinesPictures();
 };
 
 /// Marks an element of a page template with the key of its value.

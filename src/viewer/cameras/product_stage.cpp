@@ -61,9 +61,13 @@ void ProductStage::Frame() {
 }
 
 void ProductStage::OnLateFrame() {
-  // Shadows fade at a distance from the eye that suits rooms; a large model seen from afar needs it longer.
+  // Shadows fade at a distance from the eye that suits rooms, where a product is small beside it and its shadow is
+  // drawn soft. A model larger than a room, or drawn in millimetres, keeps that: the reach stays well beyond both
+  // the model and the eye, so that its shadow looks the same in every unit and at every step of the zoom.
   if (!framed_ || !orbiter) return;
-  const float needed = glm::distance(orbiter->Owner().Position(), framed_->center) + glm::length(framed_->size);
+  const float across = glm::length(framed_->size);
+  const float needed =
+      std::max(glm::distance(orbiter->Owner().Position(), framed_->center) + across, kShadowReach * across);
   Quality& quality = Slot<Quality>();
   if (!(quality.shadowDistance < needed)) return;
   if (!shadowDistance_) shadowDistance_ = quality.shadowDistance;

@@ -36,6 +36,9 @@ class ProductStage final : public Component {
   void OnLateFrame() override;
   void OnDisabled() override;
 
+  /// The least reach of shadows, against the model's size: a room's against a product in it.
+  static constexpr float kShadowReach = 8;
+
   std::optional<Bounds> framed_;
   std::optional<float> shadowDistance_;  ///< The quality's, from before the stage had to raise it.
 };

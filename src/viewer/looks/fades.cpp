@@ -87,6 +87,8 @@ void FadeObjects::Collect() {
           copy = source->Copy();
           copy->name = source->name + " FadeObjectsCopy";
           SetupMaterialWithBlendMode(*copy, BlendMode::Fade, 2000);
+          // A new paint reaches the faded copy too.
+          source->AddInstance(*copy);
         }
         data.copyMaterials.push_back(copy);
         data.originalColors.push_back(source && source->HasProperty("_Color") ? source->MainColor() : kNoColor);
@@ -116,9 +118,10 @@ void FadeObjects::ApplyAlpha(float value) {
   for (auto& [renderer, data] : rendererDataMap_) {
     for (std::size_t slot = 0; slot < data.copyMaterials.size(); ++slot) {
       const Ref<Material>& copy = data.copyMaterials[slot];
-      if (!data.originalMaterials[slot] || !copy || !copy->HasProperty("_Color")) continue;
-      Color color = data.originalColors[slot];
-      color.a *= a;
+      const Ref<Material>& source = data.originalMaterials[slot];
+      if (!source || !copy || !copy->HasProperty("_Color")) continue;
+      // The source's colour of the moment, which a configuration may have changed since the copy was made.
+      Color color = source->MainColor().WithAlpha(data.originalColors[slot].a * a);
       copy->SetMainColor(color);
     }
   }

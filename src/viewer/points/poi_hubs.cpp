@@ -6,6 +6,7 @@
 #include "engine/text/localization/localization.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/text/label.h"
+#include "viewer/points/poi_overlay.h"
 
 namespace veltora {
 
@@ -69,7 +70,10 @@ void PoiHubItem::Refresh() {
   const Vec2 screen(Slot<Screen>().Size());
   const Vec3 position = Owner().Position();
   const ScreenPoint seen = ProjectToScreen(camera.Get(), position, screenPixelVisibilityOffset, screen);
-  if (seen.onScreen) {
+  // The point of a part that is not shown, as the key of a solid shaft swapped for a hollow one, points nowhere.
+  const Ref<PointOfInterestOverlay2> overlay = Get<PointOfInterestOverlay2>();
+  const bool partShown = !overlay || !overlay->targetTransform || overlay->targetTransform->IsActiveInHierarchy();
+  if (seen.onScreen || !partShown) {
     screenHubPosition = ScreenHubPosition::NONE;
   } else {
     Vec3 point = camera->WorldToScreenPoint(position);

@@ -6,6 +6,7 @@
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/controls/scroll_view.h"
 #include "engine/ui/events/selection.h"
+#include "widgets/dialogs/dialog_keys.h"
 #include "widgets/tweens/ui_alpha_fade.h"
 
 namespace veltora {
@@ -71,6 +72,25 @@ void InfoDialogSingleton::OnEnabled() {
   Refresh();
 }
 
+bool InfoDialogSingleton::IsAsking() {
+  const Ref<InfoDialogSingleton> service = Instance();
+  return service && service->current_ && !service->answered_;
+}
+
+void InfoDialogSingleton::OnFrame() {
+  if (!current_ || answered_ || current_->buttonsName_.empty()) return;
+  const auto pressed = [](Key key) {
+    return Input().WentDown(key) && !Selection().WasTaken(key) && !WasDialogKeyTaken();
+  };
+  if (pressed(Key::Enter) || pressed(Key::KeypadEnter)) {
+    TakeDialogKey();
+    OnCurrentDialogBtnClicked(current_->buttonsName_.back());
+  } else if (pressed(Key::Escape)) {
+    TakeDialogKey();
+    OnCurrentDialogBtnClicked(current_->buttonsName_.front());
+  }
+}
+
 void InfoDialogSingleton::Init() {
   if (std::exchange(isInit_, true)) return;
   UiAlphaFade::SwitchCanvas(backgroundCanvas, false);
@@ -88,6 +108,7 @@ void InfoDialogSingleton::ShowNext() {
   // Taken before anything is activated, since a handler may ask for another dialog.
   current_ = queue_.front();
   queue_.pop_front();
+  answered_ = false;
   // The background stops pointers, but keys would still reach a control behind it.
   Selection().Select(nullptr);
   canvasGameobject->SetActive(true);
@@ -119,6 +140,8 @@ void InfoDialogSingleton::BuildButtons(const std::vector<std::string>& names) {
 }
 
 void InfoDialogSingleton::OnCurrentDialogBtnClicked(const std::string& btnName) {
+  // A second click, or a key, while the answered window fades out would answer twice.
+  if (std::exchange(answered_, true)) return;
   // A callback that fails must not leave the user behind a dialog that no button closes.
   if (const InfoDialogHandle window = current_; window && window->onBtnClicked_) {
     Guarded(this, [&] { window->onBtnClicked_(btnName); });

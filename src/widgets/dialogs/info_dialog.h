@@ -44,7 +44,8 @@ class InfoDialogWindow {
 
 using InfoDialogHandle = std::shared_ptr<InfoDialogWindow>;
 
-/// Shows modal dialogs one at a time, in the order in which they were asked for.
+/// Shows modal dialogs one at a time, in the order in which they were asked for. As on any desktop, Enter answers
+/// with the last button, the one that goes ahead, and Escape with the first, which holds back.
 class InfoDialogSingleton final : public SingletonTemplate<InfoDialogSingleton> {
  public:
   Ref<SceneObject> canvasGameobject;
@@ -67,6 +68,9 @@ class InfoDialogSingleton final : public SingletonTemplate<InfoDialogSingleton> 
   InfoDialogHandle ShowDialogFunction(std::string windowTitle, std::string text, InfoDialogButtonDelegate onClicked,
                                       std::vector<std::string> buttonNames);
 
+  /// Whether a dialog is on screen and still waits for its answer.
+  static bool IsAsking();
+
   /// Of the dialog on screen.
   std::string Title() const { return LabelPair{title, tmTitle}.Text(); }
   void SetTitle(const std::string& text) { LabelPair{title, tmTitle}.SetText(text); }
@@ -79,6 +83,7 @@ class InfoDialogSingleton final : public SingletonTemplate<InfoDialogSingleton> 
   friend class InfoDialogWindow;
 
   void OnEnabled() override;
+  void OnFrame() override;
 
   bool HasControls() const;
   bool IsCurrentWindow(const InfoDialogWindow& window) const { return current_.get() == &window; }
@@ -93,6 +98,7 @@ class InfoDialogSingleton final : public SingletonTemplate<InfoDialogSingleton> 
 
   std::deque<InfoDialogHandle> queue_;
   InfoDialogHandle current_;
+  bool answered_ = false;  ///< The window on screen is fading out after its answer.
   bool isInit_ = false;
 };
 

@@ -39,7 +39,10 @@ int& IndexedGalleryPlugin::StartGalleryIndex() const { return Slot<StartIndexes>
 
 void ScrollGalleryPlugin::Show(const std::string& path, GalleryType type) {
   const int startIndex = std::exchange(StartGalleryIndex(), 0);
-  if (!standaloneGallery) return VeltoraWebLinkPlugin::Implementation().Open(path);
+  if (!standaloneGallery) {
+    VeltoraWebLinkPlugin::Implementation().Open(path);
+    return;
+  }
   ScrollGallery& gallery = *standaloneGallery;
   gallery.basePath = path;
   gallery.galleryType = type;

@@ -209,7 +209,7 @@ void VeltoraSimpleFileDialogBehaviour::SaveAndClose() {
       [self = Ref<VeltoraSimpleFileDialogBehaviour>(this)](const std::string& answer) {
         if (self) self->UserSaveRemplaceDialogResponse(answer);
       },
-      {kYes, kNo});
+      {kNo, kYes});
 }
 
 void VeltoraSimpleFileDialogBehaviour::UserSaveRemplaceDialogResponse(const std::string& response) {

@@ -56,7 +56,7 @@ void ScrollSnapSwipe::OnEndDrag(const PointerEvent& event) {
 
 void ScrollRectLimits::Describe(TypeBuilder<ScrollRectLimits>& type) {
   type.Fields(FIELD(limitLeft), FIELD(limitRight), FIELD(startScrollValue));
-  type.Operations(OPERATION(UpdateLimits));
+  type.Operations(OPERATION(UpdateLimits), OPERATION(ShowMoreLeft), OPERATION(ShowMoreRight));
 }
 
 void ScrollRectLimits::OnCreated() {
@@ -68,6 +68,15 @@ bool ScrollRectLimits::ContentIsWider() const {
   if (!scrollRect_ || !scrollRect_->content) return false;
   const Ref<Rectangle> viewport = scrollRect_->viewport ? scrollRect_->viewport : Get<Rectangle>();
   return viewport && scrollRect_->content->Size().x > viewport->Size().x;
+}
+
+void ScrollRectLimits::ShowMore(float direction) {
+  if (!ContentIsWider()) return;
+  const Ref<Rectangle> viewport = scrollRect_->viewport ? scrollRect_->viewport : Get<Rectangle>();
+  const float view = viewport->Size().x, room = scrollRect_->content->Size().x - view;
+  const float position = scrollRect_->HorizontalNormalizedPosition() + direction * 0.8f * view / room;
+  scrollRect_->StopMovement();
+  scrollRect_->SetHorizontalNormalizedPosition(Clamp01(position));
 }
 
 void ScrollRectLimits::OnEnabled() {

@@ -48,13 +48,17 @@ class ScrollSnapSwipe final : public Component, public BeginDragHandler, public 
   double pointerPosTime_ = 0;
 };
 
-/// Shows a marker on either side of a horizontal scroll view while there is more to see on that side.
+/// Shows a marker on either side of a horizontal scroll view while there is more to see on that side. A marker may be
+/// a button that brings the next part of the content into view.
 class ScrollRectLimits final : public Component {
  public:
   Ref<SceneObject> limitLeft, limitRight;
   float startScrollValue = 0;  ///< 0 to 1, applied on enable.
 
   void UpdateLimits(Vec2 value);
+  /// Scroll by most of the view's width, keeping a little of what was seen.
+  void ShowMoreLeft() { ShowMore(-1); }
+  void ShowMoreRight() { ShowMore(1); }
   static void Describe(TypeBuilder<ScrollRectLimits>& type);
 
  private:
@@ -63,6 +67,7 @@ class ScrollRectLimits final : public Component {
   void OnDisabled() override;
   void OnFrame() override;
   bool ContentIsWider() const;
+  void ShowMore(float direction);
 
   Ref<ScrollView> scrollRect_;
   bool showHelpers_ = true;

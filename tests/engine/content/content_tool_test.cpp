@@ -53,7 +53,8 @@ TEST_F(ContentTool, CheckPassesSoundContentAndFindsMistakesInUnusedFilesAndBundl
 }
 
 TEST_F(ContentTool, CheckFailsNamingEachFileThatWouldLeaveAProductEmpty) {
-  // A model whose only picture is a GIF, a model that is not one, a missing template and a picture that is not read.
+  // A model whose only picture is a GIF, a model that is not one, a missing template, a picture that is not read
+  // and a model in a format that is not.
   const std::string gif = ToBase64("GIF89a\x01\x00\x01\x00\x00\x00\x00;");
   WriteFile(folder / "pump/painted.gltf", fmt::format(R"({{"asset": {{"version": "2.0"}}, "scenes": [{{"nodes": [0]}}],
     "nodes": [{{"name": "Body", "mesh": 0}}], "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0}}, "material": 0}}]}}],
@@ -65,12 +66,16 @@ TEST_F(ContentTool, CheckFailsNamingEachFileThatWouldLeaveAProductEmpty) {
                                                       gif, "AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA"));
   WriteFile(folder / "pump/broken.glb", "glTF, but no more");
   WriteFile(folder / "pump/label.webp", "RIFF....WEBPVP8 ");
+  WriteFile(folder / "pump/stand.fbx", "Kaydara FBX Binary  ");
   WriteFile(folder / "pump/pump.scene.json", R"([{"template": "@painted"}, {"template": "@stand"}])");
   EXPECT_EQ(Run({"check", "app", "pump"}, "2>&1 >/dev/null"), 1);
   EXPECT_THAT(output, HasSubstr("pump/painted.gltf: the picture \"Paint\" cannot be read"));
   EXPECT_THAT(output, HasSubstr("pump/broken.glb"));
   EXPECT_THAT(output, HasSubstr("pump/label.webp: pictures in the .webp format are not read"));
+  EXPECT_THAT(output, HasSubstr("pump/stand.fbx: models in the .fbx format are not read"));
   EXPECT_THAT(output, testing::ContainsRegex("pump/pump.scene.json:1:[0-9]+: .*stand"));
+  // Each fault is told where it lies, and only there.
+  for (const std::string& line : Split(output, '\n', EmptyPieces::Drop)) EXPECT_THAT(line, HasSubstr("pump/"));
 }
 
 TEST_F(ContentTool, PrintsOnlyWhatItIsAskedForAndLogsTheRest) {

@@ -49,6 +49,21 @@ TEST_F(SceneDrawing, ARenderersOwnMaterialIsCopiedOnceAndLeavesTheAssetAlone) {
   ExpectUpperAndLower(kRed, kWhite);
 }
 
+TEST_F(SceneDrawing, ARepaintReachesTheOwnCopiesAndKeepsTheirFade) {
+  const Ref<MeshRenderer> lower = app.Find<MeshRenderer>("Lower");
+  const Ref<Material> shared = lower->SharedMaterial();
+  {
+    const Ref<Material> own = lower->OwnMaterial();
+    own->SetMainColor(own->MainColor().WithAlpha(0.5f));
+    shared->Repaint(kWhite);
+    EXPECT_EQ(own->MainColor(), kWhite.WithAlpha(0.5f));
+    EXPECT_EQ(shared->Instances().size(), 1u);
+  }
+  app.Find("Lower")->Destroy();  // and its copy with it
+  app.Step(2);
+  EXPECT_THAT(shared->Instances(), testing::IsEmpty());
+}
+
 TEST(Terrains, AHeightPictureShapesTheGroundWhichFacesUpAndTakesItsPlaceInTheLightmap) {
   TestApp app;
   Bitmap heights(3, 2, {255, 255, 255, 255});

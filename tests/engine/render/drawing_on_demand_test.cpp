@@ -81,6 +81,16 @@ TEST_F(DrawingOnDemand, EachKindOfChangeIsDrawnInTheNextFrameAndThenTheFramesSto
     change();
     EXPECT_EQ(Frames(3), "#..") << kind;
   }
+
+  // A mesh added for a single frame is drawn in it, and the next frame draws it away.
+  int framesToAdd = 1;
+  const Object adder;
+  App().At(Phase::Animation).Add(&adder, [&] {
+    if (framesToAdd-- > 0) {
+      app.Find<Camera>("Eye")->DrawMesh(PrimitiveMesh(Primitive::Sphere), Mat4(1), MakeAsset<Material>(), 0);
+    }
+  });
+  EXPECT_EQ(Frames(3), "##.");
 }
 
 TEST_F(DrawingOnDemand, SettingWhatIsThereAlreadyDrawsNothing) {

@@ -1,39 +1,13 @@
 #include "engine/system/file_picker.h"
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <thread>
 
 #include "support/captured_log.h"
-#include "support/scratch_folder.h"
+#include "support/fake_program.h"
 
 namespace veltora {
 namespace {
-
-/// Makes a stand-in for the desktop's picker the only program in PATH: it records its arguments, then answers as
-/// `script` says.
-class FakePicker {
- public:
-  FakePicker(const std::string& name, const std::string& script)
-      : path_([] {
-          const char* path = getenv("PATH");
-          return std::string(path != nullptr ? path : "");
-        }()) {
-    const Path program = folder_ / name;
-    WriteFile(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"${0%/*}/arguments\"\n" + script + "\n");
-    chmod(program.c_str(), 0755);
-    setenv("PATH", folder_.Root().c_str(), 1);
-  }
-  ~FakePicker() { setenv("PATH", path_.c_str(), 1); }
-
-  std::string Arguments() const { return ReadFile(folder_ / "arguments"); }
-  Path Folder() const { return folder_.Root(); }
-
- private:
-  ScratchFolder folder_;
-  std::string path_;
-};
 
 std::vector<Path> Answer(SaveFilePicker& picker) {
   std::optional<std::vector<Path>> chosen;
@@ -42,7 +16,7 @@ std::vector<Path> Answer(SaveFilePicker& picker) {
 }
 
 TEST(SaveFilePicker, GivesTheChosenPathAndNothingWhenCancelled) {
-  const FakePicker zenity("zenity", "echo '/home/ann/Prints/Plan 1.jpg'");
+  const FakeProgram zenity("zenity", "echo '/home/ann/Prints/Plan 1.jpg'");
   SaveFilePicker picker({.folder = "/home/ann", .fileName = "Plan.jpg"});
   EXPECT_EQ(Answer(picker), std::vector<Path>{"/home/ann/Prints/Plan 1.jpg"});
   EXPECT_EQ(picker.Error(), "");
@@ -51,7 +25,7 @@ TEST(SaveFilePicker, GivesTheChosenPathAndNothingWhenCancelled) {
             std::string::npos)
       << zenity.Arguments();
 
-  const FakePicker cancelling("zenity", "exit 1");
+  const FakeProgram cancelling("zenity", "exit 1");
   SaveFilePicker cancelled({.fileName = "Plan.jpg"});
   EXPECT_TRUE(Answer(cancelled).empty());
   EXPECT_EQ(cancelled.Error(), "");
@@ -60,7 +34,7 @@ TEST(SaveFilePicker, GivesTheChosenPathAndNothingWhenCancelled) {
 TEST(SaveFilePicker, SaysWhyWhenNoDialogCanBeShown) {
   CapturedLog log;
   {
-    const FakePicker broken("kdialog", "exit 3");
+    const FakeProgram broken("kdialog", "exit 3");
     SaveFilePicker picker({.title = "Save the print", .fileName = "a.jpg"});
     EXPECT_TRUE(Answer(picker).empty());
     EXPECT_NE(picker.Error().find('3'), std::string::npos);

@@ -40,6 +40,33 @@ Ref<Material> Material::Copy() const {
   return copy;
 }
 
+void Material::Repaint(Color color) {
+  const float alpha = MainColor().a;
+  SetMainColor(color);
+  for (const Ref<Material>& instance : Instances()) {
+    const float share = alpha > 0 ? Clamp01(instance->MainColor().a / alpha) : 1;
+    instance->SetMainColor(color.WithAlpha(color.a * share));
+  }
+}
+
+void Material::AddInstance(const Material& instance) const {
+  if (&instance != this) instances_.push_back(instance.GetLifeline());
+}
+
+std::vector<Ref<Material>> Material::Instances() const {
+  std::erase_if(instances_, [](const std::weak_ptr<Lifeline>& instance) {
+    const std::shared_ptr<Lifeline> alive = instance.lock();
+    return !alive || !alive->object;
+  });
+  std::vector<Ref<Material>> found;
+  for (const std::weak_ptr<Lifeline>& instance : instances_) {
+    const Ref<Material> copy(static_cast<Material*>(instance.lock()->object));
+    found.push_back(copy);
+    for (const Ref<Material>& deeper : copy->Instances()) found.push_back(deeper);
+  }
+  return found;
+}
+
 void Material::SetShaderName(std::string_view shaderName) {
   shader_ = FindShader(shaderName);
   MarkPictureChanged();

@@ -43,6 +43,14 @@ class Material final : public Asset {
 
   Color MainColor() const { return GetColor("_Color"); }
   void SetMainColor(Color color) { SetColor("_Color", color); }
+  /// Sets the main colour here and on every instance. An instance keeps the share of this material's alpha that a
+  /// look gave it, as a fade does.
+  void Repaint(Color color);
+
+  /// Marks `instance` as a copy that a renderer took of this material to change on its own.
+  void AddInstance(const Material& instance) const;
+  /// Those copies, and theirs, while they live.
+  std::vector<Ref<Material>> Instances() const;
   Ref<Texture> MainTexture() const { return GetTexture("_MainTex"); }
   void SetMainTexture(Ref<Texture> texture) { SetTexture("_MainTex", std::move(texture)); }
 
@@ -75,6 +83,7 @@ class Material final : public Asset {
   ShaderValues values_;
   std::set<std::string, std::less<>> keywords_;
   int renderQueue_ = -1;
+  mutable std::vector<std::weak_ptr<Lifeline>> instances_;
   LiveCounter<Material> live_;
 
   // As content writes them. They move into `values_` and `keywords_`.

@@ -55,12 +55,12 @@ bool Texture::IsReady() const {
   return !decoding_.valid() || decoding_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
-void Texture::FinishDecoding() const {
+void Texture::FinishDecoding(bool logFault) const {
   if (!decoding_.valid()) return;
   try {
     pixels_ = decoding_.get();
   } catch (const std::exception& error) {
-    LogError("{}: {}", name, error.what());
+    if (logFault) LogError("{}: {}", name, error.what());
     fault_ = error.what();
     pixels_ = Bitmap(1, 1, kWhitePixel);
     file_.reset();
@@ -69,7 +69,7 @@ void Texture::FinishDecoding() const {
 }
 
 std::optional<std::string> Texture::ReadingFault() const {
-  FinishDecoding();
+  FinishDecoding(false);
   return fault_;
 }
 

@@ -33,7 +33,8 @@ class Texture : public Asset {
   int Height() const { return Size().y; }
   /// False while the picture is still being decoded.
   bool IsReady() const;
-  /// Waits for the picture, and says why its file could not be read; none when it could.
+  /// Waits for the picture, and says why its file could not be read; none when it could. A fault found here is left
+  /// for the caller to report, with whatever it knows of where the picture came from.
   std::optional<std::string> ReadingFault() const;
 
   virtual Bitmap ReadPixels() const;
@@ -58,7 +59,7 @@ class Texture : public Asset {
   mutable bool mipmapsStale_ = true;
 
  private:
-  void FinishDecoding() const;
+  void FinishDecoding(bool logFault = true) const;
   void Upload() const;
 
   /// A texture from a file keeps the file, which is far smaller, and lets go of its pixels once they are uploaded.

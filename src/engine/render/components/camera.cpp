@@ -117,6 +117,7 @@ void Camera::ForgetOldMeshes() {
 void Camera::DrawMesh(Ref<Mesh> mesh, const Mat4& model, Ref<Material> material, int layer) {
   if (!looseMeshes_.empty() && looseMeshes_.front().frame != Clock().Frame()) ForgetOldMeshes();
   looseMeshes_.push_back({std::move(mesh), model, std::move(material), layer, Clock().Frame()});
+  MarkPictureChanged();
 }
 
 std::vector<Ref<ImageEffect>> Camera::ActiveEffects() const {
@@ -133,6 +134,9 @@ void Camera::AddLook(PictureFingerprint& look) const {
            Owner().LocalToWorld());
   if (customProjection) look.Add(*customProjection);
   for (const Ref<ImageEffect>& effect : ActiveEffects()) look.Add(effect.Id());
+  if (const Ref<PostProcessing> finish = Owner().Get<PostProcessing>()) look.Add(finish->profile.Id());
+  // Meshes added for a frame are gone from the next one that adds none.
+  look.Add(std::ranges::count(looseMeshes_, Clock().Frame(), &LooseMesh::frame));
 }
 
 View Camera::CurrentView() const {

@@ -17,7 +17,9 @@ void Renderer::OnDisabled() { Slot<EnabledSet<Renderer>>().erase(this); }
 
 Ref<Material> Renderer::Own(Ref<Material>& slot) {
   if (!slot || ownMaterials_.contains(slot.Id())) return slot;
-  slot = slot->Copy();
+  const Ref<Material> source = slot;
+  slot = source->Copy();
+  source->AddInstance(*slot);
   slot->name += " (Instance)";
   ownMaterials_.insert(slot.Id());
   return slot;

@@ -1,7 +1,10 @@
 #include "engine/render/screen/window.h"
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <GLES3/gl3.h>
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <thread>
 
@@ -10,6 +13,7 @@
 #include "engine/core/slots.h"
 #include "engine/render/assets/render_texture.h"
 #include "engine/render/screen/desktop_displays.h"
+#include "engine/scene/application.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -19,8 +23,35 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:<unknown mod
 #endif
 
 namespace veltora {
+namespace {
 
-Window::~Window() { Close(); }
+/// Initialises a display that needs no window, which loads the graphics driver and leaves it loaded. Whatever fails
+/// leaves the window to load the driver itself.
+void LoadDriver() {
+  void* library = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
+  if (!library) return;
+  // NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast): functions looked up by name
+  const auto find = reinterpret_cast<PFNEGLGETPROCADDRESSPROC>(dlsym(library, "eglGetProcAddress"));
+  const auto initialize = reinterpret_cast<PFNEGLINITIALIZEPROC>(dlsym(library, "eglInitialize"));
+  const auto platformDisplay =
+      find ? reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(find("eglGetPlatformDisplayEXT")) : nullptr;
+  // NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast)
+  if (!initialize || !platformDisplay) return;
+  const EGLDisplay display = platformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  EGLint major = 0, minor = 0;
+  if (display != EGL_NO_DISPLAY) initialize(display, &major, &minor);
+}
+
+}  // namespace
+
+Window::~Window() {
+  if (driverLoading_.joinable()) driverLoading_.join();
+  Close();
+}
+
+void Window::LoadDriverInBackground() {
+  if (!context_ && !driverLoading_.joinable()) driverLoading_ = std::thread(LoadDriver);
+}
 
 void Window::Open(const std::string& title, WindowSize size) {
   if (context_) throw Error("The window must be opened before anything is drawn");
@@ -38,6 +69,7 @@ void Window::RequireContext() {
 }
 
 void Window::Create(const std::string& title, bool shown, WindowSize sizing) {
+  if (driverLoading_.joinable()) driverLoading_.join();
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -121,7 +153,7 @@ void Window::PumpEvents() {
 }
 
 void Window::Handle(const SDL_Event& event) {
-  if (event.type == SDL_QUIT) closeRequested_ = true;
+  if (event.type == SDL_QUIT && App().MayClose()) closeRequested_ = true;
   if (event.type == SDL_DISPLAYEVENT) Slot<Screen>().displaysChanged.Raise();
   if (event.type != SDL_WINDOWEVENT) return;
   minimized_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/core/maths.h"
 
@@ -39,6 +40,9 @@ class Window {
   void Open(const std::string& title, WindowSize size = WindowSize::AsGiven);
   /// Makes a context that needs no display, unless there is a context already. Throws likewise.
   void RequireContext();
+  /// Starts loading the graphics driver on another thread, so that the program's other preparations need not wait
+  /// for it. Making the context waits for it to end.
+  void LoadDriverInBackground();
   /// Alive for as long as the context is.
   std::weak_ptr<void> ContextLife() const { return context_; }
 
@@ -73,6 +77,7 @@ class Window {
 
   SDL_Window* window_ = nullptr;
   std::shared_ptr<void> context_;
+  std::thread driverLoading_;
   bool videoStarted_ = false;
   bool shown_ = false;
   bool minimized_ = false;

@@ -50,6 +50,7 @@ void InterfaceSelection::SelectNext(bool backwards) {
 
 void InterfaceSelection::Advance() {
   if (selected_ && !selected_->IsActiveInHierarchy()) selected_ = nullptr;
+  taken_.clear();
   for (const Keystroke& stroke : Input().Keystrokes()) Handle(stroke);
 }
 
@@ -59,11 +60,16 @@ void InterfaceSelection::Handle(const Keystroke& stroke) {
   for (const Ref<KeyHandler>& handler : HandlersOn<KeyHandler>(receiver)) {
     if (handler) Guarded(handler.GetObject(), [&] { used |= handler->OnKeystroke(stroke); });
   }
-  if (used) return;
+  if (used) return taken_.push_back(stroke.key);
   if (stroke.key == Key::Tab && !stroke.control) return SelectNext(stroke.shift);
   if (!Input().WentDown(stroke.key)) return;
-  if (stroke.key == Key::Escape) Deliver(receiver, &CancelHandler::OnCancel);
-  if (stroke.key == Key::Enter || stroke.key == Key::KeypadEnter || stroke.key == Key::Space) {
+  if (stroke.key == Key::Escape && !HandlersOn<CancelHandler>(receiver).empty()) {
+    taken_.push_back(stroke.key);
+    Deliver(receiver, &CancelHandler::OnCancel);
+  }
+  const bool submits = stroke.key == Key::Enter || stroke.key == Key::KeypadEnter || stroke.key == Key::Space;
+  if (submits && !HandlersOn<SubmitHandler>(receiver).empty()) {
+    taken_.push_back(stroke.key);
     Deliver(receiver, &SubmitHandler::OnSubmit);
   }
 }

@@ -19,6 +19,9 @@ class InterfaceSelection {
 
   /// Hands this frame's keystrokes out; the frame loop calls it.
   void Advance();
+  /// Whether the selected control took this frame's stroke of `key`, so that whoever would also answer it, as a
+  /// dialog does Enter and Escape, leaves it alone.
+  bool WasTaken(Key key) const { return std::ranges::find(taken_, key) != taken_.end(); }
 
  private:
   void Change(Ref<SceneObject> object, bool byKeyboard);
@@ -26,6 +29,7 @@ class InterfaceSelection {
 
   Ref<SceneObject> selected_;
   bool byKeyboard_ = false;
+  std::vector<Key> taken_;
 };
 
 inline InterfaceSelection& Selection() { return Slot<InterfaceSelection>(); }

@@ -1,0 +1,59 @@
+#include "widgets/dialogs/dialog_keys.h"
+
+#include "engine/core/clock.h"
+#include "engine/core/slots.h"
+#include "engine/core/type_builder.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/events/selection.h"
+#include "widgets/dialogs/info_dialog.h"
+
+namespace veltora {
+namespace {
+
+/// The enabled dialogs, the one opened last at the end.
+struct OpenDialogs {
+  std::vector<Ref<DialogKeys>> list;
+  std::int64_t answeredFrame = -1;
+};
+
+bool Pressed(Key key) { return Input().WentDown(key) && !Selection().WasTaken(key) && !WasDialogKeyTaken(); }
+
+/// Presses a button that a person could press now.
+bool Press(const Ref<Button>& button) {
+  if (!button || !button->IsActiveAndEnabled() || !button->IsInteractable()) return false;
+  TakeDialogKey();
+  button->OnSubmit();
+  return true;
+}
+
+}  // namespace
+
+bool WasDialogKeyTaken() { return Slot<OpenDialogs>().answeredFrame == Clock().Frame(); }
+
+void TakeDialogKey() { Slot<OpenDialogs>().answeredFrame = Clock().Frame(); }
+
+void DialogKeys::Describe(TypeBuilder<DialogKeys>& type) {
+  type.Fields(FIELD(mainButtons), FIELD(closeButton), FIELD(onEscape));
+}
+
+void DialogKeys::OnEnabled() {
+  std::vector<Ref<DialogKeys>>& open = Slot<OpenDialogs>().list;
+  std::erase(open, Ref<DialogKeys>(this));
+  open.emplace_back(this);
+}
+
+void DialogKeys::OnDisabled() { std::erase(Slot<OpenDialogs>().list, Ref<DialogKeys>(this)); }
+
+void DialogKeys::OnFrame() {
+  std::vector<Ref<DialogKeys>>& open = Slot<OpenDialogs>().list;
+  std::erase(open, nullptr);
+  if (open.empty() || open.back() != this || InfoDialogSingleton::IsAsking()) return;
+  if (Pressed(Key::Enter) || Pressed(Key::KeypadEnter)) {
+    std::ranges::any_of(mainButtons, Press);
+  } else if (Pressed(Key::Escape) && !Press(closeButton)) {
+    TakeDialogKey();
+    onEscape.Raise();
+  }
+}
+
+}  // namespace veltora

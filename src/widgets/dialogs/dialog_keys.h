@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/scene/component.h"
+
+namespace veltora {
+
+class Button;
+
+/// A key answers one dialog only: the one that took it marks the frame, and the others leave that frame's key alone.
+bool WasDialogKeyTaken();
+void TakeDialogKey();
+
+/// The keys of a dialog, as on any desktop: Enter presses its main button, the first of `mainButtons` that could be
+/// pressed now, and Escape its closing one, or raises `onEscape` when it has none. Only the dialog opened last answers,
+/// and none while a message dialog is asking; a key that the selected control took is left to it.
+class DialogKeys final : public Component {
+ public:
+  std::vector<Ref<Button>> mainButtons;
+  Ref<Button> closeButton;
+  EventHook<> onEscape;
+
+  static void Describe(TypeBuilder<DialogKeys>& type);
+
+ private:
+  void OnEnabled() override;
+  void OnDisabled() override;
+  void OnFrame() override;
+};
+
+}  // namespace veltora
