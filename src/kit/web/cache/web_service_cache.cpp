@@ -140,6 +140,7 @@ const std::string& WebServiceCacheFactory::Salt() const {
   } catch (const Error& error) {
     // Answers still come and are kept; what this run stores is found in this run only.
     LogWarning("The salt of the cache's digests cannot be kept: {}", error.what());
+    if (!isSalt(stored)) stored = ToHex(RandomBytes(kSaltBytes));
   }
   return salt_ = stored;
 }
