@@ -4,6 +4,7 @@
 
 #include "engine/formats/base64.h"
 #include "engine/render/components/camera.h"
+#include "engine/render/lighting/quality.h"
 #include "engine/render/screen/screen.h"
 #include "engine/system/files.h"
 #include "support/pixels.h"
@@ -191,6 +192,29 @@ TEST(ProductStage, TurnsAndZoomsWithinLimitsThatFollowTheModel) {
   EXPECT_NEAR(shadow->Position().x, 500, 1);
   EXPECT_GT(shadow->LocalScale().x, 3000);
   EXPECT_LT(shadow->LocalScale().x, 3000 + radius);
+}
+
+TEST(ProductStage, GivesBackTheReachOfShadowsThatItRaised) {
+  for (const bool qualityChanges : {false, true}) {
+    TestApp app;
+    app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
+    app.Write("model.glb", BoxModel({3000, 1400, 1100}, 1, {0, 700, 0}));
+    app.Load(R"([{"name": "Pump", "template": "@model"},
+                 {"template": "@product_stage", "components": {"ProductStage": {"model": "#Pump"}}}])");
+    Quality& quality = Slot<Quality>();
+    const float before = quality.shadowDistance;
+    app.Step();
+    EXPECT_GT(quality.shadowDistance, 8 * 3000) << "A machine in millimetres needs a longer reach";
+    float expected = before;
+    if (qualityChanges) {
+      quality.SetLevel(1);
+      expected = quality.shadowDistance;
+      app.Step();
+      EXPECT_GT(quality.shadowDistance, 8 * 3000);
+    }
+    app.Find<ProductStage>("Stage")->SetEnabled(false);
+    EXPECT_EQ(quality.shadowDistance, expected) << (qualityChanges ? "the new quality's" : "the room's");
+  }
 }
 
 TEST(ProductStage, SaysWhenThereIsNothingToFrame) {

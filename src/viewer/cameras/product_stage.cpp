@@ -69,14 +69,18 @@ void ProductStage::OnLateFrame() {
   const float needed =
       std::max(glm::distance(orbiter->Owner().Position(), framed_->center) + across, kShadowReach * across);
   Quality& quality = Slot<Quality>();
+  // A reach set since, by a change of quality, is the one to give back.
+  if (raisedTo_ && quality.shadowDistance != *raisedTo_) shadowDistance_ = raisedTo_ = std::nullopt;
   if (!(quality.shadowDistance < needed)) return;
   if (!shadowDistance_) shadowDistance_ = quality.shadowDistance;
   quality.shadowDistance = needed;
+  raisedTo_ = needed;
 }
 
 void ProductStage::OnDisabled() {
-  if (shadowDistance_) Slot<Quality>().shadowDistance = *shadowDistance_;
-  shadowDistance_.reset();
+  Quality& quality = Slot<Quality>();
+  if (shadowDistance_ && quality.shadowDistance == raisedTo_) quality.shadowDistance = *shadowDistance_;
+  shadowDistance_ = raisedTo_ = std::nullopt;
 }
 
 }  // namespace veltora

@@ -41,6 +41,7 @@ class ProductStage final : public Component {
 
   std::optional<Bounds> framed_;
   std::optional<float> shadowDistance_;  ///< The quality's, from before the stage had to raise it.
+  std::optional<float> raisedTo_;        ///< What the stage raised it to last.
 };
 
 }  // namespace veltora
