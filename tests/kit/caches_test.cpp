@@ -237,6 +237,20 @@ TEST_F(Caches, ASignInCachedWithAFastDigestIsFoundOnceMoreAndRewrittenSalted) {
   EXPECT_FALSE(digestOfPassword(index).empty());
 }
 
+TEST_F(Caches, ASignInGoesThroughWhenTheSaltCannotBeKept) {
+  // Something else stands where the salt would be written.
+  CreateFolder(PersistentFolder() / "Services/Cache.xml.salt");
+  const Ref<WebServiceCacheFactory> services = AddCache<WebServiceCacheFactory>("Services");
+  const WebServiceItemUrl key{server.Url("/login"), {{"login", "ada"}, {"pwd", "hunter2"}}};
+  server.Answer("/login", {.body = "welcome"});
+  const auto call = services->Download(key);
+  EXPECT_EQ(Finish(app, call)->DataAsText(), "welcome");
+  EXPECT_TRUE(call->IsSuccess());
+  EXPECT_EQ(services->GetCacheEntryDataAsText(key), "welcome") << "the run's own salt finds it again";
+  EXPECT_TRUE(app.log.Contains("The salt of the cache's digests cannot be kept"));
+  ExpectNoTraceOf("hunter2");
+}
+
 TEST_F(Caches, AnUpdatedPictureIsDecodedAgain) {
   app.Load(
       R"([{"name": "Try", "components": {"RawImage": {}, "AspectFitter": {}, "TestDownload": {"rawImage": ".", "ratio": "."}}}])");

@@ -68,7 +68,6 @@ class ABaseVeltoraCustomItemController : public Component, public ISerializableD
 
  private:
   Task<> OnEnableAsync(CancellationToken token);
-  /// Someone else may set the shared index: the lists hear of it too.
 
   bool isInit_ = false;
   CancellationSource tokenSource_;

@@ -126,11 +126,21 @@ Path WebServiceCacheFactory::SaltPath() const { return Path(DataBasePath()) += "
 const std::string& WebServiceCacheFactory::Salt() const {
   if (!salt_.empty()) return salt_;
   const Path path = SaltPath();
-  std::string stored = FileExists(path) ? ReadFile(path) : "";
-  if (stored.size() != 2 * kSaltBytes || stored.find_first_not_of("0123456789abcdef") != std::string::npos) {
-    // A new salt makes the digests of a lost one useless: those entries are never found again and age out.
-    stored = ToHex(RandomBytes(kSaltBytes));
-    WriteFile(path, stored);
+  const auto isSalt = [](std::string_view text) {
+    return text.size() == 2 * kSaltBytes && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+  };
+  std::string stored;
+  try {
+    if (FileExists(path)) stored = ReadFile(path);
+    if (!isSalt(stored)) {
+      // A new salt makes the digests of a lost one useless: those entries are never found again and age out.
+      stored = ToHex(RandomBytes(kSaltBytes));
+      WriteFile(path, stored);
+    }
+  } catch (const Error& error) {
+    // Answers still come and are kept; what this run stores is found in this run only.
+    LogWarning("The salt of the cache's digests cannot be kept: {}", error.what());
+    if (!isSalt(stored)) stored = ToHex(RandomBytes(kSaltBytes));
   }
   return salt_ = stored;
 }
