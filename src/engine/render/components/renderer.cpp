@@ -79,7 +79,6 @@ void Renderer::AddOwnLook(PictureFingerprint& look) const {
   if (const Ref<MeshFilter> filter = Owner().Get<MeshFilter>(); filter && filter->sharedMesh) {
     look.Add(filter->sharedMesh.Id(), filter->sharedMesh->Revision());
   }
-  AddOwnLook(look);
 }
 
 void DeformedMeshRenderer::AddOwnLook(PictureFingerprint& look) const {
@@ -120,11 +119,6 @@ std::vector<float> DeformedMeshRenderer::WeightsNow() const {
     weights[i] = std::isfinite(morphWeights[i]) ? morphWeights[i] : 0;
   }
   return weights;
-}
-
-void DeformedMeshRenderer::AddOwnLook(PictureFingerprint& look) const {
-  look.Add(mesh.Id(), mesh ? mesh->Revision() : 0, joints.size(), morphWeights.size());
-  for (const float weight : morphWeights) look.Add(weight);
 }
 
 const Mesh* DeformedMeshRenderer::CurrentMesh() {

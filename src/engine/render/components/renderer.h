@@ -38,8 +38,6 @@ class Renderer : public Component {
  protected:
   virtual const Mesh* CurrentMesh() = 0;
   virtual Bounds LocalBounds(const Mesh& mesh) const { return mesh.LocalBounds(); }
-  /// For `AddLook`: the plain fields of its own kind that change what it draws.
-  virtual void AddOwnLook(PictureFingerprint& /*look*/) const {}
   /// For a skinned mesh: where its joints put it, as `Program::SetModel` takes them. Called after `CurrentMesh`.
   virtual std::span<const Mat4> Joints() { return {}; }
   /// Adds what of its look its own fields hold beyond the base's. Its joints are objects, whose moves count anyway.
