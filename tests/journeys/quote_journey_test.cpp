@@ -77,6 +77,16 @@ class QuoteJourney : public CatalogueJourney {
     Click("Côte d'Ivoire");
   }
 
+  /// From the opened catalogue to the filled form of a quote for the configured unit.
+  void FillQuoteOfConfiguredUnit() {
+    OpenDriveUnit();
+    Configure();
+    Click("Add to basket");
+    Click("BasketButton");
+    Click("Request a quote");
+    Fill();
+  }
+
   ScratchFolder folder;
   MailServer server{folder.Root()};
 };
@@ -177,13 +187,19 @@ TEST_F(QuoteJourney, AConfiguredUnitReachesTheMailboxAsAQuoteAfterEveryFailureIs
   EXPECT_EQ(ShopManager::GetBasket().GetItems().Size(), 1u);
 }
 
+TEST_F(QuoteJourney, EnterInAFieldOfTheFilledFormSendsIt) {
+  FillQuoteOfConfiguredUnit();
+  server.certificate.Trust();
+  UseServer("sales@example.com");
+  user.Fill("QuotePhone", "+33 4 72 00 00 01");
+  ASSERT_TRUE(app.Find<InputFieldBase>("QuotePhone")->IsEditing());
+  user.Press(Key::Enter);
+  user.WaitUntil([&] { return server.Mails().size() == 1; });
+  EXPECT_THAT(server.Mails()[0].body, HasSubstr("+33 4 72 00 00 01"));
+}
+
 TEST_F(QuoteJourney, TheShippedSettingsReachThePublishersMailbox) {
-  OpenDriveUnit();
-  Configure();
-  Click("Add to basket");
-  Click("BasketButton");
-  Click("Request a quote");
-  Fill();
+  FillQuoteOfConfiguredUnit();
   // The publisher as scripts/run starts it, its mail server on a free port in place of the usual one.
   const int port = FreePort();
   const Path mailbox = folder.Root() / "mailbox";

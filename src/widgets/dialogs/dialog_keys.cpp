@@ -4,6 +4,7 @@
 #include "engine/core/slots.h"
 #include "engine/core/type_builder.h"
 #include "engine/ui/controls/button.h"
+#include "engine/ui/controls/input_field.h"
 #include "engine/ui/events/selection.h"
 #include "widgets/dialogs/info_dialog.h"
 
@@ -17,6 +18,19 @@ struct OpenDialogs {
 };
 
 bool Pressed(Key key) { return Input().WentDown(key) && !Selection().WasTaken(key) && !WasDialogKeyTaken(); }
+
+/// Enter in a one-line field finishes the field and then goes on to the dialog, as in any desktop form; Enter on a
+/// field that is not being edited starts editing it, and stays with it.
+bool EnterPressed() {
+  for (const Key key : {Key::Enter, Key::KeypadEnter}) {
+    if (!Input().WentDown(key) || WasDialogKeyTaken()) continue;
+    if (!Selection().WasTaken(key)) return true;
+    const Ref<SceneObject>& selected = Selection().Selected();
+    const Ref<InputFieldBase> field = selected ? selected->Get<InputFieldBase>() : nullptr;
+    if (field && !field->multiLine && !field->IsEditing()) return true;
+  }
+  return false;
+}
 
 /// Presses a button that a person could press now.
 bool Press(const Ref<Button>& button) {
@@ -48,7 +62,7 @@ void DialogKeys::OnFrame() {
   std::vector<Ref<DialogKeys>>& open = Slot<OpenDialogs>().list;
   std::erase(open, nullptr);
   if (open.empty() || open.back() != this || InfoDialogSingleton::IsAsking()) return;
-  if (Pressed(Key::Enter) || Pressed(Key::KeypadEnter)) {
+  if (EnterPressed()) {
     std::ranges::any_of(mainButtons, Press);
   } else if (Pressed(Key::Escape) && !Press(closeButton)) {
     TakeDialogKey();

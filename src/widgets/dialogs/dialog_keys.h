@@ -12,7 +12,8 @@ void TakeDialogKey();
 
 /// The keys of a dialog, as on any desktop: Enter presses its main button, the first of `mainButtons` that could be
 /// pressed now, and Escape its closing one, or raises `onEscape` when it has none. Only the dialog opened last answers,
-/// and none while a message dialog is asking; a key that the selected control took is left to it.
+/// and none while a message dialog is asking; a key that the selected control took is left to it, save Enter that
+/// finishes a one-line field.
 class DialogKeys final : public Component {
  public:
   std::vector<Ref<Button>> mainButtons;
