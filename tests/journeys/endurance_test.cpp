@@ -30,9 +30,11 @@ int Setting(const char* name, int fallback) {
   return text && *text ? std::atoi(text) : fallback;
 }
 
-/// Error lines that a normal run logs while the publisher is away, or just after: requests that find no server.
+/// Error lines that a normal run logs while the publisher is away, or just after: requests that find no server, and
+/// those that the server's going away cut off.
 bool IsExpectedWhileOffline(const std::string& line) {
-  static const std::regex expected(R"(Couldn't connect to server)");
+  static const std::regex expected(
+      R"(Couldn't connect to server|Failure when receiving data from the peer|Server returned nothing)");
   return std::regex_search(line, expected);
 }
 

@@ -11,6 +11,7 @@ namespace {
 using testing::ElementsAre;
 
 TEST(PopupMenuTest, OpensItsEntriesRunsTheChosenOneAndClosesAgain) {
+  std::vector<bool> changes;  // Outlives the app, whose end closes the menu once more.
   TestApp app;
   TestUser user{app};
   app.Write("entry.template.json",
@@ -23,7 +24,6 @@ TEST(PopupMenuTest, OpensItsEntriesRunsTheChosenOneAndClosesAgain) {
                                     "ColumnGroup": {}}}]}])");
   app.Step();
   const auto menu = app.Find<uiPopupMenu>("More");
-  std::vector<bool> changes;
   int pasted = 0;
   menu->onChange.Add(menu.Get(), [&](bool open) { changes.push_back(open); });
   menu->infos[1].action.Add(menu.Get(), [&] { ++pasted; });
@@ -43,6 +43,7 @@ TEST(PopupMenuTest, OpensItsEntriesRunsTheChosenOneAndClosesAgain) {
 }
 
 TEST(PopupMenuTest, ATemplateWithoutAnEntryStopsTheOpeningAndAnUnopenedMenuStillReportsItsClosing) {
+  std::vector<bool> changes;  // Outlives the app, whose end closes the menu once more.
   TestApp app;
   app.Write("bare.template.json", R"({"name": "Bare", "components": {"Image": {}}})");
   app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
@@ -51,7 +52,6 @@ TEST(PopupMenuTest, ATemplateWithoutAnEntryStopsTheOpeningAndAnUnopenedMenuStill
     {"name": "List", "components": {"Rectangle": {}, "CanvasGroup": {}}}]}])");
   app.Step();
   const auto menu = app.Find<uiPopupMenu>("More");
-  std::vector<bool> changes;
   menu->onChange.Add(menu.Get(), [&](bool open) { changes.push_back(open); });
 
   menu->SetEnabled(false);

@@ -21,9 +21,14 @@ void Application::GuardClose(const Object& owner, std::function<bool()> mayClose
 }
 
 bool Application::MayClose() {
-  std::erase_if(closeGuards_, [](const auto& guard) { return guard.first.expired(); });
+  // A destroyed owner's lifeline may still be held by handles to it; only its object tells whether it lives.
+  const auto alive = [](const std::weak_ptr<Lifeline>& owner) {
+    const std::shared_ptr<Lifeline> line = owner.lock();
+    return line && line->object;
+  };
+  std::erase_if(closeGuards_, [&](const auto& guard) { return !alive(guard.first); });
   for (const auto& [owner, mayClose] : std::vector(closeGuards_)) {
-    if (!owner.expired() && !mayClose()) return false;
+    if (alive(owner) && !mayClose()) return false;
   }
   return true;
 }
