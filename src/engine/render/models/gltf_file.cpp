@@ -121,6 +121,12 @@ void CheckBeforeParsing(const Json& json) {
   for (const Json& mesh : json["meshes"].Items()) {
     if (!mesh["primitives"].IsArray()) throw Error("a mesh has no list of \"primitives\"");
     for (const Json& primitive : mesh["primitives"].Items()) {
+      // The library passes over a primitive of another shape, which would leave the mesh empty without a word.
+      if (!primitive["attributes"].IsObject()) throw Error("a mesh's primitive has no object of \"attributes\"");
+      const Json* targets = primitive.Find("targets");
+      if (targets && (!targets->IsArray() || !std::ranges::all_of(targets->Items(), &Json::IsObject))) {
+        throw Error("a mesh's primitive has \"targets\" that are not a list of objects");
+      }
       if (const Json* indices = primitive.Find("indices")) checkAccessor(*indices);
       for (const JsonMember& member : primitive["attributes"].Members()) checkAccessor(member.value);
       for (const Json& target : primitive["targets"].Items()) {
