@@ -53,8 +53,8 @@ TEST_F(ContentTool, CheckPassesSoundContentAndFindsMistakesInUnusedFilesAndBundl
 }
 
 TEST_F(ContentTool, CheckFailsNamingEachFileThatWouldLeaveAProductEmpty) {
-  // A model whose only picture is a GIF, a model that is not one, a missing template, a picture that is not read
-  // and a model in a format that is not.
+  // A model whose only picture is a GIF, a model that is not one, one whose mesh has no list, a missing template, a
+  // picture that is not read and a model in a format that is not.
   const std::string gif = ToBase64("GIF89a\x01\x00\x01\x00\x00\x00\x00;");
   WriteFile(folder / "pump/painted.gltf", fmt::format(R"({{"asset": {{"version": "2.0"}}, "scenes": [{{"nodes": [0]}}],
     "nodes": [{{"name": "Body", "mesh": 0}}], "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0}}, "material": 0}}]}}],
@@ -65,12 +65,14 @@ TEST_F(ContentTool, CheckFailsNamingEachFileThatWouldLeaveAProductEmpty) {
     "accessors": [{{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0]}}]}})",
                                                       gif, "AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA"));
   WriteFile(folder / "pump/broken.glb", "glTF, but no more");
+  WriteFile(folder / "pump/hollow.gltf", R"({"asset": {"version": "2.0"}, "meshes": [{"primitives": 3}]})");
   WriteFile(folder / "pump/label.webp", "RIFF....WEBPVP8 ");
   WriteFile(folder / "pump/stand.fbx", "Kaydara FBX Binary  ");
   WriteFile(folder / "pump/pump.scene.json", R"([{"template": "@painted"}, {"template": "@stand"}])");
   EXPECT_EQ(Run({"check", "app", "pump"}, "2>&1 >/dev/null"), 1);
   EXPECT_THAT(output, HasSubstr("pump/painted.gltf: the picture \"Paint\" cannot be read"));
   EXPECT_THAT(output, HasSubstr("pump/broken.glb"));
+  EXPECT_THAT(output, HasSubstr("pump/hollow.gltf: a mesh has no list of \"primitives\""));
   EXPECT_THAT(output, HasSubstr("pump/label.webp: pictures in the .webp format are not read"));
   EXPECT_THAT(output, HasSubstr("pump/stand.fbx: models in the .fbx format are not read"));
   EXPECT_THAT(output, testing::ContainsRegex("pump/pump.scene.json:1:[0-9]+: .*stand"));

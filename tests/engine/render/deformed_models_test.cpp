@@ -240,6 +240,13 @@ TEST(GltfErrors, MalformedFilesAreRefusedWithAShortMessage) {
   const std::string data = ToBase64(std::string(3000, 'x'));
   for (const auto& [gltf, expected] : std::initializer_list<std::pair<std::string, const char*>>{
            {R"({"asset": {"version": "2.0"}, "meshes": [{"primitives": {"attributes": {}}}]})", "primitives"},
+           {R"({"asset": {"version": "2.0"}, "meshes": [{"primitives": [3]}]})", "attributes"},
+           {fmt::format(R"({{"asset": {{"version": "2.0"}},
+              "meshes": [{{"primitives": [{{"attributes": {{"POSITION": "{}"}}}}]}}]}})",
+                        data),
+            "accessors"},
+           {R"({"asset": {"version": "2.0"}, "meshes": [{"primitives": [{"attributes": {}, "targets": 3}]}]})",
+            "targets"},
            {fmt::format(R"({{"asset": {{"version": "2.0"}}, "buffers": [{{"byteLength": 2000,
               "uri": "data:application/octet-stream;base64,{}"}}]}})",
                         data),

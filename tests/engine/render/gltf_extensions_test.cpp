@@ -265,15 +265,19 @@ TEST_F(GltfExtensions, SurfaceExtensionsCostNothingWhereTheyAreUnused) {
 
 TEST_F(GltfExtensions, KtxPicturesAreLeftOutWithAMessageThatNamesThem) {
   CapturedLog log;
+  // The second KTX2 picture is named only by its texture's extension, as compressing tools write it.
+  const std::string ktx = DataUri("\xABKTX 20\xBB\r\n\x1A\n and more");
   const ModelData data = Read(Square(fmt::format(R"({{"materials": [{{"normalTexture": {{"index": 0}},
-      "pbrMetallicRoughness": {{"baseColorTexture": {{"index": 1}}}}}}],
-      "textures": [{{"source": 0}}, {{"source": 1}}],
-      "images": [{{"uri": "{}"}}, {{"uri": "{}"}}]}})",
-                                                 DataUri("\xABKTX 20\xBB\r\n\x1A\n and more"), Quarters())));
+      "pbrMetallicRoughness": {{"baseColorTexture": {{"index": 1}}}}, "emissiveTexture": {{"index": 2}}}}],
+      "textures": [{{"source": 0}}, {{"source": 1}}, {{"extensions": {{"KHR_texture_basisu": {{"source": 2}}}}}}],
+      "images": [{{"uri": "{}"}}, {{"uri": "{}"}}, {{"name": "Glow", "uri": "{}", "mimeType": "image/ktx2"}}]}})",
+                                                 ktx, Quarters(), ktx)));
   EXPECT_FALSE(data.looks.at(0).pictures.contains("_BumpMap"));
+  EXPECT_FALSE(data.looks.at(0).pictures.contains("_EmissionMap"));
   EXPECT_TRUE(data.looks.at(0).pictures.contains("_MainTex"));
   EXPECT_EQ(data.pictures.size(), 1u);
   EXPECT_TRUE(log.Contains("\"Image 0\" is in KTX2, a format that is not supported"));
+  EXPECT_TRUE(log.Contains("\"Glow\" is in KTX2, a format that is not supported"));
 }
 
 TEST(GltfVariants, AVariantSwitchChangesTheColourAndBack) {

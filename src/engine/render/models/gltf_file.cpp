@@ -27,19 +27,6 @@ T ReadAs(const char* bytes) {
 
 bool IsBinary(std::string_view bytes) { return bytes.starts_with("glTF"); }
 
-/// The library's messages quote what they found, which may be a whole embedded buffer; a message keeps its first line
-/// and a short piece of each quoted text.
-std::string ShortMessage(std::string_view message) {
-  constexpr std::size_t kLongest = 160;
-  message = message.substr(0, message.find('\n'));
-  if (message.size() <= kLongest) return std::string(message);
-  std::string shortened(message.substr(0, kLongest));
-  // A cut UTF-8 sequence would make the line unreadable.
-  while (!shortened.empty() && (static_cast<unsigned char>(shortened.back()) & 0xC0) == 0x80) shortened.pop_back();
-  if (!shortened.empty() && static_cast<unsigned char>(shortened.back()) >= 0xC0) shortened.pop_back();
-  return shortened + "...";
-}
-
 /// The JSON of a binary file, whose chunks must lie inside it.
 std::string_view JsonChunk(std::string_view bytes) {
   constexpr std::size_t kFileHeader = 12, kChunkHeader = 8;
@@ -106,12 +93,12 @@ bool PrepareForLibrary(Json& json) {
 void CheckBeforeParsing(const Json& json) {
   for (const Json& extension : json["extensionsRequired"].Items()) {
     if (std::ranges::count(kUnderstoodExtensions, extension.Text()) == 0) {
-      throw Error("the extension {} is not supported", extension.Text());
+      throw Error("the extension {} is not supported", ShortMessage(extension.Text()));
     }
   }
   const auto check = [&](const Json& index, std::string_view list) {
     if (!index.IsInteger() || index.AsInt64() < 0 || index.AsUInt64() >= json[list].Size()) {
-      throw Error("there is no entry {} in \"{}\"", index.Write(), list);
+      throw Error("there is no entry {} in \"{}\"", ShortMessage(index.Write()), list);
     }
   };
   const auto checkAccessor = [&](const Json& index) {
@@ -121,6 +108,12 @@ void CheckBeforeParsing(const Json& json) {
   for (const Json& mesh : json["meshes"].Items()) {
     if (!mesh["primitives"].IsArray()) throw Error("a mesh has no list of \"primitives\"");
     for (const Json& primitive : mesh["primitives"].Items()) {
+      // The library passes over a primitive of another shape, which would leave the mesh empty without a word.
+      if (!primitive["attributes"].IsObject()) throw Error("a mesh's primitive has no object of \"attributes\"");
+      const Json* targets = primitive.Find("targets");
+      if (targets && (!targets->IsArray() || !std::ranges::all_of(targets->Items(), &Json::IsObject))) {
+        throw Error("a mesh's primitive has \"targets\" that are not a list of objects");
+      }
       if (const Json* indices = primitive.Find("indices")) checkAccessor(*indices);
       for (const JsonMember& member : primitive["attributes"].Members()) checkAccessor(member.value);
       for (const Json& target : primitive["targets"].Items()) {
@@ -200,6 +193,17 @@ int ComponentsOf(const tinygltf::Accessor& accessor) {
 }
 
 }  // namespace
+
+std::string ShortMessage(std::string_view message) {
+  constexpr std::size_t kLongest = 160;
+  message = message.substr(0, message.find('\n'));
+  if (message.size() <= kLongest) return std::string(message);
+  std::string shortened(message.substr(0, kLongest));
+  // A cut UTF-8 sequence would make the line unreadable.
+  while (!shortened.empty() && (static_cast<unsigned char>(shortened.back()) & 0xC0) == 0x80) shortened.pop_back();
+  if (!shortened.empty() && static_cast<unsigned char>(shortened.back()) >= 0xC0) shortened.pop_back();
+  return shortened + "...";
+}
 
 GltfFile::GltfFile(std::string_view bytes, const ReadRelative& readRelative) {
   if (bytes.size() > std::numeric_limits<int>::max()) throw Error("the file is too large");

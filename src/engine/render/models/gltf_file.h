@@ -52,6 +52,10 @@ void UnpackGltfCompression(GltfFile& file);
 void ReadGltfMaterials(GltfFile& file, ModelData& result);
 void ReadGltfMeshes(GltfFile& file, ModelData& result);
 
+/// The first line and a short piece of a text from the file, for a message: the library's own messages quote what
+/// they found, which may be a whole embedded buffer.
+std::string ShortMessage(std::string_view text);
+
 /// A member of an object of the file's JSON; null when it is not there.
 const tinygltf::Value& Member(const tinygltf::Value& object, const std::string& name);
 

@@ -149,7 +149,7 @@ class HierarchyReader {
     for (int i = 0; i < 3 && i < std::ssize(light.color); ++i) color[i] = static_cast<float>(light.color[i]);
     const auto intensity = static_cast<float>(light.intensity);
     if (!IsFinite(Vec3(color)) || !std::isfinite(intensity) || !std::isfinite(light.range) || light.range < 0) {
-      throw Error("the light \"{}\" is malformed", light.name);
+      throw Error("the light \"{}\" is malformed", ShortMessage(light.name));
     }
     // The file gives lux for the sun and candela for lamps, and shades with albedo / pi; the engine shades with the
     // albedo, so both come down by pi.
@@ -199,7 +199,8 @@ class HierarchyReader {
     const bool cubic = track.interpolation == Interpolation::Cubic;
     if (track.times.empty() || !std::ranges::is_sorted(track.times) ||
         values.size() != track.times.size() * (cubic ? 3 : 1) * targets) {
-      throw Error("the keys of \"{}\" in the animation \"{}\" are malformed", track.path, animation.name);
+      throw Error("the keys of \"{}\" in the animation \"{}\" are malformed", ShortMessage(track.path),
+                  ShortMessage(animation.name));
     }
     // The weights of all targets come together at each time; each target gets a track of its own.
     for (std::size_t t = 0; t < targets; ++t) {

@@ -355,18 +355,29 @@ class MaterialReader {
     const auto [known, isNew] = pictures_.try_emplace({texture.source, texture.sampler}, result_.pictures.size());
     if (!isNew) return known->second;
     if (texture.source < 0) {
-      LogWarning("The model's texture {} has no picture in a format that can be read", index);
+      // A texture whose only picture is a compressed one names it in its extension.
+      const Value& packed = Member(Extension(texture.extensions, "KHR_texture_basisu"), "source");
+      const int image = packed.IsInt() ? packed.GetNumberAsInt() : -1;
+      if (image >= 0 && image < std::ssize(file_.model.images)) {
+        WarnOfKtx(image);
+      } else {
+        LogWarning("The model's texture {} has no picture in a format that can be read", index);
+      }
       return known->second = -1;
     }
     ModelData::Picture picture = Described(index);
     picture.file = file_.ReadImage(texture.source);
     if (picture.file.starts_with(kKtx2Signature) || file_.model.images[texture.source].mimeType == "image/ktx2") {
-      LogWarning("The picture \"{}\" is in KTX2, a format that is not supported; the model is drawn without it",
-                 NameOf(texture.source).substr(0, 80));
+      WarnOfKtx(texture.source);
       return known->second = -1;
     }
     result_.pictures.push_back(std::move(picture));
     return known->second;
+  }
+
+  void WarnOfKtx(int image) const {
+    LogWarning("The picture \"{}\" is in KTX2, a format that is not supported; the model is drawn without it",
+               NameOf(image).substr(0, 80));
   }
 
   /// What the file says of an image, for messages.
