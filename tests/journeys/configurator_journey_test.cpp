@@ -355,5 +355,33 @@ TEST_F(ConfiguratorJourney, AStandardUnitCanBeOrderedFromBothConfigurators) {
   EXPECT_EQ(ShopManager::GetBasket().GetItem("DU-M-F")["quantity"].AsString(), "2");
 }
 
+TEST_F(ConfiguratorJourney, UnitsThatDifferOnlyInColourAreTwoLinesAndTheSameUnitTwiceIsOne) {
+  const auto walk = [&](std::initializer_list<const char*> steps) {
+    for (const char* step : steps) {
+      user.Click(step);
+      app.Step();
+    }
+  };
+  walk({"Medium motor", "StepNext", "Foot mount", "StepNext", "Signal green", "StepNext", "Brake", "StepNext",
+        "Add to basket"});
+  ExpectToldAdded();
+  // Going back past the options leaves them unanswered: the same brake is chosen again.
+  walk({"StepBack", "StepBack", "Traffic yellow", "StepNext", "Brake", "StepNext", "Add to basket", "Add to basket"});
+  ExpectToldAdded();
+  const ShopBasket& basket = ShopManager::GetBasket();
+  EXPECT_EQ(basket.GetItems().Size(), 2u);
+  EXPECT_EQ(basket.GetItem("DU-M-F-6024/BR")["quantity"].AsString(), "1");
+  EXPECT_EQ(basket.GetItem("DU-M-F-6024/BR")["designation"].AsString(),
+            "DU-M - 750 W\n-F - IM B3\n-6024 - RAL 6024\n/BR - 10 Nm");
+  EXPECT_EQ(basket.GetItem("DU-M-F-1023/BR")["quantity"].AsString(), "2");
+  EXPECT_EQ(basket.GetItem("DU-M-F-1023/BR")["designation"].AsString(),
+            "DU-M - 750 W\n-F - IM B3\n-1023 - RAL 1023\n/BR - 10 Nm");
+  // The catalogue knows the unit by its motor, mount and shaft: each line still finds its description there.
+  const ShopDatabase* database = ShopManager::Database();
+  ASSERT_NE(database, nullptr);
+  EXPECT_EQ(database->GetItemOrBase("DU-M-F-1023/BR")["description"]["en"].AsString(),
+            "Drive unit 0.75 kW, foot mount, solid shaft");
+}
+
 }  // namespace
 }  // namespace veltora

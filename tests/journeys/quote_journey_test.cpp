@@ -22,7 +22,7 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-constexpr char kCode[] = "DU-L-BH";
+constexpr char kCode[] = "DU-L-BH-6024/BR/EN";
 
 /// A salesperson at the sample installation, from the catalogue to a quote in the customer's mailbox.
 class QuoteJourney : public CatalogueJourney {

@@ -39,6 +39,20 @@ TEST(ShopDatabase, FindsKitsPreviewsAndWritesEveryValueAsText) {
   EXPECT_EQ(database.FindBundledItemsWith("SEAL"), std::nullopt);
 }
 
+TEST(ShopDatabase, AConfiguredCodeFallsBackToTheLongestKnownPartBeforeADashOrSlash) {
+  ShopDatabase database;
+  ASSERT_TRUE(database.Deserialize(kDatabase));
+  for (const auto& [code, known] : std::vector<std::pair<std::string, bool>>{{"GM-40", true},
+                                                                             {"GM-40-6024/BR", true},
+                                                                             {"GM-40/BR/EN", true},
+                                                                             {"GM-400", false},  // another article
+                                                                             {"GM", false},
+                                                                             {"-40", false},
+                                                                             {"", false}}) {
+    EXPECT_EQ(database.GetItemOrBase(code)["description"]["en"].AsString(), known ? "Gear motor" : "") << code;
+  }
+}
+
 TEST(ShopManager, TheFirstShopCodeLoadsTheDatabaseOnceForTheWholeRun) {
   TestApp app;
   app.Write("data/Database/BrenmarDb.json", kDatabase);

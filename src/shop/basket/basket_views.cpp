@@ -66,7 +66,7 @@ void ShopItemBinding::Describe(TypeBuilder<ShopItemBinding>& type) {
 void ShopItemBinding::InitShopItem(const std::string& shopCode) {
   code = shopCode;
   const ShopDatabase* database = ShopManager::Database();
-  codeNode = database ? database->GetItem(code) : Json();
+  codeNode = database ? database->GetItemOrBase(code) : Json();
   ShopBasket& basket = ShopManager::GetBasket();
   basket.RegisterOnItemChange(code, this, &ShopItemBinding::Refresh);
   Refresh(basket.GetItem(code));

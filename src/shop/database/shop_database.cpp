@@ -50,6 +50,16 @@ const Json& ShopDatabase::GetItems() const {
 
 const Json& ShopDatabase::GetItem(std::string_view code) const { return GetItems()[code]; }
 
+const Json& ShopDatabase::GetItemOrBase(std::string_view code) const {
+  while (!code.empty()) {
+    if (const Json& article = GetItem(code); article.IsObject()) return article;
+    const size_t cut = code.find_last_of("-/");
+    if (cut == std::string_view::npos || cut == 0) break;
+    code = code.substr(0, cut);
+  }
+  return kNothing;
+}
+
 Json* ShopDatabase::Article(std::string_view code) {
   Json* items = data.IsObject() ? data.Find("items") : nullptr;
   Json* article = items && items->IsObject() ? items->Find(code) : nullptr;

@@ -32,6 +32,10 @@ class ShopDatabase {
   /// Null when there are none.
   const Json& GetItems() const;
   const Json& GetItem(std::string_view code) const;
+  /// The article of a code, or else of its longest leading part that ends before a '-' or a '/': a configured
+  /// unit's code adds its colour and options to the code of the unit the catalogue describes. Null when none is
+  /// known.
+  const Json& GetItemOrBase(std::string_view code) const;
 
   /// The counts of what a kit holds; nothing when the article or its list is missing.
   std::optional<std::vector<Json>> GetBundledItemsFor(std::string_view code) const;
