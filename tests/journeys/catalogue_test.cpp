@@ -51,7 +51,8 @@ TEST_F(CatalogueJourney, LeadsFromTheSplashToAProductAndBack) {
   Click("Back");
   WaitForScene("catalogue");
   user.WaitToSee("Drive unit");
-  EXPECT_TRUE(user.Sees("DRIVES"));
+  // The level's heading may come a frame after its rows.
+  user.WaitToSee("DRIVES");
   Click("Up");
   Click("Up");
   EXPECT_TRUE(user.Sees("Places"));
