@@ -291,6 +291,45 @@ TEST_F(PavilionViewer, AViewIsReachedByAFlightAndTheHeadsetViewThroughAFade) {
   EXPECT_TRUE(app.Find("ToWalk")->IsActiveSelf());
 }
 
+TEST_F(PavilionViewer, WalkViewsOrbitAndThePlanTakeTurnsInAnyOrderWithOneViewLive) {
+  // Everything that puts an eye in the scene; exactly one of them may be live at a time.
+  const auto live = [&] {
+    std::vector<std::string> names;
+    for (const char* node :
+         {"Camera", "Garden", "Lobby", "Cafe", "Library", "RoofTerrace", "Stereo", "Walk", "Panoramas", "Spheres"}) {
+      if (app.Find(node)->IsActiveInHierarchy()) names.emplace_back(node);
+    }
+    return names;
+  };
+  const auto press = [&](const std::string& button) {
+    if (button.starts_with("To") && button != "ToWalk" && button != "ToOrbit" && button != "ToPanoramas" &&
+        !app.Find("ViewList")->IsActiveSelf())
+      user.Click("ViewsButton");
+    if (button.starts_with("Open") && button != "OpenRadar") user.Click("ToPanoramas");
+    user.Click(button);
+    app.StepSeconds(2);
+  };
+  const struct {
+    const char* button;
+    const char* shown;
+  } walk[] = {{"ToWalk", "Walk"},    {"ToLobby", "Lobby"},       {"ToWalk", "Walk"},
+              {"ToOrbit", "Camera"}, {"ToCamera", "Camera"},     {"ToGarden", "Garden"},
+              {"OpenRadar", "Walk"}, {"ToStereo", "Stereo"},     {"ToWalk", "Walk"},
+              {"ToCafe", "Cafe"},    {"ToLibrary", "Library"},   {"ToWalk", "Walk"},
+              {"ToOrbit", "Camera"}, {"OpenRadar", "Walk"},      {"ToCamera", "Camera"},
+              {"ToLobby", "Lobby"},  {"OpenLobby", "Panoramas"}, {"PanoramaTitle/Close", "Camera"},
+              {"ToWalk", "Walk"},    {"OpenLounge", "Spheres"},  {"SphereTitle/Close", "Camera"}};
+  for (const auto& [button, shown] : walk) {
+    press(button);
+    EXPECT_THAT(live(), ElementsAre(shown)) << "after " << button;
+    const bool walking = std::string(shown) == "Walk";
+    if (std::string(shown).ends_with("s")) continue;  // a panorama hides the site's buttons
+    EXPECT_EQ(app.Find("ToOrbit")->IsActiveSelf(), walking) << "after " << button;
+    EXPECT_EQ(app.Find("ToWalk")->IsActiveSelf(), !walking) << "after " << button;
+    EXPECT_EQ(user.Sees("Tap the floor to go there"), walking) << "after " << button;
+  }
+}
+
 TEST_F(PavilionViewer, TheLevelsStripHidesTheFloorsAbove) {
   const auto shows = [&](std::string_view part) { return app.Find(part)->IsActiveInHierarchy(); };
   EXPECT_TRUE(shows("Roof"));
