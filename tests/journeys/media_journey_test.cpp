@@ -275,6 +275,22 @@ TEST_F(MediaJourney, TheTimelineIsScrubbedAndFilmedThroughTheEncoder) {
   std::filesystem::remove(encoder);
 }
 
+TEST_F(MediaJourney, ThePanoramaZoomsUnderTheWheelWhicheverViewOpenedIt) {
+  for (const char* from : {"ToWalk", "ToLobby", "ToCamera"}) {
+    if (std::string(from) != "ToWalk") user.Click("ViewsButton");
+    user.Click(from);
+    app.StepSeconds(2);
+    user.Click("ToPanoramas");
+    user.Click("OpenLobby");
+    WaitForPanorama();
+    const float wide = app.Find<Camera>("PanoramaCamera")->fieldOfView;
+    user.Wheel(Vec2(640, 300), 3);
+    EXPECT_LT(app.Find<Camera>("PanoramaCamera")->fieldOfView, wide - 9) << "opened after " << from;
+    user.Click("PanoramaTitle/Close");
+    app.StepSeconds(2);
+  }
+}
+
 TEST_F(MediaJourney, FitsAPortraitScreenInFrench) {
   ASSERT_TRUE(Localization().SetCurrentLanguage("fr"));
   Slot<Screen>().SetSize({800, 1280});

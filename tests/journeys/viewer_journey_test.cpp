@@ -8,6 +8,7 @@
 #include "engine/ui/controls/scroll_snap.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/text/label.h"
+#include "maps/compasses/compasses.h"
 #include "support/test_user.h"
 #include "viewer/cameras/orbiter_path_test.h"
 #include "viewer/layers/layer_picker.h"
@@ -327,6 +328,11 @@ TEST_F(PavilionViewer, WalkViewsOrbitAndThePlanTakeTurnsInAnyOrderWithOneViewLiv
     EXPECT_EQ(app.Find("ToOrbit")->IsActiveSelf(), walking) << "after " << button;
     EXPECT_EQ(app.Find("ToWalk")->IsActiveSelf(), !walking) << "after " << button;
     EXPECT_EQ(user.Sees("Tap the floor to go there"), walking) << "after " << button;
+    // The compass strip reads the heading of the eye in use.
+    const Ref<Camera> eye = app.Find<Compass>("BearingStrip")->GetTargetCamera();
+    ASSERT_TRUE(eye);
+    const std::string expected = walking ? "WalkerEye" : std::string(shown) == "Stereo" ? "LeftEye" : shown;
+    EXPECT_EQ(eye->Owner().name, expected) << "after " << button;
   }
 }
 
