@@ -235,6 +235,32 @@ TEST_F(QuoteJourney, ASentQuoteIsNotOfferedAgainUntilTheRequestOrTheBasketChange
   EXPECT_EQ(server.Mails().size(), 3u);
 }
 
+TEST_F(QuoteJourney, EachLineOfTheQuoteShowsItsOwnUnit) {
+  OpenDriveUnit();
+  Configure();
+  Click("Add to basket");
+  // A standard unit in yellow.
+  for (const char* choice : {"StepBack", "StepBack", "Traffic yellow", "StepNext", "No option", "StepNext"})
+    Click(choice);
+  Click("Add to basket");
+  ASSERT_EQ(ShopManager::GetBasket().GetItems().Size(), 2u);
+  Click("BasketButton");
+  Click("Request a quote");
+  user.WaitUntil([&] { return Shows("QuoteForm"); });
+  const std::string pdf = Form()->pdfConverter->currentPdfPath;
+  const Path page = folder.Root() / "page";
+  RunProgram({"pdftoppm", "-png", "-r", "72", "-singlefile", pdf, page.string()});
+  const Bitmap picture = DecodeImage(ReadFile(page.string() + ".png"));
+  SavePicture(picture, "quote_pdf_two_lines");
+  // At 72 dpi a point is a pixel: below the columns' heading, each line pictures its unit beside its code.
+  const Color green{0.18f, 0.49f, 0.31f}, yellow{0.82f, 0.6f, 0.17f};
+  const Rect first{50, 330, 100, 47}, second{50, 232, 100, 47};  // from the lower edge
+  EXPECT_GT(Coverage(picture, first, green, 0.1f), 0.03f);
+  EXPECT_LT(Coverage(picture, first, yellow, 0.1f), 0.005f);
+  EXPECT_GT(Coverage(picture, second, yellow, 0.1f), 0.03f);
+  EXPECT_LT(Coverage(picture, second, green, 0.1f), 0.005f);
+}
+
 TEST_F(QuoteJourney, TheShippedSettingsReachThePublishersMailbox) {
   FillQuoteOfConfiguredUnit();
   // The publisher as scripts/run starts it, its mail server on a free port in place of the usual one.
