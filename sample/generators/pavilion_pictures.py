@@ -151,9 +151,13 @@ def generate(root):
 
     views = {name: camera.view((1280, 720), *view) for name, view in VIEWS.items()}
     for name, view in views.items():
-        theme.save(view, data / f"pictures/full/{name}.jpg")
-        theme.save_json({"title": VIEW_TITLES[name]}, data / f"pictures/full/{name}.json")
-        theme.save(view.resize(THUMBNAIL), data / f"pictures/thumbnails/{name}.jpg")
+        # A thumbnail's caption is its file's name, so each language has a folder of its own, named in its words; the
+        # full-size pictures beside them come in the same order, which a click relies on.
+        for language, title in VIEW_TITLES[name].items():
+            file = title.replace(" ", "_")
+            theme.save(view, data / f"pictures/{language}/full/{file}.jpg")
+            theme.save_json({"title": VIEW_TITLES[name]}, data / f"pictures/{language}/full/{file}.json")
+            theme.save(view.resize(THUMBNAIL), data / f"pictures/{language}/thumbnails/{file}.jpg")
         theme.save(view, root / f"toolkit/slides/pavilion_{name.lower()}.jpg")
     for name, view in ("pavilion", "Garden_front"), ("category_places", "From_above"), ("category_showrooms", "Lounge"):
         theme.save(ImageOps.fit(views[view], (960, 600)), root / f"installation/catalogue/{name}.jpg")

@@ -220,15 +220,15 @@ TEST_F(MediaJourney, TheGalleriesShowEveryKindAndOpenAView) {
   user.WaitUntil(
       [&] { return loaded("Views", 2) && loaded("Pictures", 6) && loaded("Films", 1) && loaded("Documents", 2); });
   app.StepSeconds(0.5);
-  EXPECT_TRUE(user.Sees("Roof terrace")) << "Captions come from the file names";
+  EXPECT_TRUE(user.Sees("The roof terrace")) << "Captions come from the file names";
   EXPECT_TRUE(user.Sees("Pavilion tour"));
   user.Screenshot("media_galleries");
 
   // A picture opens the picture viewer at that picture.
-  user.Click("Item_2_Library.jpg");
+  user.Click("Item_3_The_library.jpg");
   user.WaitUntil([&] { return app.Find("PictureViewer/Viewer")->IsActiveInHierarchy(); });
   app.StepSeconds(1);
-  EXPECT_TRUE(user.Sees("Library")) << "The viewer opens at the clicked picture";
+  EXPECT_TRUE(user.Sees("The library")) << "The viewer opens at the clicked picture";
   user.Press(Key::Escape);
   app.Step(2);
 
