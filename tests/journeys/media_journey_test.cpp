@@ -19,6 +19,8 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/controls/toggle.h"
+#include "engine/ui/events/reach.h"
+#include "engine/ui/text/label.h"
 #include "media/captures/captures.h"
 #include "media/galleries/folder_galleries.h"
 #include "media/galleries/gallery_lists.h"
@@ -110,7 +112,7 @@ TEST_F(MediaJourney, APanoramaOpensTurnsSwitchesToNightFollowsALinkAndGivesTheSi
   EXPECT_FLOAT_EQ(app.Find<Camera>("PanoramaCamera")->fieldOfView, 70) << "The lobby's opening zoom";
   EXPECT_LT(glm::length(look->currentRotation), 0.1f) << "Each set opens facing its front";
   EXPECT_EQ(Loader()->displayedPoi.size(), 5u);
-  EXPECT_TRUE(user.Sees("+ 3.35 m")) << "An information point shows its text";
+  EXPECT_TRUE(user.Sees("Upper floor + 3.35 m")) << "An information point shows its text";
   user.Screenshot("media_panorama_lobby_night");
   // The television's play button opens its film in the system's player.
   std::vector<std::string> opened;
@@ -291,6 +293,13 @@ TEST_F(MediaJourney, FitsAPortraitScreenInFrench) {
   EXPECT_TRUE(user.Sees("Nuit"));
   EXPECT_TRUE(user.Sees("Rez-de-chaussée"));
   user.Screenshot("media_portrait_lobby");
+  // The lobby's information point reads in French, with a decimal comma, and lies wholly on the screen.
+  const std::vector<Ref<Label>> labels = FindAll<Label>();
+  const auto info = std::ranges::find(labels, "Étage + 3,35 m", [](const Ref<Label>& label) { return label->Text(); });
+  ASSERT_NE(info, labels.end());
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+  const Rect face = ScreenBoxOf(*(*info)->Owner().Parent()).value();
+  EXPECT_EQ(face.Intersection(Rect::FromCorners({}, {800, 1280})), face) << face.x << "+" << face.width;
   user.Click("PanoramaTitle/Close");
   user.Click("ToFilm");
   user.WaitUntil([&] { return app.Find<VideoPlayer>("FilmPanel")->IsPlaying(); });
