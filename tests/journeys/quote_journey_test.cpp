@@ -1,11 +1,14 @@
 #include <gmock/gmock.h>
 
+#include "data/variables/variables.h"
+#include "engine/content/resources.h"
 #include "engine/formats/image.h"
 #include "engine/render/components/renderer.h"
 #include "engine/system/files.h"
 #include "engine/text/localization/localization.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/input_field.h"
+#include "engine/ui/events/reach.h"
 #include "journeys/catalogue_journey.h"
 #include "media/documents/ui_pdf_converter.h"
 #include "shop/basket/shop_basket.h"
@@ -245,6 +248,21 @@ TEST_F(QuoteJourney, EachLineOfTheQuoteShowsItsOwnUnit) {
   Click("Add to basket");
   ASSERT_EQ(ShopManager::GetBasket().GetItems().Size(), 2u);
   Click("BasketButton");
+  // On a tall screen its two lines leave the cover's slider free, at the normal size of the interface and the large.
+  // (On a wide one, and in the smallest window, the tools' cards open over the slider, which draws beneath them.)
+  const Ref<StringVariable> interfaceSize = LoadContent<StringVariable>("@ui/size#chosen");
+  Slot<Screen>().SetSize({800, 1280});
+  for (const char* scale : {"Petite", "Moyenne"}) {
+    interfaceSize->SetValue(scale);
+    app.StepSeconds(0.5);
+    user.Screenshot(fmt::format("quote_basket_two_lines_portrait_{}", scale));
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+    EXPECT_FALSE(ScreenBoxOf(*app.Find("BasketCard")).value().Overlaps(ScreenBoxOf(*app.Find("CoverCard")).value()))
+        << scale;
+  }
+  interfaceSize->SetValue("Petite");
+  Slot<Screen>().SetSize({1280, 720});
+  app.StepSeconds(0.5);
   Click("Request a quote");
   user.WaitUntil([&] { return Shows("QuoteForm"); });
   const std::string pdf = Form()->pdfConverter->currentPdfPath;
