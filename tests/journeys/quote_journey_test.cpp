@@ -19,6 +19,7 @@
 #include "support/pixels.h"
 #include "support/program.h"
 #include "support/scratch_folder.h"
+#include "viewer/points/poi_overlay.h"
 
 namespace veltora {
 namespace {
@@ -257,8 +258,17 @@ TEST_F(QuoteJourney, EachLineOfTheQuoteShowsItsOwnUnit) {
     app.StepSeconds(0.5);
     user.Screenshot(fmt::format("quote_basket_two_lines_portrait_{}", scale));
     // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
-    EXPECT_FALSE(ScreenBoxOf(*app.Find("BasketCard")).value().Overlaps(ScreenBoxOf(*app.Find("CoverCard")).value()))
-        << scale;
+    const Rect basket = ScreenBoxOf(*app.Find("BasketCard")).value();
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+    EXPECT_FALSE(basket.Overlaps(ScreenBoxOf(*app.Find("CoverCard")).value())) << scale;
+    // Nor does a label of the unit run under it.
+    for (const Ref<PointOfInterestOverlay2item>& tag :
+         app.Find("Pois")->GetAllInChildren<PointOfInterestOverlay2item>()) {
+      if (tag->Alpha() < 0.5f) continue;
+      // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+      EXPECT_FALSE(ScreenBoxOf(*tag->Owner().FindChild("Face")).value().Overlaps(basket))
+          << tag->Owner().name << " " << scale;
+    }
   }
   interfaceSize->SetValue("Petite");
   Slot<Screen>().SetSize({1280, 720});
