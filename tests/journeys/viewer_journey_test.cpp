@@ -7,6 +7,7 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/scroll_snap.h"
 #include "engine/ui/controls/toggle.h"
+#include "engine/ui/events/reach.h"
 #include "engine/ui/text/label.h"
 #include "maps/compasses/compasses.h"
 #include "support/test_user.h"
@@ -226,6 +227,51 @@ TEST_F(DriveUnitViewer, LabelsFollowTheirPointsDeclutterSelectAndGatherAtTheEdge
   }
   EXPECT_GT(gathered, 0);
   user.Screenshot("viewer_drive_unit_edges");
+}
+
+TEST_F(DriveUnitViewer, LabelsStayApartAndOffTheCardsInEveryShape) {
+  // The pills of the labels that show.
+  const auto pills = [&] {
+    std::vector<std::pair<std::string, Rect>> shown;
+    for (const auto& overlay : Overlays()) {
+      if (!overlay->Visibility() || overlay->Item()->Alpha() < 0.5f) continue;
+      // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+      shown.emplace_back(overlay->Name(), ScreenBoxOf(*overlay->Item()->Owner().FindChild("Face")).value());
+    }
+    return shown;
+  };
+  const auto expectApart = [&](const std::string& when) {
+    user.Screenshot("viewer_labels_" + when);
+    const auto shown = pills();
+    EXPECT_GE(shown.size(), 3u) << when;
+    for (std::size_t first = 0; first < shown.size(); ++first) {
+      for (std::size_t second = first + 1; second < shown.size(); ++second) {
+        EXPECT_FALSE(shown[first].second.Overlaps(shown[second].second))
+            << shown[first].first << " on " << shown[second].first << " " << when;
+      }
+    }
+  };
+  for (const Int2& size : {Int2(1280, 720), Int2(800, 1280), Int2(600, 700)}) {
+    Slot<Screen>().SetSize(size);
+    app.StepSeconds(1);
+    expectApart(std::to_string(size.x));
+    user.Click("BasketButton");
+    app.StepSeconds(1);
+    user.Screenshot(fmt::format("viewer_labels_basket_{}", size.x));
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+    const Rect card = ScreenBoxOf(*app.Find("BasketCard")).value();
+    for (const auto& [name, pill] : pills())
+      EXPECT_FALSE(pill.Overlaps(card)) << name << " under the basket at " << size.x;
+    user.Click("BasketButton");
+  }
+  // A flange brings its bolts up beside the cover's.
+  Slot<Screen>().SetSize({1280, 720});
+  for (const char* choice : {"Large motor", "StepNext", "Flange mount"}) {
+    user.Click(choice);
+    app.StepSeconds(0.5);
+  }
+  app.StepSeconds(1);
+  expectApart("flange");
 }
 
 Rect OnScreen(const SceneObject& object) {
