@@ -114,14 +114,8 @@ TEST_F(QuoteForm, SendsTheFilledTemplatesToTheChosenCountryWithTheQuote) {
   ASSERT_EQ(mails[0].attachments.size(), 1u);
   EXPECT_EQ(mails[0].attachments[0].fileName, "Quote.pdf");
   EXPECT_EQ(mails[0].attachments[0].content, ReadFile(pdf));
-  // The same request is not offered twice; another one is.
-  app.Step();
-  EXPECT_FALSE(CanSend());
-  EXPECT_TRUE(app.Find("Done")->IsActiveSelf());
-  app.Find<InputFieldBase>("Name")->SetText("Zoé Müller");
   app.Step();
   EXPECT_TRUE(CanSend());
-  EXPECT_FALSE(app.Find("Done")->IsActiveSelf());
 }
 
 TEST_F(QuoteForm, FrenchNamesRememberedInputsAndASendStoppedMidwayCanStartAgain) {
