@@ -6,7 +6,6 @@
 #include "engine/render/components/renderer.h"
 #include "engine/system/files.h"
 #include "engine/text/localization/localization.h"
-#include "engine/ui/controls/button.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/events/reach.h"
 #include "journeys/catalogue_journey.h"
@@ -201,42 +200,6 @@ TEST_F(QuoteJourney, EnterInAFieldOfTheFilledFormSendsIt) {
   user.Press(Key::Enter);
   user.WaitUntil([&] { return server.Mails().size() == 1; });
   EXPECT_THAT(server.Mails()[0].body, HasSubstr("+33 4 72 00 00 01"));
-}
-
-TEST_F(QuoteJourney, ASentQuoteIsNotOfferedAgainUntilTheRequestOrTheBasketChanges) {
-  FillQuoteOfConfiguredUnit();
-  server.certificate.Trust();
-  UseServer("sales@example.com");
-  ASSERT_TRUE(Send());
-  const Ref<Button> send = app.Find<Button>("QuoteSend");
-  EXPECT_FALSE(send->IsInteractable());
-  user.Click("QuoteSend");
-  user.Press(Key::Enter);
-  app.StepSeconds(1);
-  EXPECT_EQ(server.Mails().size(), 1u);
-  // Closed and asked for again, the same basket's quote still says it went.
-  Click("QuoteClose");
-  Click("Request a quote");
-  user.WaitUntil([&] { return user.CanReach("QuotePhone"); });
-  EXPECT_TRUE(Shows("QuoteSent"));
-  EXPECT_FALSE(send->IsInteractable());
-  user.Screenshot("quote_sent_again");
-
-  // Another telephone number is another request.
-  user.Fill("QuotePhone", "+33 4 72 00 00 01");
-  app.Step(2);
-  EXPECT_TRUE(send->IsInteractable());
-  EXPECT_FALSE(Shows("QuoteSent"));
-  ASSERT_TRUE(Send());
-  EXPECT_FALSE(send->IsInteractable());
-  // So is another basket.
-  Click("QuoteClose");
-  Click("More");
-  Click("Request a quote");
-  user.WaitUntil([&] { return user.CanReach("QuotePhone"); });
-  EXPECT_TRUE(send->IsInteractable());
-  ASSERT_TRUE(Send());
-  EXPECT_EQ(server.Mails().size(), 3u);
 }
 
 TEST_F(QuoteJourney, EachLineOfTheQuoteShowsItsOwnUnit) {

@@ -1,7 +1,5 @@
 #include "shop/mail/quote_form.h"
 
-#include <fmt/ranges.h>
-
 #include <algorithm>
 #include <charconv>
 
@@ -16,7 +14,6 @@
 #include "engine/ui/controls/dropdown.h"
 #include "engine/ui/controls/input_field.h"
 #include "media/documents/ui_pdf_converter.h"
-#include "shop/database/shop_manager.h"
 #include "shop/mail/mail_sender.h"
 
 namespace veltora {
@@ -218,17 +215,9 @@ Routine Form::OnWillEndSendEmailCoroutine() {
   co_return;
 }
 
-std::string Form::Request() {
-  return fmt::format("{}\n{}\n{}\n{}", fmt::join(GetEmailRecipient(), ","), GetMailSubject(), GetMailBody(),
-                     ShopManager::GetBasket().GetItems().Write());
-}
-
-void Form::RememberSentRequest() { sentRequest_ = Request(); }
-
 void Form::OnEnabled() {
   AbstractMailSender::OnEnabled();
   InitFunction();
-  Listen(successEvent, &Form::RememberSentRequest);
   if (sendButton) {
     sendButton->SetInteractable(false);
     Listen(sendButton->onClick, &Form::SendEmail);
@@ -237,16 +226,8 @@ void Form::OnEnabled() {
 
 void Form::OnFrame() {
   if (!sendButton || isSending_) return;
-  // A request that went out is not offered again, and the form keeps saying that it went, until a field, the
-  // country or the basket changes: a second press would only send the same quote twice.
-  bool sent = false;
-  if (sentRequest_) {
-    sent = *sentRequest_ == Request();
-    if (!sent) sentRequest_.reset();
-    if (sendDone_PageNode) sendDone_PageNode->SetActive(sent);
-  }
   sendButton->SetInteractable(
-      !sent && std::ranges::all_of(datas, [](const SenderData& data) { return !data.active || data.IsValid(); }));
+      std::ranges::all_of(datas, [](const SenderData& data) { return !data.active || data.IsValid(); }));
 }
 
 void Form::OnDisabled() {

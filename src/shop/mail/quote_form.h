@@ -87,14 +87,10 @@ class BrenmarFormCheck final : public AbstractMailSender {
   int NameColumn() const;
   std::string Filled(std::string text) const;
   void SetSending(bool sending);
-  /// What a send would ask for now: addresses, texts and the basket's lines.
-  std::string Request();
-  void RememberSentRequest();
 
   std::optional<std::vector<CsvRow>> _csv;
   int filledColumn_ = -1;  ///< The column whose names the dropdown shows.
   bool isSending_ = false;
-  std::optional<std::string> sentRequest_;  ///< The last request that went out.
 };
 
 }  // namespace veltora
