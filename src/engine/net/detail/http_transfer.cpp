@@ -3,6 +3,7 @@
 #include <fmt/chrono.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 
@@ -54,6 +55,8 @@ void HttpTransfer::Configure(CURL* handle) {
   curl_easy_setopt(handle, CURLOPT_COOKIEFILE, "");
   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long{ToInt(request_.connectTimeoutSeconds * 1000)});
   curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, long{ToInt(request_.timeoutSeconds * 1000)});
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, long{std::max(request_.stallSeconds, 1)});
   curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kPieceBytes);
   curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &OnHeaderLine);
   curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
