@@ -20,7 +20,7 @@ struct MorphTarget {
 /// Each list beside `positions` is either empty or as long as it. Front faces wind clockwise.
 struct MeshData {
   /// The most joints that bend a mesh as it is drawn; one with more stands in the pose that it was made in.
-  static constexpr int kMaxJoints = 64;
+  static constexpr int kMaxJoints = 256;
 
   std::vector<Vec3> positions;
   std::vector<Vec3> normals;
