@@ -18,6 +18,8 @@ void ForEachList(MeshData& to, const MeshData& from, auto visit) {
   visit(to.tangents, from.tangents, Vec4(1, 0, 0, -1));
   visit(to.uv, from.uv, Vec2());
   visit(to.uv2, from.uv2, Vec2());
+  visit(to.uv3, from.uv3, Vec2());
+  visit(to.uv4, from.uv4, Vec2());
   visit(to.colors, from.colors, kWhite);
   visit(to.joints, from.joints, Vec4(0));
   visit(to.jointWeights, from.jointWeights, Vec4(1, 0, 0, 0));
@@ -57,6 +59,8 @@ MeshData ReadVertices(GltfFile& file, const tinygltf::Primitive& primitive) {
   read("TANGENT", 4, data.tangents, ToTangent);
   read("TEXCOORD_0", 2, data.uv, ToUv);
   read("TEXCOORD_1", 2, data.uv2, ToUv);
+  read("TEXCOORD_2", 2, data.uv3, ToUv);
+  read("TEXCOORD_3", 2, data.uv4, ToUv);
   read("COLOR_0", 3, data.colors, FromLinearLight);
   if (primitive.attributes.contains("JOINTS_0") && primitive.attributes.contains("WEIGHTS_0")) {
     read("JOINTS_0", 4, data.joints, std::identity());

@@ -50,6 +50,10 @@ layout(location = 2) in vec4 aTangent;
 layout(location = 3) in vec2 aUv;
 layout(location = 4) in vec2 aUv2;
 layout(location = 5) in vec4 aColor;  // White when the mesh has no colours.
+#ifdef MORE_UV_SETS
+layout(location = 8) in vec2 aUv3;
+layout(location = 9) in vec2 aUv4;
+#endif
 #else
 #define VARYING in
 out vec4 fragColor;

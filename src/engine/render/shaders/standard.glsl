@@ -16,6 +16,9 @@ VARYING vec2 vUv;
     defined(OWN_UV_SpecularMap) || defined(OWN_UV_SpecularColorMap) || defined(OWN_UV_AnisotropyMap)
 #define OWN_UVS
 VARYING vec4 vUvSets;
+#ifdef MORE_UV_SETS
+VARYING vec4 vMoreUvSets;
+#endif
 #endif
 #if defined(HAS_DetailAlbedoMap) || defined(HAS_DetailNormalMap)
 #define DETAIL_UV
@@ -59,6 +62,9 @@ void main() {
 #endif
 #ifdef OWN_UVS
   vUvSets = vec4(aUv, aUv2);
+#ifdef MORE_UV_SETS
+  vMoreUvSets = vec4(aUv3, aUv4);
+#endif
 #endif
 #ifdef DETAIL_UV
   vDetailUv = Tiled(mix(aUv, aUv2, _UVSec), _DetailAlbedoMap_ST);
@@ -87,9 +93,14 @@ uniform sampler2D uLightmap, uLightmapDirection, uShadowMask;
 uniform float uKeyIsShadowed;
 
 #ifdef OWN_UVS
-// Both sets, mapped by a scale and offset and by the two other entries of a turn.
+// Any set, mapped by a scale and offset and by the two other entries of a turn.
 vec2 OwnUv(vec4 tiling, vec4 turn, float set) {
-  vec2 uv = mix(vUvSets.xy, vUvSets.zw, set);
+#ifdef MORE_UV_SETS
+  vec4 pair = set < 1.5 ? vUvSets : vMoreUvSets;
+  vec2 uv = mix(pair.xy, pair.zw, set - 2.0 * step(1.5, set));
+#else
+  vec2 uv = mix(vUvSets.xy, vUvSets.zw, min(set, 1.0));
+#endif
   return Tiled(uv, tiling) + uv.yx * turn.xy;
 }
 #endif
