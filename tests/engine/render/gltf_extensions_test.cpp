@@ -230,6 +230,36 @@ TEST_F(GltfExtensions, AClearcoatAddsASecondSharpHighlight) {
   EXPECT_GT(peaks[true], 0.95f);
 }
 
+TEST_F(GltfExtensions, ASurfaceThatLetsLightThroughShowsWhatLiesBehindItInItsOwnColour) {
+  // A red film, and a clear slab whose volume takes the red and blue out over its thickness, before a white wall.
+  const struct {
+    const char* material;
+    Color tint;
+  } cases[] = {
+      {R"({"pbrMetallicRoughness": {"baseColorFactor": [1, 0.1, 0.1, 1], "metallicFactor": 0},
+           "extensions": {"KHR_materials_transmission": {"transmissionFactor": 1}}})",
+       {1, 0, 0}},
+      {R"({"pbrMetallicRoughness": {"metallicFactor": 0},
+           "extensions": {"KHR_materials_transmission": {"transmissionFactor": 1},
+                          "KHR_materials_volume": {"thicknessFactor": 1, "attenuationDistance": 0.3,
+                                                   "attenuationColor": [0.2, 1, 0.2]}}})",
+       {0, 1, 0}},
+  };
+  view.background = kBlack;
+  Look({0, 0, -3}, {});
+  for (const auto& [material, tint] : cases) {
+    DrawModel(Read(Square(fmt::format(R"({{"materials": [{}]}})", material))));
+    Add(Primitive::Cube, Painted(kWhite, "Unlit"), {0, 0, 3}, 4);
+    Draw(Int2(64));
+    // The wall shows brightly in the tint's colour, and faintly in the others: a tenth of the light, on a display.
+    const Vec3 seen(ColorAt(picture, {32, 32}).ToVector());
+    const Vec3 wanted(tint.ToVector());
+    EXPECT_GT(glm::dot(seen, wanted), 0.8f) << material;
+    const Vec3 others = seen * (1.0f - wanted);
+    EXPECT_LT(std::max({others.r, others.g, others.b}), 0.5f) << material;
+  }
+}
+
 TEST_F(GltfExtensions, SurfaceExtensionsCostNothingWhereTheyAreUnused) {
   // Every layer, with every map of each, read through the second set.
   const std::string map = R"({"index": 0, "texCoord": 1})";
