@@ -2,6 +2,7 @@
 
 #include "engine/core/random.h"
 #include "engine/core/type_builder.h"
+#include "engine/scene/background.h"
 #include "engine/system/folders.h"
 
 namespace veltora {
@@ -67,7 +68,22 @@ CacheEntries CacheFactory::OpenDataBase() const {
   return entries;
 }
 
-void CacheFactory::SaveDataBase() { WriteIndex(Entries(), DataBasePath()); }
+void CacheFactory::SaveDataBase() { WriteIndex(*writes_, ++saves_, DataBasePath(), IndexText(Entries())); }
+
+Task<> CacheFactory::SaveDataBaseInBackground(Path folder) {
+  co_await InBackground([writes = writes_, save = ++saves_, path = DataBasePath(), text = IndexText(Entries()),
+                         folder = std::move(folder)] {
+    SyncFolder(folder);
+    WriteIndex(*writes, save, path, text);
+  });
+}
+
+void CacheFactory::WriteIndex(IndexWrites& writes, std::uint64_t save, const Path& path, std::string_view text) {
+  const std::scoped_lock lock(writes.lock);
+  if (save < writes.written) return;
+  WriteFile(path, text);
+  writes.written = save;
+}
 
 void CacheFactory::CleanAndSave() {
   CleanDataBase();

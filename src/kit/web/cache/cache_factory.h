@@ -1,10 +1,12 @@
 #pragma once
 
+#include <mutex>
 #include <span>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/scene/component.h"
+#include "engine/scene/task.h"
 #include "kit/web/cache/cache_entry.h"
 
 namespace veltora {
@@ -32,6 +34,9 @@ class CacheFactory : public Component {
   /// Drops the entries that have no file, applies the policies and deletes unknown files. It does not save.
   void CleanDataBase();
   void SaveDataBase();
+  /// Saves the index as it is now, writing and syncing it on a worker, after `folder`'s renames have been synced.
+  /// Saves never land out of their order.
+  Task<> SaveDataBaseInBackground(Path folder);
   void CleanAndSave();
   void ClearAllDataBaseEntry();
   std::int64_t TotalCacheSize();
@@ -44,7 +49,7 @@ class CacheFactory : public Component {
  protected:
   /// An unreadable index gives no entries.
   virtual CacheEntries ReadIndex(const Path& path) const = 0;
-  virtual void WriteIndex(const CacheEntries& entries, const Path& path) const = 0;
+  virtual std::string IndexText(const CacheEntries& entries) const = 0;
 
   const CacheEntries& Entries();
   /// Null, after a log line that quotes `description`, when there is none.
@@ -76,7 +81,17 @@ class CacheFactory : public Component {
   /// Takes entries out of the index and leaves their files alone.
   CacheEntries TakeEntries(FunctionRef<bool(const CacheEntry&)> isTaken);
 
+  /// Shared with the workers that write the index: the number of the last save that was written.
+  struct IndexWrites {
+    std::mutex lock;
+    std::uint64_t written = 0;
+  };
+  /// Writes `text` as the index unless a later save has been written already.
+  static void WriteIndex(IndexWrites& writes, std::uint64_t save, const Path& path, std::string_view text);
+
   bool isInit_ = false;
+  std::uint64_t saves_ = 0;
+  std::shared_ptr<IndexWrites> writes_ = std::make_shared<IndexWrites>();
   CacheEntries entries_;
   std::unordered_map<std::string, std::shared_ptr<CacheEntry>> lookup_;
 };
