@@ -30,16 +30,18 @@ VIEWS = {
 }
 
 # Name -> eye, French title, and the points: (kind, where in the model, link, and the look of another kind if it
-# has one).
+# has one). An information point's text is a term of the product, which each language words its own way.
 CUBE_SETS = {
     "Garden": ((0, 1.6, -15), "Jardin", [
-        (PANORAMA, (0, 1.4, -5), "360/Lobby"), (INFORMATION, (-6.5, 0.2, -11), "9 × 4.5 m"),
+        (PANORAMA, (0, 1.4, -5), "360/Lobby"), (INFORMATION, (-6.5, 0.2, -11), "Panorama/PoolSize"),
         (WEB, (4.5, 1.3, -15.1), "https://www.example.org/pavilion")]),
     "Lobby": ((-1, 1.6, -1.6), "Accueil", [
         (PANORAMA, (0, 1.4, -5), "360/Garden"), (DOCUMENT, (-2, 1.15, 2.7), "documents/full/Brochure.pdf"),
         # The television's film: a panorama plays none itself, so it opens in the system's player as a document
         # does, behind a play button.
-        (DOCUMENT, (-6.3, 1.65, 4.7), "films/full/Pavilion_tour.mp4", VIDEO), (INFORMATION, (1.8, 1.7, 3.3), "+ 3.35 m"),
+        # The upper floor's height, where the stairs rise, near enough to the front to show on a tall screen too.
+        (DOCUMENT, (-6.3, 1.65, 4.7), "films/full/Pavilion_tour.mp4", VIDEO),
+        (INFORMATION, (-0.2, 2.1, 3.3), "Panorama/UpperFloor"),
         (WEB, (3, 1.65, -3.1), "https://www.example.org/pavilion")]),
 }
 VIEW_TITLES = {"Garden_front": {"en": "From the garden", "fr": "Depuis le jardin"},
@@ -151,9 +153,13 @@ def generate(root):
 
     views = {name: camera.view((1280, 720), *view) for name, view in VIEWS.items()}
     for name, view in views.items():
-        theme.save(view, data / f"pictures/full/{name}.jpg")
-        theme.save_json({"title": VIEW_TITLES[name]}, data / f"pictures/full/{name}.json")
-        theme.save(view.resize(THUMBNAIL), data / f"pictures/thumbnails/{name}.jpg")
+        # A thumbnail's caption is its file's name, so each language has a folder of its own, named in its words; the
+        # full-size pictures beside them come in the same order, which a click relies on.
+        for language, title in VIEW_TITLES[name].items():
+            file = title.replace(" ", "_")
+            theme.save(view, data / f"pictures/{language}/full/{file}.jpg")
+            theme.save_json({"title": VIEW_TITLES[name]}, data / f"pictures/{language}/full/{file}.json")
+            theme.save(view.resize(THUMBNAIL), data / f"pictures/{language}/thumbnails/{file}.jpg")
         theme.save(view, root / f"toolkit/slides/pavilion_{name.lower()}.jpg")
     for name, view in ("pavilion", "Garden_front"), ("category_places", "From_above"), ("category_showrooms", "Lounge"):
         theme.save(ImageOps.fit(views[view], (960, 600)), root / f"installation/catalogue/{name}.jpg")

@@ -59,6 +59,39 @@ TEST_F(CatalogueJourney, LeadsFromTheSplashToAProductAndBack) {
   EXPECT_FALSE(user.CanReach("Up"));
 }
 
+TEST_F(CatalogueJourney, TheToastsAfterSigningInStandApartInEveryShape) {
+  // No two toasts on the screen cover each other, not even while one comes or goes.
+  const auto overlapping = [&] {
+    const std::vector<Ref<InfoNotifItem>>& toasts = InfoNotifItem::ItemList();
+    for (std::size_t first = 0; first < toasts.size(); ++first) {
+      for (std::size_t second = first + 1; second < toasts.size(); ++second) {
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+        if (ScreenBoxOf(toasts[first]->Owner()).value().Overlaps(ScreenBoxOf(toasts[second]->Owner()).value())) {
+          return toasts[first]->Text() + " and " + toasts[second]->Text();
+        }
+      }
+    }
+    return std::string();
+  };
+  StartApplication();
+  for (const Int2& size : {Int2(1280, 720), Int2(800, 1280), Int2(600, 700)}) {
+    Slot<Screen>().SetSize(size);
+    SignIn();
+    for (int frame = 0; frame < 240; ++frame) {
+      app.Step();
+      if (frame == 60) user.Screenshot(fmt::format("toasts_signed_in_{}", size.x));
+      const std::string both = overlapping();
+      EXPECT_EQ(both, "") << "at " << size.x << " in frame " << frame;
+      if (!both.empty()) {
+        user.Screenshot(fmt::format("toasts_overlapping_{}", size.x));
+        break;
+      }
+    }
+    Click("Close");
+    Click("SignOut");
+  }
+}
+
 TEST_F(CatalogueJourney, WorksWithTheServerStopped) {
   Publish(1);
   Arrive();

@@ -156,13 +156,15 @@ TEST_F(LooksJourney, ALowSunCastsShadowsUntilItSets) {
   Open("pavilion");
   const Ref<SunTimeController> course = app.Find<SunTimeController>("SunCourse");
   const Ref<Light> sun = app.Find<Light>("Sun");
-  // Midsummer at the site runs from 06:00 to 22:00 on the slider; the sun is some ten degrees up at both times.
-  for (const float hour : {7.48f, 20.7f}) {
+  // Midsummer at the site runs from 06:00 to 22:00 on the slider; the sun is some ten degrees up at 07:29 and 20:42,
+  // and five at 21:03.
+  for (const float hour : {7.48f, 20.7f, 21.05f}) {
     course->SetPercent((hour - 6) / 16);
     sun->shadows = LightShadows::None;
     const Bitmap flat = Settled();
     sun->shadows = LightShadows::Soft;
     const Bitmap shaded = Settled();
+    user.Screenshot(fmt::format("looks_pavilion_sun_{:.0f}", hour * 60));
     EXPECT_GT(Changed(flat, shaded, {0, 0, 1280, 720}), 0.05f) << hour;
   }
   user.Screenshot("looks_pavilion_sunset");
@@ -173,11 +175,13 @@ TEST_F(LooksJourney, ALowSunCastsShadowsUntilItSetsAtLowQualityToo) {
   Open("pavilion");
   const Ref<SunTimeController> course = app.Find<SunTimeController>("SunCourse");
   const Ref<Light> sun = app.Find<Light>("Sun");
-  course->SetPercent((20.7f - 6) / 16);
-  sun->shadows = LightShadows::None;
-  const Bitmap flat = Settled();
-  sun->shadows = LightShadows::Soft;
-  EXPECT_GT(Changed(flat, Settled(), {0, 0, 1280, 720}), 0.05f);
+  for (const float hour : {7.48f, 20.7f, 21.05f}) {
+    course->SetPercent((hour - 6) / 16);
+    sun->shadows = LightShadows::None;
+    const Bitmap flat = Settled();
+    sun->shadows = LightShadows::Soft;
+    EXPECT_GT(Changed(flat, Settled(), {0, 0, 1280, 720}), 0.05f) << hour;
+  }
 }
 
 TEST_F(LooksJourney, WallsBetweenTheViewAndTheRoomsFadeAndComeBack) {

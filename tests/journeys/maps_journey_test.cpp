@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/formats/image.h"
+#include "engine/physics/physics.h"
 #include "engine/render/screen/screen.h"
 #include "engine/system/files.h"
 #include "engine/ui/canvas/rectangle.h"
@@ -143,6 +144,29 @@ TEST_F(MapsJourney, ThePlanOpenedFromTheOrbitTakesThePersonToTheRoomTappedOrClic
   app.Step(5);
   EXPECT_NEAR(glm::distance(Vec2(walker->Position().x, walker->Position().z), Vec2(0, -2.5f)), 0, 0.3);
   EXPECT_TRUE(app.Find("WalkerEye")->IsActiveInHierarchy());
+}
+
+TEST_F(MapsJourney, EachRoomOnThePlanIsReachedFacingIntoIt) {
+  const Ref<SceneObject> walker = app.Find("Walk/Walker");
+  const Ref<SceneObject> eye = app.Find("WalkerEye");
+  for (const char* room : {"RoomLobby", "RoomCafe", "RoomLibrary", "RoomTerrace"}) {
+    user.Click("OpenRadar");
+    app.Step(30);
+    const auto pois = app.Find<UiRadarMapBehaviour>("Plan")->Pois();
+    const Ref<UiRadarMapPoiItem> poi =
+        *std::ranges::find_if(pois, [&](const Ref<UiRadarMapPoiItem>& item) { return item->Target()->name == room; });
+    user.Click(Vec2(poi->Owner().Position()));
+    app.Step(10);
+    ASSERT_LT(glm::distance(walker->Position(), app.Find(room)->Position()), 1.5f) << room;
+    // Level and across the view, the eye sees some way into the room before a wall or the glass.
+    const Vec3 ahead = glm::normalize(Vec3(eye->Forward().x, 0, eye->Forward().z));
+    for (float degrees = -40; degrees <= 40; degrees += 10) {
+      const Vec3 way = glm::angleAxis(glm::radians(degrees), Vec3(0, 1, 0)) * ahead;
+      const std::optional<RaycastHit> hit = Raycast(Ray{eye->Position(), way});
+      EXPECT_TRUE(!hit || hit->distance > 3) << room << " at " << degrees << " degrees meets "
+                                             << (hit ? hit->Object().name : "") << " at " << (hit ? hit->distance : 0);
+    }
+  }
 }
 
 TEST_F(MapsJourney, TheSiteMapShowsThePlacesAroundThePavilionAndTheWalkToTheOneChosen) {

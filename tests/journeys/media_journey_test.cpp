@@ -19,6 +19,8 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/controls/toggle.h"
+#include "engine/ui/events/reach.h"
+#include "engine/ui/text/label.h"
 #include "media/captures/captures.h"
 #include "media/galleries/folder_galleries.h"
 #include "media/galleries/gallery_lists.h"
@@ -110,7 +112,7 @@ TEST_F(MediaJourney, APanoramaOpensTurnsSwitchesToNightFollowsALinkAndGivesTheSi
   EXPECT_FLOAT_EQ(app.Find<Camera>("PanoramaCamera")->fieldOfView, 70) << "The lobby's opening zoom";
   EXPECT_LT(glm::length(look->currentRotation), 0.1f) << "Each set opens facing its front";
   EXPECT_EQ(Loader()->displayedPoi.size(), 5u);
-  EXPECT_TRUE(user.Sees("+ 3.35 m")) << "An information point shows its text";
+  EXPECT_TRUE(user.Sees("Upper floor + 3.35 m")) << "An information point shows its text";
   user.Screenshot("media_panorama_lobby_night");
   // The television's play button opens its film in the system's player.
   std::vector<std::string> opened;
@@ -220,15 +222,15 @@ TEST_F(MediaJourney, TheGalleriesShowEveryKindAndOpenAView) {
   user.WaitUntil(
       [&] { return loaded("Views", 2) && loaded("Pictures", 6) && loaded("Films", 1) && loaded("Documents", 2); });
   app.StepSeconds(0.5);
-  EXPECT_TRUE(user.Sees("Roof terrace")) << "Captions come from the file names";
+  EXPECT_TRUE(user.Sees("The roof terrace")) << "Captions come from the file names";
   EXPECT_TRUE(user.Sees("Pavilion tour"));
   user.Screenshot("media_galleries");
 
   // A picture opens the picture viewer at that picture.
-  user.Click("Item_2_Library.jpg");
+  user.Click("Item_3_The_library.jpg");
   user.WaitUntil([&] { return app.Find("PictureViewer/Viewer")->IsActiveInHierarchy(); });
   app.StepSeconds(1);
-  EXPECT_TRUE(user.Sees("Library")) << "The viewer opens at the clicked picture";
+  EXPECT_TRUE(user.Sees("The library")) << "The viewer opens at the clicked picture";
   user.Press(Key::Escape);
   app.Step(2);
 
@@ -275,6 +277,22 @@ TEST_F(MediaJourney, TheTimelineIsScrubbedAndFilmedThroughTheEncoder) {
   std::filesystem::remove(encoder);
 }
 
+TEST_F(MediaJourney, ThePanoramaZoomsUnderTheWheelWhicheverViewOpenedIt) {
+  for (const char* from : {"ToWalk", "ToLobby", "ToCamera"}) {
+    if (std::string(from) != "ToWalk") user.Click("ViewsButton");
+    user.Click(from);
+    app.StepSeconds(2);
+    user.Click("ToPanoramas");
+    user.Click("OpenLobby");
+    WaitForPanorama();
+    const float wide = app.Find<Camera>("PanoramaCamera")->fieldOfView;
+    user.Wheel(Vec2(640, 300), 3);
+    EXPECT_LT(app.Find<Camera>("PanoramaCamera")->fieldOfView, wide - 9) << "opened after " << from;
+    user.Click("PanoramaTitle/Close");
+    app.StepSeconds(2);
+  }
+}
+
 TEST_F(MediaJourney, FitsAPortraitScreenInFrench) {
   ASSERT_TRUE(Localization().SetCurrentLanguage("fr"));
   Slot<Screen>().SetSize({800, 1280});
@@ -291,6 +309,13 @@ TEST_F(MediaJourney, FitsAPortraitScreenInFrench) {
   EXPECT_TRUE(user.Sees("Nuit"));
   EXPECT_TRUE(user.Sees("Rez-de-chaussée"));
   user.Screenshot("media_portrait_lobby");
+  // The lobby's information point reads in French, with a decimal comma, and lies wholly on the screen.
+  const std::vector<Ref<Label>> labels = FindAll<Label>();
+  const auto info = std::ranges::find(labels, "Étage + 3,35 m", [](const Ref<Label>& label) { return label->Text(); });
+  ASSERT_NE(info, labels.end());
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+  const Rect face = ScreenBoxOf(*(*info)->Owner().Parent()).value();
+  EXPECT_EQ(face.Intersection(Rect::FromCorners({}, {800, 1280})), face) << face.x << "+" << face.width;
   user.Click("PanoramaTitle/Close");
   user.Click("ToFilm");
   user.WaitUntil([&] { return app.Find<VideoPlayer>("FilmPanel")->IsPlaying(); });

@@ -3,6 +3,7 @@
 #include "engine/render/screen/screen.h"
 #include "engine/text/localization/localization.h"
 #include "engine/ui/graphics/image.h"
+#include "engine/ui/text/label.h"
 #include "media/galleries/folder_galleries.h"
 #include "media/galleries/gallery_lists.h"
 #include "support/test_user.h"
@@ -102,6 +103,42 @@ TEST_F(PavilionMediaJourney, TheConstructionPhasesFitAPortraitScreenInFrench) {
   WaitForViewer();
   EXPECT_TRUE(user.Sees("Le Pavillon aujourd'hui"));
   user.Screenshot("pavilion_media_phase_viewer_portrait");
+}
+
+TEST_F(PavilionMediaJourney, EachLanguageCaptionsThePicturesInItsOwnWords) {
+  const auto openPictures = [&] {
+    user.Click("ToGalleries");
+    user.WaitUntil([&] {
+      const Ref<GalerieGenerator> gallery = app.Find<GalerieGenerator>("Pictures/Items");
+      return gallery->IsInit() && gallery->Items().size() == 6 &&
+             std::ranges::all_of(gallery->Items(),
+                                 [](const Ref<SceneObject>& item) { return item->Get<AGalerieItem>()->IsLoaded(); });
+    });
+    app.StepSeconds(0.5);
+  };
+  ASSERT_TRUE(Localization().SetCurrentLanguage("fr"));
+  openPictures();
+  EXPECT_TRUE(user.Sees("Vue d'en haut"));
+  EXPECT_TRUE(user.Sees("À la tombée de la nuit"));
+  EXPECT_FALSE(user.Sees("From above"));
+  user.Screenshot("pavilion_pictures_fr");
+  // The French order is the French folder's: the viewer opens at the picture clicked, titled in French.
+  user.Click("Item_5_Vue_d'en_haut.jpg");
+  WaitForViewer();
+  EXPECT_EQ(Viewer()->CurrentIndex(), 5);
+  EXPECT_EQ(app.Find<Label>("PictureViewer/Viewer/Title")->Text(), "Vue d'en haut");
+  user.Press(Key::Escape);
+  app.Step(2);
+  user.Click("CloseGallery");
+  app.StepSeconds(0.5);
+
+  ASSERT_TRUE(Localization().SetCurrentLanguage("en"));
+  openPictures();
+  EXPECT_TRUE(user.Sees("From above"));
+  EXPECT_FALSE(user.Sees("Vue d'en haut"));
+  user.Click("Item_1_From_above.jpg");
+  WaitForViewer();
+  EXPECT_EQ(Viewer()->CurrentIndex(), 1);
 }
 
 }  // namespace

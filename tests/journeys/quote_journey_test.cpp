@@ -1,10 +1,13 @@
 #include <gmock/gmock.h>
 
+#include "data/variables/variables.h"
+#include "engine/content/resources.h"
 #include "engine/formats/image.h"
 #include "engine/render/components/renderer.h"
 #include "engine/system/files.h"
 #include "engine/text/localization/localization.h"
 #include "engine/ui/controls/input_field.h"
+#include "engine/ui/events/reach.h"
 #include "journeys/catalogue_journey.h"
 #include "media/documents/ui_pdf_converter.h"
 #include "shop/basket/shop_basket.h"
@@ -15,6 +18,7 @@
 #include "support/pixels.h"
 #include "support/program.h"
 #include "support/scratch_folder.h"
+#include "viewer/points/poi_overlay.h"
 
 namespace veltora {
 namespace {
@@ -196,6 +200,56 @@ TEST_F(QuoteJourney, EnterInAFieldOfTheFilledFormSendsIt) {
   user.Press(Key::Enter);
   user.WaitUntil([&] { return server.Mails().size() == 1; });
   EXPECT_THAT(server.Mails()[0].body, HasSubstr("+33 4 72 00 00 01"));
+}
+
+TEST_F(QuoteJourney, EachLineOfTheQuoteShowsItsOwnUnit) {
+  OpenDriveUnit();
+  Configure();
+  Click("Add to basket");
+  // A standard unit in yellow.
+  for (const char* choice : {"StepBack", "StepBack", "Traffic yellow", "StepNext", "No option", "StepNext"})
+    Click(choice);
+  Click("Add to basket");
+  ASSERT_EQ(ShopManager::GetBasket().GetItems().Size(), 2u);
+  Click("BasketButton");
+  // On a tall screen its two lines leave the cover's slider free, at the normal size of the interface and the large.
+  // (On a wide one, and in the smallest window, the tools' cards open over the slider, which draws beneath them.)
+  const Ref<StringVariable> interfaceSize = LoadContent<StringVariable>("@ui/size#chosen");
+  Slot<Screen>().SetSize({800, 1280});
+  for (const char* scale : {"Petite", "Moyenne"}) {
+    interfaceSize->SetValue(scale);
+    app.StepSeconds(0.5);
+    user.Screenshot(fmt::format("quote_basket_two_lines_portrait_{}", scale));
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+    const Rect basket = ScreenBoxOf(*app.Find("BasketCard")).value();
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+    EXPECT_FALSE(basket.Overlaps(ScreenBoxOf(*app.Find("CoverCard")).value())) << scale;
+    // Nor does a label of the unit run under it.
+    for (const Ref<PointOfInterestOverlay2item>& tag :
+         app.Find("Pois")->GetAllInChildren<PointOfInterestOverlay2item>()) {
+      if (tag->Alpha() < 0.5f) continue;
+      // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+      EXPECT_FALSE(ScreenBoxOf(*tag->Owner().FindChild("Face")).value().Overlaps(basket))
+          << tag->Owner().name << " " << scale;
+    }
+  }
+  interfaceSize->SetValue("Petite");
+  Slot<Screen>().SetSize({1280, 720});
+  app.StepSeconds(0.5);
+  Click("Request a quote");
+  user.WaitUntil([&] { return Shows("QuoteForm"); });
+  const std::string pdf = Form()->pdfConverter->currentPdfPath;
+  const Path page = folder.Root() / "page";
+  RunProgram({"pdftoppm", "-png", "-r", "72", "-singlefile", pdf, page.string()});
+  const Bitmap picture = DecodeImage(ReadFile(page.string() + ".png"));
+  SavePicture(picture, "quote_pdf_two_lines");
+  // At 72 dpi a point is a pixel: below the columns' heading, each line pictures its unit beside its code.
+  const Color green{0.18f, 0.49f, 0.31f}, yellow{0.82f, 0.6f, 0.17f};
+  const Rect first{50, 330, 100, 47}, second{50, 232, 100, 47};  // from the lower edge
+  EXPECT_GT(Coverage(picture, first, green, 0.1f), 0.03f);
+  EXPECT_LT(Coverage(picture, first, yellow, 0.1f), 0.005f);
+  EXPECT_GT(Coverage(picture, second, yellow, 0.1f), 0.03f);
+  EXPECT_LT(Coverage(picture, second, green, 0.1f), 0.005f);
 }
 
 TEST_F(QuoteJourney, TheShippedSettingsReachThePublishersMailbox) {

@@ -42,6 +42,14 @@ TEST_F(SettingsJourney, TellTheVersionInBothLanguagesAndShapes) {
   Picture("settings_french_portrait");
 }
 
+TEST_F(SettingsJourney, InPortraitTheGreetingsPassBelowTheDialog) {
+  StartApplication();
+  Slot<Screen>().SetSize({800, 1280});
+  OpenSettings();
+  ExpectToastsBelow(*app.Find("SettingsDialog"));
+  user.Screenshot("settings_portrait_greetings");
+}
+
 TEST_F(SettingsJourney, TheDisplayPanelSwitchesToFullScreenAtTheChosenResolution) {
   StartApplication();
   Slot<Screen>().SetPlatform(std::make_shared<Desktop>());

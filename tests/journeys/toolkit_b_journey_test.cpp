@@ -5,10 +5,12 @@
 #include "engine/system/url_opener.h"
 #include "engine/text/localization/localization.h"
 #include "engine/ui/canvas/canvas.h"
+#include "engine/ui/canvas/masks.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/scroll_view.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/controls/toggle.h"
+#include "engine/ui/events/reach.h"
 #include "journeys/toolkit_journey.h"
 #include "widgets/animators/camera_animation.h"
 #include "widgets/zoom/ui_zoom_rect.h"
@@ -154,21 +156,48 @@ TEST_F(ToolkitJourney, AGuideThatNoProgramOpensIsToldInThePersonsLanguage) {
   EXPECT_TRUE(app.log.Contains("toolkit_guide.html could not be opened"));
 }
 
-TEST_F(ToolkitJourney, TheTabArrowsReachTheFirstAndTheLastPage) {
+TEST_F(ToolkitJourney, TheTabArrowsReachTheFirstAndTheLastPageAndCoverNoTabsText) {
+  // What shows of a tab's caption, inside the mask that clips the row.
+  const auto seenOf = [&](const SceneObject& tab) {
+    Ref<SceneObject> mask(const_cast<SceneObject*>(&tab));
+    while (mask && !mask->Get<RectMask>()) mask = mask->Parent();
+    return ScreenBoxOf(*tab.FindChild("Caption")).value().Intersection(ScreenBoxOf(*mask).value());
+  };
+  const auto wholly = [&](const char* tab) {
+    return seenOf(*app.Find(tab)).width > ScreenBoxOf(*app.Find(tab)->FindChild("Caption")).value().width - 0.5f;
+  };
+  // It lies clear of the arrows that show.
+  const auto expectArrowsClearOfCaptions = [&](int width) {
+    for (const Ref<Toggle>& toggle : app.Find("Tabs")->GetAllInChildren<Toggle>()) {
+      const SceneObject& tab = toggle->Owner();
+      const Rect seen = seenOf(tab);
+      if (seen.width <= 0 || seen.height <= 0) continue;
+      for (const char* arrow : {"MoreLeft", "MoreRight"}) {
+        if (!Shows(arrow)) continue;
+        EXPECT_FALSE(seen.Overlaps(ScreenBoxOf(*app.Find(arrow)).value()))
+            << tab.name << " under " << arrow << " at " << width;
+      }
+    }
+  };
   for (const Int2& size : {Int2(1280, 720), Int2(600, 700)}) {
     Slot<Screen>().SetSize(size);
     app.StepSeconds(0.5);
     EXPECT_TRUE(Shows("MoreRight")) << "Not every tab fits " << size.x;
     for (int presses = 0; Shows("MoreRight"); ++presses) {
       ASSERT_LT(presses, 12) << size.x;
+      expectArrowsClearOfCaptions(size.x);
       Click("MoreRight");
     }
+    expectArrowsClearOfCaptions(size.x);
+    EXPECT_TRUE(wholly("ObjectsTab")) << size.x;
+    user.Screenshot(fmt::format("toolkit_tabs_end_{}", size.x));
     Click("ObjectsTab");
     EXPECT_TRUE(Shows("Objects")) << size.x;
     for (int presses = 0; Shows("MoreLeft"); ++presses) {
       ASSERT_LT(presses, 12) << size.x;
       Click("MoreLeft");
     }
+    EXPECT_TRUE(wholly("ControlsTab")) << size.x;
     Click("ControlsTab");
     EXPECT_TRUE(Shows("Controls")) << size.x;
   }

@@ -7,7 +7,9 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/scroll_snap.h"
 #include "engine/ui/controls/toggle.h"
+#include "engine/ui/events/reach.h"
 #include "engine/ui/text/label.h"
+#include "maps/compasses/compasses.h"
 #include "support/test_user.h"
 #include "viewer/cameras/orbiter_path_test.h"
 #include "viewer/layers/layer_picker.h"
@@ -227,6 +229,51 @@ TEST_F(DriveUnitViewer, LabelsFollowTheirPointsDeclutterSelectAndGatherAtTheEdge
   user.Screenshot("viewer_drive_unit_edges");
 }
 
+TEST_F(DriveUnitViewer, LabelsStayApartAndOffTheCardsInEveryShape) {
+  // The pills of the labels that show.
+  const auto pills = [&] {
+    std::vector<std::pair<std::string, Rect>> shown;
+    for (const auto& overlay : Overlays()) {
+      if (!overlay->Visibility() || overlay->Item()->Alpha() < 0.5f) continue;
+      // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+      shown.emplace_back(overlay->Name(), ScreenBoxOf(*overlay->Item()->Owner().FindChild("Face")).value());
+    }
+    return shown;
+  };
+  const auto expectApart = [&](const std::string& when) {
+    user.Screenshot("viewer_labels_" + when);
+    const auto shown = pills();
+    EXPECT_GE(shown.size(), 3u) << when;
+    for (std::size_t first = 0; first < shown.size(); ++first) {
+      for (std::size_t second = first + 1; second < shown.size(); ++second) {
+        EXPECT_FALSE(shown[first].second.Overlaps(shown[second].second))
+            << shown[first].first << " on " << shown[second].first << " " << when;
+      }
+    }
+  };
+  for (const Int2& size : {Int2(1280, 720), Int2(800, 1280), Int2(600, 700)}) {
+    Slot<Screen>().SetSize(size);
+    app.StepSeconds(1);
+    expectApart(std::to_string(size.x));
+    user.Click("BasketButton");
+    app.StepSeconds(1);
+    user.Screenshot(fmt::format("viewer_labels_basket_{}", size.x));
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+    const Rect card = ScreenBoxOf(*app.Find("BasketCard")).value();
+    for (const auto& [name, pill] : pills())
+      EXPECT_FALSE(pill.Overlaps(card)) << name << " under the basket at " << size.x;
+    user.Click("BasketButton");
+  }
+  // A flange brings its bolts up beside the cover's.
+  Slot<Screen>().SetSize({1280, 720});
+  for (const char* choice : {"Large motor", "StepNext", "Flange mount"}) {
+    user.Click(choice);
+    app.StepSeconds(0.5);
+  }
+  app.StepSeconds(1);
+  expectApart("flange");
+}
+
 Rect OnScreen(const SceneObject& object) {
   const std::array<Vec3, 4> corners = Rectangle::Of(object)->WorldCorners();
   return Rect::FromCorners(Vec2(corners[0]), Vec2(corners[2]));
@@ -289,6 +336,50 @@ TEST_F(PavilionViewer, AViewIsReachedByAFlightAndTheHeadsetViewThroughAFade) {
   EXPECT_FALSE(app.Find("Walk")->IsActiveSelf());
   EXPECT_EQ(ActiveView(), "Cafe");
   EXPECT_TRUE(app.Find("ToWalk")->IsActiveSelf());
+}
+
+TEST_F(PavilionViewer, WalkViewsOrbitAndThePlanTakeTurnsInAnyOrderWithOneViewLive) {
+  // Everything that puts an eye in the scene; exactly one of them may be live at a time.
+  const auto live = [&] {
+    std::vector<std::string> names;
+    for (const char* node :
+         {"Camera", "Garden", "Lobby", "Cafe", "Library", "RoofTerrace", "Stereo", "Walk", "Panoramas", "Spheres"}) {
+      if (app.Find(node)->IsActiveInHierarchy()) names.emplace_back(node);
+    }
+    return names;
+  };
+  const auto press = [&](const std::string& button) {
+    if (button.starts_with("To") && button != "ToWalk" && button != "ToOrbit" && button != "ToPanoramas" &&
+        !app.Find("ViewList")->IsActiveSelf())
+      user.Click("ViewsButton");
+    if (button.starts_with("Open") && button != "OpenRadar") user.Click("ToPanoramas");
+    user.Click(button);
+    app.StepSeconds(2);
+  };
+  const struct {
+    const char* button;
+    const char* shown;
+  } walk[] = {{"ToWalk", "Walk"},    {"ToLobby", "Lobby"},       {"ToWalk", "Walk"},
+              {"ToOrbit", "Camera"}, {"ToCamera", "Camera"},     {"ToGarden", "Garden"},
+              {"OpenRadar", "Walk"}, {"ToStereo", "Stereo"},     {"ToWalk", "Walk"},
+              {"ToCafe", "Cafe"},    {"ToLibrary", "Library"},   {"ToWalk", "Walk"},
+              {"ToOrbit", "Camera"}, {"OpenRadar", "Walk"},      {"ToCamera", "Camera"},
+              {"ToLobby", "Lobby"},  {"OpenLobby", "Panoramas"}, {"PanoramaTitle/Close", "Camera"},
+              {"ToWalk", "Walk"},    {"OpenLounge", "Spheres"},  {"SphereTitle/Close", "Camera"}};
+  for (const auto& [button, shown] : walk) {
+    press(button);
+    EXPECT_THAT(live(), ElementsAre(shown)) << "after " << button;
+    const bool walking = std::string(shown) == "Walk";
+    if (std::string(shown).ends_with("s")) continue;  // a panorama hides the site's buttons
+    EXPECT_EQ(app.Find("ToOrbit")->IsActiveSelf(), walking) << "after " << button;
+    EXPECT_EQ(app.Find("ToWalk")->IsActiveSelf(), !walking) << "after " << button;
+    EXPECT_EQ(user.Sees("Tap the floor to go there"), walking) << "after " << button;
+    // The compass strip reads the heading of the eye in use.
+    const Ref<Camera> eye = app.Find<Compass>("BearingStrip")->GetTargetCamera();
+    ASSERT_TRUE(eye);
+    const std::string expected = walking ? "WalkerEye" : std::string(shown) == "Stereo" ? "LeftEye" : shown;
+    EXPECT_EQ(eye->Owner().name, expected) << "after " << button;
+  }
 }
 
 TEST_F(PavilionViewer, TheLevelsStripHidesTheFloorsAbove) {

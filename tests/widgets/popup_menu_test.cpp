@@ -40,6 +40,13 @@ TEST(PopupMenuTest, OpensItsEntriesRunsTheChosenOneAndClosesAgain) {
   app.StepSeconds(0.3);
   menu->SetEnabled(false);
   EXPECT_THAT(changes, ElementsAre(true, false, true, false));
+
+  // An entry clicked while the list is still fading in is chosen all the same.
+  menu->SetEnabled(true);
+  user.Click("More");
+  ASSERT_LT(app.Find<CanvasGroup>("List")->Alpha(), 0.5f);
+  user.Click(Ref<SceneObject>(&app.Find("List")->Child(1)));
+  EXPECT_EQ(pasted, 2);
 }
 
 TEST(PopupMenuTest, ATemplateWithoutAnEntryStopsTheOpeningAndAnUnopenedMenuStillReportsItsClosing) {

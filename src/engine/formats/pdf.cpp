@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <numbers>
+#include <set>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -205,6 +206,20 @@ std::vector<std::string> BreakLines(cairo_t* measure, std::string_view text, dou
   return lines;
 }
 
+std::shared_ptr<cairo_surface_t> CopyOf(const std::shared_ptr<cairo_surface_t>& surface) {
+  std::shared_ptr<cairo_surface_t> copy(cairo_image_surface_create(cairo_image_surface_get_format(surface.get()),
+                                                                   cairo_image_surface_get_width(surface.get()),
+                                                                   cairo_image_surface_get_height(surface.get())),
+                                        cairo_surface_destroy);
+  if (cairo_surface_status(copy.get()) != CAIRO_STATUS_SUCCESS) throw Error("no memory for a copy of a picture");
+  cairo_t* cairo = cairo_create(copy.get());
+  cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cairo, surface.get(), 0, 0);
+  cairo_paint(cairo);
+  cairo_destroy(cairo);
+  return copy;
+}
+
 }  // namespace
 
 struct PdfDocument::State {
@@ -213,6 +228,7 @@ struct PdfDocument::State {
     int width;
     int height;
     std::vector<Drawing> drawings;
+    std::set<std::string, std::less<>> placedImages;
   };
   /// The colours as given, and the alpha, when there is one, as a mask of their own: a surface with alpha would
   /// keep the colours multiplied by it and round them on the way out.
@@ -413,8 +429,15 @@ void PdfDocument::AddImage(const std::string& name, int width, int height, std::
 void PdfDocument::PlaceImage(PdfPage page, std::string_view name, double x, double y, double height, double width) {
   const auto found = state_->images.find(name);
   if (found == state_->images.end()) throw Error("there is no picture \"{}\"", name);
-  const State::Image image = found->second;
-  state_->At(page).drawings.push_back([=](cairo_t* cairo, double pageHeight) {
+  State::Image image = found->second;
+  // Cairo names a picture twice in a page's resources when the same surface is painted on it twice, which makes the
+  // file invalid; a picture shown again on a page is drawn from a copy of its own.
+  State::Page& drawn = state_->At(page);
+  if (!drawn.placedImages.emplace(name).second) {
+    image.colours = CopyOf(image.colours);
+    if (image.mask) image.mask = CopyOf(image.mask);
+  }
+  drawn.drawings.push_back([=](cairo_t* cairo, double pageHeight) {
     if (width == 0 || height == 0) return;
     Cairo().cairo_save(cairo);
     Cairo().cairo_translate(cairo, x, pageHeight - y - height);

@@ -19,6 +19,7 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/text/label.h"
+#include "engine/ui/text/localized_label.h"
 #include "kit/plugins/web_link.h"
 #include "media/panoramas/panorama_loader.h"
 #include "viewer/points/poi_overlay.h"
@@ -226,11 +227,12 @@ Routine PanoramaView::MakePointsOfInterest() {
 
 void PanoramaView::Wire(SceneObject& copy, const PanoramaPoi& poi) {
   if (poi.linkType == PanoramaPoi::LinkType::informationDisplay) {
-    if (const auto label = copy.GetInChildren<Label>(Search::WithInactive)) {
-      label->SetText(poi.link);
-    } else if (const auto rich = copy.GetInChildren<RichLabel>(Search::WithInactive)) {
-      rich->SetText(poi.link);
-    }
+    Ref<LabelBase> text = copy.GetInChildren<Label>(Search::WithInactive);
+    if (!text) text = copy.GetInChildren<RichLabel>(Search::WithInactive);
+    if (!text) return;
+    text->SetText(poi.link);
+    // A template whose text keeps to the person's language reads the point's text as a term, as a set's layer is.
+    if (const Ref<LocalizedLabel> localized = text->Get<LocalizedLabel>()) localized->SetTerm(poi.link);
     return;
   }
   if (const auto button = copy.GetInChildren<Button>(Search::WithInactive)) {

@@ -17,6 +17,7 @@
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/layout/fitters.h"
 #include "engine/ui/text/label.h"
+#include "shop/basket/basket_pictures.h"
 #include "shop/database/shop_manager.h"
 #include "shop/points/poi_helper.h"
 #include "widgets/dialogs/info_dialog.h"
@@ -58,7 +59,8 @@ std::string Trim(std::string_view text, char character) {
 }  // namespace
 
 void ShopItemBinding::Describe(TypeBuilder<ShopItemBinding>& type) {
-  type.Fields(FIELD(preview), FIELD(noPreviewNode), FIELD(title), FIELD(description), FIELD(quantity));
+  type.Fields(FIELD(preview), FIELD(noPreviewNode), FIELD(title), FIELD(description), FIELD(quantity), FIELD(picture),
+              FIELD(pictureKey));
   type.Operations(OPERATION(InitShopItem), OPERATION(AddItem), OPERATION(RemoveItem), OPERATION(RemoveAll),
                   OPERATION(LoadPreview), OPERATION(StopLoading));
 }
@@ -101,6 +103,9 @@ void ShopItemBinding::Refresh(const Json& line) {
     description->SetText(Trim(text, '\n'));
   }
   if (quantity) quantity->SetText(TextOf(line, "quantity"));
+  if (picture) {
+    if (const Ref<Texture> kept = BasketPictures::Find(pictureKey, code)) picture->SetTexture(kept);
+  }
 }
 
 void ShopItemBinding::AddItem() { ShopManager::GetBasket().AddItem(code, 1, ""); }

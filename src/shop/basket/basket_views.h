@@ -25,6 +25,9 @@ class ShopItemBinding final : public Component {
   Ref<LabelBase> title;
   Ref<LabelBase> description;  ///< Description in the person's language, designation and kit contents.
   Ref<LabelBase> quantity;
+  /// The line's product as it was when it entered the basket: the picture of that name kept for its code.
+  Ref<RawImage> picture;
+  std::string pictureKey;
 
   const std::string& Code() const { return code; }
   void InitShopItem(const std::string& shopCode);

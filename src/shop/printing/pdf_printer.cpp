@@ -15,6 +15,7 @@
 #include "engine/ui/layout/layout.h"
 #include "engine/ui/text/label.h"
 #include "media/documents/ui_pdf_converter.h"
+#include "shop/basket/basket_pictures.h"
 #include "shop/database/shop_manager.h"
 #include "widgets/documents/document_behaviour.h"
 
@@ -70,30 +71,19 @@ void MultiPdfProviderBehaviour::Describe(TypeBuilder<MultiPdfProviderBehaviour>&
   type.Fields(FIELD(textKeys), FIELD(cameraKeys), FIELD(targetPreviewKeys), FIELD(keepBasketPictures));
 }
 
-namespace {
-
-/// The previews taken as products entered the basket, by key and shop code. They last as long as the basket does.
-struct BasketPictures {
-  std::map<std::pair<std::string, std::string>, Ref<Texture>> byKeyAndCode;
-};
-
-}  // namespace
-
 void MultiPdfProviderBehaviour::OnEnabled() {
   if (keepBasketPictures)
     Listen(ShopManager::GetBasket().onBasketChange, &MultiPdfProviderBehaviour::KeepNewLinesPictures);
 }
 
 void MultiPdfProviderBehaviour::KeepNewLinesPictures() {
-  auto& kept = Slot<BasketPictures>().byKeyAndCode;
+  BasketPictures::ForgetLinesGone();
   const Json& lines = ShopManager::GetBasket().GetItems();
-  // A line that left the basket takes its pictures along: the same code may come back configured otherwise.
-  std::erase_if(kept, [&](const auto& entry) { return !lines.IsObject() || !lines.Has(entry.first.second); });
   if (!lines.IsObject()) return;
   for (const JsonMember& line : lines.Members()) {
     for (const TargetsPreviewKey& preview : targetPreviewKeys) {
-      Ref<Texture>& picture = kept[{preview.key, line.name}];
-      if (!picture) picture = preview.GetTexture();
+      if (!BasketPictures::Find(preview.key, line.name))
+        BasketPictures::Keep(preview.key, line.name, preview.GetTexture());
     }
   }
 }
@@ -113,9 +103,7 @@ PdfValue MultiPdfProviderBehaviour::GetKey(const std::string& key) {
   if (const auto preview = std::ranges::find_if(targetPreviewKeys, named); preview != targetPreviewKeys.end()) {
     const Json& lines = ShopManager::GetBasket().GetItems();
     if (keepBasketPictures && lines.IsObject() && lines.Size() > 0) {
-      const auto& kept = Slot<BasketPictures>().byKeyAndCode;
-      const auto first = kept.find({key, lines.Members().front().name});
-      if (first != kept.end() && first->second) return first->second;
+      if (Ref<Texture> first = BasketPictures::Find(key, lines.Members().front().name)) return first;
     }
     return preview->GetTexture();
   }

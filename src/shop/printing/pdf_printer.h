@@ -78,7 +78,8 @@ class MultiPdfProviderBehaviour final : public AbstractPdfKeyProvider {
   std::vector<CameraKey> cameraKeys;
   std::vector<TargetsPreviewKey> targetPreviewKeys;
   /// Each preview is also taken as a product first enters the basket, when its objects show it as it was configured;
-  /// a page then shows the product of the basket's first line rather than whatever is shown when it is printed.
+  /// a page then shows the product of the basket's first line rather than whatever is shown when it is printed, and
+  /// each line of the page can show its own (`ShopItemBinding::picture`).
   bool keepBasketPictures = false;
 
   bool HasKey(const std::string& key) override;

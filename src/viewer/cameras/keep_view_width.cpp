@@ -28,10 +28,23 @@ Rect WithoutCover(const Rect& free, const Rect& cover, float gap) {
   return best;
 }
 
+/// Lays `rectangle` over the part `screen` of the screen, by its offsets in its parent.
+void PlaceOver(Rectangle& rectangle, const Rect& screen) {
+  const Ref<SceneObject> parent = rectangle.Owner().Parent();
+  const Ref<Rectangle> around = parent ? parent->Get<Rectangle>() : Ref<Rectangle>();
+  if (!around || around->Size().x <= 0 || around->Size().y <= 0) return;
+  const Rect outer = ScreenRectOf(*around);
+  const Vec2 scale = outer.Size() / around->Size();
+  if (scale.x <= 0 || scale.y <= 0) return;
+  rectangle.SetAnchorMin({0, 0});
+  rectangle.SetAnchorMax({1, 1});
+  rectangle.SetOffsets((screen.Min() - outer.Min()) / scale, (screen.Max() - outer.Max()) / scale);
+}
+
 }  // namespace
 
 void KeepViewWidth::Describe(TypeBuilder<KeepViewWidth>& type) {
-  type.Fields(FIELD(narrowestAspect), FIELD(area), FIELD(covers), FIELD(gap), FIELD(glideTime));
+  type.Fields(FIELD(narrowestAspect), FIELD(area), FIELD(covers), FIELD(gap), FIELD(glideTime), FIELD(framedArea));
 }
 
 void KeepViewWidth::OnStarted() { authoredFieldOfView_ = Require<Camera>().fieldOfView; }
@@ -70,6 +83,7 @@ void KeepViewWidth::OnLateFrame() {
   }
   screen_ = whole.Size();
   const Rect& framed = *shown_;
+  if (framedArea) PlaceOver(*framedArea, framed);
   camera.viewCentre = (framed.Center() - whole.Min()) / whole.Size();
   const float aspect = framed.width / framed.height;
   const float halfHeight = std::tan(glm::radians(*authoredFieldOfView_) / 2) *

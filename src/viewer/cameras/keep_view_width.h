@@ -22,6 +22,9 @@ class KeepViewWidth final : public Component {
   std::vector<Ref<Rectangle>> covers;
   float gap = 12;          ///< Kept between a cover and the view, in screen pixels.
   float glideTime = 0.4f;  ///< Seconds in which the view moves to its new place after a cover shows or hides.
+  /// Kept over the part of the screen that the view is framed for, so that what lies on the view, such as the
+  /// labels of its points, can keep out from under the covers too. It fills its parent but for offsets.
+  Ref<Rectangle> framedArea;
 
   static void Describe(TypeBuilder<KeepViewWidth>& type);
 

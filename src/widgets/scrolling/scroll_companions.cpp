@@ -74,9 +74,12 @@ void ScrollRectLimits::ShowMore(float direction) {
   if (!ContentIsWider()) return;
   const Ref<Rectangle> viewport = scrollRect_->viewport ? scrollRect_->viewport : Get<Rectangle>();
   const float view = viewport->Size().x, room = scrollRect_->content->Size().x - view;
-  const float position = scrollRect_->HorizontalNormalizedPosition() + direction * 0.8f * view / room;
+  float position = Clamp01(scrollRect_->HorizontalNormalizedPosition() + direction * 0.8f * view / room);
+  // Near an end its marker goes, so a press that would stop there goes all the way: nothing stays cut at the edge.
+  if (position > 0.95f) position = 1;
+  if (position < 0.05f) position = 0;
   scrollRect_->StopMovement();
-  scrollRect_->SetHorizontalNormalizedPosition(Clamp01(position));
+  scrollRect_->SetHorizontalNormalizedPosition(position);
 }
 
 void ScrollRectLimits::OnEnabled() {

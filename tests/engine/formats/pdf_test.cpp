@@ -113,6 +113,23 @@ TEST(Pdf, ShapesAndPicturesLandWherePointsSay) {
   EXPECT_TRUE(Looks(ColorAt(picture, {58, 150}), kWhite));
 }
 
+TEST(Pdf, APictureShownTwiceOnAPageMakesAValidFile) {
+  const ScratchFolder folder;
+  Sample document;
+  const PdfPage page = document.AddPage(100, 100);
+  std::vector<std::uint8_t> red;
+  for (int at = 0; at < 16; ++at) red.insert(red.end(), {255, 0, 0});
+  document.AddImage("dot", 4, 4, red);
+  document.PlaceImage(page, "dot", 10, 10, 20, 20);
+  document.PlaceImage(page, "dot", 60, 60, 20, 20);
+  document.Save(folder / "dots.pdf");
+
+  EXPECT_NO_THROW(RunProgram({"qpdf", "--check", folder / "dots.pdf"}));
+  const Bitmap picture = Rendered(folder, folder / "dots.pdf");
+  EXPECT_TRUE(Looks(ColorAt(picture, {20, 20}), {1, 0, 0}, 0.1f));
+  EXPECT_TRUE(Looks(ColorAt(picture, {70, 70}), {1, 0, 0}, 0.1f));
+}
+
 TEST(Pdf, ATranslucentPictureKeepsItsColoursExactlyAndItsAlphaAsAMask) {
   const ScratchFolder folder;
   Sample document;
