@@ -42,6 +42,9 @@ struct CairoLibrary {
   X(cairo_get_source)                      \
   X(cairo_image_surface_create)            \
   X(cairo_image_surface_get_data)          \
+  X(cairo_image_surface_get_format)        \
+  X(cairo_image_surface_get_width)         \
+  X(cairo_image_surface_get_height)        \
   X(cairo_image_surface_get_stride)        \
   X(cairo_mask)                            \
   X(cairo_move_to)                         \
@@ -60,6 +63,7 @@ struct CairoLibrary {
   X(cairo_set_font_face)                   \
   X(cairo_set_font_size)                   \
   X(cairo_set_line_width)                  \
+  X(cairo_set_operator)                    \
   X(cairo_set_source_rgb)                  \
   X(cairo_set_source_surface)              \
   X(cairo_show_page)                       \
@@ -207,16 +211,18 @@ std::vector<std::string> BreakLines(cairo_t* measure, std::string_view text, dou
 }
 
 std::shared_ptr<cairo_surface_t> CopyOf(const std::shared_ptr<cairo_surface_t>& surface) {
-  std::shared_ptr<cairo_surface_t> copy(cairo_image_surface_create(cairo_image_surface_get_format(surface.get()),
-                                                                   cairo_image_surface_get_width(surface.get()),
-                                                                   cairo_image_surface_get_height(surface.get())),
-                                        cairo_surface_destroy);
-  if (cairo_surface_status(copy.get()) != CAIRO_STATUS_SUCCESS) throw Error("no memory for a copy of a picture");
-  cairo_t* cairo = cairo_create(copy.get());
-  cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(cairo, surface.get(), 0, 0);
-  cairo_paint(cairo);
-  cairo_destroy(cairo);
+  std::shared_ptr<cairo_surface_t> copy(
+      Cairo().cairo_image_surface_create(Cairo().cairo_image_surface_get_format(surface.get()),
+                                         Cairo().cairo_image_surface_get_width(surface.get()),
+                                         Cairo().cairo_image_surface_get_height(surface.get())),
+      Cairo().cairo_surface_destroy);
+  if (Cairo().cairo_surface_status(copy.get()) != CAIRO_STATUS_SUCCESS)
+    throw Error("no memory for a copy of a picture");
+  cairo_t* cairo = Cairo().cairo_create(copy.get());
+  Cairo().cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
+  Cairo().cairo_set_source_surface(cairo, surface.get(), 0, 0);
+  Cairo().cairo_paint(cairo);
+  Cairo().cairo_destroy(cairo);
   return copy;
 }
 
