@@ -1,6 +1,5 @@
 #pragma once
 
-#include <mutex>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -81,17 +80,7 @@ class CacheFactory : public Component {
   /// Takes entries out of the index and leaves their files alone.
   CacheEntries TakeEntries(FunctionRef<bool(const CacheEntry&)> isTaken);
 
-  /// Shared with the workers that write the index: the number of the last save that was written.
-  struct IndexWrites {
-    std::mutex lock;
-    std::uint64_t written = 0;
-  };
-  /// Writes `text` as the index unless a later save has been written already.
-  static void WriteIndex(IndexWrites& writes, std::uint64_t save, const Path& path, std::string_view text);
-
   bool isInit_ = false;
-  std::uint64_t saves_ = 0;
-  std::shared_ptr<IndexWrites> writes_ = std::make_shared<IndexWrites>();
   CacheEntries entries_;
   std::unordered_map<std::string, std::shared_ptr<CacheEntry>> lookup_;
 };
