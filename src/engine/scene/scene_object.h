@@ -252,13 +252,6 @@ class SceneObject final : public Object {
   std::vector<std::unique_ptr<Component>> components_;
   std::vector<TransformWatcher*> watchers_;
 
-  // The flags sit beside the position, so that a pass that reads where many objects are and shows or hides them
-  // reads one piece of each one's memory.
-  bool active_ = true;
-  bool activeInHierarchy_ = false;
-  bool isSceneRoot_ = false;  ///< The unseen parent of a scene's root objects.
-  bool doomed_ = false;
-  bool dying_ = false;
   Vec3 position_;
   Quat rotation_;
   Vec3 scale_{1};
@@ -266,6 +259,12 @@ class SceneObject final : public Object {
   mutable Quat worldRotation_;
   mutable std::uint32_t worldVersion_ = 0;
   mutable bool worldIsStale_ = true;
+
+  bool active_ = true;
+  bool activeInHierarchy_ = false;
+  bool isSceneRoot_ = false;  ///< The unseen parent of a scene's root objects.
+  bool doomed_ = false;
+  bool dying_ = false;
 };
 
 }  // namespace veltora
