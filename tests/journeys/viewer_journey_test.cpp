@@ -10,6 +10,7 @@
 #include "engine/ui/events/reach.h"
 #include "engine/ui/text/label.h"
 #include "maps/compasses/compasses.h"
+#include "media/panoramas/panorama_loader.h"
 #include "support/test_user.h"
 #include "viewer/cameras/orbiter_path_test.h"
 #include "viewer/layers/layer_picker.h"
@@ -370,7 +371,12 @@ TEST_F(PavilionViewer, WalkViewsOrbitAndThePlanTakeTurnsInAnyOrderWithOneViewLiv
     press(button);
     EXPECT_THAT(live(), ElementsAre(shown)) << "after " << button;
     const bool walking = std::string(shown) == "Walk";
-    if (std::string(shown).ends_with("s")) continue;  // a panorama hides the site's buttons
+    if (std::string(shown).ends_with("s")) {
+      // A panorama hides the site's buttons. Its name arrives with its settings and widens the title, moving Close:
+      // it is pressed once the panorama is in, where it stays.
+      user.WaitUntil([&] { return !app.Find<PanoramaLoader>(shown)->IsLoading(); });
+      continue;
+    }
     EXPECT_EQ(app.Find("ToOrbit")->IsActiveSelf(), walking) << "after " << button;
     EXPECT_EQ(app.Find("ToWalk")->IsActiveSelf(), !walking) << "after " << button;
     EXPECT_EQ(user.Sees("Tap the floor to go there"), walking) << "after " << button;
