@@ -369,6 +369,7 @@ TEST_F(PavilionViewer, WalkViewsOrbitAndThePlanTakeTurnsInAnyOrderWithOneViewLiv
   for (const auto& [button, shown] : walk) {
     press(button);
     EXPECT_THAT(live(), ElementsAre(shown)) << "after " << button;
+    EXPECT_FALSE(app.Find("ViewList")->IsActiveSelf()) << "The list of views closes after " << button;
     const bool walking = std::string(shown) == "Walk";
     if (std::string(shown).ends_with("s")) continue;  // a panorama hides the site's buttons
     EXPECT_EQ(app.Find("ToOrbit")->IsActiveSelf(), walking) << "after " << button;
