@@ -156,7 +156,8 @@ TEST_F(CatalogueJourney, DownloadsWhatIsTickedInTheManager) {
   Click("Download");
   EXPECT_TRUE(user.CanReach("Close")) << "Nothing is ticked yet";
   Click("DownloadRow");
-  Click("Download");
+  // Enter takes the dialog's main button and leaves the box that was last ticked alone.
+  user.Press(Key::Enter);
   user.WaitUntil(IsInstalled);
   Click("Downloads");
   EXPECT_TRUE(user.Sees("To download (2)") && user.Sees("Installed (1)"));

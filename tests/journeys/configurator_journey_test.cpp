@@ -6,8 +6,10 @@
 #include "configurator/steps/step_customizer.h"
 #include "engine/core/random.h"
 #include "engine/render/components/renderer.h"
+#include "engine/render/screen/screen.h"
 #include "engine/text/localization/localization.h"
 #include "engine/ui/controls/button.h"
+#include "engine/ui/controls/scroll_view.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/events/reach.h"
 #include "engine/ui/text/label.h"
@@ -322,6 +324,22 @@ TEST_F(ConfiguratorJourney, TheStepByStepCustomizerBuildsAReferenceAndOrdersIt) 
   app.Step(2);
   EXPECT_TRUE(user.Sees("Réf.") && user.Sees("Sans option") && user.Sees("Ajouter au panier"));
   SavePicture(Screenshot(), "configurator_steps_ordered_fr");
+}
+
+TEST_F(ConfiguratorJourney, EachStepOpensAtTheTopOfItsList) {
+  Slot<Screen>().SetSize({600, 700});
+  app.Step(2);
+  for (const char* step : {"Medium motor", "StepNext", "Foot mount", "StepNext"}) user.Click(step);
+  const Ref<ScrollView> scroll = app.Find<ScrollView>("Panel/Choices");
+  user.Wheel("Panel/Choices", -5);
+  app.StepSeconds(0.5);
+  ASSERT_LT(scroll->VerticalNormalizedPosition(), 0.5f) << "The colours are scrolled down";
+  user.Click("Slate grey");
+  user.Click("StepNext");
+  app.Step(3);
+  EXPECT_EQ(Title(), "Options");
+  EXPECT_GT(scroll->VerticalNormalizedPosition(), 0.99f);
+  EXPECT_TRUE(user.CanReach("No option"));
 }
 
 TEST_F(ConfiguratorJourney, AStandardUnitCanBeOrderedFromBothConfigurators) {

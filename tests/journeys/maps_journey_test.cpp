@@ -259,6 +259,10 @@ TEST_F(MapsJourney, TheSiteMapShowsThePlacesAroundThePavilionAndTheWalkToTheOneC
   user.Click("OpenSiteMap");
   app.Step(5);
   EXPECT_EQ(FindAll<UiGpsMapOsmLayerItem>(Search::WithInactive).size(), markers);
+  // Escape closes it, as on any desktop.
+  user.Press(Key::Escape);
+  app.Step(2);
+  EXPECT_FALSE(app.Find("SiteCard")->IsActiveSelf());
 }
 
 TEST_F(MapsJourney, AnAuthorStitchesTheTownFromTilesAndFetchesAWalkFromTheServices) {

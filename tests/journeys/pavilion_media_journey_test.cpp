@@ -88,6 +88,12 @@ TEST_F(PavilionMediaJourney, TheConstructionPhasesOpenThePictureViewerAtThePictu
   WaitForViewer();
   EXPECT_EQ(Viewer()->CurrentIndex(), 0);
   EXPECT_TRUE(user.Sees("The Pavilion today"));
+  // Escape closes what is on top: the picture, then the galleries.
+  for (const char* open : {"PictureViewer/Viewer", "GalleryPanel"}) {
+    user.Press(Key::Escape);
+    app.Step(2);
+    EXPECT_FALSE(app.Find(open)->IsActiveInHierarchy()) << open;
+  }
 }
 
 TEST_F(PavilionMediaJourney, TheConstructionPhasesFitAPortraitScreenInFrench) {

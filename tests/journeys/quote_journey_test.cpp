@@ -6,6 +6,7 @@
 #include "engine/render/components/renderer.h"
 #include "engine/system/files.h"
 #include "engine/text/localization/localization.h"
+#include "engine/ui/controls/button.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/events/reach.h"
 #include "journeys/catalogue_journey.h"
@@ -200,6 +201,32 @@ TEST_F(QuoteJourney, EnterInAFieldOfTheFilledFormSendsIt) {
   user.Press(Key::Enter);
   user.WaitUntil([&] { return server.Mails().size() == 1; });
   EXPECT_THAT(server.Mails()[0].body, HasSubstr("+33 4 72 00 00 01"));
+}
+
+TEST_F(QuoteJourney, SendTakesATelephoneNumberOfAnyCountryAndNothingElse) {
+  FillQuoteOfConfiguredUnit();
+  const struct {
+    const char* phone;
+    bool taken;
+  } cases[] = {
+      {"+44 20 7946 0000", true},
+      {"+44 (0)20 7946 0000", true},
+      {"+1 (555) 010-0199", true},
+      {"0049 30 12345678", true},
+      {"04.72.00.00.00", true},
+      {"+33 4 72 00 00 00", true},
+      {"", false},
+      {"12 34", false},
+      {"call me", false},
+      {"+44 20 7946 0000 x", false},
+      {"+44 20 7946 0000 0000 0000", false},
+      {"++44 20 7946 0000", false},
+  };
+  for (const auto& [phone, taken] : cases) {
+    user.Fill("QuotePhone", phone);
+    app.Step(2);
+    EXPECT_EQ(app.Find<Button>("QuoteSend")->IsInteractable(), taken) << phone;
+  }
 }
 
 TEST_F(QuoteJourney, EachLineOfTheQuoteShowsItsOwnUnit) {

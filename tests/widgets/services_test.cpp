@@ -4,6 +4,7 @@
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/toggle.h"
+#include "engine/ui/graphics/graphic.h"
 #include "support/test_user.h"
 #include "widgets/dialogs/info_dialog_message.h"
 #include "widgets/lists/ui_list_adapter.h"
@@ -86,6 +87,16 @@ TEST_F(Services, ASecondClickAnswersAgainButClosesOnlyOneDialog) {
   app.StepSeconds(1);
   EXPECT_EQ(answers, 2);
   EXPECT_TRUE(next->IsVisible());
+}
+
+TEST_F(Services, TheLastButtonOfADialogIsTheMainOneAndStandsOut) {
+  InfoDialogSingleton::ShowDialog("Delete?", "", nullptr, {"Cancel", "Delete"});
+  app.StepSeconds(0.5);
+  const std::vector<Ref<SceneObject>> buttons = InfoDialogSingleton::Instance()->buttonLayout->Children();
+  ASSERT_EQ(buttons.size(), 2u);
+  const auto face = [](const Ref<SceneObject>& button) { return button->Get<Graphic>()->GetColor(); };
+  EXPECT_NE(face(buttons[0]), face(buttons[1]));
+  EXPECT_EQ(ToHtml(face(buttons[1])), "#0F766EFF") << "The theme's accent, as the sample's main buttons";
 }
 
 TEST_F(Services, AnAuthoredDialogRaisesItsButtonsHookAndCanBeHidden) {

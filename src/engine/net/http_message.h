@@ -35,6 +35,8 @@ struct HttpRequest {
   std::optional<Credentials> credentials;
   float connectTimeoutSeconds = 60;
   float timeoutSeconds = 600;  ///< For the whole exchange, from the moment it has a connection to use.
+  /// A transfer that moves less than a byte a second for this long has stalled, and ends as `TimedOut`.
+  int stallSeconds = 30;
   /// When set, a 2xx body is streamed to this new file in place of `HttpResponse::body`. The file is complete and
   /// synced when the request ends well, and is removed when it does not.
   std::filesystem::path downloadFile;

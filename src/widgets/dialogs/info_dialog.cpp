@@ -31,7 +31,7 @@ void InfoDialogSingleton::Describe(TypeBuilder<InfoDialogSingleton>& type) {
   type.Base<SingletonBase>();
   type.Fields(FIELD(canvasGameobject), FIELD(backgroundCanvas), FIELD(dialogCanvas), FIELD(backgroundFadeTime),
               FIELD(dialogFadeTime), FIELD(title), FIELD(tmTitle), FIELD(contentText), FIELD(tmContentText),
-              FIELD(scrollContent), FIELD(buttonLayout), FIELD(buttonPrefabs));
+              FIELD(scrollContent), FIELD(buttonLayout), FIELD(buttonPrefabs), FIELD(mainButtonPrefab));
   type.Properties(PROPERTY(Title), PROPERTY(Text));
 }
 
@@ -128,8 +128,10 @@ void InfoDialogSingleton::BuildButtons(const std::vector<std::string>& names) {
     if (*button) (*button)->DestroyNow();
   }
   buttonLayout->SetActive(!names.empty());
-  for (const std::string& name : names) {
-    const Ref<SceneObject> object = Instantiate(buttonPrefabs, buttonLayout);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
+    const bool main = mainButtonPrefab && i + 1 == names.size();
+    const Ref<SceneObject> object = Instantiate(main ? mainButtonPrefab : buttonPrefabs, buttonLayout);
     object->SetLocalScale(Vec3(1));
     const Ref<InfoDialogButton> button = object->Get<InfoDialogButton>();
     button->SetText(name);

@@ -60,6 +60,8 @@ class InfoDialogSingleton final : public SingletonTemplate<InfoDialogSingleton> 
   Ref<ScrollView> scrollContent;  ///< Optional.
   Ref<SceneObject> buttonLayout;
   Ref<SceneObject> buttonPrefabs;  ///< Carries an `InfoDialogButton`.
+  /// When set, the last button, the one that Enter presses, is made from this one so that it stands out.
+  Ref<SceneObject> mainButtonPrefab;
 
   /// Queues a dialog; the texts are shown as given. A click calls `onClicked` and closes it; without buttons only the
   /// caller can. Gives none when there is no service, or (with an error line) when it has no controls.

@@ -78,6 +78,12 @@ TEST_F(Http, AStalledRequestReportsProgressAndCanBeAbortedOrTimeOut) {
   StepUntil([&] { return state != HttpState::Processing; });
   EXPECT_EQ(state, HttpState::Aborted);
   EXPECT_EQ(Answer({.url = server.Url("/slow"), .timeoutSeconds = 0.5f}).state, HttpState::TimedOut);
+  // A transfer that stops moving ends long before the whole exchange's limit, as a failure that can be retried.
+  const HttpResponse stalled = Answer({.url = server.Url("/slow"), .stallSeconds = 1});
+  EXPECT_EQ(stalled.state, HttpState::TimedOut);
+  EXPECT_FALSE(stalled.error.empty());
+  server.ClearFaults();
+  EXPECT_EQ(Answer({server.Url("/slow")}).body, "0123456789");
 }
 
 TEST_F(Http, PostsFormsAndKeepsCookiesUntilCleared) {

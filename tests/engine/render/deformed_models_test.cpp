@@ -109,54 +109,92 @@ class DeformedModels : public testing::Test {
 };
 
 TEST_F(DeformedModels, ASkinnedArmBendsAtItsElbowWhenItsClipTurnsTheJoint) {
-  // Two joints: the shoulder at the foot of the strip and the elbow half way up, which alone moves the upper half.
-  const Strip strip(2);
-  std::vector<std::uint8_t> joints;
-  std::vector<float> weights;
-  for (std::size_t vertex = 0; vertex < strip.Rows() * 2; ++vertex) {
-    const float y = strip.Y(vertex);
-    const float elbow = y < 0.9f ? 0 : y > 1.1f ? 1 : 0.5f;
-    joints.insert(joints.end(), {0, 1, 0, 0});
-    weights.insert(weights.end(), {1 - elbow, elbow, 0, 0});
-  }
-  const std::vector<float> inverseBinds = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0,  0, 1,
-                                           1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1};
-  const float turn = std::sin(kPi / 4);
-  const std::vector<float> times = {0, 1}, turns = {0, 0, 0, 1, 0, 0, turn, turn};
-  GltfWriter gltf;
-  const int position = gltf.Floats(strip.positions, "VEC3"), normal = gltf.Floats(strip.normals, "VEC3");
-  const int index = gltf.Bytes(strip.indexes, "SCALAR"), joint = gltf.Bytes(joints, "VEC4");
-  const int weight = gltf.Floats(weights, "VEC4"), bind = gltf.Floats(inverseBinds, "MAT4");
-  const int time = gltf.Floats(times, "SCALAR"), rotation = gltf.Floats(turns, "VEC4");
-  Place("arm.gltf",
-        gltf.Write(fmt::format(R"({}
-    "meshes": [{{"primitives": [{{"attributes": {{"POSITION": {}, "NORMAL": {}, "JOINTS_0": {}, "WEIGHTS_0": {}}},
+  // The shoulder at the foot of the strip and the elbow half way up, which alone moves the upper half. A rig of many
+  // joints has the elbow last, named by the second set of joints and weights, while the first names idle joints.
+  struct Rig {
+    std::size_t joints;
+    bool hasSecondSet;
+  };
+  for (const Rig rig : {Rig{2, false}, Rig{100, true}}) {
+    SCOPED_TRACE(rig.joints);
+    const Strip strip(2);
+    const auto elbowJoint = static_cast<std::uint8_t>(rig.joints - 1);
+    std::vector<std::uint8_t> joints, moreJoints;
+    std::vector<float> weights, moreWeights;
+    for (std::size_t vertex = 0; vertex < strip.Rows() * 2; ++vertex) {
+      const float y = strip.Y(vertex);
+      const float elbow = y < 0.9f ? 0 : y > 1.1f ? 1 : 0.5f;
+      if (rig.hasSecondSet) {
+        joints.insert(joints.end(), {0, 1, 2, 3});
+        weights.insert(weights.end(), {1 - elbow, 0, 0, 0});
+        moreJoints.insert(moreJoints.end(), {elbowJoint, 0, 0, 0});
+        moreWeights.insert(moreWeights.end(), {elbow, 0, 0, 0});
+      } else {
+        joints.insert(joints.end(), {0, elbowJoint, 0, 0});
+        weights.insert(weights.end(), {1 - elbow, elbow, 0, 0});
+      }
+    }
+    std::vector<float> inverseBinds;
+    for (std::size_t joint = 0; joint < rig.joints; ++joint) {
+      const float down = joint == elbowJoint ? -1 : 0;
+      inverseBinds.insert(inverseBinds.end(), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, down, 0, 1});
+    }
+    // Nodes: the arm, the shoulder, the elbow, the rig, and the idle joints in the rig.
+    std::vector<std::size_t> skin = {1}, idle;
+    for (std::size_t node = 4; node < rig.joints + 2; ++node) idle.push_back(node);
+    skin.insert(skin.end(), idle.begin(), idle.end());
+    skin.push_back(2);
+    std::vector<std::string> nodes = {R"({"name": "Arm", "mesh": 0, "skin": 0, "translation": [5, 0, 0]})",
+                                      R"({"name": "Shoulder", "children": [2]})",
+                                      R"({"name": "Elbow", "translation": [0, 1, 0]})"};
+    nodes.push_back(
+        fmt::format(R"({{"name": "Rig", "children": [1{}{}]}})", idle.empty() ? "" : ", ", fmt::join(idle, ", ")));
+    for (const std::size_t node : idle) nodes.push_back(fmt::format(R"({{"name": "Idle {}"}})", node));
+
+    const float turn = std::sin(kPi / 4);
+    const std::vector<float> times = {0, 1}, turns = {0, 0, 0, 1, 0, 0, turn, turn};
+    GltfWriter gltf;
+    const int position = gltf.Floats(strip.positions, "VEC3"), normal = gltf.Floats(strip.normals, "VEC3");
+    const int index = gltf.Bytes(strip.indexes, "SCALAR"), joint = gltf.Bytes(joints, "VEC4");
+    const int weight = gltf.Floats(weights, "VEC4"), bind = gltf.Floats(inverseBinds, "MAT4");
+    const int time = gltf.Floats(times, "SCALAR"), rotation = gltf.Floats(turns, "VEC4");
+    std::string secondSet;
+    if (rig.hasSecondSet) {
+      const int moreJoint = gltf.Bytes(moreJoints, "VEC4"), moreWeight = gltf.Floats(moreWeights, "VEC4");
+      secondSet = fmt::format(R"(, "JOINTS_1": {}, "WEIGHTS_1": {})", moreJoint, moreWeight);
+    }
+    const std::string file = fmt::format("arm{}.gltf", rig.joints);
+    Place(file, gltf.Write(fmt::format(R"({}
+    "meshes": [{{"primitives": [{{"attributes": {{"POSITION": {}, "NORMAL": {}, "JOINTS_0": {}, "WEIGHTS_0": {}{}}},
                                  "indices": {}, "material": 0}}]}}],
-    "skins": [{{"joints": [1, 2], "inverseBindMatrices": {}}}],
-    "nodes": [{{"name": "Arm", "mesh": 0, "skin": 0, "translation": [5, 0, 0]}}, {{"name": "Shoulder", "children": [2]}},
-              {{"name": "Elbow", "translation": [0, 1, 0]}}, {{"name": "Rig", "children": [1]}}],
+    "skins": [{{"joints": [{}], "inverseBindMatrices": {}}}],
+    "nodes": [{}],
     "scenes": [{{"nodes": [0, 3]}}],
     "animations": [{{"name": "Bend", "channels": [{{"sampler": 0, "target": {{"node": 2, "path": "rotation"}}}}],
                      "samplers": [{{"input": {}, "output": {}}}]}}],)",
-                               kUnlitOrange, position, normal, joint, weight, index, bind, time, rotation)));
+                                       kUnlitOrange, position, normal, joint, weight, secondSet, index,
+                                       fmt::join(skin, ", "), bind, fmt::join(nodes, ",\n"), time, rotation)));
 
-  // The mesh's own node is ignored: its joints alone place it, upright at first.
-  EXPECT_TRUE(Looks(SeenAt({0, 1.8f, 0}), kOrange));
-  EXPECT_TRUE(Looks(SeenAt({-0.8f, 1, 0}), kBackground));
-  EXPECT_TRUE(Looks(SeenAt({0.8f, 1, 0}), kBackground));
+    // The mesh's own node is ignored: its joints alone place it, upright at first.
+    EXPECT_TRUE(Looks(SeenAt({0, 1.8f, 0}), kOrange));
+    EXPECT_TRUE(Looks(SeenAt({-0.8f, 1, 0}), kBackground));
+    EXPECT_TRUE(Looks(SeenAt({0.8f, 1, 0}), kBackground));
 
-  // A quarter turn about z lays the forearm along -x, and the upper arm stays.
-  const Ref<ClipPlayer> player = app.Find("Model")->Add<ClipPlayer>();
-  player->clips.push_back({.clip = LoadContent<AnimationClip>("@arm.gltf#Bend")});
-  player->SetTime("Bend", 1);
-  app.Step();
-  EXPECT_TRUE(Looks(SeenAt({0, 1.8f, 0}), kBackground));
-  EXPECT_TRUE(Looks(SeenAt({-0.8f, 1, 0}), kOrange));
-  EXPECT_TRUE(Looks(SeenAt({0, 0.5f, 0}), kOrange));
-  // Culling follows the pose, not the mesh as it was bound.
-  const Bounds bounds = app.Find<DeformedMeshRenderer>("Model/Arm")->WorldBounds();
-  EXPECT_LT(bounds.Min().x, -0.9f);
-  EXPECT_LT(bounds.Max().y, 1.2f);
+    // A quarter turn about z lays the forearm along -x, and the upper arm stays.
+    const Ref<ClipPlayer> player = app.Find("Model")->Add<ClipPlayer>();
+    player->clips.push_back({.clip = LoadContent<AnimationClip>(fmt::format("@{}#Bend", file))});
+    player->SetTime("Bend", 1);
+    app.Step();
+    EXPECT_TRUE(Looks(SeenAt({0, 1.8f, 0}), kBackground));
+    EXPECT_TRUE(Looks(SeenAt({-0.8f, 1, 0}), kOrange));
+    EXPECT_TRUE(Looks(SeenAt({0, 0.5f, 0}), kOrange));
+    // Culling follows the pose, not the mesh as it was bound.
+    const Bounds bounds = app.Find<DeformedMeshRenderer>("Model/Arm")->WorldBounds();
+    EXPECT_LT(bounds.Min().x, -0.9f);
+    EXPECT_LT(bounds.Max().y, 1.2f);
+    app.Find("Model")->DestroyNow();
+    app.Find("Camera")->DestroyNow();
+  }
 }
 
 TEST_F(DeformedModels, AMorphMovesItsVerticesAsFarAsTheirWeightsSay) {

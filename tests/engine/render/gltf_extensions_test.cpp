@@ -22,27 +22,35 @@ std::string Bytes(const std::vector<T>& values) {
 
 /// A square of side 2 facing +z in the file (-z here), with two sets of coordinates, the second upside down, and
 /// whatever materials, textures and images `parts` adds. Its primitive takes `primitive`'s members too.
-std::string Square(std::string_view parts, std::string_view primitive = "") {
+/// With `moreSets`, the third set of coordinates is the first mirrored left to right, and the fourth the second.
+std::string Square(std::string_view parts, std::string_view primitive = "", bool moreSets = false) {
   const std::vector<float> vertices{-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
   const std::vector<float> normals{0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
   const std::vector<float> uv{0, 1, 1, 1, 1, 0, 0, 0};
   const std::vector<float> uv2{0, 0, 1, 0, 1, 1, 0, 1};
+  const std::vector<float> uv3{1, 1, 0, 1, 0, 0, 1, 0};
+  const std::vector<float> uv4{1, 0, 0, 0, 0, 1, 1, 1};
   const std::vector<std::uint16_t> order{0, 1, 2, 0, 2, 3};
-  const std::string buffer = Bytes(vertices) + Bytes(normals) + Bytes(uv) + Bytes(uv2) + Bytes(order);
+  const std::string buffer = Bytes(vertices) + Bytes(normals) + Bytes(uv) + Bytes(uv2) + Bytes(order) +
+                             std::string(4, '\0') + Bytes(uv3) + Bytes(uv4);
   Json file = Json::Parse(fmt::format(R"({{
     "asset": {{"version": "2.0"}}, "scene": 0, "scenes": [{{"nodes": [0]}}], "nodes": [{{"mesh": 0, "name": "Square"}}],
-    "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0, "NORMAL": 1, "TEXCOORD_0": 2, "TEXCOORD_1": 3}},
+    "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0, "NORMAL": 1, "TEXCOORD_0": 2, "TEXCOORD_1": 3{}}},
                                  "indices": 4, "material": 0 {}}}]}}],
     "buffers": [{{"byteLength": {}, "uri": "{}"}}],
     "bufferViews": [{{"buffer": 0, "byteOffset": 0, "byteLength": 48}}, {{"buffer": 0, "byteOffset": 48, "byteLength": 48}},
                     {{"buffer": 0, "byteOffset": 96, "byteLength": 32}}, {{"buffer": 0, "byteOffset": 128, "byteLength": 32}},
-                    {{"buffer": 0, "byteOffset": 160, "byteLength": 12}}],
+                    {{"buffer": 0, "byteOffset": 160, "byteLength": 12}}, {{"buffer": 0, "byteOffset": 176, "byteLength": 32}},
+                    {{"buffer": 0, "byteOffset": 208, "byteLength": 32}}],
     "accessors": [{{"bufferView": 0, "componentType": 5126, "count": 4, "type": "VEC3", "min": [-1, -1, 0], "max": [1, 1, 0]}},
                   {{"bufferView": 1, "componentType": 5126, "count": 4, "type": "VEC3"}},
                   {{"bufferView": 2, "componentType": 5126, "count": 4, "type": "VEC2"}},
                   {{"bufferView": 3, "componentType": 5126, "count": 4, "type": "VEC2"}},
-                  {{"bufferView": 4, "componentType": 5123, "count": 6, "type": "SCALAR"}}]}})",
-                                      primitive, buffer.size(), DataUri(buffer)));
+                  {{"bufferView": 4, "componentType": 5123, "count": 6, "type": "SCALAR"}},
+                  {{"bufferView": 5, "componentType": 5126, "count": 4, "type": "VEC2"}},
+                  {{"bufferView": 6, "componentType": 5126, "count": 4, "type": "VEC2"}}]}})",
+                                      moreSets ? R"(, "TEXCOORD_2": 5, "TEXCOORD_3": 6)" : "", primitive, buffer.size(),
+                                      DataUri(buffer)));
   const Json added = Json::Parse(parts);
   for (const JsonMember& member : added.Members()) file.Set(member.name, member.value);
   return file.Write();
@@ -134,6 +142,10 @@ TEST_F(GltfExtensions, TexturesTakeTheirTransformAndCoordinateSet) {
       {R"({"scale": [-1, 1]})", 0, {green, red, kWhite, blue}},
       // A quarter turn anticlockwise of the coordinates turns the picture clockwise.
       {R"({"rotation": 1.5707963})", 0, {blue, red, kWhite, green}},
+      // The third set mirrors the first, and the fourth the second.
+      {"{}", 2, {green, red, kWhite, blue}},
+      {"{}", 3, {kWhite, blue, green, red}},
+      {R"({"texCoord": 3})", 0, {kWhite, blue, green, red}},
   };
   // The nearest of the picture's colours, as light and tone mapping change them.
   const auto nearest = [&](Color seen) {
@@ -154,7 +166,7 @@ TEST_F(GltfExtensions, TexturesTakeTheirTransformAndCoordinateSet) {
         "images": [{{"uri": "{}"}}]}})",
                                             slot, texCoord, transform, unlit ? "}," : ",",
                                             unlit ? R"("KHR_materials_unlit": {})" : "", Quarters());
-      DrawModel(Read(Square(parts)));
+      DrawModel(Read(Square(parts, "", true)));
       const Vec3 points[] = {{-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}};
       for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(nearest(Seen(points[i])), quarters[i]) << transform << " " << texCoord << " " << i << " " << unlit;
@@ -216,6 +228,36 @@ TEST_F(GltfExtensions, AClearcoatAddsASecondSharpHighlight) {
   }
   EXPECT_LT(peaks[false], 0.75f);
   EXPECT_GT(peaks[true], 0.95f);
+}
+
+TEST_F(GltfExtensions, ASurfaceThatLetsLightThroughShowsWhatLiesBehindItInItsOwnColour) {
+  // A red film, and a clear slab whose volume takes the red and blue out over its thickness, before a white wall.
+  const struct {
+    const char* material;
+    Color tint;
+  } cases[] = {
+      {R"({"pbrMetallicRoughness": {"baseColorFactor": [1, 0.1, 0.1, 1], "metallicFactor": 0},
+           "extensions": {"KHR_materials_transmission": {"transmissionFactor": 1}}})",
+       {1, 0, 0}},
+      {R"({"pbrMetallicRoughness": {"metallicFactor": 0},
+           "extensions": {"KHR_materials_transmission": {"transmissionFactor": 1},
+                          "KHR_materials_volume": {"thicknessFactor": 1, "attenuationDistance": 0.3,
+                                                   "attenuationColor": [0.2, 1, 0.2]}}})",
+       {0, 1, 0}},
+  };
+  view.background = kBlack;
+  Look({0, 0, -3}, {});
+  for (const auto& [material, tint] : cases) {
+    DrawModel(Read(Square(fmt::format(R"({{"materials": [{}]}})", material))));
+    Add(Primitive::Cube, Painted(kWhite, "Unlit"), {0, 0, 3}, 4);
+    Draw(Int2(64));
+    // The wall shows brightly in the tint's colour, and faintly in the others: a tenth of the light, on a display.
+    const Vec3 seen(ColorAt(picture, {32, 32}).ToVector());
+    const Vec3 wanted(tint.ToVector());
+    EXPECT_GT(glm::dot(seen, wanted), 0.8f) << material;
+    const Vec3 others = seen * (1.0f - wanted);
+    EXPECT_LT(std::max({others.r, others.g, others.b}), 0.5f) << material;
+  }
 }
 
 TEST_F(GltfExtensions, SurfaceExtensionsCostNothingWhereTheyAreUnused) {

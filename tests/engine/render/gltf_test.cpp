@@ -92,5 +92,33 @@ TEST_F(Gltf, AMeshWithoutAMaterialIsARoughWhiteMetalThatShowsSmoothlyAgainstTheS
   EXPECT_LT(worst, 0.019f);
 }
 
+TEST_F(Gltf, ARoughWhiteMetalIsAsBrightAsAWhitePaint) {
+  // Both send back all the light that reaches them, the metal by reflecting it, some of it more than once between
+  // its facets, and the paint by scattering it.
+  const auto meanBrightness = [&](float metallic) {
+    const Ref<Material> material = MakeAsset<Material>();
+    material->SetMainColor(kWhite);
+    material->SetFloat("_Metallic", metallic);
+    material->SetFloat("_Glossiness", 0);
+    stage.items.clear();
+    Add(Primitive::Sphere, material);
+    Look({0, 0, -2.2f}, {});
+    Draw(Int2(256));
+    float sum = 0;
+    int count = 0;
+    for (int y = 68; y < 188; ++y) {
+      for (int x = 68; x < 188; ++x) {
+        if (glm::distance(Vec2(x, y), Vec2(128)) > 60) continue;
+        sum += Brightness(ColorAt(picture, {x, y}));
+        ++count;
+      }
+    }
+    return sum / static_cast<float>(count);
+  };
+  const float paint = meanBrightness(0), metal = meanBrightness(1);
+  // A single bounce alone leaves the metal at four fifths of the paint.
+  EXPECT_GT(metal, 0.88f * paint);
+}
+
 }  // namespace
 }  // namespace veltora

@@ -64,6 +64,16 @@ TEST_F(ControlsTest, AGroupKeepsOneToggleOnAmongInactiveOnesToo) {
   EXPECT_EQ(Journal(), "a=false b=true ");
 }
 
+TEST_F(ControlsTest, ASelectedToggleFlipsOnSpaceAndLeavesEnterToTheDialog) {
+  Show({Box("Tick", {0, 0, 100, 100}, R"("Image": {}, "Toggle": {})")});
+  Note(app.Find<Toggle>("Tick")->onValueChanged, "tick");
+  user.Click("Tick");
+  user.Press(Key::Enter);
+  user.Press(Key::KeypadEnter);
+  user.Press(Key::Space);
+  EXPECT_EQ(Journal(), "tick=true tick=false ");
+}
+
 TEST_F(ControlsTest, ASliderFollowsPointerAndKeysAndReportsClampedChangesOnly) {
   Show({Box("Level", {100, 100, 400, 20},
             R"("Image": {}, "Slider": {"maxValue": 4, "wholeNumbers": true, "handleRect": "./Handle"})",

@@ -9,7 +9,7 @@ namespace veltora {
 namespace {
 
 /// The locations in prelude.glsl.
-enum Attribute : GLuint { kPosition, kNormal, kTangent, kUv, kUv2, kColor, kJoints, kJointWeights };
+enum Attribute : GLuint { kPosition, kNormal, kTangent, kUv, kUv2, kColor, kJoints, kJointWeights, kUv3, kUv4 };
 
 template <class T>
 std::size_t ByteSize(const std::vector<T>& list) {
@@ -100,7 +100,7 @@ void Mesh::Describe(TypeBuilder<Mesh>&) {}
 
 void Mesh::SetData(MeshData data) {
   for (const std::size_t size : {data.normals.size(), data.tangents.size(), data.uv.size(), data.uv2.size(),
-                                 data.colors.size(), data.joints.size()}) {
+                                 data.uv3.size(), data.uv4.size(), data.colors.size(), data.joints.size()}) {
     if (size != 0 && size != data.positions.size()) {
       throw Error("A mesh of {} vertices was given a list of {}", data.positions.size(), size);
     }
@@ -112,6 +112,7 @@ void Mesh::SetData(MeshData data) {
   defines_.clear();
   if (!data_.colors.empty()) defines_ += "#define VERTEX_COLORS\n";
   if (!data_.tangents.empty()) defines_ += "#define TANGENTS\n";
+  if (!data_.uv3.empty() || !data_.uv4.empty()) defines_ += "#define MORE_UV_SETS\n";
   if (IsSkinned()) {
     if (std::ssize(data_.bindPoses) <= MeshData::kMaxJoints) {
       defines_ += "#define SKINNED\n";
@@ -161,7 +162,7 @@ void Mesh::Upload() const {
   glBindBuffer(GL_ARRAY_BUFFER, vertices_.Name());
   const std::size_t size = ByteSize(data_.positions) + ByteSize(data_.normals) + ByteSize(data_.tangents) +
                            ByteSize(data_.uv) + ByteSize(data_.uv2) + ByteSize(data_.colors) + ByteSize(data_.joints) +
-                           ByteSize(data_.jointWeights);
+                           ByteSize(data_.jointWeights) + ByteSize(data_.uv3) + ByteSize(data_.uv4);
   glBufferData(GL_ARRAY_BUFFER, size, nullptr, usage);
   std::size_t offset = UploadAttribute(kUv, data_.uv, 0);
   offset = UploadAttribute(kUv2, data_.uv2, offset);
@@ -171,7 +172,9 @@ void Mesh::Upload() const {
   offset = UploadAttribute(kTangent, data_.tangents, offset);
   offset = UploadAttribute(kColor, data_.colors, offset);
   offset = UploadAttribute(kJoints, data_.joints, offset);
-  UploadAttribute(kJointWeights, data_.jointWeights, offset);
+  offset = UploadAttribute(kJointWeights, data_.jointWeights, offset);
+  offset = UploadAttribute(kUv3, data_.uv3, offset);
+  UploadAttribute(kUv4, data_.uv4, offset);
   glVertexAttrib3f(kNormal, 0, 0, -1);
   glVertexAttrib4f(kColor, 1, 1, 1, 1);
 

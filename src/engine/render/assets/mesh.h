@@ -20,13 +20,14 @@ struct MorphTarget {
 /// Each list beside `positions` is either empty or as long as it. Front faces wind clockwise.
 struct MeshData {
   /// The most joints that bend a mesh as it is drawn; one with more stands in the pose that it was made in.
-  static constexpr int kMaxJoints = 64;
+  static constexpr int kMaxJoints = 256;
 
   std::vector<Vec3> positions;
   std::vector<Vec3> normals;
   std::vector<Vec4> tangents;  ///< v runs along cross(normal, tangent) * w.
   std::vector<Vec2> uv;
-  std::vector<Vec2> uv2;  ///< Lightmaps. Shaders see `uv` here when it is empty.
+  std::vector<Vec2> uv2;       ///< Lightmaps. Shaders see `uv` here when it is empty.
+  std::vector<Vec2> uv3, uv4;  ///< Further sets, which few meshes have, for the textures that name them.
   std::vector<Color> colors;
   std::vector<std::vector<std::uint32_t>> subMeshes;  ///< Three indexes a triangle; one list for each material slot.
   /// Four joints a vertex, as whole numbers below the count of `bindPoses`, and their weights, which sum to 1.
@@ -59,7 +60,7 @@ class Mesh final : public Asset {
   /// Grows with every change.
   std::uint64_t Revision() const { return revision_; }
 
-  /// For the renderer: VERTEX_COLORS, TANGENTS and SKINNED, as far as it has them.
+  /// For the renderer: VERTEX_COLORS, TANGENTS, MORE_UV_SETS and SKINNED, as far as it has them.
   std::string_view Defines() const;
   /// For the renderer: draws with the current program. A sub-mesh that does not exist draws nothing.
   void Submit(int subMesh) const;

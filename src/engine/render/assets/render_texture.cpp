@@ -155,6 +155,21 @@ void RenderTexture::Bind() const {
   ApplySampling(target);
 }
 
+void RenderTexture::CopyTo(RenderTexture& copy) const {
+  const KeptDrawingState kept;
+  // The samples stay where they are, to be drawn on and averaged again.
+  const std::optional<int> unresolved = unresolvedFace_;
+  BindForReading(0);
+  unresolvedFace_ = unresolved;
+  copy.cube = false;
+  copy.samples = 1;
+  copy.size = Size();
+  copy.Allocate();
+  copy.AttachFace(GL_DRAW_FRAMEBUFFER, 0);
+  copy.mipmapsStale_ = true;
+  glBlitFramebuffer(0, 0, Width(), Height(), 0, 0, Width(), Height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
 Bitmap RenderTexture::ReadFace(int face) const {
   BindForReading(face);
   Bitmap pixels(Width(), Height());

@@ -71,6 +71,11 @@ std::vector<Entry> SortedEntries(const Stage& stage, const View& view) {
   return entries;
 }
 
+/// The copy that surfaces that let light through see, kept from frame to frame.
+struct SceneBehind {
+  Ref<RenderTexture> picture;
+};
+
 void DrawEntries(Painter& painter, std::span<const Entry> entries, const StageLighting& lighting, DrawCounts& counts) {
   const Material* material = nullptr;
   StageLighting::ForItem lit;
@@ -137,6 +142,16 @@ DrawCounts DrawStage(const Stage& stage, const View& view, RenderTexture& target
   const auto firstTransparent = std::ranges::upper_bound(entries, kLastOpaqueQueue, {}, &Entry::Queue);
   DrawEntries(painter, {entries.begin(), firstTransparent}, lighting, counts);
   if (const Ref<Material>& sky = Slot<Lighting>().sky; sky && view.clearMode == ClearMode::Sky) DrawSky(painter, *sky);
+  const auto isSeenThrough = [](const Entry& entry) {
+    return entry.item && entry.item->material->HasKeyword("_TRANSMISSION");
+  };
+  if (std::any_of(firstTransparent, entries.end(), isSeenThrough)) {
+    // A surface that lets light through shows what was drawn behind it, tinted, in place of a fainter copy of it.
+    Ref<RenderTexture>& behind = Slot<SceneBehind>().picture;
+    if (!behind) behind = MakeAsset<RenderTexture>();
+    target.CopyTo(*behind);
+    painter.values["uSceneBehind"] = Ref<Texture>(behind);
+  }
   DrawEntries(painter, {firstTransparent, entries.end()}, lighting, counts);
   for (const Outline& outline : stage.outlines) DrawOutline(painter, outline);
   return counts;

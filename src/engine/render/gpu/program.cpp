@@ -11,6 +11,7 @@ namespace veltora {
 namespace {
 
 constexpr int kLogSize = 2048;
+constexpr GLuint kJointsBinding = 0;
 
 void AttachStage(GLuint program, GLenum stage, const std::string& defines, const std::string& source) {
   // See the prelude: a skinned vertex is posed before the shader's own main.
@@ -77,7 +78,11 @@ void Program::FindUniforms() {
   model_ = glGetUniformLocation(program, "uModel");
   normalMatrix_ = glGetUniformLocation(program, "uNormalMatrix");
   modelViewProjection_ = glGetUniformLocation(program, "uModelViewProjection");
-  joints_ = glGetUniformLocation(program, "uJoints");
+  if (const GLuint block = glGetUniformBlockIndex(program, "Joints"); block != GL_INVALID_INDEX) {
+    glUniformBlockBinding(program, block, kJointsBinding);
+    joints_.Create(GpuHandle::Kind::Buffer);
+    hasJoints_ = true;
+  }
 
   GLint count = 0;
   glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
@@ -87,8 +92,8 @@ void Program::FindUniforms() {
     char name[128] = "";
     glGetActiveUniform(program, index, sizeof name, nullptr, &uniform.count, &uniform.type, name);
     uniform.location = glGetUniformLocation(program, name);
-    if (uniform.location == model_ || uniform.location == normalMatrix_ || uniform.location == modelViewProjection_ ||
-        uniform.location == joints_) {
+    if (uniform.location < 0 || uniform.location == model_ || uniform.location == normalMatrix_ ||
+        uniform.location == modelViewProjection_) {
       continue;
     }
     uniform.name = name;
@@ -151,15 +156,20 @@ void Program::Upload(const Uniform& uniform, const ShaderValue* value, bool line
 }
 
 void Program::SetModel(const Mat4& model, const Mat4& viewProjection, std::span<const Mat4> joints) const {
-  if (joints_ >= 0) {
+  if (hasJoints_) {
     constexpr auto kMost = static_cast<std::size_t>(MeshData::kMaxJoints);
     std::array<Vec4, kMost * 3> rows;
+    // Without joints, the mesh stands as it was bound, whichever joints its vertices name.
     const std::size_t count = joints.empty() ? kMost : std::min(joints.size(), kMost);
     for (std::size_t i = 0; i < count; ++i) {
       const Mat4 rowsOf = glm::transpose(joints.empty() ? Mat4(1) : joints[i]);
       for (std::size_t row = 0; row < 3; ++row) rows[i * 3 + row] = rowsOf[static_cast<int>(row)];
     }
-    glUniform4fv(joints_, static_cast<GLsizei>(count * 3), &rows[0].x);
+    glBindBuffer(GL_UNIFORM_BUFFER, joints_.Name());
+    // The whole block, so that a vertex that names a joint past the last reads a defined value.
+    glBufferData(GL_UNIFORM_BUFFER, sizeof rows, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(count * 3 * sizeof(Vec4)), rows.data());
+    glBindBufferBase(GL_UNIFORM_BUFFER, kJointsBinding, joints_.Name());
   }
   const Mat4 combined = viewProjection * model;
   glUniformMatrix4fv(modelViewProjection_, 1, GL_FALSE, &combined[0].x);

@@ -39,7 +39,8 @@ class Program {
   int model_ = -1;
   int normalMatrix_ = -1;
   int modelViewProjection_ = -1;
-  int joints_ = -1;
+  bool hasJoints_ = false;
+  GpuHandle joints_;  ///< The block of joint matrices that a skinned variant reads.
 };
 
 }  // namespace veltora

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <future>
+#include <numeric>
 #include <thread>
 
 #include "engine/render/models/gltf_file.h"
@@ -11,6 +12,12 @@ namespace veltora {
 namespace {
 
 using tinygltf::Value;
+
+float ReadFloat(const std::uint8_t* bytes) {
+  float value;
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
+}
 
 std::size_t SizeOf(const Value& value, std::string_view what) {
   if (!value.IsNumber() || !(value.GetNumberAsDouble() >= 0 && value.GetNumberAsDouble() < 0x1p40)) {
@@ -22,7 +29,26 @@ std::size_t SizeOf(const Value& value, std::string_view what) {
 /// The values of one attribute of a decoded mesh, point by point, as its accessor stores them: whole numbers stay
 /// whole, so that a normalized accessor scales them as it would stored ones.
 std::vector<double> ValuesOf(const draco::Mesh& mesh, const draco::PointAttribute& attribute, int components) {
-  std::vector<double> numbers(std::size_t{mesh.num_points()} * components);
+  const std::size_t points = mesh.num_points();
+  std::vector<double> numbers(points * components);
+  if (attribute.data_type() == draco::DT_FLOAT32 && attribute.num_components() >= components) {
+    // Most attributes: read where they lie, all at once when each point has a value of its own.
+    const std::size_t stride = attribute.byte_stride();
+    const bool isBlock = attribute.is_mapping_identity() && stride == sizeof(float) * std::size_t(components) &&
+                         attribute.size() >= points;
+    if (isBlock && points > 0) {
+      const std::uint8_t* first = attribute.GetAddress(draco::AttributeValueIndex(0));
+      for (std::size_t i = 0; i < numbers.size(); ++i) numbers[i] = ReadFloat(first + i * sizeof(float));
+      return numbers;
+    }
+    for (draco::PointIndex point(0); point < mesh.num_points(); ++point) {
+      const std::uint8_t* value = attribute.GetAddress(attribute.mapped_index(point));
+      for (int i = 0; i < components; ++i) {
+        numbers[std::size_t{point.value()} * components + i] = ReadFloat(value + i * sizeof(float));
+      }
+    }
+    return numbers;
+  }
   const auto read = [&]<class T>(T) {
     std::array<T, 4> value{};
     for (draco::PointIndex point(0); point < mesh.num_points(); ++point) {
@@ -32,14 +58,7 @@ std::vector<double> ValuesOf(const draco::Mesh& mesh, const draco::PointAttribut
       std::copy_n(value.begin(), components, &numbers[std::size_t{point.value()} * components]);
     }
   };
-  if (attribute.data_type() == draco::DT_FLOAT32 && attribute.num_components() >= components) {
-    // Most attributes: read where they lie.
-    for (draco::PointIndex point(0); point < mesh.num_points(); ++point) {
-      std::array<float, 4> value{};
-      std::memcpy(value.data(), attribute.GetAddress(attribute.mapped_index(point)), sizeof(float) * components);
-      std::copy_n(value.begin(), components, &numbers[std::size_t{point.value()} * components]);
-    }
-  } else if (attribute.data_type() == draco::DT_FLOAT64) {
+  if (attribute.data_type() == draco::DT_FLOAT64) {
     read(double{});
   } else {
     read(std::int64_t{});
@@ -73,9 +92,10 @@ struct DracoPrimitive {
     if (!decoded.ok() || !decoded.value()) throw Error("a compressed mesh cannot be decoded");
     const draco::Mesh& mesh = *decoded.value();
     Unpacked result{.points = mesh.num_points()};
-    result.indices.reserve(std::size_t{mesh.num_faces()} * 3);
+    result.indices.resize(std::size_t{mesh.num_faces()} * 3);
     for (draco::FaceIndex face(0); face < mesh.num_faces(); ++face) {
-      for (const draco::PointIndex point : mesh.face(face)) result.indices.push_back(point.value());
+      const draco::Mesh::Face& corners = mesh.face(face);
+      for (std::size_t i = 0; i < 3; ++i) result.indices[std::size_t{face.value()} * 3 + i] = corners[i].value();
     }
     for (const Attribute& wanted : attributes) {
       const draco::PointAttribute* attribute = mesh.GetAttributeByUniqueId(wanted.id);
@@ -130,9 +150,13 @@ void UnpackDracoPrimitives(GltfFile& file) {
     }
   }
   std::vector<std::optional<DracoPrimitive::Unpacked>> unpacked(primitives.size());
+  // The largest go first, so that no thread is left with a large one while the others wait for it.
+  std::vector<std::size_t> order(primitives.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::ranges::stable_sort(order, std::greater(), [&](std::size_t i) { return primitives[i].bytes.size(); });
   std::atomic<std::size_t> next = 0;
   const auto work = [&] {
-    for (std::size_t i; (i = next++) < primitives.size();) unpacked[i] = primitives[i].Decode();
+    for (std::size_t i; (i = next++) < primitives.size();) unpacked[order[i]] = primitives[order[i]].Decode();
   };
   const std::size_t threads =
       std::min<std::size_t>(std::max(std::thread::hardware_concurrency(), 1u), primitives.size());

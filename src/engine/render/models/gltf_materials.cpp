@@ -48,7 +48,8 @@ Coordinates CoordinatesOf(int texCoord, const tinygltf::ExtensionMap& extensions
   // The file's v runs downwards: u' = offset + R(angle) * scale * u there, with R turning the coordinates
   // anticlockwise, which is the same map with v flipped on both sides here.
   const float c = std::cos(angle), s = angle == 0 ? 0 : std::sin(angle);
-  return {.set = set == 1 ? 1 : 0,
+  // Four sets are read; a texture on another reads the first.
+  return {.set = set == 1 || set == 2 || set == 3 ? static_cast<int>(set) : 0,
           .tiling = {c * scale.x, c * scale.y, offset.x + s * scale.y, 1 - offset.y - c * scale.y},
           .turn = {-s * scale.y, s * scale.x}};
 }
@@ -237,13 +238,16 @@ class MaterialReader {
     std::optional<Coordinates> shared;
     for (const char* property : {"_MainTex", "_MetallicRoughnessMap", "_BumpMap", "_EmissionMap"}) {
       const auto found = coordinates_.find(property);
-      if (!shared && found != coordinates_.end() && found->second.turn == Vec2(0)) shared = found->second;
+      // The shared coordinates are worked out by every vertex, from the first two sets.
+      if (!shared && found != coordinates_.end() && found->second.turn == Vec2(0) && found->second.set < 2) {
+        shared = found->second;
+      }
     }
     const Coordinates main = shared.value_or(Coordinates{});
     look_.values["_MainTex_ST"] = main.tiling;
     look_.values["_MainUV"] = static_cast<float>(main.set);
     for (const auto& [property, where] : coordinates_) {
-      if (property == "_OcclusionMap" && where.turn == Vec2(0)) {
+      if (property == "_OcclusionMap" && where.turn == Vec2(0) && where.set < 2) {
         look_.values["_OcclusionMap_ST"] = where.tiling;
         look_.values["_OcclusionUV"] = static_cast<float>(where.set);
       } else if (where != main) {

@@ -18,6 +18,8 @@ void ForEachList(MeshData& to, const MeshData& from, auto visit) {
   visit(to.tangents, from.tangents, Vec4(1, 0, 0, -1));
   visit(to.uv, from.uv, Vec2());
   visit(to.uv2, from.uv2, Vec2());
+  visit(to.uv3, from.uv3, Vec2());
+  visit(to.uv4, from.uv4, Vec2());
   visit(to.colors, from.colors, kWhite);
   visit(to.joints, from.joints, Vec4(0));
   visit(to.jointWeights, from.jointWeights, Vec4(1, 0, 0, 0));
@@ -29,6 +31,17 @@ Vec4 ToJointWeights(Vec4 value) {
   const Vec4 weights = glm::max(value, Vec4(0));
   const float sum = weights.x + weights.y + weights.z + weights.w;
   return sum > 0 ? weights / sum : Vec4(1, 0, 0, 0);
+}
+
+/// Of eight influences on a vertex, the four with the largest weights, which the mesh is drawn with.
+void KeepStrongest(Vec4& joints, Vec4& weights, Vec4 moreJoints, Vec4 moreWeights) {
+  std::array<std::pair<float, float>, 8> all;
+  for (int k = 0; k < 4; ++k) {
+    all[k] = {std::max(weights[k], 0.0f), joints[k]};
+    all[k + 4] = {std::max(moreWeights[k], 0.0f), moreJoints[k]};
+  }
+  std::ranges::stable_sort(all, std::greater(), &std::pair<float, float>::first);
+  for (int k = 0; k < 4; ++k) std::tie(weights[k], joints[k]) = all[k];
 }
 
 MeshData ReadVertices(GltfFile& file, const tinygltf::Primitive& primitive) {
@@ -46,10 +59,21 @@ MeshData ReadVertices(GltfFile& file, const tinygltf::Primitive& primitive) {
   read("TANGENT", 4, data.tangents, ToTangent);
   read("TEXCOORD_0", 2, data.uv, ToUv);
   read("TEXCOORD_1", 2, data.uv2, ToUv);
+  read("TEXCOORD_2", 2, data.uv3, ToUv);
+  read("TEXCOORD_3", 2, data.uv4, ToUv);
   read("COLOR_0", 3, data.colors, FromLinearLight);
   if (primitive.attributes.contains("JOINTS_0") && primitive.attributes.contains("WEIGHTS_0")) {
     read("JOINTS_0", 4, data.joints, std::identity());
-    read("WEIGHTS_0", 4, data.jointWeights, ToJointWeights);
+    read("WEIGHTS_0", 4, data.jointWeights, std::identity());
+    if (primitive.attributes.contains("JOINTS_1") && primitive.attributes.contains("WEIGHTS_1")) {
+      std::vector<Vec4> moreJoints, moreWeights;
+      read("JOINTS_1", 4, moreJoints, std::identity());
+      read("WEIGHTS_1", 4, moreWeights, std::identity());
+      for (std::size_t i = 0; i < data.joints.size(); ++i) {
+        KeepStrongest(data.joints[i], data.jointWeights[i], moreJoints[i], moreWeights[i]);
+      }
+    }
+    std::ranges::transform(data.jointWeights, data.jointWeights.begin(), ToJointWeights);
   }
   for (const auto& source : primitive.targets) {
     MorphTarget& target = data.morphTargets.emplace_back();

@@ -83,20 +83,32 @@ vec3 DirectLight(Surface s, vec3 toLight) {
 uniform mediump samplerCube uEnvironment;
 uniform vec2 uEnvironmentRange;  // What white stands for, and the level of the roughest reflection.
 
+#ifndef BASIC_SHADING
+// How much of its surroundings a surface reflects, by its head-on reflectance, roughness and view angle: the GGX
+// reflection integrated over the hemisphere as a scale of f0 and a bias (a fit of the usual table), plus what
+// bounces more than once between the facets, which a single bounce leaves out and which makes rough metals grey.
+vec3 EnvironmentReflectance(vec3 f0, float roughness, float nv) {
+  vec4 r = roughness * vec4(-1.0, -0.0275, -0.572, 0.022) + vec4(1.0, 0.0425, 1.04, -0.04);
+  float grazing = min(r.x * r.x, exp2(-9.28 * nv)) * r.x + r.y;
+  vec2 scaleAndBias = vec2(-1.04, 1.04) * grazing + r.zw;
+  vec3 once = f0 * scaleAndBias.x + scaleAndBias.y;
+  float lost = max(1.0 - scaleAndBias.x - scaleAndBias.y, 0.0);
+  vec3 average = f0 + (1.0 - f0) * (1.0 / 21.0);
+  return once + once * average * lost / (1.0 - lost * average);
+}
+#endif
+
 vec3 Reflection(Surface s) {
 #ifdef BASIC_SHADING
   return (uAmbient[0] + uAmbient[1] * s.normal.y) * s.specular;
 #else
   vec3 direction = reflect(-s.toEye, s.normal);
   vec3 root = textureLod(uEnvironment, direction, s.roughness * (2.0 - s.roughness) * uEnvironmentRange.y).rgb;
-  float away = 1.0 - clamp(dot(s.normal, s.toEye), 0.0, 1.0);
-  float fresnel = away * away * away * away * away;
-  vec3 reflectance = mix(s.specular, max(s.specular, vec3(1.0 - s.roughness)), fresnel);
   vec3 seen = root * root * uEnvironmentRange.x;
   // The roughest levels hold a few texels a face, which show as bands on a rough metal; such a surface sees the light
   // from all round the reflected direction, which is what the ambient light holds, without bands.
   seen = mix(seen, AmbientLight(direction), smoothstep(0.5, 1.0, s.roughness));
-  return seen * reflectance * (1.0 - 0.3 * s.roughness * s.roughness);
+  return seen * EnvironmentReflectance(s.specular, s.roughness, clamp(dot(s.normal, s.toEye), 0.0, 1.0));
 #endif
 }
 

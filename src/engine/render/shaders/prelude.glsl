@@ -16,19 +16,19 @@ uniform vec2 uViewportSize;
 #define VARYING out
 #ifdef SKINNED
 // A skinned mesh is stored as it was bound; its vertices follow the weighted mean of their joints' matrices, each given
-// as the three rows of an affine matrix. The shader's own main runs after Pose, so every shader that reads aPosition,
-// aNormal or aTangent bends with the mesh.
+// as the three rows of an affine matrix, in a block of their own: every device holds 16 KB in one. The shader's own
+// main runs after Pose, so every shader that reads aPosition, aNormal or aTangent bends with the mesh.
 layout(location = 0) in vec3 aBoundPosition;
 layout(location = 1) in vec3 aBoundNormal;
 layout(location = 2) in vec4 aBoundTangent;
 layout(location = 6) in vec4 aJoints;
 layout(location = 7) in vec4 aJointWeights;
-uniform vec4 uJoints[192];
+layout(std140) uniform Joints { vec4 uJoints[768]; };
 vec3 aPosition, aNormal;
 vec4 aTangent;
 
 void Pose() {
-  ivec4 first = min(ivec4(aJoints), 63) * 3;
+  ivec4 first = clamp(ivec4(aJoints), 0, 255) * 3;
   vec4 w = aJointWeights;
   vec4 x = uJoints[first.x] * w.x + uJoints[first.y] * w.y + uJoints[first.z] * w.z + uJoints[first.w] * w.w;
   vec4 y = uJoints[first.x + 1] * w.x + uJoints[first.y + 1] * w.y + uJoints[first.z + 1] * w.z +
@@ -50,6 +50,10 @@ layout(location = 2) in vec4 aTangent;
 layout(location = 3) in vec2 aUv;
 layout(location = 4) in vec2 aUv2;
 layout(location = 5) in vec4 aColor;  // White when the mesh has no colours.
+#ifdef MORE_UV_SETS
+layout(location = 8) in vec2 aUv3;
+layout(location = 9) in vec2 aUv4;
+#endif
 #else
 #define VARYING in
 out vec4 fragColor;

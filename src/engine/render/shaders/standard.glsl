@@ -16,6 +16,9 @@ VARYING vec2 vUv;
     defined(OWN_UV_SpecularMap) || defined(OWN_UV_SpecularColorMap) || defined(OWN_UV_AnisotropyMap)
 #define OWN_UVS
 VARYING vec4 vUvSets;
+#ifdef MORE_UV_SETS
+VARYING vec4 vMoreUvSets;
+#endif
 #endif
 #if defined(HAS_DetailAlbedoMap) || defined(HAS_DetailNormalMap)
 #define DETAIL_UV
@@ -59,6 +62,9 @@ void main() {
 #endif
 #ifdef OWN_UVS
   vUvSets = vec4(aUv, aUv2);
+#ifdef MORE_UV_SETS
+  vMoreUvSets = vec4(aUv3, aUv4);
+#endif
 #endif
 #ifdef DETAIL_UV
   vDetailUv = Tiled(mix(aUv, aUv2, _UVSec), _DetailAlbedoMap_ST);
@@ -88,9 +94,14 @@ uniform float uLightmapIntensity;
 uniform float uKeyIsShadowed;
 
 #ifdef OWN_UVS
-// Both sets, mapped by a scale and offset and by the two other entries of a turn.
+// Any set, mapped by a scale and offset and by the two other entries of a turn.
 vec2 OwnUv(vec4 tiling, vec4 turn, float set) {
-  vec2 uv = mix(vUvSets.xy, vUvSets.zw, set);
+#ifdef MORE_UV_SETS
+  vec4 pair = set < 1.5 ? vUvSets : vMoreUvSets;
+  vec2 uv = mix(pair.xy, pair.zw, set - 2.0 * step(1.5, set));
+#else
+  vec2 uv = mix(vUvSets.xy, vUvSets.zw, min(set, 1.0));
+#endif
   return Tiled(uv, tiling) + uv.yx * turn.xy;
 }
 #endif
@@ -211,6 +222,7 @@ uniform sampler2D _SheenColorMap, _SheenRoughnessMap;
 #ifdef _TRANSMISSION
 uniform float _Transmission;
 uniform sampler2D _TransmissionMap;
+uniform sampler2D uSceneBehind;  // What the target held before the transparent surfaces, pixel for pixel.
 #ifdef _VOLUME
 uniform vec4 _AttenuationColor;
 uniform float _Thickness, _AttenuationDistance;
@@ -406,8 +418,9 @@ void AddLayers(inout Surface s, vec3 facing) {
 #endif
 
 #ifdef _TRANSMISSION
-// How much of what lies behind shows through, by a material drawn with premultiplied alpha.
-float SeenThrough(vec3 base, float metallic) {
+// How much of what lies behind shows through, colour by colour: the light that enters the surface is tinted by its base
+// colour and, through its thickness, by the colour of its volume.
+vec3 SeenThrough(vec3 base, float metallic) {
   float transmission = _Transmission;
 #ifdef HAS_TransmissionMap
   transmission *= texture(_TransmissionMap, UV_TransmissionMap).r;
@@ -420,7 +433,7 @@ float SeenThrough(vec3 base, float metallic) {
 #endif
   if (_AttenuationDistance > 0.0) tint *= pow(max(_AttenuationColor.rgb, 1e-4), vec3(thickness / _AttenuationDistance));
 #endif
-  return transmission * (1.0 - metallic) * dot(tint, vec3(0.2126, 0.7152, 0.0722));
+  return transmission * (1.0 - metallic) * tint;
 }
 #endif
 
@@ -471,9 +484,9 @@ void main() {
   float alpha = 1.0;
 #endif
 #ifdef _TRANSMISSION
-  float through = SeenThrough(base.rgb, finish.x);
-  s.diffuse *= 1.0 - through;
-  alpha *= 1.0 - through;
+  vec3 through = SeenThrough(base.rgb, finish.x);
+  // What passes through is not scattered back.
+  s.diffuse *= 1.0 - max(max(through.r, through.g), through.b);
 #endif
 
   float shadow = 1.0, keyShadow = 1.0;
@@ -495,6 +508,10 @@ void main() {
 #endif
 
   color = ToDisplay(ToneMapped(color));
+#ifdef _TRANSMISSION
+  vec3 behind = ToLinear(texelFetch(uSceneBehind, ivec2(gl_FragCoord.xy), 0).rgb);
+  color = ToDisplay(ToLinear(color) + behind * through * alpha);
+#endif
 #ifdef FOG
   color = Fogged(color, vPosition);
 #endif

@@ -40,6 +40,8 @@ class Toggle : public Selectable, public ClickHandler, public SubmitHandler {
 
   void OnClick(const PointerEvent& event) override;
   void OnSubmit() override;
+  /// Space ticks a check box; Enter is the dialog's, for its main button.
+  bool SubmitsOnEnter() const override { return false; }
 
   static void Describe(TypeBuilder<Toggle>& type);
 

@@ -111,6 +111,8 @@ struct DeselectHandler {
 struct SubmitHandler {
   virtual ~SubmitHandler() = default;
   virtual void OnSubmit() = 0;
+  /// False for Enter on a control that Enter does not press, such as a check box: the key goes on to the dialog.
+  virtual bool SubmitsOnEnter() const { return true; }
 };
 
 /// Escape.

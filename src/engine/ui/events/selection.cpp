@@ -1,5 +1,7 @@
 #include "engine/ui/events/selection.h"
 
+#include <algorithm>
+
 #include "engine/scene/scenes.h"
 #include "engine/ui/controls/scroll_view.h"
 #include "engine/ui/controls/selectable.h"
@@ -67,11 +69,14 @@ void InterfaceSelection::Handle(const Keystroke& stroke) {
     taken_.push_back(stroke.key);
     Deliver(receiver, &CancelHandler::OnCancel);
   }
-  const bool submits = stroke.key == Key::Enter || stroke.key == Key::KeypadEnter || stroke.key == Key::Space;
-  if (submits && !HandlersOn<SubmitHandler>(receiver).empty()) {
-    taken_.push_back(stroke.key);
-    Deliver(receiver, &SubmitHandler::OnSubmit);
-  }
+  const bool enter = stroke.key == Key::Enter || stroke.key == Key::KeypadEnter;
+  if (!enter && stroke.key != Key::Space) return;
+  // Enter that the control does not take is not taken by its sounds or animations either.
+  const std::vector<Ref<SubmitHandler>> handlers = HandlersOn<SubmitHandler>(receiver);
+  const auto declines = [](const Ref<SubmitHandler>& handler) { return handler && !handler->SubmitsOnEnter(); };
+  if (handlers.empty() || (enter && std::ranges::any_of(handlers, declines))) return;
+  taken_.push_back(stroke.key);
+  Deliver(receiver, &SubmitHandler::OnSubmit);
 }
 
 }  // namespace veltora
