@@ -82,7 +82,7 @@ void Show(Application& application, const Options& options) {
 void Run(const std::vector<std::string>& arguments) {
   const Options options = ParseOptions(std::span(arguments).subspan(std::min<std::size_t>(arguments.size(), 1)));
   Application application;
-  Slot<Window>().LoadDriverInBackground();
+  Slot<Window>().LoadDriverInBackground(options.headless);
   Slot<Invocation>() = {arguments, options.headless};
   if (!options.home.empty()) Slot<Folders>().SetHome(options.home);
   const LogFile logFile(Slot<Folders>().state);

@@ -35,6 +35,23 @@ TEST(CacheIndexTest, AValidityCheckSizesTheUpdateAndNeverDownloads) {
   EXPECT_THROW(cache->Download("no address", "tag")->Process(), Error);
 }
 
+TEST(CacheIndexTest, ACacheOpenedAsADownloadIsStoredFindsAndKeepsIt) {
+  TestServer server;
+  TestApp app;
+  server.Serve("/file", "one");
+  const auto first = SceneObject::Create("First")->Add<DownloadCacheFactory>();
+  const auto item = first->Download(server.Url("/file"), "tag");
+  item->Process();
+  // The file is in place, and its index is still being saved.
+  const auto entry = first->GetCacheEntry(server.Url("/file"), "tag");
+  ASSERT_TRUE(app.StepUntil([&] { return entry->IsCacheExits(); }));
+  const auto second = SceneObject::Create("Second")->Add<DownloadCacheFactory>();
+  EXPECT_TRUE(second->HasCacheEntry(server.Url("/file"), "tag"));
+  EXPECT_EQ(second->GetCacheEntry(server.Url("/file"), "tag")->DataAsText(), "one");
+  EXPECT_TRUE(app.StepUntil([&] { return item->IsDone(); }));
+  EXPECT_TRUE(item->IsSuccess());
+}
+
 TEST(CacheIndexTest, ATagIsSizedAndDeletedApartFromWhatIsSpared) {
   TestApp app;
   auto cache = SceneObject::Create("Cache")->Add<DownloadCacheFactory>();

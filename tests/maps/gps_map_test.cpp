@@ -372,8 +372,9 @@ TEST(MapMarkers, HideThoseThatCrowdAShownOne) {
         {"name": "D", "position": [0, 120, 0], "components": {"UiGpsMapOsmLayerItem": {}}}]}]}]}])");
   app.Step();
   const Ref<UiGpsMapOsmLayer> layer = app.Find<UiGpsMapOsmLayer>("Screen/Zoom/Layer");
-  for (const char* name : {"A", "B", "C", "D"})
+  for (const char* name : {"A", "B", "C", "D", "A"})
     layer->AddItem(app.Find<UiGpsMapOsmLayerItem>(std::string("Screen/Zoom/Layer/") + name));
+  EXPECT_EQ(layer->Items().size(), 4);
   const auto shown = [&] {
     std::string names;
     for (const char* name : {"A", "B", "C", "D"}) {
@@ -392,6 +393,15 @@ TEST(MapMarkers, HideThoseThatCrowdAShownOne) {
   EXPECT_EQ(shown(), "BD");
   app.Find<UiZoomRect>("Screen/Zoom")->SetZoomClamped(1);
   EXPECT_EQ(shown(), "ABCD");
+  // A cleared layer takes its markers again, and forgets one that is gone.
+  layer->Clear();
+  for (const char* name : {"C", "D"})
+    layer->AddItem(app.Find<UiGpsMapOsmLayerItem>(std::string("Screen/Zoom/Layer/") + name));
+  app.Find("Screen/Zoom/Layer/C")->Destroy();
+  app.Step();
+  layer->ProcessVisibility();
+  ASSERT_EQ(layer->Items().size(), 1);
+  EXPECT_EQ(&layer->Items()[0]->Owner(), app.Find("Screen/Zoom/Layer/D").Get());
 }
 
 }  // namespace

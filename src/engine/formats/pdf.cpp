@@ -17,12 +17,76 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/shared_library.h"
 #include "engine/formats/installed_fonts.h"
 
 namespace veltora {
 namespace {
 
 namespace fs = std::filesystem;
+
+/// The entry points of the drawing library, loaded when the first document is made: linking it, and what it
+/// depends on, would slow every start.
+struct CairoLibrary {
+#define VELTORA_CAIRO_FUNCTIONS(X)         \
+  X(cairo_arc)                             \
+  X(cairo_close_path)                      \
+  X(cairo_create)                          \
+  X(cairo_destroy)                         \
+  X(cairo_fill)                            \
+  X(cairo_fill_preserve)                   \
+  X(cairo_font_extents)                    \
+  X(cairo_font_face_destroy)               \
+  X(cairo_font_face_set_user_data)         \
+  X(cairo_ft_font_face_create_for_ft_face) \
+  X(cairo_get_source)                      \
+  X(cairo_image_surface_create)            \
+  X(cairo_image_surface_get_data)          \
+  X(cairo_image_surface_get_format)        \
+  X(cairo_image_surface_get_width)         \
+  X(cairo_image_surface_get_height)        \
+  X(cairo_image_surface_get_stride)        \
+  X(cairo_mask)                            \
+  X(cairo_move_to)                         \
+  X(cairo_new_sub_path)                    \
+  X(cairo_paint)                           \
+  X(cairo_pattern_create_for_surface)      \
+  X(cairo_pattern_destroy)                 \
+  X(cairo_pattern_set_filter)              \
+  X(cairo_pdf_surface_create)              \
+  X(cairo_pdf_surface_set_metadata)        \
+  X(cairo_pdf_surface_set_size)            \
+  X(cairo_rectangle)                       \
+  X(cairo_restore)                         \
+  X(cairo_save)                            \
+  X(cairo_scale)                           \
+  X(cairo_set_font_face)                   \
+  X(cairo_set_font_size)                   \
+  X(cairo_set_line_width)                  \
+  X(cairo_set_operator)                    \
+  X(cairo_set_source_rgb)                  \
+  X(cairo_set_source_surface)              \
+  X(cairo_show_page)                       \
+  X(cairo_show_text)                       \
+  X(cairo_status)                          \
+  X(cairo_status_to_string)                \
+  X(cairo_stroke)                          \
+  X(cairo_surface_destroy)                 \
+  X(cairo_surface_finish)                  \
+  X(cairo_surface_flush)                   \
+  X(cairo_surface_mark_dirty)              \
+  X(cairo_surface_status)                  \
+  X(cairo_text_extents)                    \
+  X(cairo_translate)
+  VELTORA_CAIRO_FUNCTIONS(VELTORA_LIBRARY_POINTER)
+};
+
+const CairoLibrary& Cairo() {
+  static const LibraryFunctions<CairoLibrary> cairo(
+      "Documents cannot be made", {"libcairo.so.2"},
+      [](const SharedLibrary& library, CairoLibrary& functions) { VELTORA_CAIRO_FUNCTIONS(VELTORA_LIBRARY_FIND) });
+  return cairo.Get();
+}
 
 /// The standard PDF names, each with the installed fonts that stand for it, the first found winning.
 const std::map<std::string, std::vector<std::string>, std::less<>> kStandardFonts{
@@ -74,16 +138,16 @@ std::shared_ptr<cairo_font_face_t> LoadFace(const fs::path& file) {
       throw Error("{} is not a scalable font", file.filename().string());
     }
   }
-  cairo_font_face_t* made = cairo_ft_font_face_create_for_ft_face(face, 0);
-  if (cairo_font_face_set_user_data(made, &kFaceKey, face, FreeFace) != CAIRO_STATUS_SUCCESS) {
-    cairo_font_face_destroy(made);
+  cairo_font_face_t* made = Cairo().cairo_ft_font_face_create_for_ft_face(face, 0);
+  if (Cairo().cairo_font_face_set_user_data(made, &kFaceKey, face, FreeFace) != CAIRO_STATUS_SUCCESS) {
+    Cairo().cairo_font_face_destroy(made);
     FreeFace(face);
     throw Error("the font {} cannot be used", file.filename().string());
   }
-  return {made, cairo_font_face_destroy};
+  return {made, Cairo().cairo_font_face_destroy};
 }
 
-void SetColor(cairo_t* cairo, Color color) { cairo_set_source_rgb(cairo, color.r, color.g, color.b); }
+void SetColor(cairo_t* cairo, Color color) { Cairo().cairo_set_source_rgb(cairo, color.r, color.g, color.b); }
 
 /// Corners from the upper left, clockwise, in cairo's space with y downward.
 void RoundedPath(cairo_t* cairo, double left, double top, double width, double height, std::array<double, 4> radii) {
@@ -91,12 +155,12 @@ void RoundedPath(cairo_t* cairo, double left, double top, double width, double h
   for (double& radius : radii) radius = std::clamp(radius, 0.0, std::min(width, height) / 2);
   const double right = left + width;
   const double bottom = top + height;
-  cairo_new_sub_path(cairo);
-  cairo_arc(cairo, right - radii[1], top + radii[1], radii[1], -kQuarter, 0);
-  cairo_arc(cairo, right - radii[2], bottom - radii[2], radii[2], 0, kQuarter);
-  cairo_arc(cairo, left + radii[3], bottom - radii[3], radii[3], kQuarter, 2 * kQuarter);
-  cairo_arc(cairo, left + radii[0], top + radii[0], radii[0], 2 * kQuarter, 3 * kQuarter);
-  cairo_close_path(cairo);
+  Cairo().cairo_new_sub_path(cairo);
+  Cairo().cairo_arc(cairo, right - radii[1], top + radii[1], radii[1], -kQuarter, 0);
+  Cairo().cairo_arc(cairo, right - radii[2], bottom - radii[2], radii[2], 0, kQuarter);
+  Cairo().cairo_arc(cairo, left + radii[3], bottom - radii[3], radii[3], kQuarter, 2 * kQuarter);
+  Cairo().cairo_arc(cairo, left + radii[0], top + radii[0], radii[0], 2 * kQuarter, 3 * kQuarter);
+  Cairo().cairo_close_path(cairo);
 }
 
 /// Draws a shape filled, or as a band of `thickness` inside its outline, which `path` makes at an inset.
@@ -105,12 +169,12 @@ void FillOrRing(cairo_t* cairo, double thickness, Color stroke, Color fill,
   if (thickness < 0) {
     path(0);
     SetColor(cairo, fill);
-    cairo_fill(cairo);
+    Cairo().cairo_fill(cairo);
   } else if (thickness > 0) {
     path(thickness / 2);
     SetColor(cairo, stroke);
-    cairo_set_line_width(cairo, thickness);
-    cairo_stroke(cairo);
+    Cairo().cairo_set_line_width(cairo, thickness);
+    Cairo().cairo_stroke(cairo);
   }
 }
 
@@ -118,7 +182,7 @@ std::vector<std::string> BreakLines(cairo_t* measure, std::string_view text, dou
   std::vector<std::string> lines;
   const auto advance = [&](const std::string& run) {
     cairo_text_extents_t extents;
-    cairo_text_extents(measure, run.c_str(), &extents);
+    Cairo().cairo_text_extents(measure, run.c_str(), &extents);
     return extents.x_advance;
   };
   std::size_t start = 0;
@@ -147,16 +211,18 @@ std::vector<std::string> BreakLines(cairo_t* measure, std::string_view text, dou
 }
 
 std::shared_ptr<cairo_surface_t> CopyOf(const std::shared_ptr<cairo_surface_t>& surface) {
-  std::shared_ptr<cairo_surface_t> copy(cairo_image_surface_create(cairo_image_surface_get_format(surface.get()),
-                                                                   cairo_image_surface_get_width(surface.get()),
-                                                                   cairo_image_surface_get_height(surface.get())),
-                                        cairo_surface_destroy);
-  if (cairo_surface_status(copy.get()) != CAIRO_STATUS_SUCCESS) throw Error("no memory for a copy of a picture");
-  cairo_t* cairo = cairo_create(copy.get());
-  cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(cairo, surface.get(), 0, 0);
-  cairo_paint(cairo);
-  cairo_destroy(cairo);
+  std::shared_ptr<cairo_surface_t> copy(
+      Cairo().cairo_image_surface_create(Cairo().cairo_image_surface_get_format(surface.get()),
+                                         Cairo().cairo_image_surface_get_width(surface.get()),
+                                         Cairo().cairo_image_surface_get_height(surface.get())),
+      Cairo().cairo_surface_destroy);
+  if (Cairo().cairo_surface_status(copy.get()) != CAIRO_STATUS_SUCCESS)
+    throw Error("no memory for a copy of a picture");
+  cairo_t* cairo = Cairo().cairo_create(copy.get());
+  Cairo().cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
+  Cairo().cairo_set_source_surface(cairo, surface.get(), 0, 0);
+  Cairo().cairo_paint(cairo);
+  Cairo().cairo_destroy(cairo);
   return copy;
 }
 
@@ -184,9 +250,9 @@ struct PdfDocument::State {
   mutable std::map<std::string, std::shared_ptr<cairo_font_face_t>, std::less<>> fonts;
   std::map<std::string, Image, std::less<>> images;
   std::vector<Page> pages;
-  std::shared_ptr<cairo_surface_t> scratch{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1),
-                                           cairo_surface_destroy};
-  std::shared_ptr<cairo_t> measure{cairo_create(scratch.get()), cairo_destroy};
+  std::shared_ptr<cairo_surface_t> scratch{Cairo().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1),
+                                           Cairo().cairo_surface_destroy};
+  std::shared_ptr<cairo_t> measure{Cairo().cairo_create(scratch.get()), Cairo().cairo_destroy};
 
   Page& At(PdfPage page) {
     if (page.index < 0 || page.index >= static_cast<int>(pages.size()))
@@ -241,10 +307,10 @@ void PdfDocument::Paragraph(PdfPage page, std::string_view text, double left, do
   cairo_font_face_t* face = state_->FaceOf(font);
   if (size <= 0) return;
   cairo_t* measure = state_->measure.get();
-  cairo_set_font_face(measure, face);
-  cairo_set_font_size(measure, size);
+  Cairo().cairo_set_font_face(measure, face);
+  Cairo().cairo_set_font_size(measure, size);
   cairo_font_extents_t metrics;
-  cairo_font_extents(measure, &metrics);
+  Cairo().cairo_font_extents(measure, &metrics);
 
   struct Line {
     std::string text;
@@ -260,7 +326,7 @@ void PdfDocument::Paragraph(PdfPage page, std::string_view text, double left, do
   const double pageTop = target.height - top + offset;
   for (std::size_t i = 0; i < broken.size(); ++i) {
     cairo_text_extents_t extents;
-    cairo_text_extents(measure, broken[i].c_str(), &extents);
+    Cairo().cairo_text_extents(measure, broken[i].c_str(), &extents);
     double x = left;
     if (align == PdfAlign::Centre) x += (width - extents.x_advance) / 2;
     if (align == PdfAlign::Right) x += width - extents.x_advance;
@@ -271,12 +337,12 @@ void PdfDocument::Paragraph(PdfPage page, std::string_view text, double left, do
   }
   std::shared_ptr<cairo_font_face_t> kept = state_->fonts.find(font.name)->second;
   target.drawings.push_back([kept, lines = std::move(lines), size, color](cairo_t* cairo, double) {
-    cairo_set_font_face(cairo, kept.get());
-    cairo_set_font_size(cairo, size);
+    Cairo().cairo_set_font_face(cairo, kept.get());
+    Cairo().cairo_set_font_size(cairo, size);
     SetColor(cairo, color);
     for (const Line& line : lines) {
-      cairo_move_to(cairo, line.x, line.baseline);
-      cairo_show_text(cairo, line.text.c_str());
+      Cairo().cairo_move_to(cairo, line.x, line.baseline);
+      Cairo().cairo_show_text(cairo, line.text.c_str());
     }
   });
 }
@@ -284,16 +350,16 @@ void PdfDocument::Paragraph(PdfPage page, std::string_view text, double left, do
 void PdfDocument::Rectangle(PdfPage page, double x, double y, double x1, double y1, Color stroke, Color fill,
                             double borderWidth) {
   state_->At(page).drawings.push_back([=](cairo_t* cairo, double pageHeight) {
-    cairo_rectangle(cairo, std::min(x, x1), pageHeight - std::max(y, y1), std::abs(x1 - x), std::abs(y1 - y));
+    Cairo().cairo_rectangle(cairo, std::min(x, x1), pageHeight - std::max(y, y1), std::abs(x1 - x), std::abs(y1 - y));
     SetColor(cairo, fill);
     if (borderWidth <= 0) {
-      cairo_fill(cairo);
+      Cairo().cairo_fill(cairo);
       return;
     }
-    cairo_fill_preserve(cairo);
+    Cairo().cairo_fill_preserve(cairo);
     SetColor(cairo, stroke);
-    cairo_set_line_width(cairo, borderWidth);
-    cairo_stroke(cairo);
+    Cairo().cairo_set_line_width(cairo, borderWidth);
+    Cairo().cairo_stroke(cairo);
   });
 }
 
@@ -301,8 +367,8 @@ void PdfDocument::Circle(PdfPage page, double centreX, double centreY, double ra
                          Color fill) {
   state_->At(page).drawings.push_back([=](cairo_t* cairo, double pageHeight) {
     FillOrRing(cairo, thickness, stroke, fill, [&](double inset) {
-      cairo_new_sub_path(cairo);
-      cairo_arc(cairo, centreX, pageHeight - centreY, std::max(0.0, radius - inset), 0, 2 * std::numbers::pi);
+      Cairo().cairo_new_sub_path(cairo);
+      Cairo().cairo_arc(cairo, centreX, pageHeight - centreY, std::max(0.0, radius - inset), 0, 2 * std::numbers::pi);
     });
   });
 }
@@ -334,16 +400,18 @@ void PdfDocument::AddImage(const std::string& name, int width, int height, std::
 
   // Each row of either surface is filled from the pixel at its start.
   const auto make = [&](cairo_format_t format, auto fillRow) {
-    std::shared_ptr<cairo_surface_t> surface(cairo_image_surface_create(format, width, height), cairo_surface_destroy);
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) throw Error("no memory for the picture {}", name);
-    cairo_surface_flush(surface.get());
-    unsigned char* data = cairo_image_surface_get_data(surface.get());
-    const int stride = cairo_image_surface_get_stride(surface.get());
+    std::shared_ptr<cairo_surface_t> surface(Cairo().cairo_image_surface_create(format, width, height),
+                                             Cairo().cairo_surface_destroy);
+    if (Cairo().cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+      throw Error("no memory for the picture {}", name);
+    Cairo().cairo_surface_flush(surface.get());
+    unsigned char* data = Cairo().cairo_image_surface_get_data(surface.get());
+    const int stride = Cairo().cairo_image_surface_get_stride(surface.get());
     for (int row = 0; row < height; ++row) {
       fillRow(data + static_cast<std::ptrdiff_t>(row) * stride,
               static_cast<std::size_t>(row) * static_cast<std::size_t>(width));
     }
-    cairo_surface_mark_dirty(surface.get());
+    Cairo().cairo_surface_mark_dirty(surface.get());
     return surface;
   };
   const auto columns = static_cast<std::size_t>(width);
@@ -377,20 +445,20 @@ void PdfDocument::PlaceImage(PdfPage page, std::string_view name, double x, doub
   }
   drawn.drawings.push_back([=](cairo_t* cairo, double pageHeight) {
     if (width == 0 || height == 0) return;
-    cairo_save(cairo);
-    cairo_translate(cairo, x, pageHeight - y - height);
-    cairo_scale(cairo, width / image.width, height / image.height);
-    cairo_set_source_surface(cairo, image.colours.get(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_GOOD);
+    Cairo().cairo_save(cairo);
+    Cairo().cairo_translate(cairo, x, pageHeight - y - height);
+    Cairo().cairo_scale(cairo, width / image.width, height / image.height);
+    Cairo().cairo_set_source_surface(cairo, image.colours.get(), 0, 0);
+    Cairo().cairo_pattern_set_filter(Cairo().cairo_get_source(cairo), CAIRO_FILTER_GOOD);
     if (image.mask) {
-      const std::shared_ptr<cairo_pattern_t> mask(cairo_pattern_create_for_surface(image.mask.get()),
-                                                  cairo_pattern_destroy);
-      cairo_pattern_set_filter(mask.get(), CAIRO_FILTER_GOOD);
-      cairo_mask(cairo, mask.get());
+      const std::shared_ptr<cairo_pattern_t> mask(Cairo().cairo_pattern_create_for_surface(image.mask.get()),
+                                                  Cairo().cairo_pattern_destroy);
+      Cairo().cairo_pattern_set_filter(mask.get(), CAIRO_FILTER_GOOD);
+      Cairo().cairo_mask(cairo, mask.get());
     } else {
-      cairo_paint(cairo);
+      Cairo().cairo_paint(cairo);
     }
-    cairo_restore(cairo);
+    Cairo().cairo_restore(cairo);
   });
 }
 
@@ -399,31 +467,31 @@ void PdfDocument::Save(const fs::path& path) const {
   fs::path part = path;
   part += ".part";
   const State::Page& first = state_->pages.front();
-  std::shared_ptr<cairo_surface_t> surface(cairo_pdf_surface_create(part.c_str(), first.width, first.height),
-                                           cairo_surface_destroy);
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, state_->title.c_str());
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_AUTHOR, state_->author.c_str());
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Veltora");
+  std::shared_ptr<cairo_surface_t> surface(Cairo().cairo_pdf_surface_create(part.c_str(), first.width, first.height),
+                                           Cairo().cairo_surface_destroy);
+  Cairo().cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, state_->title.c_str());
+  Cairo().cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_AUTHOR, state_->author.c_str());
+  Cairo().cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Veltora");
   {
-    const std::shared_ptr<cairo_t> cairo(cairo_create(surface.get()), cairo_destroy);
+    const std::shared_ptr<cairo_t> cairo(Cairo().cairo_create(surface.get()), Cairo().cairo_destroy);
     for (const State::Page& page : state_->pages) {
-      cairo_pdf_surface_set_size(surface.get(), page.width, page.height);
+      Cairo().cairo_pdf_surface_set_size(surface.get(), page.width, page.height);
       for (const State::Drawing& drawing : page.drawings) {
-        cairo_save(cairo.get());
+        Cairo().cairo_save(cairo.get());
         drawing(cairo.get(), page.height);
-        cairo_restore(cairo.get());
+        Cairo().cairo_restore(cairo.get());
       }
-      cairo_show_page(cairo.get());
+      Cairo().cairo_show_page(cairo.get());
     }
-    if (const cairo_status_t status = cairo_status(cairo.get()); status != CAIRO_STATUS_SUCCESS) {
-      throw Error("the document could not be drawn: {}", cairo_status_to_string(status));
+    if (const cairo_status_t status = Cairo().cairo_status(cairo.get()); status != CAIRO_STATUS_SUCCESS) {
+      throw Error("the document could not be drawn: {}", Cairo().cairo_status_to_string(status));
     }
   }
-  cairo_surface_finish(surface.get());
+  Cairo().cairo_surface_finish(surface.get());
   std::error_code ignored;
-  if (const cairo_status_t status = cairo_surface_status(surface.get()); status != CAIRO_STATUS_SUCCESS) {
+  if (const cairo_status_t status = Cairo().cairo_surface_status(surface.get()); status != CAIRO_STATUS_SUCCESS) {
     fs::remove(part, ignored);
-    throw Error("{} could not be written: {}", path.filename().string(), cairo_status_to_string(status));
+    throw Error("{} could not be written: {}", path.filename().string(), Cairo().cairo_status_to_string(status));
   }
   if (const int file = ::open(part.c_str(), O_RDONLY | O_CLOEXEC); file >= 0) {
     ::fsync(file);

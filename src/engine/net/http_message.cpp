@@ -22,7 +22,7 @@ std::int64_t HttpResponse::ContentLength() const {
 }
 
 DateTime HttpResponse::LastModified() const {
-  const std::time_t seconds = curl_getdate(Header("Last-Modified").c_str(), nullptr);
+  const std::time_t seconds = Curl().curl_getdate(Header("Last-Modified").c_str(), nullptr);
   return seconds == -1 ? DateTime() : DateTime::FromUnixSeconds(static_cast<double>(seconds));
 }
 

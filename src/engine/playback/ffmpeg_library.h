@@ -11,6 +11,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "engine/core/shared_library.h"
+
 namespace veltora {
 
 /// The entry points of the decoding libraries, loaded on first use: linking them would slow every start, also that of
@@ -53,9 +55,7 @@ struct FfmpegLibrary {
   X(swr_init)                       \
   X(swr_convert)                    \
   X(swr_free)
-#define VELTORA_FFMPEG_POINTER(name) decltype(&::name) name = nullptr;
-  VELTORA_FFMPEG_FUNCTIONS(VELTORA_FFMPEG_POINTER)
-#undef VELTORA_FFMPEG_POINTER
+  VELTORA_FFMPEG_FUNCTIONS(VELTORA_LIBRARY_POINTER)
 
   /// Loads the libraries once for the process; throws, saying what is missing, when they cannot be loaded. Any thread.
   static const FfmpegLibrary& Get();

@@ -32,14 +32,6 @@ void ReadPieces(const Path& path, const std::function<void(std::string_view)>& t
   }
 }
 
-/// Makes a rename in the folder survive a power cut. Some file systems cannot, which is no reason to fail.
-void SyncFolder(const Path& folder) {
-  const int descriptor = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return;
-  fsync(descriptor);
-  close(descriptor);
-}
-
 std::vector<Path> List(const Path& folder, Depth depth, fs::file_type type) {
   std::vector<Path> paths;
   if (!FolderExists(folder)) return paths;
@@ -141,7 +133,19 @@ void CopyFile(const Path& from, const Path& to) {
   copy.Commit();
 }
 
+void SyncFolder(const Path& folder) {
+  const int descriptor = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  fsync(descriptor);
+  close(descriptor);
+}
+
 void MoveFile(const Path& from, const Path& to) {
+  MoveFileUnsynced(from, to);
+  SyncFolder(to.parent_path());
+}
+
+void MoveFileUnsynced(const Path& from, const Path& to) {
   CreateFolder(to.parent_path());
   std::error_code error;
   fs::rename(from, to, error);
@@ -151,7 +155,6 @@ void MoveFile(const Path& from, const Path& to) {
     return;
   }
   Check(error, "move", from);
-  SyncFolder(to.parent_path());
 }
 
 void CreateFolder(const Path& path) {

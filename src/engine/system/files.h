@@ -56,6 +56,11 @@ void WriteFile(const Path& path, std::string_view bytes, FileAccess access = Fil
 void CopyFile(const Path& from, const Path& to);
 /// Replaces `to`; works between file systems too.
 void MoveFile(const Path& from, const Path& to);
+/// Like `MoveFile`, but within one file system the move lasts through a power cut only once `SyncFolder` has been
+/// called for the folder of `to`, which can then be done where waiting for the disk holds nothing up.
+void MoveFileUnsynced(const Path& from, const Path& to);
+/// Makes the renames in the folder survive a power cut. Some file systems cannot, which is no reason to fail.
+void SyncFolder(const Path& folder);
 
 /// With all missing parents.
 void CreateFolder(const Path& path);

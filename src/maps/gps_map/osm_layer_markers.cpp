@@ -34,7 +34,8 @@ void UiGpsMapOsmLayer::Describe(TypeBuilder<UiGpsMapOsmLayer>& type) {
 }
 
 void UiGpsMapOsmLayer::AddItem(const Ref<UiGpsMapOsmLayerItem>& item) {
-  if (item && std::ranges::find(items_, item) == items_.end()) items_.push_back(item);
+  // A set of those listed, since a layer adds thousands of markers one by one.
+  if (item && listed_.insert(item.Id()).second) items_.push_back(item);
 }
 
 void UiGpsMapOsmLayer::Init() {
@@ -56,31 +57,35 @@ void UiGpsMapOsmLayer::ProcessVisibility() {
   Init();
   if (!zoomHandler_) return;
   const float percent = zoomHandler_->ZoomPercent();
-  std::erase_if(items_, [](const Ref<UiGpsMapOsmLayerItem>& item) { return !item; });
-  if (percent > minZoomPercentLevel) {
-    for (const Ref<UiGpsMapOsmLayerItem>& item : items_) item->Owner().SetActive(true);
-    return;
-  }
-  const float zoom = zoomHandler_->Zoom();
-  const float distance = zoom > 0 ? itemDistance / zoom * std::pow(1 - percent, powerFactor) : 0;
-  cachedSqrDistance_ = distance * distance;
-  if (!(distance > 0) || !std::isfinite(distance)) {
-    for (const Ref<UiGpsMapOsmLayerItem>& item : items_) item->Owner().SetActive(true);
-    return;
-  }
-  // The shown markers are filed in square cells at least as wide as the distance, so a marker need only be compared
-  // with those of its own cell and the eight round it: the pass stays linear in the number of markers.
+  // Each marker is read once, and its position with it, so that a pass over thousands of them reads each one's
+  // memory only here and where it is shown or hidden.
   std::vector<Vec3> positions;
   std::vector<SceneObject*> objects;
   positions.reserve(items_.size());
   objects.reserve(items_.size());
   Vec2 low(kInfinity), high(-kInfinity);
-  for (const Ref<UiGpsMapOsmLayerItem>& item : items_) {
-    objects.push_back(&item->Owner());
+  std::erase_if(items_, [&](const Ref<UiGpsMapOsmLayerItem>& item) {
+    const UiGpsMapOsmLayerItem* alive = item.Get();
+    if (!alive) {
+      listed_.erase(item.Id());
+      return true;
+    }
+    objects.push_back(&alive->Owner());
     const Vec3 at = objects.back()->LocalPosition();
     positions.push_back(at);
     if (std::isfinite(at.x) && std::isfinite(at.y)) low = glm::min(low, Vec2(at)), high = glm::max(high, Vec2(at));
-  }
+    return false;
+  });
+  const auto showAll = [&] {
+    for (SceneObject* object : objects) object->SetActive(true);
+  };
+  if (percent > minZoomPercentLevel) return showAll();
+  const float zoom = zoomHandler_->Zoom();
+  const float distance = zoom > 0 ? itemDistance / zoom * std::pow(1 - percent, powerFactor) : 0;
+  cachedSqrDistance_ = distance * distance;
+  if (!(distance > 0) || !std::isfinite(distance)) return showAll();
+  // The shown markers are filed in square cells at least as wide as the distance, so a marker need only be compared
+  // with those of its own cell and the eight round it: the pass stays linear in the number of markers.
   if (!(low.x <= high.x)) low = high = Vec2();
   constexpr float kMostCellsAlong = 512;
   const Vec2 extent = high - low;
@@ -100,7 +105,7 @@ void UiGpsMapOsmLayer::ProcessVisibility() {
     int next = -1;
   };
   std::vector<Shown> cells(static_cast<std::size_t>(columns) * rows), further;
-  std::vector<bool> shows(items_.size());
+  std::vector<bool> shows(objects.size());
   const auto crowds = [&](const Shown& cell, Vec3 at) {
     const auto near = [&](Vec3 other) {
       const Vec3 apart = at - other;
@@ -112,7 +117,7 @@ void UiGpsMapOsmLayer::ProcessVisibility() {
     }
     return false;
   };
-  for (std::size_t index = 0; index < items_.size(); ++index) {
+  for (std::size_t index = 0; index < objects.size(); ++index) {
     const Vec3& at = positions[index];
     const glm::ivec2 cell = cellOf(at);
     bool crowded = false;
@@ -134,7 +139,7 @@ void UiGpsMapOsmLayer::ProcessVisibility() {
     }
   }
   // Shown and hidden once all is decided, so that the pass above reads nothing but its own arrays.
-  for (std::size_t index = 0; index < items_.size(); ++index) objects[index]->SetActive(shows[index]);
+  for (std::size_t index = 0; index < objects.size(); ++index) objects[index]->SetActive(shows[index]);
 }
 
 void UiGpsMapOsmLayer::OnItemClick(const Ref<UiGpsMapOsmLayerItem>& item) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unordered_set>
+
 #include "data/language/veltora_text.h"
 #include "engine/core/asset.h"
 #include "engine/scene/component.h"
@@ -44,7 +46,10 @@ class UiGpsMapOsmLayer final : public Component {
 
   void AddItem(const Ref<UiGpsMapOsmLayerItem>& item);
   /// Forgets the markers; their layer destroys them.
-  void Clear() { items_.clear(); }
+  void Clear() {
+    items_.clear();
+    listed_.clear();
+  }
   const std::vector<Ref<UiGpsMapOsmLayerItem>>& Items() const { return items_; }
   void Init();
   void OnZoomChanged(float zoomScale);
@@ -58,6 +63,7 @@ class UiGpsMapOsmLayer final : public Component {
   void OnEnabled() override;
 
   std::vector<Ref<UiGpsMapOsmLayerItem>> items_;
+  std::unordered_set<std::uint64_t> listed_;  ///< The identities of `items_`.
   Ref<UiZoomRect> zoomHandler_;
   bool isInit_ = false;
   float cachedSqrDistance_ = 0;

@@ -30,7 +30,7 @@ HttpState StateAfter(CURL* handle, CURLcode failure) {
   if (failure == CURLE_ABORTED_BY_CALLBACK) return HttpState::Aborted;
   if (failure != CURLE_OPERATION_TIMEDOUT) return HttpState::Error;
   long bytesSent = 0;
-  curl_easy_getinfo(handle, CURLINFO_REQUEST_SIZE, &bytesSent);
+  Curl().curl_easy_getinfo(handle, CURLINFO_REQUEST_SIZE, &bytesSent);
   return bytesSent == 0 ? HttpState::ConnectionTimedOut : HttpState::TimedOut;
 }
 
@@ -46,34 +46,34 @@ HttpTransfer::HttpTransfer(HttpRequest request)
     : Transfer(WebHostOf(request.url).value_or("")), request_(std::move(request)) {}
 
 void HttpTransfer::Configure(CURL* handle) {
-  curl_easy_setopt(handle, CURLOPT_URL, EscapeForWire(request_.url).c_str());
-  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, kWebProtocols);
-  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, kWebProtocols);
-  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(handle, CURLOPT_USERAGENT, "Veltora");
-  curl_easy_setopt(handle, CURLOPT_COOKIEFILE, "");
-  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long{ToInt(request_.connectTimeoutSeconds * 1000)});
-  curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, long{ToInt(request_.timeoutSeconds * 1000)});
-  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, long{std::max(request_.stallSeconds, 1)});
-  curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kPieceBytes);
-  curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &OnHeaderLine);
-  curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
-  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &OnBodyPiece);
-  curl_easy_setopt(handle, CURLOPT_WRITEDATA, this);
+  Curl().curl_easy_setopt(handle, CURLOPT_URL, EscapeForWire(request_.url).c_str());
+  Curl().curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, kWebProtocols);
+  Curl().curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, kWebProtocols);
+  Curl().curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+  Curl().curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
+  Curl().curl_easy_setopt(handle, CURLOPT_USERAGENT, "Veltora");
+  Curl().curl_easy_setopt(handle, CURLOPT_COOKIEFILE, "");
+  Curl().curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long{ToInt(request_.connectTimeoutSeconds * 1000)});
+  Curl().curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, long{ToInt(request_.timeoutSeconds * 1000)});
+  Curl().curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  Curl().curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, long{std::max(request_.stallSeconds, 1)});
+  Curl().curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kPieceBytes);
+  Curl().curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &OnHeaderLine);
+  Curl().curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
+  Curl().curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &OnBodyPiece);
+  Curl().curl_easy_setopt(handle, CURLOPT_WRITEDATA, this);
   if (request_.credentials) {
-    curl_easy_setopt(handle, CURLOPT_HTTPAUTH, CURLAUTH_BASIC | CURLAUTH_DIGEST);
-    curl_easy_setopt(handle, CURLOPT_USERNAME, request_.credentials->user.c_str());
-    curl_easy_setopt(handle, CURLOPT_PASSWORD, request_.credentials->password.c_str());
+    Curl().curl_easy_setopt(handle, CURLOPT_HTTPAUTH, CURLAUTH_BASIC | CURLAUTH_DIGEST);
+    Curl().curl_easy_setopt(handle, CURLOPT_USERNAME, request_.credentials->user.c_str());
+    Curl().curl_easy_setopt(handle, CURLOPT_PASSWORD, request_.credentials->password.c_str());
   }
   for (const auto& [name, value] : request_.headers) headerLines_.Add(fmt::format("{}: {}", name, value));
   ConfigureMethod(handle);
-  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerLines_.Get());
+  Curl().curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerLines_.Get());
 }
 
 void HttpTransfer::ConfigureMethod(CURL* handle) {
-  if (request_.method == HttpMethod::Head) curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+  if (request_.method == HttpMethod::Head) Curl().curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
   if (request_.method != HttpMethod::Post) return;
 
   const auto isContentType = [](const auto& header) { return EqualsIgnoreCase(header.first, "Content-Type"); };
@@ -82,8 +82,8 @@ void HttpTransfer::ConfigureMethod(CURL* handle) {
   } else if (!request_.body.empty() && std::ranges::none_of(request_.headers, isContentType)) {
     headerLines_.Add("Content-Type: application/octet-stream");
   }
-  curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body.size()));
-  curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request_.body.data());
+  Curl().curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body.size()));
+  Curl().curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request_.body.data());
 }
 
 std::size_t HttpTransfer::OnHeaderLine(char* data, std::size_t, std::size_t size, void* transfer) {
@@ -134,7 +134,7 @@ DownloadFile& HttpTransfer::File() { return file_ ? *file_ : file_.emplace(reque
 void HttpTransfer::Conclude(CURL* handle, CURLcode result) {
   if (result != CURLE_OK) {
     // The detailed text of libcurl is left out: it can quote the URL, and with it a key or a password.
-    Fail(StateAfter(handle, result), storeError_.empty() ? curl_easy_strerror(result) : storeError_,
+    Fail(StateAfter(handle, result), storeError_.empty() ? Curl().curl_easy_strerror(result) : storeError_,
          !storeError_.empty());
   } else if (StreamsToFile()) {
     // Waiting for the disk must not hold up the other transfers.

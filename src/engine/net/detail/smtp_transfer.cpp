@@ -75,14 +75,14 @@ std::string ServerUrl(const SmtpSettings& settings) {
 }
 
 void Attach(curl_mime* content, const MailAttachment& attachment) {
-  curl_mimepart* part = curl_mime_addpart(content);
-  curl_mime_data(part, attachment.content.data(), attachment.content.size());
-  curl_mime_encoder(part, "base64");
-  curl_mime_filename(part, attachment.fileName.c_str());
+  curl_mimepart* part = Curl().curl_mime_addpart(content);
+  Curl().curl_mime_data(part, attachment.content.data(), attachment.content.size());
+  Curl().curl_mime_encoder(part, "base64");
+  Curl().curl_mime_filename(part, attachment.fileName.c_str());
   if (IsPlain(attachment.fileName)) return;
   const std::string header =
       "Content-Disposition: attachment; filename*=UTF-8''" + EscapeUrlComponent(attachment.fileName);
-  curl_mime_headers(part, curl_slist_append(nullptr, header.c_str()), 1);
+  Curl().curl_mime_headers(part, Curl().curl_slist_append(nullptr, header.c_str()), 1);
 }
 
 }  // namespace
@@ -121,37 +121,38 @@ void SmtpTransfer::AddRecipients(std::string_view header, const std::vector<std:
 }
 
 void SmtpTransfer::Configure(CURL* handle) {
-  curl_easy_setopt(handle, CURLOPT_URL, ServerUrl(settings_).c_str());
-  curl_easy_setopt(handle, CURLOPT_USE_SSL, long{settings_.useTls ? CURLUSESSL_ALL : CURLUSESSL_NONE});
+  Curl().curl_easy_setopt(handle, CURLOPT_URL, ServerUrl(settings_).c_str());
+  Curl().curl_easy_setopt(handle, CURLOPT_USE_SSL, long{settings_.useTls ? CURLUSESSL_ALL : CURLUSESSL_NONE});
   // Mails are rare, and a connection that is kept would be one that the server has long since dropped.
-  curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
-  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-  curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS,
-                   long{std::max(settings_.timeoutMilliseconds, kShortestTimeoutMilliseconds)});
-  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorDetail_.data());
+  Curl().curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
+  Curl().curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+  Curl().curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS,
+                          long{std::max(settings_.timeoutMilliseconds, kShortestTimeoutMilliseconds)});
+  Curl().curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorDetail_.data());
   if (settings_.credentials) {
-    curl_easy_setopt(handle, CURLOPT_USERNAME, settings_.credentials->user.c_str());
-    curl_easy_setopt(handle, CURLOPT_PASSWORD, settings_.credentials->password.c_str());
+    Curl().curl_easy_setopt(handle, CURLOPT_USERNAME, settings_.credentials->user.c_str());
+    Curl().curl_easy_setopt(handle, CURLOPT_PASSWORD, settings_.credentials->password.c_str());
   }
   BuildContent(handle);
-  curl_easy_setopt(handle, CURLOPT_MAIL_FROM, sender_.c_str());
-  curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, recipients_.Get());
-  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers_.Get());
-  curl_easy_setopt(handle, CURLOPT_MIMEPOST, content_.get());
+  Curl().curl_easy_setopt(handle, CURLOPT_MAIL_FROM, sender_.c_str());
+  Curl().curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, recipients_.Get());
+  Curl().curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers_.Get());
+  Curl().curl_easy_setopt(handle, CURLOPT_MIMEPOST, content_.get());
 }
 
 void SmtpTransfer::BuildContent(CURL* handle) {
-  content_.reset(curl_mime_init(handle));
+  content_.reset(Curl().curl_mime_init(handle));
   const std::string body = ReplaceAll(ReplaceAll(message_.body, "\r\n", "\n"), "\n", "\r\n");
-  curl_mimepart* text = curl_mime_addpart(content_.get());
-  curl_mime_data(text, body.data(), body.size());
-  curl_mime_type(text, "text/plain; charset=UTF-8");
-  curl_mime_encoder(text, "base64");
+  curl_mimepart* text = Curl().curl_mime_addpart(content_.get());
+  Curl().curl_mime_data(text, body.data(), body.size());
+  Curl().curl_mime_type(text, "text/plain; charset=UTF-8");
+  Curl().curl_mime_encoder(text, "base64");
   for (const MailAttachment& attachment : std::exchange(message_.attachments, {})) Attach(content_.get(), attachment);
 }
 
 void SmtpTransfer::Conclude(CURL*, CURLcode result) {
-  if (result != CURLE_OK) error_ = errorDetail_.front() != '\0' ? errorDetail_.data() : curl_easy_strerror(result);
+  if (result != CURLE_OK)
+    error_ = errorDetail_.front() != '\0' ? errorDetail_.data() : Curl().curl_easy_strerror(result);
   ended_ = true;
 }
 

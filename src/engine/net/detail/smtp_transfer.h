@@ -26,7 +26,7 @@ class SmtpTransfer final : public Transfer {
   std::string sender_;
   CurlLines recipients_;
   CurlLines headers_;
-  std::unique_ptr<curl_mime, decltype(&curl_mime_free)> content_{nullptr, &curl_mime_free};
+  std::unique_ptr<curl_mime, decltype(&curl_mime_free)> content_{nullptr, Curl().curl_mime_free};
   std::array<char, CURL_ERROR_SIZE> errorDetail_{};
   std::string error_;
   std::atomic<bool> ended_ = false;

@@ -12,8 +12,8 @@ constexpr int kMaxConnectionsPerHost = 6;
 constexpr int kIdleMilliseconds = 1000;
 
 void InitializeCurlOnce() {
-  static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
-  if (result != CURLE_OK) throw Error("The network cannot be used: {}", curl_easy_strerror(result));
+  static const CURLcode result = Curl().curl_global_init(CURL_GLOBAL_DEFAULT);
+  if (result != CURLE_OK) throw Error("The network cannot be used: {}", Curl().curl_easy_strerror(result));
 }
 
 }  // namespace
@@ -25,33 +25,33 @@ Transfer::Transfer(std::string host) : host_(std::move(host)) {
 
 TransferWorker::TransferWorker() {
   InitializeCurlOnce();
-  multi_ = curl_multi_init();
-  cookies_ = curl_share_init();
-  curl_share_setopt(cookies_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+  multi_ = Curl().curl_multi_init();
+  cookies_ = Curl().curl_share_init();
+  Curl().curl_share_setopt(cookies_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
   thread_ = std::jthread([this](const std::stop_token& stop) { Run(stop); });
 }
 
 TransferWorker::~TransferWorker() {
   thread_.request_stop();
-  curl_multi_wakeup(multi_);
+  Curl().curl_multi_wakeup(multi_);
   thread_.join();
   for (const auto& [handle, transfer] : running_) {
-    curl_multi_remove_handle(multi_, handle);
-    curl_easy_cleanup(handle);
+    Curl().curl_multi_remove_handle(multi_, handle);
+    Curl().curl_easy_cleanup(handle);
   }
-  curl_multi_cleanup(multi_);
-  curl_share_cleanup(cookies_);
+  Curl().curl_multi_cleanup(multi_);
+  Curl().curl_share_cleanup(cookies_);
 }
 
 void TransferWorker::Add(std::shared_ptr<Transfer> transfer) {
   const std::scoped_lock lock(mutex_);
   added_.push_back(std::move(transfer));
-  curl_multi_wakeup(multi_);
+  Curl().curl_multi_wakeup(multi_);
 }
 
 void TransferWorker::Abort(Transfer& transfer) {
   transfer.aborted_ = true;
-  curl_multi_wakeup(multi_);
+  Curl().curl_multi_wakeup(multi_);
 }
 
 void TransferWorker::ClearCookies() {
@@ -62,12 +62,12 @@ void TransferWorker::ClearCookies() {
 void TransferWorker::Run(const std::stop_token& stop) {
   while (!stop.stop_requested()) {
     int stillRunning = 0;
-    curl_multi_perform(multi_, &stillRunning);
+    Curl().curl_multi_perform(multi_, &stillRunning);
     ConcludeFinished();
     TakeOrders();
     ConcludeAborted();
     StartWaiting();
-    curl_multi_poll(multi_, nullptr, 0, kIdleMilliseconds, nullptr);
+    Curl().curl_multi_poll(multi_, nullptr, 0, kIdleMilliseconds, nullptr);
   }
 }
 
@@ -75,10 +75,10 @@ void TransferWorker::TakeOrders() {
   const std::scoped_lock lock(mutex_);
   waiting_.splice(waiting_.end(), added_);
   if (!std::exchange(clearCookies_, false)) return;
-  CURL* handle = curl_easy_init();
-  curl_easy_setopt(handle, CURLOPT_SHARE, cookies_);
-  curl_easy_setopt(handle, CURLOPT_COOKIELIST, "ALL");
-  curl_easy_cleanup(handle);
+  CURL* handle = Curl().curl_easy_init();
+  Curl().curl_easy_setopt(handle, CURLOPT_SHARE, cookies_);
+  Curl().curl_easy_setopt(handle, CURLOPT_COOKIELIST, "ALL");
+  Curl().curl_easy_cleanup(handle);
 }
 
 void TransferWorker::ConcludeAborted() {
@@ -103,24 +103,24 @@ void TransferWorker::StartWaiting() {
 }
 
 void TransferWorker::Begin(std::shared_ptr<Transfer> transfer) {
-  CURL* handle = curl_easy_init();
+  CURL* handle = Curl().curl_easy_init();
   if (!handle) return transfer->Conclude(nullptr, CURLE_OUT_OF_MEMORY);
-  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(handle, CURLOPT_SHARE, cookies_);
+  Curl().curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  Curl().curl_easy_setopt(handle, CURLOPT_SHARE, cookies_);
   // Without this, dropping a transfer waits for a name look-up that a dead network never answers.
-  curl_easy_setopt(handle, CURLOPT_QUICK_EXIT, 1L);
+  Curl().curl_easy_setopt(handle, CURLOPT_QUICK_EXIT, 1L);
   if (!transfer->trustedCertificates_.empty()) {
-    curl_easy_setopt(handle, CURLOPT_CAINFO, transfer->trustedCertificates_.c_str());
+    Curl().curl_easy_setopt(handle, CURLOPT_CAINFO, transfer->trustedCertificates_.c_str());
   }
   transfer->Configure(handle);
   ++runningPerHost_[transfer->host_];
   running_.emplace(handle, std::move(transfer));
-  if (curl_multi_add_handle(multi_, handle) != CURLM_OK) End(handle, CURLE_FAILED_INIT);
+  if (Curl().curl_multi_add_handle(multi_, handle) != CURLM_OK) End(handle, CURLE_FAILED_INIT);
 }
 
 void TransferWorker::ConcludeFinished() {
   int remaining = 0;
-  while (const CURLMsg* message = curl_multi_info_read(multi_, &remaining)) {
+  while (const CURLMsg* message = Curl().curl_multi_info_read(multi_, &remaining)) {
     if (message->msg == CURLMSG_DONE) End(message->easy_handle, message->data.result);
   }
 }
@@ -128,13 +128,13 @@ void TransferWorker::ConcludeFinished() {
 void TransferWorker::End(CURL* handle, CURLcode result) {
   const std::shared_ptr<Transfer> transfer = std::move(running_.extract(handle).mapped());
   --runningPerHost_[transfer->host_];
-  curl_multi_remove_handle(multi_, handle);
+  Curl().curl_multi_remove_handle(multi_, handle);
   transfer->Conclude(handle, result);
-  curl_easy_cleanup(handle);
+  Curl().curl_easy_cleanup(handle);
 }
 
 void CurlLines::Add(const std::string& line) {
-  if (curl_slist* longer = curl_slist_append(lines_.get(), line.c_str()); !lines_) lines_.reset(longer);
+  if (curl_slist* longer = Curl().curl_slist_append(lines_.get(), line.c_str()); !lines_) lines_.reset(longer);
 }
 
 }  // namespace veltora

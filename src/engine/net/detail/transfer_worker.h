@@ -1,7 +1,5 @@
 #pragma once
 
-#include <curl/curl.h>
-
 #include <atomic>
 #include <list>
 #include <map>
@@ -10,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+
+#include "engine/net/detail/curl_library.h"
 
 namespace veltora {
 
@@ -80,7 +80,7 @@ class CurlLines {
   curl_slist* Get() const { return lines_.get(); }
 
  private:
-  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> lines_{nullptr, &curl_slist_free_all};
+  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> lines_{nullptr, Curl().curl_slist_free_all};
 };
 
 }  // namespace veltora

@@ -27,20 +27,34 @@ extern "C" const char* __lsan_default_options() { return "print_suppressions=0";
 namespace veltora {
 namespace {
 
-/// Initialises a display that needs no window, which loads the graphics driver and leaves it loaded. Whatever fails
-/// leaves the window to load the driver itself.
-void LoadDriver() {
+/// Initialises a display, which loads the graphics driver and leaves it loaded. A hidden window's context is made on
+/// the first device that initialises, which SDL's offscreen driver looks for in the same way and then finds ready;
+/// for a shown window a display that needs no window loads the same driver. Whatever fails leaves the window to do
+/// it itself.
+void LoadDriver(bool hidden) {
   void* library = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
   if (!library) return;
   // NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast): functions looked up by name
   const auto find = reinterpret_cast<PFNEGLGETPROCADDRESSPROC>(dlsym(library, "eglGetProcAddress"));
   const auto initialize = reinterpret_cast<PFNEGLINITIALIZEPROC>(dlsym(library, "eglInitialize"));
+  const auto terminate = reinterpret_cast<PFNEGLTERMINATEPROC>(dlsym(library, "eglTerminate"));
   const auto platformDisplay =
       find ? reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(find("eglGetPlatformDisplayEXT")) : nullptr;
+  const auto queryDevices = find ? reinterpret_cast<PFNEGLQUERYDEVICESEXTPROC>(find("eglQueryDevicesEXT")) : nullptr;
   // NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast)
-  if (!initialize || !platformDisplay) return;
-  const EGLDisplay display = platformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  if (!initialize || !terminate || !platformDisplay) return;
   EGLint major = 0, minor = 0;
+  std::array<EGLDeviceEXT, 16> devices{};
+  EGLint deviceCount = 0;
+  if (hidden && queryDevices && queryDevices(std::ssize(devices), devices.data(), &deviceCount) == EGL_TRUE) {
+    for (EGLint i = 0; i < std::min<EGLint>(deviceCount, std::ssize(devices)); ++i) {
+      const EGLDisplay display = platformDisplay(EGL_PLATFORM_DEVICE_EXT, devices[i], nullptr);
+      if (display == EGL_NO_DISPLAY) continue;
+      if (initialize(display, &major, &minor) == EGL_TRUE) return;
+      terminate(display);
+    }
+  }
+  const EGLDisplay display = platformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
   if (display != EGL_NO_DISPLAY) initialize(display, &major, &minor);
 }
 
@@ -51,8 +65,8 @@ Window::~Window() {
   Close();
 }
 
-void Window::LoadDriverInBackground() {
-  if (!context_ && !driverLoading_.joinable()) driverLoading_ = std::thread(LoadDriver);
+void Window::LoadDriverInBackground(bool hidden) {
+  if (!context_ && !driverLoading_.joinable()) driverLoading_ = std::thread(LoadDriver, hidden);
 }
 
 void Window::Open(const std::string& title, WindowSize size) {

@@ -41,8 +41,9 @@ class Window {
   /// Makes a context that needs no display, unless there is a context already. Throws likewise.
   void RequireContext();
   /// Starts loading the graphics driver on another thread, so that the program's other preparations need not wait
-  /// for it. Making the context waits for it to end.
-  void LoadDriverInBackground();
+  /// for it. Making the context waits for it to end. For a window that is never shown, the display that its context
+  /// is made on is made ready there too.
+  void LoadDriverInBackground(bool hidden);
   /// Alive for as long as the context is.
   std::weak_ptr<void> ContextLife() const { return context_; }
 

@@ -26,7 +26,7 @@ void CacheEntry::WriteCache(std::string_view bytes) {
 
 void CacheEntry::WriteCacheFrom(const Path& finishedFile) {
   const auto size = static_cast<std::int64_t>(FileSize(finishedFile).value_or(0));
-  Replace(size, [&](const Path& path) { MoveFile(finishedFile, path); });
+  Replace(size, [&](const Path& path) { MoveFileUnsynced(finishedFile, path); });
 }
 
 void CacheEntry::Replace(std::int64_t size, const std::function<void(const Path&)>& putInPlace) {

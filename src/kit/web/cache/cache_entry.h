@@ -45,7 +45,8 @@ class CacheEntry {
   std::string GetCacheFilePath() { return CreateCacheFilePath(); }
   std::string CreateCacheFilePath();
 
-  /// Both replace the file by renaming, so that it is always wholly old or wholly new.
+  /// Both replace the file by renaming, so that it is always wholly old or wholly new. The rename of `WriteCacheFrom`
+  /// lasts through a power cut once the cache's folder is synced, as saving the index in the background does.
   void WriteCache(std::string_view bytes);
   void WriteCacheFrom(const Path& finishedFile);
   void DeleteCacheFile();

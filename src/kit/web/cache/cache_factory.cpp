@@ -1,7 +1,13 @@
 #include "kit/web/cache/cache_factory.h"
 
+#include <condition_variable>
+#include <map>
+#include <mutex>
+
+#include "engine/core/boundary.h"
 #include "engine/core/random.h"
 #include "engine/core/type_builder.h"
+#include "engine/scene/background.h"
 #include "engine/system/folders.h"
 
 namespace veltora {
@@ -13,6 +19,64 @@ std::string Normalised(const Path& path) { return path.lexically_normal().string
 
 /// With a closing slash, so that it is a prefix of exactly the paths inside the folder.
 std::string NormalisedFolder(const Path& folder) { return Normalised(folder / ""); }
+
+/// The saves of every cache's index, shared with the workers that write them. A save is numbered when it is made
+/// and written only when no later one of the same file has been, so saves never land out of their order. Reading or
+/// cleaning a cache's folder waits for the saves on their way, which would otherwise find their drafts gone or be
+/// missed by the reading.
+class IndexWrites {
+ public:
+  static IndexWrites& Get() {
+    static IndexWrites writes;
+    return writes;
+  }
+
+  /// A save on its way; `Finish` or dropping it ends it.
+  class Pending {
+   public:
+    explicit Pending(std::uint64_t save) : save_(save) { ++Get().pending_; }
+    Pending(const Pending&) = delete;
+    ~Pending() { Finish(); }
+    std::uint64_t Save() const { return save_; }
+    void Finish() {
+      if (std::exchange(finished_, true)) return;
+      const std::scoped_lock lock(Get().lock_);
+      --Get().pending_;
+      Get().done_.notify_all();
+    }
+
+   private:
+    std::uint64_t save_;
+    bool finished_ = false;
+  };
+
+  std::shared_ptr<Pending> Start() {
+    const std::scoped_lock lock(lock_);
+    return std::make_shared<Pending>(++saves_);
+  }
+  std::uint64_t Number() {
+    const std::scoped_lock lock(lock_);
+    return ++saves_;
+  }
+  void Write(std::uint64_t save, const Path& path, std::string_view text) {
+    const std::scoped_lock lock(lock_);
+    std::uint64_t& written = written_[Normalised(path)];
+    if (save < written) return;
+    WriteFile(path, text);
+    written = save;
+  }
+  void WaitForPending() {
+    std::unique_lock lock(lock_);
+    done_.wait(lock, [this] { return pending_ == 0; });
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable done_;
+  int pending_ = 0;  ///< Changed under the lock.
+  std::uint64_t saves_ = 0;
+  std::map<std::string, std::uint64_t> written_;
+};
 
 }  // namespace
 
@@ -33,6 +97,7 @@ Path CacheFactory::NewPartialFilePath() const { return PartialFolder() / NewGuid
 
 void CacheFactory::Init() {
   if (isInit_) return;
+  IndexWrites::Get().WaitForPending();
   entries_ = OpenDataBase();
   RebuildLookup();
   // From here on the index is known, and a file that cannot be deleted is no reason to open it again.
@@ -67,7 +132,21 @@ CacheEntries CacheFactory::OpenDataBase() const {
   return entries;
 }
 
-void CacheFactory::SaveDataBase() { WriteIndex(Entries(), DataBasePath()); }
+void CacheFactory::SaveDataBase() {
+  IndexWrites& writes = IndexWrites::Get();
+  writes.Write(writes.Number(), DataBasePath(), IndexText(Entries()));
+}
+
+Task<> CacheFactory::SaveDataBaseInBackground(Path folder) {
+  co_await InBackground([pending = IndexWrites::Get().Start(), path = DataBasePath(), text = IndexText(Entries()),
+                         folder = std::move(folder)] {
+    const OnExit finish([&] { pending->Finish(); });
+    // A cache whose folder has gone meanwhile, and its files with it, has nothing left to index.
+    if (!FolderExists(folder)) return;
+    SyncFolder(folder);
+    IndexWrites::Get().Write(pending->Save(), path, text);
+  });
+}
 
 void CacheFactory::CleanAndSave() {
   CleanDataBase();
@@ -144,6 +223,7 @@ void CacheFactory::CleanDataBase() {
 }
 
 void CacheFactory::Clean() {
+  IndexWrites::Get().WaitForPending();
   TakeEntries([](const CacheEntry& entry) { return !entry.IsCacheExits(); });
   if (checkDays) {
     const DateTime limit = DateTime::UtcNow().AddSeconds(-std::abs(maxDaysValidity * kSecondsPerDay));

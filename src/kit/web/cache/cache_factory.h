@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/component.h"
+#include "engine/scene/task.h"
 #include "kit/web/cache/cache_entry.h"
 
 namespace veltora {
@@ -32,6 +33,9 @@ class CacheFactory : public Component {
   /// Drops the entries that have no file, applies the policies and deletes unknown files. It does not save.
   void CleanDataBase();
   void SaveDataBase();
+  /// Saves the index as it is now, writing and syncing it on a worker, after `folder`'s renames have been synced.
+  /// Saves never land out of their order.
+  Task<> SaveDataBaseInBackground(Path folder);
   void CleanAndSave();
   void ClearAllDataBaseEntry();
   std::int64_t TotalCacheSize();
@@ -44,7 +48,7 @@ class CacheFactory : public Component {
  protected:
   /// An unreadable index gives no entries.
   virtual CacheEntries ReadIndex(const Path& path) const = 0;
-  virtual void WriteIndex(const CacheEntries& entries, const Path& path) const = 0;
+  virtual std::string IndexText(const CacheEntries& entries) const = 0;
 
   const CacheEntries& Entries();
   /// Null, after a log line that quotes `description`, when there is none.

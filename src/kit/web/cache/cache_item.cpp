@@ -67,25 +67,33 @@ void CacheItem::Ask(HttpRequest request, std::function<void(HttpResponse)> onAns
 
 void CacheItem::Request(HttpRequest request) {
   response_.emplace();
-  Ask(std::move(request), [this](HttpResponse response) {
-    TakeAnswer(std::move(response));
-    Finish();
-  });
+  Ask(std::move(request), [this](HttpResponse response) { TakeAnswer(shared_from_this(), std::move(response)); });
 }
 
-void CacheItem::TakeAnswer(HttpResponse response) {
+Task<> CacheItem::TakeAnswer(std::shared_ptr<CacheItem> self, HttpResponse response) {
   if (response.IsNetworkError()) response.state = HttpState::Error;
   if (response.status == kNotModified && !HasCache()) {
     response = {.state = HttpState::Error, .error = "The server sent no content"};
   }
   response_ = std::move(response);
-  if (response_->storeFailed) return FailToStore(response_->error);
-  if (!response_->IsSuccess() || response_->status == kNotModified) return;
-  try {
-    Store(*response_);
-  } catch (const std::exception& error) {
-    FailToStore(error.what());
+  if (response_->storeFailed) FailToStore(response_->error);
+  if (response_->storeFailed || !response_->IsSuccess() || response_->status == kNotModified) {
+    Finish();
+    co_return;
   }
+  const int run = run_;
+  std::string failure;
+  try {
+    co_await Store(*response_);
+  } catch (const Cancelled&) {
+    throw;
+  } catch (const std::exception& error) {
+    failure = error.what();
+  }
+  // A request made while the answer was being stored finishes the item itself.
+  if (run != self->run_) co_return;
+  if (!failure.empty()) FailToStore(std::move(failure));
+  Finish();
 }
 
 void CacheItem::FailToStore(std::string reason) {

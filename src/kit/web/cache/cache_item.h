@@ -47,12 +47,12 @@ class CacheItem : public std::enable_shared_from_this<CacheItem> {
   void Restart(const std::string& url);
   /// Sends a request whose answer does not become the item's result.
   void Ask(HttpRequest request, std::function<void(HttpResponse)> onAnswer);
-  /// Sends the request for the data. `Store` gets a successful answer, and then the item finishes.
+  /// Sends the request for the data. `Store` gets a successful answer, and the item finishes once it is done.
   void Request(HttpRequest request);
   void Finish();
 
-  /// Throws when the answer cannot be stored.
-  virtual void Store(const HttpResponse& response) = 0;
+  /// Fails when the answer cannot be stored. `response` may be gone once the task first waits.
+  virtual Task<> Store(const HttpResponse& response) = 0;
   /// Whether the data properties give the body of a whole answer, in place of the copy.
   virtual bool ShowsBody(const HttpResponse& response) const = 0;
   virtual void OnProgress(std::int64_t downloaded, std::int64_t total);
@@ -65,7 +65,7 @@ class CacheItem : public std::enable_shared_from_this<CacheItem> {
  private:
   bool HasNoAnswer() const { return !response_ || response_->state == HttpState::Error; }
   bool GivesBody() const;
-  void TakeAnswer(HttpResponse response);
+  Task<> TakeAnswer(std::shared_ptr<CacheItem> self, HttpResponse response);
   void FailToStore(std::string reason);
   bool FinishIfCacheIsGone();
 

@@ -32,8 +32,8 @@ CacheEntries DownloadCacheFactory::ReadIndex(const Path& path) const {
   return index ? std::move(index->entries) : CacheEntries();
 }
 
-void DownloadCacheFactory::WriteIndex(const CacheEntries& entries, const Path& path) const {
-  XmlTools::Serialize(DownloadItemCacheInfoXmlList{{entries}}, path);
+std::string DownloadCacheFactory::IndexText(const CacheEntries& entries) const {
+  return XmlTools::Serialize(DownloadItemCacheInfoXmlList{{entries}});
 }
 
 std::shared_ptr<DownloadCacheItem> DownloadCacheFactory::Download(const std::string& url, const std::string& tag,

@@ -43,7 +43,7 @@ class DownloadCacheFactory final : public CacheFactory {
 
  private:
   CacheEntries ReadIndex(const Path& path) const override;
-  void WriteIndex(const CacheEntries& entries, const Path& path) const override;
+  std::string IndexText(const CacheEntries& entries) const override;
 
   std::shared_ptr<CacheEntry> Search(const std::string& url, const std::string& tag);
   CacheEntries SearchTag(const std::string& tag);

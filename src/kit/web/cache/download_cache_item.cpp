@@ -115,7 +115,8 @@ void DownloadCacheItem::Get() {
   Request({.url = Url(), .downloadFile = partialFile_});
 }
 
-void DownloadCacheItem::Store(const HttpResponse& response) {
+Task<> DownloadCacheItem::Store(const HttpResponse& response) {
+  // The item keeps its entry; nothing else read after the wait below may be gone by then.
   DownloadItemCacheInfoXml& entry = Info();
   const Path file = entry.GetCacheFilePath();
   const DownloadItemCacheInfoXml before = entry;
@@ -132,17 +133,22 @@ void DownloadCacheItem::Store(const HttpResponse& response) {
   entry.WriteCacheFrom(partialFile_);
   entry.mETag = response.Header("ETag");
   entry.LastModifiedUtc = response.LastModified();
+  std::exception_ptr failure;
   try {
-    Factory()->SaveDataBase();
+    // Syncing the new name and the index waits for the disk, which a busy one makes long: a worker does it while
+    // the frames go on, and the item is done once it has.
+    co_await Factory()->SaveDataBaseInBackground(file.parent_path());
   } catch (const std::exception&) {
-    if (!noSecondName) {
-      MoveFile(oldCopy, file);
-      entry = before;
-    } else if (noSecondName == std::errc::no_such_file_or_directory) {
-      entry.DeleteCacheFile();
-    }
-    throw;
+    failure = std::current_exception();
   }
+  if (!failure) co_return;
+  if (!noSecondName) {
+    MoveFile(oldCopy, file);
+    entry = before;
+  } else if (noSecondName == std::errc::no_such_file_or_directory) {
+    entry.DeleteCacheFile();
+  }
+  std::rethrow_exception(failure);
 }
 
 void DownloadCacheItem::OnProgress(std::int64_t downloaded, std::int64_t total) {

@@ -59,7 +59,7 @@ class DownloadCacheItem final : public CacheItem {
   void Revalidate(const HttpResponse& head);
   void Get();
 
-  void Store(const HttpResponse& response) override;
+  Task<> Store(const HttpResponse& response) override;
   bool ShowsBody(const HttpResponse& response) const override { return !response.IsSuccess() && !HasCache(); }
   void OnProgress(std::int64_t downloaded, std::int64_t total) override;
   void OnFinished() override;

@@ -96,7 +96,7 @@ void WebServiceCacheItem::Process() {
   }
 }
 
-void WebServiceCacheItem::Store(const HttpResponse& response) {
+Task<> WebServiceCacheItem::Store(const HttpResponse& response) {
   // The answer is in memory and good even on a full disk. Falling back to the stored one could hide a rejection.
   Guarded(Factory().Get(), [&] {
     if (auto* services = dynamic_cast<WebServiceCacheFactory*>(Factory().Get())) {
@@ -105,6 +105,7 @@ void WebServiceCacheItem::Store(const HttpResponse& response) {
     Entry().WriteCache(response.body);
     Factory()->SaveDataBase();
   });
+  co_return;
 }
 
 void WebServiceCacheFactory::Describe(TypeBuilder<WebServiceCacheFactory>& type) { type.Base<CacheFactory>(); }
@@ -163,9 +164,9 @@ void WebServiceCacheFactory::UpdateDigests(WebServiceItemCacheInfoXml& entry, co
   RebuildLookup();
 }
 
-void WebServiceCacheFactory::WriteIndex(const CacheEntries& entries, const Path& path) const {
-  LogInfo("Save DataBase at : {}", path.string());
-  XmlTools::Serialize(WebServiceItemCacheInfoXmlList{{entries}}, path);
+std::string WebServiceCacheFactory::IndexText(const CacheEntries& entries) const {
+  LogInfo("Save DataBase at : {}", DataBasePath().string());
+  return XmlTools::Serialize(WebServiceItemCacheInfoXmlList{{entries}});
 }
 
 std::shared_ptr<WebServiceCacheItem> WebServiceCacheFactory::Download(const WebServiceItemUrl& key, std::string user,

@@ -61,7 +61,7 @@ class WebServiceCacheItem final : public CacheItem {
   void Process();
 
  private:
-  void Store(const HttpResponse& response) override;
+  Task<> Store(const HttpResponse& response) override;
   bool ShowsBody(const HttpResponse&) const override { return true; }
   void OnFinished() override { onFinishedDelegate.Raise(*this); }
 
@@ -95,7 +95,7 @@ class WebServiceCacheFactory final : public CacheFactory {
 
  private:
   CacheEntries ReadIndex(const Path& path) const override;
-  void WriteIndex(const CacheEntries& entries, const Path& path) const override;
+  std::string IndexText(const CacheEntries& entries) const override;
   std::vector<Path> OwnFiles() const override { return {SaltPath()}; }
 
   std::shared_ptr<CacheEntry> Search(const WebServiceItemUrl& key);
