@@ -51,6 +51,20 @@ TEST_F(AuthoredLooks, AMirrorShowsWhatItsProbeSawUntilThePictureIsTakenAgain) {
   EXPECT_TRUE(Looks(Middle(), {0.75f, 0, 0}, 0.1f));
 }
 
+TEST_F(AuthoredLooks, AMirrorShowsWhatItsProbeSawThroughAFilmThatLetsLightThrough) {
+  // The film hangs behind the camera, before the wall that the ball mirrors, and faces the ball.
+  Load(R"({"name": "Ball", "scale": [2, 2, 2], "components": {"MeshFilter": "@builtin/Sphere", "ReflectionProbe": {},
+           "MeshRenderer": {"material": {"floats": {"_Metallic": 1, "_Glossiness": 1}}}}},
+          {"name": "Film", "position": [0, 0, -5], "rotation": [0, 180, 0], "scale": [9, 9, 1],
+           "components": {"MeshFilter": "@builtin/Quad", "MeshRenderer": {"material": {"mode": "Transparent",
+           "color": "#FF1A1A", "keywords": ["_TRANSMISSION"], "floats": {"_Transmission": 1}}}}},
+          {"name": "Behind", "position": [0, 0, -6], "scale": [9, 9, 1], "components": {"MeshFilter": "@builtin/Cube",
+           "MeshRenderer": {"material": {"shader": "Unlit", "color": "#FFFFFF"}}}})");
+  const Color seen = Middle();
+  EXPECT_GT(seen.r, 0.6f);
+  EXPECT_LT(std::max(seen.g, seen.b), 0.35f);
+}
+
 TEST_F(AuthoredLooks, ParticlesShowAndDieOutOnceStopped) {
   Load(R"({"name": "Spray", "components": {"ParticleSystem": {"rate": 20, "lifetime": 0.5, "speed": 0, "size": 2}}})");
   app.Step(20);

@@ -155,11 +155,12 @@ void RenderTexture::Bind() const {
   ApplySampling(target);
 }
 
-void RenderTexture::CopyTo(RenderTexture& copy) const {
+void RenderTexture::CopyTo(RenderTexture& copy, int face) const {
   const KeptDrawingState kept;
-  // The samples stay where they are, to be drawn on and averaged again.
+  // The samples stay where they are, to be drawn on and averaged again. Reading a face of a cube attaches it, so
+  // it must be the face being drawn.
   const std::optional<int> unresolved = unresolvedFace_;
-  BindForReading(0);
+  BindForReading(face);
   unresolvedFace_ = unresolved;
   copy.cube = false;
   copy.samples = 1;

@@ -21,8 +21,9 @@ class RenderTexture final : public Texture {
   Bitmap ReadPixels() const override { return ReadFace(0); }
   /// A cube's faces come top row first.
   Bitmap ReadFace(int face) const;
-  /// Copies the picture so far into `copy`, which takes its size and one sample a pixel; drawing goes on where it was.
-  void CopyTo(RenderTexture& copy) const;
+  /// Copies the picture so far, of `face` of a cube, into `copy`, which takes its size and one sample a pixel; drawing
+  /// goes on where it was.
+  void CopyTo(RenderTexture& copy, int face) const;
 
   // For the renderer.
   void Bind() const override;

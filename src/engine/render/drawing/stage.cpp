@@ -149,7 +149,7 @@ DrawCounts DrawStage(const Stage& stage, const View& view, RenderTexture& target
     // A surface that lets light through shows what was drawn behind it, tinted, in place of a fainter copy of it.
     Ref<RenderTexture>& behind = Slot<SceneBehind>().picture;
     if (!behind) behind = MakeAsset<RenderTexture>();
-    target.CopyTo(*behind);
+    target.CopyTo(*behind, view.face);
     painter.values["uSceneBehind"] = Ref<Texture>(behind);
   }
   DrawEntries(painter, {firstTransparent, entries.end()}, lighting, counts);

@@ -165,10 +165,11 @@ void Program::SetModel(const Mat4& model, const Mat4& viewProjection, std::span<
       const Mat4 rowsOf = glm::transpose(joints.empty() ? Mat4(1) : joints[i]);
       for (std::size_t row = 0; row < 3; ++row) rows[i * 3 + row] = rowsOf[static_cast<int>(row)];
     }
+    // The whole block, so that a vertex that names a joint past the last, at no weight, reads nothing rather than
+    // whatever the new storage held, which may not even be a number.
+    std::fill(rows.begin() + static_cast<std::ptrdiff_t>(count * 3), rows.end(), Vec4(0));
     glBindBuffer(GL_UNIFORM_BUFFER, joints_.Name());
-    // The whole block, so that a vertex that names a joint past the last reads a defined value.
-    glBufferData(GL_UNIFORM_BUFFER, sizeof rows, nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(count * 3 * sizeof(Vec4)), rows.data());
+    glBufferData(GL_UNIFORM_BUFFER, sizeof rows, rows.data(), GL_STREAM_DRAW);
     glBindBufferBase(GL_UNIFORM_BUFFER, kJointsBinding, joints_.Name());
   }
   const Mat4 combined = viewProjection * model;
