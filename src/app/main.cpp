@@ -66,9 +66,11 @@ void Show(Application& application, const Options& options) {
   StartUp();
   ConnectWindowInput();
   Content().Open(options.contentFolder);
-  options.headless
-      ? Slot<Window>().RequireContext()
-      : Slot<Window>().Open(Content().Settings().name, options.size ? WindowSize::AsGiven : WindowSize::FitScreen);
+  // Without a window the context is made when something first needs it, so that the first scene is read while the
+  // driver is still loading.
+  if (!options.headless) {
+    Slot<Window>().Open(Content().Settings().name, options.size ? WindowSize::AsGiven : WindowSize::FitScreen);
+  }
   OpenFirstScene(options);
   RunFrames(application, options);
   // A counted run stands for a picture of the content; without what the content names, it would show the wrong one.
