@@ -6,6 +6,7 @@
 #include "engine/content/content_library.h"
 #include "engine/input/devices/window_input.h"
 #include "engine/render/components/scene_stage.h"
+#include "engine/render/lighting/environment.h"
 #include "engine/render/screen/screen.h"
 #include "engine/render/screen/window.h"
 #include "engine/scene/application.h"
@@ -85,6 +86,7 @@ void Run(const std::vector<std::string>& arguments) {
   const Options options = ParseOptions(std::span(arguments).subspan(std::min<std::size_t>(arguments.size(), 1)));
   Application application;
   Slot<Window>().LoadDriverInBackground(options.headless);
+  PrepareStudioInBackground();
   Slot<Invocation>() = {arguments, options.headless};
   if (!options.home.empty()) Slot<Folders>().SetHome(options.home);
   const LogFile logFile(Slot<Folders>().state);
