@@ -37,10 +37,10 @@ CUBE_SETS = {
         (WEB, (4.5, 1.3, -15.1), "https://www.example.org/pavilion")]),
     "Lobby": ((-1, 1.6, -1.6), "Accueil", [
         (PANORAMA, (0, 1.4, -5), "360/Garden"), (DOCUMENT, (-2, 1.15, 2.7), "documents/full/Brochure.pdf"),
-        # The television's film: a panorama plays none itself, so it opens in the system's player as a document
-        # does, behind a play button.
+        # The television's film: a panorama plays none itself, so the point's play button opens it in the
+        # Pavilion's own film panel, as the galleries do.
+        (VIDEO, (-6.3, 1.65, 4.7), "films/full/Pavilion_tour.mp4"),
         # The upper floor's height, where the stairs rise, near enough to the front to show on a tall screen too.
-        (DOCUMENT, (-6.3, 1.65, 4.7), "films/full/Pavilion_tour.mp4", VIDEO),
         (INFORMATION, (-0.2, 2.1, 3.3), "Panorama/UpperFloor"),
         (WEB, (3, 1.65, -3.1), "https://www.example.org/pavilion")]),
 }

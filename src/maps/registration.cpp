@@ -13,6 +13,7 @@
 #include "maps/routing/isochrones.h"
 #include "maps/routing/travel_overlays.h"
 #include "maps/scale/map_scale_display.h"
+#include "maps/sun/sun_daylight.h"
 #include "maps/sun/sun_time_controller.h"
 #include "maps/tiles/map_providers.h"
 #include "maps/tiles/test_veltora_map.h"
@@ -21,7 +22,7 @@ namespace veltora {
 
 void RegisterMaps(TypeRegistry& types) {
   types.Add<GeoSceneLocation, UiTriangulator, MapTileSettings, TestVeltoraMap>();
-  types.Add<SunTimeController, SunTimeBehaviour>();
+  types.Add<SunTimeController, SunTimeBehaviour, SunDaylight>();
   types.Add<NorthCameraArrowRotation, Compass, RoundCompass>();
   types.Add<UiGpsMap, UiGpsMapOsmLayer, UiGpsMapOsmLayerItem, ColorLocalizeSO>();
   types.Add<LocalizeDirections, LocalizeMatrix, LocalizeIsochrones, LocalizeAreas, UIIsochroneImage>();

@@ -34,7 +34,7 @@ int Setting(const char* name, int fallback) {
 /// those that the server's going away cut off.
 bool IsExpectedWhileOffline(const std::string& line) {
   static const std::regex expected(
-      R"(Couldn't connect to server|Failure when receiving data from the peer|Server returned nothing)");
+      R"(Couldn't connect to server|Failure when receiving data from the peer|Server returned nothing|Transferred a partial file)");
   return std::regex_search(line, expected);
 }
 

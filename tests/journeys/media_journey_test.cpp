@@ -15,6 +15,7 @@
 #include "engine/system/url_opener.h"
 #include "engine/text/localization/localization.h"
 #include "engine/text/strings.h"
+#include "engine/ui/canvas/canvas.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/slider.h"
@@ -114,15 +115,21 @@ TEST_F(MediaJourney, APanoramaOpensTurnsSwitchesToNightFollowsALinkAndGivesTheSi
   EXPECT_EQ(Loader()->displayedPoi.size(), 5u);
   EXPECT_TRUE(user.Sees("Upper floor + 3.35 m")) << "An information point shows its text";
   user.Screenshot("media_panorama_lobby_night");
-  // The television's play button opens its film in the system's player.
+  // The television's play button plays its film in the program's own panel, over the panorama, and hands
+  // nothing to another program.
   std::vector<std::string> opened;
   ReplaceUrlOpener([&](const std::string& url) {
     opened.push_back(url);
     return true;
   });
+  const Ref<VideoPlayer> player = app.Find<VideoPlayer>("FilmPanel");
   app.Find<Button>("GoVideo")->onClick.Raise();
-  user.WaitUntil([&] { return !opened.empty(); });  // once the film is out of the data folder
-  EXPECT_THAT(opened, testing::ElementsAre(testing::EndsWith("Pavilion_tour.mp4")));
+  user.WaitUntil([&] { return player->IsPlaying() && player->Time() > 0.5; });
+  EXPECT_THAT(player->url, testing::EndsWith("Pavilion_tour.mp4"));
+  EXPECT_GT(app.Find<Canvas>("FilmPanel")->sortingOrder, app.Find<Canvas>("PanoramaScreen")->sortingOrder);
+  user.Click("CloseFilm");
+  user.WaitUntil([&] { return !app.Find("FilmPanel")->IsActiveSelf(); });
+  EXPECT_TRUE(opened.empty());
 
   user.Click("PanoramaTitle/Close");
   EXPECT_TRUE(app.Find("Camera")->IsActiveSelf()) << "The site comes back";

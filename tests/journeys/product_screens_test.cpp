@@ -131,5 +131,34 @@ TEST_F(ProductScreens, ThePavilionsCardsOpenOneAtATimeClearOfTheCornersAndTheRai
             "FreeView", "Focus");
 }
 
+TEST_F(ProductScreens, ThePavilionsStripOfBearingsNightSwitchAndNorthArrowKeepClearOfEachOther) {
+  Open("pavilion");
+  const std::vector<std::string> parts = {"Header",  "Rail",      "BearingStrip", "LightingChoice",
+                                          "Compass", "OpenRadar", "OpenSiteMap",  "PanoramaButton/Corner",
+                                          "ToFilm"};
+  for (const char* language : {"en", "fr"}) {
+    ASSERT_TRUE(Localization().SetCurrentLanguage(language));
+    for (const Int2& size : {Int2(1280, 720), Int2(800, 1280), Int2(600, 700)}) {
+      Slot<Screen>().SetSize(size);
+      app.StepSeconds(0.5);
+      for (std::size_t i = 0; i < parts.size(); ++i) {
+        for (std::size_t j = i + 1; j < parts.size(); ++j) {
+          EXPECT_FALSE(OnScreen(*app.Find(parts[i])).Overlaps(OnScreen(*app.Find(parts[j]))))
+              << parts[i] << " on " << parts[j] << " at " << size.x << "x" << size.y << " in " << language;
+        }
+      }
+      // Whichever way the view faces, the arrow's letter stays on its disc, clear of the buttons below.
+      for (float heading = 0; heading < 360; heading += 45) {
+        app.Find("SunAndNorth/North")->SetEuler({0, heading, 0});
+        app.Step(2);
+        const Rect letter = OnScreen(*app.Find("Needle/Letter"));
+        EXPECT_TRUE(Within(letter, OnScreen(*app.Find("Compass")))) << heading << " at " << size.x;
+        EXPECT_FALSE(letter.Overlaps(OnScreen(*app.Find("OpenRadar")))) << heading << " at " << size.x;
+      }
+      app.Find("SunAndNorth/North")->SetEuler({});
+    }
+  }
+}
+
 }  // namespace
 }  // namespace veltora

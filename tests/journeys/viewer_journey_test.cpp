@@ -319,12 +319,16 @@ TEST_F(PavilionViewer, AViewIsReachedByAFlightAndTheHeadsetViewThroughAFade) {
   user.Drag(Vec2(640, 360), {-200, 0});
   EXPECT_GT(std::abs(lobby->Euler().y - yaw), 5);
 
+  // The list of views closed once one was chosen.
+  EXPECT_FALSE(app.Find("ViewList")->IsActiveSelf());
+  user.Click("ViewsButton");
   user.Click("ToStereo");
   app.StepSeconds(1);
   EXPECT_EQ(ActiveView(), "Stereo");
   EXPECT_TRUE(app.Find<Camera>("LeftEye")->customProjection);
   EXPECT_EQ(app.Find<Camera>("RightEye")->rect.x, 0.5f);
   user.Screenshot("viewer_pavilion_headset");
+  user.Click("ViewsButton");
   user.Click("ToCamera");
   app.StepSeconds(1);
   EXPECT_EQ(ActiveView(), "Camera");
@@ -332,6 +336,7 @@ TEST_F(PavilionViewer, AViewIsReachedByAFlightAndTheHeadsetViewThroughAFade) {
   // Choosing a view while walking ends the walk and goes there at once.
   user.Click("ToWalk");
   ASSERT_TRUE(app.Find("Walk")->IsActiveSelf());
+  user.Click("ViewsButton");
   user.Click("ToCafe");
   EXPECT_FALSE(app.Find("Walk")->IsActiveSelf());
   EXPECT_EQ(ActiveView(), "Cafe");
@@ -369,6 +374,7 @@ TEST_F(PavilionViewer, WalkViewsOrbitAndThePlanTakeTurnsInAnyOrderWithOneViewLiv
   for (const auto& [button, shown] : walk) {
     press(button);
     EXPECT_THAT(live(), ElementsAre(shown)) << "after " << button;
+    EXPECT_FALSE(app.Find("ViewList")->IsActiveSelf()) << "The list of views closes after " << button;
     const bool walking = std::string(shown) == "Walk";
     if (std::string(shown).ends_with("s")) continue;  // a panorama hides the site's buttons
     EXPECT_EQ(app.Find("ToOrbit")->IsActiveSelf(), walking) << "after " << button;

@@ -2,9 +2,12 @@
 
 #include <numbers>
 
+#include "engine/render/components/light.h"
+#include "engine/render/lighting/lighting.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/text/label.h"
+#include "maps/sun/sun_daylight.h"
 #include "maps/sun/sun_time_calculator.h"
 #include "maps/sun/sun_time_controller.h"
 #include "support/test_app.h"
@@ -121,6 +124,43 @@ TEST(SunSwing, TurnsTheSunBetweenTheEndsOfItsRange) {
   EXPECT_NEAR(app.Find("Light")->Euler().x, 30, 1e-3);
   swing->SetSunPercentRange(3);
   EXPECT_NEAR(app.Find("Light")->Euler().y, 50, 1e-3);
+}
+
+TEST(SunDaylight, ALowSunWarmsAndKeepsItsStrengthWhileTheDayDimsUntilItSets) {
+  TestApp app;
+  app.Load(R"([{"name": "Sun", "rotation": [60, 0, 0],
+                "components": {"Light": {"intensity": 1.2}, "SunDaylight": {},
+                               "SceneLighting": {"settings": {"ambientSource": "Sky", "ambientIntensity": 0.8,
+                                                              "sky": {"shader": "Sky"},
+                                                              "fog": true, "fogColor": "#E0E0E0"}}}}])");
+  app.Step();
+  const Ref<SceneObject> sun = app.Find("Sun");
+  const Ref<Light> light = sun->Get<Light>();
+  const Lighting& applied = Slot<Lighting>();
+  EXPECT_FLOAT_EQ(light->intensity, 1.2f);
+  EXPECT_EQ(light->color, kWhite);
+  EXPECT_FLOAT_EQ(applied.lightmapIntensity, 1);
+  EXPECT_FLOAT_EQ(applied.ambientIntensity, 0.8f);
+
+  const struct {
+    float altitude, intensity, level;
+  } course[] = {{5, 1.2f, 0.46f}, {1, 1.2f, 0.35f}, {-1, 0.6f, 0.32f}, {-10, 0, 0.3f}};
+  for (const auto& at : course) {
+    sun->SetLocalEuler({at.altitude, 0, 0});
+    app.Step();
+    EXPECT_NEAR(light->intensity, at.intensity, 0.01f) << at.altitude;
+    EXPECT_NEAR(applied.lightmapIntensity, at.level, 0.02f) << at.altitude;
+    EXPECT_NEAR(applied.ambientIntensity, 0.8f * at.level, 0.05f) << at.altitude;
+    EXPECT_NEAR(applied.sky->GetFloat("_Exposure"), at.level, 0.02f) << at.altitude;
+    EXPECT_LT(applied.fogColor.r, 0.5f) << at.altitude;
+    EXPECT_GT(light->color.r, light->color.b + 0.4f) << "The low sun's light is warm, at " << at.altitude;
+  }
+  // The full day comes back with the sun.
+  sun->SetLocalEuler({60, 0, 0});
+  app.Step();
+  EXPECT_EQ(light->color, kWhite);
+  EXPECT_FLOAT_EQ(applied.lightmapIntensity, 1);
+  EXPECT_FLOAT_EQ(applied.sky->GetFloat("_Exposure"), 1);
 }
 
 }  // namespace

@@ -98,6 +98,24 @@ TEST_F(TouchCameras, LookingWrapsAndStopsAtItsLimitsGlidesOnAndIsRestoredWhenDis
   EXPECT_NEAR(eye->Euler().y, 170, 0.01f);
 }
 
+TEST_F(TouchCameras, LookingFollowsTheFingerWithoutAFlingOfItsOwn) {
+  Load("", R"("Camera": {}, "CameraLookBehaviour": {})");
+  const Ref<CameraLookBehaviour> look = eye->Get<CameraLookBehaviour>();
+  // A pointer that jumps 60 pixels in one event and lets go at once: 5 degrees, and little glide after it.
+  user.Hover(middle);
+  user.MouseDown();
+  user.Hover(middle + Vec2(-60, 0));
+  user.MouseUp();
+  app.StepSeconds(0.5);
+  EXPECT_GT(look->currentRotation.x, 5);
+  EXPECT_LT(look->currentRotation.x, 10);
+  // A finger that rests before it lifts leaves the view where it is.
+  user.Drag(middle, {-120, 0});
+  const float rested = look->currentRotation.x;
+  app.Step(10);
+  EXPECT_EQ(look->currentRotation.x, rested);
+}
+
 TEST_F(TouchCameras, ADragWhileTimeStandsStillLeavesASoundPose) {
   Load("", R"("Camera": {}, "CameraLookBehaviour": {})");
   Clock().timeScale = 0;

@@ -42,14 +42,21 @@ void CameraLookBehaviour::OnFrame() {
   if (IsTouched()) return;
   if (glm::length(currentPanSpeed_) < kStopSpeed) currentPanSpeed_ = {};
   currentRotation += currentPanSpeed_ * Clock().Delta();
-  currentPanSpeed_ *= velocityPanFactor;
+  currentPanSpeed_ *= Decay(velocityPanFactor, Clock().Delta());
+}
+
+void CameraLookBehaviour::OnGestureStarted() {
+  currentPanSpeed_ = {};
+  releaseSpeed_.Start(Clock().Time());
 }
 
 void CameraLookBehaviour::OnGestureStep() {
   const Vec2 turn = DragDelta() * panSpeed * Vec2(invertXAxis ? -1 : 1, invertYAxis ? -1 : 1);
-  if (Clock().Delta() > 0) currentPanSpeed_ = turn / Clock().Delta();
+  releaseSpeed_.Add(Clock().Time(), turn);
   currentRotation += turn;
 }
+
+void CameraLookBehaviour::OnGestureCompleted() { currentPanSpeed_ = releaseSpeed_.At(Clock().Time()); }
 
 void CameraZoomBehaviour::Describe(TypeBuilder<CameraZoomBehaviour>& type) {
   type.Fields(FIELD(zoomSpeed), FIELD(invertZoom), FIELD(allowMouseWheel), FIELD(mouseSpeed), FIELD(invertMouseWheel),

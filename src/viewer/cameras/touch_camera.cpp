@@ -2,6 +2,9 @@
 
 #include <fmt/ranges.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/render/components/camera.h"
 
 namespace veltora {
@@ -21,6 +24,30 @@ void ReportMissingKinds(const TransformGestureBase& gesture, TransformKinds need
 }
 
 }  // namespace
+
+void ReleaseSpeed::Start(double now) {
+  start_ = now;
+  steps_.clear();
+}
+
+void ReleaseSpeed::Add(double now, Vec2 step) {
+  std::erase_if(steps_, [&](const auto& entry) { return entry.first < now - kWindowSeconds; });
+  steps_.emplace_back(now, step);
+}
+
+Vec2 ReleaseSpeed::At(double now) const {
+  if (now <= start_) return {};
+  Vec2 moved{};
+  for (const auto& [time, step] : steps_) {
+    if (time >= now - kWindowSeconds) moved += step;
+  }
+  return moved / static_cast<float>(kWindowSeconds);
+}
+
+float Decay(float perFrame, float seconds) {
+  constexpr float kFramesPerSecond = 60;
+  return std::pow(std::clamp(perFrame, 0.0f, 1.0f), std::max(seconds, 0.0f) * kFramesPerSecond);
+}
 
 void TouchCamera::ListenToInput(TransformKinds needed, std::string_view logTag) {
   if (!gesture_) {

@@ -1,8 +1,30 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "engine/input/gestures/transform_gestures.h"
 
 namespace veltora {
+
+/// The speed of a drag as it is let go: what it moved in its last 0.15 s, so that the frame rate, a
+/// pointer that jumps in one event, and a finger that rests before lifting give no fling of their own.
+class ReleaseSpeed {
+ public:
+  static constexpr double kWindowSeconds = 0.15;
+
+  void Start(double now);
+  void Add(double now, Vec2 step);
+  /// Per second; nothing when the clock has not moved since the drag started.
+  Vec2 At(double now) const;
+
+ private:
+  double start_ = 0;
+  std::vector<std::pair<double, Vec2>> steps_;
+};
+
+/// What is left of a speed after `seconds` when `perFrame` is left of it after each sixtieth of a second.
+float Decay(float perFrame, float seconds);
 
 /// The base of the components that steer the camera of their object by the transform gesture of that object.
 class TouchCamera : public Component {

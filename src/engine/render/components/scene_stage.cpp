@@ -31,8 +31,8 @@ struct DrawnScreen {
 void AddLook(PictureFingerprint& look, const Lighting& lighting) {
   look.Add(lighting.sky.Id(), lighting.ambientSource, lighting.ambientColor, lighting.ambientIntensity,
            lighting.reflectionIntensity, lighting.fog, lighting.fogMode, lighting.fogColor, lighting.fogDensity,
-           lighting.fogStart, lighting.fogEnd, lighting.lightmapsMode, lighting.lightmaps.size(),
-           lighting.lightProbes.size());
+           lighting.fogStart, lighting.fogEnd, lighting.lightmapIntensity, lighting.lightmapsMode,
+           lighting.lightmaps.size(), lighting.lightProbes.size());
   for (const Lightmap& lightmap : lighting.lightmaps) {
     look.Add(lightmap.color.Id(), lightmap.direction.Id(), lightmap.shadowMask.Id());
   }

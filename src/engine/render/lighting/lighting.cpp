@@ -15,7 +15,7 @@ void Lighting::Describe(TypeBuilder<Lighting>& type) {
   type.Fields(FIELD(sky), FIELD(ambientSource), FIELD(ambientColor), FIELD(ambientIntensity),
               FIELD(reflectionIntensity));
   type.Fields(FIELD(fog), FIELD(fogMode), FIELD(fogColor), FIELD(fogDensity), FIELD(fogStart), FIELD(fogEnd));
-  type.Fields(FIELD(lightmaps), FIELD(lightmapsMode), FIELD(lightProbes));
+  type.Fields(FIELD(lightmaps), FIELD(lightmapIntensity), FIELD(lightmapsMode), FIELD(lightProbes));
 }
 
 }  // namespace veltora

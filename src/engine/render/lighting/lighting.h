@@ -47,6 +47,7 @@ struct Lighting {
   float fogEnd = 300;
 
   std::vector<Lightmap> lightmaps;
+  float lightmapIntensity = 1;  ///< Multiplies what the lightmaps give, as a day dims.
   LightmapsMode lightmapsMode = LightmapsMode::NonDirectional;
   /// When there are any, objects without a lightmap take their ambient light from the nearest.
   std::vector<LightProbe> lightProbes;

@@ -130,6 +130,7 @@ bool StageLighting::AddLightmap(const DrawItem& item, ForItem& result) const {
   if (!lightmap.color) return false;
   result.defines += "#define LIGHTMAP\n";
   result.values["uLightmap"] = lightmap.color;
+  result.values["uLightmapIntensity"] = std::max(lighting_.lightmapIntensity, 0.0f);
   result.values["uLightmapTiling"] = item.lightmapScaleOffset;
   if (lightmap.direction && lighting_.lightmapsMode == LightmapsMode::CombinedDirectional) {
     result.defines += "#define LIGHTMAP_DIRECTION\n";

@@ -90,6 +90,7 @@ uniform float _Cutoff, _Metallic, _Glossiness, _GlossMapScale, _BumpScale, _Deta
 uniform sampler2D _MainTex, _MetallicGlossMap, _MetallicRoughnessMap, _BumpMap, _OcclusionMap, _EmissionMap;
 uniform sampler2D _DetailAlbedoMap, _DetailNormalMap, _DetailMask;
 uniform sampler2D uLightmap, uLightmapDirection, uShadowMask;
+uniform float uLightmapIntensity;
 uniform float uKeyIsShadowed;
 
 #ifdef OWN_UVS
@@ -318,7 +319,7 @@ vec3 IndirectLight(Surface s) {
   mirror.normal = s.bentNormal;
 #endif
 #ifdef LIGHTMAP
-  vec3 light = ToLinear(texture(uLightmap, vLightmapUv).rgb) * 2.0;
+  vec3 light = ToLinear(texture(uLightmap, vLightmapUv).rgb) * (2.0 * uLightmapIntensity);
 #ifdef LIGHTMAP_DIRECTION
   vec4 dominant = texture(uLightmapDirection, vLightmapUv);
   light *= (dot(s.normal, dominant.xyz - 0.5) + 0.5) / max(dominant.w, 1e-4);
