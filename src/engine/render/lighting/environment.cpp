@@ -4,6 +4,7 @@
 
 #include <future>
 #include <glm/ext/matrix_clip_space.hpp>
+#include <system_error>
 
 #include "engine/render/assets/primitives.h"
 #include "engine/render/drawing/painter.h"
@@ -171,8 +172,12 @@ struct EnvironmentCache {
 
 void PrepareStudioInBackground() {
   std::shared_future<CubeFaces>& pixels = StudioPixels();
-  if (pixels.wait_for(std::chrono::seconds(0)) == std::future_status::deferred) {
+  if (pixels.wait_for(std::chrono::seconds(0)) != std::future_status::deferred) return;
+  try {
     pixels = std::async(std::launch::async, StudioFaces).share();
+  } catch (const std::system_error& error) {
+    // Without a thread the first picture lit by the studio computes it.
+    LogWarning("The studio's light is computed when first drawn: {}", error.what());
   }
 }
 
