@@ -6,6 +6,7 @@
 #include "engine/content/content_library.h"
 #include "engine/input/devices/window_input.h"
 #include "engine/render/components/scene_stage.h"
+#include "engine/render/lighting/environment.h"
 #include "engine/render/screen/screen.h"
 #include "engine/render/screen/window.h"
 #include "engine/scene/application.h"
@@ -66,9 +67,11 @@ void Show(Application& application, const Options& options) {
   StartUp();
   ConnectWindowInput();
   Content().Open(options.contentFolder);
-  options.headless
-      ? Slot<Window>().RequireContext()
-      : Slot<Window>().Open(Content().Settings().name, options.size ? WindowSize::AsGiven : WindowSize::FitScreen);
+  // Without a window the context is made when something first needs it, so that the first scene is read while the
+  // driver is still loading.
+  if (!options.headless) {
+    Slot<Window>().Open(Content().Settings().name, options.size ? WindowSize::AsGiven : WindowSize::FitScreen);
+  }
   OpenFirstScene(options);
   RunFrames(application, options);
   // A counted run stands for a picture of the content; without what the content names, it would show the wrong one.
@@ -83,6 +86,7 @@ void Run(const std::vector<std::string>& arguments) {
   const Options options = ParseOptions(std::span(arguments).subspan(std::min<std::size_t>(arguments.size(), 1)));
   Application application;
   Slot<Window>().LoadDriverInBackground(options.headless);
+  PrepareStudioInBackground();
   Slot<Invocation>() = {arguments, options.headless};
   if (!options.home.empty()) Slot<Folders>().SetHome(options.home);
   const LogFile logFile(Slot<Folders>().state);

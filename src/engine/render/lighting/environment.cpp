@@ -2,7 +2,9 @@
 
 #include <GLES3/gl3.h>
 
+#include <future>
 #include <glm/ext/matrix_clip_space.hpp>
+#include <system_error>
 
 #include "engine/render/assets/primitives.h"
 #include "engine/render/drawing/painter.h"
@@ -69,11 +71,33 @@ Vec3 StudioLight(Vec3 direction, float blur) {
   return light;
 }
 
-/// A cube map whose levels are computed, each for its own roughness.
+/// A cube map's pixels, by level and then by face.
+using CubeFaces = std::vector<std::array<std::vector<Pixel>, 6>>;
+
+/// The pixels of a cube map of the given size whose levels each show the light for their own roughness.
+CubeFaces ComputeFaces(int size, const std::function<Vec3(Vec3 direction, float blur)>& light) {
+  constexpr float kBlurOfLevel[] = {0, 0.06f, 0.2f, 0.5f, 1};
+  CubeFaces levels;
+  for (int level = 0; size >> level > 0; ++level) {
+    const int levelSize = size >> level;
+    for (int face = 0; face < 6; ++face) {
+      const Quat rotation = CubeFaceRotation(face);
+      std::vector<Pixel>& pixels = (face == 0 ? levels.emplace_back() : levels.back())[face];
+      pixels.resize(static_cast<std::size_t>(levelSize) * levelSize);
+      for (int texel = 0; texel < levelSize * levelSize; ++texel) {
+        const Vec3 direction =
+            glm::normalize(TexelDirection(rotation, texel % levelSize, texel / levelSize, levelSize));
+        pixels[texel] = ToPixel(Color(Vec4(glm::sqrt(light(direction, kBlurOfLevel[std::min(level, 4)])), 1)));
+      }
+    }
+  }
+  return levels;
+}
+
+/// A cube map whose pixels are computed, perhaps on another thread; drawing with it waits for them.
 class ComputedCube final : public Texture {
  public:
-  ComputedCube(int size, std::function<Vec3(Vec3 direction, float blur)> light)
-      : size_(size), light_(std::move(light)) {
+  ComputedCube(int size, std::shared_future<CubeFaces> faces) : size_(size), faces_(std::move(faces)) {
     wrapMode = WrapMode::Clamp;
     mipmapsStale_ = false;
   }
@@ -84,39 +108,43 @@ class ComputedCube final : public Texture {
     const bool isNew = !texture_;
     glBindTexture(GL_TEXTURE_CUBE_MAP, isNew ? texture_.Create(GpuHandle::Kind::Texture) : texture_.Name());
     if (!isNew) return;
-    for (int level = 0; size_ >> level > 0; ++level) {
-      for (int face = 0; face < 6; ++face) UploadFace(level, face);
+    const CubeFaces& levels = faces_.get();
+    for (int level = 0; level < std::ssize(levels); ++level) {
+      const int size = size_ >> level;
+      for (int face = 0; face < 6; ++face) {
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, level, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     levels[level][face].data());
+      }
     }
     ApplySampling(GL_TEXTURE_CUBE_MAP);
   }
 
  private:
-  void UploadFace(int level, int face) const {
-    constexpr float kBlurOfLevel[] = {0, 0.06f, 0.2f, 0.5f, 1};
-    const int size = size_ >> level;
-    const Quat rotation = CubeFaceRotation(face);
-    std::vector<Pixel> pixels(static_cast<std::size_t>(size) * size);
-    for (int texel = 0; texel < size * size; ++texel) {
-      const Vec3 direction = glm::normalize(TexelDirection(rotation, texel % size, texel / size, size));
-      pixels[texel] = ToPixel(Color(Vec4(glm::sqrt(light_(direction, kBlurOfLevel[std::min(level, 4)])), 1)));
-    }
-    glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, level, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 pixels.data());
-  }
-
   int size_;
-  std::function<Vec3(Vec3, float)> light_;
+  std::shared_future<CubeFaces> faces_;
 };
 
+CubeFaces StudioFaces() {
+  return ComputeFaces(kCubeSize,
+                      [](Vec3 direction, float blur) { return StudioLight(direction, blur) / kStudioWhite; });
+}
+
+/// The studio's pixels: being computed since the program started, or computed when first drawn.
+std::shared_future<CubeFaces>& StudioPixels() {
+  static std::shared_future<CubeFaces> pixels = std::async(std::launch::deferred, StudioFaces).share();
+  return pixels;
+}
+
 Environment Studio() {
-  const auto scaled = [](Vec3 direction, float blur) { return StudioLight(direction, blur) / kStudioWhite; };
-  return {MakeAsset<ComputedCube>(kCubeSize, scaled), kStudioWhite,
+  return {MakeAsset<ComputedCube>(kCubeSize, StudioPixels()), kStudioWhite,
           Integrate(8, [](int, int, int, Vec3 direction) { return StudioLight(direction, 0.2f); })};
 }
 
 Environment Even(Color color) {
   const Vec3 light = glm::max(Vec3(color.ToLinear()), 0.0f);
-  return {MakeAsset<ComputedCube>(1, [light](Vec3, float) { return light; }), 1, {light}};
+  auto faces =
+      std::async(std::launch::deferred, [light] { return ComputeFaces(1, [light](Vec3, float) { return light; }); });
+  return {MakeAsset<ComputedCube>(1, faces.share()), 1, {light}};
 }
 
 Environment FromSky(const Material& sky) {
@@ -141,6 +169,17 @@ struct EnvironmentCache {
 };
 
 }  // namespace
+
+void PrepareStudioInBackground() {
+  std::shared_future<CubeFaces>& pixels = StudioPixels();
+  if (pixels.wait_for(std::chrono::seconds(0)) != std::future_status::deferred) return;
+  try {
+    pixels = std::async(std::launch::async, StudioFaces).share();
+  } catch (const std::system_error& error) {
+    // Without a thread the first picture lit by the studio computes it.
+    LogWarning("The studio's light is computed when first drawn: {}", error.what());
+  }
+}
 
 const Environment& CurrentEnvironment() {
   const Lighting& lighting = Slot<Lighting>();

@@ -15,6 +15,10 @@ struct Environment {
   Irradiance irradiance{};
 };
 
+/// Starts computing the studio's light on a thread of its own, for a program to call as it starts: the first picture
+/// lit by the studio then need not wait for it.
+void PrepareStudioInBackground();
+
 /// What `Slot<Lighting>()` asks for, made again only when that has changed. It may draw, so no painter may be at work.
 const Environment& CurrentEnvironment();
 
