@@ -73,31 +73,40 @@ TEST_F(Gltf, AMeshWithoutAMaterialIsARoughWhiteMetalThatShowsSmoothlyAgainstTheS
   view.background = {0.92f, 0.93f, 0.95f};
   Add(Primitive::Sphere, material);
   Look({0, 0, -2.2f}, {});
-  Draw(Int2(256));
-  EXPECT_GT(std::abs(Brightness(ColorAt(picture, {128, 128})) - Brightness(view.background)), 0.08f);
-  // Across the ball the light changes gently, in the ball's outline, without bands.
-  const auto level = [&](int x, int y) {
-    const Pixel pixel = picture.At(x, y);
-    return static_cast<float>(pixel.r + pixel.g + pixel.b) / (3 * 255);
-  };
-  float worst = 0;
-  for (int y = 60; y < 196; ++y) {
-    for (int x = 60; x < 196; ++x) {
-      if (glm::distance(Vec2(x, y), Vec2(128)) > 64) continue;
-      // Over four pixels each way, so that rounding to whole steps does not count.
-      worst = std::max({worst, std::abs(level(x + 4, y) - 2 * level(x, y) + level(x - 4, y)),
-                        std::abs(level(x, y + 4) - 2 * level(x, y) + level(x, y - 4))});
+  // How sharply the light across the ball changes at worst, over four pixels each way, so that rounding to whole
+  // steps does not count.
+  const auto roughestShading = [&] {
+    Draw(Int2(256));
+    const auto level = [&](int x, int y) {
+      const Pixel pixel = picture.At(x, y);
+      return static_cast<float>(pixel.r + pixel.g + pixel.b) / (3 * 255);
+    };
+    float worst = 0;
+    for (int y = 60; y < 196; ++y) {
+      for (int x = 60; x < 196; ++x) {
+        if (glm::distance(Vec2(x, y), Vec2(128)) > 64) continue;
+        worst = std::max({worst, std::abs(level(x + 4, y) - 2 * level(x, y) + level(x - 4, y)),
+                          std::abs(level(x, y + 4) - 2 * level(x, y) + level(x, y - 4))});
+      }
     }
-  }
-  EXPECT_LT(worst, 0.019f);
+    return worst;
+  };
+  const float metal = roughestShading();
+  EXPECT_GT(std::abs(Brightness(ColorAt(picture, {128, 128})) - Brightness(view.background)), 0.08f);
+  // Across the ball the light changes gently, without bands: no more sharply than across a white paint, which the
+  // key light leaves as sharply where it ends.
+  material->SetFloat("_Metallic", 0);
+  EXPECT_LT(metal, roughestShading());
+  EXPECT_LT(metal, 0.025f);
 }
 
-TEST_F(Gltf, ARoughWhiteMetalIsAsBrightAsAWhitePaint) {
-  // Both send back all the light that reaches them, the metal by reflecting it, some of it more than once between
-  // its facets, and the paint by scattering it.
-  const auto meanBrightness = [&](float metallic) {
+TEST_F(Gltf, ARoughMetalIsNearlyAsBrightAsAPaintOfItsColour) {
+  // Both send back most of the light that reaches them, the metal by reflecting it, some of it more than once
+  // between its facets, and the paint by scattering it. A coloured metal loses more at each bounce, so it is darker
+  // and deeper in colour, but not by much. The studio's key light reaches the side that is seen.
+  const auto meanBrightness = [&](Color color, float metallic) {
     const Ref<Material> material = MakeAsset<Material>();
-    material->SetMainColor(kWhite);
+    material->SetMainColor(color);
     material->SetFloat("_Metallic", metallic);
     material->SetFloat("_Glossiness", 0);
     stage.items.clear();
@@ -115,9 +124,11 @@ TEST_F(Gltf, ARoughWhiteMetalIsAsBrightAsAWhitePaint) {
     }
     return sum / static_cast<float>(count);
   };
-  const float paint = meanBrightness(0), metal = meanBrightness(1);
-  // A single bounce alone leaves the metal at four fifths of the paint.
-  EXPECT_GT(metal, 0.88f * paint);
+  for (const auto& [color, least] : {std::pair{kWhite, 0.93f}, {Color(0.68f, 0.84f, 0.6f), 0.735f}}) {
+    const float paint = meanBrightness(color, 0), metal = meanBrightness(color, 1);
+    // A light's highlight without what bounces between the facets leaves the white metal at nine tenths of the paint.
+    EXPECT_GT(metal, least * paint) << ToHtml(color);
+  }
 }
 
 }  // namespace

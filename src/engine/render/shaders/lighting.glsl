@@ -13,6 +13,7 @@ struct Surface {
   vec3 diffuse;
   vec3 specular;
   float roughness;
+  vec3 bounces;  // What a light's highlight gains from light that bounces more than once between the facets.
 #ifdef _CLEARCOAT
   float coat;  // How much of a clear layer lies on top, with its own normal and roughness.
   float coatRoughness;
@@ -62,7 +63,7 @@ vec3 DirectLight(Surface s, vec3 toLight) {
   float highlight = Highlight(nh, lh, alpha);
 #endif
   float nl = max(dot(s.normal, toLight), 0.0);
-  vec3 light = (s.diffuse + s.specular * highlight) * nl;
+  vec3 light = (s.diffuse + s.specular * s.bounces * highlight) * nl;
 #ifdef _SHEEN
   // Charlie's distribution, with the visibility of Neubelt and Pettineo.
   float sheenAlpha = max(s.sheenRoughness * s.sheenRoughness, 0.07);
@@ -84,19 +85,36 @@ uniform mediump samplerCube uEnvironment;
 uniform vec2 uEnvironmentRange;  // What white stands for, and the level of the roughest reflection.
 
 #ifndef BASIC_SHADING
-// How much of its surroundings a surface reflects, by its head-on reflectance, roughness and view angle: the GGX
-// reflection integrated over the hemisphere as a scale of f0 and a bias (a fit of the usual table), plus what
-// bounces more than once between the facets, which a single bounce leaves out and which makes rough metals grey.
-vec3 EnvironmentReflectance(vec3 f0, float roughness, float nv) {
+// The GGX reflection integrated over the hemisphere, by roughness and view angle, as a scale of the head-on
+// reflectance and a bias (a fit of the usual table).
+vec2 ReflectanceScaleAndBias(float roughness, float nv) {
   vec4 r = roughness * vec4(-1.0, -0.0275, -0.572, 0.022) + vec4(1.0, 0.0425, 1.04, -0.04);
   float grazing = min(r.x * r.x, exp2(-9.28 * nv)) * r.x + r.y;
-  vec2 scaleAndBias = vec2(-1.04, 1.04) * grazing + r.zw;
+  return vec2(-1.04, 1.04) * grazing + r.zw;
+}
+
+// How much of its surroundings a surface reflects, by its head-on reflectance, roughness and view angle: what one
+// bounce reflects, plus what bounces more than once between the facets, which a single bounce leaves out and which
+// makes rough metals grey.
+vec3 EnvironmentReflectance(vec3 f0, float roughness, float nv) {
+  vec2 scaleAndBias = ReflectanceScaleAndBias(roughness, nv);
   vec3 once = f0 * scaleAndBias.x + scaleAndBias.y;
   float lost = max(1.0 - scaleAndBias.x - scaleAndBias.y, 0.0);
   vec3 average = f0 + (1.0 - f0) * (1.0 / 21.0);
   return once + once * average * lost / (1.0 - lost * average);
 }
 #endif
+
+// The same gain for a light's highlight: without it, a rough metal takes far less from a light than a paint of its
+// colour does, and its lit side is as dark as its shaded one.
+vec3 MultipleBounces(vec3 f0, float roughness, float nv) {
+#ifdef BASIC_SHADING
+  return vec3(1.0);
+#else
+  vec2 scaleAndBias = ReflectanceScaleAndBias(roughness, nv);
+  return 1.0 + f0 * (1.0 / max(scaleAndBias.x + scaleAndBias.y, 0.05) - 1.0);
+#endif
+}
 
 vec3 Reflection(Surface s) {
 #ifdef BASIC_SHADING
