@@ -50,7 +50,8 @@ void RegisterStandard() {
                   .linearColors = true});
   RegisterShader({"Hidden/Depth", kDepthGlsl, {{"_Cull", 0.0f}, {"_ColorWrite", 0.0f}}});
   RegisterShader({"Shadow receiver", std::string(kLightingGlsl) + kShadowReceiverGlsl,
-                  Blended({{"_Color", Color(0.06f, 0.11f, 0.13f, 0.6f)}, {"_EdgeFade", 0.2f}}), kTransparentQueue});
+                  Blended({{"_Color", Color(0.06f, 0.11f, 0.13f, 0.5f)}, {"_EdgeFade", 0.2f}, {"_Softness", 0.03f}}),
+                  kTransparentQueue});
 }
 
 void RegisterUnlit() {

@@ -137,10 +137,24 @@ uniform vec4 uShadow;  // Strength, spread of the taps, offset along the normal,
 
 float ShadowTap(vec3 p, float x, float y) { return texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadow.y, p.z)); }
 
+// Where a point lies in the shadow map, before the division by w, moved off its surface against acne.
+vec4 ShadowMapPlace(vec3 position, vec3 normal) {
+  vec4 projected = uShadowMatrix * vec4(position, 1.0);
+  return projected + uShadowMatrix * vec4(normal * (uShadow.z * projected.w), 0.0);
+}
+
+// How dark the shadow is at a point whose light is lit (0 to 1): none outside the map nor beyond its reach.
+float Shadowed(float lit, vec3 p, vec3 position) {
+  vec2 fromMiddle = abs(p.xy - 0.5);
+  float inside = step(max(fromMiddle.x, fromMiddle.y), 0.5);
+  vec3 fromEye = (position - uEye.xyz) * uEye.w;
+  float near = clamp(4.0 - 4.0 * dot(fromEye, fromEye) * uShadow.w, 0.0, 1.0);
+  return 1.0 - (1.0 - lit) * uShadow.x * inside * near;
+}
+
 // 1 in the light, 0 in full shadow.
 float Shadow(vec3 position, vec3 normal) {
-  vec4 projected = uShadowMatrix * vec4(position, 1.0);
-  projected += uShadowMatrix * vec4(normal * (uShadow.z * projected.w), 0.0);
+  vec4 projected = ShadowMapPlace(position, normal);
   vec3 p = projected.xyz / projected.w;
   p.z = min(p.z, 0.99999);
 #if defined(FINE_SHADOWS)
@@ -153,11 +167,7 @@ float Shadow(vec3 position, vec3 normal) {
 #else
   float lit = ShadowTap(p, 0.0, 0.0);
 #endif
-  vec2 fromMiddle = abs(p.xy - 0.5);
-  float inside = step(max(fromMiddle.x, fromMiddle.y), 0.5);
-  vec3 fromEye = (position - uEye.xyz) * uEye.w;
-  float near = clamp(4.0 - 4.0 * dot(fromEye, fromEye) * uShadow.w, 0.0, 1.0);
-  return 1.0 - (1.0 - lit) * uShadow.x * inside * near;
+  return Shadowed(lit, p, position);
 }
 #endif
 
