@@ -103,7 +103,11 @@ TEST_F(Gltf, AMeshWithoutAMaterialIsARoughWhiteMetalThatShowsSmoothlyAgainstTheS
 TEST_F(Gltf, ARoughMetalIsNearlyAsBrightAsAPaintOfItsColour) {
   // Both send back most of the light that reaches them, the metal by reflecting it, some of it more than once
   // between its facets, and the paint by scattering it. A coloured metal loses more at each bounce, so it is darker
-  // and deeper in colour, but not by much. The studio's key light reaches the side that is seen.
+  // and deeper in colour, but not by much. The studio's key light reaches the upper side of the ball; its lowest
+  // part is lit by the studio alone.
+  struct Seen {
+    float whole = 0, low = 0;
+  };
   const auto meanBrightness = [&](Color color, float metallic) {
     const Ref<Material> material = MakeAsset<Material>();
     material->SetMainColor(color);
@@ -113,21 +117,30 @@ TEST_F(Gltf, ARoughMetalIsNearlyAsBrightAsAPaintOfItsColour) {
     Add(Primitive::Sphere, material);
     Look({0, 0, -2.2f}, {});
     Draw(Int2(256));
-    float sum = 0;
-    int count = 0;
+    Seen sums;
+    int count = 0, lowCount = 0;
     for (int y = 68; y < 188; ++y) {
       for (int x = 68; x < 188; ++x) {
         if (glm::distance(Vec2(x, y), Vec2(128)) > 60) continue;
-        sum += Brightness(ColorAt(picture, {x, y}));
+        const float brightness = Brightness(ColorAt(picture, {x, y}));
+        sums.whole += brightness;
         ++count;
+        if (y < 84 && std::abs(x - 128) < 24) {
+          sums.low += brightness;
+          ++lowCount;
+        }
       }
     }
-    return sum / static_cast<float>(count);
+    return Seen{sums.whole / static_cast<float>(count), sums.low / static_cast<float>(lowCount)};
   };
-  for (const auto& [color, least] : {std::pair{kWhite, 0.93f}, {Color(0.68f, 0.84f, 0.6f), 0.735f}}) {
-    const float paint = meanBrightness(color, 0), metal = meanBrightness(color, 1);
-    // A light's highlight without what bounces between the facets leaves the white metal at nine tenths of the paint.
-    EXPECT_GT(metal, least * paint) << ToHtml(color);
+  for (const auto& [color, least, lowLeast] :
+       {std::tuple{kWhite, 0.95f, 0.95f}, {Color(0.68f, 0.84f, 0.6f), 0.755f, 0.76f}}) {
+    const Seen paint = meanBrightness(color, 0), metal = meanBrightness(color, 1);
+    // A light's highlight without what bounces between the facets leaves the white metal at nine tenths of the paint;
+    // its reflection looked up in the mirror direction, rather than nearer the normal, leaves its lowest part at
+    // six sevenths, for it then sees the dim floor.
+    EXPECT_GT(metal.whole, least * paint.whole) << ToHtml(color);
+    EXPECT_GT(metal.low, lowLeast * paint.low) << ToHtml(color);
   }
 }
 

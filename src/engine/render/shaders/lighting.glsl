@@ -120,7 +120,11 @@ vec3 Reflection(Surface s) {
 #ifdef BASIC_SHADING
   return (uAmbient[0] + uAmbient[1] * s.normal.y) * s.specular;
 #else
-  vec3 direction = reflect(-s.toEye, s.normal);
+  // A rough surface's reflection gathers most light from nearer its normal than the mirror direction; a surface
+  // that rough sees its surroundings round the normal, as a paint does.
+  float alpha = s.roughness * s.roughness;
+  float mirrored = (1.0 - alpha) * (sqrt(1.0 - alpha) + alpha);
+  vec3 direction = normalize(mix(s.normal, reflect(-s.toEye, s.normal), mirrored));
   vec3 root = textureLod(uEnvironment, direction, s.roughness * (2.0 - s.roughness) * uEnvironmentRange.y).rgb;
   vec3 seen = root * root * uEnvironmentRange.x;
   // The roughest levels hold a few texels a face, which show as bands on a rough metal; such a surface sees the light
