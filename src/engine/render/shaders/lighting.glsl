@@ -124,7 +124,8 @@ vec3 Reflection(Surface s) {
   // that rough sees its surroundings round the normal, as a paint does.
   float alpha = s.roughness * s.roughness;
   float mirrored = (1.0 - alpha) * (sqrt(1.0 - alpha) + alpha);
-  vec3 direction = normalize(mix(s.normal, reflect(-s.toEye, s.normal), mirrored));
+  vec3 direction = mix(s.normal, reflect(-s.toEye, s.normal), mirrored);
+  direction *= inversesqrt(max(dot(direction, direction), 1e-8));
   vec3 root = textureLod(uEnvironment, direction, s.roughness * (2.0 - s.roughness) * uEnvironmentRange.y).rgb;
   vec3 seen = root * root * uEnvironmentRange.x;
   // The roughest levels hold a few texels a face, which show as bands on a rough metal; such a surface sees the light
