@@ -106,7 +106,7 @@ vec3 EnvironmentReflectance(vec3 f0, float roughness, float nv) {
 #endif
 
 // The same gain for a light's highlight: without it, a rough metal takes far less from a light than a paint of its
-// colour does, and its lit side is as dark as its shaded one.
+// colour does.
 vec3 MultipleBounces(vec3 f0, float roughness, float nv) {
 #ifdef BASIC_SHADING
   return vec3(1.0);
@@ -148,7 +148,8 @@ vec4 ShadowMapPlace(vec3 position, vec3 normal) {
   return projected + uShadowMatrix * vec4(normal * (uShadow.z * projected.w), 0.0);
 }
 
-// How dark the shadow is at a point whose light is lit (0 to 1): none outside the map nor beyond its reach.
+// 1 in the light, 0 in full shadow, from the share of a point's taps that the light reaches; outside the map and
+// beyond the shadows' reach, 1.
 float Shadowed(float lit, vec3 p, vec3 position) {
   vec2 fromMiddle = abs(p.xy - 0.5);
   float inside = step(max(fromMiddle.x, fromMiddle.y), 0.5);
