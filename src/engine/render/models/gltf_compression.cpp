@@ -1,8 +1,9 @@
 #include <draco/compression/decode.h>
 #include <meshoptimizer.h>
 
+#include <condition_variable>
 #include <cstring>
-#include <future>
+#include <mutex>
 #include <numeric>
 #include <thread>
 
@@ -138,8 +139,99 @@ void Apply(GltfFile& file, const DracoPrimitive& primitive, DracoPrimitive::Unpa
   }
 }
 
-/// Decodes the compressed primitives on as many threads as help.
-void UnpackDracoPrimitives(GltfFile& file) {
+/// Decodes the compressed primitives on other threads, the largest first, while the file's reader goes on; it waits
+/// only when it reads an accessor that they fill. Their numbers reach the file in the order of the primitives, so
+/// that an accessor filled by two of them ends as it would if they were unpacked one after the other.
+class DracoDecoding final : public GltfFile::PendingAccessors {
+ public:
+  explicit DracoDecoding(std::vector<DracoPrimitive> primitives)
+      : primitives_(std::move(primitives)), states_(primitives_.size()) {
+    for (std::size_t i = 0; i < primitives_.size(); ++i) {
+      lastFilling_[primitives_[i].indices] = i;
+      for (const DracoPrimitive::Attribute& attribute : primitives_[i].attributes) lastFilling_[attribute.accessor] = i;
+    }
+    order_.resize(primitives_.size());
+    std::iota(order_.begin(), order_.end(), 0);
+    std::ranges::stable_sort(order_, std::greater(), [&](std::size_t i) { return primitives_[i].bytes.size(); });
+    // The reader decodes what it needs and no thread has taken, so it helps on a machine of one core, or when no
+    // thread can be started.
+    const std::size_t threads =
+        std::min<std::size_t>(std::max(std::thread::hardware_concurrency(), 2u) - 1, primitives_.size());
+    try {
+      for (std::size_t i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+    }
+  }
+
+  ~DracoDecoding() override {
+    next_ = primitives_.size();
+    workers_.clear();
+  }
+
+  void Settle(GltfFile& file, int accessor) override {
+    if (const auto last = lastFilling_.find(accessor); last != lastFilling_.end()) ApplyThrough(file, last->second);
+  }
+
+  void SettleAll(GltfFile& file) override {
+    if (!primitives_.empty()) ApplyThrough(file, primitives_.size() - 1);
+  }
+
+ private:
+  struct State {
+    std::atomic<bool> isTaken = false;
+    bool isDone = false;  ///< Under `mutex_`.
+    std::optional<DracoPrimitive::Unpacked> unpacked;
+    std::exception_ptr failure;
+  };
+
+  void Work() {
+    for (std::size_t i; (i = next_++) < order_.size();) {
+      if (!states_[order_[i]].isTaken.exchange(true)) Decode(order_[i]);
+    }
+  }
+
+  void Decode(std::size_t i) {
+    State& state = states_[i];
+    std::optional<DracoPrimitive::Unpacked> unpacked;
+    std::exception_ptr failure;
+    try {
+      unpacked = primitives_[i].Decode();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    const std::scoped_lock lock(mutex_);
+    state.unpacked = std::move(unpacked);
+    state.failure = failure;
+    state.isDone = true;
+    done_.notify_all();
+  }
+
+  /// Gives the file the numbers of every primitive up to `last`, decoding those that no thread has taken.
+  void ApplyThrough(GltfFile& file, std::size_t last) {
+    for (; applied_ <= last; ++applied_) {
+      State& state = states_[applied_];
+      if (!state.isTaken.exchange(true)) Decode(applied_);
+      std::unique_lock lock(mutex_);
+      done_.wait(lock, [&] { return state.isDone; });
+      lock.unlock();
+      if (state.failure) std::rethrow_exception(state.failure);
+      Apply(file, primitives_[applied_], std::move(*state.unpacked));
+      state.unpacked.reset();
+    }
+  }
+
+  std::vector<DracoPrimitive> primitives_;
+  std::vector<State> states_;
+  std::vector<std::size_t> order_;          ///< Largest first, so that no thread is left with one while others wait.
+  std::map<int, std::size_t> lastFilling_;  ///< The last primitive that fills each accessor.
+  std::size_t applied_ = 0;                 ///< The reader's own.
+  std::atomic<std::size_t> next_ = 0;       ///< In `order_`.
+  std::mutex mutex_;
+  std::condition_variable done_;
+  std::vector<std::jthread> workers_;  ///< Last, so that they stop before the rest goes.
+};
+
+void StartDecodingDracoPrimitives(GltfFile& file) {
   std::vector<DracoPrimitive> primitives;
   for (const tinygltf::Mesh& mesh : file.model.meshes) {
     for (const tinygltf::Primitive& primitive : mesh.primitives) {
@@ -149,35 +241,7 @@ void UnpackDracoPrimitives(GltfFile& file) {
       }
     }
   }
-  std::vector<std::optional<DracoPrimitive::Unpacked>> unpacked(primitives.size());
-  // The largest go first, so that no thread is left with a large one while the others wait for it.
-  std::vector<std::size_t> order(primitives.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::ranges::stable_sort(order, std::greater(), [&](std::size_t i) { return primitives[i].bytes.size(); });
-  std::atomic<std::size_t> next = 0;
-  const auto work = [&] {
-    for (std::size_t i; (i = next++) < primitives.size();) unpacked[order[i]] = primitives[order[i]].Decode();
-  };
-  const std::size_t threads =
-      std::min<std::size_t>(std::max(std::thread::hardware_concurrency(), 1u), primitives.size());
-  std::vector<std::future<void>> workers;
-  for (std::size_t i = 1; i < threads; ++i) workers.push_back(std::async(std::launch::async, work));
-  std::exception_ptr failure;
-  try {
-    work();
-  } catch (...) {
-    failure = std::current_exception();
-    next = primitives.size();
-  }
-  for (std::future<void>& worker : workers) {
-    try {
-      worker.get();
-    } catch (...) {
-      if (!failure) failure = std::current_exception();
-    }
-  }
-  if (failure) std::rethrow_exception(failure);
-  for (std::size_t i = 0; i < primitives.size(); ++i) Apply(file, primitives[i], std::move(*unpacked[i]));
+  if (!primitives.empty()) file.SetPendingAccessors(std::make_unique<DracoDecoding>(std::move(primitives)));
 }
 
 /// Leaves a message for anything that the decoder would otherwise take on trust.
@@ -231,7 +295,7 @@ void UnpackGltfCompression(GltfFile& file) {
       UnpackMeshoptView(file, view, found->second);
     }
   }
-  UnpackDracoPrimitives(file);
+  StartDecodingDracoPrimitives(file);
 }
 
 }  // namespace veltora

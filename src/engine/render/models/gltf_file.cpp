@@ -268,6 +268,7 @@ std::vector<double> GltfFile::Unpack(int view, std::size_t offset, std::size_t c
 
 std::vector<double> GltfFile::ReadNumbers(int index) {
   const tinygltf::Accessor& accessor = At(model.accessors, index, "accessor");
+  if (pending_) pending_->Settle(*this, index);
   const int components = accessor.type == TINYGLTF_TYPE_MAT4 ? 16 : ComponentsOf(accessor);
   for (int i = 0; i < std::max(components, 4); ++i) Spend(accessor.count);
   if (const auto unpacked = unpackedAccessors_.find(index); unpacked != unpackedAccessors_.end()) {

@@ -9,6 +9,16 @@ namespace veltora {
 /// A parsed glTF file, and checked access to it: the library itself trusts a file's indexes and sizes.
 class GltfFile {
  public:
+  /// Accessors whose numbers are still being unpacked on other threads while the rest of the file is read.
+  class PendingAccessors {
+   public:
+    virtual ~PendingAccessors() = default;
+    /// Waits until `accessor` holds its unpacked numbers, if it is one of them, and throws what its unpacking threw.
+    virtual void Settle(GltfFile& file, int accessor) = 0;
+    /// Waits for all of them.
+    virtual void SettleAll(GltfFile& file) = 0;
+  };
+
   GltfFile(std::string_view bytes, const std::function<std::string(std::string_view)>& readRelative);
 
   tinygltf::Model model;
@@ -35,6 +45,12 @@ class GltfFile {
   void SetAccessorNumbers(int accessor, std::vector<double> numbers) {
     unpackedAccessors_[accessor] = std::move(numbers);
   }
+  /// Reading an accessor waits for `pending` to unpack it.
+  void SetPendingAccessors(std::unique_ptr<PendingAccessors> pending) { pending_ = std::move(pending); }
+  /// Waits for every accessor still being unpacked, so that what no primitive reads is checked too.
+  void FinishUnpacking() {
+    if (pending_) pending_->SettleAll(*this);
+  }
 
  private:
   std::vector<double> ReadNumbers(int index);
@@ -43,9 +59,12 @@ class GltfFile {
   std::size_t numbersLeft_ = std::size_t{1} << 28;
   std::map<int, std::string> unpackedViews_;
   std::map<int, std::vector<double>> unpackedAccessors_;
+  /// Last, so that its threads stop before the buffers that they read go.
+  std::unique_ptr<PendingAccessors> pending_;
 };
 
-/// Unpacks the compressed meshes and views, so that accessors read them as they would plain ones.
+/// Unpacks the compressed meshes and views, so that accessors read them as they would plain ones. Compressed meshes
+/// go on decoding on other threads after it returns.
 void UnpackGltfCompression(GltfFile& file);
 
 /// Fill in one side of the result each.
