@@ -7,6 +7,7 @@
 #include <numeric>
 #include <thread>
 
+#include "engine/formats/json.h"
 #include "engine/render/models/gltf_file.h"
 
 namespace veltora {
@@ -75,8 +76,12 @@ struct DracoPrimitive {
     int accessor = -1;
     std::uint32_t id = 0;
     int components = 0;
+    bool operator==(const Attribute&) const = default;
   };
   std::vector<Attribute> attributes;
+
+  /// Whether both decode to the same: the bytes are compared by content.
+  bool operator==(const DracoPrimitive&) const = default;
 
   /// What the decoded mesh holds.
   struct Unpacked {
@@ -155,18 +160,20 @@ class DracoDecoding final : public GltfFile::PendingAccessors {
     std::ranges::stable_sort(order_, std::greater(), [&](std::size_t i) { return primitives_[i].bytes.size(); });
     // The reader decodes what it needs and no thread has taken, so it helps on a machine of one core, or when no
     // thread can be started.
-    const std::size_t threads =
-        std::min<std::size_t>(std::max(std::thread::hardware_concurrency(), 2u) - 1, primitives_.size());
-    try {
-      for (std::size_t i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
-    } catch (const std::system_error&) {
-    }
+    workers_.resize(std::min<std::size_t>(std::max(std::thread::hardware_concurrency(), 2u) - 1, primitives_.size()));
+    StartWorker(0);
   }
 
   ~DracoDecoding() override {
     next_ = primitives_.size();
-    workers_.clear();
+    // Each worker started its two after it before it began, so once it has ended they are there to wait for.
+    for (std::jthread& worker : workers_) {
+      if (worker.joinable()) worker.join();
+    }
   }
+
+  /// Whether it decodes these, as they are given.
+  bool Decodes(const std::vector<DracoPrimitive>& primitives) const { return primitives == primitives_; }
 
   void Settle(GltfFile& file, int accessor) override {
     if (const auto last = lastFilling_.find(accessor); last != lastFilling_.end()) ApplyThrough(file, last->second);
@@ -183,6 +190,19 @@ class DracoDecoding final : public GltfFile::PendingAccessors {
     std::optional<DracoPrimitive::Unpacked> unpacked;
     std::exception_ptr failure;
   };
+
+  /// Starting a thread takes a while, so the reader starts one, and each worker two more, before it decodes.
+  void StartWorker(std::size_t index) {
+    if (index >= workers_.size() || next_ >= order_.size()) return;
+    try {
+      workers_[index] = std::jthread([this, index] {
+        StartWorker(2 * index + 1);
+        StartWorker(2 * index + 2);
+        Work();
+      });
+    } catch (const std::system_error&) {
+    }
+  }
 
   void Work() {
     for (std::size_t i; (i = next_++) < order_.size();) {
@@ -228,10 +248,10 @@ class DracoDecoding final : public GltfFile::PendingAccessors {
   std::atomic<std::size_t> next_ = 0;       ///< In `order_`.
   std::mutex mutex_;
   std::condition_variable done_;
-  std::vector<std::jthread> workers_;  ///< Last, so that they stop before the rest goes.
+  std::vector<std::jthread> workers_;  ///< The first set by the constructor, each other by the one at half its place.
 };
 
-void StartDecodingDracoPrimitives(GltfFile& file) {
+std::vector<DracoPrimitive> DescribeDracoPrimitives(GltfFile& file) {
   std::vector<DracoPrimitive> primitives;
   for (const tinygltf::Mesh& mesh : file.model.meshes) {
     for (const tinygltf::Primitive& primitive : mesh.primitives) {
@@ -241,7 +261,67 @@ void StartDecodingDracoPrimitives(GltfFile& file) {
       }
     }
   }
-  if (!primitives.empty()) file.SetPendingAccessors(std::make_unique<DracoDecoding>(std::move(primitives)));
+  return primitives;
+}
+
+/// The compressed primitives where the JSON shows them plainly, in the order of the meshes, or none when any is less
+/// plain: the library reads the file after this, and what it finds decides. The files read go into `ahead`.
+std::vector<DracoPrimitive> GuessDracoPrimitives(const Json& json, std::string_view binaryChunk,
+                                                 const std::function<std::string(std::string_view)>& readRelative,
+                                                 GltfReadAhead& ahead) {
+  const auto index = [](const Json& value, const Json& list) -> std::optional<std::size_t> {
+    if (!value.IsInteger() || value.AsInt64() < 0 || value.AsUInt64() >= list.Size()) return std::nullopt;
+    return value.AsUInt64();
+  };
+  const auto components = [](const Json& accessor) {
+    constexpr std::string_view kTypes[] = {"SCALAR", "VEC2", "VEC3", "VEC4"};
+    return static_cast<int>(std::ranges::find(kTypes, accessor["type"].Text()) - std::begin(kTypes)) + 1;
+  };
+  const auto bufferBytes = [&](const Json& buffer, std::size_t number) -> std::optional<std::string_view> {
+    if (!buffer.Has("uri")) {
+      if (number != 0 || binaryChunk.empty()) return std::nullopt;
+      if (ahead.binaryChunk.empty()) ahead.binaryChunk = binaryChunk;
+      return ahead.binaryChunk;
+    }
+    // The library decodes escapes in a file's name, and reads embedded data itself.
+    const std::string& uri = buffer["uri"].Text();
+    if (uri.empty() || uri.starts_with("data:") || uri.find_first_of("%+") != std::string::npos) return std::nullopt;
+    if (const auto read = ahead.files.find(uri); read != ahead.files.end()) return read->second;
+    try {
+      return ahead.files.emplace(uri, readRelative(uri)).first->second;
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  };
+  std::vector<DracoPrimitive> primitives;
+  for (const Json& mesh : json["meshes"].Items()) {
+    for (const Json& primitive : mesh["primitives"].Items()) {
+      const Json* compression = primitive["extensions"].Find("KHR_draco_mesh_compression");
+      if (!compression) continue;
+      const auto view = index((*compression)["bufferView"], json["bufferViews"]);
+      const auto indices = index(primitive["indices"], json["accessors"]);
+      if (!view || !indices || !(*compression)["attributes"].IsObject()) return {};
+      const Json& viewJson = json["bufferViews"][*view];
+      const auto buffer = index(viewJson["buffer"], json["buffers"]);
+      const auto bytes = buffer ? bufferBytes(json["buffers"][*buffer], *buffer) : std::nullopt;
+      const std::uint64_t offset = viewJson["byteOffset"].AsUInt64(), length = viewJson["byteLength"].AsUInt64();
+      if (!bytes || offset > bytes->size() || length > bytes->size() - offset) return {};
+      DracoPrimitive& guess = primitives.emplace_back(
+          DracoPrimitive{.bytes = bytes->substr(offset, length), .indices = static_cast<int>(*indices)});
+      // The library keeps an object's members sorted by name.
+      std::map<std::string, const Json*> ids;
+      for (const JsonMember& member : (*compression)["attributes"].Members()) ids.emplace(member.name, &member.value);
+      for (const auto& [name, id] : ids) {
+        const Json* accessor = primitive["attributes"].Find(name);
+        if (!accessor) continue;
+        const auto number = index(*accessor, json["accessors"]);
+        const int count = number ? components(json["accessors"][*number]) : 0;
+        if (!number || count > 4 || !id->IsInteger() || id->AsInt64() < 0 || id->AsUInt64() > 0xFFFF'FFFF) return {};
+        guess.attributes.push_back({static_cast<int>(*number), static_cast<std::uint32_t>(id->AsUInt64()), count});
+      }
+    }
+  }
+  return primitives;
 }
 
 /// Leaves a message for anything that the decoder would otherwise take on trust.
@@ -288,6 +368,14 @@ void UnpackMeshoptView(GltfFile& file, int viewIndex, const Value& compression) 
 
 }  // namespace
 
+std::unique_ptr<GltfFile::PendingAccessors> StartDecodingAhead(
+    const Json& json, std::string_view binaryChunk, const std::function<std::string(std::string_view)>& readRelative,
+    GltfReadAhead& ahead) {
+  std::vector<DracoPrimitive> primitives = GuessDracoPrimitives(json, binaryChunk, readRelative, ahead);
+  if (primitives.empty()) return nullptr;
+  return std::make_unique<DracoDecoding>(std::move(primitives));
+}
+
 void UnpackGltfCompression(GltfFile& file) {
   for (int view = 0; view < std::ssize(file.model.bufferViews); ++view) {
     const auto& extensions = file.model.bufferViews[view].extensions;
@@ -295,7 +383,12 @@ void UnpackGltfCompression(GltfFile& file) {
       UnpackMeshoptView(file, view, found->second);
     }
   }
-  StartDecodingDracoPrimitives(file);
+  std::vector<DracoPrimitive> primitives = DescribeDracoPrimitives(file);
+  // What was guessed ahead is kept where the library found the same.
+  if (const auto* ahead = dynamic_cast<const DracoDecoding*>(file.Pending()); ahead && ahead->Decodes(primitives)) {
+    return;
+  }
+  file.SetPendingAccessors(primitives.empty() ? nullptr : std::make_unique<DracoDecoding>(std::move(primitives)));
 }
 
 }  // namespace veltora

@@ -27,23 +27,28 @@ T ReadAs(const char* bytes) {
 
 bool IsBinary(std::string_view bytes) { return bytes.starts_with("glTF"); }
 
-/// The JSON of a binary file, whose chunks must lie inside it.
-std::string_view JsonChunk(std::string_view bytes) {
+/// The contents of the chunks of a binary file, which must lie inside it.
+std::vector<std::string_view> Chunks(std::string_view bytes) {
   constexpr std::size_t kFileHeader = 12, kChunkHeader = 8;
   if (bytes.size() < kFileHeader + kChunkHeader || ReadAs<std::uint32_t>(&bytes[8]) > bytes.size()) {
     throw Error("the file is cut short");
   }
-  std::optional<std::string_view> first;
+  std::vector<std::string_view> chunks;
   for (std::string_view rest = bytes.substr(0, ReadAs<std::uint32_t>(&bytes[8])); rest.size() > kFileHeader;) {
     const std::string_view chunk = rest.substr(kFileHeader);
     if (chunk.size() < kChunkHeader || ReadAs<std::uint32_t>(&chunk[0]) > chunk.size() - kChunkHeader) {
       throw Error("the file is cut short");
     }
     const std::size_t length = ReadAs<std::uint32_t>(&chunk[0]);
-    if (!first) first = chunk.substr(kChunkHeader, length);
+    chunks.push_back(chunk.substr(kChunkHeader, length));
     rest.remove_prefix(kChunkHeader + length);
   }
-  return first.value_or("");
+  return chunks;
+}
+
+std::string_view JsonChunk(std::string_view bytes) {
+  const std::vector<std::string_view> chunks = Chunks(bytes);
+  return chunks.empty() ? "" : chunks[0];
 }
 
 /// A binary file with another JSON chunk; the chunks after it stay as they were.
@@ -133,9 +138,19 @@ void CheckBeforeParsing(const Json& json) {
   }
 }
 
-bool ReadWholeFile(std::vector<unsigned char>* out, std::string* problem, const std::string& path, void* read) {
+struct FileSource {
+  const ReadRelative& read;
+  const GltfReadAhead& ahead;
+};
+
+bool ReadWholeFile(std::vector<unsigned char>* out, std::string* problem, const std::string& path, void* source) {
   try {
-    const std::string bytes = (*static_cast<const ReadRelative*>(read))(path);
+    const auto& [read, ahead] = *static_cast<const FileSource*>(source);
+    if (const auto found = ahead.files.find(path); found != ahead.files.end()) {
+      out->assign(found->second.begin(), found->second.end());
+      return true;
+    }
+    const std::string bytes = read(path);
     out->assign(bytes.begin(), bytes.end());
     return true;
   } catch (const std::exception& error) {
@@ -207,20 +222,23 @@ std::string ShortMessage(std::string_view message) {
 
 GltfFile::GltfFile(std::string_view bytes, const ReadRelative& readRelative) {
   if (bytes.size() > std::numeric_limits<int>::max()) throw Error("the file is too large");
-  Json json = Json::Parse(IsBinary(bytes) ? JsonChunk(bytes) : bytes);
+  const std::vector<std::string_view> chunks = IsBinary(bytes) ? Chunks(bytes) : std::vector{bytes};
+  Json json = Json::Parse(chunks.empty() ? "" : chunks[0]);
   CheckBeforeParsing(json);
+  pending_ = StartDecodingAhead(json, chunks.size() > 1 && IsBinary(bytes) ? chunks[1] : "", readRelative, ahead_);
   std::string rewritten;
   if (PrepareForLibrary(json)) {
     rewritten = IsBinary(bytes) ? WithJsonChunk(bytes, json.Write()) : json.Write();
     bytes = rewritten;
   }
 
+  FileSource source{readRelative, ahead_};
   tinygltf::TinyGLTF loader;
   loader.SetImageLoader(KeepImageFile, nullptr);
   loader.SetFsCallbacks({.FileExists = [](const std::string&, void*) { return true; },
                          .ExpandFilePath = [](const std::string& path, void*) { return path; },
                          .ReadWholeFile = ReadWholeFile,
-                         .user_data = const_cast<ReadRelative*>(&readRelative)});
+                         .user_data = &source});
   std::string problem, warning;
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   const bool parsed = IsBinary(bytes)

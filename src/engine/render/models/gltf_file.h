@@ -6,6 +6,14 @@
 
 namespace veltora {
 
+class Json;
+
+/// What was read of a file before the library parsed it, so that its compressed meshes could be decoding meanwhile.
+struct GltfReadAhead {
+  std::map<std::string, std::string> files;  ///< By the path that the library asks for.
+  std::string binaryChunk;
+};
+
 /// A parsed glTF file, and checked access to it: the library itself trusts a file's indexes and sizes.
 class GltfFile {
  public:
@@ -47,6 +55,7 @@ class GltfFile {
   }
   /// Reading an accessor waits for `pending` to unpack it.
   void SetPendingAccessors(std::unique_ptr<PendingAccessors> pending) { pending_ = std::move(pending); }
+  const PendingAccessors* Pending() const { return pending_.get(); }
   /// Waits for every accessor still being unpacked, so that what no primitive reads is checked too.
   void FinishUnpacking() {
     if (pending_) pending_->SettleAll(*this);
@@ -59,12 +68,18 @@ class GltfFile {
   std::size_t numbersLeft_ = std::size_t{1} << 28;
   std::map<int, std::string> unpackedViews_;
   std::map<int, std::vector<double>> unpackedAccessors_;
+  GltfReadAhead ahead_;
   /// Last, so that its threads stop before the buffers that they read go.
   std::unique_ptr<PendingAccessors> pending_;
 };
 
+/// Starts decoding the compressed meshes of a file from its JSON, before the library parses it, where their data is
+/// plainly in `binaryChunk` or in a file of its own; those files go into `ahead`. Null when there is nothing to start.
+std::unique_ptr<GltfFile::PendingAccessors> StartDecodingAhead(
+    const Json& json, std::string_view binaryChunk, const std::function<std::string(std::string_view)>& readRelative,
+    GltfReadAhead& ahead);
 /// Unpacks the compressed meshes and views, so that accessors read them as they would plain ones. Compressed meshes
-/// go on decoding on other threads after it returns.
+/// go on decoding on other threads after it returns; those started ahead go on where the library found the same.
 void UnpackGltfCompression(GltfFile& file);
 
 /// Fill in one side of the result each.
