@@ -284,7 +284,7 @@ std::vector<double> GltfFile::Unpack(int view, std::size_t offset, std::size_t c
   return numbers;
 }
 
-std::vector<double> GltfFile::ReadNumbers(int index) {
+std::span<const double> GltfFile::ReadNumbers(int index, std::vector<double>& numbers) {
   const tinygltf::Accessor& accessor = At(model.accessors, index, "accessor");
   if (pending_) pending_->Settle(*this, index);
   const int components = accessor.type == TINYGLTF_TYPE_MAT4 ? 16 : ComponentsOf(accessor);
@@ -294,9 +294,9 @@ std::vector<double> GltfFile::ReadNumbers(int index) {
       throw Error("accessor {} is unpacked to another size", index);
     return unpacked->second;
   }
-  std::vector<double> numbers = accessor.bufferView < 0 ? std::vector<double>(accessor.count * components)
-                                                        : Unpack(accessor.bufferView, accessor.byteOffset,
-                                                                 accessor.count, components, accessor.componentType);
+  numbers = accessor.bufferView < 0
+                ? std::vector<double>(accessor.count * components)
+                : Unpack(accessor.bufferView, accessor.byteOffset, accessor.count, components, accessor.componentType);
   if (!accessor.sparse.isSparse) return numbers;
   const auto& sparse = accessor.sparse;
   const auto places =
@@ -316,7 +316,8 @@ std::vector<Vec4> GltfFile::ReadVectors(int index, int wanted) {
   const tinygltf::Accessor& accessor = At(model.accessors, index, "accessor");
   const int components = ComponentsOf(accessor);
   if (components < wanted) throw Error("accessor {} has too few components", index);
-  const std::vector<double> numbers = ReadNumbers(index);
+  std::vector<double> read;
+  const std::span<const double> numbers = ReadNumbers(index, read);
   const double scale = 1 / UnitOf(accessor);
   std::vector<Vec4> vectors(accessor.count, Vec4(0, 0, 0, 1));
   auto number = numbers.begin();
@@ -332,7 +333,8 @@ std::vector<Vec4> GltfFile::ReadVectors(int index, int wanted) {
 std::vector<Mat4> GltfFile::ReadMatrices(int index) {
   const tinygltf::Accessor& accessor = At(model.accessors, index, "accessor");
   if (accessor.type != TINYGLTF_TYPE_MAT4) throw Error("accessor {} does not hold 4 x 4 matrices", index);
-  const std::vector<double> numbers = ReadNumbers(index);
+  std::vector<double> read;
+  const std::span<const double> numbers = ReadNumbers(index, read);
   std::vector<Mat4> matrices(accessor.count);
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     if (!(std::abs(numbers[i]) < 1e30)) throw Error("accessor {} holds a number that is not finite", index);
@@ -342,7 +344,8 @@ std::vector<Mat4> GltfFile::ReadMatrices(int index) {
 }
 
 std::vector<std::uint32_t> GltfFile::ReadIndexes(int index) {
-  const std::vector<double> numbers = ReadNumbers(index);
+  std::vector<double> read;
+  const std::span<const double> numbers = ReadNumbers(index, read);
   std::vector<std::uint32_t> indexes(numbers.size());
   std::ranges::transform(numbers, indexes.begin(), ToInt<std::uint32_t>);
   return indexes;

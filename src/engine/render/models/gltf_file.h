@@ -62,7 +62,8 @@ class GltfFile {
   }
 
  private:
-  std::vector<double> ReadNumbers(int index);
+  /// Those unpacked for the accessor, or else those that it stores, read into `numbers`.
+  std::span<const double> ReadNumbers(int index, std::vector<double>& numbers);
   std::vector<double> Unpack(int view, std::size_t offset, std::size_t count, int components, int componentType) const;
 
   std::size_t numbersLeft_ = std::size_t{1} << 28;
