@@ -30,17 +30,17 @@ std::size_t SizeOf(const Value& value, std::string_view what) {
 
 /// The values of one attribute of a decoded mesh, point by point, as its accessor stores them: whole numbers stay
 /// whole, so that a normalized accessor scales them as it would stored ones.
-std::vector<double> ValuesOf(const draco::Mesh& mesh, const draco::PointAttribute& attribute, int components) {
+GltfFile::UnpackedNumbers ValuesOf(const draco::Mesh& mesh, const draco::PointAttribute& attribute, int components) {
   const std::size_t points = mesh.num_points();
-  std::vector<double> numbers(points * components);
   if (attribute.data_type() == draco::DT_FLOAT32 && attribute.num_components() >= components) {
+    std::vector<float> numbers(points * components);
     // Most attributes: read where they lie, all at once when each point has a value of its own.
     const std::size_t stride = attribute.byte_stride();
     const bool isBlock = attribute.is_mapping_identity() && stride == sizeof(float) * std::size_t(components) &&
                          attribute.size() >= points;
     if (isBlock && points > 0) {
       const std::uint8_t* first = attribute.GetAddress(draco::AttributeValueIndex(0));
-      for (std::size_t i = 0; i < numbers.size(); ++i) numbers[i] = ReadFloat(first + i * sizeof(float));
+      std::memcpy(numbers.data(), first, numbers.size() * sizeof(float));
       return numbers;
     }
     for (draco::PointIndex point(0); point < mesh.num_points(); ++point) {
@@ -51,6 +51,7 @@ std::vector<double> ValuesOf(const draco::Mesh& mesh, const draco::PointAttribut
     }
     return numbers;
   }
+  std::vector<double> numbers(points * components);
   const auto read = [&]<class T>(T) {
     std::array<T, 4> value{};
     for (draco::PointIndex point(0); point < mesh.num_points(); ++point) {
@@ -86,8 +87,8 @@ struct DracoPrimitive {
   /// What the decoded mesh holds.
   struct Unpacked {
     std::size_t points = 0;
-    std::vector<double> indices;
-    std::vector<std::vector<double>> attributes;  ///< As `attributes`.
+    std::vector<std::uint32_t> indices;
+    std::vector<GltfFile::UnpackedNumbers> attributes;  ///< As `attributes`.
   };
   /// Any thread may call it.
   Unpacked Decode() const {
@@ -138,7 +139,7 @@ void Apply(GltfFile& file, const DracoPrimitive& primitive, DracoPrimitive::Unpa
   file.model.accessors[primitive.indices].count = unpacked.indices.size();
   file.SetAccessorNumbers(primitive.indices, std::move(unpacked.indices));
   for (std::size_t i = 0; i < primitive.attributes.size(); ++i) {
-    file.Spend(unpacked.attributes[i].size());
+    file.Spend(std::visit([](const auto& numbers) { return numbers.size(); }, unpacked.attributes[i]));
     file.model.accessors[primitive.attributes[i].accessor].count = unpacked.points;
     file.SetAccessorNumbers(primitive.attributes[i].accessor, std::move(unpacked.attributes[i]));
   }

@@ -284,20 +284,25 @@ std::vector<double> GltfFile::Unpack(int view, std::size_t offset, std::size_t c
   return numbers;
 }
 
-std::span<const double> GltfFile::ReadNumbers(int index, std::vector<double>& numbers) {
+GltfFile::Numbers GltfFile::ReadNumbers(int index, std::vector<double>& numbers) {
   const tinygltf::Accessor& accessor = At(model.accessors, index, "accessor");
   if (pending_) pending_->Settle(*this, index);
   const int components = accessor.type == TINYGLTF_TYPE_MAT4 ? 16 : ComponentsOf(accessor);
   for (int i = 0; i < std::max(components, 4); ++i) Spend(accessor.count);
   if (const auto unpacked = unpackedAccessors_.find(index); unpacked != unpackedAccessors_.end()) {
-    if (unpacked->second.size() != accessor.count * components)
-      throw Error("accessor {} is unpacked to another size", index);
-    return unpacked->second;
+    return std::visit(
+        [&](const auto& unpackedNumbers) -> Numbers {
+          if (unpackedNumbers.size() != accessor.count * components) {
+            throw Error("accessor {} is unpacked to another size", index);
+          }
+          return std::span(unpackedNumbers);
+        },
+        unpacked->second);
   }
   numbers = accessor.bufferView < 0
                 ? std::vector<double>(accessor.count * components)
                 : Unpack(accessor.bufferView, accessor.byteOffset, accessor.count, components, accessor.componentType);
-  if (!accessor.sparse.isSparse) return numbers;
+  if (!accessor.sparse.isSparse) return std::span<const double>(numbers);
   const auto& sparse = accessor.sparse;
   const auto places =
       Unpack(sparse.indices.bufferView, sparse.indices.byteOffset, sparse.count, 1, sparse.indices.componentType);
@@ -309,7 +314,7 @@ std::span<const double> GltfFile::ReadNumbers(int index, std::vector<double>& nu
     }
     std::copy_n(&values[i * components], components, &numbers[ToInt<std::size_t>(places[i]) * components]);
   }
-  return numbers;
+  return std::span<const double>(numbers);
 }
 
 std::vector<Vec4> GltfFile::ReadVectors(int index, int wanted) {
@@ -317,16 +322,20 @@ std::vector<Vec4> GltfFile::ReadVectors(int index, int wanted) {
   const int components = ComponentsOf(accessor);
   if (components < wanted) throw Error("accessor {} has too few components", index);
   std::vector<double> read;
-  const std::span<const double> numbers = ReadNumbers(index, read);
   const double scale = 1 / UnitOf(accessor);
   std::vector<Vec4> vectors(accessor.count, Vec4(0, 0, 0, 1));
-  auto number = numbers.begin();
-  for (Vec4& vector : vectors) {
-    for (int i = 0; i < components; ++i, ++number) {
-      if (!std::isfinite(*number)) throw Error("accessor {} holds a number that is not finite", index);
-      vector[i] = static_cast<float>(*number * scale);
-    }
-  }
+  std::visit(
+      [&](const auto numbers) {
+        auto number = numbers.begin();
+        for (Vec4& vector : vectors) {
+          for (int i = 0; i < components; ++i, ++number) {
+            const double value = *number;
+            if (!std::isfinite(value)) throw Error("accessor {} holds a number that is not finite", index);
+            vector[i] = static_cast<float>(value * scale);
+          }
+        }
+      },
+      ReadNumbers(index, read));
   return vectors;
 }
 
@@ -334,21 +343,29 @@ std::vector<Mat4> GltfFile::ReadMatrices(int index) {
   const tinygltf::Accessor& accessor = At(model.accessors, index, "accessor");
   if (accessor.type != TINYGLTF_TYPE_MAT4) throw Error("accessor {} does not hold 4 x 4 matrices", index);
   std::vector<double> read;
-  const std::span<const double> numbers = ReadNumbers(index, read);
   std::vector<Mat4> matrices(accessor.count);
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
-    if (!(std::abs(numbers[i]) < 1e30)) throw Error("accessor {} holds a number that is not finite", index);
-    matrices[i / 16][static_cast<int>(i / 4 % 4)][static_cast<int>(i % 4)] = static_cast<float>(numbers[i]);
-  }
+  std::visit(
+      [&](const auto numbers) {
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+          const double value = numbers[i];
+          if (!(std::abs(value) < 1e30)) throw Error("accessor {} holds a number that is not finite", index);
+          matrices[i / 16][static_cast<int>(i / 4 % 4)][static_cast<int>(i % 4)] = static_cast<float>(value);
+        }
+      },
+      ReadNumbers(index, read));
   return matrices;
 }
 
 std::vector<std::uint32_t> GltfFile::ReadIndexes(int index) {
   std::vector<double> read;
-  const std::span<const double> numbers = ReadNumbers(index, read);
-  std::vector<std::uint32_t> indexes(numbers.size());
-  std::ranges::transform(numbers, indexes.begin(), ToInt<std::uint32_t>);
-  return indexes;
+  return std::visit(
+      [&]<class T>(const std::span<const T> numbers) {
+        if constexpr (std::is_same_v<T, std::uint32_t>) return std::vector(numbers.begin(), numbers.end());
+        std::vector<std::uint32_t> indexes(numbers.size());
+        std::ranges::transform(numbers, indexes.begin(), [](double number) { return ToInt<std::uint32_t>(number); });
+        return indexes;
+      },
+      ReadNumbers(index, read));
 }
 
 std::string GltfFile::ReadImage(int index) {

@@ -2,6 +2,8 @@
 
 #include <tiny_gltf.h>
 
+#include <variant>
+
 #include "engine/render/models/model_data.h"
 
 namespace veltora {
@@ -48,11 +50,11 @@ class GltfFile {
 
   /// The bytes of a buffer view, checked against its buffer, or as they were unpacked.
   std::string_view View(int index) const;
+  /// An accessor's numbers as a decoder gave them, in a type that holds each exactly.
+  using UnpackedNumbers = std::variant<std::vector<double>, std::vector<float>, std::vector<std::uint32_t>>;
   /// The unpacked contents of a view or an accessor, which stand in for what the file stores there.
   void SetViewBytes(int view, std::string bytes) { unpackedViews_[view] = std::move(bytes); }
-  void SetAccessorNumbers(int accessor, std::vector<double> numbers) {
-    unpackedAccessors_[accessor] = std::move(numbers);
-  }
+  void SetAccessorNumbers(int accessor, UnpackedNumbers numbers) { unpackedAccessors_[accessor] = std::move(numbers); }
   /// Reading an accessor waits for `pending` to unpack it.
   void SetPendingAccessors(std::unique_ptr<PendingAccessors> pending) { pending_ = std::move(pending); }
   const PendingAccessors* Pending() const { return pending_.get(); }
@@ -62,13 +64,14 @@ class GltfFile {
   }
 
  private:
+  using Numbers = std::variant<std::span<const double>, std::span<const float>, std::span<const std::uint32_t>>;
   /// Those unpacked for the accessor, or else those that it stores, read into `numbers`.
-  std::span<const double> ReadNumbers(int index, std::vector<double>& numbers);
+  Numbers ReadNumbers(int index, std::vector<double>& numbers);
   std::vector<double> Unpack(int view, std::size_t offset, std::size_t count, int components, int componentType) const;
 
   std::size_t numbersLeft_ = std::size_t{1} << 28;
   std::map<int, std::string> unpackedViews_;
-  std::map<int, std::vector<double>> unpackedAccessors_;
+  std::map<int, UnpackedNumbers> unpackedAccessors_;
   GltfReadAhead ahead_;
   /// Last, so that its threads stop before the buffers that they read go.
   std::unique_ptr<PendingAccessors> pending_;
