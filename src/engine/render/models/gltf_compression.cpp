@@ -30,10 +30,13 @@ std::size_t SizeOf(const Value& value, std::string_view what) {
 
 /// The values of one attribute of a decoded mesh, point by point, as its accessor stores them: whole numbers stay
 /// whole, so that a normalized accessor scales them as it would stored ones.
-GltfFile::UnpackedNumbers ValuesOf(const draco::Mesh& mesh, const draco::PointAttribute& attribute, int components) {
+/// Floats go into `room`.
+GltfFile::UnpackedNumbers ValuesOf(const draco::Mesh& mesh, const draco::PointAttribute& attribute, int components,
+                                   std::vector<float> room) {
   const std::size_t points = mesh.num_points();
   if (attribute.data_type() == draco::DT_FLOAT32 && attribute.num_components() >= components) {
-    std::vector<float> numbers(points * components);
+    std::vector<float> numbers = std::move(room);
+    numbers.resize(points * components);
     // Most attributes: read where they lie, all at once when each point has a value of its own.
     const std::size_t stride = attribute.byte_stride();
     const bool isBlock = attribute.is_mapping_identity() && stride == sizeof(float) * std::size_t(components) &&
@@ -80,9 +83,13 @@ struct DracoPrimitive {
     bool operator==(const Attribute&) const = default;
   };
   std::vector<Attribute> attributes;
+  /// What the accessors say that it holds: only a guess, as encoders do not always keep their counts.
+  std::size_t expectedPoints = 0, expectedIndices = 0;
 
   /// Whether both decode to the same: the bytes are compared by content.
-  bool operator==(const DracoPrimitive&) const = default;
+  bool operator==(const DracoPrimitive& other) const {
+    return bytes == other.bytes && indices == other.indices && attributes == other.attributes;
+  }
 
   /// What the decoded mesh holds.
   struct Unpacked {
@@ -90,24 +97,42 @@ struct DracoPrimitive {
     std::vector<std::uint32_t> indices;
     std::vector<GltfFile::UnpackedNumbers> attributes;  ///< As `attributes`.
   };
+
+  /// Room for what the accessors expect, made by the thread that will free it: freeing a decoding thread's memory
+  /// from another gives it back to the system, slowly, at each free. A file that claims much gets less.
+  Unpacked Room() const {
+    const std::size_t most = bytes.size() * 32;
+    Unpacked room;
+    room.indices.reserve(std::min(expectedIndices, most));
+    for (const Attribute& attribute : attributes) {
+      std::vector<float>& numbers = room.attributes.emplace_back().emplace<std::vector<float>>();
+      numbers.reserve(std::min(std::min(expectedPoints, most) * attribute.components, most));
+    }
+    return room;
+  }
+
   /// Any thread may call it.
-  Unpacked Decode() const {
+  Unpacked Decode(Unpacked room) const {
     draco::DecoderBuffer buffer;
     buffer.Init(bytes.data(), bytes.size());
     draco::Decoder decoder;
     auto decoded = decoder.DecodeMeshFromBuffer(&buffer);
     if (!decoded.ok() || !decoded.value()) throw Error("a compressed mesh cannot be decoded");
     const draco::Mesh& mesh = *decoded.value();
-    Unpacked result{.points = mesh.num_points()};
+    Unpacked result = std::move(room);
+    result.points = mesh.num_points();
     result.indices.resize(std::size_t{mesh.num_faces()} * 3);
+    result.attributes.resize(attributes.size());
     for (draco::FaceIndex face(0); face < mesh.num_faces(); ++face) {
       const draco::Mesh::Face& corners = mesh.face(face);
       for (std::size_t i = 0; i < 3; ++i) result.indices[std::size_t{face.value()} * 3 + i] = corners[i].value();
     }
-    for (const Attribute& wanted : attributes) {
-      const draco::PointAttribute* attribute = mesh.GetAttributeByUniqueId(wanted.id);
-      if (!attribute) throw Error("a compressed mesh lacks its attribute {}", wanted.id);
-      result.attributes.push_back(ValuesOf(mesh, *attribute, wanted.components));
+    for (std::size_t i = 0; i < attributes.size(); ++i) {
+      const draco::PointAttribute* attribute = mesh.GetAttributeByUniqueId(attributes[i].id);
+      if (!attribute) throw Error("a compressed mesh lacks its attribute {}", attributes[i].id);
+      auto* room = std::get_if<std::vector<float>>(&result.attributes[i]);
+      result.attributes[i] =
+          ValuesOf(mesh, *attribute, attributes[i].components, room ? std::move(*room) : std::vector<float>());
     }
     return result;
   }
@@ -117,13 +142,14 @@ DracoPrimitive DescribeDracoPrimitive(GltfFile& file, const tinygltf::Primitive&
   DracoPrimitive result{.bytes = file.View(ToInt(SizeOf(Member(compression, "bufferView"), "buffer view"))),
                         .indices = primitive.indices};
   if (primitive.indices < 0) throw Error("a compressed mesh names no indices");
-  GltfFile::At(file.model.accessors, primitive.indices, "accessor");
+  result.expectedIndices = GltfFile::At(file.model.accessors, primitive.indices, "accessor").count;
   const Value& attributes = Member(compression, "attributes");
   for (const std::string& name : attributes.Keys()) {
     const auto accessor = primitive.attributes.find(name);
     if (accessor == primitive.attributes.end()) continue;
-    const int components =
-        tinygltf::GetNumComponentsInType(GltfFile::At(file.model.accessors, accessor->second, "accessor").type);
+    const tinygltf::Accessor& filled = GltfFile::At(file.model.accessors, accessor->second, "accessor");
+    const int components = tinygltf::GetNumComponentsInType(filled.type);
+    result.expectedPoints = std::max(result.expectedPoints, filled.count);
     if (components < 1 || components > 4) {
       throw Error("the compressed attribute {} does not match its accessor", name.substr(0, 40));
     }
@@ -159,6 +185,7 @@ class DracoDecoding final : public GltfFile::PendingAccessors {
     order_.resize(primitives_.size());
     std::iota(order_.begin(), order_.end(), 0);
     std::ranges::stable_sort(order_, std::greater(), [&](std::size_t i) { return primitives_[i].bytes.size(); });
+    for (std::size_t i = 0; i < primitives_.size(); ++i) states_[i].room = primitives_[i].Room();
     // The reader decodes what it needs and no thread has taken, so it helps on a machine of one core, or when no
     // thread can be started.
     workers_.resize(std::min<std::size_t>(std::max(std::thread::hardware_concurrency(), 2u) - 1, primitives_.size()));
@@ -190,6 +217,7 @@ class DracoDecoding final : public GltfFile::PendingAccessors {
     bool isDone = false;  ///< Under `mutex_`.
     std::optional<DracoPrimitive::Unpacked> unpacked;
     std::exception_ptr failure;
+    DracoPrimitive::Unpacked room;  ///< Made by the reader before any thread starts.
   };
 
   /// Starting a thread takes a while, so the reader starts one, and each worker two more, before it decodes.
@@ -216,7 +244,7 @@ class DracoDecoding final : public GltfFile::PendingAccessors {
     std::optional<DracoPrimitive::Unpacked> unpacked;
     std::exception_ptr failure;
     try {
-      unpacked = primitives_[i].Decode();
+      unpacked = primitives_[i].Decode(std::move(state.room));
     } catch (...) {
       failure = std::current_exception();
     }
@@ -307,8 +335,10 @@ std::vector<DracoPrimitive> GuessDracoPrimitives(const Json& json, std::string_v
       const auto bytes = buffer ? bufferBytes(json["buffers"][*buffer], *buffer) : std::nullopt;
       const std::uint64_t offset = viewJson["byteOffset"].AsUInt64(), length = viewJson["byteLength"].AsUInt64();
       if (!bytes || offset > bytes->size() || length > bytes->size() - offset) return {};
-      DracoPrimitive& guess = primitives.emplace_back(
-          DracoPrimitive{.bytes = bytes->substr(offset, length), .indices = static_cast<int>(*indices)});
+      DracoPrimitive& guess =
+          primitives.emplace_back(DracoPrimitive{.bytes = bytes->substr(offset, length),
+                                                 .indices = static_cast<int>(*indices),
+                                                 .expectedIndices = json["accessors"][*indices]["count"].AsUInt64()});
       // The library keeps an object's members sorted by name.
       std::map<std::string, const Json*> ids;
       for (const JsonMember& member : (*compression)["attributes"].Members()) ids.emplace(member.name, &member.value);
@@ -319,6 +349,7 @@ std::vector<DracoPrimitive> GuessDracoPrimitives(const Json& json, std::string_v
         const int count = number ? components(json["accessors"][*number]) : 0;
         if (!number || count > 4 || !id->IsInteger() || id->AsInt64() < 0 || id->AsUInt64() > 0xFFFF'FFFF) return {};
         guess.attributes.push_back({static_cast<int>(*number), static_cast<std::uint32_t>(id->AsUInt64()), count});
+        guess.expectedPoints = std::max(guess.expectedPoints, json["accessors"][*number]["count"].AsUInt64());
       }
     }
   }
