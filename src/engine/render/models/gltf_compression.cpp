@@ -101,7 +101,8 @@ struct DracoPrimitive {
   /// Room for what the accessors expect, made by the thread that will free it: freeing a decoding thread's memory
   /// from another gives it back to the system, slowly, at each free. A file that claims much gets less.
   Unpacked Room() const {
-    const std::size_t most = bytes.size() * 32;
+    // Eight numbers a byte is more than meshes pack; beyond that the lists grow as they are decoded.
+    const std::size_t most = std::min(bytes.size() * 8, std::size_t{1} << 24);
     Unpacked room;
     room.indices.reserve(std::min(expectedIndices, most));
     for (const Attribute& attribute : attributes) {
@@ -229,7 +230,8 @@ class DracoDecoding final : public GltfFile::PendingAccessors {
         StartWorker(2 * index + 2);
         Work();
       });
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {
+      // The reader decodes what this thread would have.
     }
   }
 
