@@ -122,6 +122,13 @@ TEST_F(GltfExtensions, DamagedCompressedDataIsRefused) {
     std::memcpy(&jsonLength, &bytes[12], 4);
     std::fill_n(&bytes[20 + jsonLength + 8], 64, '\0');
     EXPECT_THROW(Read(bytes), Error) << name;
+    if (std::string_view(name) != "knot_draco.glb") continue;
+    // Also where no mesh reads the decoded points: here they are drawn as points, which are left out.
+    Json file = Json::Parse(std::string_view(bytes).substr(20, jsonLength));
+    Json& buffer = file.Find("buffers")->Items()[0];
+    buffer.Set("uri", DataUri(std::string_view(bytes).substr(20 + jsonLength + 8, buffer["byteLength"].AsUInt64())));
+    file.Find("meshes")->Items()[0].Find("primitives")->Items()[0].Set("mode", 0);
+    EXPECT_THROW(Read(file.Write()), Error);
   }
 }
 

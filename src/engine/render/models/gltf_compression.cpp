@@ -1,11 +1,13 @@
 #include <draco/compression/decode.h>
 #include <meshoptimizer.h>
 
+#include <condition_variable>
 #include <cstring>
-#include <future>
+#include <mutex>
 #include <numeric>
 #include <thread>
 
+#include "engine/formats/json.h"
 #include "engine/render/models/gltf_file.h"
 
 namespace veltora {
@@ -28,17 +30,20 @@ std::size_t SizeOf(const Value& value, std::string_view what) {
 
 /// The values of one attribute of a decoded mesh, point by point, as its accessor stores them: whole numbers stay
 /// whole, so that a normalized accessor scales them as it would stored ones.
-std::vector<double> ValuesOf(const draco::Mesh& mesh, const draco::PointAttribute& attribute, int components) {
+/// Floats go into `room`.
+GltfFile::UnpackedNumbers ValuesOf(const draco::Mesh& mesh, const draco::PointAttribute& attribute, int components,
+                                   std::vector<float> room) {
   const std::size_t points = mesh.num_points();
-  std::vector<double> numbers(points * components);
   if (attribute.data_type() == draco::DT_FLOAT32 && attribute.num_components() >= components) {
+    std::vector<float> numbers = std::move(room);
+    numbers.resize(points * components);
     // Most attributes: read where they lie, all at once when each point has a value of its own.
     const std::size_t stride = attribute.byte_stride();
     const bool isBlock = attribute.is_mapping_identity() && stride == sizeof(float) * std::size_t(components) &&
                          attribute.size() >= points;
     if (isBlock && points > 0) {
       const std::uint8_t* first = attribute.GetAddress(draco::AttributeValueIndex(0));
-      for (std::size_t i = 0; i < numbers.size(); ++i) numbers[i] = ReadFloat(first + i * sizeof(float));
+      std::memcpy(numbers.data(), first, numbers.size() * sizeof(float));
       return numbers;
     }
     for (draco::PointIndex point(0); point < mesh.num_points(); ++point) {
@@ -49,6 +54,7 @@ std::vector<double> ValuesOf(const draco::Mesh& mesh, const draco::PointAttribut
     }
     return numbers;
   }
+  std::vector<double> numbers(points * components);
   const auto read = [&]<class T>(T) {
     std::array<T, 4> value{};
     for (draco::PointIndex point(0); point < mesh.num_points(); ++point) {
@@ -74,33 +80,60 @@ struct DracoPrimitive {
     int accessor = -1;
     std::uint32_t id = 0;
     int components = 0;
+    bool operator==(const Attribute&) const = default;
   };
   std::vector<Attribute> attributes;
+  /// What the accessors say that it holds: only a guess, as encoders do not always keep their counts.
+  std::size_t expectedPoints = 0, expectedIndices = 0;
+
+  /// Whether both decode to the same: the bytes are compared by content.
+  bool operator==(const DracoPrimitive& other) const {
+    return bytes == other.bytes && indices == other.indices && attributes == other.attributes;
+  }
 
   /// What the decoded mesh holds.
   struct Unpacked {
     std::size_t points = 0;
-    std::vector<double> indices;
-    std::vector<std::vector<double>> attributes;  ///< As `attributes`.
+    std::vector<std::uint32_t> indices;
+    std::vector<GltfFile::UnpackedNumbers> attributes;  ///< As `attributes`.
   };
+
+  /// Room for what the accessors expect, made by the thread that will free it: freeing a decoding thread's memory
+  /// from another gives it back to the system, slowly, at each free. A file that claims much gets less.
+  Unpacked Room() const {
+    // Eight numbers a byte is more than meshes pack; beyond that the lists grow as they are decoded.
+    const std::size_t most = std::min(bytes.size() * 8, std::size_t{1} << 24);
+    Unpacked room;
+    room.indices.reserve(std::min(expectedIndices, most));
+    for (const Attribute& attribute : attributes) {
+      std::vector<float>& numbers = room.attributes.emplace_back().emplace<std::vector<float>>();
+      numbers.reserve(std::min(std::min(expectedPoints, most) * attribute.components, most));
+    }
+    return room;
+  }
+
   /// Any thread may call it.
-  Unpacked Decode() const {
+  Unpacked Decode(Unpacked room) const {
     draco::DecoderBuffer buffer;
     buffer.Init(bytes.data(), bytes.size());
     draco::Decoder decoder;
     auto decoded = decoder.DecodeMeshFromBuffer(&buffer);
     if (!decoded.ok() || !decoded.value()) throw Error("a compressed mesh cannot be decoded");
     const draco::Mesh& mesh = *decoded.value();
-    Unpacked result{.points = mesh.num_points()};
+    Unpacked result = std::move(room);
+    result.points = mesh.num_points();
     result.indices.resize(std::size_t{mesh.num_faces()} * 3);
+    result.attributes.resize(attributes.size());
     for (draco::FaceIndex face(0); face < mesh.num_faces(); ++face) {
       const draco::Mesh::Face& corners = mesh.face(face);
       for (std::size_t i = 0; i < 3; ++i) result.indices[std::size_t{face.value()} * 3 + i] = corners[i].value();
     }
-    for (const Attribute& wanted : attributes) {
-      const draco::PointAttribute* attribute = mesh.GetAttributeByUniqueId(wanted.id);
-      if (!attribute) throw Error("a compressed mesh lacks its attribute {}", wanted.id);
-      result.attributes.push_back(ValuesOf(mesh, *attribute, wanted.components));
+    for (std::size_t i = 0; i < attributes.size(); ++i) {
+      const draco::PointAttribute* attribute = mesh.GetAttributeByUniqueId(attributes[i].id);
+      if (!attribute) throw Error("a compressed mesh lacks its attribute {}", attributes[i].id);
+      auto* room = std::get_if<std::vector<float>>(&result.attributes[i]);
+      result.attributes[i] =
+          ValuesOf(mesh, *attribute, attributes[i].components, room ? std::move(*room) : std::vector<float>());
     }
     return result;
   }
@@ -110,13 +143,14 @@ DracoPrimitive DescribeDracoPrimitive(GltfFile& file, const tinygltf::Primitive&
   DracoPrimitive result{.bytes = file.View(ToInt(SizeOf(Member(compression, "bufferView"), "buffer view"))),
                         .indices = primitive.indices};
   if (primitive.indices < 0) throw Error("a compressed mesh names no indices");
-  GltfFile::At(file.model.accessors, primitive.indices, "accessor");
+  result.expectedIndices = GltfFile::At(file.model.accessors, primitive.indices, "accessor").count;
   const Value& attributes = Member(compression, "attributes");
   for (const std::string& name : attributes.Keys()) {
     const auto accessor = primitive.attributes.find(name);
     if (accessor == primitive.attributes.end()) continue;
-    const int components =
-        tinygltf::GetNumComponentsInType(GltfFile::At(file.model.accessors, accessor->second, "accessor").type);
+    const tinygltf::Accessor& filled = GltfFile::At(file.model.accessors, accessor->second, "accessor");
+    const int components = tinygltf::GetNumComponentsInType(filled.type);
+    result.expectedPoints = std::max(result.expectedPoints, filled.count);
     if (components < 1 || components > 4) {
       throw Error("the compressed attribute {} does not match its accessor", name.substr(0, 40));
     }
@@ -132,14 +166,123 @@ void Apply(GltfFile& file, const DracoPrimitive& primitive, DracoPrimitive::Unpa
   file.model.accessors[primitive.indices].count = unpacked.indices.size();
   file.SetAccessorNumbers(primitive.indices, std::move(unpacked.indices));
   for (std::size_t i = 0; i < primitive.attributes.size(); ++i) {
-    file.Spend(unpacked.attributes[i].size());
+    file.Spend(std::visit([](const auto& numbers) { return numbers.size(); }, unpacked.attributes[i]));
     file.model.accessors[primitive.attributes[i].accessor].count = unpacked.points;
     file.SetAccessorNumbers(primitive.attributes[i].accessor, std::move(unpacked.attributes[i]));
   }
 }
 
-/// Decodes the compressed primitives on as many threads as help.
-void UnpackDracoPrimitives(GltfFile& file) {
+/// Decodes the compressed primitives on other threads, the largest first, while the file's reader goes on; it waits
+/// only when it reads an accessor that they fill. Their numbers reach the file in the order of the primitives, so
+/// that an accessor filled by two of them ends as it would if they were unpacked one after the other.
+class DracoDecoding final : public GltfFile::PendingAccessors {
+ public:
+  explicit DracoDecoding(std::vector<DracoPrimitive> primitives)
+      : primitives_(std::move(primitives)), states_(primitives_.size()) {
+    for (std::size_t i = 0; i < primitives_.size(); ++i) {
+      lastFilling_[primitives_[i].indices] = i;
+      for (const DracoPrimitive::Attribute& attribute : primitives_[i].attributes) lastFilling_[attribute.accessor] = i;
+    }
+    order_.resize(primitives_.size());
+    std::iota(order_.begin(), order_.end(), 0);
+    std::ranges::stable_sort(order_, std::greater(), [&](std::size_t i) { return primitives_[i].bytes.size(); });
+    for (std::size_t i = 0; i < primitives_.size(); ++i) states_[i].room = primitives_[i].Room();
+    // The reader decodes what it needs and no thread has taken, so it helps on a machine of one core, or when no
+    // thread can be started.
+    workers_.resize(std::min<std::size_t>(std::max(std::thread::hardware_concurrency(), 2u) - 1, primitives_.size()));
+    StartWorker(0);
+  }
+
+  ~DracoDecoding() override {
+    next_ = primitives_.size();
+    // Each worker started its two after it before it began, so once it has ended they are there to wait for.
+    for (std::jthread& worker : workers_) {
+      if (worker.joinable()) worker.join();
+    }
+  }
+
+  /// Whether it decodes these, as they are given.
+  bool Decodes(const std::vector<DracoPrimitive>& primitives) const { return primitives == primitives_; }
+
+  void Settle(GltfFile& file, int accessor) override {
+    if (const auto last = lastFilling_.find(accessor); last != lastFilling_.end()) ApplyThrough(file, last->second);
+  }
+
+  void SettleAll(GltfFile& file) override {
+    if (!primitives_.empty()) ApplyThrough(file, primitives_.size() - 1);
+  }
+
+ private:
+  struct State {
+    std::atomic<bool> isTaken = false;
+    bool isDone = false;  ///< Under `mutex_`.
+    std::optional<DracoPrimitive::Unpacked> unpacked;
+    std::exception_ptr failure;
+    DracoPrimitive::Unpacked room;  ///< Made by the reader before any thread starts.
+  };
+
+  /// Starting a thread takes a while, so the reader starts one, and each worker two more, before it decodes.
+  void StartWorker(std::size_t index) {
+    if (index >= workers_.size() || next_ >= order_.size()) return;
+    try {
+      workers_[index] = std::jthread([this, index] {
+        StartWorker(2 * index + 1);
+        StartWorker(2 * index + 2);
+        Work();
+      });
+    } catch (const std::exception&) {
+      // The reader decodes what this thread would have.
+    }
+  }
+
+  void Work() {
+    for (std::size_t i; (i = next_++) < order_.size();) {
+      if (!states_[order_[i]].isTaken.exchange(true)) Decode(order_[i]);
+    }
+  }
+
+  void Decode(std::size_t i) {
+    State& state = states_[i];
+    std::optional<DracoPrimitive::Unpacked> unpacked;
+    std::exception_ptr failure;
+    try {
+      unpacked = primitives_[i].Decode(std::move(state.room));
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    const std::scoped_lock lock(mutex_);
+    state.unpacked = std::move(unpacked);
+    state.failure = failure;
+    state.isDone = true;
+    done_.notify_all();
+  }
+
+  /// Gives the file the numbers of every primitive up to `last`, decoding those that no thread has taken.
+  void ApplyThrough(GltfFile& file, std::size_t last) {
+    for (; applied_ <= last; ++applied_) {
+      State& state = states_[applied_];
+      if (!state.isTaken.exchange(true)) Decode(applied_);
+      std::unique_lock lock(mutex_);
+      done_.wait(lock, [&] { return state.isDone; });
+      lock.unlock();
+      if (state.failure) std::rethrow_exception(state.failure);
+      Apply(file, primitives_[applied_], std::move(*state.unpacked));
+      state.unpacked.reset();
+    }
+  }
+
+  std::vector<DracoPrimitive> primitives_;
+  std::vector<State> states_;
+  std::vector<std::size_t> order_;          ///< Largest first, so that no thread is left with one while others wait.
+  std::map<int, std::size_t> lastFilling_;  ///< The last primitive that fills each accessor.
+  std::size_t applied_ = 0;                 ///< The reader's own.
+  std::atomic<std::size_t> next_ = 0;       ///< In `order_`.
+  std::mutex mutex_;
+  std::condition_variable done_;
+  std::vector<std::jthread> workers_;  ///< The first set by the constructor, each other by the one at half its place.
+};
+
+std::vector<DracoPrimitive> DescribeDracoPrimitives(GltfFile& file) {
   std::vector<DracoPrimitive> primitives;
   for (const tinygltf::Mesh& mesh : file.model.meshes) {
     for (const tinygltf::Primitive& primitive : mesh.primitives) {
@@ -149,35 +292,70 @@ void UnpackDracoPrimitives(GltfFile& file) {
       }
     }
   }
-  std::vector<std::optional<DracoPrimitive::Unpacked>> unpacked(primitives.size());
-  // The largest go first, so that no thread is left with a large one while the others wait for it.
-  std::vector<std::size_t> order(primitives.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::ranges::stable_sort(order, std::greater(), [&](std::size_t i) { return primitives[i].bytes.size(); });
-  std::atomic<std::size_t> next = 0;
-  const auto work = [&] {
-    for (std::size_t i; (i = next++) < primitives.size();) unpacked[order[i]] = primitives[order[i]].Decode();
+  return primitives;
+}
+
+/// The compressed primitives where the JSON shows them plainly, in the order of the meshes, or none when any is less
+/// plain: the library reads the file after this, and what it finds decides. The files read go into `ahead`.
+std::vector<DracoPrimitive> GuessDracoPrimitives(const Json& json, std::string_view binaryChunk,
+                                                 const std::function<std::string(std::string_view)>& readRelative,
+                                                 GltfReadAhead& ahead) {
+  const auto index = [](const Json& value, const Json& list) -> std::optional<std::size_t> {
+    if (!value.IsInteger() || value.AsInt64() < 0 || value.AsUInt64() >= list.Size()) return std::nullopt;
+    return value.AsUInt64();
   };
-  const std::size_t threads =
-      std::min<std::size_t>(std::max(std::thread::hardware_concurrency(), 1u), primitives.size());
-  std::vector<std::future<void>> workers;
-  for (std::size_t i = 1; i < threads; ++i) workers.push_back(std::async(std::launch::async, work));
-  std::exception_ptr failure;
-  try {
-    work();
-  } catch (...) {
-    failure = std::current_exception();
-    next = primitives.size();
-  }
-  for (std::future<void>& worker : workers) {
+  const auto components = [](const Json& accessor) {
+    constexpr std::string_view kTypes[] = {"SCALAR", "VEC2", "VEC3", "VEC4"};
+    return static_cast<int>(std::ranges::find(kTypes, accessor["type"].Text()) - std::begin(kTypes)) + 1;
+  };
+  const auto bufferBytes = [&](const Json& buffer, std::size_t number) -> std::optional<std::string_view> {
+    if (!buffer.Has("uri")) {
+      if (number != 0 || binaryChunk.empty()) return std::nullopt;
+      if (ahead.binaryChunk.empty()) ahead.binaryChunk = binaryChunk;
+      return ahead.binaryChunk;
+    }
+    // The library decodes escapes in a file's name, and reads embedded data itself.
+    const std::string& uri = buffer["uri"].Text();
+    if (uri.empty() || uri.starts_with("data:") || uri.find_first_of("%+") != std::string::npos) return std::nullopt;
+    if (const auto read = ahead.files.find(uri); read != ahead.files.end()) return read->second;
     try {
-      worker.get();
-    } catch (...) {
-      if (!failure) failure = std::current_exception();
+      return ahead.files.emplace(uri, readRelative(uri)).first->second;
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  };
+  std::vector<DracoPrimitive> primitives;
+  for (const Json& mesh : json["meshes"].Items()) {
+    for (const Json& primitive : mesh["primitives"].Items()) {
+      const Json* compression = primitive["extensions"].Find("KHR_draco_mesh_compression");
+      if (!compression) continue;
+      const auto view = index((*compression)["bufferView"], json["bufferViews"]);
+      const auto indices = index(primitive["indices"], json["accessors"]);
+      if (!view || !indices || !(*compression)["attributes"].IsObject()) return {};
+      const Json& viewJson = json["bufferViews"][*view];
+      const auto buffer = index(viewJson["buffer"], json["buffers"]);
+      const auto bytes = buffer ? bufferBytes(json["buffers"][*buffer], *buffer) : std::nullopt;
+      const std::uint64_t offset = viewJson["byteOffset"].AsUInt64(), length = viewJson["byteLength"].AsUInt64();
+      if (!bytes || offset > bytes->size() || length > bytes->size() - offset) return {};
+      DracoPrimitive& guess =
+          primitives.emplace_back(DracoPrimitive{.bytes = bytes->substr(offset, length),
+                                                 .indices = static_cast<int>(*indices),
+                                                 .expectedIndices = json["accessors"][*indices]["count"].AsUInt64()});
+      // The library keeps an object's members sorted by name.
+      std::map<std::string, const Json*> ids;
+      for (const JsonMember& member : (*compression)["attributes"].Members()) ids.emplace(member.name, &member.value);
+      for (const auto& [name, id] : ids) {
+        const Json* accessor = primitive["attributes"].Find(name);
+        if (!accessor) continue;
+        const auto number = index(*accessor, json["accessors"]);
+        const int count = number ? components(json["accessors"][*number]) : 0;
+        if (!number || count > 4 || !id->IsInteger() || id->AsInt64() < 0 || id->AsUInt64() > 0xFFFF'FFFF) return {};
+        guess.attributes.push_back({static_cast<int>(*number), static_cast<std::uint32_t>(id->AsUInt64()), count});
+        guess.expectedPoints = std::max(guess.expectedPoints, json["accessors"][*number]["count"].AsUInt64());
+      }
     }
   }
-  if (failure) std::rethrow_exception(failure);
-  for (std::size_t i = 0; i < primitives.size(); ++i) Apply(file, primitives[i], std::move(*unpacked[i]));
+  return primitives;
 }
 
 /// Leaves a message for anything that the decoder would otherwise take on trust.
@@ -224,6 +402,14 @@ void UnpackMeshoptView(GltfFile& file, int viewIndex, const Value& compression) 
 
 }  // namespace
 
+std::unique_ptr<GltfFile::PendingAccessors> StartDecodingAhead(
+    const Json& json, std::string_view binaryChunk, const std::function<std::string(std::string_view)>& readRelative,
+    GltfReadAhead& ahead) {
+  std::vector<DracoPrimitive> primitives = GuessDracoPrimitives(json, binaryChunk, readRelative, ahead);
+  if (primitives.empty()) return nullptr;
+  return std::make_unique<DracoDecoding>(std::move(primitives));
+}
+
 void UnpackGltfCompression(GltfFile& file) {
   for (int view = 0; view < std::ssize(file.model.bufferViews); ++view) {
     const auto& extensions = file.model.bufferViews[view].extensions;
@@ -231,7 +417,12 @@ void UnpackGltfCompression(GltfFile& file) {
       UnpackMeshoptView(file, view, found->second);
     }
   }
-  UnpackDracoPrimitives(file);
+  std::vector<DracoPrimitive> primitives = DescribeDracoPrimitives(file);
+  // What was guessed ahead is kept where the library found the same.
+  if (const auto* ahead = dynamic_cast<const DracoDecoding*>(file.Pending()); ahead && ahead->Decodes(primitives)) {
+    return;
+  }
+  file.SetPendingAccessors(primitives.empty() ? nullptr : std::make_unique<DracoDecoding>(std::move(primitives)));
 }
 
 }  // namespace veltora

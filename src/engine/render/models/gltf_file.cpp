@@ -27,23 +27,28 @@ T ReadAs(const char* bytes) {
 
 bool IsBinary(std::string_view bytes) { return bytes.starts_with("glTF"); }
 
-/// The JSON of a binary file, whose chunks must lie inside it.
-std::string_view JsonChunk(std::string_view bytes) {
+/// The contents of the chunks of a binary file, which must lie inside it.
+std::vector<std::string_view> Chunks(std::string_view bytes) {
   constexpr std::size_t kFileHeader = 12, kChunkHeader = 8;
   if (bytes.size() < kFileHeader + kChunkHeader || ReadAs<std::uint32_t>(&bytes[8]) > bytes.size()) {
     throw Error("the file is cut short");
   }
-  std::optional<std::string_view> first;
+  std::vector<std::string_view> chunks;
   for (std::string_view rest = bytes.substr(0, ReadAs<std::uint32_t>(&bytes[8])); rest.size() > kFileHeader;) {
     const std::string_view chunk = rest.substr(kFileHeader);
     if (chunk.size() < kChunkHeader || ReadAs<std::uint32_t>(&chunk[0]) > chunk.size() - kChunkHeader) {
       throw Error("the file is cut short");
     }
     const std::size_t length = ReadAs<std::uint32_t>(&chunk[0]);
-    if (!first) first = chunk.substr(kChunkHeader, length);
+    chunks.push_back(chunk.substr(kChunkHeader, length));
     rest.remove_prefix(kChunkHeader + length);
   }
-  return first.value_or("");
+  return chunks;
+}
+
+std::string_view JsonChunk(std::string_view bytes) {
+  const std::vector<std::string_view> chunks = Chunks(bytes);
+  return chunks.empty() ? "" : chunks[0];
 }
 
 /// A binary file with another JSON chunk; the chunks after it stay as they were.
@@ -133,9 +138,19 @@ void CheckBeforeParsing(const Json& json) {
   }
 }
 
-bool ReadWholeFile(std::vector<unsigned char>* out, std::string* problem, const std::string& path, void* read) {
+struct FileSource {
+  const ReadRelative& read;
+  const GltfReadAhead& ahead;
+};
+
+bool ReadWholeFile(std::vector<unsigned char>* out, std::string* problem, const std::string& path, void* source) {
   try {
-    const std::string bytes = (*static_cast<const ReadRelative*>(read))(path);
+    const auto& [read, ahead] = *static_cast<const FileSource*>(source);
+    if (const auto found = ahead.files.find(path); found != ahead.files.end()) {
+      out->assign(found->second.begin(), found->second.end());
+      return true;
+    }
+    const std::string bytes = read(path);
     out->assign(bytes.begin(), bytes.end());
     return true;
   } catch (const std::exception& error) {
@@ -207,20 +222,23 @@ std::string ShortMessage(std::string_view message) {
 
 GltfFile::GltfFile(std::string_view bytes, const ReadRelative& readRelative) {
   if (bytes.size() > std::numeric_limits<int>::max()) throw Error("the file is too large");
-  Json json = Json::Parse(IsBinary(bytes) ? JsonChunk(bytes) : bytes);
+  const std::vector<std::string_view> chunks = IsBinary(bytes) ? Chunks(bytes) : std::vector{bytes};
+  Json json = Json::Parse(chunks.empty() ? "" : chunks[0]);
   CheckBeforeParsing(json);
+  pending_ = StartDecodingAhead(json, chunks.size() > 1 && IsBinary(bytes) ? chunks[1] : "", readRelative, ahead_);
   std::string rewritten;
   if (PrepareForLibrary(json)) {
     rewritten = IsBinary(bytes) ? WithJsonChunk(bytes, json.Write()) : json.Write();
     bytes = rewritten;
   }
 
+  FileSource source{readRelative, ahead_};
   tinygltf::TinyGLTF loader;
   loader.SetImageLoader(KeepImageFile, nullptr);
   loader.SetFsCallbacks({.FileExists = [](const std::string&, void*) { return true; },
                          .ExpandFilePath = [](const std::string& path, void*) { return path; },
                          .ReadWholeFile = ReadWholeFile,
-                         .user_data = const_cast<ReadRelative*>(&readRelative)});
+                         .user_data = &source});
   std::string problem, warning;
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   const bool parsed = IsBinary(bytes)
@@ -266,19 +284,25 @@ std::vector<double> GltfFile::Unpack(int view, std::size_t offset, std::size_t c
   return numbers;
 }
 
-std::vector<double> GltfFile::ReadNumbers(int index) {
+GltfFile::Numbers GltfFile::ReadNumbers(int index, std::vector<double>& numbers) {
   const tinygltf::Accessor& accessor = At(model.accessors, index, "accessor");
+  if (pending_) pending_->Settle(*this, index);
   const int components = accessor.type == TINYGLTF_TYPE_MAT4 ? 16 : ComponentsOf(accessor);
   for (int i = 0; i < std::max(components, 4); ++i) Spend(accessor.count);
   if (const auto unpacked = unpackedAccessors_.find(index); unpacked != unpackedAccessors_.end()) {
-    if (unpacked->second.size() != accessor.count * components)
-      throw Error("accessor {} is unpacked to another size", index);
-    return unpacked->second;
+    return std::visit(
+        [&](const auto& unpackedNumbers) -> Numbers {
+          if (unpackedNumbers.size() != accessor.count * components) {
+            throw Error("accessor {} is unpacked to another size", index);
+          }
+          return std::span(unpackedNumbers);
+        },
+        unpacked->second);
   }
-  std::vector<double> numbers = accessor.bufferView < 0 ? std::vector<double>(accessor.count * components)
-                                                        : Unpack(accessor.bufferView, accessor.byteOffset,
-                                                                 accessor.count, components, accessor.componentType);
-  if (!accessor.sparse.isSparse) return numbers;
+  numbers = accessor.bufferView < 0
+                ? std::vector<double>(accessor.count * components)
+                : Unpack(accessor.bufferView, accessor.byteOffset, accessor.count, components, accessor.componentType);
+  if (!accessor.sparse.isSparse) return std::span<const double>(numbers);
   const auto& sparse = accessor.sparse;
   const auto places =
       Unpack(sparse.indices.bufferView, sparse.indices.byteOffset, sparse.count, 1, sparse.indices.componentType);
@@ -290,43 +314,58 @@ std::vector<double> GltfFile::ReadNumbers(int index) {
     }
     std::copy_n(&values[i * components], components, &numbers[ToInt<std::size_t>(places[i]) * components]);
   }
-  return numbers;
+  return std::span<const double>(numbers);
 }
 
 std::vector<Vec4> GltfFile::ReadVectors(int index, int wanted) {
   const tinygltf::Accessor& accessor = At(model.accessors, index, "accessor");
   const int components = ComponentsOf(accessor);
   if (components < wanted) throw Error("accessor {} has too few components", index);
-  const std::vector<double> numbers = ReadNumbers(index);
+  std::vector<double> read;
   const double scale = 1 / UnitOf(accessor);
   std::vector<Vec4> vectors(accessor.count, Vec4(0, 0, 0, 1));
-  auto number = numbers.begin();
-  for (Vec4& vector : vectors) {
-    for (int i = 0; i < components; ++i, ++number) {
-      if (!std::isfinite(*number)) throw Error("accessor {} holds a number that is not finite", index);
-      vector[i] = static_cast<float>(*number * scale);
-    }
-  }
+  std::visit(
+      [&](const auto numbers) {
+        auto number = numbers.begin();
+        for (Vec4& vector : vectors) {
+          for (int i = 0; i < components; ++i, ++number) {
+            const double value = *number;
+            if (!std::isfinite(value)) throw Error("accessor {} holds a number that is not finite", index);
+            vector[i] = static_cast<float>(value * scale);
+          }
+        }
+      },
+      ReadNumbers(index, read));
   return vectors;
 }
 
 std::vector<Mat4> GltfFile::ReadMatrices(int index) {
   const tinygltf::Accessor& accessor = At(model.accessors, index, "accessor");
   if (accessor.type != TINYGLTF_TYPE_MAT4) throw Error("accessor {} does not hold 4 x 4 matrices", index);
-  const std::vector<double> numbers = ReadNumbers(index);
+  std::vector<double> read;
   std::vector<Mat4> matrices(accessor.count);
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
-    if (!(std::abs(numbers[i]) < 1e30)) throw Error("accessor {} holds a number that is not finite", index);
-    matrices[i / 16][static_cast<int>(i / 4 % 4)][static_cast<int>(i % 4)] = static_cast<float>(numbers[i]);
-  }
+  std::visit(
+      [&](const auto numbers) {
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+          const double value = numbers[i];
+          if (!(std::abs(value) < 1e30)) throw Error("accessor {} holds a number that is not finite", index);
+          matrices[i / 16][static_cast<int>(i / 4 % 4)][static_cast<int>(i % 4)] = static_cast<float>(value);
+        }
+      },
+      ReadNumbers(index, read));
   return matrices;
 }
 
 std::vector<std::uint32_t> GltfFile::ReadIndexes(int index) {
-  const std::vector<double> numbers = ReadNumbers(index);
-  std::vector<std::uint32_t> indexes(numbers.size());
-  std::ranges::transform(numbers, indexes.begin(), ToInt<std::uint32_t>);
-  return indexes;
+  std::vector<double> read;
+  return std::visit(
+      [&]<class T>(const std::span<const T> numbers) {
+        if constexpr (std::is_same_v<T, std::uint32_t>) return std::vector(numbers.begin(), numbers.end());
+        std::vector<std::uint32_t> indexes(numbers.size());
+        std::ranges::transform(numbers, indexes.begin(), [](double number) { return ToInt<std::uint32_t>(number); });
+        return indexes;
+      },
+      ReadNumbers(index, read));
 }
 
 std::string GltfFile::ReadImage(int index) {

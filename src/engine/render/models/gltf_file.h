@@ -2,13 +2,33 @@
 
 #include <tiny_gltf.h>
 
+#include <variant>
+
 #include "engine/render/models/model_data.h"
 
 namespace veltora {
 
+class Json;
+
+/// What was read of a file before the library parsed it, so that its compressed meshes could be decoding meanwhile.
+struct GltfReadAhead {
+  std::map<std::string, std::string> files;  ///< By the path that the library asks for.
+  std::string binaryChunk;
+};
+
 /// A parsed glTF file, and checked access to it: the library itself trusts a file's indexes and sizes.
 class GltfFile {
  public:
+  /// Accessors whose numbers are still being unpacked on other threads while the rest of the file is read.
+  class PendingAccessors {
+   public:
+    virtual ~PendingAccessors() = default;
+    /// Waits until `accessor` holds its unpacked numbers, if it is one of them, and throws what its unpacking threw.
+    virtual void Settle(GltfFile& file, int accessor) = 0;
+    /// Waits for all of them.
+    virtual void SettleAll(GltfFile& file) = 0;
+  };
+
   GltfFile(std::string_view bytes, const std::function<std::string(std::string_view)>& readRelative);
 
   tinygltf::Model model;
@@ -30,22 +50,40 @@ class GltfFile {
 
   /// The bytes of a buffer view, checked against its buffer, or as they were unpacked.
   std::string_view View(int index) const;
+  /// An accessor's numbers as a decoder gave them, in a type that holds each exactly.
+  using UnpackedNumbers = std::variant<std::vector<double>, std::vector<float>, std::vector<std::uint32_t>>;
   /// The unpacked contents of a view or an accessor, which stand in for what the file stores there.
   void SetViewBytes(int view, std::string bytes) { unpackedViews_[view] = std::move(bytes); }
-  void SetAccessorNumbers(int accessor, std::vector<double> numbers) {
-    unpackedAccessors_[accessor] = std::move(numbers);
+  void SetAccessorNumbers(int accessor, UnpackedNumbers numbers) { unpackedAccessors_[accessor] = std::move(numbers); }
+  /// Reading an accessor waits for `pending` to unpack it.
+  void SetPendingAccessors(std::unique_ptr<PendingAccessors> pending) { pending_ = std::move(pending); }
+  const PendingAccessors* Pending() const { return pending_.get(); }
+  /// Waits for every accessor still being unpacked, so that what no primitive reads is checked too.
+  void FinishUnpacking() {
+    if (pending_) pending_->SettleAll(*this);
   }
 
  private:
-  std::vector<double> ReadNumbers(int index);
+  using Numbers = std::variant<std::span<const double>, std::span<const float>, std::span<const std::uint32_t>>;
+  /// Those unpacked for the accessor, or else those that it stores, read into `numbers`.
+  Numbers ReadNumbers(int index, std::vector<double>& numbers);
   std::vector<double> Unpack(int view, std::size_t offset, std::size_t count, int components, int componentType) const;
 
   std::size_t numbersLeft_ = std::size_t{1} << 28;
   std::map<int, std::string> unpackedViews_;
-  std::map<int, std::vector<double>> unpackedAccessors_;
+  std::map<int, UnpackedNumbers> unpackedAccessors_;
+  GltfReadAhead ahead_;
+  /// Last, so that its threads stop before the buffers that they read go.
+  std::unique_ptr<PendingAccessors> pending_;
 };
 
-/// Unpacks the compressed meshes and views, so that accessors read them as they would plain ones.
+/// Starts decoding the compressed meshes of a file from its JSON, before the library parses it, where their data is
+/// plainly in `binaryChunk` or in a file of its own; those files go into `ahead`. Null when there is nothing to start.
+std::unique_ptr<GltfFile::PendingAccessors> StartDecodingAhead(
+    const Json& json, std::string_view binaryChunk, const std::function<std::string(std::string_view)>& readRelative,
+    GltfReadAhead& ahead);
+/// Unpacks the compressed meshes and views, so that accessors read them as they would plain ones. Compressed meshes
+/// go on decoding on other threads after it returns; those started ahead go on where the library found the same.
 void UnpackGltfCompression(GltfFile& file);
 
 /// Fill in one side of the result each.

@@ -231,6 +231,7 @@ ModelData ReadGltf(std::string_view bytes, const std::function<std::string(std::
   ModelData result;
   ReadGltfMaterials(file, result);
   ReadGltfMeshes(file, result);
+  file.FinishUnpacking();
   HierarchyReader hierarchy(file, result);
   hierarchy.ReadNodes();
   hierarchy.ReadAttachments();
