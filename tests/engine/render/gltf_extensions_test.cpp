@@ -132,6 +132,31 @@ TEST_F(GltfExtensions, DamagedCompressedDataIsRefused) {
   }
 }
 
+TEST_F(GltfExtensions, ACompressedMeshKeepsItsDecodedPointsWhateverItsAccessorsCount) {
+  // Encoders do not always keep the counts; the decoded mesh is what there is, more or fewer points alike.
+  const std::string bytes = ReadFile(kKnots / "knot_draco.glb");
+  std::uint32_t jsonLength = 0;
+  std::memcpy(&jsonLength, &bytes[12], 4);
+  const std::string_view binary = std::string_view(bytes).substr(20 + jsonLength + 8);
+  std::size_t points = 0;
+  for (const std::uint64_t count : {0, 500, 5000}) {
+    Json file = Json::Parse(std::string_view(bytes).substr(20, jsonLength));
+    Json& buffer = file.Find("buffers")->Items()[0];
+    buffer.Set("uri", DataUri(binary.substr(0, buffer["byteLength"].AsUInt64())));
+    if (count > 0) {
+      for (Json& accessor : file.Find("accessors")->Items().subspan(1)) accessor.Set("count", count);
+    }
+    const ModelData data = Read(file.Write());
+    ASSERT_EQ(data.shapes.size(), 1u) << count;
+    const MeshData& mesh = data.shapes[0].data;
+    if (count == 0) points = mesh.positions.size();
+    EXPECT_EQ(mesh.positions.size(), points) << count;
+    EXPECT_EQ(mesh.normals.size(), points) << count;
+    EXPECT_EQ(mesh.subMeshes[0].size(), 5760u) << count;
+  }
+  EXPECT_GT(points, 100u);
+}
+
 TEST_F(GltfExtensions, TexturesTakeTheirTransformAndCoordinateSet) {
   // Seen from the front, the square's quarters show these colours of the picture: top left, top right, bottom left,
   // bottom right.

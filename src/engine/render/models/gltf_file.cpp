@@ -284,9 +284,14 @@ std::vector<double> GltfFile::Unpack(int view, std::size_t offset, std::size_t c
   return numbers;
 }
 
-GltfFile::Numbers GltfFile::ReadNumbers(int index, std::vector<double>& numbers) {
+const tinygltf::Accessor& GltfFile::Settled(int index) {
   const tinygltf::Accessor& accessor = At(model.accessors, index, "accessor");
   if (pending_) pending_->Settle(*this, index);
+  return accessor;
+}
+
+GltfFile::Numbers GltfFile::ReadNumbers(int index, std::vector<double>& numbers) {
+  const tinygltf::Accessor& accessor = Settled(index);
   const int components = accessor.type == TINYGLTF_TYPE_MAT4 ? 16 : ComponentsOf(accessor);
   for (int i = 0; i < std::max(components, 4); ++i) Spend(accessor.count);
   if (const auto unpacked = unpackedAccessors_.find(index); unpacked != unpackedAccessors_.end()) {
@@ -318,7 +323,7 @@ GltfFile::Numbers GltfFile::ReadNumbers(int index, std::vector<double>& numbers)
 }
 
 std::vector<Vec4> GltfFile::ReadVectors(int index, int wanted) {
-  const tinygltf::Accessor& accessor = At(model.accessors, index, "accessor");
+  const tinygltf::Accessor& accessor = Settled(index);
   const int components = ComponentsOf(accessor);
   if (components < wanted) throw Error("accessor {} has too few components", index);
   std::vector<double> read;
@@ -340,7 +345,7 @@ std::vector<Vec4> GltfFile::ReadVectors(int index, int wanted) {
 }
 
 std::vector<Mat4> GltfFile::ReadMatrices(int index) {
-  const tinygltf::Accessor& accessor = At(model.accessors, index, "accessor");
+  const tinygltf::Accessor& accessor = Settled(index);
   if (accessor.type != TINYGLTF_TYPE_MAT4) throw Error("accessor {} does not hold 4 x 4 matrices", index);
   std::vector<double> read;
   std::vector<Mat4> matrices(accessor.count);
