@@ -132,17 +132,22 @@ TEST_F(GltfExtensions, DamagedCompressedDataIsRefused) {
   }
 }
 
-TEST_F(GltfExtensions, ACompressedMeshKeepsItsDecodedPointsWhateverItsAccessorsCount) {
-  // Encoders do not always keep the counts; the decoded mesh is what there is, more or fewer points alike.
+/// The Draco-packed knot as a text file with its buffer embedded, to be changed.
+Json DracoKnot() {
   const std::string bytes = ReadFile(kKnots / "knot_draco.glb");
   std::uint32_t jsonLength = 0;
   std::memcpy(&jsonLength, &bytes[12], 4);
-  const std::string_view binary = std::string_view(bytes).substr(20 + jsonLength + 8);
+  Json file = Json::Parse(std::string_view(bytes).substr(20, jsonLength));
+  Json& buffer = file.Find("buffers")->Items()[0];
+  buffer.Set("uri", DataUri(std::string_view(bytes).substr(20 + jsonLength + 8, buffer["byteLength"].AsUInt64())));
+  return file;
+}
+
+TEST_F(GltfExtensions, ACompressedMeshKeepsItsDecodedPointsWhateverItsAccessorsCount) {
+  // Encoders do not always keep the counts; the decoded mesh is what there is, more or fewer points alike.
   std::size_t points = 0;
   for (const std::uint64_t count : {0, 500, 5000}) {
-    Json file = Json::Parse(std::string_view(bytes).substr(20, jsonLength));
-    Json& buffer = file.Find("buffers")->Items()[0];
-    buffer.Set("uri", DataUri(binary.substr(0, buffer["byteLength"].AsUInt64())));
+    Json file = DracoKnot();
     if (count > 0) {
       for (Json& accessor : file.Find("accessors")->Items().subspan(1)) accessor.Set("count", count);
     }
@@ -155,6 +160,22 @@ TEST_F(GltfExtensions, ACompressedMeshKeepsItsDecodedPointsWhateverItsAccessorsC
     EXPECT_EQ(mesh.subMeshes[0].size(), 5760u) << count;
   }
   EXPECT_GT(points, 100u);
+}
+
+TEST_F(GltfExtensions, ACompressedMeshNamingNumbersPastTheirRangeIsRefused) {
+  // 2^32 would otherwise be read as 0: the positions' attribute, the first buffer view.
+  for (const bool isView : {false, true}) {
+    Json file = DracoKnot();
+    Json& compression = *file.Find("meshes")
+                             ->Items()[0]
+                             .Find("primitives")
+                             ->Items()[0]
+                             .Find("extensions")
+                             ->Find("KHR_draco_mesh_compression");
+    (isView ? compression : *compression.Find("attributes"))
+        .Set(isView ? "bufferView" : "NORMAL", std::uint64_t{1} << 32);
+    EXPECT_THROW(Read(file.Write()), Error) << isView;
+  }
 }
 
 TEST_F(GltfExtensions, TexturesTakeTheirTransformAndCoordinateSet) {

@@ -121,6 +121,15 @@ void CheckBeforeParsing(const Json& json) {
       }
       if (const Json* indices = primitive.Find("indices")) checkAccessor(*indices);
       for (const JsonMember& member : primitive["attributes"].Members()) checkAccessor(member.value);
+      // The library keeps whole numbers as int, which would turn a number past its range into another.
+      if (const Json* compressed = primitive["extensions"].Find("KHR_draco_mesh_compression")) {
+        check((*compressed)["bufferView"], "bufferViews");
+        for (const JsonMember& member : (*compressed)["attributes"].Members()) {
+          if (!member.value.IsInteger() || member.value.AsInt64() < 0 || member.value.AsInt64() > 0x7FFF'FFFF) {
+            throw Error("there is no compressed attribute {}", ShortMessage(member.value.Write()));
+          }
+        }
+      }
       for (const Json& target : primitive["targets"].Items()) {
         for (const JsonMember& member : target.Members()) checkAccessor(member.value);
       }
