@@ -55,6 +55,8 @@ void ObjectBuilder::BuildScene(const Document& document, ObjectNames& names) {
   const Json& objects = root.Has("objects") ? root["objects"] : root;
   Reporting(source, objects.Position(), [&] { Expect(objects.IsArray(), "a list of objects", objects); });
   names.Reserve(objects.Size());
+  roots_.reserve(objects.Size());
+  fills_.reserve(objects.Size());  // Most objects have a component.
   for (const Json& written : objects.Items()) {
     if (SceneObject* object = Build(source, written, nullptr)) roots_.emplace_back(object);
   }
