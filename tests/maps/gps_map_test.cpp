@@ -360,48 +360,108 @@ TEST(MapMarkers, AClickedMarkerIsCentredAndTakesItsMovedPanelWithItWhenDestroyed
   EXPECT_FALSE(panel);
 }
 
-TEST(MapMarkers, HideThoseThatCrowdAShownOne) {
-  TestApp app;
-  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
-    {"name": "Zoom", "components": {"Rectangle": {"sizeDelta": [1000, 1000]},
-       "UiZoomRect": {"startSize": 0.5, "minSize": 0.5, "maxSize": 1}}, "children": [
-      {"name": "Layer", "components": {"Rectangle": {}, "UiGpsMapOsmLayer": {}}, "children": [
-        {"name": "A", "position": [0, 0, 0], "components": {"UiGpsMapOsmLayerItem": {}}},
-        {"name": "B", "position": [100, 0, 0], "components": {"UiGpsMapOsmLayerItem": {}}},
-        {"name": "C", "position": [130, 0, 0], "components": {"UiGpsMapOsmLayerItem": {}}},
-        {"name": "D", "position": [0, 120, 0], "components": {"UiGpsMapOsmLayerItem": {}}}]}]}]}])");
-  app.Step();
-  const Ref<UiGpsMapOsmLayer> layer = app.Find<UiGpsMapOsmLayer>("Screen/Zoom/Layer");
-  for (const char* name : {"A", "B", "C", "D", "A"})
-    layer->AddItem(app.Find<UiGpsMapOsmLayerItem>(std::string("Screen/Zoom/Layer/") + name));
-  EXPECT_EQ(layer->Items().size(), 4);
-  const auto shown = [&] {
-    std::string names;
+/// Four markers of one layer, at zoom 0.5 where markers closer than 120 units crowd one another, and an object
+/// beside them to move them into.
+struct MarkerField {
+  MarkerField() {
+    app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+      {"name": "Zoom", "components": {"Rectangle": {"sizeDelta": [1000, 1000]},
+         "UiZoomRect": {"startSize": 0.5, "minSize": 0.5, "maxSize": 1}}, "children": [
+        {"name": "Layer", "components": {"Rectangle": {}, "UiGpsMapOsmLayer": {}}, "children": [
+          {"name": "A", "position": [0, 0, 0], "components": {"UiGpsMapOsmLayerItem": {}}},
+          {"name": "B", "position": [100, 0, 0], "components": {"UiGpsMapOsmLayerItem": {}}},
+          {"name": "C", "position": [130, 0, 0], "components": {"UiGpsMapOsmLayerItem": {}}},
+          {"name": "D", "position": [0, 120, 0], "components": {"UiGpsMapOsmLayerItem": {}}},
+          {"name": "Elsewhere", "position": [0, 200, 0]}]}]}]}])");
+    app.Step();
+    layer = app.Find<UiGpsMapOsmLayer>("Screen/Zoom/Layer");
     for (const char* name : {"A", "B", "C", "D"}) {
-      if (app.Find(std::string("Screen/Zoom/Layer/") + name)->IsActiveSelf()) names += name;
+      markers.push_back(app.Find(std::string("Screen/Zoom/Layer/") + name));
+      layer->AddItem(markers.back()->Get<UiGpsMapOsmLayerItem>());
+    }
+  }
+
+  /// The names of the markers that are there and active.
+  std::string Shown() const {
+    std::string names;
+    for (const Ref<SceneObject>& marker : markers) {
+      if (marker && marker->IsActiveSelf()) names += marker->name;
     }
     return names;
-  };
+  }
+
+  TestApp app;
+  Ref<UiGpsMapOsmLayer> layer;
+  std::vector<Ref<SceneObject>> markers;
+};
+
+TEST(MapMarkers, HideThoseThatCrowdAShownOne) {
+  MarkerField field;
+  const Ref<UiGpsMapOsmLayer>& layer = field.layer;
+  layer->AddItem(field.markers[0]->Get<UiGpsMapOsmLayerItem>());
+  EXPECT_EQ(layer->Items().size(), 4);
   // At zoom 0.5 the distance is 120: B is too close to A; C is close only to the hidden B; D is exactly 120 away.
   layer->ProcessVisibility();
-  EXPECT_EQ(shown(), "ACD");
+  EXPECT_EQ(field.Shown(), "ACD");
   // A click puts B first: now A gives way.
-  layer->OnItemClick(app.Find<UiGpsMapOsmLayerItem>("Screen/Zoom/Layer/B"));
-  app.Find<UiZoomRect>("Screen/Zoom")->SetZoomClamped(0.75f);  // About 67 units.
-  EXPECT_EQ(shown(), "ABD");
-  app.Find<UiZoomRect>("Screen/Zoom")->SetZoomClamped(0.5f);
-  EXPECT_EQ(shown(), "BD");
-  app.Find<UiZoomRect>("Screen/Zoom")->SetZoomClamped(1);
-  EXPECT_EQ(shown(), "ABCD");
+  layer->OnItemClick(field.markers[1]->Get<UiGpsMapOsmLayerItem>());
+  field.app.Find<UiZoomRect>("Screen/Zoom")->SetZoomClamped(0.75f);  // About 67 units.
+  EXPECT_EQ(field.Shown(), "ABD");
+  field.app.Find<UiZoomRect>("Screen/Zoom")->SetZoomClamped(0.5f);
+  EXPECT_EQ(field.Shown(), "BD");
+  field.app.Find<UiZoomRect>("Screen/Zoom")->SetZoomClamped(1);
+  EXPECT_EQ(field.Shown(), "ABCD");
   // A cleared layer takes its markers again, and forgets one that is gone.
   layer->Clear();
   for (const char* name : {"C", "D"})
-    layer->AddItem(app.Find<UiGpsMapOsmLayerItem>(std::string("Screen/Zoom/Layer/") + name));
-  app.Find("Screen/Zoom/Layer/C")->Destroy();
-  app.Step();
+    layer->AddItem(field.app.Find<UiGpsMapOsmLayerItem>(std::string("Screen/Zoom/Layer/") + name));
+  field.app.Find("Screen/Zoom/Layer/C")->Destroy();
+  field.app.Step();
   layer->ProcessVisibility();
   ASSERT_EQ(layer->Items().size(), 1);
-  EXPECT_EQ(&layer->Items()[0]->Owner(), app.Find("Screen/Zoom/Layer/D").Get());
+  EXPECT_EQ(&layer->Items()[0]->Owner(), field.app.Find("Screen/Zoom/Layer/D").Get());
+}
+
+TEST(MapMarkers, ThePassSeesWhatChangedInTheMarkersSinceTheLastOne) {
+  struct Case {
+    const char* change;
+    std::function<void(MarkerField&)> make;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"B moved away from A", [](MarkerField& field) { field.markers[1]->SetLocalPosition({300, 0, 0}); }, "ABCD"},
+      {"B moved by its layout", [](MarkerField& field) { field.markers[1]->DriveLocalPosition({300, 0, 0}); }, "ABCD"},
+      {"A destroyed",
+       [](MarkerField& field) {
+         field.markers[0]->Destroy();
+         field.app.Step();
+       },
+       "BD"},
+      {"A's marker removed, its object kept",
+       [](MarkerField& field) { field.markers[0]->Get<UiGpsMapOsmLayerItem>()->DestroyNow(); }, "ABD"},
+      {"A hidden by another", [](MarkerField& field) { field.markers[0]->SetActive(false); }, "ACD"},
+      {"B shown by another", [](MarkerField& field) { field.markers[1]->SetActive(true); }, "ACD"},
+      {"A hidden while the layer is off",
+       [](MarkerField& field) {
+         field.layer->Owner().SetActive(false);
+         field.markers[0]->SetActive(false);
+         field.layer->Owner().SetActive(true);
+       },
+       "ACD"},
+      // Keeping its place on the map, D comes 80 units from A in the space of its new parent.
+      {"D re-parented",
+       [](MarkerField& field) { field.markers[3]->SetParent(field.app.Find("Screen/Zoom/Layer/Elsewhere")); }, "AC"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.change);
+    MarkerField field;
+    field.layer->ProcessVisibility();
+    field.layer->ProcessVisibility();
+    ASSERT_EQ(field.Shown(), "ACD");
+    test.make(field);
+    field.layer->ProcessVisibility();
+    EXPECT_EQ(field.Shown(), test.shown);
+  }
 }
 
 }  // namespace

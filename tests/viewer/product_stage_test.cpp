@@ -128,6 +128,7 @@ TEST(ProductStage, TheModelExampleFramesItsModelTheSameWay) {
     app.Write("model.glb", fixture.model);
     Scenes().Load("model_view");
     app.Step(2);
+    app.Find("FloorShadow")->SetActive(false);
     ExpectFramed(fmt::format("example {}", fixture.name), app.Find<Camera>("Camera")->backgroundColor);
   }
 }

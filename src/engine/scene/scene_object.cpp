@@ -29,7 +29,11 @@ void SceneObject::Describe(TypeBuilder<SceneObject>& type) {
 void SceneObject::NotifyFieldsChanged() {
   rotation_ = Normalized(rotation_);
   InvalidateWorld();
-  for (TransformWatcher* watcher : watchers_) watcher->OnLocalPositionSet();
+  for (TransformWatcher* watcher : watchers_) {
+    watcher->OnLocalPositionSet();
+    watcher->OnLocalPositionChanged();
+    watcher->OnActiveSet();
+  }
   RefreshActivity();
 }
 
@@ -85,7 +89,7 @@ void SceneObject::DestroyNow() {
   Visit([](SceneObject& object) {
     object.MarkDestroyed();
     object.scene_ = nullptr;
-    object.watchers_.clear();
+    for (TransformWatcher* watcher : std::exchange(object.watchers_, {})) watcher->OnWatchEnded();
   });
   if (SceneObject* parent = parent_) {
     Bury(Detach());
@@ -104,7 +108,9 @@ void SceneObject::KeepAcrossSceneLoads() { MoveUnder(*Scenes().Persistent().root
 // Activity.
 
 void SceneObject::SetActive(bool active) {
-  if (std::exchange(active_, active) != active) RefreshActivity();
+  if (std::exchange(active_, active) == active) return;
+  for (TransformWatcher* watcher : watchers_) watcher->OnActiveSet();
+  RefreshActivity();
 }
 
 void SceneObject::RefreshActivity() {
@@ -144,6 +150,7 @@ void SceneObject::MoveUnder(SceneObject& parent, Keep keep) {
     throw Error("{} cannot be moved into or out of a template", ObjectPath());
 
   SceneObject& former = *parent_;
+  const Vec3 formerPosition = position_;
   if (keep == Keep::WorldPose) {
     const Vec3 worldScale = WorldScale();
     const Quat rotation = glm::conjugate(parent.Rotation()) * Rotation();
@@ -156,6 +163,9 @@ void SceneObject::MoveUnder(SceneObject& parent, Keep keep) {
     }
   }
   AttachTo(parent, Detach(), keep);
+  if (position_ != formerPosition) {
+    for (TransformWatcher* watcher : watchers_) watcher->OnLocalPositionChanged();
+  }
   RefreshActivity();
   for (const Ref<SceneObject>& moved : Subtree(Search::ActiveOnly)) {
     if (moved) moved->Notify(Notice::ParentChanged);
@@ -272,7 +282,9 @@ Ref<Component> SceneObject::Add(std::unique_ptr<Component> component) {
 }
 
 void SceneObject::Remove(Component& component) {
-  std::erase(watchers_, dynamic_cast<TransformWatcher*>(&component));
+  if (auto* watcher = dynamic_cast<TransformWatcher*>(&component); watcher && std::erase(watchers_, watcher) > 0) {
+    watcher->OnWatchEnded();
+  }
   const auto place = std::ranges::find(components_, &component, &std::unique_ptr<Component>::get);
   Bury(std::move(*place));
   components_.erase(place);

@@ -23,16 +23,24 @@ enum class Space { Local, World };
 /// What the engine can tell the enabled components of an object. Each has a handler in `Component`.
 enum class Notice { AboutToRender, RectangleResized, ChildrenChanged, ParentChanged };
 
-/// For engine components that mirror their object's transform. A component that implements this is told of changes
-/// from the moment it is added, active or not. It must not change the hierarchy from these calls.
+/// For components that mirror their object's transform or keep a copy of it. A component that implements this is told
+/// of changes from the moment it is added, active or not. It must not change the hierarchy from these calls.
 class TransformWatcher {
  public:
   /// The local position was written, other than by `DriveLocalPosition`.
   virtual void OnLocalPositionSet() {}
+  /// The local position has a new value, however it came: `DriveLocalPosition` and a new parent too. Content that
+  /// writes the object's fields calls it whether or not they changed. Only take note here.
+  virtual void OnLocalPositionChanged() {}
   /// The object has a new parent. With `Keep::WorldPose` its local position has just been worked out anew.
   virtual void OnReparented(Keep) {}
   /// The world matrix has gone out of date. Not called again until somebody has read it. Only take note here.
   virtual void OnWorldMoved() {}
+  /// The object's own active flag has been set to a new value (or written by content), before any handler runs for
+  /// it. Only take note here.
+  virtual void OnActiveSet() {}
+  /// The component is being removed, or its object destroyed: nothing more is told after this. Only take note here.
+  virtual void OnWatchEnded() {}
 
  protected:
   ~TransformWatcher() = default;

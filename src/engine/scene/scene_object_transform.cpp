@@ -18,6 +18,7 @@ void SceneObject::DriveLocalPosition(Vec3 position) {
   if (position == position_ || !AcceptsValue(IsFinite(position))) return;
   position_ = position;
   InvalidateWorld();
+  for (TransformWatcher* watcher : watchers_) watcher->OnLocalPositionChanged();
 }
 
 void SceneObject::SetLocalRotation(Quat rotation) {

@@ -35,7 +35,18 @@ void UiGpsMapOsmLayer::Describe(TypeBuilder<UiGpsMapOsmLayer>& type) {
 
 void UiGpsMapOsmLayer::AddItem(const Ref<UiGpsMapOsmLayerItem>& item) {
   // A set of those listed, since a layer adds thousands of markers one by one.
-  if (item && listed_.insert(item.Id()).second) items_.push_back(item);
+  if (!item || !listed_.insert(item.Id()).second) return;
+  items_.push_back(item);
+  if (std::ranges::find(item->listedBy_, this, &Ref<UiGpsMapOsmLayer>::Get) == item->listedBy_.end()) {
+    item->listedBy_.emplace_back(this);
+  }
+  isStale_ = true;
+}
+
+void UiGpsMapOsmLayer::Clear() {
+  items_.clear();
+  listed_.clear();
+  isStale_ = true;
 }
 
 void UiGpsMapOsmLayer::Init() {
@@ -53,31 +64,63 @@ void UiGpsMapOsmLayer::OnEnabled() {
 
 void UiGpsMapOsmLayer::OnZoomChanged(float /*zoomScale*/) { ProcessVisibility(); }
 
-void UiGpsMapOsmLayer::ProcessVisibility() {
-  Init();
-  if (!zoomHandler_) return;
-  const float percent = zoomHandler_->ZoomPercent();
-  // Each marker is read once, and its position with it, so that a pass over thousands of them reads each one's
-  // memory only here and where it is shown or hidden.
-  std::vector<Vec3> positions;
-  std::vector<SceneObject*> objects;
-  positions.reserve(items_.size());
-  objects.reserve(items_.size());
-  Vec2 low(kInfinity), high(-kInfinity);
+void UiGpsMapOsmLayer::ReadItems() {
+  positions_.clear();
+  shownSelf_.clear();
+  positions_.reserve(items_.size());
+  shownSelf_.reserve(items_.size());
+  low_ = Vec2(kInfinity), high_ = Vec2(-kInfinity);
   std::erase_if(items_, [&](const Ref<UiGpsMapOsmLayerItem>& item) {
     const UiGpsMapOsmLayerItem* alive = item.Get();
     if (!alive) {
       listed_.erase(item.Id());
       return true;
     }
-    objects.push_back(&alive->Owner());
-    const Vec3 at = objects.back()->LocalPosition();
-    positions.push_back(at);
-    if (std::isfinite(at.x) && std::isfinite(at.y)) low = glm::min(low, Vec2(at)), high = glm::max(high, Vec2(at));
+    const SceneObject& object = alive->Owner();
+    const Vec3 at = object.LocalPosition();
+    positions_.push_back(at);
+    shownSelf_.push_back(object.IsActiveSelf());
+    if (std::isfinite(at.x) && std::isfinite(at.y)) low_ = glm::min(low_, Vec2(at)), high_ = glm::max(high_, Vec2(at));
     return false;
   });
+  if (!(low_.x <= high_.x)) low_ = high_ = Vec2();
+  isStale_ = false;
+}
+
+void UiGpsMapOsmLayer::Apply() {
+  if (shows_ == shownSelf_) return;
+  // The markers to change are picked first, since showing or hiding one runs handlers that may change the list.
+  std::vector<std::pair<Ref<UiGpsMapOsmLayerItem>, bool>> changes;
+  for (std::size_t index = 0; index < shows_.size(); ++index) {
+    if (shownSelf_[index] == shows_[index]) continue;
+    shownSelf_[index] = shows_[index];
+    changes.emplace_back(items_[index], shows_[index] != 0);
+  }
+  for (const auto& [item, show] : changes) {
+    if (!item) continue;
+    const auto* formerSetting = std::exchange(settingActive_, item.Get());
+    const bool formerTo = std::exchange(settingTo_, show);
+    item->Owner().SetActive(show);
+    settingActive_ = formerSetting;
+    settingTo_ = formerTo;
+  }
+}
+
+void UiGpsMapOsmLayer::OnItemActiveSet(const UiGpsMapOsmLayerItem& item) {
+  if (&item != settingActive_ || item.Owner().IsActiveSelf() != settingTo_) isStale_ = true;
+}
+
+void UiGpsMapOsmLayer::ProcessVisibility() {
+  Init();
+  if (!zoomHandler_) return;
+  const float percent = zoomHandler_->ZoomPercent();
+  // The markers themselves are read only when something about them changed: a pass over thousands of them reads
+  // nothing but these compact copies, and touches only the markers it shows or hides anew.
+  if (isStale_ || positions_.size() != items_.size()) ReadItems();
+  const std::size_t count = positions_.size();
   const auto showAll = [&] {
-    for (SceneObject* object : objects) object->SetActive(true);
+    shows_.assign(count, 1);
+    Apply();
   };
   if (percent > minZoomPercentLevel) return showAll();
   const float zoom = zoomHandler_->Zoom();
@@ -85,66 +128,67 @@ void UiGpsMapOsmLayer::ProcessVisibility() {
   cachedSqrDistance_ = distance * distance;
   if (!(distance > 0) || !std::isfinite(distance)) return showAll();
   // The shown markers are filed in square cells at least as wide as the distance, so a marker need only be compared
-  // with those of its own cell and the eight round it: the pass stays linear in the number of markers.
-  if (!(low.x <= high.x)) low = high = Vec2();
+  // with those of its own cell and the eight round it: the pass stays linear in the number of markers. A ring of
+  // empty cells round the map gives every marker eight neighbours, its own cell coming first.
   constexpr float kMostCellsAlong = 512;
-  const Vec2 extent = high - low;
+  const Vec2 extent = high_ - low_;
   const float cellSize = std::max({distance, extent.x / kMostCellsAlong, extent.y / kMostCellsAlong});
   const int columns = static_cast<int>(extent.x / cellSize) + 1, rows = static_cast<int>(extent.y / cellSize) + 1;
+  const std::ptrdiff_t stride = columns + 2;
+  const std::ptrdiff_t around[] = {0, -1, 1, -stride, stride, -stride - 1, -stride + 1, stride - 1, stride + 1};
+  const float perCell = 1 / cellSize;
   const auto cellOf = [&](Vec3 at) {
-    const Vec2 place = glm::clamp((Vec2(at) - low) / cellSize, Vec2(0), Vec2(columns - 1, rows - 1));
+    const Vec2 place = glm::clamp((Vec2(at) - low_) * perCell, Vec2(0), Vec2(columns - 1, rows - 1));
     // A coordinate that is no number files into the first cell; it crowds nothing, as no comparison holds for it.
-    return glm::ivec2(std::isnan(place.x) ? 0 : static_cast<int>(place.x),
-                      std::isnan(place.y) ? 0 : static_cast<int>(place.y));
+    return (std::isnan(place.y) ? 1 : static_cast<std::ptrdiff_t>(place.y) + 1) * stride +
+           (std::isnan(place.x) ? 1 : static_cast<std::ptrdiff_t>(place.x) + 1);
   };
   // Each cell holds the position of its first shown marker itself, and links to any further ones, so that a marker
   // reads its nine cells as three short runs of memory. A cell with no shown marker holds no number, which crowds
   // nothing.
-  struct Shown {
-    Vec3 at{std::numeric_limits<float>::quiet_NaN()};
-    int next = -1;
-  };
-  std::vector<Shown> cells(static_cast<std::size_t>(columns) * rows), further;
-  std::vector<bool> shows(objects.size());
+  cells_.assign(static_cast<std::size_t>(stride) * (rows + 2), {});
+  further_.clear();
+  shows_.assign(count, 0);
+  const float sqrDistance = cachedSqrDistance_;
   const auto crowds = [&](const Shown& cell, Vec3 at) {
     const auto near = [&](Vec3 other) {
       const Vec3 apart = at - other;
-      return glm::dot(apart, apart) < cachedSqrDistance_;
+      return glm::dot(apart, apart) < sqrDistance;
     };
     if (near(cell.at)) return true;
-    for (int other = cell.next; other >= 0; other = further[other].next) {
-      if (near(further[other].at)) return true;
+    for (int other = cell.next; other >= 0; other = further_[other].next) {
+      if (near(further_[other].at)) return true;
     }
     return false;
   };
-  for (std::size_t index = 0; index < objects.size(); ++index) {
-    const Vec3& at = positions[index];
-    const glm::ivec2 cell = cellOf(at);
-    bool crowded = false;
-    for (int y = std::max(cell.y - 1, 0); y <= std::min(cell.y + 1, rows - 1) && !crowded; ++y) {
-      const std::size_t row = static_cast<std::size_t>(y) * columns;
-      for (int x = std::max(cell.x - 1, 0); x <= std::min(cell.x + 1, columns - 1) && !crowded; ++x) {
-        crowded = crowds(cells[row + x], at);
-      }
-    }
-    shows[index] = !crowded;
+  for (std::size_t index = 0; index < count; ++index) {
+    const Vec3 at = positions_[index];
+    const std::ptrdiff_t cell = cellOf(at);
+    const bool crowded =
+        std::ranges::any_of(around, [&](std::ptrdiff_t step) { return crowds(cells_[cell + step], at); });
     // A marker off the numbers can never be crowded nor crowd another, so it need not be filed.
-    if (crowded || !std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z)) continue;
-    Shown& home = cells[static_cast<std::size_t>(cell.y) * columns + cell.x];
+    if (crowded || !std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z)) {
+      shows_[index] = !crowded;
+      continue;
+    }
+    shows_[index] = 1;
+    Shown& home = cells_[cell];
     if (std::isnan(home.at.x)) {
       home.at = at;
     } else {
-      further.push_back({at, home.next});
-      home.next = static_cast<int>(further.size() - 1);
+      further_.push_back({at, home.next});
+      home.next = static_cast<int>(further_.size() - 1);
     }
   }
   // Shown and hidden once all is decided, so that the pass above reads nothing but its own arrays.
-  for (std::size_t index = 0; index < objects.size(); ++index) objects[index]->SetActive(shows[index]);
+  Apply();
 }
 
 void UiGpsMapOsmLayer::OnItemClick(const Ref<UiGpsMapOsmLayerItem>& item) {
   const auto found = std::ranges::find(items_, item);
-  if (found != items_.end()) std::rotate(items_.begin(), found, found + 1);
+  if (found == items_.end()) return;
+  std::rotate(items_.begin(), found, found + 1);
+  isStale_ = true;
 }
 
 bool UiGpsMapOsmLayer::ItemOverlap(const UiGpsMapOsmLayerItem& r1, const UiGpsMapOsmLayerItem& r2) const {
@@ -261,6 +305,18 @@ void UiGpsMapOsmLayerItem::OnClick(const PointerEvent& /*event*/) {
 void UiGpsMapOsmLayerItem::OnDestroyed() {
   // Once moved under the toggle group the panel is no longer the marker's child, yet it is the marker's alone.
   if (reparentDone_ && targetInfoPanel && !targetInfoPanel->IsWithin(Owner())) targetInfoPanel->Destroy();
+}
+
+void UiGpsMapOsmLayerItem::OnActiveSet() {
+  for (const Ref<UiGpsMapOsmLayer>& layer : listedBy_) {
+    if (layer) layer->OnItemActiveSet(*this);
+  }
+}
+
+void UiGpsMapOsmLayerItem::TellLayers() {
+  for (const Ref<UiGpsMapOsmLayer>& layer : listedBy_) {
+    if (layer) layer->OnItemChanged();
+  }
 }
 
 void UiGpsMapOsmLayerItem::ShowTravel() {

@@ -38,6 +38,8 @@ class ColorLocalizeSO final : public DataAsset {
 
 /// The parent of one map layer's markers. Whenever the zoomable map around it zooms, it hides the markers that
 /// would crowd one already shown; earlier markers in its list win, and a clicked marker moves to the front.
+/// It keeps a copy of its markers' positions and of whether each is shown, and reads the markers again only once one
+/// of them has moved, changed parent, been shown or hidden by another or gone.
 class UiGpsMapOsmLayer final : public Component {
  public:
   float itemDistance = 60;            ///< In local units, at zoom 1 and at the bottom of the zoom range.
@@ -46,10 +48,7 @@ class UiGpsMapOsmLayer final : public Component {
 
   void AddItem(const Ref<UiGpsMapOsmLayerItem>& item);
   /// Forgets the markers; their layer destroys them.
-  void Clear() {
-    items_.clear();
-    listed_.clear();
-  }
+  void Clear();
   const std::vector<Ref<UiGpsMapOsmLayerItem>>& Items() const { return items_; }
   void Init();
   void OnZoomChanged(float zoomScale);
@@ -60,10 +59,34 @@ class UiGpsMapOsmLayer final : public Component {
   static void Describe(TypeBuilder<UiGpsMapOsmLayer>& type);
 
  private:
+  friend class UiGpsMapOsmLayerItem;
+
   void OnEnabled() override;
+  /// Reads the markers into `positions_` and `shownSelf_`, leaving out those that are gone.
+  void ReadItems();
+  /// Shows or hides the markers whose state differs from `shows_`.
+  void Apply();
+  /// From a marker that has moved, changed parent or gone.
+  void OnItemChanged() { isStale_ = true; }
+  /// From a marker whose own activity was set: only another's setting makes the copy stale.
+  void OnItemActiveSet(const UiGpsMapOsmLayerItem& item);
 
   std::vector<Ref<UiGpsMapOsmLayerItem>> items_;
   std::unordered_set<std::uint64_t> listed_;  ///< The identities of `items_`.
+  /// A cell of the pass's grid: the position of its first shown marker, and a link to the next one in `further_`.
+  struct Shown {
+    Vec3 at{std::numeric_limits<float>::quiet_NaN()};
+    int next = -1;
+  };
+
+  std::vector<Vec3> positions_;          ///< The local positions of `items_`, as last read.
+  std::vector<std::uint8_t> shownSelf_;  ///< Whether each of `items_` is active itself, as last read or set.
+  Vec2 low_, high_;                      ///< The bounds of the finite positions.
+  bool isStale_ = true;                  ///< Whether the copies above may no longer hold.
+  std::vector<std::uint8_t> shows_;      ///< The pass's decision for each of `items_`.
+  std::vector<Shown> cells_, further_;   ///< The pass's grid, kept for the next one.
+  const UiGpsMapOsmLayerItem* settingActive_ = nullptr;  ///< The marker being shown or hidden now.
+  bool settingTo_ = false;
   Ref<UiZoomRect> zoomHandler_;
   bool isInit_ = false;
   float cachedSqrDistance_ = 0;
@@ -72,7 +95,7 @@ class UiGpsMapOsmLayer final : public Component {
 /// On a marker's template: shows the tags of the OSM object it stands for, and keeps its size on screen and its
 /// info panel beside it whatever the zoom. A click brings it forward, shows the travel time and distance stored on its
 /// node and asks the route overlay to draw the route to it.
-class UiGpsMapOsmLayerItem final : public Component, public ClickHandler {
+class UiGpsMapOsmLayerItem final : public Component, public ClickHandler, public TransformWatcher {
  public:
   struct UiGpsMapOsmLayerItemTextBinding {
     struct TagSubstitue {
@@ -130,9 +153,17 @@ class UiGpsMapOsmLayerItem final : public Component, public ClickHandler {
   static void Describe(TypeBuilder<UiGpsMapOsmLayerItem>& type);
 
  private:
+  friend class UiGpsMapOsmLayer;
+
   void OnEnabled() override;
   void OnDisabled() override;
   void OnDestroyed() override;
+  void OnLocalPositionChanged() override { TellLayers(); }
+  void OnReparented(Keep /*keep*/) override { TellLayers(); }
+  void OnWatchEnded() override { TellLayers(); }
+  void OnActiveSet() override;
+  /// Tells the layers that list the marker that their copy of it no longer holds.
+  void TellLayers();
   void OnEnableLate();
   /// The click's work up to the centring of the marker.
   void ShowTravel();
@@ -146,6 +177,7 @@ class UiGpsMapOsmLayerItem final : public Component, public ClickHandler {
   Ref<ToggleGroup> tGroup_;
   Ref<UiZoomRect> zoomHandler_;
   Vec3 infoPanelLocalPosition_;
+  std::vector<Ref<UiGpsMapOsmLayer>> listedBy_;  ///< The layers that have it among their markers.
 };
 
 }  // namespace veltora

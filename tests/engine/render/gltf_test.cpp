@@ -73,51 +73,75 @@ TEST_F(Gltf, AMeshWithoutAMaterialIsARoughWhiteMetalThatShowsSmoothlyAgainstTheS
   view.background = {0.92f, 0.93f, 0.95f};
   Add(Primitive::Sphere, material);
   Look({0, 0, -2.2f}, {});
-  Draw(Int2(256));
-  EXPECT_GT(std::abs(Brightness(ColorAt(picture, {128, 128})) - Brightness(view.background)), 0.08f);
-  // Across the ball the light changes gently, in the ball's outline, without bands.
-  const auto level = [&](int x, int y) {
-    const Pixel pixel = picture.At(x, y);
-    return static_cast<float>(pixel.r + pixel.g + pixel.b) / (3 * 255);
-  };
-  float worst = 0;
-  for (int y = 60; y < 196; ++y) {
-    for (int x = 60; x < 196; ++x) {
-      if (glm::distance(Vec2(x, y), Vec2(128)) > 64) continue;
-      // Over four pixels each way, so that rounding to whole steps does not count.
-      worst = std::max({worst, std::abs(level(x + 4, y) - 2 * level(x, y) + level(x - 4, y)),
-                        std::abs(level(x, y + 4) - 2 * level(x, y) + level(x, y - 4))});
+  // How sharply the light across the ball changes at worst, over four pixels each way, so that rounding to whole
+  // steps does not count.
+  const auto roughestShading = [&] {
+    Draw(Int2(256));
+    const auto level = [&](int x, int y) {
+      const Pixel pixel = picture.At(x, y);
+      return static_cast<float>(pixel.r + pixel.g + pixel.b) / (3 * 255);
+    };
+    float worst = 0;
+    for (int y = 60; y < 196; ++y) {
+      for (int x = 60; x < 196; ++x) {
+        if (glm::distance(Vec2(x, y), Vec2(128)) > 64) continue;
+        worst = std::max({worst, std::abs(level(x + 4, y) - 2 * level(x, y) + level(x - 4, y)),
+                          std::abs(level(x, y + 4) - 2 * level(x, y) + level(x, y - 4))});
+      }
     }
-  }
-  EXPECT_LT(worst, 0.019f);
+    return worst;
+  };
+  const float metal = roughestShading();
+  EXPECT_GT(std::abs(Brightness(ColorAt(picture, {128, 128})) - Brightness(view.background)), 0.08f);
+  // Across the ball the light changes gently, without bands: no more sharply than across a white paint, which the
+  // key light leaves as sharply where it ends.
+  material->SetFloat("_Metallic", 0);
+  EXPECT_LT(metal, roughestShading());
+  EXPECT_LT(metal, 0.025f);
 }
 
-TEST_F(Gltf, ARoughWhiteMetalIsAsBrightAsAWhitePaint) {
-  // Both send back all the light that reaches them, the metal by reflecting it, some of it more than once between
-  // its facets, and the paint by scattering it.
-  const auto meanBrightness = [&](float metallic) {
+TEST_F(Gltf, ARoughMetalIsNearlyAsBrightAsAPaintOfItsColour) {
+  // Both send back most of the light that reaches them, the metal by reflecting it, some of it more than once
+  // between its facets, and the paint by scattering it. A coloured metal loses more at each bounce, so it is darker
+  // and deeper in colour, but not by much. The studio's key light reaches the upper side of the ball; its lowest
+  // part is lit by the studio alone.
+  struct Seen {
+    float whole = 0, low = 0;
+  };
+  const auto meanBrightness = [&](Color color, float metallic) {
     const Ref<Material> material = MakeAsset<Material>();
-    material->SetMainColor(kWhite);
+    material->SetMainColor(color);
     material->SetFloat("_Metallic", metallic);
     material->SetFloat("_Glossiness", 0);
     stage.items.clear();
     Add(Primitive::Sphere, material);
     Look({0, 0, -2.2f}, {});
     Draw(Int2(256));
-    float sum = 0;
-    int count = 0;
+    Seen sums;
+    int count = 0, lowCount = 0;
     for (int y = 68; y < 188; ++y) {
       for (int x = 68; x < 188; ++x) {
         if (glm::distance(Vec2(x, y), Vec2(128)) > 60) continue;
-        sum += Brightness(ColorAt(picture, {x, y}));
+        const float brightness = Brightness(ColorAt(picture, {x, y}));
+        sums.whole += brightness;
         ++count;
+        if (y < 84 && std::abs(x - 128) < 24) {
+          sums.low += brightness;
+          ++lowCount;
+        }
       }
     }
-    return sum / static_cast<float>(count);
+    return Seen{sums.whole / static_cast<float>(count), sums.low / static_cast<float>(lowCount)};
   };
-  const float paint = meanBrightness(0), metal = meanBrightness(1);
-  // A single bounce alone leaves the metal at four fifths of the paint.
-  EXPECT_GT(metal, 0.88f * paint);
+  for (const auto& [color, least, lowLeast] :
+       {std::tuple{kWhite, 0.95f, 0.95f}, {Color(0.68f, 0.84f, 0.6f), 0.755f, 0.76f}}) {
+    const Seen paint = meanBrightness(color, 0), metal = meanBrightness(color, 1);
+    // A light's highlight without what bounces between the facets leaves the white metal at nine tenths of the paint;
+    // its reflection looked up in the mirror direction, rather than nearer the normal, leaves its lowest part at
+    // six sevenths, for it then sees the dim floor.
+    EXPECT_GT(metal.whole, least * paint.whole) << ToHtml(color);
+    EXPECT_GT(metal.low, lowLeast * paint.low) << ToHtml(color);
+  }
 }
 
 }  // namespace

@@ -55,6 +55,28 @@ TEST_F(Drawing, ShadowsAreDrawnOnlyForWhatIsWithinTheirReachOfTheEye) {
   EXPECT_LT(Brightness(Seen({2, 0, 0})), Brightness(Seen({-2, 0, 0})) - 0.1f);
 }
 
+TEST_F(Drawing, AShadowReceiverShowsOnlyTheShadowOnIt) {
+  view.background = {0.93f, 0.94f, 0.96f};
+  // A floor 10 wide whose last tenth on each side fades out; the cube's shadow falls across its edge at x = 5.
+  const Ref<Material> receiver = Painted(kBlack.WithAlpha(0.6f), "Shadow receiver");
+  receiver->SetFloat("_EdgeFade", 0.1f);
+  Add(Primitive::Plane, receiver).castShadows = ShadowCasting::Off;
+  Add(Primitive::Cube, Painted(kRed), {2.5f, 2, 0});
+  stage.lights = {{.direction = Normalized(Vec3(1, -1, 0)), .shadows = LightShadows::Hard}};
+  Look({2, 12, -12}, {2, 0, 0});
+  Draw();
+  const float background = Brightness(view.background);
+  EXPECT_NEAR(Brightness(Seen({-2, 0, 0})), background, 0.01f);
+  EXPECT_NEAR(Brightness(Seen({0, 0, 3})), background, 0.01f);
+  const float shadowed = Brightness(Seen({3.8f, 0, 0}));
+  EXPECT_LT(shadowed, background - 0.2f);
+  EXPECT_GT(Brightness(Seen({4.85f, 0, 0})), shadowed + 0.15f);
+  // Without a shadow map it shows nothing.
+  Slot<Quality>().SetLevel(0);
+  Draw();
+  EXPECT_NEAR(Brightness(Seen({3.8f, 0, 0})), background, 0.01f);
+}
+
 TEST_F(Drawing, AMarkingColourCoversTheSurfaceAsFarAsItsAlphaSays) {
   const Ref<Material> marked = Painted(kRed.WithAlpha(0));
   marked->SetKeyword("COLOR_MARKING", true);

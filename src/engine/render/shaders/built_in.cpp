@@ -8,6 +8,7 @@
 #include "engine/render/shaders/grading.glsl.h"
 #include "engine/render/shaders/lighting.glsl.h"
 #include "engine/render/shaders/outline.glsl.h"
+#include "engine/render/shaders/shadow_receiver.glsl.h"
 #include "engine/render/shaders/sky.glsl.h"
 #include "engine/render/shaders/standard.glsl.h"
 #include "engine/render/shaders/unlit.glsl.h"
@@ -48,6 +49,9 @@ void RegisterStandard() {
                   .defaults = With(defaults, section),
                   .linearColors = true});
   RegisterShader({"Hidden/Depth", kDepthGlsl, {{"_Cull", 0.0f}, {"_ColorWrite", 0.0f}}});
+  RegisterShader({"Shadow receiver", std::string(kLightingGlsl) + kShadowReceiverGlsl,
+                  Blended({{"_Color", Color(0.06f, 0.11f, 0.13f, 0.5f)}, {"_EdgeFade", 0.2f}, {"_Softness", 0.03f}}),
+                  kTransparentQueue});
 }
 
 void RegisterUnlit() {

@@ -13,6 +13,7 @@ struct Surface {
   vec3 diffuse;
   vec3 specular;
   float roughness;
+  vec3 bounces;  // What a light's highlight gains from light that bounces more than once between the facets.
 #ifdef _CLEARCOAT
   float coat;  // How much of a clear layer lies on top, with its own normal and roughness.
   float coatRoughness;
@@ -62,7 +63,7 @@ vec3 DirectLight(Surface s, vec3 toLight) {
   float highlight = Highlight(nh, lh, alpha);
 #endif
   float nl = max(dot(s.normal, toLight), 0.0);
-  vec3 light = (s.diffuse + s.specular * highlight) * nl;
+  vec3 light = (s.diffuse + s.specular * s.bounces * highlight) * nl;
 #ifdef _SHEEN
   // Charlie's distribution, with the visibility of Neubelt and Pettineo.
   float sheenAlpha = max(s.sheenRoughness * s.sheenRoughness, 0.07);
@@ -84,13 +85,19 @@ uniform mediump samplerCube uEnvironment;
 uniform vec2 uEnvironmentRange;  // What white stands for, and the level of the roughest reflection.
 
 #ifndef BASIC_SHADING
-// How much of its surroundings a surface reflects, by its head-on reflectance, roughness and view angle: the GGX
-// reflection integrated over the hemisphere as a scale of f0 and a bias (a fit of the usual table), plus what
-// bounces more than once between the facets, which a single bounce leaves out and which makes rough metals grey.
-vec3 EnvironmentReflectance(vec3 f0, float roughness, float nv) {
+// The GGX reflection integrated over the hemisphere, by roughness and view angle, as a scale of the head-on
+// reflectance and a bias (a fit of the usual table).
+vec2 ReflectanceScaleAndBias(float roughness, float nv) {
   vec4 r = roughness * vec4(-1.0, -0.0275, -0.572, 0.022) + vec4(1.0, 0.0425, 1.04, -0.04);
   float grazing = min(r.x * r.x, exp2(-9.28 * nv)) * r.x + r.y;
-  vec2 scaleAndBias = vec2(-1.04, 1.04) * grazing + r.zw;
+  return vec2(-1.04, 1.04) * grazing + r.zw;
+}
+
+// How much of its surroundings a surface reflects, by its head-on reflectance, roughness and view angle: what one
+// bounce reflects, plus what bounces more than once between the facets, which a single bounce leaves out and which
+// makes rough metals grey.
+vec3 EnvironmentReflectance(vec3 f0, float roughness, float nv) {
+  vec2 scaleAndBias = ReflectanceScaleAndBias(roughness, nv);
   vec3 once = f0 * scaleAndBias.x + scaleAndBias.y;
   float lost = max(1.0 - scaleAndBias.x - scaleAndBias.y, 0.0);
   vec3 average = f0 + (1.0 - f0) * (1.0 / 21.0);
@@ -98,11 +105,27 @@ vec3 EnvironmentReflectance(vec3 f0, float roughness, float nv) {
 }
 #endif
 
+// The same gain for a light's highlight: without it, a rough metal takes far less from a light than a paint of its
+// colour does.
+vec3 MultipleBounces(vec3 f0, float roughness, float nv) {
+#ifdef BASIC_SHADING
+  return vec3(1.0);
+#else
+  vec2 scaleAndBias = ReflectanceScaleAndBias(roughness, nv);
+  return 1.0 + f0 * (1.0 / max(scaleAndBias.x + scaleAndBias.y, 0.05) - 1.0);
+#endif
+}
+
 vec3 Reflection(Surface s) {
 #ifdef BASIC_SHADING
   return (uAmbient[0] + uAmbient[1] * s.normal.y) * s.specular;
 #else
-  vec3 direction = reflect(-s.toEye, s.normal);
+  // A rough surface's reflection gathers most light from nearer its normal than the mirror direction; a surface
+  // that rough sees its surroundings round the normal, as a paint does.
+  float alpha = s.roughness * s.roughness;
+  float mirrored = (1.0 - alpha) * (sqrt(1.0 - alpha) + alpha);
+  vec3 direction = mix(s.normal, reflect(-s.toEye, s.normal), mirrored);
+  direction *= inversesqrt(max(dot(direction, direction), 1e-8));
   vec3 root = textureLod(uEnvironment, direction, s.roughness * (2.0 - s.roughness) * uEnvironmentRange.y).rgb;
   vec3 seen = root * root * uEnvironmentRange.x;
   // The roughest levels hold a few texels a face, which show as bands on a rough metal; such a surface sees the light
@@ -119,10 +142,25 @@ uniform vec4 uShadow;  // Strength, spread of the taps, offset along the normal,
 
 float ShadowTap(vec3 p, float x, float y) { return texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadow.y, p.z)); }
 
+// Where a point lies in the shadow map, before the division by w, moved off its surface against acne.
+vec4 ShadowMapPlace(vec3 position, vec3 normal) {
+  vec4 projected = uShadowMatrix * vec4(position, 1.0);
+  return projected + uShadowMatrix * vec4(normal * (uShadow.z * projected.w), 0.0);
+}
+
+// 1 in the light, 0 in full shadow, from the share of a point's taps that the light reaches; outside the map and
+// beyond the shadows' reach, 1.
+float Shadowed(float lit, vec3 p, vec3 position) {
+  vec2 fromMiddle = abs(p.xy - 0.5);
+  float inside = step(max(fromMiddle.x, fromMiddle.y), 0.5);
+  vec3 fromEye = (position - uEye.xyz) * uEye.w;
+  float near = clamp(4.0 - 4.0 * dot(fromEye, fromEye) * uShadow.w, 0.0, 1.0);
+  return 1.0 - (1.0 - lit) * uShadow.x * inside * near;
+}
+
 // 1 in the light, 0 in full shadow.
 float Shadow(vec3 position, vec3 normal) {
-  vec4 projected = uShadowMatrix * vec4(position, 1.0);
-  projected += uShadowMatrix * vec4(normal * (uShadow.z * projected.w), 0.0);
+  vec4 projected = ShadowMapPlace(position, normal);
   vec3 p = projected.xyz / projected.w;
   p.z = min(p.z, 0.99999);
 #if defined(FINE_SHADOWS)
@@ -135,11 +173,7 @@ float Shadow(vec3 position, vec3 normal) {
 #else
   float lit = ShadowTap(p, 0.0, 0.0);
 #endif
-  vec2 fromMiddle = abs(p.xy - 0.5);
-  float inside = step(max(fromMiddle.x, fromMiddle.y), 0.5);
-  vec3 fromEye = (position - uEye.xyz) * uEye.w;
-  float near = clamp(4.0 - 4.0 * dot(fromEye, fromEye) * uShadow.w, 0.0, 1.0);
-  return 1.0 - (1.0 - lit) * uShadow.x * inside * near;
+  return Shadowed(lit, p, position);
 }
 #endif
 

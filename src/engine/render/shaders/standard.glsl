@@ -474,6 +474,7 @@ void main() {
 #ifdef SURFACE_EXTENSIONS
   AddLayers(s, facing);
 #endif
+  s.bounces = MultipleBounces(s.specular, s.roughness, clamp(dot(s.normal, s.toEye), 0.0, 1.0));
 
 #if defined(_ALPHAPREMULTIPLY_ON)
   float alpha = mix(base.a, 1.0, finish.x);
