@@ -132,6 +132,52 @@ TEST_F(GltfExtensions, DamagedCompressedDataIsRefused) {
   }
 }
 
+/// The Draco-packed knot as a text file with its buffer embedded, to be changed.
+Json DracoKnot() {
+  const std::string bytes = ReadFile(kKnots / "knot_draco.glb");
+  std::uint32_t jsonLength = 0;
+  std::memcpy(&jsonLength, &bytes[12], 4);
+  Json file = Json::Parse(std::string_view(bytes).substr(20, jsonLength));
+  Json& buffer = file.Find("buffers")->Items()[0];
+  buffer.Set("uri", DataUri(std::string_view(bytes).substr(20 + jsonLength + 8, buffer["byteLength"].AsUInt64())));
+  return file;
+}
+
+TEST_F(GltfExtensions, ACompressedMeshKeepsItsDecodedPointsWhateverItsAccessorsCount) {
+  // Encoders do not always keep the counts; the decoded mesh is what there is, more or fewer points alike.
+  std::size_t points = 0;
+  for (const std::uint64_t count : {0, 500, 5000}) {
+    Json file = DracoKnot();
+    if (count > 0) {
+      for (Json& accessor : file.Find("accessors")->Items().subspan(1)) accessor.Set("count", count);
+    }
+    const ModelData data = Read(file.Write());
+    ASSERT_EQ(data.shapes.size(), 1u) << count;
+    const MeshData& mesh = data.shapes[0].data;
+    if (count == 0) points = mesh.positions.size();
+    EXPECT_EQ(mesh.positions.size(), points) << count;
+    EXPECT_EQ(mesh.normals.size(), points) << count;
+    EXPECT_EQ(mesh.subMeshes[0].size(), 5760u) << count;
+  }
+  EXPECT_GT(points, 100u);
+}
+
+TEST_F(GltfExtensions, ACompressedMeshNamingNumbersPastTheirRangeIsRefused) {
+  // 2^32 would otherwise be read as 0: the positions' attribute, the first buffer view.
+  for (const bool isView : {false, true}) {
+    Json file = DracoKnot();
+    Json& compression = *file.Find("meshes")
+                             ->Items()[0]
+                             .Find("primitives")
+                             ->Items()[0]
+                             .Find("extensions")
+                             ->Find("KHR_draco_mesh_compression");
+    (isView ? compression : *compression.Find("attributes"))
+        .Set(isView ? "bufferView" : "NORMAL", std::uint64_t{1} << 32);
+    EXPECT_THROW(Read(file.Write()), Error) << isView;
+  }
+}
+
 TEST_F(GltfExtensions, TexturesTakeTheirTransformAndCoordinateSet) {
   // Seen from the front, the square's quarters show these colours of the picture: top left, top right, bottom left,
   // bottom right.

@@ -121,6 +121,15 @@ void CheckBeforeParsing(const Json& json) {
       }
       if (const Json* indices = primitive.Find("indices")) checkAccessor(*indices);
       for (const JsonMember& member : primitive["attributes"].Members()) checkAccessor(member.value);
+      // The library keeps whole numbers as int, which would turn a number past its range into another.
+      if (const Json* compressed = primitive["extensions"].Find("KHR_draco_mesh_compression")) {
+        check((*compressed)["bufferView"], "bufferViews");
+        for (const JsonMember& member : (*compressed)["attributes"].Members()) {
+          if (!member.value.IsInteger() || member.value.AsInt64() < 0 || member.value.AsInt64() > 0x7FFF'FFFF) {
+            throw Error("there is no compressed attribute {}", ShortMessage(member.value.Write()));
+          }
+        }
+      }
       for (const Json& target : primitive["targets"].Items()) {
         for (const JsonMember& member : target.Members()) checkAccessor(member.value);
       }
@@ -284,9 +293,14 @@ std::vector<double> GltfFile::Unpack(int view, std::size_t offset, std::size_t c
   return numbers;
 }
 
-GltfFile::Numbers GltfFile::ReadNumbers(int index, std::vector<double>& numbers) {
+const tinygltf::Accessor& GltfFile::Settled(int index) {
   const tinygltf::Accessor& accessor = At(model.accessors, index, "accessor");
   if (pending_) pending_->Settle(*this, index);
+  return accessor;
+}
+
+GltfFile::Numbers GltfFile::ReadNumbers(int index, std::vector<double>& numbers) {
+  const tinygltf::Accessor& accessor = Settled(index);
   const int components = accessor.type == TINYGLTF_TYPE_MAT4 ? 16 : ComponentsOf(accessor);
   for (int i = 0; i < std::max(components, 4); ++i) Spend(accessor.count);
   if (const auto unpacked = unpackedAccessors_.find(index); unpacked != unpackedAccessors_.end()) {
@@ -318,7 +332,7 @@ GltfFile::Numbers GltfFile::ReadNumbers(int index, std::vector<double>& numbers)
 }
 
 std::vector<Vec4> GltfFile::ReadVectors(int index, int wanted) {
-  const tinygltf::Accessor& accessor = At(model.accessors, index, "accessor");
+  const tinygltf::Accessor& accessor = Settled(index);
   const int components = ComponentsOf(accessor);
   if (components < wanted) throw Error("accessor {} has too few components", index);
   std::vector<double> read;
@@ -340,7 +354,7 @@ std::vector<Vec4> GltfFile::ReadVectors(int index, int wanted) {
 }
 
 std::vector<Mat4> GltfFile::ReadMatrices(int index) {
-  const tinygltf::Accessor& accessor = At(model.accessors, index, "accessor");
+  const tinygltf::Accessor& accessor = Settled(index);
   if (accessor.type != TINYGLTF_TYPE_MAT4) throw Error("accessor {} does not hold 4 x 4 matrices", index);
   std::vector<double> read;
   std::vector<Mat4> matrices(accessor.count);

@@ -64,6 +64,8 @@ class GltfFile {
   }
 
  private:
+  /// The accessor, once its numbers are unpacked: unpacking may change its count.
+  const tinygltf::Accessor& Settled(int index);
   using Numbers = std::variant<std::span<const double>, std::span<const float>, std::span<const std::uint32_t>>;
   /// Those unpacked for the accessor, or else those that it stores, read into `numbers`.
   Numbers ReadNumbers(int index, std::vector<double>& numbers);
