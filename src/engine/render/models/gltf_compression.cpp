@@ -236,7 +236,9 @@ class DracoDecoding final : public GltfFile::PendingAccessors {
   }
 
   void Work() {
-    for (std::size_t i; (i = next_++) < order_.size();) {
+    // A thread stops decoding ahead once what waits for the reader is more than a file may hold: the reader then
+    // decodes the rest one by one as it reads them, and refuses the file as it spends past the limit.
+    for (std::size_t i; decodedAhead_ <= GltfFile::kMostNumbers && (i = next_++) < order_.size();) {
       if (!states_[order_[i]].isTaken.exchange(true)) Decode(order_[i]);
     }
   }
@@ -247,6 +249,11 @@ class DracoDecoding final : public GltfFile::PendingAccessors {
     std::exception_ptr failure;
     try {
       unpacked = primitives_[i].Decode(std::move(state.room));
+      std::size_t numbers = unpacked->indices.size();
+      for (const GltfFile::UnpackedNumbers& attribute : unpacked->attributes) {
+        numbers += std::visit([](const auto& values) { return values.size(); }, attribute);
+      }
+      decodedAhead_ += numbers;
     } catch (...) {
       failure = std::current_exception();
     }
@@ -273,10 +280,11 @@ class DracoDecoding final : public GltfFile::PendingAccessors {
 
   std::vector<DracoPrimitive> primitives_;
   std::vector<State> states_;
-  std::vector<std::size_t> order_;          ///< Largest first, so that no thread is left with one while others wait.
-  std::map<int, std::size_t> lastFilling_;  ///< The last primitive that fills each accessor.
-  std::size_t applied_ = 0;                 ///< The reader's own.
-  std::atomic<std::size_t> next_ = 0;       ///< In `order_`.
+  std::vector<std::size_t> order_;             ///< Largest first, so that no thread is left with one while others wait.
+  std::map<int, std::size_t> lastFilling_;     ///< The last primitive that fills each accessor.
+  std::size_t applied_ = 0;                    ///< The reader's own.
+  std::atomic<std::size_t> next_ = 0;          ///< In `order_`.
+  std::atomic<std::size_t> decodedAhead_ = 0;  ///< The numbers decoded so far, applied or not.
   std::mutex mutex_;
   std::condition_variable done_;
   std::vector<std::jthread> workers_;  ///< The first set by the constructor, each other by the one at half its place.

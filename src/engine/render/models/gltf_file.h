@@ -47,6 +47,8 @@ class GltfFile {
   std::string ReadImage(int image);
   /// Counts against the limit on what one file may unpack to.
   void Spend(std::size_t numbers);
+  /// The most numbers that a file's accessors may unpack to, all told.
+  static constexpr std::size_t kMostNumbers = std::size_t{1} << 28;
 
   /// The bytes of a buffer view, checked against its buffer, or as they were unpacked.
   std::string_view View(int index) const;
@@ -71,7 +73,7 @@ class GltfFile {
   Numbers ReadNumbers(int index, std::vector<double>& numbers);
   std::vector<double> Unpack(int view, std::size_t offset, std::size_t count, int components, int componentType) const;
 
-  std::size_t numbersLeft_ = std::size_t{1} << 28;
+  std::size_t numbersLeft_ = kMostNumbers;
   std::map<int, std::string> unpackedViews_;
   std::map<int, UnpackedNumbers> unpackedAccessors_;
   GltfReadAhead ahead_;
