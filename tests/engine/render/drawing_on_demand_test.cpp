@@ -69,6 +69,8 @@ TEST_F(DrawingOnDemand, EachKindOfChangeIsDrawnInTheNextFrameAndThenTheFramesSto
       {"a camera setting", [&] { app.Find<Camera>("Eye")->fieldOfView = 50; }},
       {"a light", [&] { app.Find<Light>("Sun")->intensity = 0.6f; }},
       {"a light turned", [&] { app.Find("Sun")->SetLocalEuler({40, 30, 0}); }},
+      {"a light probe", [&] { Slot<Lighting>().lightProbes.push_back({{0, 1, 0}, std::vector<float>(27, 0.2f)}); }},
+      {"a light probe's light", [&] { Slot<Lighting>().lightProbes[0].coefficients[0] = 0.8f; }},
       {"a material", [&] { app.Find<MeshRenderer>("Box")->OwnMaterial()->SetMainColor({0.2f, 0.4f, 0.9f}); }},
       {"a material swapped", [&] { app.Find<MeshRenderer>("Box")->sharedMaterials = {MakeAsset<Material>()}; }},
       {"an object hidden", [&] { app.Find("Floor")->SetActive(false); }},
