@@ -147,6 +147,32 @@ TEST_F(Drawing, WhatIsOutOfViewIsSkippedAndEqualMaterialsDrawTogether) {
   EXPECT_GT(Seen({}).r, 0.7f) << "with no light at all a model is still well lit";
 }
 
+TEST_F(Drawing, OpaqueMaterialsGoFromNearToFarByTheNearestPointOfTheirItems) {
+  // Drawn over whatever is there, inside and out, so the last one drawn shows.
+  const auto regardless = [](Color color) {
+    const Ref<Material> material = Painted(color, "Unlit");
+    material->SetFloat("_ZTest", 0);
+    material->SetFloat("_Cull", 0);
+    return material;
+  };
+  const Ref<Material> small = regardless(kGreen), slab = regardless(kRed);
+  const auto place = [&](float cubeZ) {
+    stage.items.clear();
+    Add(Primitive::Cube, small, {0, 0, cubeZ});
+    // From z = 0 to 8: its nearest point is nearer than the cube's below, though its centre is farther.
+    Add(PrimitiveMesh(Primitive::Cube), slab, Compose({0, 0, 4}, {}, {1, 1, 8}));
+  };
+  for (const auto& [cubeZ, last] : {std::pair{-1.0f, kRed}, {1.0f, kGreen}}) {
+    place(cubeZ);
+    Draw();
+    EXPECT_TRUE(Looks(Seen({0, 0, cubeZ}), last)) << cubeZ;
+  }
+  // Seen from inside both, the bulkier goes first.
+  Look({0, 0, 1}, {0, 0, 5});
+  Draw();
+  EXPECT_TRUE(Looks(Seen({0, 0, 5}), kGreen));
+}
+
 TEST_F(Drawing, LightmapsProbesPointLightsAndFogEachColourAWhiteWall) {
   Lighting& lighting = Slot<Lighting>();
   lighting.ambientSource = AmbientSource::Color;

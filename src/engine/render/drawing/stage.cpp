@@ -29,43 +29,57 @@ class Frustum {
 
 /// An item or a drawing, with its place in the order.
 struct Entry {
-  std::tuple<int, int, float, std::uint64_t, float, float> order;
+  std::tuple<int, int, float, float, std::uint64_t, float, float> order;
   const DrawItem* item = nullptr;
   const CameraDrawing* drawing = nullptr;
 
   int Queue() const { return std::get<0>(order); }
 };
 
-/// Opaque items go by material, the bulkiest first, then from near to far. Transparent ones go from far to near, the
-/// larger first.
+/// Opaque items go by material, and both the materials and each one's items from near to far, by the nearest point of
+/// their bounds. Transparent ones go from far to near, the larger first.
 std::vector<Entry> SortedEntries(const Stage& stage, const View& view) {
   const Frustum frustum(view.projection * view.view);
   const bool parallel = view.projection[2][3] == 0;
+  const Mat4 toWorld = glm::inverse(view.view);
+  const Vec3 eye(toWorld[3]), ahead = -Vec3(toWorld[2]);
   const auto distanceTo = [&](Vec3 point) {
     const Vec3 seen = TransformPoint(view.view, point);
     return !IsFinite(seen) ? 0 : parallel ? -seen.z : glm::length(seen);
   };
-  // Housings hide what is in them, and what is hidden already is not shaded.
-  std::unordered_map<const Material*, float> bulk;
-  for (const DrawItem& item : stage.items) {
-    const Vec3 size = item.bounds.size;
-    bulk[item.material] = std::max(bulk[item.material], size.x * size.y * size.z);
-  }
-  std::vector<Entry> entries;
+  const auto gapTo = [&](const Bounds& bounds) {
+    const float gap = parallel ? distanceTo(bounds.center) - glm::dot(glm::abs(ahead), bounds.Extents())
+                               : glm::distance(eye, glm::clamp(eye, bounds.Min(), bounds.Max()));
+    return std::isfinite(gap) ? gap : 0;
+  };
+  // What is near hides what is behind it, and what is hidden already is not shaded. A housing is nearer than what is
+  // in it; where the eye is inside several, the bulkiest goes first.
+  std::vector<std::pair<const DrawItem*, float>> seen;  // With the gap to it.
+  std::unordered_map<const Material*, std::pair<float, float>> nearestAndBulk;
   for (const DrawItem& item : stage.items) {
     if (item.castShadows == ShadowCasting::ShadowsOnly || !frustum.Touches(item.bounds)) continue;
-    const int queue = item.material->RenderQueue();
-    const float distance = distanceTo(item.bounds.center);
+    const float gap = seen.emplace_back(&item, gapTo(item.bounds)).second;
+    const Vec3 size = item.bounds.size;
+    auto& [nearest, bulk] = nearestAndBulk.try_emplace(item.material, kInfinity, 0.0f).first->second;
+    nearest = std::min(nearest, gap);
+    bulk = std::max(bulk, size.x * size.y * size.z);
+  }
+  std::vector<Entry> entries;
+  for (const auto& [item, gap] : seen) {
+    const int queue = item->material->RenderQueue();
+    const float distance = distanceTo(item->bounds.center);
     if (queue <= kLastOpaqueQueue) {
-      entries.push_back({{queue, item.sortingOrder, -bulk[item.material], item.material->Id(), distance, 0}, &item});
+      const auto [nearest, bulk] = nearestAndBulk[item->material];
+      entries.push_back({{queue, item->sortingOrder, nearest, -bulk, item->material->Id(), gap, distance}, item});
     } else {
       // Centres that differ only by rounding count as one.
       const float rounded = Round(distance * 1024) / 1024;
-      entries.push_back({{queue, item.sortingOrder, 0, 0, -rounded, -glm::length(item.bounds.size)}, &item});
+      entries.push_back({{queue, item->sortingOrder, 0, 0, 0, -rounded, -glm::length(item->bounds.size)}, item});
     }
   }
   for (const CameraDrawing& drawing : stage.drawings) {
-    entries.push_back({{drawing.queue, drawing.sortingOrder, 0, 0, -distanceTo(drawing.center), 0}, nullptr, &drawing});
+    entries.push_back(
+        {{drawing.queue, drawing.sortingOrder, 0, 0, 0, -distanceTo(drawing.center), 0}, nullptr, &drawing});
   }
   std::ranges::stable_sort(entries, {}, &Entry::order);
   return entries;

@@ -47,10 +47,20 @@ float Highlight(float nh, float lh, float alpha) {
 }
 
 vec3 DirectLight(Surface s, vec3 toLight) {
+  float alpha = s.roughness * s.roughness;
+#if defined(BASIC_SHADING) && !defined(_ANISOTROPY) && !defined(_SHEEN) && !defined(_CLEARCOAT)
+  // The same highlight from the unnormalized half vector h = l + v, which spares a square root and a division a pixel:
+  // (n.h')^2 = (n.h)^2 / h.h and (l.h')^2 = h.h / 4 for the normalized h'. Its denominator d stands here times h.h.
+  vec3 sum = toLight + s.toEye;
+  float hh = max(dot(sum, sum), 1e-8);
+  float nsum = max(dot(s.normal, sum), 0.0);
+  float d = nsum * nsum * (alpha * alpha - 1.0) + 1.00001 * hh;
+  float highlight = alpha * alpha * hh * hh / (d * d * max(0.1, hh * 0.25) * (alpha * 4.0 + 2.0));
+#else
   vec3 halfway = normalize(toLight + s.toEye);
   float nh = max(dot(s.normal, halfway), 0.0);
   float lh = dot(toLight, halfway);
-  float alpha = s.roughness * s.roughness;
+#endif
 #ifdef _ANISOTROPY
   // GGX stretched along the tangent.
   float along = mix(alpha, 1.0, s.anisotropy * s.anisotropy);
@@ -59,7 +69,7 @@ vec3 DirectLight(Surface s, vec3 toLight) {
   float area = along * alpha;
   float w = area / max(dot(stretched, stretched), 1e-12);
   float highlight = area * w * w / (max(0.1, lh * lh) * (alpha * 4.0 + 2.0));
-#else
+#elif !defined(BASIC_SHADING) || defined(_SHEEN) || defined(_CLEARCOAT)
   float highlight = Highlight(nh, lh, alpha);
 #endif
   float nl = max(dot(s.normal, toLight), 0.0);
@@ -207,10 +217,11 @@ vec3 ExtraLights(Surface s, float shadow) {
 vec3 ToneMapped(vec3 color) {
   color *= uExposure;
   float peak = max(max(color.r, color.g), max(color.b, 0.76));
-  float mapped = 1.0 - 0.0576 / (peak - 0.52);
 #ifdef BASIC_SHADING
-  return color * (mapped / peak);
+  // As below, (1 - 0.0576 / (peak - 0.52)) / peak, with one division.
+  return color * ((peak - 0.5776) / ((peak - 0.52) * peak));
 #else
+  float mapped = 1.0 - 0.0576 / (peak - 0.52);
   return mix(vec3(mapped), color * (mapped / peak), 1.0 / (0.15 * (peak - mapped) + 1.0));
 #endif
 }
