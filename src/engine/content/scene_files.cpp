@@ -11,8 +11,9 @@ std::vector<Ref<SceneObject>> BuildScene(const ContentFile& file, Scene& scene, 
   Loading loading(Content(), std::move(decoded));
   ObjectBuilder builder(loading, scene);
   const auto names = std::make_shared<ObjectNames>();
-  std::vector<Ref<SceneObject>> roots = builder.BuildScene(document, *names);
+  builder.BuildScene(document, *names);
   builder.FillComponents();
+  std::vector<Ref<SceneObject>> roots = builder.TakeRoots();
   Content().Links().SceneBuilt(std::string(NameOfContent(file.path)), names, roots);
   loading.Finish();
   return roots;

@@ -93,6 +93,46 @@ Json Json::Object() {
   return object;
 }
 
+Json Json::ObjectOf(std::vector<JsonMember> members) {
+  Json object = Object();
+  auto& fields = std::get<Fields>(object.value_);
+  fields.members = std::move(members);
+  fields.IndexFrom(0);
+  const std::size_t count = fields.members.size();
+  const bool isUnique = fields.index ? fields.index->size() == count : [&] {
+    for (std::size_t later = 1; later < count; ++later) {
+      for (std::size_t earlier = 0; earlier < later; ++earlier) {
+        if (fields.members[earlier].name == fields.members[later].name) return false;
+      }
+    }
+    return true;
+  }();
+  if (isUnique) return object;
+
+  // Rare: a name given twice. Setting the members one by one keeps each first place and each last value.
+  std::vector<JsonMember> all = std::exchange(fields.members, {});
+  fields.index.reset();
+  for (JsonMember& member : all) object.Set(member.name, std::move(member.value), member.position);
+  return object;
+}
+
+Json::Fields::Fields() = default;
+Json::Fields::Fields(const Fields& other) : members(other.members) { IndexFrom(0); }
+Json::Fields::Fields(Fields&& other) noexcept = default;
+Json::Fields& Json::Fields::operator=(Fields&& other) noexcept = default;
+Json::Fields::~Fields() = default;
+
+Json::Fields& Json::Fields::operator=(const Fields& other) {
+  if (this != &other) *this = Fields(other);
+  return *this;
+}
+
+void Json::Fields::IndexFrom(std::size_t place) {
+  if (!index && members.size() < kIndexedFrom) return;
+  if (!index) index = std::make_unique<Index>();
+  for (; place < members.size(); ++place) index->emplace(members[place].name, place);
+}
+
 Json::Kind Json::GetKind() const {
   constexpr std::array kKinds{Kind::Null,   Kind::Bool,   Kind::Number, Kind::Number,
                               Kind::Number, Kind::String, Kind::Array,  Kind::Object};
@@ -169,9 +209,9 @@ const Json& Json::operator[](std::string_view name) const {
 const Json* Json::Find(std::string_view name) const {
   const auto* fields = std::get_if<Fields>(&value_);
   if (!fields) return nullptr;
-  if (!fields->index.empty()) {
-    const auto entry = fields->index.find(name);
-    return entry == fields->index.end() ? nullptr : &fields->members[entry->second].value;
+  if (fields->index) {
+    const auto entry = fields->index->find(name);
+    return entry == fields->index->end() ? nullptr : &fields->members[entry->second].value;
   }
   const auto member = std::ranges::find(fields->members, name, &JsonMember::name);
   return member == fields->members.end() ? nullptr : &member->value;
@@ -184,12 +224,10 @@ Json& Json::Set(std::string_view name, Json value, TextPosition namePosition) {
   if (!IsObject()) throw Error("Cannot set the member \"{}\" of {}", name, KindName());
   if (Json* existing = Find(name)) return *existing = std::move(value);
 
-  auto& [members, index] = std::get<Fields>(value_);
-  members.push_back({std::string(name), std::move(value), namePosition});
-  if (members.size() >= kIndexedFrom || !index.empty()) {
-    for (std::size_t place = index.size(); place < members.size(); ++place) index.emplace(members[place].name, place);
-  }
-  return members.back().value;
+  Fields& fields = std::get<Fields>(value_);
+  fields.members.push_back({std::string(name), std::move(value), namePosition});
+  fields.IndexFrom(fields.index ? fields.members.size() - 1 : 0);
+  return fields.members.back().value;
 }
 
 bool Json::Remove(std::string_view name) {
@@ -197,11 +235,13 @@ bool Json::Remove(std::string_view name) {
   auto& [members, index] = std::get<Fields>(value_);
   const auto member = std::ranges::find(members, name, &JsonMember::name);
   const auto removed = static_cast<std::size_t>(member - members.begin());
-  index.erase(member->name);
-  members.erase(member);
-  for (auto& [key, place] : index) {
-    if (place > removed) --place;
+  if (index) {
+    index->erase(member->name);
+    for (auto& [key, place] : *index) {
+      if (place > removed) --place;
+    }
   }
+  members.erase(member);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -74,6 +75,8 @@ class Json {
   /// `Json::Object({{"name", "Ada"}, {"age", 36}})`
   static Json Object(std::initializer_list<JsonMember> members);
   static Json Object();
+  /// Of two members with one name the later value holds, in the place of the first.
+  static Json ObjectOf(std::vector<JsonMember> members);
 
   /// Throws `JsonError`. A byte-order mark is skipped. Of two members with one name the later value holds.
   static Json Parse(std::string_view text, JsonOptions options = {});
@@ -140,8 +143,21 @@ class Json {
 
  private:
   struct Fields {
+    using Index = std::map<std::string, std::size_t, std::less<>>;
+
+    Fields();
+    Fields(const Fields& other);
+    Fields(Fields&& other) noexcept;
+    Fields& operator=(const Fields& other);
+    Fields& operator=(Fields&& other) noexcept;
+    ~Fields();
+
+    /// Makes `index` once there are enough members for it to pay, and keeps it up to date after that.
+    void IndexFrom(std::size_t place);
+
     std::vector<JsonMember> members;
-    std::map<std::string, std::size_t, std::less<>> index;  ///< Empty while a search through `members` is quicker.
+    /// Null while a search through `members` is quicker. Held apart, so that the many small objects stay small.
+    std::unique_ptr<Index> index;
   };
 
   void SetInteger(std::int64_t value);

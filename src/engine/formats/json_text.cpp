@@ -62,6 +62,8 @@ class TokenLocator {
   TextPosition position_{1, 1};
 };
 
+/// Gathers the items and members of the open containers on two stacks, and gives each container its exact size once
+/// it closes: one allocation each, and no memory left over.
 class TreeBuilder final : public nlohmann::json_sax<LibraryJson> {
  public:
   TreeBuilder(std::string_view text, int maxDepth) : locator_(text), maxDepth_(maxDepth) {}
@@ -75,13 +77,13 @@ class TreeBuilder final : public nlohmann::json_sax<LibraryJson> {
   bool number_float(number_float_t value, const string_t&) override { return Add(value); }
   bool string(string_t& value) override { return Add(std::move(value)); }
   bool binary(binary_t&) override { return false; }
-  bool start_object(std::size_t) override { return Open(Json::Object()); }
-  bool start_array(std::size_t) override { return Open(Json::Array()); }
+  bool start_object(std::size_t) override { return Open(false); }
+  bool start_array(std::size_t) override { return Open(true); }
   bool end_object() override { return Close(); }
   bool end_array() override { return Close(); }
 
   bool key(string_t& name) override {
-    name_ = name;
+    name_ = std::move(name);
     namePosition_ = locator_.Next();
     return true;
   }
@@ -97,11 +99,43 @@ class TreeBuilder final : public nlohmann::json_sax<LibraryJson> {
   }
 
  private:
-  Json& Place(Json value) {
+  /// Where a value goes: the root, or a place on one of the stacks.
+  struct Slot {
+    enum class In { Root, Items, Members } in = In::Root;
+    std::size_t place = 0;
+  };
+
+  struct Container {
+    bool isArray = false;
+    Slot slot;
+    std::size_t first = 0;  ///< Its first item or member on the stack.
+    TextPosition position;
+  };
+
+  Slot Place(Json value) {
     value.SetPosition(locator_.Next());
-    if (open_.empty()) return root_ = std::move(value);
-    Json& parent = *open_.back();
-    return parent.IsArray() ? parent.Append(std::move(value)) : parent.Set(name_, std::move(value), namePosition_);
+    if (open_.empty()) {
+      root_ = std::move(value);
+      return {};
+    }
+    if (open_.back().isArray) {
+      items_.push_back(std::move(value));
+      return {Slot::In::Items, items_.size() - 1};
+    }
+    members_.push_back({std::move(name_), std::move(value), namePosition_});
+    return {Slot::In::Members, members_.size() - 1};
+  }
+
+  Json& At(Slot slot) {
+    switch (slot.in) {
+      case Slot::In::Items:
+        return items_[slot.place];
+      case Slot::In::Members:
+        return members_[slot.place].value;
+      case Slot::In::Root:
+        break;
+    }
+    return root_;
   }
 
   bool Add(Json value) {
@@ -109,24 +143,40 @@ class TreeBuilder final : public nlohmann::json_sax<LibraryJson> {
     return true;
   }
 
-  bool Open(Json container) {
-    open_.push_back(&Place(std::move(container)));
+  bool Open(bool isArray) {
+    const Slot slot = Place({});
+    open_.push_back({isArray, slot, isArray ? items_.size() : members_.size(), At(slot).Position()});
     if (std::ssize(open_) > maxDepth_) {
-      throw JsonError(open_.back()->Position(), fmt::format("nested more than {} levels deep", maxDepth_));
+      throw JsonError(open_.back().position, fmt::format("nested more than {} levels deep", maxDepth_));
     }
     return true;
   }
 
+  template <class T>
+  static std::vector<T> TakeFrom(std::vector<T>& stack, std::size_t first) {
+    const auto begin = stack.begin() + static_cast<std::ptrdiff_t>(first);
+    std::vector<T> taken(std::make_move_iterator(begin), std::make_move_iterator(stack.end()));
+    stack.erase(begin, stack.end());
+    return taken;
+  }
+
   bool Close() {
     locator_.Next();
+    const Container closing = open_.back();
     open_.pop_back();
+    Json made = closing.isArray ? Json::Array(TakeFrom(items_, closing.first))
+                                : Json::ObjectOf(TakeFrom(members_, closing.first));
+    made.SetPosition(closing.position);
+    At(closing.slot) = std::move(made);
     return true;
   }
 
   TokenLocator locator_;
   int maxDepth_;
   Json root_;
-  std::vector<Json*> open_;  ///< Only the innermost container grows, so the outer pointers stay valid.
+  std::vector<Container> open_;
+  std::vector<Json> items_;
+  std::vector<JsonMember> members_;
   std::string name_;
   TextPosition namePosition_;
 };

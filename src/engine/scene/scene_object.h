@@ -254,10 +254,16 @@ class SceneObject final : public Object {
   void InvalidateWorld();
   void UpdateWorld() const;
 
+  // What a walk through the hierarchy reads shares one cache line with `layer`.
+  bool active_ = true;
+  bool activeInHierarchy_ = false;
+  bool isSceneRoot_ = false;  ///< The unseen parent of a scene's root objects.
+  bool doomed_ = false;
+  bool dying_ = false;
   SceneObject* parent_ = nullptr;
-  Scene* scene_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  Scene* scene_ = nullptr;
   std::vector<TransformWatcher*> watchers_;
 
   Vec3 position_;
@@ -267,12 +273,6 @@ class SceneObject final : public Object {
   mutable Quat worldRotation_;
   mutable std::uint32_t worldVersion_ = 0;
   mutable bool worldIsStale_ = true;
-
-  bool active_ = true;
-  bool activeInHierarchy_ = false;
-  bool isSceneRoot_ = false;  ///< The unseen parent of a scene's root objects.
-  bool doomed_ = false;
-  bool dying_ = false;
 };
 
 }  // namespace veltora

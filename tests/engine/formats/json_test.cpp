@@ -53,5 +53,22 @@ TEST(Json, BigObjectsFindTheirMembersAfterEdits) {
   EXPECT_EQ(json.Members()[5].value.Text(), "changed");
 }
 
+TEST(Json, ANameGivenTwiceKeepsItsFirstPlaceAndItsLastValue) {
+  std::string big = R"({"twice":1)";
+  for (int i = 0; i < 20; ++i) big += fmt::format(R"(,"{}":{})", i, i);
+  big += R"(,"twice":[2]})";
+  for (const std::string& text : {std::string(R"({"twice":1,"other":{"a":1,"a":2},"twice":[2]})"), big}) {
+    const Json json = Json::Parse(text);
+    EXPECT_EQ(json.Members()[0].name, "twice");
+    EXPECT_EQ(json.Members()[0].value, Json::Array({2}));
+    EXPECT_EQ(json.Members()[0].value.Position().column, text.size() - 3);
+    EXPECT_EQ(std::ranges::count(json.Members(), "twice", &JsonMember::name), 1);
+    const Json copy = json;
+    EXPECT_EQ(copy, json);
+    EXPECT_EQ(copy["twice"][0].AsInt(), 2);
+  }
+  EXPECT_EQ(Json::Parse(R"({"other":{"a":1,"a":2}})")["other"].Write(), R"({"a":2})");
+}
+
 }  // namespace
 }  // namespace veltora

@@ -44,7 +44,7 @@ class ObjectBuilder::ComponentSite final : public Site {
   SceneObject& holder_;
 };
 
-std::vector<Ref<SceneObject>> ObjectBuilder::BuildScene(const Document& document, ObjectNames& names) {
+void ObjectBuilder::BuildScene(const Document& document, ObjectNames& names) {
   const Source source{document, names};
   const Json& root = document.root;
   for (const JsonMember& member : root.Members()) {
@@ -55,10 +55,11 @@ std::vector<Ref<SceneObject>> ObjectBuilder::BuildScene(const Document& document
   const Json& objects = root.Has("objects") ? root["objects"] : root;
   Reporting(source, objects.Position(), [&] { Expect(objects.IsArray(), "a list of objects", objects); });
   names.Reserve(objects.Size());
+  roots_.reserve(objects.Size());
+  fills_.reserve(objects.Size());  // Most objects have a component.
   for (const Json& written : objects.Items()) {
     if (SceneObject* object = Build(source, written, nullptr)) roots_.emplace_back(object);
   }
-  return roots_;
 }
 
 Ref<SceneObject> ObjectBuilder::BuildTemplate(const Document& document, ObjectNames& names) {
@@ -217,11 +218,13 @@ void ObjectBuilder::ApplyComponent(Source source, ComponentKey key, const Json& 
 }
 
 void ObjectBuilder::FillComponents() {
-  for (const auto& [source, component, written] : fills_) {
+  for (Fill& fill : fills_) {
+    // Let go of each handle while its object is still in the cache.
+    const Ref<Component> component = std::move(fill.component);
     if (!component || leaving_.contains(component)) continue;
-    ComponentSite site(*this, source, *component, component->Owner());
-    ValueReader(site).ReadObject(*component, written);
-    site.Reporting(written.Position(), [&] { component->NotifyFieldsChanged(); });
+    ComponentSite site(*this, fill.source, *component, component->Owner());
+    ValueReader(site).ReadObject(*component, fill.written);
+    site.Reporting(fill.written.Position(), [&] { component->NotifyFieldsChanged(); });
   }
   for (const Ref<Component>& component : leaving_) {
     if (component) component->DestroyNow();

@@ -14,9 +14,11 @@ class ObjectBuilder {
   /// Root objects go into `home`, which must not be loaded yet.
   ObjectBuilder(Loading& loading, Scene& home) : loading_(loading), home_(home) {}
 
-  std::vector<Ref<SceneObject>> BuildScene(const Document& document, ObjectNames& names);
+  void BuildScene(const Document& document, ObjectNames& names);
   Ref<SceneObject> BuildTemplate(const Document& document, ObjectNames& names);
   void FillComponents();
+  /// The root objects made, once the components are filled.
+  std::vector<Ref<SceneObject>> TakeRoots() { return std::exchange(roots_, {}); }
 
  private:
   class ComponentSite;
