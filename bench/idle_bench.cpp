@@ -1,6 +1,7 @@
 #include <ctime>
 #include <thread>
 
+#include "engine/input/devices/input.h"
 #include "engine/render/components/scene_stage.h"
 #include "engine/render/screen/window.h"
 #include "engine/scene/scenes.h"
@@ -36,8 +37,9 @@ double CoresUsedBy(const std::function<void()>& frame) {
   return (ProcessorSeconds() - before) / std::chrono::duration<double>(SteadyClock::now() - start).count();
 }
 
-/// Frames as the program runs them: drawn and shown only when something has changed.
-double CoresAtRest(TestApp& app) {
+/// Frames as the program runs them: drawn and shown only when something has changed. `beforeEach` runs before each
+/// measured frame.
+double CoresAtRest(TestApp& app, const std::function<void()>& beforeEach = [] {}) {
   const Object presenter;
   App().At(Phase::Drawing).Add(&presenter, [] {
     if (RenderTexture* screen = DrawScreenIfChanged()) Slot<Window>().Present(*screen);
@@ -49,7 +51,10 @@ double CoresAtRest(TestApp& app) {
     app.Step();
     if (ScreensDrawn() != drawn) still = 0;
   }
-  return CoresUsedBy([&] { app.Step(); });
+  return CoresUsedBy([&] {
+    beforeEach();
+    app.Step();
+  });
 }
 
 double SleepingLoop() {
@@ -69,6 +74,7 @@ class Sample {
   }
 
   TestApp& App() { return app_; }
+  TestUser& User() { return user_; }
 
   void SignIn() {
     user_.Fill("Login", "demo");
@@ -89,6 +95,18 @@ double SignInScreen() {
   return CoresAtRest(sample.App());
 }
 
+/// The pointer going to and fro over the sign-in form, across its fields and its button, at a move a frame.
+double PointerOverSignIn() {
+  Sample sample;
+  const Vec2 top = sample.User().Locate("Login");
+  const Vec2 bottom = sample.User().Locate("Sign in");
+  int frame = 0;
+  return CoresAtRest(sample.App(), [&] {
+    const float along = 1 - std::abs(1 - static_cast<float>(frame++ % 120) / 60);
+    Input().Post(MouseMoved{glm::mix(top, bottom, along)});
+  });
+}
+
 double CatalogueAtRest() {
   Sample sample;
   sample.SignIn();
@@ -106,6 +124,8 @@ double DriveUnitUntouched() {
 
 const Figure kSignIn("idle/cores used by the sign-in screen at rest : a loop that sleeps", 0.05, SignInScreen,
                      SleepingLoop);
+const Figure kPointer("idle/cores used by a pointer crossing the sign-in form : a loop that sleeps", 0.25,
+                      PointerOverSignIn, SleepingLoop);
 const Figure kCatalogue("idle/cores used by the catalogue at rest : a loop that sleeps", 0.05, CatalogueAtRest,
                         SleepingLoop);
 const Figure kDriveUnit("idle/cores used by the Drive unit untouched : a loop that sleeps", 0.05, DriveUnitUntouched,

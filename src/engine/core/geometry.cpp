@@ -15,6 +15,12 @@ Rect Rect::Intersection(const Rect& other) const {
   return FromCorners(min, glm::max(min, glm::min(Max(), other.Max())));
 }
 
+Rect Rect::Union(const Rect& other) const {
+  if (!other.HasArea()) return *this;
+  if (!HasArea()) return other;
+  return FromCorners(glm::min(Min(), other.Min()), glm::max(Max(), other.Max()));
+}
+
 Plane Plane::Through(Vec3 point, Vec3 normal) {
   normal = Normalized(normal);
   return {normal, -glm::dot(normal, point)};

@@ -25,6 +25,9 @@ struct Rect {
   bool Overlaps(const Rect& other) const;
   /// Has no area when the two do not overlap.
   Rect Intersection(const Rect& other) const;
+  /// The smallest rectangle that holds both; one without area adds nothing.
+  Rect Union(const Rect& other) const;
+  bool HasArea() const { return width > 0 && height > 0; }
 
   bool operator==(const Rect&) const = default;
   static void Describe(TypeBuilder<Rect>& type);

@@ -10,6 +10,8 @@ namespace veltora {
 namespace detail {
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): only ever grows, so one for the process serves
 inline std::atomic<std::uint64_t> pictureChanges{1};
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): likewise
+inline std::atomic<std::uint64_t> interfaceChanges{1};
 }  // namespace detail
 
 /// Says that something that may be drawn has changed: a transform, a material, a mesh, a texture, a graphic. The
@@ -19,6 +21,14 @@ inline void MarkPictureChanged() { detail::pictureChanges.fetch_add(1, std::memo
 
 /// Grows with every `MarkPictureChanged`; compare two readings to learn whether anything changed in between.
 inline std::uint64_t PictureChangeCount() { return detail::pictureChanges.load(std::memory_order_relaxed); }
+
+/// Says that a graphic of the interface looks different, in a way that the interface's drawing finds for itself by
+/// comparing what it draws with what it drew: a tint, a group's opacity. Where such a change lies on an overlay, only
+/// the part of the screen that it covers is drawn again.
+inline void MarkInterfaceChanged() { detail::interfaceChanges.fetch_add(1, std::memory_order_relaxed); }
+
+/// Grows with every `MarkInterfaceChanged`.
+inline std::uint64_t InterfaceChangeCount() { return detail::interfaceChanges.load(std::memory_order_relaxed); }
 
 /// A 64-bit digest of the looks of things whose settings are plain fields, which no setter watches. Two equal digests
 /// stand for the same settings.

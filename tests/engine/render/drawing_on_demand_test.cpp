@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/input/devices/input.h"
 #include "engine/playback/video_player.h"
 #include "engine/render/components/camera.h"
 #include "engine/render/components/light.h"
@@ -14,14 +15,15 @@
 #include "support/ffmpeg.h"
 #include "support/pixels.h"
 #include "support/test_app.h"
+#include "support/test_user.h"
 #include "widgets/notifications/info_notification.h"
 #include "widgets/tweens/ui_alpha_fade.h"
 
 namespace veltora {
 namespace {
 
-/// A lit, shadowed box before a camera, under an overlay with a label, a slider and a film's picture. Frames are drawn
-/// as the program draws them: only when something has changed.
+/// A lit, shadowed box before a camera, under an overlay with a label, a slider, a film's picture and a button. Frames
+/// are drawn as the program draws them: only when something has changed.
 class DrawingOnDemand : public testing::Test {
  protected:
   DrawingOnDemand() {
@@ -37,7 +39,9 @@ class DrawingOnDemand : public testing::Test {
         {"name": "Level", "components": {"Rectangle": {"pin": "LowerLeft", "size": [100, 10]}, "Image": {},
            "Slider": {"fillRect": "./Fill"}}, "children": [
           {"name": "Fill", "components": {"Rectangle": {}, "Image": {"color": "#0A0"}}}]},
-        {"name": "Film", "components": {"Rectangle": {"pin": "LowerRight", "size": [32, 24]}, "RawImage": {}}}]}])");
+        {"name": "Film", "components": {"Rectangle": {"pin": "LowerRight", "size": [32, 24]}, "RawImage": {}}},
+        {"name": "Go", "components": {"Rectangle": {"pin": "UpperRight", "size": [30, 20]}, "Image": {"color": "#FFFFFF80"},
+           "Button": {"colors": {"highlighted": "#468", "fadeDuration": 0.05}}}}]}])");
     App().At(Phase::Drawing).Add(&watcher_, [this] { drawn_ += DrawScreenIfChanged() ? '#' : '.'; });
     Settle();
   }
@@ -102,6 +106,36 @@ TEST_F(DrawingOnDemand, SettingWhatIsThereAlreadyDrawsNothing) {
   const Ref<Material> box = app.Find<MeshRenderer>("Box")->SharedMaterial();
   box->SetMainColor(box->MainColor());
   EXPECT_EQ(Frames(3), "...");
+}
+
+TEST_F(DrawingOnDemand, APointerDrawsOnlyTheFramesInWhichAHoverLookChanges) {
+  TestUser user(app);
+  const Vec2 button = user.Locate("Go");
+  // Over the label, which takes no pointers, beside the button.
+  const Vec2 label(40, button.y);
+  Settle();
+  const auto moveTo = [&](Vec2 position) {
+    Input().Post(MouseMoved{position});
+    return Frames(1);
+  };
+  std::string frames;
+  for (const Vec2& over : {label, label + Vec2(3, 1), Vec2(80, 45), Vec2(81, 47), Vec2(20, 40)}) frames += moveTo(over);
+  EXPECT_EQ(frames, ".....") << "moves over nothing that reacts";
+
+  const Bitmap before = ScreenTarget().ReadPixels();
+  frames = moveTo(button);
+  for (int i = 1; i <= 6; ++i) frames += moveTo(button + Vec2(i % 3, 1));
+  EXPECT_THAT(frames, testing::MatchesRegex("#{2,4}\\.{3,5}")) << "moves onto a button and over it";
+  // Only the part of the picture that changed was drawn again, and it is as if the whole had been.
+  const auto differing = [](const Bitmap& one, const Bitmap& other) {
+    if (one.Pixels().size() != other.Pixels().size()) return one.Pixels().size();
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < one.Pixels().size(); ++i) count += one.Pixels()[i] != other.Pixels()[i];
+    return count;
+  };
+  const Bitmap hovered = ScreenTarget().ReadPixels();
+  EXPECT_GT(differing(hovered, before), 100u);
+  EXPECT_EQ(differing(hovered, Screenshot()), 0u);
 }
 
 TEST_F(DrawingOnDemand, ATweenIsDrawnInEveryFrameThatItRuns) {

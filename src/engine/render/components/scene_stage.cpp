@@ -19,12 +19,15 @@ namespace {
 
 struct ScreenPicture {
   Ref<RenderTexture> target = MakeAsset<RenderTexture>();
+  /// What the cameras drew under the overlays, kept while only the overlays change: none otherwise.
+  Ref<RenderTexture> underOverlays;
 };
 
 /// What the screen showed when it was last drawn by `DrawScreenIfChanged`.
 struct DrawnScreen {
   int count = 0;
   std::uint64_t changes = 0;
+  std::uint64_t interfaceChanges = 0;
   std::uint64_t look = 0;
 };
 
@@ -105,7 +108,10 @@ RenderTexture& ScreenTarget() {
 
 RenderTexture& DrawScreen() { return DrawScreenWith(true); }
 
-RenderTexture& DrawScreenWith(bool multisampled) {
+namespace {
+
+/// Draws the whole screen; `keepsUnderOverlays` keeps what the cameras drew, for `DrawOverlaysWithin`.
+RenderTexture& DrawAll(bool multisampled, bool keepsUnderOverlays) {
   RenderTexture& screen = ScreenTarget();
   std::vector<Ref<Camera>> cameras = Camera::AllEnabled();
   // Textures first, so that whatever shows them shows this frame.
@@ -119,6 +125,12 @@ RenderTexture& DrawScreenWith(bool multisampled) {
     if (camera && camera->IsActiveAndEnabled()) Guarded(camera.Get(), [&] { camera->Render(); });
   }
   screen.samples = 1;
+  Ref<RenderTexture>& under = Slot<ScreenPicture>().underOverlays;
+  under = {};
+  if (keepsUnderOverlays) {
+    under = MakeAsset<RenderTexture>();
+    screen.CopyTo(*under, 0);
+  }
   if (const auto& drawOverlay = Slot<CanvasSource>().drawOverlay) {
     Painter painter(screen);
     Guarded(nullptr, [&] { drawOverlay(painter); });
@@ -126,16 +138,57 @@ RenderTexture& DrawScreenWith(bool multisampled) {
   return screen;
 }
 
+/// Draws the overlays again within `area` of the screen, over what the cameras drew there.
+RenderTexture& DrawOverlaysWithin(Rect area) {
+  RenderTexture& screen = ScreenTarget();
+  Painter painter(screen);
+  painter.SetScissor(area);
+  painter.Clear({});
+  painter.Fill(Slot<ScreenPicture>().underOverlays);
+  if (const auto& drawOverlay = Slot<CanvasSource>().drawOverlay) Guarded(nullptr, [&] { drawOverlay(painter); });
+  painter.SetScissor({});
+  return screen;
+}
+
+/// Where on the screen the overlays changed, when that is all that changed: no area when nowhere.
+std::optional<Rect> ChangedOverlayArea() {
+  std::optional<Rect> area;
+  if (const auto& changedOverlayArea = Slot<CanvasSource>().changedOverlayArea) {
+    Guarded(nullptr, [&] { area = changedOverlayArea(); });
+  }
+  if (area) area = area->Intersection(Rect::FromCorners({}, Slot<Screen>().Size()));
+  return area;
+}
+
+}  // namespace
+
+RenderTexture& DrawScreenWith(bool multisampled) { return DrawAll(multisampled, false); }
+
 RenderTexture* DrawScreenIfChanged(bool always) {
   DrawnScreen& drawn = Slot<DrawnScreen>();
   const std::uint64_t look = LookOfPlainFields();
-  if (!always && drawn.count > 0 && drawn.changes == PictureChangeCount() && drawn.look == look) return nullptr;
+  const bool isFirst = drawn.count == 0;
+  const bool isStill = !isFirst && drawn.changes == PictureChangeCount() && drawn.look == look;
+  bool keepsUnderOverlays = false;
+  if (!always && isStill) {
+    if (drawn.interfaceChanges == InterfaceChangeCount()) return nullptr;
+    // Only graphics of the interface changed, as when a hover look fades in: most of the screen stays as it was.
+    const std::optional<Rect> area = ChangedOverlayArea();
+    RenderTexture* picture = nullptr;
+    if (area && area->HasArea() && Slot<ScreenPicture>().underOverlays) picture = &DrawOverlaysWithin(*area);
+    if (area && (picture || !area->HasArea())) {
+      // What the overlays made for themselves to be drawn, such as their meshes, is in the picture already.
+      drawn = {drawn.count + (picture ? 1 : 0), PictureChangeCount(), InterfaceChangeCount(), look};
+      return picture;
+    }
+    // More such frames are likely to follow.
+    keepsUnderOverlays = area.has_value();
+  }
   // Smoothing the edges takes most of the time of a first picture, which should come as soon as it can; the next
   // frame smooths them, too soon after for anyone to see the change.
-  const bool isFirst = drawn.count == 0;
-  RenderTexture& screen = DrawScreenWith(!isFirst);
+  RenderTexture& screen = DrawAll(!isFirst, keepsUnderOverlays);
   // What drawing itself changed, such as layout and shadow maps, is in the picture already.
-  drawn = {drawn.count + 1, PictureChangeCount(), look};
+  drawn = {drawn.count + 1, PictureChangeCount(), InterfaceChangeCount(), look};
   if (isFirst) MarkPictureChanged();
   return &screen;
 }

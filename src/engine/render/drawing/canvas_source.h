@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
+#include "engine/core/geometry.h"
 #include "engine/core/maths.h"
 
 namespace veltora {
@@ -27,6 +29,10 @@ struct CanvasSource {
   std::function<void(Camera& camera, std::vector<CameraDrawing>& drawings)> collect;
   /// Draws the overlay canvases over the finished screen: after image effects, without multisampling, in pixels.
   std::function<void(Painter&)> drawOverlay;
+  /// Brings the overlays up to date and says where on the screen, in pixels from its lower left corner, they now
+  /// differ from what they last drew: no area when nowhere. Nothing when a change may also show elsewhere, on a canvas
+  /// that a camera draws.
+  std::function<std::optional<Rect>()> changedOverlayArea;
   /// Adds the canvases' settings that are plain fields, so that a change of them is drawn.
   std::function<void(PictureFingerprint&)> addLook;
 };

@@ -134,14 +134,17 @@ void Painter::DrawMesh(const Mesh& mesh, const Mat4& model, int subMesh, std::sp
   mesh.Submit(subMesh);
 }
 
-void Blit(const Ref<Texture>& source, RenderTexture& destination, const Material* material, std::optional<Rect> area) {
+void Painter::Fill(const Ref<Texture>& source, const Material* material) {
   const Material copy("Hidden/Copy");
-  const ShaderValues values{{"_MainTex", source}};
-  Painter painter(destination, area);
-  painter.Use(material ? *material : copy, {.values = &values});
+  const ShaderValues sourceValues{{"_MainTex", source}};
+  Use(material ? *material : copy, {.values = &sourceValues});
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  painter.DrawMesh(*PrimitiveMesh(Primitive::Quad), Mat4(1), 0);
+  DrawMesh(*PrimitiveMesh(Primitive::Quad), Mat4(1), 0);
+}
+
+void Blit(const Ref<Texture>& source, RenderTexture& destination, const Material* material, std::optional<Rect> area) {
+  Painter(destination, area).Fill(source, material);
 }
 
 }  // namespace veltora

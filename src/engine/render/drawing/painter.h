@@ -41,6 +41,9 @@ class Painter {
   void SetScissor(std::optional<Rect> area);
 
   void Draw(const Mesh& mesh, const Material& material, const Mat4& model = Mat4(1), int subMesh = 0);
+  /// Draws `source` over the whole viewport, within the scissor: a plain copy, or through `material`, whose shader
+  /// starts with screen_quad.glsl and sees the source as "_MainTex".
+  void Fill(const Ref<Texture>& source, const Material* material = nullptr);
   /// The two halves of `Draw`, for many meshes with one material and the same `Mesh::Defines`.
   void Use(const Material& material, const DrawExtras& extras = {});
   /// `joints` bend a skinned mesh; see `Program::SetModel`.
@@ -55,8 +58,7 @@ class Painter {
   const Program* program_ = nullptr;
 };
 
-/// Draws `source` over the whole of `destination`, or over `area` of it: a plain copy, or through `material`, whose
-/// shader starts with screen_quad.glsl and sees the source as "_MainTex".
+/// Draws `source` over the whole of `destination`, or over `area` of it, as `Painter::Fill` does.
 void Blit(const Ref<Texture>& source, RenderTexture& destination, const Material* material = nullptr,
           std::optional<Rect> area = {});
 

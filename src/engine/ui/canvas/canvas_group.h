@@ -16,7 +16,7 @@ class CanvasGroup final : public RectanglePart {
   float Alpha() const { return alpha; }
   void SetAlpha(float value) {
     const float before = std::exchange(alpha, Clamp01(value));
-    if (before != alpha) MarkPictureChanged();
+    if (before != alpha) MarkInterfaceChanged();
   }
 
   static void Describe(TypeBuilder<CanvasGroup>& type);

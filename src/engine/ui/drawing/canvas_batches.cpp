@@ -1,5 +1,8 @@
 #include "engine/ui/drawing/canvas_batches.h"
 
+#include <ranges>
+#include <unordered_set>
+
 #include "engine/core/picture_changes.h"
 #include "engine/render/components/enabled_set.h"
 #include "engine/render/drawing/canvas_source.h"
@@ -68,15 +71,40 @@ void CollectForCamera(Camera& camera, std::vector<CameraDrawing>& drawings) {
   }
 }
 
+float PixelsPerUnit(Canvas& canvas) { return canvas.ActualMode() == Canvas::Mode::World ? 0 : canvas.ScaleFactor(); }
+
+/// From an overlay's root to the screen's pixels. An overlay has no depth: what is turned out of the screen's plane
+/// is flattened onto it.
+Mat4 OverlayToScreen(Canvas& canvas) { return Compose({}, {}, {1, 1, 0}) * canvas.Root().Owner().LocalToWorld(); }
+
 void DrawOverlays(Painter& painter) {
   UpdateLayout();
   EmptyFullAtlas();
   for (const Ref<Canvas>& canvas : Canvas::AllSorted()) {
     if (canvas->ActualMode() != Canvas::Mode::Overlay) continue;
     canvas->Batches().Update(*canvas);
-    // An overlay has no depth: what is turned out of the screen's plane is flattened onto it.
-    canvas->Batches().Draw(painter, Compose({}, {}, {1, 1, 0}) * canvas->Root().Owner().LocalToWorld(), false);
+    canvas->Batches().Draw(painter, OverlayToScreen(*canvas), false);
   }
+}
+
+std::optional<Rect> ChangedOverlayArea() {
+  const std::uint64_t changes = PictureChangeCount();
+  UpdateLayout();
+  EmptyFullAtlas();
+  // Whatever the layout moved may show anywhere.
+  if (PictureChangeCount() != changes) return std::nullopt;
+  Rect area;
+  for (const Ref<Canvas>& canvas : Canvas::AllSorted()) {
+    if (canvas->ActualMode() != Canvas::Mode::Overlay) {
+      if (!canvas->Batches().IsCurrent(*canvas)) return std::nullopt;
+      continue;
+    }
+    const Rect changed = canvas->Batches().Update(*canvas);
+    if (changed.HasArea()) area = area.Union(BoxAfter(OverlayToScreen(*canvas), changed));
+  }
+  if (!area.HasArea()) return area;
+  // Out to whole pixels, and a pixel beyond for the smoothing of edges.
+  return Rect::FromCorners(glm::floor(area.Min()) - 1.0f, glm::ceil(area.Max()) + 1.0f);
 }
 
 void AddCanvasLooks(PictureFingerprint& look) {
@@ -88,8 +116,8 @@ void AddCanvasLooks(PictureFingerprint& look) {
 
 }  // namespace
 
-void CanvasBatches::Update(Canvas& canvas) {
-  const float pixelsPerUnit = canvas.ActualMode() == Canvas::Mode::World ? 0 : canvas.ScaleFactor();
+Rect CanvasBatches::Update(Canvas& canvas) {
+  const float pixelsPerUnit = PixelsPerUnit(canvas);
   const Rect rootRect = canvas.Root().GetRectangle().LocalRect();
   const bool isRefitted = pixelsPerUnit != pixelsPerUnit_ || rootRect != rootRect_;
   if (isRefitted) items_.clear();
@@ -100,11 +128,13 @@ void CanvasBatches::Update(Canvas& canvas) {
   }
   pixelsPerUnit_ = pixelsPerUnit;
   rootRect_ = rootRect;
-  std::vector<Item> items = VisibleItems(canvas);
-  if (items == items_ && !isRefitted) return;
+  std::vector<Item> items = VisibleItems(canvas, pixelsPerUnit_);
+  if (items == items_ && !isRefitted) return {};
 
   ++Slot<InterfaceWork>().canvasesBatched;
-  pieces_ = PiecesFor(items);
+  Pieces pieces = PiecesFor(items);
+  const Rect changed = Difference(pieces_, pieces);
+  pieces_ = std::move(pieces);
   items_ = std::move(items);
   const std::vector<Batch> before = std::exchange(batches_, {});
   for (std::size_t i = 0; i < items_.size(); ++i) AddToBatch(items_[i].look, pieces_[i]);
@@ -117,10 +147,41 @@ void CanvasBatches::Update(Canvas& canvas) {
     }
   }
   UploadNewGlyphs();
+  return changed;
 }
 
-std::vector<CanvasBatches::Item> CanvasBatches::VisibleItems(Canvas& canvas) const {
-  const float density = pixelsPerUnit_ > 0 ? pixelsPerUnit_ : kWorldCanvasDensity;
+bool CanvasBatches::IsCurrent(Canvas& canvas) const {
+  const float pixelsPerUnit = PixelsPerUnit(canvas);
+  return pixelsPerUnit == pixelsPerUnit_ && canvas.Root().GetRectangle().LocalRect() == rootRect_ &&
+         VisibleItems(canvas, pixelsPerUnit) == items_;
+}
+
+Rect CanvasBatches::Difference(const Pieces& before, const Pieces& after) {
+  const auto identities = [](const Pieces& pieces) {
+    std::unordered_set<const Piece*> set;
+    for (const auto& piece : pieces) set.insert(piece.get());
+    return set;
+  };
+  const std::unordered_set<const Piece*> old = identities(before);
+  const std::unordered_set<const Piece*> kept = identities(after);
+  Rect changed;
+  for (const auto& piece : before) {
+    if (!kept.contains(piece.get())) changed = changed.Union(piece->extent);
+  }
+  for (const auto& piece : after) {
+    if (!old.contains(piece.get())) changed = changed.Union(piece->extent);
+  }
+  // Pieces that stayed but were drawn in another order may cover each other otherwise.
+  const auto stayed = [&](const auto& piece) { return old.contains(piece.get()) && kept.contains(piece.get()); };
+  if (!std::ranges::equal(before | std::views::filter(stayed), after | std::views::filter(stayed))) {
+    for (const auto& piece : after) changed = changed.Union(piece->extent);
+    for (const auto& piece : before) changed = changed.Union(piece->extent);
+  }
+  return changed;
+}
+
+std::vector<CanvasBatches::Item> CanvasBatches::VisibleItems(Canvas& canvas, float pixelsPerUnit) const {
+  const float density = pixelsPerUnit > 0 ? pixelsPerUnit : kWorldCanvasDensity;
   std::vector<Item> items;
   items.reserve(items_.size());
   for (const PlacedGraphic& placed : ContentsOf(canvas)) {
@@ -137,12 +198,14 @@ std::vector<CanvasBatches::Item> CanvasBatches::VisibleItems(Canvas& canvas) con
 }
 
 CanvasBatches::Pieces CanvasBatches::PiecesFor(const std::vector<Item>& items) const {
-  std::unordered_map<std::uint64_t, std::size_t> oldPlaces;
+  // A mask's graphic gives more than one item, all with its mesh.
+  std::unordered_multimap<std::uint64_t, std::size_t> oldPlaces;
   for (std::size_t i = 0; i < items_.size(); ++i) oldPlaces.emplace(items_[i].meshRevision, i);
   Pieces pieces;
   for (const Item& item : items) {
-    const auto old = oldPlaces.find(item.meshRevision);
-    pieces.push_back(old != oldPlaces.end() && items_[old->second] == item ? pieces_[old->second] : Place(item));
+    const auto [first, last] = oldPlaces.equal_range(item.meshRevision);
+    const auto old = std::find_if(first, last, [&](const auto& place) { return items_[place.second] == item; });
+    pieces.push_back(old != last ? pieces_[old->second] : Place(item));
   }
   return pieces;
 }
@@ -258,7 +321,7 @@ void RegisterCanvasDrawing() {
                   std::string(kInterfaceGlsl),
                   {{"_SrcBlend", 5.0f}, {"_DstBlend", 10.0f}, {"_ZWrite", 0.0f}},
                   kTransparentQueue});
-  Slot<CanvasSource>() = {CollectForCamera, DrawOverlays, AddCanvasLooks};
+  Slot<CanvasSource>() = {CollectForCamera, DrawOverlays, ChangedOverlayArea, AddCanvasLooks};
 }
 
 }  // namespace veltora

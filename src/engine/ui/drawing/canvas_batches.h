@@ -11,7 +11,10 @@ class Painter;
 /// graphics changes.
 class CanvasBatches {
  public:
-  void Update(Canvas& canvas);
+  /// Returns where, in the root canvas's space, the picture changed: no area when nowhere.
+  Rect Update(Canvas& canvas);
+  /// Whether `Update` would find nothing to change.
+  bool IsCurrent(Canvas& canvas) const;
   void Draw(Painter& painter, const Mat4& rootToWorld, bool testsDepth) const;
 
  private:
@@ -50,7 +53,9 @@ class CanvasBatches {
     Ref<Material> material;
   };
 
-  std::vector<Item> VisibleItems(Canvas& canvas) const;
+  std::vector<Item> VisibleItems(Canvas& canvas, float pixelsPerUnit) const;
+  /// The extents of what `before` drew and `after` does not, and of the reverse.
+  static Rect Difference(const Pieces& before, const Pieces& after);
   /// Takes over the pieces of the items that have not changed.
   Pieces PiecesFor(const std::vector<Item>& items) const;
   Vec2 OnPixels(Vec2 point) const;

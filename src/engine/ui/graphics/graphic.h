@@ -29,7 +29,7 @@ class Graphic : public RectanglePart {
   /// Multiplies the colour while running; controls use it to show their state.
   Color Tint() const { return tint_; }
   void SetTint(Color tint) {
-    if (std::exchange(tint_, tint) != tint) MarkPictureChanged();
+    if (std::exchange(tint_, tint) != tint) MarkInterfaceChanged();
   }
   bool RaycastTarget() const { return raycastTarget_; }
   void SetRaycastTarget(bool takesPointers) { raycastTarget_ = takesPointers; }
