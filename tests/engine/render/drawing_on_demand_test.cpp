@@ -138,6 +138,23 @@ TEST_F(DrawingOnDemand, APointerDrawsOnlyTheFramesInWhichAHoverLookChanges) {
   EXPECT_EQ(differing(hovered, Screenshot()), 0u);
 }
 
+TEST_F(DrawingOnDemand, AHoverLookIsDrawnOverWhatTheCamerasDrawLastNotOverAnOlderPicture) {
+  TestUser user(app);
+  const Vec2 button = user.Locate("Go");
+  const auto moveTo = [&](Vec2 position) {
+    Input().Post(MouseMoved{position});
+    return Frames(10);
+  };
+  moveTo(button);
+  const Ref<Camera> eye = app.Find<Camera>("Eye");
+  eye->clearMode = ClearMode::SolidColor;
+  eye->backgroundColor = {0.8f, 0.1f, 0.1f};
+  EXPECT_EQ(Frames(2), "#.");
+  EXPECT_THAT(moveTo({40, button.y}), testing::StartsWith("#"));
+  const Bitmap left = ScreenTarget().ReadPixels();
+  EXPECT_TRUE(std::ranges::equal(left.Pixels(), Screenshot().Pixels()));
+}
+
 TEST_F(DrawingOnDemand, ATweenIsDrawnInEveryFrameThatItRuns) {
   UiAlphaFade::FadeAlpha(app.Find("Screen/Note"), 1, 0, 0.1f);
   const std::string frames = Frames(12);
