@@ -73,6 +73,8 @@ TEST_F(DrawingOnDemand, EachKindOfChangeIsDrawnInTheNextFrameAndThenTheFramesSto
       {"a camera setting", [&] { app.Find<Camera>("Eye")->fieldOfView = 50; }},
       {"a light", [&] { app.Find<Light>("Sun")->intensity = 0.6f; }},
       {"a light turned", [&] { app.Find("Sun")->SetLocalEuler({40, 30, 0}); }},
+      {"a light probe", [&] { Slot<Lighting>().lightProbes.push_back({{0, 1, 0}, std::vector<float>(27, 0.2f)}); }},
+      {"a light probe's light", [&] { Slot<Lighting>().lightProbes[0].coefficients[0] = 0.8f; }},
       {"a material", [&] { app.Find<MeshRenderer>("Box")->OwnMaterial()->SetMainColor({0.2f, 0.4f, 0.9f}); }},
       {"a material swapped", [&] { app.Find<MeshRenderer>("Box")->sharedMaterials = {MakeAsset<Material>()}; }},
       {"an object hidden", [&] { app.Find("Floor")->SetActive(false); }},
@@ -134,6 +136,23 @@ TEST_F(DrawingOnDemand, APointerDrawsOnlyTheFramesInWhichAHoverLookChanges) {
   const Bitmap hovered = ScreenTarget().ReadPixels();
   EXPECT_GT(differing(hovered, before), 100u);
   EXPECT_EQ(differing(hovered, Screenshot()), 0u);
+}
+
+TEST_F(DrawingOnDemand, AHoverLookIsDrawnOverWhatTheCamerasDrawLastNotOverAnOlderPicture) {
+  TestUser user(app);
+  const Vec2 button = user.Locate("Go");
+  const auto moveTo = [&](Vec2 position) {
+    Input().Post(MouseMoved{position});
+    return Frames(10);
+  };
+  moveTo(button);
+  const Ref<Camera> eye = app.Find<Camera>("Eye");
+  eye->clearMode = ClearMode::SolidColor;
+  eye->backgroundColor = {0.8f, 0.1f, 0.1f};
+  EXPECT_EQ(Frames(2), "#.");
+  EXPECT_THAT(moveTo({40, button.y}), testing::StartsWith("#"));
+  const Bitmap left = ScreenTarget().ReadPixels();
+  EXPECT_TRUE(std::ranges::equal(left.Pixels(), Screenshot().Pixels()));
 }
 
 TEST_F(DrawingOnDemand, ATweenIsDrawnInEveryFrameThatItRuns) {

@@ -39,6 +39,25 @@ TEST_F(Drawing, AShadowFallsAwayFromTheLightAndIsRedrawnOnlyWhenSomethingMoves) 
   EXPECT_NEAR(Brightness(Seen({2, 0, 0})), Brightness(Seen({-2, 0, 0})), 0.03f);
 }
 
+TEST_F(Drawing, TheShadowOfASkinnedCasterFollowsItsPose) {
+  Add(Primitive::Plane, Painted(kWhite));
+  MeshData cube = PrimitiveMesh(Primitive::Cube)->Data();
+  cube.joints.assign(cube.positions.size(), Vec4(0));
+  cube.jointWeights.assign(cube.positions.size(), Vec4(1, 0, 0, 0));
+  cube.bindPoses = {Mat4(1)};
+  std::vector<Mat4> pose{Compose({-2, 2, 0}, {}, Vec3(1))};
+  Add(MakeAsset<Mesh>(cube), Painted(kRed), Mat4(1)).joints = pose;
+  Look({0, 7, -9}, {});
+  stage.lights = {{LightType::Spot, {0, 10, 0}, {0, -1, 0}, Vec3(2), 60, 100, LightShadows::Hard}};
+  Draw();
+  EXPECT_LT(Brightness(Seen({-2.4f, 0, 0})), Brightness(Seen({2.4f, 0, 0})) - 0.1f);
+  // The same object, the same mesh: only the joint has moved.
+  pose[0] = Compose({2, 2, 0}, {}, Vec3(1));
+  Draw();
+  EXPECT_EQ(counts.shadowCasters, 2);
+  EXPECT_LT(Brightness(Seen({2.4f, 0, 0})), Brightness(Seen({-2.4f, 0, 0})) - 0.1f);
+}
+
 TEST_F(Drawing, ShadowsAreDrawnOnlyForWhatIsWithinTheirReachOfTheEye) {
   Add(Primitive::Plane, Painted(kWhite));
   Add(Primitive::Cube, Painted(kRed), {0, 2, 0});

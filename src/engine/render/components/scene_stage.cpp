@@ -39,7 +39,11 @@ void AddLook(PictureFingerprint& look, const Lighting& lighting) {
   for (const Lightmap& lightmap : lighting.lightmaps) {
     look.Add(lightmap.color.Id(), lightmap.direction.Id(), lightmap.shadowMask.Id());
   }
-  for (const LightProbe& probe : lighting.lightProbes) look.Add(probe.position);
+  for (const LightProbe& probe : lighting.lightProbes) {
+    // A lighting scenario gives the same probes other light.
+    look.Add(probe.position, probe.coefficients.size());
+    for (const float coefficient : probe.coefficients) look.Add(coefficient);
+  }
 }
 
 void AddLook(PictureFingerprint& look, const LightSource& light) {

@@ -84,7 +84,9 @@ std::optional<int> ShadowMap::Update(const LightSource& light, const std::vector
   for (const DrawItem* caster : casters) {
     AppendBytes(state, caster->mesh->Id(), caster->mesh->Revision(), caster->subMesh, caster->model,
                 caster->material->Id(), caster->material->GetVector("_CrossSection"), caster->material->RenderQueue(),
-                caster->material->GetFloat("_Cutoff"), caster->material->MainTexture().Id());
+                caster->material->GetFloat("_Cutoff"), caster->material->MainTexture().Id(), caster->joints.size());
+    // A skinned caster bends in place: its pose moves the shadow while its object stands still.
+    state.append(reinterpret_cast<const char*>(caster->joints.data()), caster->joints.size_bytes());
   }
   const bool stale = state != drawn_;
   if (stale) {
