@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <type_traits>
+#include <utility>
 
 namespace veltora {
 
@@ -29,6 +30,54 @@ inline void MarkInterfaceChanged() { detail::interfaceChanges.fetch_add(1, std::
 
 /// Grows with every `MarkInterfaceChanged`.
 inline std::uint64_t InterfaceChangeCount() { return detail::interfaceChanges.load(std::memory_order_relaxed); }
+
+/// A plain field of an asset or component that is drawn, for settings that anything may write and that no fingerprint
+/// reaches, such as a texture's filter or a sprite's picture: writing a different value calls `MarkPictureChanged`. It
+/// reads as its value, and content describes it as a field of the value's type.
+template <class T>
+class Drawn {
+ public:
+  using DrawnValue = T;
+
+  Drawn() = default;
+  // NOLINTNEXTLINE(google-explicit-constructor): stands for its value
+  Drawn(T value) : value_(std::move(value)) {}
+  Drawn(const Drawn&) = default;
+  ~Drawn() = default;
+  Drawn& operator=(const Drawn& other) { return *this = other.value_; }
+  Drawn& operator=(T value) {
+    if (value_ == value) return *this;
+    value_ = std::move(value);
+    MarkPictureChanged();
+    return *this;
+  }
+
+  // NOLINTNEXTLINE(google-explicit-constructor): reads as its value
+  operator const T&() const { return value_; }
+  const T& Get() const { return value_; }
+  /// A handle's use, for fields that hold one.
+  auto operator->() const
+    requires requires(const T& value) { value.operator->(); }
+  {
+    return value_.operator->();
+  }
+  decltype(auto) operator*() const
+    requires requires(const T& value) { *value; }
+  {
+    return *value_;
+  }
+  explicit operator bool() const
+    requires(!std::is_arithmetic_v<T> && std::is_constructible_v<bool, const T&>)
+  {
+    return static_cast<bool>(value_);
+  }
+
+  bool operator==(const Drawn&) const = default;
+  friend bool operator==(const Drawn& field, const T& value) { return field.value_ == value; }
+
+ private:
+  T value_{};
+};
 
 /// A 64-bit digest of the looks of things whose settings are plain fields, which no setter watches. Two equal digests
 /// stand for the same settings.

@@ -212,7 +212,13 @@ constinit const ValueType ValueTypeHolder<T>::type = MakeValueType(std::type_ide
 /// described records, and `std::vector`, `std::optional` or text-keyed `std::map` of any of these.
 template <class T>
 const ValueType& ValueTypeOf() {
-  return detail::ValueTypeHolder<T>::type;
+  if constexpr (requires { typename T::DrawnValue; }) {
+    // A drawn field is read and written as its value, which is all that it holds.
+    static_assert(std::is_standard_layout_v<T> && sizeof(T) == sizeof(typename T::DrawnValue));
+    return detail::ValueTypeHolder<typename T::DrawnValue>::type;
+  } else {
+    return detail::ValueTypeHolder<T>::type;
+  }
 }
 
 /// The enumerator's name, or its number when it has none.

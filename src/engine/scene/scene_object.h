@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/picture_changes.h"
 #include "engine/core/type_info.h"
 
 namespace veltora {
@@ -71,7 +72,7 @@ class SceneObject final : public Object {
  public:
   std::string name;
   std::string tag;
-  int layer = 0;  ///< 0 to 31; see `LayerBit`.
+  Drawn<int> layer = 0;  ///< 0 to 31; see `LayerBit`.
 
   /// A new active object, last under `parent`, or at the root of the active scene.
   static Ref<SceneObject> Create(std::string name, const Ref<SceneObject>& parent = {});

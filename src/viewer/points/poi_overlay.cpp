@@ -60,7 +60,7 @@ void PointOfInterestOverlay2item::SetPoiSprite(Ref<Sprite> sprite) {
   mPoiImage->SetSprite(sprite);
   mPoiImage->Owner().SetActive(static_cast<bool>(sprite));
   const Ref<AspectFitter> fitter = mPoiImage->Get<AspectFitter>();
-  if (fitter && sprite && sprite->texture && sprite->texture->Height() > 0) {
+  if (fitter && sprite && sprite->texture.Get() && sprite->texture->Height() > 0) {
     fitter->SetAspectRatio(static_cast<float>(sprite->texture->Width()) /
                            static_cast<float>(sprite->texture->Height()));
   }

@@ -63,7 +63,7 @@ bool ImageRaycastMask::LetsPointerThrough(Vec2 screenPoint, const Ref<Camera>& c
   }
   const Rectangle* own = Rectangle::Of(Owner());
   const std::optional<Vec2> local = own ? ScreenPointToLocal(Owner(), screenPoint, camera) : std::nullopt;
-  if (!local || !sprite_ || !sprite_->texture) return false;
+  if (!local || !sprite_ || !sprite_->texture.Get()) return false;
   const Rect rect = own->LocalRect();
   if (local->x < rect.x || local->y < rect.y || local->x > rect.x + rect.width || local->y > rect.y + rect.height) {
     return false;

@@ -6,9 +6,12 @@
 #include "engine/render/components/light.h"
 #include "engine/render/components/renderer.h"
 #include "engine/render/components/scene_stage.h"
+#include "engine/render/lighting/lighting.h"
 #include "engine/render/screen/screen.h"
 #include "engine/scene/scene_object.h"
 #include "engine/text/localization/localization.h"
+#include "engine/ui/canvas/canvas.h"
+#include "engine/ui/canvas/masks.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/text/label.h"
@@ -68,24 +71,86 @@ class DrawingOnDemand : public testing::Test {
 };
 
 TEST_F(DrawingOnDemand, EachKindOfChangeIsDrawnInTheNextFrameAndThenTheFramesStop) {
-  const std::vector<std::pair<const char*, std::function<void()>>> changes{
+  // Beside the scene of every test: a textured box, a finish, a probe, a sky that lights, pictures and a mask, and a
+  // board in the world on a layer of its own.
+  app.Load(R"([
+    {"name": "Probe", "position": [3, 0, 0], "components": {"ReflectionProbe": {}}},
+    {"name": "Board", "position": [-1.4, 1.2, 0], "scale": [0.01, 0.01, 0.01],
+     "components": {"Canvas": {"mode": "World"}, "Rectangle": {"size": [60, 60]}, "Image": {"color": "#080"}}},
+    {"name": "Extras", "components": {"Canvas": {}}, "children": [
+      {"name": "Clip", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [30, 30]}, "Image": {},
+         "Mask": {}}, "children": [
+        {"name": "Inside", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [10, 10]}, "Image": {"color": "#00F"}}}]},
+      {"name": "Skin", "components": {"Rectangle": {"pin": "MiddleLeft", "size": [20, 20]}, "Image": {}}},
+      {"name": "Picture", "components": {"Rectangle": {"pin": "MiddleRight", "size": [40, 30]}, "Image": {}}}]}])");
+  Bitmap checker(128, 128);
+  for (int y = 0; y < 128; ++y) {
+    for (int x = 0; x < 128; ++x) checker.At(x, y) = (x + y) % 2 != 0 ? Pixel{255, 255, 255, 255} : Pixel{0, 0, 0, 255};
+  }
+  const Ref<Texture> boxPicture = MakeAsset<Texture>(checker);
+  const Ref<Material> box = app.Find<MeshRenderer>("Box")->OwnMaterial();
+  box->SetMainTexture(boxPicture);
+  box->SetVector("_MainTex_ST", {2, 2, 0, 0});
+  const Ref<Camera> eye = app.Find<Camera>("Eye");
+  eye->cullingMask = ~(1 << 5);
+  eye->clearMode = ClearMode::SolidColor;
+  app.Find<Canvas>("Board")->camera = eye;
+  const Ref<PostProcessProfile> finish = MakeAsset<PostProcessProfile>();
+  finish->contrast = 1.2f;
+  app.Find("Eye")->Add<PostProcessing>([&](PostProcessing& added) { added.profile = finish; });
+  const Ref<Texture> skyPicture = MakeAsset<Texture>(Bitmap(4, 2, {40, 40, 200, 255}));
+  Slot<Lighting>().sky = MakeAsset<Material>("Sky");
+  Slot<Lighting>().sky->SetMainTexture(skyPicture);
+  Slot<Lighting>().ambientSource = AmbientSource::Sky;
+  Bitmap frame(16, 16, {200, 40, 40, 255});
+  frame.Paste(Bitmap(8, 8, {255, 255, 255, 255}), 4, 4);
+  const Ref<Sprite> sprite = MakeAsset<Sprite>(MakeAsset<Texture>(frame));
+  app.Find<Image>("Extras/Picture")->SetSprite(sprite);
+  const Ref<Texture> green = MakeAsset<Texture>(Bitmap(16, 16, {40, 200, 40, 255}));
+  const Ref<Texture> film = MakeAsset<Texture>(Bitmap(4, 4, {200, 200, 40, 255}));
+  const Ref<Material> red = MakeAsset<Material>("Unlit");
+  red->SetMainColor({0.9f, 0.1f, 0.1f});
+  Settle();
+
+  // Each change shows, unless it is marked as one that need not.
+  struct Change {
+    const char* kind;
+    std::function<void()> make;
+    bool shows = true;
+  };
+  const std::vector<Change> changes{
       {"a camera move", [&] { app.Find("Eye")->SetLocalPosition({0.1f, 1, -4}); }},
-      {"a camera setting", [&] { app.Find<Camera>("Eye")->fieldOfView = 50; }},
+      {"a camera setting", [&] { eye->fieldOfView = 50; }},
       {"a light", [&] { app.Find<Light>("Sun")->intensity = 0.6f; }},
       {"a light turned", [&] { app.Find("Sun")->SetLocalEuler({40, 30, 0}); }},
       {"a light probe", [&] { Slot<Lighting>().lightProbes.push_back({{0, 1, 0}, std::vector<float>(27, 0.2f)}); }},
       {"a light probe's light", [&] { Slot<Lighting>().lightProbes[0].coefficients[0] = 0.8f; }},
+      {"a texture's mipmaps", [&] { boxPicture->mipmaps = false; }},
+      {"a texture's filter", [&] { boxPicture->filterMode = FilterMode::Point; }},
+      {"a texture's wrapping", [&] { boxPicture->wrapMode = WrapMode::Clamp; }},
       {"a material", [&] { app.Find<MeshRenderer>("Box")->OwnMaterial()->SetMainColor({0.2f, 0.4f, 0.9f}); }},
       {"a material swapped", [&] { app.Find<MeshRenderer>("Box")->sharedMaterials = {MakeAsset<Material>()}; }},
       {"an object hidden", [&] { app.Find("Floor")->SetActive(false); }},
       {"a label's text", [&] { app.Find<Label>("Screen/Note")->SetText("Downloading"); }},
       {"a slider", [&] { app.Find<Slider>("Screen/Level")->SetValue(0.7f); }},
-      {"a new picture", [&] { app.Find<RawImage>("Screen/Film")->SetTexture(MakeAsset<Texture>(Bitmap(4, 4))); }},
+      {"a new picture", [&] { app.Find<RawImage>("Screen/Film")->SetTexture(film); }},
+      {"a finish's exposure", [&] { finish->exposure = 1; }},
+      {"a finish's setting", [&] { finish->saturation = 0; }},
+      {"a probe's intensity", [&] { app.Find<ReflectionProbe>("Probe")->intensity = 0; }},
+      {"a probe's size", [&] { app.Find<ReflectionProbe>("Probe")->size = Vec3(0.1f); }},
+      {"the sky's picture", [&] { skyPicture->SetPixels(Bitmap(4, 2, {250, 200, 20, 255})); }},
+      {"a mask's own graphic", [&] { app.Find<Mask>("Extras/Clip")->showGraphic = false; }},
+      {"a graphic's material", [&] { app.Find<Image>("Extras/Skin")->material = red; }},
+      {"a sprite's frame", [&] { sprite->border = Vec4(4); }},
+      {"a sprite's picture", [&] { sprite->texture = green; }},
+      {"a board's layer", [&] { app.Find("Board")->layer = 5; }},
       {"the screen's size", [&] { Slot<Screen>().SetSize({200, 90}); }},
   };
-  for (const auto& [kind, change] : changes) {
+  for (const auto& [kind, change, shows] : changes) {
+    const Bitmap before = ScreenTarget().ReadPixels();
     change();
     EXPECT_EQ(Frames(3), "#..") << kind;
+    if (shows) EXPECT_FALSE(std::ranges::equal(before.Pixels(), ScreenTarget().ReadPixels().Pixels())) << kind;
   }
 
   // A mesh added for a single frame is drawn in it, and the next frame draws it away.

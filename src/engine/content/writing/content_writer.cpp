@@ -137,7 +137,7 @@ Json ContentWriter::WriteObject(SceneObject& object) {
   Json written = Json::Object({{"name", object.name}});
   if (ids_.contains(object.Id())) written.Set("id", ids_[object.Id()]);
   if (!object.IsActiveSelf()) written.Set("active", false);
-  if (object.layer != 0) written.Set("layer", object.layer);
+  if (object.layer != 0) written.Set("layer", object.layer.Get());
   if (!object.tag.empty()) written.Set("tag", object.tag);
   if (object.LocalPosition() != Vec3(0)) written.Set("position", WriteNumbers(object.LocalPosition()));
   if (object.LocalRotation() != Quat(1, 0, 0, 0)) written.Set("rotation", WriteRotation(object.LocalRotation()));

@@ -85,6 +85,7 @@ Bitmap Texture::ReadPixels() const {
 
 void Texture::SetPixels(Bitmap pixels) {
   MarkPictureChanged();
+  ++pixelRevision_;
   decoding_ = {};
   file_.reset();
   pixels_ = std::move(pixels);
@@ -94,6 +95,7 @@ void Texture::SetPixels(Bitmap pixels) {
 
 void Texture::Paste(const Bitmap& part, int x, int y) {
   MarkPictureChanged();
+  ++pixelRevision_;
   if (file_) SetPixels(ReadPixels());
   pixels_.Paste(part, x, y);
   const bool inside = x >= 0 && y >= 0 && x <= size_.x - part.Width() && y <= size_.y - part.Height();
@@ -136,7 +138,7 @@ void Texture::ApplySampling(unsigned target) const {
   glTexParameteri(target, GL_TEXTURE_MIN_FILTER, MinifyingFilter(filterMode, mipmaps));
   glTexParameteri(target, GL_TEXTURE_MAG_FILTER, filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR);
   glTexParameteri(target, GL_TEXTURE_WRAP_S, ToGl(wrapMode));
-  glTexParameteri(target, GL_TEXTURE_WRAP_T, ToGl(wrapModeV.value_or(wrapMode)));
+  glTexParameteri(target, GL_TEXTURE_WRAP_T, ToGl(wrapModeV.Get().value_or(wrapMode)));
   if (mipmaps && std::exchange(mipmapsStale_, false)) glGenerateMipmap(target);
 }
 

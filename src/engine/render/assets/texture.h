@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/asset.h"
+#include "engine/core/picture_changes.h"
 #include "engine/formats/image.h"
 #include "engine/render/gpu/gpu_handle.h"
 
@@ -15,10 +16,10 @@ enum class WrapMode { Repeat, Clamp, Mirror };
 /// A picture that shaders can read. Rows start at the bottom. It goes to the graphics device when it is first drawn.
 class Texture : public Asset {
  public:
-  FilterMode filterMode = FilterMode::Trilinear;
-  WrapMode wrapMode = WrapMode::Repeat;
-  std::optional<WrapMode> wrapModeV;  ///< Where the vertical differs from `wrapMode`.
-  bool mipmaps = true;
+  Drawn<FilterMode> filterMode = FilterMode::Trilinear;
+  Drawn<WrapMode> wrapMode = WrapMode::Repeat;
+  Drawn<std::optional<WrapMode>> wrapModeV;  ///< Where the vertical differs from `wrapMode`.
+  Drawn<bool> mipmaps = true;
 
   Texture() = default;
   explicit Texture(Bitmap pixels, bool withMipmaps = true);
@@ -41,6 +42,8 @@ class Texture : public Asset {
   void SetPixels(Bitmap pixels);
   /// Replaces a part, with its lower left corner at (x, y). Only that part is uploaded.
   void Paste(const Bitmap& part, int x, int y);
+  /// Grows whenever `SetPixels` or `Paste` gives it another picture, for what is made from the picture.
+  std::uint64_t PixelRevision() const { return pixelRevision_; }
 
   /// For the renderer: binds it to the active texture unit.
   virtual void Bind() const;
@@ -69,6 +72,7 @@ class Texture : public Asset {
   mutable std::optional<std::string> fault_;
   mutable Int2 size_;
   mutable bool uploaded_ = false;
+  std::uint64_t pixelRevision_ = 0;
   LiveCounter<Texture> live_;
 };
 

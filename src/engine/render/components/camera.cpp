@@ -134,7 +134,9 @@ void Camera::AddLook(PictureFingerprint& look) const {
            Owner().LocalToWorld());
   if (customProjection) look.Add(*customProjection);
   for (const Ref<ImageEffect>& effect : ActiveEffects()) look.Add(effect.Id());
-  if (const Ref<PostProcessing> finish = Owner().Get<PostProcessing>()) look.Add(finish->profile.Id());
+  if (const Ref<PostProcessing> finish = Owner().Get<PostProcessing>(); finish && finish->profile) {
+    finish->profile->AddLook(look);
+  }
   // Meshes added for a frame are gone from the next one that adds none.
   look.Add(std::ranges::count(looseMeshes_, Clock().Frame(), &LooseMesh::frame));
 }

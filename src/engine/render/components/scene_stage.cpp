@@ -61,6 +61,9 @@ std::uint64_t LookOfPlainFields() {
   for (const Ref<Camera>& camera : Slot<EnabledSet<Camera>>()) camera->AddLook(look);
   for (const Ref<Light>& light : Slot<EnabledSet<Light>>()) AddLook(look, light->Source());
   for (const Ref<Renderer>& renderer : Slot<EnabledSet<Renderer>>()) renderer->AddLook(look);
+  for (const Ref<ReflectionProbe>& probe : Slot<EnabledSet<ReflectionProbe>>()) {
+    look.Add(probe.Id(), probe->size, probe->resolution, probe->intensity, probe->cullingMask);
+  }
   for (const Ref<Highlighter>& highlighter : Slot<EnabledSet<Highlighter>>()) {
     // A flashing line changes colour all the time.
     if (highlighter->IsFlashing()) look.Add(Clock().Frame());

@@ -30,6 +30,10 @@ Ref<Texture> Bloom(const Ref<Texture>& source, float threshold) {
 
 }  // namespace
 
+void PostProcessProfile::AddLook(PictureFingerprint& look) const {
+  look.Add(Id(), exposure, contrast, saturation, tint, vignette, bloomIntensity, bloomThreshold);
+}
+
 void PostProcessProfile::Describe(TypeBuilder<PostProcessProfile>& type) {
   type.Fields(FIELD(exposure), FIELD(contrast), FIELD(saturation), FIELD(tint), FIELD(vignette), FIELD(bloomIntensity),
               FIELD(bloomThreshold));

@@ -19,6 +19,8 @@ class PostProcessProfile final : public Asset {
   float ExposureFactor() const { return std::exp2(exposure); }
   bool NeedsPass() const;
   void Apply(const Ref<Texture>& source, RenderTexture& destination, std::optional<Rect> area = {}) const;
+  /// Its settings, which anything may write.
+  void AddLook(PictureFingerprint& look) const;
 
   static void Describe(TypeBuilder<PostProcessProfile>& type);
 };

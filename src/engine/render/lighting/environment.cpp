@@ -162,9 +162,19 @@ Environment FromSky(const Material& sky) {
           Integrate(8, [&](int face, int x, int y, Vec3) { return Vec3(ToColor(faces[face].At(x, y)).ToLinear()); })};
 }
 
+/// What the light from all around is made from.
+struct EnvironmentInputs {
+  AmbientSource source = AmbientSource::Studio;
+  std::string shader;  ///< And its variant.
+  ShaderValues values;
+  /// The pictures among the values, which may be given other pixels.
+  std::vector<std::uint64_t> pixelRevisions;
+
+  bool operator==(const EnvironmentInputs&) const = default;
+};
+
 struct EnvironmentCache {
-  std::optional<AmbientSource> source;
-  ShaderValues madeFrom;
+  std::optional<EnvironmentInputs> madeFrom;
   Environment environment;
 };
 
@@ -185,16 +195,22 @@ const Environment& CurrentEnvironment() {
   const Lighting& lighting = Slot<Lighting>();
   AmbientSource source = lighting.ambientSource;
   if (source == AmbientSource::Sky && !lighting.sky) source = AmbientSource::Color;
-  ShaderValues inputs;
-  if (source == AmbientSource::Sky) inputs = lighting.sky->Properties();
-  if (source == AmbientSource::Color) inputs["color"] = lighting.ambientColor;
+  EnvironmentInputs inputs{source};
+  if (source == AmbientSource::Sky) {
+    inputs.shader = lighting.sky->ShaderName() + '\n' + lighting.sky->Defines();
+    inputs.values = lighting.sky->Properties();
+    for (const auto& [name, value] : inputs.values) {
+      const Ref<Texture>* picture = std::get_if<Ref<Texture>>(&value);
+      if (picture && *picture) inputs.pixelRevisions.push_back((*picture)->PixelRevision());
+    }
+  }
+  if (source == AmbientSource::Color) inputs.values["color"] = lighting.ambientColor;
 
   EnvironmentCache& cache = Slot<EnvironmentCache>();
-  if (cache.source == source && cache.madeFrom == inputs) return cache.environment;
-  cache = {source, inputs,
-           source == AmbientSource::Sky     ? FromSky(*lighting.sky)
-           : source == AmbientSource::Color ? Even(lighting.ambientColor)
-                                            : Studio()};
+  if (cache.madeFrom == inputs) return cache.environment;
+  cache = {inputs, source == AmbientSource::Sky     ? FromSky(*lighting.sky)
+                   : source == AmbientSource::Color ? Even(lighting.ambientColor)
+                                                    : Studio()};
   return cache.environment;
 }
 

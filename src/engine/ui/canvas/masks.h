@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/picture_changes.h"
 #include "engine/ui/canvas/rectangle.h"
 
 namespace veltora {
@@ -10,7 +11,7 @@ class RectMask final : public RectanglePart {};
 /// Clips the graphics below it to the shape of the graphic beside it. Pointers are clipped to its rectangle.
 class Mask final : public RectanglePart {
  public:
-  bool showGraphic = true;
+  Drawn<bool> showGraphic = true;
 
   static void Describe(TypeBuilder<Mask>& type);
 };

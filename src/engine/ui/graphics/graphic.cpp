@@ -16,8 +16,12 @@ const GraphicMesh& Graphic::CurrentMesh(float pixel) {
   // A scale that is being animated does not rebuild the mesh in every frame.
   constexpr float kTolerance = 1.25f;
   const Rect rect = GetRectangle().LocalRect();
-  if (builtFor_ == rect && pixel < pixel_ * kTolerance && pixel_ < pixel * kTolerance) return mesh_;
+  const std::uint64_t source = MeshSource();
+  if (builtFor_ == rect && builtFrom_ == source && pixel < pixel_ * kTolerance && pixel_ < pixel * kTolerance) {
+    return mesh_;
+  }
   builtFor_ = rect;
+  builtFrom_ = source;
   pixel_ = pixel;
   meshRevision_ = ++Slot<InterfaceWork>().meshesBuilt;
   mesh_.Clear();

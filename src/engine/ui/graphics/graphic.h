@@ -22,7 +22,7 @@ class RaycastFilter {
 class Graphic : public RectanglePart {
  public:
   /// Replaces the interface's own material. Its "_MainTex" is the graphic's texture, where there is one.
-  Ref<Material> material;
+  Drawn<Ref<Material>> material;
 
   Color GetColor() const { return color_; }
   void SetColor(Color color) { Change(color_, color); }
@@ -58,6 +58,8 @@ class Graphic : public RectanglePart {
   void OnFieldsChanged() override { MarkMeshDirty(); }
   /// The size of a screen pixel in local units, for `BuildMesh`.
   float Pixel() const { return pixel_; }
+  /// Differs whenever what `BuildMesh` reads from outside the graphic, such as a shared picture's frame, differs.
+  virtual std::uint64_t MeshSource() const { return 0; }
 
   /// Assigns a field that the mesh depends on, and says whether that changed it.
   template <class T>
@@ -75,6 +77,7 @@ class Graphic : public RectanglePart {
   Color tint_ = kWhite;
   GraphicMesh mesh_;
   std::optional<Rect> builtFor_;
+  std::uint64_t builtFrom_ = 0;
   float pixel_ = 1;
   std::uint64_t meshRevision_ = 0;
 };

@@ -15,8 +15,9 @@ Rect Proportioned(Vec2 size, Rect room, bool covers) {
 }
 
 void AddSlices(GraphicMesh& mesh, Rect rect, const Sprite& sprite, float borderScale, Color color) {
-  const Vec2 low(sprite.border.x, sprite.border.y);
-  const Vec2 high(sprite.border.z, sprite.border.w);
+  const Vec4 border = sprite.border;
+  const Vec2 low(border.x, border.y);
+  const Vec2 high(border.z, border.w);
   const Vec2 scale = glm::min(Vec2(borderScale), rect.Size() / glm::max(low + high, 1e-3f));
   const Vec2 texels = glm::max(sprite.Size(), 1.0f);
   const std::array<Vec2, 4> at{rect.Min(), rect.Min() + low * scale, rect.Max() - high * scale, rect.Max()};
@@ -37,7 +38,7 @@ Sprite::Sprite(Ref<Texture> picture) : texture(std::move(picture)) {}
 
 void Sprite::OnEnabled() {
   // Repeating would bleed the opposite edge into the picture.
-  if (texture) texture->wrapMode = WrapMode::Clamp;
+  if (texture.Get()) texture->wrapMode = WrapMode::Clamp;
 }
 
 void Sprite::Describe(TypeBuilder<Sprite>& type) { type.Fields(FIELD(texture), FIELD(border)); }
@@ -70,6 +71,12 @@ void Image::BuildMesh(GraphicMesh& mesh) {
   if (keepAspect_ && sprite_) rect = Proportioned(sprite_->Size(), rect, false);
   BuildShape(mesh, rect);
   if (IsFilled() && fillAmount_ < 1) CutToFill(mesh, rect);
+}
+
+std::uint64_t Image::MeshSource() const {
+  // A sprite is shared, and anything may give it another picture or frame.
+  if (!sprite_) return 0;
+  return PictureFingerprint().Add(sprite_->texture.Get().Id(), sprite_->border.Get()).Value();
 }
 
 void Image::BuildShape(GraphicMesh& mesh, Rect rect) {

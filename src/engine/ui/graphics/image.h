@@ -8,12 +8,12 @@ namespace veltora {
 /// A picture for an image. Content may give a texture wherever a sprite is wanted.
 class Sprite final : public Asset {
  public:
-  Ref<Texture> texture;
-  Vec4 border;  ///< Left, bottom, right, top, in texels: the frame that is not stretched.
+  Drawn<Ref<Texture>> texture;
+  Drawn<Vec4> border;  ///< Left, bottom, right, top, in texels: the frame that is not stretched.
 
   Sprite() = default;
   explicit Sprite(Ref<Texture> picture);
-  Vec2 Size() const { return texture ? Vec2(texture->Size()) : Vec2(); }
+  Vec2 Size() const { return texture.Get() ? Vec2(texture->Size()) : Vec2(); }
 
   static void Describe(TypeBuilder<Sprite>& type);
 
@@ -37,13 +37,14 @@ class Image : public Graphic, public LayoutSource {
   void SetFillAmount(float amount) { Change(fillAmount_, Clamp01(amount)); }
 
   void BuildMesh(GraphicMesh& mesh) override;
-  Ref<Texture> MainTexture() const override { return sprite_ ? sprite_->texture : nullptr; }
+  Ref<Texture> MainTexture() const override { return sprite_ ? sprite_->texture.Get() : nullptr; }
   LayoutSizes AskedSizes(int axis) override;
 
   static void Describe(TypeBuilder<Image>& type);
 
  protected:
   virtual void BuildShape(GraphicMesh& mesh, Rect rect);
+  std::uint64_t MeshSource() const override;
 
  private:
   void OnEnabled() override { MarkSizesDirty(Owner()); }
