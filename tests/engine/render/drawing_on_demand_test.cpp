@@ -144,6 +144,7 @@ TEST_F(DrawingOnDemand, EachKindOfChangeIsDrawnInTheNextFrameAndThenTheFramesSto
       {"a sprite's frame", [&] { sprite->border = Vec4(4); }},
       {"a sprite's picture", [&] { sprite->texture = green; }},
       {"a board's layer", [&] { app.Find("Board")->layer = 5; }},
+      {"a value for every shader", [&] { SetGlobalShaderValue("_Spare", 1.0f); }, false},
       {"the screen's size", [&] { Slot<Screen>().SetSize({200, 90}); }},
   };
   for (const auto& [kind, change, shows] : changes) {
@@ -168,6 +169,7 @@ TEST_F(DrawingOnDemand, SettingWhatIsThereAlreadyDrawsNothing) {
   app.Find("Eye")->SetLocalPosition(app.Find("Eye")->LocalPosition());
   app.Find<Label>("Screen/Note")->SetText("Ready");
   app.Find<Slider>("Screen/Level")->SetValue(0);
+  app.Find("Floor")->layer = 0;
   const Ref<Material> box = app.Find<MeshRenderer>("Box")->SharedMaterial();
   box->SetMainColor(box->MainColor());
   EXPECT_EQ(Frames(3), "...");

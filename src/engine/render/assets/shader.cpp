@@ -1,5 +1,6 @@
 #include "engine/render/assets/shader.h"
 
+#include "engine/core/picture_changes.h"
 #include "engine/render/gpu/program.h"
 #include "engine/render/screen/window.h"
 #include "engine/render/shaders/screen_quad.glsl.h"
@@ -64,7 +65,10 @@ std::shared_ptr<Shader> FindShader(std::string_view name) {
 std::string BlitShaderSource(std::string_view fragment) { return std::string(kScreenQuadGlsl).append(fragment); }
 
 void SetGlobalShaderValue(const std::string& name, ShaderValue value) {
-  Slot<ShaderLibrary>().globals[name] = std::move(value);
+  ShaderValue& held = Slot<ShaderLibrary>().globals[name];
+  if (held == value) return;
+  held = std::move(value);
+  MarkPictureChanged();
 }
 
 const ShaderValues& GlobalShaderValues() { return Slot<ShaderLibrary>().globals; }
