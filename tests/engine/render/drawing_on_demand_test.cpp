@@ -77,7 +77,7 @@ TEST_F(DrawingOnDemand, EachKindOfChangeIsDrawnInTheNextFrameAndThenTheFramesSto
     {"name": "Probe", "position": [3, 0, 0], "components": {"ReflectionProbe": {}}},
     {"name": "Board", "position": [-1.4, 1.2, 0], "scale": [0.01, 0.01, 0.01],
      "components": {"Canvas": {"mode": "World"}, "Rectangle": {"size": [60, 60]}, "Image": {"color": "#080"}}},
-    {"name": "Extras", "components": {"Canvas": {}}, "children": [
+    {"name": "Extras", "components": {"Canvas": {}, "CanvasScaler": {}}, "children": [
       {"name": "Clip", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [30, 30]}, "Image": {},
          "Mask": {}}, "children": [
         {"name": "Inside", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [10, 10]}, "Image": {"color": "#00F"}}}]},
@@ -144,6 +144,7 @@ TEST_F(DrawingOnDemand, EachKindOfChangeIsDrawnInTheNextFrameAndThenTheFramesSto
       {"a sprite's frame", [&] { sprite->border = Vec4(4); }},
       {"a sprite's picture", [&] { sprite->texture = green; }},
       {"a board's layer", [&] { app.Find("Board")->layer = 5; }},
+      {"an interface's scale", [&] { app.Find<CanvasScaler>("Extras")->scaleFactor = 1.5f; }},
       {"a value for every shader", [&] { SetGlobalShaderValue("_Spare", 1.0f); }, false},
       {"the screen's size", [&] { Slot<Screen>().SetSize({200, 90}); }},
   };
