@@ -37,11 +37,25 @@ VARYING vec2 vLightmapUv;
 VARYING vec4 vTangent;
 #endif
 #endif
+// At the lowest quality a surface that needs nothing pixel by pixel (no maps, no cut, no lights but the key light, no
+// fog, no layers) is lit at its vertices, and its pixels take the finished colours between them.
+#if defined(BASIC_SHADING) && !defined(MAIN_UV) && !defined(OWN_UVS) && !defined(DETAIL_UV) && \
+    !defined(HAS_OcclusionMap) && !defined(LIGHTMAP) && !defined(SHADOW_MASK) && !defined(BUMPED) && \
+    !defined(SHADOWS) && !defined(EXTRA_LIGHTS) && !defined(FOG) && !defined(CROSS_SECTION) && \
+    !defined(_ALPHATEST_ON) && !defined(_TRANSMISSION) && !defined(SURFACE_EXTENSIONS)
+#define VERTEX_LIT
+VARYING vec4 vLit;  // In display values, with the alpha.
+#ifdef VERTEX_COLORS
+#define SURFACE_COLOR vec4(ToLinear(aColor.rgb), aColor.a)
+#endif
+#else
 #ifdef VERTEX_COLORS
 VARYING vec4 vColor;
+#define SURFACE_COLOR vColor
 #endif
 VARYING vec3 vPosition;
 VARYING vec3 vNormal;
+#endif
 
 #ifdef VERTEX
 
@@ -53,6 +67,7 @@ uniform float _UVSec;
 uniform float _OcclusionUV;
 uniform vec4 uLightmapTiling;
 
+#ifndef VERTEX_LIT
 void main() {
   gl_Position = uModelViewProjection * vec4(aPosition, 1.0);
   vPosition = (uModel * vec4(aPosition, 1.0)).xyz;
@@ -82,8 +97,12 @@ void main() {
   vColor = vec4(ToLinear(aColor.rgb), aColor.a);
 #endif
 }
+#endif
 
-#else
+#endif
+
+// The surface is shaded in the fragment stage, or at the lowest quality perhaps in the vertex stage.
+#if defined(VERTEX) == defined(VERTEX_LIT)
 
 uniform vec4 _Color, _EmissionColor, _CrossSection, _SectionColor, _UnmarkedColor;
 uniform float _Cutoff, _Metallic, _Glossiness, _GlossMapScale, _BumpScale, _DetailNormalMapScale, _OcclusionStrength;
@@ -259,7 +278,7 @@ vec4 BaseColor() {
   base *= vec4(ToLinear(texel.rgb), texel.a);
 #endif
 #ifdef VERTEX_COLORS
-  base *= vColor;
+  base *= SURFACE_COLOR;
 #endif
 #ifdef HAS_DetailAlbedoMap
   // Middle grey changes nothing.
@@ -437,6 +456,61 @@ vec3 SeenThrough(vec3 base, float metallic) {
 }
 #endif
 
+// What the surface scatters and reflects, from its base colour and its metallic and roughness values.
+void SetFinish(inout Surface s, vec4 base, vec2 finish) {
+#ifdef _SPECULAR
+  vec3 dielectric = DielectricReflectance();
+  s.diffuse = base.rgb * (1.0 - finish.x) * (1.0 - max(max(dielectric.r, dielectric.g), dielectric.b));
+  s.specular = mix(dielectric, base.rgb, finish.x);
+#else
+  s.diffuse = base.rgb * (0.96 - 0.96 * finish.x);
+  s.specular = mix(vec3(0.04), base.rgb, finish.x);
+#endif
+  s.roughness = clamp(finish.y, 0.06, 1.0);
+}
+
+// The alpha that the surface is drawn with.
+float Opacity(inout Surface s, vec4 base, float metallic) {
+#if defined(_ALPHAPREMULTIPLY_ON)
+  s.diffuse *= base.a * base.a;  // Twice, because blending happens after the display curve.
+  return mix(base.a, 1.0, metallic);
+#elif defined(_ALPHABLEND_ON)
+  return base.a;
+#else
+  return 1.0;
+#endif
+}
+
+#endif
+
+#if defined(VERTEX) && defined(VERTEX_LIT)
+
+uniform float _Cull;
+
+void main() {
+  gl_Position = uModelViewProjection * vec4(aPosition, 1.0);
+  Surface s;
+  s.position = (uModel * vec4(aPosition, 1.0)).xyz;
+  s.toEye = normalize(uEye.xyz - s.position * uEye.w);
+  // Which side is seen is known only at the pixels: a surface drawn from both sides turns its normal towards the eye,
+  // and one whose front faces are culled shows its back.
+  s.normal = normalize(uNormalMatrix * aNormal);
+  if (_Cull < 0.5 ? dot(s.normal, s.toEye) < 0.0 : _Cull < 1.5) s.normal = -s.normal;
+  vec4 base = BaseColor();
+  vec2 finish = MetallicAndRoughness();
+  SetFinish(s, base, finish);
+  s.bounces = MultipleBounces(s.specular, s.roughness, clamp(dot(s.normal, s.toEye), 0.0, 1.0));
+  float alpha = Opacity(s, base, finish.x);
+  vec3 color = IndirectLight(s) + DirectLight(s, uKeyDirection) * uKeyColor + _EmissionColor.rgb;
+  vLit = vec4(ToDisplay(ToneMapped(color)), alpha);
+}
+
+#elif defined(VERTEX_LIT)
+
+void main() { fragColor = vLit; }
+
+#elif !defined(VERTEX)
+
 void main() {
   vec4 base = BaseColor();
   vec2 finish = MetallicAndRoughness();
@@ -462,28 +536,12 @@ void main() {
     return;
   }
 #endif
-#ifdef _SPECULAR
-  vec3 dielectric = DielectricReflectance();
-  s.diffuse = base.rgb * (1.0 - finish.x) * (1.0 - max(max(dielectric.r, dielectric.g), dielectric.b));
-  s.specular = mix(dielectric, base.rgb, finish.x);
-#else
-  s.diffuse = base.rgb * (0.96 - 0.96 * finish.x);
-  s.specular = mix(vec3(0.04), base.rgb, finish.x);
-#endif
-  s.roughness = clamp(finish.y, 0.06, 1.0);
+  SetFinish(s, base, finish);
 #ifdef SURFACE_EXTENSIONS
   AddLayers(s, facing);
 #endif
   s.bounces = MultipleBounces(s.specular, s.roughness, clamp(dot(s.normal, s.toEye), 0.0, 1.0));
-
-#if defined(_ALPHAPREMULTIPLY_ON)
-  float alpha = mix(base.a, 1.0, finish.x);
-  s.diffuse *= base.a * base.a;  // Twice, because blending happens after the display curve.
-#elif defined(_ALPHABLEND_ON)
-  float alpha = base.a;
-#else
-  float alpha = 1.0;
-#endif
+  float alpha = Opacity(s, base, finish.x);
 #ifdef _TRANSMISSION
   vec3 through = SeenThrough(base.rgb, finish.x);
   // What passes through is not scattered back.
