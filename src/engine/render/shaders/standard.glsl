@@ -37,8 +37,8 @@ VARYING vec2 vLightmapUv;
 VARYING vec4 vTangent;
 #endif
 #endif
-// At the lowest quality a surface that needs nothing pixel by pixel (no maps, no cut, no lights but the key light, no
-// fog, no layers) is lit at its vertices, and its pixels take the finished colours between them.
+// At the lowest quality a surface that needs nothing pixel by pixel (no maps, cut, alpha test, fog or layers, and no
+// light but the key light) is lit at its vertices, and its pixels take the finished colours between them.
 #if defined(BASIC_SHADING) && !defined(MAIN_UV) && !defined(OWN_UVS) && !defined(DETAIL_UV) && \
     !defined(HAS_OcclusionMap) && !defined(LIGHTMAP) && !defined(SHADOW_MASK) && !defined(BUMPED) && \
     !defined(SHADOWS) && !defined(EXTRA_LIGHTS) && !defined(FOG) && !defined(CROSS_SECTION) && \
