@@ -27,23 +27,14 @@ ShaderValues Blended(ShaderValues base) {
 }
 
 void RegisterStandard() {
-  ShaderValues defaults{{"_Color", kWhite},
-                        {"_Metallic", 0.0f},
-                        {"_Glossiness", 0.5f},
-                        {"_GlossMapScale", 1.0f},
-                        {"_BumpScale", 1.0f},
-                        {"_DetailNormalMapScale", 1.0f},
-                        {"_Cutoff", 0.5f},
-                        {"_OcclusionStrength", 1.0f},
-                        {"_UVSec", 0.0f},
-                        {"_EmissionColor", kBlack},
-                        {"_Mode", 0.0f},
-                        {"_OcclusionUV", 0.0f},
-                        {"_SrcBlend", 1.0f},
-                        {"_DstBlend", 0.0f},
-                        {"_ZWrite", 1.0f},
-                        {"_UnmarkedColor", kWhite},
-                        {"_Cull", static_cast<float>(CullMode::Back)}};
+  ShaderValues defaults{{"_Color", kWhite},    {"_Metallic", 0.0f},
+                        {"_Glossiness", 0.5f}, {"_GlossMapScale", 1.0f},
+                        {"_BumpScale", 1.0f},  {"_DetailNormalMapScale", 1.0f},
+                        {"_Cutoff", 0.5f},     {"_OcclusionStrength", 1.0f},
+                        {"_UVSec", 0.0f},      {"_EmissionColor", kBlack},
+                        {"_Mode", 0.0f},       {"_OcclusionUV", 0.0f},
+                        {"_SrcBlend", 1.0f},   {"_DstBlend", 0.0f},
+                        {"_ZWrite", 1.0f},     {"_UnmarkedColor", kWhite}};
   for (const char* map : {"_MainTex", "_MetallicGlossMap", "_MetallicRoughnessMap", "_BumpMap", "_OcclusionMap",
                           "_EmissionMap", "_DetailAlbedoMap", "_DetailNormalMap", "_DetailMask", "_ClearcoatMap",
                           "_ClearcoatRoughnessMap", "_ClearcoatNormalMap", "_SheenColorMap", "_SheenRoughnessMap",

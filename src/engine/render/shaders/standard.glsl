@@ -45,6 +45,9 @@ VARYING vec4 vTangent;
     !defined(_ALPHATEST_ON) && !defined(_TRANSMISSION) && !defined(SURFACE_EXTENSIONS)
 #define VERTEX_LIT
 VARYING vec4 vLit;  // In display values, with the alpha.
+#ifdef TWO_SIDED
+VARYING vec4 vLitBack;  // The same for the back, which pixels of back faces take.
+#endif
 #ifdef VERTEX_COLORS
 #define SURFACE_COLOR vec4(ToLinear(aColor.rgb), aColor.a)
 #endif
@@ -485,29 +488,41 @@ float Opacity(inout Surface s, vec4 base, float metallic) {
 
 #if defined(VERTEX) && defined(VERTEX_LIT)
 
-uniform float _Cull;
+vec4 Lit(Surface s, float alpha) {
+  s.bounces = MultipleBounces(s.specular, s.roughness, clamp(dot(s.normal, s.toEye), 0.0, 1.0));
+  vec3 color = IndirectLight(s) + DirectLight(s, uKeyDirection) * uKeyColor + _EmissionColor.rgb;
+  return vec4(ToDisplay(ToneMapped(color)), alpha);
+}
 
 void main() {
   gl_Position = uModelViewProjection * vec4(aPosition, 1.0);
   Surface s;
   s.position = (uModel * vec4(aPosition, 1.0)).xyz;
   s.toEye = normalize(uEye.xyz - s.position * uEye.w);
-  // Which side is seen is known only at the pixels: a surface drawn from both sides turns its normal towards the eye,
-  // and one whose front faces are culled shows its back.
   s.normal = normalize(uNormalMatrix * aNormal);
-  if (_Cull < 0.5 ? dot(s.normal, s.toEye) < 0.0 : _Cull < 1.5) s.normal = -s.normal;
+#ifdef FRONT_CULLED
+  s.normal = -s.normal;  // Only the back is seen.
+#endif
   vec4 base = BaseColor();
   vec2 finish = MetallicAndRoughness();
   SetFinish(s, base, finish);
-  s.bounces = MultipleBounces(s.specular, s.roughness, clamp(dot(s.normal, s.toEye), 0.0, 1.0));
   float alpha = Opacity(s, base, finish.x);
-  vec3 color = IndirectLight(s) + DirectLight(s, uKeyDirection) * uKeyColor + _EmissionColor.rgb;
-  vLit = vec4(ToDisplay(ToneMapped(color)), alpha);
+  vLit = Lit(s, alpha);
+#ifdef TWO_SIDED
+  s.normal = -s.normal;
+  vLitBack = Lit(s, alpha);
+#endif
 }
 
 #elif defined(VERTEX_LIT)
 
-void main() { fragColor = vLit; }
+void main() {
+#ifdef TWO_SIDED
+  fragColor = gl_FrontFacing ? vLit : vLitBack;
+#else
+  fragColor = vLit;
+#endif
+}
 
 #elif !defined(VERTEX)
 
