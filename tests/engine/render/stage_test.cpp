@@ -58,6 +58,42 @@ TEST_F(Drawing, TheShadowOfASkinnedCasterFollowsItsPose) {
   EXPECT_LT(Brightness(Seen({2.4f, 0, 0})), Brightness(Seen({-2.4f, 0, 0})) - 0.1f);
 }
 
+TEST_F(Drawing, AtTheLowestQualityAPlainSurfaceLitAtItsVerticesLooksAsIfLitAtItsPixels) {
+  // There a material without maps is lit at its vertices; a white map changes nothing but lights it at every pixel.
+  Slot<Quality>().SetLevel(0);
+  struct Case {
+    const char* name;
+    Primitive shape;
+    Vec3 eye;
+    CullMode cull;
+    SurfaceMode mode;
+  };
+  for (const Case& seen :
+       {Case{"a glossy sphere", Primitive::Sphere, {0, 0, -3}, CullMode::Back, SurfaceMode::Opaque},
+        {"the back of a two-sided quad", Primitive::Quad, {0, 0, 2.5f}, CullMode::Off, SurfaceMode::Opaque},
+        {"a quad whose front is culled", Primitive::Quad, {0, 0, 2.5f}, CullMode::Front, SurfaceMode::Opaque},
+        {"a faded sphere", Primitive::Sphere, {0, 0, -3}, CullMode::Back, SurfaceMode::Fade}}) {
+    stage.items.clear();
+    view.background = kBlue;
+    const Ref<Material> material = Painted(Color(0.9f, 0.5f, 0.2f, 0.5f));
+    material->SetFloat("_Glossiness", 0.7f);
+    material->SetFloat("_Cull", static_cast<float>(seen.cull));
+    material->SetMode(seen.mode);
+    Add(seen.shape, material);
+    Look(seen.eye, {});
+    // Lighting the side that is seen, from above and to the right.
+    stage.lights = {{.direction = Normalized(Vec3(-0.5f, -0.6f, 0) - Normalized(seen.eye)), .color = Vec3(1.5f)}};
+    const Bitmap atVertices = Draw();
+    material->SetMainTexture(Texture::White());
+    const Bitmap atPixels = Draw();
+    for (const Vec2& point : {Vec2(64, 64), Vec2(72, 76), Vec2(54, 52)}) {
+      EXPECT_TRUE(Looks(ColorAt(atVertices, point), ColorAt(atPixels, point), 0.06f))
+          << seen.name << " at " << point.x << ", " << point.y;
+    }
+    EXPECT_FALSE(Looks(ColorAt(atVertices, {64, 64}), kBlue, 0.2f)) << seen.name;
+  }
+}
+
 TEST_F(Drawing, ShadowsAreDrawnOnlyForWhatIsWithinTheirReachOfTheEye) {
   Add(Primitive::Plane, Painted(kWhite));
   Add(Primitive::Cube, Painted(kRed), {0, 2, 0});

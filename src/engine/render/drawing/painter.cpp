@@ -30,6 +30,8 @@ int Setting(const Material& material, std::string_view name, int otherwise) {
   return material.HasProperty(name) ? ToInt(material.GetFloat(name)) : otherwise;
 }
 
+CullMode CullingOf(const Material& material) { return static_cast<CullMode>(Setting(material, "_Cull", 2)); }
+
 GLenum Choice(std::span<const GLenum> table, int index) {
   return table[Clamp(index, 0, static_cast<int>(table.size()) - 1)];
 }
@@ -47,7 +49,7 @@ void ApplyRenderState(const Material& material) {
   const bool writesColor = Setting(material, "_ColorWrite", 1) != 0;
   glColorMask(writesColor, writesColor, writesColor, writesColor);
 
-  const auto cull = static_cast<CullMode>(Setting(material, "_Cull", 2));
+  const CullMode cull = CullingOf(material);
   Switch(GL_CULL_FACE, cull != CullMode::Off);
   glCullFace(cull == CullMode::Front ? GL_FRONT : GL_BACK);
 
@@ -118,7 +120,13 @@ void Painter::Use(const Material& material, const DrawExtras& extras) {
   Shader& shader = *look.GetShader();
   // Until there is a cut, a cuttable material is spared the discarding and the inner faces, which cost much.
   const bool cut = material.HasProperty("_CrossSection") && material.GetVector("_CrossSection") != Vec4(0);
-  program_ = shader.Variant(material.Defines().append(extras.defines).append(cut ? "#define CROSS_SECTION\n" : ""));
+  // A shader that lights at the vertices must know which sides are drawn, which otherwise only the pixels know.
+  const CullMode cull = CullingOf(look);
+  const char* sides = cull == CullMode::Off     ? "#define TWO_SIDED\n"
+                      : cull == CullMode::Front ? "#define FRONT_CULLED\n"
+                                                : "";
+  program_ = shader.Variant(
+      material.Defines().append(extras.defines).append(cut ? "#define CROSS_SECTION\n" : "").append(sides));
   if (!program_) return;
   program_->Use({extras.values, &material.Properties(), &material.GetShader()->Definition().defaults, &values,
                  &GlobalShaderValues()},

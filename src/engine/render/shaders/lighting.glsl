@@ -1,5 +1,6 @@
-// Metallic-roughness shading in linear light. BASIC_SHADING, the lowest quality, reflects no environment map.
-#ifndef VERTEX
+// Metallic-roughness shading in linear light. BASIC_SHADING, the lowest quality, reflects no environment map, and may
+// light a surface at its vertices, so there it serves both stages.
+#if !defined(VERTEX) || defined(BASIC_SHADING)
 
 uniform vec3 uKeyDirection;  // Towards the brightest directional light.
 uniform vec3 uKeyColor;

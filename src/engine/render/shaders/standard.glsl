@@ -37,11 +37,28 @@ VARYING vec2 vLightmapUv;
 VARYING vec4 vTangent;
 #endif
 #endif
+// At the lowest quality a surface that needs nothing pixel by pixel (no maps, cut, alpha test, fog or layers, and no
+// light but the key light) is lit at its vertices, and its pixels take the finished colours between them.
+#if defined(BASIC_SHADING) && !defined(MAIN_UV) && !defined(OWN_UVS) && !defined(DETAIL_UV) && \
+    !defined(HAS_OcclusionMap) && !defined(LIGHTMAP) && !defined(SHADOW_MASK) && !defined(BUMPED) && \
+    !defined(SHADOWS) && !defined(EXTRA_LIGHTS) && !defined(FOG) && !defined(CROSS_SECTION) && \
+    !defined(_ALPHATEST_ON) && !defined(_TRANSMISSION) && !defined(SURFACE_EXTENSIONS)
+#define VERTEX_LIT
+VARYING vec4 vLit;  // In display values, with the alpha.
+#ifdef TWO_SIDED
+VARYING vec4 vLitBack;  // The same for the back, which pixels of back faces take.
+#endif
+#ifdef VERTEX_COLORS
+#define SURFACE_COLOR vec4(ToLinear(aColor.rgb), aColor.a)
+#endif
+#else
 #ifdef VERTEX_COLORS
 VARYING vec4 vColor;
+#define SURFACE_COLOR vColor
 #endif
 VARYING vec3 vPosition;
 VARYING vec3 vNormal;
+#endif
 
 #ifdef VERTEX
 
@@ -53,6 +70,7 @@ uniform float _UVSec;
 uniform float _OcclusionUV;
 uniform vec4 uLightmapTiling;
 
+#ifndef VERTEX_LIT
 void main() {
   gl_Position = uModelViewProjection * vec4(aPosition, 1.0);
   vPosition = (uModel * vec4(aPosition, 1.0)).xyz;
@@ -82,8 +100,12 @@ void main() {
   vColor = vec4(ToLinear(aColor.rgb), aColor.a);
 #endif
 }
+#endif
 
-#else
+#endif
+
+// The surface is shaded in the fragment stage, or at the lowest quality perhaps in the vertex stage.
+#if defined(VERTEX) == defined(VERTEX_LIT)
 
 uniform vec4 _Color, _EmissionColor, _CrossSection, _SectionColor, _UnmarkedColor;
 uniform float _Cutoff, _Metallic, _Glossiness, _GlossMapScale, _BumpScale, _DetailNormalMapScale, _OcclusionStrength;
@@ -259,7 +281,7 @@ vec4 BaseColor() {
   base *= vec4(ToLinear(texel.rgb), texel.a);
 #endif
 #ifdef VERTEX_COLORS
-  base *= vColor;
+  base *= SURFACE_COLOR;
 #endif
 #ifdef HAS_DetailAlbedoMap
   // Middle grey changes nothing.
@@ -437,6 +459,73 @@ vec3 SeenThrough(vec3 base, float metallic) {
 }
 #endif
 
+// What the surface scatters and reflects, from its base colour and its metallic and roughness values.
+void SetFinish(inout Surface s, vec4 base, vec2 finish) {
+#ifdef _SPECULAR
+  vec3 dielectric = DielectricReflectance();
+  s.diffuse = base.rgb * (1.0 - finish.x) * (1.0 - max(max(dielectric.r, dielectric.g), dielectric.b));
+  s.specular = mix(dielectric, base.rgb, finish.x);
+#else
+  s.diffuse = base.rgb * (0.96 - 0.96 * finish.x);
+  s.specular = mix(vec3(0.04), base.rgb, finish.x);
+#endif
+  s.roughness = clamp(finish.y, 0.06, 1.0);
+}
+
+// The alpha that the surface is drawn with.
+float Opacity(inout Surface s, vec4 base, float metallic) {
+#if defined(_ALPHAPREMULTIPLY_ON)
+  s.diffuse *= base.a * base.a;  // Twice, because blending happens after the display curve.
+  return mix(base.a, 1.0, metallic);
+#elif defined(_ALPHABLEND_ON)
+  return base.a;
+#else
+  return 1.0;
+#endif
+}
+
+#endif
+
+#if defined(VERTEX) && defined(VERTEX_LIT)
+
+vec4 Lit(Surface s, float alpha) {
+  s.bounces = MultipleBounces(s.specular, s.roughness, clamp(dot(s.normal, s.toEye), 0.0, 1.0));
+  vec3 color = IndirectLight(s) + DirectLight(s, uKeyDirection) * uKeyColor + _EmissionColor.rgb;
+  return vec4(ToDisplay(ToneMapped(color)), alpha);
+}
+
+void main() {
+  gl_Position = uModelViewProjection * vec4(aPosition, 1.0);
+  Surface s;
+  s.position = (uModel * vec4(aPosition, 1.0)).xyz;
+  s.toEye = normalize(uEye.xyz - s.position * uEye.w);
+  s.normal = normalize(uNormalMatrix * aNormal);
+#ifdef FRONT_CULLED
+  s.normal = -s.normal;  // Only the back is seen.
+#endif
+  vec4 base = BaseColor();
+  vec2 finish = MetallicAndRoughness();
+  SetFinish(s, base, finish);
+  float alpha = Opacity(s, base, finish.x);
+  vLit = Lit(s, alpha);
+#ifdef TWO_SIDED
+  s.normal = -s.normal;
+  vLitBack = Lit(s, alpha);
+#endif
+}
+
+#elif defined(VERTEX_LIT)
+
+void main() {
+#ifdef TWO_SIDED
+  fragColor = gl_FrontFacing ? vLit : vLitBack;
+#else
+  fragColor = vLit;
+#endif
+}
+
+#elif !defined(VERTEX)
+
 void main() {
   vec4 base = BaseColor();
   vec2 finish = MetallicAndRoughness();
@@ -462,28 +551,12 @@ void main() {
     return;
   }
 #endif
-#ifdef _SPECULAR
-  vec3 dielectric = DielectricReflectance();
-  s.diffuse = base.rgb * (1.0 - finish.x) * (1.0 - max(max(dielectric.r, dielectric.g), dielectric.b));
-  s.specular = mix(dielectric, base.rgb, finish.x);
-#else
-  s.diffuse = base.rgb * (0.96 - 0.96 * finish.x);
-  s.specular = mix(vec3(0.04), base.rgb, finish.x);
-#endif
-  s.roughness = clamp(finish.y, 0.06, 1.0);
+  SetFinish(s, base, finish);
 #ifdef SURFACE_EXTENSIONS
   AddLayers(s, facing);
 #endif
   s.bounces = MultipleBounces(s.specular, s.roughness, clamp(dot(s.normal, s.toEye), 0.0, 1.0));
-
-#if defined(_ALPHAPREMULTIPLY_ON)
-  float alpha = mix(base.a, 1.0, finish.x);
-  s.diffuse *= base.a * base.a;  // Twice, because blending happens after the display curve.
-#elif defined(_ALPHABLEND_ON)
-  float alpha = base.a;
-#else
-  float alpha = 1.0;
-#endif
+  float alpha = Opacity(s, base, finish.x);
 #ifdef _TRANSMISSION
   vec3 through = SeenThrough(base.rgb, finish.x);
   // What passes through is not scattered back.
