@@ -1,8 +1,10 @@
 #include <draco/compression/decode.h>
 #include <meshoptimizer.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <numeric>
 #include <thread>
@@ -190,6 +192,7 @@ class DracoDecoding final : public GltfFile::PendingAccessors {
     // The reader decodes what it needs and no thread has taken, so it helps on a machine of one core, or when no
     // thread can be started.
     workers_.resize(std::min<std::size_t>(std::max(std::thread::hardware_concurrency(), 2u) - 1, primitives_.size()));
+    isRunning_ = std::make_unique<std::atomic<bool>[]>(workers_.size());
     StartWorker(0);
   }
 
@@ -222,17 +225,23 @@ class DracoDecoding final : public GltfFile::PendingAccessors {
   };
 
   /// Starting a thread takes a while, so the reader starts one, and each worker two more, before it decodes.
+  /// A new thread may be queued behind the one that started it, on its processor, until that one's turn is over,
+  /// a few milliseconds later; so each waits until the thread it started runs, which frees its processor for it.
   void StartWorker(std::size_t index) {
     if (index >= workers_.size() || next_ >= order_.size()) return;
     try {
       workers_[index] = std::jthread([this, index] {
+        isRunning_[index] = true;
+        isRunning_[index].notify_one();
         StartWorker(2 * index + 1);
         StartWorker(2 * index + 2);
         Work();
       });
     } catch (const std::exception&) {
       // The reader decodes what this thread would have.
+      return;
     }
+    isRunning_[index].wait(false);
   }
 
   void Work() {
@@ -287,6 +296,7 @@ class DracoDecoding final : public GltfFile::PendingAccessors {
   std::atomic<std::size_t> decodedAhead_ = 0;  ///< The numbers decoded so far, applied or not.
   std::mutex mutex_;
   std::condition_variable done_;
+  std::unique_ptr<std::atomic<bool>[]> isRunning_;  ///< As `workers_`; outlives them.
   std::vector<std::jthread> workers_;  ///< The first set by the constructor, each other by the one at half its place.
 };
 
