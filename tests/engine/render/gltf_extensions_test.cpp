@@ -162,6 +162,19 @@ TEST_F(GltfExtensions, ACompressedMeshKeepsItsDecodedPointsWhateverItsAccessorsC
   EXPECT_GT(points, 100u);
 }
 
+TEST_F(GltfExtensions, ACompressedMeshIsReadHoweverItsTextIsLaidOut) {
+  Json file = DracoKnot();
+  // Characters of two and three bytes on the line before the accessors.
+  file.Find("asset")->Set("generator", "Kn\u00f6tchen \u2713");
+  const std::string oneLine = file.Write();
+  for (const std::string& text : {oneLine, file.Write(2), "\xEF\xBB\xBF" + oneLine}) {
+    const ModelData data = Read(text);
+    ASSERT_EQ(data.shapes.size(), 1u);
+    EXPECT_EQ(data.shapes[0].data.subMeshes[0].size(), 5760u);
+    EXPECT_GT(data.shapes[0].data.normals.size(), 100u);
+  }
+}
+
 TEST_F(GltfExtensions, ACompressedMeshNamingNumbersPastTheirRangeIsRefused) {
   // 2^32 would otherwise be read as 0: the positions' attribute, the first buffer view.
   for (const bool isView : {false, true}) {
