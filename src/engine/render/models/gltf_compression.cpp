@@ -192,7 +192,7 @@ class DracoDecoding final : public GltfFile::PendingAccessors {
     // The reader decodes what it needs and no thread has taken, so it helps on a machine of one core, or when no
     // thread can be started.
     workers_.resize(std::min<std::size_t>(std::max(std::thread::hardware_concurrency(), 2u) - 1, primitives_.size()));
-    isRunning_ = std::make_unique<std::atomic<bool>[]>(workers_.size());
+    isRunning_ = std::make_unique<bool[]>(workers_.size());
     StartWorker(0);
   }
 
@@ -224,6 +224,10 @@ class DracoDecoding final : public GltfFile::PendingAccessors {
     DracoPrimitive::Unpacked room;  ///< Made by the reader before any thread starts.
   };
 
+  /// The longest that a thread waits for the one it started: one that takes longer waits for a processor that other
+  /// programs use, and the reader decodes what it would have.
+  static constexpr std::chrono::microseconds kLongestStart{250};
+
   /// Starting a thread takes a while, so the reader starts one, and each worker two more, before it decodes.
   /// A new thread may be queued behind the one that started it, on its processor, until that one's turn is over,
   /// a few milliseconds later; so each waits until the thread it started runs, which frees its processor for it.
@@ -231,8 +235,11 @@ class DracoDecoding final : public GltfFile::PendingAccessors {
     if (index >= workers_.size() || next_ >= order_.size()) return;
     try {
       workers_[index] = std::jthread([this, index] {
-        isRunning_[index] = true;
-        isRunning_[index].notify_one();
+        {
+          const std::scoped_lock lock(mutex_);
+          isRunning_[index] = true;
+        }
+        running_.notify_all();
         StartWorker(2 * index + 1);
         StartWorker(2 * index + 2);
         Work();
@@ -241,7 +248,8 @@ class DracoDecoding final : public GltfFile::PendingAccessors {
       // The reader decodes what this thread would have.
       return;
     }
-    isRunning_[index].wait(false);
+    std::unique_lock lock(mutex_);
+    running_.wait_for(lock, kLongestStart, [&] { return isRunning_[index]; });
   }
 
   void Work() {
@@ -296,7 +304,8 @@ class DracoDecoding final : public GltfFile::PendingAccessors {
   std::atomic<std::size_t> decodedAhead_ = 0;  ///< The numbers decoded so far, applied or not.
   std::mutex mutex_;
   std::condition_variable done_;
-  std::unique_ptr<std::atomic<bool>[]> isRunning_;  ///< As `workers_`; outlives them.
+  std::unique_ptr<bool[]> isRunning_;  ///< As `workers_`; outlives them. Under `mutex_`.
+  std::condition_variable running_;
   std::vector<std::jthread> workers_;  ///< The first set by the constructor, each other by the one at half its place.
 };
 
