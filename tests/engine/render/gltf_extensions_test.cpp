@@ -114,6 +114,29 @@ TEST_F(GltfExtensions, CompressedMeshesDrawTheSameSilhouetteAsTheirPlainSource) 
   EXPECT_LT(glm::distance(engine.size, plainEngine.size), glm::length(plainEngine.size) * 0.01f);
 }
 
+TEST_F(GltfExtensions, ACompressedMeshUnpacksToThePointsAndNormalsOfItsPlainSource) {
+  const ModelData plainData = ReadModel(kKnots / "knot.glb");
+  const ModelData packedData = ReadModel(kKnots / "knot_draco.glb");
+  const MeshData& plain = plainData.shapes.at(0).data;
+  const MeshData& packed = packedData.shapes.at(0).data;
+  ASSERT_EQ(packed.normals.size(), packed.positions.size());
+  ASSERT_GT(packed.positions.size(), 100u);
+  // The points come in another order; each lies where a plain one does, within what quantizing moves it, and faces
+  // the same way.
+  for (std::size_t i = 0; i < packed.positions.size(); ++i) {
+    std::size_t nearest = 0;
+    for (std::size_t j = 1; j < plain.positions.size(); ++j) {
+      if (glm::distance(packed.positions[i], plain.positions[j]) <
+          glm::distance(packed.positions[i], plain.positions[nearest])) {
+        nearest = j;
+      }
+    }
+    ASSERT_LT(glm::distance(packed.positions[i], plain.positions[nearest]), 0.002f) << i;
+    EXPECT_NEAR(glm::length(packed.normals[i]), 1, 1e-4) << i;
+    EXPECT_GT(glm::dot(packed.normals[i], plain.normals[nearest]), 0.99f) << i;
+  }
+}
+
 TEST_F(GltfExtensions, DamagedCompressedDataIsRefused) {
   for (const char* name : {"knot_draco.glb", "knot_meshopt.glb"}) {
     std::string bytes = ReadFile(kKnots / name);

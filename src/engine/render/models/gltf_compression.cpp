@@ -1,4 +1,8 @@
+#include <draco/attributes/attribute_octahedron_transform.h>
+#include <draco/attributes/attribute_quantization_transform.h>
+#include <draco/compression/attributes/normal_compression_utils.h>
 #include <draco/compression/decode.h>
+#include <draco/core/quantization_utils.h>
 #include <meshoptimizer.h>
 
 #include <atomic>
@@ -30,12 +34,69 @@ std::size_t SizeOf(const Value& value, std::string_view what) {
   return static_cast<std::size_t>(value.GetNumberAsDouble());
 }
 
+/// Turns the whole numbers of an attribute that the decoder left quantized into the floats that they stand for, each
+/// as the decoder itself would make it, in one pass from the decoded values to the accessor's numbers. Returns false
+/// for an attribute that was decoded whole.
+bool Dequantize(const draco::Mesh& mesh, const draco::PointAttribute& attribute, int components,
+                std::vector<float>& numbers) {
+  const draco::AttributeTransformData* transform = attribute.GetAttributeTransformData();
+  if (!transform) return false;
+  const int stored = attribute.num_components();
+  if ((attribute.data_type() != draco::DT_INT32 && attribute.data_type() != draco::DT_UINT32) || stored < 1 ||
+      attribute.byte_stride() != std::int64_t{stored} * 4) {
+    throw Error("a compressed attribute is quantized in an unknown way");
+  }
+  // Each point's quantized values, checked to lie in the attribute.
+  const auto read = [&](draco::PointIndex point, const auto& turn) {
+    const draco::AttributeValueIndex value = attribute.mapped_index(point);
+    if (value.value() >= attribute.size()) throw Error("a compressed attribute lacks a value");
+    std::array<std::int32_t, 4> quantized{};
+    std::memcpy(quantized.data(), attribute.GetAddress(value), sizeof(std::int32_t) * std::min(stored, 4));
+    turn(quantized, &numbers[std::size_t{point.value()} * components]);
+  };
+  numbers.resize(std::size_t{mesh.num_points()} * components);
+  if (transform->transform_type() == draco::ATTRIBUTE_QUANTIZATION_TRANSFORM) {
+    draco::AttributeQuantizationTransform quantization;
+    draco::Dequantizer dequantizer;
+    if (!quantization.InitFromAttribute(attribute) || stored < components || stored > 4 ||
+        quantization.quantization_bits() < 1 || quantization.quantization_bits() > 30 ||
+        std::ssize(quantization.min_values()) < stored ||
+        !dequantizer.Init(quantization.range(),
+                          static_cast<std::int32_t>((1u << quantization.quantization_bits()) - 1))) {
+      throw Error("a compressed attribute has no valid quantization");
+    }
+    const std::vector<float>& lowest = quantization.min_values();
+    for (draco::PointIndex point(0); point < mesh.num_points(); ++point) {
+      read(point, [&](const auto& quantized, float* out) {
+        for (int i = 0; i < components; ++i) out[i] = dequantizer.DequantizeFloat(quantized[i]) + lowest[i];
+      });
+    }
+    return true;
+  }
+  draco::AttributeOctahedronTransform octahedron;
+  draco::OctahedronToolBox unfolding;
+  if (transform->transform_type() != draco::ATTRIBUTE_OCTAHEDRON_TRANSFORM ||
+      !octahedron.InitFromAttribute(attribute) || stored != 2 || components > 3 ||
+      !unfolding.SetQuantizationBits(octahedron.quantization_bits())) {
+    throw Error("a compressed attribute is quantized in an unknown way");
+  }
+  for (draco::PointIndex point(0); point < mesh.num_points(); ++point) {
+    read(point, [&](const auto& quantized, float* out) {
+      float vector[3];
+      unfolding.QuantizedOctahedralCoordsToUnitVector(quantized[0], quantized[1], vector);
+      std::copy_n(vector, components, out);
+    });
+  }
+  return true;
+}
+
 /// The values of one attribute of a decoded mesh, point by point, as its accessor stores them: whole numbers stay
 /// whole, so that a normalized accessor scales them as it would stored ones.
 /// Floats go into `room`.
 GltfFile::UnpackedNumbers ValuesOf(const draco::Mesh& mesh, const draco::PointAttribute& attribute, int components,
                                    std::vector<float> room) {
   const std::size_t points = mesh.num_points();
+  if (Dequantize(mesh, attribute, components, room)) return room;
   if (attribute.data_type() == draco::DT_FLOAT32 && attribute.num_components() >= components) {
     std::vector<float> numbers = std::move(room);
     numbers.resize(points * components);
@@ -119,6 +180,11 @@ struct DracoPrimitive {
     draco::DecoderBuffer buffer;
     buffer.Init(bytes.data(), bytes.size());
     draco::Decoder decoder;
+    // Quantized numbers come as they are stored, and are turned into floats where they are copied out.
+    for (int type = draco::GeometryAttribute::POSITION; type < draco::GeometryAttribute::NAMED_ATTRIBUTES_COUNT;
+         ++type) {
+      decoder.SetSkipAttributeTransform(static_cast<draco::GeometryAttribute::Type>(type));
+    }
     auto decoded = decoder.DecodeMeshFromBuffer(&buffer);
     if (!decoded.ok() || !decoded.value()) throw Error("a compressed mesh cannot be decoded");
     const draco::Mesh& mesh = *decoded.value();
