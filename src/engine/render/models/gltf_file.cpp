@@ -277,11 +277,14 @@ std::string ShortMessage(std::string_view message) {
 GltfFile::GltfFile(std::string_view bytes, const ReadRelative& readRelative) {
   if (bytes.size() > std::numeric_limits<int>::max()) throw Error("the file is too large");
   const std::vector<std::string_view> chunks = IsBinary(bytes) ? Chunks(bytes) : std::vector{bytes};
-  Json json = Json::Parse(chunks.empty() ? "" : chunks[0]);
+  const std::string_view text = chunks.empty() ? "" : chunks[0];
+  const std::string_view binaryChunk = chunks.size() > 1 && IsBinary(bytes) ? chunks[1] : "";
+  pending_ = StartDecodingEarly(text, binaryChunk, readRelative, ahead_);
+  Json json = Json::Parse(text);
   CheckBeforeParsing(json);
-  pending_ = StartDecodingAhead(json, chunks.size() > 1 && IsBinary(bytes) ? chunks[1] : "", readRelative, ahead_);
+  pending_ = StartDecodingAhead(std::move(pending_), json, binaryChunk, readRelative, ahead_);
   std::string rewritten;
-  if (std::optional<std::string> mended = ForLibrary(json, chunks.empty() ? "" : chunks[0])) {
+  if (std::optional<std::string> mended = ForLibrary(json, text)) {
     rewritten = IsBinary(bytes) ? WithJsonChunk(bytes, std::move(*mended)) : std::move(*mended);
     bytes = rewritten;
   }
