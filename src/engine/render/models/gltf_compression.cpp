@@ -6,6 +6,7 @@
 #include <meshoptimizer.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
