@@ -114,6 +114,29 @@ TEST_F(GltfExtensions, CompressedMeshesDrawTheSameSilhouetteAsTheirPlainSource) 
   EXPECT_LT(glm::distance(engine.size, plainEngine.size), glm::length(plainEngine.size) * 0.01f);
 }
 
+TEST_F(GltfExtensions, ACompressedMeshUnpacksToThePointsAndNormalsOfItsPlainSource) {
+  const ModelData plainData = ReadModel(kKnots / "knot.glb");
+  const ModelData packedData = ReadModel(kKnots / "knot_draco.glb");
+  const MeshData& plain = plainData.shapes.at(0).data;
+  const MeshData& packed = packedData.shapes.at(0).data;
+  ASSERT_EQ(packed.normals.size(), packed.positions.size());
+  ASSERT_GT(packed.positions.size(), 100u);
+  // The points come in another order; each lies where a plain one does, within what quantizing moves it, and faces
+  // the same way.
+  for (std::size_t i = 0; i < packed.positions.size(); ++i) {
+    std::size_t nearest = 0;
+    for (std::size_t j = 1; j < plain.positions.size(); ++j) {
+      if (glm::distance(packed.positions[i], plain.positions[j]) <
+          glm::distance(packed.positions[i], plain.positions[nearest])) {
+        nearest = j;
+      }
+    }
+    ASSERT_LT(glm::distance(packed.positions[i], plain.positions[nearest]), 0.002f) << i;
+    EXPECT_NEAR(glm::length(packed.normals[i]), 1, 1e-4) << i;
+    EXPECT_GT(glm::dot(packed.normals[i], plain.normals[nearest]), 0.99f) << i;
+  }
+}
+
 TEST_F(GltfExtensions, DamagedCompressedDataIsRefused) {
   for (const char* name : {"knot_draco.glb", "knot_meshopt.glb"}) {
     std::string bytes = ReadFile(kKnots / name);
@@ -132,14 +155,20 @@ TEST_F(GltfExtensions, DamagedCompressedDataIsRefused) {
   }
 }
 
-/// The Draco-packed knot as a text file with its buffer embedded, to be changed.
-Json DracoKnot() {
+/// The JSON of the Draco-packed knot, and the data of its one buffer.
+std::pair<Json, std::string> DracoKnotParts() {
   const std::string bytes = ReadFile(kKnots / "knot_draco.glb");
   std::uint32_t jsonLength = 0;
   std::memcpy(&jsonLength, &bytes[12], 4);
   Json file = Json::Parse(std::string_view(bytes).substr(20, jsonLength));
-  Json& buffer = file.Find("buffers")->Items()[0];
-  buffer.Set("uri", DataUri(std::string_view(bytes).substr(20 + jsonLength + 8, buffer["byteLength"].AsUInt64())));
+  const std::uint64_t length = file["buffers"][0]["byteLength"].AsUInt64();
+  return {std::move(file), bytes.substr(20 + jsonLength + 8, length)};
+}
+
+/// The Draco-packed knot as a text file with its buffer embedded, to be changed.
+Json DracoKnot() {
+  auto [file, data] = DracoKnotParts();
+  file.Find("buffers")->Items()[0].Set("uri", DataUri(data));
   return file;
 }
 
@@ -160,6 +189,31 @@ TEST_F(GltfExtensions, ACompressedMeshKeepsItsDecodedPointsWhateverItsAccessorsC
     EXPECT_EQ(mesh.subMeshes[0].size(), 5760u) << count;
   }
   EXPECT_GT(points, 100u);
+}
+
+TEST_F(GltfExtensions, ACompressedMeshIsReadHoweverItsTextIsLaidOut) {
+  // With its data in a file of its own, which is read before the text is parsed.
+  auto [file, data] = DracoKnotParts();
+  file.Find("buffers")->Items()[0].Set("uri", "knot.bin");
+  // Characters of two and three bytes on the line before the accessors.
+  file.Find("asset")->Set("generator", "Kn\u00f6tchen \u2713");
+  const std::string oneLine = file.Write();
+  // A name with an escape, and a member given twice, where a quick look finds another list of meshes than the
+  // parsed file.
+  std::string escaped = oneLine, twice = oneLine;
+  escaped.insert(1, R"("extras":{"\u0061":1},)");
+  const std::string_view view = R"("KHR_draco_mesh_compression":{"bufferView":0,)";
+  ASSERT_NE(twice.find(view), std::string::npos);
+  twice.insert(twice.find(view) + view.size(), R"("bufferView":0,)");
+  for (const std::string& text : {oneLine, file.Write(2), "\xEF\xBB\xBF" + oneLine, escaped, twice}) {
+    const ModelData read = ReadGltf(text, [&](std::string_view name) {
+      if (name != "knot.bin") throw Error("No file {}", name);
+      return data;
+    });
+    ASSERT_EQ(read.shapes.size(), 1u);
+    EXPECT_EQ(read.shapes[0].data.subMeshes[0].size(), 5760u);
+    EXPECT_GT(read.shapes[0].data.normals.size(), 100u);
+  }
 }
 
 TEST_F(GltfExtensions, ACompressedMeshNamingNumbersPastTheirRangeIsRefused) {

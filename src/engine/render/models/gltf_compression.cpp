@@ -1,8 +1,15 @@
+#include <draco/attributes/attribute_octahedron_transform.h>
+#include <draco/attributes/attribute_quantization_transform.h>
+#include <draco/compression/attributes/normal_compression_utils.h>
 #include <draco/compression/decode.h>
+#include <draco/core/quantization_utils.h>
 #include <meshoptimizer.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <numeric>
 #include <thread>
@@ -28,12 +35,69 @@ std::size_t SizeOf(const Value& value, std::string_view what) {
   return static_cast<std::size_t>(value.GetNumberAsDouble());
 }
 
+/// Turns the whole numbers of an attribute that the decoder left quantized into the floats that they stand for, each
+/// as the decoder itself would make it, in one pass from the decoded values to the accessor's numbers. Returns false
+/// for an attribute that was decoded whole.
+bool Dequantize(const draco::Mesh& mesh, const draco::PointAttribute& attribute, int components,
+                std::vector<float>& numbers) {
+  const draco::AttributeTransformData* transform = attribute.GetAttributeTransformData();
+  if (!transform) return false;
+  const int stored = attribute.num_components();
+  if ((attribute.data_type() != draco::DT_INT32 && attribute.data_type() != draco::DT_UINT32) || stored < 1 ||
+      attribute.byte_stride() != std::int64_t{stored} * 4) {
+    throw Error("a compressed attribute is quantized in an unknown way");
+  }
+  // Each point's quantized values, checked to lie in the attribute.
+  const auto read = [&](draco::PointIndex point, const auto& turn) {
+    const draco::AttributeValueIndex value = attribute.mapped_index(point);
+    if (value.value() >= attribute.size()) throw Error("a compressed attribute lacks a value");
+    std::array<std::int32_t, 4> quantized{};
+    std::memcpy(quantized.data(), attribute.GetAddress(value), sizeof(std::int32_t) * std::min(stored, 4));
+    turn(quantized, &numbers[std::size_t{point.value()} * components]);
+  };
+  numbers.resize(std::size_t{mesh.num_points()} * components);
+  if (transform->transform_type() == draco::ATTRIBUTE_QUANTIZATION_TRANSFORM) {
+    draco::AttributeQuantizationTransform quantization;
+    draco::Dequantizer dequantizer;
+    if (!quantization.InitFromAttribute(attribute) || stored < components || stored > 4 ||
+        quantization.quantization_bits() < 1 || quantization.quantization_bits() > 30 ||
+        std::ssize(quantization.min_values()) < stored ||
+        !dequantizer.Init(quantization.range(),
+                          static_cast<std::int32_t>((1u << quantization.quantization_bits()) - 1))) {
+      throw Error("a compressed attribute has no valid quantization");
+    }
+    const std::vector<float>& lowest = quantization.min_values();
+    for (draco::PointIndex point(0); point < mesh.num_points(); ++point) {
+      read(point, [&](const auto& quantized, float* out) {
+        for (int i = 0; i < components; ++i) out[i] = dequantizer.DequantizeFloat(quantized[i]) + lowest[i];
+      });
+    }
+    return true;
+  }
+  draco::AttributeOctahedronTransform octahedron;
+  draco::OctahedronToolBox unfolding;
+  if (transform->transform_type() != draco::ATTRIBUTE_OCTAHEDRON_TRANSFORM ||
+      !octahedron.InitFromAttribute(attribute) || stored != 2 || components > 3 ||
+      !unfolding.SetQuantizationBits(octahedron.quantization_bits())) {
+    throw Error("a compressed attribute is quantized in an unknown way");
+  }
+  for (draco::PointIndex point(0); point < mesh.num_points(); ++point) {
+    read(point, [&](const auto& quantized, float* out) {
+      float vector[3];
+      unfolding.QuantizedOctahedralCoordsToUnitVector(quantized[0], quantized[1], vector);
+      std::copy_n(vector, components, out);
+    });
+  }
+  return true;
+}
+
 /// The values of one attribute of a decoded mesh, point by point, as its accessor stores them: whole numbers stay
 /// whole, so that a normalized accessor scales them as it would stored ones.
 /// Floats go into `room`.
 GltfFile::UnpackedNumbers ValuesOf(const draco::Mesh& mesh, const draco::PointAttribute& attribute, int components,
                                    std::vector<float> room) {
   const std::size_t points = mesh.num_points();
+  if (Dequantize(mesh, attribute, components, room)) return room;
   if (attribute.data_type() == draco::DT_FLOAT32 && attribute.num_components() >= components) {
     std::vector<float> numbers = std::move(room);
     numbers.resize(points * components);
@@ -113,13 +177,31 @@ struct DracoPrimitive {
   }
 
   /// Any thread may call it.
-  Unpacked Decode(Unpacked room) const {
+  static std::unique_ptr<draco::Mesh> DecodeMesh(std::string_view bytes) {
     draco::DecoderBuffer buffer;
     buffer.Init(bytes.data(), bytes.size());
     draco::Decoder decoder;
+    // Quantized numbers come as they are stored, and are turned into floats where they are copied out.
+    for (int type = draco::GeometryAttribute::POSITION; type < draco::GeometryAttribute::NAMED_ATTRIBUTES_COUNT;
+         ++type) {
+      decoder.SetSkipAttributeTransform(static_cast<draco::GeometryAttribute::Type>(type));
+    }
     auto decoded = decoder.DecodeMeshFromBuffer(&buffer);
     if (!decoded.ok() || !decoded.value()) throw Error("a compressed mesh cannot be decoded");
-    const draco::Mesh& mesh = *decoded.value();
+    return std::move(decoded).value();
+  }
+
+  /// How many numbers the decoded mesh holds, its attributes' that no accessor names too.
+  static std::size_t NumbersIn(const draco::Mesh& mesh) {
+    std::size_t numbers = std::size_t{mesh.num_faces()} * 3;
+    for (int i = 0; i < mesh.num_attributes(); ++i) {
+      numbers += std::size_t{mesh.num_points()} * std::max<int>(mesh.attribute(i)->num_components(), 0);
+    }
+    return numbers;
+  }
+
+  /// Any thread may call it.
+  Unpacked Unpack(const draco::Mesh& mesh, Unpacked room) const {
     Unpacked result = std::move(room);
     result.points = mesh.num_points();
     result.indices.resize(std::size_t{mesh.num_faces()} * 3);
@@ -175,34 +257,64 @@ void Apply(GltfFile& file, const DracoPrimitive& primitive, DracoPrimitive::Unpa
 /// Decodes the compressed primitives on other threads, the largest first, while the file's reader goes on; it waits
 /// only when it reads an accessor that they fill. Their numbers reach the file in the order of the primitives, so
 /// that an accessor filled by two of them ends as it would if they were unpacked one after the other.
+/// Decoding may start from the bytes alone, before the file says which accessors they fill: each mesh then waits,
+/// decoded, until it is told.
 class DracoDecoding final : public GltfFile::PendingAccessors {
  public:
-  explicit DracoDecoding(std::vector<DracoPrimitive> primitives)
-      : primitives_(std::move(primitives)), states_(primitives_.size()) {
-    for (std::size_t i = 0; i < primitives_.size(); ++i) {
-      lastFilling_[primitives_[i].indices] = i;
-      for (const DracoPrimitive::Attribute& attribute : primitives_[i].attributes) lastFilling_[attribute.accessor] = i;
-    }
-    order_.resize(primitives_.size());
+  explicit DracoDecoding(std::vector<std::string_view> meshes) : meshes_(std::move(meshes)), states_(meshes_.size()) {
+    order_.resize(meshes_.size());
     std::iota(order_.begin(), order_.end(), 0);
-    std::ranges::stable_sort(order_, std::greater(), [&](std::size_t i) { return primitives_[i].bytes.size(); });
-    for (std::size_t i = 0; i < primitives_.size(); ++i) states_[i].room = primitives_[i].Room();
+    std::ranges::stable_sort(order_, std::greater(), [&](std::size_t i) { return meshes_[i].size(); });
     // The reader decodes what it needs and no thread has taken, so it helps on a machine of one core, or when no
     // thread can be started.
-    workers_.resize(std::min<std::size_t>(std::max(std::thread::hardware_concurrency(), 2u) - 1, primitives_.size()));
+    workers_.resize(std::min<std::size_t>(std::max(std::thread::hardware_concurrency(), 2u) - 1, meshes_.size()));
+    isRunning_ = std::make_unique<bool[]>(workers_.size());
     StartWorker(0);
   }
 
+  explicit DracoDecoding(std::vector<DracoPrimitive> primitives) : DracoDecoding(BytesOf(primitives)) {
+    Describe(std::move(primitives));
+  }
+
   ~DracoDecoding() override {
-    next_ = primitives_.size();
+    next_ = meshes_.size();
+    {
+      const std::scoped_lock lock(mutex_);
+      isAbandoned_ = true;
+    }
+    described_.notify_all();
     // Each worker started its two after it before it began, so once it has ended they are there to wait for.
     for (std::jthread& worker : workers_) {
       if (worker.joinable()) worker.join();
     }
   }
 
+  /// Says which accessors the meshes fill, and returns whether these are the meshes that it decodes, in its order.
+  /// Only the reader calls it, once.
+  bool Describe(std::vector<DracoPrimitive> primitives) {
+    if (!std::ranges::equal(BytesOf(primitives), meshes_)) return false;
+    for (std::size_t i = 0; i < primitives.size(); ++i) {
+      lastFilling_[primitives[i].indices] = i;
+      for (const DracoPrimitive::Attribute& attribute : primitives[i].attributes) lastFilling_[attribute.accessor] = i;
+      states_[i].room = primitives[i].Room();
+    }
+    {
+      const std::scoped_lock lock(mutex_);
+      primitives_ = std::move(primitives);
+      isDescribed_ = true;
+    }
+    described_.notify_all();
+    return true;
+  }
+
   /// Whether it decodes these, as they are given.
   bool Decodes(const std::vector<DracoPrimitive>& primitives) const { return primitives == primitives_; }
+
+  static std::vector<std::string_view> BytesOf(const std::vector<DracoPrimitive>& primitives) {
+    std::vector<std::string_view> bytes;
+    for (const DracoPrimitive& primitive : primitives) bytes.push_back(primitive.bytes);
+    return bytes;
+  }
 
   void Settle(GltfFile& file, int accessor) override {
     if (const auto last = lastFilling_.find(accessor); last != lastFilling_.end()) ApplyThrough(file, last->second);
@@ -218,21 +330,35 @@ class DracoDecoding final : public GltfFile::PendingAccessors {
     bool isDone = false;  ///< Under `mutex_`.
     std::optional<DracoPrimitive::Unpacked> unpacked;
     std::exception_ptr failure;
-    DracoPrimitive::Unpacked room;  ///< Made by the reader before any thread starts.
+    DracoPrimitive::Unpacked room;  ///< Made by the reader as it describes the meshes.
   };
 
+  /// The longest that a thread waits for the one it started: one that takes longer waits for a processor that other
+  /// programs use, and the reader decodes what it would have.
+  static constexpr std::chrono::microseconds kLongestStart{250};
+
   /// Starting a thread takes a while, so the reader starts one, and each worker two more, before it decodes.
+  /// A new thread may be queued behind the one that started it, on its processor, until that one's turn is over,
+  /// a few milliseconds later; so each waits until the thread it started runs, which frees its processor for it.
   void StartWorker(std::size_t index) {
     if (index >= workers_.size() || next_ >= order_.size()) return;
     try {
       workers_[index] = std::jthread([this, index] {
+        {
+          const std::scoped_lock lock(mutex_);
+          isRunning_[index] = true;
+        }
+        running_.notify_all();
         StartWorker(2 * index + 1);
         StartWorker(2 * index + 2);
         Work();
       });
     } catch (const std::exception&) {
       // The reader decodes what this thread would have.
+      return;
     }
+    std::unique_lock lock(mutex_);
+    running_.wait_for(lock, kLongestStart, [&] { return isRunning_[index]; });
   }
 
   void Work() {
@@ -243,17 +369,21 @@ class DracoDecoding final : public GltfFile::PendingAccessors {
     }
   }
 
+  /// Decodes mesh `i`, and unpacks it once the meshes are described.
   void Decode(std::size_t i) {
     State& state = states_[i];
     std::optional<DracoPrimitive::Unpacked> unpacked;
     std::exception_ptr failure;
     try {
-      unpacked = primitives_[i].Decode(std::move(state.room));
-      std::size_t numbers = unpacked->indices.size();
-      for (const GltfFile::UnpackedNumbers& attribute : unpacked->attributes) {
-        numbers += std::visit([](const auto& values) { return values.size(); }, attribute);
+      // The mesh is freed by the thread that made it.
+      const std::unique_ptr<draco::Mesh> mesh = DracoPrimitive::DecodeMesh(meshes_[i]);
+      decodedAhead_ += DracoPrimitive::NumbersIn(*mesh);
+      {
+        std::unique_lock lock(mutex_);
+        described_.wait(lock, [&] { return isDescribed_ || isAbandoned_; });
+        if (!isDescribed_) return;
       }
-      decodedAhead_ += numbers;
+      unpacked = primitives_[i].Unpack(*mesh, std::move(state.room));
     } catch (...) {
       failure = std::current_exception();
     }
@@ -278,7 +408,10 @@ class DracoDecoding final : public GltfFile::PendingAccessors {
     }
   }
 
-  std::vector<DracoPrimitive> primitives_;
+  std::vector<std::string_view> meshes_;            ///< The bytes of each.
+  std::vector<DracoPrimitive> primitives_;          ///< As `meshes_`, once described; set under `mutex_`.
+  bool isDescribed_ = false, isAbandoned_ = false;  ///< Under `mutex_`.
+  std::condition_variable described_;
   std::vector<State> states_;
   std::vector<std::size_t> order_;             ///< Largest first, so that no thread is left with one while others wait.
   std::map<int, std::size_t> lastFilling_;     ///< The last primitive that fills each accessor.
@@ -287,6 +420,8 @@ class DracoDecoding final : public GltfFile::PendingAccessors {
   std::atomic<std::size_t> decodedAhead_ = 0;  ///< The numbers decoded so far, applied or not.
   std::mutex mutex_;
   std::condition_variable done_;
+  std::unique_ptr<bool[]> isRunning_;  ///< As `workers_`; outlives them. Under `mutex_`.
+  std::condition_variable running_;
   std::vector<std::jthread> workers_;  ///< The first set by the constructor, each other by the one at half its place.
 };
 
@@ -303,6 +438,204 @@ std::vector<DracoPrimitive> DescribeDracoPrimitives(GltfFile& file) {
   return primitives;
 }
 
+/// The bytes of buffer `number`, which names the file `uri` or none, read into `ahead`; nothing where the library
+/// would read them in a way of its own.
+std::optional<std::string_view> BufferBytes(std::optional<std::string_view> uri, std::size_t number,
+                                            std::string_view binaryChunk,
+                                            const std::function<std::string(std::string_view)>& readRelative,
+                                            GltfReadAhead& ahead) {
+  if (!uri) {
+    if (number != 0 || binaryChunk.empty()) return std::nullopt;
+    if (ahead.binaryChunk.empty()) ahead.binaryChunk = binaryChunk;
+    return ahead.binaryChunk;
+  }
+  // The library decodes escapes in a file's name, and reads embedded data itself.
+  if (uri->empty() || uri->starts_with("data:") || uri->find_first_of("%+") != std::string::npos) return std::nullopt;
+  const std::string name(*uri);
+  if (const auto read = ahead.files.find(name); read != ahead.files.end()) return read->second;
+  try {
+    return ahead.files.emplace(name, readRelative(name)).first->second;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+/// A quick walk through a JSON text that reads only what it is asked for, and skips the rest. It gives up on what
+/// is less plain, such as an escape in a name or a number with a fraction where a whole one is asked for.
+class JsonSkim {
+ public:
+  explicit JsonSkim(std::string_view text) : text_(text) {}
+
+  bool IsWhole() {
+    Blank();
+    return !failed_ && at_ == text_.size();
+  }
+
+  /// Calls `member` with the name of each member of the object that comes next; it reads or skips the value.
+  void Members(const std::function<void(std::string_view)>& member) {
+    if (!Open('{')) return;
+    if (!Take('}')) {
+      do {
+        const std::optional<std::string_view> name = String();
+        if (!name || !Take(':')) return Fail();
+        member(*name);
+      } while (!failed_ && Take(','));
+      if (!Take('}')) Fail();
+    }
+    --depth_;
+  }
+
+  /// Calls `item` for each item of the array that comes next; it reads or skips the item.
+  void Items(const std::function<void()>& item) {
+    if (!Open('[')) return;
+    if (!Take(']')) {
+      do {
+        item();
+      } while (!failed_ && Take(','));
+      if (!Take(']')) Fail();
+    }
+    --depth_;
+  }
+
+  std::optional<std::uint64_t> Whole() {
+    Blank();
+    std::uint64_t value = 0;
+    const std::size_t first = at_;
+    for (; at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9' && at_ - first < 15; ++at_) {
+      value = value * 10 + static_cast<std::uint64_t>(text_[at_] - '0');
+    }
+    if (at_ == first ||
+        (at_ < text_.size() && std::string_view(".eE0123456789").find(text_[at_]) != std::string_view::npos)) {
+      Fail();
+      return std::nullopt;
+    }
+    return value;
+  }
+
+  /// One without escapes.
+  std::optional<std::string_view> String() {
+    Blank();
+    const std::size_t end =
+        at_ < text_.size() && text_[at_] == '"' ? text_.find_first_of("\"\\", at_ + 1) : std::string_view::npos;
+    if (end == std::string_view::npos || text_[end] != '"') {
+      Fail();
+      return std::nullopt;
+    }
+    const std::string_view text = text_.substr(at_ + 1, end - at_ - 1);
+    at_ = end + 1;
+    return text;
+  }
+
+  void Skip() {
+    Blank();
+    const char first = at_ < text_.size() ? text_[at_] : '\0';
+    if (first == '{') return Members([&](std::string_view) { Skip(); });
+    if (first == '[') return Items([&] { Skip(); });
+    if (first == '"') {
+      std::size_t end = at_ + 1;
+      while (end < text_.size() && text_[end] != '"') end += text_[end] == '\\' ? 2 : 1;
+      if (end >= text_.size()) return Fail();
+      at_ = end + 1;
+      return;
+    }
+    const std::size_t end = std::min(text_.find_first_of(",]} \t\r\n", at_), text_.size());
+    if (end == at_) return Fail();
+    at_ = end;
+  }
+
+ private:
+  static constexpr int kDeepest = 64;
+
+  void Blank() { at_ = std::min(text_.find_first_not_of(" \t\r\n", at_), text_.size()); }
+
+  bool Take(char c) {
+    Blank();
+    if (failed_ || at_ >= text_.size() || text_[at_] != c) return false;
+    ++at_;
+    return true;
+  }
+
+  bool Open(char c) {
+    if (++depth_ > kDeepest || !Take(c)) {
+      --depth_;
+      Fail();
+      return false;
+    }
+    return true;
+  }
+
+  void Fail() {
+    failed_ = true;
+    at_ = text_.size();
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+  int depth_ = 0;
+  bool failed_ = false;
+};
+
+/// The bytes of the compressed meshes, in the order of the meshes, as a quick look at the JSON text finds them, or
+/// none when it is unsure. Only a guess, which the parsed file confirms.
+std::vector<std::string_view> SkimDracoMeshes(std::string_view text, std::string_view binaryChunk,
+                                              const std::function<std::string(std::string_view)>& readRelative,
+                                              GltfReadAhead& ahead) {
+  struct View {
+    std::optional<std::uint64_t> buffer, offset = 0, length;
+  };
+  std::vector<View> views;
+  std::vector<std::optional<std::string_view>> uris;
+  std::vector<std::optional<std::uint64_t>> meshes;
+  JsonSkim skim(text);
+  // Calls `read` for the member `name` of the object that comes next, and skips the others.
+  const auto member = [&](std::string_view name, const std::function<void()>& read) {
+    skim.Members([&](std::string_view found) { found == name ? read() : skim.Skip(); });
+  };
+  skim.Members([&](std::string_view name) {
+    if (name == "bufferViews") {
+      skim.Items([&] {
+        View& view = views.emplace_back();
+        skim.Members([&](std::string_view field) {
+          auto* number = field == "buffer"       ? &view.buffer
+                         : field == "byteOffset" ? &view.offset
+                         : field == "byteLength" ? &view.length
+                                                 : nullptr;
+          number ? void(*number = skim.Whole()) : skim.Skip();
+        });
+      });
+    } else if (name == "buffers") {
+      skim.Items([&] {
+        std::optional<std::string_view>& uri = uris.emplace_back();
+        member("uri", [&] { uri = skim.String(); });
+      });
+    } else if (name == "meshes") {
+      skim.Items([&] {
+        member("primitives", [&] {
+          skim.Items([&] {
+            member("extensions", [&] {
+              member("KHR_draco_mesh_compression",
+                     [&] { member("bufferView", [&] { meshes.push_back(skim.Whole()); }); });
+            });
+          });
+        });
+      });
+    } else {
+      skim.Skip();
+    }
+  });
+  if (!skim.IsWhole()) return {};
+  std::vector<std::string_view> bytes;
+  for (const std::optional<std::uint64_t>& mesh : meshes) {
+    if (!mesh || *mesh >= views.size()) return {};
+    const View& view = views[*mesh];
+    if (!view.buffer || !view.offset || !view.length || *view.buffer >= uris.size()) return {};
+    const auto buffer = BufferBytes(uris[*view.buffer], *view.buffer, binaryChunk, readRelative, ahead);
+    if (!buffer || *view.offset > buffer->size() || *view.length > buffer->size() - *view.offset) return {};
+    bytes.push_back(buffer->substr(*view.offset, *view.length));
+  }
+  return bytes;
+}
+
 /// The compressed primitives where the JSON shows them plainly, in the order of the meshes, or none when any is less
 /// plain: the library reads the file after this, and what it finds decides. The files read go into `ahead`.
 std::vector<DracoPrimitive> GuessDracoPrimitives(const Json& json, std::string_view binaryChunk,
@@ -316,21 +649,9 @@ std::vector<DracoPrimitive> GuessDracoPrimitives(const Json& json, std::string_v
     constexpr std::string_view kTypes[] = {"SCALAR", "VEC2", "VEC3", "VEC4"};
     return static_cast<int>(std::ranges::find(kTypes, accessor["type"].Text()) - std::begin(kTypes)) + 1;
   };
-  const auto bufferBytes = [&](const Json& buffer, std::size_t number) -> std::optional<std::string_view> {
-    if (!buffer.Has("uri")) {
-      if (number != 0 || binaryChunk.empty()) return std::nullopt;
-      if (ahead.binaryChunk.empty()) ahead.binaryChunk = binaryChunk;
-      return ahead.binaryChunk;
-    }
-    // The library decodes escapes in a file's name, and reads embedded data itself.
-    const std::string& uri = buffer["uri"].Text();
-    if (uri.empty() || uri.starts_with("data:") || uri.find_first_of("%+") != std::string::npos) return std::nullopt;
-    if (const auto read = ahead.files.find(uri); read != ahead.files.end()) return read->second;
-    try {
-      return ahead.files.emplace(uri, readRelative(uri)).first->second;
-    } catch (const std::exception&) {
-      return std::nullopt;
-    }
+  const auto bufferBytes = [&](const Json& buffer, std::size_t number) {
+    return BufferBytes(buffer.Has("uri") ? std::optional<std::string_view>(buffer["uri"].Text()) : std::nullopt, number,
+                       binaryChunk, readRelative, ahead);
   };
   std::vector<DracoPrimitive> primitives;
   for (const Json& mesh : json["meshes"].Items()) {
@@ -410,11 +731,25 @@ void UnpackMeshoptView(GltfFile& file, int viewIndex, const Value& compression) 
 
 }  // namespace
 
+std::unique_ptr<GltfFile::PendingAccessors> StartDecodingEarly(
+    std::string_view text, std::string_view binaryChunk,
+    const std::function<std::string(std::string_view)>& readRelative, GltfReadAhead& ahead) {
+  if (text.find("\"KHR_draco_mesh_compression\"") == std::string_view::npos) return nullptr;
+  std::vector<std::string_view> meshes = SkimDracoMeshes(text, binaryChunk, readRelative, ahead);
+  if (meshes.empty()) return nullptr;
+  return std::make_unique<DracoDecoding>(std::move(meshes));
+}
+
 std::unique_ptr<GltfFile::PendingAccessors> StartDecodingAhead(
-    const Json& json, std::string_view binaryChunk, const std::function<std::string(std::string_view)>& readRelative,
-    GltfReadAhead& ahead) {
+    std::unique_ptr<GltfFile::PendingAccessors> early, const Json& json, std::string_view binaryChunk,
+    const std::function<std::string(std::string_view)>& readRelative, GltfReadAhead& ahead) {
   std::vector<DracoPrimitive> primitives = GuessDracoPrimitives(json, binaryChunk, readRelative, ahead);
   if (primitives.empty()) return nullptr;
+  if (auto* started = dynamic_cast<DracoDecoding*>(early.get()); started && started->Describe(primitives)) {
+    return early;
+  }
+  // What was started from another guess stops before the new one starts.
+  early.reset();
   return std::make_unique<DracoDecoding>(std::move(primitives));
 }
 

@@ -65,18 +65,60 @@ std::string WithJsonChunk(std::string_view bytes, std::string json) {
                      after);
 }
 
-/// Mends what the library would refuse in a file with compressed meshes, and returns whether it changed anything.
-/// A buffer that only stands in for data that comes compressed need hold nothing, and gets one byte. The indices of
-/// a compressed mesh are in no buffer view; theirs becomes the compressed one, and the accessor is unpacked later.
-bool PrepareForLibrary(Json& json) {
-  bool changed = false;
+/// A member put first into an object of a JSON text.
+struct AddedMember {
+  TextPosition object;  ///< Where the object opens, as the parser counts: lines and characters from 1.
+  std::string member;
+};
+
+/// The text with each member added, or nothing when an object is not where its position says, or the text is of a
+/// kind whose positions are not counted from its first byte.
+std::optional<std::string> WithMembersAdded(std::string_view text, std::vector<AddedMember> added) {
+  if (text.starts_with("\xEF\xBB\xBF")) return std::nullopt;
+  std::ranges::sort(added, {},
+                    [](const AddedMember& member) { return std::pair(member.object.line, member.object.column); });
+  std::string result;
+  result.reserve(text.size() + added.size() * 24);
+  std::size_t offset = 0, copied = 0;
+  TextPosition at{1, 1};
+  for (const AddedMember& member : added) {
+    // As the parser moves through the text: a new line at each line feed, a character at each byte that does not
+    // continue one.
+    while (offset < text.size() &&
+           (at.line < member.object.line || (at.line == member.object.line && at.column < member.object.column))) {
+      if (text[offset] == '\n') {
+        at = {at.line + 1, 1};
+      } else if ((text[offset] & 0xC0) != 0x80) {
+        ++at.column;
+      }
+      ++offset;
+    }
+    if (at != member.object || offset >= text.size() || text[offset] != '{') return std::nullopt;
+    const std::size_t next = text.find_first_not_of(" \t\r\n", offset + 1);
+    if (next == std::string_view::npos || (text[next] != '"' && text[next] != '}')) return std::nullopt;
+    result.append(text.substr(copied, offset + 1 - copied));
+    result += member.member;
+    if (text[next] == '"') result += ',';
+    copied = offset + 1;
+  }
+  result.append(text.substr(copied));
+  return result;
+}
+
+/// The JSON of a file with compressed meshes, mended where the library would refuse it, or nothing when it needs no
+/// change. A buffer that only stands in for data that comes compressed need hold nothing, and gets one byte. The
+/// indices of a compressed mesh are in no buffer view; theirs becomes the compressed one, and the accessor is unpacked
+/// later. Where only such views are missing, they go into the file's own text, which is quicker than writing it anew.
+std::optional<std::string> ForLibrary(Json& json, std::string_view text) {
+  bool isRewritten = false;
   Json* buffers = json.Find("buffers");
   for (Json& buffer : buffers ? buffers->Items() : std::span<Json>()) {
     if (buffer.Has("uri") || !buffer["extensions"]["EXT_meshopt_compression"]["fallback"].AsBool()) continue;
     buffer.Set("uri", "data:application/octet-stream;base64,AA==");
     buffer.Set("byteLength", 1);
-    changed = true;
+    isRewritten = true;
   }
+  std::vector<AddedMember> added;
   Json* meshes = json.Find("meshes");
   Json* accessors = json.Find("accessors");
   for (Json& mesh : meshes&& accessors ? meshes->Items() : std::span<Json>()) {
@@ -87,11 +129,14 @@ bool PrepareForLibrary(Json& json) {
       if (!compressed.Has("bufferView") || !indices.IsInteger() || indices.AsUInt64() >= accessors->Size()) continue;
       Json& accessor = accessors->Items()[indices.AsUInt64()];
       if (accessor.Has("bufferView") || !accessor.IsObject()) continue;
+      added.push_back({accessor.Position(), "\"bufferView\":" + compressed["bufferView"].Write()});
       accessor.Set("bufferView", compressed["bufferView"]);
-      changed = true;
     }
   }
-  return changed;
+  if (isRewritten) return json.Write();
+  if (added.empty()) return std::nullopt;
+  if (std::optional<std::string> mended = WithMembersAdded(text, std::move(added))) return mended;
+  return json.Write();
 }
 
 /// Checks what the library follows blindly while it parses.
@@ -232,12 +277,15 @@ std::string ShortMessage(std::string_view message) {
 GltfFile::GltfFile(std::string_view bytes, const ReadRelative& readRelative) {
   if (bytes.size() > std::numeric_limits<int>::max()) throw Error("the file is too large");
   const std::vector<std::string_view> chunks = IsBinary(bytes) ? Chunks(bytes) : std::vector{bytes};
-  Json json = Json::Parse(chunks.empty() ? "" : chunks[0]);
+  const std::string_view text = chunks.empty() ? "" : chunks[0];
+  const std::string_view binaryChunk = chunks.size() > 1 && IsBinary(bytes) ? chunks[1] : "";
+  pending_ = StartDecodingEarly(text, binaryChunk, readRelative, ahead_);
+  Json json = Json::Parse(text);
   CheckBeforeParsing(json);
-  pending_ = StartDecodingAhead(json, chunks.size() > 1 && IsBinary(bytes) ? chunks[1] : "", readRelative, ahead_);
+  pending_ = StartDecodingAhead(std::move(pending_), json, binaryChunk, readRelative, ahead_);
   std::string rewritten;
-  if (PrepareForLibrary(json)) {
-    rewritten = IsBinary(bytes) ? WithJsonChunk(bytes, json.Write()) : json.Write();
+  if (std::optional<std::string> mended = ForLibrary(json, text)) {
+    rewritten = IsBinary(bytes) ? WithJsonChunk(bytes, std::move(*mended)) : std::move(*mended);
     bytes = rewritten;
   }
 

@@ -81,11 +81,17 @@ class GltfFile {
   std::unique_ptr<PendingAccessors> pending_;
 };
 
-/// Starts decoding the compressed meshes of a file from its JSON, before the library parses it, where their data is
-/// plainly in `binaryChunk` or in a file of its own; those files go into `ahead`. Null when there is nothing to start.
+/// Starts decoding the compressed meshes of a file from a quick look at its JSON text, before it is parsed, where
+/// their data is plainly in `binaryChunk` or in a file of its own; those files go into `ahead`. Null when there is
+/// nothing to start, or the look is unsure.
+std::unique_ptr<GltfFile::PendingAccessors> StartDecodingEarly(
+    std::string_view text, std::string_view binaryChunk,
+    const std::function<std::string(std::string_view)>& readRelative, GltfReadAhead& ahead);
+/// Once the JSON is parsed and checked, before the library parses it: goes on with what `early` decodes where the
+/// JSON names the same meshes, or starts anew. Null when there is nothing to decode ahead.
 std::unique_ptr<GltfFile::PendingAccessors> StartDecodingAhead(
-    const Json& json, std::string_view binaryChunk, const std::function<std::string(std::string_view)>& readRelative,
-    GltfReadAhead& ahead);
+    std::unique_ptr<GltfFile::PendingAccessors> early, const Json& json, std::string_view binaryChunk,
+    const std::function<std::string(std::string_view)>& readRelative, GltfReadAhead& ahead);
 /// Unpacks the compressed meshes and views, so that accessors read them as they would plain ones. Compressed meshes
 /// go on decoding on other threads after it returns; those started ahead go on where the library found the same.
 void UnpackGltfCompression(GltfFile& file);
