@@ -1,3 +1,5 @@
+#include <GLES3/gl3.h>
+
 #include "engine/render/drawing/painter.h"
 #include "engine/render/effects/post_process_profile.h"
 #include "support/test_stage.h"
@@ -91,6 +93,25 @@ TEST_F(Drawing, AtTheLowestQualityAPlainSurfaceLitAtItsVerticesLooksAsIfLitAtIts
           << seen.name << " at " << point.x << ", " << point.y;
     }
     EXPECT_FALSE(Looks(ColorAt(atVertices, {64, 64}), kBlue, 0.2f)) << seen.name;
+  }
+}
+
+TEST_F(Drawing, OnlyAtTheLowestQualityDoesASurfaceDrawnOnBothSidesTakeAProgramOfItsOwn) {
+  const Ref<Material> oneSided = Painted(kRed), twoSided = Painted(kRed);
+  twoSided->SetFloat("_Cull", static_cast<float>(CullMode::Off));
+  RenderTexture target(Int2(8));
+  for (const auto& [level, isShared] : {std::pair{Quality::kDefaultLevel, true}, {0, false}}) {
+    Slot<Quality>().SetLevel(level);
+    // What the stage adds at that quality.
+    const std::string_view defines = Slot<Quality>().Current().basicShading ? "#define BASIC_SHADING\n" : "";
+    Painter painter(target);
+    GLint programs[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      painter.Use(i == 0 ? *oneSided : *twoSided, {.defines = defines});
+      glGetIntegerv(GL_CURRENT_PROGRAM, &programs[i]);
+    }
+    EXPECT_NE(programs[0], 0) << level;
+    EXPECT_EQ(programs[0] == programs[1], isShared) << level;
   }
 }
 

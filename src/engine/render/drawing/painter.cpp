@@ -7,6 +7,7 @@
 #include "engine/core/picture_changes.h"
 #include "engine/render/assets/primitives.h"
 #include "engine/render/gpu/program.h"
+#include "engine/render/lighting/quality.h"
 
 namespace veltora {
 namespace {
@@ -120,8 +121,9 @@ void Painter::Use(const Material& material, const DrawExtras& extras) {
   Shader& shader = *look.GetShader();
   // Until there is a cut, a cuttable material is spared the discarding and the inner faces, which cost much.
   const bool cut = material.HasProperty("_CrossSection") && material.GetVector("_CrossSection") != Vec4(0);
-  // A shader that lights at the vertices must know which sides are drawn, which otherwise only the pixels know.
-  const CullMode cull = CullingOf(look);
+  // At the lowest quality a shader may light at its vertices, and must then know which sides are drawn, which
+  // otherwise only the pixels know; at the others the sides would only split a program into copies of itself.
+  const CullMode cull = Slot<Quality>().Current().basicShading ? CullingOf(look) : CullMode::Back;
   const char* sides = cull == CullMode::Off     ? "#define TWO_SIDED\n"
                       : cull == CullMode::Front ? "#define FRONT_CULLED\n"
                                                 : "";
