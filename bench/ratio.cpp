@@ -9,8 +9,12 @@
 namespace veltora {
 namespace {
 
+/// Every case is timed in `kRounds` rounds over all cases, each round taking `kSamples` samples of at least
+/// `kSecondsPerSample` (at least one pass), and the fastest sample stands for the case: short samples taken often
+/// let a busy machine's pauses fall outside some of them, for the measured case and its baseline alike.
 constexpr int kRounds = 5;
-constexpr double kSecondsPerRun = 0.1;
+constexpr int kSamples = 5;
+constexpr double kSecondsPerSample = 0.02;
 constexpr const char* kBaselineSuffix = " (baseline)";
 
 /// The target of every declared ratio, by name.
@@ -40,6 +44,7 @@ class FastestRuns final : public benchmark::BenchmarkReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       const std::string& name = run.run_name.function_name;
+      if (run.run_type == Run::RT_Aggregate) continue;
       if (run.error_occurred) {
         fmt::print(stderr, "{}: {}\n", name, run.error_message);
         failed = true;
@@ -86,7 +91,10 @@ bool PrintRatios(const std::map<std::string, double>& seconds) {
 }
 
 void Register(const std::string& name, Ratio::Case run) {
-  benchmark::RegisterBenchmark(name.c_str(), std::move(run))->UseRealTime()->MinTime(kSecondsPerRun);
+  benchmark::RegisterBenchmark(name.c_str(), std::move(run))
+      ->UseRealTime()
+      ->MinTime(kSecondsPerSample)
+      ->Repetitions(kSamples);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <thread>
+
 #include "engine/input/devices/input.h"
 #include "engine/playback/full_screen_movie.h"
 #include "engine/playback/video_player.h"
@@ -69,24 +71,32 @@ TEST_F(Films, AFilmIsPreparedWhileInactiveAndItsPictureFollowsItsSound) {
   EXPECT_EQ(player->Time(), paused);
 
   // A device that takes some sound moves the picture on by as much: the sound queued, up to a third of a second. Where
-  // the decoder falls behind, the device hears silence, which does not count.
+  // the decoder falls behind, as on a busy machine, the device hears silence, which does not count; so the sound is
+  // taken in pieces until a fifth of a second has been heard.
   player->Play();
   app.Step();
-  const double before = player->Time();
-  std::vector<float> heard(2 * AudioMixer::kRate / 3);
-  Slot<AudioMixer>().Mix(heard);
-  app.Step();
-  const auto isHeard = [&](std::size_t frame) { return heard[2 * frame] != 0 || heard[2 * frame + 1] != 0; };
-  int frames = 0, crossings = 0;
-  for (std::size_t i = 0; i < heard.size() / 2; ++i) {
-    frames += isHeard(i);
-    if (i > 0 && isHeard(i) && isHeard(i - 1)) crossings += (heard[2 * i - 2] < 0) != (heard[2 * i] < 0);
+  double heardSeconds = 0;
+  int crossings = 0, pieces = 0;
+  for (; pieces < 200 && heardSeconds < 0.2; ++pieces) {
+    const double before = player->Time();
+    std::vector<float> heard(2 * AudioMixer::kRate / 20);
+    Slot<AudioMixer>().Mix(heard);
+    app.Step();
+    const auto isHeard = [&](std::size_t frame) { return heard[2 * frame] != 0 || heard[2 * frame + 1] != 0; };
+    int frames = 0;
+    for (std::size_t i = 0; i < heard.size() / 2; ++i) {
+      frames += isHeard(i);
+      if (i > 0 && isHeard(i) && isHeard(i - 1)) crossings += (heard[2 * i - 2] < 0) != (heard[2 * i] < 0);
+    }
+    const double seconds = static_cast<double>(frames) / AudioMixer::kRate;
+    EXPECT_GE(player->Time() - before, seconds - 0.001);
+    EXPECT_LE(player->Time() - before, seconds + 1.0 / 60 + 0.001);
+    heardSeconds += seconds;
+    if (frames == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  const double seconds = static_cast<double>(frames) / AudioMixer::kRate;
-  EXPECT_GT(seconds, 0.05);
-  EXPECT_GE(player->Time() - before, seconds - 0.001);
-  EXPECT_LE(player->Time() - before, seconds + 1.0 / 60 + 0.001);
-  EXPECT_NEAR(crossings, 2000 * seconds, 10);
+  EXPECT_GE(heardSeconds, 0.2);
+  // Each piece may split a crossing at its ends.
+  EXPECT_NEAR(crossings, 2000 * heardSeconds, 10 + 2 * pieces);
 
   // A seek while playing shows its picture, and the film goes on from there with its sound.
   player->SetTime(0.3);
