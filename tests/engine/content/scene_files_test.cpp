@@ -97,5 +97,32 @@ TEST(SceneFiles, AReferenceIntoAnotherSceneFollowsThatScene) {
   }
 }
 
+/// Takes its fields, then destroys its victim at once.
+class Remover final : public Component {
+ public:
+  Ref<Remover> victim;
+  inline static int filled = 0;
+
+  static void Describe(TypeBuilder<Remover>& type) { type.Fields(FIELD(victim)); }
+
+ private:
+  void OnFieldsChanged() override {
+    ++filled;
+    if (victim) victim->DestroyNow();
+  }
+};
+
+TEST(SceneFiles, AComponentDestroyedWhileTheSceneIsFilledTakesNoFields) {
+  WiredApp app;
+  Types().Add<Remover>();
+  Remover::filled = 0;
+  app.Load(R"([{"name": "A", "components": {"Remover": {"victim": "#B"}}},
+               {"name": "B", "components": {"Remover": {"victim": "#A"}, "Wired": {"partner": "#B"}}}])");
+  EXPECT_EQ(Remover::filled, 1);
+  EXPECT_TRUE(app.Find("A")->Get<Remover>());
+  EXPECT_FALSE(app.Find("B")->Get<Remover>());
+  EXPECT_EQ(app.Find<Wired>("B")->partner, app.Find<Wired>("B"));
+}
+
 }  // namespace
 }  // namespace veltora

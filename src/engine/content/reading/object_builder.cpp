@@ -218,13 +218,12 @@ void ObjectBuilder::ApplyComponent(Source source, ComponentKey key, const Json& 
 }
 
 void ObjectBuilder::FillComponents() {
-  for (Fill& fill : fills_) {
-    // Let go of each handle while its object is still in the cache.
-    const Ref<Component> component = std::move(fill.component);
-    if (!component || leaving_.contains(component)) continue;
-    ComponentSite site(*this, fill.source, *component, component->Owner());
-    ValueReader(site).ReadObject(*component, fill.written);
-    site.Reporting(fill.written.Position(), [&] { component->NotifyFieldsChanged(); });
+  for (const Fill& fill : fills_) {
+    Component& component = *fill.component;
+    if (!component.IsAlive() || (!leaving_.empty() && leaving_.contains(&component))) continue;
+    ComponentSite site(*this, fill.source, component, component.Owner());
+    ValueReader(site).ReadObject(component, fill.written);
+    site.Reporting(fill.written.Position(), [&] { component.NotifyFieldsChanged(); });
   }
   for (const Ref<Component>& component : leaving_) {
     if (component) component->DestroyNow();

@@ -28,9 +28,11 @@ class ObjectBuilder {
     const Document& document;
     ObjectNames& names;
   };
+  /// The component's memory lasts until the frame is over, so one destroyed meanwhile still reads as not alive. A
+  /// handle would reach into a block of its own for every component, which a large scene has long since let go cold.
   struct Fill {
     Source source;
-    Ref<Component> component;
+    Component* component;
     const Json& written;
   };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory_resource>
 #include <unordered_map>
 
 #include "engine/content/reading/reference_text.h"
@@ -31,13 +32,16 @@ class ObjectNames {
     Ref<SceneObject> object;
     bool isAmbiguous = false;
   };
-  using Index = std::unordered_map<std::string, Named>;
+  using Index = std::pmr::unordered_map<std::string, Named>;
 
   static void Merge(Index& index, const std::string& name, const Named& named);
   void CollectPlaced(Index& index) const;
 
-  Index ids_;
-  Index names_;
+  /// The entries of both indexes, one after another in the order in which the objects were read, and let go at once.
+  /// A scene's references mostly point to objects read near their own, so looking them up walks this block in order.
+  std::pmr::monotonic_buffer_resource entries_;
+  Index ids_{&entries_};
+  Index names_{&entries_};
   std::vector<std::unique_ptr<ObjectNames>> placed_;
   mutable std::optional<Index> inPlaced_;  ///< Made on first need.
 };
