@@ -163,15 +163,21 @@ struct DracoPrimitive {
   };
 
   /// Room for what the accessors expect, made by the thread that will free it: freeing a decoding thread's memory
-  /// from another gives it back to the system, slowly, at each free. A file that claims much gets less.
-  Unpacked Room() const {
+  /// from another gives it back to the system, slowly, at each free. A file that claims much gets less, and all the
+  /// file's meshes together get no more than `numbersLeft`, which the room made is taken from.
+  Unpacked Room(std::size_t& numbersLeft) const {
     // Eight numbers a byte is more than meshes pack; beyond that the lists grow as they are decoded.
     const std::size_t most = std::min(bytes.size() * 8, std::size_t{1} << 24);
+    const auto take = [&](std::size_t wanted) {
+      const std::size_t taken = std::min(wanted, numbersLeft);
+      numbersLeft -= taken;
+      return taken;
+    };
     Unpacked room;
-    room.indices.reserve(std::min(expectedIndices, most));
+    room.indices.reserve(take(std::min(expectedIndices, most)));
     for (const Attribute& attribute : attributes) {
       std::vector<float>& numbers = room.attributes.emplace_back().emplace<std::vector<float>>();
-      numbers.reserve(std::min(std::min(expectedPoints, most) * attribute.components, most));
+      numbers.reserve(take(std::min(std::min(expectedPoints, most) * attribute.components, most)));
     }
     return room;
   }
@@ -293,10 +299,11 @@ class DracoDecoding final : public GltfFile::PendingAccessors {
   /// Only the reader calls it, once.
   bool Describe(std::vector<DracoPrimitive> primitives) {
     if (!std::ranges::equal(BytesOf(primitives), meshes_)) return false;
+    std::size_t roomLeft = GltfFile::kMostNumbers;
     for (std::size_t i = 0; i < primitives.size(); ++i) {
       lastFilling_[primitives[i].indices] = i;
       for (const DracoPrimitive::Attribute& attribute : primitives[i].attributes) lastFilling_[attribute.accessor] = i;
-      states_[i].room = primitives[i].Room();
+      states_[i].room = primitives[i].Room(roomLeft);
     }
     {
       const std::scoped_lock lock(mutex_);
@@ -363,8 +370,10 @@ class DracoDecoding final : public GltfFile::PendingAccessors {
 
   void Work() {
     // A thread stops decoding ahead once what waits for the reader is more than a file may hold: the reader then
-    // decodes the rest one by one as it reads them, and refuses the file as it spends past the limit.
-    for (std::size_t i; decodedAhead_ <= GltfFile::kMostNumbers && (i = next_++) < order_.size();) {
+    // decodes the rest one by one as it reads them, and refuses the file as it spends past the limit. The reader
+    // charges each number at least twice, as it takes the mesh and as it reads the accessor, so half the limit is the
+    // most.
+    for (std::size_t i; decodedAhead_ <= GltfFile::kMostNumbers / 2 && (i = next_++) < order_.size();) {
       if (!states_[order_[i]].isTaken.exchange(true)) Decode(order_[i]);
     }
   }
