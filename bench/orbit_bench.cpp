@@ -84,7 +84,9 @@ template <const char* kProduct>
 void BareOrbit(benchmark::State& state) {
   auto [views, scene] = OrbitingProduct(kProduct).Record();
   const BareGlLoop loop(scene);
-  std::size_t frame = 0;
+  // Its shadow map and first frame are drawn before timing, as the product's are: a sample is then frames alone.
+  loop.Draw(views.front().first, views.front().second);
+  std::size_t frame = 1;
   for (auto _ : state) {
     const auto& [view, projection] = views[frame++ % views.size()];
     loop.Draw(view, projection);
