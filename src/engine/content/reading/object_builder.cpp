@@ -212,6 +212,8 @@ void ObjectBuilder::ApplyComponent(Source source, ComponentKey key, const Json& 
       throw Error("number {} of {} comes before number {}", key.ordinal, type.Name(), key.ordinal - 1);
     }
     component = object.Add(type).Get();
+    // An object that is gone takes no component, and so nothing to fill.
+    if (!component) return;
   }
   if (!leaving_.empty()) leaving_.erase(component);
   fills_.push_back({source, component, written});
