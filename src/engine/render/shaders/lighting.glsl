@@ -169,9 +169,8 @@ float Shadowed(float lit, vec3 p, vec3 position) {
   return 1.0 - (1.0 - lit) * uShadow.x * inside * near;
 }
 
-// 1 in the light, 0 in full shadow.
-float Shadow(vec3 position, vec3 normal) {
-  vec4 projected = ShadowMapPlace(position, normal);
+// 1 in the light, 0 in full shadow, from where the point lies in the shadow map before the division by w.
+float ShadowAt(vec4 projected, vec3 position) {
   vec3 p = projected.xyz / projected.w;
   p.z = min(p.z, 0.99999);
 #if defined(FINE_SHADOWS)

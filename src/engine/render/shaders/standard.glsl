@@ -58,6 +58,12 @@ VARYING vec4 vColor;
 #endif
 VARYING vec3 vPosition;
 VARYING vec3 vNormal;
+#ifdef SHADOWS
+// Both are linear in the position and the normal, so they are worked out at the vertices, and the pixels take them
+// as they would have made them.
+VARYING vec4 vShadowPlace;   // Where the point lies in the shadow map, before the division by w.
+VARYING vec4 vShadowNormal;  // The normal as the shadow map sees it, not normalized.
+#endif
 #endif
 
 #ifdef VERTEX
@@ -69,12 +75,19 @@ uniform vec4 _OcclusionMap_ST;
 uniform float _UVSec;
 uniform float _OcclusionUV;
 uniform vec4 uLightmapTiling;
+#if defined(SHADOWS) && !defined(BASIC_SHADING)
+uniform mat4 uShadowMatrix;
+#endif
 
 #ifndef VERTEX_LIT
 void main() {
   gl_Position = uModelViewProjection * vec4(aPosition, 1.0);
   vPosition = (uModel * vec4(aPosition, 1.0)).xyz;
   vNormal = uNormalMatrix * aNormal;
+#ifdef SHADOWS
+  vShadowPlace = uShadowMatrix * vec4(vPosition, 1.0);
+  vShadowNormal = uShadowMatrix * vec4(vNormal, 0.0);
+#endif
 #ifdef MAIN_UV
   vUv = Tiled(mix(aUv, aUv2, _MainUV), _MainTex_ST);
 #endif
@@ -565,7 +578,9 @@ void main() {
 
   float shadow = 1.0, keyShadow = 1.0;
 #ifdef SHADOWS
-  shadow = Shadow(vPosition, facing);
+  // The place moved off the surface along the normal that faces the eye, as ShadowMapPlace does.
+  float offset = (gl_FrontFacing ? uShadow.z : -uShadow.z) * inversesqrt(dot(vNormal, vNormal));
+  shadow = ShadowAt(vShadowPlace + vShadowNormal * (offset * vShadowPlace.w), vPosition);
   keyShadow = mix(1.0, shadow, uKeyIsShadowed);
 #endif
 #ifdef SHADOW_MASK
