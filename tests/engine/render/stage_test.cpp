@@ -271,6 +271,26 @@ TEST_F(Drawing, TheSkyIsBehindEverythingAndLightsItFromAbove) {
   EXPECT_GT(Seen({0, 1.7f, 0}).b, 0.5f);
 }
 
+TEST_F(Drawing, TheLightOfTheSkyIsMadeOnceWhileTheEyeMovesAndAgainWhenTheSkyChanges) {
+  Lighting& lighting = Slot<Lighting>();
+  lighting.ambientSource = AmbientSource::Sky;
+  lighting.sky = MakeAsset<Material>("Sky");
+  lighting.sky->SetColor("_SkyColor", kBlue);
+  Add(Primitive::Sphere, Painted(kWhite), {}, 2);
+  Draw();
+  const Ref<Texture> made = CurrentEnvironment().cube;
+  for (const Vec3& eye : {Vec3(5, 1, 0), Vec3(0, 3, 4), Vec3(0, 0, -5)}) {
+    Look(eye, {});
+    Draw();
+    EXPECT_EQ(CurrentEnvironment().cube.Id(), made.Id()) << "the eye at " << eye.x << ", " << eye.y << ", " << eye.z;
+  }
+  const float blue = Seen({0, 0.7f, -0.7f}).b;
+  lighting.sky->SetColor("_SkyColor", kGreen);
+  Draw();
+  EXPECT_NE(CurrentEnvironment().cube.Id(), made.Id());
+  EXPECT_LT(Seen({0, 0.7f, -0.7f}).b, blue - 0.1f);
+}
+
 TEST_F(Drawing, TheCuttingPlaneRemovesWhatIsInFrontOfItAndAnOutlineSurroundsItsObject) {
   const Ref<Material> cut = Painted(kGreen, "Standard (Cross section)");
   cut->SetVector("_CrossSection", {0, 1, 0, 0});
