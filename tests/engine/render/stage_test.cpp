@@ -291,6 +291,22 @@ TEST_F(Drawing, TheLightOfTheSkyIsMadeOnceWhileTheEyeMovesAndAgainWhenTheSkyChan
   EXPECT_LT(Seen({0, 0.7f, -0.7f}).b, blue - 0.1f);
 }
 
+TEST_F(Drawing, ASkyShowingAPictureThatIsDrawnOnLightsWithWhatWasDrawnLast) {
+  Lighting& lighting = Slot<Lighting>();
+  lighting.ambientSource = AmbientSource::Sky;
+  lighting.sky = MakeAsset<Material>("Sky");
+  const Ref<RenderTexture> picture = MakeAsset<RenderTexture>(Int2(8, 4));
+  lighting.sky->SetMainTexture(picture);
+  Add(Primitive::Sphere, Painted(kWhite), {}, 2);
+  for (const Color& drawn : {kBlue, kRed, kGreen}) {
+    Painter(*picture).Clear(drawn);
+    Draw();
+    const Color seen = Seen({0, 0.7f, -0.7f});
+    EXPECT_GT(glm::dot(Vec3(seen.r, seen.g, seen.b), Vec3(drawn.r, drawn.g, drawn.b)), 0.3f)
+        << "lit by " << drawn.r << ", " << drawn.g << ", " << drawn.b;
+  }
+}
+
 TEST_F(Drawing, TheCuttingPlaneRemovesWhatIsInFrontOfItAndAnOutlineSurroundsItsObject) {
   const Ref<Material> cut = Painted(kGreen, "Standard (Cross section)");
   cut->SetVector("_CrossSection", {0, 1, 0, 0});

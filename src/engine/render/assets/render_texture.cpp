@@ -120,6 +120,7 @@ void RenderTexture::BindForDrawing(int face) {
   Allocate();
   if (samples <= 1 || unresolvedFace_ != face) Resolve();
   mipmapsStale_ = true;
+  MarkPixelsDrawn();
   if (samples > 1) {
     AllocateMultisampled();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sampledFramebuffer_.Name());
@@ -168,6 +169,7 @@ void RenderTexture::CopyTo(RenderTexture& copy, int face) const {
   copy.Allocate();
   copy.AttachFace(GL_DRAW_FRAMEBUFFER, 0);
   copy.mipmapsStale_ = true;
+  copy.MarkPixelsDrawn();
   glBlitFramebuffer(0, 0, Width(), Height(), 0, 0, Width(), Height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 

@@ -42,7 +42,8 @@ class Texture : public Asset {
   void SetPixels(Bitmap pixels);
   /// Replaces a part, with its lower left corner at (x, y). Only that part is uploaded.
   void Paste(const Bitmap& part, int x, int y);
-  /// Grows whenever `SetPixels` or `Paste` gives it another picture, for what is made from the picture.
+  /// Grows whenever `SetPixels` or `Paste` gives it another picture, or something is drawn on it, for what is made
+  /// from the picture.
   std::uint64_t PixelRevision() const { return pixelRevision_; }
 
   /// For the renderer: binds it to the active texture unit.
@@ -56,6 +57,8 @@ class Texture : public Asset {
  protected:
   /// Brings the bound texture's filter, wrapping and mipmaps up to date.
   void ApplySampling(unsigned target) const;
+  /// For a texture that is drawn on: its pixels are about to change.
+  void MarkPixelsDrawn() { ++pixelRevision_; }
   void OnDestroyed() override;
 
   mutable GpuHandle texture_;
