@@ -6,14 +6,13 @@
 #include <meshoptimizer.h>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <numeric>
-#include <thread>
 
+#include "engine/core/thread_pool.h"
 #include "engine/formats/json.h"
 #include "engine/render/models/gltf_file.h"
 
@@ -272,10 +271,11 @@ class DracoDecoding final : public GltfFile::PendingAccessors {
     std::iota(order_.begin(), order_.end(), 0);
     std::ranges::stable_sort(order_, std::greater(), [&](std::size_t i) { return meshes_[i].size(); });
     // The reader decodes what it needs and no thread has taken, so it helps on a machine of one core, or when no
-    // thread can be started.
-    workers_.resize(std::min<std::size_t>(std::max(std::thread::hardware_concurrency(), 2u) - 1, meshes_.size()));
-    isRunning_ = std::make_unique<bool[]>(workers_.size());
-    StartWorker(0);
+    // thread can be had.
+    const std::size_t threads = std::min(PooledJobs::MostThreads(), meshes_.size());
+    for (std::size_t i = 0; i < threads; ++i) {
+      if (!workers_.Post([this] { Work(); })) break;
+    }
   }
 
   explicit DracoDecoding(std::vector<DracoPrimitive> primitives) : DracoDecoding(BytesOf(primitives)) {
@@ -289,10 +289,7 @@ class DracoDecoding final : public GltfFile::PendingAccessors {
       isAbandoned_ = true;
     }
     described_.notify_all();
-    // Each worker started its two after it before it began, so once it has ended they are there to wait for.
-    for (std::jthread& worker : workers_) {
-      if (worker.joinable()) worker.join();
-    }
+    workers_.Finish();
   }
 
   /// Says which accessors the meshes fill, and returns whether these are the meshes that it decodes, in its order.
@@ -339,34 +336,6 @@ class DracoDecoding final : public GltfFile::PendingAccessors {
     std::exception_ptr failure;
     DracoPrimitive::Unpacked room;  ///< Made by the reader as it describes the meshes.
   };
-
-  /// The longest that a thread waits for the one it started: one that takes longer waits for a processor that other
-  /// programs use, and the reader decodes what it would have.
-  static constexpr std::chrono::microseconds kLongestStart{250};
-
-  /// Starting a thread takes a while, so the reader starts one, and each worker two more, before it decodes.
-  /// A new thread may be queued behind the one that started it, on its processor, until that one's turn is over,
-  /// a few milliseconds later; so each waits until the thread it started runs, which frees its processor for it.
-  void StartWorker(std::size_t index) {
-    if (index >= workers_.size() || next_ >= order_.size()) return;
-    try {
-      workers_[index] = std::jthread([this, index] {
-        {
-          const std::scoped_lock lock(mutex_);
-          isRunning_[index] = true;
-        }
-        running_.notify_all();
-        StartWorker(2 * index + 1);
-        StartWorker(2 * index + 2);
-        Work();
-      });
-    } catch (const std::exception&) {
-      // The reader decodes what this thread would have.
-      return;
-    }
-    std::unique_lock lock(mutex_);
-    running_.wait_for(lock, kLongestStart, [&] { return isRunning_[index]; });
-  }
 
   void Work() {
     // A thread stops decoding ahead once what waits for the reader is more than a file may hold: the reader then
@@ -429,9 +398,7 @@ class DracoDecoding final : public GltfFile::PendingAccessors {
   std::atomic<std::size_t> decodedAhead_ = 0;  ///< The numbers decoded so far, applied or not.
   std::mutex mutex_;
   std::condition_variable done_;
-  std::unique_ptr<bool[]> isRunning_;  ///< As `workers_`; outlives them. Under `mutex_`.
-  std::condition_variable running_;
-  std::vector<std::jthread> workers_;  ///< The first set by the constructor, each other by the one at half its place.
+  PooledJobs workers_;  ///< Last, so that they end before what they use goes.
 };
 
 std::vector<DracoPrimitive> DescribeDracoPrimitives(GltfFile& file) {

@@ -1,0 +1,111 @@
+#include "engine/core/thread_pool.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "engine/core/log.h"
+
+namespace veltora {
+
+class ThreadPool {
+ public:
+  static ThreadPool& Get() {
+    static ThreadPool pool;
+    return pool;
+  }
+
+  ~ThreadPool() {
+    {
+      const std::scoped_lock lock(mutex_);
+      isStopping_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+  bool Post(PooledJobs& group, std::function<void()> job) {
+    {
+      const std::scoped_lock lock(mutex_);
+      if (isStopping_) return false;
+      if (queue_.size() >= idle_ && threads_.size() < PooledJobs::MostThreads()) {
+        try {
+          threads_.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+          // The threads there are take it, or the caller does the work itself.
+          if (threads_.empty()) return false;
+        }
+      }
+      queue_.push_back({&group, std::move(job)});
+      ++group.queued_;
+    }
+    changed_.notify_one();
+    return true;
+  }
+
+  void Finish(PooledJobs& group) {
+    std::unique_lock lock(mutex_);
+    if (group.queued_ > 0) {
+      std::erase_if(queue_, [&](const Queued& queued) { return queued.group == &group; });
+      group.queued_ = 0;
+    }
+    ended_.wait(lock, [&] { return group.running_ == 0; });
+  }
+
+ private:
+  struct Queued {
+    PooledJobs* group;
+    std::function<void()> job;
+  };
+
+  void Work() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      ++idle_;
+      changed_.wait(lock, [this] { return isStopping_ || !queue_.empty(); });
+      --idle_;
+      if (queue_.empty()) return;
+      Queued next = std::move(queue_.front());
+      queue_.pop_front();
+      --next.group->queued_;
+      ++next.group->running_;
+      lock.unlock();
+      try {
+        next.job();
+      } catch (const std::exception& error) {
+        LogError("A job on a pooled thread failed: {}", error.what());
+      } catch (...) {
+        LogError("A job on a pooled thread failed");
+      }
+      // Freed before its group is told, as it may hold what the group's owner frees next.
+      next.job = nullptr;
+      lock.lock();
+      if (--next.group->running_ == 0) ended_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_, ended_;
+  std::deque<Queued> queue_;
+  std::size_t idle_ = 0;
+  bool isStopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+PooledJobs::~PooledJobs() { Finish(); }
+
+bool PooledJobs::Post(std::function<void()> job) { return ThreadPool::Get().Post(*this, std::move(job)); }
+
+void PooledJobs::Finish() { ThreadPool::Get().Finish(*this); }
+
+std::size_t PooledJobs::MostThreads() {
+  static const std::size_t most = std::max(std::thread::hardware_concurrency(), 2u) - 1;
+  return most;
+}
+
+}  // namespace veltora

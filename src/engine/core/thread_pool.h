@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace veltora {
+
+/// Short jobs that their poster waits for, run on threads that the process keeps once they are started, so that a
+/// piece of work that is split among threads does not pay for starting them each time. The threads are shared by
+/// every group; a thread is started only when no idle one is left, up to one fewer than the processors.
+///
+/// A job must not wait for another group's jobs, which may be queued behind it. Any thread may use a group, one at a
+/// time.
+class PooledJobs {
+ public:
+  PooledJobs() = default;
+  PooledJobs(const PooledJobs&) = delete;
+  PooledJobs& operator=(const PooledJobs&) = delete;
+  /// As `Finish()`.
+  ~PooledJobs();
+
+  /// Queues `job`. Returns false when no thread could take it, having started none: the caller then does the work
+  /// itself.
+  bool Post(std::function<void()> job);
+  /// Drops the jobs that no thread has begun, and waits for the others to end.
+  void Finish();
+
+  /// The most threads that the pool keeps.
+  static std::size_t MostThreads();
+
+ private:
+  friend class ThreadPool;
+  std::size_t queued_ = 0, running_ = 0;  ///< Under the pool's lock.
+};
+
+}  // namespace veltora
