@@ -1,3 +1,7 @@
+#include <condition_variable>
+#include <thread>
+
+#include "engine/core/thread_pool.h"
 #include "engine/formats/base64.h"
 #include "engine/formats/json.h"
 #include "engine/render/components/material_variants.h"
@@ -137,13 +141,24 @@ TEST_F(GltfExtensions, ACompressedMeshUnpacksToThePointsAndNormalsOfItsPlainSour
   }
 }
 
+/// The length of a binary file's JSON chunk, which starts at byte 20; the binary chunk's data follows 8 bytes after it.
+std::uint32_t JsonLength(std::string_view bytes) {
+  std::uint32_t length = 0;
+  std::memcpy(&length, &bytes[12], 4);
+  return length;
+}
+
+/// One of the packed knots with the start of its packed data, which starts the binary chunk, overwritten.
+std::string DamagedKnot(const char* name) {
+  std::string bytes = ReadFile(kKnots / name);
+  std::fill_n(&bytes[20 + JsonLength(bytes) + 8], 64, '\0');
+  return bytes;
+}
+
 TEST_F(GltfExtensions, DamagedCompressedDataIsRefused) {
   for (const char* name : {"knot_draco.glb", "knot_meshopt.glb"}) {
-    std::string bytes = ReadFile(kKnots / name);
-    // The packed data starts the binary chunk, which follows the JSON one.
-    std::uint32_t jsonLength = 0;
-    std::memcpy(&jsonLength, &bytes[12], 4);
-    std::fill_n(&bytes[20 + jsonLength + 8], 64, '\0');
+    const std::string bytes = DamagedKnot(name);
+    const std::uint32_t jsonLength = JsonLength(bytes);
     EXPECT_THROW(Read(bytes), Error) << name;
     if (std::string_view(name) != "knot_draco.glb") continue;
     // Also where no mesh reads the decoded points: here they are drawn as points, which are left out.
@@ -155,11 +170,75 @@ TEST_F(GltfExtensions, DamagedCompressedDataIsRefused) {
   }
 }
 
+/// The points and triangles of every shape of a file, in order, to compare two readings of it.
+std::vector<double> ShapeNumbers(const ModelData& data) {
+  std::vector<double> numbers;
+  for (const ModelData::Shape& shape : data.shapes) {
+    for (const Vec3& position : shape.data.positions) {
+      numbers.insert(numbers.end(), {position.x, position.y, position.z});
+    }
+    for (const auto& triangles : shape.data.subMeshes) {
+      numbers.insert(numbers.end(), triangles.begin(), triangles.end());
+    }
+  }
+  return numbers;
+}
+
+TEST(GltfCompression, FilesReadOnManyThreadsAtOnceComeOutAsWhenReadAlone) {
+  const Path engineFile = kModels / "draco/2CylinderEngine.gltf";
+  const std::vector<double> engine = ShapeNumbers(TestStage::ReadModel(engineFile));
+  ASSERT_GT(engine.size(), 10000u);
+  const std::string damaged = DamagedKnot("knot_draco.glb");
+  const auto readDamaged = [&] {
+    return ReadGltf(damaged, [](std::string_view name) -> std::string { throw Error("No file {}", name); });
+  };
+
+  // With every pooled thread held by other work, the reader decodes each mesh itself.
+  {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool isReleased = false;
+    PooledJobs busy;
+    for (std::size_t i = 0; i < PooledJobs::MostThreads(); ++i) {
+      busy.Post([&] {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return isReleased; });
+      });
+    }
+    EXPECT_EQ(ShapeNumbers(TestStage::ReadModel(engineFile)), engine);
+    EXPECT_THROW(readDamaged(), Error);
+    {
+      const std::scoped_lock lock(mutex);
+      isReleased = true;
+    }
+    changed.notify_all();
+  }
+
+  // Several files at once, one of them refused, share the threads.
+  std::atomic<int> alike = 0, refused = 0;
+  {
+    std::vector<std::jthread> readers(4);
+    for (std::jthread& reader : readers) {
+      reader = std::jthread([&] {
+        for (int round = 0; round < 3; ++round) {
+          alike += ShapeNumbers(TestStage::ReadModel(engineFile)) == engine;
+          try {
+            readDamaged();
+          } catch (const Error&) {
+            ++refused;
+          }
+        }
+      });
+    }
+  }
+  EXPECT_EQ(alike, 12);
+  EXPECT_EQ(refused, 12);
+}
+
 /// The JSON of the Draco-packed knot, and the data of its one buffer.
 std::pair<Json, std::string> DracoKnotParts() {
   const std::string bytes = ReadFile(kKnots / "knot_draco.glb");
-  std::uint32_t jsonLength = 0;
-  std::memcpy(&jsonLength, &bytes[12], 4);
+  const std::uint32_t jsonLength = JsonLength(bytes);
   Json file = Json::Parse(std::string_view(bytes).substr(20, jsonLength));
   const std::uint64_t length = file["buffers"][0]["byteLength"].AsUInt64();
   return {std::move(file), bytes.substr(20 + jsonLength + 8, length)};
