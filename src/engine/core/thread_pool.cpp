@@ -5,6 +5,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -36,12 +37,16 @@ class ThreadPool {
       if (queue_.size() >= idle_ && threads_.size() < PooledJobs::MostThreads()) {
         try {
           threads_.emplace_back([this] { Work(); });
-        } catch (const std::system_error&) {
+        } catch (const std::exception&) {
           // The threads there are take it, or the caller does the work itself.
           if (threads_.empty()) return false;
         }
       }
-      queue_.push_back({&group, std::move(job)});
+      try {
+        queue_.push_back({&group, std::move(job)});
+      } catch (const std::bad_alloc&) {
+        return false;  // The caller does the work itself, as it does when no thread could be had.
+      }
       ++group.queued_;
     }
     changed_.notify_one();
