@@ -83,6 +83,9 @@ void Declutter(benchmark::State& state) {
     layer->AddItem(marker->Add<UiGpsMapOsmLayerItem>());
   }
   app.Step();
+  // The first pass reads every marker and hides most of them. Timed, it would weigh ten times as much on the large
+  // side, whose samples hold a tenth as many passes; so it runs before the timing, on both sides alike.
+  layer->ProcessVisibility();
   for (auto _ : state) layer->ProcessVisibility();
 }
 

@@ -422,6 +422,35 @@ TEST(MapMarkers, HideThoseThatCrowdAShownOne) {
   EXPECT_EQ(&layer->Items()[0]->Owner(), field.app.Find("Screen/Zoom/Layer/D").Get());
 }
 
+TEST(MapMarkers, AStrewnFieldHidesWhatTheKeptListWouldHide) {
+  // Hundreds of markers at several heights after the four, decided by the pass and by the rule itself: a marker is
+  // hidden when one kept before it lies closer than 120 units. A marker far off widens the cells of the pass far
+  // beyond the distance, so that many shown markers share a cell.
+  for (const bool farOff : {false, true}) {
+    SCOPED_TRACE(farOff ? "with a marker far off" : "all near");
+    MarkerField field;
+    std::uint32_t seed = 11;
+    const auto next = [&seed] { return static_cast<float>((seed = seed * 1664525u + 1013904223u) >> 8) / (1 << 24); };
+    for (int i = 0; i < 600; ++i) {
+      const Ref<SceneObject> marker = SceneObject::Create("Marker", &field.layer->Owner());
+      marker->SetLocalPosition(farOff && i == 300 ? Vec3(200'000, 0, 0)
+                                                  : Vec3(next() * 1000, next() * 1000, (next() - 0.5f) * 200));
+      field.layer->AddItem(marker->Add<UiGpsMapOsmLayerItem>());
+      field.markers.push_back(marker);
+    }
+    field.layer->ProcessVisibility();
+    std::vector<Vec3> kept;
+    for (const Ref<SceneObject>& marker : field.markers) {
+      const Vec3 at = marker->LocalPosition();
+      const bool crowded =
+          std::ranges::any_of(kept, [&](Vec3 other) { return glm::dot(at - other, at - other) < 14400; });
+      if (!crowded) kept.push_back(at);
+      ASSERT_EQ(marker->IsActiveSelf(), !crowded) << at.x << ", " << at.y << ", " << at.z;
+    }
+    EXPECT_THAT(kept.size(), testing::AllOf(testing::Gt(50), testing::Lt(500)));
+  }
+}
+
 TEST(MapMarkers, ThePassSeesWhatChangedInTheMarkersSinceTheLastOne) {
   struct Case {
     const char* change;

@@ -150,35 +150,40 @@ void UiGpsMapOsmLayer::ProcessVisibility() {
   further_.clear();
   shows_.assign(count, 0);
   const float sqrDistance = cachedSqrDistance_;
-  const auto crowds = [&](const Shown& cell, Vec3 at) {
+  // Whether a marker is shown follows no pattern a processor could foresee, so the pass decides it without jumps: the
+  // nine cells are all read, and the marker is written either to its cell or to a spare slot.
+  Shown spare;
+  for (std::size_t index = 0; index < count; ++index) {
+    const Vec3 at = positions_[index];
     const auto near = [&](Vec3 other) {
       const Vec3 apart = at - other;
       return glm::dot(apart, apart) < sqrDistance;
     };
-    if (near(cell.at)) return true;
-    for (int other = cell.next; other >= 0; other = further_[other].next) {
-      if (near(further_[other].at)) return true;
-    }
-    return false;
-  };
-  for (std::size_t index = 0; index < count; ++index) {
-    const Vec3 at = positions_[index];
     const std::ptrdiff_t cell = cellOf(at);
-    const bool crowded =
-        std::ranges::any_of(around, [&](std::ptrdiff_t step) { return crowds(cells_[cell + step], at); });
-    // A marker off the numbers can never be crowded nor crowd another, so it need not be filed.
-    if (crowded || !std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z)) {
-      shows_[index] = !crowded;
-      continue;
+    bool crowded = false, linked = false;
+    for (const std::ptrdiff_t step : around) {
+      const Shown& round = cells_[cell + step];
+      crowded |= near(round.at);
+      linked |= round.next >= 0;
     }
-    shows_[index] = 1;
+    // Shown markers lie at least the distance apart, so a cell seldom holds a second one to follow a link to.
+    if (linked && !crowded) {
+      for (const std::ptrdiff_t step : around) {
+        for (int other = cells_[cell + step].next; other >= 0; other = further_[other].next) {
+          crowded |= near(further_[other].at);
+        }
+      }
+    }
+    shows_[index] = !crowded;
+    // A marker off the numbers can never be crowded nor crowd another, so it need not be filed.
+    const bool files = !crowded && std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z);
     Shown& home = cells_[cell];
-    if (std::isnan(home.at.x)) {
-      home.at = at;
-    } else {
+    const bool isEmpty = std::isnan(home.at.x);
+    if (files && !isEmpty) {
       further_.push_back({at, home.next});
       home.next = static_cast<int>(further_.size() - 1);
     }
+    (files && isEmpty ? home : spare).at = at;
   }
   // Shown and hidden once all is decided, so that the pass above reads nothing but its own arrays.
   Apply();
