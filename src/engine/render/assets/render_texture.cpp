@@ -99,7 +99,9 @@ void RenderTexture::Allocate() const {
 }
 
 void RenderTexture::AllocateDepthOnly() const {
-  glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT16, Width(), Height());
+  // Floats, which the software rasteriser compares as they are: it converts a 16-bit depth at every tap, and a
+  // softly shadowed frame took a sixth longer with it. The pictures are the same.
+  glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT32F, Width(), Height());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_.Create(GpuHandle::Kind::Framebuffer));
   glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture_.Name(), 0);
