@@ -127,8 +127,15 @@ void Painter::Use(const Material& material, const DrawExtras& extras) {
   const char* sides = cull == CullMode::Off     ? "#define TWO_SIDED\n"
                       : cull == CullMode::Front ? "#define FRONT_CULLED\n"
                                                 : "";
-  program_ = shader.Variant(
-      material.Defines().append(extras.defines).append(cut ? "#define CROSS_SECTION\n" : "").append(sides));
+  // A surface as rough as can be sees its surroundings as the ambient light holds them, so it is spared looking them
+  // up; so is one whose roughness a map gives, which it may not take as its own.
+  const bool roughest = material.HasProperty("_Glossiness") && material.GetFloat("_Glossiness") <= 0 &&
+                        !material.GetTexture("_MetallicGlossMap") && !material.GetTexture("_MetallicRoughnessMap");
+  program_ = shader.Variant(material.Defines()
+                                .append(extras.defines)
+                                .append(cut ? "#define CROSS_SECTION\n" : "")
+                                .append(sides)
+                                .append(roughest ? "#define ROUGHEST\n" : ""));
   if (!program_) return;
   program_->Use({extras.values, &material.Properties(), &material.GetShader()->Definition().defaults, &values,
                  &GlobalShaderValues()},

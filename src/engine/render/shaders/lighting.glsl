@@ -130,6 +130,9 @@ vec3 MultipleBounces(vec3 f0, float roughness, float nv) {
 vec3 Reflection(Surface s) {
 #ifdef BASIC_SHADING
   return (uAmbient[0] + uAmbient[1] * s.normal.y) * s.specular;
+#elif defined(ROUGHEST) && !defined(SURFACE_EXTENSIONS)
+  // What the rest comes to for a roughness of 1: the light from all round the normal.
+  return AmbientLight(s.normal) * EnvironmentReflectance(s.specular, 1.0, clamp(dot(s.normal, s.toEye), 0.0, 1.0));
 #else
   // A rough surface's reflection gathers most light from nearer its normal than the mirror direction; a surface
   // that rough sees its surroundings round the normal, as a paint does.

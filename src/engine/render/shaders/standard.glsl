@@ -482,7 +482,11 @@ void SetFinish(inout Surface s, vec4 base, vec2 finish) {
   s.diffuse = base.rgb * (0.96 - 0.96 * finish.x);
   s.specular = mix(vec3(0.04), base.rgb, finish.x);
 #endif
+#if defined(ROUGHEST) && !defined(SURFACE_EXTENSIONS)
+  s.roughness = 1.0;  // Folds the highlight and the reflection to their simplest.
+#else
   s.roughness = clamp(finish.y, 0.06, 1.0);
+#endif
 }
 
 // The alpha that the surface is drawn with.
