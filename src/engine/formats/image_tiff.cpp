@@ -3,10 +3,33 @@
 #include <bit>
 
 #include "engine/core/log.h"
+#include "engine/core/shared_library.h"
 #include "engine/formats/image_decoders.h"
 
 namespace veltora {
 namespace {
+
+// Few runs read a TIFF, and the library brings several of its own; it is opened when the first one is read.
+struct TiffLibrary {
+#define VELTORA_TIFF_FUNCTIONS(X)         \
+  X(TIFFClientOpenExt)                    \
+  X(TIFFClose)                            \
+  X(TIFFGetField)                         \
+  X(TIFFOpenOptionsAlloc)                 \
+  X(TIFFOpenOptionsFree)                  \
+  X(TIFFOpenOptionsSetErrorHandlerExtR)   \
+  X(TIFFOpenOptionsSetMaxSingleMemAlloc)  \
+  X(TIFFOpenOptionsSetWarningHandlerExtR) \
+  X(TIFFReadRGBAImageOriented)
+  VELTORA_TIFF_FUNCTIONS(VELTORA_LIBRARY_POINTER)
+};
+
+const TiffLibrary& Tiff() {
+  static const LibraryFunctions<TiffLibrary> tiff(
+      "TIFF pictures cannot be read", {"libtiff.so.6"},
+      [](const SharedLibrary& library, TiffLibrary& functions) { VELTORA_TIFF_FUNCTIONS(VELTORA_LIBRARY_FIND) });
+  return tiff.Get();
+}
 
 static_assert(std::endian::native == std::endian::little, "The library packs a pixel into one word, red lowest");
 
@@ -42,18 +65,18 @@ struct TiffSource {
   std::string error = "the image cannot be read";
 };
 
-std::unique_ptr<TIFF, void (*)(TIFF*)> Open(TiffSource& source) {
-  const std::unique_ptr<TIFFOpenOptions, void (*)(TIFFOpenOptions*)> options(TIFFOpenOptionsAlloc(),
-                                                                             TIFFOpenOptionsFree);
-  TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), Bitmap::kMaxPixels * sizeof(Pixel));
-  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), TiffSource::KeepError, &source);
+std::unique_ptr<TIFF, void (*)(TIFF*)> Open(const TiffLibrary& tiff, TiffSource& source) {
+  const std::unique_ptr<TIFFOpenOptions, void (*)(TIFFOpenOptions*)> options(tiff.TIFFOpenOptionsAlloc(),
+                                                                             tiff.TIFFOpenOptionsFree);
+  tiff.TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), Bitmap::kMaxPixels * sizeof(Pixel));
+  tiff.TIFFOpenOptionsSetErrorHandlerExtR(options.get(), TiffSource::KeepError, &source);
   const auto ignoreWarning = [](TIFF*, void*, const char*, const char*, va_list) { return 1; };
-  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), ignoreWarning, nullptr);
+  tiff.TIFFOpenOptionsSetWarningHandlerExtR(options.get(), ignoreWarning, nullptr);
   const auto refuseWrite = [](thandle_t, void*, tmsize_t) -> tmsize_t { return -1; };
   const auto close = [](thandle_t) { return 0; };
-  return {TIFFClientOpenExt("image", "rm", &source, TiffSource::Read, refuseWrite, TiffSource::Seek, close,
-                            TiffSource::Size, nullptr, nullptr, options.get()),
-          TIFFClose};
+  return {tiff.TIFFClientOpenExt("image", "rm", &source, TiffSource::Read, refuseWrite, TiffSource::Seek, close,
+                                 TiffSource::Size, nullptr, nullptr, options.get()),
+          tiff.TIFFClose};
 }
 
 /// The library hands out colours multiplied by their alpha.
@@ -70,16 +93,17 @@ void StraightenAlpha(Bitmap& bitmap) {
 }  // namespace
 
 Bitmap DecodeTiff(std::string_view bytes, std::int64_t maxPixels) {
+  const TiffLibrary& tiff = Tiff();
   TiffSource source{bytes};
-  const auto file = Open(source);
+  const auto file = Open(tiff, source);
   if (!file) throw Error("TIFF: {}", source.error);
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  TIFFGetField(file.get(), TIFFTAG_IMAGEWIDTH, &width);
-  TIFFGetField(file.get(), TIFFTAG_IMAGELENGTH, &height);
+  tiff.TIFFGetField(file.get(), TIFFTAG_IMAGEWIDTH, &width);
+  tiff.TIFFGetField(file.get(), TIFFTAG_IMAGELENGTH, &height);
   Bitmap bitmap = BitmapForDecoding(width, height, maxPixels);
   auto* words = reinterpret_cast<std::uint32_t*>(bitmap.Pixels().data());
-  if (!TIFFReadRGBAImageOriented(file.get(), width, height, words, ORIENTATION_BOTLEFT, 1)) {
+  if (!tiff.TIFFReadRGBAImageOriented(file.get(), width, height, words, ORIENTATION_BOTLEFT, 1)) {
     throw Error("TIFF: {}", source.error);
   }
   StraightenAlpha(bitmap);
