@@ -1,8 +1,7 @@
 #include "engine/formats/base64.h"
 
-#include <openssl/evp.h>
-
 #include "engine/core/log.h"
+#include "engine/formats/crypto_library.h"
 
 namespace veltora {
 namespace {
@@ -23,7 +22,8 @@ std::optional<std::string> Code(BlockCoder coder, std::string_view input) {
 }  // namespace
 
 std::string ToBase64(std::string_view bytes) {
-  return Code(EVP_EncodeBlock, bytes).value();  // NOLINT(bugprone-unchecked-optional-access): encoding cannot fail
+  return Code(Crypto().EVP_EncodeBlock, bytes)
+      .value();  // NOLINT(bugprone-unchecked-optional-access): encoding cannot fail
 }
 
 std::string FromBase64(std::string_view text) {
@@ -34,7 +34,7 @@ std::string FromBase64(std::string_view text) {
   // The library takes padding anywhere, as zero bytes, and drops some foreign characters at the end.
   const std::size_t padding = compact.ends_with("==") ? 2 : compact.ends_with('=') ? 1 : 0;
   const bool paddedAtEndOnly = compact.find('=') >= compact.size() - padding;
-  auto bytes = Code(EVP_DecodeBlock, compact);
+  auto bytes = Code(Crypto().EVP_DecodeBlock, compact);
   if (!bytes || !paddedAtEndOnly || bytes->size() * 4 != compact.size() * 3)
     throw Error("The text is not valid Base64");
   bytes->resize(bytes->size() - padding);

@@ -1,19 +1,18 @@
 #include "engine/formats/digest.h"
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-
 #include "engine/core/log.h"
+#include "engine/formats/crypto_library.h"
 
 namespace veltora {
 
 std::string Digest(HashAlgorithm algorithm, std::string_view bytes) {
-  constexpr std::array kMethods{EVP_md5, EVP_sha1, EVP_sha256, EVP_sha512};
+  const CryptoLibrary& crypto = Crypto();
+  const std::array kMethods{crypto.EVP_md5, crypto.EVP_sha1, crypto.EVP_sha256, crypto.EVP_sha512};
   const EVP_MD* method = kMethods.at(static_cast<std::size_t>(algorithm))();
   std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
   unsigned size = 0;
-  if (!EVP_Digest(bytes.data(), bytes.size(), digest.data(), &size, method, nullptr)) {
-    throw Error("The digest {} is not available", EVP_MD_get0_name(method));
+  if (!crypto.EVP_Digest(bytes.data(), bytes.size(), digest.data(), &size, method, nullptr)) {
+    throw Error("The digest {} is not available", crypto.EVP_MD_get0_name(method));
   }
   return {digest.begin(), digest.begin() + size};
 }
@@ -28,9 +27,11 @@ std::string SlowDigest(std::string_view secret, std::string_view salt, int round
   constexpr int kLength = 32;
   if (rounds < 1 || secret.size() > INT_MAX || salt.size() > INT_MAX) throw Error("No slow digest of these sizes");
   std::string digest(kLength, '\0');
-  if (!PKCS5_PBKDF2_HMAC(secret.data(), static_cast<int>(secret.size()),
-                         reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()), rounds,
-                         EVP_sha256(), kLength, reinterpret_cast<unsigned char*>(digest.data()))) {
+  const CryptoLibrary& crypto = Crypto();
+  if (!crypto.PKCS5_PBKDF2_HMAC(secret.data(), static_cast<int>(secret.size()),
+                                reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
+                                rounds, crypto.EVP_sha256(), kLength,
+                                reinterpret_cast<unsigned char*>(digest.data()))) {
     throw Error("The slow digest is not available");
   }
   return digest;
@@ -38,7 +39,8 @@ std::string SlowDigest(std::string_view secret, std::string_view salt, int round
 
 std::string RandomBytes(std::size_t count) {
   std::string bytes(count, '\0');
-  if (count > INT_MAX || RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(count)) != 1) {
+  if (count > INT_MAX ||
+      Crypto().RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(count)) != 1) {
     throw Error("No secure random bytes");
   }
   return bytes;

@@ -25,8 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// The entry points of the drawing library, loaded when the first document is made: linking it, and what it
-/// depends on, would slow every start.
+/// The entry points of the drawing library and of the font library below it, loaded when the first document is
+/// made: linking them, and what they depend on, would slow every start.
 struct CairoLibrary {
 #define VELTORA_CAIRO_FUNCTIONS(X)         \
   X(cairo_arc)                             \
@@ -77,13 +77,16 @@ struct CairoLibrary {
   X(cairo_surface_mark_dirty)              \
   X(cairo_surface_status)                  \
   X(cairo_text_extents)                    \
-  X(cairo_translate)
+  X(cairo_translate)                       \
+  X(FT_Done_Face)                          \
+  X(FT_Init_FreeType)                      \
+  X(FT_New_Face)
   VELTORA_CAIRO_FUNCTIONS(VELTORA_LIBRARY_POINTER)
 };
 
 const CairoLibrary& Cairo() {
   static const LibraryFunctions<CairoLibrary> cairo(
-      "Documents cannot be made", {"libcairo.so.2"},
+      "Documents cannot be made", {"libcairo.so.2", "libfreetype.so.6"},
       [](const SharedLibrary& library, CairoLibrary& functions) { VELTORA_CAIRO_FUNCTIONS(VELTORA_LIBRARY_FIND) });
   return cairo.Get();
 }
@@ -115,7 +118,7 @@ std::mutex& FreeTypeLock() {
 FT_Library FreeType() {
   static FT_Library library = [] {
     FT_Library made = nullptr;
-    if (FT_Init_FreeType(&made) != 0) throw Error("the font library does not start");
+    if (Cairo().FT_Init_FreeType(&made) != 0) throw Error("the font library does not start");
     return made;
   }();
   return library;
@@ -125,7 +128,7 @@ const cairo_user_data_key_t kFaceKey{};
 
 void FreeFace(void* face) {
   const std::scoped_lock lock(FreeTypeLock());
-  FT_Done_Face(static_cast<FT_Face>(face));
+  Cairo().FT_Done_Face(static_cast<FT_Face>(face));
 }
 
 /// A cairo font face that owns its FreeType face.
@@ -133,8 +136,8 @@ std::shared_ptr<cairo_font_face_t> LoadFace(const fs::path& file) {
   FT_Face face = nullptr;
   {
     const std::scoped_lock lock(FreeTypeLock());
-    if (FT_New_Face(FreeType(), file.c_str(), 0, &face) != 0 || !FT_IS_SCALABLE(face)) {
-      if (face) FT_Done_Face(face);
+    if (Cairo().FT_New_Face(FreeType(), file.c_str(), 0, &face) != 0 || !FT_IS_SCALABLE(face)) {
+      if (face) Cairo().FT_Done_Face(face);
       throw Error("{} is not a scalable font", file.filename().string());
     }
   }

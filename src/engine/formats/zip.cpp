@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "engine/core/log.h"
+#include "engine/core/shared_library.h"
 
 namespace veltora {
 namespace {
@@ -16,6 +17,43 @@ constexpr std::uint64_t kMaxEntrySize = 1024 * kMebibyte;
 /// An archive may inflate to this allowance plus a multiple of its own size.
 constexpr std::uint64_t kInflationAllowance = 64 * kMebibyte;
 constexpr std::uint64_t kMaxInflation = 100;
+
+// Few runs open or make an archive, and the library brings the cryptography library with it; it is opened when the
+// first archive is.
+struct ZipLibrary {
+#define VELTORA_ZIP_FUNCTIONS(X) \
+  X(zip_close)                   \
+  X(zip_discard)                 \
+  X(zip_error_fini)              \
+  X(zip_error_init_with_code)    \
+  X(zip_error_strerror)          \
+  X(zip_fclose)                  \
+  X(zip_file_add)                \
+  X(zip_file_set_dostime)        \
+  X(zip_fopen_index)             \
+  X(zip_fread)                   \
+  X(zip_get_num_entries)         \
+  X(zip_open)                    \
+  X(zip_open_from_source)        \
+  X(zip_source_buffer)           \
+  X(zip_source_buffer_create)    \
+  X(zip_source_close)            \
+  X(zip_source_free)             \
+  X(zip_source_keep)             \
+  X(zip_source_open)             \
+  X(zip_source_read)             \
+  X(zip_source_stat)             \
+  X(zip_stat_index)              \
+  X(zip_strerror)
+  VELTORA_ZIP_FUNCTIONS(VELTORA_LIBRARY_POINTER)
+};
+
+const ZipLibrary& Zip() {
+  static const LibraryFunctions<ZipLibrary> zip(
+      "No archive can be read or made", {"libzip.so.4"},
+      [](const SharedLibrary& library, ZipLibrary& functions) { VELTORA_ZIP_FUNCTIONS(VELTORA_LIBRARY_FIND) });
+  return zip.Get();
+}
 
 using ZipHandle = std::unique_ptr<zip_t, decltype(&zip_discard)>;
 
@@ -29,12 +67,12 @@ bool IsSafePath(std::string_view path) {
 
 ZipHandle Open(const std::filesystem::path& file) {
   int code = 0;
-  ZipHandle zip(zip_open(file.c_str(), ZIP_RDONLY, &code), zip_discard);
+  ZipHandle zip(Zip().zip_open(file.c_str(), ZIP_RDONLY, &code), Zip().zip_discard);
   if (zip) return zip;
   zip_error_t error;
-  zip_error_init_with_code(&error, code);
-  const std::string reason = zip_error_strerror(&error);
-  zip_error_fini(&error);
+  Zip().zip_error_init_with_code(&error, code);
+  const std::string reason = Zip().zip_error_strerror(&error);
+  Zip().zip_error_fini(&error);
   throw Error("{}: {}", file.string(), reason);
 }
 
@@ -54,13 +92,13 @@ struct ZipReader::Archive {
 ZipReader::ZipReader(const std::filesystem::path& file) : archive_(new Archive{Open(file)}) {
   const auto refuse = [&](std::string_view why) { throw Error("{}: {}", file.string(), why); };
   zip_t* zip = archive_->zip.get();
-  const zip_int64_t count = zip_get_num_entries(zip, 0);
+  const zip_int64_t count = Zip().zip_get_num_entries(zip, 0);
   if (count > kMaxEntries) refuse("the archive holds too many files");
 
   std::uint64_t room = kInflationAllowance + kMaxInflation * std::filesystem::file_size(file);
   for (zip_int64_t index = 0; index < count; ++index) {
     zip_stat_t entry;
-    if (zip_stat_index(zip, index, 0, &entry) != 0) refuse(zip_strerror(zip));
+    if (Zip().zip_stat_index(zip, index, 0, &entry) != 0) refuse(Zip().zip_strerror(zip));
     const std::string name = entry.name;
     if (!IsSafePath(name)) refuse(fmt::format("the path \"{}\" is not allowed in an archive", name));
     if (entry.size > std::min(room, kMaxEntrySize)) refuse(fmt::format("\"{}\" inflates too far", name));
@@ -86,14 +124,14 @@ std::string ZipReader::Read(const std::string& name) const {
   const auto [index, size] = found->second;
 
   const std::lock_guard lock(archive_->mutex);
-  const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(archive_->zip.get(), index, 0),
-                                                                zip_fclose);
-  if (!file) throw Error("Cannot read \"{}\": {}", name, zip_strerror(archive_->zip.get()));
+  const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(Zip().zip_fopen_index(archive_->zip.get(), index, 0),
+                                                                Zip().zip_fclose);
+  if (!file) throw Error("Cannot read \"{}\": {}", name, Zip().zip_strerror(archive_->zip.get()));
   std::string bytes(size, '\0');
   // Reading on past the declared end exposes a false size, and has the checksum verified.
   char surplus = 0;
-  if (zip_fread(file.get(), bytes.data(), size) != static_cast<zip_int64_t>(size) ||
-      zip_fread(file.get(), &surplus, 1) != 0) {
+  if (Zip().zip_fread(file.get(), bytes.data(), size) != static_cast<zip_int64_t>(size) ||
+      Zip().zip_fread(file.get(), &surplus, 1) != 0) {
     throw Error("\"{}\" is damaged: it is not what the archive declares", name);
   }
   return bytes;
@@ -102,30 +140,30 @@ std::string ZipReader::Read(const std::string& name) const {
 std::string MakeZip(const std::map<std::string, std::string>& files) {
   constexpr zip_uint16_t kFirstDosDate = (1 << 5) | 1;
   const std::unique_ptr<zip_source_t, decltype(&zip_source_free)> buffer(
-      zip_source_buffer_create(nullptr, 0, 0, nullptr), zip_source_free);
-  ZipHandle zip(zip_open_from_source(buffer.get(), ZIP_TRUNCATE, nullptr), zip_discard);
+      Zip().zip_source_buffer_create(nullptr, 0, 0, nullptr), Zip().zip_source_free);
+  ZipHandle zip(Zip().zip_open_from_source(buffer.get(), ZIP_TRUNCATE, nullptr), Zip().zip_discard);
   if (!zip) throw Error("Cannot start an archive");
-  zip_source_keep(buffer.get());
+  Zip().zip_source_keep(buffer.get());
 
   for (const auto& [name, bytes] : files) {
-    zip_source_t* source = zip_source_buffer(zip.get(), bytes.data(), bytes.size(), 0);
-    const zip_int64_t index = zip_file_add(zip.get(), name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    zip_source_t* source = Zip().zip_source_buffer(zip.get(), bytes.data(), bytes.size(), 0);
+    const zip_int64_t index = Zip().zip_file_add(zip.get(), name.c_str(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
-      zip_source_free(source);
-      throw Error("Cannot add \"{}\" to an archive: {}", name, zip_strerror(zip.get()));
+      Zip().zip_source_free(source);
+      throw Error("Cannot add \"{}\" to an archive: {}", name, Zip().zip_strerror(zip.get()));
     }
-    zip_file_set_dostime(zip.get(), index, 0, kFirstDosDate, 0);
+    Zip().zip_file_set_dostime(zip.get(), index, 0, kFirstDosDate, 0);
   }
-  if (zip_close(zip.get()) != 0) throw Error("Cannot write an archive: {}", zip_strerror(zip.get()));
+  if (Zip().zip_close(zip.get()) != 0) throw Error("Cannot write an archive: {}", Zip().zip_strerror(zip.get()));
   static_cast<void>(zip.release());  // NOLINT(bugprone-unused-return-value): closing freed it
 
   zip_stat_t written;
-  if (zip_source_stat(buffer.get(), &written) != 0 || zip_source_open(buffer.get()) != 0) {
+  if (Zip().zip_source_stat(buffer.get(), &written) != 0 || Zip().zip_source_open(buffer.get()) != 0) {
     throw Error("Cannot write an empty archive");
   }
   std::string archive(written.size, '\0');
-  zip_source_read(buffer.get(), archive.data(), archive.size());
-  zip_source_close(buffer.get());
+  Zip().zip_source_read(buffer.get(), archive.data(), archive.size());
+  Zip().zip_source_close(buffer.get());
   return archive;
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "engine/core/log.h"
+#include "engine/core/shared_library.h"
 #include "engine/core/slots.h"
 #include "engine/text/numbers.h"
 #include "engine/text/unicode.h"
@@ -17,11 +18,40 @@ constexpr std::uint32_t kMatchLimit = 1'000'000;
 constexpr std::uint32_t kHeapLimitKilobytes = 64 * 1024;
 constexpr std::size_t kMostCachedPatterns = 256;
 
+// Opened when the first pattern is made, like every library that a start need not bind. The header names each
+// function after its code unit width, so the name to look up is the one that the function's name stands for.
+struct PcreLibrary {
+#define VELTORA_PCRE_FUNCTIONS(X)         \
+  X(pcre2_code_free)                      \
+  X(pcre2_compile)                        \
+  X(pcre2_get_error_message)              \
+  X(pcre2_get_ovector_count)              \
+  X(pcre2_get_ovector_pointer)            \
+  X(pcre2_match)                          \
+  X(pcre2_match_context_create)           \
+  X(pcre2_match_context_free)             \
+  X(pcre2_match_data_create_from_pattern) \
+  X(pcre2_match_data_free)                \
+  X(pcre2_set_heap_limit)                 \
+  X(pcre2_set_match_limit)                \
+  X(pcre2_substring_number_from_name)
+  VELTORA_PCRE_FUNCTIONS(VELTORA_LIBRARY_POINTER)
+};
+#define VELTORA_PCRE_NAME(name) #name
+#define VELTORA_PCRE_FIND(name) library.Find(VELTORA_PCRE_NAME(name), functions.name);
+
+const PcreLibrary& Pcre() {
+  static const LibraryFunctions<PcreLibrary> pcre(
+      "No pattern can be used", {"libpcre2-8.so.0"},
+      [](const SharedLibrary& library, PcreLibrary& functions) { VELTORA_PCRE_FUNCTIONS(VELTORA_PCRE_FIND) });
+  return pcre.Get();
+}
+
 PCRE2_SPTR Units(std::string_view text) { return reinterpret_cast<PCRE2_SPTR>(text.empty() ? "" : text.data()); }
 
 std::string ErrorText(int code) {
   char text[256] = {};
-  pcre2_get_error_message(code, reinterpret_cast<PCRE2_UCHAR*>(text), sizeof text);
+  Pcre().pcre2_get_error_message(code, reinterpret_cast<PCRE2_UCHAR*>(text), sizeof text);
   return text;
 }
 
@@ -42,9 +72,9 @@ std::pair<std::string_view, std::size_t> GroupName(std::string_view text) {
 
 struct Pattern::Code {
   std::string expression;
-  std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)> compiled{nullptr, pcre2_code_free};
-  std::unique_ptr<pcre2_match_context, decltype(&pcre2_match_context_free)> limits{pcre2_match_context_create(nullptr),
-                                                                                   pcre2_match_context_free};
+  std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)> compiled{nullptr, Pcre().pcre2_code_free};
+  std::unique_ptr<pcre2_match_context, decltype(&pcre2_match_context_free)> limits{
+      Pcre().pcre2_match_context_create(nullptr), Pcre().pcre2_match_context_free};
 };
 
 Pattern::Pattern(std::string_view expression, PatternCase letterCase) {
@@ -54,10 +84,11 @@ Pattern::Pattern(std::string_view expression, PatternCase letterCase) {
                                 PCRE2_ALT_BSUX | (letterCase == PatternCase::Ignore ? PCRE2_CASELESS : 0);
   int error = 0;
   PCRE2_SIZE errorOffset = 0;
-  code->compiled.reset(pcre2_compile(Units(expression), expression.size(), options, &error, &errorOffset, nullptr));
+  code->compiled.reset(
+      Pcre().pcre2_compile(Units(expression), expression.size(), options, &error, &errorOffset, nullptr));
   if (!code->compiled) throw Error("Invalid pattern \"{}\" at {}: {}", expression, errorOffset, ErrorText(error));
-  pcre2_set_match_limit(code->limits.get(), kMatchLimit);
-  pcre2_set_heap_limit(code->limits.get(), kHeapLimitKilobytes);
+  Pcre().pcre2_set_match_limit(code->limits.get(), kMatchLimit);
+  Pcre().pcre2_set_heap_limit(code->limits.get(), kHeapLimitKilobytes);
   code_ = std::move(code);
 }
 
@@ -73,14 +104,14 @@ std::optional<PatternMatch> Pattern::Find(std::string_view text) const { return 
 
 std::optional<PatternMatch> Pattern::FindFrom(std::string_view text, std::size_t offset) const {
   const std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> data(
-      pcre2_match_data_create_from_pattern(code_->compiled.get(), nullptr), pcre2_match_data_free);
+      Pcre().pcre2_match_data_create_from_pattern(code_->compiled.get(), nullptr), Pcre().pcre2_match_data_free);
   const int found =
-      pcre2_match(code_->compiled.get(), Units(text), text.size(), offset, 0, data.get(), code_->limits.get());
+      Pcre().pcre2_match(code_->compiled.get(), Units(text), text.size(), offset, 0, data.get(), code_->limits.get());
   if (found == PCRE2_ERROR_NOMATCH) return std::nullopt;
   if (found < 0) throw Error("The pattern \"{}\" failed: {}", code_->expression, ErrorText(found));
 
-  const PCRE2_SIZE* bounds = pcre2_get_ovector_pointer(data.get());
-  PatternMatch match{bounds[0], std::vector<std::string>(pcre2_get_ovector_count(data.get()))};
+  const PCRE2_SIZE* bounds = Pcre().pcre2_get_ovector_pointer(data.get());
+  PatternMatch match{bounds[0], std::vector<std::string>(Pcre().pcre2_get_ovector_count(data.get()))};
   for (int group = 0; group < found; ++group, bounds += 2) {
     if (bounds[0] < bounds[1]) match.groups[group] = text.substr(bounds[0], bounds[1] - bounds[0]);
   }
@@ -120,8 +151,8 @@ std::string Pattern::Substitute(const PatternMatch& match, std::string_view repl
   while (!replacement.empty()) {
     if (replacement.front() == '$') {
       const auto [name, length] = GroupName(replacement.substr(1));
-      const int group =
-          ParseInt(name).value_or(pcre2_substring_number_from_name(code_->compiled.get(), Units(std::string(name))));
+      const int group = ParseInt(name).value_or(
+          Pcre().pcre2_substring_number_from_name(code_->compiled.get(), Units(std::string(name))));
       if (group >= 0 && group < std::ssize(match.groups)) {
         text += match.groups[group];
         replacement.remove_prefix(1 + length);

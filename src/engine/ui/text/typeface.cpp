@@ -5,10 +5,48 @@
 #include FT_MODULE_H
 #include <hb.h>
 
+#include "engine/core/shared_library.h"
 #include "engine/core/slots.h"
 
 namespace veltora {
 namespace {
+
+// A scene without text needs neither the font nor the shaping library, which bring several of their own; they are
+// opened when the first typeface is read.
+struct TextLibraries {
+#define VELTORA_TEXT_FUNCTIONS(X)       \
+  X(FT_Done_FreeType)                   \
+  X(FT_Init_FreeType)                   \
+  X(FT_Load_Glyph)                      \
+  X(FT_New_Memory_Face)                 \
+  X(FT_Property_Set)                    \
+  X(FT_Render_Glyph)                    \
+  X(FT_Set_Pixel_Sizes)                 \
+  X(hb_blob_create)                     \
+  X(hb_blob_destroy)                    \
+  X(hb_buffer_add_utf32)                \
+  X(hb_buffer_clear_contents)           \
+  X(hb_buffer_create)                   \
+  X(hb_buffer_destroy)                  \
+  X(hb_buffer_get_glyph_infos)          \
+  X(hb_buffer_get_glyph_positions)      \
+  X(hb_buffer_guess_segment_properties) \
+  X(hb_buffer_set_direction)            \
+  X(hb_face_create)                     \
+  X(hb_face_destroy)                    \
+  X(hb_font_create)                     \
+  X(hb_font_destroy)                    \
+  X(hb_font_get_nominal_glyph)          \
+  X(hb_shape)
+  VELTORA_TEXT_FUNCTIONS(VELTORA_LIBRARY_POINTER)
+};
+
+const TextLibraries& Text() {
+  static const LibraryFunctions<TextLibraries> text(
+      "Text cannot be shown", {"libfreetype.so.6", "libharfbuzz.so.0"},
+      [](const SharedLibrary& library, TextLibraries& functions) { VELTORA_TEXT_FUNCTIONS(VELTORA_LIBRARY_FIND) });
+  return text.Get();
+}
 
 struct TypefaceCount {
   std::uint32_t made = 0;
@@ -24,10 +62,13 @@ struct Typeface::Handles {
   hb_buffer_t* buffer = nullptr;
   float emsPerUnit = 0;
 
+  // Nothing was made, and the libraries may not even be open, while the library handle is null.
   ~Handles() {
-    hb_buffer_destroy(buffer);
-    hb_font_destroy(font);
-    if (library) FT_Done_FreeType(library);
+    if (!library) return;
+    const TextLibraries& text = Text();
+    text.hb_buffer_destroy(buffer);
+    text.hb_font_destroy(font);
+    text.FT_Done_FreeType(library);
   }
 };
 
@@ -38,20 +79,22 @@ std::shared_ptr<Typeface> Typeface::FromBytes(std::string bytes) {
   std::shared_ptr<Typeface> typeface(new Typeface);
   Handles& own = *typeface->handles_;
   own.bytes = std::move(bytes);
+  const TextLibraries& text = Text();
   const auto* data = reinterpret_cast<const FT_Byte*>(own.bytes.data());
-  if (FT_Init_FreeType(&own.library) || FT_New_Memory_Face(own.library, data, std::ssize(own.bytes), 0, &own.face) ||
-      !FT_IS_SCALABLE(own.face) || own.face->units_per_EM == 0) {
+  if (text.FT_Init_FreeType(&own.library) ||
+      text.FT_New_Memory_Face(own.library, data, std::ssize(own.bytes), 0, &own.face) || !FT_IS_SCALABLE(own.face) ||
+      own.face->units_per_EM == 0) {
     return nullptr;
   }
   const FT_Int spread = GlyphField::kSpread;
-  FT_Property_Set(own.library, "bsdf", "spread", &spread);
+  text.FT_Property_Set(own.library, "bsdf", "spread", &spread);
 
-  hb_blob_t* blob = hb_blob_create(own.bytes.data(), own.bytes.size(), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
-  hb_face_t* face = hb_face_create(blob, 0);
-  own.font = hb_font_create(face);
-  own.buffer = hb_buffer_create();
-  hb_face_destroy(face);
-  hb_blob_destroy(blob);
+  hb_blob_t* blob = text.hb_blob_create(own.bytes.data(), own.bytes.size(), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+  hb_face_t* face = text.hb_face_create(blob, 0);
+  own.font = text.hb_font_create(face);
+  own.buffer = text.hb_buffer_create();
+  text.hb_face_destroy(face);
+  text.hb_blob_destroy(blob);
 
   own.emsPerUnit = 1.0f / own.face->units_per_EM;
   Metrics& metrics = typeface->metrics_;
@@ -71,20 +114,22 @@ bool Typeface::IsItalic() const { return handles_->face->style_flags & FT_STYLE_
 
 bool Typeface::Has(char32_t character) const {
   hb_codepoint_t glyph = 0;
-  return hb_font_get_nominal_glyph(handles_->font, character, &glyph);
+  return Text().hb_font_get_nominal_glyph(handles_->font, character, &glyph);
 }
 
 std::vector<ShapedGlyph> Typeface::Shape(std::u32string_view text, int begin, int end, bool rightToLeft) const {
+  const TextLibraries& shaping = Text();
   hb_buffer_t* buffer = handles_->buffer;
-  hb_buffer_clear_contents(buffer);
-  hb_buffer_add_utf32(buffer, reinterpret_cast<const std::uint32_t*>(text.data()), text.size(), begin, end - begin);
-  hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-  hb_buffer_guess_segment_properties(buffer);
-  hb_shape(handles_->font, buffer, nullptr, 0);
+  shaping.hb_buffer_clear_contents(buffer);
+  shaping.hb_buffer_add_utf32(buffer, reinterpret_cast<const std::uint32_t*>(text.data()), text.size(), begin,
+                              end - begin);
+  shaping.hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+  shaping.hb_buffer_guess_segment_properties(buffer);
+  shaping.hb_shape(handles_->font, buffer, nullptr, 0);
 
   unsigned count = 0;
-  const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
-  const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+  const hb_glyph_info_t* infos = shaping.hb_buffer_get_glyph_infos(buffer, &count);
+  const hb_glyph_position_t* positions = shaping.hb_buffer_get_glyph_positions(buffer, &count);
   const float scale = handles_->emsPerUnit;
   std::vector<ShapedGlyph> glyphs(count);
   for (unsigned i = 0; i < count; ++i) {
@@ -95,16 +140,17 @@ std::vector<ShapedGlyph> Typeface::Shape(std::u32string_view text, int begin, in
 }
 
 GlyphField Typeface::Field(std::uint32_t glyph, int pixelsPerEm) const {
+  const TextLibraries& text = Text();
   FT_Face face = handles_->face;
   // Going through a bitmap is several times faster than measuring the outline, and copes with overlapping contours.
-  if (FT_Set_Pixel_Sizes(face, 0, pixelsPerEm) ||
-      FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_RENDER)) {
+  if (text.FT_Set_Pixel_Sizes(face, 0, pixelsPerEm) ||
+      text.FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_RENDER)) {
     return {};
   }
   const FT_Bitmap& bitmap = face->glyph->bitmap;
   const unsigned largest = pixelsPerEm * 5;
   if (bitmap.width == 0 || bitmap.rows == 0 || bitmap.width > largest || bitmap.rows > largest ||
-      FT_Render_Glyph(face->glyph, FT_RENDER_MODE_SDF)) {
+      text.FT_Render_Glyph(face->glyph, FT_RENDER_MODE_SDF)) {
     return {};
   }
   GlyphField field{Int2(bitmap.width, bitmap.rows), Int2(face->glyph->bitmap_left, face->glyph->bitmap_top)};
