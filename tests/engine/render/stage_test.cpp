@@ -96,14 +96,16 @@ TEST_F(Drawing, AtTheLowestQualityAPlainSurfaceLitAtItsVerticesLooksAsIfLitAtIts
   }
 }
 
-TEST_F(Drawing, ASurfaceAsRoughAsCanBeLooksTheSameWhetherItsRoughnessIsAValueOrAMap) {
-  // A value of full roughness takes a shorter program than a map that says the same.
+TEST_F(Drawing, AFinishGivenByValuesLooksTheSameAsAMapThatSaysTheSame) {
+  // Values that a program can build in (a plain metal or dielectric, a gloss at or above a half, full roughness) take
+  // a shorter program than a map that says the same.
   Look({0, 0, -3}, {});
   stage.lights = {{.direction = Normalized(Vec3(-0.5f, -0.6f, 1)), .color = Vec3(1.5f)}};
-  for (const float metallic : {0.0f, 1.0f}) {
+  for (const auto& [metallic, glossiness] :
+       {std::pair{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 0.7f}, {1.0f, 0.5f}, {1.0f, 0.3f}}) {
     stage.items.clear();
     const Ref<Material> material = Painted(Color(0.9f, 0.5f, 0.2f));
-    material->SetFloat("_Glossiness", 0);
+    material->SetFloat("_Glossiness", glossiness);
     material->SetFloat("_Metallic", metallic);
     Add(Primitive::Sphere, material);
     const Bitmap byValue = Draw();
@@ -112,10 +114,10 @@ TEST_F(Drawing, ASurfaceAsRoughAsCanBeLooksTheSameWhetherItsRoughnessIsAValueOrA
     material->SetTexture("_MetallicRoughnessMap", Texture::White());  // Its roughness and metal are 1 times the values.
     const Bitmap byMap = Draw();
     glGetIntegerv(GL_CURRENT_PROGRAM, &programs[1]);
-    EXPECT_NE(programs[0], programs[1]) << metallic;
+    EXPECT_NE(programs[0], programs[1]) << metallic << ", " << glossiness;
     for (const Vec2& point : {Vec2(64, 64), Vec2(44, 80), Vec2(82, 50), Vec2(64, 28)}) {
       EXPECT_TRUE(Looks(ColorAt(byValue, point), ColorAt(byMap, point), 0.01f))
-          << "metallic " << metallic << " at " << point.x << ", " << point.y;
+          << "metallic " << metallic << ", glossiness " << glossiness << " at " << point.x << ", " << point.y;
     }
   }
 }
