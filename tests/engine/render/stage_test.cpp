@@ -1,5 +1,6 @@
 #include <GLES3/gl3.h>
 
+#include "engine/render/drawing/occlusion.h"
 #include "engine/render/drawing/painter.h"
 #include "engine/render/effects/post_process_profile.h"
 #include "support/test_stage.h"
@@ -96,14 +97,16 @@ TEST_F(Drawing, AtTheLowestQualityAPlainSurfaceLitAtItsVerticesLooksAsIfLitAtIts
   }
 }
 
-TEST_F(Drawing, ASurfaceAsRoughAsCanBeLooksTheSameWhetherItsRoughnessIsAValueOrAMap) {
-  // A value of full roughness takes a shorter program than a map that says the same.
+TEST_F(Drawing, AFinishGivenByValuesLooksTheSameAsAMapThatSaysTheSame) {
+  // Values that a program can build in (a plain metal or dielectric, a gloss at or above a half, full roughness) take
+  // a shorter program than a map that says the same.
   Look({0, 0, -3}, {});
   stage.lights = {{.direction = Normalized(Vec3(-0.5f, -0.6f, 1)), .color = Vec3(1.5f)}};
-  for (const float metallic : {0.0f, 1.0f}) {
+  for (const auto& [metallic, glossiness] :
+       {std::pair{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 0.7f}, {1.0f, 0.5f}, {1.0f, 0.3f}}) {
     stage.items.clear();
     const Ref<Material> material = Painted(Color(0.9f, 0.5f, 0.2f));
-    material->SetFloat("_Glossiness", 0);
+    material->SetFloat("_Glossiness", glossiness);
     material->SetFloat("_Metallic", metallic);
     Add(Primitive::Sphere, material);
     const Bitmap byValue = Draw();
@@ -112,12 +115,54 @@ TEST_F(Drawing, ASurfaceAsRoughAsCanBeLooksTheSameWhetherItsRoughnessIsAValueOrA
     material->SetTexture("_MetallicRoughnessMap", Texture::White());  // Its roughness and metal are 1 times the values.
     const Bitmap byMap = Draw();
     glGetIntegerv(GL_CURRENT_PROGRAM, &programs[1]);
-    EXPECT_NE(programs[0], programs[1]) << metallic;
+    EXPECT_NE(programs[0], programs[1]) << metallic << ", " << glossiness;
     for (const Vec2& point : {Vec2(64, 64), Vec2(44, 80), Vec2(82, 50), Vec2(64, 28)}) {
       EXPECT_TRUE(Looks(ColorAt(byValue, point), ColorAt(byMap, point), 0.01f))
-          << "metallic " << metallic << " at " << point.x << ", " << point.y;
+          << "metallic " << metallic << ", glossiness " << glossiness << " at " << point.x << ", " << point.y;
     }
   }
+}
+
+TEST_F(Drawing, WhatOthersHideIsLeftOutUntilItComesIntoSightAndThenDrawnInTheFrameAfter) {
+  view.viewer = 1;  // Drawn frame after frame, into one target.
+  Add(Primitive::Cube, Painted(kWhite), {0, 0, -2}, 2);
+  Add(Primitive::Cube, Painted(kRed), {0, 0, 1}, 0.5f);
+  RenderTexture target(Int2(64));
+  const auto frame = [&] {
+    counts = DrawStage(stage, view, target);
+    picture = target.ReadPixels();
+  };
+  frame();
+  EXPECT_EQ(counts.items, 2);
+  for (int i = 0; i < 5; ++i) frame();
+  EXPECT_EQ(counts.items, 1);
+  EXPECT_FALSE(AnyLeftOutItemRevealed());
+  const Bitmap occluded = picture;
+  Draw(Int2(64));  // Another target draws everything.
+  EXPECT_EQ(counts.items, 2);
+  for (const Vec2& point : {Vec2(32, 32), Vec2(5, 5), Vec2(60, 40)}) {
+    EXPECT_TRUE(Looks(ColorAt(occluded, point), ColorAt(picture, point), 0.004f)) << point.x << ", " << point.y;
+  }
+
+  // The wall moves aside: the frame that finds the cube in sight still leaves it out, and says so.
+  stage.items[0].model = Compose({1.8f, 0, -2}, {}, Vec3(2));
+  stage.items[0].bounds = stage.items[0].mesh->LocalBounds().Transformed(stage.items[0].model);
+  frame();
+  EXPECT_EQ(counts.items, 1);
+  EXPECT_TRUE(AnyLeftOutItemRevealed());
+  frame();
+  EXPECT_EQ(counts.items, 2);
+  EXPECT_FALSE(AnyLeftOutItemRevealed());
+  EXPECT_TRUE(Looks(Seen({0, 0, 1}), kRed, 0.5f));
+
+  // A room round the eye hides its own box, which lies just outside its walls; it is drawn all the same.
+  stage.items.clear();
+  const Ref<Material> walls = Painted(kGreen);
+  walls->SetFloat("_Cull", static_cast<float>(CullMode::Off));
+  Add(Primitive::Cube, walls, {0, 0, -5}, 10);
+  for (int i = 0; i < 6; ++i) frame();
+  EXPECT_EQ(counts.items, 1);
+  EXPECT_TRUE(Looks(ColorAt(picture, {32, 32}), kGreen, 0.5f));
 }
 
 TEST_F(Drawing, OnlyAtTheLowestQualityDoesASurfaceDrawnOnBothSidesTakeAProgramOfItsOwn) {

@@ -144,7 +144,7 @@ void Camera::AddLook(PictureFingerprint& look) const {
 View Camera::CurrentView() const {
   const Ref<PostProcessing> finish = Owner().Get<PostProcessing>();
   const float exposure = finish && finish->IsEnabled() && finish->profile ? finish->profile->ExposureFactor() : 1;
-  return {WorldToView(), ProjectionMatrix(), DrawingRect(), 0, clearMode, backgroundColor, exposure};
+  return {WorldToView(), ProjectionMatrix(), DrawingRect(), 0, clearMode, backgroundColor, exposure, Id()};
 }
 
 Stage Camera::Gather() {

@@ -8,6 +8,7 @@
 #include "engine/render/components/highlighter.h"
 #include "engine/render/components/light.h"
 #include "engine/render/components/renderer.h"
+#include "engine/render/drawing/occlusion.h"
 #include "engine/render/drawing/painter.h"
 #include "engine/render/lighting/environment.h"
 #include "engine/render/lighting/quality.h"
@@ -97,6 +98,7 @@ void GatherProbesAndOutlines(int cullingMask, Stage& stage) {
 void DrawCube(const Stage& stage, View view, Vec3 position, Vec2 nearAndFar, RenderTexture& cube, int faceMask) {
   view.projection = PerspectiveMatrix(90, 1, nearAndFar.x, nearAndFar.y);
   view.viewport.reset();
+  view.viewer = 0;  // Drawn now and then, from elsewhere than the camera.
   for (view.face = 0; view.face < 6; ++view.face) {
     view.view = ViewMatrix(position, CubeFaceRotation(view.face));
     if (faceMask >> view.face & 1) DrawStage(stage, view, cube);
@@ -171,7 +173,8 @@ RenderTexture* DrawScreenIfChanged(bool always) {
   DrawnScreen& drawn = Slot<DrawnScreen>();
   const std::uint64_t look = LookOfPlainFields();
   const bool isFirst = drawn.count == 0;
-  const bool isStill = !isFirst && drawn.changes == PictureChangeCount() && drawn.look == look;
+  const bool isStill =
+      !isFirst && drawn.changes == PictureChangeCount() && drawn.look == look && !AnyLeftOutItemRevealed();
   bool keepsUnderOverlays = false;
   if (!always && isStill) {
     if (drawn.interfaceChanges == InterfaceChangeCount()) return nullptr;

@@ -63,6 +63,24 @@ void ApplyRenderState(const Material& material) {
 
 bool Mirrors(const Mat4& matrix) { return glm::determinant(Mat3(matrix)) < 0; }
 
+/// A metallic value or a roughness that a material gives as a number, not by a map, is known to its program, which
+/// then leaves out what that value makes nothing of: the diffuse light of a metal, the colour of a dielectric's
+/// reflection, the blend of a glossy reflection with the ambient light, or the lookup of the surroundings by a surface
+/// as rough as can be, which sees them as the ambient light holds them.
+std::string FinishDefines(const Material& material) {
+  if (!material.HasProperty("_Glossiness") || material.GetTexture("_MetallicGlossMap") ||
+      material.GetTexture("_MetallicRoughnessMap")) {
+    return {};
+  }
+  std::string defines;
+  const float glossiness = material.GetFloat("_Glossiness"), metallic = material.GetFloat("_Metallic");
+  if (glossiness <= 0) defines += "#define ROUGHEST\n";
+  if (glossiness >= 0.5f) defines += "#define GLOSSY\n";
+  if (metallic >= 1) defines += "#define PURE_METAL\n";
+  if (metallic <= 0) defines += "#define DIELECTRIC\n";
+  return defines;
+}
+
 }  // namespace
 
 Painter::Painter(RenderTexture& target, std::optional<Rect> viewport, int face)
@@ -127,15 +145,11 @@ void Painter::Use(const Material& material, const DrawExtras& extras) {
   const char* sides = cull == CullMode::Off     ? "#define TWO_SIDED\n"
                       : cull == CullMode::Front ? "#define FRONT_CULLED\n"
                                                 : "";
-  // A surface as rough as can be sees its surroundings as the ambient light holds them, so it is spared looking them
-  // up; so is one whose roughness a map gives, which it may not take as its own.
-  const bool roughest = material.HasProperty("_Glossiness") && material.GetFloat("_Glossiness") <= 0 &&
-                        !material.GetTexture("_MetallicGlossMap") && !material.GetTexture("_MetallicRoughnessMap");
   program_ = shader.Variant(material.Defines()
                                 .append(extras.defines)
                                 .append(cut ? "#define CROSS_SECTION\n" : "")
                                 .append(sides)
-                                .append(roughest ? "#define ROUGHEST\n" : ""));
+                                .append(FinishDefines(material)));
   if (!program_) return;
   program_->Use({extras.values, &material.Properties(), &material.GetShader()->Definition().defaults, &values,
                  &GlobalShaderValues()},

@@ -1,6 +1,7 @@
 #include "engine/render/drawing/stage.h"
 
 #include "engine/core/boundary.h"
+#include "engine/render/drawing/occlusion.h"
 #include "engine/render/drawing/painter.h"
 #include "engine/render/lighting/stage_lighting.h"
 
@@ -90,9 +91,11 @@ struct SceneBehind {
   Ref<RenderTexture> picture;
 };
 
-void DrawEntries(Painter& painter, std::span<const Entry> entries, const StageLighting& lighting, DrawCounts& counts) {
+void DrawEntries(Painter& painter, std::span<const Entry> entries, const StageLighting& lighting, DrawCounts& counts,
+                 Occlusion* occlusion = nullptr) {
   const Material* material = nullptr;
   StageLighting::ForItem lit;
+  std::size_t itemIndex = 0;
   for (const Entry& entry : entries) {
     if (entry.drawing) {
       Guarded(nullptr, [&] { entry.drawing->draw(painter); });
@@ -101,6 +104,8 @@ void DrawEntries(Painter& painter, std::span<const Entry> entries, const StageLi
       continue;
     }
     const DrawItem& item = *entry.item;
+    const std::size_t index = itemIndex++;
+    if (occlusion && occlusion->IsLeftOut(index)) continue;
     StageLighting::ForItem next = lighting.Of(item);
     if (item.material != material || next != lit) {
       material = item.material;
@@ -154,7 +159,16 @@ DrawCounts DrawStage(const Stage& stage, const View& view, RenderTexture& target
   }
 
   const auto firstTransparent = std::ranges::upper_bound(entries, kLastOpaqueQueue, {}, &Entry::Queue);
-  DrawEntries(painter, {entries.begin(), firstTransparent}, lighting, counts);
+  Occlusion* occlusion = OcclusionOf(view, target);
+  if (occlusion) {
+    std::vector<const DrawItem*> opaque;
+    for (auto entry = entries.begin(); entry != firstTransparent; ++entry) {
+      if (entry->item) opaque.push_back(entry->item);
+    }
+    occlusion->Start(opaque, stage.items, view);
+  }
+  DrawEntries(painter, {entries.begin(), firstTransparent}, lighting, counts, occlusion);
+  if (occlusion) occlusion->TestBoxes(painter);
   if (const Ref<Material>& sky = Slot<Lighting>().sky; sky && view.clearMode == ClearMode::Sky) DrawSky(painter, *sky);
   const auto isSeenThrough = [](const Entry& entry) {
     return entry.item && entry.item->material->HasKeyword("_TRANSMISSION");

@@ -21,6 +21,9 @@ struct View {
   ClearMode clearMode = ClearMode::Sky;
   Color background = kBlack;
   float exposure = 1;
+  /// The camera's object when the view is drawn frame after frame, so that what its last frame found hidden may be
+  /// left out; 0 draws everything.
+  std::uint64_t viewer = 0;
 };
 
 /// One sub-mesh with one material. Both outlive the stage.

@@ -45,6 +45,9 @@ unsigned GpuHandle::Create(Kind kind) {
     case Kind::Program:
       name_ = glCreateProgram();
       break;
+    case Kind::Query:
+      glGenQueries(1, &name_);
+      break;
   }
   if (name_ != 0) ++liveHandles;
   return name_;
@@ -76,6 +79,9 @@ void GpuHandle::Release() {
       break;
     case Kind::Program:
       glDeleteProgram(name_);
+      break;
+    case Kind::Query:
+      glDeleteQueries(1, &name_);
       break;
   }
   context_.reset();

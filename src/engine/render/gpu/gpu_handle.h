@@ -8,7 +8,7 @@ namespace veltora {
 /// an asset may outlive the context. Copies start empty: each owner uploads its own data.
 class GpuHandle {
  public:
-  enum class Kind { Texture, Buffer, VertexArray, Framebuffer, Renderbuffer, Program };
+  enum class Kind { Texture, Buffer, VertexArray, Framebuffer, Renderbuffer, Program, Query };
 
   GpuHandle() = default;
   GpuHandle(const GpuHandle&) {}

@@ -144,7 +144,9 @@ vec3 Reflection(Surface s) {
   vec3 seen = root * root * uEnvironmentRange.x;
   // The roughest levels hold a few texels a face, which show as bands on a rough metal; such a surface sees the light
   // from all round the reflected direction, which is what the ambient light holds, without bands.
+#if !defined(GLOSSY) || defined(SURFACE_EXTENSIONS)
   seen = mix(seen, AmbientLight(direction), smoothstep(0.5, 1.0, s.roughness));
+#endif
   return seen * EnvironmentReflectance(s.specular, s.roughness, clamp(dot(s.normal, s.toEye), 0.0, 1.0));
 #endif
 }

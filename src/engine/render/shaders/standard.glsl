@@ -478,6 +478,12 @@ void SetFinish(inout Surface s, vec4 base, vec2 finish) {
   vec3 dielectric = DielectricReflectance();
   s.diffuse = base.rgb * (1.0 - finish.x) * (1.0 - max(max(dielectric.r, dielectric.g), dielectric.b));
   s.specular = mix(dielectric, base.rgb, finish.x);
+#elif defined(PURE_METAL) && !defined(SURFACE_EXTENSIONS)
+  s.diffuse = vec3(0.0);
+  s.specular = base.rgb;
+#elif defined(DIELECTRIC) && !defined(SURFACE_EXTENSIONS)
+  s.diffuse = base.rgb * 0.96;
+  s.specular = vec3(0.04);
 #else
   s.diffuse = base.rgb * (0.96 - 0.96 * finish.x);
   s.specular = mix(vec3(0.04), base.rgb, finish.x);

@@ -1,0 +1,123 @@
+#include "engine/render/drawing/occlusion.h"
+
+#include <GLES3/gl3.h>
+
+#include "engine/core/slots.h"
+#include "engine/render/assets/primitives.h"
+#include "engine/render/drawing/painter.h"
+
+namespace veltora {
+namespace {
+
+/// Boxes are this much larger than the bounds, so that an item's own faces never hide its box.
+constexpr float kBoxMargin = 0.02f;
+/// A drawn item's box is tested once in this many frames.
+constexpr int kTurns = 4;
+/// Views whose tests are kept; another view's are dropped, the one drawn longest ago first.
+constexpr std::size_t kViewsKept = 8;
+
+/// Whether a box reaches in front of the near plane, or round the eye, where its faces would be cut off.
+bool ReachesTheEye(const Mat4& boxToClip) {
+  for (int corner = 0; corner < 8; ++corner) {
+    const Vec4 point(corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f, corner & 4 ? 0.5f : -0.5f, 1);
+    const Vec4 clip = boxToClip * point;
+    if (!(clip.w > 0) || !(clip.z >= -clip.w)) return true;
+  }
+  return false;
+}
+
+/// The unit cube round a mesh's bounds where an item places it; a skinned mesh's are the world bounds of its pose.
+Mat4 BoxAround(const DrawItem& item) {
+  const bool isPosed = !item.joints.empty();
+  const Bounds& bounds = isPosed ? item.bounds : item.mesh->LocalBounds();
+  const Vec3 size = bounds.size * (1 + kBoxMargin) + glm::length(bounds.size) * 1e-3f;
+  return (isPosed ? Mat4(1) : item.model) * Compose(bounds.center, {}, size);
+}
+
+struct Occlusions {
+  using Key = std::tuple<std::uint64_t, std::uint64_t, int>;  ///< Viewer, target and face.
+  std::map<Key, std::pair<Occlusion, std::uint64_t>> views;   ///< With when each was last drawn.
+  std::uint64_t drawings = 0;
+};
+
+}  // namespace
+
+std::optional<bool> Occlusion::Answer(const Record& record) {
+  if (!record.asked || !record.query) return std::nullopt;
+  GLuint available = GL_FALSE;
+  glGetQueryObjectuiv(record.query.Name(), GL_QUERY_RESULT_AVAILABLE, &available);
+  if (!available) return std::nullopt;
+  GLuint passed = 0;
+  glGetQueryObjectuiv(record.query.Name(), GL_QUERY_RESULT, &passed);
+  return passed != 0;
+}
+
+bool Occlusion::IsDue(const Record& record) const {
+  return record.isLeftOut || static_cast<int>(frames_ % kTurns) == record.turn;
+}
+
+void Occlusion::Start(std::span<const DrawItem* const> items, std::span<const DrawItem> all, const View& view) {
+  frame_.clear();
+  ++frames_;
+  const Mat4 viewProjection = view.projection * view.view;
+  for (const DrawItem* item : items) {
+    const Key key{item->mesh ? item->mesh->Id() : 0, item->subMesh, item - all.data()};
+    const auto [place, isNew] = records_.try_emplace(key);
+    Record& record = place->second;
+    if (isNew) record.turn = static_cast<int>(records_.size() % kTurns);
+    record.frame = frames_;
+    const std::optional<bool> passed = Answer(record);
+    // A test that has not answered counts as in sight; one that did not run leaves the item as it was.
+    const bool inSight = passed.value_or(record.asked || !record.isLeftOut);
+    record.asked = false;
+    record.box = item->mesh ? BoxAround(*item) : Mat4(1);
+    record.isLeftOut =
+        !inSight && item->mesh && IsFinite(Vec3(record.box[3])) && !ReachesTheEye(viewProjection * record.box);
+    frame_.push_back(&record);
+  }
+  std::erase_if(records_, [&](const auto& entry) { return entry.second.frame != frames_; });
+}
+
+bool Occlusion::IsLeftOut(std::size_t index) const { return index < frame_.size() && frame_[index]->isLeftOut; }
+
+void Occlusion::TestBoxes(Painter& painter) {
+  if (std::ranges::none_of(frame_, [&](const Record* record) { return IsDue(*record); })) return;
+  Material tester("Hidden/Depth");
+  tester.SetFloat("_ZWrite", 0);
+  painter.Use(tester);
+  const Ref<Mesh> cube = PrimitiveMesh(Primitive::Cube);
+  for (Record* record : frame_) {
+    if (!IsDue(*record)) continue;
+    if (!record->query) record->query.Create(GpuHandle::Kind::Query);
+    glBeginQuery(GL_ANY_SAMPLES_PASSED_CONSERVATIVE, record->query.Name());
+    painter.DrawMesh(*cube, record->box, 0);
+    glEndQuery(GL_ANY_SAMPLES_PASSED_CONSERVATIVE);
+    record->asked = true;
+  }
+}
+
+bool Occlusion::HasRevealed() const {
+  return std::ranges::any_of(records_, [](const auto& entry) {
+    const Record& record = entry.second;
+    return record.isLeftOut && Answer(record).value_or(record.asked);
+  });
+}
+
+Occlusion* OcclusionOf(const View& view, const RenderTexture& target) {
+  if (view.viewer == 0) return nullptr;
+  Occlusions& occlusions = Slot<Occlusions>();
+  auto& [occlusion, drawn] = occlusions.views[{view.viewer, target.Id(), view.face}];
+  drawn = ++occlusions.drawings;
+  if (occlusions.views.size() > kViewsKept) {
+    occlusions.views.erase(
+        std::ranges::min_element(occlusions.views, {}, [](const auto& entry) { return entry.second.second; }));
+  }
+  return &occlusion;
+}
+
+bool AnyLeftOutItemRevealed() {
+  return std::ranges::any_of(Slot<Occlusions>().views,
+                             [](const auto& entry) { return entry.second.first.HasRevealed(); });
+}
+
+}  // namespace veltora

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <map>
+#include <span>
+#include <tuple>
+
+#include "engine/render/drawing/stage.h"
+#include "engine/render/gpu/gpu_handle.h"
+
+namespace veltora {
+
+class Painter;
+
+/// What a view that is drawn frame after frame found hidden behind nearer opaque surfaces, which the driver would
+/// otherwise shade in full. After the opaque items are drawn, the box round an item is tested against their depth;
+/// while it stays out of sight the item is left out, and its box is tested in every frame. A box found in sight brings
+/// its item back in the frame after, and that frame is drawn even when nothing else changed. The boxes of drawn items
+/// are tested in turn, one frame in four. Where the eye could be cut off from a box, its item is always drawn.
+class Occlusion {
+ public:
+  /// Takes the answers of the last frames for this frame's opaque items, in the order they are drawn; each is one of
+  /// `all`, the stage's items, whose order stays from frame to frame while the scene does.
+  void Start(std::span<const DrawItem* const> items, std::span<const DrawItem> all, const View& view);
+  /// Whether the item at `index` of those given to `Start` is left out in this frame.
+  bool IsLeftOut(std::size_t index) const;
+  /// Tests the boxes that are due against the depth drawn so far.
+  void TestBoxes(Painter& painter);
+  /// Whether an answer now in shows that an item left out in the last frame is in sight.
+  bool HasRevealed() const;
+
+ private:
+  /// A mesh, its part and the item's place among the stage's items.
+  using Key = std::tuple<std::uint64_t, int, std::ptrdiff_t>;
+  struct Record {
+    bool isLeftOut = false;
+    GpuHandle query;
+    bool asked = false;       ///< Whether its box was tested in the last frame.
+    Mat4 box;                 ///< Places a unit cube round the item, slightly larger than its bounds.
+    std::uint64_t frame = 0;  ///< The last that had the item.
+    int turn = 0;             ///< Which of the frames in turn tests its box while it is drawn.
+  };
+
+  /// Whether the query of a record has answered, and if so whether anything passed.
+  static std::optional<bool> Answer(const Record& record);
+  bool IsDue(const Record& record) const;
+
+  std::map<Key, Record> records_;
+  std::vector<Record*> frame_;  ///< This frame's items' records, in their order.
+  std::uint64_t frames_ = 0;
+};
+
+/// The tests of a view into one target, or none when the view is not one that is drawn frame after frame.
+Occlusion* OcclusionOf(const View& view, const RenderTexture& target);
+/// Whether any view's last frame left out an item that its answers now show in sight.
+bool AnyLeftOutItemRevealed();
+
+}  // namespace veltora
