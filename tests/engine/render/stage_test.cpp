@@ -155,6 +155,26 @@ TEST_F(Drawing, WhatOthersHideIsLeftOutUntilItComesIntoSightAndThenDrawnInTheFra
   EXPECT_FALSE(AnyLeftOutItemRevealed());
   EXPECT_TRUE(Looks(Seen({0, 0, 1}), kRed, 0.5f));
 
+  // Each part of a mesh has a box of its own: the part behind a wall is left out while the one beside it shows.
+  stage.items.clear();
+  Add(Primitive::Cube, Painted(kWhite), {0, 0, -2}, 1);
+  MeshData parts = PrimitiveMesh(Primitive::Cube)->Data();
+  const auto count = static_cast<std::uint32_t>(parts.positions.size());
+  std::vector<std::uint32_t>& beside = parts.subMeshes.emplace_back(parts.subMeshes[0]);
+  for (std::uint32_t& index : beside) index += count;
+  for (std::uint32_t i = 0; i < count; ++i) parts.positions.push_back(parts.positions[i] + Vec3(3.2f, 0, 0));
+  const auto twice = [](auto& list) {
+    const auto copy = list;
+    list.insert(list.end(), copy.begin(), copy.end());
+  };
+  twice(parts.normals), twice(parts.tangents), twice(parts.uv), twice(parts.uv2), twice(parts.colors);
+  const Ref<Mesh> twoParts = MakeAsset<Mesh>(parts);
+  Add(twoParts, Painted(kRed), Compose({0, 0, 1}, {}, Vec3(0.5f)), 0);
+  Add(twoParts, Painted(kRed), Compose({0, 0, 1}, {}, Vec3(0.5f)), 1);
+  for (int i = 0; i < 6; ++i) frame();
+  EXPECT_EQ(counts.items, 2);
+  EXPECT_TRUE(Looks(Seen({1.6f, 0, 1}), kRed, 0.5f));
+
   // A room round the eye hides its own box, which lies just outside its walls; it is drawn all the same.
   stage.items.clear();
   const Ref<Material> walls = Painted(kGreen);

@@ -135,8 +135,21 @@ void Mesh::SetMorphed(std::vector<Vec3> positions, std::vector<Vec3> normals, st
   Measure();
 }
 
+const Bounds& Mesh::SubMeshBounds(int subMesh) const {
+  return subMesh >= 0 && subMesh < std::ssize(subMeshBounds_) ? subMeshBounds_[subMesh] : bounds_;
+}
+
 void Mesh::Measure() {
   bounds_ = BoundsOf(data_.positions);
+  subMeshBounds_.clear();
+  for (const std::vector<std::uint32_t>& indexes : data_.subMeshes) {
+    std::optional<Bounds> bounds;
+    for (const std::uint32_t index : indexes) {
+      const Vec3& position = data_.positions[index];
+      bounds ? bounds->Include(position) : void(bounds = Bounds{position, Vec3(0)});
+    }
+    subMeshBounds_.push_back(bounds.value_or(bounds_));
+  }
   jointBounds_.assign(IsSkinned() ? data_.bindPoses.size() : 0, std::nullopt);
   for (std::size_t i = 0; i < data_.joints.size(); ++i) {
     for (int k = 0; k < 4; ++k) {

@@ -52,6 +52,8 @@ class Mesh final : public Asset {
   void SetData(MeshData data);
   int SubMeshCount() const { return static_cast<int>(data_.subMeshes.size()); }
   const Bounds& LocalBounds() const { return bounds_; }
+  /// The box round the vertices that a sub-mesh's triangles use; the whole mesh's for one that does not exist.
+  const Bounds& SubMeshBounds(int subMesh) const;
   bool IsSkinned() const { return !data_.joints.empty(); }
   /// For each joint, in the pose that the mesh was bound in, the box round the vertices that it moves.
   const std::vector<std::optional<Bounds>>& JointBounds() const { return jointBounds_; }
@@ -75,6 +77,7 @@ class Mesh final : public Asset {
   void Measure();
 
   Bounds bounds_;
+  std::vector<Bounds> subMeshBounds_;
   std::vector<std::optional<Bounds>> jointBounds_;
   std::string defines_;
   std::uint64_t revision_ = 0;

@@ -26,10 +26,11 @@ bool ReachesTheEye(const Mat4& boxToClip) {
   return false;
 }
 
-/// The unit cube round a mesh's bounds where an item places it; a skinned mesh's are the world bounds of its pose.
+/// The unit cube round the bounds of an item's sub-mesh where the item places it; a skinned mesh's are the world
+/// bounds of its pose.
 Mat4 BoxAround(const DrawItem& item) {
   const bool isPosed = !item.joints.empty();
-  const Bounds& bounds = isPosed ? item.bounds : item.mesh->LocalBounds();
+  const Bounds& bounds = isPosed ? item.bounds : item.mesh->SubMeshBounds(item.subMesh);
   const Vec3 size = bounds.size * (1 + kBoxMargin) + glm::length(bounds.size) * 1e-3f;
   return (isPosed ? Mat4(1) : item.model) * Compose(bounds.center, {}, size);
 }
@@ -99,7 +100,7 @@ void Occlusion::TestBoxes(Painter& painter) {
 bool Occlusion::HasRevealed() const {
   return std::ranges::any_of(records_, [](const auto& entry) {
     const Record& record = entry.second;
-    return record.isLeftOut && Answer(record).value_or(record.asked);
+    return record.isLeftOut && Answer(record).value_or(false);
   });
 }
 

@@ -25,7 +25,8 @@ class Occlusion {
   bool IsLeftOut(std::size_t index) const;
   /// Tests the boxes that are due against the depth drawn so far.
   void TestBoxes(Painter& painter);
-  /// Whether an answer now in shows that an item left out in the last frame is in sight.
+  /// Whether an answer now in shows that an item left out in the last frame is in sight. One still on its way is asked
+  /// again at the next check, so that a slow device never keeps the frames coming.
   bool HasRevealed() const;
 
  private:
