@@ -51,11 +51,14 @@ void ChangeOneLabel(benchmark::State& state) {
   LoadRows(app, kCount);
   const Ref<Label> label = FindAll<Label>().at(kCount / 2);
   bool isLong = false;
-  for (auto _ : state) {
+  const auto change = [&] {
     label->SetText((isLong = !isLong) ? "Downloading, 42 %" : "Done");
     app.Step();
     benchmark::DoNotOptimize(&label->CurrentMesh(1));
-  }
+  };
+  // The first meshes of both texts read the typeface and draw their glyphs, which later changes do not do again.
+  change(), change();
+  for (auto _ : state) change();
 }
 
 const Ratio kUnchanged("interface/unchanged 200 rows (no rebuilds, 10 draws at most) : 1 row", 1.5, UnchangedFrame<200>,
