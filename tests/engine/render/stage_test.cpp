@@ -144,6 +144,15 @@ TEST_F(Drawing, WhatOthersHideIsLeftOutUntilItComesIntoSightAndThenDrawnInTheFra
     EXPECT_TRUE(Looks(ColorAt(occluded, point), ColorAt(picture, point), 0.004f)) << point.x << ", " << point.y;
   }
 
+  // The eye jumps round to the other side, where the cube is in front: it shows in the first frame there.
+  Look({0, 0, 5}, {});
+  frame();
+  EXPECT_EQ(counts.items, 2);
+  EXPECT_TRUE(Looks(Seen({0, 0, 1}), kRed, 0.5f));
+  Look({0, 0, -5}, {});
+  for (int i = 0; i < 6; ++i) frame();
+  EXPECT_EQ(counts.items, 1);
+
   // The wall moves aside: the frame that finds the cube in sight still leaves it out, and says so.
   stage.items[0].model = Compose({1.8f, 0, -2}, {}, Vec3(2));
   stage.items[0].bounds = stage.items[0].mesh->LocalBounds().Transformed(stage.items[0].model);

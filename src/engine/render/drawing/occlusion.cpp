@@ -16,11 +16,30 @@ constexpr int kTurns = 4;
 /// Views whose tests are kept; another view's are dropped, the one drawn longest ago first.
 constexpr std::size_t kViewsKept = 8;
 
+/// A corner of the unit cube round the origin.
+Vec4 CubeCorner(int corner) {
+  return {corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f, corner & 4 ? 0.5f : -0.5f, 1};
+}
+
+/// How far a corner of a left-out item's box may move on the screen from one frame to the next, in halves of its
+/// width or height, before the item is drawn again: last frame's answers do not hold for a view that jumped or swung.
+constexpr float kMostShift = 0.2f;
+
+/// Whether any corner of a box moved further than a smooth step would take it, or lay behind the eye in either frame.
+bool Jumped(const Mat4& lastBoxToClip, const Mat4& boxToClip) {
+  for (int corner = 0; corner < 8; ++corner) {
+    const Vec4 last = lastBoxToClip * CubeCorner(corner), now = boxToClip * CubeCorner(corner);
+    if (!(last.w > 0) || !(now.w > 0)) return true;
+    const Vec2 shift = Vec2(now) / now.w - Vec2(last) / last.w;
+    if (!(std::max(std::abs(shift.x), std::abs(shift.y)) <= kMostShift)) return true;
+  }
+  return false;
+}
+
 /// Whether a box reaches in front of the near plane, or round the eye, where its faces would be cut off.
 bool ReachesTheEye(const Mat4& boxToClip) {
   for (int corner = 0; corner < 8; ++corner) {
-    const Vec4 point(corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f, corner & 4 ? 0.5f : -0.5f, 1);
-    const Vec4 clip = boxToClip * point;
+    const Vec4 clip = boxToClip * CubeCorner(corner);
     if (!(clip.w > 0) || !(clip.z >= -clip.w)) return true;
   }
   return false;
@@ -69,14 +88,17 @@ void Occlusion::Start(std::span<const DrawItem* const> items, std::span<const Dr
     record.frame = frames_;
     const std::optional<bool> passed = Answer(record);
     // A test that has not answered counts as in sight; one that did not run leaves the item as it was.
-    const bool inSight = passed.value_or(record.asked || !record.isLeftOut);
+    bool inSight = passed.value_or(record.asked || !record.isLeftOut);
     record.asked = false;
+    const Mat4 lastBox = record.box;
     record.box = item->mesh ? BoxAround(*item) : Mat4(1);
-    record.isLeftOut =
-        !inSight && item->mesh && IsFinite(Vec3(record.box[3])) && !ReachesTheEye(viewProjection * record.box);
+    const Mat4 boxToClip = viewProjection * record.box;
+    inSight = inSight || (record.isLeftOut && Jumped(lastViewProjection_ * lastBox, boxToClip));
+    record.isLeftOut = !inSight && item->mesh && IsFinite(Vec3(record.box[3])) && !ReachesTheEye(boxToClip);
     frame_.push_back(&record);
   }
   std::erase_if(records_, [&](const auto& entry) { return entry.second.frame != frames_; });
+  lastViewProjection_ = viewProjection;
 }
 
 bool Occlusion::IsLeftOut(std::size_t index) const { return index < frame_.size() && frame_[index]->isLeftOut; }

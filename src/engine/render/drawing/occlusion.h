@@ -15,7 +15,8 @@ class Painter;
 /// otherwise shade in full. After the opaque items are drawn, the box round an item is tested against their depth;
 /// while it stays out of sight the item is left out, and its box is tested in every frame. A box found in sight brings
 /// its item back in the frame after, and that frame is drawn even when nothing else changed. The boxes of drawn items
-/// are tested in turn, one frame in four. Where the eye could be cut off from a box, its item is always drawn.
+/// are tested in turn, one frame in four. Where the eye could be cut off from a box, its item is always drawn, and so
+/// is a left-out item whose box moved across the screen by more than a smooth step since the last frame.
 class Occlusion {
  public:
   /// Takes the answers of the last frames for this frame's opaque items, in the order they are drawn; each is one of
@@ -48,6 +49,7 @@ class Occlusion {
   std::map<Key, Record> records_;
   std::vector<Record*> frame_;  ///< This frame's items' records, in their order.
   std::uint64_t frames_ = 0;
+  Mat4 lastViewProjection_{1};  ///< Of the last frame, which the records' boxes were tested in.
 };
 
 /// The tests of a view into one target, or none when the view is not one that is drawn frame after frame.
