@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <deque>
 #include <exception>
+#include <iterator>
+#include <list>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -31,6 +32,13 @@ class ThreadPool {
   }
 
   bool Post(PooledJobs& group, std::function<void()> job) {
+    // Made before the lock is taken, so that a job that is not queued is freed after it is released.
+    std::list<Queued> node;
+    try {
+      node.push_back({&group, std::move(job)});
+    } catch (const std::bad_alloc&) {
+      return false;  // The caller does the work itself, as it does when no thread could be had.
+    }
     {
       const std::scoped_lock lock(mutex_);
       if (isStopping_) return false;
@@ -42,11 +50,7 @@ class ThreadPool {
           if (threads_.empty()) return false;
         }
       }
-      try {
-        queue_.push_back({&group, std::move(job)});
-      } catch (const std::bad_alloc&) {
-        return false;  // The caller does the work itself, as it does when no thread could be had.
-      }
+      queue_.splice(queue_.end(), node);
       ++group.queued_;
     }
     changed_.notify_one();
@@ -55,9 +59,19 @@ class ThreadPool {
 
   void Finish(PooledJobs& group) {
     std::unique_lock lock(mutex_);
-    if (group.queued_ > 0) {
-      std::erase_if(queue_, [&](const Queued& queued) { return queued.group == &group; });
+    // The dropped jobs are freed after the lock is released, as what they hold may use the pool when it goes. Freeing
+    // them may queue more for the group, which are dropped in turn.
+    while (group.queued_ > 0) {
+      std::list<Queued> dropped;
+      for (auto queued = queue_.begin(); queued != queue_.end();) {
+        const auto next = std::next(queued);
+        if (queued->group == &group) dropped.splice(dropped.end(), queue_, queued);
+        queued = next;
+      }
       group.queued_ = 0;
+      lock.unlock();
+      dropped.clear();
+      lock.lock();
     }
     ended_.wait(lock, [&] { return group.running_ == 0; });
   }
@@ -96,7 +110,7 @@ class ThreadPool {
 
   std::mutex mutex_;
   std::condition_variable changed_, ended_;
-  std::deque<Queued> queue_;
+  std::list<Queued> queue_;
   std::size_t idle_ = 0;
   bool isStopping_ = false;
   std::vector<std::thread> threads_;

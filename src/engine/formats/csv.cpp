@@ -50,7 +50,7 @@ std::vector<CsvRow> ParseCsv(std::string_view text, char delimiter) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   const CsvLibrary& csv = Csv();
   csv_parser parser{};
-  csv.csv_init(&parser, 0);
+  if (csv.csv_init(&parser, 0) != 0) throw Error("CSV: the parser could not be set up");
   const std::unique_ptr<csv_parser, void (*)(csv_parser*)> release(&parser, csv.csv_free);
   csv.csv_set_delim(&parser, delimiter);
   csv.csv_set_space_func(&parser, [](unsigned char) { return 0; });

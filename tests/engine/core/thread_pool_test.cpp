@@ -3,7 +3,11 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -43,39 +47,95 @@ TEST(PooledJobs, RunsJobsElsewhereAndWaitsForThoseBegun) {
   EXPECT_LE(threads.size(), PooledJobs::MostThreads());
 }
 
+/// Keeps every thread of the pool busy until it is released, so that other groups' jobs wait in the queue.
+class BusyPool {
+ public:
+  BusyPool() {
+    for (std::size_t i = 0; i < PooledJobs::MostThreads(); ++i) {
+      busy_.Post([this] {
+        std::unique_lock lock(mutex_);
+        ++started_;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return isReleased_; });
+      });
+    }
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return started_ == PooledJobs::MostThreads(); });
+  }
+  ~BusyPool() { Release(); }
+
+  void Release() {
+    {
+      const std::scoped_lock lock(mutex_);
+      isReleased_ = true;
+    }
+    changed_.notify_all();
+    busy_.Finish();
+  }
+
+  std::size_t Started() {
+    const std::scoped_lock lock(mutex_);
+    return started_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t started_ = 0;
+  bool isReleased_ = false;
+  PooledJobs busy_;
+};
+
 TEST(PooledJobs, FinishingDropsOnlyItsOwnJobsThatNoThreadBegan) {
-  // Every thread of the pool is kept busy by one group, so that another's job waits in the queue.
-  const std::size_t most = PooledJobs::MostThreads();
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::size_t started = 0;
-  bool isReleased = false;
-  PooledJobs busy;
-  for (std::size_t i = 0; i < most; ++i) {
-    busy.Post([&] {
-      std::unique_lock lock(mutex);
-      ++started;
-      changed.notify_all();
-      changed.wait(lock, [&] { return isReleased; });
-    });
-  }
-  {
-    std::unique_lock lock(mutex);
-    changed.wait(lock, [&] { return started == most; });
-  }
+  BusyPool busy;
   std::atomic<bool> hasRun = false;
   {
     PooledJobs waiting;
     waiting.Post([&] { hasRun = true; });
   }
-  {
-    const std::scoped_lock lock(mutex);
-    isReleased = true;
-  }
-  changed.notify_all();
-  busy.Finish();
+  busy.Release();
   EXPECT_FALSE(hasRun);
-  EXPECT_EQ(started, most);
+  EXPECT_EQ(busy.Started(), PooledJobs::MostThreads());
+}
+
+TEST(PooledJobs, DroppedJobsAreFreedOutsideThePoolsLock) {
+  // What a dropped job holds may use the pool as it is freed.
+  struct Case {
+    const char* name;
+    void (*whenFreed)(PooledJobs& own, PooledJobs& other, std::atomic<int>& freed);
+    int freedJobs;
+  };
+  const Case cases[] = {
+      {"posts to another group", [](PooledJobs&, PooledJobs& other, std::atomic<int>&) { other.Post([] {}); }, 1},
+      {"finishes another group", [](PooledJobs&, PooledJobs& other, std::atomic<int>&) { other.Finish(); }, 1},
+      {"posts to its own group, whose new job is dropped too",
+       [](PooledJobs& own, PooledJobs&, std::atomic<int>& freed) {
+         own.Post([counted = std::shared_ptr<void>(nullptr, [&](void*) { ++freed; })] {});
+       },
+       2},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    std::atomic<int> freed = 0;
+    std::atomic<bool> hasRun = false;
+    // Run where a deadlock cannot hold up the test; a pool that is stuck cannot be left safely, so the run ends.
+    auto finished = std::async(std::launch::async, [&] {
+      BusyPool busy;
+      PooledJobs own, other;
+      own.Post([&, holds = std::shared_ptr<void>(nullptr, [&](void*) {
+                     each.whenFreed(own, other, freed);
+                     ++freed;
+                   })] { hasRun = true; });
+      own.Finish();
+      EXPECT_EQ(freed, each.freedJobs);
+    });
+    if (finished.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      ADD_FAILURE() << "Finishing a group whose dropped job uses the pool as it is freed did not end";
+      std::_Exit(1);
+    }
+    finished.get();
+    EXPECT_FALSE(hasRun);
+  }
 }
 
 }  // namespace
