@@ -13,6 +13,8 @@ namespace detail {
 inline std::atomic<std::uint64_t> pictureChanges{1};
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): likewise
 inline std::atomic<std::uint64_t> interfaceChanges{1};
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): likewise
+inline std::atomic<std::uint64_t> pictureResizes{1};
 }  // namespace detail
 
 /// Says that something that may be drawn has changed: a transform, a material, a mesh, a texture, a graphic. The
@@ -31,10 +33,21 @@ inline void MarkInterfaceChanged() { detail::interfaceChanges.fetch_add(1, std::
 /// Grows with every `MarkInterfaceChanged`.
 inline std::uint64_t InterfaceChangeCount() { return detail::interfaceChanges.load(std::memory_order_relaxed); }
 
+/// Says that a picture may have another size now: a texture was given pixels of another size, or a sprite another
+/// picture or frame. Layouts that go by such sizes are looked over again before the next frame is drawn. Marks the
+/// picture changed too.
+inline void MarkPictureResized() {
+  detail::pictureResizes.fetch_add(1, std::memory_order_relaxed);
+  MarkPictureChanged();
+}
+
+/// Grows with every `MarkPictureResized`.
+inline std::uint64_t PictureResizeCount() { return detail::pictureResizes.load(std::memory_order_relaxed); }
+
 /// A plain field of an asset or component that is drawn, for settings that anything may write and that no fingerprint
-/// reaches, such as a texture's filter or a sprite's picture: writing a different value calls `MarkPictureChanged`. It
-/// reads as its value, and content describes it as a field of the value's type.
-template <class T>
+/// reaches, such as a texture's filter or a sprite's picture: writing a different value calls `Notice`, by default
+/// `MarkPictureChanged`. It reads as its value, and content describes it as a field of the value's type.
+template <class T, void (*Notice)() = MarkPictureChanged>
 class Drawn {
  public:
   using DrawnValue = T;
@@ -48,7 +61,7 @@ class Drawn {
   Drawn& operator=(T value) {
     if (value_ == value) return *this;
     value_ = std::move(value);
-    MarkPictureChanged();
+    Notice();
     return *this;
   }
 

@@ -192,6 +192,8 @@ TEST_F(DrawingTest, SlicedSpritesKeepTheirFrameAndFittedOnesTheirShape) {
   app.Find<Image>("Fitted")->SetSprite(MakeAsset<Sprite>(texture));
   ExpectColors(Screenshot(),
                {{{6, 50}, kRed}, {{25, 50}, kBlue}, {{345, 50}, kWhite}, {{355, 50}, kRed}, {{400, 50}, kBlue}});
+  texture->SetPixels(Bitmap(60, 30, Pixel{0, 0, 255, 255}));
+  ExpectColors(Screenshot(), {{{305, 50}, kBlue}, {{495, 50}, kBlue}});
 }
 
 TEST_F(DrawingTest, EveryKindOfChangeShowsInTheNextPicture) {

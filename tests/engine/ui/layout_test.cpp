@@ -5,6 +5,7 @@
 #include "engine/render/screen/screen.h"
 #include "engine/ui/control_scene.h"
 #include "engine/ui/events/reach.h"
+#include "engine/ui/graphics/image.h"
 #include "engine/ui/text/label.h"
 
 namespace veltora {
@@ -125,6 +126,32 @@ TEST_F(LayoutTest, ChangingLabelsGivesWhatLayingEverythingOutAgainWould) {
     const std::string afterChange = snapshot();
     for (const Ref<SceneObject>& column : screen->Children()) RebuildLayout(*column);
     ASSERT_EQ(afterChange, snapshot()) << change;
+  }
+}
+
+TEST_F(LayoutTest, ImagesSharingASpriteAreLaidOutAgainWhenItsPictureChangesSize) {
+  const struct {
+    std::string change;
+    std::function<void(Sprite&)> make;
+    std::string places;
+  } cases[] = {
+      {"pixels of another size", [](Sprite& sprite) { sprite.texture->SetPixels(Bitmap(30, 20)); },
+       "0,0 30x20; 30,0 30x20"},
+      {"another picture", [](Sprite& sprite) { sprite.texture = MakeAsset<Texture>(Bitmap(30, 20)); },
+       "0,0 30x20; 30,0 30x20"},
+      {"a frame, which asks for no size", [](Sprite& sprite) { sprite.border = Vec4(2); }, "0,0 0x0; 0,0 0x0"},
+  };
+  for (const auto& [change, make, places] : cases) {
+    const std::string image = Child(R"("Image": {})");
+    Show({Box("Row", {0, 0, 300, 100}, R"("RowGroup": {"expandHeight": false})", List({image, image}))});
+    const Ref<Sprite> sprite = MakeAsset<Sprite>(MakeAsset<Texture>(Bitmap(10, 10)));
+    for (const Ref<Image>& shown : FindAll<Image>()) shown->SetSprite(sprite);
+    app.Step();
+    ASSERT_EQ(Places(*app.Find("Row")), "0,0 10x10; 10,0 10x10");
+    make(*sprite);
+    app.Step();
+    EXPECT_EQ(Places(*app.Find("Row")), places) << change;
+    app.Find("Screen")->DestroyNow();
   }
 }
 

@@ -84,7 +84,12 @@ Bitmap Texture::ReadPixels() const {
 }
 
 void Texture::SetPixels(Bitmap pixels) {
-  MarkPictureChanged();
+  // What a picture still being decoded measures is not known without waiting for it, so it counts as another size.
+  if (decoding_.valid() || pixels.Size() != size_) {
+    MarkPictureResized();
+  } else {
+    MarkPictureChanged();
+  }
   ++pixelRevision_;
   decoding_ = {};
   file_.reset();

@@ -1,5 +1,7 @@
 #include "engine/ui/graphics/image.h"
 
+#include <map>
+
 #include "engine/core/type_builder.h"
 #include "engine/ui/graphics/shape_meshes.h"
 
@@ -32,6 +34,12 @@ void AddSlices(GraphicMesh& mesh, Rect rect, const Sprite& sprite, float borderS
   }
 }
 
+/// The images whose sizes a layout has read, with the picture's size that they gave.
+struct ReadImages {
+  std::map<Ref<Image>, std::optional<Vec2>> sizes;
+  std::uint64_t resizesSeen = 0;
+};
+
 }  // namespace
 
 Sprite::Sprite(Ref<Texture> picture) : texture(std::move(picture)) {}
@@ -60,9 +68,33 @@ void Image::SetSprite(Ref<Sprite> sprite) {
   if (Change(sprite_, sprite)) MarkSizesDirty(Owner());
 }
 
+void Image::OnDisabled() {
+  if (auto* read = FindSlot<ReadImages>()) read->sizes.erase(this);
+  MarkSizesDirty(Owner());
+}
+
+std::optional<Vec2> Image::PictureSize() const {
+  if (!sprite_ || sprite_->border != Vec4()) return std::nullopt;
+  return sprite_->Size();
+}
+
 LayoutSizes Image::AskedSizes(int axis) {
-  const bool isPicture = sprite_ && sprite_->border == Vec4();
-  return {kNoOpinion, isPicture ? sprite_->Size()[axis] : kNoOpinion, kNoOpinion};
+  const std::optional<Vec2> size = PictureSize();
+  if (IsActiveAndEnabled()) Slot<ReadImages>().sizes.insert_or_assign(this, size);
+  return {kNoOpinion, size ? (*size)[axis] : kNoOpinion, kNoOpinion};
+}
+
+void Image::FollowPictures() {
+  auto* read = FindSlot<ReadImages>();
+  const std::uint64_t resizes = PictureResizeCount();
+  if (!read || std::exchange(read->resizesSeen, resizes) == resizes) return;
+  std::erase_if(read->sizes, [](const auto& entry) {
+    const auto& [image, size] = entry;
+    if (!image) return true;
+    if (image->PictureSize() == size) return false;
+    MarkSizesDirty(image->Owner());
+    return true;
+  });
 }
 
 void Image::BuildMesh(GraphicMesh& mesh) {
@@ -74,9 +106,9 @@ void Image::BuildMesh(GraphicMesh& mesh) {
 }
 
 std::uint64_t Image::MeshSource() const {
-  // A sprite is shared, and anything may give it another picture or frame.
+  // A sprite is shared, and anything may give it another picture, frame or size of picture.
   if (!sprite_) return 0;
-  return PictureFingerprint().Add(sprite_->texture.Get().Id(), sprite_->border.Get()).Value();
+  return PictureFingerprint().Add(sprite_->texture.Get().Id(), sprite_->Size(), sprite_->border.Get()).Value();
 }
 
 void Image::BuildShape(GraphicMesh& mesh, Rect rect) {

@@ -5,11 +5,12 @@
 
 namespace veltora {
 
-/// A picture for an image. Content may give a texture wherever a sprite is wanted.
+/// A picture for an image. Content may give a texture wherever a sprite is wanted. Images that share it follow its
+/// picture to another size in the next layout.
 class Sprite final : public Asset {
  public:
-  Drawn<Ref<Texture>> texture;
-  Drawn<Vec4> border;  ///< Left, bottom, right, top, in texels: the frame that is not stretched.
+  Drawn<Ref<Texture>, MarkPictureResized> texture;
+  Drawn<Vec4, MarkPictureResized> border;  ///< Left, bottom, right, top, in texels: the frame that is not stretched.
 
   Sprite() = default;
   explicit Sprite(Ref<Texture> picture);
@@ -19,6 +20,7 @@ class Sprite final : public Asset {
 
  private:
   void OnEnabled() override;
+  void OnFieldsChanged() override { MarkPictureResized(); }
 };
 
 /// A sprite, or a plain colour without one. It may be filled in part.
@@ -40,6 +42,10 @@ class Image : public Graphic, public LayoutSource {
   Ref<Texture> MainTexture() const override { return sprite_ ? sprite_->texture.Get() : nullptr; }
   LayoutSizes AskedSizes(int axis) override;
 
+  /// Has the images whose sprite's picture now asks for another size than their layout last read laid out again.
+  /// The layout calls it before it runs; it does nothing unless a picture may have been resized since.
+  static void FollowPictures();
+
   static void Describe(TypeBuilder<Image>& type);
 
  protected:
@@ -48,8 +54,10 @@ class Image : public Graphic, public LayoutSource {
 
  private:
   void OnEnabled() override { MarkSizesDirty(Owner()); }
-  void OnDisabled() override { MarkSizesDirty(Owner()); }
+  void OnDisabled() override;
   void OnFieldsChanged() override;
+  /// The picture's size, which layouts read, or none for a framed sprite or none at all.
+  std::optional<Vec2> PictureSize() const;
   void CutToFill(GraphicMesh& mesh, Rect rect) const;
 
   Ref<Sprite> sprite_;

@@ -3,6 +3,7 @@
 #include "engine/scene/application.h"
 #include "engine/ui/canvas/canvas.h"
 #include "engine/ui/drawing/interface_work.h"
+#include "engine/ui/graphics/image.h"
 
 namespace veltora {
 namespace {
@@ -100,6 +101,7 @@ void LayoutQueue::Run() {
   if (running_) return;
   const ScopedFlag running(running_);
   Canvas::FitAll();
+  Image::FollowPictures();
   for (int round = 0; round < kMostRounds && !(dirty_.empty() && changed_.empty() && resized_.empty()); ++round) {
     for (const Ref<SceneObject>& root : std::exchange(dirty_, {})) {
       if (root) RebuildLayout(*root);
