@@ -3,6 +3,7 @@
 #include "engine/render/screen/screen.h"
 #include "engine/ui/graphics/image.h"
 #include "journeys/catalogue_journey.h"
+#include "media/galleries/gallery_lists.h"
 #include "media/panoramas/panorama_loader.h"
 #include "media/panoramas/panorama_view.h"
 #include "engine/playback/video_player.h"
@@ -187,6 +188,45 @@ TEST_F(ShownScreenJourney, EachStepShowsWhatAPictureDrawnFromScratchShows) {
          user.Click("PanoramaTitle/Close");
          app.StepSeconds(1);
        }},
+      {"lounge_sphere", [&] {
+         user.Click("ToPanoramas");
+         user.Click("OpenLounge");
+         const Ref<App360LoaderWithSphere> spheres = app.Find<App360LoaderWithSphere>("Spheres");
+         user.WaitUntil([&] { return !spheres->IsLoading() && spheres->BackView()->Alpha() == 1; });
+       }},
+      {"lounge_closed", [&] {
+         user.Click("SphereTitle/Close");
+         app.StepSeconds(1);
+       }},
+      {"second_phase", [&] {
+         user.Click("PhasesButton");
+         user.Click("PhaseExtension");
+       }},
+      {"phases_playing", [&] {
+         user.Click("PhasePlay");
+         app.StepSeconds(3);
+       }},
+      {"phases_played", [&] {
+         app.StepSeconds(4);
+         user.Click("PhasesButton");
+       }},
+      {"walking", [&] {
+         user.Click("ToWalk");
+         app.Step(30);
+         user.Click("OpenRadar");
+       }},
+      {"walked", [&] {
+         const Vec2 middle{640, 360};
+         user.Send(FingerChanged{0, TouchPhase::Began, middle});
+         user.Send(FingerChanged{0, TouchPhase::Moved, middle + Vec2(0, 144)});
+         app.Step(90);
+         user.Send(FingerChanged{0, TouchPhase::Ended, middle + Vec2(0, 144)});
+       }},
+      {"back_to_orbit", [&] {
+         user.Click("CloseRadar");
+         user.Click("ToOrbit");
+         app.StepSeconds(1);
+       }},
       {"site_map", [&] {
          user.Click("OpenSiteMap");
          app.StepSeconds(1);
@@ -214,8 +254,20 @@ TEST_F(ShownScreenJourney, EachStepShowsWhatAPictureDrawnFromScratchShows) {
          app.StepSeconds(2);
        }},
       {"galleries_scrolled", [&] {
-         user.Wheel("GalleryList", -5);
+         user.Wheel("GalleryList", -20);
          app.StepSeconds(0.5);
+       }},
+      {"picture_viewer", [&] {
+         user.Click(app.Find<GalerieListGenerator>("Phases/Items")->Items().at(1));
+         app.StepSeconds(1.5);
+       }},
+      {"picture_swiped", [&] {
+         user.Swipe(Vec2(640, 360), {-400, 0});
+         app.StepSeconds(1);
+       }},
+      {"picture_viewer_closed", [&] {
+         user.Press(Key::Escape);
+         app.StepSeconds(1);
        }},
       {"film", [&] {
          user.Click("CloseGallery");
