@@ -1,3 +1,4 @@
+#include "engine/playback/video_player.h"
 #include "engine/render/components/scene_stage.h"
 #include "engine/render/drawing/occlusion.h"
 #include "engine/render/screen/screen.h"
@@ -6,7 +7,6 @@
 #include "media/galleries/gallery_lists.h"
 #include "media/panoramas/panorama_loader.h"
 #include "media/panoramas/panorama_view.h"
-#include "engine/playback/video_player.h"
 #include "support/pixels.h"
 #include "widgets/toggles/enum_toggle_menu.h"
 
@@ -97,7 +97,8 @@ TEST_F(ShownScreenJourney, EachStepShowsWhatAPictureDrawnFromScratchShows) {
     std::function<void()> take;
   };
   const std::vector<Step> walk{
-      {"splash", [&] {
+      {"splash",
+       [&] {
          StartApplication();
          screen.Attach();
          app.Step(5);
@@ -106,13 +107,15 @@ TEST_F(ShownScreenJourney, EachStepShowsWhatAPictureDrawnFromScratchShows) {
       {"login_typed", [&] { user.Fill("Login", "demo"); }},
       // Half a second on, the caret has blinked.
       {"caret_blinked", [&] { app.StepSeconds(0.55); }},
-      {"wrong_password", [&] {
+      {"wrong_password",
+       [&] {
          user.Fill("Password", "guess");
          Click("Sign in");
          user.WaitToSee("Wrong user name or password");
        }},
       {"message_dismissed", [&] { Click("OK"); }},
-      {"signed_in", [&] {
+      {"signed_in",
+       [&] {
          SignIn();
          user.WaitToSee("Welcome, Alex Example");
          user.WaitUntil([&] { return !user.Sees("..."); });
@@ -120,19 +123,22 @@ TEST_F(ShownScreenJourney, EachStepShowsWhatAPictureDrawnFromScratchShows) {
       {"catalogue", [&] { Click("Close"); }},
       {"drives", [&] { BrowseToDriveUnit(); }},
       {"product_dialog", [&] { Click("Drive unit"); }},
-      {"half_downloaded", [&] {
+      {"half_downloaded",
+       [&] {
          // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if missing
          const auto size = FileSize(SamplePublisher::Site() / "ID_0007/drive_unit.bundle").value();
          publisher.SetFault(kDriveUnitFiles, {.stallAfter = static_cast<std::ptrdiff_t>(size / 2), .method = "GET"});
          Click("Download");
          user.WaitUntil([&] { return std::abs(app.Find<Image>("Missing")->FillAmount() - 0.5f) < 0.05f; });
        }},
-      {"downloaded", [&] {
+      {"downloaded",
+       [&] {
          publisher.ClearFaults();
          user.WaitUntil([&] { return !Shows("Missing"); });
          app.StepSeconds(1);
        }},
-      {"viewer", [&] {
+      {"viewer",
+       [&] {
          Choose("Open");
          WaitForScene("drive_unit");
          app.StepSeconds(1);
@@ -141,13 +147,15 @@ TEST_F(ShownScreenJourney, EachStepShowsWhatAPictureDrawnFromScratchShows) {
       {"looks_card", [&] { Click("LooksButton"); }},
       {"layers_card", [&] { Click("LayersButton"); }},
       {"next_layer", [&] { Click("NextLayer"); }},
-      {"flying_on_the_way", [&] {
+      {"flying_on_the_way",
+       [&] {
          user.Click("ToFly");
          app.Step(10);
        }},
       {"flying", [&] { app.StepSeconds(1.2); }},
       {"flown", [&] { user.Drag(Vec2(300, 500), {0, -120}); }},
-      {"orbiting", [&] {
+      {"orbiting",
+       [&] {
          user.Click("ToOrbit");
          app.StepSeconds(1.2);
        }},
@@ -157,119 +165,145 @@ TEST_F(ShownScreenJourney, EachStepShowsWhatAPictureDrawnFromScratchShows) {
       {"next_choice", [&] { Click("StepNext"); }},
       {"flange_mount", [&] { Click("Flange mount"); }},
       {"basket", [&] { Click("BasketButton"); }},
-      {"back_in_the_catalogue", [&] {
+      {"back_in_the_catalogue",
+       [&] {
          Click("Back");
          WaitForScene("catalogue");
          app.StepSeconds(1);
        }},
-      {"showrooms", [&] {
+      {"showrooms",
+       [&] {
          for (const char* level : {"Up", "Up", "Places", "Showrooms"}) Click(level);
        }},
       {"pavilion", [&] { OpenProduct("Pavilion", "pavilion"); }},
-      {"panorama", [&] {
+      {"panorama",
+       [&] {
          user.Click("ToPanoramas");
          user.Click("OpenGarden");
          WaitForPanorama();
        }},
-      {"panorama_turned", [&] {
+      {"panorama_turned",
+       [&] {
          user.Drag(Vec2(900, 220), {-200, 0});
          app.StepSeconds(1);
        }},
-      {"panorama_at_dusk", [&] {
+      {"panorama_at_dusk",
+       [&] {
          user.Click(app.Find<EnumToggleSwitcherMenu>("VariantRow")->Entries().at(1));
          user.WaitUntil([&] { return Panoramas()->FrontView()->Alpha() > 0.3f; });
        }},
       {"panorama_by_night", [&] { WaitForPanorama(); }},
-      {"panorama_linked", [&] {
+      {"panorama_linked",
+       [&] {
          user.Click("GoLink");
          WaitForPanorama();
        }},
-      {"panorama_closed", [&] {
+      {"panorama_closed",
+       [&] {
          user.Click("PanoramaTitle/Close");
          app.StepSeconds(1);
        }},
-      {"lounge_sphere", [&] {
+      {"lounge_sphere",
+       [&] {
          user.Click("ToPanoramas");
          user.Click("OpenLounge");
          const Ref<App360LoaderWithSphere> spheres = app.Find<App360LoaderWithSphere>("Spheres");
          user.WaitUntil([&] { return !spheres->IsLoading() && spheres->BackView()->Alpha() == 1; });
        }},
-      {"lounge_closed", [&] {
+      {"lounge_closed",
+       [&] {
          user.Click("SphereTitle/Close");
          app.StepSeconds(1);
        }},
-      {"second_phase", [&] {
+      {"second_phase",
+       [&] {
          user.Click("PhasesButton");
          user.Click("PhaseExtension");
        }},
-      {"phases_playing", [&] {
+      {"phases_playing",
+       [&] {
          user.Click("PhasePlay");
          app.StepSeconds(3);
        }},
-      {"phases_played", [&] {
+      {"phases_played",
+       [&] {
          app.StepSeconds(4);
          user.Click("PhasesButton");
        }},
-      {"walking", [&] {
+      {"walking",
+       [&] {
          user.Click("ToWalk");
          app.Step(30);
          user.Click("OpenRadar");
        }},
-      {"walked", [&] {
+      {"walked",
+       [&] {
          const Vec2 middle{640, 360};
          user.Send(FingerChanged{0, TouchPhase::Began, middle});
          user.Send(FingerChanged{0, TouchPhase::Moved, middle + Vec2(0, 144)});
          app.Step(90);
          user.Send(FingerChanged{0, TouchPhase::Ended, middle + Vec2(0, 144)});
        }},
-      {"back_to_orbit", [&] {
+      {"back_to_orbit",
+       [&] {
          user.Click("CloseRadar");
          user.Click("ToOrbit");
          app.StepSeconds(1);
        }},
-      {"site_map", [&] {
+      {"site_map",
+       [&] {
          user.Click("OpenSiteMap");
          app.StepSeconds(1);
        }},
-      {"site_map_zoomed", [&] {
+      {"site_map_zoomed",
+       [&] {
          user.Wheel(user.Locate("MapView"), -2);
          app.StepSeconds(0.5);
        }},
-      {"site_map_closed", [&] {
+      {"site_map_closed",
+       [&] {
          user.Click("CloseSiteMap");
          app.StepSeconds(1);
        }},
-      {"night", [&] {
+      {"night",
+       [&] {
          user.Click("Night");
          user.WaitUntil([] { return Scenes().Active().Name() == "pavilion_night"; });
          app.StepSeconds(1);
        }},
-      {"day", [&] {
+      {"day",
+       [&] {
          user.Click("Day");
          user.WaitUntil([] { return Scenes().Active().Name() == "pavilion_day"; });
          app.StepSeconds(1);
        }},
-      {"galleries", [&] {
+      {"galleries",
+       [&] {
          user.Click("ToGalleries");
          app.StepSeconds(2);
        }},
-      {"galleries_scrolled", [&] {
+      {"galleries_scrolled",
+       [&] {
          user.Wheel("GalleryList", -20);
          app.StepSeconds(0.5);
        }},
-      {"picture_viewer", [&] {
+      {"picture_viewer",
+       [&] {
          user.Click(app.Find<GalerieListGenerator>("Phases/Items")->Items().at(1));
          app.StepSeconds(1.5);
        }},
-      {"picture_swiped", [&] {
+      {"picture_swiped",
+       [&] {
          user.Swipe(Vec2(640, 360), {-400, 0});
          app.StepSeconds(1);
        }},
-      {"picture_viewer_closed", [&] {
+      {"picture_viewer_closed",
+       [&] {
          user.Press(Key::Escape);
          app.StepSeconds(1);
        }},
-      {"film", [&] {
+      {"film",
+       [&] {
          user.Click("CloseGallery");
          app.StepSeconds(1);
          const Ref<VideoPlayer> player = app.Find<VideoPlayer>("FilmPanel");

@@ -83,12 +83,14 @@ TEST_F(AuthoredLooks, AShadowFollowsWhatItsCasterCutsAway) {
   // Each change of what the pane cuts away, in place.
   const std::vector<std::pair<const char*, std::function<void()>>> cuts{
       {"its picture's pixels", [&] { picture->SetPixels(Bitmap(4, 4, {255, 255, 255, 0})); }},
-      {"its colour's opacity", [&] {
+      {"its colour's opacity",
+       [&] {
          picture->SetPixels(Bitmap(4, 4, {255, 255, 255, 255}));
          ASSERT_GT(shade(), 0.1f);
          pane->SetMainColor(kWhite.WithAlpha(0));
        }},
-      {"its picture's tiling", [&] {
+      {"its picture's tiling",
+       [&] {
          pane->SetMainColor(kWhite);
          Bitmap half(4, 4, {255, 255, 255, 255});
          half.Paste(Bitmap(4, 2, {255, 255, 255, 0}), 0, 2);
