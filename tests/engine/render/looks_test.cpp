@@ -65,6 +65,47 @@ TEST_F(AuthoredLooks, AMirrorShowsWhatItsProbeSawThroughAFilmThatLetsLightThroug
   EXPECT_LT(std::max(seen.g, seen.b), 0.35f);
 }
 
+TEST_F(AuthoredLooks, AShadowFollowsWhatItsCasterCutsAway) {
+  // The light comes from the left, so the pane's shadow falls on the wall to the right of it, and only there.
+  Load(R"({"name": "Sun", "rotation": [0, 35, 0], "components": {"Light": {"shadows": "Hard"}}},
+          {"name": "Wall", "position": [0, 0, 2], "scale": [8, 8, 1], "components": {"MeshFilter": "@builtin/Quad",
+           "MeshRenderer": {"material": {}}}},
+          {"name": "Pane", "scale": [0.6, 0.6, 1], "components": {"MeshFilter": "@builtin/Quad",
+           "MeshRenderer": {"material": {"mode": "Cutout"}}}})");
+  const Ref<Texture> picture = MakeAsset<Texture>(Bitmap(4, 4, {255, 255, 255, 255}));
+  const Ref<Material> pane = app.Find<MeshRenderer>("Pane")->SharedMaterial();
+  pane->SetMainTexture(picture);
+  const auto shade = [&] {
+    const Bitmap seen = Screenshot();
+    return Brightness(ColorAt(seen, {29, 48})) - Brightness(ColorAt(seen, {67, 48}));
+  };
+  EXPECT_GT(shade(), 0.1f) << "in the shadow";
+  // Each change of what the pane cuts away, in place.
+  const std::vector<std::pair<const char*, std::function<void()>>> cuts{
+      {"its picture's pixels", [&] { picture->SetPixels(Bitmap(4, 4, {255, 255, 255, 0})); }},
+      {"its colour's opacity",
+       [&] {
+         picture->SetPixels(Bitmap(4, 4, {255, 255, 255, 255}));
+         ASSERT_GT(shade(), 0.1f);
+         pane->SetMainColor(kWhite.WithAlpha(0));
+       }},
+      {"its picture's tiling",
+       [&] {
+         pane->SetMainColor(kWhite);
+         Bitmap half(4, 4, {255, 255, 255, 255});
+         half.Paste(Bitmap(4, 2, {255, 255, 255, 0}), 0, 2);
+         picture->SetPixels(half);
+         pane->SetVector("_MainTex_ST", {1, 0.5f, 0, 0});
+         ASSERT_GT(shade(), 0.1f);
+         pane->SetVector("_MainTex_ST", {1, 0.5f, 0, 0.5f});
+       }},
+  };
+  for (const auto& [cut, make] : cuts) {
+    make();
+    EXPECT_LT(std::abs(shade()), 0.03f) << cut;
+  }
+}
+
 TEST_F(AuthoredLooks, ParticlesShowAndDieOutOnceStopped) {
   Load(R"({"name": "Spray", "components": {"ParticleSystem": {"rate": 20, "lifetime": 0.5, "speed": 0, "size": 2}}})");
   app.Step(20);

@@ -82,9 +82,15 @@ std::optional<int> ShadowMap::Update(const LightSource& light, const std::vector
   std::string state;
   AppendBytes(state, size, from.view, from.projection);
   for (const DrawItem* caster : casters) {
-    AppendBytes(state, caster->mesh->Id(), caster->mesh->Revision(), caster->subMesh, caster->model,
-                caster->material->Id(), caster->material->GetVector("_CrossSection"), caster->material->RenderQueue(),
-                caster->material->GetFloat("_Cutoff"), caster->material->MainTexture().Id(), caster->joints.size());
+    const Material& material = *caster->material;
+    const Ref<Texture> picture = material.MainTexture();
+    AppendBytes(state, caster->mesh->Id(), caster->mesh->Revision(), caster->subMesh, caster->model, material.Id(),
+                material.GetVector("_CrossSection"), material.RenderQueue(), caster->joints.size());
+    // What a cut-out caster cuts away, which its pixels, tiling and opacity change in place.
+    if (material.HasKeyword("_ALPHATEST_ON")) {
+      AppendBytes(state, material.GetFloat("_Cutoff"), picture.Id(), picture ? picture->PixelRevision() : 0,
+                  material.GetVector("_MainTex_ST"), material.GetFloat("_MainUV"), material.MainColor().a);
+    }
     // A skinned caster bends in place: its pose moves the shadow while its object stands still.
     state.append(reinterpret_cast<const char*>(caster->joints.data()), caster->joints.size_bytes());
   }
