@@ -87,16 +87,36 @@ class ShownScreenJourney : public CatalogueJourney {
     app.StepSeconds(1);
   }
 
-  ShownScreen screen;
-};
+  /// Signs in and opens the Pavilion, comparing nothing on the way.
+  void ArriveAtThePavilion() {
+    StartApplication();
+    screen.Attach();
+    SignIn();
+    Click("Close");
+    for (const char* level : {"Places", "Showrooms"}) Click(level);
+    OpenProduct("Pavilion", "pavilion");
+  }
 
-TEST_F(ShownScreenJourney, EachStepShowsWhatAPictureDrawnFromScratchShows) {
-  Slot<Screen>().SetSize({1280, 720});
   struct Step {
     std::string moment;
     std::function<void()> take;
   };
-  const std::vector<Step> walk{
+  /// Takes each step, and then compares the screen with a picture drawn from scratch.
+  void Walk(const std::vector<Step>& steps) {
+    for (const auto& [moment, take] : steps) {
+      take();
+      app.Step(2);
+      EXPECT_TRUE(screen.MatchesAPictureDrawnAfresh(app, moment)) << moment;
+    }
+  }
+
+  ShownScreen screen;
+};
+
+// The walk is cut in five, which run side by side.
+TEST_F(ShownScreenJourney, SigningInAndTheDriveUnitShowWhatAPictureDrawnFromScratchShows) {
+  Slot<Screen>().SetSize({1280, 720});
+  Walk({
       {"splash",
        [&] {
          StartApplication();
@@ -175,7 +195,13 @@ TEST_F(ShownScreenJourney, EachStepShowsWhatAPictureDrawnFromScratchShows) {
        [&] {
          for (const char* level : {"Up", "Up", "Places", "Showrooms"}) Click(level);
        }},
-      {"pavilion", [&] { OpenProduct("Pavilion", "pavilion"); }},
+  });
+}
+
+TEST_F(ShownScreenJourney, ThePavilionsPanoramasShowWhatAPictureDrawnFromScratchShows) {
+  Slot<Screen>().SetSize({1280, 720});
+  Walk({
+      {"pavilion", [&] { ArriveAtThePavilion(); }},
       {"panorama",
        [&] {
          user.Click("ToPanoramas");
@@ -215,6 +241,13 @@ TEST_F(ShownScreenJourney, EachStepShowsWhatAPictureDrawnFromScratchShows) {
          user.Click("SphereTitle/Close");
          app.StepSeconds(1);
        }},
+  });
+}
+
+TEST_F(ShownScreenJourney, ThePavilionsPhasesShowWhatAPictureDrawnFromScratchShows) {
+  Slot<Screen>().SetSize({1280, 720});
+  Walk({
+      {"pavilion", [&] { ArriveAtThePavilion(); }},
       {"second_phase",
        [&] {
          user.Click("PhasesButton");
@@ -230,6 +263,13 @@ TEST_F(ShownScreenJourney, EachStepShowsWhatAPictureDrawnFromScratchShows) {
          app.StepSeconds(4);
          user.Click("PhasesButton");
        }},
+  });
+}
+
+TEST_F(ShownScreenJourney, ThePavilionsWalkMapAndNightShowWhatAPictureDrawnFromScratchShows) {
+  Slot<Screen>().SetSize({1280, 720});
+  Walk({
+      {"pavilion", [&] { ArriveAtThePavilion(); }},
       {"walking",
        [&] {
          user.Click("ToWalk");
@@ -277,6 +317,13 @@ TEST_F(ShownScreenJourney, EachStepShowsWhatAPictureDrawnFromScratchShows) {
          user.WaitUntil([] { return Scenes().Active().Name() == "pavilion_day"; });
          app.StepSeconds(1);
        }},
+  });
+}
+
+TEST_F(ShownScreenJourney, ThePavilionsGalleriesAndFilmShowWhatAPictureDrawnFromScratchShows) {
+  Slot<Screen>().SetSize({1280, 720});
+  Walk({
+      {"pavilion", [&] { ArriveAtThePavilion(); }},
       {"galleries",
        [&] {
          user.Click("ToGalleries");
@@ -311,12 +358,7 @@ TEST_F(ShownScreenJourney, EachStepShowsWhatAPictureDrawnFromScratchShows) {
          user.WaitUntil([&] { return player->IsPlaying() && player->Time() > 0.5; });
        }},
       {"film_later", [&] { app.StepSeconds(1.5); }},
-  };
-  for (const auto& [moment, take] : walk) {
-    take();
-    app.Step(2);
-    EXPECT_TRUE(screen.MatchesAPictureDrawnAfresh(app, moment)) << moment;
-  }
+  });
 }
 
 }  // namespace
