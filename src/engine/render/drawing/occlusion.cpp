@@ -107,6 +107,9 @@ void Occlusion::TestBoxes(Painter& painter) {
   if (std::ranges::none_of(frame_, [&](const Record* record) { return IsDue(*record); })) return;
   Material tester("Hidden/Depth");
   tester.SetFloat("_ZWrite", 0);
+  // A box that reaches the eye is never tested, so each pixel of a tested one has a front face nearer than the back:
+  // the front faces alone give the same answer, for half the pixels.
+  tester.SetFloat("_Cull", static_cast<float>(CullMode::Back));
   painter.Use(tester);
   const Ref<Mesh> cube = PrimitiveMesh(Primitive::Cube);
   for (Record* record : frame_) {
