@@ -42,6 +42,8 @@ class ThreadPool {
     {
       const std::scoped_lock lock(mutex_);
       if (isStopping_) return false;
+      // Dropped as the group's other waiting jobs are, so that none is left waiting when finishing it ends.
+      if (group.finishing_ > 0) return true;
       if (queue_.size() >= idle_ && threads_.size() < PooledJobs::MostThreads()) {
         try {
           threads_.emplace_back([this] { Work(); });
@@ -59,21 +61,22 @@ class ThreadPool {
 
   void Finish(PooledJobs& group) {
     std::unique_lock lock(mutex_);
-    // The dropped jobs are freed after the lock is released, as what they hold may use the pool when it goes. Freeing
-    // them may queue more for the group, which are dropped in turn.
-    while (group.queued_ > 0) {
-      std::list<Queued> dropped;
-      for (auto queued = queue_.begin(); queued != queue_.end();) {
-        const auto next = std::next(queued);
-        if (queued->group == &group) dropped.splice(dropped.end(), queue_, queued);
-        queued = next;
-      }
-      group.queued_ = 0;
-      lock.unlock();
-      dropped.clear();
-      lock.lock();
+    // Until it ends, what the group's running jobs post to it, and what its dropped ones post as they are freed, is
+    // dropped at once.
+    ++group.finishing_;
+    std::list<Queued> dropped;
+    for (auto queued = queue_.begin(); queued != queue_.end();) {
+      const auto next = std::next(queued);
+      if (queued->group == &group) dropped.splice(dropped.end(), queue_, queued);
+      queued = next;
     }
+    group.queued_ = 0;
+    // Freed after the lock is released, as what they hold may use the pool when it goes.
+    lock.unlock();
+    dropped.clear();
+    lock.lock();
     ended_.wait(lock, [&] { return group.running_ == 0; });
+    --group.finishing_;
   }
 
  private:

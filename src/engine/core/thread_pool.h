@@ -20,7 +20,7 @@ class PooledJobs {
   ~PooledJobs();
 
   /// Queues `job`. Returns false when no thread could take it, having started none: the caller then does the work
-  /// itself.
+  /// itself. While the group is being finished, the job is dropped.
   bool Post(std::function<void()> job);
   /// Drops the jobs that no thread has begun, and waits for the others to end.
   void Finish();
@@ -30,7 +30,7 @@ class PooledJobs {
 
  private:
   friend class ThreadPool;
-  std::size_t queued_ = 0, running_ = 0;  ///< Under the pool's lock.
+  std::size_t queued_ = 0, running_ = 0, finishing_ = 0;  ///< Under the pool's lock.
 };
 
 }  // namespace veltora

@@ -138,5 +138,27 @@ TEST(PooledJobs, DroppedJobsAreFreedOutsideThePoolsLock) {
   }
 }
 
+TEST(PooledJobs, WhatARunningJobPostsToItsGroupWhileItIsFinishedIsDropped) {
+  std::atomic<bool> hasBegun = false, isFinishing = false, laterHasRun = false;
+  PooledJobs own;
+  own.Post([&] {
+    hasBegun = true;
+    while (!isFinishing) std::this_thread::yield();
+    // Long enough for Finish to be waiting for this job.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    own.Post([&] { laterHasRun = true; });
+  });
+  while (!hasBegun) std::this_thread::yield();
+  isFinishing = true;
+  own.Finish();
+  // A job left waiting would be taken by an idle thread at once.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(laterHasRun);
+  // The group takes jobs again once it is finished.
+  std::promise<void> ran;
+  ASSERT_TRUE(own.Post([&] { ran.set_value(); }));
+  EXPECT_EQ(ran.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
+}
+
 }  // namespace
 }  // namespace veltora
