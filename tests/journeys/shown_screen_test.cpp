@@ -68,6 +68,8 @@ class ShownScreen {
 /// what a picture drawn from scratch shows.
 class ShownScreenJourney : public CatalogueJourney {
  protected:
+  ShownScreenJourney() { Slot<Screen>().SetSize({1280, 720}); }
+
   Ref<App360Loader> Panoramas() { return app.Find<App360Loader>("Panoramas"); }
   void WaitForPanorama() {
     user.WaitUntil(
@@ -109,13 +111,17 @@ class ShownScreenJourney : public CatalogueJourney {
       EXPECT_TRUE(screen.MatchesAPictureDrawnAfresh(app, moment)) << moment;
     }
   }
+  /// The same, from the Pavilion just opened, which is compared first.
+  void WalkInThePavilion(std::vector<Step> steps) {
+    steps.insert(steps.begin(), {"pavilion", [&] { ArriveAtThePavilion(); }});
+    Walk(steps);
+  }
 
   ShownScreen screen;
 };
 
 // The walk is cut in five, which run side by side.
 TEST_F(ShownScreenJourney, SigningInAndTheDriveUnitShowWhatAPictureDrawnFromScratchShows) {
-  Slot<Screen>().SetSize({1280, 720});
   Walk({
       {"splash",
        [&] {
@@ -199,9 +205,7 @@ TEST_F(ShownScreenJourney, SigningInAndTheDriveUnitShowWhatAPictureDrawnFromScra
 }
 
 TEST_F(ShownScreenJourney, ThePavilionsPanoramasShowWhatAPictureDrawnFromScratchShows) {
-  Slot<Screen>().SetSize({1280, 720});
-  Walk({
-      {"pavilion", [&] { ArriveAtThePavilion(); }},
+  WalkInThePavilion({
       {"panorama",
        [&] {
          user.Click("ToPanoramas");
@@ -245,9 +249,7 @@ TEST_F(ShownScreenJourney, ThePavilionsPanoramasShowWhatAPictureDrawnFromScratch
 }
 
 TEST_F(ShownScreenJourney, ThePavilionsPhasesShowWhatAPictureDrawnFromScratchShows) {
-  Slot<Screen>().SetSize({1280, 720});
-  Walk({
-      {"pavilion", [&] { ArriveAtThePavilion(); }},
+  WalkInThePavilion({
       {"second_phase",
        [&] {
          user.Click("PhasesButton");
@@ -267,9 +269,7 @@ TEST_F(ShownScreenJourney, ThePavilionsPhasesShowWhatAPictureDrawnFromScratchSho
 }
 
 TEST_F(ShownScreenJourney, ThePavilionsWalkMapAndNightShowWhatAPictureDrawnFromScratchShows) {
-  Slot<Screen>().SetSize({1280, 720});
-  Walk({
-      {"pavilion", [&] { ArriveAtThePavilion(); }},
+  WalkInThePavilion({
       {"walking",
        [&] {
          user.Click("ToWalk");
@@ -321,9 +321,7 @@ TEST_F(ShownScreenJourney, ThePavilionsWalkMapAndNightShowWhatAPictureDrawnFromS
 }
 
 TEST_F(ShownScreenJourney, ThePavilionsGalleriesAndFilmShowWhatAPictureDrawnFromScratchShows) {
-  Slot<Screen>().SetSize({1280, 720});
-  Walk({
-      {"pavilion", [&] { ArriveAtThePavilion(); }},
+  WalkInThePavilion({
       {"galleries",
        [&] {
          user.Click("ToGalleries");
