@@ -102,5 +102,26 @@ TEST(ShopBasket, ClearAndReadingBack) {
   EXPECT_EQ(listener.Heard(), "");
 }
 
+TEST(ShopBasket, AQuantityCountsOnlyWhenItIsAWholeNumber) {
+  const TestApp app;
+  for (const auto& [stored, expected] : std::vector<std::pair<std::string, int>>{{R"("3")", 4},
+                                                                                 {"3", 4},
+                                                                                 {R"(" -2 ")", -1},
+                                                                                 {R"("2.5")", 1},
+                                                                                 {"2.5", 1},
+                                                                                 {R"("1e2")", 1},
+                                                                                 {"true", 1},
+                                                                                 {R"("99999999999")", 1}}) {
+    ShopBasket basket;
+    ASSERT_TRUE(basket.Deserialize(fmt::format(R"({{"items": {{"A": {{"quantity": {}}}}}}})", stored)));
+    basket.AddItem("A", 1, "");
+    EXPECT_EQ(basket.GetItem("A")["quantity"].AsString(), std::to_string(expected)) << stored;
+  }
+  ShopBasket basket;
+  ASSERT_TRUE(basket.Deserialize(R"({"items": {"A": {"quantity": "2.5"}}})"));
+  basket.RemoveItem("A", 1);
+  EXPECT_FALSE(basket.HasItem("A"));
+}
+
 }  // namespace
 }  // namespace veltora

@@ -1,13 +1,25 @@
 #include "shop/basket/shop_basket.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "engine/core/maths.h"
+#include "engine/text/numbers.h"
 
 namespace veltora {
 namespace {
 
 const Json kNothing;
+
+/// A line's quantity: a whole number, or text that spells one with an optional sign; anything else counts as 0.
+int QuantityOf(const Json& line) {
+  const Json& quantity = line["quantity"];
+  if (quantity.IsString()) return ParseInt(quantity.Text()).value_or(0);
+  if (!quantity.IsNumber()) return 0;
+  const double number = quantity.AsDouble();
+  const bool whole = std::trunc(number) == number && number >= INT32_MIN && number <= INT32_MAX;
+  return whole ? static_cast<int>(number) : 0;
+}
 
 }  // namespace
 
@@ -43,7 +55,7 @@ void ShopBasket::AddItem(const std::string& code, int quantity, const std::strin
     line.Set("quantity", std::to_string(quantity));
   } else {
     Json& line = *data.Find("items")->Find(code);
-    const std::int64_t sum = std::int64_t{line["quantity"].AsInt()} + quantity;
+    const std::int64_t sum = std::int64_t{QuantityOf(line)} + quantity;
     line.Set("quantity", std::to_string(Clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX)));
   }
   Notify(code);
@@ -53,7 +65,7 @@ void ShopBasket::RemoveItem(const std::string& code, int quantity) {
   if (!data.IsObject()) return;
   if (HasItem(code)) {
     Json& line = *data.Find("items")->Find(code);
-    const std::int64_t left = std::int64_t{line["quantity"].AsInt()} - quantity;
+    const std::int64_t left = std::int64_t{QuantityOf(line)} - quantity;
     // A saved line that is no object holds no quantity, and goes like an emptied one.
     if (left <= 0 || !line.IsObject()) {
       RemoveAll(code);
