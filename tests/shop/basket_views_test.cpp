@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include "configurator/graph/choice_node.h"
+#include "configurator/graph/configurator_behaviour.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/toggle.h"
@@ -149,6 +151,24 @@ TEST_F(BasketViews, ASelectedPartIsAddedAloneOrPointsToItsKit) {
   kit->SetIsOn(false);
   EXPECT_EQ(app.Find<SparekitShopHelper>("Screen/KitChoice")->sparekitInfo->Value(), "");
   EXPECT_EQ(SparekitShopHelper::CurrentCode(), "");
+}
+
+TEST(ConfiguredDesignation, ListsTheChosenOptionsByTheirPriorityWrittenAsANumberOrAsText) {
+  TestApp app;
+  app.Write("g.asset.json", R"({"assets": {"graph": {"type": "ConfiguratorGraph", "nodes": ["@#Start", "@#Options"]},
+    "Start": {"type": "StartNode", "connections": {"output": "@#Options"}},
+    "Options": {"type": "SimpleItemsNode", "min": 0, "max": 5, "items": [
+      {"id": "a", "payload": "{\"reference\": \"A\", \"description\": \"first\", \"priority\": \"2\"}"},
+      {"id": "b", "payload": "{\"reference\": \"B\", \"description\": \"second\", \"priority\": 1}"},
+      {"id": "c", "payload": "{\"reference\": \"C\", \"priority\": 2.9}"},
+      {"id": "d", "payload": "{\"reference\": \"D\", \"priority\": \"soon\"}"},
+      {"id": "e", "payload": "no payload"}]}}})");
+  app.Load(R"([{"name": "Driver", "components": {"ConfiguratorBehaviour": {"graph": "@g#graph"}}},
+               {"name": "Add", "components": {"AddCurrentConfig2ShopList": {}}}])");
+  const Ref<SimpleItemsNode> options =
+      app.Find<ConfiguratorBehaviour>("Driver")->graph->FindNode("Options").As<SimpleItemsNode>();
+  for (int item = 0; item < 5; ++item) options->SetItem(item, true);
+  EXPECT_EQ(app.Find<AddCurrentConfig2ShopList>("Add")->Config(), "D - \nB - second\nA - first\nC - ");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/scene/instantiate.h"
 #include "engine/scene/scenes.h"
 #include "engine/text/localization/localization.h"
+#include "engine/text/numbers.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/layout/fitters.h"
@@ -46,6 +47,16 @@ std::string DescriptionOf(const Json& descriptions) {
   const std::string language = current.substr(0, current.find_first_of("-_"));
   const Json* own = language.empty() ? nullptr : descriptions.Find(language);
   return own && own->IsString() && !own->AsString().empty() ? own->AsString() : TextOf(descriptions, "fr");
+}
+
+/// An option's place in the designation: its payload's "priority", a number or text that spells one, truncated; 0
+/// when there is none.
+int PriorityOf(const Json& payload) {
+  const Json* priority = payload.IsObject() ? payload.Find("priority") : nullptr;
+  std::optional<double> value;
+  if (priority && priority->IsNumber()) value = priority->AsDouble();
+  if (priority && priority->IsString()) value = ParseDouble(priority->Text(), Culture::Invariant(), NumberStyle::Plain);
+  return value && std::isfinite(*value) ? static_cast<int>(std::clamp(*value, -2.0e9, 2.0e9)) : 0;
 }
 
 bool IsLiving(const Ref<ShopItemBinding>& row) { return row && !row->Owner().IsDestructionPending(); }
@@ -201,9 +212,7 @@ std::string AddCurrentConfig2ShopList::Config() const {
           if (!item.State()) continue;
           std::optional<Json> payload = item.PayloadAsJson();
           if (!payload) continue;
-          const Json* priority = payload->IsObject() ? payload->Find("priority") : nullptr;
-          const double value = priority && priority->IsNumber() ? priority->AsDouble() : 0;
-          const int order = std::isfinite(value) ? static_cast<int>(std::clamp(value, -2.0e9, 2.0e9)) : 0;
+          const int order = PriorityOf(*payload);
           chosen.emplace_back(order, std::move(*payload));
         }
       }
