@@ -59,6 +59,16 @@ TEST(CatalogueModel, TheSavedListKeepsTheDescriptionAndNoRunTimeState) {
   EXPECT_FALSE(read->downloadRequired);
 }
 
+TEST(CatalogueModel, TheRootsBookkeepingIsNotRead) {
+  TestApp app;
+  const auto description = XmlTools::DeserializeString<VeltorProductApplication>(
+      R"(<Application serializedVersion="2.0" isValide="yes"><Products id="3"/></Application>)");
+  ASSERT_TRUE(description);
+  EXPECT_EQ(description->serializedVersion, 1);
+  EXPECT_FALSE(description->isValide);
+  EXPECT_EQ(description->products.size(), 1);
+}
+
 TEST(CatalogueModel, AParentChainThatLoopsEndsAtTheFirstRepeat) {
   TestApp app;
   const VeltorProductApplication description = Description();

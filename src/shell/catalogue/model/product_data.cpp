@@ -143,9 +143,9 @@ std::vector<std::string> VeltorProductDataProduct::GetAllAssetsPath() const {
 }
 
 VeltorProductApplication VeltorProductApplication::ReadXml(const XmlElement& root) {
-  return {.serializedVersion = root.IntAttribute("serializedVersion", ClassVersion),
-          .isValide = root.BoolAttribute("isValide"),
-          .categories = ReadItems<VeltorProductDataCategory>(root, "Categories"),
+  // "serializedVersion" and "isValide" are the writer's bookkeeping: they are not read, so that no value of theirs
+  // can cost the catalogue.
+  return {.categories = ReadItems<VeltorProductDataCategory>(root, "Categories"),
           .products = ReadItems<VeltorProductDataProduct>(root, "Products")};
 }
 

@@ -94,8 +94,8 @@ struct VeltorProductApplication {
   static constexpr int ClassVersion = 1;
   static constexpr std::string_view kXmlRoot = "Application";
 
-  int serializedVersion = ClassVersion;
-  bool isValide = false;
+  int serializedVersion = ClassVersion;  ///< Written, never read.
+  bool isValide = false;                 ///< Written, never read.
   std::vector<CatalogueItem> categories;
   std::vector<CatalogueProduct> products;
 
