@@ -75,24 +75,25 @@ struct Channels {
   bool blueFirst = false;
 };
 
+/// Each format comes in a linear and an sRGB form, whose channels are read alike.
 Channels ChannelsOf(std::uint32_t format) {
   switch (format) {
-    case 9:   // R8, linear
-    case 15:  // R8, sRGB
+    case 9:  // Red
+    case 15:
       return {1};
-    case 16:
+    case 16:  // Red, green
     case 22:
       return {2};
-    case 23:
+    case 23:  // Red, green, blue
     case 29:
       return {3};
-    case 30:
+    case 30:  // Blue, green, red
     case 36:
       return {3, true};
-    case 37:
+    case 37:  // Red, green, blue, alpha
     case 43:
       return {4};
-    case 44:
+    case 44:  // Blue, green, red, alpha
     case 50:
       return {4, true};
     default:
@@ -266,6 +267,7 @@ std::vector<Bitmap> DecodeKtx2(std::string_view bytes, std::int64_t maxPixels, b
   const Layout layout = ReadLayout(bytes);
   std::vector<Bitmap> levels;
   const std::size_t count = smaller && layout.allLevels ? layout.levels.size() : 1;
+  levels.reserve(count);
   for (std::size_t i = 0; i < count; ++i) levels.push_back(DecodeLevel(bytes, layout, i, maxPixels));
   return levels;
 }
