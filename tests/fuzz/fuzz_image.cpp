@@ -7,7 +7,7 @@ using namespace veltora;
 
 VELTORA_FUZZ_TARGET(image) {
   fuzz::Refusing([&] {
-    const Bitmap bitmap = DecodeImage(text, 1 << 20);
-    Scaled(bitmap, 7, 5);
+    const std::vector<Bitmap> levels = DecodeImageLevels(text, 1 << 20);
+    Scaled(levels.front(), 7, 5);
   });
 }

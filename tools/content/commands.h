@@ -35,7 +35,8 @@ struct PictureRequest {
   std::string scene;
   Path file;            ///< A PNG, or a JPEG when its name ends in ".jpg" or ".jpeg".
   Int2 size{960, 600};  ///< That of the catalogue's cards.
-  int frames = 30;      ///< To let pass before the picture, so that what fades in and glides has come to rest.
+  /// To let pass before the picture, each a thirtieth of a second, so that what fades in and glides has come to rest.
+  int frames = 30;
 };
 /// Draws what the scene's cameras see, without its interface.
 void TakePicture(const PictureRequest& request);

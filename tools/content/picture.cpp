@@ -1,5 +1,6 @@
 #include "commands.h"
 #include "engine/content/content_library.h"
+#include "engine/core/clock.h"
 #include "engine/formats/image.h"
 #include "engine/render/components/scene_stage.h"
 #include "engine/render/drawing/canvas_source.h"
@@ -19,6 +20,9 @@ void TakePicture(const PictureRequest& request) {
   Content().Open(request.folders);
   Slot<Window>().RequireContext();
   Slot<Screen>().SetSize(request.size);
+  // Each frame lasts a thirtieth of a second however quickly it is drawn, so that what moves has moved as far on
+  // any machine when the picture is taken.
+  Clock().SetStep(1.0 / 30);
   if (!Scenes().Load(request.scene)) return;
   for (int frame = 0; frame <= request.frames && !App().IsQuitRequested(); ++frame) App().Step();
   // The scene as its cameras see it: buttons, titles and hints belong on the screen, not on the card.

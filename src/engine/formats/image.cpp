@@ -70,6 +70,7 @@ ImageFormat DetectImageFormat(std::string_view bytes) {
   if (bytes.starts_with("\x89PNG\r\n\x1A\n")) return ImageFormat::Png;
   if (bytes.starts_with("\xFF\xD8\xFF")) return ImageFormat::Jpeg;
   if (bytes.starts_with("II*\0"sv) || bytes.starts_with("MM\0*"sv)) return ImageFormat::Tiff;
+  if (bytes.starts_with("\xABKTX 20\xBB\r\n\x1A\n")) return ImageFormat::Ktx2;
   return ImageFormat::Unknown;
 }
 
@@ -89,10 +90,19 @@ Bitmap DecodeImage(std::string_view bytes, std::int64_t maxPixels) {
       return DecodeJpeg(bytes, maxPixels);
     case ImageFormat::Tiff:
       return DecodeTiff(bytes, maxPixels);
+    case ImageFormat::Ktx2:
+      return std::move(DecodeKtx2(bytes, maxPixels, false).front());
     case ImageFormat::Unknown:
       break;
   }
-  throw Error("The data is not a PNG, JPEG or TIFF image");
+  throw Error("The data is not a PNG, JPEG, TIFF or KTX2 image");
+}
+
+std::vector<Bitmap> DecodeImageLevels(std::string_view bytes, std::int64_t maxPixels) {
+  if (DetectImageFormat(bytes) == ImageFormat::Ktx2) return DecodeKtx2(bytes, maxPixels, true);
+  std::vector<Bitmap> levels;
+  levels.push_back(DecodeImage(bytes, maxPixels));
+  return levels;
 }
 
 }  // namespace veltora

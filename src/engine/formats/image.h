@@ -58,14 +58,25 @@ class Bitmap {
   std::vector<Pixel> pixels_;
 };
 
-enum class ImageFormat { Unknown, Png, Jpeg, Tiff };
+enum class ImageFormat { Unknown, Png, Jpeg, Tiff, Ktx2 };
 
 /// Judged by the first bytes.
 ImageFormat DetectImageFormat(std::string_view bytes);
 
-/// Reads a PNG, a JPEG or the first page of a TIFF. Throws `Error` for anything else, for damaged or cut-off data,
-/// and, before allocating, for a picture of more than `maxPixels`.
+/// Reads a PNG, a JPEG, the first page of a TIFF or a KTX2 picture that `CheckKtx2` accepts. Throws `Error` for
+/// anything else, for damaged or cut-off data, and, before allocating, for a picture of more than `maxPixels`.
 Bitmap DecodeImage(std::string_view bytes, std::int64_t maxPixels = Bitmap::kMaxPixels);
+
+/// The picture, as `DecodeImage` reads it, and after it the smaller ones that its file holds for drawing it from
+/// afar, each half the size of the one before, down to 1 x 1. Only a KTX2 file that holds all of them gives more
+/// than one.
+std::vector<Bitmap> DecodeImageLevels(std::string_view bytes, std::int64_t maxPixels = Bitmap::kMaxPixels);
+
+/// Reads the header, the level index and the format description of a KTX2 file, without its pixels, and throws
+/// `Error` when `DecodeImage` could not read it, saying what the file holds: a damaged file, or one that is not a
+/// single 2D picture of 8-bit channels (one to four, red first or blue first), stored plain or packed with
+/// Zstandard or zlib. The channels go into the picture as they are, whichever transfer function the file names.
+void CheckKtx2(std::string_view bytes);
 
 /// Both throw for an empty bitmap. JPEG ignores alpha; its quality runs from 1 to 100.
 std::string EncodePng(const Bitmap& bitmap);

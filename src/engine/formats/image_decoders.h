@@ -11,5 +11,7 @@ Bitmap BitmapForDecoding(std::uint32_t width, std::uint32_t height, std::int64_t
 Bitmap DecodePng(std::string_view bytes, std::int64_t maxPixels);
 Bitmap DecodeJpeg(std::string_view bytes, std::int64_t maxPixels);
 Bitmap DecodeTiff(std::string_view bytes, std::int64_t maxPixels);
+/// The picture, then, with `smaller`, its smaller levels when the file holds them all.
+std::vector<Bitmap> DecodeKtx2(std::string_view bytes, std::int64_t maxPixels, bool smaller);
 
 }  // namespace veltora

@@ -104,6 +104,21 @@ TEST_F(ContentTool, PictureDrawsTheScenesCamerasWithoutItsInterface) {
   EXPECT_EQ(Run({"picture", "app", "card", "card.gif"}), 1);
 }
 
+TEST_F(ContentTool, PictureIsTakenAfterAFixedTimeHoweverQuicklyFramesAreDrawn) {
+  // A camera turning a quarter of the way round in a second, towards one of two red blocks at its sides.
+  WriteFile(folder / "app/turn.scene.json", R"([
+    {"name": "Camera", "components": {"Camera": {"backgroundColor": "#204080", "clearMode": "SolidColor"},
+                                      "RotateBehaviour": {"speed": 90}}},
+    {"name": "Left", "position": [-5, 0, 0], "scale": 3, "components": {"MeshFilter": "@builtin/Cube",
+     "MeshRenderer": {"material": {"shader": "Unlit", "color": "#FF0000"}}}},
+    {"name": "Right", "position": [5, 0, 0], "scale": 3, "components": {"MeshFilter": "@builtin/Cube",
+     "MeshRenderer": {"material": {"shader": "Unlit", "color": "#FF0000"}}}}])");
+  ASSERT_EQ(Run({"picture", "app", "turn", "turn.png", "--size", "64x48"}), 0) << output;
+  const Pixel middle = DecodeImage(ReadFile(folder / "turn.png")).At(32, 24);
+  EXPECT_GT(middle.r, 0xE0);
+  EXPECT_LT(middle.b, 0x20);
+}
+
 TEST_F(ContentTool, TheSampleAndItsPackedProductsHaveNoMistake) {
   std::vector<std::string> arguments{
       "check", VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation"};

@@ -6,6 +6,7 @@
 #include "engine/formats/json.h"
 #include "engine/render/components/material_variants.h"
 #include "support/captured_log.h"
+#include "support/ktx2_file.h"
 #include "support/test_app.h"
 #include "support/test_stage.h"
 #include "viewer/looks/material_switches.h"
@@ -491,21 +492,52 @@ TEST_F(GltfExtensions, SurfaceExtensionsCostNothingWhereTheyAreUnused) {
   }
 }
 
-TEST_F(GltfExtensions, KtxPicturesAreLeftOutWithAMessageThatNamesThem) {
+TEST_F(GltfExtensions, KtxPicturesAreDrawnWithTheirOwnSmallerLevels) {
+  // The quarters, and a larger picture: red, with every smaller level blue.
+  Ktx2File quarters{.packing = 2};
+  quarters.Add(std::string("\xFF\0\0\xFF\0\xFF\0\xFF\0\0\xFF\xFF\xFF\xFF\xFF\xFF", 16));
+  Ktx2File far{.width = 64, .height = 64, .levelCount = 7};
+  for (int side = 64; side >= 1; side /= 2) {
+    std::string rows;
+    for (int i = 0; i < side * side; ++i)
+      rows += side == 64 ? std::string("\xFF\0\0\xFF", 4) : std::string("\0\0\xFF\xFF", 4);
+    far.Add(rows);
+  }
+  const auto drawn = [&](const Ktx2File& file, Int2 size) {
+    DrawModel(Read(Square(fmt::format(R"({{"extensionsUsed": ["KHR_materials_unlit"],
+        "materials": [{{"pbrMetallicRoughness": {{"baseColorTexture": {{"index": 0}}}},
+                       "extensions": {{"KHR_materials_unlit": {{}}}}}}],
+        "textures": [{{"source": 0}}], "images": [{{"uri": "{}"}}]}})",
+                                      DataUri(file.Write())))),
+              size);
+  };
+  Look({0, 0, -3}, {});
+  drawn(quarters, Int2(128));
+  const Vec3 points[] = {{-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}};
+  const Color colours[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, kWhite};
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(Looks(Seen(points[i]), colours[i])) << i;
+  drawn(far, Int2(128));
+  EXPECT_TRUE(Looks(Seen({0, 0, 0}), {1, 0, 0}));
+  drawn(far, Int2(8));
+  EXPECT_TRUE(Looks(Seen({0, 0, 0}), {0, 0, 1}));
+}
+
+TEST_F(GltfExtensions, KtxPicturesThatCannotBeDrawnAreLeftOutWithAMessageThatNamesThem) {
   CapturedLog log;
-  // The second KTX2 picture is named only by its texture's extension, as compressing tools write it.
-  const std::string ktx = DataUri("\xABKTX 20\xBB\r\n\x1A\n and more");
+  // The second picture is named only by its texture's extension, as compressing tools write it.
+  const std::string packed = DataUri(Ktx2File{.packing = 1}.Add(std::string(16, '\0')).Write());
+  const std::string damaged = DataUri("\xABKTX 20\xBB\r\n\x1A\n and more");
   const ModelData data = Read(Square(fmt::format(R"({{"materials": [{{"normalTexture": {{"index": 0}},
       "pbrMetallicRoughness": {{"baseColorTexture": {{"index": 1}}}}, "emissiveTexture": {{"index": 2}}}}],
       "textures": [{{"source": 0}}, {{"source": 1}}, {{"extensions": {{"KHR_texture_basisu": {{"source": 2}}}}}}],
       "images": [{{"uri": "{}"}}, {{"uri": "{}"}}, {{"name": "Glow", "uri": "{}", "mimeType": "image/ktx2"}}]}})",
-                                                 ktx, Quarters(), ktx)));
+                                                 packed, Quarters(), damaged)));
   EXPECT_FALSE(data.looks.at(0).pictures.contains("_BumpMap"));
   EXPECT_FALSE(data.looks.at(0).pictures.contains("_EmissionMap"));
   EXPECT_TRUE(data.looks.at(0).pictures.contains("_MainTex"));
   EXPECT_EQ(data.pictures.size(), 1u);
-  EXPECT_TRUE(log.Contains("\"Image 0\" is in KTX2, a format that is not supported"));
-  EXPECT_TRUE(log.Contains("\"Glow\" is in KTX2, a format that is not supported"));
+  EXPECT_TRUE(log.Contains("\"Image 0\" cannot be drawn: KTX2: the picture is packed with Basis Universal (BasisLZ)"));
+  EXPECT_TRUE(log.Contains("\"Glow\" cannot be drawn: KTX2: the file is cut off"));
 }
 
 TEST(GltfVariants, AVariantSwitchChangesTheColourAndBack) {

@@ -24,8 +24,8 @@ GLint MinifyingFilter(FilterMode mode, bool mipmaps) {
   return mode == FilterMode::Trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
 }
 
-void UploadWhole(const Bitmap& pixels) {
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels.Width(), pixels.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+void UploadWhole(const Bitmap& pixels, int level = 0) {
+  glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, pixels.Width(), pixels.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                pixels.Pixels().data());
 }
 
@@ -41,7 +41,7 @@ Ref<Texture> Texture::FromFile(std::string bytes, std::string name) {
   const Ref<Texture> texture = MakeAsset<Texture>();
   texture->name = std::move(name);
   texture->file_ = std::make_shared<const std::string>(std::move(bytes));
-  texture->decoding_ = std::async(std::launch::async, [file = texture->file_] { return DecodeImage(*file); });
+  texture->decoding_ = std::async(std::launch::async, [file = texture->file_] { return DecodeImageLevels(*file); });
   return texture;
 }
 
@@ -58,7 +58,9 @@ bool Texture::IsReady() const {
 void Texture::FinishDecoding(bool logFault) const {
   if (!decoding_.valid()) return;
   try {
-    pixels_ = decoding_.get();
+    std::vector<Bitmap> levels = decoding_.get();
+    pixels_ = std::move(levels.front());
+    smaller_.assign(std::make_move_iterator(levels.begin() + 1), std::make_move_iterator(levels.end()));
   } catch (const std::exception& error) {
     if (logFault) LogError("{}: {}", name, error.what());
     fault_ = error.what();
@@ -93,6 +95,7 @@ void Texture::SetPixels(Bitmap pixels) {
   ++pixelRevision_;
   decoding_ = {};
   file_.reset();
+  smaller_.clear();
   pixels_ = std::move(pixels);
   size_ = pixels_.Size();
   uploaded_ = false;
@@ -118,15 +121,22 @@ void Texture::Upload() const {
   FinishDecoding();
   if (pixels_.IsEmpty()) pixels_ = ReadPixels();
   const int limit = GpuLimit(GL_MAX_TEXTURE_SIZE);
+  bool ownLevels = false;
   if (pixels_.IsEmpty()) {
     UploadWhole(Bitmap(1, 1, kWhitePixel));
   } else if (size_.x > limit || size_.y > limit) {
     UploadWhole(Scaled(pixels_, std::min(size_.x, limit), std::min(size_.y, limit), ScaleFilter::Average));
   } else {
     UploadWhole(pixels_);
+    for (int level = 1; level <= std::ssize(smaller_); ++level) UploadWhole(smaller_[level - 1], level);
+    ownLevels = !smaller_.empty();
   }
-  if (file_) pixels_ = {};
-  uploaded_ = mipmapsStale_ = true;
+  if (file_) {
+    pixels_ = {};
+    smaller_.clear();
+  }
+  uploaded_ = true;
+  mipmapsStale_ = !ownLevels;
 }
 
 void Texture::Bind() const {

@@ -24,8 +24,9 @@ class Texture : public Asset {
   Texture() = default;
   explicit Texture(Bitmap pixels, bool withMipmaps = true);
 
-  /// Starts decoding a PNG, JPEG or TIFF on another thread; whatever needs the picture first waits for it.
-  /// A damaged file is logged under `name` then, and reads as one white pixel.
+  /// Starts decoding a PNG, JPEG, TIFF or KTX2 on another thread; whatever needs the picture first waits for it.
+  /// A damaged file is logged under `name` then, and reads as one white pixel. The smaller levels that a file holds
+  /// are drawn in place of those made from the picture.
   static Ref<Texture> FromFile(std::string bytes, std::string name);
   static Ref<Texture> White();
 
@@ -70,8 +71,9 @@ class Texture : public Asset {
 
   /// A texture from a file keeps the file, which is far smaller, and lets go of its pixels once they are uploaded.
   mutable std::shared_ptr<const std::string> file_;
-  mutable std::future<Bitmap> decoding_;
+  mutable std::future<std::vector<Bitmap>> decoding_;
   mutable Bitmap pixels_;
+  mutable std::vector<Bitmap> smaller_;  ///< The file's own smaller levels, halving down to 1 x 1, until uploaded.
   mutable std::optional<std::string> fault_;
   mutable Int2 size_;
   mutable bool uploaded_ = false;

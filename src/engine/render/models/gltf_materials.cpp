@@ -113,8 +113,6 @@ std::pair<Bitmap, Bitmap> ConvertedMaps(const Bitmap& diffuseMap, const Bitmap& 
   return {std::move(base), std::move(finish)};
 }
 
-constexpr std::string_view kKtx2Signature = "\xABKTX 20\xBB\r\n\x1A\n";
-
 /// What each extension of a surface sets: its keyword, factors and maps.
 struct FactorOf {
   const char* name;
@@ -314,7 +312,7 @@ class MaterialReader {
   /// The pixels of a texture, or none.
   Bitmap Decoded(int texture) {
     if (texture < 0) return {};
-    const int source = GltfFile::At(file_.model.textures, texture, "texture").source;
+    const int source = SourceOf(GltfFile::At(file_.model.textures, texture, "texture"));
     if (source < 0) return {};
     try {
       return DecodeImage(file_.ReadImage(source));
@@ -358,30 +356,33 @@ class MaterialReader {
     const tinygltf::Texture& texture = GltfFile::At(file_.model.textures, index, "texture");
     const auto [known, isNew] = pictures_.try_emplace({texture.source, texture.sampler}, result_.pictures.size());
     if (!isNew) return known->second;
-    if (texture.source < 0) {
-      // A texture whose only picture is a compressed one names it in its extension.
-      const Value& packed = Member(Extension(texture.extensions, "KHR_texture_basisu"), "source");
-      const int image = packed.IsInt() ? packed.GetNumberAsInt() : -1;
-      if (image >= 0 && image < std::ssize(file_.model.images)) {
-        WarnOfKtx(image);
-      } else {
-        LogWarning("The model's texture {} has no picture in a format that can be read", index);
-      }
+    const int image = SourceOf(texture);
+    if (image < 0) {
+      LogWarning("The model's texture {} has no picture in a format that can be read", index);
       return known->second = -1;
     }
     ModelData::Picture picture = Described(index);
-    picture.file = file_.ReadImage(texture.source);
-    if (picture.file.starts_with(kKtx2Signature) || file_.model.images[texture.source].mimeType == "image/ktx2") {
-      WarnOfKtx(texture.source);
-      return known->second = -1;
+    picture.file = file_.ReadImage(image);
+    // A KTX2 picture may hold what cannot be drawn; the model is better drawn without it than with a blank.
+    if (DetectImageFormat(picture.file) == ImageFormat::Ktx2 || file_.model.images[image].mimeType == "image/ktx2") {
+      try {
+        CheckKtx2(picture.file);
+      } catch (const Error& error) {
+        LogWarning("The picture \"{}\" cannot be drawn: {}; the model is drawn without it", NameOf(image).substr(0, 80),
+                   error.what());
+        return known->second = -1;
+      }
     }
     result_.pictures.push_back(std::move(picture));
     return known->second;
   }
 
-  void WarnOfKtx(int image) const {
-    LogWarning("The picture \"{}\" is in KTX2, a format that is not supported; the model is drawn without it",
-               NameOf(image).substr(0, 80));
+  /// The texture's picture: a texture whose only picture is a packed one names it in its extension.
+  int SourceOf(const tinygltf::Texture& texture) const {
+    if (texture.source >= 0) return texture.source;
+    const Value& packed = Member(Extension(texture.extensions, "KHR_texture_basisu"), "source");
+    const int image = packed.IsInt() ? packed.GetNumberAsInt() : -1;
+    return image < std::ssize(file_.model.images) ? image : -1;
   }
 
   /// What the file says of an image, for messages.
@@ -394,8 +395,9 @@ class MaterialReader {
   /// A picture's name and sampling, without its pixels.
   ModelData::Picture Described(int index) const {
     const tinygltf::Texture& texture = GltfFile::At(file_.model.textures, index, "texture");
-    const std::string& name = GltfFile::At(file_.model.images, texture.source, "image").name;
-    ModelData::Picture picture{.name = name.empty() ? fmt::format("Image {}", texture.source) : name};
+    const int image = SourceOf(texture);
+    const std::string& name = GltfFile::At(file_.model.images, image, "image").name;
+    ModelData::Picture picture{.name = name.empty() ? fmt::format("Image {}", image) : name};
     if (texture.sampler >= 0) {
       const tinygltf::Sampler& sampler = GltfFile::At(file_.model.samplers, texture.sampler, "sampler");
       picture.wrapU = ToWrapMode(sampler.wrapS);
