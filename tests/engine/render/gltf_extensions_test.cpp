@@ -540,6 +540,22 @@ TEST_F(GltfExtensions, KtxPicturesThatCannotBeDrawnAreLeftOutWithAMessageThatNam
   EXPECT_TRUE(log.Contains("\"Glow\" cannot be drawn: KTX2: the file is cut off"));
 }
 
+TEST_F(GltfExtensions, KtxPicturesNamedOnlyByTheirTexturesExtensionStayApart) {
+  const auto picture = [](const char* pixel) {
+    return DataUri(Ktx2File{.width = 1, .height = 1}.Add(std::string(pixel, 4)).Write());
+  };
+  const ModelData data = Read(Square(fmt::format(R"({{"materials": [{{"emissiveTexture": {{"index": 1}},
+      "pbrMetallicRoughness": {{"baseColorTexture": {{"index": 0}}}}}}],
+      "textures": [{{"extensions": {{"KHR_texture_basisu": {{"source": 0}}}}}},
+                   {{"extensions": {{"KHR_texture_basisu": {{"source": 1}}}}}}],
+      "images": [{{"uri": "{}"}}, {{"uri": "{}"}}]}})",
+                                                 picture("\xFF\0\0\xFF"), picture("\0\0\xFF\xFF"))));
+  ASSERT_EQ(data.pictures.size(), 2u);
+  const auto& pictures = data.looks.at(0).pictures;
+  ASSERT_TRUE(pictures.contains("_MainTex") && pictures.contains("_EmissionMap"));
+  EXPECT_NE(pictures.at("_MainTex"), pictures.at("_EmissionMap"));
+}
+
 TEST(GltfVariants, AVariantSwitchChangesTheColourAndBack) {
   TestApp app;
   app.Write("chair.gltf", Square(R"({

@@ -354,9 +354,9 @@ class MaterialReader {
   /// The index of the picture, or -1 for one in a format that cannot be read.
   int PictureOf(int index) {
     const tinygltf::Texture& texture = GltfFile::At(file_.model.textures, index, "texture");
-    const auto [known, isNew] = pictures_.try_emplace({texture.source, texture.sampler}, result_.pictures.size());
-    if (!isNew) return known->second;
     const int image = SourceOf(texture);
+    const auto [known, isNew] = pictures_.try_emplace({image, texture.sampler}, result_.pictures.size());
+    if (!isNew) return known->second;
     if (image < 0) {
       LogWarning("The model's texture {} has no picture in a format that can be read", index);
       return known->second = -1;
