@@ -1,5 +1,6 @@
 #include <GLES3/gl3.h>
 
+#include "engine/render/components/scene_stage.h"
 #include "engine/render/drawing/occlusion.h"
 #include "engine/render/drawing/painter.h"
 #include "engine/render/effects/post_process_profile.h"
@@ -192,6 +193,31 @@ TEST_F(Drawing, WhatOthersHideIsLeftOutUntilItComesIntoSightAndThenDrawnInTheFra
   for (int i = 0; i < 6; ++i) frame();
   EXPECT_EQ(counts.items, 1);
   EXPECT_TRUE(Looks(ColorAt(picture, {32, 32}), kGreen, 0.5f));
+}
+
+TEST_F(Drawing, AfterWhatDrawingKeepsIsForgottenTheNextPictureIsMadeFromNothing) {
+  view.viewer = 1;
+  Lighting& lighting = Slot<Lighting>();
+  lighting.ambientSource = AmbientSource::Sky;
+  lighting.sky = MakeAsset<Material>("Sky");
+  Add(Primitive::Cube, Painted(kWhite), {0, 0, -2}, 2);
+  Add(Primitive::Cube, Painted(kRed), {0, 0, 1}, 0.5f);
+  stage.lights = {{LightType::Directional, {}, Normalized(Vec3(1, -1, 1)), Vec3(1), 10, 30, LightShadows::Hard}};
+  RenderTexture target(Int2(64));
+  const auto frame = [&] {
+    counts = DrawStage(stage, view, target);
+    picture = target.ReadPixels();
+  };
+  for (int i = 0; i < 6; ++i) frame();
+  EXPECT_EQ(counts.items, 1);
+  EXPECT_EQ(counts.shadowCasters, 0);
+  const std::uint64_t sky = CurrentEnvironment().cube.Id();
+
+  ForgetDrawingCaches();
+  frame();
+  EXPECT_EQ(counts.items, 2);
+  EXPECT_EQ(counts.shadowCasters, 2);
+  EXPECT_NE(CurrentEnvironment().cube.Id(), sky);
 }
 
 TEST_F(Drawing, OnlyAtTheLowestQualityDoesASurfaceDrawnOnBothSidesTakeAProgramOfItsOwn) {

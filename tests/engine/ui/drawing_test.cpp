@@ -1,3 +1,4 @@
+#include "engine/render/components/scene_stage.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/canvas/hit_test.h"
 #include "engine/ui/control_scene.h"
@@ -122,6 +123,24 @@ TEST_F(DrawingTest, ManyRowsTakeFewDrawsAndNoWorkWhileUnchanged) {
   Screenshot();
   EXPECT_EQ(work.meshesBuilt, before.meshesBuilt + 1);
   EXPECT_EQ(work.batchesMerged, before.batchesMerged + 1);
+}
+
+TEST_F(DrawingTest, AfterWhatDrawingKeepsIsForgottenEveryMeshBatchAndLayoutIsMadeAgain) {
+  std::vector<std::string> rows;
+  for (int row = 0; row < 20; ++row) {
+    rows.push_back(Box("Row", {}, R"("RoundedImage": {}, "RowGroup": {})",
+                       Box("Text", {}, fmt::format(R"("Label": "Row {}")", row))));
+  }
+  Show({Box("List", {0, 0, 1280, 720}, R"("GridGroup": {"cellSize": [128, 36]})", List(rows))});
+  const Bitmap kept = Screenshot();
+  const InterfaceWork& work = Slot<InterfaceWork>();
+  const InterfaceWork before = work;
+  ForgetDrawingCaches();
+  const Bitmap fresh = Screenshot();
+  EXPECT_TRUE(std::ranges::equal(fresh.Pixels(), kept.Pixels()));
+  EXPECT_EQ(work.meshesBuilt - before.meshesBuilt, 40);
+  EXPECT_GT(work.layoutsRebuilt, before.layoutsRebuilt);
+  EXPECT_GT(work.batchesMerged, before.batchesMerged);
 }
 
 TEST_F(DrawingTest, ShapesCoverWhatTheyShould) {

@@ -214,6 +214,8 @@ const Environment& CurrentEnvironment() {
   return cache.environment;
 }
 
+void ForgetEnvironment() { Slot<EnvironmentCache>() = {}; }
+
 Irradiance InterpolateProbes(const std::vector<LightProbe>& probes, Vec3 position) {
   std::vector<std::pair<float, const LightProbe*>> weighted;
   for (const LightProbe& probe : probes) {

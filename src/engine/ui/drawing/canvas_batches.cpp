@@ -114,6 +114,15 @@ void AddCanvasLooks(PictureFingerprint& look) {
   }
 }
 
+void ForgetInterfaceDrawing() {
+  // With every mesh built anew, every batch is made anew. The glyph atlas stays: a glyph's field is the same whenever
+  // it is made, and where the field lies in the atlas changes the ink that is read from it only by rounding.
+  for (const Ref<Graphic>& graphic : FindAll<Graphic>(Search::WithInactive)) graphic->MarkMeshDirty();
+  for (const Ref<LayoutController>& controller : FindAll<LayoutController>()) {
+    if (controller->IsActiveAndEnabled()) controller->MarkDirty();
+  }
+}
+
 }  // namespace
 
 Rect CanvasBatches::Update(Canvas& canvas) {
@@ -321,7 +330,7 @@ void RegisterCanvasDrawing() {
                   std::string(kInterfaceGlsl),
                   {{"_SrcBlend", 5.0f}, {"_DstBlend", 10.0f}, {"_ZWrite", 0.0f}},
                   kTransparentQueue});
-  Slot<CanvasSource>() = {CollectForCamera, DrawOverlays, ChangedOverlayArea, AddCanvasLooks};
+  Slot<CanvasSource>() = {CollectForCamera, DrawOverlays, ChangedOverlayArea, AddCanvasLooks, ForgetInterfaceDrawing};
 }
 
 }  // namespace veltora
