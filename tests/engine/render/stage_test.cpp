@@ -62,6 +62,41 @@ TEST_F(Drawing, TheShadowOfASkinnedCasterFollowsItsPose) {
   EXPECT_LT(Brightness(Seen({2.4f, 0, 0})), Brightness(Seen({-2.4f, 0, 0})) - 0.1f);
 }
 
+TEST_F(Drawing, TheShadowOfACutOutCasterFollowsHowItsPictureIsRead) {
+  // A thin slab, opaque on the left of its picture and cut away on the right, which it shows twice across.
+  Bitmap halves(2, 1, {255, 255, 255, 255});
+  halves.At(1, 0).a = 0;
+  const Ref<Texture> pattern = MakeAsset<Texture>(halves, false);
+  pattern->filterMode = FilterMode::Point;
+  const Ref<Material> cutOut = Painted(kRed);
+  cutOut->SetMode(SurfaceMode::Cutout);
+  cutOut->SetFloat("_Cutoff", 0.3f);
+  cutOut->SetMainTexture(pattern);
+  cutOut->SetVector("_MainTex_ST", {2, 1, 0, 0});
+  Add(Primitive::Plane, Painted(kWhite));
+  Add(MakeAsset<Mesh>(PrimitiveMesh(Primitive::Cube)->Data()), cutOut, Compose({0, 2, 0}, {}, {4, 0.05f, 4}));
+  Look({0, 7, -9}, {});
+  stage.lights = {{LightType::Spot, {0, 10, 0}, {0, -1, 0}, Vec3(2), 60, 100, LightShadows::Hard}};
+  Draw();
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"wrapping", [&] { pattern->wrapMode = WrapMode::Clamp; }},
+      {"mirroring", [&] { pattern->wrapMode = WrapMode::Mirror; }},
+      {"filtering", [&] { pattern->filterMode = FilterMode::Bilinear; }},
+      {"tiling", [&] { cutOut->SetVector("_MainTex_ST", {3, 1, 0, 0}); }},
+      {"threshold", [&] { cutOut->SetFloat("_Cutoff", 0.7f); }},
+      {"pixels", [&] { pattern->SetPixels(Bitmap(2, 1, {255, 255, 255, 255})); }},
+  };
+  for (const auto& [change, make] : changes) {
+    const Bitmap before = picture;
+    make();
+    const Bitmap shown = Draw();
+    ForgetDrawingCaches();
+    const Bitmap fresh = Draw();
+    EXPECT_FALSE(std::ranges::equal(fresh.Pixels(), before.Pixels())) << change;
+    EXPECT_TRUE(std::ranges::equal(shown.Pixels(), fresh.Pixels())) << change;
+  }
+}
+
 TEST_F(Drawing, AtTheLowestQualityAPlainSurfaceLitAtItsVerticesLooksAsIfLitAtItsPixels) {
   // There a material without maps is lit at its vertices; a white map changes nothing but lights it at every pixel.
   Slot<Quality>().SetLevel(0);
