@@ -466,6 +466,35 @@ TEST_F(Drawing, ASkyShowingAPictureThatIsDrawnOnLightsWithWhatWasDrawnLast) {
   }
 }
 
+TEST_F(Drawing, TheLightOfASkyPictureFollowsHowThePictureIsRead) {
+  Bitmap halves(2, 1, {255, 0, 0, 255});
+  halves.At(1, 0) = {0, 0, 255, 255};
+  const Ref<Texture> pattern = MakeAsset<Texture>(halves, false);
+  pattern->filterMode = FilterMode::Point;
+  Lighting& lighting = Slot<Lighting>();
+  lighting.ambientSource = AmbientSource::Sky;
+  lighting.sky = MakeAsset<Material>("Sky");
+  lighting.sky->SetMainTexture(pattern);
+  const Ref<Material> mirror = Painted(kWhite);
+  mirror->SetFloat("_Metallic", 1);
+  mirror->SetFloat("_Glossiness", 1);
+  Add(Primitive::Sphere, mirror, {}, 2);
+  Draw();
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"filtering", [&] { pattern->filterMode = FilterMode::Bilinear; }},
+      {"wrapping", [&] { pattern->wrapMode = WrapMode::Clamp; }},
+  };
+  for (const auto& [change, make] : changes) {
+    const Bitmap before = picture;
+    make();
+    const Bitmap shown = Draw();
+    ForgetDrawingCaches();
+    const Bitmap fresh = Draw();
+    EXPECT_FALSE(std::ranges::equal(fresh.Pixels(), before.Pixels())) << change;
+    EXPECT_TRUE(std::ranges::equal(shown.Pixels(), fresh.Pixels())) << change;
+  }
+}
+
 TEST_F(Drawing, TheCuttingPlaneRemovesWhatIsInFrontOfItAndAnOutlineSurroundsItsObject) {
   const Ref<Material> cut = Painted(kGreen, "Standard (Cross section)");
   cut->SetVector("_CrossSection", {0, 1, 0, 0});
