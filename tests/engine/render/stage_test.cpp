@@ -11,7 +11,23 @@ namespace {
 
 constexpr Color kRed{1, 0, 0}, kGreen{0, 1, 0}, kBlue{0, 0, 1};
 
-struct Drawing : testing::Test, TestStage {};
+struct Drawing : testing::Test, TestStage {
+  using Change = std::pair<const char*, std::function<void()>>;
+
+  /// Makes each change in turn, after which the picture must differ from the one before it and be the same as one
+  /// drawn from nothing that drawing kept.
+  void ExpectEachShownAsIfDrawnFromNothing(std::span<const Change> changes) {
+    for (const auto& [change, make] : changes) {
+      const Bitmap before = picture;
+      make();
+      const Bitmap shown = Draw();
+      ForgetDrawingCaches();
+      const Bitmap fresh = Draw();
+      EXPECT_FALSE(std::ranges::equal(fresh.Pixels(), before.Pixels())) << change;
+      EXPECT_TRUE(std::ranges::equal(shown.Pixels(), fresh.Pixels())) << change;
+    }
+  }
+};
 
 TEST_F(Drawing, AShadowFallsAwayFromTheLightAndIsRedrawnOnlyWhenSomethingMoves) {
   Add(Primitive::Plane, Painted(kWhite));
@@ -78,7 +94,7 @@ TEST_F(Drawing, TheShadowOfACutOutCasterFollowsHowItsPictureIsRead) {
   Look({0, 7, -9}, {});
   stage.lights = {{LightType::Spot, {0, 10, 0}, {0, -1, 0}, Vec3(2), 60, 100, LightShadows::Hard}};
   Draw();
-  const std::pair<const char*, std::function<void()>> changes[] = {
+  const Change changes[] = {
       {"wrapping", [&] { pattern->wrapMode = WrapMode::Clamp; }},
       {"mirroring", [&] { pattern->wrapMode = WrapMode::Mirror; }},
       {"filtering", [&] { pattern->filterMode = FilterMode::Bilinear; }},
@@ -86,15 +102,7 @@ TEST_F(Drawing, TheShadowOfACutOutCasterFollowsHowItsPictureIsRead) {
       {"threshold", [&] { cutOut->SetFloat("_Cutoff", 0.7f); }},
       {"pixels", [&] { pattern->SetPixels(Bitmap(2, 1, {255, 255, 255, 255})); }},
   };
-  for (const auto& [change, make] : changes) {
-    const Bitmap before = picture;
-    make();
-    const Bitmap shown = Draw();
-    ForgetDrawingCaches();
-    const Bitmap fresh = Draw();
-    EXPECT_FALSE(std::ranges::equal(fresh.Pixels(), before.Pixels())) << change;
-    EXPECT_TRUE(std::ranges::equal(shown.Pixels(), fresh.Pixels())) << change;
-  }
+  ExpectEachShownAsIfDrawnFromNothing(changes);
 }
 
 TEST_F(Drawing, AtTheLowestQualityAPlainSurfaceLitAtItsVerticesLooksAsIfLitAtItsPixels) {
@@ -480,19 +488,11 @@ TEST_F(Drawing, TheLightOfASkyPictureFollowsHowThePictureIsRead) {
   mirror->SetFloat("_Glossiness", 1);
   Add(Primitive::Sphere, mirror, {}, 2);
   Draw();
-  const std::pair<const char*, std::function<void()>> changes[] = {
+  const Change changes[] = {
       {"filtering", [&] { pattern->filterMode = FilterMode::Bilinear; }},
       {"wrapping", [&] { pattern->wrapMode = WrapMode::Clamp; }},
   };
-  for (const auto& [change, make] : changes) {
-    const Bitmap before = picture;
-    make();
-    const Bitmap shown = Draw();
-    ForgetDrawingCaches();
-    const Bitmap fresh = Draw();
-    EXPECT_FALSE(std::ranges::equal(fresh.Pixels(), before.Pixels())) << change;
-    EXPECT_TRUE(std::ranges::equal(shown.Pixels(), fresh.Pixels())) << change;
-  }
+  ExpectEachShownAsIfDrawnFromNothing(changes);
 }
 
 TEST_F(Drawing, TheCuttingPlaneRemovesWhatIsInFrontOfItAndAnOutlineSurroundsItsObject) {
