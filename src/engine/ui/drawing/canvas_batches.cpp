@@ -112,6 +112,10 @@ void AddCanvasLooks(PictureFingerprint& look) {
     look.Add(canvas.Id(), canvas->mode, canvas->camera.Id(), canvas->planeDistance, canvas->sortingOrder,
              canvas->overrideSorting);
   }
+  // Text that found no room in the atlas is drawn whole in a frame after it is emptied; it may fill up, or be emptied,
+  // after a camera has drawn its canvases.
+  const GlyphAtlas& atlas = Slot<GlyphAtlas>();
+  look.Add(atlas.IsFull(), atlas.Clears());
 }
 
 void ForgetInterfaceDrawing() {
