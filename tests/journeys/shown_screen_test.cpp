@@ -14,7 +14,7 @@ namespace veltora {
 namespace {
 
 /// Draws the screen as the program does, only in frames in which something changed, and on request compares the
-/// picture that it shows then with one of the same moment drawn from scratch.
+/// picture that it shows then with one of the same moment drawn from scratch, from nothing that drawing kept.
 class ShownScreen {
  public:
   /// Draws for the application now running: once at the start, and again after each restart.
@@ -53,9 +53,10 @@ class ShownScreen {
     // after: neither is a stale screen.
     if (!wanted_ || ScreensDrawn() < 2 || AnyLeftOutItemRevealed()) return;
     wanted_ = false;
-    // Both in the same frame, after everything that the frame changed; the fresh one leaves no part kept for the
-    // next frame, which then draws in full what it would have drawn only in part.
+    // Both in the same frame, after everything that the frame changed. The fresh one is made from nothing, with none
+    // of what drawing keeps for things that did not change, and leaves the next frame to draw in full.
     shown_ = ScreenTarget().ReadPixels();
+    ForgetDrawingCaches();
     fresh_ = DrawScreen().ReadPixels();
   }
 

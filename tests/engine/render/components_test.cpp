@@ -80,6 +80,10 @@ TEST(Terrains, AHeightPictureShapesTheGroundWhichFacesUpAndTakesItsPlaceInTheLig
   EXPECT_NEAR(hillData.positions[1].y, 0.8f, 1e-4f);
   EXPECT_EQ(hillData.positions[5], Vec3(4, 2, 1));
   for (const Vec3& normal : hillData.normals) EXPECT_GT(normal.y, 0.3f);
+  // The same picture given other pixels shapes the ground anew.
+  heights.At(0, 0) = {255, 255, 255, 255};
+  hill->heightmap->SetPixels(heights);
+  EXPECT_EQ(hill->HeightField()->Data().positions[0], Vec3(0, 2, 0));
   hill->heightmap = MakeAsset<Texture>(Bitmap(1000, 10));
   hill->NotifyFieldsChanged();
   EXPECT_EQ(hill->HeightField()->Data().positions.size(), std::size_t{Terrain::kMostVerticesAlongASide} * 10);
@@ -116,6 +120,25 @@ TEST(WorldBounds, HoldWhatTheShownRenderersDrawAndNothingElse) {
   EXPECT_LT(glm::distance(bounds->Min(), Vec3(8, -1, -0.5f)), 1e-4f);
   EXPECT_LT(glm::distance(bounds->Max(), Vec3(12, 1, 0.5f)), 1e-4f);
   EXPECT_FALSE(WorldBoundsOf(*app.Find("Empty")));
+}
+
+TEST(Morphing, AMeshPutInPlaceOfAnotherIsShownAtItsOwnPlaceAndWeights) {
+  TestApp app;
+  // Two meshes as alike as can be, each at its first revision: one stands at x = 0, the other at x = 5.
+  const auto sheet = [](float x) {
+    MeshData data;
+    data.positions = {{x, 0, 0}, {x + 1, 0, 0}, {x, 1, 0}};
+    data.subMeshes = {{0, 1, 2}};
+    data.morphTargets = {{.name = "Lift", .positions = std::vector(3, Vec3(0, 1, 0))}};
+    data.morphWeights = {1};
+    return MakeAsset<Mesh>(std::move(data));
+  };
+  const Ref<DeformedMeshRenderer> renderer = SceneObject::Create("Sheet")->Add<DeformedMeshRenderer>();
+  for (const float x : {0.0f, 5.0f}) {
+    renderer->mesh = sheet(x);
+    const Bounds bounds = renderer->WorldBounds();
+    EXPECT_LT(glm::distance(bounds.Min(), Vec3(x, 1, 0)), 1e-4f) << x;
+  }
 }
 
 TEST(CameraCentre, SlidesThePictureAndItsPointsAndRaysAlike) {

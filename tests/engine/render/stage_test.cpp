@@ -1,5 +1,6 @@
 #include <GLES3/gl3.h>
 
+#include "engine/render/components/scene_stage.h"
 #include "engine/render/drawing/occlusion.h"
 #include "engine/render/drawing/painter.h"
 #include "engine/render/effects/post_process_profile.h"
@@ -10,7 +11,23 @@ namespace {
 
 constexpr Color kRed{1, 0, 0}, kGreen{0, 1, 0}, kBlue{0, 0, 1};
 
-struct Drawing : testing::Test, TestStage {};
+struct Drawing : testing::Test, TestStage {
+  using Change = std::pair<const char*, std::function<void()>>;
+
+  /// Makes each change in turn, after which the picture must differ from the one before it and be the same as one
+  /// drawn from nothing that drawing kept.
+  void ExpectEachShownAsIfDrawnFromNothing(std::span<const Change> changes) {
+    for (const auto& [change, make] : changes) {
+      const Bitmap before = picture;
+      make();
+      const Bitmap shown = Draw();
+      ForgetDrawingCaches();
+      const Bitmap fresh = Draw();
+      EXPECT_FALSE(std::ranges::equal(fresh.Pixels(), before.Pixels())) << change;
+      EXPECT_TRUE(std::ranges::equal(shown.Pixels(), fresh.Pixels())) << change;
+    }
+  }
+};
 
 TEST_F(Drawing, AShadowFallsAwayFromTheLightAndIsRedrawnOnlyWhenSomethingMoves) {
   Add(Primitive::Plane, Painted(kWhite));
@@ -59,6 +76,33 @@ TEST_F(Drawing, TheShadowOfASkinnedCasterFollowsItsPose) {
   Draw();
   EXPECT_EQ(counts.shadowCasters, 2);
   EXPECT_LT(Brightness(Seen({2.4f, 0, 0})), Brightness(Seen({-2.4f, 0, 0})) - 0.1f);
+}
+
+TEST_F(Drawing, TheShadowOfACutOutCasterFollowsHowItsPictureIsRead) {
+  // A thin slab, opaque on the left of its picture and cut away on the right, which it shows twice across.
+  Bitmap halves(2, 1, {255, 255, 255, 255});
+  halves.At(1, 0).a = 0;
+  const Ref<Texture> pattern = MakeAsset<Texture>(halves, false);
+  pattern->filterMode = FilterMode::Point;
+  const Ref<Material> cutOut = Painted(kRed);
+  cutOut->SetMode(SurfaceMode::Cutout);
+  cutOut->SetFloat("_Cutoff", 0.3f);
+  cutOut->SetMainTexture(pattern);
+  cutOut->SetVector("_MainTex_ST", {2, 1, 0, 0});
+  Add(Primitive::Plane, Painted(kWhite));
+  Add(MakeAsset<Mesh>(PrimitiveMesh(Primitive::Cube)->Data()), cutOut, Compose({0, 2, 0}, {}, {4, 0.05f, 4}));
+  Look({0, 7, -9}, {});
+  stage.lights = {{LightType::Spot, {0, 10, 0}, {0, -1, 0}, Vec3(2), 60, 100, LightShadows::Hard}};
+  Draw();
+  const Change changes[] = {
+      {"wrapping", [&] { pattern->wrapMode = WrapMode::Clamp; }},
+      {"mirroring", [&] { pattern->wrapMode = WrapMode::Mirror; }},
+      {"filtering", [&] { pattern->filterMode = FilterMode::Bilinear; }},
+      {"tiling", [&] { cutOut->SetVector("_MainTex_ST", {3, 1, 0, 0}); }},
+      {"threshold", [&] { cutOut->SetFloat("_Cutoff", 0.7f); }},
+      {"pixels", [&] { pattern->SetPixels(Bitmap(2, 1, {255, 255, 255, 255})); }},
+  };
+  ExpectEachShownAsIfDrawnFromNothing(changes);
 }
 
 TEST_F(Drawing, AtTheLowestQualityAPlainSurfaceLitAtItsVerticesLooksAsIfLitAtItsPixels) {
@@ -192,6 +236,31 @@ TEST_F(Drawing, WhatOthersHideIsLeftOutUntilItComesIntoSightAndThenDrawnInTheFra
   for (int i = 0; i < 6; ++i) frame();
   EXPECT_EQ(counts.items, 1);
   EXPECT_TRUE(Looks(ColorAt(picture, {32, 32}), kGreen, 0.5f));
+}
+
+TEST_F(Drawing, AfterWhatDrawingKeepsIsForgottenTheNextPictureIsMadeFromNothing) {
+  view.viewer = 1;
+  Lighting& lighting = Slot<Lighting>();
+  lighting.ambientSource = AmbientSource::Sky;
+  lighting.sky = MakeAsset<Material>("Sky");
+  Add(Primitive::Cube, Painted(kWhite), {0, 0, -2}, 2);
+  Add(Primitive::Cube, Painted(kRed), {0, 0, 1}, 0.5f);
+  stage.lights = {{LightType::Directional, {}, Normalized(Vec3(1, -1, 1)), Vec3(1), 10, 30, LightShadows::Hard}};
+  RenderTexture target(Int2(64));
+  const auto frame = [&] {
+    counts = DrawStage(stage, view, target);
+    picture = target.ReadPixels();
+  };
+  for (int i = 0; i < 6; ++i) frame();
+  EXPECT_EQ(counts.items, 1);
+  EXPECT_EQ(counts.shadowCasters, 0);
+  const std::uint64_t sky = CurrentEnvironment().cube.Id();
+
+  ForgetDrawingCaches();
+  frame();
+  EXPECT_EQ(counts.items, 2);
+  EXPECT_EQ(counts.shadowCasters, 2);
+  EXPECT_NE(CurrentEnvironment().cube.Id(), sky);
 }
 
 TEST_F(Drawing, OnlyAtTheLowestQualityDoesASurfaceDrawnOnBothSidesTakeAProgramOfItsOwn) {
@@ -403,6 +472,27 @@ TEST_F(Drawing, ASkyShowingAPictureThatIsDrawnOnLightsWithWhatWasDrawnLast) {
     EXPECT_GT(glm::dot(Vec3(seen.r, seen.g, seen.b), Vec3(drawn.r, drawn.g, drawn.b)), 0.3f)
         << "lit by " << drawn.r << ", " << drawn.g << ", " << drawn.b;
   }
+}
+
+TEST_F(Drawing, TheLightOfASkyPictureFollowsHowThePictureIsRead) {
+  Bitmap halves(2, 1, {255, 0, 0, 255});
+  halves.At(1, 0) = {0, 0, 255, 255};
+  const Ref<Texture> pattern = MakeAsset<Texture>(halves, false);
+  pattern->filterMode = FilterMode::Point;
+  Lighting& lighting = Slot<Lighting>();
+  lighting.ambientSource = AmbientSource::Sky;
+  lighting.sky = MakeAsset<Material>("Sky");
+  lighting.sky->SetMainTexture(pattern);
+  const Ref<Material> mirror = Painted(kWhite);
+  mirror->SetFloat("_Metallic", 1);
+  mirror->SetFloat("_Glossiness", 1);
+  Add(Primitive::Sphere, mirror, {}, 2);
+  Draw();
+  const Change changes[] = {
+      {"filtering", [&] { pattern->filterMode = FilterMode::Bilinear; }},
+      {"wrapping", [&] { pattern->wrapMode = WrapMode::Clamp; }},
+  };
+  ExpectEachShownAsIfDrawnFromNothing(changes);
 }
 
 TEST_F(Drawing, TheCuttingPlaneRemovesWhatIsInFrontOfItAndAnOutlineSurroundsItsObject) {

@@ -1,3 +1,4 @@
+#include "engine/render/components/scene_stage.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/canvas/hit_test.h"
 #include "engine/ui/control_scene.h"
@@ -124,6 +125,24 @@ TEST_F(DrawingTest, ManyRowsTakeFewDrawsAndNoWorkWhileUnchanged) {
   EXPECT_EQ(work.batchesMerged, before.batchesMerged + 1);
 }
 
+TEST_F(DrawingTest, AfterWhatDrawingKeepsIsForgottenEveryMeshBatchAndLayoutIsMadeAgain) {
+  std::vector<std::string> rows;
+  for (int row = 0; row < 20; ++row) {
+    rows.push_back(Box("Row", {}, R"("RoundedImage": {}, "RowGroup": {})",
+                       Box("Text", {}, fmt::format(R"("Label": "Row {}")", row))));
+  }
+  Show({Box("List", {0, 0, 1280, 720}, R"("GridGroup": {"cellSize": [128, 36]})", List(rows))});
+  const Bitmap kept = Screenshot();
+  const InterfaceWork& work = Slot<InterfaceWork>();
+  const InterfaceWork before = work;
+  ForgetDrawingCaches();
+  const Bitmap fresh = Screenshot();
+  EXPECT_TRUE(std::ranges::equal(fresh.Pixels(), kept.Pixels()));
+  EXPECT_EQ(work.meshesBuilt - before.meshesBuilt, 40);
+  EXPECT_GT(work.layoutsRebuilt, before.layoutsRebuilt);
+  EXPECT_GT(work.batchesMerged, before.batchesMerged);
+}
+
 TEST_F(DrawingTest, ShapesCoverWhatTheyShould) {
   const struct {
     std::string graphic;
@@ -222,6 +241,49 @@ TEST_F(DrawingTest, LabelsRecoverFromAFullAtlas) {
   ASSERT_TRUE(atlas.IsFull());
   EXPECT_NEAR(Ink(Screenshot(), {10, 10, 200, 40}), Ink(before, {10, 10, 200, 40}), 0.002);
   EXPECT_FALSE(atlas.IsFull());
+}
+
+TEST_F(DrawingTest, TextDrawnWhileTheAtlasFillsUpIsDrawnWholeInTheFramesAfter) {
+  // Large text takes the finest glyphs, which fill the atlas soonest.
+  const std::string large = R"("Label": {"text": "", "fontSize": 100})";
+  const Rect seen{10, 10, 800, 140}, over{10, 400, 800, 140};
+  app.Load(fmt::format(
+      R"([{{"name": "Eye", "components": {{"Camera": {{"clearMode": "SolidColor", "backgroundColor": "#FFF"}}}}}},
+    {{"name": "Sheet", "components": {{"Canvas": {{"mode": "Camera", "camera": "#Eye"}}}}, "children": [{}]}},
+    {{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [{}]}}])",
+      Box("Seen", seen, large), Box("Over", over, large)));
+  for (int frame = 0; frame < 3; ++frame) DrawScreenIfChanged();
+
+  // An atlas with room for a few such glyphs at the most.
+  GlyphAtlas& atlas = Slot<GlyphAtlas>();
+  const auto fill = [&](std::uint32_t glyph) { atlas.Find(*InstalledTypeface("Roboto-Light"), glyph, 200); };
+  GlyphAtlas earlier = atlas;
+  std::uint32_t glyph = 0, earlierGlyph = 0;
+  for (; !atlas.IsFull(); ++glyph) {
+    if (glyph % 50 == 0) std::tie(earlier, earlierGlyph) = std::pair(atlas, glyph);
+    fill(glyph);
+  }
+  atlas = earlier;
+  for (std::uint32_t next = earlierGlyph; next + 1 < glyph; ++next) fill(next);
+  const GlyphAtlas nearlyFull = atlas;
+
+  // A camera draws its canvas before the atlas is emptied, the overlay after.
+  for (const auto& [name, area] : {std::pair{"Seen", seen}, {"Over", over}}) {
+    atlas = nearlyFull;
+    for (const Ref<Label>& label : FindAll<Label>()) {
+      label->MarkMeshDirty();
+      label->SetText(label->Owner().name == name ? "Still here" : "");
+    }
+    DrawScreenIfChanged();
+    ASSERT_TRUE(atlas.IsFull() || atlas.Clears() != nearlyFull.Clears()) << name;
+    for (int frame = 0; frame < 5 && DrawScreenIfChanged(); ++frame) {
+    }
+    const Bitmap shown = ScreenTarget().ReadPixels();
+    ForgetDrawingCaches();
+    const Bitmap fresh = Screenshot();
+    EXPECT_GT(Ink(fresh, area), 0.05) << name;
+    EXPECT_NEAR(Ink(shown, area), Ink(fresh, area), 0.002) << name;
+  }
 }
 
 TEST_F(DrawingTest, ACameraCanvasIsLaidOutAtTheSizeOfItsTexture) {

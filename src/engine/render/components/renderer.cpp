@@ -125,12 +125,13 @@ const Mesh* DeformedMeshRenderer::CurrentMesh() {
   if (!mesh || mesh->Data().morphTargets.empty()) return mesh.Get();
   const std::vector<float> weights = WeightsNow();
   if (std::ranges::all_of(weights, [](float weight) { return weight == 0; })) return mesh.Get();
-  if (!morphed_ || morphedFrom_ != mesh->Revision()) {
+  // Another mesh may well be at the same revision as the one before it.
+  if (!morphed_ || morphedFrom_ != std::pair(mesh.Id(), mesh->Revision())) {
     MeshData copy = mesh->Data();
     copy.morphTargets.clear();
     morphed_ = MakeAsset<Mesh>(std::move(copy));
     morphed_->name = mesh->name;
-    morphedFrom_ = mesh->Revision();
+    morphedFrom_ = {mesh.Id(), mesh->Revision()};
     morphedAt_.clear();
   }
   if (weights != morphedAt_) {

@@ -83,7 +83,7 @@ class DeformedMeshRenderer final : public Renderer {
 
   Ref<Mesh> morphed_;  ///< The mesh at the weights `morphedAt_`, when any of them is not 0.
   std::vector<float> morphedAt_;
-  std::uint64_t morphedFrom_ = 0;  ///< The revision of the mesh.
+  std::pair<std::uint64_t, std::uint64_t> morphedFrom_;  ///< The mesh and its revision.
   std::vector<Mat4> palette_;
 };
 

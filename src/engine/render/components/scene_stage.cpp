@@ -12,6 +12,7 @@
 #include "engine/render/drawing/painter.h"
 #include "engine/render/lighting/environment.h"
 #include "engine/render/lighting/quality.h"
+#include "engine/render/lighting/shadow_map.h"
 #include "engine/render/screen/screen.h"
 #include "engine/scene/scene_object.h"
 
@@ -197,6 +198,14 @@ RenderTexture* DrawScreenIfChanged(bool always) {
   drawn = {drawn.count + 1, PictureChangeCount(), InterfaceChangeCount(), look};
   if (isFirst) MarkPictureChanged();
   return &screen;
+}
+
+void ForgetDrawingCaches() {
+  Slot<ShadowMap>() = {};
+  ForgetEnvironment();
+  ForgetOcclusion();
+  if (const auto& forget = Slot<CanvasSource>().forget) Guarded(nullptr, [&] { forget(); });
+  MarkPictureChanged();
 }
 
 int ScreensDrawn() { return Slot<DrawnScreen>().count; }

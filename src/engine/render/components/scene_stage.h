@@ -27,5 +27,9 @@ int ScreensDrawn();
 RenderTexture& FinishedScreen();
 /// What cameras without a target draw into, at the screen's size.
 RenderTexture& ScreenTarget();
+/// Drops all that drawing keeps from frame to frame for what has not changed: the shadow map, the light of the sky,
+/// what views found hidden, and through `CanvasSource::forget` the interface's meshes and layout. The next picture is
+/// made from nothing, as the first one is, and drawn in full.
+void ForgetDrawingCaches();
 
 }  // namespace veltora

@@ -29,7 +29,9 @@ void Terrain::Describe(TypeBuilder<Terrain>& type) {
 void Terrain::OnFieldsChanged() { mesh_ = nullptr; }
 
 const Ref<Mesh>& Terrain::HeightField() {
-  if (mesh_) return mesh_;
+  const std::pair source{heightmap.Id(), heightmap ? heightmap->PixelRevision() : 0};
+  if (mesh_ && builtFrom_ == source) return mesh_;
+  builtFrom_ = source;
   const Bitmap picture = heightmap ? heightmap->ReadPixels() : Bitmap();
   const Int2 samples = picture.IsEmpty() ? Int2(2) : glm::clamp(picture.Size(), Int2(2), Int2(kMostVerticesAlongASide));
   MeshData data;

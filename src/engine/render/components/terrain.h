@@ -18,7 +18,8 @@ class Terrain final : public Renderer {
   /// At most this many vertices along each side; a larger picture is sampled between its pixels.
   static constexpr int kMostVerticesAlongASide = 257;
 
-  /// Built from the fields when it is first needed, and again after they change.
+  /// Built from the fields when it is first needed, and again after they change or the picture is given other
+  /// pixels.
   const Ref<Mesh>& HeightField();
 
   static void Describe(TypeBuilder<Terrain>& type);
@@ -29,6 +30,7 @@ class Terrain final : public Renderer {
 
  private:
   Ref<Mesh> mesh_;
+  std::pair<std::uint64_t, std::uint64_t> builtFrom_;  ///< The picture and its revision of pixels.
 };
 
 }  // namespace veltora

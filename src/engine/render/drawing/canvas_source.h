@@ -35,6 +35,8 @@ struct CanvasSource {
   std::function<std::optional<Rect>()> changedOverlayArea;
   /// Adds the canvases' settings that are plain fields, so that a change of them is drawn.
   std::function<void(PictureFingerprint&)> addLook;
+  /// Drops what the interface keeps for drawing, so that the next picture builds its meshes and layout anew.
+  std::function<void()> forget;
 };
 
 }  // namespace veltora

@@ -146,4 +146,6 @@ bool AnyLeftOutItemRevealed() {
                              [](const auto& entry) { return entry.second.first.HasRevealed(); });
 }
 
+void ForgetOcclusion() { Slot<Occlusions>() = {}; }
+
 }  // namespace veltora

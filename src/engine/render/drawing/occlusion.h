@@ -56,5 +56,7 @@ class Occlusion {
 Occlusion* OcclusionOf(const View& view, const RenderTexture& target);
 /// Whether any view's last frame left out an item that its answers now show in sight.
 bool AnyLeftOutItemRevealed();
+/// Drops every view's answers: each view's next frame draws all its items.
+void ForgetOcclusion();
 
 }  // namespace veltora

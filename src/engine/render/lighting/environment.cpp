@@ -167,8 +167,8 @@ struct EnvironmentInputs {
   AmbientSource source = AmbientSource::Studio;
   std::string shader;  ///< And its variant.
   ShaderValues values;
-  /// The pictures among the values, which may be given other pixels.
-  std::vector<std::uint64_t> pixelRevisions;
+  /// The pictures among the values, which may be given other pixels or be read another way.
+  std::vector<std::uint64_t> pictures;
 
   bool operator==(const EnvironmentInputs&) const = default;
 };
@@ -201,7 +201,13 @@ const Environment& CurrentEnvironment() {
     inputs.values = lighting.sky->Properties();
     for (const auto& [name, value] : inputs.values) {
       const Ref<Texture>* picture = std::get_if<Ref<Texture>>(&value);
-      if (picture && *picture) inputs.pixelRevisions.push_back((*picture)->PixelRevision());
+      if (!picture || !*picture) continue;
+      const Texture& texture = **picture;
+      inputs.pictures.insert(inputs.pictures.end(),
+                             {texture.PixelRevision(), static_cast<std::uint64_t>(texture.filterMode.Get()),
+                              static_cast<std::uint64_t>(texture.wrapMode.Get()),
+                              static_cast<std::uint64_t>(texture.wrapModeV.Get().value_or(texture.wrapMode)),
+                              static_cast<std::uint64_t>(texture.mipmaps.Get())});
     }
   }
   if (source == AmbientSource::Color) inputs.values["color"] = lighting.ambientColor;
@@ -213,6 +219,8 @@ const Environment& CurrentEnvironment() {
                                                     : Studio()};
   return cache.environment;
 }
+
+void ForgetEnvironment() { Slot<EnvironmentCache>() = {}; }
 
 Irradiance InterpolateProbes(const std::vector<LightProbe>& probes, Vec3 position) {
   std::vector<std::pair<float, const LightProbe*>> weighted;

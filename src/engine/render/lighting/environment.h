@@ -22,6 +22,9 @@ void PrepareStudioInBackground();
 /// What `Slot<Lighting>()` asks for, made again only when that has changed. It may draw, so no painter may be at work.
 const Environment& CurrentEnvironment();
 
+/// Has `CurrentEnvironment` make the light again when it is next asked for.
+void ForgetEnvironment();
+
 /// A blend of the four nearest probes, by inverse distance.
 Irradiance InterpolateProbes(const std::vector<LightProbe>& probes, Vec3 position);
 

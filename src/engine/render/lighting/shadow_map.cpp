@@ -86,10 +86,15 @@ std::optional<int> ShadowMap::Update(const LightSource& light, const std::vector
     const Ref<Texture> picture = material.MainTexture();
     AppendBytes(state, caster->mesh->Id(), caster->mesh->Revision(), caster->subMesh, caster->model, material.Id(),
                 material.GetVector("_CrossSection"), material.RenderQueue(), caster->joints.size());
-    // What a cut-out caster cuts away, which its pixels, tiling and opacity change in place.
+    // What a cut-out caster cuts away, which its pixels, tiling and opacity change in place, and how its picture is
+    // read.
     if (material.HasKeyword("_ALPHATEST_ON")) {
       AppendBytes(state, material.GetFloat("_Cutoff"), picture.Id(), picture ? picture->PixelRevision() : 0,
                   material.GetVector("_MainTex_ST"), material.GetFloat("_MainUV"), material.MainColor().a);
+      if (picture) {
+        AppendBytes(state, picture->filterMode.Get(), picture->wrapMode.Get(),
+                    picture->wrapModeV.Get().value_or(picture->wrapMode), picture->mipmaps.Get());
+      }
     }
     // A skinned caster bends in place: its pose moves the shadow while its object stands still.
     state.append(reinterpret_cast<const char*>(caster->joints.data()), caster->joints.size_bytes());

@@ -112,6 +112,19 @@ void AddCanvasLooks(PictureFingerprint& look) {
     look.Add(canvas.Id(), canvas->mode, canvas->camera.Id(), canvas->planeDistance, canvas->sortingOrder,
              canvas->overrideSorting);
   }
+  // Text that found no room in the atlas is drawn whole in a frame after it is emptied; it may fill up, or be emptied,
+  // after a camera has drawn its canvases.
+  const GlyphAtlas& atlas = Slot<GlyphAtlas>();
+  look.Add(atlas.IsFull(), atlas.Clears());
+}
+
+void ForgetInterfaceDrawing() {
+  // With every mesh built anew, every batch is made anew. The glyph atlas stays: a glyph's field is the same whenever
+  // it is made, and where the field lies in the atlas changes the ink that is read from it only by rounding.
+  for (const Ref<Graphic>& graphic : FindAll<Graphic>(Search::WithInactive)) graphic->MarkMeshDirty();
+  for (const Ref<LayoutController>& controller : FindAll<LayoutController>()) {
+    if (controller->IsActiveAndEnabled()) controller->MarkDirty();
+  }
 }
 
 }  // namespace
@@ -321,7 +334,7 @@ void RegisterCanvasDrawing() {
                   std::string(kInterfaceGlsl),
                   {{"_SrcBlend", 5.0f}, {"_DstBlend", 10.0f}, {"_ZWrite", 0.0f}},
                   kTransparentQueue});
-  Slot<CanvasSource>() = {CollectForCamera, DrawOverlays, ChangedOverlayArea, AddCanvasLooks};
+  Slot<CanvasSource>() = {CollectForCamera, DrawOverlays, ChangedOverlayArea, AddCanvasLooks, ForgetInterfaceDrawing};
 }
 
 }  // namespace veltora

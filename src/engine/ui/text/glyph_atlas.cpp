@@ -29,6 +29,7 @@ void GlyphAtlas::Clear() {
   shelfHeight_ = kSolidSide + 1;
   changedRows_ = {0, Height()};
   full_ = false;
+  ++clears_;
 }
 
 std::optional<Int2> GlyphAtlas::Reserve(Int2 size) {

@@ -28,6 +28,8 @@ class GlyphAtlas {
   /// A glyph found no room. Whoever calls `Clear` has all labels rebuild their meshes.
   bool IsFull() const { return full_; }
   void Clear();
+  /// Grows with every `Clear`.
+  std::uint64_t Clears() const { return clears_; }
 
   int Height() const { return texels_.size() / kWidth; }
   const std::vector<std::uint8_t>& Texels() const { return texels_; }
@@ -43,6 +45,7 @@ class GlyphAtlas {
   int shelfHeight_ = 0;
   Int2 changedRows_;
   bool full_ = false;
+  std::uint64_t clears_ = 0;
 };
 
 /// Adds the glyphs and their underlines. Baselines land on whole pixels counted from `pixelOrigin`.
