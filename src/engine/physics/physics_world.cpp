@@ -401,7 +401,15 @@ struct PhysicsWorld::Impl {
       ColliderEntry* trigger;
       std::map<Key, Pair<Collider>>* found;
 
-      bool needsCollision(btBroadphaseProxy* proxy) const override { return proxy->m_clientObject != self; }
+      bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object == self) return false;
+        // Nothing that stands still sets off a trigger that stands still, so the shapes of such a pair, a large
+        // zone over a large mesh, say, are not compared at all.
+        if (trigger->moves || object->getUserIndex() == kBodyTag) return true;
+        return object->getUserIndex() == kColliderTag &&
+               static_cast<const ColliderEntry*>(object->getUserPointer())->moves;
+      }
       btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* first, int, int firstIndex,
                                const btCollisionObjectWrapper* second, int, int secondIndex) override {
         if (point.getDistance() > 0) return 0;

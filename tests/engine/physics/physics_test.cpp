@@ -102,6 +102,23 @@ TEST(Physics, TriggersTellEachColliderThatEntersAndLeavesButNotOneThatIsSwitched
   EXPECT_THAT(TakeLines(zone), testing::ElementsAre("enter Cart"));
 }
 
+TEST(Physics, AStillTriggerMeetsACharacterAndACarriedOneMeetsWhatStandsStill) {
+  TestApp app;
+  app.Load(R"([{"name": "Zone", "components": {"BoxCollider": {"isTrigger": true, "size": [2, 2, 2]}}},
+               {"name": "Walker", "position": [5, 0, 0], "components": {"CharacterController": {"height": 1}}},
+               {"name": "Rock", "position": [10, 0, 0], "components": {"SphereCollider": {"radius": 0.2}}},
+               {"name": "Drone", "position": [20, 0, 0], "components": {"RigidBody": {"isKinematic": true}},
+                "children": [{"name": "Field", "components": {"SphereCollider": {"isTrigger": true}}}]}])");
+  const Ref<EventLog> zone = app.Find("Zone")->Add<EventLog>();
+  const Ref<EventLog> drone = app.Find("Drone")->Add<EventLog>();
+  app.Step(3);
+  app.Find("Walker")->SetPosition({});
+  app.Find("Drone")->SetPosition({10, 0, 0});
+  app.Step(3);
+  EXPECT_THAT(TakeLines(zone), testing::ElementsAre("enter Walker"));
+  EXPECT_THAT(TakeLines(drone), testing::ElementsAre("enter Rock"));
+}
+
 TEST(Physics, FlatCollidersReportTriggersAndContactsAmongThemselves) {
   TestApp app;
   app.Load(R"([{"name": "Gate", "components": {"BoxCollider2D": {"isTrigger": true}}},
