@@ -242,6 +242,56 @@ TEST_F(Character, WritingItsTransformTeleportsItAndGroundedFollowsItsLastMove) {
   EXPECT_EQ(HitName(Raycast(Ray{{0, 1, 0}, -kUp})), "Floor") << "From inside, rays pass out of it";
 }
 
+TEST_F(Character, StandingStillItFeelsEveryChangeUnderItsFeet) {
+  const Ref<SceneObject> floor = app.Find("Floor");
+  const Ref<BoxCollider> box = floor->Get<BoxCollider>();
+  struct Change {
+    const char* what;
+    std::function<void()> make, undo;
+  };
+  const std::vector<Change> changes{
+      {"the floor switched off", [&] { floor->SetActive(false); }, [&] { floor->SetActive(true); }},
+      {"the floor lowered", [&] { floor->SetPosition({0, -1.5f, 0}); }, [&] { floor->SetPosition({0, -0.5f, 0}); }},
+      {"the floor made a trigger", [&] { box->isTrigger = true; }, [&] { box->isTrigger = false; }},
+      {"the floor made thinner", [&] { box->size = {10, 0.2f, 20}; }, [&] { box->size = {10, 1, 20}; }},
+      {"its own centre raised", [&] { walker->center = {0, 1, 0}; }, [&] { walker->center = {}; }},
+  };
+  for (const auto& [what, make, undo] : changes) {
+    for (int i = 0; i < 3; ++i) {
+      walker->Move({});
+      app.Step();
+    }
+    ASSERT_TRUE(walker->IsGrounded()) << what;
+    make();
+    walker->Move({});
+    EXPECT_FALSE(walker->IsGrounded()) << what;
+    undo();
+    walker->Move({});
+    EXPECT_TRUE(walker->IsGrounded()) << what << " and back";
+  }
+}
+
+TEST(Physics, ACharacterStandingStillOnABodyFeelsItFallAway) {
+  TestApp app;
+  app.Load(R"([{"name": "Raft",
+                "components": {"BoxCollider": {"size": [4, 0.2, 4]}, "RigidBody": {"isKinematic": true}}},
+               {"name": "Walker", "position": [0, 1.12, 0], "components": {"CharacterController": {"height": 2}}}])");
+  app.Step();
+  const Ref<CharacterController> walker = app.Find<CharacterController>("Walker");
+  for (int i = 0; i < 3; ++i) {
+    walker->Move({});
+    app.Step();
+  }
+  ASSERT_TRUE(walker->IsGrounded());
+  app.Find<RigidBody>("Raft")->isKinematic = false;
+  for (int i = 0; i < 30; ++i) {
+    walker->Move({});
+    app.Step();
+  }
+  EXPECT_LT(app.Find("Raft")->Position().y, -0.1f);
+  EXPECT_FALSE(walker->IsGrounded());
+}
+
 TEST(Navigation, AnAgentWalksRoundAWallAndUpARampToTheUpperFloor) {
   TestApp app;
   // A ground floor from z -5 to 5 with a wall across at z 0 except at x > 6; a ramp up along +x at z 3..5 from x 5
