@@ -80,6 +80,9 @@ TEST(Terrains, AHeightPictureShapesTheGroundWhichFacesUpAndTakesItsPlaceInTheLig
   EXPECT_NEAR(hillData.positions[1].y, 0.8f, 1e-4f);
   EXPECT_EQ(hillData.positions[5], Vec3(4, 2, 1));
   for (const Vec3& normal : hillData.normals) EXPECT_GT(normal.y, 0.3f);
+  // The same picture given other pixels shapes it anew.
+  hill->heightmap->SetPixels(Bitmap(3, 2, {0, 0, 0, 255}));
+  EXPECT_EQ(hill->HeightField()->Data().positions[5], Vec3(4, 0, 1));
   hill->heightmap = MakeAsset<Texture>(Bitmap(1000, 10));
   hill->NotifyFieldsChanged();
   EXPECT_EQ(hill->HeightField()->Data().positions.size(), std::size_t{Terrain::kMostVerticesAlongASide} * 10);

@@ -29,7 +29,10 @@ void Terrain::Describe(TypeBuilder<Terrain>& type) {
 void Terrain::OnFieldsChanged() { mesh_ = nullptr; }
 
 const Ref<Mesh>& Terrain::HeightField() {
-  if (mesh_) return mesh_;
+  // A picture given other pixels shapes the ground anew, as another picture would.
+  const std::uint64_t pixels = heightmap ? heightmap->PixelRevision() : 0;
+  if (mesh_ && builtFrom_ == pixels) return mesh_;
+  builtFrom_ = pixels;
   const Bitmap picture = heightmap ? heightmap->ReadPixels() : Bitmap();
   const Int2 samples = picture.IsEmpty() ? Int2(2) : glm::clamp(picture.Size(), Int2(2), Int2(kMostVerticesAlongASide));
   MeshData data;

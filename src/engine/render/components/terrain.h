@@ -29,6 +29,7 @@ class Terrain final : public Renderer {
 
  private:
   Ref<Mesh> mesh_;
+  std::uint64_t builtFrom_ = 0;  ///< The height picture's pixel revision that `mesh_` was built from.
 };
 
 }  // namespace veltora
