@@ -398,7 +398,8 @@ struct PhysicsWorld::Impl {
       const btTransform& pose = entry->rigid->getWorldTransform();
       owner.SetPosition(FromBt(pose.getOrigin()));
       owner.SetRotation(FromBt(pose.getRotation()));
-      if (std::exchange(entry->version, owner.WorldVersion()) != entry->version) revision = NextRevision();
+      const std::uint32_t version = owner.WorldVersion();
+      if (std::exchange(entry->version, version) != version) revision = NextRevision();
     }
     Sync();
     world2d.performDiscreteCollisionDetection();
