@@ -113,12 +113,27 @@ double CatalogueAtRest() {
   return CoresAtRest(sample.App());
 }
 
+/// A product opened as the catalogue opens it, over the installation.
+void OpenProduct(TestApp& app, const std::string& product) {
+  app.Open(
+      fmt::format("{0}/sample/installation:{1}/sample/generated/installation:{0}/sample/products/{2}:{1}/sample/"
+                  "generated/{2}",
+                  VELTORA_SOURCE_DIR, VELTORA_BUILD_DIR, product));
+  Scenes().Load(product);
+}
+
 double DriveUnitUntouched() {
   TestApp app;
-  app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR
-                              "/sample/generated/installation:" VELTORA_SOURCE_DIR
-                              "/sample/products/drive_unit:" VELTORA_BUILD_DIR "/sample/generated/drive_unit");
-  Scenes().Load("drive_unit");
+  OpenProduct(app, "drive_unit");
+  return CoresAtRest(app);
+}
+
+double PavilionWalkStandingStill() {
+  TestApp app;
+  OpenProduct(app, "pavilion");
+  TestUser user(app);
+  user.WaitUntil([&] { return user.CanReach("ToWalk"); });
+  user.Click("ToWalk");
   return CoresAtRest(app);
 }
 
@@ -130,6 +145,8 @@ const Figure kCatalogue("idle/cores used by the catalogue at rest : a loop that 
                         SleepingLoop);
 const Figure kDriveUnit("idle/cores used by the Drive unit untouched : a loop that sleeps", 0.05, DriveUnitUntouched,
                         SleepingLoop);
+const Figure kWalk("idle/cores used by the Pavilion's walk standing still : a loop that sleeps", 0.05,
+                   PavilionWalkStandingStill, SleepingLoop);
 
 }  // namespace
 }  // namespace veltora

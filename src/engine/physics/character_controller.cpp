@@ -30,6 +30,19 @@ CollisionFlags CharacterController::Move(Vec3 motion) {
     return CollisionFlags::None;
   }
   PhysicsWorld& world = PhysicsWorld::Get();
+  const bool standing = motion == Vec3();
+  const std::uint64_t revision = world.Revision();
+  if (standing && rest_ && rest_->Holds(*this, object.Position(), revision)) {
+    grounded_ = rest_->grounded;
+    flags_ = rest_->flags;
+    velocity_ = {};
+    // Listeners may move it on, and so end the rest.
+    for (const ControllerHit& hit : std::vector(rest_->hits)) {
+      if (hit.collider) onControllerHit.Raise(hit);
+    }
+    return flags_;
+  }
+  rest_.reset();
   const float walkable = std::cos(Clamp(slopeLimit, 0.0f, 90.0f) * kDegreesToRadians);
   const float skin = std::max(skinWidth, 1e-4f);
   const float step = std::max(stepOffset, 0.0f);
@@ -115,9 +128,15 @@ CollisionFlags CharacterController::Move(Vec3 motion) {
   flags_ = flags;
   const float length = glm::length(motion);
   const Vec3 direction = length > 0 ? motion / length : Vec3();
+  std::vector<ControllerHit> met;
   for (const PhysicsWorld::SweepHit& hit : hits) {
-    if (!hit.collider) continue;
-    onControllerHit.Raise(ControllerHit{hit.collider, hit.body, hit.point, hit.normal, direction, length});
+    if (hit.collider) met.push_back({hit.collider, hit.body, hit.point, hit.normal, direction, length});
+  }
+  if (standing && object.Position() == start && world.Revision() == revision) {
+    rest_ = Rest{start, center, slopeLimit, skinWidth, revision, flags, grounded_, met};
+  }
+  for (const ControllerHit& hit : met) {
+    if (hit.collider) onControllerHit.Raise(hit);
   }
   return flags;
 }

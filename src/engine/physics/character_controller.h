@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include "engine/core/signal.h"
 #include "engine/physics/colliders.h"
 
@@ -42,9 +45,26 @@ class CharacterController final : public CapsuleCollider {
   static void Describe(TypeBuilder<CharacterController>& type);
 
  private:
+  /// A move of zero length that left the character where it stood, and what it met: while the world and the
+  /// character's settings stay, another such move from there meets the same, and is not worked out again.
+  struct Rest {
+    Vec3 position, center;
+    float slopeLimit = 0, skinWidth = 0;
+    std::uint64_t worldRevision = 0;
+    CollisionFlags flags = CollisionFlags::None;
+    bool grounded = false;
+    std::vector<ControllerHit> hits;
+
+    bool Holds(const CharacterController& character, Vec3 at, std::uint64_t revision) const {
+      return position == at && center == character.center && slopeLimit == character.slopeLimit &&
+             skinWidth == character.skinWidth && worldRevision == revision;
+    }
+  };
+
   Vec3 velocity_;
   CollisionFlags flags_ = CollisionFlags::None;
   bool grounded_ = false;
+  std::optional<Rest> rest_;
 };
 
 }  // namespace veltora

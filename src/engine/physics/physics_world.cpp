@@ -36,6 +36,12 @@ bool SamePose(const btTransform& a, const btTransform& b) {
          std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1) < kSamePose;
 }
 
+/// A number that no world has given out yet, so that a revision read from one world never matches another's.
+std::uint64_t NextRevision() {
+  static std::uint64_t last = 0;  // Worlds live on the main thread.
+  return ++last;
+}
+
 bool IsCharacter(const Collider& collider) { return dynamic_cast<const CharacterController*>(&collider) != nullptr; }
 
 /// Where a collider's shape lies: at its centre, turned like its object; a character always stands upright.
@@ -82,6 +88,7 @@ struct ColliderEntry {
   Vec3 scale{1};
   std::uint32_t version = 0;
   bool fresh = true;
+  bool trigger = false;
   bool moves = false;  ///< Carried by a body or a character: only such colliders set off triggers.
 };
 
@@ -132,6 +139,8 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<Collider2dEntry>> colliders2d;
   bool carriersStale = false;
   Vec3 gravity{0, -9.81f, 0};
+  /// Taken anew whenever something that queries meet may have changed.
+  std::uint64_t revision = NextRevision();
 
   using Key = std::pair<const void*, const void*>;
   std::map<Key, Pair<Collider>> triggers, contacts;
@@ -261,6 +270,7 @@ struct PhysicsWorld::Impl {
     entry.key = BodyKey(body);
     entry.version = owner.WorldVersion();
     entry.stale = false;
+    revision = NextRevision();
   }
 
   void Sync() {
@@ -280,6 +290,7 @@ struct PhysicsWorld::Impl {
         entry->rigid->setInterpolationWorldTransform(pose);
         if (!body.isKinematic) entry->rigid->activate(true);
         world.updateSingleAabb(entry->rigid.get());
+        revision = NextRevision();
       }
     }
     for (const auto& entry : colliders2d) Sync2d(*entry);
@@ -291,6 +302,7 @@ struct PhysicsWorld::Impl {
       BodyEntry* carrier = collider.isTrigger || IsCharacter(collider) ? nullptr : FindCarrier(collider);
       entry->moves = IsCharacter(collider) || FindCarrier(collider);
       if (carrier == entry->carrier) continue;
+      revision = NextRevision();
       Detach(*entry);
       entry->carrier = carrier;
       if (carrier) {
@@ -318,7 +330,10 @@ struct PhysicsWorld::Impl {
       entry.scale = scale;
     }
     entry.fresh = false;
+    // Queries go by it at once, so what they met before may differ now.
+    if (std::exchange(entry.trigger, collider.isTrigger) != collider.isTrigger) revision = NextRevision();
     if (reshape) {
+      revision = NextRevision();
       entry.key = key;
       retired.push_back(std::move(entry.shape));
       entry.shape = collider.MakeShape(entry.scale);
@@ -334,6 +349,7 @@ struct PhysicsWorld::Impl {
     } else if (moved && entry.object) {
       entry.object->setWorldTransform(ShapePose(collider));
       world.updateSingleAabb(entry.object.get());
+      revision = NextRevision();
     }
   }
 
@@ -382,7 +398,8 @@ struct PhysicsWorld::Impl {
       const btTransform& pose = entry->rigid->getWorldTransform();
       owner.SetPosition(FromBt(pose.getOrigin()));
       owner.SetRotation(FromBt(pose.getRotation()));
-      entry->version = owner.WorldVersion();
+      const std::uint32_t version = owner.WorldVersion();
+      if (std::exchange(entry->version, version) != version) revision = NextRevision();
     }
     Sync();
     world2d.performDiscreteCollisionDetection();
@@ -401,7 +418,15 @@ struct PhysicsWorld::Impl {
       ColliderEntry* trigger;
       std::map<Key, Pair<Collider>>* found;
 
-      bool needsCollision(btBroadphaseProxy* proxy) const override { return proxy->m_clientObject != self; }
+      bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object == self) return false;
+        // Nothing that stands still sets off a trigger that stands still, so the shapes of such a pair, a large
+        // zone over a large mesh, say, are not compared at all.
+        if (trigger->moves || object->getUserIndex() == kBodyTag) return true;
+        return object->getUserIndex() == kColliderTag &&
+               static_cast<const ColliderEntry*>(object->getUserPointer())->moves;
+      }
       btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* first, int, int firstIndex,
                                const btCollisionObjectWrapper* second, int, int secondIndex) override {
         if (point.getDistance() > 0) return 0;
@@ -555,6 +580,11 @@ void PhysicsWorld::Step() {
 
 void PhysicsWorld::Sync() { impl_->Sync(); }
 
+std::uint64_t PhysicsWorld::Revision() {
+  impl_->Sync();
+  return impl_->revision;
+}
+
 void PhysicsWorld::Regroup() { impl_->carriersStale = true; }
 
 void PhysicsWorld::Add(Collider& collider) {
@@ -564,6 +594,7 @@ void PhysicsWorld::Add(Collider& collider) {
   impl_->colliderIndex[&collider] = entry.get();
   impl_->colliders.push_back(std::move(entry));
   impl_->carriersStale = true;
+  impl_->revision = NextRevision();
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
@@ -579,6 +610,7 @@ void PhysicsWorld::Remove(Collider& collider) {
   if (carrier) impl_->Rebuild(*carrier);
   impl_->colliderIndex.erase(&collider);
   std::erase_if(impl_->colliders, [&](const auto& one) { return one.get() == entry; });
+  impl_->revision = NextRevision();
 }
 
 void PhysicsWorld::Add(RigidBody& body) {
@@ -588,6 +620,7 @@ void PhysicsWorld::Add(RigidBody& body) {
   impl_->bodyIndex[&body] = entry.get();
   impl_->bodies.push_back(std::move(entry));
   impl_->carriersStale = true;
+  impl_->revision = NextRevision();
 }
 
 void PhysicsWorld::Remove(RigidBody& body) {
@@ -602,6 +635,7 @@ void PhysicsWorld::Remove(RigidBody& body) {
   impl_->bodyIndex.erase(found);
   std::erase_if(impl_->bodies, [&](const auto& one) { return one.get() == entry; });
   impl_->carriersStale = true;
+  impl_->revision = NextRevision();
 }
 
 void PhysicsWorld::Add(Collider2D& collider) {

@@ -37,6 +37,9 @@ class PhysicsWorld final : public Object {
   void Regroup();
   /// Brings the simulation in line with every transform and field. Queries call it first.
   void Sync();
+  /// Differs whenever something that queries meet may have changed since it was last read: a collider or body was
+  /// added, removed, moved, reshaped or made a trigger or a solid, or the simulation moved a body. Syncs first.
+  std::uint64_t Revision();
 
   std::vector<RaycastHit> Cast(const Ray& ray, float maxDistance, std::uint32_t layerMask, QueryTriggers triggers,
                                bool nearestOnly);

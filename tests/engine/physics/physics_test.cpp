@@ -102,6 +102,23 @@ TEST(Physics, TriggersTellEachColliderThatEntersAndLeavesButNotOneThatIsSwitched
   EXPECT_THAT(TakeLines(zone), testing::ElementsAre("enter Cart"));
 }
 
+TEST(Physics, AStillTriggerMeetsACharacterAndACarriedOneMeetsWhatStandsStill) {
+  TestApp app;
+  app.Load(R"([{"name": "Zone", "components": {"BoxCollider": {"isTrigger": true, "size": [2, 2, 2]}}},
+               {"name": "Walker", "position": [5, 0, 0], "components": {"CharacterController": {"height": 1}}},
+               {"name": "Rock", "position": [10, 0, 0], "components": {"SphereCollider": {"radius": 0.2}}},
+               {"name": "Drone", "position": [20, 0, 0], "components": {"RigidBody": {"isKinematic": true}},
+                "children": [{"name": "Field", "components": {"SphereCollider": {"isTrigger": true}}}]}])");
+  const Ref<EventLog> zone = app.Find("Zone")->Add<EventLog>();
+  const Ref<EventLog> drone = app.Find("Drone")->Add<EventLog>();
+  app.Step(3);
+  app.Find("Walker")->SetPosition({});
+  app.Find("Drone")->SetPosition({10, 0, 0});
+  app.Step(3);
+  EXPECT_THAT(TakeLines(zone), testing::ElementsAre("enter Walker"));
+  EXPECT_THAT(TakeLines(drone), testing::ElementsAre("enter Rock"));
+}
+
 TEST(Physics, FlatCollidersReportTriggersAndContactsAmongThemselves) {
   TestApp app;
   app.Load(R"([{"name": "Gate", "components": {"BoxCollider2D": {"isTrigger": true}}},
@@ -223,6 +240,56 @@ TEST_F(Character, WritingItsTransformTeleportsItAndGroundedFollowsItsLastMove) {
   EXPECT_NEAR(walker->Owner().Position().y, 1 + walker->skinWidth, 0.01f);
   EXPECT_EQ(HitName(Raycast(Ray{{0, 5, 0}, -kUp})), "Walker") << "Rays see its moves";
   EXPECT_EQ(HitName(Raycast(Ray{{0, 1, 0}, -kUp})), "Floor") << "From inside, rays pass out of it";
+}
+
+TEST_F(Character, StandingStillItFeelsEveryChangeUnderItsFeet) {
+  const Ref<SceneObject> floor = app.Find("Floor");
+  const Ref<BoxCollider> box = floor->Get<BoxCollider>();
+  struct Change {
+    const char* what;
+    std::function<void()> make, undo;
+  };
+  const std::vector<Change> changes{
+      {"the floor switched off", [&] { floor->SetActive(false); }, [&] { floor->SetActive(true); }},
+      {"the floor lowered", [&] { floor->SetPosition({0, -1.5f, 0}); }, [&] { floor->SetPosition({0, -0.5f, 0}); }},
+      {"the floor made a trigger", [&] { box->isTrigger = true; }, [&] { box->isTrigger = false; }},
+      {"the floor made thinner", [&] { box->size = {10, 0.2f, 20}; }, [&] { box->size = {10, 1, 20}; }},
+      {"its own centre raised", [&] { walker->center = {0, 1, 0}; }, [&] { walker->center = {}; }},
+  };
+  for (const auto& [what, make, undo] : changes) {
+    for (int i = 0; i < 3; ++i) {
+      walker->Move({});
+      app.Step();
+    }
+    ASSERT_TRUE(walker->IsGrounded()) << what;
+    make();
+    walker->Move({});
+    EXPECT_FALSE(walker->IsGrounded()) << what;
+    undo();
+    walker->Move({});
+    EXPECT_TRUE(walker->IsGrounded()) << what << " and back";
+  }
+}
+
+TEST(Physics, ACharacterStandingStillOnABodyFeelsItFallAway) {
+  TestApp app;
+  app.Load(R"([{"name": "Raft",
+                "components": {"BoxCollider": {"size": [4, 0.2, 4]}, "RigidBody": {"isKinematic": true}}},
+               {"name": "Walker", "position": [0, 1.12, 0], "components": {"CharacterController": {"height": 2}}}])");
+  app.Step();
+  const Ref<CharacterController> walker = app.Find<CharacterController>("Walker");
+  for (int i = 0; i < 3; ++i) {
+    walker->Move({});
+    app.Step();
+  }
+  ASSERT_TRUE(walker->IsGrounded());
+  app.Find<RigidBody>("Raft")->isKinematic = false;
+  for (int i = 0; i < 30; ++i) {
+    walker->Move({});
+    app.Step();
+  }
+  EXPECT_LT(app.Find("Raft")->Position().y, -0.1f);
+  EXPECT_FALSE(walker->IsGrounded());
 }
 
 TEST(Navigation, AnAgentWalksRoundAWallAndUpARampToTheUpperFloor) {

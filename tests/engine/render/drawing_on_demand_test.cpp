@@ -223,6 +223,27 @@ TEST_F(DrawingOnDemand, AHoverLookIsDrawnOverWhatTheCamerasDrawLastNotOverAnOlde
   EXPECT_TRUE(std::ranges::equal(left.Pixels(), Screenshot().Pixels()));
 }
 
+TEST_F(DrawingOnDemand, ABlinkingCaretDrawsItsOwnPlaceAgainNotTheScene) {
+  app.Load(R"([{"name": "Form", "components": {"Canvas": {}}, "children": [
+    {"name": "Entry", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [80, 20]}, "Image": {},
+       "InputField": {"textLabel": "./Text"}}, "children": [
+      {"name": "Text", "components": {"Rectangle": {}, "Label": "ab"}}]}]}])");
+  TestUser(app).Click("Entry");
+  Settle();
+  int sceneDrawn = 0;
+  const Object counter;
+  app.Find<Camera>("Eye")->aboutToRender.Add(&counter, [&] { ++sceneDrawn; });
+  Bitmap lit, unlit;
+  std::string frames;
+  for (int i = 0; i < 130; ++i) {
+    frames += Frames(1);
+    if (frames.back() == '#') (lit.IsEmpty() ? lit : unlit) = ScreenTarget().ReadPixels();
+  }
+  EXPECT_GE(std::ranges::count(frames, '#'), 4) << frames;
+  EXPECT_LE(sceneDrawn, 1) << "the scene is kept from the first blink on";
+  EXPECT_FALSE(std::ranges::equal(lit.Pixels(), unlit.Pixels())) << "the caret shows and goes";
+}
+
 TEST_F(DrawingOnDemand, ATweenIsDrawnInEveryFrameThatItRuns) {
   UiAlphaFade::FadeAlpha(app.Find("Screen/Note"), 1, 0, 0.1f);
   const std::string frames = Frames(12);

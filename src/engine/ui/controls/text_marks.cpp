@@ -31,7 +31,7 @@ void TextMarks::Show(LabelBase& label, const State& state) {
   KeepInView(caret, Rect::FromCorners(lastLine.Min(), layout.lines.front().box.Max() + Vec2(kStrokeWidth, 0)));
 
   const bool selects = state.from != state.to && !state.underline;
-  Place(0, caret, state.caretLit && !selects ? label.GetColor() : kClear);
+  Place(0, caret, label.GetColor(), state.caretLit && !selects);
   for (std::size_t i = 0; i < boxes.size(); ++i) {
     if (state.underline) boxes[i].height = kStrokeWidth;
     Place(i + 1, boxes[i], state.underline ? label.GetColor() : state.selectionColor);
@@ -52,7 +52,7 @@ void TextMarks::KeepInView(Rect caret, Rect text) {
   label_->SetAnchoredPosition(label_->AnchoredPosition() + slide - std::exchange(slide_, slide));
 }
 
-void TextMarks::Place(std::size_t index, Rect box, Color color) {
+void TextMarks::Place(std::size_t index, Rect box, Color color, bool lit) {
   if (index >= marks_.size()) marks_.resize(index + 1);
   Ref<Image>& mark = marks_[index];
   if (!mark) {
@@ -60,6 +60,8 @@ void TextMarks::Place(std::size_t index, Rect box, Color color) {
     mark->SetRaycastTarget(false);
   }
   mark->SetColor(color);
+  // By its tint, so that a blink draws again no more of the screen than the caret.
+  mark->SetTint(lit ? kWhite : kClear);
   const Ref<Rectangle> rectangle = mark->Get<Rectangle>();
   rectangle->SetAnchorMin(label_->Pivot());
   rectangle->SetAnchorMax(label_->Pivot());

@@ -29,7 +29,8 @@ class TextMarks {
 
  private:
   void KeepInView(Rect caret, Rect text);
-  void Place(std::size_t index, Rect box, Color color);
+  /// A mark that is not lit is there, but clear.
+  void Place(std::size_t index, Rect box, Color color, bool lit = true);
 
   Ref<Rectangle> label_;
   std::vector<Ref<Image>> marks_;
