@@ -161,6 +161,11 @@ TEST_F(MediaJourney, TheLoungeSphereShowsTheCustomersScreenAndTints) {
   user.Click("OpenLounge");
   user.WaitUntil([&] { return !loader->IsLoading() && loader->BackView()->Alpha() == 1; });
   EXPECT_FALSE(app.Find("SphereWait")->IsActiveSelf());
+  // Escape leaves it too, as on any desktop.
+  user.Press(Key::Escape);
+  app.Step(2);
+  EXPECT_TRUE(app.Find("Camera")->IsActiveSelf());
+  EXPECT_FALSE(app.Find("Spheres")->IsActiveInHierarchy());
 }
 
 TEST_F(MediaJourney, TheFilmPlaysScrubsAndEndsAndTheSiteComesBack) {
