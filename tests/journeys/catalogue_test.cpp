@@ -48,7 +48,10 @@ TEST_F(CatalogueJourney, LeadsFromTheSplashToAProductAndBack) {
 
   Choose("Open");
   WaitForScene("drive_unit");
-  Click("Back");
+  // The way back says what it does in words, as the way in did.
+  user.WaitUntil([&] { return user.CanReach("Back"); });
+  user.Click("Back");
+  user.WaitToSee("Loading…");
   WaitForScene("catalogue");
   user.WaitToSee("Drive unit");
   // The level's heading may come a frame after its rows.

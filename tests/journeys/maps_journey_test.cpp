@@ -4,6 +4,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/screen/screen.h"
 #include "engine/system/files.h"
+#include "engine/ui/canvas/canvas.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/events/reach.h"
 #include "engine/ui/graphics/image.h"
@@ -315,8 +316,12 @@ TEST_F(MapsJourney, AnAuthorStitchesTheTownFromTilesAndFetchesAWalkFromTheServic
   EXPECT_THAT(app.log.Text(), testing::Not(HasSubstr(kToken))) << "No token is written to the log";
 }
 
-TEST_F(MapsJourney, OnATallScreenThePlanAndTheMapStayWhole) {
-  for (const Int2& size : {Int2(800, 1280), Int2(600, 700)}) {
+TEST_F(MapsJourney, OnATallScreenOrAtTheLargeSizeThePlanAndTheMapStayWhole) {
+  // A screen's size, and the size of the interface that the person chose.
+  const std::pair<Int2, float> screens[] = {
+      {{800, 1280}, 1}, {{600, 700}, 1}, {{1280, 720}, 1.2f}, {{1000, 600}, 1.2f}, {{800, 1280}, 1.2f}};
+  for (const auto& [size, scale] : screens) {
+    for (const Ref<CanvasScaler>& scaler : FindAll<CanvasScaler>()) scaler->scaleFactor = scale;
     Slot<Screen>().SetSize(size);
     app.Step(2);
     const auto onScreen = [&](const char* name) {
@@ -325,7 +330,7 @@ TEST_F(MapsJourney, OnATallScreenThePlanAndTheMapStayWhole) {
       }
       return true;
     };
-    const std::string shape = fmt::format("{}x{}", size.x, size.y);
+    const std::string shape = fmt::format("{}x{} at {}", size.x, size.y, scale);
     user.Click("OpenRadar");
     app.Step(3);
     EXPECT_TRUE(onScreen("RadarCard")) << shape;

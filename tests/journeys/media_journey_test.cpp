@@ -161,6 +161,11 @@ TEST_F(MediaJourney, TheLoungeSphereShowsTheCustomersScreenAndTints) {
   user.Click("OpenLounge");
   user.WaitUntil([&] { return !loader->IsLoading() && loader->BackView()->Alpha() == 1; });
   EXPECT_FALSE(app.Find("SphereWait")->IsActiveSelf());
+  // Escape leaves it too, as on any desktop.
+  user.Press(Key::Escape);
+  app.Step(2);
+  EXPECT_TRUE(app.Find("Camera")->IsActiveSelf());
+  EXPECT_FALSE(app.Find("Spheres")->IsActiveInHierarchy());
 }
 
 TEST_F(MediaJourney, TheFilmPlaysScrubsAndEndsAndTheSiteComesBack) {
@@ -331,6 +336,7 @@ TEST_F(MediaJourney, FitsAPortraitScreenInFrench) {
 }
 
 TEST_F(MediaJourney, TheHandPickedViewsShowTheirLegendsAndOpenTheirPanorama) {
+  ASSERT_TRUE(Localization().SetCurrentLanguage("fr"));
   user.Click("ToGalleries");
   const Ref<Galerie360ListGenerator> list = app.Find<Galerie360ListGenerator>("PickedViews/Items");
   user.WaitUntil([&] { return list->IsInit(); });
@@ -339,7 +345,9 @@ TEST_F(MediaJourney, TheHandPickedViewsShowTheirLegendsAndOpenTheirPanorama) {
   EXPECT_EQ(list->Items()[0]->name, "Item 0");
   user.Hover(list->Items()[1]);
   app.StepSeconds(0.5);
-  EXPECT_TRUE(user.Sees("Lobby")) << "Legends from the list";
+  // Legends from the list, in the person's language, as the panoramas that they open name themselves.
+  EXPECT_TRUE(user.Sees("Accueil") && user.Sees("Jardin"));
+  EXPECT_FALSE(user.Sees("Garden"));
   user.Screenshot("media_view_list");
 
   user.Click(list->Items()[1]);

@@ -50,10 +50,10 @@ struct Tool {
 /// would go through them.
 class ProductScreens : public testing::Test {
  protected:
-  void Open(const std::string& product) {
+  void Open(const std::string& product, const std::string& scene = "") {
     const std::string source = VELTORA_SOURCE_DIR "/sample/", built = VELTORA_BUILD_DIR "/sample/generated/";
     app.Open(fmt::format("{0}installation:{1}installation:{0}products/{2}:{1}{2}", source, built, product));
-    Scenes().Load(product);
+    Scenes().Load(scene.empty() ? product : scene);
     app.Step(3);
   }
 
@@ -117,6 +117,26 @@ TEST_F(ProductScreens, TheDriveUnitsCardsOpenOneAtATimeClearOfTheConfiguratorAnd
              {"MaterialsButton", "Legend"},
              {"BasketButton", "BasketCard"}},
             {"Panel", "Rail", "Header"}, "Stage", "Focus");
+}
+
+TEST_F(ProductScreens, TheDriveUnitsHintRunsClearOfItsPanelOnAWideScreenInEitherLanguageAndSize) {
+  for (const char* scene : {"drive_unit", "drive_unit_steps"}) {
+    Open("drive_unit", scene);
+    for (const float size : {1.0f, 1.2f}) {
+      for (const Ref<CanvasScaler>& scaler : FindAll<CanvasScaler>()) scaler->scaleFactor = size;
+      for (const char* language : {"en", "fr"}) {
+        ASSERT_TRUE(Localization().SetCurrentLanguage(language));
+        for (const Int2& screen : {Int2(1280, 720), Int2(1000, 600)}) {
+          Slot<Screen>().SetSize(screen);
+          app.StepSeconds(0.5);
+          const Rect hint = OnScreen(*app.Find("Hint"));
+          EXPECT_FALSE(hint.Overlaps(OnScreen(*app.Find("Panel"))))
+              << scene << " at " << screen.x << " in " << language << " at " << size;
+          EXPECT_TRUE(Within(hint, OnScreen(*app.Find("Stage")))) << scene << " at " << screen.x << " in " << language;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(ProductScreens, ThePavilionsCardsOpenOneAtATimeClearOfTheCornersAndTheRail) {

@@ -5,6 +5,7 @@
 #include "engine/formats/json.h"
 #include "engine/render/assets/texture.h"
 #include "engine/system/files.h"
+#include "engine/text/localization/localization.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/text/label.h"
 #include "media/galleries/folder_galleries.h"
@@ -84,6 +85,9 @@ TEST(GalleryLists, SortPicturesByNameAndShowLegendsOnlyWhereThereAreSome) {
             R"({"name": "P", "components": {"Rectangle": {}, "Image": {}, "GalerieListItem": {"image": "."}}})");
   app.Write("view.template.json",
             R"({"name": "V", "components": {"Rectangle": {}, "RawImage": {}, "Galerie360ListItem": {"image": "."}}})");
+  app.Write(
+      "resources/texts.asset.json",
+      R"({"type": "TermSource", "languages": ["en", "fr"], "terms": {"Main Hall": ["Main Hall", "Grand hall"]}})");
   app.Restart();
   app.Load(R"([{"name": "Canvas", "components": {"Canvas": {}}, "children": [
     {"name": "Pictures", "components": {"Rectangle": {}, "GalerieListGenerator": {"model": "@picture", "parentNode": ".",
@@ -105,6 +109,10 @@ TEST(GalleryLists, SortPicturesByNameAndShowLegendsOnlyWhereThereAreSome) {
   views->Show360Text(views->textures[1]);
   EXPECT_TRUE(app.Find("Legend")->IsActiveSelf());
   EXPECT_EQ(app.Find<RichLabel>("Legend")->Text(), "Main Hall");
+  // A legend that a term has is given in the person's language.
+  Localization().SetCurrentLanguage("fr");
+  views->Show360Text(views->textures[1]);
+  EXPECT_EQ(app.Find<RichLabel>("Legend")->Text(), "Grand hall");
   views->BuildDisplayName();
   EXPECT_EQ(views->info[0].displayName, "Roof");
 }

@@ -9,6 +9,7 @@
 #include "engine/scene/instantiate.h"
 #include "engine/system/files.h"
 #include "engine/text/culture.h"
+#include "engine/text/localization/localization.h"
 #include "engine/text/strings.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/layout/fitters.h"
@@ -108,7 +109,7 @@ void Galerie360ListGenerator::Show360Text(const Ref<Texture>& t) {
   if (!gallery360Text) return;
   const std::string* legend = GetDisplay(t);
   const bool shown = legend && !legend->empty();
-  if (shown) gallery360Text->SetText(*legend);
+  if (shown) gallery360Text->SetText(Translate(*legend));
   gallery360Text->Owner().SetActive(shown);
 }
 
@@ -132,7 +133,7 @@ void Galerie360ListItem::Init(const Ref<Texture>& tex, int id, const Ref<Galerie
   if (title) {
     const std::string* legend = gen ? gen->GetDisplay(tex) : nullptr;
     const bool shown = legend && !legend->empty();
-    if (shown) title->SetText(*legend);
+    if (shown) title->SetText(Translate(*legend));
     title->Owner().SetActive(shown);
   }
 }

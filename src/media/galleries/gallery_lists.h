@@ -51,8 +51,8 @@ class GalleryList : public Component {
 class Galerie360ListGenerator final : public GalleryList {
  public:
   struct DisplayInfo {
-    std::string keyName;  ///< A texture's name.
-    std::string displayName;
+    std::string keyName;      ///< A texture's name.
+    std::string displayName;  ///< A term, or a text that no term has, shown as written.
     static void Describe(TypeBuilder<DisplayInfo>& type);
   };
   std::string gallery360Path;
