@@ -12,6 +12,7 @@
 #include "engine/system/folders.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/controls/button.h"
+#include "engine/ui/text/label.h"
 #include "media/panoramas/panorama_loader.h"
 #include "media/panoramas/panorama_view.h"
 #include "support/pixels.h"
@@ -212,6 +213,30 @@ TEST_F(CubePanorama, ADocumentPointCannotLeaveTheDataFolder) {
   loader->displayedPoi[1]->GetInChildren<Button>()->onClick.Raise();
   Settle(*loader);
   EXPECT_EQ(loader->Current360Variant(), "Night") << "A panorama point opens its set";
+}
+
+TEST_F(CubePanorama, APointTakesNoLabelOrButtonThatItsTemplateHides) {
+  app.Write("resources/Point.template.json", R"({"name": "Point", "children": [
+    {"name": "Marker", "components": {"Canvas": {"mode": "World"}, "Rectangle": {"size": [10, 10]}}, "children": [
+      {"name": "Hidden", "active": false, "components": {"Rectangle": {}, "Label": {"text": "kept"}, "Button": {}}},
+      {"name": "Shown", "components": {"Rectangle": {}, "RichLabel": {}}}]}]})");
+  app.Write("data/360/Hall.Day/info.json", R"({"pointsOfInterest": [
+    {"poiResourcePath": "Point", "linkType": 4, "link": "Lift", "distance": 1},
+    {"poiResourcePath": "Point", "linkType": 3, "link": "360/Yard", "distance": 1}]})");
+  app.Restart();
+  app.Load(kScene);
+  const Ref<App360Loader> loader = app.Find<App360Loader>("Viewer");
+  loader->poiState = true;
+  loader->SetCurrent360("360/Hall");
+  Settle(*loader);
+  ASSERT_EQ(loader->displayedPoi.size(), 2u);
+  const auto hidden = [&](int point) { return loader->displayedPoi[point]->Child(0).FindChild("Hidden"); };
+  EXPECT_EQ(hidden(0)->Get<Label>()->Text(), "kept");
+  EXPECT_EQ(loader->displayedPoi[0]->Child(0).FindChild("Shown")->Get<RichLabel>()->Text(), "Lift");
+
+  hidden(1)->Get<Button>()->onClick.Raise();
+  app.Step(2);
+  EXPECT_EQ(loader->Current360(), "360/Hall") << "The hidden button was not wired";
 }
 
 TEST(CubePanoramaFaces, ShowUprightUnmirroredAndMeetWithoutASeam) {

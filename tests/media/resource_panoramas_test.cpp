@@ -51,6 +51,17 @@ TEST(EquirectangularEffect, UnwrapsWhatSurroundsTheCamera) {
   EXPECT_TRUE(effect->cam);
 }
 
+TEST(EquirectangularEffect, ASizeWhoseWidthIsNoNumberSwitchesItOff) {
+  TestApp app;
+  app.Load(R"([{"name": "Eye", "components": {"Camera": {},
+                 "EquirectangularEffect": {"cubemapSize": 64, "equirectangularSize": 2000000000}}}])");
+  const Ref<EquirectangularEffect> effect = app.Find<EquirectangularEffect>("Eye");
+  EXPECT_FALSE(effect->CheckResources());
+  EXPECT_FALSE(effect->IsEnabled());
+  EXPECT_FALSE(effect->rtex_Equi);
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("cannot run here"));
+}
+
 class ResourcePanorama : public testing::Test {
  protected:
   void SetUp() override {

@@ -225,19 +225,21 @@ Routine PanoramaView::MakePointsOfInterest() {
   }
 }
 
+// The copy is still switched off here; the searches take it whole, and of its descendants only those switched on, so
+// that a part that the template hides does not take the point's text or click.
 void PanoramaView::Wire(SceneObject& copy, const PanoramaPoi& poi) {
   if (poi.linkType == PanoramaPoi::LinkType::informationDisplay) {
-    Ref<LabelBase> text = copy.GetInChildren<Label>(Search::WithInactive);
-    if (!text) text = copy.GetInChildren<RichLabel>(Search::WithInactive);
+    Ref<LabelBase> text = copy.GetInChildren<Label>();
+    if (!text) text = copy.GetInChildren<RichLabel>();
     if (!text) return;
     text->SetText(poi.link);
     // A template whose text keeps to the person's language reads the point's text as a term, as a set's layer is.
     if (const Ref<LocalizedLabel> localized = text->Get<LocalizedLabel>()) localized->SetTerm(poi.link);
     return;
   }
-  if (const auto button = copy.GetInChildren<Button>(Search::WithInactive)) {
+  if (const auto button = copy.GetInChildren<Button>()) {
     button->onClick.Add(this, [this, poi] { RunAction(poi); });
-  } else if (const auto overlay = copy.GetInChildren<PointOfInterestOverlay2>(Search::WithInactive)) {
+  } else if (const auto overlay = copy.GetInChildren<PointOfInterestOverlay2>()) {
     overlay->onPoiToggleClick.Clear();
     overlay->onPoiToggleClick.calls.clear();
     overlay->onPoiToggleClick.Add(this, [this, poi] { RunAction(poi); });

@@ -1,6 +1,7 @@
 #include "media/panoramas/resource_panoramas.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/content/resources.h"
 #include "engine/core/log.h"
@@ -110,7 +111,9 @@ void EquirectangularEffect::Describe(TypeBuilder<EquirectangularEffect>& type) {
 }
 
 bool EquirectangularEffect::CheckResources() {
-  bool supported = cubemapSize > 0 && equirectangularSize > 0;
+  // The flat picture is twice as wide as it is high, and its width must still be a number of pixels.
+  bool supported =
+      cubemapSize > 0 && equirectangularSize > 0 && equirectangularSize <= std::numeric_limits<int>::max() / 2;
   if (supported && !cubemapToEquirectangularMateral) {
     try {
       cubemapToEquirectangularMateral = MakeAsset<Material>(cubemapToEquirectangularSharder);
