@@ -8,10 +8,12 @@
 #include "shell/catalogue/model/catalogue_state.h"
 #include "shell/catalogue/product_downloader.h"
 #include "shell/catalogue/product_files.h"
+#include "shell/catalogue/views/product_dialog.h"
 #include "shell/catalogue/views/product_display.h"
 #include "shell/login/static_login.h"
 #include "support/test_app.h"
 #include "support/test_device.h"
+#include "widgets/lists/ui_list_adapter.h"
 
 namespace veltora {
 namespace {
@@ -89,6 +91,86 @@ TEST(Breadcrumb, ShowsTheWholePathOrOnlyTheLevel) {
   breadcrumb->showFullHistory = false;
   breadcrumb->Refresh();
   EXPECT_EQ(app.Find<Label>("Path")->Text(), "POMPE & É");
+}
+
+TEST(CatalogueLevels, AnEmptyLevelClearsTheListShowsItsNoteAndStillNamesTheLevel) {
+  TestApp app;
+  const auto parent = std::make_shared<VeltorProductDataCategory>();
+  parent->id = 1;
+  parent->title.entries.push_back({"en", "Top"});
+  const auto empty = std::make_shared<VeltorProductDataCategory>(*parent);
+  empty->id = 2;
+  empty->parentId = parent->id;
+  empty->title.entries.at(0).text = "Empty";
+  Catalogue().availableVeltorCategoryAndProductList = {parent, empty};
+  app.Load(R"([{"name": "Row", "components": {"Rectangle": {}}}, {"name": "Rows", "components": {"Rectangle": {}}},
+    {"name": "Nothing"}, {"name": "Level", "components": {"Label": {}, "VeltoraProductHistoryTimeline": {"uiText": "."}}},
+    {"name": "List", "components": {"ScrollView": {},
+      "UiListAdapter": {"scroll": ".:ScrollView", "parentLayout": "#Rows", "prefabs": "#Row", "useCoroutine": false},
+      "VeltorProductDisplayBehaviour": {"listAdapter": ".", "emptyListNode": "#Nothing", "timelineBehaviour": "#Level"}}}])");
+  const auto display = app.Find<VeltorProductDisplayBehaviour>("List");
+  const auto& rows = app.Find<UiListAdapter>("List")->Rows();
+  display->DisplayProduct(parent);
+  EXPECT_EQ(rows.size(), 1);
+  EXPECT_FALSE(app.Find("Nothing")->IsActiveSelf());
+  display->DisplayProduct(empty);
+  EXPECT_TRUE(rows.empty());
+  EXPECT_TRUE(app.Find("Nothing")->IsActiveSelf());
+  EXPECT_EQ(app.Find<Label>("Level")->Text(), "TOP / EMPTY");
+}
+
+TEST(ProductDialog, OffersWhatFitsTheStateAndShowsTheSizeOnceItIsKnown) {
+  TestApp app;
+  app.Load(R"([{"name": "Popup", "children": [{"name": "Dialog", "components": {"CanvasGroup": {}}, "children": [
+      {"name": "Title", "components": {"Label": {}}}, {"name": "Text", "components": {"Label": {}}},
+      {"name": "Size", "components": {"Label": {}}}, {"name": "Update"}, {"name": "Download"}, {"name": "Launch"}]}],
+    "components": {"VeltoraProductDialogPopup": {"dialogCanvas": "./Dialog", "title": "#Title", "contentText": "#Text",
+      "sizeText": "#Size", "btnUpdate": "#Update", "btnDownload": "#Download", "btnLaunch": "#Launch"}}}])");
+  const auto popup = app.Find<VeltoraProductDialogPopup>("Popup");
+  const auto shown = [&] {
+    std::string names;
+    for (const std::string name : {"Update", "Download", "Launch", "Size"}) {
+      if (app.Find("Popup/Dialog/" + name)->IsActiveSelf()) names += name + " ";
+    }
+    return names;
+  };
+  const auto size = [&] { return app.Find<Label>("Popup/Dialog/Size")->Text(); };
+  const auto product = std::make_shared<VeltorProductDataProduct>();
+  struct State {
+    bool downloadRequired, updateAvailable;
+    std::string shown;
+  };
+  for (const auto& [downloadRequired, updateAvailable, expected] :
+       {State{true, true, "Download Size "}, {false, true, "Update Launch Size "}, {false, false, "Launch "}}) {
+    product->downloadRequired = downloadRequired;
+    product->updateAvailable = updateAvailable;
+    popup->ShowDialog(product, {});
+    EXPECT_EQ(shown(), expected);
+  }
+
+  product->downloadRequired = true;
+  std::vector<DialogUserResponse> answers;
+  popup->ShowDialog(product, [&](DialogUserResponse answer) { answers.push_back(answer); });
+  EXPECT_EQ(size(), "DOWNLOAD_SIZE_PROCESSING");
+  app.Step();
+  product->downloadSize = 3 << 20;
+  product->runtimeInfoReady = true;
+  app.Step();
+  EXPECT_EQ(size(), "3 Mo");
+  popup->OnBtnUpdateDownloadClicked(false);
+  popup->OnBtnCancelClicked();
+  EXPECT_THAT(answers, ElementsAre(DialogUserResponse::Download));
+
+  // A dialog closed while the size is worked out leaves it alone.
+  product->runtimeInfoReady = false;
+  popup->ShowDialog(product, {});
+  popup->CloseDialog();
+  product->downloadSize = -1;
+  product->runtimeInfoReady = true;
+  app.Step();
+  EXPECT_EQ(size(), "DOWNLOAD_SIZE_PROCESSING");
+  popup->ShowDialog(product, {});
+  EXPECT_EQ(size(), "DOWNLOAD_SIZE_UNAVAILABLE");
 }
 
 TEST(ProductDownloader, ReportsTheFirstMessageOfEachCode) {
