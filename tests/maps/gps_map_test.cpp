@@ -478,6 +478,19 @@ TEST(MapMarkers, AStrewnFieldHidesWhatTheKeptListWouldHide) {
   }
 }
 
+TEST(MapMarkers, MarkersAtTheEndsOfTheNumbersCrowdNoOther) {
+  // So far apart that the span of the markers is no number of its own.
+  MarkerField field;
+  for (const float x : {3e38f, -3e38f}) {
+    const Ref<SceneObject> marker = SceneObject::Create("Far", &field.layer->Owner());
+    marker->SetLocalPosition({x, 0, 0});
+    field.layer->AddItem(marker->Add<UiGpsMapOsmLayerItem>());
+    field.markers.push_back(marker);
+  }
+  field.layer->ProcessVisibility();
+  EXPECT_EQ(field.Shown(), "ACDFarFar");
+}
+
 TEST(MapMarkers, ThePassSeesWhatChangedInTheMarkersSinceTheLastOne) {
   struct Case {
     const char* change;
