@@ -312,6 +312,33 @@ TEST_F(GpsMapTest, ExportsNamedPointsAndSetsItsBoxes) {
   EXPECT_NEAR(map->origin2.originCoord.longitude, kSouthEast.longitude, 2e-4);
 }
 
+TEST(MapOverlay, ReadsBackTheCoordinateAndSizeItWasPlacedByAndStopsAtTheMapsEdge) {
+  TestApp app;
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Plan", "components": {"Rectangle": {"sizeDelta": [10, 10]}}}]}])");
+  const UiGpsMapSetupPoint origin{.originCoord = kNorthWest};
+  UiGpsMap::UiGpsMapOverlay overlay{.rItem = app.Find<Rectangle>("Screen/Plan"),
+                                    .originCoord = GPS::Destination(kNorthWest, 135, 1),
+                                    .overlaySizeInMeter = {200, 100}};
+  overlay.SetPositionFromCoord({10, -20}, origin, 1280);
+  EXPECT_NEAR(overlay.rItem->Size().x, 256, 1e-3);
+  EXPECT_NEAR(overlay.rItem->Owner().LocalPosition().x, 10 + 1280 * std::sqrt(0.5f), 1);
+  const GPS::GpsCoord placed = overlay.originCoord;
+  overlay.originCoord = {};
+  overlay.overlaySizeInMeter = {};
+  overlay.SaveCoordFromCurrentPosition({10, -20}, origin, 1280);
+  EXPECT_NEAR(overlay.originCoord.latitude, placed.latitude, 2e-5);
+  EXPECT_NEAR(overlay.originCoord.longitude, placed.longitude, 2e-5);
+  EXPECT_NEAR(overlay.overlaySizeInMeter.x, 200, 1e-2);
+  EXPECT_NEAR(overlay.overlaySizeInMeter.y, 100, 1e-2);
+
+  // Dragged far beyond the east of the world at a tiny scale, it stops at the east edge, on the origin's latitude.
+  overlay.rItem->Owner().SetLocalPosition({1e30f, 0, 0});
+  overlay.SaveCoordFromCurrentPosition({}, origin, 1e-6f);
+  EXPECT_NEAR(overlay.originCoord.longitude, 180, 1e-3);
+  EXPECT_NEAR(overlay.originCoord.latitude, kNorthWest.latitude, 1e-4);
+}
+
 TEST_F(GpsMapTest, AClickedMarkerComesFirstAndShowsTheTravelToItsNode) {
   const Ref<UiGpsMap> map = Open({"Food"});
   Data(map, 0).nodes.at(1).matrixInfo =
@@ -449,6 +476,19 @@ TEST(MapMarkers, AStrewnFieldHidesWhatTheKeptListWouldHide) {
     }
     EXPECT_THAT(kept.size(), testing::AllOf(testing::Gt(50), testing::Lt(500)));
   }
+}
+
+TEST(MapMarkers, MarkersAtTheEndsOfTheNumbersCrowdNoOther) {
+  // So far apart that the span of the markers is no number of its own.
+  MarkerField field;
+  for (const float x : {3e38f, -3e38f}) {
+    const Ref<SceneObject> marker = SceneObject::Create("Far", &field.layer->Owner());
+    marker->SetLocalPosition({x, 0, 0});
+    field.layer->AddItem(marker->Add<UiGpsMapOsmLayerItem>());
+    field.markers.push_back(marker);
+  }
+  field.layer->ProcessVisibility();
+  EXPECT_EQ(field.Shown(), "ACDFarFar");
 }
 
 TEST(MapMarkers, ThePassSeesWhatChangedInTheMarkersSinceTheLastOne) {

@@ -219,8 +219,12 @@ void UiGpsMap::UiGpsMapOverlay::SaveCoordFromCurrentPosition(Vec2 originPosition
   const double metresPerPixel = TileSystem::GroundResolution(originPoint.originCoord.latitude, 23);
   const TileSystem::PixelXY p1 =
       TileSystem::LatLongToPixelXY(originPoint.originCoord.latitude, originPoint.originCoord.longitude, 23);
-  const auto p2x = p1.x + static_cast<std::int64_t>(offset.x / metresPerPixel);
-  const auto p2y = p1.y + static_cast<std::int64_t>(-offset.y / metresPerPixel);
+  // An offset beyond the pixels of the world saturates, so the coordinate stops at the map's edge.
+  const auto shift = [](std::int64_t from, double pixels) {
+    return ToInt<std::int64_t>(static_cast<double>(from) + static_cast<double>(ToInt<std::int64_t>(pixels)));
+  };
+  const std::int64_t p2x = shift(p1.x, offset.x / metresPerPixel);
+  const std::int64_t p2y = shift(p1.y, -offset.y / metresPerPixel);
   const TileSystem::LatLong moved = TileSystem::PixelXYToLatLong(p2x, p2y, 23);
   originCoord = GPS::GpsCoord(static_cast<float>(moved.latitude), static_cast<float>(moved.longitude));
   overlaySizeInMeter = rItem->Size() / scaleMapUnitPerKMeter * (rItem->Owner().LocalScale().x * 1000);

@@ -133,7 +133,8 @@ void UiGpsMapOsmLayer::ProcessVisibility() {
   constexpr float kMostCellsAlong = 512;
   const Vec2 extent = high_ - low_;
   const float cellSize = std::max({distance, extent.x / kMostCellsAlong, extent.y / kMostCellsAlong});
-  const int columns = static_cast<int>(extent.x / cellSize) + 1, rows = static_cast<int>(extent.y / cellSize) + 1;
+  // Markers too far apart for their span to be a number share one column or row.
+  const int columns = ToInt(extent.x / cellSize) + 1, rows = ToInt(extent.y / cellSize) + 1;
   const std::ptrdiff_t stride = columns + 2;
   const std::ptrdiff_t around[] = {0, -1, 1, -stride, stride, -stride - 1, -stride + 1, stride - 1, stride + 1};
   const float perCell = 1 / cellSize;
