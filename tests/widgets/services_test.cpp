@@ -77,6 +77,24 @@ TEST_F(Services, ADialogAskedForWhileTheBackgroundFadesKeepsIt) {
   EXPECT_EQ(background->Alpha(), 1);
 }
 
+TEST_F(Services, TheBackgroundStaysBetweenQueuedDialogsAndGoesWithTheLast) {
+  const Ref<InfoDialogSingleton> service = InfoDialogSingleton::Instance();
+  const InfoDialogHandle first = InfoDialogSingleton::ShowDialog("First", "");
+  const InfoDialogHandle second = InfoDialogSingleton::ShowDialog("Second", "");
+  app.StepSeconds(0.5);
+  first->Close();
+  float faintest = 1;
+  for (int frame = 0; frame < 120 && !(second->IsVisible() && service->dialogCanvas->Alpha() == 1); ++frame) {
+    app.Step();
+    faintest = std::min(faintest, service->backgroundCanvas->Alpha());
+  }
+  EXPECT_TRUE(second->IsVisible());
+  EXPECT_EQ(faintest, 1);
+  second->Close();
+  app.StepSeconds(1);
+  EXPECT_FALSE(service->backgroundCanvas->Owner().IsActiveSelf());
+}
+
 TEST_F(Services, ASecondClickAnswersAgainButClosesOnlyOneDialog) {
   int answers = 0;
   InfoDialogSingleton::ShowDialog("First", "", [&](const std::string&) { ++answers; }, {"Yes"});
