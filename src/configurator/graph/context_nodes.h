@@ -118,7 +118,8 @@ class CompareInt final : public CompareBase<int, IntContextDataScr> {
   void DeclarePorts(PortList& ports) const override;
 };
 
-/// "equal" within a millionth of the larger value; no output at all for NaN or two equal infinities.
+/// "greaterThan" or "lessThan" by plain comparison; "equal" only for values that are neither and lie within a
+/// millionth of the larger one, so that NaN and two equal infinities send the token nowhere.
 class CompareFloat final : public CompareBase<float, FloatContextDataScr> {
  public:
   std::vector<std::string> GetActiveOutput() const override;
