@@ -211,7 +211,8 @@ TEST_F(GraphTest, ContextNodesComputeAndBranchWithinOneStep) {
   };
   const Case cases[] = {
       {7, 2, 3, 1.0000001f, {"Equal"}},
-      {-7, 2, -3, 1.0f, {"Other"}},  // below, so "lessThan" before any test of nearness
+      {-7, 2, -3, 1.0f, {"Equal"}},  // below, but within a millionth
+      {7, 3, 2, 0.99999f, {"Other"}},
       {5, 0, 0, std::nanf(""), {}},
       {-2147483647 - 1, -1, -2147483647 - 1, 1.0000001f, {"Equal"}},
   };
