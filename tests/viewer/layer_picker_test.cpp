@@ -208,6 +208,10 @@ TEST_F(LayerPickers, TheInformationTableIsCheckedOnEveryWrite) {
   info->SetValue("volume", "size", "G", "1");
   info->SetValue("area", "depth", "G", "1");
   EXPECT_EQ(info->GetValue("area", "rooms", "T"), std::nullopt);
+  LayerInfo::Category& area = info->categories.at(0);
+  EXPECT_TRUE(area.SetValue("rooms", "T", "2"));
+  EXPECT_EQ(area.GetValue("rooms", "T"), "2");
+  EXPECT_FALSE(area.SetValue("depth", "T", "1"));
   EXPECT_EQ(app.log.TakeErrors(),
             "Layer name not found : Attic\nCategory not found : volume\nkey name not found : depth\n");
   picker_->SetLayerModel(nullptr);

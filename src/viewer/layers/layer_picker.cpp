@@ -172,6 +172,12 @@ LayerInfo::Category::CategoryKey* LayerInfo::Category::FindKey(std::string_view 
   return found == categoryKeys.end() ? nullptr : &*found;
 }
 
+bool LayerInfo::Category::SetValue(std::string_view keyName, const std::string& layer, const std::string& value) {
+  CategoryKey* key = FindKey(keyName);
+  if (key) key->SetValue(layer, value);
+  return key != nullptr;
+}
+
 std::optional<std::string> LayerInfo::Category::GetValue(std::string_view keyName, std::string_view layer) const {
   const auto found = std::ranges::find(categoryKeys, keyName, &CategoryKey::name);
   return found == categoryKeys.end() ? std::nullopt : found->GetValue(layer);
@@ -207,8 +213,7 @@ LayerInfo::Category* LayerInfo::Checked(const std::string& categoryName, const s
 
 void LayerInfo::SetValue(const std::string& categoryName, const std::string& keyName, const std::string& layerName,
                          const std::string& value) {
-  if (Category* category = Checked(categoryName, keyName, layerName))
-    category->FindKey(keyName)->SetValue(layerName, value);
+  if (Category* category = Checked(categoryName, keyName, layerName)) category->SetValue(keyName, layerName, value);
 }
 
 std::optional<std::string> LayerInfo::GetValue(const std::string& categoryName, const std::string& keyName,

@@ -79,6 +79,8 @@ class LayerInfo final : public Component {
 
     std::vector<const CategoryKey*> GetKeysForLayer(std::string_view layer) const;
     CategoryKey* FindKey(std::string_view keyName);
+    /// Writes the value of the key of that name on the layer; false, writing nothing, when there is no such key.
+    bool SetValue(std::string_view keyName, const std::string& layer, const std::string& value);
     std::optional<std::string> GetValue(std::string_view keyName, std::string_view layer) const;
     static void Describe(TypeBuilder<Category>& type);
   };
