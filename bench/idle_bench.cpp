@@ -10,6 +10,7 @@
 #include "support/sample_publisher.h"
 #include "support/test_device.h"
 #include "support/test_user.h"
+#include "widgets/notifications/info_notification.h"
 
 namespace veltora {
 namespace {
@@ -38,14 +39,15 @@ double CoresUsedBy(const std::function<void()>& frame) {
 }
 
 /// Frames as the program runs them: drawn and shown only when something has changed. `beforeEach` runs before each
-/// measured frame.
-double CoresAtRest(TestApp& app, const std::function<void()>& beforeEach = [] {}) {
+/// measured frame. Unless `comesToRest` is false, what was under way comes to rest first.
+double CoresAtRest(TestApp& app, const std::function<void()>& beforeEach = [] {}, bool comesToRest = true) {
   const Object presenter;
   App().At(Phase::Drawing).Add(&presenter, [] {
     if (RenderTexture* screen = DrawScreenIfChanged()) Slot<Window>().Present(*screen);
   });
   // Whatever was still fading in or out, such as a welcome, comes to rest: a second goes by without a picture.
   for (int frame = 0, still = 0; still < 60; ++frame, ++still) {
+    if (!comesToRest && frame == 60) break;
     if (frame > 60 * 60) throw Error("Nothing comes to rest");
     const int drawn = ScreensDrawn();
     app.Step();
@@ -128,6 +130,15 @@ double DriveUnitUntouched() {
   return CoresAtRest(app);
 }
 
+/// A waiting toast, its spinner turning, over the Drive unit that nothing touches.
+double WaitingOverDriveUnit() {
+  TestApp app;
+  OpenProduct(app, "drive_unit");
+  app.Load(R"([{"template": "@ui/services"}])");
+  InfoNotificationSingleton::ShowNotication("Loading", NotificationType::WaitNotification, false);
+  return CoresAtRest(app, [] {}, false);
+}
+
 double PavilionWalkStandingStill() {
   TestApp app;
   OpenProduct(app, "pavilion");
@@ -145,6 +156,8 @@ const Figure kCatalogue("idle/cores used by the catalogue at rest : a loop that 
                         SleepingLoop);
 const Figure kDriveUnit("idle/cores used by the Drive unit untouched : a loop that sleeps", 0.05, DriveUnitUntouched,
                         SleepingLoop);
+const Figure kWaiting("idle/cores used by a waiting toast over the Drive unit : a loop that sleeps", 0.5,
+                      WaitingOverDriveUnit, SleepingLoop);
 const Figure kWalk("idle/cores used by the Pavilion's walk standing still : a loop that sleeps", 0.05,
                    PavilionWalkStandingStill, SleepingLoop);
 

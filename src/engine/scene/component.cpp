@@ -40,6 +40,14 @@ SceneObject& Component::Owner() const {
   return *owner_;
 }
 
+void Component::MarkObjectChanged() const {
+  if (owner_) {
+    veltora::MarkObjectChanged(*owner_);
+  } else {
+    MarkPictureChanged();
+  }
+}
+
 std::string Component::ObjectPath() const {
   return fmt::format("{} ({})", owner_ ? owner_->ObjectPath() : "", Type().Name());
 }

@@ -38,6 +38,9 @@ class Component : public Object {
     throw Error("Its object needs a {}", NameOfType(typeid(T)));
   }
 
+  /// `MarkObjectChanged` for its object, or `MarkPictureChanged` while it is on none.
+  void MarkObjectChanged() const;
+
   bool IsEnabled() const { return enabled_; }
   /// Runs `OnEnabled` or `OnDisabled` before it returns, on an active object and a real change.
   void SetEnabled(bool enabled);

@@ -178,6 +178,8 @@ void SceneObject::AttachTo(SceneObject& parent, std::unique_ptr<SceneObject> sel
   parent.children_.push_back(std::move(self));
   parent_ = &parent;
   SetScene(parent.scene_);
+  // What it left and what it joined may show anywhere.
+  MarkPictureChanged();
   InvalidateWorld();
   for (TransformWatcher* watcher : watchers_) watcher->OnReparented(keep);
 }

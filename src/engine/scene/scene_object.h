@@ -253,6 +253,7 @@ class SceneObject final : public Object {
 
   bool AcceptsValue(bool isFinite) const;
   void InvalidateWorld();
+  void MarkWorldStale();
   void UpdateWorld() const;
 
   // What a walk through the hierarchy reads shares one cache line with `layer`.
@@ -275,5 +276,12 @@ class SceneObject final : public Object {
   mutable std::uint32_t worldVersion_ = 0;
   mutable bool worldIsStale_ = true;
 };
+
+/// Says that `object` stands elsewhere or has another size or look. Where it shows on the interface's overlays alone,
+/// as the test given to `SetOverlayOnlyTest` tells, that is a change of the interface (`MarkInterfaceChanged`), which
+/// draws again only where the overlays changed; anything else is `MarkPictureChanged`.
+void MarkObjectChanged(const SceneObject& object);
+/// The interface's test for `MarkObjectChanged`; none makes every change a change of the picture.
+void SetOverlayOnlyTest(bool (*showsOnlyOnOverlays)(const SceneObject&));
 
 }  // namespace veltora

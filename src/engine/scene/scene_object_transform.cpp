@@ -1,7 +1,28 @@
+#include <atomic>
+
 #include "engine/core/picture_changes.h"
 #include "engine/scene/scene_object.h"
 
 namespace veltora {
+namespace {
+
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): one interface for the process
+std::atomic<bool (*)(const SceneObject&)> overlayOnlyTest{nullptr};
+
+}  // namespace
+
+void SetOverlayOnlyTest(bool (*showsOnlyOnOverlays)(const SceneObject&)) {
+  overlayOnlyTest.store(showsOnlyOnOverlays, std::memory_order_relaxed);
+}
+
+void MarkObjectChanged(const SceneObject& object) {
+  const auto showsOnlyOnOverlays = overlayOnlyTest.load(std::memory_order_relaxed);
+  if (showsOnlyOnOverlays && showsOnlyOnOverlays(object)) {
+    MarkInterfaceChanged();
+  } else {
+    MarkPictureChanged();
+  }
+}
 
 bool SceneObject::AcceptsValue(bool isFinite) const {
   if (!isFinite) LogError("{}: a transform value that is not a finite number was ignored", ObjectPath());
@@ -94,11 +115,16 @@ std::uint32_t SceneObject::WorldVersion() const {
 }
 
 void SceneObject::InvalidateWorld() {
-  MarkPictureChanged();
+  // What is below moves with it, and shows where it shows.
+  MarkObjectChanged(*this);
+  MarkWorldStale();
+}
+
+void SceneObject::MarkWorldStale() {
   // Below a stale object everything is stale already.
   if (std::exchange(worldIsStale_, true)) return;
   for (TransformWatcher* watcher : watchers_) watcher->OnWorldMoved();
-  for (const auto& child : children_) child->InvalidateWorld();
+  for (const auto& child : children_) child->MarkWorldStale();
 }
 
 void SceneObject::UpdateWorld() const {

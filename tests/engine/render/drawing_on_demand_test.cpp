@@ -244,6 +244,77 @@ TEST_F(DrawingOnDemand, ABlinkingCaretDrawsItsOwnPlaceAgainNotTheScene) {
   EXPECT_FALSE(std::ranges::equal(lit.Pixels(), unlit.Pixels())) << "the caret shows and goes";
 }
 
+TEST_F(DrawingOnDemand, WhatTurnsAndMovesOnAnOverlayIsDrawnOverTheKeptScene) {
+  // A spinner turning over a panel that slides. The cameras draw the scene again only when these are on a board in
+  // the world, or carry something that the cameras draw.
+  const auto overlay = [](std::string_view canvas, std::string_view underSpinner) {
+    return fmt::format(R"([{{"name": "Wait", {}, "children": [
+      {{"name": "Panel", "components": {{"Rectangle": {{"pin": "MiddleCenter", "size": [60, 30]}}, "Image": {{"color": "#348"}}}},
+        "children": [
+        {{"name": "Spinner", "components": {{"Rectangle": {{"pin": "MiddleCenter", "size": [16, 4]}}, "Image": {{}}}},
+          "children": [{}]}}]}}]}}])",
+                       canvas, underSpinner);
+  };
+  const std::string_view onOverlay = R"("components": {"Canvas": {}})";
+  const std::string_view cube = R"({"name": "Cube", "scale": [0.3, 0.3, 0.3],
+    "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {"material": {}}}})";
+  struct Case {
+    const char* kind;
+    std::string scene;
+    bool keepsTheScene;
+  };
+  const std::vector<Case> cases{
+      {"on an overlay", overlay(onOverlay, ""), true},
+      {"on a board in the world",
+       overlay(R"("scale": [0.02, 0.02, 0.02],
+         "components": {"Canvas": {"mode": "World"}, "Rectangle": {"size": [160, 90]}})",
+               ""),
+       false},
+      {"with a cube below it", overlay(onOverlay, cube), false},
+  };
+  const Object counter;
+  int sceneDrawn = 0;
+  app.Find<Camera>("Eye")->aboutToRender.Add(&counter, [&] { ++sceneDrawn; });
+  float boxTurn = 0;
+  for (const auto& [kind, scene, keepsTheScene] : cases) {
+    SCOPED_TRACE(kind);
+    app.Load(scene);
+    Settle();
+    const Ref<SceneObject> panel = app.Find("Wait/Panel");
+    const Ref<SceneObject> spinner = app.Find("Wait/Panel/Spinner");
+    const Bitmap before = ScreenTarget().ReadPixels();
+    sceneDrawn = 0;
+    std::string frames;
+    for (int i = 0; i < 12; ++i) {
+      spinner->Rotate(FromAngleAxis(25, kForward), Space::Local);
+      if (i % 3 == 0) panel->Get<Rectangle>()->SetAnchoredPosition({i, i / 2});
+      frames += Frames(1);
+    }
+    EXPECT_EQ(frames, std::string(12, '#'));
+    if (keepsTheScene) {
+      EXPECT_LE(sceneDrawn, 1) << "the scene is kept from the first turn on";
+    } else {
+      EXPECT_GE(sceneDrawn, 12);
+    }
+    const Bitmap shown = ScreenTarget().ReadPixels();
+    EXPECT_FALSE(std::ranges::equal(shown.Pixels(), before.Pixels()));
+    ForgetDrawingCaches();
+    EXPECT_TRUE(std::ranges::equal(shown.Pixels(), Screenshot().Pixels()));
+
+    // What the cameras draw is drawn again while the spinner turns.
+    app.Find("Box")->SetLocalEuler({0, boxTurn += 10, 0});
+    spinner->Rotate(FromAngleAxis(25, kForward), Space::Local);
+    sceneDrawn = 0;
+    EXPECT_EQ(Frames(1), "#");
+    EXPECT_EQ(sceneDrawn, 1);
+    const Bitmap turned = ScreenTarget().ReadPixels();
+    ForgetDrawingCaches();
+    EXPECT_TRUE(std::ranges::equal(turned.Pixels(), Screenshot().Pixels()));
+    app.Find("Wait")->Destroy();
+    Settle();
+  }
+}
+
 TEST_F(DrawingOnDemand, ATweenIsDrawnInEveryFrameThatItRuns) {
   UiAlphaFade::FadeAlpha(app.Find("Screen/Note"), 1, 0, 0.1f);
   const std::string frames = Frames(12);

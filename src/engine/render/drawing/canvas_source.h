@@ -31,7 +31,7 @@ struct CanvasSource {
   std::function<void(Painter&)> drawOverlay;
   /// Brings the overlays up to date and says where on the screen, in pixels from its lower left corner, they now
   /// differ from what they last drew: no area when nowhere. Nothing when a change may also show elsewhere, on a canvas
-  /// that a camera draws.
+  /// that a camera draws or in something that a camera draws below an overlay.
   std::function<std::optional<Rect>()> changedOverlayArea;
   /// Adds the canvases' settings that are plain fields, so that a change of them is drawn.
   std::function<void(PictureFingerprint&)> addLook;

@@ -71,7 +71,7 @@ void Rectangle::Update() {
   const Rect rect{-size.x * pivot_.x, -size.y * pivot_.y, size.x, size.y};
   const Rect before = std::exchange(rect_, rect);
   if (rect == before) return;
-  MarkPictureChanged();
+  MarkObjectChanged();
   if (size != before.Size() && IsActiveAndEnabled()) Slot<LayoutQueue>().NoteResized(*this);
   for (int i = 0; i < object.ChildCount(); ++i) {
     if (Rectangle* child = Of(object.Child(i))) child->Update();

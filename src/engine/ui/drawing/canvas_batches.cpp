@@ -5,6 +5,8 @@
 
 #include "engine/core/picture_changes.h"
 #include "engine/render/components/enabled_set.h"
+#include "engine/render/components/light.h"
+#include "engine/render/components/renderer.h"
 #include "engine/render/drawing/canvas_source.h"
 #include "engine/render/drawing/painter.h"
 #include "engine/ui/drawing/interface.glsl.h"
@@ -87,12 +89,45 @@ void DrawOverlays(Painter& painter) {
   }
 }
 
+/// The canvas on `object` itself, if any.
+Canvas* CanvasOn(const SceneObject& object) {
+  const TypeInfo& type = TypeOf<Canvas>();
+  for (const auto& component : object.Components()) {
+    if (&component->Type() == &type) return static_cast<Canvas*>(component.get());
+  }
+  return nullptr;
+}
+
+/// Whether `object` or one above it holds a canvas drawn over the screen.
+bool IsOnOverlay(const SceneObject* object) {
+  for (; object; object = object->ParentOrNull()) {
+    if (Canvas* canvas = CanvasOn(*object)) return canvas->ActualMode() == Canvas::Mode::Overlay;
+  }
+  return false;
+}
+
+/// An element below the root of an overlay canvas shows on that canvas alone, unless something there is drawn by the
+/// cameras, which `CamerasDrawOnOverlays` finds before the overlays alone are drawn again.
+bool ShowsOnlyOnOverlays(const SceneObject& object) {
+  return Rectangle::Of(object) && IsOnOverlay(object.ParentOrNull());
+}
+
+/// Whether something below an overlay canvas is drawn by the cameras, or lights or shows what they draw: then what
+/// moves the elements there moves that too.
+bool CamerasDrawOnOverlays() {
+  const auto onOverlay = [](const auto& enabled) {
+    return std::ranges::any_of(enabled, [](const auto& component) { return IsOnOverlay(&component->Owner()); });
+  };
+  return onOverlay(Slot<EnabledSet<Renderer>>()) || onOverlay(Slot<EnabledSet<Light>>()) ||
+         onOverlay(Slot<EnabledSet<Camera>>()) || onOverlay(Slot<EnabledSet<ReflectionProbe>>());
+}
+
 std::optional<Rect> ChangedOverlayArea() {
   const std::uint64_t changes = PictureChangeCount();
   UpdateLayout();
   EmptyFullAtlas();
   // Whatever the layout moved may show anywhere.
-  if (PictureChangeCount() != changes) return std::nullopt;
+  if (PictureChangeCount() != changes || CamerasDrawOnOverlays()) return std::nullopt;
   Rect area;
   for (const Ref<Canvas>& canvas : Canvas::AllSorted()) {
     if (canvas->ActualMode() != Canvas::Mode::Overlay) {
@@ -335,6 +370,7 @@ void RegisterCanvasDrawing() {
                   {{"_SrcBlend", 5.0f}, {"_DstBlend", 10.0f}, {"_ZWrite", 0.0f}},
                   kTransparentQueue});
   Slot<CanvasSource>() = {CollectForCamera, DrawOverlays, ChangedOverlayArea, AddCanvasLooks, ForgetInterfaceDrawing};
+  SetOverlayOnlyTest(ShowsOnlyOnOverlays);
 }
 
 }  // namespace veltora

@@ -37,7 +37,7 @@ class Graphic : public RectanglePart {
   /// The mesh is built again before it is next drawn. A change of the rectangle needs no call.
   void MarkMeshDirty() {
     builtFor_.reset();
-    MarkPictureChanged();
+    MarkObjectChanged();
   }
   /// Fills an empty mesh, in the rectangle's space. By default a quad of the graphic's colour.
   virtual void BuildMesh(GraphicMesh& mesh);
