@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/core/clock.h"
+#include "engine/input/devices/input.h"
 #include "support/test_user.h"
 #include "viewer/cameras/orbiter_path_test.h"
 
@@ -55,6 +56,22 @@ TEST_F(OrbitCamera, PinchAndWheelChangeTheDistanceAndTheRightButtonMovesTheTarge
   user.Drag(middle, {600, 0}, MouseButton::Right);
   EXPECT_FLOAT_EQ(app.Find("Target")->Position().z, -1);
   EXPECT_NEAR(Parameters().x, 0, 0.01f);
+}
+
+TEST_F(OrbitCamera, ADragBegunWithTheRightButtonMovesTheTargetToItsLastStep) {
+  user.Hover(middle);
+  user.MouseDown(MouseButton::Right);
+  user.Send(MouseMoved{middle + Vec2(40, 0)});
+  const float moved = app.Find("Target")->Position().z;
+  EXPECT_LT(moved, -0.01f);
+  // Another button pressed on the way, then a last step in the frame of the release.
+  user.MouseDown(MouseButton::Left);
+  user.Send(MouseMoved{middle + Vec2(80, 0)});
+  Input().Post(MouseMoved{middle + Vec2(120, 0)});
+  user.Send(MouseButtonChanged{MouseButton::Right, false});
+  user.MouseUp(MouseButton::Left);
+  EXPECT_EQ(Parameters().x, 0);
+  EXPECT_LT(app.Find("Target")->Position().z, moved - 0.01f);
 }
 
 TEST(LinkedOrbiters, FollowTheOneTouchedLastButNotItsTargetAndAPlacementStaysWithinHalfATurn) {

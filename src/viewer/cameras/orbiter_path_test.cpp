@@ -82,6 +82,7 @@ void OrbiterPathTest::OnFrame() {
 }
 
 void OrbiterPathTest::OnGestureStarted() {
+  isRightClick_ = false;
   currentPanSpeed_ = {};
   if (linkOrbiters) Slot<LinkedOrbiters>().currentOrbiter = this;
 }
@@ -89,8 +90,10 @@ void OrbiterPathTest::OnGestureStarted() {
 void OrbiterPathTest::OnGestureStep() {
   const PointerList& pointers = Touch().ActivePointers();
   if (pointers.empty() || pointers.size() > 2) return;
+  // Once the right button alone has steered a drag, the rest of it, up to the frame of the release, goes the same way.
+  if (pointers.front()->buttons == ButtonState::SecondHeld) isRightClick_ = true;
   const Vec2 drag = DragDelta();
-  const bool isOtherDrag = pointers.size() == 2 || pointers.front()->buttons == ButtonState::SecondHeld;
+  const bool isOtherDrag = pointers.size() == 2 || isRightClick_;
   if (isOtherDrag == inverseRotateAndMove) {
     Orbit(drag);
   } else if (allowCenterMove) {

@@ -77,6 +77,7 @@ class OrbiterPathTest final : public TouchCamera {
   Vec3 startPosition_;
   std::optional<Vec3> startTargetPosition_;
   Vec2 currentPanSpeed_;
+  bool isRightClick_ = false;
 };
 
 }  // namespace veltora
