@@ -1,4 +1,7 @@
 #include <gmock/gmock.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "engine/core/type_builder.h"
 #include "engine/core/type_registry.h"
@@ -44,6 +47,30 @@ class NoteSender final : public AbstractMailSender {
     journal += sendWheel_Node && sendWheel_Node->IsActiveSelf() ? "end-while-waiting " : "end ";
     co_return;
   }
+};
+
+/// A port on loopback that takes connections and never says a word: a send to it waits until it is stopped, however
+/// busy the machine is.
+class SilentPort {
+ public:
+  SilentPort() {
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
+    socklen_t length = sizeof address;
+    const bool listening = socket_ >= 0 && bind(socket_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+                           listen(socket_, 4) == 0 &&
+                           getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    if (!listening) throw Error("no silent port on loopback");
+    port_ = ntohs(address.sin_port);
+  }
+  SilentPort(const SilentPort&) = delete;
+  SilentPort& operator=(const SilentPort&) = delete;
+  ~SilentPort() { close(socket_); }
+
+  int Port() const { return port_; }
+
+ private:
+  int socket_ = socket(AF_INET, SOCK_STREAM, 0);
+  int port_ = 0;
 };
 
 class MailSenders : public testing::Test {
@@ -125,10 +152,11 @@ TEST_F(MailSenders, AFailureShowsItsPageAndAStoppedSendCanStartAgain) {
 TEST_F(MailSenders, AStoppedSendTakesItsWaitNotificationAway) {
   app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
   app.Load(R"([{"template": "@ui/services"}])");
-  const SmtpSettings settings = server.Settings();
-  app.Load(fmt::format(R"([{{"name": "Sender", "components": {{"NoteSender": {{"serverAdress": "{}", "serverPort": {},
+  const SilentPort silent;
+  app.Load(
+      fmt::format(R"([{{"name": "Sender", "components": {{"NoteSender": {{"serverAdress": "127.0.0.1", "serverPort": {},
       "useSSL": true, "showNotification": true, "sendingWaitNotification": "Sending your quote"}}}}}}])",
-                       settings.host, settings.port));
+                  silent.Port()));
   app.Step();
   const Ref<NoteSender> sender = app.Find<NoteSender>("Sender");
   const TestUser user{app};
