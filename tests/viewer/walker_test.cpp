@@ -86,6 +86,21 @@ TEST_F(Walker, TwoFingersLookAroundWithoutWalkingAndWalkingEasesThePitchBack) {
   Lift();
 }
 
+TEST_F(Walker, ARightButtonDragLooksAroundAndNeverWalksEvenWhenAnotherButtonJoins) {
+  Load();
+  user.Hover(middle);
+  user.MouseDown(MouseButton::Right);
+  for (int i = 1; i <= 5; ++i) user.Send(MouseMoved{middle + Vec2(0, 30 * i)});
+  EXPECT_GT(app.Find("Eye")->LocalEuler().x, 5) << "It looks down";
+  user.MouseDown(MouseButton::Left);
+  user.Send(MouseMoved{middle + Vec2(0, 160)});
+  const Vec3 before = body->Position();
+  app.StepSeconds(0.5);
+  EXPECT_LT(glm::distance(body->Position(), before), 1e-3f);
+  user.MouseUp(MouseButton::Left);
+  user.MouseUp(MouseButton::Right);
+}
+
 TEST_F(Walker, FallsUntilGroundedAndSpawnsAboveTheGroundOnlyOnceEnabled) {
   Load(R"(, {"name": "Target", "position": [3, 5, 3], "rotation": [10, 90, 0]})");
   const Ref<SceneObject> target = app.Find("Target");

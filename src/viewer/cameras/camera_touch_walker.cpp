@@ -63,7 +63,8 @@ void CameraTouchWalker::OnGestureStarted() {
 
 void CameraTouchWalker::OnGestureStep() {
   touchNumber_ = Touch().PointerCount();
-  isRightClick_ = IsRightButtonDrag();
+  // Once a drag is a right-button look it stays one until it ends, so that its gathered offset never walks.
+  if (IsRightButtonDrag()) isRightClick_ = true;
   if (touchNumber_ != 1 && touchNumber_ != 3 && !isRightClick_) panDragVector_ = {};
   const Vec2 delta = DragDelta();
   panDragVector_ += delta;
