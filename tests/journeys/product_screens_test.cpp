@@ -156,15 +156,20 @@ TEST_F(ProductScreens, ThePavilionsStripOfBearingsNightSwitchAndNorthArrowKeepCl
   const std::vector<std::string> parts = {"Header",  "Rail",      "BearingStrip", "LightingChoice",
                                           "Compass", "OpenRadar", "OpenSiteMap",  "PanoramaButton/Corner",
                                           "ToFilm"};
+  // A screen's size, and the size of the interface that the person chose.
+  const std::pair<Int2, float> screens[] = {{{1280, 720}, 1},    {{800, 1280}, 1},    {{600, 700}, 1},
+                                            {{1280, 720}, 1.2f}, {{720, 1280}, 1.2f}, {{600, 700}, 1.2f}};
   for (const char* language : {"en", "fr"}) {
     ASSERT_TRUE(Localization().SetCurrentLanguage(language));
-    for (const Int2& size : {Int2(1280, 720), Int2(800, 1280), Int2(600, 700)}) {
+    for (const auto& [size, scale] : screens) {
+      for (const Ref<CanvasScaler>& scaler : FindAll<CanvasScaler>()) scaler->scaleFactor = scale;
       Slot<Screen>().SetSize(size);
       app.StepSeconds(0.5);
       for (std::size_t i = 0; i < parts.size(); ++i) {
         for (std::size_t j = i + 1; j < parts.size(); ++j) {
           EXPECT_FALSE(OnScreen(*app.Find(parts[i])).Overlaps(OnScreen(*app.Find(parts[j]))))
-              << parts[i] << " on " << parts[j] << " at " << size.x << "x" << size.y << " in " << language;
+              << parts[i] << " on " << parts[j] << " at " << size.x << "x" << size.y << " in " << language << " at "
+              << scale;
         }
       }
       // Whichever way the view faces, the arrow's letter stays on its disc, clear of the buttons below.
