@@ -139,6 +139,32 @@ TEST_F(ProductScreens, TheDriveUnitsHintRunsClearOfItsPanelOnAWideScreenInEither
   }
 }
 
+TEST_F(ProductScreens, AtTheLargeSizeTheDriveUnitsCardsStayClearOfTheConfigurator) {
+  Open("drive_unit");
+  const std::pair<const char*, const char*> tools[] = {
+      {"LayersButton", "LayerCard"}, {"LooksButton", "LooksCard"}, {"MaterialsButton", "Legend"}};
+  for (const Ref<CanvasScaler>& scaler : FindAll<CanvasScaler>()) scaler->scaleFactor = 1.2f;
+  for (const char* language : {"en", "fr"}) {
+    ASSERT_TRUE(Localization().SetCurrentLanguage(language));
+    for (const Int2& size : {Int2(1280, 720), Int2(720, 1280), Int2(600, 700)}) {
+      Slot<Screen>().SetSize(size);
+      app.StepSeconds(0.5);
+      const Rect screen{0, 0, static_cast<float>(size.x), static_cast<float>(size.y)};
+      for (const auto& [button, card] : tools) {
+        user.Click(button);
+        app.StepSeconds(0.5);
+        const Rect box = OnScreen(*app.Find(card));
+        const std::string where = fmt::format("{} at {}x{} in {}", card, size.x, size.y, language);
+        EXPECT_TRUE(Within(box, screen)) << where;
+        EXPECT_FALSE(box.Overlaps(OnScreen(*app.Find("Panel")))) << where;
+        user.Screenshot(fmt::format("drive_unit_large_{}x{}_{}_{}", size.x, size.y, language, card));
+        user.Click(button);
+        app.StepSeconds(0.5);
+      }
+    }
+  }
+}
+
 TEST_F(ProductScreens, ThePavilionsCardsOpenOneAtATimeClearOfTheCornersAndTheRail) {
   Open("pavilion");
   GoThrough("pavilion",
