@@ -183,8 +183,9 @@ TEST_F(ProductScreens, ThePavilionsStripOfBearingsNightSwitchAndNorthArrowKeepCl
                                           "Compass", "OpenRadar", "OpenSiteMap",  "PanoramaButton/Corner",
                                           "ToFilm"};
   // A screen's size, and the size of the interface that the person chose.
-  const std::pair<Int2, float> screens[] = {{{1280, 720}, 1},    {{800, 1280}, 1},    {{600, 700}, 1},
-                                            {{1280, 720}, 1.2f}, {{720, 1280}, 1.2f}, {{600, 700}, 1.2f}};
+  const std::pair<Int2, float> screens[] = {{{1280, 720}, 1},   {{800, 1280}, 1},    {{600, 700}, 1},
+                                            {{600, 600}, 1},    {{1280, 720}, 1.2f}, {{720, 1280}, 1.2f},
+                                            {{600, 700}, 1.2f}, {{600, 600}, 1.2f}};
   for (const char* language : {"en", "fr"}) {
     ASSERT_TRUE(Localization().SetCurrentLanguage(language));
     for (const auto& [size, scale] : screens) {
