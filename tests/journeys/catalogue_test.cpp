@@ -1,5 +1,8 @@
+#include "data/variables/variables.h"
+#include "engine/content/resources.h"
 #include "engine/render/lighting/quality.h"
 #include "engine/render/screen/screen.h"
+#include "engine/text/localization/localization.h"
 #include "engine/ui/graphics/image.h"
 #include "journeys/catalogue_journey.h"
 
@@ -92,6 +95,29 @@ TEST_F(CatalogueJourney, TheToastsAfterSigningInStandApartInEveryShape) {
     }
     Click("Close");
     Click("SignOut");
+  }
+}
+
+TEST_F(CatalogueJourney, AtTheLargeSizeTheToastsAfterSigningInLeaveTheFirstCardsFree) {
+  StartApplication();
+  LoadContent<StringVariable>("@ui/size#chosen")->SetValue("Moyenne");
+  for (const char* language : {"en", "fr"}) {
+    ASSERT_TRUE(Localization().SetCurrentLanguage(language));
+    for (const Int2& size : {Int2(1280, 720), Int2(720, 1280)}) {
+      Slot<Screen>().SetSize(size);
+      user.WaitUntil([&] { return user.CanReach("Password"); });
+      user.Fill("Login", "demo");
+      user.Fill("Password", "veltora");
+      Click("SignIn");
+      Click("Close");
+      // In a single column, only the first card is in view beside the toasts.
+      std::vector<Ref<SceneObject>> controls = CatalogueControls();
+      if (size.y > size.x) controls.resize(1);
+      ExpectToastsClearOf(controls);
+      user.Screenshot(fmt::format("toasts_large_{}_{}", size.x, language));
+      Click("SignOut");
+      user.WaitUntil([] { return InfoNotifItem::ItemList().empty(); });
+    }
   }
 }
 

@@ -139,6 +139,32 @@ TEST_F(ProductScreens, TheDriveUnitsHintRunsClearOfItsPanelOnAWideScreenInEither
   }
 }
 
+TEST_F(ProductScreens, AtTheLargeSizeTheDriveUnitsCardsStayClearOfTheConfigurator) {
+  Open("drive_unit");
+  const std::pair<const char*, const char*> tools[] = {
+      {"LayersButton", "LayerCard"}, {"LooksButton", "LooksCard"}, {"MaterialsButton", "Legend"}};
+  for (const Ref<CanvasScaler>& scaler : FindAll<CanvasScaler>()) scaler->scaleFactor = 1.2f;
+  for (const char* language : {"en", "fr"}) {
+    ASSERT_TRUE(Localization().SetCurrentLanguage(language));
+    for (const Int2& size : {Int2(1280, 720), Int2(720, 1280), Int2(600, 700)}) {
+      Slot<Screen>().SetSize(size);
+      app.StepSeconds(0.5);
+      const Rect screen{0, 0, static_cast<float>(size.x), static_cast<float>(size.y)};
+      for (const auto& [button, card] : tools) {
+        user.Click(button);
+        app.StepSeconds(0.5);
+        const Rect box = OnScreen(*app.Find(card));
+        const std::string where = fmt::format("{} at {}x{} in {}", card, size.x, size.y, language);
+        EXPECT_TRUE(Within(box, screen)) << where;
+        EXPECT_FALSE(box.Overlaps(OnScreen(*app.Find("Panel")))) << where;
+        user.Screenshot(fmt::format("drive_unit_large_{}x{}_{}_{}", size.x, size.y, language, card));
+        user.Click(button);
+        app.StepSeconds(0.5);
+      }
+    }
+  }
+}
+
 TEST_F(ProductScreens, ThePavilionsCardsOpenOneAtATimeClearOfTheCornersAndTheRail) {
   Open("pavilion");
   GoThrough("pavilion",
@@ -156,15 +182,21 @@ TEST_F(ProductScreens, ThePavilionsStripOfBearingsNightSwitchAndNorthArrowKeepCl
   const std::vector<std::string> parts = {"Header",  "Rail",      "BearingStrip", "LightingChoice",
                                           "Compass", "OpenRadar", "OpenSiteMap",  "PanoramaButton/Corner",
                                           "ToFilm"};
+  // A screen's size, and the size of the interface that the person chose.
+  const std::pair<Int2, float> screens[] = {{{1280, 720}, 1},   {{800, 1280}, 1},    {{600, 700}, 1},
+                                            {{600, 600}, 1},    {{1280, 720}, 1.2f}, {{720, 1280}, 1.2f},
+                                            {{600, 700}, 1.2f}, {{600, 600}, 1.2f}};
   for (const char* language : {"en", "fr"}) {
     ASSERT_TRUE(Localization().SetCurrentLanguage(language));
-    for (const Int2& size : {Int2(1280, 720), Int2(800, 1280), Int2(600, 700)}) {
+    for (const auto& [size, scale] : screens) {
+      for (const Ref<CanvasScaler>& scaler : FindAll<CanvasScaler>()) scaler->scaleFactor = scale;
       Slot<Screen>().SetSize(size);
       app.StepSeconds(0.5);
       for (std::size_t i = 0; i < parts.size(); ++i) {
         for (std::size_t j = i + 1; j < parts.size(); ++j) {
           EXPECT_FALSE(OnScreen(*app.Find(parts[i])).Overlaps(OnScreen(*app.Find(parts[j]))))
-              << parts[i] << " on " << parts[j] << " at " << size.x << "x" << size.y << " in " << language;
+              << parts[i] << " on " << parts[j] << " at " << size.x << "x" << size.y << " in " << language << " at "
+              << scale;
         }
       }
       // Whichever way the view faces, the arrow's letter stays on its disc, clear of the buttons below.

@@ -109,12 +109,18 @@ TEST_F(QuoteJourney, AConfiguredUnitReachesTheMailboxAsAQuoteAfterEveryFailureIs
   Click("StepBack");
   Click("Traffic yellow");
   app.StepSeconds(1);
-  // The toasts that say so leave the configurator, the rail and the header free, whichever way the screen is held.
-  for (const Int2& size : {Int2(800, 1280), Int2(1280, 720)}) {
-    Slot<Screen>().SetSize(size);
-    app.StepSeconds(0.5);
-    ExpectToastsClearOf({app.Find("Panel"), app.Find("Rail"), app.Find("Header")});
+  // The toasts that say so leave the configurator, the rail and the header free, whichever way the screen is held
+  // and at either size of the interface.
+  const Ref<StringVariable> interfaceSize = LoadContent<StringVariable>("@ui/size#chosen");
+  for (const char* scale : {"Petite", "Moyenne"}) {
+    interfaceSize->SetValue(scale);
+    for (const Int2& size : {Int2(800, 1280), Int2(1280, 720)}) {
+      Slot<Screen>().SetSize(size);
+      app.StepSeconds(0.5);
+      ExpectToastsClearOf({app.Find("Panel"), app.Find("Rail"), app.Find("Header")});
+    }
   }
+  interfaceSize->SetValue("Petite");
   EXPECT_EQ(ShopManager::GetBasket().GetItem(kCode)["designation"].AsString(),
             "DU-L - 1500 W\n-B - IM B5\nH - Ø 30 H7\n-6024 - RAL 6024\n/BR - 10 Nm\n/EN - 1024 ppr");
   Click("BasketButton");
