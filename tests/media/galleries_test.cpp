@@ -77,6 +77,17 @@ TEST_F(FolderGallery, AnItemThatIsSwitchedOffHoldsUpNoOtherAndLoadsWhenBack) {
   EXPECT_EQ(LoadContent<SceneObject>("@item")->Get<Image>()->GetSprite(), placeholder);
 }
 
+TEST_F(FolderGallery, ItemsWhoseGalleryIsGoneHoldUpNoOtherThumbnail) {
+  app.Load(R"([{"name": "Loose", "components": {"Canvas": {}}, "children": [
+    {"name": "Box", "components": {"Rectangle": {}}},
+    {"name": "Lost", "components": {"Rectangle": {}, "GalerieGenerator": {"itemsLD": "thumbs", "itemPrefab": "@item",
+                                                                          "itemParent": "#Box", "priority": 1}}}]}])");
+  const Ref<GalerieGenerator> lost = app.Find<GalerieGenerator>("Lost");
+  ASSERT_TRUE(app.StepUntil([&] { return lost->IsInit(); }));
+  lost->Owner().Destroy();
+  EXPECT_TRUE(app.StepUntil([&] { return AllLoaded(); }));
+}
+
 TEST(GalleryLists, SortPicturesByNameAndShowLegendsOnlyWhereThereAreSome) {
   TestApp app;
   for (const char* name : {"b", "C", "a", "Pano_Main_Hall", "Pano_Roof"})

@@ -183,8 +183,14 @@ Routine AGalerieItem::LoadThumbnail() {
   if (image) SetAlpha(*image, 0);
   if (rawImage) SetAlpha(*rawImage, 0);
   while (Queues().sList.empty() || Queues().sList.front().Get() != this) co_await NextFrame();
-  const std::string path = (DataFolder() / galleryGenerator_->itemsLD / fileName_).string();
-  const FetchedTexture fetched = co_await FetchTexture(ToUrl(path));
+  FetchedTexture fetched;
+  if (galleryGenerator_) {
+    const std::string path = (DataFolder() / galleryGenerator_->itemsLD / fileName_).string();
+    fetched = co_await FetchTexture(ToUrl(path));
+  } else {
+    // Its gallery is gone, and with it the folder: the item still makes way for the thumbnails behind it.
+    fetched.error = "its gallery is gone";
+  }
   if (!fetched.texture) LogWarning("The thumbnail {} cannot be read: {}", fileName_, fetched.error);
   if (fetched.texture) {
     madeTexture_ = fetched.texture;
