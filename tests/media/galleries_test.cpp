@@ -88,6 +88,14 @@ TEST_F(FolderGallery, ItemsWhoseGalleryIsGoneHoldUpNoOtherThumbnail) {
   EXPECT_TRUE(app.StepUntil([&] { return AllLoaded(); }));
 }
 
+TEST_F(FolderGallery, AGalleryThatCannotMakeItsItemsHoldsUpNoOtherGallery) {
+  app.Load(
+      R"([{"name": "Broken", "components": {"Canvas": {}, "GalerieGenerator": {"itemsLD": "thumbs", "priority": 1}}}])");
+  EXPECT_TRUE(app.StepUntil([&] { return gallery->IsInit(); }));
+  EXPECT_THAT(app.log.TakeErrors(), testing::Not(testing::IsEmpty()));
+  EXPECT_FALSE(app.Find<GalerieGenerator>("Broken")->IsInit());
+}
+
 TEST(GalleryLists, SortPicturesByNameAndShowLegendsOnlyWhereThereAreSome) {
   TestApp app;
   for (const char* name : {"b", "C", "a", "Pano_Main_Hall", "Pano_Roof"})

@@ -105,13 +105,19 @@ Routine GalerieGenerator::Populate() {
   if (!names.empty()) {
     ClearItems();
     co_await NextFrame();
-    co_await MakeItemsTimeSliced(static_cast<int>(names.size()), fpsRate, [&](int i) {
-      const std::string& name = names[static_cast<std::size_t>(i)];
-      const Ref<SceneObject> item = Instantiate(itemPrefab, itemParent);
-      item->name = fmt::format("Item_{}_{}", i, name);
-      instanciated_.push_back(item);
-      if (const auto kind = item->Get<AGalerieItem>()) kind->Init(this, name, i);
-    });
+    try {
+      co_await MakeItemsTimeSliced(static_cast<int>(names.size()), fpsRate, [&](int i) {
+        const std::string& name = names[static_cast<std::size_t>(i)];
+        const Ref<SceneObject> item = Instantiate(itemPrefab, itemParent);
+        item->name = fmt::format("Item_{}_{}", i, name);
+        instanciated_.push_back(item);
+        if (const auto kind = item->Get<AGalerieItem>()) kind->Init(this, name, i);
+      });
+    } catch (...) {
+      // A gallery that cannot make its items makes way for the others; it tries again when next enabled.
+      UnregisterPriority(this);
+      throw;
+    }
   }
   UnregisterPriority(this);
   isInit_ = true;
