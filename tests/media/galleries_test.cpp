@@ -155,5 +155,22 @@ TEST(GalleryLists, AModelWithoutItsItemStopsThePopulationAndLeavesNothingBehind)
   }
 }
 
+TEST(GalleryLists, AListStartedAgainWhilePopulatingMakesEachItemOnce) {
+  TestApp app;
+  for (const char* name : {"a", "b"}) app.Write(std::string(name) + ".png", Picture());
+  app.Write("picture.template.json",
+            R"({"name": "P", "components": {"Rectangle": {}, "Image": {}, "GalerieListItem": {"image": "."}}})");
+  app.Restart();
+  app.Load(R"([{"name": "Canvas", "components": {"Canvas": {}}, "children": [
+    {"name": "Pictures", "components": {"Rectangle": {}, "GalerieListGenerator": {"model": "@picture", "parentNode": ".",
+                                        "sprites": ["@a", "@b"]}}}]}])");
+  const Ref<GalerieListGenerator> pictures = app.Find<GalerieListGenerator>("Pictures");
+  pictures->Init();
+  ASSERT_TRUE(app.StepUntil([&] { return pictures->IsInit(); }));
+  app.Step(2);
+  EXPECT_EQ(pictures->Owner().ChildCount(), 2);
+  EXPECT_THAT(Names(pictures->Items()), ElementsAre("Item 0", "Item 1"));
+}
+
 }  // namespace
 }  // namespace veltora
