@@ -77,6 +77,25 @@ TEST_F(FolderGallery, AnItemThatIsSwitchedOffHoldsUpNoOtherAndLoadsWhenBack) {
   EXPECT_EQ(LoadContent<SceneObject>("@item")->Get<Image>()->GetSprite(), placeholder);
 }
 
+TEST_F(FolderGallery, ItemsWhoseGalleryIsGoneHoldUpNoOtherThumbnail) {
+  app.Load(R"([{"name": "Loose", "components": {"Canvas": {}}, "children": [
+    {"name": "Box", "components": {"Rectangle": {}}},
+    {"name": "Lost", "components": {"Rectangle": {}, "GalerieGenerator": {"itemsLD": "thumbs", "itemPrefab": "@item",
+                                                                          "itemParent": "#Box", "priority": 1}}}]}])");
+  const Ref<GalerieGenerator> lost = app.Find<GalerieGenerator>("Lost");
+  ASSERT_TRUE(app.StepUntil([&] { return lost->IsInit(); }));
+  lost->Owner().Destroy();
+  EXPECT_TRUE(app.StepUntil([&] { return AllLoaded(); }));
+}
+
+TEST_F(FolderGallery, AGalleryThatCannotMakeItsItemsHoldsUpNoOtherGallery) {
+  app.Load(
+      R"([{"name": "Broken", "components": {"Canvas": {}, "GalerieGenerator": {"itemsLD": "thumbs", "priority": 1}}}])");
+  EXPECT_TRUE(app.StepUntil([&] { return gallery->IsInit(); }));
+  EXPECT_THAT(app.log.TakeErrors(), testing::Not(testing::IsEmpty()));
+  EXPECT_FALSE(app.Find<GalerieGenerator>("Broken")->IsInit());
+}
+
 TEST(GalleryLists, SortPicturesByNameAndShowLegendsOnlyWhereThereAreSome) {
   TestApp app;
   for (const char* name : {"b", "C", "a", "Pano_Main_Hall", "Pano_Roof"})
@@ -134,6 +153,23 @@ TEST(GalleryLists, AModelWithoutItsItemStopsThePopulationAndLeavesNothingBehind)
     EXPECT_FALSE(pictures->IsInit());
     EXPECT_EQ(pictures->Owner().ChildCount(), 1) << "The item of the last try is cleared by the next";
   }
+}
+
+TEST(GalleryLists, AListStartedAgainWhilePopulatingMakesEachItemOnce) {
+  TestApp app;
+  for (const char* name : {"a", "b"}) app.Write(std::string(name) + ".png", Picture());
+  app.Write("picture.template.json",
+            R"({"name": "P", "components": {"Rectangle": {}, "Image": {}, "GalerieListItem": {"image": "."}}})");
+  app.Restart();
+  app.Load(R"([{"name": "Canvas", "components": {"Canvas": {}}, "children": [
+    {"name": "Pictures", "components": {"Rectangle": {}, "GalerieListGenerator": {"model": "@picture", "parentNode": ".",
+                                        "sprites": ["@a", "@b"]}}}]}])");
+  const Ref<GalerieListGenerator> pictures = app.Find<GalerieListGenerator>("Pictures");
+  pictures->Init();
+  ASSERT_TRUE(app.StepUntil([&] { return pictures->IsInit(); }));
+  app.Step(2);
+  EXPECT_EQ(pictures->Owner().ChildCount(), 2);
+  EXPECT_THAT(Names(pictures->Items()), ElementsAre("Item 0", "Item 1"));
 }
 
 }  // namespace

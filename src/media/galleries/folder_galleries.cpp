@@ -105,13 +105,19 @@ Routine GalerieGenerator::Populate() {
   if (!names.empty()) {
     ClearItems();
     co_await NextFrame();
-    co_await MakeItemsTimeSliced(static_cast<int>(names.size()), fpsRate, [&](int i) {
-      const std::string& name = names[static_cast<std::size_t>(i)];
-      const Ref<SceneObject> item = Instantiate(itemPrefab, itemParent);
-      item->name = fmt::format("Item_{}_{}", i, name);
-      instanciated_.push_back(item);
-      if (const auto kind = item->Get<AGalerieItem>()) kind->Init(this, name, i);
-    });
+    try {
+      co_await MakeItemsTimeSliced(static_cast<int>(names.size()), fpsRate, [&](int i) {
+        const std::string& name = names[static_cast<std::size_t>(i)];
+        const Ref<SceneObject> item = Instantiate(itemPrefab, itemParent);
+        item->name = fmt::format("Item_{}_{}", i, name);
+        instanciated_.push_back(item);
+        if (const auto kind = item->Get<AGalerieItem>()) kind->Init(this, name, i);
+      });
+    } catch (...) {
+      // A gallery that cannot make its items makes way for the others; it tries again when next enabled.
+      UnregisterPriority(this);
+      throw;
+    }
   }
   UnregisterPriority(this);
   isInit_ = true;
@@ -183,8 +189,14 @@ Routine AGalerieItem::LoadThumbnail() {
   if (image) SetAlpha(*image, 0);
   if (rawImage) SetAlpha(*rawImage, 0);
   while (Queues().sList.empty() || Queues().sList.front().Get() != this) co_await NextFrame();
-  const std::string path = (DataFolder() / galleryGenerator_->itemsLD / fileName_).string();
-  const FetchedTexture fetched = co_await FetchTexture(ToUrl(path));
+  FetchedTexture fetched;
+  if (galleryGenerator_) {
+    const std::string path = (DataFolder() / galleryGenerator_->itemsLD / fileName_).string();
+    fetched = co_await FetchTexture(ToUrl(path));
+  } else {
+    // Its gallery is gone, and with it the folder: the item still makes way for the thumbnails behind it.
+    fetched.error = "its gallery is gone";
+  }
   if (!fetched.texture) LogWarning("The thumbnail {} cannot be read: {}", fileName_, fetched.error);
   if (fetched.texture) {
     madeTexture_ = fetched.texture;

@@ -56,8 +56,10 @@ void GalleryList::Describe(TypeBuilder<GalleryList>& type) {
 
 void GalleryList::Init() {
   if (isInit_) return;
+  // Started again while it runs, the population begins anew rather than making every item twice.
+  population_.Stop();
   BeforePopulation();
-  Start(Populate());
+  population_ = Start(Populate());
 }
 
 Routine GalleryList::Populate() {

@@ -45,6 +45,7 @@ class GalleryList : public Component {
 
   std::vector<Ref<SceneObject>> instanciated_;
   bool isInit_ = false;
+  RoutineHandle population_;
 };
 
 /// Panorama previews in their authored order; a click loads the set of the preview's name.
