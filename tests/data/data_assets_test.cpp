@@ -171,7 +171,10 @@ TEST(VeltoraText, GivesTheFirstEntryOfTheLanguageOrTheFirstOfAll) {
   const VeltoraText text{{{"fr-FR", "A"}, {"en", "B"}, {"en-GB", "C"}}};
   const std::pair<const char*, const char*> cases[] = {{"fr", "A"},      {"EN_us", "B"}, {"en-GB", "B"},
                                                        {"en (UK)", "B"}, {" en", "A"},   {"de", "A"}};
-  for (const auto& [code, expected] : cases) EXPECT_EQ(text.GetText(code), expected) << code;
+  for (const auto& [code, expected] : cases) {
+    EXPECT_EQ(text.GetText(code), expected) << code;
+    EXPECT_EQ(text[code], expected) << code;
+  }
   EXPECT_EQ(VeltoraText().GetText("en"), "");
 }
 

@@ -33,6 +33,7 @@ struct VeltoraText {
 
   /// The first entry of that language, whatever its region; else the first entry; else "".
   std::string GetText(std::string_view lang) const;
+  std::string operator[](std::string_view lang) const { return GetText(lang); }
   /// In the interface's current language.
   std::string GetText() const;
 
