@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "engine/render/components/camera.h"
 #include "engine/render/screen/screen.h"
 #include "engine/text/localization/localization.h"
@@ -57,40 +59,48 @@ class ProductScreens : public testing::Test {
     app.Step(3);
   }
 
+  /// Runs `body` in each language on a screen of each size, once the screen has settled at it.
+  void InEachLanguageAt(std::initializer_list<Int2> sizes,
+                        const std::function<void(const char* language, Int2 size, const Rect& screen)>& body) {
+    for (const char* language : {"en", "fr"}) {
+      ASSERT_TRUE(Localization().SetCurrentLanguage(language));
+      for (const Int2& size : sizes) {
+        Slot<Screen>().SetSize(size);
+        app.StepSeconds(0.5);
+        body(language, size, Rect{0, 0, static_cast<float>(size.x), static_cast<float>(size.y)});
+      }
+    }
+  }
+
   /// Opens each card in turn: it stays on the screen, alone, clear of the fixed parts, and the product stays in
   /// the middle of the free area.
   void GoThrough(const std::string& product, const std::vector<Tool>& tools, const std::vector<std::string>& fixed,
                  const std::string& area, const std::string& focus) {
-    for (const char* language : {"en", "fr"}) {
-      ASSERT_TRUE(Localization().SetCurrentLanguage(language));
-      for (const Int2& size : {Int2(1280, 720), Int2(800, 1280), Int2(600, 700)}) {
-        Slot<Screen>().SetSize(size);
-        app.StepSeconds(0.5);
-        const Rect screen{0, 0, static_cast<float>(size.x), static_cast<float>(size.y)};
-        const Rect free = OnScreen(*app.Find(area));
-        const Vec2 middle(Camera::Main()->WorldToScreenPoint(app.Find(focus)->Position()));
-        EXPECT_LT(glm::distance(middle, free.Center()), 2) << size.x;
-        const std::string shape = size.x > size.y ? "landscape" : size.y > 1000 ? "portrait" : "small";
-        user.Screenshot(fmt::format("{}_{}_{}", product, shape, language));
-        for (const Tool& tool : tools) {
-          user.Click(tool.button);
+    InEachLanguageAt(
+        {Int2(1280, 720), Int2(800, 1280), Int2(600, 700)}, [&](const char* language, Int2 size, const Rect& screen) {
+          const Rect free = OnScreen(*app.Find(area));
+          const Vec2 middle(Camera::Main()->WorldToScreenPoint(app.Find(focus)->Position()));
+          EXPECT_LT(glm::distance(middle, free.Center()), 2) << size.x;
+          const std::string shape = size.x > size.y ? "landscape" : size.y > 1000 ? "portrait" : "small";
+          user.Screenshot(fmt::format("{}_{}_{}", product, shape, language));
+          for (const Tool& tool : tools) {
+            user.Click(tool.button);
+            app.StepSeconds(0.5);
+            const Rect card = OnScreen(*app.Find(tool.card));
+            EXPECT_TRUE(Within(card, screen)) << tool.card << " " << size.x;
+            for (const std::string& part : fixed) {
+              EXPECT_FALSE(card.Overlaps(OnScreen(*app.Find(part)))) << tool.card << " on " << part << " " << size.x;
+            }
+            for (const Tool& other : tools) {
+              EXPECT_EQ(app.Find(other.card)->IsActiveSelf(), other.card == tool.card) << other.card;
+            }
+            EXPECT_THAT(TooSmallToRead(), testing::IsEmpty()) << tool.card << " " << size.x;
+            user.Screenshot(fmt::format("{}_{}_{}_{}", product, shape, language, tool.card));
+          }
+          user.Click(tools.back().button);
           app.StepSeconds(0.5);
-          const Rect card = OnScreen(*app.Find(tool.card));
-          EXPECT_TRUE(Within(card, screen)) << tool.card << " " << size.x;
-          for (const std::string& part : fixed) {
-            EXPECT_FALSE(card.Overlaps(OnScreen(*app.Find(part)))) << tool.card << " on " << part << " " << size.x;
-          }
-          for (const Tool& other : tools) {
-            EXPECT_EQ(app.Find(other.card)->IsActiveSelf(), other.card == tool.card) << other.card;
-          }
-          EXPECT_THAT(TooSmallToRead(), testing::IsEmpty()) << tool.card << " " << size.x;
-          user.Screenshot(fmt::format("{}_{}_{}_{}", product, shape, language, tool.card));
-        }
-        user.Click(tools.back().button);
-        app.StepSeconds(0.5);
-        EXPECT_FALSE(app.Find(tools.back().card)->IsActiveSelf());
-      }
-    }
+          EXPECT_FALSE(app.Find(tools.back().card)->IsActiveSelf());
+        });
   }
 
   TestApp app;
@@ -124,17 +134,12 @@ TEST_F(ProductScreens, TheDriveUnitsHintRunsClearOfItsPanelOnAWideScreenInEither
     Open("drive_unit", scene);
     for (const float size : {1.0f, 1.2f}) {
       for (const Ref<CanvasScaler>& scaler : FindAll<CanvasScaler>()) scaler->scaleFactor = size;
-      for (const char* language : {"en", "fr"}) {
-        ASSERT_TRUE(Localization().SetCurrentLanguage(language));
-        for (const Int2& screen : {Int2(1280, 720), Int2(1000, 600)}) {
-          Slot<Screen>().SetSize(screen);
-          app.StepSeconds(0.5);
-          const Rect hint = OnScreen(*app.Find("Hint"));
-          EXPECT_FALSE(hint.Overlaps(OnScreen(*app.Find("Panel"))))
-              << scene << " at " << screen.x << " in " << language << " at " << size;
-          EXPECT_TRUE(Within(hint, OnScreen(*app.Find("Stage")))) << scene << " at " << screen.x << " in " << language;
-        }
-      }
+      InEachLanguageAt({Int2(1280, 720), Int2(1000, 600)}, [&](const char* language, Int2 screen, const Rect&) {
+        const Rect hint = OnScreen(*app.Find("Hint"));
+        EXPECT_FALSE(hint.Overlaps(OnScreen(*app.Find("Panel"))))
+            << scene << " at " << screen.x << " in " << language << " at " << size;
+        EXPECT_TRUE(Within(hint, OnScreen(*app.Find("Stage")))) << scene << " at " << screen.x << " in " << language;
+      });
     }
   }
 }
@@ -144,25 +149,20 @@ TEST_F(ProductScreens, AtTheLargeSizeTheDriveUnitsCardsStayClearOfTheConfigurato
   const std::pair<const char*, const char*> tools[] = {
       {"LayersButton", "LayerCard"}, {"LooksButton", "LooksCard"}, {"MaterialsButton", "Legend"}};
   for (const Ref<CanvasScaler>& scaler : FindAll<CanvasScaler>()) scaler->scaleFactor = 1.2f;
-  for (const char* language : {"en", "fr"}) {
-    ASSERT_TRUE(Localization().SetCurrentLanguage(language));
-    for (const Int2& size : {Int2(1280, 720), Int2(720, 1280), Int2(600, 700)}) {
-      Slot<Screen>().SetSize(size);
-      app.StepSeconds(0.5);
-      const Rect screen{0, 0, static_cast<float>(size.x), static_cast<float>(size.y)};
-      for (const auto& [button, card] : tools) {
-        user.Click(button);
-        app.StepSeconds(0.5);
-        const Rect box = OnScreen(*app.Find(card));
-        const std::string where = fmt::format("{} at {}x{} in {}", card, size.x, size.y, language);
-        EXPECT_TRUE(Within(box, screen)) << where;
-        EXPECT_FALSE(box.Overlaps(OnScreen(*app.Find("Panel")))) << where;
-        user.Screenshot(fmt::format("drive_unit_large_{}x{}_{}_{}", size.x, size.y, language, card));
-        user.Click(button);
-        app.StepSeconds(0.5);
-      }
-    }
-  }
+  InEachLanguageAt({Int2(1280, 720), Int2(720, 1280), Int2(600, 700)},
+                   [&](const char* language, Int2 size, const Rect& screen) {
+                     for (const auto& [button, card] : tools) {
+                       user.Click(button);
+                       app.StepSeconds(0.5);
+                       const Rect box = OnScreen(*app.Find(card));
+                       const std::string where = fmt::format("{} at {}x{} in {}", card, size.x, size.y, language);
+                       EXPECT_TRUE(Within(box, screen)) << where;
+                       EXPECT_FALSE(box.Overlaps(OnScreen(*app.Find("Panel")))) << where;
+                       user.Screenshot(fmt::format("drive_unit_large_{}x{}_{}_{}", size.x, size.y, language, card));
+                       user.Click(button);
+                       app.StepSeconds(0.5);
+                     }
+                   });
 }
 
 TEST_F(ProductScreens, ThePavilionsCardsOpenOneAtATimeClearOfTheCornersAndTheRail) {
