@@ -126,7 +126,7 @@ int GetLevelOfDetail(double latitude, double groundResolutionInMeterPerPixel) {
   const double c = std::cos(Clip(latitude, MinLatitude, MaxLatitude) * kPi / 180);
   const double level =
       std::ceil(std::log2(c * 2 * kPi * EarthRadius / groundResolutionInMeterPerPixel / TileResolution()));
-  // A resolution of zero or less asks for the finest level; one that is no number for the coarsest.
+  // A resolution of zero asks for the finest level; a negative one, or one that is no number, for the coarsest.
   if (std::isnan(level)) return 1;
   return static_cast<int>(Clip(level, 1, 23));
 }
