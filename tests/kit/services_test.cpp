@@ -75,6 +75,7 @@ TEST(Helpers, FormatsSizesAndAngles) {
   SetCurrentCulture("fr-FR");
   EXPECT_EQ(Helpers::FormattedDataSize(1536, "G3"), "1,5 Ko");
   EXPECT_FLOAT_EQ(Helpers::SignedAngle({0, 1}, {1, 0}), -90);
+  EXPECT_FLOAT_EQ(Helpers::SignedAngle({1, 0}, {-1, 0}), 180);
   EXPECT_EQ(Helpers::SignedAngle({}, {1, 0}), 0);
 }
 

@@ -22,6 +22,7 @@ TEST(Ranges, WrapClampAndMap) {
                                            {RangeFloat(3, 3).Repeat(8), 3},
                                            {RangeFloat().Map(5, tens), 10},
                                            {RangeFloat(-30, 30).Clamp180(200), -30},
+                                           {RangeFloat(-30, 30).InRange180(350), true},
                                            {RangeFloat(0, 999).Clamp180(600), 240},
                                            {RangeFloat::ClampAngle360(-370), -10},
                                            {RangeFloat::ClampAnglePositive360(-370), 350},
