@@ -23,6 +23,11 @@ TEST(GradientVariableTest, ReadsLooseTextAndItsOwn) {
   EXPECT_TRUE(second->IsEqual(other, second->Value()));
   other.alphaKeys.push_back({});
   EXPECT_FALSE(second->IsEqual(other, second->Value()));
+
+  // A boolean is not a number.
+  ASSERT_TRUE(second->ConvertFromString(
+      R"({"colorKeys": [{"color": [true, 1, "0.5", true], "time": true}], "alphaKeys": [{"alpha": true}]})"));
+  EXPECT_EQ(second->Value(), (Gradient{{{{0, 1, 0.5f, 0}, 0}}, {{0, 0}}}));
 }
 
 TEST(ThemeColorVariableTest, RaisesOnlyTheVariablesThatChange) {

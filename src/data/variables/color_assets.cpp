@@ -3,9 +3,12 @@
 namespace veltora {
 namespace {
 
+/// A number, or a text that holds one; anything else, a boolean too, is 0.
+float ReadNumber(const Json& value) { return value.IsBool() ? 0 : value.AsFloat(); }
+
 Color ReadColor(const Json& node) {
   const auto channel = [&](std::size_t index, std::string_view name) {
-    return (node.IsArray() ? node[index] : node[name]).AsFloat();
+    return ReadNumber(node.IsArray() ? node[index] : node[name]);
   };
   return {channel(0, "r"), channel(1, "g"), channel(2, "b"), channel(3, "a")};
 }
@@ -32,10 +35,10 @@ std::optional<Gradient> GradientVariable::TryParse(const Json& node) {
   if (!node["colorKeys"].IsArray() || !node["alphaKeys"].IsArray()) return std::nullopt;
   Gradient gradient{.colorKeys = {}, .alphaKeys = {}};
   for (const Json& key : node["colorKeys"].Items()) {
-    gradient.colorKeys.push_back({ReadColor(key["color"]), key["time"].AsFloat()});
+    gradient.colorKeys.push_back({ReadColor(key["color"]), ReadNumber(key["time"])});
   }
   for (const Json& key : node["alphaKeys"].Items()) {
-    gradient.alphaKeys.push_back({key["alpha"].AsFloat(), key["time"].AsFloat()});
+    gradient.alphaKeys.push_back({ReadNumber(key["alpha"]), ReadNumber(key["time"])});
   }
   return gradient;
 }

@@ -9,7 +9,7 @@ class GradientVariable final : public BaseVariable<Gradient> {
  public:
   /// {"colorKeys": [{"color": {r, g, b, a}, "time"}], "alphaKeys": [{"alpha", "time"}]}; an empty list is left out.
   Json Convert() const;
-  /// Nothing unless both lists are there. A missing number reads as 0.
+  /// Nothing unless both lists are there. A missing number, or anything but a number or a text of one, reads as 0.
   static std::optional<Gradient> TryParse(const Json& node);
 
   /// The blend mode and the alpha of colour keys do not count.
