@@ -17,6 +17,7 @@ class SliderBinding final : public Component {
   Ref<VeltoraDataEvent> refreshEvent;    ///< Raising it refreshes the slider.
   Ref<VeltoraDataEvent> onChangedEvent;  ///< Raised after the slider wrote a new value.
   bool useRemapCurve = false;
+  /// Both start as the identity, so that a slider whose curves are not authored stays where it is put.
   Curve var2sliderRemapCurve = Curve::Linear(0, 0, 1, 1);
   Curve slider2varRemapCurve = Curve::Linear(0, 0, 1, 1);
 
