@@ -1,5 +1,6 @@
 #include "engine/core/slots.h"
 #include "engine/system/invocation.h"
+#include "engine/text/culture.h"
 #include "kit/security/crytography_tools.h"
 #include "kit/serialization/json_lookup.h"
 #include "kit/serialization/xml_tools.h"
@@ -81,8 +82,12 @@ TEST(LanguageHelper, NamesTheLanguageOfALocale) {
 
 TEST(CommandLineParser, TakesTheArgumentAfterTheFirstExactOption) {
   const SlotStore slots;
-  Slot<Invocation>().arguments = {"veltora", "-width", "800", "-width", "1", "-zoom", "(1,000.5)", "-fast"};
+  SetCurrentCulture("fr-FR");
+  Slot<Invocation>().arguments = {"veltora", "-width",    "800",   "-width", "1",
+                                  "-zoom",   "(1,000.5)", "-step", "1.5",    "-fast"};
   const CommandLineParser& parser = CommandLineParser::Instance();
+  EXPECT_EQ(parser.GetCommandFloat("-step", 0), 1.5f);
+  EXPECT_EQ(parser.GetCommandInt("-step", 5), 5);
   EXPECT_EQ(parser.GetCommandInt("-width", 0), 800);
   EXPECT_EQ(parser.GetCommandInt("-Width", 5), 5);
   EXPECT_EQ(parser.GetCommandInt("-zoom", 5), 5);

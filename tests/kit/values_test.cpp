@@ -1,5 +1,5 @@
 #include "engine/core/slots.h"
-#include "kit/curves/curves.h"
+#include "kit/curves/curve_behaviours.h"
 #include "kit/values/axis_vectors.h"
 #include "kit/values/fix_stack.h"
 #include "kit/values/int_vectors.h"
@@ -7,6 +7,7 @@
 #include "kit/values/ranges.h"
 #include "kit/values/rect_helpers.h"
 #include "support/captured_log.h"
+#include "support/test_app.h"
 #include "support/test_device.h"
 
 namespace veltora {
@@ -94,10 +95,29 @@ TEST(Curves, TheDistanceTableMakesAnUnevenSplineUniform) {
   spline.curvePointList = {{{0, 0, 0}}, {{3, 0, 0}}, {{20, 0, 0}}};
   spline[1].SetTangentAvPoint({2.5f, 0, 0});
   EXPECT_EQ(spline.GetVelocity(0.5f), Vec3(1.5f, 0, 0));
+  BezierPoint free{{3, 0, 0}};
+  free.mode = BezierPoint::TangentPointMode::Free;
+  free.SetTangentArPoint({3, 1, 0});
+  EXPECT_EQ(free.TangentAvPoint(), Vec3(2, 0, 0));
   spline.GetDistanceCurve(200);
   spline.TestDistanceCurve(200);
   EXPECT_NEAR(spline.distanceCurve.Evaluate(0.5f), 3, 0.01);
   EXPECT_NEAR(spline.testDistanceCurve.Evaluate(0.5f), 10, 0.1);
+}
+
+TEST(Curves, TheComponentsAnswerInWorldSpace) {
+  TestApp app;
+  const Ref<SceneObject> holder = SceneObject::Create("Rail");
+  holder->SetPosition({10, 0, 0});
+  holder->SetLocalEuler({0, 90, 0});
+  holder->SetLocalScale(Vec3(2));
+  const Ref<Vector3LinearCurveBehaviour> rail = holder->Add<Vector3LinearCurveBehaviour>();
+  rail->line.curvePointList = {{0, 0, 0}, {2, 0, 0}, {2, 0, 0}};
+  // Turned a quarter to the right, the curve's x points back.
+  EXPECT_LT(glm::distance(rail->GetPoint(0.25f), Vec3(10, 0, -2)), 1e-5f);
+  EXPECT_LT(glm::distance(rail->GetVelocity(0.25f), Vec3(0, 0, -2)), 1e-5f);
+  EXPECT_LT(glm::distance(rail->GetDirection(0.25f), Vec3(0, 0, -1)), 1e-5f);
+  EXPECT_EQ(rail->GetDirection(0.75f), Vec3());
 }
 
 }  // namespace
