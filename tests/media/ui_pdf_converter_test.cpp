@@ -55,7 +55,9 @@ TEST_F(PdfConverterTest, WritesEachGraphicWhereTheLayoutPutsIt) {
                 Box("Block", {20, 20, 100, 50}, R"("Image": {"color": "#F59E0B"})"),
                 Box("Disc", {200, 20, 80, 80}, R"("Circle": {"color": "#0F766E"})"),
                 Box("Panel", {300, 150, 80, 60}, R"("RoundedImage": {"color": "#0F766E", "radius": 20})"),
-                Box("Flag", {20, 100, 64, 64}, R"("Image": {"sprite": "@flag"})")}));
+                Box("Flag", {20, 100, 64, 64}, R"("Image": {"sprite": "@flag"})"),
+                // A shape with a picture has no drawing of its own in a document.
+                Box("Framed", {150, 150, 60, 60}, R"("RoundedImage": {"sprite": "@flag", "radius": 10})")}));
   const std::string path = Convert({page}, kFonts + R"(, "targets": ["#Page"], "useTargetPageAsRoot": true)");
   ASSERT_NE(path, "");
   EXPECT_EQ(path, (TemporaryFolder() / "Quote.pdf").string());
@@ -74,6 +76,8 @@ TEST_F(PdfConverterTest, WritesEachGraphicWhereTheLayoutPutsIt) {
   EXPECT_TRUE(Looks(ColorAt(picture, {302, 208}), kWhite));  // A rounded corner.
   EXPECT_TRUE(Looks(ColorAt(picture, {52, 150}), {1, 0, 0}, 0.1f));
   EXPECT_TRUE(Looks(ColorAt(picture, {52, 114}), {0, 0, 1}, 0.1f));
+  EXPECT_TRUE(Looks(ColorAt(picture, {180, 190}), kWhite));
+  EXPECT_TRUE(Looks(ColorAt(picture, {180, 165}), kWhite));
   EXPECT_GT(1 - Coverage(picture, {20, 250, 200, 30}, kWhite), 0.03f);  // The title's ink.
 }
 

@@ -173,8 +173,9 @@ void ScenixUiPdfConverter::AddPageToPdf(const Ref<Rectangle>& page) {
 void ScenixUiPdfConverter::AddGraphicToPdfPage(PdfPage page, Graphic& graphic) {
   if (auto* label = dynamic_cast<LabelBase*>(&graphic)) {
     AddTextToPdfPage(page, *label);
-  } else if (auto* rounded = dynamic_cast<RoundedImage*>(&graphic); rounded && !rounded->GetSprite()) {
-    AddRoundRectangleToPdfPage(page, *rounded);
+  } else if (auto* rounded = dynamic_cast<RoundedImage*>(&graphic)) {
+    // A rounded image is drawn as its shape; with a picture in it, it has nothing a document can draw.
+    if (!rounded->GetSprite()) AddRoundRectangleToPdfPage(page, *rounded);
   } else if (dynamic_cast<Image*>(&graphic) || dynamic_cast<RawImage*>(&graphic)) {
     AddImageToPdfPage(page, graphic);
   } else if (auto* circle = dynamic_cast<Circle*>(&graphic)) {
