@@ -104,6 +104,20 @@ TEST_F(StepCustomizerTest, GroupsAndItemsSwitchObjectsByTheirSummedPriorities) {
   EXPECT_EQ(customizer->CurrentGroup()->SelectedItem(), nullptr);
 }
 
+TEST(StepCustomizerPriorities, ExtremePrioritiesAddUpWithoutWrapping) {
+  TestApp app;
+  // A reset adds every group's off contributions: two at the largest priority for the cap, the negated smallest one
+  // for the plug. Both sums are far above 0.
+  app.Load(R"([{"name": "Cap", "active": false}, {"name": "Plug", "active": false},
+    {"name": "Customizer", "components": {"BrenmarCustomizerBehaviour": {"defaultGroupeName": "none", "mGroups": [
+      {"name": "a", "onStatePriority": 2147483647, "guidReferencesDeactivate": ["/Cap"]},
+      {"name": "b", "onStatePriority": 2147483647, "offStatePriority": -2147483648,
+       "guidReferencesDeactivate": ["/Cap"], "guidReferencesActivate": ["/Plug"]}]}}}])");
+  app.Step(2);
+  EXPECT_TRUE(app.Find("Cap")->IsActiveSelf());
+  EXPECT_TRUE(app.Find("Plug")->IsActiveSelf());
+}
+
 TEST(StepPreviews, EachChildIsPicturedAloneAndANameWithASeparatorIsRefused) {
   TestApp app;
   app.Write("data/readme.txt", "data");

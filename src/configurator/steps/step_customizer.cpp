@@ -24,16 +24,16 @@ namespace {
 using Customizer = BrenmarCustomizerBehaviour;
 
 void Contribute(Customizer::ActivationPriority& activation, const std::vector<Ref<SceneObject>>& activate,
-                const std::vector<Ref<SceneObject>>& deactivate, bool state, int on, int off) {
+                const std::vector<Ref<SceneObject>>& deactivate, bool state, std::int64_t on, std::int64_t off) {
   for (const Ref<SceneObject>& object : activate) activation.SetOn(object, state ? on : -off);
   for (const Ref<SceneObject>& object : deactivate) activation.SetOn(object, state ? -off : on);
 }
 
 }  // namespace
 
-void Customizer::ActivationPriority::SetOn(const Ref<SceneObject>& object, int priority) {
+void Customizer::ActivationPriority::SetOn(const Ref<SceneObject>& object, std::int64_t priority) {
   if (!object) return;
-  const auto known = std::ranges::find(data, object, &std::pair<Ref<SceneObject>, int>::first);
+  const auto known = std::ranges::find(data, object, &std::pair<Ref<SceneObject>, std::int64_t>::first);
   if (known == data.end()) {
     data.emplace_back(object, priority);
   } else {

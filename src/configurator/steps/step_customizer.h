@@ -15,12 +15,13 @@ class Toggle;
 
 class BrenmarCustomizerBehaviour final : public Component {
  public:
-  /// The activation tally of one change: each object is active exactly when its summed priority is above 0.
+  /// The activation tally of one change: each object is active exactly when its summed priority is above 0. Sums are
+  /// wide, so that no authored priorities can overflow them.
   struct ActivationPriority {
-    std::vector<std::pair<Ref<SceneObject>, int>> data;
+    std::vector<std::pair<Ref<SceneObject>, std::int64_t>> data;
 
-    void SetOn(const Ref<SceneObject>& object, int priority);
-    void SetOff(const Ref<SceneObject>& object, int priority) { SetOn(object, -priority); }
+    void SetOn(const Ref<SceneObject>& object, std::int64_t priority);
+    void SetOff(const Ref<SceneObject>& object, std::int64_t priority) { SetOn(object, -priority); }
     void Apply() const;
   };
 
