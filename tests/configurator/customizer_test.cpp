@@ -118,6 +118,20 @@ TEST_F(CustomizerTest, TheSpawnerPlacesTheChosenItemAndTheListFollowsIt) {
   EXPECT_THAT(Placed(), ElementsAre("A"));
 }
 
+TEST_F(CustomizerTest, NextAndPreviousStopAtTheEndsOfTheItemsFromAnyIndex) {
+  const Ref<VeltoraCustomGameobjectSpawnerController> spawner = Spawner(R"("mItemSet": "@items#set")");
+  // An index authored or written elsewhere is not clamped until the controller sets one itself.
+  for (const auto& [start, next, previous] :
+       std::vector<std::tuple<int, int, int>>{{2147483647, 2, 2}, {-2147483647 - 1, 0, 0}, {1, 2, 0}}) {
+    spawner->mValue.SetValue(start);
+    spawner->Next();
+    EXPECT_EQ(spawner->Value(), next) << start;
+    spawner->mValue.SetValue(start);
+    spawner->Previous();
+    EXPECT_EQ(spawner->Value(), previous) << start;
+  }
+}
+
 TEST_F(CustomizerTest, ASharedIndexRefreshesOnceAndAnEmptySetGivesNoRows) {
   const Ref<VeltoraCustomGameobjectSpawnerController> spawner =
       Spawner(R"("mItemSet": "@items#set", "mValue": {"bind": "@items#chosen"})");

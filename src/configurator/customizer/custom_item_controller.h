@@ -1,6 +1,7 @@
 #pragma once
 
 #include "configurator/customizer/custom_items.h"
+#include "engine/core/maths.h"
 #include "engine/scene/cancellation.h"
 #include "engine/scene/component.h"
 #include "engine/text/localization/localization.h"
@@ -22,9 +23,9 @@ class ABaseVeltoraCustomItemController : public Component, public ISerializableD
   int Value() const { return mValue.Value(); }
   /// Clamped to the items, the lower bound first: with no items, 0 and above become -1.
   void SetValue(int value);
-  /// They stop at the ends.
-  void Next() { SetValue(Value() + 1); }
-  void Previous() { SetValue(Value() - 1); }
+  /// They stop at the ends, also from an index written elsewhere as far out as an int goes.
+  void Next() { SetValue(ToInt(static_cast<double>(Value()) + 1)); }
+  void Previous() { SetValue(ToInt(static_cast<double>(Value()) - 1)); }
   Ref<IntVariable> VariableInt() const { return mValue.Variable; }
   void SetVariableInt(Ref<IntVariable> variable);
   bool IsInit() const { return isInit_; }
