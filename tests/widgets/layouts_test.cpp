@@ -86,6 +86,13 @@ TEST(LayoutSystem, FixingLeavesOneEntryForEachPair) {
   EXPECT_THAT(pairs, testing::ElementsAre("OneA", "OneB", "OneC", "TwoA", "TwoB", "TwoC"));
   EXPECT_EQ(system->GetEntry("One", app.Find("A"))->sizeDelta, Vec2(1, 1));
   EXPECT_EQ(system->GetEntries(app.Find("B")).size(), 2);
+
+  // The map was made when the system was enabled: the entry added for C is not applied, the dropped copy for A is not.
+  system->SetCurrentLayerName("Two");
+  EXPECT_FALSE(app.Find("B")->IsActiveSelf());
+  EXPECT_TRUE(app.Find("C")->IsActiveSelf());
+  system->SetCurrentLayerName("One");
+  EXPECT_EQ(app.Find<Rectangle>("A")->SizeDelta(), Vec2(1, 1));
 }
 
 constexpr char kBurger[] = R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [

@@ -57,38 +57,52 @@ void LayoutSystemBase<Entry>::SetLayout(int id) {
 }
 
 template <class Entry>
+void LayoutSystemBase<Entry>::KeepEntries(const std::vector<bool>& keep) {
+  std::vector<std::size_t> place(layoutEntry.size());
+  std::vector<Entry> kept;
+  for (std::size_t i = 0; i < layoutEntry.size(); ++i) {
+    place[i] = kept.size();
+    if (keep.at(i)) kept.push_back(std::move(layoutEntry[i]));
+  }
+  // The map goes on knowing the entries that stay, at their new places.
+  for (auto& [id, entries] : cacheLayoutDict_) {
+    std::erase_if(entries, [&](std::size_t index) { return index >= keep.size() || !keep[index]; });
+    for (std::size_t& index : entries) index = place[index];
+  }
+  layoutEntry = std::move(kept);
+}
+
+template <class Entry>
 void LayoutSystemBase<Entry>::CleanLayerSystemEntries() {
-  std::erase_if(layoutEntry, [&](const Entry& entry) {
-    return std::ranges::find(layoutNames, entry.layoutName) == layoutNames.end() ||
-           std::ranges::find(rectTargetsList, entry.rTarget) == rectTargetsList.end();
-  });
-  isInit_ = false;  // The map's places in the list have changed.
+  std::vector<bool> keep;
+  for (const Entry& entry : layoutEntry) {
+    keep.push_back(std::ranges::find(layoutNames, entry.layoutName) != layoutNames.end() &&
+                   std::ranges::find(rectTargetsList, entry.rTarget) != rectTargetsList.end());
+  }
+  KeepEntries(keep);
 }
 
 template <class Entry>
 void LayoutSystemBase<Entry>::FixUiLayoutSystemEntries() {
   CleanLayerSystemEntries();
-  std::vector<Entry> fixed;
-  std::vector<bool> kept(layoutEntry.size(), false);
-  for (std::size_t i = 0; i < layoutEntry.size(); ++i) {
-    const Entry& entry = layoutEntry[i];
-    kept[i] = std::ranges::none_of(fixed, [&](const Entry& earlier) {
-      return earlier.layoutName == entry.layoutName && earlier.rTarget == entry.rTarget;
-    });
-    if (kept[i]) fixed.push_back(entry);
+  std::vector<bool> keep;
+  for (auto entry = layoutEntry.begin(); entry != layoutEntry.end(); ++entry) {
+    keep.push_back(std::none_of(layoutEntry.begin(), entry, [&](const Entry& earlier) {
+      return earlier.layoutName == entry->layoutName && earlier.rTarget == entry->rTarget;
+    }));
   }
+  KeepEntries(keep);
   for (const std::string& name : layoutNames) {
     for (const Ref<Rectangle>& target : rectTargetsList) {
       const bool present = std::ranges::any_of(
-          fixed, [&](const Entry& entry) { return entry.layoutName == name && entry.rTarget == target; });
+          layoutEntry, [&](const Entry& entry) { return entry.layoutName == name && entry.rTarget == target; });
       if (present) continue;
       Entry added;
       added.layoutName = name;
       added.rTarget = target;
-      fixed.push_back(std::move(added));
+      layoutEntry.push_back(std::move(added));
     }
   }
-  layoutEntry = std::move(fixed);
 }
 
 template <class Entry>

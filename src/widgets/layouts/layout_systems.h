@@ -32,7 +32,7 @@ class LayoutSystemBase : public Component {
   /// Drops entries whose layout or target is not listed.
   void CleanLayerSystemEntries();
   /// Leaves exactly one entry for each pair of a layout and a target: the first of duplicates, and a new one for a
-  /// missing pair, whose state is not saved yet.
+  /// missing pair, whose state is not saved yet. Switches made after the map was built do not use the new ones.
   void FixUiLayoutSystemEntries();
   Entry* GetEntry(const std::string& lName, const Ref<SceneObject>& go);
   std::vector<Entry*> GetEntries(const std::string& lName);
@@ -55,6 +55,8 @@ class LayoutSystemBase : public Component {
  private:
   void OnEnabled() override { Init(); }
   void SetLayout(int id);
+  /// Drops the entries not marked to keep; the map forgets them and finds the others at their new places.
+  void KeepEntries(const std::vector<bool>& keep);
 
   std::map<int, std::vector<std::size_t>> cacheLayoutDict_;  ///< Places in `layoutEntry`, which may move in memory.
   bool isInit_ = false;
