@@ -78,16 +78,17 @@ TEST(OpenDataDocuments, ConvertEveryEntryOfEveryDocumentInOrder) {
 }
 
 /// The sample town's map, 2048 units for 1600 m each way, with the paths of `@lines`.
-std::string PathsOverTheTown() {
-  return R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
-    {"name": "Map", "components": {"Rectangle": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [2048, 2048]},
-       "UiGpsMap": {"origin1": {"originRect": "./NW", "originCoord": {"latitude": 46.507195, "longitude": 2.489548}},
-                    "origin2": {"originRect": "./SE", "originCoord": {"latitude": 46.492805, "longitude": 2.510452}}},
-       "LocalizePaths": {"openDataSO": "@lines", "parentTr": "./Paths", "lineRendererPrefab": "@path_line", "map": "."}},
+std::string PathsOverTheTown(std::string_view pathsFields = "") {
+  return fmt::format(R"([{{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
+    {{"name": "Map", "components": {{"Rectangle": {{"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [2048, 2048]}},
+       "UiGpsMap": {{"origin1": {{"originRect": "./NW", "originCoord": {{"latitude": 46.507195, "longitude": 2.489548}}}},
+                    "origin2": {{"originRect": "./SE", "originCoord": {{"latitude": 46.492805, "longitude": 2.510452}}}}}},
+       "LocalizePaths": {{"openDataSO": "@lines", "parentTr": "./Paths", "lineRendererPrefab": "@path_line", "map": "."{}}}}},
      "children": [
-       {"name": "NW", "components": {"Rectangle": {"anchorMin": [0, 1], "anchorMax": [0, 1], "sizeDelta": [0, 0]}}},
-       {"name": "SE", "components": {"Rectangle": {"anchorMin": [1, 0], "anchorMax": [1, 0], "sizeDelta": [0, 0]}}},
-       {"name": "Paths", "components": {"Rectangle": {}}}]}]}])";
+       {{"name": "NW", "components": {{"Rectangle": {{"anchorMin": [0, 1], "anchorMax": [0, 1], "sizeDelta": [0, 0]}}}}}},
+       {{"name": "SE", "components": {{"Rectangle": {{"anchorMin": [1, 0], "anchorMax": [1, 0], "sizeDelta": [0, 0]}}}}}},
+       {{"name": "Paths", "components": {{"Rectangle": {{}}}}}}]}}]}}])",
+                     pathsFields);
 }
 
 std::string Record(std::string_view name, std::string_view path, std::string_view colour) {
@@ -129,6 +130,19 @@ TEST(OpenDataPaths, DrawTheRecordsThatComeNearTheMapWithTheirNearPointsOnly) {
   paths->CreateLines();
   app.Step();
   EXPECT_EQ(app.Find("Screen/Map/Paths")->ChildCount(), 3);
+}
+
+TEST(OpenDataPaths, AreDrawnWhenTheComponentWakesEvenIfItIsNotEnabled) {
+  TestApp app;
+  app.Write("lines.asset.json", fmt::format(R"({{"type": "OpenDataSO", "datas": [{}]}})",
+                                            Record("North", "[[2.5, 46.5], [2.505, 46.503]]", "FF0000")));
+  app.Write("path_line.template.json", R"({"name": "Line", "components": {"Rectangle": {}, "Polyline": {}}})");
+  app.Load(PathsOverTheTown(R"(, "enabled": false)"));
+  const Ref<LocalizePaths> paths = app.Find<LocalizePaths>("Screen/Map");
+  ASSERT_FALSE(paths->IsEnabled());
+  ASSERT_EQ(paths->debugDatas.size(), 1u);
+  EXPECT_EQ(paths->debugDatas[0].lineRenderer->Points().size(), 2u);
+  EXPECT_EQ(app.Find("Screen/Map/Paths")->ChildCount(), 1);
 }
 
 }  // namespace

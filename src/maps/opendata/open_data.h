@@ -135,7 +135,7 @@ class LocalizePaths final : public Component {
   static void Describe(TypeBuilder<LocalizePaths>& type);
 
  private:
-  void OnStarted() override { Init(); }
+  void OnCreated() override { Init(); }
 };
 
 /// The points of a "PathCoords" value, each (latitude, longitude); none when it is no JSON array.
