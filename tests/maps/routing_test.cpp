@@ -102,6 +102,9 @@ TEST(RouteOverlay, DrawsAShareOfThePathWithoutItsLastPoint) {
   EXPECT_EQ(line->Points().size(), 4u);
   LocalizeBase::DefaultDrawLineFunction(line, path, same, 0.2f);
   EXPECT_TRUE(line->Points().empty());
+  LocalizeBase::DefaultDrawLineFunction(line, path, same, 1);
+  LocalizeBase::DefaultDrawLineFunction(line, path, same, std::numeric_limits<float>::quiet_NaN());
+  EXPECT_TRUE(line->Points().empty());
 }
 
 TEST(RoutingRequests, AskForDirectionsWithPointsWhateverTheLanguage) {

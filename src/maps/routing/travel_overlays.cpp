@@ -87,8 +87,8 @@ Vec2 LocalizeBase::ProjectPosition() const {
 
 void LocalizeBase::DefaultDrawLineFunction(const Ref<Polyline>& line, const std::vector<Vec2>& coords,
                                            const CoordMappingFunction& mapping, float percent) {
-  const auto count =
-      static_cast<std::ptrdiff_t>(std::floor(static_cast<float>(std::ssize(coords) - 1) * Clamp01(percent)));
+  // A share that is no number draws nothing.
+  const auto count = ToInt<std::ptrdiff_t>(std::floor(static_cast<float>(std::ssize(coords) - 1) * Clamp01(percent)));
   std::vector<Vec2> points;
   points.reserve(static_cast<std::size_t>(std::max<std::ptrdiff_t>(count, 0)));
   for (std::ptrdiff_t i = 0; i < count; ++i) points.push_back(mapping(coords[i]));
