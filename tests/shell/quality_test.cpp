@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/content/resources.h"
 #include "engine/render/components/camera.h"
 #include "engine/ui/controls/slider.h"
 #include "shell/quality/post_profile_switcher.h"
@@ -44,6 +45,22 @@ TEST(SceneQuality, ASliderLimitsAndSetsTheChoiceButNotTheRunningLevel) {
   app.Find<Slider>("Choice")->SetValue(1.9f);
   EXPECT_EQ(Handler::CurrentDesiredQuality(), 1);
   EXPECT_EQ(Handler::CurrentLoadedQuality(), 3);
+}
+
+TEST(SceneQuality, AVariableSetsTheChoiceOnlyWhileTheHandlerIsThere) {
+  TestApp app;
+  app.Write("bands.asset.json", R"({"type": "SceneQualitySettingsHandlerData"})");
+  app.Write("choice.asset.json", R"({"type": "IntVariable"})");
+  app.Load(R"([{"name": "Handler", "components": {"SceneQualitySettingsHandler": {"handlerData": "@bands"}}},
+      {"name": "Choice", "components": {"SceneQualityIntVariable": {"mValue": "@choice"}}}])");
+  app.Step();
+  const auto choice = LoadContent<IntVariable>("@choice");
+  EXPECT_EQ(choice->Value(), Handler::CurrentDesiredQuality());
+  choice->SetValue(4);
+  EXPECT_EQ(Handler::CurrentDesiredQuality(), 4);
+  app.Find<Handler>("Handler")->DestroyNow();
+  choice->SetValue(2);
+  EXPECT_EQ(Handler::CurrentDesiredQuality(), 4);
 }
 
 TEST(SceneQuality, TheModelOfTheLevelIsCopiedExceptItsIgnoredTypes) {

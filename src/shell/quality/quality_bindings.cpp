@@ -23,7 +23,9 @@ void SceneQualityIntVariable::Describe(TypeBuilder<SceneQualityIntVariable>& typ
 void SceneQualityIntVariable::OnEnabled() {
   if (!FindHandler()) return;
   if (syncOnEnable) mValue->SetValue(Handler::CurrentDesiredQuality());
-  Listen(mValue, [this] { Handler::SetCurrentDesiredQuality(mValue->Value()); });
+  Listen(mValue, [this] {
+    if (sceneQualityHandler) Handler::SetCurrentDesiredQuality(mValue->Value());
+  });
 }
 
 void SceneQualitySliderBinding::Describe(TypeBuilder<SceneQualitySliderBinding>& type) {
