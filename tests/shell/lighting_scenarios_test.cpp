@@ -83,6 +83,22 @@ TEST(BakedLightingData, ALightmappedTerrainIsCountedRecordedAndAppliedBesideTheM
   EXPECT_FALSE(app.log.Contains("Find null Renderer"));
 }
 
+TEST(BakedLightingData, RenderersUnderAnInactiveTopObjectAreNeitherCountedNorRecorded) {
+  TestApp app;
+  app.Load(R"([{"name": "Shown", "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {"lightmapIndex": 0},
+                                                "AutoLoadBakingData": {}}},
+               {"name": "Hidden", "active": false, "components": {"MeshFilter": "@builtin/Cube",
+                                                                  "MeshRenderer": {"lightmapIndex": 0}},
+                "children": [{"name": "Part", "components": {"MeshFilter": "@builtin/Cube",
+                                                             "MeshRenderer": {"lightmapIndex": 0}}}]}])");
+  AutoLoadBakingData::sStoreLightmapInfos("day");
+  EXPECT_TRUE(app.log.Contains("stored info for 1 meshrenderers -> "));
+  const std::vector<RendererInfo>& infos =
+      app.Find<AutoLoadBakingData>("Shown")->myScenesLightingData.at(0).lightingScenariosData.rendererInfos;
+  ASSERT_EQ(infos.size(), 1u);
+  EXPECT_EQ(infos[0].renderer, app.Find<MeshRenderer>("Shown"));
+}
+
 TEST(BakedLightingData, AScenarioNamedAfterALoadedSceneWarnsAndIsStillApplied) {
   TestApp app;
   const Ref<Scene> a = app.Load(fmt::format(fmt::runtime(kLitBox), "A"));

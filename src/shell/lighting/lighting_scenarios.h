@@ -90,13 +90,16 @@ class AutoLoadBakingData final : public Component {
   void LoadLightProbes(const LightingSceneItem& item);
 
   static Ref<Scene> GetCurrentScene(const SceneObject& root);
+  /// Every T on an active object of the scene that `root` tops.
   template <class T>
   static std::vector<Ref<T>> FindInCurrentScene(const SceneObject& root) {
     const Ref<Scene> scene = GetCurrentScene(root);
     std::vector<Ref<T>> found;
     if (!scene) return found;
-    for (const Ref<SceneObject>& top : scene->Roots())
-      std::ranges::copy(top->GetAllInChildren<T>(), std::back_inserter(found));
+    // A search below an object takes that object's own components even when it is switched off.
+    for (const Ref<SceneObject>& top : scene->Roots()) {
+      if (top->IsActiveSelf()) std::ranges::copy(top->GetAllInChildren<T>(), std::back_inserter(found));
+    }
     return found;
   }
 
