@@ -77,6 +77,18 @@ TEST(RenderSettings, TheShadowDistanceIsTheNearestQualitysOrComesFromTheDistance
   }
 }
 
+TEST(RenderSettings, AQualityAtTheEndOfTheRangeIsFarFromEveryLevel) {
+  TestApp app;
+  app.Load(R"([{"name": "Eye", "components": {"Camera": {}}},
+               {"name": "Table", "components": {"ShadowCamDistance": {
+                 "defaultSettings": [[1, 10], [-2147483648, 99], [2147483647, 77]]}}}])");
+  for (const int level : {0, 5}) {
+    Slot<Quality>().SetLevel(level);
+    app.StepSeconds(0.11);
+    EXPECT_EQ(Slot<Quality>().shadowDistance, 10) << level;
+  }
+}
+
 TEST(RenderSettings, ProbesAreTakenOneAtATimeAgainAfterADisableAndTheFrameRateIsSet) {
   TestApp app;
   Slot<Screen>().SetSize({32, 32});

@@ -128,7 +128,11 @@ const ShadowCamDistance::ShadowCamDistanceItemQuality* ShadowCamDistance::GetClo
   const int level = Slot<Quality>().Level();
   const ShadowCamDistanceItemQuality* closest = nullptr;
   for (const ShadowCamDistanceItemQuality& item : list) {
-    if (!closest || std::abs(item.quality - level) < std::abs(closest->quality - level)) closest = &item;
+    // Wide enough for an authored level at either end of the range.
+    const auto gap = [&](const ShadowCamDistanceItemQuality& entry) {
+      return std::abs(std::int64_t{entry.quality} - level);
+    };
+    if (!closest || gap(item) < gap(*closest)) closest = &item;
   }
   return closest;
 }
