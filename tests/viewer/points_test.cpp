@@ -163,6 +163,13 @@ TEST_F(PointsOfInterest, AnAutoLaidOutItemSettlesBesideItsPoint) {
   EXPECT_NEAR(app.Find<UIRectLine>("Tag_Seal/Line")->localDeltaX, 100 + diagonal + 50, 0.5f);
 }
 
+TEST_F(PointsOfInterest, AForceBetweenReversedBoundsStopsAtTheLowerOne) {
+  // Behind the camera the item is never placed: its rectangle is a point at the origin, 5 pixels from (3, 4). A
+  // negative cluster clearance gives the push from the centroid such bounds.
+  Load(Overlay("Seal", {0, 0, -10}));
+  EXPECT_EQ(Find("Seal")->GetForceToward({3, 4}, 0, 10, -10), Vec2(6, 8));
+}
+
 TEST_F(PointsOfInterest, HooksPushAnItemAndTakeItOffTheManagerAndBackOn) {
   Load(Overlay("Seal", {0, 0, 10}, R"(, "autoLayoutView": true)"));
   const Ref<PointOfInterestOverlay2> seal = Find("Seal");

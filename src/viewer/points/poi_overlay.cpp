@@ -287,7 +287,8 @@ Vec2 PointOfInterestOverlay2::GetForceToward(Vec2 position, float radius, float 
   const Vec2 toward = position - centre;
   const float distance = glm::length(toward);
   const Vec2 direction = distance <= 0.00001f ? Vec2(0) : toward / distance;
-  return direction * std::clamp(distance - (size + radius), clampMin, clampMax);
+  // Bounds given the wrong way round, as by a negative cluster clearance, stop at the lower one.
+  return direction * Clamp(distance - (size + radius), clampMin, clampMax);
 }
 
 Vec2 PointOfInterestOverlay2::GetTarget2dScreenForce() const {
