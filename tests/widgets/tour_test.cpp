@@ -84,6 +84,20 @@ TEST_F(TourTest, SequencesAreBuiltFromNamesInFrames) {
   EXPECT_FALSE(tour->seq[2].isInSequence(0));
 }
 
+TEST_F(TourTest, SequencesRebuiltWhilePlayingTakeOverFromTheCurrentOne) {
+  Load();
+  app.StepSeconds(2.5);
+  ASSERT_TRUE(Shows("Second"));
+  const Ref<SceneObject> whole = SceneObject::Create("Whole-0-100", app.Find("Rig"));
+  whole->SetActive(false);
+  tour->BuildSequenceFromHierachie();
+  app.Step();
+  EXPECT_TRUE(tour->IsEnabled());
+  EXPECT_TRUE(whole->IsActiveSelf());
+  EXPECT_FALSE(Shows("Second")) << "the sequence that was on is turned off";
+  EXPECT_EQ(tour->CurrentSequence(), &tour->seq[0]);
+}
+
 TEST_F(TourTest, HoldingTheSliderScrubsAndKeepsAPauseThatWasThere) {
   Load();
   app.StepSeconds(1);

@@ -117,6 +117,7 @@ void CameraAnimation::OnEnabled() {
     source->Play();
   }
   currentSequence_ = -1;
+  replaced_.reset();
   for (AnimSequence& sequence : seq) sequence.Process(false);
   if (uiTransitionPage) uiTransitionPage->SetActive(true);
   onAnimationStartEvent.Raise();
@@ -140,10 +141,9 @@ void CameraAnimation::OnFrame() {
     return;
   }
   if (found != currentSequence_) {
-    if (AnimSequence* previous = currentSequence_ >= 0 ? &seq[currentSequence_] : nullptr;
-        previous && previous->state) {
-      previous->Process(false);
-    }
+    AnimSequence* previous = replaced_ ? &*replaced_ : currentSequence_ >= 0 ? &seq[currentSequence_] : nullptr;
+    if (previous && previous->state) previous->Process(false);
+    replaced_.reset();
     currentSequence_ = found;
     if (!seq[found].state) seq[found].Process(true);
   }
@@ -167,6 +167,9 @@ void CameraAnimation::OnDisabled() {
 }
 
 void CameraAnimation::BuildSequenceFromHierachie(float fpsRate) {
+  // A sequence on at the time is turned off as the tour moves on to one of the new ones.
+  if (currentSequence_ >= 0) replaced_ = std::move(seq.at(currentSequence_));
+  currentSequence_ = -1;
   seq.clear();
   for (const Ref<SceneObject>& child : Owner().Children()) {
     AnimSequence& sequence = seq.emplace_back();

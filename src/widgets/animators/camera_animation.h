@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/core/event_hook.h"
 #include "engine/scene/component.h"
 #include "kit/actions/actions_object.h"
@@ -85,6 +87,7 @@ class CameraAnimation final : public Component {
   Ref<Animator> myAnimator_;
   Ref<UiAlphaFade> uiFade_;
   int currentSequence_ = -1;
+  std::optional<AnimSequence> replaced_;  ///< The current sequence, taken out of `seq` when that was built anew.
   bool isInit_ = false;
 };
 
