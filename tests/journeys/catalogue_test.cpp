@@ -98,25 +98,36 @@ TEST_F(CatalogueJourney, TheToastsAfterSigningInStandApartInEveryShape) {
   }
 }
 
-TEST_F(CatalogueJourney, AtTheLargeSizeTheToastsAfterSigningInLeaveTheFirstCardsFree) {
+TEST_F(CatalogueJourney, TheToastsOfSigningInLeaveThePanelAndTheCardsInViewFreeInEveryShapeAndSize) {
+  // Every card and the headings; in a single column only the first card is in view beside the toasts.
+  const auto inView = [&] {
+    std::vector<Ref<SceneObject>> controls = CatalogueControls();
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+    const auto left = [](const Ref<SceneObject>& card) { return ScreenBoxOf(*card).value().x; };
+    if (std::abs(left(controls[0]) - left(controls[1])) < 1) controls.erase(controls.begin() + 1, controls.end() - 2);
+    return controls;
+  };
   StartApplication();
-  LoadContent<StringVariable>("@ui/size#chosen")->SetValue("Moyenne");
-  for (const char* language : {"en", "fr"}) {
-    ASSERT_TRUE(Localization().SetCurrentLanguage(language));
-    for (const Int2& size : {Int2(1280, 720), Int2(720, 1280)}) {
-      Slot<Screen>().SetSize(size);
-      user.WaitUntil([&] { return user.CanReach("Password"); });
-      user.Fill("Login", "demo");
-      user.Fill("Password", "veltora");
-      Click("SignIn");
-      Click("Close");
-      // In a single column, only the first card is in view beside the toasts.
-      std::vector<Ref<SceneObject>> controls = CatalogueControls();
-      if (size.y > size.x) controls.resize(1);
-      ExpectToastsClearOf(controls);
-      user.Screenshot(fmt::format("toasts_large_{}_{}", size.x, language));
-      Click("SignOut");
-      user.WaitUntil([] { return InfoNotifItem::ItemList().empty(); });
+  const Ref<StringVariable> chosen = LoadContent<StringVariable>("@ui/size#chosen");
+  for (const char* scale : {"Petite", "Moyenne"}) {
+    chosen->SetValue(scale);
+    for (const char* language : {"en", "fr"}) {
+      ASSERT_TRUE(Localization().SetCurrentLanguage(language));
+      for (const Int2& size : {Int2(1280, 720), Int2(720, 1280), Int2(600, 700), Int2(600, 600)}) {
+        SCOPED_TRACE(fmt::format("{}x{} in {} at {}", size.x, size.y, language, scale));
+        Slot<Screen>().SetSize(size);
+        user.WaitUntil([&] { return user.CanReach("Password"); });
+        user.Fill("Login", "demo");
+        user.Fill("Password", "veltora");
+        user.Click("SignIn");
+        user.WaitUntil([] { return !InfoNotifItem::ItemList().empty(); });
+        ExpectToastsClearOf({app.Find("Panel")});
+        Click("Close");
+        ExpectToastsClearOf(inView());
+        user.Screenshot(fmt::format("toasts_{}x{}_{}_{}", size.x, size.y, language, scale));
+        Click("SignOut");
+        user.WaitUntil([] { return InfoNotifItem::ItemList().empty(); });
+      }
     }
   }
 }

@@ -177,11 +177,11 @@ TEST_F(ProductScreens, ThePavilionsCardsOpenOneAtATimeClearOfTheCornersAndTheRai
             "FreeView", "Focus");
 }
 
-TEST_F(ProductScreens, ThePavilionsStripOfBearingsNightSwitchAndNorthArrowKeepClearOfEachOther) {
+TEST_F(ProductScreens, ThePavilionsStripOfBearingsNightSwitchNorthArrowCornersAndHintKeepClearOfEachOther) {
   Open("pavilion");
-  const std::vector<std::string> parts = {"Header",  "Rail",      "BearingStrip", "LightingChoice",
-                                          "Compass", "OpenRadar", "OpenSiteMap",  "PanoramaButton/Corner",
-                                          "ToFilm"};
+  const std::vector<std::string> parts = {
+      "Header",      "Rail",          "BearingStrip",          "LightingChoice",       "Compass", "OpenRadar",
+      "OpenSiteMap", "Switch/Corner", "PanoramaButton/Corner", "GalleryButton/Corner", "ToFilm",  "Frame/Hint"};
   // A screen's size, and the size of the interface that the person chose.
   const std::pair<Int2, float> screens[] = {{{1280, 720}, 1},   {{800, 1280}, 1},    {{600, 700}, 1},
                                             {{600, 600}, 1},    {{1280, 720}, 1.2f}, {{720, 1280}, 1.2f},

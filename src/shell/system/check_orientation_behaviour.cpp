@@ -2,11 +2,13 @@
 
 #include "engine/core/type_builder.h"
 #include "engine/render/screen/screen.h"
+#include "engine/ui/canvas/canvas.h"
 
 namespace veltora {
 
 void CheckOrientationBehaviour::Describe(TypeBuilder<CheckOrientationBehaviour>& type) {
-  type.Fields(FIELD(forceApplyOnEnable), FIELD(onVerticalState), FIELD(onHorizontalState), FIELD_AS("m_State", state_));
+  type.Fields(FIELD(forceApplyOnEnable), FIELD(narrowestLandscape), FIELD(onVerticalState), FIELD(onHorizontalState),
+              FIELD_AS("m_State", state_));
   type.Properties(PROPERTY(State));
   type.Operations(OPERATION(ForceApply));
 }
@@ -28,7 +30,14 @@ void CheckOrientationBehaviour::ForceApply() {
 
 bool CheckOrientationBehaviour::IsHorizontal() const {
   const ScreenOrientation orientation = Slot<Screen>().Orientation();
-  return orientation == ScreenOrientation::LandscapeLeft || orientation == ScreenOrientation::LandscapeRight;
+  if (orientation != ScreenOrientation::LandscapeLeft && orientation != ScreenOrientation::LandscapeRight) return false;
+  if (narrowestLandscape <= 0) return true;
+  // The canvas's own scale, worked out afresh, so that a change of the interface's size counts in the same frame.
+  const Ref<Canvas> canvas = Owner().GetInParents<Canvas>();
+  const Ref<CanvasScaler> scaler = canvas ? canvas->Root().Get<CanvasScaler>() : nullptr;
+  const Vec2 pixels(Slot<Screen>().Size());
+  const float scale = scaler && scaler->IsEnabled() ? scaler->ScaleFor(pixels) : 1;
+  return pixels.x / scale >= narrowestLandscape;
 }
 
 }  // namespace veltora

@@ -10,6 +10,9 @@ class CheckOrientationBehaviour final : public Component {
   enum class OrientationState { Unknown, Vertical, Horizontal };
 
   bool forceApplyOnEnable = true;
+  /// The fewest units of its canvas across that a screen held wide needs to count as landscape: a narrower one counts
+  /// as portrait, so that what would not fit side by side stands as on a tall screen. 0 counts every wide screen.
+  float narrowestLandscape = 0;
   EventHook<> onVerticalState;
   EventHook<> onHorizontalState;
 
