@@ -79,6 +79,22 @@ TEST_F(Gyroscopes, ATouchLookFacesForwardAtFirstAndTheTiltOfADragDriftsBack) {
   EXPECT_NEAR(eye->Euler().x, 90, 0.5f);
 }
 
+TEST_F(Gyroscopes, ATouchLookDraggedOnPastStraightDownOrUpStaysThere) {
+  app.Load(R"([{"name": "Eye", "components": {"Camera": {}, "FullScreenTouchLayer": {}, "TransformGesture": {},
+    "GyroscopeTouchBehaviour": {}}}])");
+  app.Step(3);
+  const Ref<SceneObject> eye = app.Find("Eye");
+  // Each drag of 600 pixels tilts by 50 degrees; five of them offset the pitch by more than half a turn.
+  for (const float up : {1.0f, -1.0f}) {
+    app.Find<GyroscopeTouchBehaviour>("Eye")->SetEnabled(false);
+    app.Find<GyroscopeTouchBehaviour>("Eye")->SetEnabled(true);
+    for (int drag = 1; drag <= 5; ++drag) {
+      user.Drag(Vec2(640, 360 - up * 300), {0, up * 600});
+      if (drag >= 2) EXPECT_NEAR(eye->Forward().y, -up, 1e-3f) << "drag " << drag << (up > 0 ? " up" : " down");
+    }
+  }
+}
+
 /// A head at the origin with two eye cameras, on a 2400 x 1080 screen.
 class StereoView : public Gyroscopes {
  protected:

@@ -46,7 +46,9 @@ void GyroscopeTouchBehaviour::OnFrame() {
   if (!IsTouched() && Clock().Time() > lastTouchTime + resetVerticalPanAfterTime) touchOffset.y *= 0.972f;
   touchOffset.x = horizontalLimit.Clamp180(touchOffset.x);
   const Vec3 euler = ToEuler(FromAngleAxis(touchOffset.x, kUp) * GyroAttitude());
-  Owner().SetLocalEuler({verticalLimit.Clamp180(euler.x + touchOffset.y), euler.y, euler.z});
+  // The offset may hold more than half a turn: the device's pitch is wrapped first, so that the sum is never wrapped
+  // round to the other side of the limits.
+  Owner().SetLocalEuler({verticalLimit.Clamp(RangeFloat::ClampAngle180(euler.x) + touchOffset.y), euler.y, euler.z});
 }
 
 }  // namespace veltora
