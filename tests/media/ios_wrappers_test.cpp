@@ -28,5 +28,23 @@ TEST(IosWrappers, OutsideIosTheQueriesSayYesAndOnlyTheAnchorIsLogged) {
   EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("no element"));
 }
 
+TEST(IosWrappers, TheAnchorIsLoggedOnWholePixelsOfTheScreen) {
+  struct Case {
+    float scale;
+    const char* logged;
+  };
+  for (const Case& c : {Case{2, "(201, 101)"}, Case{0.5f, "(50, 25)"}}) {
+    TestApp app;
+    app.Load(
+        fmt::format(R"([{{"name": "Screen", "components": {{"Canvas": {{}}, "CanvasScaler": {{"scaleFactor": {}}}}},
+      "children": [{{"name": "Anchor", "components": {{"Rectangle": {{"pin": "LowerLeft", "at": [100.3, 50.6], "size": [0, 0]}}}}}}]}},
+      {{"name": "Docs", "components": {{"OpenDocumentPluginBehaviour": {{"popupPosition": "#Screen/Anchor"}}}}}}])",
+                    c.scale));
+    app.Step();
+    EXPECT_TRUE(app.Find<OpenDocumentPluginBehaviour>("Docs")->OpenDoc("a.pdf", ""));
+    EXPECT_THAT(app.log.Text(), testing::HasSubstr(fmt::format("SetPopupPosition : {}", c.logged))) << c.scale;
+  }
+}
+
 }  // namespace
 }  // namespace veltora

@@ -42,10 +42,14 @@ void OpenDocumentPluginBehaviour::SetPopupPosition(const Ref<Rectangle>& rTransf
   }
   Vec3 point = rTransform->Owner().Position();
   if (const auto canvas = rTransform->Owner().GetInParents<Canvas>(Search::WithInactive)) {
-    // To the canvas's pixel grid: whole pixels at its scale.
-    const float scale = canvas->ScaleFactor() > 0 ? canvas->ScaleFactor() : 1;
-    point.x = std::round(point.x * scale) / scale;
-    point.y = std::round(point.y * scale) / scale;
+    // To whole pixels of the screen or view, counted from the lower left corner of the root, whose units take
+    // `scale` pixels each.
+    Canvas& root = canvas->Root();
+    const float scale = root.ScaleFactor() > 0 ? root.ScaleFactor() : 1;
+    const Vec2 corner = root.GetRectangle().LocalRect().Min();
+    Vec3 local = root.Owner().PointToLocal(point);
+    for (const int axis : {0, 1}) local[axis] = std::round((local[axis] - corner[axis]) * scale) / scale + corner[axis];
+    point = root.Owner().PointToWorld(local);
   }
   LogInfo("SetPopupPosition : ({:.5g}, {:.5g})", point.x, point.y);
 }
