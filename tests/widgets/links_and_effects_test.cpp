@@ -81,26 +81,34 @@ TEST(MeshEffectsTest, TheGradientReachesItsEndAtTheCornersAndTheBendFollowsTheSi
   }
 }
 
-TEST(RaycastMaskTest, TransparentCornersLetClicksThroughToWhatLiesBehind) {
+/// A round button over a square one, masked to a disc of its picture.
+class RaycastMaskTest : public testing::Test {
+ protected:
+  RaycastMaskTest() {
+    Bitmap disc(64, 64);
+    for (int y = 0; y < 64; ++y) {
+      for (int x = 0; x < 64; ++x) {
+        if (glm::length(Vec2(x, y) - Vec2(31.5f)) < 30) disc.At(x, y) = {255, 255, 255, 255};
+      }
+    }
+    app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+      {"name": "Behind", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [400, 400]}, "Image": {}, "Button": {}}},
+      {"name": "Round", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [200, 200]}, "Image": {}, "Button": {},
+                                       "ImageRaycastMask": {}}}]}])");
+    texture->SetPixels(disc);
+    app.Find<Image>("Round")->SetSprite(MakeAsset<Sprite>(texture));
+    app.Step();
+    app.Find<Button>("Behind")->onClick.Add(app.Find<Button>("Behind").Get(), [this] { ++behind; });
+    app.Find<Button>("Round")->onClick.Add(app.Find<Button>("Round").Get(), [this] { ++round; });
+  }
+
   TestApp app;
   TestUser user{app};
-  Bitmap disc(64, 64);
-  for (int y = 0; y < 64; ++y) {
-    for (int x = 0; x < 64; ++x) {
-      if (glm::length(Vec2(x, y) - Vec2(31.5f)) < 30) disc.At(x, y) = {255, 255, 255, 255};
-    }
-  }
-  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
-    {"name": "Behind", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [400, 400]}, "Image": {}, "Button": {}}},
-    {"name": "Round", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [200, 200]}, "Image": {}, "Button": {},
-                                     "ImageRaycastMask": {}}}]}])");
   const Ref<Texture> texture = MakeAsset<Texture>();
-  texture->SetPixels(disc);
-  app.Find<Image>("Round")->SetSprite(MakeAsset<Sprite>(texture));
-  app.Step();
   int behind = 0, round = 0;
-  app.Find<Button>("Behind")->onClick.Add(app.Find<Button>("Behind").Get(), [&] { ++behind; });
-  app.Find<Button>("Round")->onClick.Add(app.Find<Button>("Round").Get(), [&] { ++round; });
+};
+
+TEST_F(RaycastMaskTest, TransparentCornersLetClicksThroughToWhatLiesBehind) {
   user.Click(Vec2(545, 265));
   user.Click(Vec2(640, 360));
   EXPECT_EQ(behind, 1);
@@ -115,6 +123,18 @@ TEST(RaycastMaskTest, TransparentCornersLetClicksThroughToWhatLiesBehind) {
   EXPECT_FALSE(app.Find("Round")->Get<ImageRaycastMask>());
   user.Click(Vec2(545, 265));
   EXPECT_EQ(round, 2);
+}
+
+TEST_F(RaycastMaskTest, FollowsThePictureAsItIsRepaintedOrReplaced) {
+  user.Click(Vec2(545, 265));
+  texture->SetPixels(Bitmap(64, 64, {255, 255, 255, 255}));
+  user.Click(Vec2(545, 265));
+  EXPECT_EQ(behind, 1);
+  EXPECT_EQ(round, 1);
+
+  app.Find<Image>("Round")->GetSprite()->texture = MakeAsset<Texture>(Bitmap(64, 64));
+  user.Click(Vec2(640, 360));
+  EXPECT_EQ(behind, 2);
 }
 
 }  // namespace

@@ -101,6 +101,22 @@ TEST(CircleMenuTest, AMenuDisabledInMidMoveStillTakesRequests) {
   EXPECT_EQ(menu->MenuState(), CircleMenu::menuStateEnum::closed);
 }
 
+TEST(CircleMenuTest, TheLastItemSwitchedOnAtTheStartGivesTheIconEvenWhenItHasNone) {
+  TestApp app;
+  app.Load(
+      R"({"assets": {"pin": {"type": "Sprite"}}, "objects": [{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Rest"}, {"name": "Open"},
+    {"name": "Ring", "components": {"CanvasGroup": {}, "CircleLayout": {}}, "children": [
+      {"name": "Map", "components": {"Image": {}, "Toggle": {"isOn": true}, "CircleMenuItem": {"displaySelectedSprite": "@#pin"}}},
+      {"name": "List", "components": {"Image": {}, "Toggle": {"isOn": true}, "CircleMenuItem": {}}}]},
+    {"name": "Main", "components": {"Image": {}, "Button": {}}, "children": [{"name": "Picto", "components": {"Image": {}}}]},
+    {"name": "Menu", "components": {"CircleMenu": {"reducedTarget": "#Rest", "deployedTarget": "#Open",
+      "circleGroup": "#Ring", "canvasGroup": "#Ring", "mainBtn": "#Main", "mainPicto": "#Picto"}}}]}]})");
+  app.Step(3);
+  EXPECT_FALSE(app.Find<CircleMenu>("Menu")->activeBtnSprite);
+  EXPECT_FALSE(app.Find("Main/Picto")->IsActiveSelf());
+}
+
 TEST(HexagonalGridTest, ShiftsEveryOtherRowByHalfACellFromTheAlignedSide) {
   TestApp app;
   const auto grid = [](std::string_view name, std::string_view fields) {

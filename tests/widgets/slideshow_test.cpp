@@ -74,6 +74,15 @@ TEST_F(SlideshowTest, TheCacheKeepsTheMostRecentlyAdded) {
   EXPECT_EQ(cached.back(), fmt::format("slides/s{}", shown[1]));
 }
 
+TEST_F(SlideshowTest, ALayerDestroyedInMidFadeEndsTheFadeWithAnErrorLine) {
+  Load(2);
+  ASSERT_TRUE(app.StepUntil([&] { return app.Find<RawImage>("Two")->MainTexture() != nullptr; }));
+  app.Find("Two")->Destroy();
+  app.StepSeconds(1);
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("Show (BackgroundRawImageFader): A reference to RawImage"));
+  EXPECT_FALSE(app.Find<BackgroundRawImageFader>("Show")->IsFading());
+}
+
 TEST(SideMoveTest, DriftsBetweenTwoDifferentPointsAndRests) {
   TestApp app;
   app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [

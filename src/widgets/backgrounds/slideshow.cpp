@@ -44,25 +44,26 @@ Routine BackgroundRawImageFader::Run(Ref<Texture> img, float t, int width, int h
     color.a = alpha;
     layer.SetColor(color);
   };
-  RawImage& front = *bFront_;
-  setAlpha(front, 0);
-  front.SetTexture(img);
-  if (img) front.GetRectangle().SetSizeDelta(Vec2(img->Size()));
-  front.Owner().SetActive(true);
-  front.Owner().SetAsLastSibling();
+  // A handle, not a reference: the layer may be destroyed while the fade waits, and is then reported on its next use.
+  const Ref<RawImage> front = bFront_;
+  setAlpha(*front, 0);
+  front->SetTexture(img);
+  if (img) front->GetRectangle().SetSizeDelta(Vec2(img->Size()));
+  front->Owner().SetActive(true);
+  front->Owner().SetAsLastSibling();
   const float ratio = height != 0 ? static_cast<float>(width) / static_cast<float>(height) : 1;
-  if (const Ref<AspectFitter> fitter = front.Get<AspectFitter>()) fitter->SetAspectRatio(ratio);
-  if (const Ref<RandowUiSideMove> drift = front.Get<RandowUiSideMove>()) {
+  if (const Ref<AspectFitter> fitter = front->Get<AspectFitter>()) fitter->SetAspectRatio(ratio);
+  if (const Ref<RandowUiSideMove> drift = front->Get<RandowUiSideMove>()) {
     drift->SetAspectRatio(ratio);
     drift->StartRandomMove();
   }
-  front.MarkMeshDirty();
+  front->MarkMeshDirty();
   for (float elapsed = 0; elapsed < t;) {
     co_await EndOfFrame();
     elapsed += Clock().Delta();
-    setAlpha(front, t > 0 ? Clamp01(elapsed / t) : 1);
+    setAlpha(*front, t > 0 ? Clamp01(elapsed / t) : 1);
   }
-  setAlpha(front, 1);
+  setAlpha(*front, 1);
   co_await NextFrame();
   bBack_->Owner().SetActive(false);
   bBack_->SetTexture({});

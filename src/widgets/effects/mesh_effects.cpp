@@ -57,10 +57,7 @@ void ImageRaycastMask::OnStarted() {
 
 bool ImageRaycastMask::LetsPointerThrough(Vec2 screenPoint, const Ref<Camera>& camera) {
   if (!image_ || IsDestructionPending()) return true;
-  if (image_->GetSprite() != sprite_) {
-    sprite_ = image_->GetSprite();
-    pixels_.reset();
-  }
+  sprite_ = image_->GetSprite();
   const Rectangle* own = Rectangle::Of(Owner());
   const std::optional<Vec2> local = own ? ScreenPointToLocal(Owner(), screenPoint, camera) : std::nullopt;
   if (!local || !sprite_ || !sprite_->texture.Get()) return false;
@@ -69,9 +66,12 @@ bool ImageRaycastMask::LetsPointerThrough(Vec2 screenPoint, const Ref<Camera>& c
     return false;
   }
   const Vec2 point = *local - Vec2(rect.x, rect.y);
-  if (!pixels_) {
+  const Ref<Texture> texture = sprite_->texture.Get();
+  if (!pixels_ || pixelsTexture_ != texture.Id() || pixelsRevision_ != texture->PixelRevision()) {
+    pixelsTexture_ = texture.Id();
+    pixelsRevision_ = texture->PixelRevision();
     try {
-      pixels_ = sprite_->texture->ReadPixels();
+      pixels_ = texture->ReadPixels();
     } catch (const std::exception&) {
       pixels_ = Bitmap();
     }

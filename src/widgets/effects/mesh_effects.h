@@ -46,7 +46,8 @@ class ImageRaycastMask final : public Component, public RaycastFilter {
 
   Ref<Image> image_;
   Ref<Sprite> sprite_;
-  std::optional<Bitmap> pixels_;  ///< Of `sprite_`, read at its first test.
+  std::optional<Bitmap> pixels_;  ///< Of `sprite_`'s texture, read again when it is another or its pixels change.
+  std::uint64_t pixelsTexture_ = 0, pixelsRevision_ = 0;
 };
 
 /// Content may place it; it does nothing.

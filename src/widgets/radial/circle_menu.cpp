@@ -100,7 +100,8 @@ void CircleMenu::OnEnabled() {
          circleGroup->Owner().GetAllInChildren<CircleMenuItem>(Search::WithInactive)) {
       item->onItemClick.Add(this, &CircleMenu::OnMenuBtnClicked);
       const Ref<Toggle> toggle = item->Get<Toggle>();
-      if (toggle && toggle->IsOn() && item->displaySelectedSprite) activeBtnSprite = item->displaySelectedSprite;
+      // The item that is on is the one chosen last time, so its icon, or its lack of one, is the main button's.
+      if (toggle && toggle->IsOn()) activeBtnSprite = item->displaySelectedSprite;
     }
     circleGroupInitialDistance_ = circleGroup->CircleRadius();
   }
