@@ -7,6 +7,48 @@
 namespace veltora {
 namespace {
 
+TEST(BlendModes, EachModeSetsItsBlendingAndOnlyTheFadeOfAGroupKeepsOpaqueMaterialsInTheOpaqueQueue) {
+  TestApp app;
+  struct Row {
+    BlendMode mode;
+    float src, dst, zWrite;
+    const char* keyword;
+    int queue;
+  };
+  for (const Row& row :
+       {Row{BlendMode::Opaque, 1, 0, 1, nullptr, 2000}, Row{BlendMode::Cutout, 1, 0, 1, "_ALPHATEST_ON", 2450},
+        Row{BlendMode::Fade, 5, 10, 0, "_ALPHABLEND_ON", 3000},
+        Row{BlendMode::Transparent, 1, 10, 0, "_ALPHAPREMULTIPLY_ON", 3000}}) {
+    SCOPED_TRACE(static_cast<int>(row.mode));
+    Material material;
+    FadeObjects::SetupMaterialWithBlendMode(material, row.mode);
+    EXPECT_EQ(material.GetFloat("_Mode"), static_cast<float>(row.mode));
+    EXPECT_EQ(material.GetFloat("_SrcBlend"), row.src);
+    EXPECT_EQ(material.GetFloat("_DstBlend"), row.dst);
+    EXPECT_EQ(material.GetFloat("_ZWrite"), row.zWrite);
+    for (const char* keyword : {"_ALPHATEST_ON", "_ALPHABLEND_ON", "_ALPHAPREMULTIPLY_ON"}) {
+      EXPECT_EQ(material.HasKeyword(keyword), row.keyword && std::string_view(keyword) == row.keyword) << keyword;
+    }
+    EXPECT_EQ(material.RenderQueue(), row.queue);
+  }
+
+  // An occluder's opaque material goes back to its shader's queue, here that of a blended shader.
+  Material receiver("Shadow receiver");
+  FadeObject::SetupMaterialWithBlendMode(receiver, BlendMode::Opaque);
+  EXPECT_EQ(receiver.RenderQueue(), 3000);
+  FadeObjects::SetupMaterialWithBlendMode(receiver, BlendMode::Opaque);
+  EXPECT_EQ(receiver.RenderQueue(), 2000);
+
+  // A number that is no mode is only written down: the faded material stays faded.
+  Material other;
+  FadeObject::SetupMaterialWithBlendMode(other, BlendMode::Fade);
+  FadeObject::SetupMaterialWithBlendMode(other, static_cast<BlendMode>(7));
+  EXPECT_EQ(other.GetFloat("_Mode"), 7);
+  EXPECT_EQ(other.GetFloat("_ZWrite"), 0);
+  EXPECT_TRUE(other.HasKeyword("_ALPHABLEND_ON"));
+  EXPECT_EQ(other.RenderQueue(), 3000);
+}
+
 // Two boxes under one root, each with a standard material of its own; a third is ignored.
 constexpr std::string_view kBoxes = R"(
   {"assets": {"red": {"type": "Material", "color": "#FF000080"}, "blue": {"type": "Material", "color": "#0000FF"},

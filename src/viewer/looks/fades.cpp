@@ -17,12 +17,13 @@ std::string Lower(std::string text) {
 
 bool IsStandard(const Material& material) { return Lower(material.ShaderName()).find("standard") != std::string::npos; }
 
-}  // namespace
-
-void SetupMaterialWithBlendMode(Material& material, BlendMode mode, int opaqueQueue) {
+/// The standard shader's recipe for a mode; an opaque material gets `opaqueQueue` (-1 is the shader's own).
+void ApplyBlendMode(Material& material, BlendMode mode, int opaqueQueue) {
   material.SetMode(static_cast<SurfaceMode>(mode));
   if (mode == BlendMode::Opaque) material.SetRenderQueue(opaqueQueue);
 }
+
+}  // namespace
 
 /// Smooth in and out from the value of the moment; the last step sets the target exactly.
 static Routine EaseAlpha(std::function<float()> current, std::function<void(float)> set, float duration, float target) {
@@ -62,6 +63,10 @@ void FadeObjects::OnDisabled() {
   SetAlphaMode(false);
 }
 
+void FadeObjects::SetupMaterialWithBlendMode(Material& material, BlendMode mode) {
+  ApplyBlendMode(material, mode, 2000);
+}
+
 void FadeObjects::Init() {
   if (!isInit_) Collect();
 }
@@ -86,7 +91,7 @@ void FadeObjects::Collect() {
         if (source) {
           copy = source->Copy();
           copy->name = source->name + " FadeObjectsCopy";
-          SetupMaterialWithBlendMode(*copy, BlendMode::Fade, 2000);
+          SetupMaterialWithBlendMode(*copy, BlendMode::Fade);
           // A new paint reaches the faded copy too.
           source->AddInstance(*copy);
         }
@@ -188,6 +193,8 @@ void FadeObject::Describe(TypeBuilder<FadeObject>& type) {
                   OPERATION(Buildlist), OPERATION(RestoredSharedMaterials), OPERATION(AddObject),
                   OPERATION(RemoveObject));
 }
+
+void FadeObject::SetupMaterialWithBlendMode(Material& material, BlendMode mode) { ApplyBlendMode(material, mode, -1); }
 
 void FadeObject::OnDisabled() { fading_ = {}; }
 
@@ -306,7 +313,7 @@ void FadeObject::SetAlphaMode(bool on) {
   if (on == alphaMode_) return;
   alphaMode_ = on;
   for (FadeMaterialItem& item : materialsItem_) {
-    if (item.material) SetupMaterialWithBlendMode(*item.material, on ? BlendMode::Fade : item.bmode, -1);
+    if (item.material) SetupMaterialWithBlendMode(*item.material, on ? BlendMode::Fade : item.bmode);
   }
 }
 

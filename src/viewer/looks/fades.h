@@ -12,15 +12,13 @@ namespace veltora {
 /// The four rendering modes of the standard shader, by their "_Mode" numbers.
 enum class BlendMode { Opaque, Cutout, Fade, Transparent };
 
-/// Puts a material in a rendering mode: "_Mode", the blend factors, "_ZWrite", the alpha keywords and the queue.
-/// An opaque material gets `opaqueQueue` (-1 is the shader's own). A number that is no mode sets "_Mode" alone.
-void SetupMaterialWithBlendMode(Material& material, BlendMode mode, int opaqueQueue);
-
 /// Makes a group of renderer trees transparent. Each renderer gets its own copies of its materials once, in the fade
 /// mode; they are swapped in only while the group is not fully opaque, and the authored materials come back at alpha 1
 /// and when the component is disabled. At alpha 0 the renderers can be switched off.
 class FadeObjects final : public Component {
  public:
+  using BlendMode = ::veltora::BlendMode;
+
   std::vector<Ref<SceneObject>> targets;
   std::vector<Ref<SceneObject>> ignoreTargets;  ///< Their subtrees are left alone.
   float AlphaTransitionTime = 0.5f;
@@ -39,6 +37,10 @@ class FadeObjects final : public Component {
 
   bool AlphaMode() const { return alphaMode_; }
   bool RendererVisibility() const { return rendererVisible_; }
+
+  /// Puts a material in a rendering mode: "_Mode", the blend factors, "_ZWrite", the alpha keywords and the queue,
+  /// 2000 for an opaque one. A number that is no mode sets "_Mode" alone.
+  static void SetupMaterialWithBlendMode(Material& material, BlendMode mode);
 
   static void Describe(TypeBuilder<FadeObjects>& type);
 
@@ -74,6 +76,8 @@ class FadeObjects final : public Component {
 /// in, with their authored materials given back, once the last one has left.
 class FadeObject final : public Component, public PhysicsEventHandler {
  public:
+  using BlendMode = ::veltora::BlendMode;
+
   std::vector<std::string> colliderTagList;  ///< Empty accepts every collider.
   std::vector<Ref<SceneObject>> targets;     ///< Empty means its own object.
   float AlphaTransitionTime = 0.2f;
@@ -93,6 +97,9 @@ class FadeObject final : public Component, public PhysicsEventHandler {
 
   bool State() const { return state_; }
   bool AlphaMode() const { return alphaMode_; }
+
+  /// As `FadeObjects::SetupMaterialWithBlendMode`, but an opaque material goes back to its shader's own queue.
+  static void SetupMaterialWithBlendMode(Material& material, BlendMode mode);
 
   static void Describe(TypeBuilder<FadeObject>& type);
 
