@@ -3,7 +3,9 @@
 #include "binding_fixture.h"
 #include "data/events/simple_event_message.h"
 #include "data/events/veltora_event_listener.h"
+#include "data/links/open_web_link.h"
 #include "engine/system/invocation.h"
+#include "engine/system/url_opener.h"
 #include "kit/messages/platform_filter_actions.h"
 #include "kit/messages/tag_action_message.h"
 #include "kit/messages/veltora_tag_component.h"
@@ -160,6 +162,22 @@ TEST_F(Messages, APlatformFilterSwitchesItsListsOppositeWays) {
   EXPECT_TRUE(!passed->IsActiveSelf() && failed->IsActiveSelf());
   switcher->SetActive();
   EXPECT_TRUE(passed->IsActiveSelf() && !failed->IsActiveSelf());
+}
+
+TEST_F(Messages, ALinkOpensItsVariableUnlessThatIsEmptyAndNothingWhenBothAre) {
+  std::vector<std::string> opened;
+  ReplaceUrlOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  const auto link =
+      Active(R"("OpenWebLink": {"mUrl": "https://a.example/", "mUrlVariable": "@v#key"})")->Get<OpenWebLink>();
+  for (const auto& [variable, own] : {std::pair{"B", "https://a.example/"}, {"", "https://a.example/"}, {"", ""}}) {
+    key->SetValue(variable);
+    link->mUrl = own;
+    link->OpenUrlInExternal();
+  }
+  EXPECT_THAT(opened, ElementsAre("B", "https://a.example/"));
 }
 
 TEST_F(Messages, ADebouncedListenerRespondsOnceAtItsNextFrame) {

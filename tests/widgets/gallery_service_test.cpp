@@ -49,6 +49,17 @@ TEST_F(GalleryServiceTest, WithoutALiveGalleryTheFolderIsOpenedOutside) {
   EXPECT_THAT(opened, ElementsAre("/pictures/outside"));
 }
 
+TEST_F(GalleryServiceTest, ADesktopStartIndexServesOneShow) {
+  const Ref<QelnGalleryBehaviour> front = LoadFront(Platform::Linux);
+  front->SetStartGalleryIndex(3);
+  front->ShowGallery("/pictures/first");
+  EXPECT_EQ(gallery->startIndex, 3);
+  front->ShowGridGallery("/pictures/second");
+  EXPECT_EQ(gallery->startIndex, 0);
+  EXPECT_EQ(gallery->basePath, "/pictures/second");
+  EXPECT_EQ(gallery->galleryType, GalleryType::AbsoluteFolder);
+}
+
 TEST_F(GalleryServiceTest, TheWebListsTheFolderFromTheMapOrKeepsItsList) {
   app.Write("resources/StreamingAssetsMapData.asset.json", R"({"type": "VeltoraStreamingAssetsMap", "jsonFolder":
       "{\"folders\": [{\"name\": \"shots\", \"files\": [\"B.png\", \"a.jpg\", \"c.gif\"]}]}"})");
