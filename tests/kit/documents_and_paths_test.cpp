@@ -7,6 +7,7 @@
 #include "kit/resources/streaming_assets_map.h"
 #include "kit/web/server_paths.h"
 #include "support/recording_hosts.h"
+#include "support/scratch_folder.h"
 #include "support/test_app.h"
 
 namespace veltora {
@@ -113,6 +114,20 @@ TEST(DataFolderMap, AnswersWithoutListingTheFolder) {
   EXPECT_THAT(VeltoraStreamingAssetsMap::GetFiles("Gallery", {".png"}), ElementsAre(testing::EndsWith("a.PNG")));
   EXPECT_TRUE(VeltoraStreamingAssetsMap::FileExits("Gallery\\a.txt"));
   EXPECT_FALSE(VeltoraStreamingAssetsMap::FolderExits("gallery"));
+}
+
+TEST(DataFolderMap, AFolderDescribedAsTextReadsBackTheSame) {
+  TestApp app;
+  const ScratchFolder folder;
+  WriteFile(folder / "Gallery/Night/b.jpg", "");
+  WriteFile(folder / "Gallery/a.PNG", "");
+  WriteFile(folder / "notes.txt", "");
+  const Json text = Json::Parse(VeltoraStreamingAssetsMap::FolderData(folder.Root()).ToJson().Write());
+  const VeltoraStreamingAssetsMap::FolderData read(text);
+  EXPECT_THAT(read.GetFiles(""), ElementsAre("notes.txt"));
+  EXPECT_THAT(read.GetFiles("Gallery"), ElementsAre("a.PNG"));
+  EXPECT_THAT(read.GetFolders("Gallery"), ElementsAre("Night"));
+  EXPECT_THAT(read.GetFiles("Gallery/Night"), ElementsAre("b.jpg"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/content/files/data_folder.h"
 #include "engine/formats/json.h"
 #include "engine/formats/zip.h"
+#include "kit/resources/streaming_assets_map.h"
 
 namespace veltora {
 namespace {
@@ -12,14 +13,6 @@ std::vector<Path> ExistingLayers(const std::string& folders) {
   std::vector<Path> roots = SplitLayers(folders);
   if (std::ranges::none_of(roots, FolderExists)) throw Error("There is no content folder \"{}\"", folders);
   return roots;
-}
-
-Json DescribeFolder(const Path& folder) {
-  Json folders = Json::Array();
-  for (const Path& inner : ListFolders(folder)) folders.Append(DescribeFolder(inner));
-  Json files = Json::Array();
-  for (const Path& file : ListFiles(folder)) files.Append(file.filename().string());
-  return Json::Object({{"name", folder.filename().string()}, {"folders", folders}, {"files", files}});
 }
 
 }  // namespace
@@ -44,7 +37,7 @@ void PackBundle(const std::string& folders, const Path& bundle) {
 }
 
 void PackDataMap(const std::string& folders, const Path& outputFolder) {
-  const Json tree = DescribeFolder(MergedDataFolder(ExistingLayers(folders)));
+  const Json tree = VeltoraStreamingAssetsMap::FolderData(MergedDataFolder(ExistingLayers(folders))).ToJson();
   const Json asset = Json::Object({{"type", "VeltoraStreamingAssetsMap"}, {"jsonFolder", tree.Write()}});
   WriteFile(outputFolder / kResourcesFolder / "StreamingAssetsMapData.asset.json", asset.Write(2) + '\n');
 }

@@ -20,6 +20,14 @@ FolderData::FolderData(const Json& tree) : name(tree["name"].AsString()) {
   for (const Json& file : tree["files"].Items()) files.push_back(file.AsString());
 }
 
+Json FolderData::ToJson() const {
+  Json inner = Json::Array();
+  for (const FolderData& folder : folders) inner.Append(folder.ToJson());
+  Json names = Json::Array();
+  for (const std::string& file : files) names.Append(file);
+  return Json::Object({{"name", name}, {"folders", inner}, {"files", names}});
+}
+
 const FolderData* FolderData::GetFolder(std::string_view path) const {
   const char* separators = CurrentPlatform() == Platform::Windows ? "/\\;" : "/\\:";
   const FolderData* folder = this;

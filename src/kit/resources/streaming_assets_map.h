@@ -16,6 +16,8 @@ class VeltoraStreamingAssetsMap final : public DataAsset {
     FolderData() = default;
     explicit FolderData(const Path& directory);
     explicit FolderData(const Json& tree);
+    /// The form that `FolderData(const Json&)` reads.
+    Json ToJson() const;
 
     /// Null when there is no such folder.
     const FolderData* GetFolder(std::string_view path) const;
