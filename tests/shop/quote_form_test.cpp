@@ -148,5 +148,17 @@ TEST_F(QuoteForm, FrenchNamesRememberedInputsAndASendStoppedMidwayCanStartAgain)
   }
 }
 
+TEST_F(QuoteForm, AListWithNoNameInThePersonsLanguageChoosesNoCountry) {
+  app.Write("unnamed.csv", "id,English,French,Email\n3,,Vide,none@example.com\n");
+  Load(R"(, "countryListCsv": "@unnamed")");
+  EXPECT_THAT(Options(), testing::IsEmpty());
+  EXPECT_EQ(form->GetCurrentCountryRow(), nullptr);
+  EXPECT_EQ(form->CurrentCountryId(), -1);
+  EXPECT_THAT(form->GetEmailRecipient(), ElementsAre("sales@example.com"));
+  EXPECT_THAT(form->GetMailBody(), testing::HasSubstr("Country: {[COUNTRY]}\n"));
+  form->Owner().SetActive(false);
+  EXPECT_FALSE(Preferences::Has("BrenmarAppQuoteForm_{[COUNTRY]}"));
+}
+
 }  // namespace
 }  // namespace veltora

@@ -143,6 +143,8 @@ const CsvRow* Form::GetCurrentCountryRow() {
   // The names on show came from the column read when the dropdown was filled, whatever the language is now.
   const int column = filledColumn_ >= 0 ? filledColumn_ : NameColumn();
   const std::string name = DropdownCountry();
+  // With nothing chosen, a row without a name is no country either: the list never offers it.
+  if (Trim(name).empty()) return nullptr;
   const std::vector<CsvRow>& rows = CsvData();
   for (std::size_t row = 1; row < rows.size(); ++row) {
     if (Cell(rows[row], column) == name) return &rows[row];

@@ -61,7 +61,7 @@ class BrenmarFormCheck final : public AbstractMailSender {
   void SetDropdownCountryIndex(int index);
   std::string DropdownCountry();
   void SetDropdownCountry(const std::string& name);
-  /// Null when no row has the chosen name.
+  /// Null when no country is chosen or no row has the chosen name.
   const CsvRow* GetCurrentCountryRow();
   int CurrentCountryId();
   void SetCurrentCountryId(int id);
