@@ -150,7 +150,7 @@ TEST_F(CatalogueJourney, SigningOutLeavesNoPasswordInThePanelButKeepsTheSavedLog
   ArriveAgain();
 }
 
-TEST_F(CatalogueJourney, ProgressStopsAtOneAndAnAbandonedDownloadLeavesNothingBehind) {
+TEST_F(CatalogueJourney, ProgressStopsAtOneAndAnAbandonedDownloadFailsLeavingNothingBehind) {
   publisher.Handle("/ID_0007//drive_unit.bundle", [](const ReceivedRequest& request) {
     return ServerAnswer{.body = std::string(request.method == "HEAD" ? 10 : 100'000, 'x')};
   });
@@ -162,9 +162,11 @@ TEST_F(CatalogueJourney, ProgressStopsAtOneAndAnAbandonedDownloadLeavesNothingBe
   user.WaitUntil([&] { return downloader->Progress() > 0; });
   EXPECT_EQ(downloader->Progress(), 1);
   EXPECT_EQ(VeltorProductDownloader::CurrentDownloadNumber(), 1);
+  EXPECT_FALSE(downloader->HasError()) << "Nothing has failed yet";
 
   catalogue->SetEnabled(false);
   app.StepSeconds(1);
+  EXPECT_TRUE(downloader->IsDone() && downloader->HasError());
   EXPECT_FALSE(VeltorProductDownloader::HasDownloadInProgress() || catalogue->IsUpdating(kDriveUnit));
   EXPECT_FALSE(user.Sees("Downloading"));
   EXPECT_FALSE(IsInstalled());

@@ -49,14 +49,18 @@ Routine VeltorProductDownloader::DownloadProjectItemCoroutine(OnProductDownloadF
 
 Routine VeltorProductDownloader::Run(std::shared_ptr<VeltorProductDownloader> keepAlive,
                                      OnProductDownloadFinishedDelegate onFinished) {
-  const OnExit markDone([this] { isDone_ = true; });
-  hasError_ = true;
+  bool hasEnded = false;
+  const OnExit markDone([this, &hasEnded] {
+    hasError_ |= !hasEnded;  // A download stopped on its way has failed.
+    isDone_ = true;
+  });
   try {
     co_await Download();
   } catch (const Error& error) {
     AddErrorMessage(-1, error.what());
   }
   hasError_ = !errorDict_.empty();
+  hasEnded = true;
   if (onFinished) onFinished(*keepAlive, !hasError_);
   co_await NextFrame();
 }

@@ -16,6 +16,7 @@ class VeltorProductDownloader : public std::enable_shared_from_this<VeltorProduc
   int ID() const { return id_; }
   /// Also true once the routine has been stopped, which counts as an error.
   bool IsDone() const { return isDone_; }
+  /// False while the download runs, until a file or the product fails.
   bool HasError() const { return hasError_; }
   /// From 0 to 1.
   float Progress() const;
