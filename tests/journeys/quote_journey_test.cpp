@@ -198,6 +198,25 @@ TEST_F(QuoteJourney, AConfiguredUnitReachesTheMailboxAsAQuoteAfterEveryFailureIs
   EXPECT_EQ(ShopManager::GetBasket().GetItems().Size(), 1u);
 }
 
+TEST_F(QuoteJourney, TheToastOfAddingToTheBasketLeavesTheConfiguratorFreeInEveryShapeAndSize) {
+  OpenDriveUnit();
+  Configure();
+  const Ref<StringVariable> interfaceSize = LoadContent<StringVariable>("@ui/size#chosen");
+  for (const char* scale : {"Petite", "Moyenne"}) {
+    interfaceSize->SetValue(scale);
+    for (const Int2& size : {Int2(1280, 720), Int2(800, 1280), Int2(900, 600), Int2(600, 700), Int2(600, 600)}) {
+      SCOPED_TRACE(fmt::format("{}x{} at the {} size", size.x, size.y, scale));
+      Slot<Screen>().SetSize(size);
+      app.StepSeconds(0.5);
+      Click("Add to basket");
+      app.StepSeconds(0.5);
+      ExpectToastsClearOf({app.Find("Panel"), app.Find("Rail"), app.Find("Header")});
+      // Gone before the next shape.
+      app.StepSeconds(6);
+    }
+  }
+}
+
 TEST_F(QuoteJourney, EnterInAFieldOfTheFilledFormSendsIt) {
   FillQuoteOfConfiguredUnit();
   server.certificate.Trust();
