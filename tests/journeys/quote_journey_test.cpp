@@ -211,6 +211,11 @@ TEST_F(QuoteJourney, TheToastOfAddingToTheBasketLeavesTheConfiguratorFreeInEvery
       Click("Add to basket");
       app.StepSeconds(0.5);
       ExpectToastsClearOf({app.Find("Panel"), app.Find("Rail"), app.Find("Header")});
+      const Rect screen = Rect::FromCorners({}, Vec2(size));
+      for (const Ref<InfoNotifItem>& toast : InfoNotifItem::ItemList()) {
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+        EXPECT_EQ(ScreenBoxOf(toast->Owner()).value().Intersection(screen), ScreenBoxOf(toast->Owner()).value());
+      }
       // Gone before the next shape.
       app.StepSeconds(6);
     }
