@@ -198,6 +198,30 @@ TEST_F(QuoteJourney, AConfiguredUnitReachesTheMailboxAsAQuoteAfterEveryFailureIs
   EXPECT_EQ(ShopManager::GetBasket().GetItems().Size(), 1u);
 }
 
+TEST_F(QuoteJourney, TheToastOfAddingToTheBasketLeavesTheConfiguratorFreeInEveryShapeAndSize) {
+  OpenDriveUnit();
+  Configure();
+  const Ref<StringVariable> interfaceSize = LoadContent<StringVariable>("@ui/size#chosen");
+  for (const char* scale : {"Petite", "Moyenne"}) {
+    interfaceSize->SetValue(scale);
+    for (const Int2& size : {Int2(1280, 720), Int2(800, 1280), Int2(900, 600), Int2(600, 700), Int2(600, 600)}) {
+      SCOPED_TRACE(fmt::format("{}x{} at the {} size", size.x, size.y, scale));
+      Slot<Screen>().SetSize(size);
+      app.StepSeconds(0.5);
+      Click("Add to basket");
+      app.StepSeconds(0.5);
+      ExpectToastsClearOf({app.Find("Panel"), app.Find("Rail"), app.Find("Header")});
+      const Rect screen = Rect::FromCorners({}, Vec2(size));
+      for (const Ref<InfoNotifItem>& toast : InfoNotifItem::ItemList()) {
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+        EXPECT_EQ(ScreenBoxOf(toast->Owner()).value().Intersection(screen), ScreenBoxOf(toast->Owner()).value());
+      }
+      // Gone before the next shape.
+      app.StepSeconds(6);
+    }
+  }
+}
+
 TEST_F(QuoteJourney, EnterInAFieldOfTheFilledFormSendsIt) {
   FillQuoteOfConfiguredUnit();
   server.certificate.Trust();
