@@ -126,7 +126,15 @@ RenderTexture& DrawAll(bool multisampled, bool keepsUnderOverlays) {
     return !camera->targetTexture && camera->cullingMask != 0 && camera->ActiveEffects().empty();
   });
   screen.samples = hasEdges && multisampled ? Slot<Quality>().Current().samples : 1;
-  Painter(screen).Clear(kBlack);
+  // A first camera that clears the whole screen leaves nothing of a clear before it, which costs a pass over every
+  // sample of the screen.
+  const auto onScreen = std::ranges::find_if(cameras, [](const Ref<Camera>& camera) {
+    return camera && camera->IsActiveAndEnabled() && !camera->targetTexture;
+  });
+  const bool firstClearsAll = onScreen != cameras.end() && (*onScreen)->clearMode != ClearMode::Depth &&
+                              (*onScreen)->clearMode != ClearMode::Nothing && (*onScreen)->ActiveEffects().empty() &&
+                              (*onScreen)->PixelRect() == Rect::FromCorners({}, Vec2(screen.Size()));
+  if (!firstClearsAll) Painter(screen).Clear(kBlack);
   for (const Ref<Camera>& camera : cameras) {
     if (camera && camera->IsActiveAndEnabled()) Guarded(camera.Get(), [&] { camera->Render(); });
   }
