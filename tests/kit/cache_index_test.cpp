@@ -72,6 +72,25 @@ TEST(CacheIndexTest, ATagIsSizedAndDeletedApartFromWhatIsSpared) {
   EXPECT_TRUE(cache->HasCacheEntry("a", "two") && cache->HasCacheEntry("b", "one"));
 }
 
+TEST(CacheIndexTest, AnswersForOneAddressStoredAtTheSameMomentKeepFilesOfTheirOwn) {
+  TestApp app;
+  const auto open = [] { return SceneObject::Create("Cache")->Add<WebServiceCacheFactory>(); };
+  const WebServiceItemUrl ada{"https://example.org/login", {{"login", "ada"}}};
+  const WebServiceItemUrl bob{"https://example.org/login", {{"login", "bob"}}};
+  // The clock stands still within a frame once it is set, so both names are made from the same address and time.
+  Clock().SetNow(std::chrono::system_clock::now());
+  auto cache = open();
+  cache->GetCacheEntry(ada)->WriteCache("for ada");
+  cache->GetCacheEntry(bob)->WriteCache("for bob");
+  EXPECT_NE(cache->GetCacheEntry(ada)->mFilePath, cache->GetCacheEntry(bob)->mFilePath);
+  cache->SaveDataBase();
+
+  app.Restart();
+  cache = open();
+  EXPECT_EQ(cache->GetCacheEntryDataAsText(ada), "for ada");
+  EXPECT_EQ(cache->GetCacheEntryDataAsText(bob), "for bob");
+}
+
 TEST(CacheIndexTest, ClearValuesOfAnOldIndexStillMatchAndAreSavedAsDigests) {
   TestApp app;
   WriteFile(PersistentFolder() / "Cache/answer.dat", "welcome");

@@ -138,7 +138,7 @@ TEST_F(Caches, AnItemThatOutlivesItsCacheEndsAsAnError) {
   EXPECT_FALSE(item->HasCache());
 }
 
-TEST_F(Caches, CleaningNeverReachesOutsideTheCachesFolder) {
+TEST_F(Caches, CleaningDeletesWhatItsFolderDoesNotIndexButNothingOutsideIt) {
   const Path precious = PersistentFolder() / "precious.txt";
   WriteFile(precious, "keep");
   WriteFile(PersistentFolder() / "Evil/Cache.xml", R"(<DownloadItemCacheInfoXmlList>
@@ -152,7 +152,12 @@ TEST_F(Caches, CleaningNeverReachesOutsideTheCachesFolder) {
   server.Serve("/file", "content");
   cache = AddCache<DownloadCacheFactory>("./Odd//Name/");
   Download(url);
+  // As a crash leaves it: a file that no entry names.
+  const Path stray = PersistentFolder() / "Odd/Name/0123456789abcdef0123456789abcdef.dat";
+  WriteFile(stray, "left over");
   cache->CleanAndSave();
+  EXPECT_FALSE(FileExists(stray));
+  EXPECT_TRUE(FileExists(cache->DataBasePath()));
   EXPECT_EQ(cache->GetCacheEntryDataAsText(url, "tag"), "content");
 }
 
