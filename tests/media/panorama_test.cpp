@@ -116,6 +116,43 @@ TEST(PanoramaInfo, KeepsTheDefaultsThatAFileLeavesOut) {
   EXPECT_NEAR(right.Direction().x, 1, 1e-5f);
 }
 
+TEST(PanoramaVariantTable, FindsEachSetsFolderAndVariantsInTheMapsOrder) {
+  TestApp app;
+  Json folders = Json::Array();
+  for (const char* set : {"Hall", "Hall.Night", "Lobby.A.Night", "Lobby.B.Night", "Yard.Day", "Yard.Night"}) {
+    folders.Append(Json::Object({{"name", set}}));
+  }
+  const Json tree = Json::Object({{"folders", Json::Array({Json::Object({{"name", "360"}, {"folders", folders}})})}});
+  app.Write("resources/StreamingAssetsMapData.asset.json",
+            Json::Object({{"type", "VeltoraStreamingAssetsMap"}, {"jsonFolder", tree.Write()}}).Write());
+  app.Restart();
+
+  struct Case {
+    const char* value;
+    const char* folder;
+    const char* variant;  ///< After resolving, from none chosen.
+    std::vector<std::string> offered;
+  };
+  for (const Case& c : {
+           Case{"360/Hall", "360/Hall", "", {}},  // Its one variant is not its own folder, and offers no choice.
+           Case{"360/Lobby", "360/Lobby.A.Night", "Night", {}},  // The first of the two Night folders.
+           Case{"360/Yard", "360/Yard.Day", "Day", {"Day", "Night"}},
+           Case{"Hall", "", "", {}},  // No parent folder: nothing to show.
+       }) {
+    PanoramaValue value;
+    value.Parse(c.value);
+    bool chosen = false;
+    EXPECT_EQ(ResolvePanoramaFolder(value, &chosen), c.folder) << c.value;
+    EXPECT_EQ(value.variant, c.variant) << c.value;
+    EXPECT_EQ(chosen, !std::string_view(c.variant).empty()) << c.value;
+    EXPECT_EQ(PanoramaVariants(value.current), c.offered) << c.value;
+  }
+  PanoramaValue night{"360/Yard", "", "Night"};
+  EXPECT_EQ(ResolvePanoramaFolder(night), "360/Yard.Night");
+  PanoramaValue unknown{"360/Hall", "", "Dusk"};
+  EXPECT_EQ(ResolvePanoramaFolder(unknown), "360/Hall") << "A variant that the set lacks shows the set's own folder";
+}
+
 TEST(PanoramaCaches, ForgetTheOldestInsertionHoweverRecentlyItWasUsed) {
   TestApp app;
   app.Load(R"([{"name": "Viewer", "components": {"App360Loader": {}}}])");
