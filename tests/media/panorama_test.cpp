@@ -276,6 +276,54 @@ TEST_F(CubePanorama, APointTakesNoLabelOrButtonThatItsTemplateHides) {
   EXPECT_EQ(loader->Current360(), "360/Hall") << "The hidden button was not wired";
 }
 
+TEST(ResourcePanoramaSets, ReadTheirPicturesWithoutExtensionAndTheSettingsBesideTheFolder) {
+  TestApp app;
+  for (const char* face : kFaces) {
+    app.Write(std::string("resources/Sets/Hall/Cube360_") + face + ".png", EncodePng(Bitmap(4, 4, ToPixel(kWhite))));
+  }
+  app.Write("resources/Sets/Hall.json", R"({"focalDefault": 50})");
+  app.Write("resources/Sets/Bare/Cube360_front.png", EncodePng(Bitmap(4, 4, ToPixel(kWhite))));
+  app.Write("resources/Sets/Bare.json", "[]");  // there, but no settings record
+  app.Write("resources/Spheres/Lounge/Equirectangular.png", EncodePng(Bitmap(8, 4, ToPixel(kWhite))));
+  app.Write("resources/Spheres/Lounge/Equirectangular_MaskTint.png", EncodePng(Bitmap(8, 4, ToPixel(kWhite))));
+  app.Restart();
+  app.Load(R"([{"name": "Cubes", "components": {"App360Loader": {}}, "children": [
+    {"name": "Eye", "components": {"Camera": {"fieldOfView": 60}, "FullScreenTouchLayer": {}, "TransformGesture": {},
+                                 "CameraZoomBehaviour": {"zoomRange": [45, 90]}}}]},
+  {"name": "Spheres", "components": {"App360LoaderWithSphere": {"sphereFront": "#Front", "sphereBack": "#Back"}},
+   "children": [
+    {"name": "Front", "components": {"Sphere360Behaviour": {}}, "children": [{"name": "Globe",
+       "components": {"MeshFilter": "@builtin/Sphere", "MeshRenderer": {"material": {"shader": "Panorama/Masked sphere"}}}}]},
+    {"name": "Back", "components": {"Sphere360Behaviour": {}}, "children": [{"name": "Globe",
+       "components": {"MeshFilter": "@builtin/Sphere", "MeshRenderer": {"material": {"shader": "Panorama/Masked sphere"}}}}]}]}])");
+  const Ref<App360Loader> cubes = app.Find<App360Loader>("Cubes");
+  const auto open = [&](PanoramaLoader& loader, const std::string& path) {
+    loader.Load(path);
+    EXPECT_TRUE(app.StepUntil([&] { return !loader.IsLoading(); })) << path;
+    app.Step(2);
+  };
+  const auto face = [&](const char* name) {
+    return cubes->BackView()->Owner().FindChild(name)->Get<MeshRenderer>()->SharedMaterial()->MainTexture();
+  };
+  open(*cubes, "Sets/Hall");
+  for (const char* name : {"Front", "Back", "Top", "Bottom", "Left", "Right"}) EXPECT_TRUE(face(name)) << name;
+  EXPECT_FLOAT_EQ(app.Find<Camera>("Cubes/Eye")->fieldOfView, 50);
+  ASSERT_TRUE(cubes->GetCachedData("Sets/Hall/info"));
+
+  open(*cubes, "Sets/Bare");
+  EXPECT_TRUE(face("Front"));
+  EXPECT_FALSE(face("Back"));
+  ASSERT_TRUE(cubes->info) << "Settings that read as no record take the defaults";
+  EXPECT_EQ(cubes->info->focalDefault, -1);
+
+  const Ref<App360LoaderWithSphere> spheres = app.Find<App360LoaderWithSphere>("Spheres");
+  open(*spheres, "Spheres/Lounge");
+  const Ref<Material> globe = spheres->BackView()->Owner().FindChild("Globe")->Get<MeshRenderer>()->OwnMaterial();
+  EXPECT_TRUE(globe->MainTexture());
+  EXPECT_TRUE(globe->GetTexture("_MaskTint"));
+  EXPECT_FALSE(globe->GetTexture("_MaskScreenUV"));
+}
+
 TEST(CubePanoramaFaces, ShowUprightUnmirroredAndMeetWithoutASeam) {
   constexpr Color kRed{1, 0, 0}, kGreen{0, 1, 0}, kBlue{0, 0, 1}, kYellow{1, 1, 0};
   TestApp app;
