@@ -12,6 +12,8 @@
 #include "engine/system/folders.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/controls/button.h"
+#include "engine/ui/controls/toggle.h"
+#include "engine/ui/layout/fitters.h"
 #include "engine/ui/text/label.h"
 #include "media/panoramas/panorama_loader.h"
 #include "media/panoramas/panorama_view.h"
@@ -214,6 +216,54 @@ TEST_F(CubePanorama, OpensTheSetsOwnVariantAndAppliesItsSettings) {
   // The switcher's authored entries come back however many loads replaced them.
   loader->SetEnabled(false);
   EXPECT_THAT(loader->variantEnum->All(), ElementsAre("authored"));
+  app.log.TakeErrors();
+}
+
+TEST_F(CubePanorama, EachSetSetsTheGyroscopeToggleTitleAndMinimapAndASetWithoutSettingsKeepsTheLast) {
+  app.Write("data/360/Yard/info.json", R"({"useGyro": false, "layer": "Ground floor",
+                                          "name": {"entries": [{"language": "en", "text": "Yard"}]}})");
+  app.Write("data/360/Yard/Minimap.png", EncodePng(Bitmap(8, 4, ToPixel(kWhite))));
+  app.Load(R"([{"name": "Viewer", "components": {"App360Loader": {"source": "StreamingAssets", "gyroBtn": "#Gyro",
+      "titleGo": "#Title", "titleLabel": "#Title/Name", "minimapParent": "#Map", "minimapImage": "#Map/Picture",
+      "minimapLayer": "#Map/Legend/Layer"}}, "children": [
+    {"name": "Screen", "components": {"Canvas": {}}, "children": [
+      {"name": "Gyro", "components": {"Rectangle": {}, "Toggle": {"isOn": true}}},
+      {"name": "Title", "components": {"Rectangle": {}}, "children": [{"name": "Name", "components": {"Rectangle": {}, "RichLabel": {}}}]},
+      {"name": "Map", "active": false, "components": {"Rectangle": {}}, "children": [
+        {"name": "Picture", "components": {"Rectangle": {}, "Image": {}, "AspectFitter": {}}},
+        {"name": "Legend", "active": false, "components": {"Rectangle": {}}, "children": [
+          {"name": "Layer", "components": {"Rectangle": {}, "RichLabel": {}}}]}]}]}]}])");
+  const Ref<App360Loader> loader = app.Find<App360Loader>("Viewer");
+  const Ref<Toggle> gyro = app.Find<Toggle>("Viewer/Screen/Gyro");
+  const auto shown = [&](const char* path) { return app.Find(std::string("Viewer/Screen/") + path)->IsActiveSelf(); };
+  const auto open = [&](const char* value) {
+    loader->SetCurrent360(value);
+    Settle(*loader);
+  };
+
+  open("360/Yard");
+  EXPECT_FALSE(gyro->IsOn());
+  EXPECT_FALSE(shown("Gyro"));
+  EXPECT_TRUE(shown("Title"));
+  EXPECT_EQ(app.Find<RichLabel>("Viewer/Screen/Title/Name")->Text(), "Yard");
+  EXPECT_TRUE(shown("Map"));
+  EXPECT_TRUE(shown("Map/Legend"));
+  EXPECT_EQ(app.Find<RichLabel>("Viewer/Screen/Map/Legend/Layer")->Text(), "Ground floor");
+  EXPECT_FLOAT_EQ(app.Find<AspectFitter>("Viewer/Screen/Map/Picture")->AspectRatio(), 2);
+
+  // Unreadable settings give the toggle back as authored, and leave the title and minimap as they were.
+  open("360/Hall.Night");
+  EXPECT_TRUE(shown("Gyro"));
+  EXPECT_TRUE(gyro->IsOn());
+  EXPECT_EQ(app.Find<RichLabel>("Viewer/Screen/Title/Name")->Text(), "Yard");
+  EXPECT_TRUE(shown("Map"));
+
+  // Settings without a title or a minimap hide both.
+  loader->SetCurrent360Variant("Day");
+  Settle(*loader);
+  EXPECT_TRUE(shown("Gyro"));
+  EXPECT_FALSE(shown("Title"));
+  EXPECT_FALSE(shown("Map"));
   app.log.TakeErrors();
 }
 
