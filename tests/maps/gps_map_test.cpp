@@ -331,6 +331,8 @@ TEST(MapOverlay, ReadsBackTheCoordinateAndSizeItWasPlacedByAndStopsAtTheMapsEdge
   EXPECT_NEAR(overlay.originCoord.longitude, placed.longitude, 2e-5);
   EXPECT_NEAR(overlay.overlaySizeInMeter.x, 200, 1e-2);
   EXPECT_NEAR(overlay.overlaySizeInMeter.y, 100, 1e-2);
+  EXPECT_TRUE(app.log.Contains("p1x : 1.0886E+09")) << "The pixels of the steps are logged as the other numbers";
+  EXPECT_TRUE(app.log.Contains("p1y : 7.5962E+08"));
 
   // Dragged far beyond the east of the world at a tiny scale, it stops at the east edge, on the origin's latitude.
   overlay.rItem->Owner().SetLocalPosition({1e30f, 0, 0});
