@@ -364,6 +364,13 @@ TEST_F(GpsMapTest, AClickedMarkerComesFirstAndShowsTheTravelToItsNode) {
   first->OnClick({});
   EXPECT_FALSE(first->matrixGo->IsActiveSelf());
   EXPECT_FALSE(route->CurrentNode());
+  // Travel data whose distance is no number shows no travel, and no figure made of it.
+  Data(map, 0).nodes.at(2).matrixInfo = MatrixInfo{.distance = std::numeric_limits<float>::quiet_NaN(), .duration = 30};
+  const Ref<UiGpsMapOsmLayerItem> third = layer->Items().at(2);
+  third->OnClick({});
+  EXPECT_FALSE(third->matrixGo->IsActiveSelf());
+  EXPECT_EQ(third->durationLabel->Text(), "1min");
+  EXPECT_EQ(third->distanceLabel->Text(), "0m");
 }
 
 TEST(MapMarkers, AClickedMarkerIsCentredAndTakesItsMovedPanelWithItWhenDestroyed) {
