@@ -331,6 +331,8 @@ TEST(MapOverlay, ReadsBackTheCoordinateAndSizeItWasPlacedByAndStopsAtTheMapsEdge
   EXPECT_NEAR(overlay.originCoord.longitude, placed.longitude, 2e-5);
   EXPECT_NEAR(overlay.overlaySizeInMeter.x, 200, 1e-2);
   EXPECT_NEAR(overlay.overlaySizeInMeter.y, 100, 1e-2);
+  EXPECT_TRUE(app.log.Contains("p1x : 1.0886E+09")) << "The pixels of the steps are logged as the other numbers";
+  EXPECT_TRUE(app.log.Contains("p1y : 7.5962E+08"));
 
   // Dragged far beyond the east of the world at a tiny scale, it stops at the east edge, on the origin's latitude.
   overlay.rItem->Owner().SetLocalPosition({1e30f, 0, 0});
@@ -362,6 +364,13 @@ TEST_F(GpsMapTest, AClickedMarkerComesFirstAndShowsTheTravelToItsNode) {
   first->OnClick({});
   EXPECT_FALSE(first->matrixGo->IsActiveSelf());
   EXPECT_FALSE(route->CurrentNode());
+  // Travel data whose distance is no number shows no travel, and no figure made of it.
+  Data(map, 0).nodes.at(2).matrixInfo = MatrixInfo{.distance = std::numeric_limits<float>::quiet_NaN(), .duration = 30};
+  const Ref<UiGpsMapOsmLayerItem> third = layer->Items().at(2);
+  third->OnClick({});
+  EXPECT_FALSE(third->matrixGo->IsActiveSelf());
+  EXPECT_EQ(third->durationLabel->Text(), "1min");
+  EXPECT_EQ(third->distanceLabel->Text(), "0m");
 }
 
 TEST(MapMarkers, AClickedMarkerIsCentredAndTakesItsMovedPanelWithItWhenDestroyed) {

@@ -12,6 +12,8 @@
 #include "engine/system/folders.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/controls/button.h"
+#include "engine/ui/controls/toggle.h"
+#include "engine/ui/layout/fitters.h"
 #include "engine/ui/text/label.h"
 #include "media/panoramas/panorama_loader.h"
 #include "media/panoramas/panorama_view.h"
@@ -116,6 +118,43 @@ TEST(PanoramaInfo, KeepsTheDefaultsThatAFileLeavesOut) {
   EXPECT_NEAR(right.Direction().x, 1, 1e-5f);
 }
 
+TEST(PanoramaVariantTable, FindsEachSetsFolderAndVariantsInTheMapsOrder) {
+  TestApp app;
+  Json folders = Json::Array();
+  for (const char* set : {"Hall", "Hall.Night", "Lobby.A.Night", "Lobby.B.Night", "Yard.Day", "Yard.Night"}) {
+    folders.Append(Json::Object({{"name", set}}));
+  }
+  const Json tree = Json::Object({{"folders", Json::Array({Json::Object({{"name", "360"}, {"folders", folders}})})}});
+  app.Write("resources/StreamingAssetsMapData.asset.json",
+            Json::Object({{"type", "VeltoraStreamingAssetsMap"}, {"jsonFolder", tree.Write()}}).Write());
+  app.Restart();
+
+  struct Case {
+    const char* value;
+    const char* folder;
+    const char* variant;  ///< After resolving, from none chosen.
+    std::vector<std::string> offered;
+  };
+  for (const Case& c : {
+           Case{"360/Hall", "360/Hall", "", {}},  // Its one variant is not its own folder, and offers no choice.
+           Case{"360/Lobby", "360/Lobby.A.Night", "Night", {}},  // The first of the two Night folders.
+           Case{"360/Yard", "360/Yard.Day", "Day", {"Day", "Night"}},
+           Case{"Hall", "", "", {}},  // No parent folder: nothing to show.
+       }) {
+    PanoramaValue value;
+    value.Parse(c.value);
+    bool chosen = false;
+    EXPECT_EQ(ResolvePanoramaFolder(value, &chosen), c.folder) << c.value;
+    EXPECT_EQ(value.variant, c.variant) << c.value;
+    EXPECT_EQ(chosen, !std::string_view(c.variant).empty()) << c.value;
+    EXPECT_EQ(PanoramaVariants(value.current), c.offered) << c.value;
+  }
+  PanoramaValue night{"360/Yard", "", "Night"};
+  EXPECT_EQ(ResolvePanoramaFolder(night), "360/Yard.Night");
+  PanoramaValue unknown{"360/Hall", "", "Dusk"};
+  EXPECT_EQ(ResolvePanoramaFolder(unknown), "360/Hall") << "A variant that the set lacks shows the set's own folder";
+}
+
 TEST(PanoramaCaches, ForgetTheOldestInsertionHoweverRecentlyItWasUsed) {
   TestApp app;
   app.Load(R"([{"name": "Viewer", "components": {"App360Loader": {}}}])");
@@ -180,6 +219,54 @@ TEST_F(CubePanorama, OpensTheSetsOwnVariantAndAppliesItsSettings) {
   app.log.TakeErrors();
 }
 
+TEST_F(CubePanorama, EachSetSetsTheGyroscopeToggleTitleAndMinimapAndASetWithoutSettingsKeepsTheLast) {
+  app.Write("data/360/Yard/info.json", R"({"useGyro": false, "layer": "Ground floor",
+                                          "name": {"entries": [{"language": "en", "text": "Yard"}]}})");
+  app.Write("data/360/Yard/Minimap.png", EncodePng(Bitmap(8, 4, ToPixel(kWhite))));
+  app.Load(R"([{"name": "Viewer", "components": {"App360Loader": {"source": "StreamingAssets", "gyroBtn": "#Gyro",
+      "titleGo": "#Title", "titleLabel": "#Title/Name", "minimapParent": "#Map", "minimapImage": "#Map/Picture",
+      "minimapLayer": "#Map/Legend/Layer"}}, "children": [
+    {"name": "Screen", "components": {"Canvas": {}}, "children": [
+      {"name": "Gyro", "components": {"Rectangle": {}, "Toggle": {"isOn": true}}},
+      {"name": "Title", "components": {"Rectangle": {}}, "children": [{"name": "Name", "components": {"Rectangle": {}, "RichLabel": {}}}]},
+      {"name": "Map", "active": false, "components": {"Rectangle": {}}, "children": [
+        {"name": "Picture", "components": {"Rectangle": {}, "Image": {}, "AspectFitter": {}}},
+        {"name": "Legend", "active": false, "components": {"Rectangle": {}}, "children": [
+          {"name": "Layer", "components": {"Rectangle": {}, "RichLabel": {}}}]}]}]}]}])");
+  const Ref<App360Loader> loader = app.Find<App360Loader>("Viewer");
+  const Ref<Toggle> gyro = app.Find<Toggle>("Viewer/Screen/Gyro");
+  const auto shown = [&](const char* path) { return app.Find(std::string("Viewer/Screen/") + path)->IsActiveSelf(); };
+  const auto open = [&](const char* value) {
+    loader->SetCurrent360(value);
+    Settle(*loader);
+  };
+
+  open("360/Yard");
+  EXPECT_FALSE(gyro->IsOn());
+  EXPECT_FALSE(shown("Gyro"));
+  EXPECT_TRUE(shown("Title"));
+  EXPECT_EQ(app.Find<RichLabel>("Viewer/Screen/Title/Name")->Text(), "Yard");
+  EXPECT_TRUE(shown("Map"));
+  EXPECT_TRUE(shown("Map/Legend"));
+  EXPECT_EQ(app.Find<RichLabel>("Viewer/Screen/Map/Legend/Layer")->Text(), "Ground floor");
+  EXPECT_FLOAT_EQ(app.Find<AspectFitter>("Viewer/Screen/Map/Picture")->AspectRatio(), 2);
+
+  // Unreadable settings give the toggle back as authored, and leave the title and minimap as they were.
+  open("360/Hall.Night");
+  EXPECT_TRUE(shown("Gyro"));
+  EXPECT_TRUE(gyro->IsOn());
+  EXPECT_EQ(app.Find<RichLabel>("Viewer/Screen/Title/Name")->Text(), "Yard");
+  EXPECT_TRUE(shown("Map"));
+
+  // Settings without a title or a minimap hide both.
+  loader->SetCurrent360Variant("Day");
+  Settle(*loader);
+  EXPECT_TRUE(shown("Gyro"));
+  EXPECT_FALSE(shown("Title"));
+  EXPECT_FALSE(shown("Map"));
+  app.log.TakeErrors();
+}
+
 TEST_F(CubePanorama, LoadsTheSameFacesAndSettingsFromAUrl) {
   app.Load(kScene);
   const Ref<App360Loader> loader = app.Find<App360Loader>("Viewer");
@@ -237,6 +324,54 @@ TEST_F(CubePanorama, APointTakesNoLabelOrButtonThatItsTemplateHides) {
   hidden(1)->Get<Button>()->onClick.Raise();
   app.Step(2);
   EXPECT_EQ(loader->Current360(), "360/Hall") << "The hidden button was not wired";
+}
+
+TEST(ResourcePanoramaSets, ReadTheirPicturesWithoutExtensionAndTheSettingsBesideTheFolder) {
+  TestApp app;
+  for (const char* face : kFaces) {
+    app.Write(std::string("resources/Sets/Hall/Cube360_") + face + ".png", EncodePng(Bitmap(4, 4, ToPixel(kWhite))));
+  }
+  app.Write("resources/Sets/Hall.json", R"({"focalDefault": 50})");
+  app.Write("resources/Sets/Bare/Cube360_front.png", EncodePng(Bitmap(4, 4, ToPixel(kWhite))));
+  app.Write("resources/Sets/Bare.json", "[]");  // there, but no settings record
+  app.Write("resources/Spheres/Lounge/Equirectangular.png", EncodePng(Bitmap(8, 4, ToPixel(kWhite))));
+  app.Write("resources/Spheres/Lounge/Equirectangular_MaskTint.png", EncodePng(Bitmap(8, 4, ToPixel(kWhite))));
+  app.Restart();
+  app.Load(R"([{"name": "Cubes", "components": {"App360Loader": {}}, "children": [
+    {"name": "Eye", "components": {"Camera": {"fieldOfView": 60}, "FullScreenTouchLayer": {}, "TransformGesture": {},
+                                 "CameraZoomBehaviour": {"zoomRange": [45, 90]}}}]},
+  {"name": "Spheres", "components": {"App360LoaderWithSphere": {"sphereFront": "#Front", "sphereBack": "#Back"}},
+   "children": [
+    {"name": "Front", "components": {"Sphere360Behaviour": {}}, "children": [{"name": "Globe",
+       "components": {"MeshFilter": "@builtin/Sphere", "MeshRenderer": {"material": {"shader": "Panorama/Masked sphere"}}}}]},
+    {"name": "Back", "components": {"Sphere360Behaviour": {}}, "children": [{"name": "Globe",
+       "components": {"MeshFilter": "@builtin/Sphere", "MeshRenderer": {"material": {"shader": "Panorama/Masked sphere"}}}}]}]}])");
+  const Ref<App360Loader> cubes = app.Find<App360Loader>("Cubes");
+  const auto open = [&](PanoramaLoader& loader, const std::string& path) {
+    loader.Load(path);
+    EXPECT_TRUE(app.StepUntil([&] { return !loader.IsLoading(); })) << path;
+    app.Step(2);
+  };
+  const auto face = [&](const char* name) {
+    return cubes->BackView()->Owner().FindChild(name)->Get<MeshRenderer>()->SharedMaterial()->MainTexture();
+  };
+  open(*cubes, "Sets/Hall");
+  for (const char* name : {"Front", "Back", "Top", "Bottom", "Left", "Right"}) EXPECT_TRUE(face(name)) << name;
+  EXPECT_FLOAT_EQ(app.Find<Camera>("Cubes/Eye")->fieldOfView, 50);
+  ASSERT_TRUE(cubes->GetCachedData("Sets/Hall/info"));
+
+  open(*cubes, "Sets/Bare");
+  EXPECT_TRUE(face("Front"));
+  EXPECT_FALSE(face("Back"));
+  ASSERT_TRUE(cubes->info) << "Settings that read as no record take the defaults";
+  EXPECT_EQ(cubes->info->focalDefault, -1);
+
+  const Ref<App360LoaderWithSphere> spheres = app.Find<App360LoaderWithSphere>("Spheres");
+  open(*spheres, "Spheres/Lounge");
+  const Ref<Material> globe = spheres->BackView()->Owner().FindChild("Globe")->Get<MeshRenderer>()->OwnMaterial();
+  EXPECT_TRUE(globe->MainTexture());
+  EXPECT_TRUE(globe->GetTexture("_MaskTint"));
+  EXPECT_FALSE(globe->GetTexture("_MaskScreenUV"));
 }
 
 TEST(CubePanoramaFaces, ShowUprightUnmirroredAndMeetWithoutASeam) {

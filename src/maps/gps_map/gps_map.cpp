@@ -231,10 +231,10 @@ void UiGpsMap::UiGpsMapOverlay::SaveCoordFromCurrentPosition(Vec2 originPosition
   LogInfo("diffPosition : ({}, {})", G5(offset.x), G5(offset.y));
   LogInfo("scaleMapUnitPerKMeter : {}", G5(scaleMapUnitPerKMeter));
   LogInfo("meterPerMapPixels : {}", G5(metresPerPixel));
-  LogInfo("p1x : {}", p1.x);
-  LogInfo("p1y : {}", p1.y);
-  LogInfo("p2x : {}", p2x);
-  LogInfo("p2y : {}", p2y);
+  LogInfo("p1x : {}", G5(static_cast<double>(p1.x)));
+  LogInfo("p1y : {}", G5(static_cast<double>(p1.y)));
+  LogInfo("p2x : {}", G5(static_cast<double>(p2x)));
+  LogInfo("p2y : {}", G5(static_cast<double>(p2y)));
 }
 
 }  // namespace veltora

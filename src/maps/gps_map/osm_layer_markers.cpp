@@ -16,8 +16,9 @@
 namespace veltora {
 namespace {
 
-/// Rounded up, for a label: minutes or metres stay far below where a 64-bit integer would overflow.
-long long WholeUp(float value) { return static_cast<long long>(std::ceil(Clamp(value, 0, 1e15f))); }
+/// Rounded up, for a label: minutes or metres stay far below where a 64-bit integer would overflow, and a value that
+/// is no number reads as none.
+long long WholeUp(float value) { return ToInt<long long>(std::ceil(Clamp(value, 0, 1e15f))); }
 
 }  // namespace
 
