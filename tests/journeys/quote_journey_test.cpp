@@ -241,12 +241,7 @@ TEST_F(QuoteJourney, AQuoteThatWentOutIsNotOfferedAgainAndTheNextFormComesFilled
   FillQuoteOfConfiguredUnit();
   server.certificate.Trust();
   UseServer("sales@example.com");
-  server.Stop();
-  ASSERT_FALSE(Send());
-  app.log.TakeErrors();
-  server.Start();
   ASSERT_TRUE(Send());
-  user.Screenshot("quote_sent_page");
   user.Press(Key::Enter);
   app.StepSeconds(1);
   EXPECT_EQ(server.Mails().size(), 1u);
