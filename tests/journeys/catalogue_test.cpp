@@ -3,6 +3,7 @@
 #include "engine/render/lighting/quality.h"
 #include "engine/render/screen/screen.h"
 #include "engine/text/localization/localization.h"
+#include "engine/ui/controls/input_field.h"
 #include "engine/ui/graphics/image.h"
 #include "journeys/catalogue_journey.h"
 
@@ -63,6 +64,34 @@ TEST_F(CatalogueJourney, LeadsFromTheSplashToAProductAndBack) {
   Click("Up");
   EXPECT_TRUE(user.Sees("Places"));
   EXPECT_FALSE(user.CanReach("Up"));
+}
+
+TEST_F(CatalogueJourney, WhoeverTypesAsTheSignInScreenOpensTypesIntoTheFieldThatIsStillToFill) {
+  const auto typeAtOnce = [&](const std::string& text) {
+    user.WaitUntil([&] { return user.CanReach("Password"); });
+    user.Type(text);
+  };
+  const auto text = [&](const char* field) { return app.Find<InputFieldBase>(field)->Text(); };
+  StartApplication();
+  typeAtOnce("demo");
+  EXPECT_EQ(text("Login"), "demo");
+  EXPECT_EQ(text("Password"), "");
+  user.Press(Key::Tab);
+  user.Type("veltora");
+  EXPECT_EQ(text("Password"), "veltora");
+  user.Press(Key::Enter);
+  WaitForScene("catalogue");
+  Click("Close");
+
+  // The login is kept after signing out, and is not typed over.
+  Click("SignOut");
+  WaitForScene("login");
+  typeAtOnce("veltora");
+  user.Screenshot("login_after_sign_out");
+  EXPECT_EQ(text("Login"), "demo");
+  EXPECT_EQ(text("Password"), "veltora");
+  user.Press(Key::Enter);
+  WaitForScene("catalogue");
 }
 
 TEST_F(CatalogueJourney, TheToastsAfterSigningInStandApartInEveryShape) {

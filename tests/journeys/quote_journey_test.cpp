@@ -59,16 +59,20 @@ class QuoteJourney : public CatalogueJourney {
     form->password.SetValue(MailServer::kPassword);
     form->emailRecipient.at(0).SetValue(sales);
   }
-  /// Sends, and tells whether the page that thanks the customer came; the input is kept whatever happened.
+  /// Sends, and tells whether the page that thanks the customer came. The input is kept whatever happened; after a
+  /// failure it stays in view with the send button, for another try, and after a success only the thanks and the way
+  /// out are left.
   bool Send() {
     Click("QuoteSend");
     user.WaitUntil([&] { return !Form()->IsSending(); });
     app.Step(2);
     EXPECT_EQ(app.Find<InputFieldBase>("QuoteName")->Text(), "Zoé Müller");
     EXPECT_EQ(app.Find<InputFieldBase>("QuoteEmail")->Text(), "zoe@example.com");
-    EXPECT_TRUE(user.Sees("Côte d'Ivoire"));
     const bool sent = Shows("QuoteSent");
     EXPECT_NE(sent, Shows("QuoteFailed"));
+    EXPECT_NE(sent, user.Sees("Côte d'Ivoire"));
+    EXPECT_NE(sent, user.CanReach("QuoteSend"));
+    EXPECT_TRUE(user.CanReach("QuoteClose"));
     return sent;
   }
 
@@ -231,6 +235,25 @@ TEST_F(QuoteJourney, EnterInAFieldOfTheFilledFormSendsIt) {
   user.Press(Key::Enter);
   user.WaitUntil([&] { return server.Mails().size() == 1; });
   EXPECT_THAT(server.Mails()[0].body, HasSubstr("+33 4 72 00 00 01"));
+}
+
+TEST_F(QuoteJourney, AQuoteThatWentOutIsNotOfferedAgainAndTheNextFormComesFilled) {
+  FillQuoteOfConfiguredUnit();
+  server.certificate.Trust();
+  UseServer("sales@example.com");
+  ASSERT_TRUE(Send());
+  user.Press(Key::Enter);
+  app.StepSeconds(1);
+  EXPECT_EQ(server.Mails().size(), 1u);
+
+  Click("QuoteClose");
+  Click("Request a quote");
+  user.WaitUntil([&] { return user.CanReach("QuoteSend"); });
+  EXPECT_FALSE(Shows("QuoteSent"));
+  EXPECT_EQ(app.Find<InputFieldBase>("QuotePhone")->Text(), "+33 4 72 00 00 00");
+  EXPECT_TRUE(user.Sees("Côte d'Ivoire"));
+  ASSERT_TRUE(Send());
+  EXPECT_EQ(server.Mails().size(), 2u);
 }
 
 TEST_F(QuoteJourney, SendTakesATelephoneNumberOfAnyCountryAndNothingElse) {

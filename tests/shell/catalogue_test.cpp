@@ -3,6 +3,7 @@
 
 #include "engine/system/preferences.h"
 #include "engine/text/localization/localization.h"
+#include "engine/ui/controls/input_field.h"
 #include "engine/ui/text/label.h"
 #include "kit/serialization/xml_tools.h"
 #include "shell/catalogue/model/catalogue_state.h"
@@ -232,6 +233,41 @@ TEST(StaticLogin, AcceptsOnlyAnActiveAccountAndRemembersItEncrypted) {
   EXPECT_EQ(open(R"("VeltorProductTDES_Key": "another",)")->PasswordField(), "");
   open(R"("autoSaveUser": false,)");
   EXPECT_FALSE(Preferences::Has("VELTORPRODUCT_LGDATA2"));
+}
+
+TEST(StaticLogin, OpensWithTheLoginToTypeUntilOneIsKnownAndThenThePassword) {
+  TestApp app;
+  // The panel comes before its fields, which are not enabled yet when it is.
+  const auto open = [&](bool autoSaveUser) {
+    app.Restart();
+    app.Load(fmt::format(R"([{{"name": "Panel", "components": {{"VeltorProductLoginStaticBehaviour": {{
+        "inputLoginField": "#Login", "inputPasswordField": "#Password", "autoSaveUser": {},
+        "loginList": [["zoé", "clé", true]]}}}}}},
+      {{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
+        {{"name": "Login", "components": {{"InputField": {{}}}}}}, {{"name": "Password", "components": {{"InputField": {{}}}}}}]}}])",
+                         autoSaveUser));
+    app.Step();
+    return app.Find<VeltorProductLoginStaticBehaviour>("Panel");
+  };
+  const auto editing = [&] {
+    std::string fields;
+    for (const char* name : {"Login", "Password"}) {
+      if (app.Find<InputFieldBase>(name)->IsEditing()) fields += name;
+    }
+    return fields;
+  };
+  const auto panel = open(true);
+  EXPECT_EQ(editing(), "Login");
+  panel->SetLoginField("zoé");
+  panel->SetPasswordField("clé");
+  panel->StartLogin();
+  // The saved login is restored at the next start.
+  open(true);
+  EXPECT_EQ(app.Find<InputFieldBase>("Login")->Text(), "zoé");
+  EXPECT_EQ(editing(), "Password");
+  // Without it, the login is to type again.
+  open(false);
+  EXPECT_EQ(editing(), "Login");
 }
 
 }  // namespace

@@ -40,9 +40,26 @@ void AbstractVeltorProductLoginBehaviour::SetPasswordField(const std::string& pa
 }
 
 void AbstractVeltorProductLoginBehaviour::OnEnabled() {
-  if (std::exchange(Slot<TypedLogin>().isFirstConnectSession, false)) return Init();
-  // A panel that was loaded afresh must show the pair that its button would send.
-  ShowPair(LoginField(), PasswordField());
+  if (std::exchange(Slot<TypedLogin>().isFirstConnectSession, false)) {
+    Init();
+  } else {
+    // A panel that was loaded afresh must show the pair that its button would send.
+    ShowPair(LoginField(), PasswordField());
+  }
+  Start(FocusFieldToType());
+}
+
+Ref<InputFieldBase> AbstractVeltorProductLoginBehaviour::FieldToType() const {
+  return LoginField().empty() ? inputLoginField : inputPasswordField;
+}
+
+Routine AbstractVeltorProductLoginBehaviour::FocusFieldToType() {
+  // The fields may come to life after this component, when the whole panel opens at once.
+  co_await Until([this] {
+    const Ref<InputFieldBase> field = FieldToType();
+    return !field || field->IsActiveAndEnabled();
+  });
+  if (const Ref<InputFieldBase> field = FieldToType()) field->BeginEdit();
 }
 
 void AbstractVeltorProductLoginBehaviour::ShowPair(std::string login, std::string password) {

@@ -49,8 +49,11 @@ class AbstractVeltorProductLoginBehaviour : public Component {
   void SavePair(const std::string& login, const std::string& password) const;
 
  private:
+  /// Whoever opens the panel can type at once: into the login, or, once one is known, into the password.
   void OnEnabled() override;
   void ShowPair(std::string login, std::string password);
+  Ref<InputFieldBase> FieldToType() const;
+  Routine FocusFieldToType();
 };
 
 }  // namespace veltora
