@@ -25,6 +25,14 @@ bool Within(const Rect& inner, const Rect& outer) {
          inner.Max().y <= outer.Max().y + 0.5f;
 }
 
+/// Whether a label shows all of its text inside its own rectangle, none of it cut off or running out.
+bool ShowsWhole(LabelBase& label) {
+  const TextLayout& layout = label.Layout();
+  const Rect room = label.GetRectangle().LocalRect();
+  return std::ranges::none_of(layout.characters, [](const TextLayout::Character& c) { return c.line < 0; }) &&
+         std::ranges::all_of(layout.lines, [&](const TextLayout::Line& line) { return Within(line.box, room); });
+}
+
 /// Roughly the smallest text that a person reads without leaning in, in pixels.
 constexpr float kSmallestReadable = 9.5f;
 
@@ -72,35 +80,38 @@ class ProductScreens : public testing::Test {
     }
   }
 
-  /// Opens each card in turn: it stays on the screen, alone, clear of the fixed parts, and the product stays in
-  /// the middle of the free area.
-  void GoThrough(const std::string& product, const std::vector<Tool>& tools, const std::vector<std::string>& fixed,
-                 const std::string& area, const std::string& focus) {
-    InEachLanguageAt(
-        {Int2(1280, 720), Int2(800, 1280), Int2(600, 700)}, [&](const char* language, Int2 size, const Rect& screen) {
-          const Rect free = OnScreen(*app.Find(area));
-          const Vec2 middle(Camera::Main()->WorldToScreenPoint(app.Find(focus)->Position()));
-          EXPECT_LT(glm::distance(middle, free.Center()), 2) << size.x;
-          const std::string shape = size.x > size.y ? "landscape" : size.y > 1000 ? "portrait" : "small";
-          user.Screenshot(fmt::format("{}_{}_{}", product, shape, language));
-          for (const Tool& tool : tools) {
-            user.Click(tool.button);
-            app.StepSeconds(0.5);
-            const Rect card = OnScreen(*app.Find(tool.card));
-            EXPECT_TRUE(Within(card, screen)) << tool.card << " " << size.x;
-            for (const std::string& part : fixed) {
-              EXPECT_FALSE(card.Overlaps(OnScreen(*app.Find(part)))) << tool.card << " on " << part << " " << size.x;
-            }
-            for (const Tool& other : tools) {
-              EXPECT_EQ(app.Find(other.card)->IsActiveSelf(), other.card == tool.card) << other.card;
-            }
-            EXPECT_THAT(TooSmallToRead(), testing::IsEmpty()) << tool.card << " " << size.x;
-            user.Screenshot(fmt::format("{}_{}_{}_{}", product, shape, language, tool.card));
-          }
-          user.Click(tools.back().button);
-          app.StepSeconds(0.5);
-          EXPECT_FALSE(app.Find(tools.back().card)->IsActiveSelf());
-        });
+  /// Opens each card in turn on a screen of each size: it stays on the screen, alone, clear of the fixed parts, and
+  /// the product stays in the middle of the free area.
+  void GoThrough(const std::string& product, std::initializer_list<Int2> sizes, const std::vector<Tool>& tools,
+                 const std::vector<std::string>& fixed, const std::string& area, const std::string& focus) {
+    InEachLanguageAt(sizes, [&](const char* language, Int2 size, const Rect& screen) {
+      const Rect free = OnScreen(*app.Find(area));
+      const Vec2 middle(Camera::Main()->WorldToScreenPoint(app.Find(focus)->Position()));
+      EXPECT_LT(glm::distance(middle, free.Center()), 2) << size.x << "x" << size.y;
+      const std::string shape = size.x == size.y  ? "square"
+                                : size.x > size.y ? "landscape"
+                                : size.y > 1000   ? "portrait"
+                                                  : "small";
+      user.Screenshot(fmt::format("{}_{}_{}", product, shape, language));
+      for (const Tool& tool : tools) {
+        user.Click(tool.button);
+        app.StepSeconds(0.5);
+        const Rect card = OnScreen(*app.Find(tool.card));
+        EXPECT_TRUE(Within(card, screen)) << tool.card << " " << size.x << "x" << size.y;
+        for (const std::string& part : fixed) {
+          EXPECT_FALSE(card.Overlaps(OnScreen(*app.Find(part))))
+              << tool.card << " on " << part << " " << size.x << "x" << size.y;
+        }
+        for (const Tool& other : tools) {
+          EXPECT_EQ(app.Find(other.card)->IsActiveSelf(), other.card == tool.card) << other.card;
+        }
+        EXPECT_THAT(TooSmallToRead(), testing::IsEmpty()) << tool.card << " " << size.x;
+        user.Screenshot(fmt::format("{}_{}_{}_{}", product, shape, language, tool.card));
+      }
+      user.Click(tools.back().button);
+      app.StepSeconds(0.5);
+      EXPECT_FALSE(app.Find(tools.back().card)->IsActiveSelf());
+    });
   }
 
   TestApp app;
@@ -121,24 +132,36 @@ TEST_F(ProductScreens, TheDriveUnitsCardsOpenOneAtATimeClearOfTheConfiguratorAnd
   EXPECT_FALSE(user.CanReach("Tag_PoiDrainPlug")) << "The layers have the model to themselves";
   user.Click("LayersButton");
   app.StepSeconds(0.5);
-  GoThrough("drive_unit",
+  GoThrough("drive_unit", {Int2(1280, 720), Int2(800, 1280), Int2(600, 700), Int2(600, 600)},
             {{"LayersButton", "LayerCard"},
              {"LooksButton", "LooksCard"},
              {"MaterialsButton", "Legend"},
              {"BasketButton", "BasketCard"}},
-            {"Panel", "Rail", "Header"}, "Stage", "Focus");
+            {"Panel", "Rail", "Header", "Hint"}, "Stage", "Focus");
 }
 
-TEST_F(ProductScreens, TheDriveUnitsHintRunsClearOfItsPanelOnAWideScreenInEitherLanguageAndSize) {
+TEST_F(ProductScreens, TheDriveUnitsHintShowsWholeClearOfItsPanelOnAWideScreenInEitherLanguageAndSize) {
   for (const char* scene : {"drive_unit", "drive_unit_steps"}) {
     Open("drive_unit", scene);
     for (const float size : {1.0f, 1.2f}) {
       for (const Ref<CanvasScaler>& scaler : FindAll<CanvasScaler>()) scaler->scaleFactor = size;
-      InEachLanguageAt({Int2(1280, 720), Int2(1000, 600)}, [&](const char* language, Int2 screen, const Rect&) {
+      InEachLanguageAt({Int2(1280, 720), Int2(1000, 600), Int2(600, 600)}, [&](const char* language, Int2 screen,
+                                                                               const Rect& whole) {
+        const std::string where = fmt::format("{} at {}x{} in {} at {}", scene, screen.x, screen.y, language, size);
         const Rect hint = OnScreen(*app.Find("Hint"));
-        EXPECT_FALSE(hint.Overlaps(OnScreen(*app.Find("Panel"))))
-            << scene << " at " << screen.x << " in " << language << " at " << size;
-        EXPECT_TRUE(Within(hint, OnScreen(*app.Find("Stage")))) << scene << " at " << screen.x << " in " << language;
+        EXPECT_FALSE(hint.Overlaps(OnScreen(*app.Find("Panel")))) << where;
+        EXPECT_FALSE(hint.Overlaps(OnScreen(*app.Find("Header")))) << where;
+        EXPECT_TRUE(Within(hint, whole)) << where;
+        EXPECT_TRUE(ShowsWhole(*app.Find<LabelBase>("ProductHint"))) << where;
+        // Beside the panel it stands under the stage; in a small square window, too narrow for both side by side,
+        // under the middle of the screen, below the panel.
+        if (screen.x > screen.y) {
+          EXPECT_TRUE(Within(hint, OnScreen(*app.Find("Stage")))) << where;
+        } else {
+          EXPECT_NEAR(hint.Center().x, whole.Center().x, 1) << where;
+        }
+        user.Screenshot(
+            fmt::format("{}_hint_{}x{}_{}_{}", scene, screen.x, screen.y, language, size == 1 ? "normal" : "large"));
       });
     }
   }
@@ -149,7 +172,7 @@ TEST_F(ProductScreens, AtTheLargeSizeTheDriveUnitsCardsStayClearOfTheConfigurato
   const std::pair<const char*, const char*> tools[] = {
       {"LayersButton", "LayerCard"}, {"LooksButton", "LooksCard"}, {"MaterialsButton", "Legend"}};
   for (const Ref<CanvasScaler>& scaler : FindAll<CanvasScaler>()) scaler->scaleFactor = 1.2f;
-  InEachLanguageAt({Int2(1280, 720), Int2(720, 1280), Int2(600, 700)},
+  InEachLanguageAt({Int2(1280, 720), Int2(720, 1280), Int2(600, 700), Int2(600, 600)},
                    [&](const char* language, Int2 size, const Rect& screen) {
                      for (const auto& [button, card] : tools) {
                        user.Click(button);
@@ -167,7 +190,7 @@ TEST_F(ProductScreens, AtTheLargeSizeTheDriveUnitsCardsStayClearOfTheConfigurato
 
 TEST_F(ProductScreens, ThePavilionsCardsOpenOneAtATimeClearOfTheCornersAndTheRail) {
   Open("pavilion");
-  GoThrough("pavilion",
+  GoThrough("pavilion", {Int2(1280, 720), Int2(800, 1280), Int2(600, 700)},
             {{"ViewsButton", "ViewList"},
              {"LevelsButton", "LevelCard"},
              {"SunButton", "SunPanel"},

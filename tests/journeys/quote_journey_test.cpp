@@ -313,6 +313,26 @@ TEST_F(QuoteJourney, EachLineOfTheQuoteShowsItsOwnUnit) {
           << tag->Owner().name << " " << scale;
     }
   }
+  // In a small square window the card is narrower, beside the configurator: each line sets its quantity below its
+  // code, which keeps to one line.
+  Slot<Screen>().SetSize({600, 600});
+  for (const char* scale : {"Petite", "Moyenne"}) {
+    interfaceSize->SetValue(scale);
+    app.StepSeconds(0.5);
+    user.Screenshot(fmt::format("quote_basket_two_lines_square_{}", scale));
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+    EXPECT_FALSE(ScreenBoxOf(*app.Find("BasketCard")).value().Overlaps(ScreenBoxOf(*app.Find("Panel")).value()))
+        << scale;
+    const std::vector<Ref<SceneObject>> lines = app.Find("BasketRows")->Children();
+    ASSERT_EQ(lines.size(), 2u);
+    for (const Ref<SceneObject>& line : lines) {
+      EXPECT_EQ(line->FindChild("Texts/Code")->Get<LabelBase>()->Layout().lines.size(), 1u) << scale;
+      // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+      const Rect texts = ScreenBoxOf(*line->FindChild("Texts")).value();
+      // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+      EXPECT_FALSE(ScreenBoxOf(*line->FindChild("Controls")).value().Overlaps(texts)) << scale;
+    }
+  }
   interfaceSize->SetValue("Petite");
   Slot<Screen>().SetSize({1280, 720});
   app.StepSeconds(0.5);
