@@ -4,6 +4,7 @@
 #include "maps/compasses/compasses.h"
 #include "maps/geodesy/geo_scene_location.h"
 #include "maps/gps_map/gps_map.h"
+#include "maps/gps_map/map_picture_clip.h"
 #include "maps/gps_map/osm_layer_markers.h"
 #include "maps/opendata/open_data.h"
 #include "maps/polygons/ui_triangulator.h"
@@ -24,7 +25,7 @@ void RegisterMaps(TypeRegistry& types) {
   types.Add<GeoSceneLocation, UiTriangulator, MapTileSettings, TestVeltoraMap>();
   types.Add<SunTimeController, SunTimeBehaviour, SunDaylight>();
   types.Add<NorthCameraArrowRotation, Compass, RoundCompass>();
-  types.Add<UiGpsMap, UiGpsMapOsmLayer, UiGpsMapOsmLayerItem, ColorLocalizeSO>();
+  types.Add<UiGpsMap, UiGpsMapOsmLayer, UiGpsMapOsmLayerItem, MapPictureClip, ColorLocalizeSO>();
   types.Add<LocalizeDirections, LocalizeMatrix, LocalizeIsochrones, LocalizeAreas, UIIsochroneImage>();
   types.Add<MapScaleDisplay>();
   types.Add<AOpenDataConverterSO, JsonOpenDataConverter, OpenDataSO, AOpenDataInterpreter, LocalizePaths>();

@@ -4,6 +4,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/screen/screen.h"
 #include "engine/system/files.h"
+#include "engine/text/localization/localization.h"
 #include "engine/ui/canvas/canvas.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/events/reach.h"
@@ -13,6 +14,7 @@
 #include "maps/geodesy/geo_scene_location.h"
 #include "maps/gps_map/gps_map.h"
 #include "maps/gps_map/osm_layer_markers.h"
+#include "maps/polygons/ui_triangulator.h"
 #include "maps/radar/radar_map.h"
 #include "maps/routing/isochrones.h"
 #include "maps/routing/travel_overlays.h"
@@ -206,7 +208,8 @@ TEST_F(MapsJourney, TheSiteMapShowsThePlacesAroundThePavilionAndTheWalkToTheOneC
                        app.Find<Rectangle>("ScaleBar")->Size().x);
   };
   const std::string before = scale();
-  user.Wheel(user.Locate("MapView"), -2);
+  const Ref<UiGpsMapOsmLayerItem> kettle = marker("The Copper Kettle");
+  user.Wheel(Vec2(kettle->Owner().Position()), -2);  // about the café, which stays in view
   ASSERT_GT(app.Find<UiZoomRect>("Zoom")->Zoom(), 0.55);
   app.Step(3);
   EXPECT_NE(tilleuls->Owner().IsActiveSelf(), tearoom->Owner().IsActiveSelf()) << "One of the two gives way";
@@ -214,7 +217,6 @@ TEST_F(MapsJourney, TheSiteMapShowsThePlacesAroundThePavilionAndTheWalkToTheOneC
   EXPECT_NE(scale(), before);
 
   // A click on a café opens its card with the walk there, drawn on the map.
-  const Ref<UiGpsMapOsmLayerItem> kettle = marker("The Copper Kettle");
   ASSERT_TRUE(kettle->Owner().IsActiveInHierarchy());
   user.Click(Vec2(kettle->Owner().Position()));
   app.Step(3);
@@ -354,6 +356,55 @@ TEST_F(MapsJourney, OnATallScreenOrAtTheLargeSizeThePlanAndTheMapStayWhole) {
     user.Screenshot("maps_site_" + shape);
     user.Click("CloseSiteMap");
     app.Step(3);
+  }
+}
+
+TEST_F(MapsJourney, TheOpenSiteMapLeavesTheTopBarWholeAndDrawsNothingPastItsPicture) {
+  const auto box = [&](const char* name) {
+    return ScreenBoxOf(*app.Find(name)).value();  // NOLINT(bugprone-unchecked-optional-access): throws if none
+  };
+  // A screen's size, and the size of the interface that the person chose.
+  const std::pair<Int2, float> screens[] = {
+      {{1280, 720}, 1},    {{720, 1280}, 1},    {{800, 1280}, 1},    {{1024, 768}, 1},    {{600, 600}, 1},
+      {{1280, 720}, 1.2f}, {{720, 1280}, 1.2f}, {{800, 1280}, 1.2f}, {{1024, 768}, 1.2f}, {{600, 600}, 1.2f}};
+  for (const char* language : {"en", "fr"}) {
+    ASSERT_TRUE(Localization().SetCurrentLanguage(language));
+    for (const auto& [size, scale] : screens) {
+      for (const Ref<CanvasScaler>& scaler : FindAll<CanvasScaler>()) scaler->scaleFactor = scale;
+      Slot<Screen>().SetSize(size);
+      app.Step(2);
+      user.Click("OpenSiteMap");
+      app.Find<LocalizeIsochrones>("WalkAreas")->Toggle(true);
+      app.Step(5);
+      const std::string shape = fmt::format("{}x{} at {} in {}", size.x, size.y, scale, language);
+      // The way back, the bearings and the north arrow stay whole above the card, and the way back works.
+      const Rect card = box("SiteCard");
+      for (const char* part : {"Frame/Header", "BearingStrip", "Compass"}) {
+        EXPECT_FALSE(card.Overlaps(box(part))) << part << " at " << shape;
+      }
+      EXPECT_TRUE(user.CanReach("Back")) << shape;
+      // At the widest zoom every line and area drawn over the map ends at the edges of its picture.
+      ASSERT_NEAR(app.Find<UiZoomRect>("Zoom")->Zoom(), app.Find<UiZoomRect>("Zoom")->minSize, 1e-3) << shape;
+      const Rect picture = box("Town");
+      int drawings = 0;
+      for (const Ref<Graphic>& graphic : app.Find("Town")->GetAllInChildren<Graphic>()) {
+        if (!graphic->Owner().Get<Polyline>() && !graphic->Owner().Get<UiTriangulator>() &&
+            !graphic->Owner().Get<UIIsochroneImage>()) {
+          continue;
+        }
+        ++drawings;
+        const auto off = std::ranges::count_if(graphic->CurrentMesh(1).vertices, [&](const GraphicVertex& vertex) {
+          const Vec2 at(graphic->Owner().PointToWorld(vertex.position));
+          return at.x < picture.x - 0.5f || at.x > picture.Max().x + 0.5f || at.y < picture.y - 0.5f ||
+                 at.y > picture.Max().y + 0.5f;
+        });
+        EXPECT_EQ(off, 0) << graphic->Owner().name << " at " << shape;
+      }
+      EXPECT_GE(drawings, 9) << "Parks, bus lines and walk areas";
+      user.Screenshot("maps_site_widest_" + shape);
+      user.Click("CloseSiteMap");
+      app.Step(3);
+    }
   }
 }
 

@@ -52,8 +52,8 @@ void UiGpsMap::ComputeScale() {
   mapScale_ = glm::distance(p1, p2) / kilometres;
 }
 
-MapPlacement UiGpsMap::PlacementIn(const SceneObject& layerParent) const {
-  return {InSpaceOf(layerParent, origin1.originRect), origin1, mapScale_};
+MapPlacement UiGpsMap::PlacementIn(const SceneObject& layerParent) {
+  return {InSpaceOf(layerParent, origin1.originRect), origin1, mapScale_, Ref<UiGpsMap>(this)};
 }
 
 void UiGpsMap::Init() {

@@ -45,7 +45,7 @@ class UiGpsMap final : public Component {
   bool IsInit() const { return isInit_; }
   GPS::GpsBox MapBox() const { return GPS::GpsBox(origin1.originCoord, origin2.originCoord); }
   /// The placement inputs for things under `layerParent`.
-  MapPlacement PlacementIn(const SceneObject& layerParent) const;
+  MapPlacement PlacementIn(const SceneObject& layerParent);
 
   void Init();
   void Populate();

@@ -13,6 +13,7 @@
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/graphics/shapes.h"
 #include "maps/gps_map/gps_map.h"
+#include "maps/gps_map/map_picture_clip.h"
 #include "maps/gps_map/osm_layer_markers.h"
 #include "maps/opendata/open_data.h"
 #include "maps/polygons/ui_triangulator.h"
@@ -261,6 +262,7 @@ Ref<SceneObject> UiGpsMapLayer::InstanciateOsmWay(const MapPlacement& placement,
     line->SetThickness(lineWidth);
     line->SetPoints(outline);
   }
+  ClipToMapPicture(placement.map, *drawing);
   return drawing;
 }
 

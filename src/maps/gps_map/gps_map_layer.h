@@ -18,6 +18,7 @@ class Rectangle;
 class SceneObject;
 class TextAsset;
 class ToggleGroup;
+class UiGpsMap;
 class UiGpsMapOsmLayer;
 template <class T>
 class TypeBuilder;
@@ -31,11 +32,13 @@ struct UiGpsMapSetupPoint {
 };
 
 /// The placement inputs of everything a layer puts on the map: the first setup point, its position in the layer
-/// parent's space, and the map's scale in units per kilometre.
+/// parent's space, and the map's scale in units per kilometre; and the map itself, whose picture bounds the ways
+/// drawn.
 struct MapPlacement {
   Vec2 originPosition;
   UiGpsMapSetupPoint originPoint;
   float scale = 0;
+  Ref<UiGpsMap> map;
 
   /// (d sin b, d cos b): north up, east right.
   static Vec2 GetPointFromDistanceAndBearing(float distance, float bearing);

@@ -10,6 +10,7 @@
 #include "engine/ui/graphics/shapes.h"
 #include "maps/geodesy/gps.h"
 #include "maps/gps_map/gps_map.h"
+#include "maps/gps_map/map_picture_clip.h"
 #include "maps/routing/travel_overlays.h"
 
 namespace veltora {
@@ -191,6 +192,7 @@ void LocalizePaths::CreateLines() {
     if (!points || std::ranges::none_of(*points, near)) continue;
     const Ref<Polyline> line = Instantiate(lineRendererPrefab, parentTr);
     if (const Ref<Rectangle> rectangle = line->Owner().Get<Rectangle>()) rectangle->SetOffsets({}, {});
+    ClipToMapPicture(map, line->Owner());
     // A colour that does not read keeps the template's.
     Color color = ParseHtmlColor("#" + *colour).value_or(line->GetColor());
     color.a = 0.4f;

@@ -13,6 +13,7 @@
 #include "engine/ui/text/label.h"
 #include "kit/web/raw_post.h"
 #include "maps/gps_map/gps_map.h"
+#include "maps/gps_map/map_picture_clip.h"
 
 namespace veltora {
 
@@ -66,6 +67,7 @@ void LocalizeIsochrones::Initialise() {
   for (Isochrone& isochrone : isochrones) {
     isochrone.instanceGo = Instantiate(linePrefab, Ref<SceneObject>(&Owner()));
     const Ref<SceneObject> instance = isochrone.instanceGo;
+    ClipToMapPicture(map, *instance);
     isochrone.instanceUi = Instantiate(lineUiPrefab, lineUiParent);
     if (const Ref<LabelBase> text = isochrone.instanceUi->GetInChildren<LabelBase>(Search::WithInactive)) {
       text->SetText(fmt::format("{}min - {}m", isochrone.time, isochrone.distance));

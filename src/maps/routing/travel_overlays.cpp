@@ -12,6 +12,7 @@
 #include "engine/ui/graphics/shapes.h"
 #include "kit/web/raw_post.h"
 #include "maps/gps_map/gps_map.h"
+#include "maps/gps_map/map_picture_clip.h"
 
 namespace veltora {
 namespace {
@@ -120,6 +121,9 @@ void LocalizePath::Describe(TypeBuilder<LocalizePath>& type) {
 
 void LocalizePath::DrawPath() {
   if (!drawLineFunction) drawLineFunction = &LocalizeBase::SplinesDrawLineFunction;
+  for (const Ref<Polyline>& line : {lineBackground, lineForeground}) {
+    if (line) ClipToMapPicture(map, line->Owner());
+  }
   drawLineFunction(lineBackground, lineForeground, coords, Mapping(), percent);
   PlaceMarkers(startPathRectTr, endPathRectTr, coords);
 }
