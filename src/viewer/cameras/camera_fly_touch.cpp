@@ -83,6 +83,8 @@ void CameraFlyTouch::Anchor() {
   startNormal_ = ground.normal;
   if (marker_) return;
   marker_ = spawnPointPrefab ? Instantiate(spawnPointPrefab) : Ref<SceneObject>(CreatePrimitive(Primitive::Sphere));
+  // A template kept in the scene is usually hidden; its copy shows.
+  marker_->SetActive(true);
   marker_->SetPosition(startPoint_);
   marker_->SetRotation(FromToRotation(kUp, startNormal_));
 }
