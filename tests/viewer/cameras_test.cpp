@@ -79,6 +79,20 @@ TEST_F(TouchCameras, AFlyCameraDisabledInMidDragDoesNotDriftOffLater) {
   EXPECT_EQ(eye->Position(), Vec3(5));
 }
 
+TEST_F(TouchCameras, AFlyCameraTurnedByAControlOrbitsThePointInTheMiddleOfItsFramedView) {
+  LoadFlyCamera();
+  camera->viewCentre = {0.3f, 0.5f};
+  const Ray axis = camera->ViewportPointToRay(camera->viewCentre);
+  const Vec3 pivot = axis.PointAt(-axis.origin.y / axis.direction.y);
+  const Ref<CameraFlyTouch> fly = eye->Get<CameraFlyTouch>();
+  for (int frame = 0; frame < 30; ++frame) {
+    fly->PanAndRotate({60, 0});  // Degrees a second.
+    app.Step();
+  }
+  EXPECT_NEAR(eye->Euler().y, 330, 0.5f);
+  EXPECT_LT(PixelsBetween(pivot, {384, 360}), 0.5f);
+}
+
 TEST_F(TouchCameras, AFlyCameraShowsAMarkMadeFromAHiddenTemplateOnTheGroundWhileTouched) {
   app.Load(R"([{"name": "Mark", "active": false, "components": {"MeshFilter": "@builtin/Sphere"}},
     {"name": "Camera", "position": [0, 10, -10], "rotation": [45, 0, 0], "components": {"Camera": {},

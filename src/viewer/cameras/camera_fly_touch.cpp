@@ -154,7 +154,10 @@ void CameraFlyTouch::OnWheel(float wheel, Vec2 position) {
   Move((invertMouseWheel ? -wheel : wheel) * mouseWheelSpeed * (ground - Owner().Position()));
 }
 
-void CameraFlyTouch::PanAndRotate(Vec2 speed) { Orbit(GroundUnder(Vec2(0.5f)).point, speed * Clock().Delta()); }
+void CameraFlyTouch::PanAndRotate(Vec2 speed) {
+  // The middle of the view is where the camera's axis meets the picture, away from the screen's when it is framed.
+  Orbit(GroundUnder(Require<Camera>().viewCentre).point, speed * Clock().Delta());
+}
 
 void CameraFlyTouch::OnFrame() {
   const float step = Clock().Delta();
