@@ -79,6 +79,36 @@ TEST_F(TouchCameras, AFlyCameraDisabledInMidDragDoesNotDriftOffLater) {
   EXPECT_EQ(eye->Position(), Vec3(5));
 }
 
+TEST_F(TouchCameras, AFlyCameraTurnedByAControlOrbitsThePointInTheMiddleOfItsFramedView) {
+  LoadFlyCamera();
+  camera->viewCentre = {0.3f, 0.5f};
+  const Ray axis = camera->ViewportPointToRay(camera->viewCentre);
+  const Vec3 pivot = axis.PointAt(-axis.origin.y / axis.direction.y);
+  const Ref<CameraFlyTouch> fly = eye->Get<CameraFlyTouch>();
+  for (int frame = 0; frame < 30; ++frame) {
+    fly->PanAndRotate({60, 0});  // Degrees a second.
+    app.Step();
+  }
+  EXPECT_NEAR(eye->Euler().y, 330, 0.5f);
+  EXPECT_LT(PixelsBetween(pivot, {384, 360}), 0.5f);
+}
+
+TEST_F(TouchCameras, AFlyCameraShowsAMarkMadeFromAHiddenTemplateOnTheGroundWhileTouched) {
+  app.Load(R"([{"name": "Mark", "active": false, "components": {"MeshFilter": "@builtin/Sphere"}},
+    {"name": "Camera", "position": [0, 10, -10], "rotation": [45, 0, 0], "components": {"Camera": {},
+     "FullScreenTouchLayer": {}, "TransformGesture": {}, "CameraFlyTouch": {"spawnPointPrefab": "#Mark"}}}])");
+  app.Step();
+  user.Hover(middle);
+  user.MouseDown();
+  user.Hover(middle + Vec2(0, 50));
+  const Ref<MeshFilter> mark = FindFirst<MeshFilter>();
+  ASSERT_TRUE(mark) << "The copy shows";
+  EXPECT_LT(mark->Owner().Position().y, 0.01f);
+  EXPECT_FALSE(app.Find("Mark")->IsActiveSelf()) << "The template stays hidden";
+  user.MouseUp();
+  EXPECT_FALSE(FindFirst<MeshFilter>());
+}
+
 TEST_F(TouchCameras, LookingWrapsAndStopsAtItsLimitsGlidesOnAndIsRestoredWhenDisabled) {
   Load("", R"("Camera": {}, "CameraLookBehaviour": {"currentRotation": [170, 0]})");
   const Ref<CameraLookBehaviour> look = eye->Get<CameraLookBehaviour>();

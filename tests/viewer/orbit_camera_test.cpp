@@ -2,6 +2,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/input/devices/input.h"
+#include "engine/render/components/camera.h"
 #include "support/test_user.h"
 #include "viewer/cameras/orbiter_path_test.h"
 
@@ -72,6 +73,19 @@ TEST_F(OrbitCamera, ADragBegunWithTheRightButtonMovesTheTargetToItsLastStep) {
   user.MouseUp(MouseButton::Left);
   EXPECT_EQ(Parameters().x, 0);
   EXPECT_LT(app.Find("Target")->Position().z, moved - 0.01f);
+}
+
+TEST_F(OrbitCamera, AViewFramedAwayFromTheMiddleMovesTheTargetWithTheFingers) {
+  const Ref<Camera> camera = app.Find<Camera>("Camera");
+  camera->viewCentre = {0.3f, 0.5f};
+  app.Step();
+  user.Pinch(middle, 1.5f);
+  EXPECT_LT(glm::length(app.Find("Target")->Position()), 1e-4f) << "Fingers that spread in place move nothing";
+
+  const float before = camera->WorldToScreenPoint({}).x;
+  user.Drag(middle, {100, 0}, MouseButton::Right);
+  app.Step();
+  EXPECT_NEAR(camera->WorldToScreenPoint({}).x, before + 100, 1);
 }
 
 TEST(LinkedOrbiters, FollowTheOneTouchedLastButNotItsTargetAndAPlacementStaysWithinHalfATurn) {

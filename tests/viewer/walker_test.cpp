@@ -113,6 +113,8 @@ TEST_F(Walker, FallsUntilGroundedAndSpawnsAboveTheGroundOnlyOnceEnabled) {
   EXPECT_NEAR(body->Position().y, 1, 0.01f) << "Half of 1.8, and 0.1";
   EXPECT_NEAR(body->Euler().y, 90, 0.01f);
   EXPECT_NEAR(app.Find("Eye")->LocalEuler().x, 10, 0.01f);
+  walker->SpawnAtPosition(target);
+  EXPECT_NEAR(body->Position().y, 1, 0.01f) << "Again, on the ground and not on top of itself";
 
   const Ref<SceneObject> other = SceneObject::Create("Other");
   other->SetPosition({-3, 2, 0});

@@ -83,6 +83,8 @@ void CameraFlyTouch::Anchor() {
   startNormal_ = ground.normal;
   if (marker_) return;
   marker_ = spawnPointPrefab ? Instantiate(spawnPointPrefab) : Ref<SceneObject>(CreatePrimitive(Primitive::Sphere));
+  // A template kept in the scene is usually hidden; its copy shows.
+  marker_->SetActive(true);
   marker_->SetPosition(startPoint_);
   marker_->SetRotation(FromToRotation(kUp, startNormal_));
 }
@@ -152,7 +154,10 @@ void CameraFlyTouch::OnWheel(float wheel, Vec2 position) {
   Move((invertMouseWheel ? -wheel : wheel) * mouseWheelSpeed * (ground - Owner().Position()));
 }
 
-void CameraFlyTouch::PanAndRotate(Vec2 speed) { Orbit(GroundUnder(Vec2(0.5f)).point, speed * Clock().Delta()); }
+void CameraFlyTouch::PanAndRotate(Vec2 speed) {
+  // The middle of the view is where the camera's axis meets the picture, away from the screen's when it is framed.
+  Orbit(GroundUnder(Require<Camera>().viewCentre).point, speed * Clock().Delta());
+}
 
 void CameraFlyTouch::OnFrame() {
   const float step = Clock().Delta();

@@ -16,6 +16,15 @@ constexpr float kSteepestPush = -0.3f;
 
 float Signed180(float degrees) { return degrees > 180 ? degrees - 360 : degrees; }
 
+/// The nearest ground straight below `from`, leaving out the walker's own body, which lies below a place above it.
+std::optional<RaycastHit> GroundBelow(Vec3 from, const Collider& own) {
+  std::optional<RaycastHit> nearest;
+  for (RaycastHit& hit : RaycastAll(Ray{from, -kUp})) {
+    if (hit.collider.Get() != &own && (!nearest || hit.distance < nearest->distance)) nearest = std::move(hit);
+  }
+  return nearest;
+}
+
 }  // namespace
 
 void CameraTouchWalker::Describe(TypeBuilder<CameraTouchWalker>& type) {
@@ -153,7 +162,7 @@ void CameraTouchWalker::SpawnAtPosition(const Ref<SceneObject>& target, bool loo
   if (!isInit_ && !force) return;
   Vec3 position = target->Position();
   if (raycastGround && FindController()) {
-    if (const std::optional<RaycastHit> ground = Raycast(Ray{target->Position(), -kUp})) {
+    if (const std::optional<RaycastHit> ground = GroundBelow(target->Position(), *controller_)) {
       position = ground->point + kUp * (controller_->height / 2 + kSpawnClearance) - controller_->center;
     }
   }

@@ -122,7 +122,10 @@ void OrbiterPathTest::MoveTarget(Vec2 drag) {
   const Vec3 normal = moveTargetProjectPlane == ProjectionPlane::WorldXZ                ? kUp
                       : moveTargetProjectPlane == ProjectionPlane::CameraForwardWorldUp ? Level(back)
                                                                                         : back;
-  const Ray ray = Require<Camera>().ViewportPointToRay(0.5f - drag);
+  // The target lies on the camera's axis, which meets the picture at the view's centre: the middle of the screen
+  // unless the view is framed in a part of it.
+  const Camera& camera = Require<Camera>();
+  const Ray ray = camera.ViewportPointToRay(camera.viewCentre - drag);
   const float distance = Plane::Through(target->Position(), normal).Intersect(ray).value_or(0);
   if (distance <= 0) return;
   Vec3 place = ray.PointAt(distance);
