@@ -94,6 +94,35 @@ TEST_F(CatalogueJourney, WhoeverTypesAsTheSignInScreenOpensTypesIntoTheFieldThat
   WaitForScene("catalogue");
 }
 
+TEST_F(CatalogueJourney, AfterARefusedSignInTheKeyboardIsInTheFieldThatIsStillToFill) {
+  const auto text = [&](const char* field) { return app.Find<InputFieldBase>(field)->Text(); };
+  const auto refused = [&](const std::string& message, bool byKeyboard) {
+    user.WaitToSee(message);
+    app.StepSeconds(0.5);
+    byKeyboard ? user.Press(Key::Enter) : user.Click("OK");
+    user.WaitUntil([&] { return user.CanReach("Password"); });
+  };
+  StartApplication();
+  user.WaitUntil([&] { return user.CanReach("Password"); });
+  Click("Sign in");
+  refused("Enter your user name and your password.", true);
+  user.Type("demo");
+  EXPECT_EQ(text("Login"), "demo");
+  Click("Sign in");
+  refused("Enter your user name and your password.", false);
+  user.Type("guess");
+  EXPECT_EQ(text("Password"), "guess");
+  user.Press(Key::Enter);
+  refused("Wrong user name or password.", false);
+  user.Screenshot("login_refused");
+  // The rejected password is typed over as a whole.
+  user.Type("veltora");
+  EXPECT_EQ(text("Login"), "demo");
+  EXPECT_EQ(text("Password"), "veltora");
+  user.Press(Key::Enter);
+  WaitForScene("catalogue");
+}
+
 TEST_F(CatalogueJourney, TheToastsAfterSigningInStandApartInEveryShape) {
   // No two toasts on the screen cover each other, not even while one comes or goes.
   const auto overlapping = [&] {

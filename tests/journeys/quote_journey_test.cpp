@@ -9,6 +9,7 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/events/reach.h"
+#include "engine/ui/text/label.h"
 #include "journeys/catalogue_journey.h"
 #include "media/documents/ui_pdf_converter.h"
 #include "shop/basket/shop_basket.h"
@@ -61,7 +62,7 @@ class QuoteJourney : public CatalogueJourney {
   }
   /// Sends, and tells whether the page that thanks the customer came. The input is kept whatever happened; after a
   /// failure it stays in view with the send button, for another try, and after a success only the thanks and the way
-  /// out are left.
+  /// out are left, under a title that no longer asks to send.
   bool Send() {
     Click("QuoteSend");
     user.WaitUntil([&] { return !Form()->IsSending(); });
@@ -73,6 +74,7 @@ class QuoteJourney : public CatalogueJourney {
     EXPECT_NE(sent, user.Sees("Côte d'Ivoire"));
     EXPECT_NE(sent, user.CanReach("QuoteSend"));
     EXPECT_TRUE(user.CanReach("QuoteClose"));
+    EXPECT_EQ(app.Find<Label>("QuoteTitle")->Text(), sent ? "Quote requested" : "Send the quote");
     return sent;
   }
 
@@ -250,6 +252,7 @@ TEST_F(QuoteJourney, AQuoteThatWentOutIsNotOfferedAgainAndTheNextFormComesFilled
   Click("Request a quote");
   user.WaitUntil([&] { return user.CanReach("QuoteSend"); });
   EXPECT_FALSE(Shows("QuoteSent"));
+  EXPECT_TRUE(user.Sees("Send the quote"));
   EXPECT_EQ(app.Find<InputFieldBase>("QuotePhone")->Text(), "+33 4 72 00 00 00");
   EXPECT_TRUE(user.Sees("Côte d'Ivoire"));
   ASSERT_TRUE(Send());

@@ -4,6 +4,7 @@
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/toggle.h"
+#include "engine/ui/events/selection.h"
 #include "engine/ui/graphics/graphic.h"
 #include "support/test_user.h"
 #include "widgets/dialogs/info_dialog_message.h"
@@ -141,6 +142,42 @@ TEST_F(Services, KeysDoNotReachAFieldBehindADialog) {
   InfoDialogSingleton::ShowDialog("Wait", "");
   user.Type("after");
   EXPECT_EQ(app.Find<InputField>("Name")->Text(), "before");
+}
+
+TEST_F(Services, TheKeyboardIsBackInTheFieldOnceTheLastDialogHasGone) {
+  Show(R"({"name": "Name", "template": "@ui/field"})");
+  user.Fill("Name", "before");
+  InfoDialogSingleton::ShowDialog("First", "", nullptr, {"OK"});
+  InfoDialogSingleton::ShowDialog("Second", "", nullptr, {"OK"});
+  app.StepSeconds(0.5);
+  user.Press(Key::Enter);
+  user.WaitToSee("Second");
+  app.StepSeconds(0.5);
+  user.Type("between");
+  user.Press(Key::Enter);
+  app.StepSeconds(1);
+  user.Type("after");
+  EXPECT_EQ(app.Find<InputField>("Name")->Text(), "after");
+}
+
+TEST_F(Services, ACallerNamesWhereTheKeyboardGoesAfterTheDialogsButAHiddenControlDoesNotGetIt) {
+  Show(R"({"name": "Name", "template": "@ui/field", "components": {"Rectangle": {"at": [0, 60]}}},
+          {"name": "Town", "template": "@ui/field", "components": {"Rectangle": {"at": [0, -60]}}})");
+  user.Fill("Name", "Zoé");
+  InfoDialogSingleton::ShowDialog("Wrong town", "", nullptr, {"OK"});
+  InfoDialogSingleton::ReturnFocusTo(app.Find("Town"));
+  app.StepSeconds(0.5);
+  user.Click("OK");
+  app.StepSeconds(1);
+  user.Type("Lyon");
+  EXPECT_EQ(app.Find<InputField>("Name")->Text(), "Zoé");
+  EXPECT_EQ(app.Find<InputField>("Town")->Text(), "Lyon");
+
+  InfoDialogSingleton::ShowDialog("Done", "", [&](const std::string&) { app.Find("Town")->SetActive(false); }, {"OK"});
+  app.StepSeconds(0.5);
+  user.Click("OK");
+  app.StepSeconds(1);
+  EXPECT_FALSE(Selection().Selected());
 }
 
 TEST_F(Services, OnlyTextToastsHideByThemselves) {

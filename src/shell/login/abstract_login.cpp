@@ -6,6 +6,7 @@
 #include "engine/ui/controls/input_field.h"
 #include "kit/security/crytography_tools.h"
 #include "shell/catalogue/messages.h"
+#include "widgets/dialogs/info_dialog.h"
 
 namespace veltora {
 namespace {
@@ -62,6 +63,10 @@ Routine AbstractVeltorProductLoginBehaviour::FocusFieldToType() {
   if (const Ref<InputFieldBase> field = FieldToType()) field->BeginEdit();
 }
 
+void AbstractVeltorProductLoginBehaviour::TypeAgainAfterDialogs() const {
+  if (const Ref<InputFieldBase> field = FieldToType()) InfoDialogSingleton::ReturnFocusTo(field->Owner());
+}
+
 void AbstractVeltorProductLoginBehaviour::ShowPair(std::string login, std::string password) {
   SetLoginField(login);
   SetPasswordField(password);
@@ -71,7 +76,16 @@ void AbstractVeltorProductLoginBehaviour::ShowPair(std::string login, std::strin
 
 void AbstractVeltorProductLoginBehaviour::StartLogin() {
   Slot<TypedLogin>().isFirstConnectSession = false;
-  if (IsLoginAndPasswordValid(LoginField(), PasswordField())) LoginImplemenation(LoginField(), PasswordField());
+  if (IsLoginAndPasswordValid(LoginField(), PasswordField())) {
+    LoginImplemenation(LoginField(), PasswordField());
+  } else {
+    TypeAgainAfterDialogs();
+  }
+}
+
+void AbstractVeltorProductLoginBehaviour::LoginFail() {
+  TypeAgainAfterDialogs();
+  onLoginFail.Raise();
 }
 
 bool AbstractVeltorProductLoginBehaviour::IsLoginAndPasswordValid(const std::string& login,

@@ -26,7 +26,8 @@ class AbstractVeltorProductLoginBehaviour : public Component {
 
   void StartLogin();
   void LoginSuccess() { onLoginSucces.Raise(); }
-  void LoginFail() { onLoginFail.Raise(); }
+  /// Whoever was refused types again, once the dialogs that say why have gone, where the pair is missing or wrong.
+  void LoginFail();
 
   void SaveLogin() { SavePair(LoginField(), PasswordField()); }
   /// Restores the saved pair into the fields, and says whether there was one.
@@ -54,6 +55,7 @@ class AbstractVeltorProductLoginBehaviour : public Component {
   void ShowPair(std::string login, std::string password);
   Ref<InputFieldBase> FieldToType() const;
   Routine FocusFieldToType();
+  void TypeAgainAfterDialogs() const;
 };
 
 }  // namespace veltora

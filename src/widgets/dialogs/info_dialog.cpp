@@ -5,6 +5,7 @@
 #include "engine/scene/instantiate.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/controls/scroll_view.h"
+#include "engine/ui/controls/selectable.h"
 #include "engine/ui/events/selection.h"
 #include "widgets/dialogs/dialog_keys.h"
 #include "widgets/tweens/ui_alpha_fade.h"
@@ -77,6 +78,13 @@ bool InfoDialogSingleton::IsAsking() {
   return service && service->current_ && !service->answered_;
 }
 
+void InfoDialogSingleton::ReturnFocusTo(const Ref<SceneObject>& control) {
+  const Ref<InfoDialogSingleton> service = Instance();
+  if (!control || !service || (!service->current_ && service->queue_.empty())) return;
+  service->focusAfter_ = control;
+  service->focusByKeyboard_ = false;
+}
+
 void InfoDialogSingleton::OnFrame() {
   if (!current_ || answered_ || current_->buttonsName_.empty()) return;
   const auto pressed = [](Key key) {
@@ -110,6 +118,7 @@ void InfoDialogSingleton::ShowNext() {
   queue_.pop_front();
   answered_ = false;
   // The background stops pointers, but keys would still reach a control behind it.
+  KeepFocus();
   Selection().Select(nullptr);
   canvasGameobject->SetActive(true);
   dialogCanvas->Owner().SetActive(true);
@@ -169,8 +178,34 @@ void InfoDialogSingleton::OnDialogWindowClosed() {
     closed->isVisible_ = false;
   }
   if (!queue_.empty()) return ShowNext();
-  UiAlphaFade::FadeGroup(backgroundCanvas, 0, backgroundFadeTime,
-                         [background = backgroundCanvas] { background->Owner().SetActive(false); });
+  UiAlphaFade::FadeGroup(backgroundCanvas, 0, backgroundFadeTime, [self = Ref<InfoDialogSingleton>(this)] {
+    if (self) self->OnBackgroundFaded();
+  });
+}
+
+void InfoDialogSingleton::OnBackgroundFaded() {
+  backgroundCanvas->Owner().SetActive(false);
+  // Not before: until then the background covers the control, which would take no keys.
+  GiveFocusBack();
+}
+
+void InfoDialogSingleton::KeepFocus() {
+  // Between two dialogs nothing is selected, or at most a button of the one that has gone.
+  const Ref<SceneObject>& selected = Selection().Selected();
+  if (!selected || IsPartOfDialog(*selected)) return;
+  focusAfter_ = selected;
+  focusByKeyboard_ = Selection().WasMadeByKeyboard();
+}
+
+void InfoDialogSingleton::GiveFocusBack() {
+  const Ref<SceneObject> control = std::exchange(focusAfter_, nullptr);
+  // Someone who chose a control meanwhile, or a handler that did, keeps it.
+  const Ref<SceneObject>& selected = Selection().Selected();
+  if (selected && selected->IsActiveInHierarchy() && !IsPartOfDialog(*selected)) return;
+  const Ref<Selectable> selectable = control ? control->Get<Selectable>() : nullptr;
+  if (selectable && selectable->IsActiveAndEnabled() && selectable->IsInteractable()) {
+    Selection().Select(control, focusByKeyboard_);
+  }
 }
 
 void InfoDialogButton::Describe(TypeBuilder<InfoDialogButton>& type) {

@@ -45,7 +45,8 @@ class InfoDialogWindow {
 using InfoDialogHandle = std::shared_ptr<InfoDialogWindow>;
 
 /// Shows modal dialogs one at a time, in the order in which they were asked for. As on any desktop, Enter answers
-/// with the last button, the one that goes ahead, and Escape with the first, which holds back.
+/// with the last button, the one that goes ahead, and Escape with the first, which holds back; and once the last
+/// dialog has gone, the keyboard is back with the control that had it before the first one came.
 class InfoDialogSingleton final : public SingletonTemplate<InfoDialogSingleton> {
  public:
   Ref<SceneObject> canvasGameobject;
@@ -72,6 +73,9 @@ class InfoDialogSingleton final : public SingletonTemplate<InfoDialogSingleton> 
 
   /// Whether a dialog is on screen and still waits for its answer.
   static bool IsAsking();
+  /// Once the dialogs on screen and in the queue have closed, the keyboard goes to `control` rather than back to what
+  /// had it before they came. Nothing changes for none, or while no dialog is on screen or waiting.
+  static void ReturnFocusTo(const Ref<SceneObject>& control);
 
   /// Of the dialog on screen.
   std::string Title() const { return LabelPair{title, tmTitle}.Text(); }
@@ -97,11 +101,18 @@ class InfoDialogSingleton final : public SingletonTemplate<InfoDialogSingleton> 
   void CloseWindow();
   void CloseWindow(const InfoDialogWindow& window);
   void OnDialogWindowClosed();
+  void OnBackgroundFaded();
+  bool IsPartOfDialog(const SceneObject& object) const { return object.IsWithin(*canvasGameobject); }
+  void KeepFocus();
+  void GiveFocusBack();
 
   std::deque<InfoDialogHandle> queue_;
   InfoDialogHandle current_;
   bool answered_ = false;  ///< The window on screen fades out after an answer.
   bool isInit_ = false;
+  /// What the keyboard acted on before the dialogs on screen came, and how it was chosen.
+  Ref<SceneObject> focusAfter_;
+  bool focusByKeyboard_ = false;
 };
 
 /// One button of a dialog.

@@ -9,8 +9,9 @@ namespace veltora {
 class InterfaceSelection {
  public:
   const Ref<SceneObject>& Selected() const { return selected_; }
-  /// None clears the selection.
-  void Select(const Ref<SceneObject>& object) { Change(object, false); }
+  /// None clears the selection. A selection that is given back to a control that the keyboard had chosen is shown
+  /// as one made by keyboard.
+  void Select(const Ref<SceneObject>& object, bool byKeyboard = false) { Change(object, byKeyboard); }
   /// Selects the nearest object at or above `pressed` that can be selected, or none.
   void SelectByPress(const Ref<SceneObject>& pressed);
   void SelectNext(bool backwards = false);
