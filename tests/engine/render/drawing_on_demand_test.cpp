@@ -230,6 +230,7 @@ TEST_F(DrawingOnDemand, ABlinkingCaretDrawsItsOwnPlaceAgainNotTheScene) {
       {"name": "Text", "components": {"Rectangle": {}, "Label": "ab"}}]}]}])");
   TestUser(app).Click("Entry");
   Settle();
+  const Bitmap clicked = ScreenTarget().ReadPixels();  // The caret is lit for half a blink after the click.
   int sceneDrawn = 0;
   const Object counter;
   app.Find<Camera>("Eye")->aboutToRender.Add(&counter, [&] { ++sceneDrawn; });
@@ -242,6 +243,12 @@ TEST_F(DrawingOnDemand, ABlinkingCaretDrawsItsOwnPlaceAgainNotTheScene) {
   EXPECT_GE(std::ranges::count(frames, '#'), 4) << frames;
   EXPECT_LE(sceneDrawn, 1) << "the scene is kept from the first blink on";
   EXPECT_FALSE(std::ranges::equal(lit.Pixels(), unlit.Pixels())) << "the caret shows and goes";
+  // Left alone for ten seconds, it stays lit and nothing more is drawn.
+  Frames(60 * 9);
+  EXPECT_EQ(Frames(120), std::string(120, '.'));
+  EXPECT_TRUE(std::ranges::equal(clicked.Pixels(), ScreenTarget().ReadPixels().Pixels())) << "the caret is left lit";
+  TestUser(app).Type("c");
+  EXPECT_THAT(Frames(60), testing::HasSubstr("#")) << "once typed in, the caret blinks again";
 }
 
 TEST_F(DrawingOnDemand, WhatTurnsAndMovesOnAnOverlayIsDrawnOverTheKeptScene) {

@@ -13,12 +13,19 @@ namespace {
 
 constexpr char32_t kBullet = U'•';
 constexpr double kBlinkSeconds = 1.06;
+/// A caret left alone this long stops blinking and stays lit, as on a desktop: a form that waits for its user then
+/// draws nothing.
+constexpr double kBlinkingSeconds = 10;
 
 bool FitsNumber(const std::u32string& text, int index, char32_t added, bool decimal) {
   if (index == 0 && text.starts_with(U'-')) return false;
   if (added == U'-') return index == 0;
   if (added == U'.' || added == U',') return decimal && text.find_first_of(U".,") == std::u32string::npos;
   return added >= U'0' && added <= U'9';
+}
+
+bool CaretLit(double sinceActivity) {
+  return !(sinceActivity < kBlinkingSeconds) || std::fmod(sinceActivity, kBlinkSeconds) < kBlinkSeconds / 2;
 }
 
 }  // namespace
@@ -105,13 +112,12 @@ void InputFieldBase::OnLateFrame() {
   if (!editing_ || !textLabel) return;
   const int composing = static_cast<int>(Composition().size());
   const int start = editor_.SelectionStart();
-  marks_.Show(*textLabel,
-              {.caret = composing > 0 ? start + composing : editor_.Caret(),
-               .from = start,
-               .to = composing > 0 ? start + composing : editor_.SelectionEnd(),
-               .underline = composing > 0,
-               .caretLit = std::fmod(Clock().UnscaledTime() - lastActivity_, kBlinkSeconds) < kBlinkSeconds / 2,
-               .selectionColor = selectionColor});
+  marks_.Show(*textLabel, {.caret = composing > 0 ? start + composing : editor_.Caret(),
+                           .from = start,
+                           .to = composing > 0 ? start + composing : editor_.SelectionEnd(),
+                           .underline = composing > 0,
+                           .caretLit = CaretLit(Clock().UnscaledTime() - lastActivity_),
+                           .selectionColor = selectionColor});
 }
 
 std::u32string InputFieldBase::Composition() const {
