@@ -167,6 +167,32 @@ TEST_F(ProductScreens, TheDriveUnitsHintShowsWholeClearOfItsPanelOnAWideScreenIn
   }
 }
 
+TEST_F(ProductScreens, TheDriveUnitsHintSaysHowToSteerInFlightAndAgainInOrbitInEitherLanguageAndSize) {
+  Open("drive_unit");
+  const Ref<LabelBase> hint = app.Find<LabelBase>("ProductHint");
+  for (const float size : {1.0f, 1.2f}) {
+    for (const Ref<CanvasScaler>& scaler : FindAll<CanvasScaler>()) scaler->scaleFactor = size;
+    InEachLanguageAt(
+        {Int2(1280, 720), Int2(1000, 600), Int2(600, 600)}, [&](const char* language, Int2 screen, const Rect& whole) {
+          const std::string where = fmt::format("{}x{} in {} at {}", screen.x, screen.y, language, size);
+          const bool english = std::string_view(language) == "en";
+          user.Click("ToFly");
+          app.StepSeconds(1.2);
+          EXPECT_EQ(hint->Text(), english ? "Drag to move  ·  Two fingers to look around"
+                                          : "Glissez pour avancer  ·  Deux doigts pour regarder")
+              << where;
+          EXPECT_TRUE(ShowsWhole(*hint)) << where;
+          EXPECT_TRUE(Within(OnScreen(*app.Find("Hint")), whole)) << where;
+          EXPECT_FALSE(OnScreen(*app.Find("Hint")).Overlaps(OnScreen(*app.Find("Panel")))) << where;
+          user.Click("ToOrbit");
+          app.StepSeconds(1.2);
+          EXPECT_EQ(hint->Text(), english ? "Drag to turn  ·  Pinch or scroll to zoom"
+                                          : "Glissez pour tourner  ·  Pincez ou faites défiler pour zoomer")
+              << where;
+        });
+  }
+}
+
 TEST_F(ProductScreens, AtTheLargeSizeTheDriveUnitsCardsStayClearOfTheConfigurator) {
   Open("drive_unit");
   const std::pair<const char*, const char*> tools[] = {

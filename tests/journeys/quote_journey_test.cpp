@@ -228,6 +228,22 @@ TEST_F(QuoteJourney, TheToastOfAddingToTheBasketLeavesTheConfiguratorFreeInEvery
   }
 }
 
+TEST_F(QuoteJourney, TheQuoteFormVeilsTheToastOfAddingToTheBasketInEveryShape) {
+  OpenDriveUnit();
+  Configure();
+  Click("Add to basket");
+  Click("BasketButton");
+  Click("Request a quote");
+  user.WaitUntil([&] { return Shows("QuoteForm"); });
+  // On an upright screen the toast stands where the form's last fields are.
+  for (const Int2& size : {Int2(800, 1280), Int2(1280, 720)}) {
+    SCOPED_TRACE(fmt::format("{}x{}", size.x, size.y));
+    Slot<Screen>().SetSize(size);
+    app.Step(2);
+    ExpectToastsBelow(*app.Find("QuoteForm"));
+  }
+}
+
 TEST_F(QuoteJourney, EnterInAFieldOfTheFilledFormSendsIt) {
   FillQuoteOfConfiguredUnit();
   server.certificate.Trust();
