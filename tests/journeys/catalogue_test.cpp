@@ -66,6 +66,14 @@ TEST_F(CatalogueJourney, LeadsFromTheSplashToAProductAndBack) {
   EXPECT_FALSE(user.CanReach("Up"));
 }
 
+/// The sign-in form holds the sample's account, which Enter sends.
+void SignsInWithTheSampleAccount(TestApp& app, TestUser& user) {
+  EXPECT_EQ(app.Find<InputFieldBase>("Login")->Text(), "demo");
+  EXPECT_EQ(app.Find<InputFieldBase>("Password")->Text(), "veltora");
+  user.Press(Key::Enter);
+  user.WaitUntil([] { return Scenes().Active().Name() == "catalogue"; });
+}
+
 TEST_F(CatalogueJourney, WhoeverTypesAsTheSignInScreenOpensTypesIntoTheFieldThatIsStillToFill) {
   const auto typeAtOnce = [&](const std::string& text) {
     user.WaitUntil([&] { return user.CanReach("Password"); });
@@ -88,10 +96,7 @@ TEST_F(CatalogueJourney, WhoeverTypesAsTheSignInScreenOpensTypesIntoTheFieldThat
   WaitForScene("login");
   typeAtOnce("veltora");
   user.Screenshot("login_after_sign_out");
-  EXPECT_EQ(text("Login"), "demo");
-  EXPECT_EQ(text("Password"), "veltora");
-  user.Press(Key::Enter);
-  WaitForScene("catalogue");
+  SignsInWithTheSampleAccount(app, user);
 }
 
 TEST_F(CatalogueJourney, AfterARefusedSignInTheKeyboardIsInTheFieldThatIsStillToFill) {
@@ -117,10 +122,7 @@ TEST_F(CatalogueJourney, AfterARefusedSignInTheKeyboardIsInTheFieldThatIsStillTo
   user.Screenshot("login_refused");
   // The rejected password is typed over as a whole.
   user.Type("veltora");
-  EXPECT_EQ(text("Login"), "demo");
-  EXPECT_EQ(text("Password"), "veltora");
-  user.Press(Key::Enter);
-  WaitForScene("catalogue");
+  SignsInWithTheSampleAccount(app, user);
 }
 
 TEST_F(CatalogueJourney, TheToastsAfterSigningInStandApartInEveryShape) {
