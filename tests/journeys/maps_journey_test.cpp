@@ -22,6 +22,7 @@
 #include "maps/tiles/map_providers.h"
 #include "maps/tiles/tile_system.h"
 #include "support/pixels.h"
+#include "support/screen_shapes.h"
 #include "support/test_server.h"
 #include "support/test_user.h"
 #include "viewer/cameras/camera_touch_walker.h"
@@ -319,12 +320,11 @@ TEST_F(MapsJourney, AnAuthorStitchesTheTownFromTilesAndFetchesAWalkFromTheServic
 }
 
 TEST_F(MapsJourney, OnATallScreenOrAtTheLargeSizeThePlanAndTheMapStayWhole) {
-  // A screen's size, and the size of the interface that the person chose.
-  const std::pair<Int2, float> screens[] = {
+  const ScreenShape shapes[] = {
       {{800, 1280}, 1}, {{600, 700}, 1}, {{1280, 720}, 1.2f}, {{1000, 600}, 1.2f}, {{800, 1280}, 1.2f}};
-  for (const auto& [size, scale] : screens) {
-    for (const Ref<CanvasScaler>& scaler : FindAll<CanvasScaler>()) scaler->scaleFactor = scale;
-    Slot<Screen>().SetSize(size);
+  for (const ScreenShape& screen : shapes) {
+    const auto [size, scale] = screen;
+    TakeShape(screen);
     app.Step(2);
     const auto onScreen = [&](const char* name) {
       for (const Vec3& corner : app.Find<Rectangle>(name)->WorldCorners()) {
@@ -363,49 +363,45 @@ TEST_F(MapsJourney, TheOpenSiteMapLeavesTheTopBarWholeAndDrawsNothingPastItsPict
   const auto box = [&](const char* name) {
     return ScreenBoxOf(*app.Find(name)).value();  // NOLINT(bugprone-unchecked-optional-access): throws if none
   };
-  // A screen's size, and the size of the interface that the person chose.
-  const std::pair<Int2, float> screens[] = {
-      {{1280, 720}, 1},    {{720, 1280}, 1},    {{800, 1280}, 1},    {{1024, 768}, 1},    {{600, 600}, 1},
-      {{1280, 720}, 1.2f}, {{720, 1280}, 1.2f}, {{800, 1280}, 1.2f}, {{1024, 768}, 1.2f}, {{600, 600}, 1.2f}};
-  for (const char* language : {"en", "fr"}) {
-    ASSERT_TRUE(Localization().SetCurrentLanguage(language));
-    for (const auto& [size, scale] : screens) {
-      for (const Ref<CanvasScaler>& scaler : FindAll<CanvasScaler>()) scaler->scaleFactor = scale;
-      Slot<Screen>().SetSize(size);
-      app.Step(2);
-      user.Click("OpenSiteMap");
-      app.Find<LocalizeIsochrones>("WalkAreas")->Toggle(true);
-      app.Step(5);
-      const std::string shape = fmt::format("{}x{} at {} in {}", size.x, size.y, scale, language);
-      // The way back, the bearings and the north arrow stay whole above the card, and the way back works.
-      const Rect card = box("SiteCard");
-      for (const char* part : {"Frame/Header", "BearingStrip", "Compass"}) {
-        EXPECT_FALSE(card.Overlaps(box(part))) << part << " at " << shape;
-      }
-      EXPECT_TRUE(user.CanReach("Back")) << shape;
-      // At the widest zoom every line and area drawn over the map ends at the edges of its picture.
-      ASSERT_NEAR(app.Find<UiZoomRect>("Zoom")->Zoom(), app.Find<UiZoomRect>("Zoom")->minSize, 1e-3) << shape;
-      const Rect picture = box("Town");
-      int drawings = 0;
-      for (const Ref<Graphic>& graphic : app.Find("Town")->GetAllInChildren<Graphic>()) {
-        if (!graphic->Owner().Get<Polyline>() && !graphic->Owner().Get<UiTriangulator>() &&
-            !graphic->Owner().Get<UIIsochroneImage>()) {
-          continue;
+  const ScreenShape shapes[] = {{{1280, 720}, 1},    {{720, 1280}, 1},    {{800, 1280}, 1},    {{1024, 768}, 1},
+                                {{600, 600}, 1},     {{1280, 720}, 1.2f}, {{720, 1280}, 1.2f}, {{800, 1280}, 1.2f},
+                                {{1024, 768}, 1.2f}, {{600, 600}, 1.2f}};
+  InEachLanguageAndShape(
+      shapes, [&] { app.Step(2); },
+      [&](const char* language, const ScreenShape& screen) {
+        const auto [size, scale] = screen;
+        user.Click("OpenSiteMap");
+        app.Find<LocalizeIsochrones>("WalkAreas")->Toggle(true);
+        app.Step(5);
+        const std::string shape = fmt::format("{}x{} at {} in {}", size.x, size.y, scale, language);
+        // The way back, the bearings and the north arrow stay whole above the card, and the way back works.
+        const Rect card = box("SiteCard");
+        for (const char* part : {"Frame/Header", "BearingStrip", "Compass"}) {
+          EXPECT_FALSE(card.Overlaps(box(part))) << part << " at " << shape;
         }
-        ++drawings;
-        const auto off = std::ranges::count_if(graphic->CurrentMesh(1).vertices, [&](const GraphicVertex& vertex) {
-          const Vec2 at(graphic->Owner().PointToWorld(vertex.position));
-          return at.x < picture.x - 0.5f || at.x > picture.Max().x + 0.5f || at.y < picture.y - 0.5f ||
-                 at.y > picture.Max().y + 0.5f;
-        });
-        EXPECT_EQ(off, 0) << graphic->Owner().name << " at " << shape;
-      }
-      EXPECT_GE(drawings, 9) << "Parks, bus lines and walk areas";
-      user.Screenshot("maps_site_widest_" + shape);
-      user.Click("CloseSiteMap");
-      app.Step(3);
-    }
-  }
+        EXPECT_TRUE(user.CanReach("Back")) << shape;
+        // At the widest zoom every line and area drawn over the map ends at the edges of its picture.
+        ASSERT_NEAR(app.Find<UiZoomRect>("Zoom")->Zoom(), app.Find<UiZoomRect>("Zoom")->minSize, 1e-3) << shape;
+        const Rect picture = box("Town");
+        int drawings = 0;
+        for (const Ref<Graphic>& graphic : app.Find("Town")->GetAllInChildren<Graphic>()) {
+          if (!graphic->Owner().Get<Polyline>() && !graphic->Owner().Get<UiTriangulator>() &&
+              !graphic->Owner().Get<UIIsochroneImage>()) {
+            continue;
+          }
+          ++drawings;
+          const auto off = std::ranges::count_if(graphic->CurrentMesh(1).vertices, [&](const GraphicVertex& vertex) {
+            const Vec2 at(graphic->Owner().PointToWorld(vertex.position));
+            return at.x < picture.x - 0.5f || at.x > picture.Max().x + 0.5f || at.y < picture.y - 0.5f ||
+                   at.y > picture.Max().y + 0.5f;
+          });
+          EXPECT_EQ(off, 0) << graphic->Owner().name << " at " << shape;
+        }
+        EXPECT_GE(drawings, 9) << "Parks, bus lines and walk areas";
+        user.Screenshot("maps_site_widest_" + shape);
+        user.Click("CloseSiteMap");
+        app.Step(3);
+      });
 }
 
 TEST_F(MapsJourney, TheSunSliderMovesTheSunsTimeAndTheShadowsOnTheSite) {

@@ -9,6 +9,7 @@
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/text/label.h"
 #include "support/pixels.h"
+#include "support/screen_shapes.h"
 #include "support/test_user.h"
 #include "viewer/points/poi_overlay.h"
 
@@ -144,7 +145,7 @@ TEST_F(ProductScreens, TheDriveUnitsHintShowsWholeClearOfItsPanelOnAWideScreenIn
   for (const char* scene : {"drive_unit", "drive_unit_steps"}) {
     Open("drive_unit", scene);
     for (const float size : {1.0f, 1.2f}) {
-      for (const Ref<CanvasScaler>& scaler : FindAll<CanvasScaler>()) scaler->scaleFactor = size;
+      SetInterfaceSize(size);
       InEachLanguageAt({Int2(1280, 720), Int2(1000, 600), Int2(600, 600)}, [&](const char* language, Int2 screen,
                                                                                const Rect& whole) {
         const std::string where = fmt::format("{} at {}x{} in {} at {}", scene, screen.x, screen.y, language, size);
@@ -171,7 +172,7 @@ TEST_F(ProductScreens, TheDriveUnitsHintSaysHowToSteerInFlightAndAgainInOrbitInE
   Open("drive_unit");
   const Ref<LabelBase> hint = app.Find<LabelBase>("ProductHint");
   for (const float size : {1.0f, 1.2f}) {
-    for (const Ref<CanvasScaler>& scaler : FindAll<CanvasScaler>()) scaler->scaleFactor = size;
+    SetInterfaceSize(size);
     InEachLanguageAt(
         {Int2(1280, 720), Int2(1000, 600), Int2(600, 600)}, [&](const char* language, Int2 screen, const Rect& whole) {
           const std::string where = fmt::format("{}x{} in {} at {}", screen.x, screen.y, language, size);
@@ -197,7 +198,7 @@ TEST_F(ProductScreens, AtTheLargeSizeTheDriveUnitsCardsStayClearOfTheConfigurato
   Open("drive_unit");
   const std::pair<const char*, const char*> tools[] = {
       {"LayersButton", "LayerCard"}, {"LooksButton", "LooksCard"}, {"MaterialsButton", "Legend"}};
-  for (const Ref<CanvasScaler>& scaler : FindAll<CanvasScaler>()) scaler->scaleFactor = 1.2f;
+  SetInterfaceSize(1.2f);
   InEachLanguageAt({Int2(1280, 720), Int2(720, 1280), Int2(600, 700), Int2(600, 600)},
                    [&](const char* language, Int2 size, const Rect& screen) {
                      for (const auto& [button, card] : tools) {
@@ -231,34 +232,29 @@ TEST_F(ProductScreens, ThePavilionsStripOfBearingsNightSwitchNorthArrowCornersAn
   const std::vector<std::string> parts = {
       "Header",      "Rail",          "BearingStrip",          "LightingChoice",       "Compass", "OpenRadar",
       "OpenSiteMap", "Switch/Corner", "PanoramaButton/Corner", "GalleryButton/Corner", "ToFilm",  "Frame/Hint"};
-  // A screen's size, and the size of the interface that the person chose.
-  const std::pair<Int2, float> screens[] = {{{1280, 720}, 1},   {{800, 1280}, 1},    {{600, 700}, 1},
-                                            {{600, 600}, 1},    {{1280, 720}, 1.2f}, {{720, 1280}, 1.2f},
-                                            {{600, 700}, 1.2f}, {{600, 600}, 1.2f}};
-  for (const char* language : {"en", "fr"}) {
-    ASSERT_TRUE(Localization().SetCurrentLanguage(language));
-    for (const auto& [size, scale] : screens) {
-      for (const Ref<CanvasScaler>& scaler : FindAll<CanvasScaler>()) scaler->scaleFactor = scale;
-      Slot<Screen>().SetSize(size);
-      app.StepSeconds(0.5);
-      for (std::size_t i = 0; i < parts.size(); ++i) {
-        for (std::size_t j = i + 1; j < parts.size(); ++j) {
-          EXPECT_FALSE(OnScreen(*app.Find(parts[i])).Overlaps(OnScreen(*app.Find(parts[j]))))
-              << parts[i] << " on " << parts[j] << " at " << size.x << "x" << size.y << " in " << language << " at "
-              << scale;
+  const ScreenShape shapes[] = {{{1280, 720}, 1},    {{800, 1280}, 1},    {{600, 700}, 1},    {{600, 600}, 1},
+                                {{1280, 720}, 1.2f}, {{720, 1280}, 1.2f}, {{600, 700}, 1.2f}, {{600, 600}, 1.2f}};
+  InEachLanguageAndShape(
+      shapes, [&] { app.StepSeconds(0.5); },
+      [&](const char* language, const ScreenShape& screen) {
+        const auto [size, scale] = screen;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+          for (std::size_t j = i + 1; j < parts.size(); ++j) {
+            EXPECT_FALSE(OnScreen(*app.Find(parts[i])).Overlaps(OnScreen(*app.Find(parts[j]))))
+                << parts[i] << " on " << parts[j] << " at " << size.x << "x" << size.y << " in " << language << " at "
+                << scale;
+          }
         }
-      }
-      // Whichever way the view faces, the arrow's letter stays on its disc, clear of the buttons below.
-      for (float heading = 0; heading < 360; heading += 45) {
-        app.Find("SunAndNorth/North")->SetEuler({0, heading, 0});
-        app.Step(2);
-        const Rect letter = OnScreen(*app.Find("Needle/Letter"));
-        EXPECT_TRUE(Within(letter, OnScreen(*app.Find("Compass")))) << heading << " at " << size.x;
-        EXPECT_FALSE(letter.Overlaps(OnScreen(*app.Find("OpenRadar")))) << heading << " at " << size.x;
-      }
-      app.Find("SunAndNorth/North")->SetEuler({});
-    }
-  }
+        // Whichever way the view faces, the arrow's letter stays on its disc, clear of the buttons below.
+        for (float heading = 0; heading < 360; heading += 45) {
+          app.Find("SunAndNorth/North")->SetEuler({0, heading, 0});
+          app.Step(2);
+          const Rect letter = OnScreen(*app.Find("Needle/Letter"));
+          EXPECT_TRUE(Within(letter, OnScreen(*app.Find("Compass")))) << heading << " at " << size.x;
+          EXPECT_FALSE(letter.Overlaps(OnScreen(*app.Find("OpenRadar")))) << heading << " at " << size.x;
+        }
+        app.Find("SunAndNorth/North")->SetEuler({});
+      });
 }
 
 }  // namespace
