@@ -122,5 +122,39 @@ TEST_F(BindingsTest, GoingBackToTheMotorStopsAtTheNewestStepThatHasIt) {
   EXPECT_THAT(canGoBack, ElementsAre());
 }
 
+TEST_F(BindingsTest, GoingBackAndStartingAgainSayWhetherThereIsAStepToGoBackTo) {
+  app.Load(R"([{"name": "Driver", "components": {"ConfiguratorBehaviour": {"graph": "@g#graph"}}}])");
+  const Ref<ConfiguratorBehaviour> driver = app.Find<ConfiguratorBehaviour>("Driver");
+  std::vector<bool> canGoBack;
+  driver->canDoBackState.Add(graph.Get(), [&](bool can) { canGoBack.push_back(can); });
+  const Json unanswered = graph->Serialize();
+
+  driver->MoveNext();  // nothing chosen: no step, but the press is recorded
+  EXPECT_EQ(driver->HistoryCount(), 1);
+  EXPECT_EQ(graph->Serialize(), unanswered);
+  driver->MoveBack();
+  EXPECT_EQ(graph->Serialize(), unanswered);
+  driver->MoveBack();  // past the first step: nothing to restore, and it says so again
+  EXPECT_THAT(canGoBack, ElementsAre(true, false, false));
+
+  canGoBack.clear();
+  Node<SimpleItemsNode>("Wood")->SetItem(2, true);
+  driver->MoveNext();
+  driver->PushHistory();  // a snapshot without a step, and without a word
+  EXPECT_EQ(driver->HistoryCount(), 2);
+  app.Find("Driver")->SetActive(false);
+  app.Find("Driver")->SetActive(true);  // starts the graph again and keeps the history
+  EXPECT_THAT(Current(), ElementsAre("Wood"));
+  driver->MoveBack();
+  EXPECT_THAT(Current(), ElementsAre("MOTEUR"));
+  EXPECT_TRUE(Node<SimpleItemsNode>("Wood")->items[2].State());
+
+  driver->ResetGraph();
+  EXPECT_EQ(driver->HistoryCount(), 0);
+  EXPECT_THAT(Current(), ElementsAre("Wood"));
+  EXPECT_FALSE(Node<SimpleItemsNode>("Wood")->items[2].State());
+  EXPECT_THAT(canGoBack, ElementsAre(true, true, true, false));
+}
+
 }  // namespace
 }  // namespace veltora

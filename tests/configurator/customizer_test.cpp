@@ -2,6 +2,7 @@
 
 #include "configurator/customizer/dynamic_choice_controller.h"
 #include "configurator_fixture.h"
+#include "engine/core/random.h"
 #include "engine/formats/image.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/texture.h"
@@ -229,6 +230,33 @@ TEST_F(CustomizerTest, TheMaterialControllerGivesItsTargetBack) {
   EXPECT_EQ(target->MainColor(), Color(0, 0, 1));
   app.Find("Paint")->SetActive(false);
   EXPECT_EQ(target->MainColor(), ParseHtmlColor("#808080"));
+}
+
+TEST_F(CustomizerTest, ARandomPickerChoosesAnItemOfTheCustomizerBesideIt) {
+  app.Load(R"([{"name": "Alone", "components": {"RandomCustomizerController": {"processAtEnable": true}}}])");
+  const auto alone = app.Find<RandomCustomizerController>("Alone");
+  EXPECT_EQ(alone->Value(), -1);
+  EXPECT_EQ(alone->Serialize().Write(), R"({"value":null})");
+  EXPECT_FALSE(alone->Deserialize(Json::Parse(R"({"value": null})")));
+
+  const Ref<VeltoraCustomGameobjectSpawnerController> spawner =
+      Spawner(R"("mItemSet": "@items#set"}, "RandomCustomizerController": {"processAtEnable": false)");
+  spawner->SetValue(2);
+  const auto picker = app.Find<RandomCustomizerController>("Place");
+  EXPECT_EQ(picker->Value(), -1) << "Not looked for yet";
+  EXPECT_EQ(picker->Serialize().Write(), R"({"value":2})");
+  EXPECT_EQ(picker->Value(), 2);
+  EXPECT_FALSE(picker->Deserialize(Json::Parse(R"({"value": "1"})")));
+  EXPECT_TRUE(picker->Deserialize(Json::Parse(R"({"value": 1})")));
+  EXPECT_THAT(Placed(), ElementsAre("B"));
+
+  SeedRandom(7);
+  std::set<int> picked;
+  for (int i = 0; i < 40; ++i) {
+    picker->Process().Result();
+    picked.insert(spawner->Value());
+  }
+  EXPECT_THAT(picked, ElementsAre(0, 1, 2));
 }
 
 constexpr std::string_view kChoices = R"(

@@ -49,6 +49,10 @@ TEST_F(GraphTest, TheTokenFollowsTheSelectionAndStopsAtAnInvalidOrDisabledStep) 
   size->SetItem(2, true);
   size->MoveNext();  // The successor is disabled: the token is lost.
   EXPECT_THAT(Current(), ElementsAre());
+
+  Node("Start")->SetIsActive(false);
+  graph->Initialized();  // a disabled start neither takes the token nor hands it on
+  EXPECT_THAT(Current(), ElementsAre());
 }
 
 TEST_F(GraphTest, TheTokenFlagIsAlwaysMirroredButRaisesEventsOnlyWhenItChangesWithEventsOn) {
@@ -137,13 +141,45 @@ TEST_F(GraphTest, SelectionsFollowTheMinimumAndMaximum) {
   }
 }
 
+TEST_F(GraphTest, ASelectionThatDisplacesAnotherEndsWithTheNodesEventsAndASnapshotKeepsTheLaterOfTwo) {
+  Graph(R"("Pick": {"type": "SimpleItemsNode", "items": [{"id": "a"}, {"id": "b"}, {"id": "a"}]})");
+  const Ref<SimpleItemsNode> pick = Node<SimpleItemsNode>("Pick");
+  std::string events;
+  for (std::size_t i = 0; i < pick->items.size(); ++i) {
+    SimpleItemsNode::item& option = pick->items[i];
+    option.onStateEnter = MakeAsset<VeltoraDataEvent>();
+    option.onStateExit = MakeAsset<VeltoraDataEvent>();
+    option.onStateEnter->OnEventRaised.Add(pick.Get(), [&events, i] { events += fmt::format("+{} ", i); });
+    option.onStateExit->OnEventRaised.Add(pick.Get(), [&events, i] { events += fmt::format("-{} ", i); });
+  }
+  pick->onDataChanged.Add(pick.Get(), [&] { events += "data "; });
+  pick->SetItem(0, true);
+  events.clear();
+  pick->SetItem(1, true);  // the new one first, then the one it displaces, then each call's own notice
+  EXPECT_EQ(events, "+1 -0 data data ");
+
+  // Two options that share an id are one key, holding the later one's selection.
+  EXPECT_EQ(pick->Serialize()["value"]["items"].Write(), R"({"a":false,"b":true})");
+  Json snapshot = pick->Serialize();
+  snapshot.Find("value")->Set("items", Json::Object({{"a", true}, {"b", true}}));
+  EXPECT_TRUE(pick->Deserialize(snapshot));  // restored in list order: with max 1 the last one read stays
+  EXPECT_THAT(pick->stateStack, ElementsAre(2));
+  EXPECT_THAT(Selected(*pick), ElementsAre(2));
+}
+
 TEST_F(GraphTest, ASnapshotRestoresTokensSelectionsAndContext) {
   Graph(
       kSizes,
-      R"(, "serializedData": "{\"context\": {\"Single\": {\"x\": \"2.5\"}, \"Int32\": {\"n\": \"2.7\"}, \"Text\": {\"t\": \"a\"}}}")");
+      R"(, "serializedData": "{\"context\": {\"Single\": {\"x\": \"2.5\"}, \"Int32\": {\"n\": \"2.7\"}, \"Text\": {\"t\": \"a\"},)"
+      R"(\"Boolean\": {\"yes\": \"yes\", \"no\": \" FALSE \", \"blank\": \"\"}}}")");
   EXPECT_FLOAT_EQ(graph->GetVariable<float>("x"), 2.5f);
   EXPECT_EQ(graph->GetVariable<int>("n"), 2);
   EXPECT_FALSE(graph->HasVariable<int>("t"));
+  // Any text but false reads as true, and an empty one as false.
+  EXPECT_TRUE(graph->GetVariable<bool>("yes"));
+  EXPECT_FALSE(graph->GetVariable<bool>("no"));
+  EXPECT_FALSE(graph->GetVariable<bool>("blank"));
+  EXPECT_TRUE(graph->HasVariable<bool>("blank"));
 
   graph->Initialized();
   Node<SimpleItemsNode>("Size")->SetItem(0, true);

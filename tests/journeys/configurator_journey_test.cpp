@@ -58,6 +58,11 @@ class ConfiguratorJourney : public testing::Test {
     }
     return shown;
   }
+  /// The colour of the unit's paint, once it has had the time to change.
+  std::string Paint() {
+    app.StepSeconds(0.5);
+    return ToHtml(LoadContent<Material>("@drive_unit.glb#Paint")->MainColor().WithAlpha(1));
+  }
   bool CanGoBack() const { return app.Find<Button>("StepBack")->Interactable(); }
   bool CanGoOn() const { return Shows("StepNext") && app.Find<Button>("StepNext")->Interactable(); }
   /// The scene alone has no notification service: what would have been shown is only logged.
@@ -146,6 +151,7 @@ TEST_F(ConfiguratorJourney, StepsForwardAndBackTakingTheOtherBranch) {
   struct Back {
     std::string title;
     std::vector<std::string> rows, parts;
+    std::string paint;
     bool canGoBack;
   };
   const std::vector<std::string> unit{"MotorLarge", "MountFoot", "ShaftSolid"};
@@ -153,10 +159,12 @@ TEST_F(ConfiguratorJourney, StepsForwardAndBackTakingTheOtherBranch) {
       {"Options",
        {"No option", "+Brake", "+Encoder"},
        {"MotorLarge", "MountFoot", "ShaftSolid", "Brake", "Encoder"},
+       "#2F7D4FFF",
        true},
-      {"Colour", {"Slate grey", "+Signal green", "Traffic yellow"}, unit, true},
-      {"Mounting", {"+Foot mount", "Flange mount"}, unit, true},
-      {"Motor size", {"Small motor", "Medium motor", "+Large motor"}, unit, false},
+      {"Colour", {"Slate grey", "+Signal green", "Traffic yellow"}, unit, "#2F7D4FFF", true},
+      // Before the colour is chosen the unit is in its standard grey again.
+      {"Mounting", {"+Foot mount", "Flange mount"}, unit, "#3E5563FF", true},
+      {"Motor size", {"Small motor", "Medium motor", "+Large motor"}, unit, "#3E5563FF", false},
   };
   for (const Back& step : steps) {
     user.Click("StepBack");
@@ -165,6 +173,7 @@ TEST_F(ConfiguratorJourney, StepsForwardAndBackTakingTheOtherBranch) {
     EXPECT_EQ(Title(), step.title);
     EXPECT_EQ(Rows(), step.rows) << step.title;
     EXPECT_EQ(Parts(), step.parts) << step.title;
+    EXPECT_EQ(Paint(), step.paint) << step.title;
     EXPECT_EQ(CanGoBack(), step.canGoBack) << step.title;
   }
 }
