@@ -68,6 +68,25 @@ TEST(LayoutSystem, SwitchesByNameAtOnceOrOverTheTransition) {
   EXPECT_EQ(app.log.Count("canont find layout with name -> Tall"), 1);
 }
 
+TEST(LayoutSystem, ASwitchEndsAtOnceWhenItCannotRunItsTransition) {
+  TestApp app;
+  app.Load(kLayouts);
+  const Ref<AnimatedUiLayoutSystem> system = app.Find<AnimatedUiLayoutSystem>("Panel");
+  system->animateTransition = true;
+  system->SetCurrentLayerName("Narrow");
+  app.StepSeconds(0.25);
+  system->SetEnabled(false);  // Midway: the panel is half wide and the tip still shows.
+  app.StepSeconds(1);
+  system->SetEnabled(true);
+  EXPECT_EQ(PlaceOf(app, "Panel"), Vec2(-200, 0));
+  EXPECT_FALSE(app.Find("Tip")->IsActiveSelf());
+
+  app.Find("Screen")->SetActive(false);
+  system->SetCurrentLayerName("Wide");
+  EXPECT_EQ(app.Find<Rectangle>("Panel")->SizeDelta(), Vec2(400, 100));
+  EXPECT_TRUE(app.Find("Tip")->IsActiveSelf());
+}
+
 TEST(LayoutSystem, FixingLeavesOneEntryForEachPair) {
   TestApp app;
   app.Load(R"([{"name": "A", "components": {"Rectangle": {}}}, {"name": "B", "components": {"Rectangle": {}}},
