@@ -191,6 +191,21 @@ TEST_F(Burger, ADisableWhileItPreparesDoesNotLeaveItHidden) {
   EXPECT_EQ(app.Find("ItemsBurger")->ChildCount(), 3);
 }
 
+TEST_F(Burger, EnabledAgainItShowsItsTogglesStateAtOnce) {
+  app.StepSeconds(0.3);
+  user.Click("Burger");  // Folds over half a second.
+  app.StepSeconds(0.2);
+  burger->SetEnabled(false);
+  app.StepSeconds(1);
+  burger->SetEnabled(true);
+  EXPECT_NEAR(Centre("Maps").x, Centre("Burger").x, 0.5);
+
+  burger->SetEnabled(false);
+  app.Find<Toggle>("Burger")->SetIsOn(true);
+  burger->SetEnabled(true);
+  EXPECT_NEAR(Centre("Maps").x, Centre("Fake_Maps").x, 0.5);
+}
+
 TEST(RectToggles, ModelsAreTakenAtOnceOnEnableAndTweenedOnChange) {
   TestApp app;
   TestUser user{app};
