@@ -81,7 +81,8 @@ constexpr char kViewer[] = R"({"assets": {"chosen": {"type": "StringVariable"}},
       "ShowHideViewerPanelItem": {"showPanel": true, "data": {"value": "Layers"}, "fadeTime": 0,
                                   "graphicList": [{"graphic": ".", "On": "#FF0000", "Off": "#0000FF"}]}}},
    {"name": "Views", "components": {"Rectangle": {"pin": "LowerLeft", "size": [80, 80], "at": [100, 0]}, "Image": {},
-      "Button": {}, "ShowHideViewerPanelItem": {"showPanel": true, "data": {"value": "Views"}}}},
+      "Button": {}, "ShowHideViewerPanelItem": {"showPanel": true, "data": {"value": "Views"},
+                                                "graphicList": [{"graphic": ".", "On": "#FF0000", "Off": "#0000FF"}]}}},
    {"name": "Tour", "components": {"Rectangle": {"pin": "LowerLeft", "size": [80, 80], "at": [200, 0]}, "Image": {},
       "Button": {}, "ShowHideViewerPanelItem": {"data": {"value": "Tour"}}}}]}]})";
 
@@ -119,6 +120,18 @@ TEST(ViewerPanel, OneButtonAtATimeChoosesTheKeyAndDrivesThePanel) {
   app.Find<ShowHideViewerPanel>("Panel")->ForcePanelState(true);  // The same key again clears it.
   EXPECT_EQ(chosen->Value(), "");
   EXPECT_TRUE(app.Find<ShowHideViewerPanelItem>("Tour")->State());
+}
+
+TEST(ViewerPanel, AColourFadeCutShortEndsWhenTheButtonIsBack) {
+  TestApp app;
+  TestUser user{app};
+  app.Load(kViewer);
+  user.Click("Views");
+  app.Step(3);  // A quarter of the way from blue to red.
+  app.Find("Views")->SetActive(false);
+  app.StepSeconds(1);
+  app.Find("Views")->SetActive(true);
+  EXPECT_EQ(app.Find<Image>("Views")->GetColor(), Color(1, 0, 0, 1));
 }
 
 }  // namespace
