@@ -372,12 +372,14 @@ TEST(AnimatedColumn, RowsSlideAlongTheEasedCurveToTheirNewPlaces) {
   EXPECT_EQ(RowPlace(app, "Last"), std::pair(130.0f, 50.0f));
 }
 
+constexpr char kGrid[] = R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+  {"name": "List", "components": {"Rectangle": {}, "ScrollView": {"content": "./Grid"}}, "children": [
+    {"name": "Grid", "components": {"Rectangle": {}, "GridGroup": {"spacing": [3, 3], "constraintCount": 4},
+       "CustomGridLayoutSetting": {"overrideCellSize": true, "cellSize": [50, 60], "spacing": [9, 9]}}}]}]}])";
+
 TEST(GridSettings, OverrideOnlyWhatIsAskedAndRestartTheGridAndItsScrollView) {
   TestApp app;
-  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
-    {"name": "List", "components": {"Rectangle": {}, "ScrollView": {"content": "./Grid"}}, "children": [
-      {"name": "Grid", "components": {"Rectangle": {}, "GridGroup": {"spacing": [3, 3], "constraintCount": 4},
-         "CustomGridLayoutSetting": {"overrideCellSize": true, "cellSize": [50, 60], "spacing": [9, 9]}}}]}]}])");
+  app.Load(kGrid);
   const Ref<GridGroup> grid = app.Find<GridGroup>("Grid");
   EXPECT_EQ(grid->cellSize, Vec2(50, 60));
   EXPECT_EQ(grid->spacing, Vec2(3, 3));
@@ -385,6 +387,15 @@ TEST(GridSettings, OverrideOnlyWhatIsAskedAndRestartTheGridAndItsScrollView) {
   EXPECT_FALSE(app.Find<ScrollView>("List")->IsEnabled());
   app.Step();
   EXPECT_TRUE(grid->IsEnabled());
+  EXPECT_TRUE(app.Find<ScrollView>("List")->IsEnabled());
+}
+
+TEST(GridSettings, ARestartCutShortStillSwitchesTheGridAndItsScrollViewBackOn) {
+  TestApp app;
+  app.Load(kGrid);
+  app.Find<CustomGridLayoutSetting>("Grid")->SetEnabled(false);
+  app.Step();
+  EXPECT_TRUE(app.Find<GridGroup>("Grid")->IsEnabled());
   EXPECT_TRUE(app.Find<ScrollView>("List")->IsEnabled());
 }
 
