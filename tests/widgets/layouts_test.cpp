@@ -309,6 +309,14 @@ TEST_F(Overflow, MovesRowsThatDoNotFitAndBringsThemBackWhenDisabled) {
   EXPECT_EQ(app.Find("Pages")->ChildCount(), 1);
 }
 
+TEST_F(Overflow, MakesNoContainerWhenEverythingFits) {
+  Load({80, 80});
+  app.Step(4);
+  EXPECT_EQ(Rows(app.Find("List")), "Row1 Row2 ");
+  EXPECT_TRUE(overflow->OverflowItems().empty());
+  EXPECT_EQ(app.Find("Pages")->ChildCount(), 1);
+}
+
 TEST_F(Overflow, ChainsContainersAndKeepsARowThatFitsNowhere) {
   Load({80, 80, 80, 80, 80, 80, 80, 80, 400});
   app.Step(20);
@@ -339,7 +347,8 @@ constexpr char kColumn[] = R"([{"name": "Screen", "components": {"Canvas": {}}, 
    "children": [
      {"name": "First", "components": {"Rectangle": {}, "LayoutElement": {"minHeight": 50}}},
      {"name": "Middle", "components": {"Rectangle": {}, "LayoutElement": {"minHeight": 50}}},
-     {"name": "Last", "components": {"Rectangle": {}, "LayoutElement": {"minHeight": 50}}}]}]}])";
+     {"name": "Last", "components": {"Rectangle": {}, "LayoutElement": {"minHeight": 50}}}]},
+  {"name": "Elsewhere", "components": {"Rectangle": {"pin": "UpperLeft", "size": [200, 600], "at": [300, 0]}}}]}])";
 
 /// The inset from the column's top and the height.
 std::pair<float, float> RowPlace(TestApp& app, std::string_view row) {
@@ -376,6 +385,28 @@ constexpr char kGrid[] = R"([{"name": "Screen", "components": {"Canvas": {}}, "c
   {"name": "List", "components": {"Rectangle": {}, "ScrollView": {"content": "./Grid"}}, "children": [
     {"name": "Grid", "components": {"Rectangle": {}, "GridGroup": {"spacing": [3, 3], "constraintCount": 4},
        "CustomGridLayoutSetting": {"overrideCellSize": true, "cellSize": [50, 60], "spacing": [9, 9]}}}]}]}])";
+
+TEST(AnimatedColumn, AMoveTurnsToANewTargetFromWhereItIsAndEndsWhenItsRowLeaves) {
+  TestApp app;
+  app.Load(kColumn);
+  app.StepSeconds(1.1);
+  const Ref<LayoutElement> middle = app.Find<LayoutElement>("Middle");
+  middle->SetSizes(kVertical, {150, -1, -1});
+  app.Step();
+  app.StepSeconds(0.5);  // Halfway from 130 to 230.
+  const float turned = RowPlace(app, "Last").first;
+  EXPECT_NEAR(turned, 180, 3);
+  middle->SetSizes(kVertical, {250, -1, -1});
+  app.Step();
+  app.StepSeconds(0.5);  // Halfway again, from where it turned to 330, over a fresh second.
+  EXPECT_NEAR(RowPlace(app, "Last").first, (turned + 330) / 2, 6);
+
+  app.Find("Last")->SetParent(app.Find("Elsewhere"), Keep::LocalPose);
+  app.Step(2);
+  EXPECT_EQ(RowPlace(app, "Last"), std::pair(330.0f, 50.0f));  // Its target, from the new parent's top.
+  app.StepSeconds(1.1);
+  EXPECT_EQ(app.Find<AnimatedVerticalLayoutGroup>("Column")->MovesInProgress(), 0);
+}
 
 TEST(GridSettings, OverrideOnlyWhatIsAskedAndRestartTheGridAndItsScrollView) {
   TestApp app;

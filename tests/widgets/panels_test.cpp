@@ -122,6 +122,26 @@ TEST(ViewerPanel, OneButtonAtATimeChoosesTheKeyAndDrivesThePanel) {
   EXPECT_TRUE(app.Find<ShowHideViewerPanelItem>("Tour")->State());
 }
 
+TEST(ViewerPanel, TheShowHideActionFlipsItsAnimationsAndItsIcon) {
+  TestApp app;
+  app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+   {"name": "Icon", "components": {"Rectangle": {}, "Image": {}}},
+   {"name": "Drawer", "components": {"Rectangle": {"pin": "MiddleLeft", "size": [50, 400]},
+      "RectTransformSizeAnimation": {"layoutAnimations": [{"type": "WIDTH", "min": 0, "max": 300}]},
+      "ShowHideViewerPanel": {"iconShowHide": "#Icon", "spriteShow": "@icons/eye", "spriteHide": "@icons/close",
+                              "rectTransformSizeAnimations": ["#Drawer"]}}}]}])");
+  const Ref<ShowHideViewerPanel> panel = app.Find<ShowHideViewerPanel>("Drawer");
+  const Ref<Image> icon = app.Find<Image>("Icon");
+  for (const bool shown : {true, false}) {
+    panel->ChangePanelState();
+    EXPECT_EQ(panel->State(), shown);
+    EXPECT_EQ(icon->GetSprite(), shown ? panel->spriteShow : panel->spriteHide);
+    app.StepSeconds(1.1);
+    EXPECT_EQ(Width(app), shown ? 300 : 0);
+  }
+}
+
 TEST(ViewerPanel, AColourFadeCutShortEndsWhenTheButtonIsBack) {
   TestApp app;
   TestUser user{app};
