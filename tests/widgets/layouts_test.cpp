@@ -68,6 +68,25 @@ TEST(LayoutSystem, SwitchesByNameAtOnceOrOverTheTransition) {
   EXPECT_EQ(app.log.Count("canont find layout with name -> Tall"), 1);
 }
 
+TEST(LayoutSystem, ASwitchEndsAtOnceWhenItCannotRunItsTransition) {
+  TestApp app;
+  app.Load(kLayouts);
+  const Ref<AnimatedUiLayoutSystem> system = app.Find<AnimatedUiLayoutSystem>("Panel");
+  system->animateTransition = true;
+  system->SetCurrentLayerName("Narrow");
+  app.StepSeconds(0.25);
+  system->SetEnabled(false);  // Midway: the panel is half wide and the tip still shows.
+  app.StepSeconds(1);
+  system->SetEnabled(true);
+  EXPECT_EQ(PlaceOf(app, "Panel"), Vec2(-200, 0));
+  EXPECT_FALSE(app.Find("Tip")->IsActiveSelf());
+
+  app.Find("Screen")->SetActive(false);
+  system->SetCurrentLayerName("Wide");
+  EXPECT_EQ(app.Find<Rectangle>("Panel")->SizeDelta(), Vec2(400, 100));
+  EXPECT_TRUE(app.Find("Tip")->IsActiveSelf());
+}
+
 TEST(LayoutSystem, FixingLeavesOneEntryForEachPair) {
   TestApp app;
   app.Load(R"([{"name": "A", "components": {"Rectangle": {}}}, {"name": "B", "components": {"Rectangle": {}}},
@@ -170,6 +189,21 @@ TEST_F(Burger, ADisableWhileItPreparesDoesNotLeaveItHidden) {
   app.StepSeconds(0.3);
   EXPECT_EQ(Alpha(), 1);
   EXPECT_EQ(app.Find("ItemsBurger")->ChildCount(), 3);
+}
+
+TEST_F(Burger, EnabledAgainItShowsItsTogglesStateAtOnce) {
+  app.StepSeconds(0.3);
+  user.Click("Burger");  // Folds over half a second.
+  app.StepSeconds(0.2);
+  burger->SetEnabled(false);
+  app.StepSeconds(1);
+  burger->SetEnabled(true);
+  EXPECT_NEAR(Centre("Maps").x, Centre("Burger").x, 0.5);
+
+  burger->SetEnabled(false);
+  app.Find<Toggle>("Burger")->SetIsOn(true);
+  burger->SetEnabled(true);
+  EXPECT_NEAR(Centre("Maps").x, Centre("Fake_Maps").x, 0.5);
 }
 
 TEST(RectToggles, ModelsAreTakenAtOnceOnEnableAndTweenedOnChange) {
@@ -275,6 +309,14 @@ TEST_F(Overflow, MovesRowsThatDoNotFitAndBringsThemBackWhenDisabled) {
   EXPECT_EQ(app.Find("Pages")->ChildCount(), 1);
 }
 
+TEST_F(Overflow, MakesNoContainerWhenEverythingFits) {
+  Load({80, 80});
+  app.Step(4);
+  EXPECT_EQ(Rows(app.Find("List")), "Row1 Row2 ");
+  EXPECT_TRUE(overflow->OverflowItems().empty());
+  EXPECT_EQ(app.Find("Pages")->ChildCount(), 1);
+}
+
 TEST_F(Overflow, ChainsContainersAndKeepsARowThatFitsNowhere) {
   Load({80, 80, 80, 80, 80, 80, 80, 80, 400});
   app.Step(20);
@@ -305,7 +347,8 @@ constexpr char kColumn[] = R"([{"name": "Screen", "components": {"Canvas": {}}, 
    "children": [
      {"name": "First", "components": {"Rectangle": {}, "LayoutElement": {"minHeight": 50}}},
      {"name": "Middle", "components": {"Rectangle": {}, "LayoutElement": {"minHeight": 50}}},
-     {"name": "Last", "components": {"Rectangle": {}, "LayoutElement": {"minHeight": 50}}}]}]}])";
+     {"name": "Last", "components": {"Rectangle": {}, "LayoutElement": {"minHeight": 50}}}]},
+  {"name": "Elsewhere", "components": {"Rectangle": {"pin": "UpperLeft", "size": [200, 600], "at": [300, 0]}}}]}])";
 
 /// The inset from the column's top and the height.
 std::pair<float, float> RowPlace(TestApp& app, std::string_view row) {
@@ -338,12 +381,36 @@ TEST(AnimatedColumn, RowsSlideAlongTheEasedCurveToTheirNewPlaces) {
   EXPECT_EQ(RowPlace(app, "Last"), std::pair(130.0f, 50.0f));
 }
 
+constexpr char kGrid[] = R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+  {"name": "List", "components": {"Rectangle": {}, "ScrollView": {"content": "./Grid"}}, "children": [
+    {"name": "Grid", "components": {"Rectangle": {}, "GridGroup": {"spacing": [3, 3], "constraintCount": 4},
+       "CustomGridLayoutSetting": {"overrideCellSize": true, "cellSize": [50, 60], "spacing": [9, 9]}}}]}]}])";
+
+TEST(AnimatedColumn, AMoveTurnsToANewTargetFromWhereItIsAndEndsWhenItsRowLeaves) {
+  TestApp app;
+  app.Load(kColumn);
+  app.StepSeconds(1.1);
+  const Ref<LayoutElement> middle = app.Find<LayoutElement>("Middle");
+  middle->SetSizes(kVertical, {150, -1, -1});
+  app.Step();
+  app.StepSeconds(0.5);  // Halfway from 130 to 230.
+  const float turned = RowPlace(app, "Last").first;
+  EXPECT_NEAR(turned, 180, 3);
+  middle->SetSizes(kVertical, {250, -1, -1});
+  app.Step();
+  app.StepSeconds(0.5);  // Halfway again, from where it turned to 330, over a fresh second.
+  EXPECT_NEAR(RowPlace(app, "Last").first, (turned + 330) / 2, 6);
+
+  app.Find("Last")->SetParent(app.Find("Elsewhere"), Keep::LocalPose);
+  app.Step(2);
+  EXPECT_EQ(RowPlace(app, "Last"), std::pair(330.0f, 50.0f));  // Its target, from the new parent's top.
+  app.StepSeconds(1.1);
+  EXPECT_EQ(app.Find<AnimatedVerticalLayoutGroup>("Column")->MovesInProgress(), 0);
+}
+
 TEST(GridSettings, OverrideOnlyWhatIsAskedAndRestartTheGridAndItsScrollView) {
   TestApp app;
-  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
-    {"name": "List", "components": {"Rectangle": {}, "ScrollView": {"content": "./Grid"}}, "children": [
-      {"name": "Grid", "components": {"Rectangle": {}, "GridGroup": {"spacing": [3, 3], "constraintCount": 4},
-         "CustomGridLayoutSetting": {"overrideCellSize": true, "cellSize": [50, 60], "spacing": [9, 9]}}}]}]}])");
+  app.Load(kGrid);
   const Ref<GridGroup> grid = app.Find<GridGroup>("Grid");
   EXPECT_EQ(grid->cellSize, Vec2(50, 60));
   EXPECT_EQ(grid->spacing, Vec2(3, 3));
@@ -351,6 +418,15 @@ TEST(GridSettings, OverrideOnlyWhatIsAskedAndRestartTheGridAndItsScrollView) {
   EXPECT_FALSE(app.Find<ScrollView>("List")->IsEnabled());
   app.Step();
   EXPECT_TRUE(grid->IsEnabled());
+  EXPECT_TRUE(app.Find<ScrollView>("List")->IsEnabled());
+}
+
+TEST(GridSettings, ARestartCutShortStillSwitchesTheGridAndItsScrollViewBackOn) {
+  TestApp app;
+  app.Load(kGrid);
+  app.Find<CustomGridLayoutSetting>("Grid")->SetEnabled(false);
+  app.Step();
+  EXPECT_TRUE(app.Find<GridGroup>("Grid")->IsEnabled());
   EXPECT_TRUE(app.Find<ScrollView>("List")->IsEnabled());
 }
 

@@ -81,7 +81,8 @@ constexpr char kViewer[] = R"({"assets": {"chosen": {"type": "StringVariable"}},
       "ShowHideViewerPanelItem": {"showPanel": true, "data": {"value": "Layers"}, "fadeTime": 0,
                                   "graphicList": [{"graphic": ".", "On": "#FF0000", "Off": "#0000FF"}]}}},
    {"name": "Views", "components": {"Rectangle": {"pin": "LowerLeft", "size": [80, 80], "at": [100, 0]}, "Image": {},
-      "Button": {}, "ShowHideViewerPanelItem": {"showPanel": true, "data": {"value": "Views"}}}},
+      "Button": {}, "ShowHideViewerPanelItem": {"showPanel": true, "data": {"value": "Views"},
+                                                "graphicList": [{"graphic": ".", "On": "#FF0000", "Off": "#0000FF"}]}}},
    {"name": "Tour", "components": {"Rectangle": {"pin": "LowerLeft", "size": [80, 80], "at": [200, 0]}, "Image": {},
       "Button": {}, "ShowHideViewerPanelItem": {"data": {"value": "Tour"}}}}]}]})";
 
@@ -119,6 +120,38 @@ TEST(ViewerPanel, OneButtonAtATimeChoosesTheKeyAndDrivesThePanel) {
   app.Find<ShowHideViewerPanel>("Panel")->ForcePanelState(true);  // The same key again clears it.
   EXPECT_EQ(chosen->Value(), "");
   EXPECT_TRUE(app.Find<ShowHideViewerPanelItem>("Tour")->State());
+}
+
+TEST(ViewerPanel, TheShowHideActionFlipsItsAnimationsAndItsIcon) {
+  TestApp app;
+  app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+   {"name": "Icon", "components": {"Rectangle": {}, "Image": {}}},
+   {"name": "Drawer", "components": {"Rectangle": {"pin": "MiddleLeft", "size": [50, 400]},
+      "RectTransformSizeAnimation": {"layoutAnimations": [{"type": "WIDTH", "min": 0, "max": 300}]},
+      "ShowHideViewerPanel": {"iconShowHide": "#Icon", "spriteShow": "@icons/eye", "spriteHide": "@icons/close",
+                              "rectTransformSizeAnimations": ["#Drawer"]}}}]}])");
+  const Ref<ShowHideViewerPanel> panel = app.Find<ShowHideViewerPanel>("Drawer");
+  const Ref<Image> icon = app.Find<Image>("Icon");
+  for (const bool shown : {true, false}) {
+    panel->ChangePanelState();
+    EXPECT_EQ(panel->State(), shown);
+    EXPECT_EQ(icon->GetSprite(), shown ? panel->spriteShow : panel->spriteHide);
+    app.StepSeconds(1.1);
+    EXPECT_EQ(Width(app), shown ? 300 : 0);
+  }
+}
+
+TEST(ViewerPanel, AColourFadeCutShortEndsWhenTheButtonIsBack) {
+  TestApp app;
+  TestUser user{app};
+  app.Load(kViewer);
+  user.Click("Views");
+  app.Step(3);  // A quarter of the way from blue to red.
+  app.Find("Views")->SetActive(false);
+  app.StepSeconds(1);
+  app.Find("Views")->SetActive(true);
+  EXPECT_EQ(app.Find<Image>("Views")->GetColor(), Color(1, 0, 0, 1));
 }
 
 }  // namespace

@@ -54,6 +54,8 @@ TEST_F(Services, AHandleRewordsOrWithdrawsItsDialog) {
   withdrawn->Close();
   app.StepSeconds(1);
   EXPECT_TRUE(user.Sees("Page 2"));
+  wait->SetTitle("Printing again");
+  EXPECT_TRUE(user.Sees("Printing again"));
 
   wait->Close();
   app.StepSeconds(1);
@@ -63,6 +65,21 @@ TEST_F(Services, AHandleRewordsOrWithdrawsItsDialog) {
   wait->Close();
   app.StepSeconds(1);
   EXPECT_TRUE(last->IsVisible());
+}
+
+TEST_F(Services, ADialogWithoutButtonsHidesTheRowAndStaysUntilItsCallerClosesIt) {
+  InfoDialogSingleton::ShowDialog("Delete?", "", nullptr, {"Cancel", "Delete"});
+  const InfoDialogHandle wait = InfoDialogSingleton::ShowDialog("Deleting", "");
+  app.StepSeconds(0.5);
+  user.Click("Delete");
+  app.StepSeconds(1);
+  user.Press(Key::Enter);
+  user.Press(Key::Escape);
+  app.StepSeconds(10);
+  const Ref<SceneObject> row = InfoDialogSingleton::Instance()->buttonLayout;
+  EXPECT_TRUE(wait->IsVisible());
+  EXPECT_FALSE(row->IsActiveSelf());
+  EXPECT_EQ(row->ChildCount(), 0);
 }
 
 TEST_F(Services, ADialogAskedForWhileTheBackgroundFadesKeepsIt) {
@@ -199,6 +216,23 @@ TEST_F(Services, OnlyTextToastsHideByThemselves) {
   progress->HideNow();
   app.Step(2);
   EXPECT_FALSE(InfoNotificationSingleton::Instance()->canvasGameobject->IsActiveSelf());
+}
+
+TEST_F(Services, ToastsStackInTheirContainerAndEachHidesOnItsOwn) {
+  std::vector<Ref<InfoNotifItem>> toasts;
+  for (const char* text : {"One", "Two", "Three"}) {
+    toasts.push_back(InfoNotificationSingleton::ShowNotication(text, NotificationType::WaitNotification));
+  }
+  app.StepSeconds(0.5);
+  const Ref<SceneObject> stack = InfoNotificationSingleton::Instance()->parentLayoutGroup;
+  EXPECT_EQ(stack->ChildCount(), 3);
+  EXPECT_GT(toasts[0]->Owner().Position().y, toasts[1]->Owner().Position().y + 40);
+  EXPECT_GT(toasts[1]->Owner().Position().y, toasts[2]->Owner().Position().y + 40);
+  toasts[1]->Hide();
+  app.StepSeconds(0.5);
+  EXPECT_FALSE(toasts[1]);
+  EXPECT_TRUE(toasts[0] && toasts[0]->Visible() && toasts[2] && toasts[2]->Visible());
+  EXPECT_EQ(stack->ChildCount(), 2);
 }
 
 TEST_F(Services, TheLoadingPanelObeysTheLatestCall) {

@@ -1,5 +1,6 @@
 #include "widgets/layouts/grid_settings.h"
 
+#include "engine/core/boundary.h"
 #include "engine/core/log.h"
 #include "engine/core/type_builder.h"
 #include "engine/render/screen/screen.h"
@@ -13,9 +14,12 @@ Routine Reset(Ref<GridGroup> grid) {
   const Ref<ScrollView> scroll = grid->Owner().GetInParents<ScrollView>();
   if (scroll) scroll->SetEnabled(false);
   grid->SetEnabled(false);
+  // Also when a disable stops the routine, or both would stay off for good.
+  const OnExit enableAgain([&] {
+    if (grid) grid->SetEnabled(true);
+    if (scroll) scroll->SetEnabled(true);
+  });
   co_await NextFrame();
-  if (grid) grid->SetEnabled(true);
-  if (scroll) scroll->SetEnabled(true);
 }
 
 }  // namespace

@@ -191,12 +191,24 @@ void AnimatedUiLayoutSystem::Describe(TypeBuilder<AnimatedUiLayoutSystem>& type)
   DescribeLayoutSystem(type);
 }
 
+void AnimatedUiLayoutSystem::OnEnabled() {
+  LayoutSystemBase::OnEnabled();
+  // Stopped by the disable: its targets stand between two layouts, and those to be hidden are still shown.
+  if (currentAnimationCoroutine_.WasStarted() && !currentAnimationCoroutine_.IsRunning()) {
+    currentAnimationCoroutine_ = {};
+    SetLayoutImmediate();
+  }
+}
+
 void AnimatedUiLayoutSystem::Apply(int /*id*/) {
   currentAnimationCoroutine_.Stop();
-  if (!animateTransition) {
+  currentAnimationCoroutine_ = {};
+  // A component that is not active runs no routine: the layout would never be applied.
+  if (!animateTransition || !IsActiveAndEnabled()) {
     SetLayoutImmediate();
   } else {
     currentAnimationCoroutine_ = Start(Transition());
+    if (!currentAnimationCoroutine_.IsRunning()) currentAnimationCoroutine_ = {};  // Over in its first step.
   }
 }
 

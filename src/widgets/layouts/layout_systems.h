@@ -50,10 +50,11 @@ class LayoutSystemBase : public Component {
     return entries;
   }
 
+  void OnEnabled() override { Init(); }
+
   int mCurrentLayer = 0;
 
  private:
-  void OnEnabled() override { Init(); }
   void SetLayout(int id);
   /// Drops the entries not marked to keep; the map forgets them and finds the others at their new places.
   void KeepEntries(const std::vector<bool>& keep);
@@ -94,7 +95,8 @@ class QelnUiLayoutSystem final : public LayoutSystemBase<QelnLayoutEntry> {
 };
 
 /// Switches layouts at once, or with `animateTransition` over `transitionTime` seconds from wherever the targets are;
-/// during a transition every target of the layout is active, and those saved as inactive go at its end.
+/// during a transition every target of the layout is active, and those saved as inactive go at its end. While the
+/// component is not active a switch applies at once, and a transition cut short by a disable ends at the next enable.
 class AnimatedUiLayoutSystem final : public LayoutSystemBase<AnimatedLayoutEntry> {
  public:
   using LayoutSytemEntry = AnimatedLayoutEntry;
@@ -105,6 +107,7 @@ class AnimatedUiLayoutSystem final : public LayoutSystemBase<AnimatedLayoutEntry
   static void Describe(TypeBuilder<AnimatedUiLayoutSystem>& type);
 
  private:
+  void OnEnabled() override;
   void Apply(int id) override;
   void SetLayoutImmediate();
   Routine Transition();

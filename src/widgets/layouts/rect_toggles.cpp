@@ -127,6 +127,9 @@ void AnimatedBurger::OnEnabled() {
   // A first initialisation cut short by a disable starts again, or the menu would stay hidden for good.
   if (!isInit_) initialisation_ = Start(Initialise());
   Listen(burgerToggle->onValueChanged, [this](bool state) { TweeRectTransform(state, duration); });
+  // A fold that the disable cut short, or a change of the toggle meanwhile, would leave the buttons half folded or
+  // in the other state.
+  if (isInit_) TweeRectTransform(burgerToggle->IsOn(), 0);
 }
 
 Routine AnimatedBurger::Initialise() {

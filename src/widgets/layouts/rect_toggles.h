@@ -63,7 +63,8 @@ class RadioToggleRectTransform final : public Component {
 /// A menu bar whose buttons fold into one place, the burger, while its toggle is off, and unfold to their places in
 /// the bar while it is on. Once, on its first enable, the buttons move into a group of their own ("ItemsBurger") and
 /// placeholders ("Fake_" and the button's name) keep their places in the bar, so the bar's layout goes on giving
-/// the unfolded places. The menu stays hidden by `parentCanvasGroup` until that is done.
+/// the unfolded places. The menu stays hidden by `parentCanvasGroup` until that is done. Each later enable shows the
+/// toggle's state at once.
 class AnimatedBurger final : public Component {
  public:
   struct ItemData {

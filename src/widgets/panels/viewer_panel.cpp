@@ -104,6 +104,16 @@ void ShowHideViewerPanelItem::OnCreated() {
   UpdateGraphics();
 }
 
+void ShowHideViewerPanelItem::OnEnabled() {
+  // A fade that the disable cut short would leave its graphic between the two colours.
+  for (GraphicColorItem& entry : graphicList) {
+    if (!entry.graphic || !entry.m_ColorTweenCoroutine.WasStarted() || entry.m_ColorTweenCoroutine.IsRunning())
+      continue;
+    entry.m_ColorTweenCoroutine = {};
+    entry.graphic->SetColor(currentState_ ? entry.On.Value() : entry.Off.Value());
+  }
+}
+
 void ShowHideViewerPanelItem::SimulateClick() {
   currentState_ = !currentState_;
   if (showHideViewerPanel_) showHideViewerPanel_->ItemValueChanged(*this, currentState_);

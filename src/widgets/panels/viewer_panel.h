@@ -53,7 +53,8 @@ class ShowHideViewerPanel final : public Component {
   bool state_ = false;
 };
 
-/// One button of a `ShowHideViewerPanel`, standing for one key. Its graphics fade to their on or off colours.
+/// One button of a `ShowHideViewerPanel`, standing for one key. Its graphics fade to their on or off colours; a fade
+/// cut short by a disable ends at the next enable.
 class ShowHideViewerPanelItem final : public Component {
  public:
   struct GraphicColorItem {
@@ -80,6 +81,7 @@ class ShowHideViewerPanelItem final : public Component {
 
  private:
   void OnCreated() override;
+  void OnEnabled() override;
   void UpdateGraphics();
 
   Ref<ShowHideViewerPanel> showHideViewerPanel_;
