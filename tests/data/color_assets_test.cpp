@@ -30,6 +30,21 @@ TEST(GradientVariableTest, ReadsLooseTextAndItsOwn) {
   EXPECT_EQ(second->Value(), (Gradient{{{{0, 1, 0.5f, 0}, 0}}, {{0, 0}}}));
 }
 
+TEST(GradientVariableTest, ComesBackWholeFromItsSnapshotWithAnEmptyListAndItsOwnMode) {
+  const SlotStore slots;
+  const auto stepped = MakeAsset<GradientVariable>();
+  stepped->name = "stepped";
+  const Gradient saved[] = {{.colorKeys = {{Color(1, 0, 0), 0.5f}}, .alphaKeys = {}, .mode = Gradient::Mode::Fixed},
+                            {.colorKeys = {}, .alphaKeys = {{0.5f, 0.25f}}, .mode = Gradient::Mode::Fixed}};
+  for (const Gradient& gradient : saved) {
+    stepped->SetValue(gradient);
+    const Json snapshot = stepped->Serialize();
+    stepped->SetValue({.colorKeys = {{Color(0, 0, 1), 0}}, .alphaKeys = {{1, 0}}, .mode = Gradient::Mode::Fixed});
+    EXPECT_TRUE(stepped->Deserialize(snapshot)) << snapshot.Write();
+    EXPECT_EQ(stepped->Value(), gradient) << snapshot.Write();
+  }
+}
+
 TEST(ThemeColorVariableTest, RaisesOnlyTheVariablesThatChange) {
   const SlotStore slots;
   const auto theme = MakeAsset<ThemeColorVariable>();

@@ -1,7 +1,10 @@
 #include "data/snapshots/data_sets.h"
 
+#include "data/collections/string_float_dictionary_variable.h"
 #include "data/snapshots/serialized_data_set_save_behaviour.h"
-#include "data/variables/variables.h"
+#include "data/variables/color_assets.h"
+#include "data/variables/style_variables.h"
+#include "engine/text/culture.h"
 #include "support/captured_log.h"
 
 namespace veltora {
@@ -31,6 +34,10 @@ TEST_F(DataSetTest, ASnapshotBringsTheValuesBackAfterAReset) {
   set->Deserialize(snapshot);
   EXPECT_EQ(count->Value(), 3);
   EXPECT_EQ(title->Value(), "Gear");
+
+  count->SetValue(4);
+  EXPECT_THROW(set->Deserialize(snapshot.substr(0, snapshot.size() - 1)), JsonError);
+  EXPECT_EQ(count->Value(), 4);
 }
 
 TEST_F(DataSetTest, AMissingMemberIsSkippedAndARefusedOneDoesNotStopTheRest) {
@@ -55,6 +62,41 @@ TEST_F(DataSetTest, SingleAssetsGoByIndexOrName) {
 
   title->name = "count";
   EXPECT_EQ(set->Serialize(), Json::Object({{"count", title->Serialize()}}));
+}
+
+TEST_F(DataSetTest, ASlotBringsBackEveryKindOfAssetAsItWas) {
+  SetCurrentCulture("fr-FR");
+  const auto flag = MakeAsset<BooleanVariable>();
+  const auto ratio = MakeAsset<FloatVariable>();
+  const auto tint = MakeAsset<ColorVariable>();
+  const auto fade = MakeAsset<GradientVariable>();
+  const auto style = MakeAsset<TextSettingsData>();
+  const auto sizes = MakeAsset<uiLayoutElementData>();
+  const auto laps = MakeAsset<StringFloatDictionaryVariable>();
+  set->data = {count, title, flag, ratio, tint, fade, style, sizes, laps};
+  for (const Ref<AVeltoraData>& asset : set->data) {
+    if (asset->name.empty()) asset->name = asset->Type().Name();
+  }
+  count->SetValue(-7);
+  title->SetValue("Zoë \"B\"\n");
+  flag->SetValue(true);
+  ratio->SetValue(0.1f);
+  tint->SetValue({1, 0, 0, 128 / 255.0f});
+  fade->SetValue({.colorKeys = {}, .alphaKeys = {{0.5f, 0.25f}}});
+  style->SetValue({.size = 14, .style = FontStyle::Bold, .alignment = TextSettingsDataItem::TextAlignment::Center});
+  UiLayoutElementDataItem layout;
+  layout.m_IgnoreLayout = true;
+  layout.m_PreferredHeight = 12.5f;
+  sizes->SetValue(layout);
+  laps->Add("first", 61.25f);
+
+  SerializedDataSetSaveBehaviour saves;
+  saves.data = set;
+  const Json saved = set->Serialize();
+  saves.RestoreSlot("A");
+  set->ResetData();
+  saves.SaveToSlot("A");
+  EXPECT_EQ(set->Serialize(), saved);
 }
 
 TEST_F(DataSetTest, TheQueueGivesItsOldestSnapshotAndTheSlotOperationsKeepTheirSwappedNames) {

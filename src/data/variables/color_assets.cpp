@@ -20,15 +20,14 @@ bool IsGradientColorKeyEqual(const ColorStop& x, const ColorStop& y) {
 }  // namespace
 
 Json GradientVariable::Convert() const {
-  Json colors = Json::Array(), alphas = Json::Array(), node = Json::Object();
+  Json colors = Json::Array(), alphas = Json::Array();
   for (const auto& [color, time] : Value().colorKeys) {
     const Json channels = Json::Object({{"r", color.r}, {"g", color.g}, {"b", color.b}, {"a", color.a}});
     colors.Append(Json::Object({{"color", channels}, {"time", time}}));
   }
   for (const auto& [alpha, time] : Value().alphaKeys) alphas.Append(Json::Object({{"alpha", alpha}, {"time", time}}));
-  if (colors.Size() > 0) node.Set("colorKeys", colors);
-  if (alphas.Size() > 0) node.Set("alphaKeys", alphas);
-  return node;
+  // An empty list is written too, since a text without either list does not read back.
+  return Json::Object({{"colorKeys", std::move(colors)}, {"alphaKeys", std::move(alphas)}});
 }
 
 std::optional<Gradient> GradientVariable::TryParse(const Json& node) {
@@ -49,7 +48,10 @@ bool GradientVariable::IsEqual(const Gradient& x, const Gradient& y) const {
 
 bool GradientVariable::ConvertFromString(std::string_view text) {
   const std::optional<Json> node = Json::TryParse(text);
-  return node && SetParsed(TryParse(*node));
+  std::optional<Gradient> read = node ? TryParse(*node) : std::nullopt;
+  // The text holds no mode, so the gradient keeps its own: a stepped one stays stepped.
+  if (read) read->mode = Value().mode;
+  return SetParsed(std::move(read));
 }
 
 void ThemeColorVariable::ThemeColor::Describe(TypeBuilder<ThemeColor>& type) {

@@ -7,7 +7,7 @@ namespace veltora {
 
 class GradientVariable final : public BaseVariable<Gradient> {
  public:
-  /// {"colorKeys": [{"color": {r, g, b, a}, "time"}], "alphaKeys": [{"alpha", "time"}]}; an empty list is left out.
+  /// {"colorKeys": [{"color": {r, g, b, a}, "time"}], "alphaKeys": [{"alpha", "time"}]}, without the mode.
   Json Convert() const;
   /// Nothing unless both lists are there. A missing number, or anything but a number or a text of one, reads as 0.
   static std::optional<Gradient> TryParse(const Json& node);
@@ -15,6 +15,7 @@ class GradientVariable final : public BaseVariable<Gradient> {
   /// The blend mode and the alpha of colour keys do not count.
   bool IsEqual(const Gradient& x, const Gradient& y) const override;
   std::string ConvertToString() const override { return Convert().Write(); }
+  /// Takes the keys and keeps the mode.
   bool ConvertFromString(std::string_view text) override;
 };
 
