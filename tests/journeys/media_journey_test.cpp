@@ -231,8 +231,11 @@ TEST_F(MediaJourney, TheGalleriesShowEveryKindAndOpenAView) {
            std::ranges::all_of(gallery->Items(),
                                [](const Ref<SceneObject>& item) { return item->Get<AGalerieItem>()->IsLoaded(); });
   };
-  user.WaitUntil(
-      [&] { return loaded("Views", 2) && loaded("Pictures", 6) && loaded("Films", 1) && loaded("Documents", 2); });
+  const Ref<Galerie360ListGenerator> views = app.Find<Galerie360ListGenerator>("Views/Items");
+  user.WaitUntil([&] {
+    return views->IsInit() && views->Items().size() == 2 && loaded("Pictures", 6) && loaded("Films", 1) &&
+           loaded("Documents", 2);
+  });
   app.StepSeconds(0.5);
   EXPECT_TRUE(user.Sees("The roof terrace")) << "Captions come from the file names";
   EXPECT_TRUE(user.Sees("Pavilion tour"));
@@ -247,7 +250,7 @@ TEST_F(MediaJourney, TheGalleriesShowEveryKindAndOpenAView) {
   app.Step(2);
 
   // A view closes the galleries and opens the panorama.
-  user.Click("Item_1_Lobby.jpg");
+  user.Click(views->Items()[1]);
   WaitForPanorama();
   EXPECT_EQ(Loader()->Current360(), "360/Lobby");
   EXPECT_FALSE(app.Find("GalleryPanel")->IsActiveSelf());
