@@ -139,9 +139,10 @@ TEST_F(MediaJourney, APanoramaOpensTurnsSwitchesToNightFollowsALinkAndGivesTheSi
   EXPECT_TRUE(app.Find("PanoramaButton/Corner/ToPanoramas")->IsActiveInHierarchy());
 }
 
-TEST_F(MediaJourney, TheLoungeSphereShowsTheCustomersScreenAndTints) {
+TEST_F(MediaJourney, TheLoungeSphereShowsItsTitleAtOnceTheCustomersScreenAndTints) {
   user.Click("ToPanoramas");
   user.Click("OpenLounge");
+  EXPECT_TRUE(user.Sees("Lounge")) << "The title stands before the set's settings arrive";
   const Ref<App360LoaderWithSphere> loader = app.Find<App360LoaderWithSphere>("Spheres");
   user.WaitUntil([&] { return !loader->IsLoading() && loader->BackView()->Alpha() == 1; });
   app.Step(2);
@@ -332,6 +333,10 @@ TEST_F(MediaJourney, FitsAPortraitScreenInFrench) {
   const Rect face = ScreenBoxOf(*(*info)->Owner().Parent()).value();
   EXPECT_EQ(face.Intersection(Rect::FromCorners({}, {800, 1280})), face) << face.x << "+" << face.width;
   user.Click("PanoramaTitle/Close");
+  user.Click("ToPanoramas");
+  user.Click("OpenLounge");
+  EXPECT_TRUE(user.Sees("Salon")) << "The lounge's title stands at once, in French";
+  user.Click("SphereTitle/Close");
   user.Click("ToFilm");
   user.WaitUntil([&] { return app.Find<VideoPlayer>("FilmPanel")->IsPlaying(); });
   app.Step(10);
