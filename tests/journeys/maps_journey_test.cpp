@@ -1,5 +1,10 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <functional>
+#include <ranges>
+#include <span>
+
 #include "engine/formats/image.h"
 #include "engine/physics/physics.h"
 #include "engine/render/screen/screen.h"
@@ -33,6 +38,15 @@ namespace {
 
 using testing::HasSubstr;
 
+/// Whether a label's lines are of a length, none of them left with a word or two of the text.
+bool WrapsEvenly(LabelBase& label) {
+  const std::vector<TextLayout::Line>& lines = label.Layout().lines;
+  if (lines.size() < 2) return true;
+  const auto [shortest, longest] =
+      std::ranges::minmax(lines | std::views::transform([](const TextLayout::Line& line) { return line.box.width; }));
+  return shortest >= longest / 2;
+}
+
 /// The Pavilion as it ships, opened by the catalogue.
 class MapsJourney : public testing::Test {
  protected:
@@ -54,6 +68,19 @@ class MapsJourney : public testing::Test {
       const std::optional<Rect> place = ScreenBoxOf(item->Owner());
       EXPECT_TRUE(place && !place->Overlaps(scale)) << item->Response().GetTagValue("name");
     }
+  }
+
+  /// Runs `check` in each language on a screen of each shape, once it has settled, with the shape's name.
+  void OnEachScreen(std::span<const ScreenShape> shapes,
+                    const std::function<void(Int2 size, const std::string& shape)>& check) {
+    InEachLanguageAndShape(
+        shapes, [&] { app.Step(2); },
+        [&](const char* language, const ScreenShape& screen) {
+          const std::string shape =
+              fmt::format("{}x{} at {} in {}", screen.size.x, screen.size.y, screen.interfaceSize, language);
+          SCOPED_TRACE(shape);
+          check(screen.size, shape);
+        });
   }
 
   TestApp app;
@@ -319,23 +346,21 @@ TEST_F(MapsJourney, AnAuthorStitchesTheTownFromTilesAndFetchesAWalkFromTheServic
   EXPECT_THAT(app.log.Text(), testing::Not(HasSubstr(kToken))) << "No token is written to the log";
 }
 
-TEST_F(MapsJourney, OnATallScreenOrAtTheLargeSizeThePlanAndTheMapStayWhole) {
-  const ScreenShape shapes[] = {
-      {{800, 1280}, 1}, {{600, 700}, 1}, {{1280, 720}, 1.2f}, {{1000, 600}, 1.2f}, {{800, 1280}, 1.2f}};
-  for (const ScreenShape& screen : shapes) {
-    const auto [size, scale] = screen;
-    TakeShape(screen);
-    app.Step(2);
+TEST_F(MapsJourney, ThePlanAndTheMapStayWholeAndThePlansHintWrapsEvenlyOnTallAndWideScreensAtEitherSize) {
+  const ScreenShape shapes[] = {{{1280, 720}, 1},    {{720, 1280}, 1},    {{800, 1280}, 1},    {{1024, 768}, 1},
+                                {{600, 700}, 1},     {{1280, 720}, 1.2f}, {{720, 1280}, 1.2f}, {{800, 1280}, 1.2f},
+                                {{1024, 768}, 1.2f}, {{1000, 600}, 1.2f}};
+  OnEachScreen(shapes, [&](Int2 size, const std::string& shape) {
     const auto onScreen = [&](const char* name) {
       for (const Vec3& corner : app.Find<Rectangle>(name)->WorldCorners()) {
         if (corner.x < -0.5f || corner.y < -0.5f || corner.x > size.x + 0.5f || corner.y > size.y + 0.5f) return false;
       }
       return true;
     };
-    const std::string shape = fmt::format("{}x{} at {}", size.x, size.y, scale);
     user.Click("OpenRadar");
     app.Step(3);
     EXPECT_TRUE(onScreen("RadarCard")) << shape;
+    EXPECT_TRUE(WrapsEvenly(*app.Find<Label>("RadarCard/Hint"))) << "No word alone on a line at " << shape;
     user.Screenshot("maps_radar_" + shape);
     user.Click("CloseRadar");
     user.Click("OpenSiteMap");
@@ -356,7 +381,7 @@ TEST_F(MapsJourney, OnATallScreenOrAtTheLargeSizeThePlanAndTheMapStayWhole) {
     user.Screenshot("maps_site_" + shape);
     user.Click("CloseSiteMap");
     app.Step(3);
-  }
+  });
 }
 
 TEST_F(MapsJourney, TheOpenSiteMapLeavesTheTopBarWholeAndDrawsNothingPastItsPicture) {
