@@ -384,49 +384,67 @@ TEST_F(MapsJourney, ThePlanAndTheMapStayWholeAndThePlansHintWrapsEvenlyOnTallAnd
   });
 }
 
-TEST_F(MapsJourney, TheOpenSiteMapLeavesTheTopBarWholeAndDrawsNothingPastItsPicture) {
+TEST_F(MapsJourney, TheOpenSiteMapLeavesTheTopBarWholeAndTheRailOfATallScreenInReachAndDrawsNothingPastItsPicture) {
   const auto box = [&](const char* name) {
     return ScreenBoxOf(*app.Find(name)).value();  // NOLINT(bugprone-unchecked-optional-access): throws if none
   };
   const ScreenShape shapes[] = {{{1280, 720}, 1},    {{720, 1280}, 1},    {{800, 1280}, 1},    {{1024, 768}, 1},
                                 {{600, 600}, 1},     {{1280, 720}, 1.2f}, {{720, 1280}, 1.2f}, {{800, 1280}, 1.2f},
                                 {{1024, 768}, 1.2f}, {{600, 600}, 1.2f}};
-  InEachLanguageAndShape(
-      shapes, [&] { app.Step(2); },
-      [&](const char* language, const ScreenShape& screen) {
-        const auto [size, scale] = screen;
-        user.Click("OpenSiteMap");
-        app.Find<LocalizeIsochrones>("WalkAreas")->Toggle(true);
-        app.Step(5);
-        const std::string shape = fmt::format("{}x{} at {} in {}", size.x, size.y, scale, language);
-        // The way back, the bearings and the north arrow stay whole above the card, and the way back works.
-        const Rect card = box("SiteCard");
-        for (const char* part : {"Frame/Header", "BearingStrip", "Compass"}) {
-          EXPECT_FALSE(card.Overlaps(box(part))) << part << " at " << shape;
-        }
-        EXPECT_TRUE(user.CanReach("Back")) << shape;
-        // At the widest zoom every line and area drawn over the map ends at the edges of its picture.
-        ASSERT_NEAR(app.Find<UiZoomRect>("Zoom")->Zoom(), app.Find<UiZoomRect>("Zoom")->minSize, 1e-3) << shape;
-        const Rect picture = box("Town");
-        int drawings = 0;
-        for (const Ref<Graphic>& graphic : app.Find("Town")->GetAllInChildren<Graphic>()) {
-          if (!graphic->Owner().Get<Polyline>() && !graphic->Owner().Get<UiTriangulator>() &&
-              !graphic->Owner().Get<UIIsochroneImage>()) {
-            continue;
-          }
-          ++drawings;
-          const auto off = std::ranges::count_if(graphic->CurrentMesh(1).vertices, [&](const GraphicVertex& vertex) {
-            const Vec2 at(graphic->Owner().PointToWorld(vertex.position));
-            return at.x < picture.x - 0.5f || at.x > picture.Max().x + 0.5f || at.y < picture.y - 0.5f ||
-                   at.y > picture.Max().y + 0.5f;
-          });
-          EXPECT_EQ(off, 0) << graphic->Owner().name << " at " << shape;
-        }
-        EXPECT_GE(drawings, 9) << "Parks, bus lines and walk areas";
-        user.Screenshot("maps_site_widest_" + shape);
-        user.Click("CloseSiteMap");
-        app.Step(3);
+  OnEachScreen(shapes, [&](Int2 size, const std::string& shape) {
+    user.Click("OpenSiteMap");
+    app.Find<LocalizeIsochrones>("WalkAreas")->Toggle(true);
+    app.Step(5);
+    // The way back, the bearings and the north arrow stay whole above the card, and the way back works.
+    const Rect card = box("SiteCard");
+    for (const char* part : {"Frame/Header", "BearingStrip", "Compass"}) {
+      EXPECT_FALSE(card.Overlaps(box(part))) << part << " at " << shape;
+    }
+    EXPECT_TRUE(user.CanReach("Back")) << shape;
+    // On a screen held upright the map has height to spare, and stands below the tools' rail.
+    const bool upright = size.y > size.x;
+    if (upright) {
+      EXPECT_FALSE(card.Overlaps(box("Rail"))) << "Rail at " << shape;
+      for (const char* tool : {"ViewsButton", "LevelsButton", "SunButton", "PhasesButton"}) {
+        EXPECT_TRUE(user.CanReach(tool)) << tool << " at " << shape;
+      }
+    }
+    // At the widest zoom every line and area drawn over the map ends at the edges of its picture.
+    ASSERT_NEAR(app.Find<UiZoomRect>("Zoom")->Zoom(), app.Find<UiZoomRect>("Zoom")->minSize, 1e-3) << shape;
+    const Rect picture = box("Town");
+    int drawings = 0;
+    for (const Ref<Graphic>& graphic : app.Find("Town")->GetAllInChildren<Graphic>()) {
+      if (!graphic->Owner().Get<Polyline>() && !graphic->Owner().Get<UiTriangulator>() &&
+          !graphic->Owner().Get<UIIsochroneImage>()) {
+        continue;
+      }
+      ++drawings;
+      const auto off = std::ranges::count_if(graphic->CurrentMesh(1).vertices, [&](const GraphicVertex& vertex) {
+        const Vec2 at(graphic->Owner().PointToWorld(vertex.position));
+        return at.x < picture.x - 0.5f || at.x > picture.Max().x + 0.5f || at.y < picture.y - 0.5f ||
+               at.y > picture.Max().y + 0.5f;
       });
+      EXPECT_EQ(off, 0) << graphic->Owner().name << " at " << shape;
+    }
+    EXPECT_GE(drawings, 9) << "Parks, bus lines and walk areas";
+    user.Screenshot("maps_site_widest_" + shape);
+    if (!upright) {
+      user.Click("CloseSiteMap");
+      app.Step(3);
+      return;
+    }
+    // A tool of the rail opens its card, which would lie under the map, in its place.
+    user.Click("LevelsButton");
+    app.Step(3);
+    EXPECT_FALSE(app.Find("SiteCard")->IsActiveSelf()) << shape;
+    EXPECT_TRUE(app.Find("LevelCard")->IsActiveSelf()) << shape;
+    // And the map, opened again, closes the card.
+    user.Click("OpenSiteMap");
+    app.Step(3);
+    EXPECT_FALSE(app.Find("LevelCard")->IsActiveSelf()) << shape;
+    user.Click("CloseSiteMap");
+    app.Step(3);
+  });
 }
 
 TEST_F(MapsJourney, TheSunSliderMovesTheSunsTimeAndTheShadowsOnTheSite) {
