@@ -1,4 +1,6 @@
 """Everything that needs the Pavilion's baked light: lightmaps, plans, panoramas, galleries, the film and brochures."""
+import shutil
+
 import numpy as np
 from PIL import Image, ImageOps
 
@@ -52,6 +54,16 @@ VIEW_TITLES = {"Garden_front": {"en": "From the garden", "fr": "Depuis le jardin
                "Nightfall": {"en": "At nightfall", "fr": "À la tombée de la nuit"}}
 PHASE_TITLES = {1: {"en": "The Pavilion today", "fr": "Le Pavillon aujourd'hui"},
                 2: {"en": "With the garden studio and the solar roof", "fr": "Avec l'atelier du jardin et le toit solaire"}}
+DOCUMENT_TEXTS = {
+    "en": {"brochure": "Brochure", "floor_plans": "Floor_plans", "pavilion": "The Pavilion",
+           "welcome": "A light-filled place to meet, show and celebrate.", "plans": "Floor plans",
+           "north": "Ground floor and upper floor. North is at the top.", "peak": "9 kWp",
+           "facts": ("on two floors", "roof terrace", "guests", "solar roof")},
+    "fr": {"brochure": "Brochure", "floor_plans": "Plans_des_étages", "pavilion": "Le Pavillon",
+           "welcome": "Un lieu lumineux pour se réunir, présenter et célébrer.", "plans": "Plans des étages",
+           "north": "Rez-de-chaussée et étage. Le nord est en haut.", "peak": "9 kWc",
+           "facts": ("sur deux niveaux", "toit-terrasse", "invités", "toit solaire")},
+}
 LOUNGE_EYE = (-6.2, 1.5, 0.8)
 TINTS = {finishes.LINEN: (1, 0, 0, 0), finishes.RUG: (0, 1, 0, 0), finishes.MUSTARD: (0, 0, 1, 0), finishes.PLASTER: (0, 0, 0, 1)}
 
@@ -102,7 +114,7 @@ def save_panoramas(camera, plan, data):
         front = Image.open(data / f"360/{name}.Day/Cube360_front.jpg")
         thumbnail = ImageOps.fit(front, THUMBNAIL, centering=(0.5, 0.42))
         theme.save(thumbnail, data / f"panoramas/thumbnails/{name}.jpg")
-        # The same picture among the product's own, for the list of hand-picked views.
+        # The same picture among the product's own, for the galleries' lists of views.
         theme.save(thumbnail, data.parent / f"views/{name}.jpg")
 
     folder, faces = data / "Spheres/Lounge", camera.cube(FACE_SIDE, LOUNGE_EYE, "day")
@@ -115,16 +127,18 @@ def save_panoramas(camera, plan, data):
 
 
 def save_documents(views, plans, data):
-    facts = [("330 m²", "on two floors"), ("80 m²", "roof terrace"), ("120", "guests"), ("9 kWp", "solar roof")]
+    """Each language's sheets, named in its words, in a folder of its own; English is also every other language's."""
     building_only = [plan.crop((130, 220, 1470, 800)) for plan in plans]
-    sheets = {
-        "Brochure": brochure.page("The Pavilion", "A light-filled place to meet, show and celebrate.",
-                                  views["Garden_front"], views["Lounge"], facts),
-        "Floor_plans": brochure.page("Floor plans", "Ground floor and upper floor. North is at the top.", *building_only, facts),
-    }
-    for name, sheet in sheets.items():
-        brochure.save(sheet, name.replace("_", " "), data / f"documents/full/{name}.pdf")
-        theme.save(ImageOps.fit(sheet, THUMBNAIL, centering=(0.5, 0.03)), data / f"documents/thumbnails/{name}.jpg")
+    for language, texts in DOCUMENT_TEXTS.items():
+        folder = data / "documents" if language == "en" else data / f"documents/{language}"
+        facts = list(zip(("330 m²", "80 m²", "120", texts["peak"]), texts["facts"]))
+        sheets = {
+            texts["brochure"]: brochure.page(texts["pavilion"], texts["welcome"], views["Garden_front"], views["Lounge"], facts),
+            texts["floor_plans"]: brochure.page(texts["plans"], texts["north"], *building_only, facts),
+        }
+        for name, sheet in sheets.items():
+            brochure.save(sheet, name.replace("_", " "), folder / f"full/{name}.pdf")
+            theme.save(ImageOps.fit(sheet, THUMBNAIL, centering=(0.5, 0.03)), folder / f"thumbnails/{name}.jpg")
 
 
 def with_logo(still):
@@ -170,7 +184,12 @@ def generate(root):
         theme.save(still, data / f"phases/Phase_{phase}.jpg")
         theme.save_json({"title": PHASE_TITLES[phase]}, data / f"phases/Phase_{phase}.json")
 
-    film.save([views["From_above"], views["Garden_front"], views["Library"], with_logo(views["Nightfall"])],
-              data / "films/full/Pavilion_tour.mp4")
+    tour = data / "films/full/Pavilion_tour.mp4"
+    film.save([views["From_above"], views["Garden_front"], views["Library"], with_logo(views["Nightfall"])], tour)
     theme.save(views["Nightfall"].resize(THUMBNAIL), data / "films/thumbnails/Pavilion_tour.jpg")
+    # The film says nothing in words; only its name, which its thumbnail's caption shows, is French.
+    french = data / "films/fr/full/Visite_du_Pavillon.mp4"
+    french.parent.mkdir(parents=True, exist_ok=True)
+    shutil.copyfile(tour, french)
+    theme.save(views["Nightfall"].resize(THUMBNAIL), data / "films/fr/thumbnails/Visite_du_Pavillon.jpg")
     save_documents(views, plans.values(), data)

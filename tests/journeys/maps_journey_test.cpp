@@ -1,5 +1,10 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <functional>
+#include <ranges>
+#include <span>
+
 #include "engine/formats/image.h"
 #include "engine/physics/physics.h"
 #include "engine/render/screen/screen.h"
@@ -33,6 +38,15 @@ namespace {
 
 using testing::HasSubstr;
 
+/// Whether a label's lines are of a length, none of them left with a word or two of the text.
+bool WrapsEvenly(LabelBase& label) {
+  const std::vector<TextLayout::Line>& lines = label.Layout().lines;
+  if (lines.size() < 2) return true;
+  const auto [shortest, longest] =
+      std::ranges::minmax(lines | std::views::transform([](const TextLayout::Line& line) { return line.box.width; }));
+  return shortest >= longest / 2;
+}
+
 /// The Pavilion as it ships, opened by the catalogue.
 class MapsJourney : public testing::Test {
  protected:
@@ -54,6 +68,19 @@ class MapsJourney : public testing::Test {
       const std::optional<Rect> place = ScreenBoxOf(item->Owner());
       EXPECT_TRUE(place && !place->Overlaps(scale)) << item->Response().GetTagValue("name");
     }
+  }
+
+  /// Runs `check` in each language on a screen of each shape, once it has settled, with the shape's name.
+  void OnEachScreen(std::span<const ScreenShape> shapes,
+                    const std::function<void(Int2 size, const std::string& shape)>& check) {
+    InEachLanguageAndShape(
+        shapes, [&] { app.Step(2); },
+        [&](const char* language, const ScreenShape& screen) {
+          const std::string shape =
+              fmt::format("{}x{} at {} in {}", screen.size.x, screen.size.y, screen.interfaceSize, language);
+          SCOPED_TRACE(shape);
+          check(screen.size, shape);
+        });
   }
 
   TestApp app;
@@ -319,23 +346,21 @@ TEST_F(MapsJourney, AnAuthorStitchesTheTownFromTilesAndFetchesAWalkFromTheServic
   EXPECT_THAT(app.log.Text(), testing::Not(HasSubstr(kToken))) << "No token is written to the log";
 }
 
-TEST_F(MapsJourney, OnATallScreenOrAtTheLargeSizeThePlanAndTheMapStayWhole) {
-  const ScreenShape shapes[] = {
-      {{800, 1280}, 1}, {{600, 700}, 1}, {{1280, 720}, 1.2f}, {{1000, 600}, 1.2f}, {{800, 1280}, 1.2f}};
-  for (const ScreenShape& screen : shapes) {
-    const auto [size, scale] = screen;
-    TakeShape(screen);
-    app.Step(2);
+TEST_F(MapsJourney, ThePlanAndTheMapStayWholeAndThePlansHintWrapsEvenlyOnTallAndWideScreensAtEitherSize) {
+  const ScreenShape shapes[] = {{{1280, 720}, 1},    {{720, 1280}, 1},    {{800, 1280}, 1},    {{1024, 768}, 1},
+                                {{600, 700}, 1},     {{1280, 720}, 1.2f}, {{720, 1280}, 1.2f}, {{800, 1280}, 1.2f},
+                                {{1024, 768}, 1.2f}, {{1000, 600}, 1.2f}};
+  OnEachScreen(shapes, [&](Int2 size, const std::string& shape) {
     const auto onScreen = [&](const char* name) {
       for (const Vec3& corner : app.Find<Rectangle>(name)->WorldCorners()) {
         if (corner.x < -0.5f || corner.y < -0.5f || corner.x > size.x + 0.5f || corner.y > size.y + 0.5f) return false;
       }
       return true;
     };
-    const std::string shape = fmt::format("{}x{} at {}", size.x, size.y, scale);
     user.Click("OpenRadar");
     app.Step(3);
     EXPECT_TRUE(onScreen("RadarCard")) << shape;
+    EXPECT_TRUE(WrapsEvenly(*app.Find<Label>("RadarCard/Hint"))) << "No word alone on a line at " << shape;
     user.Screenshot("maps_radar_" + shape);
     user.Click("CloseRadar");
     user.Click("OpenSiteMap");
@@ -356,52 +381,70 @@ TEST_F(MapsJourney, OnATallScreenOrAtTheLargeSizeThePlanAndTheMapStayWhole) {
     user.Screenshot("maps_site_" + shape);
     user.Click("CloseSiteMap");
     app.Step(3);
-  }
+  });
 }
 
-TEST_F(MapsJourney, TheOpenSiteMapLeavesTheTopBarWholeAndDrawsNothingPastItsPicture) {
+TEST_F(MapsJourney, TheOpenSiteMapLeavesTheTopBarWholeAndTheRailOfATallScreenInReachAndDrawsNothingPastItsPicture) {
   const auto box = [&](const char* name) {
     return ScreenBoxOf(*app.Find(name)).value();  // NOLINT(bugprone-unchecked-optional-access): throws if none
   };
   const ScreenShape shapes[] = {{{1280, 720}, 1},    {{720, 1280}, 1},    {{800, 1280}, 1},    {{1024, 768}, 1},
                                 {{600, 600}, 1},     {{1280, 720}, 1.2f}, {{720, 1280}, 1.2f}, {{800, 1280}, 1.2f},
                                 {{1024, 768}, 1.2f}, {{600, 600}, 1.2f}};
-  InEachLanguageAndShape(
-      shapes, [&] { app.Step(2); },
-      [&](const char* language, const ScreenShape& screen) {
-        const auto [size, scale] = screen;
-        user.Click("OpenSiteMap");
-        app.Find<LocalizeIsochrones>("WalkAreas")->Toggle(true);
-        app.Step(5);
-        const std::string shape = fmt::format("{}x{} at {} in {}", size.x, size.y, scale, language);
-        // The way back, the bearings and the north arrow stay whole above the card, and the way back works.
-        const Rect card = box("SiteCard");
-        for (const char* part : {"Frame/Header", "BearingStrip", "Compass"}) {
-          EXPECT_FALSE(card.Overlaps(box(part))) << part << " at " << shape;
-        }
-        EXPECT_TRUE(user.CanReach("Back")) << shape;
-        // At the widest zoom every line and area drawn over the map ends at the edges of its picture.
-        ASSERT_NEAR(app.Find<UiZoomRect>("Zoom")->Zoom(), app.Find<UiZoomRect>("Zoom")->minSize, 1e-3) << shape;
-        const Rect picture = box("Town");
-        int drawings = 0;
-        for (const Ref<Graphic>& graphic : app.Find("Town")->GetAllInChildren<Graphic>()) {
-          if (!graphic->Owner().Get<Polyline>() && !graphic->Owner().Get<UiTriangulator>() &&
-              !graphic->Owner().Get<UIIsochroneImage>()) {
-            continue;
-          }
-          ++drawings;
-          const auto off = std::ranges::count_if(graphic->CurrentMesh(1).vertices, [&](const GraphicVertex& vertex) {
-            const Vec2 at(graphic->Owner().PointToWorld(vertex.position));
-            return at.x < picture.x - 0.5f || at.x > picture.Max().x + 0.5f || at.y < picture.y - 0.5f ||
-                   at.y > picture.Max().y + 0.5f;
-          });
-          EXPECT_EQ(off, 0) << graphic->Owner().name << " at " << shape;
-        }
-        EXPECT_GE(drawings, 9) << "Parks, bus lines and walk areas";
-        user.Screenshot("maps_site_widest_" + shape);
-        user.Click("CloseSiteMap");
-        app.Step(3);
+  OnEachScreen(shapes, [&](Int2 size, const std::string& shape) {
+    user.Click("OpenSiteMap");
+    app.Find<LocalizeIsochrones>("WalkAreas")->Toggle(true);
+    app.Step(5);
+    // The way back, the bearings and the north arrow stay whole above the card, and the way back works.
+    const Rect card = box("SiteCard");
+    for (const char* part : {"Frame/Header", "BearingStrip", "Compass"}) {
+      EXPECT_FALSE(card.Overlaps(box(part))) << part << " at " << shape;
+    }
+    EXPECT_TRUE(user.CanReach("Back")) << shape;
+    // On a screen held upright the map has height to spare, and stands below the tools' rail.
+    const bool upright = size.y > size.x;
+    if (upright) {
+      EXPECT_FALSE(card.Overlaps(box("Rail"))) << "Rail at " << shape;
+      for (const char* tool : {"ViewsButton", "LevelsButton", "SunButton", "PhasesButton"}) {
+        EXPECT_TRUE(user.CanReach(tool)) << tool << " at " << shape;
+      }
+    }
+    // At the widest zoom every line and area drawn over the map ends at the edges of its picture.
+    ASSERT_NEAR(app.Find<UiZoomRect>("Zoom")->Zoom(), app.Find<UiZoomRect>("Zoom")->minSize, 1e-3) << shape;
+    const Rect picture = box("Town");
+    int drawings = 0;
+    for (const Ref<Graphic>& graphic : app.Find("Town")->GetAllInChildren<Graphic>()) {
+      if (!graphic->Owner().Get<Polyline>() && !graphic->Owner().Get<UiTriangulator>() &&
+          !graphic->Owner().Get<UIIsochroneImage>()) {
+        continue;
+      }
+      ++drawings;
+      const auto off = std::ranges::count_if(graphic->CurrentMesh(1).vertices, [&](const GraphicVertex& vertex) {
+        const Vec2 at(graphic->Owner().PointToWorld(vertex.position));
+        return at.x < picture.x - 0.5f || at.x > picture.Max().x + 0.5f || at.y < picture.y - 0.5f ||
+               at.y > picture.Max().y + 0.5f;
       });
+      EXPECT_EQ(off, 0) << graphic->Owner().name << " at " << shape;
+    }
+    EXPECT_GE(drawings, 9) << "Parks, bus lines and walk areas";
+    user.Screenshot("maps_site_widest_" + shape);
+    if (!upright) {
+      user.Click("CloseSiteMap");
+      app.Step(3);
+      return;
+    }
+    // A tool of the rail opens its card, which would lie under the map, in its place.
+    user.Click("LevelsButton");
+    app.Step(3);
+    EXPECT_FALSE(app.Find("SiteCard")->IsActiveSelf()) << shape;
+    EXPECT_TRUE(app.Find("LevelCard")->IsActiveSelf()) << shape;
+    // And the map, opened again, closes the card.
+    user.Click("OpenSiteMap");
+    app.Step(3);
+    EXPECT_FALSE(app.Find("LevelCard")->IsActiveSelf()) << shape;
+    user.Click("CloseSiteMap");
+    app.Step(3);
+  });
 }
 
 TEST_F(MapsJourney, TheSunSliderMovesTheSunsTimeAndTheShadowsOnTheSite) {

@@ -139,9 +139,10 @@ TEST_F(MediaJourney, APanoramaOpensTurnsSwitchesToNightFollowsALinkAndGivesTheSi
   EXPECT_TRUE(app.Find("PanoramaButton/Corner/ToPanoramas")->IsActiveInHierarchy());
 }
 
-TEST_F(MediaJourney, TheLoungeSphereShowsTheCustomersScreenAndTints) {
+TEST_F(MediaJourney, TheLoungeSphereShowsItsTitleAtOnceTheCustomersScreenAndTints) {
   user.Click("ToPanoramas");
   user.Click("OpenLounge");
+  EXPECT_TRUE(user.Sees("Lounge")) << "The title stands before the set's settings arrive";
   const Ref<App360LoaderWithSphere> loader = app.Find<App360LoaderWithSphere>("Spheres");
   user.WaitUntil([&] { return !loader->IsLoading() && loader->BackView()->Alpha() == 1; });
   app.Step(2);
@@ -231,8 +232,11 @@ TEST_F(MediaJourney, TheGalleriesShowEveryKindAndOpenAView) {
            std::ranges::all_of(gallery->Items(),
                                [](const Ref<SceneObject>& item) { return item->Get<AGalerieItem>()->IsLoaded(); });
   };
-  user.WaitUntil(
-      [&] { return loaded("Views", 2) && loaded("Pictures", 6) && loaded("Films", 1) && loaded("Documents", 2); });
+  const Ref<Galerie360ListGenerator> views = app.Find<Galerie360ListGenerator>("Views/Items");
+  user.WaitUntil([&] {
+    return views->IsInit() && views->Items().size() == 2 && loaded("Pictures", 6) && loaded("Films", 1) &&
+           loaded("Documents", 2);
+  });
   app.StepSeconds(0.5);
   EXPECT_TRUE(user.Sees("The roof terrace")) << "Captions come from the file names";
   EXPECT_TRUE(user.Sees("Pavilion tour"));
@@ -247,7 +251,7 @@ TEST_F(MediaJourney, TheGalleriesShowEveryKindAndOpenAView) {
   app.Step(2);
 
   // A view closes the galleries and opens the panorama.
-  user.Click("Item_1_Lobby.jpg");
+  user.Click(views->Items()[1]);
   WaitForPanorama();
   EXPECT_EQ(Loader()->Current360(), "360/Lobby");
   EXPECT_FALSE(app.Find("GalleryPanel")->IsActiveSelf());
@@ -329,6 +333,10 @@ TEST_F(MediaJourney, FitsAPortraitScreenInFrench) {
   const Rect face = ScreenBoxOf(*(*info)->Owner().Parent()).value();
   EXPECT_EQ(face.Intersection(Rect::FromCorners({}, {800, 1280})), face) << face.x << "+" << face.width;
   user.Click("PanoramaTitle/Close");
+  user.Click("ToPanoramas");
+  user.Click("OpenLounge");
+  EXPECT_TRUE(user.Sees("Salon")) << "The lounge's title stands at once, in French";
+  user.Click("SphereTitle/Close");
   user.Click("ToFilm");
   user.WaitUntil([&] { return app.Find<VideoPlayer>("FilmPanel")->IsPlaying(); });
   app.Step(10);

@@ -1,11 +1,14 @@
 #include <gmock/gmock.h>
 
+#include "engine/playback/video_player.h"
 #include "engine/render/screen/screen.h"
+#include "engine/system/url_opener.h"
 #include "engine/text/localization/localization.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/text/label.h"
 #include "media/galleries/folder_galleries.h"
 #include "media/galleries/gallery_lists.h"
+#include "media/panoramas/panorama_loader.h"
 #include "support/test_user.h"
 #include "widgets/gallery/scroll_gallery.h"
 
@@ -16,7 +19,7 @@ constexpr const char* kPavilion =
     VELTORA_SOURCE_DIR "/sample/products/pavilion:" VELTORA_BUILD_DIR "/sample/generated/pavilion:" VELTORA_SOURCE_DIR
                        "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation";
 
-constexpr const char* kFolderSections[] = {"Views", "Pictures", "Films", "Documents"};
+constexpr const char* kFolderSections[] = {"Pictures", "Films", "Documents"};
 
 class PavilionMediaJourney : public testing::Test {
  protected:
@@ -44,18 +47,34 @@ class PavilionMediaJourney : public testing::Test {
     });
     app.StepSeconds(0.5);
   }
-  /// Scrolls the galleries to their end, once the folders' thumbnails are in.
-  void ShowPhases() {
+  /// Until the folders' thumbnails are in and the lists are made.
+  void WaitForGalleries() {
     user.WaitUntil([&] {
-      return std::ranges::all_of(kFolderSections, [&](const char* section) {
-        const Ref<GalerieGenerator> gallery = app.Find<GalerieGenerator>(std::string(section) + "/Items");
-        return gallery->IsInit() && std::ranges::all_of(gallery->Items(), [](const Ref<SceneObject>& item) {
-                 return item->Get<AGalerieItem>()->IsLoaded();
-               });
-      });
+      return std::ranges::all_of(
+                 kFolderSections,
+                 [&](const char* section) {
+                   const Ref<GalerieGenerator> gallery = app.Find<GalerieGenerator>(std::string(section) + "/Items");
+                   return gallery->IsInit() && std::ranges::all_of(gallery->Items(), [](const Ref<SceneObject>& item) {
+                            return item->Get<AGalerieItem>()->IsLoaded();
+                          });
+                 }) &&
+             std::ranges::all_of(FindAll<GalleryList>(), [](const Ref<GalleryList>& list) { return list->IsInit(); });
     });
+    app.StepSeconds(0.5);
+  }
+  /// Scrolls the galleries to their end, once they are all filled.
+  void ShowPhases() {
+    WaitForGalleries();
     user.Wheel("GalleryList", -20);
     app.StepSeconds(0.5);
+  }
+  /// The captions of a section's thumbnails, in their order.
+  std::vector<std::string> Captions(const std::string& section) {
+    std::vector<std::string> captions;
+    for (const Ref<SceneObject>& item : app.Find(section + "/Items")->Children()) {
+      captions.push_back(item->GetInChildren<RichLabel>()->Text());
+    }
+    return captions;
   }
 
   TestApp app;
@@ -111,40 +130,79 @@ TEST_F(PavilionMediaJourney, TheConstructionPhasesFitAPortraitScreenInFrench) {
   user.Screenshot("pavilion_media_phase_viewer_portrait");
 }
 
-TEST_F(PavilionMediaJourney, EachLanguageCaptionsThePicturesInItsOwnWords) {
-  const auto openPictures = [&] {
-    user.Click("ToGalleries");
-    user.WaitUntil([&] {
-      const Ref<GalerieGenerator> gallery = app.Find<GalerieGenerator>("Pictures/Items");
-      return gallery->IsInit() && gallery->Items().size() == 6 &&
-             std::ranges::all_of(gallery->Items(),
-                                 [](const Ref<SceneObject>& item) { return item->Get<AGalerieItem>()->IsLoaded(); });
-    });
-    app.StepSeconds(0.5);
+TEST_F(PavilionMediaJourney, EachLanguageCaptionsTheGalleriesInItsOwnWordsAndOpensWhatTheyShow) {
+  struct Words {
+    const char* language;
+    const char* picture;  ///< The view from above, which stands at `pictureIndex` among the pictures.
+    int pictureIndex;
+    const char* otherPicture;  ///< The same in the other language.
+    std::vector<std::string> views, films, documents;
+    const char* film;      ///< What the film's thumbnail plays.
+    const char* document;  ///< What the last document's thumbnail opens.
   };
-  ASSERT_TRUE(Localization().SetCurrentLanguage("fr"));
-  openPictures();
-  EXPECT_TRUE(user.Sees("Vue d'en haut"));
-  EXPECT_TRUE(user.Sees("À la tombée de la nuit"));
-  EXPECT_FALSE(user.Sees("From above"));
-  user.Screenshot("pavilion_pictures_fr");
-  // The French order is the French folder's: the viewer opens at the picture clicked, titled in French.
-  user.Click("Item_5_Vue_d'en_haut.jpg");
-  WaitForViewer();
-  EXPECT_EQ(Viewer()->CurrentIndex(), 5);
-  EXPECT_EQ(app.Find<Label>("PictureViewer/Viewer/Title")->Text(), "Vue d'en haut");
-  user.Press(Key::Escape);
-  app.Step(2);
-  user.Click("CloseGallery");
-  app.StepSeconds(0.5);
+  const Words languages[] = {{"fr",
+                              "Vue d'en haut",
+                              5,
+                              "From above",
+                              {"Jardin", "Accueil"},
+                              {"Visite du Pavillon"},
+                              {"Brochure", "Plans des étages"},
+                              "films/fr/full/Visite_du_Pavillon.mp4",
+                              "documents/fr/full/Plans_des_étages.pdf"},
+                             {"en",
+                              "From above",
+                              1,
+                              "Vue d'en haut",
+                              {"Garden", "Lobby"},
+                              {"Pavilion tour"},
+                              {"Brochure", "Floor plans"},
+                              "films/full/Pavilion_tour.mp4",
+                              "documents/full/Floor_plans.pdf"}};
+  std::vector<std::string> opened;
+  ReplaceUrlOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  for (const Words& words : languages) {
+    ASSERT_TRUE(Localization().SetCurrentLanguage(words.language));
+    ASSERT_TRUE(Scenes().Load("pavilion"));
+    app.Step();
+    user.Click("ToGalleries");
+    WaitForGalleries();
+    EXPECT_TRUE(user.Sees(words.picture));
+    EXPECT_FALSE(user.Sees(words.otherPicture));
+    EXPECT_THAT(Captions("Views"), testing::ElementsAreArray(words.views)) << words.language;
+    EXPECT_THAT(Captions("Films"), testing::ElementsAreArray(words.films)) << words.language;
+    EXPECT_THAT(Captions("Documents"), testing::ElementsAreArray(words.documents)) << words.language;
+    user.Screenshot(fmt::format("pavilion_galleries_{}", words.language));
 
-  ASSERT_TRUE(Localization().SetCurrentLanguage("en"));
-  openPictures();
-  EXPECT_TRUE(user.Sees("From above"));
-  EXPECT_FALSE(user.Sees("Vue d'en haut"));
-  user.Click("Item_1_From_above.jpg");
-  WaitForViewer();
-  EXPECT_EQ(Viewer()->CurrentIndex(), 1);
+    // Each language's order is its own folder's: the viewer opens at the picture clicked, titled in that language.
+    ASSERT_EQ(Captions("Pictures").at(static_cast<std::size_t>(words.pictureIndex)), words.picture);
+    user.Click(app.Find("Pictures/Items")->Children().at(static_cast<std::size_t>(words.pictureIndex)));
+    WaitForViewer();
+    EXPECT_EQ(Viewer()->CurrentIndex(), words.pictureIndex);
+    EXPECT_EQ(app.Find<Label>("PictureViewer/Viewer/Title")->Text(), words.picture);
+    user.Press(Key::Escape);
+    app.Step(2);
+
+    // The film and the documents named in that language are the ones that open.
+    user.Click(app.Find("Films/Items")->Children().at(0));
+    const Ref<VideoPlayer> player = app.Find<VideoPlayer>("FilmPanel");
+    user.WaitUntil([&] { return player->IsPlaying(); });
+    EXPECT_THAT(player->url, testing::EndsWith(words.film));
+    user.Click("CloseFilm");
+    user.WaitUntil([&] { return !app.Find("FilmPanel")->IsActiveSelf(); });
+    user.Click(app.Find("Documents/Items")->Children().at(1));
+    user.WaitUntil([&] { return !opened.empty(); });
+    EXPECT_THAT(opened.back(), testing::EndsWith(words.document));
+
+    // A view opens the set that it names, whatever the language calls it.
+    user.Click(app.Find("Views/Items")->Children().at(0));
+    user.WaitUntil([&] { return app.Find("Panoramas")->IsActiveInHierarchy(); });
+    EXPECT_EQ(app.Find<App360Loader>("Panoramas")->Current360(), "360/Garden");
+    user.Click("PanoramaTitle/Close");
+    opened.clear();
+  }
 }
 
 }  // namespace
