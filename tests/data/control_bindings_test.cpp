@@ -170,6 +170,8 @@ TEST_F(ControlBindings, FlagRowsRewriteTheSelectionAndGoWholeOnARebuild) {
   display->Owner().GetInChildren<Toggle>()->SetIsOn(true);
   EXPECT_THAT(display->Flag()->selected, ElementsAre("A", "C"));
   EXPECT_EQ(changes, 1);
+  display->SetFlag(display->Flag());
+  EXPECT_EQ(display->Owner().ChildCount(), 3);
   display->SetFlag(std::make_shared<EnumFlag>(EnumFlag{keys}));
   app.Step();
   EXPECT_EQ(display->Owner().ChildCount(), 3);

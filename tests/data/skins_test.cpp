@@ -30,6 +30,9 @@ TEST_F(Skins, AHookGivesAColourVariableAnImagesColourOrAWrittenOne) {
 TEST_F(Skins, OnlyALineTakesAThickness) {
   const auto line =
       Active(R"("Rectangle": {"anchorMax": [0, 1]}, "SkinUiLineThickness": "@v#limit")")->Get<Rectangle>();
+  const auto rule =
+      Active(R"("Rectangle": {"anchorMax": [1, 0], "sizeDelta": [0, 9]}, "SkinUiLineThickness": "@v#limit")")
+          ->Get<Rectangle>();
   const auto box =
       Active(R"("Rectangle": {"anchorMax": [0, 0], "sizeDelta": [7, 7]}, "SkinUiLineThickness": "@v#limit")")
           ->Get<Rectangle>();
@@ -37,6 +40,7 @@ TEST_F(Skins, OnlyALineTakesAThickness) {
   line->SetSizeAlong(0, 50);
   RebuildLayout(line->Owner());
   EXPECT_EQ(line->Size().x, 3);
+  EXPECT_EQ(rule->Size().y, 3);
   EXPECT_EQ(box->Size(), Vec2(7));
   EXPECT_TRUE(app.log.Contains("Thickness cannot be set for Gameobject : (bad anchor)Subject"));
 }
@@ -58,11 +62,27 @@ TEST_F(Skins, ToggleColoursFadeInRealTimeAndAChangeAtOnceEndsTheFade) {
 
   toggle->SetIsOn(true);
   tint->SetValue(kWhite);
+  EXPECT_EQ(image->GetColor(), kWhite);
   app.StepSeconds(0.3);
   EXPECT_EQ(image->GetColor(), kWhite);
   object->SetActive(false);
   toggle->SetIsOn(false);
   EXPECT_EQ(image->GetColor(), kBlack);
+}
+
+TEST_F(Skins, AToggleColourFadeCutShortEndsOnceEnablingHasSettled) {
+  const Ref<SceneObject> object = Active(
+      R"("Image": {}, "Toggle": {}, "ToggleSkinUiGraphics": {"graphicList": {"graphic": ".", "On": "@v#tint"}})");
+  const Ref<Image> image = object->Get<Image>();
+  app.Step(10);
+  object->Get<Toggle>()->SetIsOn(true);
+  app.StepSeconds(0.1);
+  object->SetActive(false);
+  object->SetActive(true);
+  app.Step(4);
+  EXPECT_NEAR(image->GetColor().r, 0.5, 1e-3) << "The bindings beside it may still be settling the toggle";
+  app.Step();
+  EXPECT_EQ(image->GetColor(), kRed);
 }
 
 TEST_F(Skins, SizesPicturesAndMaterialsFollowTheToggle) {

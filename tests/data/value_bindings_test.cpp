@@ -57,6 +57,8 @@ TEST_F(ValueBindings, EventBindingsReportInOrderAndOnlyWhileEnabled) {
   flag->SetOff();
   count->SetValue(2);
   EXPECT_EQ(Heard(), "");
+  object->SetActive(true);
+  EXPECT_EQ(Heard(), "is=false not=true no int=2 ");
 }
 
 TEST_F(ValueBindings, LocalizeDispatchIgnoresRegionsAndFallsBackToItsFirstItem) {
