@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "data/variables/variables.h"
 #include "engine/content/resources.h"
 #include "engine/playback/full_screen_movie.h"
@@ -167,6 +169,76 @@ TEST_F(MediaJourney, TheLoungeSphereShowsItsTitleAtOnceTheCustomersScreenAndTint
   app.Step(2);
   EXPECT_TRUE(app.Find("Camera")->IsActiveSelf());
   EXPECT_FALSE(app.Find("Spheres")->IsActiveInHierarchy());
+}
+
+// The title stands from the frame in which a view opens, whichever way it is opened, and not the view shown before:
+// the set's own settings, which name it too, arrive a moment later.
+TEST_F(MediaJourney, EveryWayIntoAPanoramaNamesItFromItsFirstFrame) {
+  const Ref<Galerie360ListGenerator> views = app.Find<Galerie360ListGenerator>("Views/Items");
+  const auto close = [&](const char* card) {
+    user.Click(std::string(card) + "/Close");
+    app.Step(2);
+  };
+  struct Way {
+    const char* how;
+    std::function<void()> open;
+    const char* loader;
+    const char* card;
+    const char* english;
+    const char* french;
+  };
+  const Way ways[] = {
+      {"from the chooser",
+       [&] {
+         user.Click("ToPanoramas");
+         user.Click("OpenGarden");
+       },
+       "Panoramas", "PanoramaTitle", "Garden", "Jardin"},
+      {"through the garden's link", [&] { user.Click("GoLink"); }, "Panoramas", "PanoramaTitle", "Lobby", "Accueil"},
+      {"from the chooser after another view",
+       [&] {
+         close("PanoramaTitle");
+         user.Click("ToPanoramas");
+         user.Click("OpenGarden");
+       },
+       "Panoramas", "PanoramaTitle", "Garden", "Jardin"},
+      {"from the galleries",
+       [&] {
+         close("PanoramaTitle");
+         user.Click("ToGalleries");
+         user.WaitUntil([&] { return views->IsInit() && views->Items().size() == 2; });
+         user.Click(views->Items()[1]);
+       },
+       "Panoramas", "PanoramaTitle", "Lobby", "Accueil"},
+      {"on a sphere",
+       [&] {
+         close("PanoramaTitle");
+         user.Click("ToPanoramas");
+         user.Click("OpenLounge");
+       },
+       "Spheres", "SphereTitle", "Lounge", "Salon"},
+  };
+  for (const char* language : {"en", "fr"}) {
+    ASSERT_TRUE(Localization().SetCurrentLanguage(language));
+    for (const Way& way : ways) {
+      const std::string title = std::string_view(language) == "en" ? way.english : way.french;
+      const Ref<PanoramaLoader> loader = app.Find<PanoramaLoader>(way.loader);
+      const Ref<LabelBase> name = app.Find<LabelBase>(std::string(way.card) + "/Name");
+      way.open();
+      if (&way == &ways[0]) user.Screenshot(fmt::format("media_panorama_opening_{}", language));
+      int frames = 0, misnamed = 0;
+      std::string shown;
+      do {
+        if (!user.Sees(title) || name->Text() != title) {
+          if (misnamed++ == 0) shown = fmt::format("\"{}\" in frame {}", name->Text(), frames);
+        }
+        app.Step();
+        ++frames;
+      } while (loader->IsLoading() || loader->BackView()->Alpha() < 1);
+      EXPECT_EQ(misnamed, 0) << title << " opened " << way.how << " read " << shown << " of " << frames;
+    }
+    close("SphereTitle");
+  }
 }
 
 TEST_F(MediaJourney, TheFilmPlaysScrubsAndEndsAndTheSiteComesBack) {

@@ -232,18 +232,35 @@ TEST_F(ProductScreens, ThePavilionsStripOfBearingsNightSwitchNorthArrowCornersAn
   const std::vector<std::string> parts = {
       "Header",      "Rail",          "BearingStrip",          "LightingChoice",       "Compass", "OpenRadar",
       "OpenSiteMap", "Switch/Corner", "PanoramaButton/Corner", "GalleryButton/Corner", "ToFilm",  "Frame/Hint"};
-  const ScreenShape shapes[] = {{{1280, 720}, 1},    {{800, 1280}, 1},    {{600, 700}, 1},    {{600, 600}, 1},
-                                {{1280, 720}, 1.2f}, {{720, 1280}, 1.2f}, {{600, 700}, 1.2f}, {{600, 600}, 1.2f}};
+  const ScreenShape shapes[] = {{{1280, 720}, 1},    {{1024, 768}, 1},    {{800, 1280}, 1},    {{600, 700}, 1},
+                                {{600, 600}, 1},     {{1280, 720}, 1.2f}, {{1024, 768}, 1.2f}, {{854, 480}, 1.2f},
+                                {{720, 1280}, 1.2f}, {{800, 1280}, 1.2f}, {{600, 700}, 1.2f},  {{600, 600}, 1.2f}};
   InEachLanguageAndShape(
       shapes, [&] { app.StepSeconds(0.5); },
       [&](const char* language, const ScreenShape& screen) {
         const auto [size, scale] = screen;
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-          for (std::size_t j = i + 1; j < parts.size(); ++j) {
-            EXPECT_FALSE(OnScreen(*app.Find(parts[i])).Overlaps(OnScreen(*app.Find(parts[j]))))
-                << parts[i] << " on " << parts[j] << " at " << size.x << "x" << size.y << " in " << language << " at "
-                << scale;
+        // With the orbit's hint, then with the walk's, the longest; the switch between them goes back and forth.
+        for (const char* next : {"ToWalk", "ToOrbit"}) {
+          const std::string where = fmt::format("at {}x{} in {} at {} with the {} hint", size.x, size.y, language,
+                                                scale, next == std::string_view("ToWalk") ? "orbit's" : "walk's");
+          for (std::size_t i = 0; i < parts.size(); ++i) {
+            for (std::size_t j = i + 1; j < parts.size(); ++j) {
+              EXPECT_FALSE(OnScreen(*app.Find(parts[i])).Overlaps(OnScreen(*app.Find(parts[j]))))
+                  << parts[i] << " on " << parts[j] << " " << where;
+            }
           }
+          EXPECT_TRUE(ShowsWhole(*app.Find<LabelBase>("ProductHint"))) << where;
+          EXPECT_TRUE(Within(OnScreen(*app.Find("Frame/Hint")), Rect{0, 0, float(size.x), float(size.y)})) << where;
+          // A wide screen keeps its corner buttons in the corners, on the hint's line.
+          if (size.x >= 1024) {
+            for (const char* corner :
+                 {"Switch/Corner", "PanoramaButton/Corner", "GalleryButton/Corner", "FilmButton/Corner"}) {
+              EXPECT_NEAR(OnScreen(*app.Find(corner)).y, OnScreen(*app.Find("Frame/Hint")).y, 1)
+                  << corner << " " << where;
+            }
+          }
+          user.Click(next);
+          app.StepSeconds(1);
         }
         // Whichever way the view faces, the arrow's letter stays on its disc, clear of the buttons below.
         for (float heading = 0; heading < 360; heading += 45) {
