@@ -65,6 +65,24 @@ TEST_F(ToolkitJourney, TurningTheWindowLinesTheTilesUpTheOtherWayAndButtonsOpenT
   EXPECT_FALSE(app.Find("ClosePanel")->IsActiveSelf());
 }
 
+TEST_F(ToolkitJourney, TheSidePanelAndTheGrowingRowAreAsTheirButtonsSayAfterThePageWasLeft) {
+  Click("PanelsTab");
+  Click("LayersButton");
+  Click("ControlsTab");
+  Click("PanelsTab");
+  EXPECT_NEAR(app.Find<Rectangle>("SidePanel")->Size().y, 96, 0.5);
+  EXPECT_TRUE(user.Sees("The layers of the model"));
+  Click("ViewsButton");
+  EXPECT_TRUE(user.Sees("The saved points of view"));
+
+  Click("LayoutsTab");
+  user.Click("Grow");
+  app.StepSeconds(0.1);  // Not yet grown when the page goes.
+  Click("ControlsTab");
+  Click("LayoutsTab");
+  EXPECT_NEAR(app.Find<Rectangle>("Details")->Size().y, 110, 0.5);
+}
+
 TEST_F(ToolkitJourney, PagesSnapAndTheStripShowsWhereThereIsMore) {
   Click("Scrolling");
   EXPECT_TRUE(user.Sees("1 / 4"));

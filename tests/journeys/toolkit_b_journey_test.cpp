@@ -11,7 +11,9 @@
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/events/reach.h"
+#include "engine/ui/layout/layout.h"
 #include "journeys/toolkit_journey.h"
+#include "support/screen_shapes.h"
 #include "widgets/animators/camera_animation.h"
 #include "widgets/zoom/ui_zoom_rect.h"
 
@@ -220,6 +222,37 @@ TEST_F(ToolkitJourney, MenusOpenAndTellWhatWasChosen) {
   Click("RadialButton");
   app.StepSeconds(1);
   user.Screenshot("toolkit_menus");
+}
+
+TEST_F(ToolkitJourney, CardsTakeTheWholeWidthOfAnUprightScreenAndTheirOwnOnAWideOne) {
+  const char* pages[] = {"Controls", "Layouts",     "Panels",   "Scrolling", "Zoom",
+                         "Tour",     "Preferences", "Projects", "Documents", "Menus",
+                         "Motion",   "Bindings",    "Gestures", "Actions",   "Objects"};
+  const ScreenShape shapes[] = {{{720, 1280}, 1}, {{720, 1280}, 1.2f}, {{800, 1280}, 1},
+                                {{1280, 720}, 1}, {{1024, 768}, 1.2f}, {{600, 600}, 1.2f}};
+  InEachLanguageAndShape(
+      shapes, [&] { app.Step(); },
+      [&](const char* language, const ScreenShape& shape) {
+        for (const char* page : pages) {
+          app.Find<Toggle>(fmt::format("{}Tab", page))->SetIsOn(true);
+          app.Step(3);
+          const Ref<SceneObject> rows = app.Find(fmt::format("{}/View/Rows", page));
+          for (const Ref<SceneObject>& card : rows->Children()) {
+            if (!card->IsActiveSelf()) continue;
+            const Rectangle& place = *card->Get<Rectangle>();
+            const LayoutSizes asked = AskedSizesOf(*card, kHorizontal);
+            const bool upright = shape.size.x < shape.size.y;
+            const auto where = [&] {
+              return fmt::format("{}/{} at {}x{} and {} in {}", page, card->name, shape.size.x, shape.size.y,
+                                 shape.interfaceSize, language);
+            };
+            EXPECT_NEAR(place.Size().x,
+                        upright && asked.flexible > 0 ? rows->Get<Rectangle>()->Size().x - 48 : asked.preferred, 0.5)
+                << where();
+            if (upright) EXPECT_NEAR(place.LocalRect().Center().x + place.Owner().LocalPosition().x, 0, 0.5) << where();
+          }
+        }
+      });
 }
 
 TEST_F(ToolkitJourney, PagesFitLandscapeAndPortrait) {

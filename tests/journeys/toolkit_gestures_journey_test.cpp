@@ -151,7 +151,7 @@ TEST_F(GesturesJourney, ThePageFitsLandscapeAndPortraitInBothLanguages) {
   Localization().SetCurrentLanguage("fr");
   app.StepSeconds(1);
   EXPECT_TRUE(user.Sees("Une liste au doigt"));
-  user.Wheel("Gestures", -10);
+  user.Wheel("Gestures", -16);
   app.StepSeconds(1);
   EXPECT_TRUE(user.Sees("Agrandir l’image"));
   user.Screenshot("toolkit_gestures_portrait_fr");

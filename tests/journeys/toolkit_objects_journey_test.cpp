@@ -219,7 +219,8 @@ TEST_F(ToolkitObjectsJourney, TheRoomsAreFilmedOnlyWhileThePageIsOpen) {
 }
 
 TEST_F(ToolkitObjectsJourney, ThePageFitsBothShapesInBothLanguages) {
-  PictureInBothShapesAndLanguages("objects", {"La boule est éteinte.", "Envoyer un colis"});
+  PictureInBothShapesAndLanguages("objects", {"La boule est éteinte."});
+  EXPECT_TRUE(user.Sees("Envoyer un colis")) << "Beside the showroom on a wide screen, below it on an upright one";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/layout/groups.h"
+#include "engine/ui/layout/layout_element.h"
 #include "support/test_app.h"
 #include "support/test_user.h"
 #include "widgets/panels/size_animations.h"
@@ -18,7 +19,10 @@ constexpr char kDrawer[] = R"({"assets": {"scale": {"type": "FloatVariable", "de
                                      "layoutAnimations": [{"type": "WIDTH", "min": 100, "max": 300}]}}},
    {"name": "Column", "components": {"ColumnGroup": {},
       "VerticalLayoutElementSizeAnimation": {"layoutAnimations": [{"type": "PADDING_T", "min": 0, "max": 10.2},
-                                                                  {"type": "SPACING", "min": 0, "max": 4.5}]}}}]}]})";
+                                                                  {"type": "SPACING", "min": 0, "max": 4.5}]}},
+    "children": [
+      {"name": "Details", "components": {"LayoutElement": {"minHeight": 40},
+         "LayoutElementSizeAnimation": {"layoutAnimations": [{"type": "MIN_H", "min": 40, "max": 110}]}}}]}]}]})";
 
 float Width(TestApp& app) { return app.Find<Rectangle>("Drawer")->SizeDelta().x; }
 
@@ -42,7 +46,7 @@ TEST(SizeAnimation, OpensOverASecondAndIgnoresRequestsMeanwhile) {
   EXPECT_EQ(Width(app), 100);
 }
 
-TEST(SizeAnimation, ADisableMidPassDoesNotBlockLaterRequests) {
+TEST(SizeAnimation, ADisableMidPassEndsItWhenTheDrawerIsBackAndBlocksNoLaterRequest) {
   TestApp app;
   app.Load(kDrawer);
   const Ref<RectTransformSizeAnimation> drawer = app.Find<RectTransformSizeAnimation>("Drawer");
@@ -50,7 +54,7 @@ TEST(SizeAnimation, ADisableMidPassDoesNotBlockLaterRequests) {
   app.StepSeconds(0.3);
   app.Find("Drawer")->SetActive(false);
   app.Find("Drawer")->SetActive(true);
-  EXPECT_EQ(Width(app), 100);  // Enabling shows the initial state, whatever was requested.
+  EXPECT_EQ(Width(app), 300);
   drawer->Toggle(false);
   app.StepSeconds(1.1);
   EXPECT_EQ(Width(app), 100);
@@ -58,6 +62,52 @@ TEST(SizeAnimation, ADisableMidPassDoesNotBlockLaterRequests) {
   drawer->Toggle(true);
   app.StepSeconds(1.1);
   EXPECT_EQ(Width(app), 300);
+}
+
+TEST(SizeAnimation, ADrawerLeftOpenIsStillOpenWhenEnabledAgainOrRescaledUnlessItStartsOver) {
+  TestApp app;
+  app.Load(kDrawer);
+  const Ref<RectTransformSizeAnimation> drawer = app.Find<RectTransformSizeAnimation>("Drawer");
+  drawer->Toggle(true);
+  app.StepSeconds(1.1);
+  app.Find("Drawer")->SetActive(false);
+  app.Find("Drawer")->SetActive(true);
+  EXPECT_EQ(Width(app), 300);
+  drawer->scale->SetValue(2);
+  EXPECT_EQ(Width(app), 600);
+  drawer->Toggle(false);  // One request closes it.
+  app.StepSeconds(1.1);
+  EXPECT_EQ(Width(app), 200);
+
+  drawer->resetInitStateOnDisable = true;
+  drawer->Toggle(true);
+  app.StepSeconds(1.1);
+  app.Find("Drawer")->SetActive(false);
+  app.Find("Drawer")->SetActive(true);
+  EXPECT_EQ(Width(app), 200);
+  EXPECT_FALSE(drawer->currentState);
+}
+
+TEST(SizeAnimation, ALayoutPassCutShortOrNeverBegunEndsWhenTheObjectIsBack) {
+  TestApp app;
+  app.Load(kDrawer);
+  const auto minHeight = [&] { return app.Find<LayoutElement>("Details")->AskedSizes(kVertical).minimum; };
+  const Ref<LayoutElementSizeAnimation> details = app.Find<LayoutElementSizeAnimation>("Details");
+  details->Toggle(true);
+  app.Find<VerticalLayoutElementSizeAnimation>("Column")->Toggle(true);
+  app.StepSeconds(0.3);
+  app.Find("Screen")->SetActive(false);
+  app.StepSeconds(1);
+  app.Find("Screen")->SetActive(true);
+  EXPECT_EQ(minHeight(), 110);
+  EXPECT_EQ(app.Find<ColumnGroup>("Column")->padding.top, 11);
+  EXPECT_EQ(app.Find<ColumnGroup>("Column")->spacing, 4.5f);
+
+  app.Find("Screen")->SetActive(false);
+  details->Toggle(false);
+  EXPECT_EQ(minHeight(), 110);  // Nothing moves while it is away.
+  app.Find("Screen")->SetActive(true);
+  EXPECT_EQ(minHeight(), 40);
 }
 
 TEST(SizeAnimation, PaddingsAreWhole) {

@@ -1,7 +1,11 @@
 #include <gmock/gmock.h>
 
+#include <set>
+
+#include "engine/render/screen/screen.h"
 #include "engine/text/localization/localization.h"
 #include "engine/ui/canvas/canvas_group.h"
+#include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/events/selection.h"
@@ -233,6 +237,84 @@ TEST_F(Services, ToastsStackInTheirContainerAndEachHidesOnItsOwn) {
   EXPECT_FALSE(toasts[1]);
   EXPECT_TRUE(toasts[0] && toasts[0]->Visible() && toasts[2] && toasts[2]->Visible());
   EXPECT_EQ(stack->ChildCount(), 2);
+}
+
+/// Records what a person reads of the toasts, frame by frame: each message once it is fully shown, and every toast
+/// that shows any part of itself beyond the edge of the screen.
+struct ToastReader {
+  explicit ToastReader(TestApp& app) : app(app) {}
+
+  void Read(int frames) {
+    for (int frame = 0; frame < frames; ++frame) {
+      app.Step();
+      const Vec2 screen(Slot<Screen>().Size());
+      for (const Ref<InfoNotifItem>& toast : InfoNotifItem::ItemList()) {
+        if (!toast || toast->m_Canvas->Alpha() == 0) continue;
+        const auto corners = toast->Get<Rectangle>()->WorldCorners();
+        if (corners[0].x < -0.5f || corners[0].y < -0.5f || corners[2].x > screen.x + 0.5f ||
+            corners[2].y > screen.y + 0.5f) {
+          cutOff.insert(toast->Text());
+        }
+        if (toast->m_Canvas->Alpha() == 1) read.insert(toast->Text());
+      }
+    }
+  }
+
+  TestApp& app;
+  std::set<std::string> read, cutOff;
+};
+
+TEST_F(Services, ToastsBeyondTheRoomWaitTheirTurnSoThatEachIsReadWholeOnTheScreen) {
+  std::set<std::string> messages;
+  for (int i = 1; i <= 14; ++i) {
+    messages.insert(InfoNotificationSingleton::ShowNotication(fmt::format("Message {}", i))->Text());
+  }
+  const Ref<InfoNotifItem> copying =
+      InfoNotificationSingleton::ShowNotication("Copying", NotificationType::ProgressbarNotification);
+  const Ref<InfoNotifItem> withdrawn =
+      InfoNotificationSingleton::ShowNotication("Withdrawn", NotificationType::WaitNotification);
+  EXPECT_FALSE(copying->Owner().IsActiveSelf()) << "It waits";
+  EXPECT_EQ(InfoNotificationSingleton::Instance()->parentLayoutGroup->ChildCount(), 16);
+  copying->SetProgress(0.5f);
+  withdrawn->Hide();
+
+  ToastReader reader{app};
+  reader.Read(60 * 4);
+  EXPECT_THAT(reader.read, testing::Contains("Message 1"));
+  EXPECT_THAT(reader.read, testing::Not(testing::Contains("Message 14"))) << "It waits";
+  // The first have had their five seconds and gone; the last came then, and have theirs.
+  reader.Read(60 * 5);
+  EXPECT_EQ(reader.read, messages);
+  EXPECT_THAT(InfoNotifItem::ItemList(), testing::Contains(testing::Truly([](const Ref<InfoNotifItem>& toast) {
+                return toast->Text() == "Message 14" && toast->Visible();
+              })));
+  // The progress toast comes last, with the progress given while it waited.
+  reader.Read(60 * 3);
+  EXPECT_THAT(reader.read, testing::Contains("Copying"));
+  EXPECT_THAT(reader.cutOff, testing::IsEmpty());
+  ASSERT_TRUE(copying);
+  EXPECT_THAT(copying->m_ProgressbarText->Text(), HasSubstr("50"));
+  EXPECT_FALSE(withdrawn);
+}
+
+TEST_F(Services, ToastsWithoutRoomOnAScreenMadeSmallerWaitAgainAndComeBack) {
+  for (int i = 1; i <= 6; ++i) {
+    InfoNotificationSingleton::ShowNotication(fmt::format("Message {}", i), NotificationType::WaitNotification);
+  }
+  ToastReader reader{app};
+  reader.Read(30);
+  ASSERT_EQ(InfoNotifItem::ItemList().size(), 6u);
+  Slot<Screen>().SetSize({1280, 400});
+  reader.Read(30);
+  EXPECT_THAT(reader.cutOff, testing::IsEmpty());
+  const std::size_t shown = InfoNotifItem::ItemList().size();
+  EXPECT_LT(shown, 6u);
+  EXPECT_GT(shown, 1u);
+  EXPECT_EQ(InfoNotifItem::ItemList().back()->Text(), fmt::format("Message {}", shown)) << "The newest wait";
+
+  Slot<Screen>().SetSize({1280, 720});
+  reader.Read(30);
+  EXPECT_EQ(InfoNotifItem::ItemList().size(), 6u);
 }
 
 TEST_F(Services, TheLoadingPanelObeysTheLatestCall) {

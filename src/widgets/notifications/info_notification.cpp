@@ -7,6 +7,7 @@
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/controls/slider.h"
+#include "engine/ui/layout/layout.h"
 #include "widgets/tweens/ui_alpha_fade.h"
 
 namespace veltora {
@@ -15,6 +16,14 @@ namespace {
 struct EnabledToasts {
   std::vector<Ref<InfoNotifItem>> items;
 };
+
+/// Where the rectangle stands on its canvas; none without a rectangle.
+std::optional<Rect> Place(const SceneObject* object) {
+  const Rectangle* rectangle = object ? Rectangle::Of(*object) : nullptr;
+  if (!rectangle) return std::nullopt;
+  const std::array<Vec3, 4> corners = rectangle->WorldCorners();
+  return Rect::FromCorners(Vec2(corners[0]), Vec2(corners[2]));
+}
 
 }  // namespace
 
@@ -36,8 +45,27 @@ void InfoNotifItem::Init(const std::string& text, bool autoTextNoticationHide, f
   SetText(text);
   SetProgress(0);
   m_Canvas->SetAlpha(0);
-  if (autoTextNoticationHide) InvokeAfter(autoTextNoticationHideDelay, [this] { Hide(); });
+  if (autoTextNoticationHide) autoHideDelay_ = autoTextNoticationHideDelay;
+  Appear();
+}
+
+void InfoNotifItem::Appear() {
+  waiting_ = false;
+  Owner().SetActive(true);
+  if (autoHideDelay_) autoHide_ = InvokeAfter(*autoHideDelay_, [this] { Hide(); });
   SetVisible(true);
+}
+
+void InfoNotifItem::Wait() {
+  waiting_ = true;
+  visible_ = false;
+  autoHide_.Stop();
+  // It fades in from nothing when its turn comes.
+  if (m_Canvas) {
+    if (const Ref<UiAlphaFade> fade = m_Canvas->Get<UiAlphaFade>()) fade->Cancel();
+    m_Canvas->SetAlpha(0);
+  }
+  Owner().SetActive(false);
 }
 
 float InfoNotifItem::Progress() const { return m_Progressbar ? m_Progressbar->Value() : 0; }
@@ -49,6 +77,10 @@ void InfoNotifItem::SetProgress(float progress) {
 }
 
 void InfoNotifItem::SetVisible(bool visible) {
+  if (waiting_) {
+    if (!visible) HideNow();  // Withdrawn before anyone saw it.
+    return;
+  }
   if (std::exchange(visible_, visible) == visible || !m_Canvas) return;
   UiAlphaFade::FadeGroup(m_Canvas, visible ? 1 : 0, fadeTime, [self = Ref<InfoNotifItem>(this)] {
     if (self && !self->visible_) self->HideNow();
@@ -85,6 +117,12 @@ Ref<InfoNotifItem> InfoNotificationSingleton::ShowNoticationFunction(const std::
   toast->SetLocalScale(Vec3(1));
   const Ref<InfoNotifItem> item = toast->Get<InfoNotifItem>();
   item->Init(text, autoHide && nType == NotificationType::TextNotification, delay);
+  // Before it is ever drawn: one that would push the stack out of its room waits, and so does any that comes after
+  // one that waits.
+  if (!waiting_.empty() || Crowded()) {
+    item->Wait();
+    waiting_.push_back(item);
+  }
   return item;
 }
 
@@ -100,8 +138,82 @@ Ref<SceneObject> InfoNotificationSingleton::TemplateFor(NotificationType nType) 
   throw Error("There is no notification type {}", static_cast<int>(nType));
 }
 
+std::vector<Ref<InfoNotifItem>> InfoNotificationSingleton::Shown() const {
+  std::vector<Ref<InfoNotifItem>> shown;
+  if (!parentLayoutGroup) return shown;
+  for (const Ref<SceneObject>& child : parentLayoutGroup->Children()) {
+    const Ref<InfoNotifItem> toast = child->Get<InfoNotifItem>();
+    if (toast && !toast->IsWaiting() && child->IsActiveSelf() && !child->IsDestructionPending()) shown.push_back(toast);
+  }
+  return shown;
+}
+
+std::optional<Rect> InfoNotificationSingleton::Room() const {
+  std::optional<Rect> room = Place(canvasGameobject.Get());
+  if (const std::optional<Rect> parent = Place(parentLayoutGroup ? parentLayoutGroup->ParentOrNull() : nullptr)) {
+    room = room ? room->Intersection(*parent) : *parent;
+  }
+  return room;
+}
+
+bool InfoNotificationSingleton::StackFits() const {
+  const std::optional<Rect> stack = Place(parentLayoutGroup.Get());
+  const std::optional<Rect> room = Room();
+  if (!stack || !room) return true;
+  constexpr float kTolerance = 0.5f;
+  return stack->x >= room->x - kTolerance && stack->y >= room->y - kTolerance &&
+         stack->Max().x <= room->Max().x + kTolerance && stack->Max().y <= room->Max().y + kTolerance;
+}
+
+bool InfoNotificationSingleton::Crowded() const {
+  if (Shown().size() < 2) return false;
+  UpdateLayout();
+  return !StackFits();
+}
+
+void InfoNotificationSingleton::LetWaitingThrough() {
+  std::erase_if(waiting_,
+                [](const Ref<InfoNotifItem>& toast) { return !toast || toast->Owner().IsDestructionPending(); });
+  if (waiting_.empty()) {
+    triedIn_.reset();
+    return;
+  }
+  const auto look = [&] { return std::pair(Place(parentLayoutGroup.Get()).value_or(Rect{}), Room().value_or(Rect{})); };
+  // Trying costs a layout; it is worth it only once the stack or its room has changed.
+  if (triedIn_ && *triedIn_ == look()) return;
+  while (!waiting_.empty()) {
+    const Ref<InfoNotifItem> next = waiting_.front();
+    next->Appear();
+    if (Crowded()) {
+      next->Wait();
+      UpdateLayout();
+      triedIn_ = look();
+      return;
+    }
+    waiting_.pop_front();
+  }
+  triedIn_.reset();
+}
+
 void InfoNotificationSingleton::OnFrame() {
-  if (canvasGameobject && canvasGameobject->IsActiveInHierarchy() && InfoNotifItem::ItemList().empty()) {
+  if (parentLayoutGroup && canvasGameobject && canvasGameobject->IsActiveInHierarchy()) {
+    // Less room than before, as when the screen turns, or a toast given a longer text: the newest go back to wait,
+    // their time on screen to come. The layout is brought up to date first, or the screen would show it for a frame.
+    while (Crowded()) {
+      const Ref<InfoNotifItem> newest = Shown().back();
+      if (!newest->Visible()) {
+        // On its way out already. Its object goes only at the end of the frame, and the stack must let it go now.
+        newest->Owner().SetActive(false);
+        newest->HideNow();
+      } else {
+        newest->Wait();
+        waiting_.push_front(newest);
+      }
+    }
+    LetWaitingThrough();
+  }
+  if (canvasGameobject && canvasGameobject->IsActiveInHierarchy() && InfoNotifItem::ItemList().empty() &&
+      waiting_.empty()) {
     canvasGameobject->SetActive(false);
   }
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <deque>
+#include <optional>
+
+#include "engine/core/geometry.h"
 #include "kit/services/singleton_template.h"
 #include "widgets/text/label_pair.h"
 
@@ -11,7 +15,9 @@ class Slider;
 
 enum class NotificationType { TextNotification, ProgressbarNotification, WaitNotification };
 
-/// One toast. It destroys its object once it has faded out, so test a kept `Ref` before each use.
+/// One toast. It destroys its object once it has faded out, so test a kept `Ref` before each use. While the service
+/// holds it back for want of room it waits inactive, taking new texts and progress meanwhile; it fades in, and its
+/// delay before hiding by itself starts, when its turn comes. Hiding it before then withdraws it unseen.
 class InfoNotifItem final : public Component {
  public:
   float fadeTime = 0.25f;
@@ -42,14 +48,25 @@ class InfoNotifItem final : public Component {
   static void Describe(TypeBuilder<InfoNotifItem>& type);
 
  private:
+  friend class InfoNotificationSingleton;
+
   void OnEnabled() override;
   void OnDisabled() override;
+  bool IsWaiting() const { return waiting_; }
+  void Appear();
+  void Wait();
 
   bool visible_ = false;
   bool isInit_ = false;
+  bool waiting_ = false;
+  std::optional<float> autoHideDelay_;
+  RoutineHandle autoHide_;
 };
 
-/// Makes toasts from three templates, and keeps its canvas active only while there are any.
+/// Makes toasts from three templates, and keeps its canvas active only while there are any. The stack of toasts stays
+/// within the rectangle of the container's parent and within the root's: a toast that would stand out of them waits
+/// until older ones have gone, and should the room shrink, as when the screen turns, the newest go back to wait. A
+/// toast alone in the stack is always shown.
 class InfoNotificationSingleton final : public SingletonTemplate<InfoNotificationSingleton> {
  public:
   Ref<SceneObject> canvasGameobject;
@@ -73,6 +90,19 @@ class InfoNotificationSingleton final : public SingletonTemplate<InfoNotificatio
   Ref<InfoNotifItem> ShowNoticationFunction(const std::string& text, NotificationType nType, bool autoHide,
                                             float delay);
   Ref<SceneObject> TemplateFor(NotificationType nType) const;
+  /// The toasts in the stack that are not waiting, oldest first.
+  std::vector<Ref<InfoNotifItem>> Shown() const;
+  /// The rectangle of the container's parent within the root's, on their canvas.
+  std::optional<Rect> Room() const;
+  /// Whether the stack, as it was last laid out, stands within its room.
+  bool StackFits() const;
+  /// Lays the stack out now: whether it stands out of its room with more than one toast.
+  bool Crowded() const;
+  void LetWaitingThrough();
+
+  std::deque<Ref<InfoNotifItem>> waiting_;  ///< Oldest first.
+  /// The stack and its room when the first waiting toast last found no room.
+  std::optional<std::pair<Rect, Rect>> triedIn_;
 };
 
 }  // namespace veltora

@@ -25,7 +25,7 @@ void LayoutElementSizeAnimation::OnCreated() { layoutElement_ = Get<LayoutElemen
 void LayoutElementSizeAnimation::Toggle(bool state) {
   if (state == currentState) return;
   currentState = state;
-  Start(Pass(state, factor));
+  StartPass(state, factor);
 }
 
 void LayoutElementSizeAnimation::Write(const LayoutAnimation& entry, float value, bool /*final*/) {
@@ -52,7 +52,7 @@ void VerticalLayoutElementSizeAnimation::OnCreated() { layoutElement_ = Get<Colu
 void VerticalLayoutElementSizeAnimation::Toggle(bool state) {
   if (state == currentState) return;
   currentState = state;
-  Start(Pass(state, factor));
+  StartPass(state, factor);
 }
 
 void VerticalLayoutElementSizeAnimation::Write(const PaddingAnimation& entry, float value, bool final) {
@@ -96,17 +96,17 @@ void RectTransformSizeAnimation::Init() {
   isInit_ = true;
   rectTr_ = Get<Rectangle>();
   WriteEnd(initState);
-  currentState = initState;
+  currentState = shownState_ = initState;
 }
 
-void RectTransformSizeAnimation::ShowInitState() {
-  if (!animationIsPlaying_) WriteEnd(initState);
+void RectTransformSizeAnimation::ShowState() {
+  if (!animationIsPlaying_) WriteEnd(shownState_);
 }
 
 void RectTransformSizeAnimation::OnEnabled() {
   Init();
-  Listen(scale, &RectTransformSizeAnimation::ShowInitState);
-  ShowInitState();
+  Listen(scale, &RectTransformSizeAnimation::ShowState);
+  ShowState();
 }
 
 void RectTransformSizeAnimation::OnDisabled() {
@@ -126,8 +126,9 @@ void RectTransformSizeAnimation::ChangeState(bool state) { Play(state, 1.5f); }
 
 void RectTransformSizeAnimation::Play(bool state, float peak) {
   animationIsPlaying_ = true;
+  shownState_ = state;
   // Under an inactive parent nothing starts, and nothing would ever clear the flag.
-  if (!Start(Pass(state, factor, peak)).WasStarted()) {
+  if (!StartPass(state, factor, peak).WasStarted()) {
     animationIsPlaying_ = false;
     WriteEnd(state);
   }

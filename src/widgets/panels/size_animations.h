@@ -29,8 +29,21 @@ class SizeAnimationBase : public Component {
   void WriteEnd(bool state) {
     for (const Entry& entry : layoutAnimations) Write(entry, EndValue(entry, state), true);
   }
-  /// `peak` stretches the value of state true, for the hide-or-show pass.
-  Routine Pass(bool state, float factor, float peak = 1) {
+  /// `peak` stretches the value of state true, for the hide-or-show pass. Passes already running go on.
+  RoutineHandle StartPass(bool state, float factor, float peak = 1) {
+    passOwed_ = true;
+    return Start(Pass(state, factor, peak, ++passes_));
+  }
+  /// Gives the entries the values of `state` when the last pass started has not ended: a disable stopped it, or the
+  /// object was inactive and it never began. Otherwise what a pass cut short left would stay, half way to a state that
+  /// the component says it is in.
+  void EndPassCutShort(bool state) {
+    if (std::exchange(passOwed_, false)) WriteEnd(state);
+  }
+  virtual void PassEnded() {}
+
+ private:
+  Routine Pass(bool state, float factor, float peak, unsigned pass) {
     const auto end = [&](const Entry& entry, bool which) { return EndValue(entry, which) * (which ? peak : 1); };
     for (float time = 0; time <= 1; time += Clock().Delta() * factor) {
       for (const Entry& entry : layoutAnimations) {
@@ -40,12 +53,13 @@ class SizeAnimationBase : public Component {
       co_await NextFrame();
     }
     WriteEnd(state);
+    if (pass == passes_) passOwed_ = false;
     PassEnded();
   }
-  virtual void PassEnded() {}
-
- private:
   static float Clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
+
+  unsigned passes_ = 0;    ///< Started so far; the last one decides the end values.
+  bool passOwed_ = false;  ///< The last pass started has not ended.
 };
 
 struct LayoutAnimation {
@@ -62,12 +76,14 @@ class LayoutElementSizeAnimation final : public SizeAnimationBase<LayoutAnimatio
   bool currentState = false;
   float factor = 1;
 
-  /// Starts a pass when the state changes. A pass still running goes on too, and ends first.
+  /// Starts a pass when the state changes. A pass still running goes on too, and ends first. A pass that a disable
+  /// cuts short, or that cannot start while the object is inactive, ends at once at the next enable.
   void Toggle(bool state);
   static void Describe(TypeBuilder<LayoutElementSizeAnimation>& type);
 
  private:
   void OnCreated() override;
+  void OnEnabled() override { EndPassCutShort(currentState); }
   void Write(const LayoutAnimation& entry, float value, bool final) override;
   Ref<LayoutElement> layoutElement_;
 };
@@ -86,11 +102,13 @@ class VerticalLayoutElementSizeAnimation final : public SizeAnimationBase<Paddin
   bool currentState = false;
   float factor = 1;
 
+  /// As `LayoutElementSizeAnimation::Toggle`.
   void Toggle(bool state);
   static void Describe(TypeBuilder<VerticalLayoutElementSizeAnimation>& type);
 
  private:
   void OnCreated() override;
+  void OnEnabled() override { EndPassCutShort(currentState); }
   void Write(const PaddingAnimation& entry, float value, bool final) override;
   Ref<ColumnGroup> layoutElement_;
 };
@@ -104,8 +122,10 @@ struct RectAnimation {
   static void Describe(TypeBuilder<RectAnimation>& type);
 };
 
-/// Opens and closes a panel by its rectangle's position, edges or size. It shows `initState` when it starts, and again
-/// whenever the scale changes. While a pass plays, requests to change the state are ignored.
+/// Opens and closes a panel by its rectangle's position, edges or size. It shows `initState` when it starts. Enabled
+/// again, or when the scale changes, it shows the end of its last pass, so that a pass cut short by a disable ends
+/// then, and a panel left open is still open; with `resetInitStateOnDisable` it starts over at `initState` instead.
+/// While a pass plays, requests to change the state are ignored.
 class RectTransformSizeAnimation final : public SizeAnimationBase<RectAnimation> {
  public:
   bool resetInitStateOnDisable = false;
@@ -129,7 +149,7 @@ class RectTransformSizeAnimation final : public SizeAnimationBase<RectAnimation>
   void OnEnabled() override;
   void OnDisabled() override;
   void Init();
-  void ShowInitState();
+  void ShowState();
   void Write(const RectAnimation& entry, float value, bool final) override;
   float Weight(const RectAnimation& entry, float time) const override { return entry.curve.Evaluate(time); }
   void PassEnded() override { animationIsPlaying_ = false; }
@@ -138,6 +158,7 @@ class RectTransformSizeAnimation final : public SizeAnimationBase<RectAnimation>
   Ref<Rectangle> rectTr_;
   bool isInit_ = false;
   bool animationIsPlaying_ = false;
+  bool shownState_ = false;  ///< Whose end values the entries have, or go to.
 };
 
 /// Opens a panel by its minimum height and its opacity along a smoothstep, and closes it the same way.
