@@ -16,6 +16,7 @@
 #include "shop/basket/shop_basket.h"
 #include "shop/database/shop_manager.h"
 #include "support/pixels.h"
+#include "support/screen_shapes.h"
 #include "support/test_user.h"
 #include "viewer/points/poi_hubs.h"
 #include "viewer/points/poi_overlay.h"
@@ -38,7 +39,7 @@ class ConfiguratorJourney : public testing::Test {
     list = app.Find<GenericCustomizerCommandUI>("Panel");
   }
 
-  std::string Title() const { return app.Find<Label>("Panel/Title")->Text(); }
+  std::string Title() const { return app.Find<Label>("Intro/Title")->Text(); }
   /// The rows as the user reads them, a "+" before those that are ticked.
   std::vector<std::string> Rows() const {
     std::vector<std::string> rows;
@@ -336,7 +337,8 @@ TEST_F(ConfiguratorJourney, TheStepByStepCustomizerBuildsAReferenceAndOrdersIt) 
 }
 
 TEST_F(ConfiguratorJourney, EachStepOpensAtTheTopOfItsList) {
-  Slot<Screen>().SetSize({600, 700});
+  // A small upright window at the large size, where the three colours need more room than the model leaves them.
+  TakeShape({{600, 700}, 1.2f});
   app.Step(2);
   for (const char* step : {"Medium motor", "StepNext", "Foot mount", "StepNext"}) user.Click(step);
   const Ref<ScrollView> scroll = app.Find<ScrollView>("Panel/Choices");
@@ -349,6 +351,43 @@ TEST_F(ConfiguratorJourney, EachStepOpensAtTheTopOfItsList) {
   EXPECT_EQ(Title(), "Options");
   EXPECT_GT(scroll->VerticalNormalizedPosition(), 0.99f);
   EXPECT_TRUE(user.CanReach("No option"));
+}
+
+TEST_F(ConfiguratorJourney, OnAnUprightScreenEachStepShowsItsRowsWholeWithTheUnitFramedRightAboveThem) {
+  const ScreenShape shapes[] = {{{800, 1280}, 1}, {{720, 1280}, 1}, {{800, 1280}, 1.2f}, {{720, 1280}, 1.2f}};
+  const auto box = [&](std::string_view path) {
+    return ScreenBoxOf(*app.Find(path)).value();  // NOLINT(bugprone-unchecked-optional-access): throws if none
+  };
+  InEachLanguageAndShape(
+      shapes, [&] { app.StepSeconds(0.5); },
+      [&](const char* language, const ScreenShape& shape) {
+        // The motor, the flange, and so the shaft, the colour and the options: every step, with two rows or three.
+        for (const int choice : {2, 1, 0, 1, 1}) {
+          app.StepSeconds(0.5);
+          const std::string where = fmt::format("{} at {}x{} at {} in {}", Title(), shape.size.x, shape.size.y,
+                                                shape.interfaceSize, language);
+          const Rect window = box("Choices/View"), panel = box("Panel"), view = box("LabelArea");
+          const std::vector<Ref<ACustomizerCommandItemUI>> rows = list->Rows();
+          ASSERT_GE(rows.size(), 2u) << where;
+          float lowest = window.Max().y;
+          for (const Ref<ACustomizerCommandItemUI>& row : rows) {
+            // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+            const Rect shown = ScreenBoxOf(row->Owner()).value();
+            EXPECT_TRUE(shown.y >= window.y - 0.5f && shown.Max().y <= window.Max().y + 0.5f)
+                << row->Owner().FindChild("Texts/Name")->Get<Label>()->Text() << " is cut off, " << where;
+            lowest = std::min(lowest, shown.y);
+          }
+          // The panel is no taller than its rows need, and the unit is framed just above it, with a fair view.
+          EXPECT_NEAR(lowest, window.y, 1) << where;
+          EXPECT_NEAR(view.y, panel.Max().y + 12, 1) << where;
+          EXPECT_GT(view.height, shape.size.y / 3.0f) << where;
+          const Ref<ACustomizerCommandItemUI>& chosen = rows.at(std::min<std::size_t>(choice, rows.size() - 1));
+          if (!chosen->Owner().FindChild("Check")->Get<Toggle>()->IsOn()) user.Click(Ref<SceneObject>(chosen->Owner()));
+          user.Click("StepNext");
+        }
+        EXPECT_TRUE(Shows("Finished"));
+        while (CanGoBack()) user.Click("StepBack");
+      });
 }
 
 TEST_F(ConfiguratorJourney, AStandardUnitCanBeOrderedFromBothConfigurators) {
