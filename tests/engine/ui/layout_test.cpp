@@ -160,6 +160,7 @@ TEST_F(LayoutTest, AListThatGrowsWithItsRowsTakesWhatTheyNeedAsFarAsTheColumnRou
   // A column 400 high: a room above that would like 100, and a panel with a 40-high heading over a list of rows 60
   // high, which it needs no less than 60 of. The panel takes no more than it asks for.
   std::vector<std::string> rows;
+  rows.reserve(6);
   for (int i = 0; i < 6; ++i) {
     rows.push_back(fmt::format(
         R"({{"name": "Row{}", "active": {}, "components": {{"LayoutElement": {{"size": [-1, 60]}}}}}})", i, i < 2));
