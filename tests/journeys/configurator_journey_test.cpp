@@ -5,6 +5,7 @@
 #include "configurator/palette/palette_highlights.h"
 #include "configurator/steps/step_customizer.h"
 #include "engine/core/random.h"
+#include "engine/render/components/camera.h"
 #include "engine/render/components/renderer.h"
 #include "engine/render/screen/screen.h"
 #include "engine/text/localization/localization.h"
@@ -16,6 +17,7 @@
 #include "shop/basket/shop_basket.h"
 #include "shop/database/shop_manager.h"
 #include "support/pixels.h"
+#include "support/screen_shapes.h"
 #include "support/test_user.h"
 #include "viewer/points/poi_hubs.h"
 #include "viewer/points/poi_overlay.h"
@@ -38,7 +40,7 @@ class ConfiguratorJourney : public testing::Test {
     list = app.Find<GenericCustomizerCommandUI>("Panel");
   }
 
-  std::string Title() const { return app.Find<Label>("Panel/Title")->Text(); }
+  std::string Title() const { return app.Find<Label>("Intro/Title")->Text(); }
   /// The rows as the user reads them, a "+" before those that are ticked.
   std::vector<std::string> Rows() const {
     std::vector<std::string> rows;
@@ -336,7 +338,8 @@ TEST_F(ConfiguratorJourney, TheStepByStepCustomizerBuildsAReferenceAndOrdersIt) 
 }
 
 TEST_F(ConfiguratorJourney, EachStepOpensAtTheTopOfItsList) {
-  Slot<Screen>().SetSize({600, 700});
+  // A small upright window at the large size, where the three colours need more room than the model leaves them.
+  TakeShape({{600, 700}, 1.2f});
   app.Step(2);
   for (const char* step : {"Medium motor", "StepNext", "Foot mount", "StepNext"}) user.Click(step);
   const Ref<ScrollView> scroll = app.Find<ScrollView>("Panel/Choices");
@@ -349,6 +352,84 @@ TEST_F(ConfiguratorJourney, EachStepOpensAtTheTopOfItsList) {
   EXPECT_EQ(Title(), "Options");
   EXPECT_GT(scroll->VerticalNormalizedPosition(), 0.99f);
   EXPECT_TRUE(user.CanReach("No option"));
+}
+
+/// Upright windows, narrow and wide, at both sizes of the interface.
+constexpr ScreenShape kUpright[] = {{{800, 1280}, 1}, {{720, 1280}, 1}, {{800, 1280}, 1.2f}, {{720, 1280}, 1.2f}};
+
+/// Each of the panel's rows shows whole, and the panel is no taller than they need. Gives the panel's place.
+Rect ExpectRowsWholeInThePanel(const TestApp& app, const std::string& where) {
+  const auto box = [&](std::string_view path) {
+    return ScreenBoxOf(*app.Find(path)).value();  // NOLINT(bugprone-unchecked-optional-access): throws if none
+  };
+  const Rect window = box("Choices/View");
+  const SceneObject& rows = *app.Find("Choices/View/Rows");
+  int shownRows = 0;
+  float lowest = window.Max().y;
+  for (int i = 0; i < rows.ChildCount(); ++i) {
+    if (!rows.Child(i).IsActiveSelf()) continue;
+    ++shownRows;
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+    const Rect shown = ScreenBoxOf(rows.Child(i)).value();
+    EXPECT_TRUE(shown.y >= window.y - 0.5f && shown.Max().y <= window.Max().y + 0.5f)
+        << "Row " << shownRows << " is cut off, " << where;
+    lowest = std::min(lowest, shown.y);
+  }
+  EXPECT_GE(shownRows, 2) << where;
+  EXPECT_NEAR(lowest, window.y, 1) << where;
+  return box("Panel");
+}
+
+std::string Where(std::string_view step, const char* language, const ScreenShape& shape) {
+  return fmt::format("{} at {}x{} at {} in {}", step, shape.size.x, shape.size.y, shape.interfaceSize, language);
+}
+
+TEST_F(ConfiguratorJourney, OnAnUprightScreenEachStepShowsItsRowsWholeWithTheUnitFramedRightAboveThem) {
+  InEachLanguageAndShape(
+      kUpright, [&] { app.StepSeconds(0.5); },
+      [&](const char* language, const ScreenShape& shape) {
+        // The motor, the flange, and so the shaft, the colour and the options: every step, with two rows or three.
+        for (const int choice : {2, 1, 0, 1, 1}) {
+          app.StepSeconds(0.5);
+          const std::string where = Where(Title(), language, shape);
+          const Rect panel = ExpectRowsWholeInThePanel(app, where);
+          // The unit is framed just above the panel, with a fair share of the screen.
+          // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+          const Rect view = ScreenBoxOf(*app.Find("LabelArea")).value();
+          EXPECT_NEAR(view.y, panel.Max().y + 12, 1) << where;
+          EXPECT_GT(view.height, static_cast<float>(shape.size.y) / 3) << where;
+          const std::vector<Ref<ACustomizerCommandItemUI>> rows = list->Rows();
+          ASSERT_FALSE(rows.empty());
+          const Ref<ACustomizerCommandItemUI>& chosen = rows.at(std::min<std::size_t>(choice, rows.size() - 1));
+          if (!chosen->Owner().FindChild("Check")->Get<Toggle>()->IsOn()) user.Click(Ref<SceneObject>(chosen->Owner()));
+          user.Click("StepNext");
+        }
+        EXPECT_TRUE(Shows("Finished"));
+        while (CanGoBack()) user.Click("StepBack");
+      });
+}
+
+TEST_F(ConfiguratorJourney, OnAnUprightScreenEachGroupOfTheStepByStepCustomizerShowsItsRowsWholeBelowTheUnit) {
+  Scenes().Load("drive_unit_steps");
+  app.Step(3);
+  InEachLanguageAndShape(
+      kUpright, [&] { app.StepSeconds(0.5); },
+      [&](const char* language, const ScreenShape& shape) {
+        for (const char* step : {"StepNext", "StepNext", "StepPrevious", "StepPrevious"}) {
+          const std::string where = Where(app.Find<Label>("Intro/Description")->Text(), language, shape);
+          const Rect panel = ExpectRowsWholeInThePanel(app, where);
+          // The unit stands in the middle of what the stage keeps above the panel.
+          // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+          const Rect stage = ScreenBoxOf(*app.Find("Stage")).value();
+          const Vec2 unit(Camera::Main()->WorldToScreenPoint(app.Find("Focus")->Position()));
+          EXPECT_NEAR(unit.y, (panel.Max().y + 12 + stage.Max().y) / 2, 2) << where;
+          // The first row of each group is chosen, which lets it go on.
+          const Ref<Toggle> first = app.Find("Choices/View/Rows")->Child(0).Get<Toggle>();
+          if (!first->IsOn()) user.Click(Ref<SceneObject>(first->Owner()));
+          user.Click(step);
+          app.StepSeconds(0.5);
+        }
+      });
 }
 
 TEST_F(ConfiguratorJourney, AStandardUnitCanBeOrderedFromBothConfigurators) {

@@ -138,7 +138,7 @@ TEST_F(ProductScreens, TheDriveUnitsCardsOpenOneAtATimeClearOfTheConfiguratorAnd
              {"LooksButton", "LooksCard"},
              {"MaterialsButton", "Legend"},
              {"BasketButton", "BasketCard"}},
-            {"Panel", "Rail", "Header", "Hint"}, "Stage", "Focus");
+            {"Panel", "Rail", "Header", "Hint"}, "LabelArea", "Focus");
 }
 
 TEST_F(ProductScreens, TheDriveUnitsHintShowsWholeClearOfItsPanelOnAWideScreenInEitherLanguageAndSize) {

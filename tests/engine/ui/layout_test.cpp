@@ -4,6 +4,7 @@
 
 #include "engine/render/screen/screen.h"
 #include "engine/ui/control_scene.h"
+#include "engine/ui/controls/scroll_view.h"
 #include "engine/ui/events/reach.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/text/label.h"
@@ -153,6 +154,50 @@ TEST_F(LayoutTest, ImagesSharingASpriteAreLaidOutAgainWhenItsPictureChangesSize)
     EXPECT_EQ(Places(*app.Find("Row")), places) << change;
     app.Find("Screen")->DestroyNow();
   }
+}
+
+TEST_F(LayoutTest, AListThatGrowsWithItsRowsTakesWhatTheyNeedAsFarAsTheColumnRoundItHasRoom) {
+  // A column 400 high: a room above that would like 100, and a panel with a 40-high heading over a list of rows 60
+  // high, which it needs no less than 60 of. The panel takes no more than it asks for.
+  std::vector<std::string> rows;
+  rows.reserve(6);
+  for (int i = 0; i < 6; ++i) {
+    rows.push_back(fmt::format(
+        R"({{"name": "Row{}", "active": {}, "components": {{"LayoutElement": {{"size": [-1, 60]}}}}}})", i, i < 2));
+  }
+  const std::string list = fmt::format(
+      R"({{"name": "List", "components": {{"ScrollView": {{"content": "./Rows", "horizontal": false, "growsWithContent": true}},
+           "LayoutElement": {{"minHeight": 60, "flexibleHeight": 1}}}},
+          "children": [{{"name": "Rows", "components": {{"Rectangle": {{"edge": "Top", "size": [0, 0]}}, "ColumnGroup": {{}},
+                                                        "SizeFitter": {{"vertical": "Preferred"}}}},
+                         "children": [{}]}}]}})",
+      List(rows));
+  const std::string panel = fmt::format(
+      R"({{"name": "Panel", "components": {{"ColumnGroup": {{}}, "LayoutElement": {{"flexibleHeight": 0}}}},
+          "children": [{{"name": "Heading", "components": {{"LayoutElement": {{"size": [-1, 40]}}}}}}, {}]}})",
+      list);
+  Show({Box("Column", {0, 0, 300, 400}, R"("ColumnGroup": {})",
+            List({R"({"name": "Room", "components": {"LayoutElement": {"preferredHeight": 100, "flexibleHeight": 1}}})",
+                  panel}))});
+  const Ref<SceneObject> column = app.Find("Column");
+  const Ref<ScrollView> view = app.Find<ScrollView>("List");
+  const auto show = [&](int count) {
+    for (int i = 0; i < 6; ++i) app.Find(fmt::format("Row{}", i))->SetActive(i < count);
+    app.Step();
+    return Places(*column) + " | " + Places(*app.Find("Panel"));
+  };
+  EXPECT_EQ(show(2), "0,0 300x240; 0,240 300x160 | 0,0 300x40; 0,40 300x120");
+  // Rows that come alone, with nothing else in the panel changing, make it grow in the same frame.
+  EXPECT_EQ(show(4), "0,0 300x120; 0,120 300x280 | 0,0 300x40; 0,40 300x240");
+  // Beyond the room the column has, the room above and the list share what is short, and the list scrolls.
+  EXPECT_EQ(show(6), "0,0 300x75; 0,75 300x325 | 0,0 300x40; 0,40 300x285");
+  view->SetVerticalNormalizedPosition(0);
+  EXPECT_EQ(Places(*app.Find("List")), "0,-75 300x360");
+  EXPECT_EQ(show(3), "0,0 300x180; 0,180 300x220 | 0,0 300x40; 0,40 300x180");
+  // Without the setting the list asks for no more than its least.
+  view->growsWithContent = false;
+  view->NotifyFieldsChanged();
+  EXPECT_EQ(show(6), "0,0 300x300; 0,300 300x100 | 0,0 300x40; 0,40 300x60");
 }
 
 TEST_F(LayoutTest, PositionAnchorsAndOffsetsAreOneState) {

@@ -3,6 +3,7 @@
 #include "engine/core/boundary.h"
 #include "engine/core/clock.h"
 #include "engine/core/type_builder.h"
+#include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/controls/part_geometry.h"
 #include "engine/ui/controls/scrollbar.h"
 
@@ -24,7 +25,8 @@ float Stretch(float pull, float viewSize) {
 void ScrollView::Describe(TypeBuilder<ScrollView>& type) {
   type.Fields(FIELD(content), FIELD(viewport), FIELD(horizontal), FIELD(vertical), FIELD(movementType),
               FIELD(elasticity), FIELD(inertia), FIELD(decelerationRate), FIELD(scrollSensitivity),
-              FIELD(horizontalScrollbar), FIELD(verticalScrollbar), FIELD(autoHideScrollbars), FIELD(onValueChanged));
+              FIELD(horizontalScrollbar), FIELD(verticalScrollbar), FIELD(autoHideScrollbars), FIELD(growsWithContent),
+              FIELD(onValueChanged));
   type.Properties(PROPERTY(NormalizedPosition), PROPERTY(HorizontalNormalizedPosition),
                   PROPERTY(VerticalNormalizedPosition));
   type.Operations(OPERATION(StopMovement));
@@ -38,6 +40,25 @@ Vec2 ScrollView::Boxes::Correction(Vec2 move) const {
 }
 
 Ref<Rectangle> ScrollView::Viewport() const { return viewport ? viewport : Get<Rectangle>(); }
+
+LayoutSizes ScrollView::AskedSizes(int axis) {
+  axis &= 1;
+  const Ref<Rectangle> own = Get<Rectangle>(), window = Viewport();
+  if (!growsWithContent || Axes()[axis] == 0 || !content || !own || !window) {
+    askedForContent_.at(axis) = kNoOpinion;
+    return {kNoOpinion, kNoOpinion, kNoOpinion};
+  }
+  // What lies round the viewport inside its own rectangle, such as a margin, is asked for too.
+  const float round = std::max(0.0f, own->Size()[axis] - window->Size()[axis]);
+  askedForContent_.at(axis) = AskedSizesOf(content->Owner(), axis).preferred;
+  return {kNoOpinion, askedForContent_.at(axis) + round, kNoOpinion};
+}
+
+void ScrollView::OnFieldsChanged() {
+  // Only a view that asks for its content's room, or has just stopped asking, changes what the group round it reads.
+  const bool asked = askedForContent_[0] != kNoOpinion || askedForContent_[1] != kNoOpinion;
+  if (IsActiveAndEnabled() && (growsWithContent || asked)) MarkSizesDirty(Owner());
+}
 
 ScrollView::Boxes ScrollView::Measure() const {
   const Ref<Rectangle> window = Viewport();
@@ -158,6 +179,7 @@ void ScrollView::OnScroll(const PointerEvent& event) {
 }
 
 void ScrollView::OnEnabled() {
+  if (growsWithContent) MarkSizesDirty(Owner());
   for (const int axis : {0, 1}) {
     const Ref<Scrollbar>& bar = axis == 0 ? horizontalScrollbar : verticalScrollbar;
     if (!bar) continue;
@@ -168,6 +190,7 @@ void ScrollView::OnEnabled() {
 }
 
 void ScrollView::OnDisabled() {
+  if (growsWithContent) MarkSizesDirty(Owner());
   dragPointer_.reset();
   StopMovement();
 }
@@ -175,6 +198,17 @@ void ScrollView::OnDisabled() {
 void ScrollView::OnLateFrame() {
   if (!content || !Viewport()) return;
   UpdateLayout();
+  // Content that was laid out again alone, as when rows come or go, asks the group round this view once more.
+  if (growsWithContent) {
+    for (const int axis : {0, 1}) {
+      if (askedForContent_.at(axis) != kNoOpinion &&
+          AskedSizesOf(content->Owner(), axis).preferred != askedForContent_.at(axis)) {
+        MarkSizesDirty(Owner());
+        UpdateLayout();
+        break;
+      }
+    }
+  }
   const float seconds = Clock().UnscaledDelta();
   if (seconds > 0 && IsDragging()) {
     const Vec2 speed = std::exchange(draggedInFrame_, {}) / seconds;

@@ -6,6 +6,7 @@
 #include "engine/core/geometry.h"
 #include "engine/scene/component.h"
 #include "engine/ui/events/pointer_events.h"
+#include "engine/ui/layout/layout.h"
 
 namespace veltora {
 
@@ -14,7 +15,11 @@ class Scrollbar;
 
 /// Moves `content` behind a viewport by drag, wheel and scrollbars. A drag across its axes, and a turn of the wheel
 /// that it has no room for, go to the scroll view round it. It does not clip: the viewport carries a mask.
+///
+/// With `growsWithContent`, it asks the group round it for the room that its content takes along the axes that it
+/// scrolls, as its preferred size, and scrolls only when the group gives it less.
 class ScrollView : public Component,
+                   public LayoutSource,
                    public BeginDragHandler,
                    public DragHandler,
                    public EndDragHandler,
@@ -33,6 +38,7 @@ class ScrollView : public Component,
   float scrollSensitivity = 60;     ///< Units for each notch of the wheel.
   Ref<Scrollbar> horizontalScrollbar, verticalScrollbar;
   bool autoHideScrollbars = false;  ///< Deactivates a bar while the content fits.
+  bool growsWithContent = false;    ///< Asks for the room that the content takes; see above.
   EventHook<Vec2> onValueChanged;   ///< With the normalized position, after a frame in which anything moved.
 
   /// (0, 0) shows the lower left corner of the content, (1, 1) the upper right one.
@@ -61,12 +67,15 @@ class ScrollView : public Component,
   bool WantsScroll(const PointerEvent& event) const override;
   void OnScroll(const PointerEvent& event) override;
 
+  LayoutSizes AskedSizes(int axis) override;
+
   static void Describe(TypeBuilder<ScrollView>& type);
 
  protected:
   void OnEnabled() override;
   void OnDisabled() override;
   void OnLateFrame() override;
+  void OnFieldsChanged() override;
 
  private:
   /// In the viewport's space. Content smaller than the view is grown to it round its pivot.
@@ -95,6 +104,7 @@ class ScrollView : public Component,
   Vec2 draggedInFrame_;
   Boxes reported_;
   bool updatingScrollbars_ = false;
+  std::array<float, 2> askedForContent_{kNoOpinion, kNoOpinion};  ///< What the group round it was last told.
 };
 
 /// The innermost enabled scroll view whose content holds `object`.
