@@ -171,8 +171,9 @@ TEST_F(MediaJourney, TheLoungeSphereShowsItsTitleAtOnceTheCustomersScreenAndTint
   EXPECT_FALSE(app.Find("Spheres")->IsActiveInHierarchy());
 }
 
-// The title stands from the frame in which a view opens, whichever way it is opened, and not the view shown before:
-// the set's own settings, which name it too, arrive a moment later.
+// The title and the minimap's floor stand from the frame in which a view opens, whichever way it is opened, in the
+// person's language and not those of the view shown before: the set's own settings, which give them too, arrive a
+// moment later. The minimap itself waits for its picture, so the floor is checked whenever it shows.
 TEST_F(MediaJourney, EveryWayIntoAPanoramaNamesItFromItsFirstFrame) {
   const Ref<Galerie360ListGenerator> views = app.Find<Galerie360ListGenerator>("Views/Items");
   const auto close = [&](const char* card) {
@@ -184,6 +185,7 @@ TEST_F(MediaJourney, EveryWayIntoAPanoramaNamesItFromItsFirstFrame) {
     std::function<void()> open;
     const char* loader;
     const char* card;
+    const char* map;
     const char* english;
     const char* french;
   };
@@ -193,15 +195,16 @@ TEST_F(MediaJourney, EveryWayIntoAPanoramaNamesItFromItsFirstFrame) {
          user.Click("ToPanoramas");
          user.Click("OpenGarden");
        },
-       "Panoramas", "PanoramaTitle", "Garden", "Jardin"},
-      {"through the garden's link", [&] { user.Click("GoLink"); }, "Panoramas", "PanoramaTitle", "Lobby", "Accueil"},
+       "Panoramas", "PanoramaTitle", "PanoramaMap", "Garden", "Jardin"},
+      {"through the garden's link", [&] { user.Click("GoLink"); }, "Panoramas", "PanoramaTitle", "PanoramaMap", "Lobby",
+       "Accueil"},
       {"from the chooser after another view",
        [&] {
          close("PanoramaTitle");
          user.Click("ToPanoramas");
          user.Click("OpenGarden");
        },
-       "Panoramas", "PanoramaTitle", "Garden", "Jardin"},
+       "Panoramas", "PanoramaTitle", "PanoramaMap", "Garden", "Jardin"},
       {"from the galleries",
        [&] {
          close("PanoramaTitle");
@@ -209,33 +212,43 @@ TEST_F(MediaJourney, EveryWayIntoAPanoramaNamesItFromItsFirstFrame) {
          user.WaitUntil([&] { return views->IsInit() && views->Items().size() == 2; });
          user.Click(views->Items()[1]);
        },
-       "Panoramas", "PanoramaTitle", "Lobby", "Accueil"},
+       "Panoramas", "PanoramaTitle", "PanoramaMap", "Lobby", "Accueil"},
       {"on a sphere",
        [&] {
          close("PanoramaTitle");
          user.Click("ToPanoramas");
          user.Click("OpenLounge");
        },
-       "Spheres", "SphereTitle", "Lounge", "Salon"},
+       "Spheres", "SphereTitle", "SphereMap", "Lounge", "Salon"},
   };
   for (const char* language : {"en", "fr"}) {
     ASSERT_TRUE(Localization().SetCurrentLanguage(language));
+    const bool english = std::string_view(language) == "en";
+    // Every view of the Pavilion stands on its ground floor.
+    const std::string floor = english ? "Ground floor" : "Rez-de-chaussée";
     for (const Way& way : ways) {
-      const std::string title = std::string_view(language) == "en" ? way.english : way.french;
+      const std::string title = english ? way.english : way.french;
       const Ref<PanoramaLoader> loader = app.Find<PanoramaLoader>(way.loader);
       const Ref<LabelBase> name = app.Find<LabelBase>(std::string(way.card) + "/Name");
+      const Ref<LabelBase> legend = app.Find<LabelBase>(std::string(way.map) + "/Legend/Layer");
       way.open();
       if (&way == &ways[0]) user.Screenshot(fmt::format("media_panorama_opening_{}", language));
-      int frames = 0, misnamed = 0;
-      std::string shown;
+      int frames = 0, misnamed = 0, misplaced = 0;
+      std::string shown, floorShown;
       do {
         if (!user.Sees(title) || name->Text() != title) {
           if (misnamed++ == 0) shown = fmt::format("\"{}\" in frame {}", name->Text(), frames);
+        }
+        if (legend->Owner().IsActiveInHierarchy() && (!user.Sees(floor) || legend->Text() != floor)) {
+          if (misplaced++ == 0) floorShown = fmt::format("\"{}\" in frame {}", legend->Text(), frames);
         }
         app.Step();
         ++frames;
       } while (loader->IsLoading() || loader->BackView()->Alpha() < 1);
       EXPECT_EQ(misnamed, 0) << title << " opened " << way.how << " read " << shown << " of " << frames;
+      EXPECT_EQ(misplaced, 0) << "The floor of " << title << " opened " << way.how << " read " << floorShown << " of "
+                              << frames;
+      EXPECT_TRUE(legend->Owner().IsActiveInHierarchy() && legend->Text() == floor) << title << " " << way.how;
     }
     close("SphereTitle");
   }
