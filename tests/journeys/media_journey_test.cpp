@@ -254,6 +254,49 @@ TEST_F(MediaJourney, EveryWayIntoAPanoramaNamesItFromItsFirstFrame) {
   }
 }
 
+// A language chosen while the galleries or a view are open rewords them in the same frame: the lists of views, the
+// view's title, its floor, its variants and its points; and the lists read in it when they open again.
+TEST_F(MediaJourney, AnotherLanguageRewordsTheGalleriesAndTheOpenViewAtOnce) {
+  const auto captions = [&](const char* list) {
+    std::vector<std::string> texts;
+    for (const Ref<SceneObject>& item : app.Find<Galerie360ListGenerator>(list)->Items())
+      texts.push_back(item->Get<Galerie360ListItem>()->title->Text());
+    return texts;
+  };
+  user.Click("ToGalleries");
+  user.WaitUntil([&] {
+    return app.Find<Galerie360ListGenerator>("Views/Items")->IsInit() &&
+           app.Find<Galerie360ListGenerator>("PickedViews/Items")->IsInit();
+  });
+  EXPECT_THAT(captions("Views/Items"), testing::ElementsAre("Garden", "Lobby"));
+  ASSERT_TRUE(Localization().SetCurrentLanguage("fr"));
+  EXPECT_THAT(captions("Views/Items"), testing::ElementsAre("Jardin", "Accueil"));
+  EXPECT_THAT(captions("PickedViews/Items"), testing::ElementsAre("Accueil", "Jardin"));
+  app.Step();
+  EXPECT_TRUE(user.Sees("Jardin") && !user.Sees("Garden"));
+  user.Screenshot("media_galleries_french");
+
+  user.Click(app.Find<Galerie360ListGenerator>("Views/Items")->Items()[1]);
+  WaitForPanorama();
+  EXPECT_TRUE(user.Sees("Accueil") && user.Sees("Rez-de-chaussée") && user.Sees("Nuit"));
+  const Ref<LabelBase> name = app.Find<LabelBase>("PanoramaTitle/Name");
+  const Ref<LabelBase> floor = app.Find<LabelBase>("PanoramaMap/Legend/Layer");
+  ASSERT_TRUE(Localization().SetCurrentLanguage("en"));
+  EXPECT_EQ(name->Text(), "Lobby");
+  EXPECT_EQ(floor->Text(), "Ground floor");
+  app.Step();
+  for (const char* text : {"Lobby", "Ground floor", "Night", "Upper floor + 3.35 m"})
+    EXPECT_TRUE(user.Sees(text)) << text;
+  for (const char* text : {"Accueil", "Rez-de-chaussée", "Nuit"}) EXPECT_FALSE(user.Sees(text)) << text;
+  user.Screenshot("media_panorama_lobby_english_again");
+
+  user.Click("PanoramaTitle/Close");
+  user.Click("ToGalleries");
+  app.Step(2);
+  EXPECT_THAT(captions("Views/Items"), testing::ElementsAre("Garden", "Lobby"));
+  EXPECT_TRUE(user.Sees("Garden") && !user.Sees("Jardin"));
+}
+
 TEST_F(MediaJourney, TheFilmPlaysScrubsAndEndsAndTheSiteComesBack) {
   const Ref<VideoPlayer> player = app.Find<VideoPlayer>("FilmPanel");
   user.Click("ToFilm");
