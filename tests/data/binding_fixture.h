@@ -17,7 +17,8 @@ class BindingFixture : public testing::Test {
 
   BindingFixture() {
     app.Write("resources/terms.asset.json", R"({"type": "TermSource", "languages": ["en", "fr"],
-      "terms": {"A": ["Ash", "Frêne"], "B": ["Beech", "Hêtre"], "C": ["Cedar", "Cèdre"]}})");
+      "terms": {"A": ["Ash", "Frêne"], "B": ["Beech", "Hêtre"], "C": ["Cedar", "Cèdre"],
+                "B/Wood": ["Beech wood", "Bois de hêtre"]}})");
     app.Write("v.asset.json", R"({"assets": {
       "flag": {"type": "BooleanVariable"}, "count": {"type": "IntVariable"},
       "number": {"type": "FloatVariable"}, "limit": {"type": "FloatVariable", "defaultValue": 10},

@@ -33,6 +33,9 @@ TEST_F(ControlBindings, LabelsShowScaledFormattedAndTranslatedValues) {
       {R"("TextUiBindingInt": {"data": "@v#count", "scale": 0.5, "prefix": "x"})", "x1,5"},
       {R"("TextUiBindingString": {"data": "@v#key", "prefix": "A", "useLocalisationPrefix": true, "suffix": "C"})",
        "FrêneBC"},
+      // The last: a value that names another of its texts.
+      {R"("TextUiBindingString": {"data": "@v#key", "useLocalisation": true, "termFormat": "{value}/Wood"})",
+       "Bois de hêtre"},
   };
   std::vector<Ref<LabelBase>> labels;
   for (const auto& [binding, text] : kCases) {
@@ -47,6 +50,8 @@ TEST_F(ControlBindings, LabelsShowScaledFormattedAndTranslatedValues) {
   Localization().SetCurrentLanguage("fr");
   for (std::size_t i = 0; i < labels.size(); ++i) EXPECT_EQ(labels[i]->Text(), kCases[i].second);
   EXPECT_EQ(gauge->FillAmount(), 0.75);
+  key->SetValue("");
+  EXPECT_EQ(labels.back()->Text(), "") << "No value, no term";
 }
 
 TEST_F(ControlBindings, ASliderWritesTheUsersMovesButNotItsOwnRefreshes) {

@@ -171,8 +171,9 @@ TEST_F(MediaJourney, TheLoungeSphereShowsItsTitleAtOnceTheCustomersScreenAndTint
   EXPECT_FALSE(app.Find("Spheres")->IsActiveInHierarchy());
 }
 
-// The title stands from the frame in which a view opens, whichever way it is opened, and not the view shown before:
-// the set's own settings, which name it too, arrive a moment later.
+// The title and the minimap's floor stand from the frame in which a view opens, whichever way it is opened, in the
+// person's language and not those of the view shown before: the set's own settings, which give them too, arrive a
+// moment later. The minimap itself waits for its picture, so the floor is checked whenever it shows.
 TEST_F(MediaJourney, EveryWayIntoAPanoramaNamesItFromItsFirstFrame) {
   const Ref<Galerie360ListGenerator> views = app.Find<Galerie360ListGenerator>("Views/Items");
   const auto close = [&](const char* card) {
@@ -184,6 +185,7 @@ TEST_F(MediaJourney, EveryWayIntoAPanoramaNamesItFromItsFirstFrame) {
     std::function<void()> open;
     const char* loader;
     const char* card;
+    const char* map;
     const char* english;
     const char* french;
   };
@@ -193,15 +195,16 @@ TEST_F(MediaJourney, EveryWayIntoAPanoramaNamesItFromItsFirstFrame) {
          user.Click("ToPanoramas");
          user.Click("OpenGarden");
        },
-       "Panoramas", "PanoramaTitle", "Garden", "Jardin"},
-      {"through the garden's link", [&] { user.Click("GoLink"); }, "Panoramas", "PanoramaTitle", "Lobby", "Accueil"},
+       "Panoramas", "PanoramaTitle", "PanoramaMap", "Garden", "Jardin"},
+      {"through the garden's link", [&] { user.Click("GoLink"); }, "Panoramas", "PanoramaTitle", "PanoramaMap", "Lobby",
+       "Accueil"},
       {"from the chooser after another view",
        [&] {
          close("PanoramaTitle");
          user.Click("ToPanoramas");
          user.Click("OpenGarden");
        },
-       "Panoramas", "PanoramaTitle", "Garden", "Jardin"},
+       "Panoramas", "PanoramaTitle", "PanoramaMap", "Garden", "Jardin"},
       {"from the galleries",
        [&] {
          close("PanoramaTitle");
@@ -209,36 +212,89 @@ TEST_F(MediaJourney, EveryWayIntoAPanoramaNamesItFromItsFirstFrame) {
          user.WaitUntil([&] { return views->IsInit() && views->Items().size() == 2; });
          user.Click(views->Items()[1]);
        },
-       "Panoramas", "PanoramaTitle", "Lobby", "Accueil"},
+       "Panoramas", "PanoramaTitle", "PanoramaMap", "Lobby", "Accueil"},
       {"on a sphere",
        [&] {
          close("PanoramaTitle");
          user.Click("ToPanoramas");
          user.Click("OpenLounge");
        },
-       "Spheres", "SphereTitle", "Lounge", "Salon"},
+       "Spheres", "SphereTitle", "SphereMap", "Lounge", "Salon"},
   };
   for (const char* language : {"en", "fr"}) {
     ASSERT_TRUE(Localization().SetCurrentLanguage(language));
+    const bool english = std::string_view(language) == "en";
+    // Every view of the Pavilion stands on its ground floor.
+    const std::string floor = english ? "Ground floor" : "Rez-de-chaussée";
     for (const Way& way : ways) {
-      const std::string title = std::string_view(language) == "en" ? way.english : way.french;
+      const std::string title = english ? way.english : way.french;
       const Ref<PanoramaLoader> loader = app.Find<PanoramaLoader>(way.loader);
       const Ref<LabelBase> name = app.Find<LabelBase>(std::string(way.card) + "/Name");
+      const Ref<LabelBase> legend = app.Find<LabelBase>(std::string(way.map) + "/Legend/Layer");
       way.open();
       if (&way == &ways[0]) user.Screenshot(fmt::format("media_panorama_opening_{}", language));
-      int frames = 0, misnamed = 0;
-      std::string shown;
+      int frames = 0, misnamed = 0, misplaced = 0;
+      std::string shown, floorShown;
       do {
         if (!user.Sees(title) || name->Text() != title) {
           if (misnamed++ == 0) shown = fmt::format("\"{}\" in frame {}", name->Text(), frames);
+        }
+        if (legend->Owner().IsActiveInHierarchy() && (!user.Sees(floor) || legend->Text() != floor)) {
+          if (misplaced++ == 0) floorShown = fmt::format("\"{}\" in frame {}", legend->Text(), frames);
         }
         app.Step();
         ++frames;
       } while (loader->IsLoading() || loader->BackView()->Alpha() < 1);
       EXPECT_EQ(misnamed, 0) << title << " opened " << way.how << " read " << shown << " of " << frames;
+      EXPECT_EQ(misplaced, 0) << "The floor of " << title << " opened " << way.how << " read " << floorShown << " of "
+                              << frames;
+      EXPECT_TRUE(legend->Owner().IsActiveInHierarchy() && legend->Text() == floor) << title << " " << way.how;
     }
     close("SphereTitle");
   }
+}
+
+// A language chosen while the galleries or a view are open rewords them in the same frame: the lists of views, the
+// view's title, its floor, its variants and its points; and the lists read in it when they open again.
+TEST_F(MediaJourney, AnotherLanguageRewordsTheGalleriesAndTheOpenViewAtOnce) {
+  const auto captions = [&](const char* list) {
+    std::vector<std::string> texts;
+    for (const Ref<SceneObject>& item : app.Find<Galerie360ListGenerator>(list)->Items())
+      texts.push_back(item->Get<Galerie360ListItem>()->title->Text());
+    return texts;
+  };
+  user.Click("ToGalleries");
+  user.WaitUntil([&] {
+    return app.Find<Galerie360ListGenerator>("Views/Items")->IsInit() &&
+           app.Find<Galerie360ListGenerator>("PickedViews/Items")->IsInit();
+  });
+  EXPECT_THAT(captions("Views/Items"), testing::ElementsAre("Garden", "Lobby"));
+  ASSERT_TRUE(Localization().SetCurrentLanguage("fr"));
+  EXPECT_THAT(captions("Views/Items"), testing::ElementsAre("Jardin", "Accueil"));
+  EXPECT_THAT(captions("PickedViews/Items"), testing::ElementsAre("Accueil", "Jardin"));
+  app.Step();
+  EXPECT_TRUE(user.Sees("Jardin") && !user.Sees("Garden"));
+  user.Screenshot("media_galleries_french");
+
+  user.Click(app.Find<Galerie360ListGenerator>("Views/Items")->Items()[1]);
+  WaitForPanorama();
+  EXPECT_TRUE(user.Sees("Accueil") && user.Sees("Rez-de-chaussée") && user.Sees("Nuit"));
+  const Ref<LabelBase> name = app.Find<LabelBase>("PanoramaTitle/Name");
+  const Ref<LabelBase> floor = app.Find<LabelBase>("PanoramaMap/Legend/Layer");
+  ASSERT_TRUE(Localization().SetCurrentLanguage("en"));
+  EXPECT_EQ(name->Text(), "Lobby");
+  EXPECT_EQ(floor->Text(), "Ground floor");
+  app.Step();
+  for (const char* text : {"Lobby", "Ground floor", "Night", "Upper floor + 3.35 m"})
+    EXPECT_TRUE(user.Sees(text)) << text;
+  for (const char* text : {"Accueil", "Rez-de-chaussée", "Nuit"}) EXPECT_FALSE(user.Sees(text)) << text;
+  user.Screenshot("media_panorama_lobby_english_again");
+
+  user.Click("PanoramaTitle/Close");
+  user.Click("ToGalleries");
+  app.Step(2);
+  EXPECT_THAT(captions("Views/Items"), testing::ElementsAre("Garden", "Lobby"));
+  EXPECT_TRUE(user.Sees("Garden") && !user.Sees("Jardin"));
 }
 
 TEST_F(MediaJourney, TheFilmPlaysScrubsAndEndsAndTheSiteComesBack) {

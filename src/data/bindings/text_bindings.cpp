@@ -2,6 +2,7 @@
 
 #include "engine/text/localization/localization.h"
 #include "engine/text/numbers.h"
+#include "engine/text/strings.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/text/label.h"
@@ -38,7 +39,7 @@ void TextUiBindingInt::Show(int value) { ShowNumber(static_cast<float>(value), C
 void TextUiBindingString::Describe(TypeBuilder<TextUiBindingString>& type) {
   type.Base<DisplayBinding>();
   type.Fields(FIELD(useLocalisation), FIELD(prefix), FIELD(useLocalisationPrefix), FIELD(suffix),
-              FIELD(useLocalisationSuffix));
+              FIELD(useLocalisationSuffix), FIELD(termFormat));
 }
 
 void TextUiBindingString::OnEnabled() {
@@ -48,6 +49,7 @@ void TextUiBindingString::OnEnabled() {
 }
 
 void TextUiBindingString::Show(std::string value) {
+  if (useLocalisation && !termFormat.empty()) value = value.empty() ? "" : ReplaceAll(termFormat, "{value}", value);
   WriteOnLabels(Owner(), TranslateIf(useLocalisationPrefix, prefix) + TranslateIf(useLocalisation, value) +
                              TranslateIf(useLocalisationSuffix, suffix));
 }

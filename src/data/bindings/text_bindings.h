@@ -77,6 +77,10 @@ class TextUiBindingString final : public DisplayBinding<StringVariable> {
   bool useLocalisationPrefix = false;
   std::string suffix;
   bool useLocalisationSuffix = false;
+  /// With `useLocalisation`, the term that shows a value, "{value}" standing for it: with "{value}/Floor", 360/Hall
+  /// shows the term "360/Hall/Floor", so that one value can name several texts. Empty: the value is its own term.
+  /// An empty value shows nothing.
+  std::string termFormat;
 
   static void Describe(TypeBuilder<TextUiBindingString>& type);
 

@@ -9,11 +9,11 @@
 #include "engine/scene/instantiate.h"
 #include "engine/system/files.h"
 #include "engine/text/culture.h"
-#include "engine/text/localization/localization.h"
 #include "engine/text/strings.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/layout/fitters.h"
 #include "engine/ui/text/label.h"
+#include "engine/ui/text/localized_label.h"
 #include "media/galleries/folder_galleries.h"
 #include "media/panoramas/panorama_loader.h"
 #include "media/panoramas/panorama_set.h"
@@ -111,7 +111,7 @@ void Galerie360ListGenerator::Show360Text(const Ref<Texture>& t) {
   if (!gallery360Text) return;
   const std::string* legend = GetDisplay(t);
   const bool shown = legend && !legend->empty();
-  if (shown) gallery360Text->SetText(Translate(*legend));
+  if (shown) ShowTerm(*gallery360Text, *legend);
   gallery360Text->Owner().SetActive(shown);
 }
 
@@ -135,7 +135,7 @@ void Galerie360ListItem::Init(const Ref<Texture>& tex, int id, const Ref<Galerie
   if (title) {
     const std::string* legend = gen ? gen->GetDisplay(tex) : nullptr;
     const bool shown = legend && !legend->empty();
-    if (shown) title->SetText(Translate(*legend));
+    if (shown) ShowTerm(*title, *legend);
     title->Owner().SetActive(shown);
   }
 }

@@ -33,4 +33,8 @@ void LocalizedLabel::Show() {
   Require<LabelBase>().SetText(LocalizedString::Term(term_).Resolve(own ? own->Lookup() : ParameterLookup()));
 }
 
+void ShowTerm(LabelBase& label, std::string term) {
+  label.Owner().GetOrAdd<LocalizedLabel>()->SetTerm(std::move(term));
+}
+
 }  // namespace veltora

@@ -4,6 +4,8 @@
 
 namespace veltora {
 
+class LabelBase;
+
 /// Keeps the label beside it showing a term in the current language, with the object's own parameters filled in.
 class LocalizedLabel final : public Component {
  public:
@@ -20,5 +22,8 @@ class LocalizedLabel final : public Component {
 
   std::string term_;
 };
+
+/// Shows a term on the label, in the current language and in every language chosen after.
+void ShowTerm(LabelBase& label, std::string term);
 
 }  // namespace veltora
