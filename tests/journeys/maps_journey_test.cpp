@@ -384,14 +384,14 @@ TEST_F(MapsJourney, ThePlanAndTheMapStayWholeAndThePlansHintWrapsEvenlyOnTallAnd
   });
 }
 
-TEST_F(MapsJourney, TheOpenSiteMapLeavesTheTopBarWholeAndTheRailOfATallScreenInReachAndDrawsNothingPastItsPicture) {
+TEST_F(MapsJourney, TheOpenSiteMapLeavesTheTopBarWholeAndTheRailInReachAndDrawsNothingPastItsPicture) {
   const auto box = [&](const char* name) {
     return ScreenBoxOf(*app.Find(name)).value();  // NOLINT(bugprone-unchecked-optional-access): throws if none
   };
   const ScreenShape shapes[] = {{{1280, 720}, 1},    {{720, 1280}, 1},    {{800, 1280}, 1},    {{1024, 768}, 1},
-                                {{600, 600}, 1},     {{1280, 720}, 1.2f}, {{720, 1280}, 1.2f}, {{800, 1280}, 1.2f},
-                                {{1024, 768}, 1.2f}, {{600, 600}, 1.2f}};
-  OnEachScreen(shapes, [&](Int2 size, const std::string& shape) {
+                                {{854, 480}, 1},     {{600, 600}, 1},     {{1280, 720}, 1.2f}, {{720, 1280}, 1.2f},
+                                {{800, 1280}, 1.2f}, {{1024, 768}, 1.2f}, {{854, 480}, 1.2f},  {{600, 600}, 1.2f}};
+  OnEachScreen(shapes, [&](Int2, const std::string& shape) {
     user.Click("OpenSiteMap");
     app.Find<LocalizeIsochrones>("WalkAreas")->Toggle(true);
     app.Step(5);
@@ -401,13 +401,10 @@ TEST_F(MapsJourney, TheOpenSiteMapLeavesTheTopBarWholeAndTheRailOfATallScreenInR
       EXPECT_FALSE(card.Overlaps(box(part))) << part << " at " << shape;
     }
     EXPECT_TRUE(user.CanReach("Back")) << shape;
-    // On a screen held upright the map has height to spare, and stands below the tools' rail.
-    const bool upright = size.y > size.x;
-    if (upright) {
-      EXPECT_FALSE(card.Overlaps(box("Rail"))) << "Rail at " << shape;
-      for (const char* tool : {"ViewsButton", "LevelsButton", "SunButton", "PhasesButton"}) {
-        EXPECT_TRUE(user.CanReach(tool)) << tool << " at " << shape;
-      }
+    // The map stands beside the tools' rail on a wide screen and below it on a tall one.
+    EXPECT_FALSE(card.Overlaps(box("Rail"))) << "Rail at " << shape;
+    for (const char* tool : {"ViewsButton", "LevelsButton", "SunButton", "PhasesButton"}) {
+      EXPECT_TRUE(user.CanReach(tool)) << tool << " at " << shape;
     }
     // At the widest zoom every line and area drawn over the map ends at the edges of its picture.
     ASSERT_NEAR(app.Find<UiZoomRect>("Zoom")->Zoom(), app.Find<UiZoomRect>("Zoom")->minSize, 1e-3) << shape;
@@ -428,11 +425,6 @@ TEST_F(MapsJourney, TheOpenSiteMapLeavesTheTopBarWholeAndTheRailOfATallScreenInR
     }
     EXPECT_GE(drawings, 9) << "Parks, bus lines and walk areas";
     user.Screenshot("maps_site_widest_" + shape);
-    if (!upright) {
-      user.Click("CloseSiteMap");
-      app.Step(3);
-      return;
-    }
     // A tool of the rail opens its card, which would lie under the map, in its place.
     user.Click("LevelsButton");
     app.Step(3);
