@@ -60,13 +60,28 @@ class MapsJourney : public testing::Test {
   }
   /// Where a scene position lies on the radar's plan, in the plan's own space.
   Vec2 OnPlan(const Ref<SceneObject>& object) { return Vec2(app.Find("Plan")->PointToLocal(object->Position())); }
-  /// Every place that the site map shows lies clear of its scale.
-  void ExpectPlacesClearOfTheScale() {
-    const Rect scale =
-        ScreenBoxOf(*app.Find("ScaleCard")).value();  // NOLINT(bugprone-unchecked-optional-access): throws if none
-    for (const Ref<UiGpsMapOsmLayerItem>& item : FindAll<UiGpsMapOsmLayerItem>()) {
-      const std::optional<Rect> place = ScreenBoxOf(item->Owner());
-      EXPECT_TRUE(place && !place->Overlaps(scale)) << item->Response().GetTagValue("name");
+  /// The site map's marker of the place of that name, shown or not.
+  Ref<UiGpsMapOsmLayerItem> FindPlace(std::string_view name) {
+    for (const Ref<UiGpsMapOsmLayerItem>& item : FindAll<UiGpsMapOsmLayerItem>(Search::WithInactive)) {
+      if (item->Response().GetTagValue("name") == name) return item;
+    }
+    throw Error("no marker for {}", name);
+  }
+  /// Every place in sight on the site map lies clear of its scale and its close button.
+  void ExpectPlacesClearOfTheMapsCards() {
+    const Rect view =
+        ScreenBoxOf(*app.Find("MapView")).value();  // NOLINT(bugprone-unchecked-optional-access): throws if none
+    for (const char* card : {"MapScale", "CloseSiteMap"}) {
+      const Rect box =
+          ScreenBoxOf(*app.Find(card)).value();  // NOLINT(bugprone-unchecked-optional-access): throws if none
+      for (const Ref<UiGpsMapOsmLayerItem>& item : FindAll<UiGpsMapOsmLayerItem>()) {
+        const std::optional<Rect> place = ScreenBoxOf(item->Owner());
+        ASSERT_TRUE(place);
+        // The part in sight: the map cuts off the rest.
+        const Rect seen = place->Intersection(view);
+        if (seen.width <= 0 || seen.height <= 0) continue;
+        EXPECT_FALSE(seen.Overlaps(box)) << item->Response().GetTagValue("name") << " under " << card;
+      }
     }
   }
 
@@ -203,12 +218,6 @@ TEST_F(MapsJourney, EachRoomOnThePlanIsReachedFacingIntoIt) {
 TEST_F(MapsJourney, TheSiteMapShowsThePlacesAroundThePavilionAndTheWalkToTheOneChosen) {
   user.Click("OpenSiteMap");
   app.Step(5);
-  const auto marker = [&](std::string_view name) {
-    for (const Ref<UiGpsMapOsmLayerItem>& item : FindAll<UiGpsMapOsmLayerItem>(Search::WithInactive)) {
-      if (item->Response().GetTagValue("name") == name) return item;
-    }
-    throw Error("no marker for {}", name);
-  };
   const auto onScreenWidth = [](const Ref<UiGpsMapOsmLayerItem>& item) {
     const auto corners = item->Owner().Get<Rectangle>()->WorldCorners();
     return glm::distance(corners[0], corners[3]);
@@ -216,17 +225,17 @@ TEST_F(MapsJourney, TheSiteMapShowsThePlacesAroundThePavilionAndTheWalkToTheOneC
   const std::size_t markers = FindAll<UiGpsMapOsmLayerItem>(Search::WithInactive).size();
   EXPECT_EQ(markers, 14u) << "One for each named place";
   // Orchard School stands where its coordinate lies between the map's corners.
-  const Ref<UiGpsMapOsmLayerItem> school = marker("Orchard School");
+  const Ref<UiGpsMapOsmLayerItem> school = FindPlace("Orchard School");
   const Vec2 size = app.Find<Rectangle>("Town")->Size();
   const Vec2 expected = Vec2((2.502936f - 2.489548f) / (2.510452f - 2.489548f) - 0.5f,
                              0.5f - (46.507195f - 46.50386f) / (46.507195f - 46.492805f)) *
                         size;
   EXPECT_NEAR(glm::distance(Vec2(app.Find("Town")->PointToLocal(school->Owner().Position())), expected), 0, 2);
   // Of two cafés that would cover each other, one gives way from the first sight of the map.
-  const Ref<UiGpsMapOsmLayerItem> tilleuls = marker("Café des Tilleuls"), tearoom = marker("Corner Tea Room");
+  const Ref<UiGpsMapOsmLayerItem> tilleuls = FindPlace("Café des Tilleuls"), tearoom = FindPlace("Corner Tea Room");
   EXPECT_TRUE(tilleuls->Owner().IsActiveSelf());
   EXPECT_FALSE(tearoom->Owner().IsActiveSelf());
-  ExpectPlacesClearOfTheScale();
+  ExpectPlacesClearOfTheMapsCards();
   user.Screenshot("maps_site_1280x720");
 
   // Zooming in a little still keeps them apart, keeps the markers' size on screen and changes the scale bar.
@@ -236,7 +245,7 @@ TEST_F(MapsJourney, TheSiteMapShowsThePlacesAroundThePavilionAndTheWalkToTheOneC
                        app.Find<Rectangle>("ScaleBar")->Size().x);
   };
   const std::string before = scale();
-  const Ref<UiGpsMapOsmLayerItem> kettle = marker("The Copper Kettle");
+  const Ref<UiGpsMapOsmLayerItem> kettle = FindPlace("The Copper Kettle");
   user.Wheel(Vec2(kettle->Owner().Position()), -2);  // about the café, which stays in view
   ASSERT_GT(app.Find<UiZoomRect>("Zoom")->Zoom(), 0.55);
   app.Step(3);
@@ -377,21 +386,21 @@ TEST_F(MapsJourney, ThePlanAndTheMapStayWholeAndThePlansHintWrapsEvenlyOnTallAnd
     for (const Ref<SceneObject>& chip : chips) {
       EXPECT_LE(right(chip->Get<Rectangle>()), right(app.Find<Rectangle>("SiteCard"))) << shape;
     }
-    ExpectPlacesClearOfTheScale();
+    ExpectPlacesClearOfTheMapsCards();
     user.Screenshot("maps_site_" + shape);
     user.Click("CloseSiteMap");
     app.Step(3);
   });
 }
 
-TEST_F(MapsJourney, TheOpenSiteMapLeavesTheTopBarWholeAndTheRailOfATallScreenInReachAndDrawsNothingPastItsPicture) {
+TEST_F(MapsJourney, TheOpenSiteMapLeavesTheTopBarWholeAndTheRailInReachHidesNoPlaceAndDrawsNothingPastItsPicture) {
   const auto box = [&](const char* name) {
     return ScreenBoxOf(*app.Find(name)).value();  // NOLINT(bugprone-unchecked-optional-access): throws if none
   };
   const ScreenShape shapes[] = {{{1280, 720}, 1},    {{720, 1280}, 1},    {{800, 1280}, 1},    {{1024, 768}, 1},
-                                {{600, 600}, 1},     {{1280, 720}, 1.2f}, {{720, 1280}, 1.2f}, {{800, 1280}, 1.2f},
-                                {{1024, 768}, 1.2f}, {{600, 600}, 1.2f}};
-  OnEachScreen(shapes, [&](Int2 size, const std::string& shape) {
+                                {{854, 480}, 1},     {{600, 600}, 1},     {{1280, 720}, 1.2f}, {{720, 1280}, 1.2f},
+                                {{800, 1280}, 1.2f}, {{1024, 768}, 1.2f}, {{854, 480}, 1.2f},  {{600, 600}, 1.2f}};
+  OnEachScreen(shapes, [&](Int2, const std::string& shape) {
     user.Click("OpenSiteMap");
     app.Find<LocalizeIsochrones>("WalkAreas")->Toggle(true);
     app.Step(5);
@@ -401,14 +410,13 @@ TEST_F(MapsJourney, TheOpenSiteMapLeavesTheTopBarWholeAndTheRailOfATallScreenInR
       EXPECT_FALSE(card.Overlaps(box(part))) << part << " at " << shape;
     }
     EXPECT_TRUE(user.CanReach("Back")) << shape;
-    // On a screen held upright the map has height to spare, and stands below the tools' rail.
-    const bool upright = size.y > size.x;
-    if (upright) {
-      EXPECT_FALSE(card.Overlaps(box("Rail"))) << "Rail at " << shape;
-      for (const char* tool : {"ViewsButton", "LevelsButton", "SunButton", "PhasesButton"}) {
-        EXPECT_TRUE(user.CanReach(tool)) << tool << " at " << shape;
-      }
+    // The map stands beside the tools' rail on a wide screen and below it on a tall one.
+    EXPECT_FALSE(card.Overlaps(box("Rail"))) << "Rail at " << shape;
+    for (const char* tool : {"ViewsButton", "LevelsButton", "SunButton", "PhasesButton"}) {
+      EXPECT_TRUE(user.CanReach(tool)) << tool << " at " << shape;
     }
+    // No place lies under the map's own scale or close button at first sight.
+    ExpectPlacesClearOfTheMapsCards();
     // At the widest zoom every line and area drawn over the map ends at the edges of its picture.
     ASSERT_NEAR(app.Find<UiZoomRect>("Zoom")->Zoom(), app.Find<UiZoomRect>("Zoom")->minSize, 1e-3) << shape;
     const Rect picture = box("Town");
@@ -428,11 +436,20 @@ TEST_F(MapsJourney, TheOpenSiteMapLeavesTheTopBarWholeAndTheRailOfATallScreenInR
     }
     EXPECT_GE(drawings, 9) << "Parks, bus lines and walk areas";
     user.Screenshot("maps_site_widest_" + shape);
-    if (!upright) {
-      user.Click("CloseSiteMap");
-      app.Step(3);
-      return;
-    }
+    // Nor with the map zoomed in and the bakery taken to its lower left corner.
+    const Rect view = box("MapView");
+    const auto bakery = [&] { return Vec2(FindPlace("Mill Bakery")->Owner().Position()); };
+    const Ref<Rectangle> zoomed = app.Find<Rectangle>("Zoom");
+    const Vec2 pivot = zoomed->Pivot();
+    const Vec3 middle = zoomed->Owner().LocalPosition();
+    for (int turn = 0; turn < 60 && app.Find<UiZoomRect>("Zoom")->Zoom() < 1; ++turn) user.Wheel(view.Center(), -1);
+    user.Drag(view.Center(), view.Min() + Vec2(24) - bakery());
+    app.Step(3);
+    EXPECT_LT(glm::distance(bakery(), view.Min()), 60) << shape;
+    ExpectPlacesClearOfTheMapsCards();
+    user.Screenshot("maps_site_panned_" + shape);
+    zoomed->SetPivot(pivot);  // The next screen's map opens as the first did.
+    zoomed->Owner().SetLocalPosition(middle);
     // A tool of the rail opens its card, which would lie under the map, in its place.
     user.Click("LevelsButton");
     app.Step(3);
