@@ -18,6 +18,8 @@ CHOICES = {
     "mount_flange": ("MountFlange", "MountFoot", 228), "shaft_solid": ("ShaftSolid", None, 245),
     "shaft_hollow": ("ShaftHollow", "ShaftSolid", 245), "brake": ("Brake", None, 135), "encoder": ("Encoder", None, 135),
     "rain_canopy": ("RainCanopy", None, 150),
+    # The standard unit itself, as the options are seen: the choice of none of them.
+    "no_option": (None, None, 135),
 }
 # The shafts differ only at their end, which these pictures show twice as close: the area of a photograph of twice
 # the size that holds the output end.

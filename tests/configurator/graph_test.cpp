@@ -113,6 +113,25 @@ TEST_F(GraphTest, HooksSetTheTokenAndTheContextVariablesOfEachType) {
   EXPECT_TRUE(graph->GetVariable<bool>("v"));
 }
 
+TEST_F(GraphTest, HooksSelectAndDeselectOptionsByTheirIdUnderTheNodesRules) {
+  Graph(kSizes);
+  const auto call = [](SimpleItemsNode& node, const char* operation, const char* id) {
+    return Call(node, operation, std::vector<AnyValue>{std::string(id)}, SpareArguments::Refuse);
+  };
+  const Ref<SimpleItemsNode> small = Node<SimpleItemsNode>("Small");  // from none to two
+  for (const char* id : {"a", "b", "c"}) ASSERT_TRUE(call(*small, "SelectItem", id));
+  EXPECT_THAT(Selected(*small), ElementsAre(1, 2));  // the oldest went
+  ASSERT_TRUE(call(*small, "DeselectItem", "c"));
+  EXPECT_THAT(Selected(*small), ElementsAre(1));
+  const Ref<SimpleItemsNode> size = Node<SimpleItemsNode>("Size");  // exactly one
+  call(*size, "SelectItem", "m");
+  call(*size, "DeselectItem", "m");
+  EXPECT_THAT(Selected(*size), ElementsAre(1));
+  call(*small, "DeselectItem", "z");
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr(R"(Small has no option "z")"));
+  EXPECT_THAT(Selected(*small), ElementsAre(1));
+}
+
 TEST_F(GraphTest, SelectionsFollowTheMinimumAndMaximum) {
   struct Case {
     int min, max;

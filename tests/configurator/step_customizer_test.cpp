@@ -6,6 +6,7 @@
 #include "engine/system/files.h"
 #include "engine/system/folders.h"
 #include "engine/ui/controls/button.h"
+#include "engine/ui/controls/toggle.h"
 #include "engine/ui/text/label.h"
 #include "support/pixels.h"
 #include "support/test_app.h"
@@ -80,6 +81,9 @@ TEST_F(StepCustomizerTest, GroupsAndItemsSwitchObjectsByTheirSummedPriorities) {
   EXPECT_THAT(Shown(), ElementsAre("Lamp"));
   Choose("Plain");  // the trim item's +1 as it turns off
   EXPECT_THAT(Shown(), ElementsAre("Lamp", "Badge"));
+  Choose("Plain");  // the chosen row stays chosen, and ticked
+  EXPECT_TRUE(app.Find<BrenmarCustomizerGroupUI>("Rows")->Rows().at(0)->mToggle->IsOn());
+  EXPECT_EQ(Text("Ref"), "--Ref--P.");
   EXPECT_TRUE(app.Find<Button>("Next")->Interactable());
 
   user.Click("Next");

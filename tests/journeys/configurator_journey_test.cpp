@@ -463,6 +463,86 @@ TEST_F(ConfiguratorJourney, AStandardUnitCanBeOrderedFromBothConfigurators) {
   EXPECT_EQ(ShopManager::GetBasket().GetItem("DU-M-F")["quantity"].AsString(), "2");
 }
 
+TEST_F(ConfiguratorJourney, NoOptionAndTheOptionsClearEachOtherAndTheOrderSaysWhichWasLeft) {
+  // Each click of the options step, and what the rows and the model show after it.
+  struct Tick {
+    const char* row;
+    std::vector<std::string> rows;
+    bool brake, encoder;
+  };
+  const Tick ticks[] = {
+      {"Brake", {"No option", "+Brake", "Encoder"}, true, false},
+      {"Encoder", {"No option", "+Brake", "+Encoder"}, true, true},
+      {"No option", {"+No option", "Brake", "Encoder"}, false, false},  // clears both options
+      {"No option", {"+No option", "Brake", "Encoder"}, false, false},  // and stays, the step's only choice
+      {"Encoder", {"No option", "Brake", "+Encoder"}, false, true},     // an option clears it
+  };
+  for (const char* step : {"Medium motor", "StepNext", "Foot mount", "StepNext", "Slate grey", "StepNext"}) {
+    user.Click(step);
+  }
+  ASSERT_EQ(Title(), "Options");
+  for (const Tick& tick : ticks) {
+    user.Click(tick.row);
+    EXPECT_EQ(Rows(), tick.rows) << tick.row;
+    EXPECT_EQ(Shows("Brake"), tick.brake) << tick.row;
+    EXPECT_EQ(Shows("Encoder"), tick.encoder) << tick.row;
+  }
+  // The shop code of the last page, as its segments spell it.
+  const auto code = [&] {
+    std::string spelled;
+    for (const Ref<SceneObject>& segment : app.Find("Order/Code")->Children()) {
+      if (segment->IsActiveSelf()) spelled += segment->Get<Label>()->Text();
+    }
+    return spelled;
+  };
+  user.Click("StepNext");
+  EXPECT_EQ(code(), "DU-M-F/EN");
+  user.Click("Add to basket");
+  ExpectToldAdded();
+  // Going back, the step comes back as it was left; "No option" then orders the standard unit alone.
+  user.Click("StepBack");
+  EXPECT_THAT(Rows(), ElementsAre("No option", "Brake", "+Encoder"));
+  user.Click("Brake");
+  user.Click("No option");
+  EXPECT_THAT(Rows(), ElementsAre("+No option", "Brake", "Encoder"));
+  user.Click("StepNext");
+  EXPECT_EQ(code(), "DU-M-F");
+  user.Click("Add to basket");
+  ExpectToldAdded();
+  const ShopBasket& basket = ShopManager::GetBasket();
+  EXPECT_EQ(basket.GetItems().Size(), 2u);
+  EXPECT_EQ(basket.GetItem("DU-M-F/EN")["designation"].AsString(),
+            "DU-M - 750 W\n-F - IM B3\n-7031 - RAL 7031\n/EN - 1024 ppr");
+  EXPECT_EQ(basket.GetItem("DU-M-F")["designation"].AsString(), "DU-M - 750 W\n-F - IM B3\n-7031 - RAL 7031");
+
+  // Step by step, the options are one choice among "No option", the brake and the encoder.
+  Scenes().Load("drive_unit_steps");
+  app.Step(3);
+  const auto rows = [&] {
+    std::vector<std::string> shown;
+    for (const Ref<SceneObject>& row : app.Find("Choices/View/Rows")->Children()) {
+      shown.push_back((row->Get<Toggle>()->IsOn() ? "+" : "") + row->FindChild("Texts/Name")->Get<Label>()->Text());
+    }
+    return shown;
+  };
+  for (const char* step : {"Medium motor", "StepNext", "Foot mount", "StepNext"}) user.Click(step);
+  for (const Tick& tick : ticks) {
+    // Both options at once are not to be had here: the encoder takes the brake's place.
+    const bool both = tick.brake && tick.encoder;
+    const std::vector<std::string> expected =
+        both ? std::vector<std::string>{"No option", "Brake", "+Encoder"} : tick.rows;
+    user.Click(tick.row);
+    EXPECT_EQ(rows(), expected) << tick.row;
+    EXPECT_EQ(Shows("Brake"), tick.brake && !both) << tick.row;
+    EXPECT_EQ(Shows("Encoder"), tick.encoder) << tick.row;
+  }
+  EXPECT_TRUE(user.Sees("DU-M-F/EN"));
+  user.Click("StepDone");
+  ExpectToldAdded();
+  EXPECT_EQ(basket.GetItem("DU-M-F/EN")["quantity"].AsString(), "2");
+  EXPECT_EQ(basket.GetItems().Size(), 2u);
+}
+
 TEST_F(ConfiguratorJourney, UnitsThatDifferOnlyInColourAreTwoLinesAndTheSameUnitTwiceIsOne) {
   const auto walk = [&](std::initializer_list<const char*> steps) {
     for (const char* step : steps) {

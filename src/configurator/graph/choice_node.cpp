@@ -34,7 +34,7 @@ Task<Ref<SceneObject>> SimpleItemsNode::item::GetUiPrefabAsync() const { co_retu
 void SimpleItemsNode::Describe(TypeBuilder<SimpleItemsNode>& type) {
   type.Base<BaseConfigNode>();
   type.Fields(FIELD(min), FIELD(max), FIELD(items));
-  type.Operations(OPERATION(SetItem));
+  type.Operations(OPERATION(SetItem), OPERATION(SelectItem), OPERATION(DeselectItem));
 }
 
 void SimpleItemsNode::DeclarePorts(PortList& ports) const {
@@ -67,6 +67,12 @@ void SimpleItemsNode::SetItem(int index, bool state) {
     option.SetState(false);
   }
   TriggerDataChangedEvent();
+}
+
+void SimpleItemsNode::SetItemOf(const std::string& id, bool state) {
+  const auto option = std::ranges::find(items, id, &item::id);
+  if (option == items.end()) return LogError("{} has no option \"{}\"", name, id);
+  SetItem(static_cast<int>(option - items.begin()), state);
 }
 
 std::vector<const SimpleItemsNode::item*> SimpleItemsNode::GetActiveItems() const {

@@ -52,6 +52,10 @@ class SimpleItemsNode final : public BaseConfigNode {
   /// Selects or deselects under the `min` and `max` rules, then raises `onDataChanged`, even when nothing changed.
   /// Ignored while the node is disabled; an index that is no option's is refused with an error.
   void SetItem(int index, bool state);
+  /// `SetItem` on the first option of that id, for hooks, which pass one value: content can so make options exclude
+  /// each other. An id that is no option's is refused with an error.
+  void SelectItem(const std::string& id) { SetItemOf(id, true); }
+  void DeselectItem(const std::string& id) { SetItemOf(id, false); }
   std::vector<const item*> GetActiveItems() const;
 
   std::vector<std::string> GetActiveOutput() const override;
@@ -68,6 +72,7 @@ class SimpleItemsNode final : public BaseConfigNode {
 
  private:
   int SelectedCount() const;
+  void SetItemOf(const std::string& id, bool state);
 };
 
 }  // namespace veltora

@@ -256,7 +256,9 @@ void BrenmarCustomizerItemUI::Refresh() {
 }
 
 void BrenmarCustomizerItemUI::OnItemClicked(bool state) {
-  if (state && customizer_ && group_ >= 0) customizer_->mGroups.at(group_).SetSelectedItem(item_);
+  // A click on the chosen row leaves it chosen: its toggle, which the click turned off, is ticked again.
+  if (!state) return Refresh();
+  if (customizer_ && group_ >= 0) customizer_->mGroups.at(group_).SetSelectedItem(item_);
 }
 
 void BrenmarCustomizerGroupUI::Describe(TypeBuilder<BrenmarCustomizerGroupUI>& type) {

@@ -125,7 +125,7 @@ class BrenmarCustomizerItemUI final : public Component {
 
   void Init(Ref<BrenmarCustomizerBehaviour> customizer, int group, int item);
   void Refresh();
-  /// Selects the item; false is ignored.
+  /// Selects the item; false leaves it as it is, and its toggle with it.
   void OnItemClicked(bool state);
 
   static void Describe(TypeBuilder<BrenmarCustomizerItemUI>& type);
