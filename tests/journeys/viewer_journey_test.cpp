@@ -205,12 +205,13 @@ TEST_F(DriveUnitViewer, LabelsFollowTheirPointsDeclutterSelectAndGatherAtTheEdge
   }
   EXPECT_GT(dimmed, 0);
 
-  // A click selects one label, and another click another.
+  // A click selects one label, and another click another. (Seen along the shaft from below its top, the key's label
+  // is hidden behind the shaft.)
   user.Click(Ref<SceneObject>(&nameplate->Item()->Owner()));
   EXPECT_TRUE(nameplate->PoiObjectState());
-  const Ref<PointOfInterestOverlay2> key = app.Find<PointOfInterestOverlay2>("PoiKey");
-  user.Click(Ref<SceneObject>(&key->Item()->Owner()));
-  EXPECT_TRUE(key->PoiObjectState());
+  const Ref<PointOfInterestOverlay2> plug = app.Find<PointOfInterestOverlay2>("PoiDrainPlug");
+  user.Click(Ref<SceneObject>(&plug->Item()->Owner()));
+  EXPECT_TRUE(plug->PoiObjectState());
   EXPECT_FALSE(nameplate->PoiObjectState());
 
   // Close in on the motor: points left behind gather at the edges of the view, each where it lies.
@@ -273,6 +274,32 @@ TEST_F(DriveUnitViewer, LabelsStayApartAndOffTheCardsInEveryShape) {
   }
   app.StepSeconds(1);
   expectApart("flange");
+}
+
+TEST_F(DriveUnitViewer, TheLabelsOfPartsOnTheFarSideHideUntilTheUnitTurnsThemBack) {
+  const Vec2 open{240, 300};
+  const char* const kFrontParts[] = {"PoiNameplate", "PoiDrainPlug", "PoiFootBolt", "PoiCableGland"};
+  const auto expectShown = [&](bool shown, const std::string& when) {
+    for (const char* part : kFrontParts) {
+      const Ref<PointOfInterestOverlay2> overlay = app.Find<PointOfInterestOverlay2>(part);
+      EXPECT_EQ(overlay->Visibility(), shown) << part << " " << when;
+      EXPECT_EQ(overlay->Item()->Alpha(), shown ? 1 : 0) << part << " " << when;
+    }
+    // The lifting eye stands on top, in sight from either side.
+    EXPECT_TRUE(app.Find<PointOfInterestOverlay2>("PoiLiftingEye")->Visibility()) << when;
+  };
+  app.StepSeconds(0.5);
+  expectShown(true, "in front");
+  // A drag across half the screen takes the eye round to the back.
+  user.Drag(open, {600, 0});
+  app.StepSeconds(1);
+  ASSERT_GT(Eye()->Position().z, 0.5f) << "behind the unit";
+  expectShown(false, "behind");
+  user.Screenshot("viewer_drive_unit_labels_behind");
+  user.Drag(open, {-600, 0});
+  app.StepSeconds(1);
+  ASSERT_LT(Eye()->Position().z, -0.5f) << "in front again";
+  expectShown(true, "in front again");
 }
 
 Rect OnScreen(const SceneObject& object) {
