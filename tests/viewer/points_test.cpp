@@ -113,26 +113,6 @@ TEST_F(PointsOfInterest, AColliderOnTheWayToThePointHidesItsOverlay) {
   EXPECT_TRUE(Find("Behind")->Visibility());
 }
 
-TEST_F(PointsOfInterest, APointOnTheFarSideOfWhatIsDrawnHidesItsItemButOneOnTheNearSideShows) {
-  // A cube 2 wide stands 10 along z; its near face is 9 away, its far face 11.
-  Load(Overlay("Front", {0, 0, 9}) + "," + Overlay("Back", {0, 0, 11}) + "," + Overlay("Aside", {3, 0, 11}),
-       R"(, {"name": "Box", "position": [0, 0, 10], "scale": [2, 2, 2], "components": {"MeshFilter": "@builtin/Cube",
-             "MeshRenderer": {"material": {"shader": "Standard"}}}})");
-  app.StepSeconds(0.3);
-  EXPECT_TRUE(Find("Front")->Visibility());
-  EXPECT_FALSE(Find("Back")->Visibility());
-  EXPECT_FALSE(ItemOf("Back").IsActiveSelf());
-  EXPECT_TRUE(Find("Aside")->Visibility());
-
-  // Seen from the other side, the faces trade places.
-  app.Find("Camera")->SetPosition({0, 0, 20});
-  app.Find("Camera")->SetLocalEuler({0, 180, 0});
-  app.StepSeconds(0.3);
-  EXPECT_FALSE(Find("Front")->Visibility());
-  EXPECT_TRUE(Find("Back")->Visibility());
-  EXPECT_FLOAT_EQ(Alpha("Back"), 1);
-}
-
 TEST_F(PointsOfInterest, AnItemGivesWayToAPointerAtTheEdgeOnlyWhileThePointerShows) {
   // The hub of the points to the left stands in the middle of the screen, where the item of "Under" is; pointers of
   // points in view go to a transparent one.

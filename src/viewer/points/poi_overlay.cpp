@@ -221,8 +221,6 @@ void PointOfInterestOverlay2::UpdatePoi() {
        !RectangleContainsScreenPoint(*mPoiCanvasParent, mTargetScreenPixelPosition, canvasCamera))) {
     return hide();
   }
-  // A point on the far side of the model, or behind another, is not seen, and neither is its label.
-  if (IsBehindDrawnSurface(*camera, Point())) return hide();
   if (moveTargetCanvasRectTransform) Place(canvasCamera);
   if (!mVisibility) Show();
 }

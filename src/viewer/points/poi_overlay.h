@@ -60,8 +60,8 @@ class PointOfInterestOverlay2item final : public Component {
 };
 
 /// Marks a point of the scene with an item on a canvas: keeps the item on the point, shows it while the point is on
-/// screen, in reach and not hidden behind what the camera draws, dims it when a nearer one or a pointer at the
-/// screen's edge covers it, and reports clicks on its toggle.
+/// screen and in reach, dims it when a nearer one or a pointer at the screen's edge covers it, and reports clicks on
+/// its toggle.
 ///
 /// The item is built one end-of-frame point after the first enable, so whoever instantiates an overlay can set its
 /// text, canvas parent and listeners first. The manager updates it from then on.

@@ -2,7 +2,6 @@
 
 #include "engine/core/type_builder.h"
 #include "engine/physics/physics.h"
-#include "engine/render/components/drawn_surfaces.h"
 #include "engine/ui/canvas/canvas.h"
 
 namespace veltora {
@@ -40,16 +39,6 @@ bool IsHiddenFrom(const Camera& camera, Vec3 point, std::uint32_t layerMask) {
   const float distance = glm::distance(from, point);
   if (distance <= 0) return false;
   return Raycast({from, (point - from) / distance}, distance, layerMask).has_value();
-}
-
-bool IsBehindDrawnSurface(const Camera& camera, Vec3 point) {
-  const Vec3 eye = camera.Owner().Position();
-  // A parallel view looks along its axis from its own plane, not from its position.
-  const Vec3 ahead = camera.Owner().Forward();
-  const Vec3 from = camera.orthographic ? point - ahead * glm::dot(point - eye, ahead) : eye;
-  const float distance = glm::distance(from, point);
-  if (!(distance > 0)) return false;
-  return RayMeetsDrawnSurface({from, (point - from) / distance}, distance * 0.99f, camera.cullingMask);
 }
 
 bool RectangleContainsScreenPoint(const SceneObject& object, Vec2 point, const Ref<Camera>& camera) {

@@ -34,11 +34,6 @@ Ref<Camera> CameraSeeingLayer(Ref<Camera>& cached, int layer, const std::functio
 /// Whether a physics ray from the camera to the point meets a collider of `layerMask` on the way.
 bool IsHiddenFrom(const Camera& camera, Vec3 point, std::uint32_t layerMask);
 
-/// Whether a surface that the camera draws, and that hides what lies behind it, stands between the camera and the
-/// point. The surface that the point marks lies at the point or just short of it, so the line of sight counts as
-/// blocked only by what it meets more than a hundredth of the way short of the point.
-bool IsBehindDrawnSurface(const Camera& camera, Vec3 point);
-
 /// Whether the screen point lies inside the object's rectangle, seen through `camera` (none for an overlay canvas).
 bool RectangleContainsScreenPoint(const SceneObject& object, Vec2 point, const Ref<Camera>& camera);
 
