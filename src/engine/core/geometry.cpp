@@ -49,24 +49,6 @@ void Bounds::Include(const Bounds& other) {
   *this = FromCorners(glm::min(Min(), other.Min()), glm::max(Max(), other.Max()));
 }
 
-bool RayCrossesBox(Vec3 origin, Vec3 direction, Vec3 min, Vec3 max, float maxDistance) {
-  float near = 0, far = maxDistance;
-  for (int axis = 0; axis < 3; ++axis) {
-    // Along an axis that it does not move on, the ray stays where it starts.
-    if (direction[axis] == 0) {
-      if (!(origin[axis] >= min[axis] && origin[axis] <= max[axis])) return false;
-      continue;
-    }
-    const float inverse = 1 / direction[axis];
-    float enter = (min[axis] - origin[axis]) * inverse, leave = (max[axis] - origin[axis]) * inverse;
-    if (enter > leave) std::swap(enter, leave);
-    near = std::max(near, enter);
-    far = std::min(far, leave);
-    if (!(near <= far)) return false;
-  }
-  return true;
-}
-
 Bounds Bounds::Transformed(const Mat4& matrix) const {
   return {TransformPoint(matrix, center),
           glm::abs(Vec3(matrix[0])) * size.x + glm::abs(Vec3(matrix[1])) * size.y + glm::abs(Vec3(matrix[2])) * size.z};

@@ -70,9 +70,4 @@ struct Bounds {
   static void Describe(TypeBuilder<Bounds>& type);
 };
 
-/// Whether the ray from `origin` along `direction` passes through the box from `min` to `max` within `maxDistance`,
-/// counted in lengths of `direction`, which need not be of unit length. Touching counts; a box with a corner that is
-/// not a number is never crossed.
-bool RayCrossesBox(Vec3 origin, Vec3 direction, Vec3 min, Vec3 max, float maxDistance);
-
 }  // namespace veltora

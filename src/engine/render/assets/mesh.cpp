@@ -158,18 +158,8 @@ void Mesh::Measure() {
       bounds ? bounds->Include(data_.positions[i]) : void(bounds = Bounds{data_.positions[i], Vec3(0)});
     }
   }
-  triangleTrees_.clear();
   ++revision_;
   MarkPictureChanged();
-}
-
-const TriangleTree& Mesh::TrianglesOf(int subMesh) const {
-  static const TriangleTree kNone;
-  if (subMesh < 0 || subMesh >= SubMeshCount()) return kNone;
-  triangleTrees_.resize(data_.subMeshes.size());
-  std::optional<TriangleTree>& tree = triangleTrees_[static_cast<std::size_t>(subMesh)];
-  if (!tree) tree.emplace(data_.positions, data_.subMeshes[static_cast<std::size_t>(subMesh)]);
-  return *tree;
 }
 
 std::string_view Mesh::Defines() const { return defines_; }

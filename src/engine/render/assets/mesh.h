@@ -7,7 +7,6 @@
 
 #include "engine/core/asset.h"
 #include "engine/core/geometry.h"
-#include "engine/render/assets/triangle_tree.h"
 #include "engine/render/gpu/gpu_handle.h"
 
 namespace veltora {
@@ -62,9 +61,6 @@ class Mesh final : public Asset {
   void SetMorphed(std::vector<Vec3> positions, std::vector<Vec3> normals, std::vector<Vec4> tangents);
   /// Grows with every change.
   std::uint64_t Revision() const { return revision_; }
-  /// A sub-mesh's triangles sorted for rays, made when first asked for after each change; none for a sub-mesh that
-  /// does not exist.
-  const TriangleTree& TrianglesOf(int subMesh) const;
 
   /// For the renderer: VERTEX_COLORS, TANGENTS, MORE_UV_SETS and SKINNED, as far as it has them.
   std::string_view Defines() const;
@@ -88,7 +84,6 @@ class Mesh final : public Asset {
   mutable std::uint64_t uploadedRevision_ = 0;
   mutable GpuHandle vertexArray_, vertices_, indexes_;
   mutable std::vector<std::size_t> indexOffsets_;
-  mutable std::vector<std::optional<TriangleTree>> triangleTrees_;  ///< Emptied by each change.
   LiveCounter<Mesh> live_;
 };
 
