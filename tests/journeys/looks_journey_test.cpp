@@ -250,10 +250,13 @@ TEST_F(LooksJourney, WithDownscalingTapsAndOverlaysStillLandOnTheirObjects) {
   EXPECT_LT(glm::distance(spy->taps[0], large), 1.0f);
   const Ref<PointOfInterestOverlay2> overlay = app.Find<PointOfInterestOverlay2>("PoiNameplate");
   ASSERT_TRUE(overlay->Item() && overlay->Item()->Owner().IsActiveInHierarchy());
-  EXPECT_LT(glm::distance(overlay->TargetScreenPixelPosition(), large), 2.0f);
+  // Its point stands a few millimetres off the plate.
+  const Vec2 pinned(drawing->WorldToScreenPoint(plate->Position() + overlay->offset));
+  EXPECT_LT(glm::distance(pinned, large), 8.0f);
+  EXPECT_LT(glm::distance(overlay->TargetScreenPixelPosition(), pinned), 2.0f);
   const Rect pill = overlay->ScreenPixelRect();
-  EXPECT_LT(std::abs(pill.Min().x - large.x), 4.0f);
-  EXPECT_LT(std::abs(pill.Center().y - large.y), 4.0f);
+  EXPECT_LT(std::abs(pill.Min().x - pinned.x), 4.0f);
+  EXPECT_LT(std::abs(pill.Center().y - pinned.y), 4.0f);
   user.Screenshot("looks_drive_unit_downscaled");
 
   user.Click("LooksButton");

@@ -3,6 +3,7 @@
 #include "engine/render/components/camera.h"
 #include "engine/render/screen/screen.h"
 #include "engine/text/localization/localization.h"
+#include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/scroll_snap.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/text/label.h"
 #include "maps/compasses/compasses.h"
 #include "media/panoramas/panorama_loader.h"
+#include "support/screen_shapes.h"
 #include "support/test_user.h"
 #include "viewer/cameras/orbiter_path_test.h"
 #include "viewer/layers/layer_picker.h"
@@ -205,12 +207,13 @@ TEST_F(DriveUnitViewer, LabelsFollowTheirPointsDeclutterSelectAndGatherAtTheEdge
   }
   EXPECT_GT(dimmed, 0);
 
-  // A click selects one label, and another click another.
+  // A click selects one label, and another click another. (Seen along the shaft from below its top, the key's label
+  // is hidden behind the shaft.)
   user.Click(Ref<SceneObject>(&nameplate->Item()->Owner()));
   EXPECT_TRUE(nameplate->PoiObjectState());
-  const Ref<PointOfInterestOverlay2> key = app.Find<PointOfInterestOverlay2>("PoiKey");
-  user.Click(Ref<SceneObject>(&key->Item()->Owner()));
-  EXPECT_TRUE(key->PoiObjectState());
+  const Ref<PointOfInterestOverlay2> plug = app.Find<PointOfInterestOverlay2>("PoiDrainPlug");
+  user.Click(Ref<SceneObject>(&plug->Item()->Owner()));
+  EXPECT_TRUE(plug->PoiObjectState());
   EXPECT_FALSE(nameplate->PoiObjectState());
 
   // Close in on the motor: points left behind gather at the edges of the view, each where it lies.
@@ -273,6 +276,68 @@ TEST_F(DriveUnitViewer, LabelsStayApartAndOffTheCardsInEveryShape) {
   }
   app.StepSeconds(1);
   expectApart("flange");
+}
+
+TEST_F(DriveUnitViewer, TheLabelsOfPartsOnTheFarSideHideUntilTheUnitTurnsThemBack) {
+  const Vec2 open{240, 300};
+  const char* const kFrontParts[] = {"PoiNameplate", "PoiDrainPlug", "PoiFootBolt", "PoiCableGland"};
+  const auto expectShown = [&](bool shown, const std::string& when) {
+    for (const char* part : kFrontParts) {
+      const Ref<PointOfInterestOverlay2> overlay = app.Find<PointOfInterestOverlay2>(part);
+      EXPECT_EQ(overlay->Visibility(), shown) << part << " " << when;
+      EXPECT_EQ(overlay->Item()->Alpha(), shown ? 1 : 0) << part << " " << when;
+    }
+    // The lifting eye stands on top, in sight from either side.
+    EXPECT_TRUE(app.Find<PointOfInterestOverlay2>("PoiLiftingEye")->Visibility()) << when;
+  };
+  app.StepSeconds(0.5);
+  expectShown(true, "in front");
+  // A drag across half the screen takes the eye round to the back.
+  user.Drag(open, {600, 0});
+  app.StepSeconds(1);
+  ASSERT_GT(Eye()->Position().z, 0.5f) << "behind the unit";
+  expectShown(false, "behind");
+  user.Screenshot("viewer_drive_unit_labels_behind");
+  user.Drag(open, {-600, 0});
+  app.StepSeconds(1);
+  ASSERT_LT(Eye()->Position().z, -0.5f) << "in front again";
+  expectShown(true, "in front again");
+}
+
+TEST_F(DriveUnitViewer, ZoomedCloseTheLabelsGiveWayToThePointersAtTheEdges) {
+  const auto boxesOf = [](const SceneObject& item) {
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+    return ScreenBoxOf(*item.FindChild("Face")).value();
+  };
+  const ScreenShape shapes[] = {{{1280, 720}}, {{720, 1280}}, {{600, 600}}};
+  int pointersMet = 0;
+  InEachLanguageAndShape(
+      shapes, [&] { app.StepSeconds(1); },
+      [&](const char* language, const ScreenShape& screen) {
+        user.Wheel(Vec2(screen.size) * Vec2(0.3f, 0.5f), 12);
+        app.StepSeconds(1);
+        // Once round the unit, an eighth of a turn at a time.
+        for (int step = 0; step < 16; ++step) {
+          user.Drag(Vec2(screen.size) * Vec2(0.2f, 0.5f), {screen.size.x / 8.0f, 0});
+          app.StepSeconds(0.5);
+          std::vector<Rect> pointers;
+          for (const auto& hub : app.Find<PoiHubManager>("Edges")->OrganizableHubs()) {
+            const SceneObject& pointer = hub.itemUi->Owner();
+            if (pointer.IsActiveInHierarchy() && InheritedOpacity(pointer) > 0.5f) pointers.push_back(boxesOf(pointer));
+          }
+          pointersMet += static_cast<int>(pointers.size());
+          for (const auto& overlay : Overlays()) {
+            if (!overlay->Visibility() || overlay->Item()->Alpha() < 0.5f) continue;
+            const Rect pill = boxesOf(overlay->Item()->Owner());
+            for (const Rect& pointer : pointers) {
+              EXPECT_FALSE(pill.Overlaps(pointer))
+                  << overlay->Name() << " at step " << step << " in " << language << " at " << screen.size.x;
+            }
+          }
+        }
+        user.Screenshot(fmt::format("viewer_drive_unit_close_{}_{}", language, screen.size.x));
+      });
+  EXPECT_GT(pointersMet, 50);  // Close in, many points lie beyond the edges.
 }
 
 Rect OnScreen(const SceneObject& object) {

@@ -113,6 +113,32 @@ TEST_F(PointsOfInterest, AColliderOnTheWayToThePointHidesItsOverlay) {
   EXPECT_TRUE(Find("Behind")->Visibility());
 }
 
+TEST_F(PointsOfInterest, AnItemGivesWayToAPointerAtTheEdgeOnlyWhileThePointerShows) {
+  // The hub of the points to the left stands in the middle of the screen, where the item of "Under" is; pointers of
+  // points in view go to a transparent one.
+  app.Write("pointer.template.json", R"({"name": "Pointer", "components": {"Rectangle": {}, "PoiHubItemUi": {}}})");
+  Load(
+      Overlay("Under", {0, 0, 10}) + "," + Overlay("Clear", {-5, 3, 10}),
+      R"(, {"name": "Edges", "components": {"Canvas": {"sortingOrder": 1}, "PoiHubManager": {"pointerPrefab": "@pointer",
+               "pointerDefaultParent": "#InView", "cameras": ["#Camera"]}},
+             "children": [
+               {"name": "InView", "components": {"Rectangle": {}, "CanvasGroup": {"alpha": 0},
+                                                 "PoiHubParentUi": {"parentTr": ".", "screenPosition": "NONE"}}},
+               {"name": "Left", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [200, 40]},
+                                               "PoiHubParentUi": {"parentTr": "./Pointers", "screenPosition": "LEFT"}},
+                "children": [{"name": "Pointers", "components": {"Rectangle": {}}}]}]},
+           {"name": "Beyond", "position": [-100, 0, 10], "components": {"PoiHubItem": {"title": "Beyond"}}})");
+  app.StepSeconds(0.5);
+  EXPECT_TRUE(Find("Under")->Hidden());
+  EXPECT_FLOAT_EQ(Alpha("Under"), 0.2f);
+  EXPECT_FLOAT_EQ(Alpha("Clear"), 1);
+
+  app.Find("Beyond")->SetPosition({0, -3, 10});
+  app.StepSeconds(0.5);
+  EXPECT_FALSE(Find("Under")->Hidden());
+  EXPECT_FLOAT_EQ(Alpha("Under"), 1);
+}
+
 TEST_F(PointsOfInterest, DisablingInMidFadeFadesOutAndTheItemGoesWithItsOverlay) {
   Load(Overlay("Seal", {0, 0, 5}));
   app.Step(2);

@@ -174,9 +174,13 @@ std::unique_ptr<btCollisionShape> MeshCollider::MakeShape(Vec3 scale) const {
     const Vec3 point = data.positions.at(index) * scale;
     return btVector3(point.x, point.y, point.z);
   };
+  // Rays meet front faces alone, so a mirroring scale turns each triangle round to keep its front outside, as drawn.
+  const bool mirrored = scale.x * scale.y * scale.z < 0;
   for (const auto& list : data.subMeshes) {
-    for (std::size_t i = 0; i + 2 < list.size(); i += 3)
-      triangles->addTriangle(at(list[i]), at(list[i + 1]), at(list[i + 2]));
+    for (std::size_t i = 0; i + 2 < list.size(); i += 3) {
+      const btVector3 first = at(list[i]), second = at(list[i + 1]), third = at(list[i + 2]);
+      mirrored ? triangles->addTriangle(first, third, second) : triangles->addTriangle(first, second, third);
+    }
   }
   if (triangles->getNumTriangles() == 0) return nullptr;
   return std::make_unique<TriangleMeshShape>(std::move(triangles));

@@ -94,7 +94,9 @@ class CapsuleCollider : public Collider {
 };
 
 /// The triangles of a mesh; without `sharedMesh` it takes that of the object's `MeshFilter` when it is enabled.
-/// It may carry a moving body only when it is `convex`, which wraps the mesh's points in their hull.
+/// It may carry a moving body only when it is `convex`, which wraps the mesh's points in their hull. Rays meet the
+/// front faces of its triangles alone, those that are drawn, also under a mirroring scale: a ray passes out of a closed
+/// mesh and through the back of a sheet.
 class MeshCollider final : public Collider {
  public:
   Ref<Mesh> sharedMesh;

@@ -8,9 +8,11 @@
 #include "engine/text/strings.h"
 #include "engine/ui/canvas/canvas.h"
 #include "engine/ui/canvas/canvas_group.h"
+#include "engine/ui/events/reach.h"
 #include "engine/ui/layout/fitters.h"
 #include "engine/ui/text/label.h"
 #include "kit/services/helpers.h"
+#include "viewer/points/poi_hubs.h"
 #include "widgets/fitters/rect_fitters.h"
 #include "widgets/tweens/ui_alpha_fade.h"
 
@@ -364,6 +366,20 @@ bool Overlap(const Rect& first, float firstScale, const Rect& second, float seco
   return b.Max().y > a.Min().y && b.Min().x < a.Max().x && b.Max().x > a.Min().x && b.Min().y < a.Max().y;
 }
 
+/// The rectangles of the pointers that the hubs show at the screen's edges for points out of view.
+std::vector<Rect> ShownPointers() {
+  std::vector<Rect> shown;
+  for (const Ref<PoiHubManager>& hubs : FindAll<PoiHubManager>()) {
+    for (const PoiHubManager::OrganizableHub& hub : hubs->OrganizableHubs()) {
+      if (!hub.itemUi) continue;
+      const SceneObject& pointer = hub.itemUi->Owner();
+      if (!pointer.IsActiveInHierarchy() || !(InheritedOpacity(pointer) > 0)) continue;
+      if (const std::optional<Rect> box = ScreenBoxOf(pointer)) shown.push_back(*box);
+    }
+  }
+  return shown;
+}
+
 }  // namespace
 
 void PointOfInterestOverlay2Manager::Declutter() {
@@ -376,6 +392,15 @@ void PointOfInterestOverlay2Manager::Declutter() {
     return glm::dot(distance, distance);
   };
   std::ranges::sort(shown, {}, squaredDistance);
+  // A pointer stands at the edge for a point out of view, not at a point of its own: a label gives way to it as soon
+  // as their rectangles meet, and then dims no other label.
+  const std::vector<Rect> pointers = ShownPointers();
+  std::erase_if(shown, [&](const Ref<PointOfInterestOverlay2>& overlay) {
+    const Rect room = overlay->ScreenPixelRect();
+    if (std::ranges::none_of(pointers, [&](const Rect& pointer) { return Overlap(pointer, 1, room, 1); })) return false;
+    overlay->SetHidden(true);
+    return true;
+  });
   int order = static_cast<int>(mList.size());
   for (std::size_t first = 0; first < shown.size(); ++first) {
     const Ref<PointOfInterestOverlay2> nearest = shown[first];

@@ -60,7 +60,8 @@ class PointOfInterestOverlay2item final : public Component {
 };
 
 /// Marks a point of the scene with an item on a canvas: keeps the item on the point, shows it while the point is on
-/// screen and in reach, dims it when a nearer one covers it, and reports clicks on its toggle.
+/// screen and in reach, dims it when a nearer one or a pointer at the screen's edge covers it, and reports clicks on
+/// its toggle.
 ///
 /// The item is built one end-of-frame point after the first enable, so whoever instantiates an overlay can set its
 /// text, canvas parent and listeners first. The manager updates it from then on.
@@ -142,7 +143,7 @@ class PointOfInterestOverlay2 final : public Component {
 };
 
 /// Updates every registered overlay once per tick, moves auto-laid-out items apart by small forces, and dims items
-/// covered by nearer ones.
+/// covered by nearer ones or by the pointers that the hubs show for points out of view.
 class PointOfInterestOverlay2Manager final : public SingletonTemplate<PointOfInterestOverlay2Manager> {
  public:
   enum class UpdateMethod { Update, FixedUpdate, LateUpdate };

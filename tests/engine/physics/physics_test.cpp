@@ -72,6 +72,42 @@ TEST(Physics, RaysSeeThisFramesMovesIgnoreTheColliderTheyStartInAndKeepToTheirLa
   EXPECT_EQ(HitName(Raycast(Ray{{0, 0, -5}, kForward})), "Ball");
 }
 
+TEST(Physics, RaysMeetTheFrontFacesOfAMeshAsItIsScaledMirroredMovedAndHidden) {
+  TestApp app;
+  // A solid on a layer of its own under a part, which scales, moves and hides it.
+  app.Load(R"([{"name": "Part", "position": [0, 0, 5], "scale": 2, "children": [
+                 {"name": "Solid", "layer": 8, "components": {"MeshCollider": {"sharedMesh": "@builtin/Cube"}}}]},
+               {"name": "Sheet", "position": [0, 3, 5], "components": {"MeshCollider": {"sharedMesh": "@builtin/Quad"}}}])");
+  app.Step();
+  const std::uint32_t solids = 1u << 8;
+  const auto distance = [&](Vec3 from, Vec3 direction, std::uint32_t mask) {
+    const std::optional<RaycastHit> hit = Raycast(Ray{from, direction}, kInfinity, mask);
+    return hit ? hit->distance : -1.0f;
+  };
+  EXPECT_NEAR(distance({}, kForward, solids), 4, 1e-3f) << "its scale";
+  EXPECT_EQ(distance({}, kForward, 1), -1) << "on another layer";
+  EXPECT_NEAR(distance({0, 0, 10}, -kForward, kAllLayers), 4, 1e-3f) << "from the other side";
+
+  // A sheet has one face: a ray from behind passes through it, as the eye sees through its back.
+  EXPECT_NEAR(distance({0, 3, 0}, kForward, kAllLayers), 5, 1e-3f);
+  EXPECT_EQ(distance({0, 3, 10}, -kForward, kAllLayers), -1);
+
+  // Mirrored, the faces still face out: the ray meets the near one.
+  app.Find("Part")->SetLocalScale({-2, 2, 2});
+  EXPECT_NEAR(distance({}, kForward, solids), 4, 1e-3f) << "mirrored";
+  // Mirrored in depth, a sheet faces the other way, as it is drawn.
+  app.Find("Sheet")->SetLocalScale({1, 1, -1});
+  EXPECT_NEAR(distance({0, 3, 10}, -kForward, kAllLayers), 5, 1e-3f);
+  EXPECT_EQ(distance({0, 3, 0}, kForward, kAllLayers), -1);
+
+  app.Find("Part")->SetPosition({0, 0, 8});
+  EXPECT_NEAR(distance({}, kForward, solids), 7, 1e-3f) << "moved";
+  app.Find("Part")->SetActive(false);
+  EXPECT_EQ(distance({}, kForward, solids), -1) << "hidden";
+  app.Find("Part")->SetActive(true);
+  EXPECT_NEAR(distance({}, kForward, solids), 7, 1e-3f) << "shown again";
+}
+
 TEST(Physics, TriggersTellEachColliderThatEntersAndLeavesButNotOneThatIsSwitchedOff) {
   TestApp app;
   app.Load(R"([{"name": "Zone", "components": {"BoxCollider": {"isTrigger": true, "size": [2, 2, 2]}}},
