@@ -23,6 +23,17 @@ class TriangleMeshShape final : public btBvhTriangleMeshShape {
   std::unique_ptr<btTriangleMesh> triangles_;
 };
 
+/// Whether `toWorld` mirrors, which turns every triangle that it carries round.
+bool Mirrors(const Mat4& toWorld) { return glm::determinant(glm::mat3(toWorld)) < 0; }
+
+/// Adds a triangle in world space with its corners in the order that keeps its front where it is drawn, also under a
+/// mirroring `toWorld`: the navigation mesh tells floors by the side that they face, and a mirrored floor would
+/// otherwise face down, where nobody can walk on it.
+void AddTriangle(const Mat4& toWorld, std::array<Vec3, 3> corners, std::vector<Vec3>& triangles) {
+  if (Mirrors(toWorld)) std::swap(corners[1], corners[2]);
+  for (const Vec3& corner : corners) triangles.push_back(TransformPoint(toWorld, corner));
+}
+
 void AddBoxTriangles(const Mat4& toWorld, Vec3 half, std::vector<Vec3>& triangles) {
   // Each face as four corners, clockwise seen from outside.
   static constexpr int kFaces[6][4][3] = {
@@ -31,8 +42,9 @@ void AddBoxTriangles(const Mat4& toWorld, Vec3 half, std::vector<Vec3>& triangle
       {{-1, -1, 1}, {-1, -1, -1}, {-1, 1, -1}, {-1, 1, 1}}, {{1, -1, -1}, {1, -1, 1}, {1, 1, 1}, {1, 1, -1}}};
   for (const auto& face : kFaces) {
     Vec3 corners[4];
-    for (int i = 0; i < 4; ++i) corners[i] = TransformPoint(toWorld, Vec3(face[i][0], face[i][1], face[i][2]) * half);
-    for (const int i : {0, 2, 1, 0, 3, 2}) triangles.push_back(corners[i]);
+    for (int i = 0; i < 4; ++i) corners[i] = Vec3(face[i][0], face[i][1], face[i][2]) * half;
+    AddTriangle(toWorld, {corners[0], corners[2], corners[1]}, triangles);
+    AddTriangle(toWorld, {corners[0], corners[3], corners[2]}, triangles);
   }
 }
 
@@ -199,7 +211,8 @@ void MeshCollider::AddTriangles(std::vector<Vec3>& triangles) const {
   const MeshData& data = sharedMesh->Data();
   for (const auto& list : data.subMeshes) {
     for (std::size_t i = 0; i + 2 < list.size(); i += 3) {
-      for (std::size_t k = 0; k < 3; ++k) triangles.push_back(TransformPoint(toWorld, data.positions.at(list[i + k])));
+      AddTriangle(toWorld, {data.positions.at(list[i]), data.positions.at(list[i + 1]), data.positions.at(list[i + 2])},
+                  triangles);
     }
   }
 }

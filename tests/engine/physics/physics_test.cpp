@@ -354,5 +354,21 @@ TEST(Navigation, AnAgentWalksRoundAWallAndUpARampToTheUpperFloor) {
   EXPECT_FALSE(agent->SetDestination({-5, 10, 30})) << "Off the surface";
 }
 
+TEST(Navigation, AMirroredFloorIsWalkedOnAsItIsDrawn) {
+  // Floors mirrored along one axis, a box and a mesh, each still facing up as drawn.
+  const std::pair<const char*, float> floors[] = {{R"({"BoxCollider": {"size": [20, 1, 10]}})", -0.5f},
+                                                  {R"({"MeshCollider": {"sharedMesh": "@builtin/Plane"}})", 0.0f}};
+  for (const auto& [floor, height] : floors) {
+    SCOPED_TRACE(floor);
+    TestApp app;
+    app.Load(fmt::format(R"([{{"name": "Site", "components": {{"NavigationMesh": {{}}}},
+      "children": [{{"name": "Ground", "position": [0, {}, 0], "scale": [-1, 1, 1], "components": {}}}]}},
+      {{"name": "Visitor", "position": [-3, 0, 0], "components": {{"NavigationAgent": {{"speed": 4}}}}}}])",
+                         height, floor));
+    app.Step();
+    EXPECT_TRUE(app.Find<NavigationAgent>("Visitor")->SetDestination({3, 0, 2}));
+  }
+}
+
 }  // namespace
 }  // namespace veltora
