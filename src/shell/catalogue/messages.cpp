@@ -44,9 +44,7 @@ std::string DataSize(std::int64_t bytes) {
   if (units.size() != 7) return Helpers::FormattedDataSize(bytes, "G3");
   std::array<std::string_view, 7> names;
   std::ranges::copy(units, names.begin());
-  const std::string& code = Localization().CurrentLanguageCode();
-  const std::optional<Culture> language = code.empty() ? std::nullopt : Culture::Named(code);
-  return Helpers::FormattedDataSize(bytes, "G3", language.value_or(CurrentCulture()), names);
+  return Helpers::FormattedDataSize(bytes, "G3", LanguageCulture(), names);
 }
 
 void ToastUnopenedLinks() {
