@@ -277,10 +277,10 @@ TEST_F(CatalogueJourney, SizesGoBeyondFourGigabytes) {
   EXPECT_TRUE(user.Sees("Working out the size"));
   product->downloadSize = std::int64_t{5} << 30;
   product->runtimeInfoReady = true;
-  user.WaitToSee("5 Go");
+  user.WaitToSee("5 GB");
   Click("Close");
   Click("Downloads");
-  EXPECT_TRUE(user.Sees("5 Go"));
+  EXPECT_TRUE(user.Sees("5 GB"));
 }
 
 }  // namespace

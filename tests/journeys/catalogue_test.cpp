@@ -6,9 +6,20 @@
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/graphics/image.h"
 #include "journeys/catalogue_journey.h"
+#include "shell/catalogue/views/download_manager.h"
 
 namespace veltora {
 namespace {
+
+/// Every size in the download manager is written with the decimal mark and the units of the language, "2.11 MB" or
+/// "2,11 Mo".
+void ExpectSizesWrittenAs(const TestApp& app, const std::string& pattern) {
+  const auto rows = app.Find("DownloadManager")->GetAllInChildren<VeltorProductSettingsDialogItem>();
+  ASSERT_FALSE(rows.empty());
+  for (const Ref<VeltorProductSettingsDialogItem>& row : rows) {
+    EXPECT_THAT(row->sizeText->Text(), testing::MatchesRegex(pattern)) << row->Title();
+  }
+}
 
 TEST_F(CatalogueJourney, LeadsFromTheSplashToAProductAndBack) {
   StartApplication();
@@ -26,6 +37,7 @@ TEST_F(CatalogueJourney, LeadsFromTheSplashToAProductAndBack) {
   user.WaitUntil([&] { return !user.Sees("..."); });
   app.StepSeconds(1);
   user.Screenshot("download_manager");
+  ExpectSizesWrittenAs(app, "[0-9]+(\\.[0-9]+)? [KMG]?B");
   ExpectToastsBelow(*app.Find("DownloadManager/Dialog"));
   Click("Close");
   ExpectToastsClearOf(CatalogueControls());
@@ -38,6 +50,7 @@ TEST_F(CatalogueJourney, LeadsFromTheSplashToAProductAndBack) {
   publisher.SetFault(kDriveUnitFiles, {.stallAfter = static_cast<std::ptrdiff_t>(size / 2), .method = "GET"});
   Click("Drive unit");
   EXPECT_FALSE(user.CanReach("Open"));
+  user.WaitUntil([&] { return user.Sees(" MB"); });
   user.Screenshot("product_dialog");
   Click("Download");
   // The toast hides itself after a few seconds, which a slow download may outlast.
@@ -299,6 +312,8 @@ TEST_F(CatalogueJourney, SpeaksFrenchInAPortraitWindow) {
   Click("Downloads");
   EXPECT_GE(app.Find<Canvas>("Screen")->ScaleFactor() * 14, 10);
   EXPECT_TRUE(user.CanReach("Fermer"));
+  user.WaitUntil([&] { return !user.Sees("..."); });
+  ExpectSizesWrittenAs(app, "[0-9]+(,[0-9]+)? [KMG]?o");
   user.Screenshot("downloads_small");
   Click("Fermer");
   user.Screenshot("catalogue_small");

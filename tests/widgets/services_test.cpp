@@ -210,7 +210,11 @@ TEST_F(Services, OnlyTextToastsHideByThemselves) {
   EXPECT_TRUE(text && text->Visible());
   app.StepSeconds(0.5);
   EXPECT_FALSE(text);
-  EXPECT_THAT(progress->m_ProgressbarText->Text(), HasSubstr("25"));
+  // The share is written as the person's language writes it.
+  EXPECT_EQ(progress->m_ProgressbarText->Text(), "25%");
+  Localization().SetCurrentLanguage("fr");
+  progress->SetProgress(0.5f);
+  EXPECT_EQ(progress->m_ProgressbarText->Text(), "50\u00A0%");
 
   progress->Hide();
   app.Step(3);

@@ -1,5 +1,7 @@
 #include "kit/services/helpers.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/fields.h"
 #include "engine/text/numbers.h"
 
@@ -16,11 +18,16 @@ Routine InvokeWaitForSecond(std::function<void()> action, float seconds) {
 }
 
 std::string FormattedDataSize(std::int64_t byteCount, std::string_view specifier) {
-  constexpr std::array kUnits{" o", " Ko", " Mo", " Go", " To", " Po", " Eo"};
-  if (byteCount == 0) return "0 o";
+  constexpr std::array<std::string_view, 7> kOctets{"o", "Ko", "Mo", "Go", "To", "Po", "Eo"};
+  return FormattedDataSize(byteCount, specifier, CurrentCulture(), kOctets);
+}
+
+std::string FormattedDataSize(std::int64_t byteCount, std::string_view specifier, const Culture& culture,
+                              std::span<const std::string_view, 7> units) {
+  if (byteCount == 0) return fmt::format("0 {}", units[0]);
   const auto size = static_cast<float>(byteCount);
   const int unit = FloorToInt(static_cast<float>(std::log2(static_cast<double>(std::abs(size))) / 10));
-  return FormatNumber(std::ldexp(size, -10 * unit), specifier) + kUnits.at(unit);
+  return fmt::format("{} {}", FormatNumber(std::ldexp(size, -10 * unit), specifier, culture), units[unit]);
 }
 
 float SignedAngle(Vec2 a, Vec2 b) {

@@ -2,7 +2,9 @@
 
 #include "engine/core/slots.h"
 #include "engine/text/localization/localization.h"
+#include "engine/text/strings.h"
 #include "kit/plugins/web_link.h"
+#include "kit/services/helpers.h"
 
 namespace veltora::CatalogueMessages {
 namespace {
@@ -34,6 +36,15 @@ InfoDialogHandle Confirm(const std::string& title, const std::string& text, cons
 
 void Toast(const std::string& text) {
   InfoNotificationSingleton::ShowNotication(text, NotificationType::TextNotification, true, kToastSeconds);
+}
+
+std::string DataSize(std::int64_t bytes) {
+  const std::string words = Translate("DATA_SIZE_UNITS");
+  const std::vector<std::string> units = Split(words, ' ', EmptyPieces::Drop);
+  if (units.size() != 7) return Helpers::FormattedDataSize(bytes, "G3");
+  std::array<std::string_view, 7> names;
+  std::ranges::copy(units, names.begin());
+  return Helpers::FormattedDataSize(bytes, "G3", LanguageCulture(), names);
 }
 
 void ToastUnopenedLinks() {

@@ -7,7 +7,6 @@
 #include "engine/ui/controls/scroll_view.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/text/label.h"
-#include "kit/services/helpers.h"
 #include "shell/catalogue/messages.h"
 #include "shell/catalogue/product_application.h"
 #include "widgets/lists/ui_list_adapter.h"
@@ -28,31 +27,39 @@ void VeltorProductSettingsDialogItem::Describe(TypeBuilder<VeltorProductSettings
 }
 
 void VeltorProductSettingsDialogItem::OnEnabled() {
-  Listen(Localization().onLanguageChanged, &VeltorProductSettingsDialogItem::ShowTitle);
+  Listen(Localization().onLanguageChanged, &VeltorProductSettingsDialogItem::ShowTexts);
 }
 
 void VeltorProductSettingsDialogItem::Init(CatalogueProduct product) {
   myItem_ = std::move(product);
-  ShowTitle();
+  size_.reset();
   StopRoutines();
   if (VeltorProductSettingsDialog::Instance()->currentMode == DisplayModeState::Update) {
+    ShowTexts();
     Start(ShowDownloadSize());
     return;
   }
   DownloadCacheFactory& cache = *VeltorProductApplicationBehaviour::Instance()->applicationProductCache;
-  sizeText->SetText(Helpers::FormattedDataSize(cache.CacheEntriesSizeForTag(myItem_->GetIdString()), "G3"));
+  size_ = cache.CacheEntriesSizeForTag(myItem_->GetIdString());
+  ShowTexts();
 }
 
 std::string VeltorProductSettingsDialogItem::Title() const { return myItem_ ? myItem_->title.GetText() : ""; }
 
-void VeltorProductSettingsDialogItem::ShowTitle() {
-  if (myItem_) titleText->SetText(myItem_->title.GetText());
+void VeltorProductSettingsDialogItem::ShowTexts() {
+  if (!myItem_) return;
+  titleText->SetText(myItem_->title.GetText());
+  if (!size_) {
+    sizeText->SetText("...");
+  } else {
+    sizeText->SetText(*size_ < 0 ? Translate("DOWNLOAD_SIZE_UNAVAILABLE") : CatalogueMessages::DataSize(*size_));
+  }
 }
 
 Routine VeltorProductSettingsDialogItem::ShowDownloadSize() {
-  sizeText->SetText("...");
   co_await Until([this] { return myItem_->runtimeInfoReady; });
-  sizeText->SetText(myItem_->downloadSize < 0 ? "NA" : Helpers::FormattedDataSize(myItem_->downloadSize, "G3"));
+  size_ = myItem_->downloadSize;
+  ShowTexts();
 }
 
 bool VeltorProductSettingsDialogItem::IsChecked() const { return toggle->IsOn(); }

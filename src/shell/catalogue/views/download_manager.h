@@ -36,10 +36,12 @@ class VeltorProductSettingsDialogItem final : public Component {
 
  private:
   void OnEnabled() override;
-  void ShowTitle();
+  /// The title and the size, once known, in the current language.
+  void ShowTexts();
   Routine ShowDownloadSize();
 
   CatalogueProduct myItem_;
+  std::optional<std::int64_t> size_;
 };
 
 /// The download manager: downloads, updates or deletes the ticked products in one go. It sits outside its canvas.
