@@ -136,6 +136,13 @@ std::string PanoramaLoader::Current360RawPath() {
 
 void PanoramaLoader::Load(const std::string& path) {
   Init();
+  // The minimap tells where the view on show was taken: that of another view gives way at once, and the card comes
+  // back with the picture of the set being opened. Another variant of the same view is taken from the same place.
+  loadingPlace_ = PanoramaPlace(path);
+  if (loadingPlace_ != mappedPlace_ && ShowsMinimap()) {
+    minimapParent->SetActive(false);
+    mappedPlace_.clear();
+  }
   if (path.empty()) {
     for (const Ref<PanoramaView>& view : views_) {
       view->SetAlpha(EmptyAlpha());
@@ -240,11 +247,13 @@ void PanoramaLoader::ApplyInfoSettings(const std::shared_ptr<PanoramaInfo>& info
     titleGo->SetActive(titleLabel && !title.empty());
     if (titleLabel) titleLabel->SetText(title);
   }
-  if (minimapParent && minimapImage) {
+  if (ShowsMinimap()) {
     if (!settings.minimap) {
       minimapParent->SetActive(false);
+      mappedPlace_.clear();
       return;
     }
+    mappedPlace_ = loadingPlace_;
     minimapParent->SetActive(true);
     minimapImage->SetSprite(settings.minimap);
     if (const auto fitter = minimapImage->Get<AspectFitter>()) {

@@ -156,6 +156,14 @@ std::vector<std::string> PanoramaVariants(std::string_view current) {
   return variants;
 }
 
+std::string PanoramaPlace(std::string_view folder) {
+  while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.remove_suffix(1);
+  const std::size_t slash = folder.find_last_of("/\\");
+  const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+  const std::vector<std::string> names = SplitDots(folder.substr(start));
+  return std::string(folder.substr(0, start)) + (names.empty() ? std::string() : names[0]);
+}
+
 std::string JoinPanoramaPath(std::string_view folder, std::string_view name) {
   if (folder.empty()) return std::string(name);
   if (folder.back() == '/' || folder.back() == '\\') return std::string(folder) + std::string(name);

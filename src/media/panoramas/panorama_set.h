@@ -91,6 +91,9 @@ std::string ResolvePanoramaFolder(PanoramaValue& value, bool* variantChosen = nu
 /// The variants of the set; empty unless there are at least two, so that a lone variant offers no choice.
 std::vector<std::string> PanoramaVariants(std::string_view current);
 
+/// The view that a set folder shows, whichever variant it holds: "360/Hall.Day.Night" and "360/Hall" give "360/Hall".
+std::string PanoramaPlace(std::string_view folder);
+
 /// "a/b", or "b" when `a` is empty.
 std::string JoinPanoramaPath(std::string_view folder, std::string_view name);
 
