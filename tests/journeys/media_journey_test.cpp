@@ -273,7 +273,8 @@ TEST_F(MediaJourney, EveryWayIntoAPanoramaNamesItFromItsFirstFrame) {
 }
 
 // A language chosen while the galleries or a view are open rewords them in the same frame: the lists of views, the
-// view's title, its floor, its variants and its points; and the lists read in it when they open again.
+// galleries of files, which take the folders of that language in the items where the person left them, the view's
+// title, its floor, its variants and its points; and the lists read in it when they open again.
 TEST_F(MediaJourney, AnotherLanguageRewordsTheGalleriesAndTheOpenViewAtOnce) {
   const auto captions = [&](const char* list) {
     std::vector<std::string> texts;
@@ -281,17 +282,54 @@ TEST_F(MediaJourney, AnotherLanguageRewordsTheGalleriesAndTheOpenViewAtOnce) {
       texts.push_back(item->Get<Galerie360ListItem>()->title->Text());
     return texts;
   };
+  const auto gallery = [&](const char* section) { return app.Find<GalerieGenerator>(std::string(section) + "/Items"); };
+  const auto files = [&](const char* section) {
+    std::vector<std::string> texts;
+    for (const Ref<SceneObject>& item : gallery(section)->Items())
+      texts.push_back(item->GetInChildren<RichLabel>()->Text());
+    return texts;
+  };
+  const auto loaded = [&](const char* section) {
+    return gallery(section)->IsInit() &&
+           std::ranges::all_of(gallery(section)->Items(),
+                               [](const Ref<SceneObject>& item) { return item->Get<AGalerieItem>()->IsLoaded(); });
+  };
+  const auto allLoaded = [&] { return loaded("Pictures") && loaded("Films") && loaded("Documents"); };
   user.Click("ToGalleries");
   user.WaitUntil([&] {
     return app.Find<Galerie360ListGenerator>("Views/Items")->IsInit() &&
-           app.Find<Galerie360ListGenerator>("PickedViews/Items")->IsInit();
+           app.Find<Galerie360ListGenerator>("PickedViews/Items")->IsInit() && allLoaded();
   });
   EXPECT_THAT(captions("Views/Items"), testing::ElementsAre("Garden", "Lobby"));
+  EXPECT_THAT(files("Films"), testing::ElementsAre("Pavilion tour"));
+  EXPECT_THAT(files("Documents"), testing::ElementsAre("Brochure", "Floor plans"));
+  // Down to the documents, where the person stays while the language changes.
+  user.Wheel("GalleryList", -6);
+  app.StepSeconds(1);
+  EXPECT_LT(app.Find<ScrollView>("GalleryList")->VerticalNormalizedPosition(), 0.99f);
+  const Ref<SceneObject> plans = gallery("Documents")->Items()[1];
+  const Ref<RawImage> sheet = plans->GetInChildren<RawImage>();
+  const Ref<Texture> englishSheet = sheet->MainTexture();
+  const Rect place = ScreenBoxOf(*plans).value();
+  const std::vector<Ref<SceneObject>> pictures = gallery("Pictures")->Items();
   ASSERT_TRUE(Localization().SetCurrentLanguage("fr"));
   EXPECT_THAT(captions("Views/Items"), testing::ElementsAre("Jardin", "Accueil"));
   EXPECT_THAT(captions("PickedViews/Items"), testing::ElementsAre("Accueil", "Jardin"));
+  EXPECT_THAT(files("Pictures"), testing::ElementsAre("À la tombée de la nuit", "Depuis le jardin", "La bibliothèque",
+                                                      "Le salon", "Le toit-terrasse", "Vue d'en haut"));
+  EXPECT_THAT(files("Films"), testing::ElementsAre("Visite du Pavillon"));
+  EXPECT_THAT(files("Documents"), testing::ElementsAre("Brochure", "Plans des étages"));
+  EXPECT_EQ(gallery("Pictures")->Items(), pictures) << "The same items, in their places";
+  EXPECT_EQ(sheet->GetColor().a, 1) << "The English sheet shows until the French one is read";
   app.Step();
   EXPECT_TRUE(user.Sees("Jardin") && !user.Sees("Garden"));
+  user.WaitUntil(allLoaded);
+  app.StepSeconds(0.5);
+  EXPECT_EQ(gallery("Documents")->Items()[1], plans);
+  EXPECT_EQ(ScreenBoxOf(*plans).value(), place) << "The gallery is where the person left it";
+  EXPECT_TRUE(user.Sees("Plans des étages") && !user.Sees("Floor plans"));
+  EXPECT_TRUE(sheet->MainTexture() && sheet->MainTexture() != englishSheet) << "The French sheet";
+  EXPECT_EQ(sheet->GetColor().a, 1);
   user.Screenshot("media_galleries_french");
 
   user.Click(app.Find<Galerie360ListGenerator>("Views/Items")->Items()[1]);
@@ -313,6 +351,8 @@ TEST_F(MediaJourney, AnotherLanguageRewordsTheGalleriesAndTheOpenViewAtOnce) {
   app.Step(2);
   EXPECT_THAT(captions("Views/Items"), testing::ElementsAre("Garden", "Lobby"));
   EXPECT_TRUE(user.Sees("Garden") && !user.Sees("Jardin"));
+  user.WaitUntil(allLoaded);
+  EXPECT_THAT(files("Documents"), testing::ElementsAre("Brochure", "Floor plans"));
 }
 
 TEST_F(MediaJourney, TheFilmPlaysScrubsAndEndsAndTheSiteComesBack) {
