@@ -270,8 +270,11 @@ TEST_F(CubePanorama, EachSetSetsTheGyroscopeToggleTitleAndMinimapAndASetWithoutS
   EXPECT_TRUE(gyro->IsOn());
   EXPECT_EQ(app.Find<RichLabel>("Viewer/Screen/Title/Name")->Text(), "Yard");
   EXPECT_FALSE(shown("Map"));
-  // Back in the yard, it shows again; an empty value shows no view, and no minimap either.
-  open("360/Yard");
+  // Back in the yard, its picture, still in the cache, shows from the first frame; an empty value shows no view, and
+  // no minimap either.
+  loader->SetCurrent360("360/Yard");
+  EXPECT_TRUE(shown("Map"));
+  Settle(*loader);
   EXPECT_TRUE(shown("Map"));
   loader->Load("");
   EXPECT_FALSE(shown("Map"));

@@ -121,6 +121,8 @@ class PanoramaLoader : public Component {
   void Scale();
   /// Whether the set's settings fill the minimap card.
   bool ShowsMinimap() const { return applyInfoSettings && minimapParent && minimapImage; }
+  /// Shows the minimap of the set being opened.
+  void ShowMinimap(const PanoramaInfo& settings);
 
   PanoramaValue value_;
   bool isInit_ = false;
