@@ -222,6 +222,8 @@ void AGalerieItem::OnDestroyed() {
   if (rawImage && madeTexture_ && rawImage->MainTexture() == madeTexture_) rawImage->SetTexture(nullptr);
   madeSprite_ = nullptr;
   madeTexture_ = nullptr;
+  authoredSprite_ = nullptr;
+  authoredTexture_ = nullptr;
 }
 
 Routine AGalerieItem::LoadThumbnail() {
@@ -230,6 +232,8 @@ Routine AGalerieItem::LoadThumbnail() {
   if (!replacing) {
     if (image) SetAlpha(*image, 0);
     if (rawImage) SetAlpha(*rawImage, 0);
+    authoredSprite_ = image ? image->GetSprite() : nullptr;
+    authoredTexture_ = rawImage ? rawImage->MainTexture() : nullptr;
   }
   while (Queues().sList.empty() || Queues().sList.front().Get() != this) co_await NextFrame();
   FetchedTexture fetched;
@@ -242,9 +246,9 @@ Routine AGalerieItem::LoadThumbnail() {
   }
   if (!fetched.texture) LogWarning("The thumbnail {} cannot be read: {}", fileName_, fetched.error);
   if (!fetched.texture && replacing) {
-    // What is shown is the picture of the file before.
-    if (image && image->GetSprite() == madeSprite_) image->SetSprite(nullptr);
-    if (rawImage && rawImage->MainTexture() == madeTexture_) rawImage->SetTexture(nullptr);
+    // What is shown is the picture of the file before: the item looks as it did before its first picture.
+    if (image && image->GetSprite() == madeSprite_) image->SetSprite(authoredSprite_);
+    if (rawImage && rawImage->MainTexture() == madeTexture_) rawImage->SetTexture(authoredTexture_);
     madeSprite_ = nullptr;
     madeTexture_ = nullptr;
   }
@@ -266,7 +270,9 @@ Routine AGalerieItem::LoadThumbnail() {
   }
   loaded_ = true;
   Unregister(this);
-  for (float t = 0; !replacing && t < fadeTime; t += Clock().UnscaledDelta()) {
+  // A picture replaced in the middle of its fade goes on from where it was.
+  const float from = replacing ? (image ? image->GetColor().a : rawImage ? rawImage->GetColor().a : 1) : 0;
+  for (float t = from * fadeTime; t < fadeTime; t += Clock().UnscaledDelta()) {
     if (image) SetAlpha(*image, t / fadeTime);
     if (rawImage) SetAlpha(*rawImage, t / fadeTime);
     co_await NextFrame();

@@ -107,6 +107,8 @@ class AGalerieItem : public Component, public ClickHandler {
   // Only what the item made itself is let go of; the template's placeholder stays with the template.
   Ref<Sprite> madeSprite_;
   Ref<Texture> madeTexture_;
+  Ref<Sprite> authoredSprite_;  ///< What the item showed before its first picture.
+  Ref<Texture> authoredTexture_;
 };
 
 class GalerieItem360 final : public AGalerieItem {
