@@ -4,10 +4,12 @@
 
 #include "data/variables/variables.h"
 #include "engine/content/resources.h"
+#include "engine/formats/image.h"
 #include "engine/playback/full_screen_movie.h"
 #include "engine/playback/timeline_director.h"
 #include "engine/playback/video_player.h"
 #include "engine/render/assets/material.h"
+#include "engine/render/assets/texture.h"
 #include "engine/render/components/camera.h"
 #include "engine/render/components/renderer.h"
 #include "engine/render/screen/screen.h"
@@ -20,9 +22,11 @@
 #include "engine/ui/canvas/canvas.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/controls/button.h"
+#include "engine/ui/controls/scroll_view.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/events/reach.h"
+#include "engine/ui/graphics/image.h"
 #include "engine/ui/text/label.h"
 #include "media/captures/captures.h"
 #include "media/galleries/folder_galleries.h"
@@ -92,9 +96,12 @@ TEST_F(MediaJourney, APanoramaOpensTurnsSwitchesToNightFollowsALinkAndGivesTheSi
   app.Step(2);
   const float turnedDay = BrightnessAt(kSky);
 
-  // The cross-fade: halfway through, the day set still shows through the night set.
+  // The cross-fade: halfway through, the day set still shows through the night set. Night in the garden is seen from
+  // the same place, so the minimap stays.
   user.Click(app.Find<EnumToggleSwitcherMenu>("VariantRow")->Entries().at(1));
+  EXPECT_TRUE(app.Find("PanoramaMap")->IsActiveSelf());
   app.Step(4);
+  EXPECT_TRUE(app.Find("PanoramaMap")->IsActiveSelf());
   user.WaitUntil([&] { return Loader()->FrontView()->Alpha() > 0.3f; });
   EXPECT_LT(Loader()->FrontView()->Alpha(), 1.0f);
   EXPECT_EQ(Loader()->BackView()->Alpha(), 1.0f) << "Both sets show during the fade";
@@ -173,7 +180,8 @@ TEST_F(MediaJourney, TheLoungeSphereShowsItsTitleAtOnceTheCustomersScreenAndTint
 
 // The title and the minimap's floor stand from the frame in which a view opens, whichever way it is opened, in the
 // person's language and not those of the view shown before: the set's own settings, which give them too, arrive a
-// moment later. The minimap itself waits for its picture, so the floor is checked whenever it shows.
+// moment later. The minimap itself waits for its picture, so the floor is checked whenever it shows, and so is the
+// picture, which must never be that of another view.
 TEST_F(MediaJourney, EveryWayIntoAPanoramaNamesItFromItsFirstFrame) {
   const Ref<Galerie360ListGenerator> views = app.Find<Galerie360ListGenerator>("Views/Items");
   const auto close = [&](const char* card) {
@@ -231,10 +239,12 @@ TEST_F(MediaJourney, EveryWayIntoAPanoramaNamesItFromItsFirstFrame) {
       const Ref<PanoramaLoader> loader = app.Find<PanoramaLoader>(way.loader);
       const Ref<LabelBase> name = app.Find<LabelBase>(std::string(way.card) + "/Name");
       const Ref<LabelBase> legend = app.Find<LabelBase>(std::string(way.map) + "/Legend/Layer");
+      const Ref<Image> map = app.Find<Image>(std::string(way.map) + "/Picture");
       way.open();
       if (&way == &ways[0]) user.Screenshot(fmt::format("media_panorama_opening_{}", language));
       int frames = 0, misnamed = 0, misplaced = 0;
       std::string shown, floorShown;
+      std::vector<std::pair<int, Ref<Sprite>>> maps;  // Each picture that the minimap showed, from its first frame.
       do {
         if (!user.Sees(title) || name->Text() != title) {
           if (misnamed++ == 0) shown = fmt::format("\"{}\" in frame {}", name->Text(), frames);
@@ -242,6 +252,8 @@ TEST_F(MediaJourney, EveryWayIntoAPanoramaNamesItFromItsFirstFrame) {
         if (legend->Owner().IsActiveInHierarchy() && (!user.Sees(floor) || legend->Text() != floor)) {
           if (misplaced++ == 0) floorShown = fmt::format("\"{}\" in frame {}", legend->Text(), frames);
         }
+        if (map->Owner().IsActiveInHierarchy() && (maps.empty() || maps.back().second != map->GetSprite()))
+          maps.emplace_back(frames, map->GetSprite());
         app.Step();
         ++frames;
       } while (loader->IsLoading() || loader->BackView()->Alpha() < 1);
@@ -249,13 +261,20 @@ TEST_F(MediaJourney, EveryWayIntoAPanoramaNamesItFromItsFirstFrame) {
       EXPECT_EQ(misplaced, 0) << "The floor of " << title << " opened " << way.how << " read " << floorShown << " of "
                               << frames;
       EXPECT_TRUE(legend->Owner().IsActiveInHierarchy() && legend->Text() == floor) << title << " " << way.how;
+      ASSERT_TRUE(map->Owner().IsActiveInHierarchy() && map->GetSprite()) << title << " " << way.how;
+      const Bitmap own = map->GetSprite()->texture->ReadPixels();
+      for (const auto& [frame, picture] : maps) {
+        EXPECT_TRUE(picture && picture->texture.Get() && picture->texture->ReadPixels() == own)
+            << "The minimap of " << title << " opened " << way.how << " showed another view in frame " << frame;
+      }
     }
     close("SphereTitle");
   }
 }
 
 // A language chosen while the galleries or a view are open rewords them in the same frame: the lists of views, the
-// view's title, its floor, its variants and its points; and the lists read in it when they open again.
+// galleries of files, which take the folders of that language in the items where the person left them, the view's
+// title, its floor, its variants and its points; and the lists read in it when they open again.
 TEST_F(MediaJourney, AnotherLanguageRewordsTheGalleriesAndTheOpenViewAtOnce) {
   const auto captions = [&](const char* list) {
     std::vector<std::string> texts;
@@ -263,17 +282,54 @@ TEST_F(MediaJourney, AnotherLanguageRewordsTheGalleriesAndTheOpenViewAtOnce) {
       texts.push_back(item->Get<Galerie360ListItem>()->title->Text());
     return texts;
   };
+  const auto gallery = [&](const char* section) { return app.Find<GalerieGenerator>(std::string(section) + "/Items"); };
+  const auto files = [&](const char* section) {
+    std::vector<std::string> texts;
+    for (const Ref<SceneObject>& item : gallery(section)->Items())
+      texts.push_back(item->GetInChildren<RichLabel>()->Text());
+    return texts;
+  };
+  const auto loaded = [&](const char* section) {
+    return gallery(section)->IsInit() &&
+           std::ranges::all_of(gallery(section)->Items(),
+                               [](const Ref<SceneObject>& item) { return item->Get<AGalerieItem>()->IsLoaded(); });
+  };
+  const auto allLoaded = [&] { return loaded("Pictures") && loaded("Films") && loaded("Documents"); };
   user.Click("ToGalleries");
   user.WaitUntil([&] {
     return app.Find<Galerie360ListGenerator>("Views/Items")->IsInit() &&
-           app.Find<Galerie360ListGenerator>("PickedViews/Items")->IsInit();
+           app.Find<Galerie360ListGenerator>("PickedViews/Items")->IsInit() && allLoaded();
   });
   EXPECT_THAT(captions("Views/Items"), testing::ElementsAre("Garden", "Lobby"));
+  EXPECT_THAT(files("Films"), testing::ElementsAre("Pavilion tour"));
+  EXPECT_THAT(files("Documents"), testing::ElementsAre("Brochure", "Floor plans"));
+  // Down to the documents, where the person stays while the language changes.
+  user.Wheel("GalleryList", -6);
+  app.StepSeconds(1);
+  EXPECT_LT(app.Find<ScrollView>("GalleryList")->VerticalNormalizedPosition(), 0.99f);
+  const Ref<SceneObject> plans = gallery("Documents")->Items()[1];
+  const Ref<RawImage> sheet = plans->GetInChildren<RawImage>();
+  const Ref<Texture> englishSheet = sheet->MainTexture();
+  const Rect place = ScreenBoxOf(*plans).value();
+  const std::vector<Ref<SceneObject>> pictures = gallery("Pictures")->Items();
   ASSERT_TRUE(Localization().SetCurrentLanguage("fr"));
   EXPECT_THAT(captions("Views/Items"), testing::ElementsAre("Jardin", "Accueil"));
   EXPECT_THAT(captions("PickedViews/Items"), testing::ElementsAre("Accueil", "Jardin"));
+  EXPECT_THAT(files("Pictures"), testing::ElementsAre("À la tombée de la nuit", "Depuis le jardin", "La bibliothèque",
+                                                      "Le salon", "Le toit-terrasse", "Vue d'en haut"));
+  EXPECT_THAT(files("Films"), testing::ElementsAre("Visite du Pavillon"));
+  EXPECT_THAT(files("Documents"), testing::ElementsAre("Brochure", "Plans des étages"));
+  EXPECT_EQ(gallery("Pictures")->Items(), pictures) << "The same items, in their places";
+  EXPECT_EQ(sheet->GetColor().a, 1) << "The English sheet shows until the French one is read";
   app.Step();
   EXPECT_TRUE(user.Sees("Jardin") && !user.Sees("Garden"));
+  user.WaitUntil(allLoaded);
+  app.StepSeconds(0.5);
+  EXPECT_EQ(gallery("Documents")->Items()[1], plans);
+  EXPECT_EQ(ScreenBoxOf(*plans).value(), place) << "The gallery is where the person left it";
+  EXPECT_TRUE(user.Sees("Plans des étages") && !user.Sees("Floor plans"));
+  EXPECT_TRUE(sheet->MainTexture() && sheet->MainTexture() != englishSheet) << "The French sheet";
+  EXPECT_EQ(sheet->GetColor().a, 1);
   user.Screenshot("media_galleries_french");
 
   user.Click(app.Find<Galerie360ListGenerator>("Views/Items")->Items()[1]);
@@ -295,6 +351,8 @@ TEST_F(MediaJourney, AnotherLanguageRewordsTheGalleriesAndTheOpenViewAtOnce) {
   app.Step(2);
   EXPECT_THAT(captions("Views/Items"), testing::ElementsAre("Garden", "Lobby"));
   EXPECT_TRUE(user.Sees("Garden") && !user.Sees("Jardin"));
+  user.WaitUntil(allLoaded);
+  EXPECT_THAT(files("Documents"), testing::ElementsAre("Brochure", "Floor plans"));
 }
 
 TEST_F(MediaJourney, TheFilmPlaysScrubsAndEndsAndTheSiteComesBack) {

@@ -31,13 +31,16 @@ class FolderGallery : public testing::Test {
   FolderGallery() {
     for (const char* name : {"b.jpg", "C.png", "a.TIF", "notes.txt"})
       app.Write(std::string("data/thumbs/") + name, Picture());
+    app.Write("data/other/d.png", EncodePng(Bitmap(2, 2, ToPixel(kWhite))));
+    app.Write("data/other/e.jpg", "these bytes are no picture");
     app.Write("placeholder.png", Picture());
     app.Write("item.template.json",
               R"({"name": "Item", "components": {"Rectangle": {}, "Image": {"sprite": "@placeholder"},
       "GalerieItemPdf": {"image": ".", "drawName": true}}, "children": [{"name": "Caption", "components": {"Rectangle": {}, "RichLabel": {}}}]})");
     const Json tree = Json::Object(
-        {{"folders", Json::Array({Json::Object(
-                         {{"name", "thumbs"}, {"files", Json::Array({"b.jpg", "C.png", "a.TIF", "notes.txt"})}})})}});
+        {{"folders", Json::Array({Json::Object({{"name", "thumbs"},
+                                                {"files", Json::Array({"b.jpg", "C.png", "a.TIF", "notes.txt"})}}),
+                                  Json::Object({{"name", "other"}, {"files", Json::Array({"e.jpg", "d.png"})}})})}});
     app.Write("resources/StreamingAssetsMapData.asset.json",
               Json::Object({{"type", "VeltoraStreamingAssetsMap"}, {"jsonFolder", tree.Write()}}).Write());
     app.Restart();
@@ -59,6 +62,40 @@ TEST_F(FolderGallery, MakesOneItemPerPictureInDictionaryOrder) {
   ASSERT_TRUE(app.StepUntil([&] { return gallery->IsInit(); }));
   EXPECT_THAT(Names(gallery->Items()), ElementsAre("Item_0_a.TIF", "Item_1_b.jpg", "Item_2_C.png"));
   EXPECT_EQ(gallery->Items()[1]->FindChild("Caption")->Get<RichLabel>()->Text(), "b");
+}
+
+// As content writes it, in the middle of a population or after it.
+void ListFolder(GalerieGenerator& gallery, const char* folder) {
+  gallery.itemsLD = folder;
+  gallery.NotifyFieldsChanged();
+}
+
+TEST_F(FolderGallery, AnotherFolderIsListedAtOnceInTheItemsThatItHas) {
+  app.Step(2);
+  ASSERT_FALSE(gallery->IsInit());
+  ListFolder(*gallery, "other");
+  ASSERT_TRUE(app.StepUntil([&] { return AllLoaded(); }));
+  EXPECT_THAT(Names(gallery->Items()), ElementsAre("Item_0_d.png", "Item_1_e.jpg"))
+      << "Begun again with the new folder";
+
+  ListFolder(*gallery, "thumbs");
+  ASSERT_TRUE(app.StepUntil([&] { return AllLoaded(); }));
+  app.StepSeconds(0.5);  // Until the pictures have faded in.
+  const std::vector<Ref<SceneObject>> items = gallery->Items();
+  const auto sprite = [&](std::size_t i) { return items[i]->Get<Image>()->GetSprite(); };
+  const Ref<Sprite> shown = sprite(1);
+  ListFolder(*gallery, "other");
+  EXPECT_THAT(Names(gallery->Items()), ElementsAre("Item_0_d.png", "Item_1_e.jpg"));
+  EXPECT_EQ(gallery->Items()[1], items[1]) << "The items keep their places";
+  EXPECT_EQ(items[1]->FindChild("Caption")->Get<RichLabel>()->Text(), "e");
+  EXPECT_EQ(sprite(1), shown) << "Until its new picture is read";
+  EXPECT_EQ(items[1]->Get<Image>()->GetColor().a, 1);
+  app.Step();
+  EXPECT_FALSE(items[2]) << "The item left over is gone";
+  ASSERT_TRUE(app.StepUntil([&] { return AllLoaded(); }));
+  EXPECT_EQ(sprite(0)->Size(), Vec2(2, 2));
+  EXPECT_EQ(sprite(1), LoadContent<Sprite>("@placeholder")) << "An unreadable picture shows none of the file before";
+  app.log.TakeErrors();
 }
 
 TEST_F(FolderGallery, AnItemThatIsSwitchedOffHoldsUpNoOtherAndLoadsWhenBack) {

@@ -101,6 +101,16 @@ TEST(PanoramaValue, SplitsNameKeyAndVariant) {
   }
 }
 
+TEST(PanoramaPlace, IsTheSetWhicheverItsVariant) {
+  for (const auto& [folder, place] : {std::pair{"360/Hall.Day.Night", "360/Hall"},
+                                      {"360/Hall", "360/Hall"},
+                                      {"file:///data/360/Hall.Night/", "file:///data/360/Hall"},
+                                      {"Hall", "Hall"},
+                                      {"", ""}}) {
+    EXPECT_EQ(PanoramaPlace(folder), place) << folder;
+  }
+}
+
 TEST(PanoramaInfo, KeepsTheDefaultsThatAFileLeavesOut) {
   const auto info = ReadPanoramaInfo(R"({"useGyro": false, "limitYAxis": true, "yAxisMin": -30, "extra": 1})");
   ASSERT_TRUE(info);
@@ -219,7 +229,7 @@ TEST_F(CubePanorama, OpensTheSetsOwnVariantAndAppliesItsSettings) {
   app.log.TakeErrors();
 }
 
-TEST_F(CubePanorama, EachSetSetsTheGyroscopeToggleTitleAndMinimapAndASetWithoutSettingsKeepsTheLast) {
+TEST_F(CubePanorama, EachSetSetsTheGyroscopeToggleTitleAndMinimapAndASetWithoutSettingsKeepsTheLastTitle) {
   app.Write("data/360/Yard/info.json", R"({"useGyro": false, "layer": "Ground floor",
                                           "name": {"entries": [{"language": "en", "text": "Yard"}]}})");
   app.Write("data/360/Yard/Minimap.png", EncodePng(Bitmap(8, 4, ToPixel(kWhite))));
@@ -251,12 +261,24 @@ TEST_F(CubePanorama, EachSetSetsTheGyroscopeToggleTitleAndMinimapAndASetWithoutS
   EXPECT_EQ(app.Find<RichLabel>("Viewer/Screen/Map/Legend/Layer")->Text(), "Ground floor");
   EXPECT_FLOAT_EQ(app.Find<AspectFitter>("Viewer/Screen/Map/Picture")->AspectRatio(), 2);
 
-  // Unreadable settings give the toggle back as authored, and leave the title and minimap as they were.
-  open("360/Hall.Night");
+  // Unreadable settings give the toggle back as authored, and leave the title as it was. The minimap, which told
+  // where the yard was taken, goes as soon as the hall opens, and does not come back without the hall's own.
+  loader->SetCurrent360("360/Hall.Night");
+  EXPECT_FALSE(shown("Map"));
+  Settle(*loader);
   EXPECT_TRUE(shown("Gyro"));
   EXPECT_TRUE(gyro->IsOn());
   EXPECT_EQ(app.Find<RichLabel>("Viewer/Screen/Title/Name")->Text(), "Yard");
+  EXPECT_FALSE(shown("Map"));
+  // Back in the yard, its picture, still in the cache, shows from the first frame; an empty value shows no view, and
+  // no minimap either.
+  loader->SetCurrent360("360/Yard");
   EXPECT_TRUE(shown("Map"));
+  Settle(*loader);
+  EXPECT_TRUE(shown("Map"));
+  loader->Load("");
+  EXPECT_FALSE(shown("Map"));
+  open("360/Hall.Night");
 
   // Settings without a title or a minimap hide both.
   loader->SetCurrent360Variant("Day");

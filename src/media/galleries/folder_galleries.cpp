@@ -90,6 +90,23 @@ void GalerieGenerator::Init() {
   currentPopulateCoroutine_ = Start(Populate());
 }
 
+void GalerieGenerator::OnEnabled() {
+  if (isInit_ && itemsLD != listed_) {
+    Relist();
+  } else {
+    Init();
+  }
+}
+
+void GalerieGenerator::OnFieldsChanged() {
+  if (!IsActiveAndEnabled() || itemsLD == listed_) return;
+  if (isInit_) {
+    Relist();
+  } else if (currentPopulateCoroutine_.IsRunning()) {
+    Init();  // From the start, with the folder now given.
+  }
+}
+
 void GalerieGenerator::OnDisabled() {
   UnregisterPriority(this);
   if (clearOnDisable) {
@@ -101,17 +118,16 @@ void GalerieGenerator::OnDisabled() {
 Routine GalerieGenerator::Populate() {
   co_await NextFrame();
   while (Queues().priorityGalleries.empty() || Queues().priorityGalleries.front().Get() != this) co_await NextFrame();
+  listed_ = itemsLD;
   const std::vector<std::string> names = PicturesInDataFolder(itemsLD);
   if (!names.empty()) {
     ClearItems();
     co_await NextFrame();
     try {
       co_await MakeItemsTimeSliced(static_cast<int>(names.size()), fpsRate, [&](int i) {
-        const std::string& name = names[static_cast<std::size_t>(i)];
         const Ref<SceneObject> item = Instantiate(itemPrefab, itemParent);
-        item->name = fmt::format("Item_{}_{}", i, name);
         instanciated_.push_back(item);
-        if (const auto kind = item->Get<AGalerieItem>()) kind->Init(this, name, i);
+        Bind(item, names[static_cast<std::size_t>(i)], i);
       });
     } catch (...) {
       // A gallery that cannot make its items makes way for the others; it tries again when next enabled.
@@ -121,6 +137,29 @@ Routine GalerieGenerator::Populate() {
   }
   UnregisterPriority(this);
   isInit_ = true;
+}
+
+// The items already made take the new files in order, so that the gallery keeps its length and the person their place
+// in it when the folder holds as many; those lacking are made at once, and those left over go.
+void GalerieGenerator::Relist() {
+  listed_ = itemsLD;
+  const std::vector<std::string> names = PicturesInDataFolder(itemsLD);
+  // Like a first population, a folder without pictures leaves the items as they are.
+  if (names.empty()) return;
+  std::erase_if(instanciated_, [](const Ref<SceneObject>& item) { return !item; });
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i == instanciated_.size()) instanciated_.push_back(Instantiate(itemPrefab, itemParent));
+    Bind(instanciated_[i], names[i], static_cast<int>(i));
+  }
+  while (instanciated_.size() > names.size()) {
+    instanciated_.back()->Destroy();
+    instanciated_.pop_back();
+  }
+}
+
+void GalerieGenerator::Bind(const Ref<SceneObject>& item, const std::string& fileName, int index) {
+  item->name = fmt::format("Item_{}_{}", index, fileName);
+  if (const auto kind = item->Get<AGalerieItem>()) kind->Init(this, fileName, index);
 }
 
 void GalerieGenerator::ClearItems() {
@@ -183,11 +222,19 @@ void AGalerieItem::OnDestroyed() {
   if (rawImage && madeTexture_ && rawImage->MainTexture() == madeTexture_) rawImage->SetTexture(nullptr);
   madeSprite_ = nullptr;
   madeTexture_ = nullptr;
+  authoredSprite_ = nullptr;
+  authoredTexture_ = nullptr;
 }
 
 Routine AGalerieItem::LoadThumbnail() {
-  if (image) SetAlpha(*image, 0);
-  if (rawImage) SetAlpha(*rawImage, 0);
+  // A picture already shown stays until the one that replaces it has been read, and gives way to it without a fade.
+  const bool replacing = madeTexture_ != nullptr;
+  if (!replacing) {
+    if (image) SetAlpha(*image, 0);
+    if (rawImage) SetAlpha(*rawImage, 0);
+    authoredSprite_ = image ? image->GetSprite() : nullptr;
+    authoredTexture_ = rawImage ? rawImage->MainTexture() : nullptr;
+  }
   while (Queues().sList.empty() || Queues().sList.front().Get() != this) co_await NextFrame();
   FetchedTexture fetched;
   if (galleryGenerator_) {
@@ -198,6 +245,13 @@ Routine AGalerieItem::LoadThumbnail() {
     fetched.error = "its gallery is gone";
   }
   if (!fetched.texture) LogWarning("The thumbnail {} cannot be read: {}", fileName_, fetched.error);
+  if (!fetched.texture && replacing) {
+    // What is shown is the picture of the file before: the item looks as it did before its first picture.
+    if (image && image->GetSprite() == madeSprite_) image->SetSprite(authoredSprite_);
+    if (rawImage && rawImage->MainTexture() == madeTexture_) rawImage->SetTexture(authoredTexture_);
+    madeSprite_ = nullptr;
+    madeTexture_ = nullptr;
+  }
   if (fetched.texture) {
     madeTexture_ = fetched.texture;
     const float ratio =
@@ -216,7 +270,9 @@ Routine AGalerieItem::LoadThumbnail() {
   }
   loaded_ = true;
   Unregister(this);
-  for (float t = 0; t < fadeTime; t += Clock().UnscaledDelta()) {
+  // A picture replaced in the middle of its fade goes on from where it was.
+  const float from = replacing ? (image ? image->GetColor().a : rawImage ? rawImage->GetColor().a : 1) : 0;
+  for (float t = from * fadeTime; t < fadeTime; t += Clock().UnscaledDelta()) {
     if (image) SetAlpha(*image, t / fadeTime);
     if (rawImage) SetAlpha(*rawImage, t / fadeTime);
     co_await NextFrame();

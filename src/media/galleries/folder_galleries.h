@@ -24,6 +24,8 @@ class VeltoraVideoPlayer;
 /// Creates, a few a frame, one thumbnail item from `itemPrefab` for each picture of `itemsLD`; a click on an item
 /// opens its full-size counterpart from `itemsHD`, by the kind of item. Galleries populate one at a time, highest
 /// `priority` first, and all items read their thumbnails one at a time, in the order in which they queued.
+/// Given another `itemsLD` once populated, such as the folder of another language, a gallery lists it at once in the
+/// items it has, which keep their places.
 class GalerieGenerator final : public Component {
  public:
   std::string itemsHD;
@@ -47,11 +49,16 @@ class GalerieGenerator final : public Component {
   static void Describe(TypeBuilder<GalerieGenerator>& type);
 
  private:
-  void OnEnabled() override { Init(); }
+  void OnEnabled() override;
   void OnDisabled() override;
+  void OnFieldsChanged() override;
   Routine Populate();
+  void Relist();
+  /// Names the item at `index` after `fileName` and binds it to that file.
+  void Bind(const Ref<SceneObject>& item, const std::string& fileName, int index);
 
   std::vector<Ref<SceneObject>> instanciated_;
+  std::string listed_;  ///< The folder whose pictures the items show.
   bool isInit_ = false;
   RoutineHandle currentPopulateCoroutine_;
 };
@@ -65,6 +72,7 @@ class AGalerieItem : public Component, public ClickHandler {
   bool drawName = false;
   bool replaceUnderscoreWithSpace = false;
 
+  /// Bound again to another file, the item goes on showing its picture until the new one has been read.
   void Init(const Ref<GalerieGenerator>& galleryGenerator, const std::string& fileName, int index);
   void OnClick(const PointerEvent&) override { ItemClick(); }
   virtual void ItemClick() = 0;
@@ -99,6 +107,8 @@ class AGalerieItem : public Component, public ClickHandler {
   // Only what the item made itself is let go of; the template's placeholder stays with the template.
   Ref<Sprite> madeSprite_;
   Ref<Texture> madeTexture_;
+  Ref<Sprite> authoredSprite_;  ///< What the item showed before its first picture.
+  Ref<Texture> authoredTexture_;
 };
 
 class GalerieItem360 final : public AGalerieItem {

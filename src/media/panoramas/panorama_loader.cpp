@@ -136,6 +136,21 @@ std::string PanoramaLoader::Current360RawPath() {
 
 void PanoramaLoader::Load(const std::string& path) {
   Init();
+  // The minimap tells where the view on show was taken: that of another view gives way at once, to the picture of
+  // the set being opened when it is still in the cache, or else until it arrives. Another variant of the same view is
+  // taken from the same place.
+  loadingPlace_ = PanoramaPlace(path);
+  if (loadingPlace_ != mappedPlace_ && ShowsMinimap()) {
+    const std::shared_ptr<PanoramaInfo> known =
+        useCache && !path.empty() ? GetCachedData(PanoramaSettingsPath(PanoramaFolderPath(path, source), source))
+                                  : nullptr;
+    if (known && known->minimap) {
+      ShowMinimap(*known);
+    } else {
+      minimapParent->SetActive(false);
+      mappedPlace_.clear();
+    }
+  }
   if (path.empty()) {
     for (const Ref<PanoramaView>& view : views_) {
       view->SetAlpha(EmptyAlpha());
@@ -240,21 +255,27 @@ void PanoramaLoader::ApplyInfoSettings(const std::shared_ptr<PanoramaInfo>& info
     titleGo->SetActive(titleLabel && !title.empty());
     if (titleLabel) titleLabel->SetText(title);
   }
-  if (minimapParent && minimapImage) {
-    if (!settings.minimap) {
+  if (ShowsMinimap()) {
+    if (settings.minimap) {
+      ShowMinimap(settings);
+    } else {
       minimapParent->SetActive(false);
-      return;
+      mappedPlace_.clear();
     }
-    minimapParent->SetActive(true);
-    minimapImage->SetSprite(settings.minimap);
-    if (const auto fitter = minimapImage->Get<AspectFitter>()) {
-      const Vec2 size = settings.minimap->Size();
-      if (size.y > 0) fitter->SetAspectRatio(size.x / size.y);
-    }
-    if (minimapLayer) {
-      if (const auto parent = minimapLayer->Owner().Parent()) parent->SetActive(!settings.layer.empty());
-      minimapLayer->SetText(Translate(settings.layer));
-    }
+  }
+}
+
+void PanoramaLoader::ShowMinimap(const PanoramaInfo& settings) {
+  mappedPlace_ = loadingPlace_;
+  minimapParent->SetActive(true);
+  minimapImage->SetSprite(settings.minimap);
+  if (const auto fitter = minimapImage->Get<AspectFitter>()) {
+    const Vec2 size = settings.minimap->Size();
+    if (size.y > 0) fitter->SetAspectRatio(size.x / size.y);
+  }
+  if (minimapLayer) {
+    if (const auto parent = minimapLayer->Owner().Parent()) parent->SetActive(!settings.layer.empty());
+    minimapLayer->SetText(Translate(settings.layer));
   }
 }
 

@@ -119,6 +119,10 @@ class PanoramaLoader : public Component {
  private:
   Routine LoadCoroutine(std::string path);
   void Scale();
+  /// Whether the set's settings fill the minimap card.
+  bool ShowsMinimap() const { return applyInfoSettings && minimapParent && minimapImage; }
+  /// Shows the minimap of the set being opened.
+  void ShowMinimap(const PanoramaInfo& settings);
 
   PanoramaValue value_;
   bool isInit_ = false;
@@ -133,6 +137,9 @@ class PanoramaLoader : public Component {
   /// The set whose settings were applied last; another variant of it keeps the person's view.
   std::string shownSet_;
   bool keepsView_ = false;
+  /// The view being opened, whichever its variant, and the one whose picture the minimap card shows, if any.
+  std::string loadingPlace_;
+  std::string mappedPlace_;
   RoutineHandle currentCoroutine_;
 };
 

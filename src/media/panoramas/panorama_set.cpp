@@ -5,6 +5,7 @@
 #include "engine/core/maths.h"
 #include "engine/core/type_builder.h"
 #include "engine/net/http_message.h"
+#include "engine/system/folders.h"
 #include "engine/text/strings.h"
 #include "engine/ui/graphics/image.h"
 #include "kit/resources/streaming_assets_map.h"
@@ -154,6 +155,23 @@ std::vector<std::string> PanoramaVariants(std::string_view current) {
     if (entry.name != "path") variants.push_back(entry.name);
   }
   return variants;
+}
+
+std::string PanoramaPlace(std::string_view folder) {
+  while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.remove_suffix(1);
+  const std::size_t slash = folder.find_last_of("/\\");
+  const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+  const std::vector<std::string> names = SplitDots(folder.substr(start));
+  return std::string(folder.substr(0, start)) + (names.empty() ? std::string() : names[0]);
+}
+
+std::string PanoramaFolderPath(std::string_view folder, PanoramaSource source) {
+  return source == PanoramaSource::StreamingAssets ? JoinPanoramaPath(DataFolder().string(), folder)
+                                                   : std::string(folder);
+}
+
+std::string PanoramaSettingsPath(std::string_view folderPath, PanoramaSource source) {
+  return JoinPanoramaPath(folderPath, source == PanoramaSource::ResourcesFolder ? "info" : "info.json");
 }
 
 std::string JoinPanoramaPath(std::string_view folder, std::string_view name) {

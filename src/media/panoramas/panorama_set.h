@@ -91,6 +91,14 @@ std::string ResolvePanoramaFolder(PanoramaValue& value, bool* variantChosen = nu
 /// The variants of the set; empty unless there are at least two, so that a lone variant offers no choice.
 std::vector<std::string> PanoramaVariants(std::string_view current);
 
+/// The view that a set folder shows, whichever variant it holds: "360/Hall.Day.Night" and "360/Hall" give "360/Hall".
+std::string PanoramaPlace(std::string_view folder);
+
+/// Where a set folder is read from: for the data folder's sets, with that folder's path in front.
+std::string PanoramaFolderPath(std::string_view folder, PanoramaSource source);
+/// The settings of the set read from `folderPath`, as `PanoramaFolderPath` gives it; the caches know them by it.
+std::string PanoramaSettingsPath(std::string_view folderPath, PanoramaSource source);
+
 /// "a/b", or "b" when `a` is empty.
 std::string JoinPanoramaPath(std::string_view folder, std::string_view name);
 

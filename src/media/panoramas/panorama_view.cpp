@@ -110,17 +110,12 @@ Routine PanoramaView::LoadCoroutine(Request request) {
   OnLoadBegun();
   PanoramaLoader& app = App();
 
-  std::string settingsPath;
   if (request.source == SourceType::ResourcesFolder) {
     request.extension.clear();
     request.maskExtension.clear();
-    settingsPath = JoinPanoramaPath(request.path, "info");
-  } else {
-    if (request.source == SourceType::StreamingAssets) {
-      request.path = JoinPanoramaPath(DataFolder().string(), request.path);
-    }
-    settingsPath = JoinPanoramaPath(request.path, "info.json");
   }
+  request.path = PanoramaFolderPath(request.path, request.source);
+  const std::string settingsPath = PanoramaSettingsPath(request.path, request.source);
 
   info = app.useCache ? app.GetCachedData(settingsPath) : nullptr;
   if (info) {
