@@ -420,6 +420,28 @@ TEST_F(Drawing, LightmapsProbesPointLightsAndFogEachColourAWhiteWall) {
   EXPECT_TRUE(shows(kWhite));
 }
 
+TEST_F(Drawing, FogThickensWithTheDistanceFromTheCameraWhetherItsViewIsParallelOrNot) {
+  Lighting& lighting = Slot<Lighting>();
+  lighting.ambientSource = AmbientSource::Color;
+  lighting.ambientColor = kBlack;
+  lighting.fog = true;
+  lighting.fogMode = FogMode::Linear;
+  lighting.fogColor = kWhite;
+  lighting.fogStart = 0;
+  lighting.fogEnd = 16;
+  // Away from the origin and from the axes, so that neither the origin nor a direction passes for the camera.
+  Add(Primitive::Quad, Painted(kBlack), {3, 2, 0}, 4);
+  Look({3, 2, -8}, {3, 2, 0});
+  const Mat4 perspective = view.projection;
+  for (const Mat4& projection : {perspective, glm::orthoRH_NO(-3.0f, 3.0f, -3.0f, 3.0f, 0.1f, 50.0f)}) {
+    view.projection = projection;
+    Draw();
+    // Eight of sixteen: halfway to the fog's colour.
+    EXPECT_NEAR(Seen({3, 2, 0}).r, 0.5f, 0.03f);
+    EXPECT_GT(Seen({1.5f, 0.5f, 0}).r, Seen({3, 2, 0}).r + 0.005f);
+  }
+}
+
 TEST_F(Drawing, TheSkyIsBehindEverythingAndLightsItFromAbove) {
   Lighting& lighting = Slot<Lighting>();
   lighting.ambientSource = AmbientSource::Sky;

@@ -109,6 +109,7 @@ void Painter::SetView(const Mat4& view, const Mat4& projection) {
   values["uView"] = view;
   values["uViewProjection"] = viewProjection_;
   values["uEye"] = parallel ? toWorld[2] : toWorld[3];
+  values["uEyePosition"] = toWorld[3];
 }
 
 void Painter::Clear(std::optional<Color> color) {
