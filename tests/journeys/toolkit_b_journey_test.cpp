@@ -1,3 +1,5 @@
+#include <map>
+
 #include "data/variables/variables.h"
 #include "engine/render/screen/screen.h"
 #include "engine/system/files.h"
@@ -259,6 +261,34 @@ TEST_F(ToolkitJourney, CardsStandInOneColumnAcrossWhereTwoCannotStandSideBySide)
             EXPECT_NEAR(place.Size().x, column && asked.flexible > 0 ? room : asked.preferred, 0.5) << where();
             if (column) EXPECT_NEAR(place.LocalRect().Center().x + place.Owner().LocalPosition().x, 0, 0.5) << where();
           }
+        }
+      });
+}
+
+TEST_F(ToolkitJourney, TheHoneycombStandsInTheMiddleOfItsCardAndIsAsTallAsItsTiles) {
+  OpenPage("MenusTab");
+  const ScreenShape shapes[] = {{{1280, 720}, 1}, {{720, 1280}, 1}, {{600, 600}, 1.2f}};
+  InEachLanguageAndShape(
+      shapes, [&] { app.Step(3); },
+      [&](const char* language, const ScreenShape& shape) {
+        const auto where = [&] { return fmt::format("at {}x{} in {}", shape.size.x, shape.size.y, language); };
+        const Ref<SceneObject> honeycomb = app.Find("Honeycomb");
+        const Rect card = ScreenBoxOf(*app.Find("TilesCard")).value();
+        const Rect comb = ScreenBoxOf(*honeycomb).value();
+        // The middle of each row, by its top; the tiles span the grid from top to bottom.
+        std::map<int, std::pair<float, float>> rows;
+        float tileHeight = 0;
+        for (const Ref<SceneObject>& tile : honeycomb->Children()) {
+          const Rect box = ScreenBoxOf(*tile).value();
+          tileHeight = box.height;
+          const auto row = rows.try_emplace(RoundToInt(box.y), box.x, box.Max().x).first;
+          row->second = {std::min(row->second.first, box.x), std::max(row->second.second, box.Max().x)};
+        }
+        ASSERT_EQ(rows.size(), 2u) << where();
+        EXPECT_NEAR(rows.begin()->first, comb.y, 1) << where();
+        EXPECT_NEAR(rows.rbegin()->first + tileHeight, comb.Max().y, 1) << where();
+        for (const auto& [top, span] : rows) {
+          EXPECT_NEAR((span.first + span.second) / 2, card.Center().x, 3) << "the row at " << top << " " << where();
         }
       });
 }
