@@ -1,3 +1,5 @@
+#include <map>
+
 #include "data/variables/variables.h"
 #include "engine/render/screen/screen.h"
 #include "engine/system/files.h"
@@ -224,12 +226,15 @@ TEST_F(ToolkitJourney, MenusOpenAndTellWhatWasChosen) {
   user.Screenshot("toolkit_menus");
 }
 
-TEST_F(ToolkitJourney, CardsTakeTheWholeWidthOfAnUprightScreenAndTheirOwnOnAWideOne) {
+TEST_F(ToolkitJourney, CardsStandInOneColumnAcrossWhereTwoCannotStandSideBySide) {
   const char* pages[] = {"Controls", "Layouts",     "Panels",   "Scrolling", "Zoom",
                          "Tour",     "Preferences", "Projects", "Documents", "Menus",
                          "Motion",   "Bindings",    "Gestures", "Actions",   "Objects"};
-  const ScreenShape shapes[] = {{{720, 1280}, 1}, {{720, 1280}, 1.2f}, {{800, 1280}, 1},
-                                {{1280, 720}, 1}, {{1024, 768}, 1.2f}, {{600, 600}, 1.2f}};
+  // Square and nearly square windows count as wide ones, but most leave no room for two cards side by side.
+  const ScreenShape shapes[] = {{{720, 1280}, 1},    {{720, 1280}, 1.2f}, {{800, 1280}, 1}, {{1280, 720}, 1},
+                                {{1024, 768}, 1.2f}, {{854, 480}, 1},     {{600, 600}, 1},  {{600, 600}, 1.2f},
+                                {{700, 600}, 1},     {{700, 600}, 1.2f},  {{600, 700}, 1},  {{800, 800}, 1}};
+  constexpr float kPadding = 48, kSpacing = 20;
   InEachLanguageAndShape(
       shapes, [&] { app.Step(); },
       [&](const char* language, const ScreenShape& shape) {
@@ -237,20 +242,53 @@ TEST_F(ToolkitJourney, CardsTakeTheWholeWidthOfAnUprightScreenAndTheirOwnOnAWide
           app.Find<Toggle>(fmt::format("{}Tab", page))->SetIsOn(true);
           app.Step(3);
           const Ref<SceneObject> rows = app.Find(fmt::format("{}/View/Rows", page));
+          const float room = rows->Get<Rectangle>()->Size().x - kPadding;
+          std::vector<Ref<SceneObject>> cards;
+          float narrowest = room;
           for (const Ref<SceneObject>& card : rows->Children()) {
             if (!card->IsActiveSelf()) continue;
+            cards.push_back(card);
+            narrowest = std::min(narrowest, AskedSizesOf(*card, kHorizontal).preferred);
+          }
+          const bool column = shape.size.x < shape.size.y || 2 * narrowest + kSpacing > room;
+          for (const Ref<SceneObject>& card : cards) {
             const Rectangle& place = *card->Get<Rectangle>();
             const LayoutSizes asked = AskedSizesOf(*card, kHorizontal);
-            const bool upright = shape.size.x < shape.size.y;
             const auto where = [&] {
               return fmt::format("{}/{} at {}x{} and {} in {}", page, card->name, shape.size.x, shape.size.y,
                                  shape.interfaceSize, language);
             };
-            EXPECT_NEAR(place.Size().x,
-                        upright && asked.flexible > 0 ? rows->Get<Rectangle>()->Size().x - 48 : asked.preferred, 0.5)
-                << where();
-            if (upright) EXPECT_NEAR(place.LocalRect().Center().x + place.Owner().LocalPosition().x, 0, 0.5) << where();
+            EXPECT_NEAR(place.Size().x, column && asked.flexible > 0 ? room : asked.preferred, 0.5) << where();
+            if (column) EXPECT_NEAR(place.LocalRect().Center().x + place.Owner().LocalPosition().x, 0, 0.5) << where();
           }
+        }
+      });
+}
+
+TEST_F(ToolkitJourney, TheHoneycombStandsInTheMiddleOfItsCardAndIsAsTallAsItsTiles) {
+  OpenPage("MenusTab");
+  const ScreenShape shapes[] = {{{1280, 720}, 1}, {{720, 1280}, 1}, {{600, 600}, 1.2f}};
+  InEachLanguageAndShape(
+      shapes, [&] { app.Step(3); },
+      [&](const char* language, const ScreenShape& shape) {
+        const auto where = [&] { return fmt::format("at {}x{} in {}", shape.size.x, shape.size.y, language); };
+        const Ref<SceneObject> honeycomb = app.Find("Honeycomb");
+        const Rect card = ScreenBoxOf(*app.Find("TilesCard")).value();
+        const Rect comb = ScreenBoxOf(*honeycomb).value();
+        // The middle of each row, by its top; the tiles span the grid from top to bottom.
+        std::map<int, std::pair<float, float>> rows;
+        float tileHeight = 0;
+        for (const Ref<SceneObject>& tile : honeycomb->Children()) {
+          const Rect box = ScreenBoxOf(*tile).value();
+          tileHeight = box.height;
+          const auto row = rows.try_emplace(RoundToInt(box.y), box.x, box.Max().x).first;
+          row->second = {std::min(row->second.first, box.x), std::max(row->second.second, box.Max().x)};
+        }
+        ASSERT_EQ(rows.size(), 2u) << where();
+        EXPECT_NEAR(rows.begin()->first, comb.y, 1) << where();
+        EXPECT_NEAR(rows.rbegin()->first + tileHeight, comb.Max().y, 1) << where();
+        for (const auto& [top, span] : rows) {
+          EXPECT_NEAR((span.first + span.second) / 2, card.Center().x, 3) << "the row at " << top << " " << where();
         }
       });
 }

@@ -1,5 +1,7 @@
 #include "engine/ui/layout/groups.h"
 
+#include <limits>
+
 #include "engine/core/type_builder.h"
 #include "engine/ui/layout/layout_element.h"
 
@@ -137,12 +139,23 @@ void GridGroup::Arrange(int axis) {
 
 void FlowGroup::Describe(TypeBuilder<FlowGroup>& type) {
   type.Base<LayoutGroup>();
-  type.Fields(FIELD(spacing));
+  type.Fields(FIELD(spacing), FIELD(stackWhenNarrow));
 }
 
 float FlowGroup::PreferredSize(std::size_t member, int axis) const {
-  const float size = AskedSizesOf(Members().at(member)->Owner(), axis).preferred;
-  return axis == kHorizontal ? std::min(size, std::max(Room(axis), 0.0f)) : size;
+  const LayoutSizes asked = AskedSizesOf(Members().at(member)->Owner(), axis);
+  if (axis == kVertical) return asked.preferred;
+  const float room = std::max(Room(axis), 0.0f);
+  return asked.flexible > 0 && Stacks() ? room : std::min(asked.preferred, room);
+}
+
+bool FlowGroup::Stacks() const {
+  if (!stackWhenNarrow || Members().empty()) return false;
+  float narrowest = std::numeric_limits<float>::max();
+  for (const Ref<Rectangle>& member : Members()) {
+    narrowest = std::min(narrowest, AskedSizesOf(member->Owner(), kHorizontal).preferred);
+  }
+  return 2 * narrowest + spacing.x > Room(kHorizontal) + 0.001f;
 }
 
 std::vector<FlowGroup::Line> FlowGroup::BreakLines(bool withHeights) const {
@@ -172,8 +185,9 @@ LayoutSizes FlowGroup::MeasureChildren(int axis) {
 void FlowGroup::Arrange(int axis) {
   const float alignment = AlignmentAlong(axis);
   float top = (GetRectangle().Size().y - AskedSizes(kVertical).preferred) * alignment;
+  const bool stacks = Stacks();
   for (const Line& line : BreakLines(axis == kVertical)) {
-    float left = (Room(kHorizontal) - line.size.x) * alignment;
+    float left = (Room(kHorizontal) - line.size.x) * (stacks ? 0.5f : alignment);
     for (std::size_t i = line.begin; i < line.end; ++i) {
       const float size = PreferredSize(i, axis);
       PlaceChild(*Members()[i], axis, {axis == kHorizontal ? left : top + (line.size.y - size) * alignment, size});

@@ -134,6 +134,9 @@ class GridGroup : public LayoutGroup {
 class FlowGroup : public LayoutGroup {
  public:
   Vec2 spacing;
+  /// When not even two of the narrowest child would fit side by side, the children stand in one column: the flexible
+  /// ones as wide as the room, the others in its middle.
+  bool stackWhenNarrow = false;
 
   void Arrange(int axis) override;
   static void Describe(TypeBuilder<FlowGroup>& type);
@@ -148,6 +151,7 @@ class FlowGroup : public LayoutGroup {
   };
   float PreferredSize(std::size_t member, int axis) const;
   std::vector<Line> BreakLines(bool withHeights) const;
+  bool Stacks() const;
 };
 
 }  // namespace veltora
