@@ -1,5 +1,6 @@
 #include "engine/scene/application.h"
 #include "engine/system/folders.h"
+#include "engine/text/localization/localization.h"
 #include "journeys/catalogue_journey.h"
 #include "shell/catalogue/product_files.h"
 
@@ -192,13 +193,19 @@ TEST_F(CatalogueJourney, SigningOutOrQuittingDuringADownloadSaysFirstThatItStops
   EXPECT_FALSE(App().IsQuitRequested());
   Click("Close");
 
-  // Closing the window asks the same, once however often the person clicks.
+  // Closing the window asks the same, once however often the person clicks; in French as well, its button that keeps
+  // the program open cannot be read as going on with quitting.
+  Localization().SetCurrentLanguage("fr");
+  app.Step();
   EXPECT_FALSE(App().MayClose());
   EXPECT_FALSE(App().MayClose());
-  user.WaitToSee("Quitting stops them");
-  Click("Keep downloading");
+  user.WaitToSee("Quitter les arrête");
+  EXPECT_FALSE(user.Sees("Continuer"));
+  Click("Annuler");
   EXPECT_FALSE(App().IsQuitRequested());
-  EXPECT_FALSE(user.Sees("Quitting stops them")) << "One question for the two clicks";
+  EXPECT_FALSE(user.Sees("Quitter les arrête")) << "One question for the two clicks";
+  Localization().SetCurrentLanguage("en");
+  app.Step();
 
   Click("SignOut");
   Click("Sign out");
