@@ -1,8 +1,10 @@
 #include "engine/scene/application.h"
 #include "engine/system/folders.h"
 #include "engine/text/localization/localization.h"
+#include "engine/ui/graphics/graphic.h"
 #include "journeys/catalogue_journey.h"
 #include "shell/catalogue/product_files.h"
+#include "widgets/dialogs/info_dialog.h"
 
 namespace veltora {
 namespace {
@@ -185,10 +187,15 @@ TEST_F(CatalogueJourney, SigningOutOrQuittingDuringADownloadSaysFirstThatItStops
   EXPECT_EQ(Scenes().Active().Name(), "catalogue");
   EXPECT_TRUE(VeltorProductDownloader::HasDownloadInProgress());
 
+  // Quitting now loses the downloads, which the button that quits shows in red.
+  const auto quitButtonColour = [] {
+    return ToHtml(InfoDialogSingleton::Instance()->buttonLayout->Children().back()->Get<Graphic>()->GetColor());
+  };
   Click("Settings");
   Click("Quit");
   user.WaitToSee("Close the application now?");
   EXPECT_TRUE(user.Sees("Products being downloaded: 1. Quitting stops them"));
+  EXPECT_EQ(quitButtonColour(), "#B91C1CFF");
   Click("Cancel");
   EXPECT_FALSE(App().IsQuitRequested());
   Click("Close");
@@ -200,6 +207,7 @@ TEST_F(CatalogueJourney, SigningOutOrQuittingDuringADownloadSaysFirstThatItStops
   EXPECT_FALSE(App().MayClose());
   EXPECT_FALSE(App().MayClose());
   user.WaitToSee("Quitter les arrête");
+  EXPECT_EQ(quitButtonColour(), "#B91C1CFF");
   EXPECT_FALSE(user.Sees("Continuer"));
   Click("Annuler");
   EXPECT_FALSE(App().IsQuitRequested());
