@@ -1,7 +1,10 @@
 #include "engine/scene/application.h"
 #include "engine/system/folders.h"
+#include "engine/text/localization/localization.h"
+#include "engine/ui/graphics/graphic.h"
 #include "journeys/catalogue_journey.h"
 #include "shell/catalogue/product_files.h"
+#include "widgets/dialogs/info_dialog.h"
 
 namespace veltora {
 namespace {
@@ -184,21 +187,33 @@ TEST_F(CatalogueJourney, SigningOutOrQuittingDuringADownloadSaysFirstThatItStops
   EXPECT_EQ(Scenes().Active().Name(), "catalogue");
   EXPECT_TRUE(VeltorProductDownloader::HasDownloadInProgress());
 
+  // Quitting now loses the downloads, which the button that quits shows in red.
+  const auto quitButtonColour = [] {
+    return ToHtml(InfoDialogSingleton::Instance()->buttonLayout->Children().back()->Get<Graphic>()->GetColor());
+  };
   Click("Settings");
   Click("Quit");
   user.WaitToSee("Close the application now?");
   EXPECT_TRUE(user.Sees("Products being downloaded: 1. Quitting stops them"));
+  EXPECT_EQ(quitButtonColour(), "#B91C1CFF");
   Click("Cancel");
   EXPECT_FALSE(App().IsQuitRequested());
   Click("Close");
 
-  // Closing the window asks the same, once however often the person clicks.
+  // Closing the window asks the same, once however often the person clicks; in French as well, its button that keeps
+  // the program open cannot be read as going on with quitting.
+  Localization().SetCurrentLanguage("fr");
+  app.Step();
   EXPECT_FALSE(App().MayClose());
   EXPECT_FALSE(App().MayClose());
-  user.WaitToSee("Quitting stops them");
-  Click("Keep downloading");
+  user.WaitToSee("Quitter les arrête");
+  EXPECT_EQ(quitButtonColour(), "#B91C1CFF");
+  EXPECT_FALSE(user.Sees("Continuer"));
+  Click("Annuler");
   EXPECT_FALSE(App().IsQuitRequested());
-  EXPECT_FALSE(user.Sees("Quitting stops them")) << "One question for the two clicks";
+  EXPECT_FALSE(user.Sees("Quitter les arrête")) << "One question for the two clicks";
+  Localization().SetCurrentLanguage("en");
+  app.Step();
 
   Click("SignOut");
   Click("Sign out");

@@ -4,9 +4,11 @@
 #include "engine/render/screen/screen.h"
 #include "engine/text/localization/localization.h"
 #include "engine/ui/controls/input_field.h"
+#include "engine/ui/graphics/graphic.h"
 #include "engine/ui/graphics/image.h"
 #include "journeys/catalogue_journey.h"
 #include "shell/catalogue/views/download_manager.h"
+#include "widgets/dialogs/info_dialog.h"
 
 namespace veltora {
 namespace {
@@ -255,6 +257,10 @@ TEST_F(CatalogueJourney, MarksUpdatesAndDeletesAProduct) {
   Click("Delete");
   user.WaitToSee("Delete Drive unit?");
   user.Screenshot("delete_question");
+  // The question's button that deletes is as red as the manager's own.
+  const auto face = [](const SceneObject& button) { return button.Get<Graphic>()->GetColor(); };
+  EXPECT_EQ(face(*InfoDialogSingleton::Instance()->buttonLayout->Children().back()),
+            face(VeltorProductSettingsDialog::Instance()->btnDelete->Owner()));
   Click("Delete");  // The dialog's, above the manager's own.
   EXPECT_TRUE(user.Sees("Drive unit has been deleted"));
   EXPECT_TRUE(Shows("Missing"));

@@ -20,6 +20,7 @@
 namespace veltora {
 namespace {
 
+using testing::ElementsAre;
 using testing::HasSubstr;
 
 /// The services as the sample's templates wire them.
@@ -129,14 +130,23 @@ TEST_F(Services, ASecondClickAnswersAgainButClosesOnlyOneDialog) {
   EXPECT_TRUE(next->IsVisible());
 }
 
-TEST_F(Services, TheLastButtonOfADialogIsTheMainOneAndStandsOut) {
-  InfoDialogSingleton::ShowDialog("Delete?", "", nullptr, {"Cancel", "Delete"});
-  app.StepSeconds(0.5);
-  const std::vector<Ref<SceneObject>> buttons = InfoDialogSingleton::Instance()->buttonLayout->Children();
-  ASSERT_EQ(buttons.size(), 2u);
-  const auto face = [](const Ref<SceneObject>& button) { return button->Get<Graphic>()->GetColor(); };
-  EXPECT_NE(face(buttons[0]), face(buttons[1]));
-  EXPECT_EQ(ToHtml(face(buttons[1])), "#0F766EFF") << "The theme's accent, as the sample's main buttons";
+TEST_F(Services, TheLastButtonOfADialogIsTheMainOneAndStandsOutInRedWhenItCannotBeUndone) {
+  const auto faces = [&](InfoDialogAction action) {
+    const InfoDialogHandle dialog = InfoDialogSingleton::ShowDialog("Delete?", "", nullptr, {"Keep", "Delete"}, action);
+    app.StepSeconds(0.5);
+    std::vector<std::string> colours;
+    for (const Ref<SceneObject>& button : InfoDialogSingleton::Instance()->buttonLayout->Children())
+      colours.push_back(ToHtml(button->Get<Graphic>()->GetColor()));
+    dialog->Close();
+    app.StepSeconds(1);
+    return colours;
+  };
+  const std::vector<std::string> ordinary = faces(InfoDialogAction::Ordinary);
+  ASSERT_EQ(ordinary.size(), 2u);
+  EXPECT_NE(ordinary[0], ordinary[1]);
+  EXPECT_EQ(ordinary[1], "#0F766EFF") << "The theme's accent, as the sample's main buttons";
+  EXPECT_THAT(faces(InfoDialogAction::Destructive), ElementsAre(ordinary[0], "#B91C1CFF"))
+      << "The theme's danger, as the buttons that delete";
 }
 
 TEST_F(Services, AnAuthoredDialogRaisesItsButtonsHookAndCanBeHidden) {

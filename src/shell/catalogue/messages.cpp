@@ -31,7 +31,7 @@ InfoDialogHandle Confirm(const std::string& title, const std::string& text, cons
   const auto onAnswer = [yes, onYes = std::move(onYes)](const std::string& answer) {
     if (answer == yes) onYes();
   };
-  return InfoDialogSingleton::ShowDialog(title, text, onAnswer, {no, yes});
+  return InfoDialogSingleton::ShowDialog(title, text, onAnswer, {no, yes}, InfoDialogAction::Destructive);
 }
 
 void Toast(const std::string& text) {

@@ -11,8 +11,9 @@ namespace CatalogueMessages {
 /// A dialog with an "OK" button.
 void Tell(const std::string& title, const std::string& text);
 void TellError(const std::string& text);
-/// Asks before something that cannot be undone, with the buttons `no` then `yes`, and calls `onYes` if that is
-/// clicked. Without a dialog service it cannot ask, and calls `onYes` at once; it then gives no dialog.
+/// Asks before something that cannot be undone, with the buttons `no` then `yes`, the latter marked as destructive,
+/// and calls `onYes` if that is clicked. Without a dialog service it cannot ask, and calls `onYes` at once; it then
+/// gives no dialog.
 InfoDialogHandle Confirm(const std::string& title, const std::string& text, const std::string& no,
                          const std::string& yes, std::function<void()> onYes);
 /// A notification that goes by itself.

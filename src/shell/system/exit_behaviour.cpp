@@ -36,7 +36,9 @@ void ExitBehaviour::Exit() {
     LogInfo("Dialog response EXIT");
     App().RequestQuit();
   };
-  InfoDialogSingleton::ShowDialog(mDialogTitle.Resolve(), text, onAnswer, {mDialogNoBtn.Resolve(), yes});
+  // Quitting then loses the downloads, so its button warns as the close question of the window does.
+  InfoDialogSingleton::ShowDialog(mDialogTitle.Resolve(), text, onAnswer, {mDialogNoBtn.Resolve(), yes},
+                                  downloads > 0 ? InfoDialogAction::Destructive : InfoDialogAction::Ordinary);
 }
 
 }  // namespace veltora

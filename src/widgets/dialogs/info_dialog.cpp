@@ -32,21 +32,24 @@ void InfoDialogSingleton::Describe(TypeBuilder<InfoDialogSingleton>& type) {
   type.Base<SingletonBase>();
   type.Fields(FIELD(canvasGameobject), FIELD(backgroundCanvas), FIELD(dialogCanvas), FIELD(backgroundFadeTime),
               FIELD(dialogFadeTime), FIELD(title), FIELD(tmTitle), FIELD(contentText), FIELD(tmContentText),
-              FIELD(scrollContent), FIELD(buttonLayout), FIELD(buttonPrefabs), FIELD(mainButtonPrefab));
+              FIELD(scrollContent), FIELD(buttonLayout), FIELD(buttonPrefabs), FIELD(mainButtonPrefab),
+              FIELD(dangerButtonPrefab));
   type.Properties(PROPERTY(Title), PROPERTY(Text));
 }
 
 InfoDialogHandle InfoDialogSingleton::ShowDialog(std::string title, std::string text,
                                                  InfoDialogButtonDelegate onClicked,
-                                                 std::vector<std::string> buttonNames) {
+                                                 std::vector<std::string> buttonNames, InfoDialogAction action) {
   const Ref<InfoDialogSingleton> service = Instance();
   if (!service) return nullptr;
-  return service->ShowDialogFunction(std::move(title), std::move(text), std::move(onClicked), std::move(buttonNames));
+  return service->ShowDialogFunction(std::move(title), std::move(text), std::move(onClicked), std::move(buttonNames),
+                                     action);
 }
 
 InfoDialogHandle InfoDialogSingleton::ShowDialogFunction(std::string windowTitle, std::string text,
                                                          InfoDialogButtonDelegate onClicked,
-                                                         std::vector<std::string> buttonNames) {
+                                                         std::vector<std::string> buttonNames,
+                                                         InfoDialogAction action) {
   if (!HasControls()) {
     LogError("The dialog \"{}\" cannot be shown: the dialog service has no controls", windowTitle);
     return nullptr;
@@ -58,6 +61,7 @@ InfoDialogHandle InfoDialogSingleton::ShowDialogFunction(std::string windowTitle
   window->text_ = std::move(text);
   window->buttonsName_ = std::move(buttonNames);
   window->onBtnClicked_ = std::move(onClicked);
+  window->action_ = action;
   queue_.push_back(window);
   Refresh();
   return window;
@@ -126,21 +130,23 @@ void InfoDialogSingleton::ShowNext() {
   SetTitle(current_->title_);
   SetText(current_->text_);
   if (scrollContent) scrollContent->SetNormalizedPosition({0, 1});
-  BuildButtons(current_->buttonsName_);
+  BuildButtons(*current_);
   current_->isVisible_ = true;
   UiAlphaFade::FadeGroup(dialogCanvas, 1, dialogFadeTime);
 }
 
-void InfoDialogSingleton::BuildButtons(const std::vector<std::string>& names) {
+void InfoDialogSingleton::BuildButtons(const InfoDialogWindow& window) {
+  const std::vector<std::string>& names = window.buttonsName_;
   const std::vector<Ref<SceneObject>> previous = buttonLayout->Children();
   for (auto button = previous.rbegin(); button != previous.rend(); ++button) {
     if (*button) (*button)->DestroyNow();
   }
   buttonLayout->SetActive(!names.empty());
+  Ref<SceneObject> last = mainButtonPrefab ? mainButtonPrefab : buttonPrefabs;
+  if (window.action_ == InfoDialogAction::Destructive && dangerButtonPrefab) last = dangerButtonPrefab;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string& name = names[i];
-    const bool main = mainButtonPrefab && i + 1 == names.size();
-    const Ref<SceneObject> object = Instantiate(main ? mainButtonPrefab : buttonPrefabs, buttonLayout);
+    const Ref<SceneObject> object = Instantiate(i + 1 == names.size() ? last : buttonPrefabs, buttonLayout);
     object->SetLocalScale(Vec3(1));
     const Ref<InfoDialogButton> button = object->Get<InfoDialogButton>();
     button->SetText(name);

@@ -15,6 +15,9 @@ class ScrollView;
 /// Receives the label of the button that was clicked.
 using InfoDialogButtonDelegate = std::function<void(const std::string& btnClickedName)>;
 
+/// What the last button of a dialog does: goes ahead, or does something that cannot be undone, which it shows.
+enum class InfoDialogAction { Ordinary, Destructive };
+
 /// One request for a dialog. It may be kept, and used harmlessly, after the dialog has closed.
 class InfoDialogWindow {
  public:
@@ -38,6 +41,7 @@ class InfoDialogWindow {
   std::string title_, text_;
   std::vector<std::string> buttonsName_;
   InfoDialogButtonDelegate onBtnClicked_;
+  InfoDialogAction action_ = InfoDialogAction::Ordinary;
   bool isVisible_ = false;
   bool hasBeenDisplayed_ = false;
 };
@@ -63,13 +67,17 @@ class InfoDialogSingleton final : public SingletonTemplate<InfoDialogSingleton> 
   Ref<SceneObject> buttonPrefabs;  ///< Carries an `InfoDialogButton`.
   /// When set, the last button, the one that Enter presses, is made from this one so that it stands out.
   Ref<SceneObject> mainButtonPrefab;
+  /// When set, the last button of a dialog whose action cannot be undone is made from this one, so that it warns.
+  Ref<SceneObject> dangerButtonPrefab;
 
   /// Queues a dialog; the texts are shown as given. A click calls `onClicked` and closes it; without buttons only the
   /// caller can. Gives none when there is no service, or (with an error line) when it has no controls.
   static InfoDialogHandle ShowDialog(std::string title, std::string text, InfoDialogButtonDelegate onClicked = {},
-                                     std::vector<std::string> buttonNames = {});
+                                     std::vector<std::string> buttonNames = {},
+                                     InfoDialogAction action = InfoDialogAction::Ordinary);
   InfoDialogHandle ShowDialogFunction(std::string windowTitle, std::string text, InfoDialogButtonDelegate onClicked,
-                                      std::vector<std::string> buttonNames);
+                                      std::vector<std::string> buttonNames,
+                                      InfoDialogAction action = InfoDialogAction::Ordinary);
 
   /// Whether a dialog is on screen and still waits for its answer.
   static bool IsAsking();
@@ -96,7 +104,7 @@ class InfoDialogSingleton final : public SingletonTemplate<InfoDialogSingleton> 
   void Init();
   void Refresh();
   void ShowNext();
-  void BuildButtons(const std::vector<std::string>& names);
+  void BuildButtons(const InfoDialogWindow& window);
   void OnCurrentDialogBtnClicked(const std::string& btnName);
   void CloseWindow();
   void CloseWindow(const InfoDialogWindow& window);
