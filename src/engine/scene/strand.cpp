@@ -147,13 +147,17 @@ void Scheduler::StopOrphans() {
     if (strand.IsOrphaned()) strand.Stop();
     if (strand.state_ != Strand::State::Running) strand.Unwind();
   }
-  std::erase_if(strands_,
-                [](const auto& strand) { return strand->state_ != Strand::State::Running && !strand->root_; });
+  std::erase_if(strands_, [](const auto& strand) {
+    const bool over = strand->state_ != Strand::State::Running && !strand->root_;
+    if (over) strand->scheduled_ = false;
+    return over;
+  });
 }
 
 void Scheduler::StopAll() {
   while (!strands_.empty()) {
     for (const std::shared_ptr<Strand>& strand : std::exchange(strands_, {})) {
+      strand->scheduled_ = false;
       strand->Stop();
       strand->Unwind();
     }

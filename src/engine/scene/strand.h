@@ -22,6 +22,8 @@ class Strand : public std::enable_shared_from_this<Strand> {
   void HoldTask(CoroutineFrame& root);
 
   State GetState() const { return state_; }
+  /// Whether the scheduler's list of strands holds it, which it does from its first wait until it is over.
+  bool IsScheduled() const { return scheduled_; }
   void Resume();
   void Stop();
   /// Ends a strand that has no coroutine.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -67,22 +68,39 @@ class Task {
     if constexpr (!std::is_void_v<T>) return *state_->result;
   }
 
-  /// Awaiting a task that is already done does not wait.
-  auto operator co_await() const {
+  /// Awaiting a task that is already done does not wait. The result is copied for each awaiter, unless the awaiter
+  /// is the task's last holder, as when a task is awaited as it is made: then it is moved, which matters for a
+  /// picture of a hundred megabytes.
+  auto operator co_await() const& { return Await(*this); }
+  auto operator co_await() && { return Await(std::move(*this)); }
+
+ private:
+  static auto Await(Task task) {
     struct Awaiter : Wait {
       Task task;
-      T await_resume() const {
-        if constexpr (std::is_void_v<T> || std::is_copy_constructible_v<T>) {
+      T await_resume() {
+        if constexpr (std::is_void_v<T>) {
+          return task.Result();
+        } else if constexpr (std::is_copy_constructible_v<T>) {
+          // Besides this awaiter, the scheduler may still list the task's finished strand.
+          const long holders = task.state_.use_count() - (task.state_ && task.state_->IsScheduled() ? 1 : 0);
+          if (holders == 1) return std::move(task.Result());
           return task.Result();
         } else {
           return std::move(task.Result());
         }
       }
     };
-    return Awaiter{{Wait::Kind::Completion, [task = *this] { return task.IsDone(); }}, *this};
+    // The wait only looks at the state, so that it holds no share of the result.
+    const std::weak_ptr<detail::TaskState<T>> state = task.state_;
+    return Awaiter{{Wait::Kind::Completion,
+                    [state] {
+                      const auto held = state.lock();
+                      return !held || held->GetState() != detail::Strand::State::Running;
+                    }},
+                   std::move(task)};
   }
 
- private:
   template <class>
   friend class TaskSource;
   explicit Task(std::shared_ptr<detail::TaskState<T>> state) : state_(std::move(state)) {}

@@ -110,6 +110,34 @@ TEST_F(Routines, TasksOutliveDisablingButNotTheirObject) {
   EXPECT_THAT(app.log.TakeErrors(), HasSubstr("far away"));
 }
 
+/// Counts the copies made of it.
+struct Counted {
+  int* copies;
+  explicit Counted(int* counter) : copies(counter) {}
+  Counted(const Counted& other) : copies(other.copies) { ++*copies; }
+  Counted(Counted&&) = default;
+  Counted& operator=(const Counted&) = delete;
+  Counted& operator=(Counted&&) = delete;
+  ~Counted() = default;
+};
+
+TEST_F(Routines, ATaskAwaitedAsItIsMadeHandsOverItsResultAndOneKeptElsewhereCopiesIt) {
+  int copies = 0;
+  bool done = false;
+  probe->Start([](int* counter, bool* finished) -> Routine {
+    const Counted handed = co_await InBackground([counter] { return Counted(counter); });
+    EXPECT_EQ(*counter, 0) << "moved, not copied";
+    EXPECT_EQ(handed.copies, counter);
+    const Task<Counted> kept = InBackground([counter] { return Counted(counter); });
+    const Counted copy = co_await kept;
+    EXPECT_EQ(*counter, 1);
+    EXPECT_EQ(copy.copies, counter);
+    EXPECT_EQ(kept.Result().copies, counter) << "the kept task still has its result";
+    *finished = true;
+  }(&copies, &done));
+  EXPECT_TRUE(app.StepUntil([&] { return done; }));
+}
+
 TEST_F(Routines, InvocationsRepeatWhileDisabledUntilCancelled) {
   int calls = 0;
   probe->InvokeRepeating(0.5f, 0.25f, [&] { ++calls; });
