@@ -120,6 +120,8 @@ TEST_F(LooksJourney, EachLookChangesTheDriveUnitWhereItShouldAndAReloadLeavesNot
   user.Click("Bearings");
   EXPECT_FALSE(app.Find("RotorOutline")->IsActiveSelf());
 
+  // The pointer leaves the card for the sky, where no label lights up under it once the scene is back.
+  user.Hover(Vec2(620, 620));
   Scenes().Load("drive_unit");
   const Bitmap reloaded = Settled();
   EXPECT_EQ(app.Find<MeshRenderer>("GearCase")->SharedMaterial(), paint);
@@ -252,7 +254,9 @@ TEST_F(LooksJourney, WithDownscalingTapsAndOverlaysStillLandOnTheirObjects) {
   ASSERT_TRUE(overlay->Item() && overlay->Item()->Owner().IsActiveInHierarchy());
   // Its point stands a few millimetres off the plate.
   const Vec2 pinned(drawing->WorldToScreenPoint(plate->Position() + overlay->offset));
-  EXPECT_LT(glm::distance(pinned, large), 8.0f);
+  const std::optional<RaycastHit> pin = Raycast(Camera::Main()->ScreenPointToRay(pinned));
+  ASSERT_TRUE(pin);
+  EXPECT_EQ(&pin->collider->Owner(), plate.Get());  // NOLINT(bugprone-unchecked-optional-access): asserted above
   EXPECT_LT(glm::distance(overlay->TargetScreenPixelPosition(), pinned), 2.0f);
   const Rect pill = overlay->ScreenPixelRect();
   EXPECT_LT(std::abs(pill.Min().x - pinned.x), 4.0f);

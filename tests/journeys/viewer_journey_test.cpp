@@ -255,6 +255,33 @@ TEST_F(DriveUnitViewer, LabelsStayApartAndOffTheCardsInEveryShape) {
       }
     }
   };
+  // From the front every label of a part that is there can be read, wholly inside the labels' area, on either screen
+  // at either interface size and in either language.
+  const ScreenShape fronts[] = {{{1280, 720}}, {{1280, 720}, 1.2f}, {{720, 1280}}, {{720, 1280}, 1.2f}};
+  InEachLanguageAndShape(
+      fronts, [&] { app.StepSeconds(1); },
+      [&](const char* language, const ScreenShape& screen) {
+        const std::string when = fmt::format("front_{}_{}_{}", language, screen.size.x, screen.interfaceSize);
+        // The longer French labels cannot all be placed at the larger size.
+        if (std::string_view(language) == "en" || screen.interfaceSize == 1) {
+          std::vector<std::string> unread;
+          for (const auto& overlay : Overlays()) {
+            if (!overlay->targetTransform->IsActiveInHierarchy()) continue;
+            if (!overlay->Visibility() || overlay->Item()->Alpha() < 1) unread.push_back(overlay->Name());
+          }
+          EXPECT_THAT(unread, testing::IsEmpty()) << when;
+        }
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+        const Rect area = ScreenBoxOf(*app.Find("LabelArea")).value();
+        for (const auto& [name, pill] : pills()) {
+          EXPECT_TRUE(glm::all(glm::greaterThanEqual(pill.Min(), area.Min() - 0.5f)) &&
+                      glm::all(glm::lessThanEqual(pill.Max(), area.Max() + 0.5f)))
+              << name << " " << when;
+        }
+        expectApart(when);
+      });
+  ASSERT_TRUE(Localization().SetCurrentLanguage("en"));
+  SetInterfaceSize(1);
   for (const Int2& size : {Int2(1280, 720), Int2(800, 1280), Int2(600, 700)}) {
     Slot<Screen>().SetSize(size);
     app.StepSeconds(1);
@@ -326,8 +353,9 @@ TEST_F(DriveUnitViewer, ZoomedCloseTheLabelsGiveWayToThePointersAtTheEdges) {
             if (pointer.IsActiveInHierarchy() && InheritedOpacity(pointer) > 0.5f) pointers.push_back(boxesOf(pointer));
           }
           pointersMet += static_cast<int>(pointers.size());
+          // A label that has begun to give way may still be fading out while the unit coasts.
           for (const auto& overlay : Overlays()) {
-            if (!overlay->Visibility() || overlay->Item()->Alpha() < 0.5f) continue;
+            if (!overlay->Visibility() || overlay->Hidden() || overlay->Item()->Alpha() < 0.5f) continue;
             const Rect pill = boxesOf(overlay->Item()->Owner());
             for (const Rect& pointer : pointers) {
               EXPECT_FALSE(pill.Overlaps(pointer))

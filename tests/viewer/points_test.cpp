@@ -263,6 +263,49 @@ TEST_F(PointsOfInterest, AnOverlayWithoutItemTemplateSaysSoAndShowsNothing) {
   EXPECT_FALSE(Find("A")->PoiObjectState());
 }
 
+TEST_F(PointsOfInterest, AnItemKeptInItsParentShowsOnlyWhileItFitsThere) {
+  // Laid out 100 wide about its point: a pill on its left 40 wide, and a body as wide as the item.
+  for (const char* part : {"Face", "Body"}) {
+    app.Write(fmt::format("fit_{}.template.json", part), fmt::format(R"({{"name": "Fit", "components": {{
+        "Rectangle": {{"pin": "MiddleCenter", "size": [0, 40]}}, "CanvasGroup": {{}}, "RowGroup": {{}},
+        "SizeFitter": {{"horizontal": "Preferred"}},
+        "PointOfInterestOverlay2item": {{"mCanvas": ".", "mFitPart": "./{}"}}}},
+      "children": [{{"name": "Face", "components": {{"Rectangle": {{"margins": [0, 0, 60, 0]}},
+                                                   "LayoutElement": {{"ignoreLayout": true}}}}}},
+                   {{"name": "Body", "components": {{"Rectangle": {{}}, "LayoutElement": {{"preferredWidth": 100}}}}}}]}})",
+                                                                     part));
+  }
+  const auto kept = [](std::string_view name, Vec3 at, std::string_view part) {
+    return fmt::format(R"({{"name": "{}", "position": [{}, {}, {}], "components": {{"PointOfInterestOverlay2": {{
+      "poiPrefabs": "@fit_{}", "mPoiCanvasParent": "#Layer", "keepItemInParent": true}}}}}})",
+                       name, at.x, at.y, at.z, part);
+  };
+  // 9.8 along x at 10 away lies 611 pixels right of the middle: the item would reach 21 past the right edge.
+  Load(kept("Inside", {0, 0, 10}, "Body") + ", " + kept("Across", {9.8f, 0, 10}, "Body") + ", " +
+       kept("Pill", {9.8f, -2, 10}, "Face") + ", " + Overlay("Loose", {9.8f, 2, 10}));
+  float brightest = 0;
+  for (int frame = 0; frame < 20; ++frame) {
+    app.Step();
+    brightest = std::max(brightest, Alpha("Across"));
+  }
+  EXPECT_EQ(brightest, 0) << "an item that never fitted flashed up";
+  EXPECT_FALSE(Find("Across")->Visibility());
+  EXPECT_FALSE(ItemOf("Across").IsActiveSelf());
+  for (const char* shown : {"Inside", "Loose", "Pill"}) {
+    EXPECT_TRUE(Find(shown)->Visibility()) << shown;
+    EXPECT_FLOAT_EQ(Alpha(shown), 1) << shown;
+  }
+  // Moved in, it shows; moved out past the edge again, it fades out.
+  app.Find("Across")->SetPosition({8, 0, 10});
+  app.StepSeconds(0.3);
+  EXPECT_TRUE(Find("Across")->Visibility());
+  EXPECT_FLOAT_EQ(Alpha("Across"), 1);
+  app.Find("Across")->SetPosition({9.8f, 0, 10});
+  app.StepSeconds(0.3);
+  EXPECT_FALSE(Find("Across")->Visibility());
+  EXPECT_EQ(Alpha("Across"), 0);
+}
+
 TEST_F(PointsOfInterest, ASimpleOverlayMovesItsObjectAndCountsTheLeftEdgeIn) {
   Load(R"({"name": "Point", "position": [0, 0, 10]},
           {"name": "Marker", "components": {"PointOfInterestOverlay": {"targetTransform": "#Point",

@@ -22,7 +22,7 @@ namespace veltora {
 
 void PointOfInterestOverlay2item::Describe(TypeBuilder<PointOfInterestOverlay2item>& type) {
   type.Fields(FIELD(mCanvas), FIELD(mPoiImage), FIELD(mPoiText), FIELD(mPoiRichText), FIELD(stringToReplace),
-              FIELD(mRectLine), FIELD(localizeText));
+              FIELD(mRectLine), FIELD(mFitPart), FIELD(localizeText));
   type.Properties(PROPERTY(PoiSprite), PROPERTY(PoiText), PROPERTY(Alpha), PROPERTY(BlocksRaycasts), PROPERTY(State));
   type.Operations(OPERATION(OnClicked), OPERATION(RefreshLocalization), OPERATION(SetToggleGroup));
 }
@@ -108,7 +108,7 @@ void PointOfInterestOverlay2::Describe(TypeBuilder<PointOfInterestOverlay2>& typ
               FIELD(screenPixelVisibilityOffset), FIELD(fadeTime), FIELD(hiddenAlpha), FIELD(raycastTargetVisibility),
               FIELD(raycastMask), FIELD(checkDistance), FIELD(checkRange), FIELD(poiPrefabs), FIELD(poiSprite),
               FIELD(poiSpriteAsset), FIELD(useLocalisation), FIELD(poiText), FIELD(onPoiToggleClick),
-              FIELD(mPoiCanvasParent), FIELD(poiToggleGroup), FIELD(checkIfInParentCanvas),
+              FIELD(mPoiCanvasParent), FIELD(poiToggleGroup), FIELD(checkIfInParentCanvas), FIELD(keepItemInParent),
               FIELD(moveTargetCanvasRectTransform), FIELD(disableTargetGameobject), FIELD(autoOffStateOnDisable),
               FIELD(onChange));
   type.Properties(PROPERTY(Visibility), PROPERTY(Hidden), PROPERTY(PoiObjectState));
@@ -221,7 +221,10 @@ void PointOfInterestOverlay2::UpdatePoi() {
        !RectangleContainsScreenPoint(*mPoiCanvasParent, mTargetScreenPixelPosition, canvasCamera))) {
     return hide();
   }
-  if (moveTargetCanvasRectTransform) Place(canvasCamera);
+  if (moveTargetCanvasRectTransform) {
+    Place(canvasCamera);
+    if (keepItemInParent && !ItemFitsInParent()) return hide();
+  }
   if (!mVisibility) Show();
 }
 
@@ -231,13 +234,28 @@ void PointOfInterestOverlay2::Place(const Ref<Camera>& canvasCamera) {
   if (!local) return;
   SceneObject& item = poiObject->Owner();
   item.SetLocalPosition(Vec3(*local + currentAutoLayoutOffset, 0));
-  if (const Rectangle* rectangle = Rectangle::Of(item); rectangle && mCanvas) {
-    const std::array<Vec3, 4> corners = rectangle->WorldCorners();
-    const Vec2 low = mCanvas->WorldToScreen(corners[0]), high = mCanvas->WorldToScreen(corners[2]);
-    mScreenPixelRect = Rect::FromCorners(glm::min(low, high), glm::max(low, high));
-  }
+  if (const std::optional<Rect> measured = ScreenRectOf(item)) mScreenPixelRect = *measured;
   if (const Ref<UIRectLine>& line = poiObject->RectLine())
     line->SetLine(mScreenPixelRect.Center(), mTargetScreenPixelPosition);
+}
+
+std::optional<Rect> PointOfInterestOverlay2::ScreenRectOf(const SceneObject& object) const {
+  const Rectangle* rectangle = Rectangle::Of(object);
+  if (!rectangle || !mCanvas) return std::nullopt;
+  const std::array<Vec3, 4> corners = rectangle->WorldCorners();
+  const Vec2 low = mCanvas->WorldToScreen(corners[0]), high = mCanvas->WorldToScreen(corners[2]);
+  return Rect::FromCorners(glm::min(low, high), glm::max(low, high));
+}
+
+bool PointOfInterestOverlay2::ItemFitsInParent() const {
+  const std::optional<Rect> parent = mPoiCanvasParent ? ScreenRectOf(*mPoiCanvasParent) : std::nullopt;
+  if (!parent) return false;
+  const Ref<SceneObject> part = poiObject ? poiObject->mFitPart : Ref<SceneObject>();
+  const std::optional<Rect> item = part ? ScreenRectOf(*part) : std::optional<Rect>(mScreenPixelRect);
+  if (!item) return false;
+  constexpr float kRounding = 0.5f;
+  return item->Min().x >= parent->Min().x - kRounding && item->Min().y >= parent->Min().y - kRounding &&
+         item->Max().x <= parent->Max().x + kRounding && item->Max().y <= parent->Max().y + kRounding;
 }
 
 void PointOfInterestOverlay2::SetVisibility(bool visible) {

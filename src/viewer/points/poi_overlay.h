@@ -25,6 +25,9 @@ class PointOfInterestOverlay2item final : public Component {
   Ref<RichLabel> mPoiRichText;
   std::vector<std::string> stringToReplace;  ///< Removed from the text before it is shown.
   Ref<UIRectLine> mRectLine;                 ///< The leader line to the point; optional.
+  /// The part of the item that must stay inside its parent where the overlay asks it to, as the visible pill of a
+  /// label that keeps spare room around it; the whole item when none.
+  Ref<SceneObject> mFitPart;
   bool localizeText = true;
   std::function<void(bool)> onPoiClickAction;  ///< Set by the overlay.
 
@@ -90,6 +93,9 @@ class PointOfInterestOverlay2 final : public Component {
   Ref<SceneObject> mPoiCanvasParent;
   Ref<ToggleGroup> poiToggleGroup;
   bool checkIfInParentCanvas = true;
+  /// The whole item, not only its point, must lie inside `mPoiCanvasParent`: a label that would reach past the
+  /// parent's edges, as under a panel beside it, hides rather than show cut off or covered.
+  bool keepItemInParent = false;
   bool moveTargetCanvasRectTransform = true;
   bool disableTargetGameobject = true;
   bool autoOffStateOnDisable = false;
@@ -126,6 +132,10 @@ class PointOfInterestOverlay2 final : public Component {
   Ref<Camera> CanvasCamera() const;
   void ComputeScreenPosition();
   void Place(const Ref<Camera>& canvasCamera);
+  /// Whether the item's screen rectangle, last measured, lies inside the parent's.
+  bool ItemFitsInParent() const;
+  /// The object's rectangle on the screen, through the item's canvas.
+  std::optional<Rect> ScreenRectOf(const SceneObject& object) const;
   void Show();
   void Hide();
 
