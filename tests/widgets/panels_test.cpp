@@ -46,14 +46,20 @@ TEST(SizeAnimation, OpensOverASecondAndIgnoresRequestsMeanwhile) {
   EXPECT_EQ(Width(app), 100);
 }
 
-TEST(SizeAnimation, ADisableMidPassEndsItWhenTheDrawerIsBackAndBlocksNoLaterRequest) {
-  TestApp app;
+/// The drawer asked to open, switched off `seconds` later and back on.
+Ref<RectTransformSizeAnimation> OpenedAndSwitchedOffAndOn(TestApp& app, double seconds) {
   app.Load(kDrawer);
   const Ref<RectTransformSizeAnimation> drawer = app.Find<RectTransformSizeAnimation>("Drawer");
   drawer->Toggle(true);
-  app.StepSeconds(0.3);
+  app.StepSeconds(seconds);
   app.Find("Drawer")->SetActive(false);
   app.Find("Drawer")->SetActive(true);
+  return drawer;
+}
+
+TEST(SizeAnimation, ADisableMidPassEndsItWhenTheDrawerIsBackAndBlocksNoLaterRequest) {
+  TestApp app;
+  const Ref<RectTransformSizeAnimation> drawer = OpenedAndSwitchedOffAndOn(app, 0.3);
   EXPECT_EQ(Width(app), 300);
   drawer->Toggle(false);
   app.StepSeconds(1.1);
@@ -66,12 +72,7 @@ TEST(SizeAnimation, ADisableMidPassEndsItWhenTheDrawerIsBackAndBlocksNoLaterRequ
 
 TEST(SizeAnimation, ADrawerLeftOpenIsStillOpenWhenEnabledAgainOrRescaledUnlessItStartsOver) {
   TestApp app;
-  app.Load(kDrawer);
-  const Ref<RectTransformSizeAnimation> drawer = app.Find<RectTransformSizeAnimation>("Drawer");
-  drawer->Toggle(true);
-  app.StepSeconds(1.1);
-  app.Find("Drawer")->SetActive(false);
-  app.Find("Drawer")->SetActive(true);
+  const Ref<RectTransformSizeAnimation> drawer = OpenedAndSwitchedOffAndOn(app, 1.1);
   EXPECT_EQ(Width(app), 300);
   drawer->scale->SetValue(2);
   EXPECT_EQ(Width(app), 600);
