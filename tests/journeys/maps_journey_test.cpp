@@ -412,14 +412,26 @@ TEST_F(MapsJourney, TheOpenSiteMapLeavesTheTopBarWholeAndTheRailInReachHidesNoPl
     EXPECT_TRUE(user.CanReach("Back")) << shape;
     // The map stands beside the tools' rail on a wide screen and below it on a tall one.
     EXPECT_FALSE(card.Overlaps(box("Rail"))) << "Rail at " << shape;
-    for (const char* tool : {"ViewsButton", "LevelsButton", "SunButton", "PhasesButton"}) {
+    // So do the gallery, the panoramas and the film in the lower right corner.
+    for (const char* tool :
+         {"ViewsButton", "LevelsButton", "SunButton", "PhasesButton", "ToGalleries", "ToPanoramas", "ToFilm"}) {
       EXPECT_TRUE(user.CanReach(tool)) << tool << " at " << shape;
     }
     // No place lies under the map's own scale or close button at first sight.
     ExpectPlacesClearOfTheMapsCards();
-    // At the widest zoom every line and area drawn over the map ends at the edges of its picture.
+    // At the widest zoom the town's picture fills the map, with the Pavilion in its middle, and every line and area
+    // drawn over the map ends at the edges of its picture.
     ASSERT_NEAR(app.Find<UiZoomRect>("Zoom")->Zoom(), app.Find<UiZoomRect>("Zoom")->minSize, 1e-3) << shape;
     const Rect picture = box("Town");
+    const Rect view = box("MapView");
+    const auto expectPictureFillsTheMap = [&](const char* when) {
+      const Rect shown = box("Town");
+      EXPECT_TRUE(shown.x <= view.x + 0.5f && shown.y <= view.y + 0.5f && shown.Max().x >= view.Max().x - 0.5f &&
+                  shown.Max().y >= view.Max().y - 0.5f)
+          << when << " at " << shape;
+      EXPECT_NEAR(glm::distance(shown.Center(), view.Center()), 0, 1) << when << " at " << shape;
+    };
+    expectPictureFillsTheMap("at first");
     int drawings = 0;
     for (const Ref<Graphic>& graphic : app.Find("Town")->GetAllInChildren<Graphic>()) {
       if (!graphic->Owner().Get<Polyline>() && !graphic->Owner().Get<UiTriangulator>() &&
@@ -437,28 +449,34 @@ TEST_F(MapsJourney, TheOpenSiteMapLeavesTheTopBarWholeAndTheRailInReachHidesNoPl
     EXPECT_GE(drawings, 9) << "Parks, bus lines and walk areas";
     user.Screenshot("maps_site_widest_" + shape);
     // Nor with the map zoomed in and the bakery taken to its lower left corner.
-    const Rect view = box("MapView");
     const auto bakery = [&] { return Vec2(FindPlace("Mill Bakery")->Owner().Position()); };
-    const Ref<Rectangle> zoomed = app.Find<Rectangle>("Zoom");
-    const Vec2 pivot = zoomed->Pivot();
-    const Vec3 middle = zoomed->Owner().LocalPosition();
     for (int turn = 0; turn < 60 && app.Find<UiZoomRect>("Zoom")->Zoom() < 1; ++turn) user.Wheel(view.Center(), -1);
     user.Drag(view.Center(), view.Min() + Vec2(24) - bakery());
     app.Step(3);
     EXPECT_LT(glm::distance(bakery(), view.Min()), 60) << shape;
     ExpectPlacesClearOfTheMapsCards();
     user.Screenshot("maps_site_panned_" + shape);
-    zoomed->SetPivot(pivot);  // The next screen's map opens as the first did.
-    zoomed->Owner().SetLocalPosition(middle);
     // A tool of the rail opens its card, which would lie under the map, in its place.
     user.Click("LevelsButton");
     app.Step(3);
     EXPECT_FALSE(app.Find("SiteCard")->IsActiveSelf()) << shape;
     EXPECT_TRUE(app.Find("LevelCard")->IsActiveSelf()) << shape;
-    // And the map, opened again, closes the card.
+    // And the map, opened again, closes the card and shows the whole town round the Pavilion once more.
     user.Click("OpenSiteMap");
     app.Step(3);
     EXPECT_FALSE(app.Find("LevelCard")->IsActiveSelf()) << shape;
+    EXPECT_NEAR(app.Find<UiZoomRect>("Zoom")->Zoom(), app.Find<UiZoomRect>("Zoom")->minSize, 1e-3) << shape;
+    expectPictureFillsTheMap("opened again");
+    // The panoramas' chooser and the plan open in the map's place, and the map in theirs.
+    for (const auto& [button, card] : {std::pair{"ToPanoramas", "Chooser"}, std::pair{"OpenRadar", "RadarCard"}}) {
+      user.Click(button);
+      app.Step(3);
+      EXPECT_FALSE(app.Find("SiteCard")->IsActiveSelf()) << button << " at " << shape;
+      EXPECT_TRUE(app.Find(card)->IsActiveSelf()) << button << " at " << shape;
+      user.Click("OpenSiteMap");
+      app.Step(3);
+      EXPECT_FALSE(app.Find(card)->IsActiveSelf()) << button << " at " << shape;
+    }
     user.Click("CloseSiteMap");
     app.Step(3);
   });

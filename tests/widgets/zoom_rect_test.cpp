@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/controls/scroll_view.h"
+#include "engine/ui/events/reach.h"
 #include "support/test_user.h"
 #include "widgets/zoom/ui_zoom_rect.h"
 
@@ -79,6 +80,22 @@ TEST_F(ZoomRectTest, WithTwoFingersNeededOneFingerScrollsAndTwoZoomAndScrollingC
   const Vec3 scrolled = zoom->Owner().LocalPosition();
   user.Swipe(Vec2(640, 360), {0, 80});
   EXPECT_GT(zoom->Owner().LocalPosition().y, scrolled.y + 40);
+}
+
+TEST_F(ZoomRectTest, EnabledAgainItShowsWhatItShowedFirstAtTheStartScale) {
+  Load(R"(, "startSize": 0.5)");
+  const Ref<Rectangle> picture = app.Find<Rectangle>("Picture");
+  const auto shown = [&] { return *ScreenBoxOf(picture->Owner()); };  // NOLINT(bugprone-unchecked-optional-access)
+  const Rect first = shown();
+  // Zoomed in about a point off the middle, and dragged further.
+  for (int notch = 0; notch < 3; ++notch) user.Wheel(Vec2(760, 450), -1);
+  user.Drag(Vec2(640, 360), {-90, 40});
+  ASSERT_GT(glm::distance(shown().Center(), first.Center()), 50);
+  zoom->SetEnabled(false);
+  zoom->SetEnabled(true);
+  EXPECT_FLOAT_EQ(zoom->Zoom(), 0.5f);
+  EXPECT_NEAR(glm::distance(shown().Min(), first.Min()), 0, 0.5f);
+  EXPECT_NEAR(glm::distance(shown().Max(), first.Max()), 0, 0.5f);
 }
 
 TEST_F(ZoomRectTest, DisablingInMidGestureGivesTheScrollViewBack) {

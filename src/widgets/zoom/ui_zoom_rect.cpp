@@ -20,11 +20,20 @@ void UiZoomRect::Init() {
   if (std::exchange(isInit_, true)) return;
   zoomRange_ = RangeFloat(minSize, maxSize);
   gesture_ = Get<TransformGestureBase>();
+  const Rectangle& own = GetRectangle();
+  startPivot_ = own.Pivot();
+  startPosition_ = own.AnchoredPosition();
 }
 
 void UiZoomRect::OnEnabled() {
   Init();
-  if (restoreSizeOnEnable) SetZoom(startSize);
+  if (restoreSizeOnEnable) {
+    // Zooms and pans move the pivot under the pointer; the start scale about such a pivot would show some other part.
+    Rectangle& own = GetRectangle();
+    own.SetPivot(startPivot_);
+    own.SetAnchoredPosition(startPosition_);
+    SetZoom(startSize);
+  }
   if (!gesture_) return;
   Listen(gesture_->onStarted, &UiZoomRect::OnGestureStarted);
   Listen(gesture_->onTransformed, &UiZoomRect::OnGestureTransformed);

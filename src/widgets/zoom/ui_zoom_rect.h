@@ -17,6 +17,10 @@ class TransformGestureBase;
 ///
 /// While a gesture zooms, the optional scroll view is switched off so that the fingers do not also scroll; it is
 /// switched on again when that gesture ends or this component is disabled, and only if this component switched it off.
+///
+/// With `restoreSizeOnEnable`, each time it is enabled the rectangle shows again what it showed at first: the scale
+/// `startSize`, with the pivot and the place it was given, so that a map opened again shows its middle rather than
+/// wherever the last zoom and pan left its pivot.
 class UiZoomRect final : public RectanglePart, public ScrollHandler, public PinchHandler {
  public:
   bool restoreSizeOnEnable = true;
@@ -69,6 +73,8 @@ class UiZoomRect final : public RectanglePart, public ScrollHandler, public Pinc
 
   RangeFloat zoomRange_;
   Ref<TransformGestureBase> gesture_;
+  Vec2 startPivot_{0.5f};
+  Vec2 startPosition_{};
   bool scrollrectState_ = false;
   bool scrollDisabledByZoom_ = false;
   bool isInit_ = false;
