@@ -180,6 +180,19 @@ TEST_F(Walker, TheHeadStaysStillAtRestAndBobsWhileWalking) {
   EXPECT_GT(tilt, 2);
 }
 
+TEST_F(Walker, TheHeadComesToAStandstillSoonAfterAWalk) {
+  Load();
+  const Ref<SceneObject> head = app.Find("Head");
+  Press({0, 72});
+  app.StepSeconds(1);
+  Lift();
+  app.StepSeconds(8);
+  const Mat4 rest = head->LocalToWorld();
+  app.Step(30);
+  EXPECT_EQ(head->LocalToWorld(), rest) << "a head that keeps moving by a hair keeps the screen being drawn";
+  EXPECT_NEAR(head->LocalPosition().y, 0.7f, 1e-4f);
+}
+
 TEST(FlyCamera, CollidesWithWallsAndDragsTheAuthoredGroundUnderTheFinger) {
   TestApp app;
   TestUser user{app};

@@ -14,6 +14,9 @@ constexpr float kSpringVelocityThreshold = 0.05f;
 constexpr float kSpringPositionThreshold = 0.05f;
 constexpr float kSpringReach = 0.3f;
 constexpr float kWalking = 0.1f;
+/// How far the head may still bob, and sway, without anyone seeing it: in metres and degrees.
+constexpr float kUnseenBob = 1e-4f;
+constexpr float kUnseenSway = 1e-2f;
 
 }  // namespace
 
@@ -51,6 +54,12 @@ void FirstPersonHeadBobMod::OnPhysicsStep() {
   const float bob = std::pow(std::sin(2 * kPi * headBobCycle_) / 2, 2.0f);
   const float sway = std::sin(2 * kPi * headBobCycle_ + kPi / 2);
   headBobFade_ = Lerp(headBobFade_, speed >= kWalking ? 1.0f : 0.0f, Clamp01(step));
+  // Easing out never quite ends, and every step would move the view by a little less; once the bob is too small to
+  // see, the head stands still.
+  if (speed < kWalking && std::abs(headBobHeight) * headBobFade_ / 4 < kUnseenBob &&
+      std::abs(headBobSwayAngle) * headBobFade_ < kUnseenSway) {
+    headBobFade_ = 0;
+  }
 
   head->SetLocalPosition(
       restPosition_ +

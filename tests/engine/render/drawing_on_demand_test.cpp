@@ -11,6 +11,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/text/localization/localization.h"
 #include "engine/ui/canvas/canvas.h"
+#include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/canvas/masks.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/graphics/image.h"
@@ -323,9 +324,14 @@ TEST_F(DrawingOnDemand, WhatTurnsAndMovesOnAnOverlayIsDrawnOverTheKeptScene) {
 }
 
 TEST_F(DrawingOnDemand, ATweenIsDrawnInEveryFrameThatItRuns) {
-  UiAlphaFade::FadeAlpha(app.Find("Screen/Note"), 1, 0, 0.1f);
-  const std::string frames = Frames(12);
-  EXPECT_THAT(frames, testing::MatchesRegex("#{6,7}\\.{5,6}")) << frames;
+  // A label fades by its own colour, a slider by the opacity of a group over its parts.
+  app.Find("Screen/Level")->Add<CanvasGroup>();
+  Settle();
+  for (const char* faded : {"Screen/Note", "Screen/Level"}) {
+    UiAlphaFade::FadeAlpha(app.Find(faded), 1, 0, 0.1f);
+    const std::string frames = Frames(12);
+    EXPECT_THAT(frames, testing::MatchesRegex("#{6,7}\\.{5,6}")) << faded << ": " << frames;
+  }
 }
 
 TEST_F(DrawingOnDemand, APlayingFilmIsDrawnWithEachOfItsPicturesAndAPausedOneIsNot) {

@@ -59,6 +59,30 @@ TEST_F(Drawing, AShadowFallsAwayFromTheLightAndIsRedrawnOnlyWhenSomethingMoves) 
   EXPECT_NEAR(Brightness(Seen({2, 0, 0})), Brightness(Seen({-2, 0, 0})), 0.03f);
 }
 
+TEST_F(Drawing, AKeptShadowFollowsEachChangeOfItsCastersAndItsLight) {
+  // The floor casts too, and is so wide that a box moving on it leaves the area that the map covers as it was.
+  Add(Primitive::Plane, Painted(kWhite));
+  const Ref<Mesh> shape = MakeAsset<Mesh>(PrimitiveMesh(Primitive::Cube)->Data());
+  Add(shape, Painted(kRed), Compose({0, 1, 0}, {}, Vec3(1)));
+  Add(Primitive::Sphere, Painted(kBlue), {-2, 1, 2});
+  Look({0, 7, -9}, {});
+  stage.lights = {{LightType::Directional, {}, Normalized(Vec3(1, -1, 0.3f)), Vec3(1), 60, 100, LightShadows::Hard}};
+  Draw();
+  const auto place = [&](DrawItem& item, const Mat4& model) {
+    item.model = model;
+    item.bounds = item.mesh->LocalBounds().Transformed(model);
+  };
+  const Change changes[] = {
+      {"a caster moved", [&] { place(stage.items[1], Compose({1, 1, -1}, {}, Vec3(1))); }},
+      {"a caster turned", [&] { place(stage.items[1], Compose({1, 1, -1}, FromEuler({0, 30, 0}), Vec3(1))); }},
+      {"a caster's mesh", [&] { shape->SetData(PrimitiveMesh(Primitive::Sphere)->Data()); }},
+      {"a caster that no longer casts", [&] { stage.items[1].castShadows = ShadowCasting::Off; }},
+      {"a caster taken away", [&] { stage.items.pop_back(); }},
+      {"the light turned", [&] { stage.lights[0].direction = Normalized(Vec3(-1, -1, 0.3f)); }},
+  };
+  ExpectEachShownAsIfDrawnFromNothing(changes);
+}
+
 TEST_F(Drawing, TheShadowOfASkinnedCasterFollowsItsPose) {
   Add(Primitive::Plane, Painted(kWhite));
   MeshData cube = PrimitiveMesh(Primitive::Cube)->Data();
