@@ -2,7 +2,9 @@
 #include "engine/content/content_library.h"
 #include "engine/content/files/content_path.h"
 #include "engine/content/scene_files.h"
+#include "engine/formats/json.h"
 #include "engine/render/assets/texture.h"
+#include "engine/text/url.h"
 
 namespace veltora {
 namespace {
@@ -16,6 +18,33 @@ constexpr std::array<std::string_view, 10> kUnreadModels{".fbx", ".obj", ".dae",
 
 bool IsAmong(std::span<const std::string_view> formats, std::string_view extension) {
   return std::ranges::find(formats, extension) != formats.end();
+}
+
+/// The files that the package's models name as their pictures. A model reads KTX2 pictures, which are not read alone.
+std::set<std::string> PicturesOfModels(const Package& package) {
+  std::set<std::string> named;
+  for (const std::string& path : package.Files().Paths()) {
+    const std::string extension = LowerCaseExtension(path);
+    if (extension != ".gltf" && extension != ".glb") continue;
+    try {
+      std::string text = package.Files().Read(path);
+      // A binary model's text is its first chunk, after a header of 12 bytes and the chunk's own 8.
+      if (extension == ".glb") {
+        if (text.size() < 20) continue;
+        const auto byte = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(text[i])); };
+        text = text.substr(20, byte(12) | byte(13) << 8 | byte(14) << 16 | byte(15) << 24);
+      }
+      const Json json = Json::Parse(text);
+      for (const Json& image : json["images"].Items()) {
+        const std::string& uri = image["uri"].Text();
+        if (uri.empty() || uri.starts_with("data:")) continue;
+        named.insert((Path(FolderOfContent(path)) / UnescapeUrl(uri)).lexically_normal().generic_string());
+      }
+    } catch (const Error&) {
+      // Importing the model names what is wrong with it.
+    }
+  }
+  return named;
 }
 
 /// Every picture that the file brought, its own or a model's, decoded, so that one that would show white is named.
@@ -36,7 +65,8 @@ void CheckPictures(const ContentFile& file, const std::vector<Ref<Object>>& load
 }
 
 /// Also loads the assets of a file that nothing refers to.
-void CheckFile(const ContentFile& file, std::vector<Ref<SceneObject>>& sceneRoots) {
+void CheckFile(const ContentFile& file, const std::set<std::string>& modelPictures,
+               std::vector<Ref<SceneObject>>& sceneRoots) {
   const auto anything = [](const Object&) { return true; };
   const auto describe = [] { return std::string("asset"); };
   const Wanted wanted{anything, nullptr, describe};
@@ -55,7 +85,8 @@ void CheckFile(const ContentFile& file, std::vector<Ref<SceneObject>>& sceneRoot
     case ContentKind::Imported:
       if (Slot<Importers>().Find(file.path)) {
         CheckPictures(file, loading.LoadAllFrom(file, wanted));
-      } else if (IsAmong(kUnreadPictures, LowerCaseExtension(file.path))) {
+      } else if (IsAmong(kUnreadPictures, LowerCaseExtension(file.path)) &&
+                 !(LowerCaseExtension(file.path) == ".ktx2" && modelPictures.contains(file.path))) {
         LogError("{}: pictures in the {} format are not read; use PNG, JPEG or TIFF",
                  file.package->Files().Location(file.path), LowerCaseExtension(file.path));
       } else if (IsAmong(kUnreadModels, LowerCaseExtension(file.path))) {
@@ -73,9 +104,10 @@ class Checker {
   /// Returns the roots of the package's scenes.
   std::vector<Ref<SceneObject>> CheckPackage(Package& package) {
     std::vector<Ref<SceneObject>> roots;
+    const std::set<std::string> modelPictures = PicturesOfModels(package);
     for (const std::string& path : package.Files().Paths()) {
       if (KindOfContent(path) == ContentKind::Scene) scenes_.emplace(NameOfContent(path));
-      Guarded(nullptr, [&] { CheckFile({&package, path}, roots); });
+      Guarded(nullptr, [&] { CheckFile({&package, path}, modelPictures, roots); });
     }
     for (const SceneLink& link : Content().Links().All()) {
       linkedScenes_[link.location] = ReferenceText::Parse(link.written).file;

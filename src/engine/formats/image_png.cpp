@@ -32,6 +32,26 @@ Bitmap DecodePng(std::string_view bytes, std::int64_t maxPixels) {
   return bitmap;
 }
 
+std::string WithStoredChannels(std::string bytes) {
+  constexpr std::string_view kSignature = "\x89PNG\r\n\x1A\n";
+  constexpr std::string_view kColorSpace[] = {"gAMA", "cHRM", "sRGB", "iCCP"};
+  constexpr std::size_t kChunkFrame = 12;  // Length, type and checksum.
+  if (!bytes.starts_with(kSignature)) return bytes;
+  std::string kept(kSignature);
+  for (std::size_t at = kSignature.size(); at < bytes.size();) {
+    if (bytes.size() - at < kChunkFrame) return bytes;
+    const auto byte = [&](std::size_t i) {
+      return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i]));
+    };
+    const std::size_t length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+    if (length > bytes.size() - at - kChunkFrame) return bytes;
+    const std::string_view chunk = std::string_view(bytes).substr(at, length + kChunkFrame);
+    if (std::ranges::count(kColorSpace, chunk.substr(4, 4)) == 0) kept += chunk;
+    at += chunk.size();
+  }
+  return kept;
+}
+
 std::string EncodePng(const Bitmap& bitmap) {
   if (bitmap.IsEmpty()) throw Error("An empty picture cannot be encoded");
   PngImage image;

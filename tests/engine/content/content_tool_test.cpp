@@ -6,6 +6,7 @@
 #include "engine/formats/image.h"
 #include "engine/system/process.h"
 #include "engine/text/strings.h"
+#include "support/ktx2_file.h"
 #include "support/scratch_folder.h"
 #include "support/test_app.h"
 
@@ -50,6 +51,31 @@ TEST_F(ContentTool, CheckPassesSoundContentAndFindsMistakesInUnusedFilesAndBundl
   EXPECT_EQ(Run({"check", "app", "pump.bundle"}), 1);
   EXPECT_THAT(output, HasSubstr("pump.bundle/unused.asset.json:1:27: FloatVariable has no field"));
   EXPECT_THAT(output, HasSubstr(R"(event.template.json:1:65: there is no scene "gone")"));
+}
+
+TEST_F(ContentTool, CheckPassesAModelsKtxPicturesAndNamesOnlyThoseThatNoModelReads) {
+  // The same picture beside a text model, as one with a space in its name, and beside a binary one, which has no
+  // buffer to give it a mesh but names the picture all the same.
+  const std::string picture = Ktx2File{.width = 1, .height = 1}.Add(std::string(4, '\xFF')).Write();
+  const std::string model =
+      R"({"asset": {"version": "2.0"}, "materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}],
+    "textures": [{"source": 0}], "images": [{"uri": "URI"}]})";
+  WriteFile(folder / "pump/pump.gltf", ReplaceAll(model, "URI", "my%20paint.ktx2"));
+  WriteFile(folder / "pump/my paint.ktx2", picture);
+  std::string json = ReplaceAll(model, "URI", "parts/rim.ktx2");
+  json.resize((json.size() + 3) / 4 * 4, ' ');
+  const auto word = [](std::size_t value) {
+    return std::string{static_cast<char>(value & 0xFF), static_cast<char>(value >> 8 & 0xFF), '\0', '\0'};
+  };
+  WriteFile(folder / "pump/wheel.glb", "glTF" + word(2) + word(20 + json.size()) + word(json.size()) + "JSON" + json);
+  WriteFile(folder / "pump/parts/rim.ktx2", picture);
+  WriteFile(folder / "pump/pump.scene.json", R"([{"template": "@pump"}, {"template": "@wheel"}])");
+  EXPECT_EQ(Run({"check", "app", "pump"}), 0) << output;
+
+  WriteFile(folder / "pump/parts/spare.ktx2", picture);
+  EXPECT_EQ(Run({"check", "app", "pump"}, "2>&1 >/dev/null"), 1);
+  EXPECT_THAT(output, HasSubstr("pump/parts/spare.ktx2: pictures in the .ktx2 format are not read"));
+  EXPECT_THAT(output, testing::Not(HasSubstr("rim.ktx2")));
 }
 
 TEST_F(ContentTool, CheckFailsNamingEachFileThatWouldLeaveAProductEmpty) {

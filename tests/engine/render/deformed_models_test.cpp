@@ -197,6 +197,39 @@ TEST_F(DeformedModels, ASkinnedArmBendsAtItsElbowWhenItsClipTurnsTheJoint) {
   }
 }
 
+TEST_F(DeformedModels, AMeshMadeForASkinStandsWhereANodeWithoutOnePutsIt) {
+  // The strip is bound wholly to one joint. "Loose" places it without a skin, alone or beside "Arm", which the joint
+  // at x = 0.5 bends.
+  const Strip strip(2);
+  const std::vector<std::uint8_t> joints(strip.Rows() * 2 * 4, 0);
+  std::vector<float> weights;
+  for (std::size_t vertex = 0; vertex < strip.Rows() * 2; ++vertex) weights.insert(weights.end(), {1, 0, 0, 0});
+  for (const bool withArm : {false, true}) {
+    SCOPED_TRACE(withArm);
+    GltfWriter gltf;
+    const int position = gltf.Floats(strip.positions, "VEC3"), normal = gltf.Floats(strip.normals, "VEC3");
+    const int index = gltf.Bytes(strip.indexes, "SCALAR"), joint = gltf.Bytes(joints, "VEC4");
+    const int weight = gltf.Floats(weights, "VEC4");
+    const std::string file = fmt::format("loose{}.gltf", withArm);
+    Place(file, gltf.Write(fmt::format(R"({}
+    "meshes": [{{"primitives": [{{"attributes": {{"POSITION": {}, "NORMAL": {}, "JOINTS_0": {}, "WEIGHTS_0": {}}},
+                                 "indices": {}, "material": 0}}]}}],
+    {}
+    "nodes": [{{"name": "Loose", "mesh": 0, "translation": [-0.5, 0, 0]}},
+              {{"name": "Arm", "mesh": 0, "skin": 0, "translation": [5, 0, 0]}},
+              {{"name": "Shoulder", "translation": [0.5, 0, 0]}}],
+    "scenes": [{{"nodes": [{}]}}],)",
+                                       kUnlitOrange, position, normal, joint, weight, index,
+                                       withArm ? R"("skins": [{"joints": [2]}],)" : "", withArm ? "0, 1, 2" : "0")));
+
+    EXPECT_TRUE(Looks(SeenAt({-0.5f, 1.8f, 0}), kOrange));
+    EXPECT_TRUE(Looks(SeenAt({0, 1, 0}), kBackground));
+    EXPECT_EQ(Looks(SeenAt({0.5f, 1.8f, 0}), kOrange), withArm);
+    app.Find("Model")->DestroyNow();
+    app.Find("Camera")->DestroyNow();
+  }
+}
+
 TEST_F(DeformedModels, AMorphMovesItsVerticesAsFarAsTheirWeightsSay) {
   // One target lifts the top row by 1; the mesh is shown at half of it, and a clip takes it to all of it.
   const Strip strip(1);

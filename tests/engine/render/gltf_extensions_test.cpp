@@ -417,6 +417,35 @@ TEST_F(GltfExtensions, AClearcoatAddsASecondSharpHighlight) {
   EXPECT_GT(peaks[true], 0.95f);
 }
 
+TEST_F(GltfExtensions, ABrushedMetalSmearsTheStudioAlongItsDirection) {
+  // The ball's tangents run round it, level; a turn of a quarter brushes it from pole to pole. Lit by the studio
+  // alone, what it reflects is smeared along the brushing, so that the picture changes more across it than along it.
+  const auto acrossOverAlong = [&](float rotation) {
+    const Ref<Material> material = Painted(Color(0.9f, 0.9f, 0.9f));
+    material->SetFloat("_Metallic", 1);
+    material->SetFloat("_Glossiness", 0.7f);
+    material->SetFloat("_AnisotropyStrength", 1);
+    material->SetFloat("_AnisotropyRotation", rotation);
+    material->SetKeyword("_ANISOTROPY", true);
+    stage.items.clear();
+    stage.lights.clear();
+    Add(Primitive::Sphere, material);
+    Look({0, 0, -2.2f}, {});
+    Draw(Int2(128));
+    SavePicture(picture, fmt::format("brushed_{}", rotation));
+    const auto level = [&](int x, int y) { return Brightness(ToColor(picture.At(x, y))); };
+    float levelwise = 0, upwards = 0;
+    for (int y = 40; y < 88; ++y) {
+      for (int x = 40; x < 88; ++x) {
+        levelwise += std::abs(level(x + 1, y) - level(x, y));
+        upwards += std::abs(level(x, y + 1) - level(x, y));
+      }
+    }
+    return rotation == 0 ? upwards / levelwise : levelwise / upwards;
+  };
+  for (const float rotation : {0.0f, kPi / 2}) EXPECT_GT(acrossOverAlong(rotation), 1.5f) << rotation;
+}
+
 TEST_F(GltfExtensions, ASurfaceThatLetsLightThroughShowsWhatLiesBehindItInItsOwnColour) {
   // A red film, and a clear slab whose volume takes the red and blue out over its thickness, before a white wall.
   const struct {

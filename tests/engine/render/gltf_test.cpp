@@ -100,6 +100,22 @@ TEST_F(Gltf, AMeshWithoutAMaterialIsARoughWhiteMetalThatShowsSmoothlyAgainstTheS
   EXPECT_LT(metal, 0.025f);
 }
 
+TEST(GltfPictures, APicturesChannelsAreReadAsStoredWhateverGammaItNames) {
+  // One pixel of (128, 64, 32), in a PNG that calls itself linear; a viewer that believed it would lighten it.
+  const std::string linearPng =
+      "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAABGdBTUEAAYagMeiWXwAAACBjSFJNAAB6JgAAgIQAAPoAAACA6AAAdTAAAOpgAAA6"
+      "mAAA"
+      "F3CculE8AAAADElEQVQI12NocFAAAAIkAOF6en14AAAAAElFTkSuQmCC";
+  const ModelData data =
+      ReadGltf(fmt::format(R"({{"asset": {{"version": "2.0"}}, "images": [{{"uri": "data:image/png;base64,{}"}}],
+                      "textures": [{{"source": 0}}],
+                      "materials": [{{"pbrMetallicRoughness": {{"baseColorTexture": {{"index": 0}}}}}}]}})",
+                           linearPng),
+               [](std::string_view) -> std::string { return ""; });
+  ASSERT_EQ(data.pictures.size(), 1u);
+  EXPECT_EQ(DecodeImage(data.pictures[0].file).At(0, 0), (Pixel{128, 64, 32, 255}));
+}
+
 TEST_F(Gltf, ARoughMetalIsNearlyAsBrightAsAPaintOfItsColour) {
   // Both send back most of the light that reaches them, the metal by reflecting it, some of it more than once
   // between its facets, and the paint by scattering it. A coloured metal loses more at each bounce, so it is darker

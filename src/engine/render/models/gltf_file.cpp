@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/formats/image.h"
 #include "engine/formats/json.h"
 
 namespace veltora {
@@ -436,7 +437,8 @@ std::string GltfFile::ReadImage(int index) {
       image.bufferView >= 0 ? std::string(View(image.bufferView)) : std::string(image.image.begin(), image.image.end());
   if (file.empty()) throw Error("the image \"{}\" cannot be read", ShortMessage(image.uri));
   Spend(file.size() / sizeof(float));
-  return file;
+  // The material says how its channels are encoded; what a picture says of its own colour space does not count.
+  return WithStoredChannels(std::move(file));
 }
 
 const tinygltf::Value& Member(const tinygltf::Value& object, const std::string& name) {

@@ -66,6 +66,7 @@ class HierarchyReader {
       }
       node.light = ReadLight(source);
     }
+    Unbend();
   }
 
   void ReadClips() {
@@ -136,7 +137,29 @@ class HierarchyReader {
     }
     skinOfShape_[node.shape] = skinIndex;
     node.shape = bound->second;
+    bentShapes_.insert(node.shape);
     result_.shapes[node.shape].data.bindPoses = std::move(bindPoses);
+  }
+
+  /// A mesh made to be bent may be placed by a node without a skin, or by none: it then stands as its vertices lie,
+  /// where its node puts it, and a node that places it beside a skinned one gets a copy of its own.
+  void Unbend() {
+    const auto unbent = [](ModelData::Shape shape) {
+      shape.data.joints.clear();
+      shape.data.jointWeights.clear();
+      return shape;
+    };
+    std::map<int, int> copies;  ///< By the bent shape.
+    for (ModelData::Node& node : result_.nodes) {
+      if (node.shape < 0 || !node.joints.empty() || !bentShapes_.contains(node.shape)) continue;
+      const auto [copy, isNew] = copies.try_emplace(node.shape, std::ssize(result_.shapes));
+      if (isNew) result_.shapes.push_back(unbent(result_.shapes[node.shape]));
+      node.shape = copy->second;
+    }
+    for (int shape = 0; shape < std::ssize(result_.shapes); ++shape) {
+      ModelData::Shape& kept = result_.shapes[shape];
+      if (!bentShapes_.contains(shape) && !kept.data.joints.empty()) kept = unbent(std::move(kept));
+    }
   }
 
   std::optional<LightSource> ReadLight(const tinygltf::Node& source) const {
@@ -221,6 +244,7 @@ class HierarchyReader {
   std::map<int, int> places_;                       ///< In the result's nodes, by the file's node index.
   std::map<std::pair<int, int>, int> boundShapes_;  ///< By shape and skin.
   std::map<int, int> skinOfShape_;
+  std::set<int> bentShapes_;  ///< Those that a skin bends.
   std::set<std::string> takenPaths_;
 };
 

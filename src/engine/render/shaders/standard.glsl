@@ -444,7 +444,9 @@ void AddLayers(inout Surface s, vec3 facing) {
   s.anisotropy = clamp(_AnisotropyStrength * direction.z, 0.0, 1.0);
   s.anisotropicTangent = along;
   s.anisotropicBitangent = cross(s.normal, along);
-  vec3 across = cross(cross(along, s.toEye), along);
+  // Reflections stretch along the tangent as highlights do: the normal bends towards the eye's side of the plane
+  // that holds the tangent, across which the roughness stays as it was.
+  vec3 across = cross(cross(s.anisotropicBitangent, s.toEye), s.anisotropicBitangent);
   float bend = 1.0 - s.anisotropy * (1.0 - s.roughness);
   bend *= bend;
   s.bentNormal = normalize(mix(across, s.normal, bend * bend));
