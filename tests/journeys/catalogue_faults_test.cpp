@@ -298,5 +298,15 @@ TEST_F(CatalogueJourney, SizesGoBeyondFourGigabytes) {
   EXPECT_TRUE(user.Sees("5 GB"));
 }
 
+TEST_F(CatalogueJourney, WithoutTheServerTheSizeOfADownloadIsUnknownRatherThanNothing) {
+  Arrive();
+  publisher.Stop();
+  StartApplication();
+  WaitForScene("catalogue");
+  user.WaitToSee("Size unknown");
+  EXPECT_FALSE(user.Sees("0 B"));
+  app.log.TakeErrors();
+}
+
 }  // namespace
 }  // namespace veltora

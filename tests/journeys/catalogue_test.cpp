@@ -251,7 +251,7 @@ TEST_F(CatalogueJourney, MarksUpdatesAndDeletesAProduct) {
   Click("Installed (1)");
   Click("DownloadRow");
   Click("Delete");
-  user.WaitToSee("Delete Drive unit? To open it again");
+  user.WaitToSee("Delete Drive unit? To open a deleted product again");
   Click("Keep");
   EXPECT_TRUE(IsInstalled());
   Click("Delete");

@@ -197,7 +197,7 @@ Routine VeltorProductApplicationBehaviour::GetProductDownloadSize(CatalogueProdu
                                                                   std::function<void(std::int64_t)> onSizeReady) {
   StaleFiles stale;
   co_await ProductCache::FindStaleFiles(Files(), product, stale);
-  onSizeReady(stale.urls.empty() ? -1 : stale.size);
+  onSizeReady(stale.urls.empty() || !stale.sizeKnown ? -1 : stale.size);
 }
 
 void VeltorProductApplicationBehaviour::PreloadCacheImage() {

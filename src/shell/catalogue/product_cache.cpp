@@ -53,6 +53,8 @@ Routine ProductCache::FindStaleFiles(ProductCache cache, CatalogueProduct produc
     co_await Until([check] { return check->IsDone(); });
     if (check->CheckCacheValidityResult()) continue;
     result.urls.push_back(check->Url());
+    // Without an answer, as when the server cannot be reached, the size stays unknown rather than zero.
+    if (check->ServerFileSize() <= 0) result.sizeKnown = false;
     result.size += std::clamp<std::int64_t>(check->ServerFileSize(), 0, kLargestFile);
   }
 }

@@ -9,6 +9,7 @@ namespace veltora {
 struct StaleFiles {
   std::vector<std::string> urls;
   std::int64_t size = 0;  ///< As far as the server told.
+  bool sizeKnown = true;  ///< The server told the size of every one of them.
 };
 
 /// The download cache seen by catalogue item: each file lies under its URL on the data server, tagged with its item.

@@ -62,7 +62,7 @@ class VeltorProductDataProduct final : public VeltorProductDataCategory {
   bool updateAvailable = false;
   bool downloadRequired = false;
   bool runtimeInfoReady = false;          ///< `downloadSize` has been worked out.
-  std::int64_t downloadSize = -1;         ///< Bytes; -1 when there is nothing to download.
+  std::int64_t downloadSize = -1;         ///< Bytes; -1 when nothing is to download or its size is unknown.
   CatalogueProduct updateProductVersion;  ///< The described product, beside an installed one that it will replace.
 
   int GetAssetCount() const { return static_cast<int>(assetsList.size()); }
