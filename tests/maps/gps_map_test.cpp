@@ -195,6 +195,24 @@ TEST_F(GpsMapTest, PoiJsonRoundTripsAndABadTextChangesNothing) {
   EXPECT_TRUE(Data(map, 1).ways.empty());
 }
 
+TEST_F(GpsMapTest, ClearedLayersWriteNoDataAndAnUnnamedLayerReadsBackItsOwn) {
+  const Ref<UiGpsMap> map = Open({"Parks", ""});
+  Data(map, 1) = Data(map, 0);
+  app.Step(2);
+  ASSERT_TRUE(map->IsInit());
+  ASSERT_FALSE(Data(map, 1).untaggedNodes.empty()) << "populating set the parks' corners aside";
+  const std::string unnamed = Data(map, 1).GetJson().Write();
+  map->ParsePoiJson(map->PrintPoiJson());
+  EXPECT_EQ(Data(map, 1).GetJson().Write(), unnamed);
+
+  map->layers[0].osmData->InitRefs();
+  map->ClearLayerData();
+  for (const std::size_t layer : {0u, 1u}) {
+    const Json written = Data(map, layer).GetJson();
+    EXPECT_EQ(written["nodes"].Size() + written["ways"].Size() + written["relations"].Size(), 0u) << layer;
+  }
+}
+
 TEST_F(GpsMapTest, CommandButtonsShowWhileTheirLayersHoldData) {
   // The setup point stands in for a button here.
   app.Write("marker.template.json", kMarker);

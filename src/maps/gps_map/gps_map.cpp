@@ -121,6 +121,14 @@ void UiGpsMap::ResetInitialization() {
 
 Json UiGpsMap::GetPoiJson() const {
   Json all = Json::Object();
+  const std::vector<std::string> keys = PoiKeys();
+  for (std::size_t i = 0; i < layers.size(); ++i) all.Set(keys[i], layers[i].GetPoiJson());
+  return all;
+}
+
+std::vector<std::string> UiGpsMap::PoiKeys() const {
+  std::vector<std::string> keys;
+  keys.reserve(layers.size());
   int unnamed = 0;
   for (const UiGpsMapLayer& layer : layers) {
     std::string key = layer.name;
@@ -129,16 +137,19 @@ Json UiGpsMap::GetPoiJson() const {
            (layer.name.empty() && std::ranges::find(layers, key, &UiGpsMapLayer::name) != layers.end())) {
       key = fmt::format("Layer {}", ++unnamed);
     }
-    all.Set(key, layer.GetPoiJson());
+    keys.push_back(std::move(key));
   }
-  return all;
+  return keys;
 }
 
 std::string UiGpsMap::PrintPoiJson() const { return GetPoiJson().Write(); }
 
 void UiGpsMap::SetPoiJson(const Json& json) {
-  for (UiGpsMapLayer& layer : layers) {
-    if (const Json* data = json.Find(layer.name)) {
+  // An unnamed layer reads back the data written under the key it was given.
+  const std::vector<std::string> keys = PoiKeys();
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    UiGpsMapLayer& layer = layers[i];
+    if (const Json* data = json.Find(keys[i])) {
       layer.SetPoiJson(*data);
     } else {
       LogWarning("no json poi info for layer : {}", layer.name);

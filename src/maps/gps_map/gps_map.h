@@ -69,6 +69,8 @@ class UiGpsMap final : public Component {
  private:
   void OnEnabled() override;
   void ComputeScale();
+  /// The key of each layer in POI JSON: its name, or for a layer without one a generated key no other layer has.
+  std::vector<std::string> PoiKeys() const;
   /// Hides the markers of a freshly populated layer that crowd one another.
   static void Declutter(const UiGpsMapLayer& layer);
 

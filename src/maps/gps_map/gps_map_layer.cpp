@@ -279,6 +279,8 @@ void UiGpsMapLayer::ClearOsmData() {
   osmData->nodes.clear();
   osmData->ways.clear();
   osmData->relations.clear();
+  osmData->untaggedNodes.clear();
+  osmData->untaggedWays.clear();
 }
 
 Json UiGpsMapLayer::GetPoiJson() const { return osmData ? osmData->GetJson() : Osm().GetJson(); }

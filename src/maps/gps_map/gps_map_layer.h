@@ -86,6 +86,7 @@ struct UiGpsMapLayer {
                                      const OsmWay& responseObjWay, Color c1);
   int GetInstanciatedObjectCount() const { return static_cast<int>(mapGo.size()); }
   void ClearGo();
+  /// Empties the data set, the nodes and ways that linking set aside included.
   void ClearOsmData();
 
   Json GetPoiJson() const;
