@@ -137,6 +137,18 @@ TEST_F(PdfConverterTest, ARichLabelInAnUnknownFontIsLeftOut) {
   EXPECT_EQ(text.find("Lost"), std::string::npos);
 }
 
+TEST_F(PdfConverterTest, NamesWrittenFromTheRootStillMeanTheTemporaryFolder) {
+  Show({Box("Page", {0, 0, 100, 100}, "")},
+       R"({"name": "Printer", "components": {"ScenixUiPdfConverter": {"fontList": ["/fonts/Roboto-Medium.ttf"],
+           "targets": ["#Page"]}}})");
+  const Ref<ScenixUiPdfConverter> printer = app.Find<ScenixUiPdfConverter>("Printer");
+  const RoutineHandle run = printer->Start(printer->Convert("/Quote.pdf"));
+  ASSERT_TRUE(app.StepUntil([&] { return !run.IsRunning(); }));
+  EXPECT_EQ(printer->currentPdfPath, (TemporaryFolder() / "Quote.pdf").string());
+  EXPECT_TRUE(FileExists(TemporaryFolder() / "Quote.pdf"));
+  EXPECT_TRUE(FileExists(TemporaryFolder() / "fonts/Roboto-Medium.ttf"));
+}
+
 TEST(PdfHelpers, CornersSizesRemapsAndStreams) {
   TestApp app;
   const Ref<RoundedImage> shape = SceneObject::Create("Shape")->Add<RoundedImage>();

@@ -5,6 +5,7 @@
 
 #include "engine/core/type_builder.h"
 #include "engine/core/type_registry.h"
+#include "engine/text/strings.h"
 #include "engine/ui/controls/button.h"
 #include "kit/plugins/web_link.h"
 #include "shop/mail/mail_sender.h"
@@ -169,6 +170,35 @@ TEST_F(MailSenders, AStoppedSendTakesItsWaitNotificationAway) {
   app.StepSeconds(2);
   EXPECT_FALSE(user.Sees("Sending your quote"));
   app.log.TakeErrors();
+}
+
+TEST_F(MailSenders, NotificationsSayThatASendRunsAndHowItEnded) {
+  app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
+  app.Load(R"([{"template": "@ui/services"}])");
+  const Ref<NoteSender> sender = Sender(R"(, "showNotification": true, "to": ["refused@example.com"])");
+  const TestUser user{app};
+  sender->SendEmail();
+  app.Step(3);
+  EXPECT_TRUE(user.Sees("Envoie de l'email ..."));
+  sender->SendEmail();
+  app.Step(3);
+  EXPECT_TRUE(user.Sees("Send in progress, please wait"));
+  ASSERT_TRUE(app.StepUntil([&] { return !sender->IsSending(); }));
+  app.StepSeconds(1);
+  const std::string error = app.log.TakeErrors();
+  const std::size_t said = error.find("Send Mail error : ");
+  ASSERT_NE(said, std::string::npos) << error;
+  const std::string description = Trim(error.substr(said + std::string_view("Send Mail error : ").size()));
+  EXPECT_FALSE(description.empty());
+  EXPECT_TRUE(user.Sees("Send Mail error : " + description));
+  EXPECT_FALSE(user.Sees("Envoie de l'email ..."));
+
+  sender->to = {"ann@example.com"};
+  sender->SendEmail();
+  ASSERT_TRUE(app.StepUntil([&] { return !sender->IsSending(); }));
+  app.StepSeconds(1);
+  EXPECT_TRUE(user.Sees("Send Mail Done"));
+  EXPECT_EQ(sender->journal, "start failed end start done end ");
 }
 
 TEST(MailCredentials, AreGivenOnlyWhenBothPartsHoldMoreThanBlanks) {

@@ -119,6 +119,16 @@ TEST_F(PdfPrinters, APreviewStaysUntilCancelledAndEveryWayOutReleasesTheCopy) {
   EXPECT_FALSE(user.Sees("Preparing the quote"));
 }
 
+TEST_F(PdfPrinters, WithoutInactiveKeysAHiddenElementKeepsTheTemplatesText) {
+  Load("VeltoraPdfPrinterWithPreview", R"(, "bindInactiveKey": false, "showWaitingPopup": false)");
+  printer_->Generate();
+  ASSERT_TRUE(printer_->Copy());  // Placed at once, with no dialog to wait for.
+  ASSERT_TRUE(app.StepUntil([&] { return !printer_->IsGenerating(); }));
+  EXPECT_EQ(printer_->Copy()->FindChild("Customer")->Get<Label>()->Text(), "Zoé");
+  EXPECT_EQ(printer_->Copy()->FindChild("Hidden")->Get<Label>()->Text(), "Template");
+  printer_.As<VeltoraPdfPrinterWithPreview>()->CancelPreview();
+}
+
 TEST_F(PdfPrinters, AValueOfTheWrongKindEndsTheGenerationAndClosesItsDialog) {
   // A text offered to a picture.
   app.Write("page.template.json", R"({"name": "Page", "components": {"Rectangle": {"size": [400, 300]},
