@@ -120,6 +120,12 @@ TEST(PanoramaInfo, KeepsTheDefaultsThatAFileLeavesOut) {
   EXPECT_TRUE(info->loopXAxis);
   EXPECT_EQ(info->focalDefault, -1);
   EXPECT_FALSE(ReadPanoramaInfo("{broken"));
+  // Numbers that no angle can hold are no settings either.
+  const auto huge = ReadPanoramaInfo(R"({"xAxisMin": 1e300, "startOffset": {"y": -1e39}, "focalMax": 3e38})");
+  ASSERT_TRUE(huge);
+  EXPECT_EQ(huge->xAxisMin, -180);
+  EXPECT_EQ(huge->startOffset.y, 0);
+  EXPECT_FLOAT_EQ(huge->focalMax, 3e38f);
   PanoramaPoi below;
   below.position = {90, 0};
   EXPECT_NEAR(below.Direction().y, -1, 1e-5f);

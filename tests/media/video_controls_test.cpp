@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <limits>
+
 #include "engine/playback/timeline_director.h"
 #include "engine/playback/video_player.h"
 #include "engine/ui/controls/button.h"
@@ -82,6 +84,8 @@ TEST_F(TimelineBar, StepsWithinTheTimelineAndPhasesFollowTheTime) {
   EXPECT_EQ(bar->SpeedD(), 1);
   bar->SetSpeedD(2);
   EXPECT_EQ(director->GraphSpeed(), 2);
+  bar->SetSpeedD(1e300);
+  EXPECT_EQ(bar->Speed(), std::numeric_limits<float>::max()) << "A speed beyond single precision saturates";
 }
 
 TEST_F(TimelineBar, AHeldSliderScrubsAndDisablingLetsGoOfIt) {

@@ -1,6 +1,7 @@
 #include "media/panoramas/panorama_set.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/core/maths.h"
 #include "engine/core/type_builder.h"
@@ -36,7 +37,9 @@ void ReadPlain(const Json& object, std::string_view key, T& value) {
   } else if constexpr (std::is_integral_v<T>) {
     if (found->IsNumber()) value = ToInt<T>(found->AsDouble());  // A file may hold any number.
   } else {
-    if (found->IsNumber()) value = static_cast<T>(found->AsDouble());
+    // A number beyond what the field can hold keeps the default, as a wrong kind of value does.
+    const double number = found->IsNumber() ? found->AsDouble() : std::numeric_limits<double>::quiet_NaN();
+    if (std::isfinite(number) && std::abs(number) <= std::numeric_limits<T>::max()) value = static_cast<T>(number);
   }
 }
 

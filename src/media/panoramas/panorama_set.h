@@ -67,7 +67,8 @@ struct PanoramaInfo {
   static void Describe(TypeBuilder<PanoramaInfo>& type);
 };
 
-/// Reads a settings file. Keys that the record lacks are ignored, and wrong kinds of value keep the default.
+/// Reads a settings file. Keys that the record lacks are ignored; wrong kinds of value, and numbers too large for
+/// their field, keep the default.
 /// None when the text is no JSON object.
 std::shared_ptr<PanoramaInfo> ReadPanoramaInfo(std::string_view json);
 

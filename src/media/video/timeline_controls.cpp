@@ -1,6 +1,7 @@
 #include "media/video/timeline_controls.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/type_builder.h"
 #include "engine/playback/timeline_director.h"
@@ -43,6 +44,11 @@ void TimelineUiController::Seek(double seconds) { SeekTimeline(*playableDirector
 
 double TimelineUiController::SpeedD() const {
   return playableDirector->IsGraphValid() ? playableDirector->GraphSpeed() : 1;
+}
+
+float TimelineUiController::Speed() const {
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  return static_cast<float>(std::clamp(SpeedD(), -kLargest, kLargest));
 }
 
 void TimelineUiController::SetSpeedD(double speed) {

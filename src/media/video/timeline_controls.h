@@ -21,7 +21,8 @@ class TimelineUiController final : public TransportBar {
   /// 1 while the director has no playback graph.
   double SpeedD() const;
   void SetSpeedD(double speed);
-  float Speed() const { return static_cast<float>(SpeedD()); }
+  /// Single precision, saturated at its largest value.
+  float Speed() const;
   void SetSpeed(float speed) { SetSpeedD(speed); }
   /// Within 0 and the duration.
   void StepD(double stepTime);
@@ -35,7 +36,7 @@ class TimelineUiController final : public TransportBar {
   double Time() const override;
   double Length() const override;
   void Seek(double seconds) override;
-  double LabelSpeed() const override { return scaleWithSpeed ? static_cast<float>(SpeedD()) : 1; }
+  double LabelSpeed() const override { return scaleWithSpeed ? Speed() : 1; }
 };
 
 /// Buttons that jump a timeline to the start of their phase, and toggles that show, every frame, whether the
