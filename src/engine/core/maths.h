@@ -40,6 +40,14 @@ constexpr Int ToInt(double value) {
   if (value >= static_cast<double>(std::numeric_limits<Int>::max())) return std::numeric_limits<Int>::max();
   return static_cast<Int>(value);
 }
+/// The float nearest to `value`, saturating at the largest finite floats where a plain conversion would be undefined.
+/// Infinities and NaN stay what they are.
+constexpr float ToFloat(double value) {
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  if (value > kLargest && value < std::numeric_limits<double>::infinity()) return static_cast<float>(kLargest);
+  if (value < -kLargest && value > -std::numeric_limits<double>::infinity()) return static_cast<float>(-kLargest);
+  return static_cast<float>(value);
+}
 /// Halves go to the even neighbour.
 inline float Round(float value) { return std::nearbyint(value); }
 inline int RoundToInt(double value) { return ToInt(std::nearbyint(value)); }

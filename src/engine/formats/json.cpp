@@ -170,7 +170,7 @@ std::uint64_t Json::AsUInt64() const {
   return IsString() ? NumberIn(Text()).AsUInt64() : ToInt<std::uint64_t>(AsDouble());
 }
 
-float Json::AsFloat() const { return static_cast<float>(AsDouble()); }
+float Json::AsFloat() const { return ToFloat(AsDouble()); }
 
 double Json::AsDouble() const {
   if (const auto* real = std::get_if<double>(&value_)) return *real;

@@ -12,11 +12,14 @@ TEST(Json, KeepsMemberOrderAndExactIntegers) {
 }
 
 TEST(Json, ReadsWhatIsMissingAsEmptyAndConvertsTextAndNumbers) {
-  const Json json = Json::Parse(R"({"id":" 9007199254740993","n":2.5,"big":1e30,"word":"12x","yes":"True"})");
+  const Json json =
+      Json::Parse(R"({"id":" 9007199254740993","n":2.5,"big":1e30,"word":"12x","yes":"True","huge":[1e300,-1e300]})");
   EXPECT_EQ(json["no"][3]["such"].AsString(), "");
   EXPECT_EQ(json["id"].AsInt64(), 9007199254740993);
   EXPECT_EQ(json["n"].AsString(), "2.5");
   EXPECT_EQ(json["big"].AsInt(), INT_MAX);
+  EXPECT_EQ(json["huge"][0].AsFloat(), FLT_MAX);
+  EXPECT_EQ(json["huge"][1].AsFloat(), -FLT_MAX);
   EXPECT_EQ(json["word"].AsInt(), 0);
   EXPECT_TRUE(json["yes"].AsBool());
 }

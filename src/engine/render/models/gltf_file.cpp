@@ -394,7 +394,7 @@ std::vector<Vec4> GltfFile::ReadVectors(int index, int wanted) {
           for (int i = 0; i < components; ++i, ++number) {
             const double value = *number;
             if (!std::isfinite(value)) throw Error("accessor {} holds a number that is not finite", index);
-            vector[i] = static_cast<float>(value * scale);
+            vector[i] = ToFloat(value * scale);
           }
         }
       },
@@ -412,7 +412,7 @@ std::vector<Mat4> GltfFile::ReadMatrices(int index) {
         for (std::size_t i = 0; i < numbers.size(); ++i) {
           const double value = numbers[i];
           if (!(std::abs(value) < 1e30)) throw Error("accessor {} holds a number that is not finite", index);
-          matrices[i / 16][static_cast<int>(i / 4 % 4)][static_cast<int>(i % 4)] = static_cast<float>(value);
+          matrices[i / 16][static_cast<int>(i / 4 % 4)][static_cast<int>(i % 4)] = ToFloat(value);
         }
       },
       ReadNumbers(index, read));

@@ -17,7 +17,7 @@ Vec4 Mirrored(Channel channel, Vec4 value) {
 Vec4 Numbers(const std::vector<double>& list, std::size_t first, Vec4 vector) {
   for (int i = 0; i < 4 && first + i < list.size(); ++i) {
     if (!(std::abs(list[first + i]) < 1e30)) throw Error("a node's transform is not finite");
-    vector[i] = static_cast<float>(list[first + i]);
+    vector[i] = ToFloat(list[first + i]);
   }
   return vector;
 }
@@ -61,7 +61,7 @@ class HierarchyReader {
         const std::size_t targets = result_.shapes[node.shape].data.morphTargets.size();
         for (std::size_t t = 0; t < source.weights.size() && t < targets; ++t) {
           if (!std::isfinite(source.weights[t])) throw Error("a node's morph weight is not finite");
-          node.morphWeights.push_back(static_cast<float>(source.weights[t]));
+          node.morphWeights.push_back(ToFloat(source.weights[t]));
         }
       }
       node.light = ReadLight(source);
@@ -169,8 +169,8 @@ class HierarchyReader {
     if (!index.IsNumber()) throw Error("a node names a light that is not a number");
     const tinygltf::Light& light = GltfFile::At(model_.lights, ToInt(index.GetNumberAsDouble()), "light");
     Vec4 color(1);
-    for (int i = 0; i < 3 && i < std::ssize(light.color); ++i) color[i] = static_cast<float>(light.color[i]);
-    const auto intensity = static_cast<float>(light.intensity);
+    for (int i = 0; i < 3 && i < std::ssize(light.color); ++i) color[i] = ToFloat(light.color[i]);
+    const auto intensity = ToFloat(light.intensity);
     if (!IsFinite(Vec3(color)) || !std::isfinite(intensity) || !std::isfinite(light.range) || light.range < 0) {
       throw Error("the light \"{}\" is malformed", ShortMessage(light.name));
     }
@@ -182,13 +182,13 @@ class HierarchyReader {
     made.inverseSquare = true;
     // Without a range a lamp reaches as far as it makes a visible difference: to 1/256 of white.
     const float brightest = std::max({made.color.r, made.color.g, made.color.b});
-    made.range = light.range > 0 ? static_cast<float>(light.range) : std::sqrt(brightest * 256);
+    made.range = light.range > 0 ? ToFloat(light.range) : std::sqrt(brightest * 256);
     made.range = std::max(made.range, 1e-3f);
     if (made.type == LightType::Spot) {
       const double outer = std::clamp(light.spot.outerConeAngle, 0.0, kPi / 2.0);
       const double inner = std::clamp(light.spot.innerConeAngle, 0.0, outer);
-      made.spotAngle = static_cast<float>(outer * 2 / kDegreesToRadians);
-      made.innerSpotAngle = static_cast<float>(inner * 2 / kDegreesToRadians);
+      made.spotAngle = ToFloat(outer * 2 / kDegreesToRadians);
+      made.innerSpotAngle = ToFloat(inner * 2 / kDegreesToRadians);
     }
     return made;
   }

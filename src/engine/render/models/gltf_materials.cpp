@@ -12,7 +12,7 @@ const Value& Extension(const tinygltf::ExtensionMap& extensions, const std::stri
 }
 
 float NumberOr(const Value& value, float otherwise) {
-  return value.IsNumber() ? static_cast<float>(value.GetNumberAsDouble()) : otherwise;
+  return value.IsNumber() ? ToFloat(value.GetNumberAsDouble()) : otherwise;
 }
 
 Vec4 VectorOr(const Value& list, Vec4 vector) {
@@ -21,7 +21,7 @@ Vec4 VectorOr(const Value& list, Vec4 vector) {
 }
 
 Vec4 VectorOr(const std::vector<double>& list, Vec4 vector) {
-  for (int i = 0; i < 4 && i < std::ssize(list); ++i) vector[i] = static_cast<float>(list[i]);
+  for (int i = 0; i < 4 && i < std::ssize(list); ++i) vector[i] = ToFloat(list[i]);
   return vector;
 }
 
@@ -196,12 +196,12 @@ class MaterialReader {
     const float strength = NumberOr(Member(emission, "emissiveStrength"), 1);
     ShaderValues& values = look_.values;
     values["_Color"] = FromLinearLight(VectorOr(pbr.baseColorFactor, Vec4(1)));
-    values["_Metallic"] = static_cast<float>(pbr.metallicFactor);
-    values["_Glossiness"] = 1 - static_cast<float>(pbr.roughnessFactor);
+    values["_Metallic"] = ToFloat(pbr.metallicFactor);
+    values["_Glossiness"] = 1 - ToFloat(pbr.roughnessFactor);
     values["_EmissionColor"] = FromLinearLight(VectorOr(material.emissiveFactor, Vec4(0)) * strength).WithAlpha(1);
-    values["_Cutoff"] = static_cast<float>(material.alphaCutoff);
-    values["_BumpScale"] = static_cast<float>(material.normalTexture.scale);
-    values["_OcclusionStrength"] = static_cast<float>(material.occlusionTexture.strength);
+    values["_Cutoff"] = ToFloat(material.alphaCutoff);
+    values["_BumpScale"] = ToFloat(material.normalTexture.scale);
+    values["_OcclusionStrength"] = ToFloat(material.occlusionTexture.strength);
   }
 
   void ReadMaps(const tinygltf::Material& material) {

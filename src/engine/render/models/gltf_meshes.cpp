@@ -228,7 +228,7 @@ ModelData::Shape ReadMesh(GltfFile& file, const tinygltf::Mesh& mesh, std::size_
   for (std::size_t t = 0; t < shape.data.morphTargets.size(); ++t) {
     const double weight = t < mesh.weights.size() ? mesh.weights[t] : 0;
     if (!std::isfinite(weight)) throw Error("a mesh's morph weight is not finite");
-    shape.data.morphWeights.push_back(static_cast<float>(weight));
+    shape.data.morphWeights.push_back(ToFloat(weight));
   }
   return shape;
 }
