@@ -3,6 +3,7 @@
 #include "engine/input/devices/input.h"
 #include "engine/ui/controls/dropdown.h"
 #include "engine/ui/text/label.h"
+#include "shell/system/app_info.h"
 #include "shell/system/check_orientation_behaviour.h"
 #include "shell/system/display_setting_behaviour.h"
 #include "support/test_user.h"
@@ -81,6 +82,12 @@ TEST(AppInfo, TheLabelShowsTheBuildWhenThereIsOne) {
   app.Write("resources/AppInfo.asset.json",
             R"({"type": "AppInfoSO", "major": 2, "patch": 1, "build": 7, "buildDate": "3 May"})");
   EXPECT_EQ(shown(), "Version 2.0.1 - 0007 3 May");
+
+  const auto info = MakeAsset<AppInfoSO>();
+  for (const auto& [build, written] : {std::pair{42, "0042"}, {12345, "12345"}, {-7, "-0007"}, {0, "0000"}}) {
+    info->build = build;
+    EXPECT_EQ(info->BuildString(), written) << build;
+  }
 }
 
 TEST(DebugBox, ShowsTheInputWhileEnabled) {

@@ -16,6 +16,11 @@ Ref<AppInfoSO> AppInfoSO::Info() {
   return Slot<Ref<AppInfoSO>>();
 }
 
+std::string AppInfoSO::BuildString() const {
+  // The width of a plain "{:04}" would count the sign as one of the four.
+  return fmt::format("{}{:04}", build < 0 ? "-" : "", std::abs(std::int64_t{build}));
+}
+
 void AppInfoSO::Load() { Slot<Ref<AppInfoSO>>() = LoadResource<AppInfoSO>("AppInfo"); }
 
 void UiAppInfoText::Describe(TypeBuilder<UiAppInfoText>& type) {

@@ -21,7 +21,8 @@ class AppInfoSO final : public DataAsset {
   static void Load();
 
   std::string Version() const { return fmt::format("{}.{}.{}", major, minor, patch); }
-  std::string BuildString() const { return fmt::format("{:04}", build); }
+  /// At least four digits: 0042. A negative build keeps its sign ahead of them.
+  std::string BuildString() const;
 
   static void Describe(TypeBuilder<AppInfoSO>& type);
 };
