@@ -369,8 +369,8 @@ TEST_F(DriveUnitViewer, ZoomedCloseTheLabelsGiveWayToThePointersAtTheEdges) {
 }
 
 /// The order of the canvas that draws `object`: a higher one draws over it.
-int DrawingOrder(const SceneObject& object) {
-  for (Ref<SceneObject> at(const_cast<SceneObject*>(&object)); at; at = at->Parent()) {
+int DrawingOrder(SceneObject& object) {
+  for (Ref<SceneObject> at(&object); at; at = at->Parent()) {
     if (const Ref<Canvas> canvas = at->Get<Canvas>(); canvas && canvas->DrawsOnItsOwn()) return canvas->sortingOrder;
   }
   return 0;
