@@ -368,6 +368,69 @@ TEST_F(DriveUnitViewer, ZoomedCloseTheLabelsGiveWayToThePointersAtTheEdges) {
   EXPECT_GT(pointersMet, 50);  // Close in, many points lie beyond the edges.
 }
 
+/// The order of the canvas that draws `object`: a higher one draws over it.
+int DrawingOrder(SceneObject& object) {
+  for (Ref<SceneObject> at(&object); at; at = at->Parent()) {
+    if (const Ref<Canvas> canvas = at->Get<Canvas>(); canvas && canvas->DrawsOnItsOwn()) return canvas->sortingOrder;
+  }
+  return 0;
+}
+
+TEST_F(DriveUnitViewer, ZoomedInTheLabelsAndPointersStayOffTheInterfaceOrPassBeneathIt) {
+  // Close in, with a card of the rail shut and open, once round the unit: no label or pointer that shows lies on the
+  // title, the rail, the configurator or the open card, and one that meets the terminal cover's card, which stands in
+  // the view, passes beneath it.
+  const std::pair<const char*, bool> kInterface[] = {
+      {"Frame/Header", false}, {"Tools/Rail", false}, {"Panel", false}, {"LooksCard", false}, {"CoverCard", true}};
+  const ScreenShape shapes[] = {{{1280, 720}}, {{1280, 720}, 1.2f}, {{720, 1280}}, {{800, 600}}};
+  int seen = 0;
+  InEachLanguageAndShape(
+      shapes, [&] { app.StepSeconds(1); },
+      [&](const char* language, const ScreenShape& screen) {
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+        const Vec2 middle = ScreenBoxOf(*app.Find("LabelArea")).value().Center();
+        user.Wheel(middle, 12);
+        app.StepSeconds(1);
+        for (const bool cardOpen : {false, true}) {
+          if (cardOpen) user.Click("LooksButton");
+          app.StepSeconds(0.5);
+          for (int step = 0; step < 8; ++step) {
+            user.Drag(middle, {screen.size.x / 10.0f, 0});
+            app.StepSeconds(0.6);
+            std::vector<std::pair<std::string, Ref<SceneObject>>> shown;
+            for (const auto& overlay : Overlays()) {
+              if (overlay->Visibility() && !overlay->Hidden() && overlay->Item()->Alpha() >= 0.5f)
+                shown.emplace_back(overlay->Name(), overlay->Item()->Owner().FindChild("Face"));
+            }
+            for (const auto& hub : app.Find<PoiHubManager>("Edges")->OrganizableHubs()) {
+              const Ref<SceneObject> pointer(&hub.itemUi->Owner());
+              if (pointer->IsActiveInHierarchy() && InheritedOpacity(*pointer) > 0.5f)
+                shown.emplace_back("pointer " + hub.name, pointer);
+            }
+            seen += static_cast<int>(shown.size());
+            for (const auto& [part, beneath] : kInterface) {
+              const Ref<SceneObject> over = app.Find(part);
+              if (!over->IsActiveInHierarchy()) continue;
+              // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+              const Rect box = ScreenBoxOf(*over).value();
+              for (const auto& [name, item] : shown) {
+                // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+                EXPECT_TRUE(!ScreenBoxOf(*item).value().Overlaps(box) ||
+                            (beneath && DrawingOrder(*item) < DrawingOrder(*over)))
+                    << name << " over " << part << " at step " << step << (cardOpen ? " with the card open" : "")
+                    << " in " << language << " at " << screen.size.x << "x" << screen.size.y << "/"
+                    << screen.interfaceSize;
+              }
+            }
+          }
+          user.Screenshot(fmt::format("viewer_drive_unit_zoomed_{}_{}x{}_{}{}", language, screen.size.x, screen.size.y,
+                                      screen.interfaceSize, cardOpen ? "_card" : ""));
+          if (cardOpen) user.Click("LooksButton");
+        }
+      });
+  EXPECT_GT(seen, 100);
+}
+
 Rect OnScreen(const SceneObject& object) {
   const std::array<Vec3, 4> corners = Rectangle::Of(object)->WorldCorners();
   return Rect::FromCorners(Vec2(corners[0]), Vec2(corners[2]));
