@@ -6,6 +6,7 @@
 #include "engine/formats/image.h"
 #include "engine/formats/json.h"
 #include "engine/system/folders.h"
+#include "engine/text/localization/localization.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/layout/fitters.h"
 #include "engine/ui/text/label.h"
@@ -99,6 +100,36 @@ TEST_F(ScreenEdgeHubs, HooksFillAPointerAndMoveItIntoAContainer) {
   const AnyValue moved[] = {Ref<Object>(&pointer->Owner())};
   ASSERT_TRUE(Call(*app.Find<PoiHubParentUi>("Left"), "SetItem", moved, SpareArguments::Refuse));
   EXPECT_EQ(pointer->Owner().Parent()->Parent()->name, "Left");
+}
+
+TEST(PoiHubLanguages, APointerIsReworded) {
+  TestApp app;
+  app.Write("pointer.template.json", kPointer);
+  app.Write("resources/places.asset.json",
+            R"({"type": "TermSource", "languages": [["English", "en"], ["Français", "fr"]],
+    "terms": {"Garden": ["Garden", "Jardin"], "Behind": ["Behind you", "Derrière vous"]}})");
+  ASSERT_TRUE(Localization().SetCurrentLanguage("en"));
+  app.Load(R"([{"name": "Camera", "components": {"Camera": {}}},
+    {"name": "Screen", "components": {"Canvas": {}}, "children": [{"name": "Pending", "components": {"Rectangle": {}}},
+      {"name": "Hubs", "components": {"PoiHubManager": {"pointerPrefab": "@pointer", "pointerDefaultParent": "#Pending",
+        "cameras": ["#Camera"]}}}]},
+    {"name": "Garden", "position": [0, 0, -10], "components": {"PoiHubItem": {"title": "Garden", "showSubtitle": true,
+      "subtitle": "Behind"}}}])");
+  app.StepSeconds(0.3);
+  const auto texts = [&] {
+    return app.Find<RichLabel>("Pending/Pointer/Title")->Text() + " / " +
+           app.Find<RichLabel>("Pending/Pointer/Subtitle")->Text();
+  };
+  EXPECT_EQ(texts(), "Garden / Behind you");
+  ASSERT_TRUE(Localization().SetCurrentLanguage("fr"));
+  app.Step();
+  EXPECT_EQ(texts(), "Jardin / Derrière vous");
+  // Also when the language changes while the pointers' manager is off.
+  app.Find("Hubs")->SetActive(false);
+  ASSERT_TRUE(Localization().SetCurrentLanguage("en"));
+  app.Find("Hubs")->SetActive(true);
+  app.Step();
+  EXPECT_EQ(texts(), "Garden / Behind you");
 }
 
 TEST(PoiHubManagerWithoutPointer, SaysSoAndGathersNothing) {

@@ -158,7 +158,20 @@ void PoiHubManager::RegisterHubParentItemUI(const Ref<PoiHubParentUi>& hub) {
   if (std::ranges::find(poiHubParentItemUis, hub) == poiHubParentItemUis.end()) poiHubParentItemUis.push_back(hub);
 }
 
-void PoiHubManager::OnEnabled() { Start(Cycle()); }
+void PoiHubManager::OnEnabled() {
+  Listen(Localization().onLanguageChanged, &PoiHubManager::Refill);
+  // The language may have changed while the manager was off.
+  Refill();
+  Start(Cycle());
+}
+
+void PoiHubManager::Refill() {
+  for (const OrganizableHub& hub : organizableHubs) {
+    if (!hub.item || !hub.itemUi) continue;
+    hub.itemUi->Init(hub.item->Title(), hub.item->SubTitle(), hub.item->Time(), hub.item->Sprite(),
+                     !hub.item->customUIPrefab);
+  }
+}
 
 Routine PoiHubManager::Cycle() {
   while (true) {

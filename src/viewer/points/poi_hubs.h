@@ -106,6 +106,8 @@ class PoiHubManager final : public Component {
  private:
   void OnEnabled() override;
   Routine Cycle();
+  /// Fills every pointer again, as a change of language rewords its item's texts.
+  void Refill();
 
   Ref<Camera> currentCamera;
   std::vector<OrganizableHub> organizableHubs;
