@@ -206,6 +206,22 @@ TEST_F(TouchCameras, APlanZoomsAboutTheCursorPansWithTwoFingersAndSpringsBack) {
   EXPECT_NEAR(eye->Position().x, -5 + 3.2f, 0.01f);  // The view is 6.4 wide.
 }
 
+TEST_F(TouchCameras, APlanLetGoOutsideItsAreaHeadsStraightBackAfterAPanCutsASpringShort) {
+  Load("", R"("Camera": {"orthographic": true, "orthographicSize": 2}, "Camera2dTouch": {"clampedExtend": [10, 100]})");
+  eye->SetPosition({-6, 0, 0});  // Left of the area, which holds the view's middle within 1.44 of 0.
+  app.Step(3);
+  ASSERT_GT(eye->Position().x, -6) << "It springs back to the right";
+  user.Hover(Vec2(1260, 360));
+  user.MouseDown(MouseButton::Right);
+  for (int step = 1; step <= 12; ++step) user.Send(MouseMoved{Vec2(1260 - 100 * step, 360)});
+  const float letGo = eye->Position().x;
+  ASSERT_GT(letGo, 1.5f) << "The pan crossed the area and left it on the right";
+  user.MouseUp(MouseButton::Right);
+  EXPECT_LT(eye->Position().x, letGo) << "It heads back at once rather than on with the old spring's speed";
+  app.Step(90);
+  EXPECT_NEAR(eye->Position().x, 5 - 3.556f, 0.01f);
+}
+
 TEST_F(TouchCameras, ANarrowScreenShowsAsMuchFromLeftToRightAsASquareOne) {
   Load("", R"("Camera": {"fieldOfView": 90}, "KeepViewWidth": {})");
   EXPECT_NEAR(camera->fieldOfView, 90, 1e-3f);

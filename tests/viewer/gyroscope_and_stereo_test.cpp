@@ -56,6 +56,23 @@ TEST(StereoWithoutSensor, TheHeadTurnsWithItsObjectAndLooksAhead) {
   EXPECT_LT(Angle(app.Find("Left")->Rotation(), FromEuler({0, 30, 0})), 0.01f);
 }
 
+TEST(GyroscopesWithoutSensor, LookLevelAndForwardAndCentreTheGaze) {
+  TestApp app;
+  app.Load(R"([{"name": "Plain", "components": {"Camera": {}, "GyroscopeBehaviour": {}}},
+    {"name": "Touch", "components": {"Camera": {}, "FullScreenTouchLayer": {}, "TransformGesture": {},
+      "GyroscopeTouchBehaviour": {}}},
+    {"name": "Gaze", "components": {"VrUiController": {}}}])");
+  app.Step(3);
+  app.log.TakeErrors();
+  for (const char* eye : {"Plain", "Touch"}) {
+    EXPECT_LT(glm::distance(app.Find(eye)->Forward(), kForward), 1e-4f) << eye;
+    EXPECT_LT(glm::distance(app.Find(eye)->Up(), kUp), 1e-4f) << eye;
+  }
+  const Ref<VrUiController> gaze = app.Find<VrUiController>("Gaze");
+  gaze->UpdateRawAxis();
+  EXPECT_EQ(gaze->RawAxis(), Vec2(0.5f)) << "The cursor stays in the middle of the view";
+}
+
 TEST_F(Gyroscopes, ATouchLookFacesForwardAtFirstAndTheTiltOfADragDriftsBack) {
   device->Hold({0, 90, 0});  // Pointing to the right of the scene.
   app.Load(R"([{"name": "Eye", "components": {"Camera": {}, "FullScreenTouchLayer": {}, "TransformGesture": {},

@@ -48,6 +48,8 @@ void Camera2dTouch::OnWheel(float wheel, Vec2 position) {
 
 void Camera2dTouch::UpdatePosition(Vec2 deltaNormalizedScreenPosition) {
   Owner().SetLocalPosition(Owner().LocalPosition() - Vec3(deltaNormalizedScreenPosition * ViewSize(), 0));
+  // A pan that crosses the area ends any spring back that it interrupted, so a later one starts from rest.
+  if (clampedPosition) ClampOffset();
 }
 
 void Camera2dTouch::UpdateRotation(float deltaRotation) {
@@ -65,19 +67,25 @@ void Camera2dTouch::ProcessMouseWheel(float wheel, Vec2 pos, Vec2 screenSize) {
   UpdateZoom(1 + wheel * mouseWheelSpeed, pos / glm::max(screenSize, 1.0f) - 0.5f);
 }
 
-bool Camera2dTouch::SpringBack() {
+Vec3 Camera2dTouch::ClampOffset() {
   constexpr float kNegligible = 0.001f;
-  if (!clampedLocalRect_) return false;
+  if (!clampedLocalRect_) return {};
   const Rect area = *clampedLocalRect_;
   const Vec2 middle = (area.Min() + area.Max()) / 2.0f, half = ViewSize() / 2.0f;
   const Vec2 low = glm::min(area.Min() + half, middle), high = glm::max(area.Max() - half, middle);
   const Vec3 position = Owner().LocalPosition();
-  Vec3 offset;
+  Vec3 offset{};
   for (int axis = 0; axis < 2; ++axis) {
     offset[axis] = Clamp(position[axis], low[axis], high[axis]) - position[axis];
     if (std::abs(offset[axis]) < kNegligible) offset[axis] = bounceVelocity_[axis] = 0;
   }
+  return offset;
+}
+
+bool Camera2dTouch::SpringBack() {
+  const Vec3 offset = ClampOffset();
   if (offset == Vec3(0)) return false;
+  const Vec3 position = Owner().LocalPosition();
   Owner().SetLocalPosition(
       SmoothDamp(position, position + offset, bounceVelocity_, bouncePositionElasticity, Clock().Delta()));
   return true;

@@ -36,6 +36,8 @@ class Camera2dTouch final : public TouchCamera {
   void OnGestureStep() override;
   void OnWheel(float wheel, Vec2 position) override;
   Vec2 ViewSize() const;
+  /// How far the view lies outside the area, per axis; an axis that is as good as inside loses its spring speed.
+  Vec3 ClampOffset();
   /// False when the view is inside the area.
   bool SpringBack();
 

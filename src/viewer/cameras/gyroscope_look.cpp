@@ -7,7 +7,11 @@
 
 namespace veltora {
 
-Quat DeviceAttitudeInScene() { return FromEuler({90, 0, 0}) * DeviceGyroscope().Attitude() * FromEuler({0, 0, 180}); }
+Quat DeviceAttitudeInScene() {
+  // A sensor's resting attitude lies flat, face up; with no sensor there is no device to hold, so the view stays level.
+  if (!DeviceGyroscope().IsPresent()) return Quat(1, 0, 0, 0);
+  return FromEuler({90, 0, 0}) * DeviceGyroscope().Attitude() * FromEuler({0, 0, 180});
+}
 
 void GyroscopeBehaviour::OnEnabled() { DeviceGyroscope().SetOn(true); }
 void GyroscopeBehaviour::OnDisabled() { DeviceGyroscope().SetOn(false); }
