@@ -199,6 +199,17 @@ TEST_F(Messages, ADebouncedListenerRespondsOnceAtItsNextFrame) {
   relay->SetEnabled(true);
   app.Step(3);
   EXPECT_EQ(Sent(), 1);
+
+  // A raise made by the response itself is answered at the frame after.
+  int rings = 0;
+  relay->Response.Add(&listener, [&] {
+    if (rings++ == 0) relay->dataEvent->Raise();
+  });
+  relay->dataEvent->Raise();
+  app.Step();
+  EXPECT_EQ(Sent(), 1);
+  app.Step();
+  EXPECT_EQ(Sent(), 1);
 }
 
 TEST_F(Messages, ALanguageBindingWorksBothWaysAndKeepsARegionalVariant) {

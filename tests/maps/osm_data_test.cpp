@@ -4,6 +4,7 @@
 
 #include "engine/formats/json.h"
 #include "engine/system/files.h"
+#include "support/captured_log.h"
 
 namespace veltora {
 namespace {
@@ -144,6 +145,32 @@ TEST(OsmData, WrittenDataReadsBackWithItsWayGeometry) {
       EXPECT_TRUE(back.relations[i].GetCoordBounds());
     }
   }
+}
+
+TEST(OsmData, LinkingStopsCopyingWhenElementsNameOneAnotherFarMoreThanTheyHold) {
+  // A node with a long tag, a way that names it 2,000 times and a relation that names the way 500 times: some tens
+  // of kilobytes that would link to gigabytes.
+  std::string refs, members;
+  for (int i = 0; i < 2000; ++i) refs += R"({"ref": 1},)";
+  for (int i = 0; i < 500; ++i) members += R"({"type": "way", "ref": 2},)";
+  refs.pop_back();
+  members.pop_back();
+  Osm osm = Read(fmt::format(R"({{"nodes": [{{"id": 1, "lat": 1, "lon": 2, "tags": [{{"k": "note", "v": "{}"}}]}}],
+                                  "ways": [{{"id": 2, "tags": [{{"k": "a", "v": "b"}}], "nd": [{}]}}],
+                                  "relations": [{{"id": 3, "members": [{}]}}]}})",
+                             std::string(4000, 'x'), refs, members));
+  CapturedLog log;
+  osm.InitRefs();
+  EXPECT_THAT(log.TakeErrors(), HasSubstr("too often to link"));
+  EXPECT_EQ(osm.ways.at(0).nodes.size(), 2000u);
+  const std::vector<OsmMember>& linked = osm.relations.at(0).members;
+  ASSERT_EQ(linked.size(), 500u);
+  EXPECT_EQ(linked.front().refWay->nodes.size(), 2000u);
+  const auto resolved =
+      std::ranges::count_if(linked, [](const OsmMember& member) { return member.refWay.has_value(); });
+  EXPECT_GT(resolved, 0);
+  EXPECT_LT(resolved, 50);
+  EXPECT_FALSE(linked.back().refWay);
 }
 
 TEST(OsmData, EveryLeafIsWrittenAsTextWithDigitsThatReadBack) {

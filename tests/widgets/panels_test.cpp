@@ -122,6 +122,25 @@ TEST(SizeAnimation, PaddingsAreWhole) {
   EXPECT_GT(app.log.Count("New value = "), 10);
 }
 
+TEST(SizeAnimation, ShowingByChangeStateEndsHalfAsWideAgainAndStaysSoUntilItHides) {
+  TestApp app;
+  app.Load(kDrawer);
+  const Ref<RectTransformSizeAnimation> drawer = app.Find<RectTransformSizeAnimation>("Drawer");
+  drawer->ChangeState(true);
+  app.StepSeconds(0.5);
+  EXPECT_NEAR(Width(app), 275, 8) << "Half way from 100 to 450";
+  app.StepSeconds(0.6);
+  EXPECT_EQ(Width(app), 450);
+  EXPECT_FALSE(drawer->IsPlaying());
+  EXPECT_FALSE(drawer->currentState);
+  drawer->scale->SetValue(2);
+  EXPECT_EQ(Width(app), 900);
+
+  drawer->ChangeState(false);
+  app.StepSeconds(1.1);
+  EXPECT_EQ(Width(app), 200);
+}
+
 constexpr char kViewer[] = R"({"assets": {"chosen": {"type": "StringVariable"}},
   "objects": [{"name": "Screen", "components": {"Canvas": {}}, "children": [
    {"name": "Panel", "components": {"Rectangle": {"pin": "MiddleRight", "size": [400, 600]},

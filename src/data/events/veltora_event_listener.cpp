@@ -20,8 +20,9 @@ void VeltoraEventListener::OnEventRaised() {
 
 void VeltoraEventListener::OnFrame() {
   if (!needToSend_) return;
-  Response.Raise();
+  // Cleared first, so that a raise made by the response itself is answered at the next frame.
   needToSend_ = false;
+  Response.Raise();
 }
 
 }  // namespace veltora

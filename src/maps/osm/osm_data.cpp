@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "engine/core/log.h"
 #include "engine/core/type_builder.h"
 
 namespace veltora {
@@ -23,6 +24,61 @@ class FirstById {
 
  private:
   std::unordered_map<std::uint64_t, const T*> found_;
+};
+
+/// Linking copies nodes into ways and ways into relations, so that a small data set whose elements name one another
+/// many times would copy without end: what it copies may be this allowance plus a multiple of what it holds.
+constexpr std::size_t kLinkingAllowance = std::size_t{64} << 20;
+constexpr std::size_t kMostLinkingPerByte = 16;
+
+/// Roughly the bytes that a copy of it takes.
+std::size_t CopySize(const OsmResponseObject& element) {
+  std::size_t size = 0;
+  for (const OsmTag& tag : element.tags) size += sizeof(OsmTag) + tag.key.size() + tag.value.size();
+  return size;
+}
+
+std::size_t CopySize(const OsmNode& node) {
+  return sizeof(OsmNode) + CopySize(static_cast<const OsmResponseObject&>(node)) +
+         (node.matrixInfo ? node.matrixInfo->coordPathArray.size() * sizeof(Vec2) : 0);
+}
+
+std::size_t CopySize(const OsmWay& way) {
+  std::size_t size =
+      sizeof(OsmWay) + CopySize(static_cast<const OsmResponseObject&>(way)) + way.refIds.size() * sizeof(OsmNodeRef);
+  for (const OsmNode& node : way.nodes) size += CopySize(node);
+  return size;
+}
+
+/// What linking may still copy, which it spends as it goes.
+class LinkingRoom {
+ public:
+  explicit LinkingRoom(const Osm& osm) {
+    std::size_t held = 0;
+    for (const auto* list : {&osm.nodes, &osm.untaggedNodes}) {
+      for (const OsmNode& node : *list) held += CopySize(node);
+    }
+    for (const auto* list : {&osm.ways, &osm.untaggedWays}) {
+      for (const OsmWay& way : *list) held += CopySize(way);
+    }
+    for (const OsmRelation& relation : osm.relations) held += relation.members.size() * sizeof(OsmMember);
+    left_ = kLinkingAllowance + kMostLinkingPerByte * held;
+  }
+
+  /// Whether a copy of `size` bytes may be made; once one may not, no more may.
+  bool Take(std::size_t size) {
+    if (size <= left_ && !isSpent_) {
+      left_ -= size;
+      return true;
+    }
+    if (!isSpent_) LogError("The map data names its own elements too often to link: the rest stay unresolved");
+    isSpent_ = true;
+    return false;
+  }
+
+ private:
+  std::size_t left_ = 0;
+  bool isSpent_ = false;
 };
 
 /// Moves the elements without tags to the end of `untagged`, keeping the order of both.
@@ -147,24 +203,38 @@ std::optional<GPS::GpsCoord> OsmRelation::GetCoordBoundsCenter() const {
 
 void Osm::InitRefs() {
   {
+    LinkingRoom room(*this);
     const FirstById<OsmNode> allNodes{&nodes, &untaggedNodes};
+    std::unordered_map<const OsmNode*, std::size_t> nodeSizes;
+    const auto nodeSize = [&](const OsmNode& node) {
+      const auto [found, isNew] = nodeSizes.try_emplace(&node, 0);
+      if (isNew) found->second = CopySize(node);
+      return found->second;
+    };
     for (std::vector<OsmWay>* list : {&ways, &untaggedWays}) {
       for (OsmWay& way : *list) {
         if (way.linked) continue;
         for (const OsmNodeRef& ref : way.refIds) {
-          if (const OsmNode* node = allNodes.Find(ref.refId)) way.nodes.push_back(*node);
+          const OsmNode* node = allNodes.Find(ref.refId);
+          if (node && room.Take(nodeSize(*node))) way.nodes.push_back(*node);
         }
         way.linked = true;
       }
     }
     const FirstById<OsmWay> allWays{&ways, &untaggedWays};
+    std::unordered_map<const OsmWay*, std::size_t> waySizes;
     for (OsmRelation& relation : relations) {
       if (relation.linked) continue;
       for (OsmMember& member : relation.members) {
         if (member.memberType == OsmMember::OsmMemberType::node) {
-          if (const OsmNode* node = allNodes.Find(member.refId)) member.refNode = *node;
+          const OsmNode* node = allNodes.Find(member.refId);
+          if (node && room.Take(nodeSize(*node))) member.refNode = *node;
         } else if (member.memberType == OsmMember::OsmMemberType::way) {
-          if (const OsmWay* way = allWays.Find(member.refId)) member.refWay = *way;
+          const OsmWay* way = allWays.Find(member.refId);
+          if (!way) continue;
+          const auto [size, isNew] = waySizes.try_emplace(way, 0);
+          if (isNew) size->second = CopySize(*way);
+          if (room.Take(size->second)) member.refWay = *way;
         }
       }
       relation.linked = true;

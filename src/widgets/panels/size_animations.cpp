@@ -97,10 +97,11 @@ void RectTransformSizeAnimation::Init() {
   rectTr_ = Get<Rectangle>();
   WriteEnd(initState);
   currentState = shownState_ = initState;
+  shownPeak_ = 1;
 }
 
 void RectTransformSizeAnimation::ShowState() {
-  if (!animationIsPlaying_) WriteEnd(shownState_);
+  if (!animationIsPlaying_) WriteEnd(shownState_, shownPeak_);
 }
 
 void RectTransformSizeAnimation::OnEnabled() {
@@ -127,10 +128,11 @@ void RectTransformSizeAnimation::ChangeState(bool state) { Play(state, 1.5f); }
 void RectTransformSizeAnimation::Play(bool state, float peak) {
   animationIsPlaying_ = true;
   shownState_ = state;
+  shownPeak_ = peak;
   // Under an inactive parent nothing starts, and nothing would ever clear the flag.
   if (!StartPass(state, factor, peak).WasStarted()) {
     animationIsPlaying_ = false;
-    WriteEnd(state);
+    WriteEnd(state, peak);
   }
 }
 

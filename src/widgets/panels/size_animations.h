@@ -23,13 +23,16 @@ class SizeAnimationBase : public Component {
   float Scale() const { return scale ? scale->Value() : 1; }
 
  protected:
-  float EndValue(const Entry& entry, bool state) const { return (state ? entry.max : entry.min) * Scale(); }
+  /// `peak` stretches the value of state true, for the hide-or-show pass.
+  float EndValue(const Entry& entry, bool state, float peak = 1) const {
+    return (state ? entry.max : entry.min) * Scale() * (state ? peak : 1);
+  }
   virtual void Write(const Entry& entry, float value, bool final) = 0;
   virtual float Weight(const Entry& /*entry*/, float time) const { return time; }
-  void WriteEnd(bool state) {
-    for (const Entry& entry : layoutAnimations) Write(entry, EndValue(entry, state), true);
+  void WriteEnd(bool state, float peak = 1) {
+    for (const Entry& entry : layoutAnimations) Write(entry, EndValue(entry, state, peak), true);
   }
-  /// `peak` stretches the value of state true, for the hide-or-show pass. Passes already running go on.
+  /// Passes already running go on.
   RoutineHandle StartPass(bool state, float factor, float peak = 1) {
     passOwed_ = true;
     return Start(Pass(state, factor, peak, ++passes_));
@@ -44,15 +47,14 @@ class SizeAnimationBase : public Component {
 
  private:
   Routine Pass(bool state, float factor, float peak, unsigned pass) {
-    const auto end = [&](const Entry& entry, bool which) { return EndValue(entry, which) * (which ? peak : 1); };
     for (float time = 0; time <= 1; time += Clock().Delta() * factor) {
       for (const Entry& entry : layoutAnimations) {
-        const float from = end(entry, !state), to = end(entry, state);
+        const float from = EndValue(entry, !state, peak), to = EndValue(entry, state, peak);
         Write(entry, from + (to - from) * Clamp01(Weight(entry, time)), false);
       }
       co_await NextFrame();
     }
-    WriteEnd(state);
+    WriteEnd(state, peak);
     if (pass == passes_) passOwed_ = false;
     PassEnded();
   }
@@ -139,7 +141,7 @@ class RectTransformSizeAnimation final : public SizeAnimationBase<RectAnimation>
     Init();
     Toggle(!currentState);
   }
-  /// Overshoots the open values by half on the way, without changing `currentState`.
+  /// Shows (to half as much again as the open values) or hides, without changing `currentState`.
   void ChangeState(bool state);
 
   static void Describe(TypeBuilder<RectTransformSizeAnimation>& type);
@@ -159,6 +161,7 @@ class RectTransformSizeAnimation final : public SizeAnimationBase<RectAnimation>
   bool isInit_ = false;
   bool animationIsPlaying_ = false;
   bool shownState_ = false;  ///< Whose end values the entries have, or go to.
+  float shownPeak_ = 1;      ///< How far those of state true are stretched.
 };
 
 /// Opens a panel by its minimum height and its opacity along a smoothstep, and closes it the same way.
