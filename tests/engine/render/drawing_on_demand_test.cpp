@@ -4,6 +4,7 @@
 #include "engine/playback/video_player.h"
 #include "engine/render/components/camera.h"
 #include "engine/render/components/light.h"
+#include "engine/render/components/particle_system.h"
 #include "engine/render/components/renderer.h"
 #include "engine/render/components/scene_stage.h"
 #include "engine/render/lighting/lighting.h"
@@ -332,6 +333,17 @@ TEST_F(DrawingOnDemand, ATweenIsDrawnInEveryFrameThatItRuns) {
     const std::string frames = Frames(12);
     EXPECT_THAT(frames, testing::MatchesRegex("#{6,7}\\.{5,6}")) << faded << ": " << frames;
   }
+}
+
+TEST_F(DrawingOnDemand, LiveParticlesAreDrawnWhileTimeRunsAndNotWhileItStandsStill) {
+  app.Load(R"([{"name": "Spray", "components": {"ParticleSystem": {"rate": 20, "lifetime": 5}}}])");
+  app.Step(10);
+  ASSERT_GT(app.Find<ParticleSystem>("Spray")->ParticleCount(), 0);
+  EXPECT_EQ(Frames(3), "###");
+  Clock().timeScale = 0;
+  EXPECT_EQ(Frames(3), "...");
+  Clock().timeScale = 1;
+  EXPECT_EQ(Frames(2), "##");
 }
 
 TEST_F(DrawingOnDemand, APlayingFilmIsDrawnWithEachOfItsPicturesAndAPausedOneIsNot) {

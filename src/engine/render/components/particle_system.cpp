@@ -29,7 +29,7 @@ void ParticleSystem::SetPlaying(bool playing) {
 
 void ParticleSystem::OnFrame() {
   const float step = Clock().Delta(), ageing = step / std::max(lifetime, 1e-4f);
-  const bool had = !particles_.empty();
+  const std::size_t had = particles_.size();
   for (Particle& particle : particles_) {
     const float age = particle.age + ageing / 2;
     const Vec3 steered(velocityX.Evaluate(age), velocityY.Evaluate(age), velocityZ.Evaluate(age));
@@ -42,7 +42,8 @@ void ParticleSystem::OnFrame() {
     particles_.push_back({{}, kForward * speed + RandomInUnitSphere() * spread});
   }
   owed_ = Repeat(owed_, 1);
-  if (!particles_.empty() || had) MarkPictureChanged();
+  // While time stands still the particles neither move nor age, and nothing needs drawing again.
+  if ((step > 0 && (had > 0 || !particles_.empty())) || particles_.size() != had) MarkPictureChanged();
 }
 
 const Mesh* ParticleSystem::CurrentMesh() {
