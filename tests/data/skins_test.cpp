@@ -114,7 +114,8 @@ TEST_F(Skins, SizesPicturesAndMaterialsFollowTheToggle) {
 TEST_F(Skins, StyleVariablesReadTheirOwnTextBackAndApplyWhatIsSet) {
   const Ref<SceneObject> object = Active(R"("Label": {}, "LayoutElement": {}, "SkinUiLayout": {"mBindingData": {}})");
   const Ref<uiLayoutElementData> sizes = object->Get<SkinUiLayout>()->BindingData();
-  EXPECT_FALSE(sizes->ConvertFromString("wide"));
+  for (const char* text : {"wide", R"({"m_MinWidth": "x"})", R"({"m_IgnoreLayout": 1})"})
+    EXPECT_FALSE(sizes->ConvertFromString(text)) << text;
   ASSERT_TRUE(sizes->ConvertFromString(R"({"m_PreferredHeight": 12.5})"));
   EXPECT_EQ(object->Get<LayoutElement>()->AskedSizes(1).preferred, 12.5);
   const auto copy = MakeAsset<uiLayoutElementData>();
@@ -126,6 +127,10 @@ TEST_F(Skins, StyleVariablesReadTheirOwnTextBackAndApplyWhatIsSet) {
   const std::string written = style->ConvertToString();
   style->SetValue({.size = 14});
   style->ApplyLayout(object->Get<Label>());
+  for (const std::string text : {R"({"size": "big"})", R"({"style": 1.5})", R"({"font": 987654321})"}) {
+    EXPECT_FALSE(style->ConvertFromString(text)) << text;
+    EXPECT_EQ(style->Value().size, 14) << text;
+  }
   ASSERT_TRUE(style->ConvertFromString(written));
   style->ApplyLayout(object->Get<Label>());
   EXPECT_EQ(object->Get<Label>()->FontSize(), 14);

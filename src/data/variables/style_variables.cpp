@@ -13,6 +13,14 @@ constexpr std::pair<std::string_view, float LayoutItem::*> kSizes[] = {
     {"m_FlexibleWidth", &LayoutItem::m_FlexibleWidth},
     {"m_FlexibleHeight", &LayoutItem::m_FlexibleHeight}};
 
+/// Whether each of these members that the node has is of the kind that `is` tests. A member may be left out.
+bool AllHoldKind(const Json& node, std::initializer_list<std::string_view> members, bool (Json::*is)() const) {
+  return std::ranges::all_of(members, [&](std::string_view name) {
+    const Json* member = node.Find(name);
+    return !member || (member->*is)();
+  });
+}
+
 struct WrittenFonts {
   std::map<std::uint64_t, Ref<Font>> byId;
 };
@@ -45,10 +53,14 @@ std::string TextSettingsData::ConvertToString() const {
 
 bool TextSettingsData::ConvertFromString(std::string_view text) {
   const Json node = Json::TryParse(text).value_or(Json());
+  if (!node.IsObject() || !AllHoldKind(node, {"font", "size", "style", "alignment"}, &Json::IsInteger)) return false;
   const int style = node["style"].AsInt();
   const int alignment = node["alignment"].AsInt();
-  if (!node.IsObject() || alignment < 0 || alignment > 2) return false;
-  SetValue({Slot<WrittenFonts>().byId[node["font"].AsUInt64()], node.Has("size") ? node["size"].AsInt() : -1,
+  const std::uint64_t fontId = node["font"].AsUInt64();
+  const auto& fonts = Slot<WrittenFonts>().byId;
+  // A font written by an earlier run is not one that this run knows.
+  if (alignment < 0 || alignment > 2 || (fontId != 0 && !fonts.contains(fontId))) return false;
+  SetValue({fontId == 0 ? Ref<Font>() : fonts.at(fontId), node.Has("size") ? node["size"].AsInt() : -1,
             static_cast<FontStyle>(style), static_cast<Stored::TextAlignment>(alignment)});
   return true;
 }
@@ -95,7 +107,10 @@ std::string uiLayoutElementData::ConvertToString() const {
 
 bool uiLayoutElementData::ConvertFromString(std::string_view text) {
   const Json node = Json::TryParse(text).value_or(Json());
-  if (!node.IsObject()) return false;
+  if (!node.IsObject() || !AllHoldKind(node, {"m_IgnoreLayout"}, &Json::IsBool)) return false;
+  for (const auto& [key, size] : kSizes) {
+    if (!AllHoldKind(node, {key}, &Json::IsNumber)) return false;
+  }
   LayoutItem item;
   item.m_IgnoreLayout = node["m_IgnoreLayout"].AsBool();
   for (const auto& [key, size] : kSizes) {
