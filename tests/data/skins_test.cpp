@@ -127,7 +127,7 @@ TEST_F(Skins, StyleVariablesReadTheirOwnTextBackAndApplyWhatIsSet) {
   const std::string written = style->ConvertToString();
   style->SetValue({.size = 14});
   style->ApplyLayout(object->Get<Label>());
-  for (const std::string text : {R"({"size": "big"})", R"({"style": 1.5})", R"({"font": 987654321})"}) {
+  for (const std::string text : {R"({"size": "big"})", R"({"style": 1.5})"}) {
     EXPECT_FALSE(style->ConvertFromString(text)) << text;
     EXPECT_EQ(style->Value().size, 14) << text;
   }
@@ -135,6 +135,10 @@ TEST_F(Skins, StyleVariablesReadTheirOwnTextBackAndApplyWhatIsSet) {
   style->ApplyLayout(object->Get<Label>());
   EXPECT_EQ(object->Get<Label>()->FontSize(), 14);
   EXPECT_EQ(object->Get<Label>()->GetFont(), bold);
+  // A font that this run never wrote reads as none, and the rest still reads.
+  ASSERT_TRUE(style->ConvertFromString(R"({"font": 987654321, "size": 20, "style": 0, "alignment": 1})"));
+  EXPECT_FALSE(style->Value().font);
+  EXPECT_EQ(style->Value().size, 20);
 }
 
 }  // namespace

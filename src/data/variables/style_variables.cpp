@@ -56,11 +56,11 @@ bool TextSettingsData::ConvertFromString(std::string_view text) {
   if (!node.IsObject() || !AllHoldKind(node, {"font", "size", "style", "alignment"}, &Json::IsInteger)) return false;
   const int style = node["style"].AsInt();
   const int alignment = node["alignment"].AsInt();
-  const std::uint64_t fontId = node["font"].AsUInt64();
+  if (alignment < 0 || alignment > 2) return false;
+  // A font written by an earlier run is not one that this run knows: it reads as none, as a missing asset would.
   const auto& fonts = Slot<WrittenFonts>().byId;
-  // A font written by an earlier run is not one that this run knows.
-  if (alignment < 0 || alignment > 2 || (fontId != 0 && !fonts.contains(fontId))) return false;
-  SetValue({fontId == 0 ? Ref<Font>() : fonts.at(fontId), node.Has("size") ? node["size"].AsInt() : -1,
+  const auto font = fonts.find(node["font"].AsUInt64());
+  SetValue({font == fonts.end() ? Ref<Font>() : font->second, node.Has("size") ? node["size"].AsInt() : -1,
             static_cast<FontStyle>(style), static_cast<Stored::TextAlignment>(alignment)});
   return true;
 }
