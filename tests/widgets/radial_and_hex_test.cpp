@@ -44,6 +44,19 @@ TEST(CircleLayoutTest, PlacesChildrenClockwiseFromTheRightOrBackwards) {
   EXPECT_EQ(Centres(app, "Arc")[3], Int2(-141, -141));  // 135 degrees, not 180.
 }
 
+TEST(CircleLayoutTest, AHookTurnsTheCircleByAnyAngle) {
+  TestApp app;
+  app.Load(fmt::format(R"([{{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
+    {{"name": "Ring", "components": {{"Rectangle": {{"pin": "MiddleCenter", "size": [500, 500]}}, "CircleLayout": {{}}}}, "children": [{}]}}]}}])",
+                       Children(4)));
+  app.Step();
+  CircleLayout& ring = *app.Find<CircleLayout>("Ring");
+  ASSERT_TRUE(Call(ring, "circleOffset", std::vector<AnyValue>{270.0}, SpareArguments::Refuse));
+  ASSERT_TRUE(Call(ring, "circleRange", std::vector<AnyValue>{720.0}, SpareArguments::Refuse));
+  // From above the centre, half a turn from one child to the next.
+  EXPECT_THAT(Centres(app, "Ring"), ElementsAre(Int2(0, 200), Int2(0, -200), Int2(0, 200), Int2(0, -200)));
+}
+
 TEST(CircleMenuTest, OpensInTwoStepsRefusesRequestsMeanwhileAndShowsTheChosenIcon) {
   TestApp app;
   TestUser user{app};

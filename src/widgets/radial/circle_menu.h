@@ -26,9 +26,9 @@ class CircleLayout final : public LayoutGroup {
   bool InverseCircle() const { return inverseCircle_; }
   void SetInverseCircle(bool inverse) { SetField(inverseCircle_, inverse); }
   float CircleOffset() const { return circleOffset_; }
-  void SetCircleOffset(float degrees) { SetField(circleOffset_, Clamp(degrees, -180.0f, 180.0f)); }
+  void SetCircleOffset(float degrees) { SetField(circleOffset_, degrees); }
   float CircleRange() const { return circleRange_; }
-  void SetCircleRange(float degrees) { SetField(circleRange_, Clamp(degrees, 0.0f, 360.0f)); }
+  void SetCircleRange(float degrees) { SetField(circleRange_, degrees); }
 
   void Arrange(int axis) override;
   bool ReadsAskedSizes() const override { return false; }
