@@ -30,11 +30,31 @@ LogFile::LogFile(const Path& folder) {
 }
 
 LogFile::~LogFile() {
-  if (file_) ReplaceLogSink(std::move(previous_));
+  if (!file_) return;
+  WriteRepeats();
+  ReplaceLogSink(std::move(previous_));
 }
 
 void LogFile::Write(LogLevel level, std::string_view line) {
   previous_ ? previous_(level, line) : WriteLogLineToStandardError(level, line);
+  constexpr int kRepeatsPerNote = 10'000;
+  if (level == lastLevel_ && line == lastLine_ && !line.empty()) {
+    if (++repeats_ >= kRepeatsPerNote) WriteRepeats();
+    return;
+  }
+  WriteRepeats();
+  lastLevel_ = level;
+  lastLine_ = line;
+  WriteLine(level, line);
+}
+
+void LogFile::WriteRepeats() {
+  if (repeats_ == 0) return;
+  WriteLine(LogLevel::Info, fmt::format("(the line before came {} more time{})", repeats_, repeats_ == 1 ? "" : "s"));
+  repeats_ = 0;
+}
+
+void LogFile::WriteLine(LogLevel level, std::string_view line) {
   const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
   const std::string text = fmt::format("{:%F %T} {}", now, FormatLogLine(level, line));
   // Flushed line by line, so that the file holds all that came before a crash.

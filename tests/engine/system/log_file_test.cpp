@@ -35,6 +35,41 @@ TEST(LogFile, KeepsEachRunsLinesBesideThePreviousRunsAndStillPassesThemOn) {
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
+TEST(LogFile, CountsALineThatRepeatsTheOneBeforeItInsteadOfWritingItAgain) {
+  const ScratchFolder folder;
+  CapturedLog log;
+  Path written;
+  {
+    const LogFile file(folder / "state");
+    written = file.FilePath();
+    for (int frame = 0; frame < 25'003; ++frame) LogError("Stand: nothing to follow");
+    LogInfo("Back");
+    LogInfo("Back");
+    LogWarning("Back");
+    LogInfo("Last");
+    LogInfo("Last");
+    LogInfo("Last");
+  }
+  // Every line still goes where it went before.
+  EXPECT_EQ(log.Count("nothing to follow"), 25'003);
+  log.TakeErrors();
+  const std::string text = ReadFile(written);
+  const auto count = [&](std::string_view part) {
+    std::size_t found = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
+    return found;
+  };
+  EXPECT_EQ(count("nothing to follow"), 1u);
+  EXPECT_EQ(count("(the line before came 10000 more times)"), 2u);
+  EXPECT_EQ(count("(the line before came 5002 more times)"), 1u);
+  EXPECT_EQ(count("(the line before came 1 more time)"), 1u);
+  EXPECT_EQ(count("warning: Back"), 1u);
+  EXPECT_EQ(count("(the line before came 2 more times)"), 1u);
+  EXPECT_EQ(count("Last"), 1u);
+  EXPECT_LT(text.find("5002 more"), text.find("Back"));
+  EXPECT_GT(text.rfind("2 more times"), text.find("Last"));
+}
+
 TEST(LogFile, ThatCannotBeMadeIsReportedAndTheLogGoesOn) {
   const ScratchFolder folder;
   const CapturedLog log;
