@@ -130,6 +130,20 @@ TEST_F(Services, ASecondClickAnswersAgainButClosesOnlyOneDialog) {
   EXPECT_TRUE(next->IsVisible());
 }
 
+TEST_F(Services, ADialogItsCallerClosesTakesNoAnswerWhileItFadesOut) {
+  std::vector<std::string> answers;
+  const InfoDialogHandle dialog = InfoDialogSingleton::ShowDialog(
+      "Downloading", "", [&](const std::string& label) { answers.push_back(label); }, {"Stop", "Hide"});
+  app.StepSeconds(0.5);
+  dialog->Close();
+  EXPECT_FALSE(InfoDialogSingleton::IsAsking());
+  user.Press(Key::Enter);
+  user.Press(Key::Escape);
+  app.StepSeconds(1);
+  EXPECT_TRUE(answers.empty());
+  EXPECT_TRUE(dialog->HasBeenDisplayed());
+}
+
 TEST_F(Services, TheLastButtonOfADialogIsTheMainOneAndStandsOutInRedWhenItCannotBeUndone) {
   const auto faces = [&](InfoDialogAction action) {
     const InfoDialogHandle dialog = InfoDialogSingleton::ShowDialog("Delete?", "", nullptr, {"Keep", "Delete"}, action);

@@ -57,14 +57,21 @@ TEST(Fade, UsesAGraphicOrAddsAGroupAndNeverEndsInsideTheCall) {
   EXPECT_EQ(app.Find<CanvasGroup>("Bare")->Alpha(), 0.25f);
 }
 
-TEST(Fade, AnActionChainedFromItsOwnCompletionIsDropped) {
+TEST(Fade, AnActionChainedFromItsOwnCompletionRunsOnceAtTheEndOfTheNextFade) {
   TestApp app;
   const Ref<SceneObject> panel = SceneObject::Create("Panel");
-  bool chained = false;
-  UiAlphaFade::FadeAlpha(panel, 1, 0, 0, [&] { UiAlphaFade::FadeAlpha(panel, 0, 1, 0.1f, [&] { chained = true; }); });
+  int first = 0, chained = 0;
+  UiAlphaFade::FadeAlpha(panel, 1, 0, 0, [&] {
+    ++first;
+    UiAlphaFade::FadeAlpha(panel, 0, 1, 0.1f, [&] { ++chained; });
+  });
+  app.Step();
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(chained, 0);
   app.StepSeconds(0.5);
   EXPECT_EQ(panel->Get<CanvasGroup>()->Alpha(), 1);
-  EXPECT_FALSE(chained);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(chained, 1);
 }
 
 TEST(Fade, AnAuthoredFadePlaysItsOwnOpacitiesOnItsTarget) {

@@ -157,7 +157,6 @@ void InfoDialogSingleton::BuildButtons(const InfoDialogWindow& window) {
 }
 
 void InfoDialogSingleton::OnCurrentDialogBtnClicked(const std::string& btnName) {
-  // From now on the window fades out, and keys leave it alone.
   answered_ = true;
   // A callback that fails must not leave the user behind a dialog that no button closes.
   if (const InfoDialogHandle window = current_; window && window->onBtnClicked_) {
@@ -167,6 +166,8 @@ void InfoDialogSingleton::OnCurrentDialogBtnClicked(const std::string& btnName) 
 }
 
 void InfoDialogSingleton::CloseWindow() {
+  // From now on the window fades out, whether answered or withdrawn by its caller, and keys leave it alone.
+  answered_ = true;
   UiAlphaFade::FadeGroup(dialogCanvas, 0, dialogFadeTime, [self = Ref<InfoDialogSingleton>(this)] {
     if (self) self->OnDialogWindowClosed();
   });

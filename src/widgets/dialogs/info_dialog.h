@@ -116,7 +116,7 @@ class InfoDialogSingleton final : public SingletonTemplate<InfoDialogSingleton> 
 
   std::deque<InfoDialogHandle> queue_;
   InfoDialogHandle current_;
-  bool answered_ = false;  ///< The window on screen fades out after an answer.
+  bool answered_ = false;  ///< The window on screen fades out, answered or closed by its caller.
   bool isInit_ = false;
   /// What the keyboard acted on before the dialogs on screen came, and how it was chosen.
   Ref<SceneObject> focusAfter_;

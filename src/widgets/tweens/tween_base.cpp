@@ -71,9 +71,8 @@ void TweenBase::Finish() {
   const Ref<ActionsBehaviour> actions = playForwardDirection ? onForwardFinished : onReverseFinished;
   if (runsActions && actions) actions->Process();
 
-  // A copy, because the action may start another play and so replace itself.
-  if (const Action action = onFinish_) Guarded(this, action);
-  onFinish_ = {};
+  // Taken out before it runs: an action that starts another play with an action of its own keeps that one pending.
+  if (const Action action = std::exchange(onFinish_, {})) Guarded(this, action);
   if (loop) Toggle();
 }
 
