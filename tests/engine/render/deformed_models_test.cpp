@@ -175,7 +175,11 @@ TEST_F(DeformedModels, ASkinnedArmBendsAtItsElbowWhenItsClipTurnsTheJoint) {
                                        kUnlitOrange, position, normal, joint, weight, secondSet, index,
                                        fmt::join(skin, ", "), bind, fmt::join(nodes, ",\n"), time, rotation)));
 
-    // The mesh's own node is ignored: its joints alone place it, upright at first.
+    // The mesh's own node is ignored: its joints alone place it, upright at first, and so measure it before it is
+    // first drawn, as a stage that frames it finds it.
+    const Bounds loaded = app.Find<DeformedMeshRenderer>("Model/Arm")->WorldBounds();
+    EXPECT_NEAR(loaded.center.x, 0, 0.2f);
+    EXPECT_NEAR(loaded.center.y, 1, 0.2f);
     EXPECT_TRUE(Looks(SeenAt({0, 1.8f, 0}), kOrange));
     EXPECT_TRUE(Looks(SeenAt({-0.8f, 1, 0}), kBackground));
     EXPECT_TRUE(Looks(SeenAt({0.8f, 1, 0}), kBackground));
