@@ -322,6 +322,12 @@ TEST(GltfErrors, MalformedFilesAreRefusedWithAShortMessage) {
             "accessors"},
            {R"({"asset": {"version": "2.0"}, "meshes": [{"primitives": [{"attributes": {}, "targets": 3}]}]})",
             "targets"},
+           // Points past any memory, from a buffer of one.
+           {R"({"asset": {"version": "2.0"}, "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],
+              "accessors": [{"bufferView": 0, "componentType": 5126, "count": 1099511627776, "type": "VEC3"}],
+              "bufferViews": [{"buffer": 0, "byteLength": 12}],
+              "buffers": [{"byteLength": 12, "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAA"}]})",
+            "too large"},
            {fmt::format(R"({{"asset": {{"version": "2.0"}}, "buffers": [{{"byteLength": 2000,
               "uri": "data:application/octet-stream;base64,{}"}}]}})",
                         data),
