@@ -175,7 +175,11 @@ TEST_F(DeformedModels, ASkinnedArmBendsAtItsElbowWhenItsClipTurnsTheJoint) {
                                        kUnlitOrange, position, normal, joint, weight, secondSet, index,
                                        fmt::join(skin, ", "), bind, fmt::join(nodes, ",\n"), time, rotation)));
 
-    // The mesh's own node is ignored: its joints alone place it, upright at first.
+    // The mesh's own node is ignored: its joints alone place it, upright at first, and so measure it before it is
+    // first drawn, as a stage that frames it finds it.
+    const Bounds loaded = app.Find<DeformedMeshRenderer>("Model/Arm")->WorldBounds();
+    EXPECT_NEAR(loaded.center.x, 0, 0.2f);
+    EXPECT_NEAR(loaded.center.y, 1, 0.2f);
     EXPECT_TRUE(Looks(SeenAt({0, 1.8f, 0}), kOrange));
     EXPECT_TRUE(Looks(SeenAt({-0.8f, 1, 0}), kBackground));
     EXPECT_TRUE(Looks(SeenAt({0.8f, 1, 0}), kBackground));
@@ -318,6 +322,12 @@ TEST(GltfErrors, MalformedFilesAreRefusedWithAShortMessage) {
             "accessors"},
            {R"({"asset": {"version": "2.0"}, "meshes": [{"primitives": [{"attributes": {}, "targets": 3}]}]})",
             "targets"},
+           // Points past any memory, from a buffer of one.
+           {R"({"asset": {"version": "2.0"}, "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],
+              "accessors": [{"bufferView": 0, "componentType": 5126, "count": 1099511627776, "type": "VEC3"}],
+              "bufferViews": [{"buffer": 0, "byteLength": 12}],
+              "buffers": [{"byteLength": 12, "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAA"}]})",
+            "too large"},
            {fmt::format(R"({{"asset": {{"version": "2.0"}}, "buffers": [{{"byteLength": 2000,
               "uri": "data:application/octet-stream;base64,{}"}}]}})",
                         data),

@@ -474,6 +474,17 @@ TEST_F(GltfExtensions, ASurfaceThatLetsLightThroughShowsWhatLiesBehindItInItsOwn
     const Vec3 others = seen * (1.0f - wanted);
     EXPECT_LT(std::max({others.r, others.g, others.b}), 0.5f) << material;
   }
+
+  // A glass whose volume takes in nearly all that enters it stays dark in a bright light: what goes into it is not
+  // scattered back as paint would be, whatever becomes of it inside.
+  stage.lights = {{.direction = Normalized(Vec3(-0.3f, -0.4f, 1)), .color = Vec3(1)}};
+  DrawModel(Read(Square(R"({"materials": [{"pbrMetallicRoughness": {"metallicFactor": 0},
+      "extensions": {"KHR_materials_transmission": {"transmissionFactor": 1},
+                     "KHR_materials_volume": {"thicknessFactor": 1, "attenuationDistance": 0.1,
+                                              "attenuationColor": [0.05, 0.05, 0.05]}}}]})")));
+  Add(Primitive::Cube, Painted(kWhite, "Unlit"), {0, 0, 3}, 4);
+  Draw(Int2(64));
+  EXPECT_LT(Brightness(ColorAt(picture, {32, 32})), 0.2f);
 }
 
 TEST_F(GltfExtensions, SurfaceExtensionsCostNothingWhereTheyAreUnused) {

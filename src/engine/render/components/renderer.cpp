@@ -39,7 +39,11 @@ void Renderer::SetSharedMaterial(Ref<Material> material) {
 
 Bounds Renderer::WorldBounds() {
   const Mesh* mesh = CurrentMesh();
-  return (mesh ? LocalBounds(*mesh) : Bounds()).Transformed(Owner().LocalToWorld());
+  if (!mesh) return Bounds().Transformed(Owner().LocalToWorld());
+  // A bent mesh lies where its joints hold it now, which may not be where it was last drawn, or it may not have been
+  // drawn yet.
+  Joints();
+  return LocalBounds(*mesh).Transformed(Owner().LocalToWorld());
 }
 
 std::optional<Bounds> WorldBoundsOf(const SceneObject& root) {

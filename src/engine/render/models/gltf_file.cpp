@@ -386,6 +386,8 @@ std::vector<Vec4> GltfFile::ReadVectors(int index, int wanted) {
   if (components < wanted) throw Error("accessor {} has too few components", index);
   std::vector<double> read;
   const double scale = 1 / UnitOf(accessor);
+  // Read first, which weighs the count against what the file may unpack to, before it sizes anything.
+  const Numbers stored = ReadNumbers(index, read);
   std::vector<Vec4> vectors(accessor.count, Vec4(0, 0, 0, 1));
   std::visit(
       [&](const auto numbers) {
@@ -398,7 +400,7 @@ std::vector<Vec4> GltfFile::ReadVectors(int index, int wanted) {
           }
         }
       },
-      ReadNumbers(index, read));
+      stored);
   return vectors;
 }
 
@@ -406,6 +408,7 @@ std::vector<Mat4> GltfFile::ReadMatrices(int index) {
   const tinygltf::Accessor& accessor = Settled(index);
   if (accessor.type != TINYGLTF_TYPE_MAT4) throw Error("accessor {} does not hold 4 x 4 matrices", index);
   std::vector<double> read;
+  const Numbers stored = ReadNumbers(index, read);
   std::vector<Mat4> matrices(accessor.count);
   std::visit(
       [&](const auto numbers) {
@@ -415,7 +418,7 @@ std::vector<Mat4> GltfFile::ReadMatrices(int index) {
           matrices[i / 16][static_cast<int>(i / 4 % 4)][static_cast<int>(i % 4)] = ToFloat(value);
         }
       },
-      ReadNumbers(index, read));
+      stored);
   return matrices;
 }
 

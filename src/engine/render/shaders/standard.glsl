@@ -455,13 +455,18 @@ void AddLayers(inout Surface s, vec3 facing) {
 #endif
 
 #ifdef _TRANSMISSION
-// How much of what lies behind shows through, colour by colour: the light that enters the surface is tinted by its base
-// colour and, through its thickness, by the colour of its volume.
-vec3 SeenThrough(vec3 base, float metallic) {
+// How much of the light that reaches the surface enters it rather than being scattered back.
+float EnteringShare(float metallic) {
   float transmission = _Transmission;
 #ifdef HAS_TransmissionMap
   transmission *= texture(_TransmissionMap, UV_TransmissionMap).r;
 #endif
+  return transmission * (1.0 - metallic);
+}
+
+// How much of what lies behind shows through, colour by colour: the light that enters the surface is tinted by its base
+// colour and, through its thickness, by the colour of its volume.
+vec3 SeenThrough(vec3 base, float entering) {
   vec3 tint = base;
 #ifdef _VOLUME
   float thickness = _Thickness;
@@ -470,7 +475,7 @@ vec3 SeenThrough(vec3 base, float metallic) {
 #endif
   if (_AttenuationDistance > 0.0) tint *= pow(max(_AttenuationColor.rgb, 1e-4), vec3(thickness / _AttenuationDistance));
 #endif
-  return transmission * (1.0 - metallic) * tint;
+  return entering * tint;
 }
 #endif
 
@@ -583,9 +588,10 @@ void main() {
   s.bounces = MultipleBounces(s.specular, s.roughness, clamp(dot(s.normal, s.toEye), 0.0, 1.0));
   float alpha = Opacity(s, base, finish.x);
 #ifdef _TRANSMISSION
-  vec3 through = SeenThrough(base.rgb, finish.x);
-  // What passes through is not scattered back.
-  s.diffuse *= 1.0 - max(max(through.r, through.g), through.b);
+  float entering = EnteringShare(finish.x);
+  vec3 through = SeenThrough(base.rgb, entering);
+  // What enters is not scattered back, whether it comes out behind or its colour takes it in on the way.
+  s.diffuse *= 1.0 - entering;
 #endif
 
   float shadow = 1.0, keyShadow = 1.0;
