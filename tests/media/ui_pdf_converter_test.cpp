@@ -149,6 +149,29 @@ TEST_F(PdfConverterTest, NamesWrittenFromTheRootStillMeanTheTemporaryFolder) {
   EXPECT_TRUE(FileExists(TemporaryFolder() / "fonts/Roboto-Medium.ttf"));
 }
 
+TEST_F(PdfConverterTest, ANameThatLeadsOutOfTheTemporaryFolderWritesNothing) {
+  Show({Box("Page", {0, 0, 100, 100}, "")},
+       R"({"name": "Printer", "components": {"ScenixUiPdfConverter": {"fontList": ["fonts/Roboto-Medium.ttf"],
+           "targets": ["#Page"]}}})");
+  const Ref<ScenixUiPdfConverter> printer = app.Find<ScenixUiPdfConverter>("Printer");
+  const Path outside = TemporaryFolder().parent_path() / "Escaped.pdf";
+  for (const char* name : {"../Escaped.pdf", "/../Escaped.pdf"}) {
+    const RoutineHandle run = printer->Start(printer->Convert(name));
+    ASSERT_TRUE(app.StepUntil([&] { return !run.IsRunning(); }));
+    EXPECT_FALSE(FileExists(outside)) << name;
+    EXPECT_EQ(printer->currentPdfPath, "") << name;
+    EXPECT_NE(app.log.TakeErrors().find("does not name something inside"), std::string::npos) << name;
+  }
+  // A font is copied under its own name, which may not lead out either.
+  printer->fontList = {"fonts/Roboto-Medium.ttf", "../temporary-escaped.ttf"};
+  app.Write("temporary-escaped.ttf", ReadFile(DataFolder() / "fonts/Roboto-Medium.ttf"));
+  const RoutineHandle run = printer->Start(printer->Convert("Quote.pdf"));
+  ASSERT_TRUE(app.StepUntil([&] { return !run.IsRunning(); }));
+  EXPECT_FALSE(FileExists(TemporaryFolder().parent_path() / "temporary-escaped.ttf"));
+  EXPECT_EQ(printer->currentPdfPath, "");
+  app.log.TakeErrors();
+}
+
 TEST(PdfHelpers, CornersSizesRemapsAndStreams) {
   TestApp app;
   const Ref<RoundedImage> shape = SceneObject::Create("Shape")->Add<RoundedImage>();

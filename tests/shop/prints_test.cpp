@@ -5,7 +5,7 @@
 #include "engine/formats/installed_fonts.h"
 #include "engine/render/components/camera.h"
 #include "engine/scene/scene_object.h"
-#include "engine/system/files.h"
+#include "engine/system/folders.h"
 #include "engine/ui/graphics/image.h"
 #include "media/documents/ui_pdf_converter.h"
 #include "support/test_app.h"
@@ -105,6 +105,27 @@ TEST_F(Prints, AScreenshotFitsTheMaximumAndLeavesTheCamerasAsTheyWere) {
   shooter->Owner().SetActive(false);
   EXPECT_TRUE(ViewIntact());
   EXPECT_FALSE(shooter->IsTakingScreenshot());
+}
+
+TEST_F(Prints, ANameThatLeadsOutOfTheTemporaryFolderWritesNoFileAndGivesTheViewBack) {
+  const Ref<CameraPrintRT> printer = app.Find<CameraPrintRT>("Printer");
+  printer->printBaseName = "../Plan";
+  app.Find("Printer")->SetActive(true);
+  ASSERT_TRUE(app.StepUntil([&] { return !printer->IsPrinting(); }));
+  const Ref<RuntimeScreenshot> shooter = app.Find<RuntimeScreenshot>("Shooter");
+  shooter->screenName = "../Capture";
+  shooter->TakeScreenshot();
+  ASSERT_TRUE(app.StepUntil([&] { return !shooter->IsTakingScreenshot(); }));
+  app.Step(10);
+
+  const auto escaped = [](const Path& file) {
+    const std::string name = file.filename().string();
+    return name.starts_with("Plan_") || name.starts_with("Capture_");
+  };
+  EXPECT_EQ(std::ranges::count_if(ListFiles(TemporaryFolder().parent_path()), escaped), 0);
+  EXPECT_TRUE(ViewIntact());
+  EXPECT_EQ(app.log.Count("does not name something inside"), 2);
+  app.log.TakeErrors();
 }
 
 }  // namespace

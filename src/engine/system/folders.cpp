@@ -56,4 +56,9 @@ Path TemporaryFolder() { return MadePrivately(Slot<Folders>().temporary); }
 
 Path DataFolder() { return Slot<Folders>().data; }
 
+Path TemporaryFile(std::string_view name) {
+  name.remove_prefix(std::min(name.find_first_not_of("/\\"), name.size()));
+  return JoinInside(TemporaryFolder(), name);
+}
+
 }  // namespace veltora

@@ -26,4 +26,8 @@ Path TemporaryFolder();
 /// The read-only data folder.
 Path DataFolder();
 
+/// A file in the temporary folder, under a name that content gives. A leading slash, as data paths are often
+/// written, still names a file inside it. Throws, as `JoinInside` does, for a name that would lead out of it.
+Path TemporaryFile(std::string_view name);
+
 }  // namespace veltora

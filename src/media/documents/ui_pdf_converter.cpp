@@ -57,10 +57,6 @@ void RemoveAll(std::string& text, std::string_view part) {
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at)) text.erase(at, part.size());
 }
 
-/// A file named relative to the temporary folder. A leading separator, as data paths are often written, still names
-/// a file inside it rather than one at the root of the disk.
-Path InTemporaryFolder(std::string_view name) { return TemporaryFolder() / Path(name).relative_path(); }
-
 /// "#RRGGBBAA" less its mark.
 std::string HexOf(Color color) { return ToHtml(color).substr(1); }
 
@@ -115,7 +111,7 @@ Routine ScenixUiPdfConverter::Convert(std::string pdfName, std::function<void(co
 
   for (const std::string& entry : fontList) {
     const std::string source = DataFolder().string() + "/" + entry;
-    const Path copy = InTemporaryFolder(entry);
+    const Path copy = TemporaryFile(entry);
     CreateFolder(copy.parent_path());
     const std::string name = Path(entry).stem().string();
     if (source.find("://") != std::string::npos) {
@@ -159,7 +155,7 @@ Routine ScenixUiPdfConverter::Convert(std::string pdfName, std::function<void(co
   }
 
   rootPdf = savedRoot;
-  const Path path = InTemporaryFolder(pdfName);
+  const Path path = TemporaryFile(pdfName);
   document_->Save(path);
   LogInfo("Create PDf at : {}", path.string());
   currentPdfPath = path.string();

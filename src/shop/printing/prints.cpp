@@ -146,7 +146,7 @@ Routine CameraPrintRT::PrintRoutine() {
     printCam->Render();
     co_await NextFrame();
     printPreviewTex = ReadBack(*printTarget);
-    const std::string path = (TemporaryFolder() / (printBaseName + "_" + PrintTimeStamp() + ".jpg")).string();
+    const std::string path = TemporaryFile(printBaseName + "_" + PrintTimeStamp() + ".jpg").string();
     currentPrintPath = path;
     LogInfo("Save screenshot to path : {}", path);
     WriteFile(path, EncodeJpeg(printPreviewTex->ReadPixels()));
@@ -332,7 +332,7 @@ Routine RuntimeScreenshot::ScreenshotRoutine() {
   screenCam->targetTexture = {};
   screenCam->Owner().SetActive(false);
   rImage->SetTexture({});
-  const std::filesystem::path path = TemporaryFolder() / (screenName + "_" + PrintTimeStamp() + ".png");
+  const std::filesystem::path path = TemporaryFile(screenName + "_" + PrintTimeStamp() + ".png");
   std::filesystem::create_directories(path.parent_path());
   LogInfo("Save screenshot to path : {}", path.string());
   WriteFile(path, EncodePng(overlayTarget->ReadPixels()));
