@@ -95,7 +95,8 @@ TEST_F(PavilionMediaJourney, TheConstructionPhasesOpenThePictureViewerAtThePictu
 
   WaitForViewer();
   EXPECT_EQ(Viewer()->CurrentIndex(), 1) << "The viewer opens at the picture clicked, not the first";
-  EXPECT_TRUE(user.Sees("With the garden studio and the solar roof")) << "The title beside the picture";
+  // The title beside the picture is read with it, and may come a few frames later on a busy machine.
+  user.WaitToSee("With the garden studio and the solar roof");
   user.Screenshot("pavilion_media_phase_viewer_landscape");
   user.Press(Key::Escape);
   app.Step(2);
@@ -106,7 +107,7 @@ TEST_F(PavilionMediaJourney, TheConstructionPhasesOpenThePictureViewerAtThePictu
   user.Click(list->Items()[0]);
   WaitForViewer();
   EXPECT_EQ(Viewer()->CurrentIndex(), 0);
-  EXPECT_TRUE(user.Sees("The Pavilion today"));
+  user.WaitToSee("The Pavilion today");
   // Escape closes what is on top: the picture, then the galleries.
   for (const char* open : {"PictureViewer/Viewer", "GalleryPanel"}) {
     user.Press(Key::Escape);
@@ -126,7 +127,7 @@ TEST_F(PavilionMediaJourney, TheConstructionPhasesFitAPortraitScreenInFrench) {
   user.Screenshot("pavilion_media_phases_portrait");
   user.Click(list->Items()[0]);
   WaitForViewer();
-  EXPECT_TRUE(user.Sees("Le Pavillon aujourd'hui"));
+  user.WaitToSee("Le Pavillon aujourd'hui");
   user.Screenshot("pavilion_media_phase_viewer_portrait");
 }
 

@@ -17,7 +17,29 @@ constexpr std::size_t kMostPictureBytes = std::size_t{256} << 20;
 constexpr std::size_t kSoundChunk = 4096;
 /// Gaps and overlaps of the sound below this are jitter, not missing sound.
 constexpr std::int64_t kSoundSlack = AudioMixer::kRate / 100;
+/// The mixer takes sound without a word, so the decoder looks again at the room it leaves: soon while the sound
+/// drains, less often while it stands still, as in a paused film. A second of sound is queued, so the longest wait
+/// never lets it run dry.
 constexpr auto kPoll = std::chrono::milliseconds(5);
+constexpr auto kLongestPoll = std::chrono::milliseconds(80);
+
+class RoomWatch {
+ public:
+  explicit RoomWatch(const AudioStream& sound) : sound_(sound) {}
+
+  /// How long to wait before looking again.
+  std::chrono::milliseconds NextWait() {
+    const std::size_t room = sound_.RoomFrames();
+    wait_ = room == lastRoom_ ? std::min(wait_ * 2, kLongestPoll) : kPoll;
+    lastRoom_ = room;
+    return wait_;
+  }
+
+ private:
+  const AudioStream& sound_;
+  std::size_t lastRoom_ = SIZE_MAX;
+  std::chrono::milliseconds wait_ = kPoll;
+};
 
 template <class T, class Free>
 auto Owned(T* pointer, Free free) {
@@ -213,6 +235,7 @@ void FilmDecoder::Decode() {
   PictureConverter pictures(av);
   SoundConverter sounds(av);
   bool hasCandidate = false;
+  RoomWatch roomWatch(*sound_);
   std::int64_t soundFrame = 0;
   bool aligning = true;
   double lastPicture = -frameTime;
@@ -262,7 +285,7 @@ void FilmDecoder::Decode() {
       if (stereo.empty()) break;
       std::unique_lock lock(mutex_);
       if (stopping_ || seekTo_) return;
-      wake_.wait_for(lock, kPoll);
+      wake_.wait_for(lock, roomWatch.NextWait());
     }
   };
   const auto takeSound = [&](AVFrame& decoded) {
@@ -314,7 +337,15 @@ void FilmDecoder::Decode() {
         const bool soundIsFull = !sounder || sound_->RoomFrames() < kSoundChunk;
         return ended_ || pictures_.size() >= mostPictures || (pictures_.size() >= kQueuedPictures && soundIsFull);
       };
-      while (!stopping_ && !seekTo_ && isFull()) wake_.wait_for(lock, kPoll);
+      // Only the sound's room changes unannounced: a picture taken, a seek and a stop each wake the decoder.
+      const auto waitsOnSound = [&] { return sounder && !ended_ && pictures_.size() < mostPictures; };
+      while (!stopping_ && !seekTo_ && isFull()) {
+        if (waitsOnSound()) {
+          wake_.wait_for(lock, roomWatch.NextWait());
+        } else {
+          wake_.wait(lock);
+        }
+      }
       if (stopping_) return;
       target = std::exchange(seekTo_, std::nullopt);
       if (target) seeking_ = target;
