@@ -4,6 +4,7 @@
 #include "engine/ui/graphics/graphic.h"
 #include "journeys/catalogue_journey.h"
 #include "shell/catalogue/product_files.h"
+#include "shell/catalogue/views/download_manager.h"
 #include "widgets/dialogs/info_dialog.h"
 
 namespace veltora {
@@ -292,10 +293,10 @@ TEST_F(CatalogueJourney, SizesGoBeyondFourGigabytes) {
   EXPECT_TRUE(user.Sees("Working out the size"));
   product->downloadSize = std::int64_t{5} << 30;
   product->runtimeInfoReady = true;
-  user.WaitToSee("5 GB");
+  user.WaitToSee("5 Go");
   Click("Close");
   Click("Downloads");
-  EXPECT_TRUE(user.Sees("5 GB"));
+  EXPECT_TRUE(user.Sees("5 Go"));
 }
 
 TEST_F(CatalogueJourney, WithoutTheServerTheSizeOfADownloadIsUnknownRatherThanNothing) {
@@ -303,8 +304,12 @@ TEST_F(CatalogueJourney, WithoutTheServerTheSizeOfADownloadIsUnknownRatherThanNo
   publisher.Stop();
   StartApplication();
   WaitForScene("catalogue");
-  user.WaitToSee("Size unknown");
-  EXPECT_FALSE(user.Sees("0 B"));
+  // The download manager opens by itself, its rows saying that the size is not available.
+  user.WaitUntil([&] {
+    const auto rows = app.Find("DownloadManager")->GetAllInChildren<VeltorProductSettingsDialogItem>();
+    return !rows.empty() && std::ranges::all_of(rows, [](const auto& row) { return row->sizeText->Text() == "NA"; });
+  });
+  EXPECT_FALSE(user.Sees("0 o"));
   app.log.TakeErrors();
 }
 

@@ -13,8 +13,7 @@
 namespace veltora {
 namespace {
 
-/// Every size in the download manager is written with the decimal mark and the units of the language, "2.11 MB" or
-/// "2,11 Mo".
+/// Every size in the download manager is written in the units of the catalogue's size helper, "2.11 Mo".
 void ExpectSizesWrittenAs(const TestApp& app, const std::string& pattern) {
   const auto rows = app.Find("DownloadManager")->GetAllInChildren<VeltorProductSettingsDialogItem>();
   ASSERT_FALSE(rows.empty());
@@ -39,7 +38,7 @@ TEST_F(CatalogueJourney, LeadsFromTheSplashToAProductAndBack) {
   user.WaitUntil([&] { return !user.Sees("..."); });
   app.StepSeconds(1);
   user.Screenshot("download_manager");
-  ExpectSizesWrittenAs(app, "[0-9]+(\\.[0-9]+)? [KMG]?B");
+  ExpectSizesWrittenAs(app, "[0-9]+([.,][0-9]+)? [KMG]?o");
   ExpectToastsBelow(*app.Find("DownloadManager/Dialog"));
   Click("Close");
   ExpectToastsClearOf(CatalogueControls());
@@ -52,7 +51,7 @@ TEST_F(CatalogueJourney, LeadsFromTheSplashToAProductAndBack) {
   publisher.SetFault(kDriveUnitFiles, {.stallAfter = static_cast<std::ptrdiff_t>(size / 2), .method = "GET"});
   Click("Drive unit");
   EXPECT_FALSE(user.CanReach("Open"));
-  user.WaitUntil([&] { return user.Sees(" MB"); });
+  user.WaitUntil([&] { return user.Sees(" Mo"); });
   user.Screenshot("product_dialog");
   Click("Download");
   // The toast hides itself after a few seconds, which a slow download may outlast.
@@ -319,7 +318,7 @@ TEST_F(CatalogueJourney, SpeaksFrenchInAPortraitWindow) {
   EXPECT_GE(app.Find<Canvas>("Screen")->ScaleFactor() * 14, 10);
   EXPECT_TRUE(user.CanReach("Fermer"));
   user.WaitUntil([&] { return !user.Sees("..."); });
-  ExpectSizesWrittenAs(app, "[0-9]+(,[0-9]+)? [KMG]?o");
+  ExpectSizesWrittenAs(app, "[0-9]+([.,][0-9]+)? [KMG]?o");
   user.Screenshot("downloads_small");
   Click("Fermer");
   user.Screenshot("catalogue_small");

@@ -6,7 +6,6 @@
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/text/label.h"
 #include "kit/serialization/xml_tools.h"
-#include "shell/catalogue/messages.h"
 #include "shell/catalogue/model/catalogue_state.h"
 #include "shell/catalogue/product_downloader.h"
 #include "shell/catalogue/product_files.h"
@@ -173,27 +172,6 @@ TEST(ProductDialog, OffersWhatFitsTheStateAndShowsTheSizeOnceItIsKnown) {
   EXPECT_EQ(size(), "DOWNLOAD_SIZE_PROCESSING");
   popup->ShowDialog(product, {});
   EXPECT_EQ(size(), "DOWNLOAD_SIZE_UNAVAILABLE");
-}
-
-TEST(CatalogueMessages, ASizeIsWrittenInThePersonsLanguage) {
-  TestApp app;
-  SetCurrentCulture("en-US");
-  EXPECT_EQ(CatalogueMessages::DataSize(3 << 20), "3 Mo")
-      << "Without units of its own, the catalogue writes French ones";
-  app.Write("resources/terms.asset.json",
-            R"({"type": "TermSource", "languages": [["English", "en"], ["Français", "fr"]],
-      "terms": {"DATA_SIZE_UNITS": ["B KB MB GB TB PB EB", "o Ko Mo Go To Po Eo"]}})");
-  app.Restart();
-  const struct {
-    const char* language;
-    std::int64_t bytes;
-    const char* text;
-  } cases[] = {{"en", 2212495, "2.11 MB"}, {"fr", 2212495, "2,11 Mo"}, {"en", 0, "0 B"},
-               {"fr", 512, "512 o"},       {"en", 1536, "1.5 KB"},     {"fr", 5368709120, "5 Go"}};
-  for (const auto& [language, bytes, text] : cases) {
-    ASSERT_TRUE(Localization().SetCurrentLanguage(language));
-    EXPECT_EQ(CatalogueMessages::DataSize(bytes), text) << language;
-  }
 }
 
 TEST(ProductDownloader, ReportsTheFirstMessageOfEachCode) {

@@ -18,16 +18,11 @@ Routine InvokeWaitForSecond(std::function<void()> action, float seconds) {
 }
 
 std::string FormattedDataSize(std::int64_t byteCount, std::string_view specifier) {
-  constexpr std::array<std::string_view, 7> kOctets{"o", "Ko", "Mo", "Go", "To", "Po", "Eo"};
-  return FormattedDataSize(byteCount, specifier, CurrentCulture(), kOctets);
-}
-
-std::string FormattedDataSize(std::int64_t byteCount, std::string_view specifier, const Culture& culture,
-                              std::span<const std::string_view, 7> units) {
-  if (byteCount == 0) return fmt::format("0 {}", units[0]);
+  constexpr std::array<std::string_view, 7> kUnits{"o", "Ko", "Mo", "Go", "To", "Po", "Eo"};
+  if (byteCount == 0) return fmt::format("0 {}", kUnits[0]);
   const auto size = static_cast<float>(byteCount);
   const int unit = FloorToInt(static_cast<float>(std::log2(static_cast<double>(std::abs(size))) / 10));
-  return fmt::format("{} {}", FormatNumber(std::ldexp(size, -10 * unit), specifier, culture), units[unit]);
+  return fmt::format("{} {}", FormatNumber(std::ldexp(size, -10 * unit), specifier), kUnits.at(unit));
 }
 
 float SignedAngle(Vec2 a, Vec2 b) {

@@ -2,11 +2,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <span>
 #include <string>
 
 #include "engine/scene/component.h"
-#include "engine/text/culture.h"
 
 namespace veltora::Helpers {
 
@@ -18,10 +16,6 @@ Routine InvokeWaitForSecond(std::function<void()> action, float seconds);
 
 /// A size in French units, its number in the user's culture: 1536 with "G3" is "1.5 Ko".
 std::string FormattedDataSize(std::int64_t byteCount, std::string_view specifier);
-/// The same with the names of bytes, kilobytes and so on up to exabytes given in `units`, which holds seven, and the
-/// number in `culture`: 1536 with "G3", "en" and {"B", "KB", ...} is "1.5 KB".
-std::string FormattedDataSize(std::int64_t byteCount, std::string_view specifier, const Culture& culture,
-                              std::span<const std::string_view, 7> units);
 
 /// In degrees, -180..180, counter-clockwise positive; 0 when either vector is zero.
 float SignedAngle(Vec2 a, Vec2 b);

@@ -38,15 +38,6 @@ void Toast(const std::string& text) {
   InfoNotificationSingleton::ShowNotication(text, NotificationType::TextNotification, true, kToastSeconds);
 }
 
-std::string DataSize(std::int64_t bytes) {
-  const std::string words = Translate("DATA_SIZE_UNITS");
-  const std::vector<std::string> units = Split(words, ' ', EmptyPieces::Drop);
-  if (units.size() != 7) return Helpers::FormattedDataSize(bytes, "G3");
-  std::array<std::string_view, 7> names;
-  std::ranges::copy(units, names.begin());
-  return Helpers::FormattedDataSize(bytes, "G3", LanguageCulture(), names);
-}
-
 void ToastUnopenedLinks() {
   UnopenedLinks().Add(&Slot<UnopenedLinkToasts>(), [] { Toast(Translate("CANNOT_OPEN")); });
 }

@@ -18,9 +18,6 @@ InfoDialogHandle Confirm(const std::string& title, const std::string& text, cons
                          const std::string& yes, std::function<void()> onYes);
 /// A notification that goes by itself.
 void Toast(const std::string& text);
-/// A size of files as the person's language writes it, "2.11 MB" or "2,11 Mo". The units are the seven words of the
-/// term "DATA_SIZE_UNITS", from bytes to exabytes; without them they are French.
-std::string DataSize(std::int64_t bytes);
 /// From now on, each document, folder or page that the system could not open is told with a notification.
 void ToastUnopenedLinks();
 

@@ -7,6 +7,7 @@
 #include "engine/ui/controls/scroll_view.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/text/label.h"
+#include "kit/services/helpers.h"
 #include "shell/catalogue/messages.h"
 #include "shell/catalogue/product_application.h"
 #include "widgets/lists/ui_list_adapter.h"
@@ -52,7 +53,7 @@ void VeltorProductSettingsDialogItem::ShowTexts() {
   if (!size_) {
     sizeText->SetText("...");
   } else {
-    sizeText->SetText(*size_ < 0 ? Translate("DOWNLOAD_SIZE_UNAVAILABLE") : CatalogueMessages::DataSize(*size_));
+    sizeText->SetText(*size_ < 0 ? "NA" : Helpers::FormattedDataSize(*size_, "G3"));
   }
 }
 

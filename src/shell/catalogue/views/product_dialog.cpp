@@ -5,7 +5,7 @@
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/controls/scroll_view.h"
 #include "engine/ui/text/label.h"
-#include "shell/catalogue/messages.h"
+#include "kit/services/helpers.h"
 #include "widgets/tweens/ui_alpha_fade.h"
 
 namespace veltora {
@@ -39,7 +39,7 @@ void VeltoraProductDialogPopup::ShowDialog(CatalogueProduct product, Response us
 Routine VeltoraProductDialogPopup::ShowSize(CatalogueProduct product) {
   sizeText->SetText(Translate("DOWNLOAD_SIZE_PROCESSING"));
   co_await Until([product] { return product->runtimeInfoReady; });
-  sizeText->SetText(product->downloadSize > 0 ? CatalogueMessages::DataSize(product->downloadSize)
+  sizeText->SetText(product->downloadSize > 0 ? Helpers::FormattedDataSize(product->downloadSize, "G3")
                                               : Translate("DOWNLOAD_SIZE_UNAVAILABLE"));
 }
 
