@@ -91,6 +91,13 @@ TEST(CacheIndexTest, AnswersForOneAddressStoredAtTheSameMomentKeepFilesOfTheirOw
   EXPECT_EQ(cache->GetCacheEntryDataAsText(bob), "for bob");
 }
 
+TEST(CacheIndexTest, AQueryCarriesEachValueWhole) {
+  const std::pair<WebServiceItemUrl, std::string> cases[] = {
+      {{"https://example.org/find", {{"q", "a&b=c d"}, {"n", "1"}}}, "https://example.org/find?q=a%26b%3Dc%20d&n=1"},
+      {{"https://example.org/find", {}}, "https://example.org/find?"}};
+  for (const auto& [key, query] : cases) EXPECT_EQ(key.ConvertToString(), query);
+}
+
 TEST(CacheIndexTest, ClearValuesOfAnOldIndexStillMatchAndAreSavedAsDigests) {
   TestApp app;
   WriteFile(PersistentFolder() / "Cache/answer.dat", "welcome");
