@@ -2,6 +2,7 @@
 
 #include "engine/formats/zip.h"
 #include "engine/system/expansion_store.h"
+#include "shell/start/veltora_obb_behaviour.h"
 #include "support/test_device.h"
 #include "support/test_user.h"
 
@@ -81,6 +82,14 @@ TEST_F(ExpansionStart, DecliningQuits) {
 TEST_F(ExpansionStart, NeedsStorage) {
   store->folder.reset();
   user.WaitToSee("External storage is not available!");
+}
+
+TEST_F(ExpansionStart, NeedsItsSettings) {
+  FindFirst<VeltoraObbBehaviour>()->settings = nullptr;
+  WriteFile(mainFile, "present");
+  user.WaitToSee("No OBB settings found");
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("Error, No OBB settings found"));
+  EXPECT_FALSE(app.log.Contains("Loading the level"));
 }
 
 TEST_F(ExpansionStart, NeedsAndroid) {

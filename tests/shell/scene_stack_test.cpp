@@ -26,6 +26,35 @@ TEST_F(SceneStack, AnOverlayAskedForByTheCoveredSceneBecomesActive) {
   EXPECT_FALSE(Scenes().Find("overlay"));
 }
 
+TEST_F(SceneStack, OverlaysGiveBackTheCoveredScenesOldestFirst) {
+  app.Write("first.scene.json", R"([{"name": "First"}])");
+  app.Write("second.scene.json", R"([{"name": "Second"}])");
+  const auto isShown = [](const std::string& scene) { return Scenes().Find(scene)->Roots().at(0)->IsActiveSelf(); };
+  stack.LoadScene("first");
+  stack.LoadScene("second");
+  EXPECT_EQ(Scenes().Active().Name(), "second");
+  EXPECT_FALSE(inBase->IsActiveAndEnabled());
+  EXPECT_FALSE(isShown("first"));
+
+  stack.UnloadCurrentScene();
+  app.Step();
+  EXPECT_FALSE(Scenes().Find("second"));
+  EXPECT_EQ(&Scenes().Active(), base.Get());
+  EXPECT_TRUE(inBase->IsActiveAndEnabled());
+  EXPECT_FALSE(isShown("first"));
+
+  stack.UnloadCurrentScene();
+  app.Step();
+  EXPECT_EQ(Scenes().Active().Name(), "first");
+  EXPECT_TRUE(isShown("first"));
+
+  // Nothing is left to give back, and the last overlay has gone already.
+  stack.UnloadCurrentScene();
+  app.Step();
+  EXPECT_EQ(Scenes().Active().Name(), "first");
+  EXPECT_TRUE(Scenes().Find("first") && inBase->IsActiveAndEnabled());
+}
+
 TEST_F(SceneStack, AnUnreadableOverlayLeavesNoBlankScreen) {
   app.Write("overlay.scene.json", "[{");
   stack.LoadScene("overlay");

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
+
 #include "engine/system/preferences.h"
 #include "support/sample_publisher.h"
 
@@ -28,6 +30,39 @@ TEST(WebLogin, CanAskByQueryAndRememberNobody) {
   EXPECT_EQ(publisher.Requests().at(0).target, "/login?user=demo&pwd=a%26b");
   EXPECT_FALSE(Preferences::Has(VeltorProductLoginBehaviour::pwdPlayerPrefKey));
   EXPECT_FALSE(app.log.Contains("a%26b"));
+}
+
+TEST(WebLogin, ASavedLoginSignsInByItselfWhenTheFirstPanelOfARunOpens) {
+  SamplePublisher publisher;
+  TestApp app;
+  publisher.Install(app);
+  int signIns = 0;
+  const auto open = [&] {
+    const Ref<Scene> scene = app.Load(R"([{"template": "@ui/services"}, {"name": "Session", "components": {
+        "WebServiceCacheFactory": {"cacheFolderSource": "LoginCache"},
+        "VeltorProductLoginBehaviour": {"server": {"serverKeyName": "login"}, "wsCacheFactory": "."}}}])");
+    const auto login = scene->Roots().back()->Get<VeltorProductLoginBehaviour>();
+    login->onLoginSucces.Add(login.Get(), [&] { ++signIns; });
+    return login;
+  };
+  const auto first = open();
+  first->SetLoginField("demo");
+  first->SetPasswordField("veltora");
+  first->StartLogin();
+  ASSERT_TRUE(app.StepUntil([&] { return signIns == 1; }));
+
+  app.Restart();
+  signIns = 0;
+  open();
+  ASSERT_TRUE(app.StepUntil([&] { return signIns == 1; }));
+  EXPECT_EQ(VeltorProductLoginBehaviour::LoginField(), "demo");
+  EXPECT_EQ(publisher.Requests().size(), 2);
+  // Another panel in the same run waits for its button.
+  open();
+  const auto later = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  ASSERT_TRUE(app.StepUntil([&] { return std::chrono::steady_clock::now() > later; }));
+  EXPECT_EQ(signIns, 1);
+  EXPECT_EQ(publisher.Requests().size(), 2);
 }
 
 }  // namespace
