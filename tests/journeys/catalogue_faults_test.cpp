@@ -98,7 +98,16 @@ TEST_F(CatalogueJourney, NoFaultOfTheDescriptionLosesAProduct) {
     SignOutAndIn();
     Dismiss("catalogue could not be loaded");
     app.log.TakeErrors();
+    EXPECT_TRUE(Catalogue().FindProduct(kDriveUnit) && IsInstalled()) << "The kept description is shown meanwhile";
+    Click("Close");
   }
+  // Nor does one replace the description that is kept for the times without a network.
+  publisher.Stop();
+  ArriveAgain();
+  Choose("Open");
+  WaitForScene("drive_unit");
+  GoBack();
+  publisher.Start();
   Publish(1);
   SignOutAndIn();
   Click("Close");
@@ -126,6 +135,47 @@ TEST_F(CatalogueJourney, AFailedDownloadOrUpdateChangesNothingAndCanBeRetried) {
   ArriveAgain();
   failEachWay("Update", "Item/New");
   EXPECT_THAT(ReadFile(SavedList()), HasSubstr(R"(version="2")"));
+}
+
+TEST_F(CatalogueJourney, ABundleDamagedOnItsWayIsRefusedAndTheInstalledOneStays) {
+  Publish(1);
+  Arrive();
+  Fetch("Download");
+  Publish(2);
+  const std::string scene = "drive_unit.scene.json";
+  const std::string whole = MakeZip({{scene, R"([{"name": "Version 2", "template": "@hide_loading"}])"}});
+  std::string garbled = whole;
+  garbled.at(whole.find(scene) + scene.size() + 4) ^= 0x55;
+  // Garbled inside, and cut short while announcing the length it was cut to.
+  for (const std::string& damaged : {garbled, whole.substr(0, whole.size() / 2)}) {
+    publisher.Serve("/ID_0007//drive_unit.bundle", damaged);
+    SignOutAndIn();
+    Click("Close");
+    BrowseToDriveUnit();
+    Fetch("Update");
+    Dismiss("The download failed");
+    EXPECT_TRUE(Shows("Item/New"));
+  }
+  EXPECT_EQ(app.log.Count("A downloaded bundle is refused"), 2);
+  Choose("Open");
+  WaitForScene("drive_unit");
+  EXPECT_TRUE(Shows("Version 1"));
+  GoBack();
+
+  publisher.Serve("/ID_0007//drive_unit.bundle", whole);
+  Fetch("Update");
+  EXPECT_FALSE(Shows("Item/New"));
+}
+
+TEST_F(CatalogueJourney, AnInstalledBundleThatCannotBeOpenedIsReported) {
+  Publish(1);
+  Arrive();
+  Fetch("Download");
+  const auto cache = VeltorProductApplicationBehaviour::Instance()->applicationProductCache;
+  WriteFile(cache->GetCacheEntryFilePath(publisher.Url("/ID_0007//drive_unit.bundle"), "ID_0007"), "PK damaged");
+  Choose("Open");
+  Dismiss("files are missing or damaged");
+  EXPECT_EQ(Scenes().Active().Name(), "catalogue");
 }
 
 TEST_F(CatalogueJourney, ADownloadThatCannotBeRecordedFailsAndCanBeRetried) {

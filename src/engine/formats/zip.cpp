@@ -76,6 +76,18 @@ ZipHandle Open(const std::filesystem::path& file) {
   throw Error("{}: {}", file.string(), reason);
 }
 
+using ZipFile = std::unique_ptr<zip_file_t, decltype(&zip_fclose)>;
+
+ZipFile OpenFile(zip_t* zip, zip_uint64_t index, const std::string& name) {
+  ZipFile file(Zip().zip_fopen_index(zip, index, 0), Zip().zip_fclose);
+  if (!file) throw Error("Cannot read \"{}\": {}", name, Zip().zip_strerror(zip));
+  return file;
+}
+
+[[noreturn]] void ThrowDamaged(const std::string& name) {
+  throw Error("\"{}\" is damaged: it is not what the archive declares", name);
+}
+
 }  // namespace
 
 struct ZipReader::Archive {
@@ -124,17 +136,29 @@ std::string ZipReader::Read(const std::string& name) const {
   const auto [index, size] = found->second;
 
   const std::lock_guard lock(archive_->mutex);
-  const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(Zip().zip_fopen_index(archive_->zip.get(), index, 0),
-                                                                Zip().zip_fclose);
-  if (!file) throw Error("Cannot read \"{}\": {}", name, Zip().zip_strerror(archive_->zip.get()));
+  const ZipFile file = OpenFile(archive_->zip.get(), index, name);
   std::string bytes(size, '\0');
   // Reading on past the declared end exposes a false size, and has the checksum verified.
   char surplus = 0;
   if (Zip().zip_fread(file.get(), bytes.data(), size) != static_cast<zip_int64_t>(size) ||
       Zip().zip_fread(file.get(), &surplus, 1) != 0) {
-    throw Error("\"{}\" is damaged: it is not what the archive declares", name);
+    ThrowDamaged(name);
   }
   return bytes;
+}
+
+void ZipReader::CheckAll() const {
+  constexpr std::size_t kPiece = 256 << 10;
+  std::vector<char> piece(kPiece);
+  const std::lock_guard lock(archive_->mutex);
+  for (const auto& [name, entry] : archive_->entries) {
+    const ZipFile file = OpenFile(archive_->zip.get(), entry.index, name);
+    // The checksum is compared when the end is read; a failure on the way returns -1.
+    zip_uint64_t total = 0;
+    zip_int64_t count = 0;
+    while ((count = Zip().zip_fread(file.get(), piece.data(), piece.size())) > 0) total += count;
+    if (count < 0 || total != entry.size) ThrowDamaged(name);
+  }
 }
 
 std::string MakeZip(const std::map<std::string, std::string>& files) {

@@ -21,6 +21,9 @@ class ZipReader {
   std::vector<std::string> Names() const;
   /// Throws when there is no such file, or when it does not have the size and checksum that the archive declares.
   std::string Read(const std::string& name) const;
+  /// Reads every file through, a piece at a time, and throws, naming the first that does not have the size and
+  /// checksum that the archive declares.
+  void CheckAll() const;
 
  private:
   struct Archive;

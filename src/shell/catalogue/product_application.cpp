@@ -24,6 +24,10 @@ void ReportDescriptionError(const std::string& reason, int status) {
   LogError("Resource Error{}", details);
 }
 
+std::optional<VeltorProductApplication> ReadDescription(const std::string& text) {
+  return XmlTools::DeserializeString<VeltorProductApplication>(text);
+}
+
 }  // namespace
 
 void VeltorProductApplicationBehaviour::Describe(TypeBuilder<VeltorProductApplicationBehaviour>& type) {
@@ -121,6 +125,10 @@ void VeltorProductApplicationBehaviour::DownloadApplicationInfo() {
 
 Routine VeltorProductApplicationBehaviour::FetchDescription() {
   const auto item = applicationInfoCache->Download(applicationInfoServer, "ApplicationXML");
+  // One that cannot be read does not replace the one kept from before, which still opens what is installed.
+  item->checkDownload = [](const Path& file) {
+    if (!ReadDescription(ReadFile(file))) throw Error("The description cannot be read");
+  };
   {
     const CatalogueMessages::Activity activity(Translate("LOADING_APP_CONFIG"), NotificationType::WaitNotification);
     // Somebody who leaves the scene now must not come back to a catalogue that stays empty.
@@ -132,8 +140,12 @@ Routine VeltorProductApplicationBehaviour::FetchDescription() {
 }
 
 void VeltorProductApplicationBehaviour::OnDownloadApplicationInfoFinished(const DownloadCacheItem& item) {
-  if (!item.IsSuccess()) return ReportDescriptionError(item.ErrorMessage(), item.StatusCode());
-  auto description = XmlTools::DeserializeString<VeltorProductApplication>(item.DataAsText());
+  if (!item.IsSuccess()) {
+    ReportDescriptionError(item.ErrorMessage(), item.StatusCode());
+    // As when a description is refused unreadable: the kept one is shown meanwhile.
+    if (!item.HasCache()) return;
+  }
+  auto description = ReadDescription(item.DataAsText());
   if (!description) return ReportDescriptionError("The description cannot be read", item.StatusCode());
   mApplicationXml_ = std::move(*description);
   ParseApplicationXml();

@@ -1,5 +1,6 @@
 #include "shell/catalogue/product_downloader.h"
 
+#include "engine/formats/zip.h"
 #include "engine/text/localization/localization.h"
 #include "engine/text/strings.h"
 #include "shell/catalogue/messages.h"
@@ -19,6 +20,23 @@ bool ReplacesAnotherVersion(const VeltorProductDataProduct& product) {
   return std::ranges::any_of(Catalogue().savedProductList, [&](const CatalogueProduct& saved) {
     return saved->id == product.id && saved->version != product.version;
   });
+}
+
+/// A bundle is read through before it takes the place of the copy, so that one damaged or cut short on its way, even
+/// with the length that the server announced, is refused instead of being installed.
+void CheckBundle(const Path& file) {
+  try {
+    ZipReader(file).CheckAll();
+  } catch (const Error& error) {
+    LogWarning("A downloaded bundle is refused: {}", error.what());
+    throw Error("The file that arrived is damaged");
+  }
+}
+
+std::unordered_set<std::string> BundleUrls(const ProductCache& files, const VeltorProductDataProduct& product) {
+  std::unordered_set<std::string> urls;
+  for (const std::string& path : product.GetAllAssetsOfTypePath(AssetType::Bundle)) urls.insert(files.UrlOf(path));
+  return urls;
 }
 
 }  // namespace
@@ -87,8 +105,10 @@ Routine VeltorProductDownloader::Fetch(CatalogueProduct product, std::vector<std
   const CatalogueMessages::Activity activity(Translate("DOWNLOADING") + " " + product->title.GetText(),
                                              NotificationType::ProgressbarNotification);
   const bool needsFreshFiles = ReplacesAnotherVersion(*product);
+  const std::unordered_set<std::string> bundles = BundleUrls(catalogue->Files(), *product);
   for (const std::string& url : urls) {
     const auto file = catalogue->applicationProductCache->Download(url, product->GetIdString());
+    if (bundles.contains(url)) file->checkDownload = CheckBundle;
     file->onProgressChangedDelegate.Add(
         catalogue.Get(), [self = shared_from_this()](std::int64_t bytes) { self->dlInProgress_ = bytes; });
     file->Process();

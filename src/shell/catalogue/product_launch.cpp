@@ -57,8 +57,10 @@ Routine VeltorProductApplicationBehaviour::PrepareFiles(CatalogueProduct product
     if (product->GetAssetType(index) == AssetType::Bundle) {
       // NOLINTNEXTLINE(bugprone-unchecked-optional-access): the index is in range
       const std::string url = Files().UrlOf(*product->GetAssetPath(index));
-      co_await VeltorProductAssetBundles::LoadBundle(
-          applicationProductCache->GetCacheEntryFilePath(url, product->GetIdString()));
+      const std::string bundle = applicationProductCache->GetCacheEntryFilePath(url, product->GetIdString());
+      co_await VeltorProductAssetBundles::LoadBundle(bundle);
+      // A bundle that is gone or damaged would leave the product's scene unknown, and its opening would do nothing.
+      if (!VeltorProductAssetBundles::Exists(bundle)) complete = false;
     } else if (!CopyProductAsset(*product, index)) {
       complete = false;
     }

@@ -61,6 +61,8 @@ class CacheItem : public std::enable_shared_from_this<CacheItem> {
   /// None once the cache component is gone; an answer that arrives then ends the item as an error.
   const Ref<CacheFactory>& Factory() const { return factory_; }
   CacheEntry& Entry() const { return *entry_; }
+  /// Changes with each request, so that a task can tell whether a later one has overtaken it.
+  int RequestNumber() const { return run_; }
 
  private:
   bool HasNoAnswer() const { return !response_ || response_->state == HttpState::Error; }

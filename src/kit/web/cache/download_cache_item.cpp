@@ -116,8 +116,25 @@ void DownloadCacheItem::Get() {
 }
 
 Task<> DownloadCacheItem::Store(const HttpResponse& response) {
-  // The item keeps its entry; nothing else read after the wait below may be gone by then.
+  // The item keeps its entry; nothing else read after the waits below may be gone by then.
   DownloadItemCacheInfoXml& entry = Info();
+  std::string eTag = response.Header("ETag");
+  const DateTime lastModified = response.LastModified();
+  Path checked;
+  const OnExit dropRefused([&checked] {
+    std::error_code stored;
+    if (!checked.empty()) std::filesystem::remove(checked, stored);
+  });
+  if (checkDownload) {
+    // The received file is removed once this first waits, so it is kept under a name of its own meanwhile.
+    checked = Factory()->NewPartialFilePath();
+    MoveFileUnsynced(partialFile_, checked);
+    const int request = RequestNumber();
+    co_await InBackground([check = checkDownload, file = checked] { check(file); });
+    if (!Factory()) throw Error("The cache no longer exists");
+    if (request != RequestNumber()) co_return;
+  }
+
   const Path file = entry.GetCacheFilePath();
   const DownloadItemCacheInfoXml before = entry;
 
@@ -130,9 +147,9 @@ Task<> DownloadCacheItem::Store(const HttpResponse& response) {
     if (!noSecondName) InBackground([oldCopy] { RemoveFile(oldCopy); });
   });
 
-  entry.WriteCacheFrom(partialFile_);
-  entry.mETag = response.Header("ETag");
-  entry.LastModifiedUtc = response.LastModified();
+  entry.WriteCacheFrom(checked.empty() ? partialFile_ : checked);
+  entry.mETag = std::move(eTag);
+  entry.LastModifiedUtc = lastModified;
   std::exception_ptr failure;
   try {
     // Syncing the new name and the index waits for the disk, which a busy one makes long: a worker does it while
