@@ -188,7 +188,10 @@ std::unique_ptr<btCollisionShape> MeshCollider::MakeShape(Vec3 scale) const {
   };
   // Rays meet front faces alone, so a mirroring scale turns each triangle round to keep its front outside, as drawn.
   const bool mirrored = scale.x * scale.y * scale.z < 0;
-  for (const auto& list : data.subMeshes) {
+  for (std::size_t subMesh = 0; subMesh < data.subMeshes.size(); ++subMesh) {
+    // Lines and points have no face for a ray to meet.
+    if (data.TopologyOf(subMesh) != MeshTopology::Triangles) continue;
+    const auto& list = data.subMeshes[subMesh];
     for (std::size_t i = 0; i + 2 < list.size(); i += 3) {
       const btVector3 first = at(list[i]), second = at(list[i + 1]), third = at(list[i + 2]);
       mirrored ? triangles->addTriangle(first, third, second) : triangles->addTriangle(first, second, third);
@@ -209,7 +212,9 @@ void MeshCollider::AddTriangles(std::vector<Vec3>& triangles) const {
   if (!sharedMesh) return;
   const Mat4 toWorld = Owner().LocalToWorld() * glm::translate(Mat4(1), center);
   const MeshData& data = sharedMesh->Data();
-  for (const auto& list : data.subMeshes) {
+  for (std::size_t subMesh = 0; subMesh < data.subMeshes.size(); ++subMesh) {
+    if (data.TopologyOf(subMesh) != MeshTopology::Triangles) continue;
+    const auto& list = data.subMeshes[subMesh];
     for (std::size_t i = 0; i + 2 < list.size(); i += 3) {
       AddTriangle(toWorld, {data.positions.at(list[i]), data.positions.at(list[i + 1]), data.positions.at(list[i + 2])},
                   triangles);

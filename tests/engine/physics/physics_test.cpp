@@ -4,11 +4,13 @@
 
 #include "engine/core/clock.h"
 #include "engine/physics/character_controller.h"
+#include "engine/physics/colliders.h"
 #include "engine/physics/colliders_2d.h"
 #include "engine/physics/navigation.h"
 #include "engine/physics/physics_events.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/assets/mesh.h"
 #include "support/test_app.h"
 
 namespace veltora {
@@ -106,6 +108,31 @@ TEST(Physics, RaysMeetTheFrontFacesOfAMeshAsItIsScaledMirroredMovedAndHidden) {
   EXPECT_EQ(distance({}, kForward, solids), -1) << "hidden";
   app.Find("Part")->SetActive(true);
   EXPECT_NEAR(distance({}, kForward, solids), 7, 1e-3f) << "shown again";
+}
+
+TEST(Physics, RaysMeetTheTrianglesOfAMeshButNotItsLinesOrPoints) {
+  TestApp app;
+  // Two squares side by side, a metre across, five metres ahead: the left one of triangles, the right one of lines
+  // and points whose indexes, read three at a time, would make the same two triangles.
+  MeshData data{.positions = {{-1.5f, -0.5f, 5},
+                              {-0.5f, -0.5f, 5},
+                              {-0.5f, 0.5f, 5},
+                              {-1.5f, 0.5f, 5},
+                              {0.5f, -0.5f, 5},
+                              {1.5f, -0.5f, 5},
+                              {1.5f, 0.5f, 5},
+                              {0.5f, 0.5f, 5}},
+                .subMeshes = {{0, 1, 2, 0, 2, 3}, {4, 5, 6, 4, 6, 7}, {4, 5, 6, 4, 6, 7}},
+                .topologies = {MeshTopology::Triangles, MeshTopology::Lines, MeshTopology::Points}};
+  app.Load(R"([{"name": "Squares"}])");
+  app.Find("Squares")->Add<MeshCollider>()->sharedMesh = MakeAsset<Mesh>(data);
+  app.Step();
+  // From either side, as a face meets rays from its front alone.
+  const auto met = [&](float x) {
+    return Raycast(Ray{{x, 0, 0}, kForward}).has_value() || Raycast(Ray{{x, 0, 10}, -kForward}).has_value();
+  };
+  EXPECT_TRUE(met(-1));
+  EXPECT_FALSE(met(1));
 }
 
 TEST(Physics, TriggersTellEachColliderThatEntersAndLeavesButNotOneThatIsSwitchedOff) {

@@ -311,6 +311,17 @@ TEST_F(DeformedModels, AFilesSpotLightLightsItsFloorInsideItsConeAndTheStudioLig
   EXPECT_GT(studio, beyond + 0.05f);
 }
 
+/// A triangle whose indexes are held as `componentType` in elements of `type`, in a buffer of zeros.
+std::string WithIndexes(int componentType, std::string_view type) {
+  return fmt::format(R"({{"asset": {{"version": "2.0"}},
+    "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0}}, "indices": 1}}]}}],
+    "accessors": [{{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3"}},
+                  {{"bufferView": 1, "componentType": {}, "count": {}, "type": "{}"}}],
+    "bufferViews": [{{"buffer": 0, "byteLength": 36}}, {{"buffer": 0, "byteOffset": 36, "byteLength": 12}}],
+    "buffers": [{{"byteLength": 48, "uri": "data:application/octet-stream;base64,{}"}}]}})",
+                     componentType, type == "SCALAR" ? 3 : 1, type, std::string(64, 'A'));
+}
+
 TEST(GltfErrors, MalformedFilesAreRefusedWithAShortMessage) {
   const std::string data = ToBase64(std::string(3000, 'x'));
   for (const auto& [gltf, expected] : std::initializer_list<std::pair<std::string, const char*>>{
@@ -328,6 +339,17 @@ TEST(GltfErrors, MalformedFilesAreRefusedWithAShortMessage) {
               "bufferViews": [{"buffer": 0, "byteLength": 12}],
               "buffers": [{"byteLength": 12, "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAA"}]})",
             "too large"},
+           // Elements closer together than their size would overlap.
+           {fmt::format(
+                R"({{"asset": {{"version": "2.0"}}, "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0}}}}]}}],
+              "accessors": [{{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3"}}],
+              "bufferViews": [{{"buffer": 0, "byteLength": 36, "byteStride": 4}}],
+              "buffers": [{{"byteLength": 36, "uri": "data:application/octet-stream;base64,{}"}}]}})",
+                std::string(48, 'A')),
+            "fewer than the 12"},
+           {WithIndexes(5126, "SCALAR"), "not unsigned"},
+           {WithIndexes(5122, "SCALAR"), "not unsigned"},
+           {WithIndexes(5125, "VEC3"), "holds vectors"},
            {fmt::format(R"({{"asset": {{"version": "2.0"}}, "buffers": [{{"byteLength": 2000,
               "uri": "data:application/octet-stream;base64,{}"}}]}})",
                         data),

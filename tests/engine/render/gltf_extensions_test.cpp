@@ -142,6 +142,73 @@ TEST_F(GltfExtensions, ACompressedMeshUnpacksToThePointsAndNormalsOfItsPlainSour
   }
 }
 
+/// The corners of a square of side 1 facing the viewer, visited in their order by one primitive of `mode`, in red
+/// unless `material` says otherwise.
+std::string Corners(int mode, bool withNormals,
+                    std::string_view material = R"({"pbrMetallicRoughness": {"baseColorFactor": [1, 0, 0, 1]}})") {
+  const std::vector<float> vertices{-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0};
+  const std::vector<float> normals{0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+  const std::string buffer = Bytes(vertices) + Bytes(normals);
+  return fmt::format(R"({{"asset": {{"version": "2.0"}}, "nodes": [{{"mesh": 0}}],
+    "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0{}}}, "mode": {}, "material": 0}}]}}],
+    "materials": [{}],
+    "buffers": [{{"byteLength": 96, "uri": "{}"}}],
+    "bufferViews": [{{"buffer": 0, "byteLength": 48}}, {{"buffer": 0, "byteOffset": 48, "byteLength": 48}}],
+    "accessors": [{{"bufferView": 0, "componentType": 5126, "count": 4, "type": "VEC3",
+                    "min": [-0.5, -0.5, 0], "max": [0.5, 0.5, 0]}},
+                  {{"bufferView": 1, "componentType": 5126, "count": 4, "type": "VEC3"}}]}})",
+                     withNormals ? R"(, "NORMAL": 1)" : "", mode, material, DataUri(buffer));
+}
+
+TEST_F(GltfExtensions, PointsAndLinesAreDrawnOnePixelWideAndUnlitWithoutNormals) {
+  // The sides of the square that each mode draws: bottom, right, top and left.
+  const struct {
+    int mode;
+    std::array<bool, 4> sides;
+  } cases[] = {{0, {false, false, false, false}},
+               {1, {true, false, true, false}},
+               {2, {true, true, true, true}},
+               {3, {true, true, true, false}}};
+  const Vec3 middles[] = {{0, -0.5f, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}, {-0.5f, 0, 0}};
+  const Vec3 corners[] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+  // The pixels in the 5 x 5 round a point of the world that show the red as it is, or anything but the background.
+  const auto shown = [&](Vec3 point, bool exactly) {
+    const Vec4 clip = view.projection * view.view * Vec4(point, 1);
+    const Int2 at(glm::floor((Vec2(clip) / clip.w * 0.5f + 0.5f) * Vec2(picture.Size())));
+    int count = 0;
+    for (int y = at.y - 2; y <= at.y + 2; ++y) {
+      for (int x = at.x - 2; x <= at.x + 2; ++x) {
+        const Pixel pixel = picture.At(x, y);
+        count += exactly ? pixel.r == 255 && pixel.g == 0 && pixel.b == 0 : pixel.r + pixel.g + pixel.b > 30;
+      }
+    }
+    return count;
+  };
+  Look({0, 0, -3}, {});
+  for (const auto& [mode, sides] : cases) {
+    for (const bool withNormals : {false, true}) {
+      const ModelData data = Read(Corners(mode, withNormals));
+      ASSERT_EQ(data.shapes.at(0).data.subMeshes.size(), 1u);
+      EXPECT_EQ(data.looks.at(data.shapes[0].looks.at(0)).shader, withNormals ? "Standard" : "Unlit") << mode;
+      DrawModel(data);
+      for (int i = 0; i < 4; ++i) {
+        // Across a side a line is one pixel wide: at most two rows of the five, where it falls between them.
+        const int onSide = shown(middles[i], !withNormals);
+        EXPECT_EQ(onSide > 0, sides[i]) << mode << " " << withNormals << " side " << i;
+        EXPECT_LE(onSide, 10) << mode << " " << withNormals << " side " << i;
+        EXPECT_GT(shown(corners[i], !withNormals), 0) << mode << " " << withNormals << " corner " << i;
+      }
+      if (mode == 0) {
+        for (const Vec3& corner : corners) EXPECT_EQ(shown(corner, false), 1) << withNormals;
+      }
+    }
+  }
+  // Unlit, they show their emission over their base colour: a black line that glows red is red.
+  DrawModel(Read(Corners(1, false, R"({"pbrMetallicRoughness": {"baseColorFactor": [0, 0, 0, 1]},
+                                       "emissiveFactor": [1, 0, 0]})")));
+  EXPECT_GT(shown(middles[0], true), 0);
+}
+
 /// The length of a binary file's JSON chunk, which starts at byte 20; the binary chunk's data follows 8 bytes after it.
 std::uint32_t JsonLength(std::string_view bytes) {
   std::uint32_t length = 0;
@@ -162,12 +229,14 @@ TEST_F(GltfExtensions, DamagedCompressedDataIsRefused) {
     const std::uint32_t jsonLength = JsonLength(bytes);
     EXPECT_THROW(Read(bytes), Error) << name;
     if (std::string_view(name) != "knot_draco.glb") continue;
-    // Also where no mesh reads the decoded points: here they are drawn as points, which are left out.
+    // Also where no mesh reads the decoded points: here they are named otherwise than POSITION, so that the primitive
+    // is passed over.
     Json file = Json::Parse(std::string_view(bytes).substr(20, jsonLength));
     Json& buffer = file.Find("buffers")->Items()[0];
     buffer.Set("uri", DataUri(std::string_view(bytes).substr(20 + jsonLength + 8, buffer["byteLength"].AsUInt64())));
-    file.Find("meshes")->Items()[0].Find("primitives")->Items()[0].Set("mode", 0);
-    EXPECT_THROW(Read(file.Write()), Error);
+    std::string text = file.Write();
+    for (std::size_t at = 0; (at = text.find("\"POSITION\"")) != std::string::npos;) text.replace(at, 10, "\"_PLACE\"");
+    EXPECT_THROW(Read(text), Error);
   }
 }
 
@@ -532,17 +601,23 @@ TEST_F(GltfExtensions, SurfaceExtensionsCostNothingWhereTheyAreUnused) {
   }
 }
 
-TEST_F(GltfExtensions, KtxPicturesAreDrawnWithTheirOwnSmallerLevels) {
-  // The quarters, and a larger picture: red, with every smaller level blue.
-  Ktx2File quarters{.packing = 2};
-  quarters.Add(std::string("\xFF\0\0\xFF\0\xFF\0\xFF\0\0\xFF\xFF\xFF\xFF\xFF\xFF", 16));
-  Ktx2File far{.width = 64, .height = 64, .levelCount = 7};
+/// A red picture, 64 texels square, with every smaller level blue.
+Ktx2File RedWithBlueLevels() {
+  Ktx2File file{.width = 64, .height = 64, .levelCount = 7};
   for (int side = 64; side >= 1; side /= 2) {
     std::string rows;
     for (int i = 0; i < side * side; ++i)
       rows += side == 64 ? std::string("\xFF\0\0\xFF", 4) : std::string("\0\0\xFF\xFF", 4);
-    far.Add(rows);
+    file.Add(rows);
   }
+  return file;
+}
+
+TEST_F(GltfExtensions, KtxPicturesAreDrawnWithTheirOwnSmallerLevels) {
+  // The quarters, and a larger picture: red, with every smaller level blue.
+  Ktx2File quarters{.packing = 2};
+  quarters.Add(std::string("\xFF\0\0\xFF\0\xFF\0\xFF\0\0\xFF\xFF\xFF\xFF\xFF\xFF", 16));
+  const Ktx2File far = RedWithBlueLevels();
   const auto drawn = [&](const Ktx2File& file, Int2 size) {
     DrawModel(Read(Square(fmt::format(R"({{"extensionsUsed": ["KHR_materials_unlit"],
         "materials": [{{"pbrMetallicRoughness": {{"baseColorTexture": {{"index": 0}}}},
@@ -560,6 +635,39 @@ TEST_F(GltfExtensions, KtxPicturesAreDrawnWithTheirOwnSmallerLevels) {
   EXPECT_TRUE(Looks(Seen({0, 0, 0}), {1, 0, 0}));
   drawn(far, Int2(8));
   EXPECT_TRUE(Looks(Seen({0, 0, 0}), {0, 0, 1}));
+}
+
+TEST_F(GltfExtensions, ASamplerChoosesHowAPictureIsReadShownSmallerAndShownLarger) {
+  // Far off, a red picture whose smaller levels are blue; close up, the quarters, read near the middle of the red one,
+  // where a mix of texels is no longer red.
+  const Ktx2File far = RedWithBlueLevels();
+  const struct {
+    const char* sampler;
+    bool isFar, red;
+  } cases[] = {
+      {"{}", true, false},
+      {R"({"minFilter": 9987})", true, false},
+      {R"({"minFilter": 9984, "magFilter": 9728})", true, false},
+      {R"({"minFilter": 9986})", true, false},
+      // Filters that read no smaller level.
+      {R"({"minFilter": 9729})", true, true},
+      {R"({"minFilter": 9728, "magFilter": 9729})", true, true},
+      {"{}", false, false},
+      {R"({"magFilter": 9728})", false, true},
+      {R"({"minFilter": 9729, "magFilter": 9728})", false, true},
+      {R"({"minFilter": 9728, "magFilter": 9729})", false, false},
+      {R"({"minFilter": 9986})", false, false},
+  };
+  Look({0, 0, -3}, {});
+  for (const auto& [sampler, isFar, red] : cases) {
+    DrawModel(Read(Square(fmt::format(R"({{"extensionsUsed": ["KHR_materials_unlit"],
+        "materials": [{{"pbrMetallicRoughness": {{"baseColorTexture": {{"index": 0}}}},
+                       "extensions": {{"KHR_materials_unlit": {{}}}}}}],
+        "textures": [{{"source": 0, "sampler": 0}}], "samplers": [{}], "images": [{{"uri": "{}"}}]}})",
+                                      sampler, isFar ? DataUri(far.Write()) : Quarters()))),
+              Int2(isFar ? 8 : 128));
+    EXPECT_EQ(Looks(Seen(isFar ? Vec3(0) : Vec3(-0.1f, 0.1f, 0)), {1, 0, 0}), red) << sampler << " " << isFar;
+  }
 }
 
 TEST_F(GltfExtensions, KtxPicturesThatCannotBeDrawnAreLeftOutWithAMessageThatNamesThem) {

@@ -35,8 +35,18 @@ std::size_t UploadAttribute(Attribute attribute, const std::vector<T>& list, std
 }
 
 void CheckTriangles(const MeshData& data) {
-  for (const auto& indexes : data.subMeshes) {
-    if (indexes.size() % 3 != 0) throw Error("A list of {} indexes is not made of triangles", indexes.size());
+  if (!data.topologies.empty() && data.topologies.size() != data.subMeshes.size()) {
+    throw Error("A mesh of {} sub-meshes says what {} of them draw", data.subMeshes.size(), data.topologies.size());
+  }
+  for (std::size_t i = 0; i < data.subMeshes.size(); ++i) {
+    const auto& indexes = data.subMeshes[i];
+    const MeshTopology topology = data.TopologyOf(i);
+    if (topology == MeshTopology::Triangles && indexes.size() % 3 != 0) {
+      throw Error("A list of {} indexes is not made of triangles", indexes.size());
+    }
+    if (topology == MeshTopology::Lines && indexes.size() % 2 != 0) {
+      throw Error("A list of {} indexes is not made of lines", indexes.size());
+    }
     if (!indexes.empty() && std::ranges::max(indexes) >= data.positions.size()) {
       throw Error("Index {} is out of range in a mesh of {} vertices", std::ranges::max(indexes),
                   data.positions.size());
@@ -83,7 +93,9 @@ Bounds BoundsOf(const std::vector<Vec3>& positions) {
 void MeshData::RecalculateNormals() {
   CheckTriangles(*this);
   normals.assign(positions.size(), Vec3(0));
-  for (const auto& indexes : subMeshes) {
+  for (std::size_t subMesh = 0; subMesh < subMeshes.size(); ++subMesh) {
+    if (TopologyOf(subMesh) != MeshTopology::Triangles) continue;
+    const auto& indexes = subMeshes[subMesh];
     for (std::size_t first = 0; first < indexes.size(); first += 3) {
       const Vec3 corner = positions[indexes[first]];
       const Vec3 normal = glm::cross(positions[indexes[first + 1]] - corner, positions[indexes[first + 2]] - corner);
@@ -113,6 +125,8 @@ void Mesh::SetData(MeshData data) {
   if (!data_.colors.empty()) defines_ += "#define VERTEX_COLORS\n";
   if (!data_.tangents.empty()) defines_ += "#define TANGENTS\n";
   if (!data_.uv3.empty() || !data_.uv4.empty()) defines_ += "#define MORE_UV_SETS\n";
+  // A point's size is the vertex shader's to give.
+  if (std::ranges::count(data_.topologies, MeshTopology::Points) != 0) defines_ += "#define POINTS\n";
   if (IsSkinned()) {
     if (std::ssize(data_.bindPoses) <= MeshData::kMaxJoints) {
       defines_ += "#define SKINNED\n";
@@ -205,7 +219,11 @@ void Mesh::Submit(int subMesh) const {
   if (subMesh < 0 || subMesh >= SubMeshCount() || data_.subMeshes[subMesh].empty()) return;
   if (!vertexArray_ || uploadedRevision_ != revision_) Upload();
   glBindVertexArray(vertexArray_.Name());
-  glDrawRangeElements(GL_TRIANGLES, 0, data_.positions.size() - 1, data_.subMeshes[subMesh].size(), GL_UNSIGNED_INT,
+  const MeshTopology topology = data_.TopologyOf(subMesh);
+  const GLenum mode = topology == MeshTopology::Lines    ? GL_LINES
+                      : topology == MeshTopology::Points ? GL_POINTS
+                                                         : GL_TRIANGLES;
+  glDrawRangeElements(mode, 0, data_.positions.size() - 1, data_.subMeshes[subMesh].size(), GL_UNSIGNED_INT,
                       reinterpret_cast<const void*>(indexOffsets_[subMesh]));  // NOLINT(performance-no-int-to-ptr)
 }
 

@@ -17,6 +17,9 @@ struct MorphTarget {
   std::vector<Vec3> positions, normals, tangents;
 };
 
+/// What the indexes of a sub-mesh draw: three a triangle, two a line one pixel wide, or one a point of one pixel.
+enum class MeshTopology { Triangles, Lines, Points };
+
 /// Each list beside `positions` is either empty or as long as it. Front faces wind clockwise.
 struct MeshData {
   /// The most joints that bend a mesh as it is drawn; one with more stands in the pose that it was made in.
@@ -30,6 +33,8 @@ struct MeshData {
   std::vector<Vec2> uv3, uv4;  ///< Further sets, which few meshes have, for the textures that name them.
   std::vector<Color> colors;
   std::vector<std::vector<std::uint32_t>> subMeshes;  ///< Three indexes a triangle; one list for each material slot.
+  /// What each sub-mesh draws; empty when all of them are triangles.
+  std::vector<MeshTopology> topologies;
   /// Four joints a vertex, as whole numbers below the count of `bindPoses`, and their weights, which sum to 1.
   std::vector<Vec4> joints, jointWeights;
   /// For each joint: from the mesh to the joint as it stood when the mesh was bound to it.
@@ -39,6 +44,9 @@ struct MeshData {
 
   /// Gives each vertex the mean of its triangles' normals, weighted by area. Throws for an index out of range.
   void RecalculateNormals();
+  MeshTopology TopologyOf(std::size_t subMesh) const {
+    return subMesh < topologies.size() ? topologies[subMesh] : MeshTopology::Triangles;
+  }
 };
 
 /// Triangles that can be drawn. They go to the graphics device when they first are.
@@ -62,7 +70,7 @@ class Mesh final : public Asset {
   /// Grows with every change.
   std::uint64_t Revision() const { return revision_; }
 
-  /// For the renderer: VERTEX_COLORS, TANGENTS, MORE_UV_SETS and SKINNED, as far as it has them.
+  /// For the renderer: VERTEX_COLORS, TANGENTS, MORE_UV_SETS, SKINNED and POINTS, as far as it has them.
   std::string_view Defines() const;
   /// For the renderer: draws with the current program. A sub-mesh that does not exist draws nothing.
   void Submit(int subMesh) const;

@@ -20,6 +20,7 @@ GLint ToGl(WrapMode mode) {
 
 GLint MinifyingFilter(FilterMode mode, bool mipmaps) {
   if (mode == FilterMode::Point) return mipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST;
+  if (mode == FilterMode::PointBetweenLevels) return mipmaps ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST;
   if (!mipmaps) return GL_LINEAR;
   return mode == FilterMode::Trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
 }
@@ -32,7 +33,7 @@ void UploadWhole(const Bitmap& pixels, int level = 0) {
 }  // namespace
 
 void Texture::Describe(TypeBuilder<Texture>& type) {
-  type.Fields(FIELD(filterMode), FIELD(wrapMode), FIELD(wrapModeV), FIELD(mipmaps));
+  type.Fields(FIELD(filterMode), FIELD(filterModeLarger), FIELD(wrapMode), FIELD(wrapModeV), FIELD(mipmaps));
 }
 
 Texture::Texture(Bitmap pixels, bool withMipmaps) : mipmaps(withMipmaps) { SetPixels(std::move(pixels)); }
@@ -151,7 +152,9 @@ void Texture::Bind() const {
 
 void Texture::ApplySampling(unsigned target) const {
   glTexParameteri(target, GL_TEXTURE_MIN_FILTER, MinifyingFilter(filterMode, mipmaps));
-  glTexParameteri(target, GL_TEXTURE_MAG_FILTER, filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR);
+  const FilterMode larger = filterModeLarger.Get().value_or(filterMode);
+  glTexParameteri(target, GL_TEXTURE_MAG_FILTER,
+                  larger == FilterMode::Point || larger == FilterMode::PointBetweenLevels ? GL_NEAREST : GL_LINEAR);
   glTexParameteri(target, GL_TEXTURE_WRAP_S, ToGl(wrapMode));
   glTexParameteri(target, GL_TEXTURE_WRAP_T, ToGl(wrapModeV.Get().value_or(wrapMode)));
   if (mipmaps && std::exchange(mipmapsStale_, false)) glGenerateMipmap(target);

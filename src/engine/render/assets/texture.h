@@ -10,7 +10,10 @@
 
 namespace veltora {
 
-enum class FilterMode { Point, Bilinear, Trilinear };
+/// How a texel is read where a picture is shown smaller than its size: the nearest texel, or a mix of the four
+/// nearest, of the nearest level; a mix of four of each of the two nearest levels; or the nearest texel of each of
+/// them.
+enum class FilterMode { Point, Bilinear, Trilinear, PointBetweenLevels };
 enum class WrapMode { Repeat, Clamp, Mirror };
 
 /// A picture that shaders can read. Rows start at the bottom. It goes to the graphics device when it is first drawn.
@@ -19,6 +22,8 @@ class Texture : public Asset {
   Drawn<FilterMode> filterMode = FilterMode::Trilinear;
   Drawn<WrapMode> wrapMode = WrapMode::Repeat;
   Drawn<std::optional<WrapMode>> wrapModeV;  ///< Where the vertical differs from `wrapMode`.
+  /// Where a picture shown larger than its size is read otherwise than `filterMode` says: Point, or else a mix.
+  Drawn<std::optional<FilterMode>> filterModeLarger;
   Drawn<bool> mipmaps = true;
 
   Texture() = default;

@@ -14,9 +14,10 @@ constexpr int kLogSize = 2048;
 constexpr GLuint kJointsBinding = 0;
 
 void AttachStage(GLuint program, GLenum stage, const std::string& defines, const std::string& source) {
-  // See the prelude: a skinned vertex is posed before the shader's own main.
+  // See the prelude: a skinned vertex is posed before the shader's own main, and a point is given its size after it.
   constexpr const char* kPosedMain =
-      "\n#ifdef SKINNED\n#undef main\nvoid main() {\n  Pose();\n  PosedMain();\n}\n#endif\n";
+      "\n#if defined(SKINNED) || defined(POINTS)\n#undef main\nvoid main() {\n#ifdef SKINNED\n  Pose();\n#endif\n"
+      "  PosedMain();\n#ifdef POINTS\n  gl_PointSize = 1.0;\n#endif\n}\n#endif\n";
   const bool isVertex = stage == GL_VERTEX_SHADER;
   const char* texts[] = {"#version 300 es\n", isVertex ? "#define VERTEX\n" : "", defines.c_str(), kPreludeGlsl,
                          source.c_str(),      isVertex ? kPosedMain : ""};

@@ -205,6 +205,7 @@ const Environment& CurrentEnvironment() {
       const Texture& texture = **picture;
       inputs.pictures.insert(inputs.pictures.end(),
                              {texture.PixelRevision(), static_cast<std::uint64_t>(texture.filterMode.Get()),
+                              static_cast<std::uint64_t>(texture.filterModeLarger.Get().value_or(texture.filterMode)),
                               static_cast<std::uint64_t>(texture.wrapMode.Get()),
                               static_cast<std::uint64_t>(texture.wrapModeV.Get().value_or(texture.wrapMode)),
                               static_cast<std::uint64_t>(texture.mipmaps.Get())});

@@ -92,8 +92,9 @@ std::optional<int> ShadowMap::Update(const LightSource& light, const std::vector
       AppendBytes(state, material.GetFloat("_Cutoff"), picture.Id(), picture ? picture->PixelRevision() : 0,
                   material.GetVector("_MainTex_ST"), material.GetFloat("_MainUV"), material.MainColor().a);
       if (picture) {
-        AppendBytes(state, picture->filterMode.Get(), picture->wrapMode.Get(),
-                    picture->wrapModeV.Get().value_or(picture->wrapMode), picture->mipmaps.Get());
+        AppendBytes(state, picture->filterMode.Get(), picture->filterModeLarger.Get().value_or(picture->filterMode),
+                    picture->wrapMode.Get(), picture->wrapModeV.Get().value_or(picture->wrapMode),
+                    picture->mipmaps.Get());
       }
     }
     // A skinned caster bends in place: its pose moves the shadow while its object stands still.

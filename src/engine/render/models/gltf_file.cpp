@@ -326,7 +326,13 @@ std::vector<double> GltfFile::Unpack(int view, std::size_t offset, std::size_t c
   const std::string_view bytes = View(view);
   const std::size_t componentSize = std::max(tinygltf::GetComponentSizeInBytes(componentType), 1);
   const std::size_t elementSize = componentSize * components;
-  const std::size_t stride = std::max(model.bufferViews[view].byteStride, elementSize);
+  // A view that names no stride holds its elements packed; one whose stride is shorter would read them overlapping.
+  const std::size_t declaredStride = model.bufferViews[view].byteStride;
+  if (declaredStride != 0 && declaredStride < elementSize) {
+    throw Error("buffer view {} steps {} bytes from one element to the next, fewer than the {} of each", view,
+                declaredStride, elementSize);
+  }
+  const std::size_t stride = declaredStride == 0 ? elementSize : declaredStride;
   if (count == 0) return {};
   if (offset > bytes.size() || elementSize > bytes.size() - offset ||
       count - 1 > (bytes.size() - offset - elementSize) / stride) {
@@ -423,6 +429,14 @@ std::vector<Mat4> GltfFile::ReadMatrices(int index) {
 }
 
 std::vector<std::uint32_t> GltfFile::ReadIndexes(int index) {
+  const tinygltf::Accessor& accessor = At(model.accessors, index, "accessor");
+  if (accessor.type != TINYGLTF_TYPE_SCALAR) throw Error("accessor {} of indexes holds vectors", index);
+  if (accessor.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+      accessor.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+      accessor.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) {
+    throw Error("accessor {} of indexes holds numbers of type {}, which are not unsigned whole numbers", index,
+                accessor.componentType);
+  }
   std::vector<double> read;
   return std::visit(
       [&]<class T>(const std::span<const T> numbers) {

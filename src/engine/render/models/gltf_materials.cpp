@@ -30,6 +30,36 @@ WrapMode ToWrapMode(int mode) {
   return mode == TINYGLTF_TEXTURE_WRAP_MIRRORED_REPEAT ? WrapMode::Mirror : WrapMode::Repeat;
 }
 
+/// A sampler's filters. Without a filter for pictures shown smaller, they are read as those shown larger are, from
+/// levels blended as usual; without one for pictures shown larger, those are read as a mix of texels.
+void ReadFilters(const tinygltf::Sampler& sampler, ModelData::Picture& picture) {
+  const bool isNearestLarger = sampler.magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST;
+  switch (sampler.minFilter) {
+    case TINYGLTF_TEXTURE_FILTER_NEAREST:
+    case TINYGLTF_TEXTURE_FILTER_LINEAR:
+      picture.mipmaps = false;
+      picture.filterMode =
+          sampler.minFilter == TINYGLTF_TEXTURE_FILTER_NEAREST ? FilterMode::Point : FilterMode::Bilinear;
+      break;
+    case TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_NEAREST:
+      picture.filterMode = FilterMode::Point;
+      break;
+    case TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_NEAREST:
+      picture.filterMode = FilterMode::Bilinear;
+      break;
+    case TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_LINEAR:
+      picture.filterMode = FilterMode::PointBetweenLevels;
+      break;
+    case TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_LINEAR:
+      picture.filterMode = FilterMode::Trilinear;
+      break;
+    default:
+      if (isNearestLarger) picture.filterMode = FilterMode::Point;
+      return;
+  }
+  picture.filterModeLarger = isNearestLarger ? FilterMode::Point : FilterMode::Bilinear;
+}
+
 /// Where a texture is read: a set of coordinates and an affine map of it, for coordinates whose v runs upwards.
 /// A map without a turn is a scale and an offset, "<texture>_ST"; the turn holds the two other entries.
 struct Coordinates {
@@ -402,7 +432,7 @@ class MaterialReader {
       const tinygltf::Sampler& sampler = GltfFile::At(file_.model.samplers, texture.sampler, "sampler");
       picture.wrapU = ToWrapMode(sampler.wrapS);
       picture.wrapV = ToWrapMode(sampler.wrapT);
-      if (sampler.magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST) picture.filterMode = FilterMode::Point;
+      ReadFilters(sampler, picture);
     }
     return picture;
   }

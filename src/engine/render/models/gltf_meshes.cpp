@@ -112,13 +112,39 @@ void AppendMorphTargets(MeshData& mesh, const MeshData& part, std::uint32_t firs
   }
 }
 
-/// Mirroring the axes leaves the picture as it was, so each triangle is turned round to wind clockwise.
-Indexes ReadTriangles(GltfFile& file, const tinygltf::Primitive& primitive, std::size_t vertexCount) {
+/// The order in which a primitive visits its vertices.
+Indexes ReadOrder(GltfFile& file, const tinygltf::Primitive& primitive, std::size_t vertexCount) {
   Indexes order = primitive.indices >= 0 ? file.ReadIndexes(primitive.indices) : Indexes(vertexCount);
   if (primitive.indices < 0) std::iota(order.begin(), order.end(), 0);
   if (!order.empty() && std::ranges::max(order) >= vertexCount) {
     throw Error("index {} is out of range for {} vertices", std::ranges::max(order), vertexCount);
   }
+  return order;
+}
+
+bool IsLinesOrPoints(const tinygltf::Primitive& primitive) {
+  return primitive.mode >= TINYGLTF_MODE_POINTS && primitive.mode < TINYGLTF_MODE_TRIANGLES;
+}
+
+/// Points as they come, or lines, two indexes each, from a list, a strip or a loop of them.
+Indexes ReadLinesOrPoints(GltfFile& file, const tinygltf::Primitive& primitive, std::size_t vertexCount) {
+  Indexes order = ReadOrder(file, primitive, vertexCount);
+  if (primitive.mode == TINYGLTF_MODE_POINTS) return order;
+  if (primitive.mode == TINYGLTF_MODE_LINE) {
+    order.resize(order.size() / 2 * 2);
+    return order;
+  }
+  Indexes lines;
+  lines.reserve(order.size() * 2);
+  for (std::size_t i = 0; i + 1 < order.size(); ++i) lines.insert(lines.end(), {order[i], order[i + 1]});
+  if (primitive.mode == TINYGLTF_MODE_LINE_LOOP && order.size() > 2)
+    lines.insert(lines.end(), {order.back(), order[0]});
+  return lines;
+}
+
+/// Mirroring the axes leaves the picture as it was, so each triangle is turned round to wind clockwise.
+Indexes ReadTriangles(GltfFile& file, const tinygltf::Primitive& primitive, std::size_t vertexCount) {
+  const Indexes order = ReadOrder(file, primitive, vertexCount);
   Indexes triangles;
   triangles.reserve(order.size());
   const bool isStrip = primitive.mode == TINYGLTF_MODE_TRIANGLE_STRIP;
@@ -188,15 +214,24 @@ std::map<int, int> ReadVariantLooks(const tinygltf::Primitive& primitive, std::s
   return looks;
 }
 
-ModelData::Shape ReadMesh(GltfFile& file, const tinygltf::Mesh& mesh, std::size_t variantCount) {
-  ModelData::Shape shape{.name = mesh.name};
+struct ReadShape {
+  ModelData::Shape shape;
+  /// The sub-meshes of points and lines that come without normals, which are shown unlit.
+  std::vector<bool> unlit;
+};
+
+ReadShape ReadMesh(GltfFile& file, const tinygltf::Mesh& mesh, std::size_t variantCount) {
+  ReadShape read{.shape = {.name = mesh.name}};
+  ModelData::Shape& shape = read.shape;
   using Attributes = std::map<std::string, int>;
   std::map<std::pair<Attributes, std::vector<Attributes>>, VertexRange> sharedVertices;
   for (const tinygltf::Primitive& primitive : mesh.primitives) {
-    if (primitive.mode < TINYGLTF_MODE_TRIANGLES || !primitive.attributes.contains("POSITION")) continue;
+    if (primitive.mode < TINYGLTF_MODE_POINTS || !primitive.attributes.contains("POSITION")) continue;
+    const bool hasNormals = primitive.attributes.contains("NORMAL");
     VertexRange range;
     Indexes triangles;
-    if (primitive.attributes.contains("NORMAL")) {
+    // Points and lines have no faces to work out normals from, and need none to be shown unlit.
+    if (hasNormals || IsLinesOrPoints(primitive)) {
       const auto [shared, isNew] = sharedVertices.try_emplace({primitive.attributes, primitive.targets});
       if (isNew) {
         const MeshData part = ReadVertices(file, primitive);
@@ -204,7 +239,8 @@ ModelData::Shape ReadMesh(GltfFile& file, const tinygltf::Mesh& mesh, std::size_
         AppendMorphTargets(shape.data, part, shared->second.first);
       }
       range = shared->second;
-      triangles = ReadTriangles(file, primitive, range.count);
+      triangles = IsLinesOrPoints(primitive) ? ReadLinesOrPoints(file, primitive, range.count)
+                                             : ReadTriangles(file, primitive, range.count);
     } else {
       const MeshData welded = ReadVertices(file, primitive);
       MeshData faceted = Faceted(welded, ReadTriangles(file, primitive, welded.positions.size()));
@@ -215,6 +251,14 @@ ModelData::Shape ReadMesh(GltfFile& file, const tinygltf::Mesh& mesh, std::size_
     file.Spend(triangles.size());
     for (std::uint32_t& index : triangles) index += range.first;
     shape.data.subMeshes.push_back(std::move(triangles));
+    const MeshTopology topology = primitive.mode == TINYGLTF_MODE_POINTS ? MeshTopology::Points
+                                  : IsLinesOrPoints(primitive)           ? MeshTopology::Lines
+                                                                         : MeshTopology::Triangles;
+    if (topology != MeshTopology::Triangles || !shape.data.topologies.empty()) {
+      shape.data.topologies.resize(shape.data.subMeshes.size() - 1, MeshTopology::Triangles);
+      shape.data.topologies.push_back(topology);
+    }
+    read.unlit.push_back(topology != MeshTopology::Triangles && !hasNormals);
     if (primitive.material >= 0) GltfFile::At(file.model.materials, primitive.material, "material");
     shape.looks.push_back(primitive.material >= 0 ? primitive.material : std::ssize(file.model.materials));
     shape.variantLooks.push_back(ReadVariantLooks(primitive, variantCount, file.model.materials.size()));
@@ -230,14 +274,40 @@ ModelData::Shape ReadMesh(GltfFile& file, const tinygltf::Mesh& mesh, std::size_
     if (!std::isfinite(weight)) throw Error("a mesh's morph weight is not finite");
     shape.data.morphWeights.push_back(ToFloat(weight));
   }
-  return shape;
+  return read;
 }
 
 }  // namespace
 
 void ReadGltfMeshes(GltfFile& file, ModelData& result) {
+  // Points and lines without normals are shown by their colour alone, through an unlit copy of each look they take.
+  std::map<int, int> unlitLooks;
+  const auto unlitLook = [&](int look) {
+    const auto [found, isNew] = unlitLooks.try_emplace(look, std::ssize(result.looks));
+    if (isNew) {
+      ModelData::Look copy = result.looks.at(look);
+      copy.name += " (unlit)";
+      copy.shader = "Unlit";
+      // They show their base colour and emission summed, where neither comes from a picture.
+      const auto base = copy.values.find("_Color"), emission = copy.values.find("_EmissionColor");
+      if (emission != copy.values.end() && std::holds_alternative<Color>(emission->second) &&
+          (base == copy.values.end() || std::holds_alternative<Color>(base->second)) &&
+          !copy.pictures.contains("_MainTex") && !copy.pictures.contains("_EmissionMap")) {
+        const Color color = base == copy.values.end() ? kWhite : std::get<Color>(base->second);
+        const Vec3 sum = Vec3(color.ToLinear()) + Vec3(std::get<Color>(emission->second).ToLinear());
+        copy.values["_Color"] = FromLinearLight(Vec4(glm::min(sum, Vec3(1)), color.a));
+      }
+      result.looks.push_back(std::move(copy));
+    }
+    return found->second;
+  };
   for (const tinygltf::Mesh& mesh : file.model.meshes) {
-    ModelData::Shape shape = ReadMesh(file, mesh, result.variants.size());
+    auto [shape, unlit] = ReadMesh(file, mesh, result.variants.size());
+    for (std::size_t i = 0; i < unlit.size(); ++i) {
+      if (!unlit[i]) continue;
+      shape.looks[i] = unlitLook(shape.looks[i]);
+      for (auto& [variant, look] : shape.variantLooks[i]) look = unlitLook(look);
+    }
     if (shape.name.empty()) shape.name = fmt::format("Mesh {}", result.shapes.size());
     result.shapes.push_back(std::move(shape));
   }

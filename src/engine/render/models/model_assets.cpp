@@ -9,6 +9,8 @@ ModelAssets::ModelAssets(ModelData& data) {
                                                     : Texture::FromFile(std::move(picture.file), picture.name));
     texture.name = picture.name;
     texture.filterMode = picture.filterMode;
+    texture.filterModeLarger = picture.filterModeLarger;
+    texture.mipmaps = picture.mipmaps;
     texture.wrapMode = picture.wrapU;
     texture.wrapModeV = picture.wrapV;
   }

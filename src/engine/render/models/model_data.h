@@ -19,6 +19,8 @@ struct ModelData {
     std::string file;  ///< Still encoded.
     Bitmap pixels;     ///< Instead of a file, for a picture made while reading.
     FilterMode filterMode = FilterMode::Trilinear;
+    std::optional<FilterMode> filterModeLarger;  ///< Where a picture shown larger is read otherwise.
+    bool mipmaps = true;
     WrapMode wrapU = WrapMode::Repeat, wrapV = WrapMode::Repeat;
   };
   struct Look {
@@ -61,7 +63,7 @@ struct ModelData {
 };
 
 /// Reads a .gltf or .glb file; z is negated, so a model that faced the viewer faces -z. `readRelative` gives the
-/// files that it refers to. Points and lines are left out. Throws for anything malformed.
+/// files that it refers to. Throws for anything malformed.
 /// Any thread may call it.
 ModelData ReadGltf(std::string_view bytes, const std::function<std::string(std::string_view)>& readRelative);
 

@@ -41,7 +41,6 @@ void Pose() {
   vec3 t = aBoundTangent.xyz;
   aTangent = vec4(dot(x.xyz, t), dot(y.xyz, t), dot(z.xyz, t), aBoundTangent.w);
 }
-#define main PosedMain
 #else
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -50,6 +49,11 @@ layout(location = 2) in vec4 aTangent;
 layout(location = 3) in vec2 aUv;
 layout(location = 4) in vec2 aUv2;
 layout(location = 5) in vec4 aColor;  // White when the mesh has no colours.
+#if defined(SKINNED) || defined(POINTS)
+// The shader's own main runs inside the prelude's: after Pose for a skinned mesh, before a point is given its size of
+// one pixel.
+#define main PosedMain
+#endif
 #ifdef MORE_UV_SETS
 layout(location = 8) in vec2 aUv3;
 layout(location = 9) in vec2 aUv4;
