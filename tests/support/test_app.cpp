@@ -72,7 +72,9 @@ void TestApp::Step(int frames) {
 void TestApp::StepSeconds(double seconds) { Step(CeilToInt(seconds / kFrameLength - 1e-3)); }
 
 bool TestApp::StepUntil(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  // The deadline only ends a wait that would never end: sanitized builds run side by side on a busy machine take
+  // many times as long as a quiet one, so it is generous.
+  const auto deadline = std::chrono::steady_clock::now() + 90s;
   for (int frames = 0; !condition(); ++frames) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     if (OutsideWork::IsAnyPending() || frames > kFramesAtFullSpeed) std::this_thread::sleep_for(3ms);
