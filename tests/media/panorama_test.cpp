@@ -295,6 +295,28 @@ TEST_F(CubePanorama, EachSetSetsTheGyroscopeToggleTitleAndMinimapAndASetWithoutS
   app.log.TakeErrors();
 }
 
+TEST_F(CubePanorama, AValueLoadsOnceHoweverItIsWrittenAndAgainOnceTheLoaderIsBack) {
+  const Ref<App360Loader> loader = Open("360/Hall.Night");
+  EXPECT_EQ(loader->Current360(), "360/Hall");
+  EXPECT_EQ(loader->Current360Variant(), "Night");
+  EXPECT_EQ(loader->stringVariable->Value(), "360/Hall");
+  EXPECT_EQ(app.log.Count("LoadCoroutine :: 360/Hall.Night"), 1);
+
+  loader->stringVariable->SetValue("360/Yard");
+  Settle(*loader);
+  loader->stringVariable->SetValue("360/Yard");
+  loader->SetCurrent360("360\\Yard");
+  Settle(*loader);
+  EXPECT_EQ(app.log.Count("LoadCoroutine :: 360/Yard"), 1);
+  EXPECT_EQ(loader->Current360Variant(), "Night") << "Kept for the next set that has it";
+
+  loader->SetEnabled(false);
+  loader->SetEnabled(true);
+  Settle(*loader);
+  EXPECT_EQ(app.log.Count("LoadCoroutine :: 360/Yard"), 2);
+  app.log.TakeErrors();
+}
+
 TEST_F(CubePanorama, LoadsTheSameFacesAndSettingsFromAUrl) {
   app.Load(kScene);
   const Ref<App360Loader> loader = app.Find<App360Loader>("Viewer");

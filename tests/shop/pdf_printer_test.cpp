@@ -3,9 +3,12 @@
 #include <gmock/gmock.h>
 
 #include "engine/formats/installed_fonts.h"
+#include "engine/render/assets/texture.h"
 #include "engine/scene/scene_object.h"
 #include "engine/system/files.h"
 #include "engine/system/folders.h"
+#include "engine/ui/canvas/rectangle.h"
+#include "engine/ui/layout/fitters.h"
 #include "media/documents/ui_pdf_converter.h"
 #include "support/program.h"
 #include "support/test_app.h"
@@ -56,6 +59,41 @@ TEST(PdfPrinterNames, DateAndTimeMarkers) {
   const DateFields now{.year = 2024, .month = 1, .day = 31, .hour = 14, .minute = 5};
   EXPECT_EQ(PdfPrinterBase::FileName("Quote_<Date>_<Time>.pdf", now), "Quote_20240131_14h05m.pdf");
   EXPECT_EQ(PdfPrinterBase::FileName("Quote.pdf", now), "Quote.pdf");
+}
+
+/// Answers every key with one value.
+class FixedProvider final : public IPdfKeyProvider {
+ public:
+  explicit FixedProvider(PdfValue value) : value_(std::move(value)) {}
+  bool HasKey(const std::string&) override { return true; }
+  PdfValue GetKey(const std::string&) override { return value_; }
+
+ private:
+  PdfValue value_;
+};
+
+TEST(PdfBindings, APictureSetsItsFittersRatioUnlessToldNot) {
+  TestApp app;
+  const Ref<SceneObject> photo = SceneObject::Create("Photo");
+  photo->Add<Rectangle>();
+  const Ref<RawImage> image = photo->Add<RawImage>();
+  const Ref<AspectFitter> fitter = photo->Add<AspectFitter>();
+  fitter->SetAspectRatio(1);
+  const Ref<PdfRawImageBinding> binding = photo->Add<PdfRawImageBinding>();
+  FixedProvider wide(MakeAsset<Texture>(Bitmap(8, 4), false));
+  binding->Bind(wide);
+  EXPECT_TRUE(image->MainTexture());
+  EXPECT_FLOAT_EQ(fitter->AspectRatio(), 2);
+
+  binding->adjusteAspectRatio = false;
+  FixedProvider tall(MakeAsset<Texture>(Bitmap(4, 8), false));
+  binding->Bind(tall);
+  EXPECT_FLOAT_EQ(fitter->AspectRatio(), 2);
+  FixedProvider nothing{PdfValue{}};
+  binding->Bind(nothing);
+  EXPECT_FALSE(image->MainTexture()) << "Nothing stays nothing";
+  FixedProvider text{PdfValue{std::string("Zoé")}};
+  EXPECT_THROW(binding->Bind(text), std::exception);
 }
 
 TEST_F(PdfPrinters, FillsACopyWithTheLastProviderAndLeavesThePathOnTheTemplate) {
