@@ -271,7 +271,7 @@ class SceneSets : public testing::Test {
     }
     app.Load(R"({"assets": {"variant": {"type": "StringVariable", "defaultValue": "red"}},
                  "objects": [{"name": "Set", "active": false, "components": {"AutoLoadScene": {
-                   "variantRef": "@#variant",
+                   "variantRef": "@#variant", "waitTime": 0.5, "clearSceneLighting": false,
                    "sceneNames": [{"sceneName": "base", "setAsMainScene": false}],
                    "sceneVariants": [{"variantName": "red", "sceneNames": [{"sceneName": "red"}]},
                                      {"variantName": "blue", "sceneNames": [{"sceneName": "blue"}]}]}}}]})");

@@ -63,6 +63,31 @@ TEST_F(TouchCameras, FlyingOrbitsWithTheRightButtonAndLooksAroundWithTwoFingers)
   EXPECT_LT(glm::distance(eye->Position(), swung), 1e-3f);
 }
 
+TEST_F(TouchCameras, AFlyCameraLetGoInMidDragGlidesOnLosingATenthOfItsSpeedEachFrame) {
+  LoadFlyCamera();
+  user.Flick(middle, {200, 0});
+  std::vector<Vec3> steps;
+  for (int frame = 0; frame < 4; ++frame) {
+    const Vec3 before = eye->Position();
+    app.Step();
+    steps.push_back(eye->Position() - before);
+  }
+  ASSERT_LT(steps[0].x, -0.01f) << "The ground follows the finger to the right";
+  for (std::size_t i = 1; i < steps.size(); ++i) {
+    EXPECT_NEAR(glm::length(steps[i]) / glm::length(steps[i - 1]), 0.9f, 1e-3f);
+    EXPECT_GT(glm::dot(steps[i], steps[0]), 0);
+  }
+}
+
+TEST_F(TouchCameras, WithoutTwoFingerLookTwoFingersMovingTogetherNeitherTurnNorMoveAFlyCamera) {
+  LoadFlyCamera();
+  eye->Get<CameraFlyTouch>()->SetAllow2fingerPan(false);
+  user.Swipe(Vec2(640, 50), {0, 650}, 2);
+  app.Step(5);
+  EXPECT_NEAR(eye->Euler().x, 45, 1e-3f);
+  EXPECT_LT(glm::distance(eye->Position(), Vec3(0, 10, -10)), 1e-3f);
+}
+
 TEST_F(TouchCameras, AFlyCameraDisabledInMidDragDoesNotDriftOffLater) {
   LoadFlyCamera();
   user.Hover(middle);

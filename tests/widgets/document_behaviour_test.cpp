@@ -19,7 +19,7 @@ struct RecordingDocuments final : QelnDocumentPluginNotImplement {
   }
   Routine ShareDocument(std::string path, std::string, std::string, ResultCallback result) override {
     calls.push_back("share " + path);
-    return BaseResponse(true, result);
+    co_await BaseResponse(true, result);
   }
   bool SetPopupOver(int x, int y) override {
     calls.push_back(fmt::format("popup {} {}", x, y));
@@ -53,8 +53,10 @@ TEST_F(DocumentBehaviourTest, WorksOnAFreshCopyInTheTemporaryFolder) {
   app.Write("data/sheets/a.pdf", "second");
   documents->ShowDocumentFromStreamingAsset("sheets/a.pdf");
   ASSERT_TRUE(app.StepUntil([&] { return plugin->calls.size() == 4; }));
-  EXPECT_THAT(plugin->calls, ElementsAre("popup 120 638", "share " + (TemporaryFolder() / "sheets/a.pdf").string(),
-                                         "shared", "show second Partage application/pdf"));
+  // The hook hears of the share before the share's first step.
+  EXPECT_THAT(plugin->calls,
+              ElementsAre("popup 120 638", "shared", "share " + (TemporaryFolder() / "sheets/a.pdf").string(),
+                          "show second Partage application/pdf"));
 }
 
 TEST_F(DocumentBehaviourTest, ACopyThatFailsOrWouldLeaveTheFoldersIsLoggedAndGoesNoFurther) {

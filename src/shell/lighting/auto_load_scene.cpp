@@ -35,7 +35,8 @@ void AutoLoadSceneVariante::Describe(TypeBuilder<AutoLoadSceneVariante>& type) {
 void AutoLoadScene::Describe(TypeBuilder<AutoLoadScene>& type) {
   type.Fields(FIELD(sceneNames), FIELD(sceneVariants), FIELD(variantRef), FIELD(loadAdditive), FIELD(fadePanel),
               FIELD(fadeTime), FIELD(onLoadingEvent), FIELD(onFadeInEnter), FIELD(onFadeInLeave), FIELD(onFadeOutEnter),
-              FIELD(onFadeOutLeave), FIELD(onLoadingReady), FIELD(onLoadingSyncWaitEnd), FIELD(version));
+              FIELD(onFadeOutLeave), FIELD(onLoadingReady), FIELD(onLoadingSyncWaitEnd), FIELD(version),
+              FIELD(waitTime), FIELD(clearSceneLighting));
   type.Properties(PROPERTY(Variant));
   type.Operations(OPERATION(LoadScenes), OPERATION(Reload), OPERATION(Variable_onChanged));
 }

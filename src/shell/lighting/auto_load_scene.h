@@ -46,6 +46,8 @@ class AutoLoadScene final : public Component {
   Ref<VeltoraDataEvent> onLoadingReady;
   Ref<VeltoraDataEvent> onLoadingSyncWaitEnd;  ///< When set, the view stays covered until it is raised.
   int version = 0;                             ///< Counts enables and disables, for log lines.
+  float waitTime = 0.15f;                      ///< Kept for scenes that set it; a load does not wait on it.
+  bool clearSceneLighting = true;              ///< Kept for scenes that set it; a load leaves the lighting alone.
 
   const std::string& Variant() const { return variantRef.Value(); }
   void SetVariant(std::string variant);

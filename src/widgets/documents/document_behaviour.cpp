@@ -50,8 +50,10 @@ void QelnDocumentBehaviour::ShareDocument(const std::string& filePath) {
 
 void QelnDocumentBehaviour::ShareDocument(const std::string& filePath, const std::string& uti) {
   if (popupPosition) SetPopupPosition(popupPosition);
-  Start(Doc().ShareDocument(filePath, shareTitle, uti, {}));
+  // The share is asked for first, so that a platform without sharing refuses it here, and it begins after the hook.
+  Routine share = Doc().ShareDocument(filePath, shareTitle, uti, {});
   endShareAction.Raise();
+  Start(std::move(share));
 }
 
 void QelnDocumentBehaviour::RequestDocument(const std::string& mimeType,

@@ -16,7 +16,7 @@ class QelnDocumentBehaviour : public Component {
   std::string documentIosUti = "*/*";
   std::string documentAndroidMimeType = "*/*";  ///< The type for every operation that is given none.
   Ref<Rectangle> popupPosition;                 ///< The control beside which a share popup appears.
-  EventHook<> endShareAction;                   ///< As soon as a share has been started.
+  EventHook<> endShareAction;                   ///< When a share has been asked for, just before it begins.
 
   void CanShowDocument(const std::string& filePath, const std::string& uti, ResultCallback asyncResult);
   void ShowDocument(const std::string& filePath);
