@@ -347,6 +347,7 @@ TEST(GltfErrors, MalformedFilesAreRefusedWithAShortMessage) {
               "buffers": [{{"byteLength": 36, "uri": "data:application/octet-stream;base64,{}"}}]}})",
                 std::string(48, 'A')),
             "fewer than the 12"},
+           {R"({"asset": {"version": "2.0"}, "meshes": [{"primitives": [{"attributes": {}, "mode": 7}]}]})", "mode 7"},
            {WithIndexes(5126, "SCALAR"), "not unsigned"},
            {WithIndexes(5122, "SCALAR"), "not unsigned"},
            {WithIndexes(5125, "VEC3"), "holds vectors"},

@@ -226,6 +226,9 @@ ReadShape ReadMesh(GltfFile& file, const tinygltf::Mesh& mesh, std::size_t varia
   using Attributes = std::map<std::string, int>;
   std::map<std::pair<Attributes, std::vector<Attributes>>, VertexRange> sharedVertices;
   for (const tinygltf::Primitive& primitive : mesh.primitives) {
+    if (primitive.mode > TINYGLTF_MODE_TRIANGLE_FAN) {
+      throw Error("a primitive's mode {} is none of points, lines or triangles", primitive.mode);
+    }
     if (primitive.mode < TINYGLTF_MODE_POINTS || !primitive.attributes.contains("POSITION")) continue;
     const bool hasNormals = primitive.attributes.contains("NORMAL");
     VertexRange range;
