@@ -166,6 +166,47 @@ TEST_F(GpsMapTest, DrawsParksAndBusLinesAndPopulatesOnce) {
   EXPECT_EQ(Data(map, 0).ways.at(0).nodes.size(), firstPark.refIds.size());
 }
 
+class WayColours : public GpsMapTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(WayColours, ComeFromTheColourTagOfTheWayOrOfItsRelation) {
+  const bool forced = GetParam();
+  app.Write("marker.template.json", kMarker);
+  app.Load(Town({"Areas"}, fmt::format(R"(, "displayWayAsPoint": false, "createCenterPoiForWay": false,
+                                          "lineColor": "#808080", "forceLineColor": {})",
+                                       forced)));
+  const Ref<UiGpsMap> map = app.Find<UiGpsMap>("Screen/Zoom/Map");
+  // Four ways round one square: red, a colour that does not read, none, and green; a blue relation holds the green.
+  std::string ways;
+  for (const auto& [id, colour] :
+       std::vector<std::pair<int, std::string>>{{10, R"(, {"k": "colour", "v": "#FF0000"})"},
+                                                {11, R"(, {"k": "colour", "v": "notacolour"})"},
+                                                {12, ""},
+                                                {13, R"(, {"k": "colour", "v": "#00FF00"})"}}) {
+    ways += fmt::format(R"({}{{"id": "{}", "tags": [{{"k": "name", "v": "W{}"}}{}],
+                          "nd": [{{"ref": "1"}}, {{"ref": "2"}}, {{"ref": "3"}}, {{"ref": "1"}}]}})",
+                        ways.empty() ? "" : ",", id, id, colour);
+  }
+  map->ParsePoiJson(fmt::format(
+      R"({{"Areas": {{"nodes": [{{"id": "1", "lat": "46.499", "lon": "2.499"}}, {{"id": "2", "lat": "46.499", "lon": "2.501"}},
+                                {{"id": "3", "lat": "46.501", "lon": "2.501"}}],
+                     "ways": [{}],
+                     "relations": [{{"id": "20", "tags": [{{"k": "colour", "v": "#0000FF"}}],
+                                     "members": [{{"type": "way", "ref": "13", "role": ""}}]}}]}}}})",
+      ways));
+  ASSERT_TRUE(app.StepUntil([&] { return map->IsInit(); }));
+  std::vector<Color> colours;
+  for (const Ref<SceneObject>& way : Made("Areas", "WayLoop"))
+    colours.push_back(way->Get<UiTriangulator>()->GetColor());
+  const Color grey = *ParseHtmlColor("#808080");  // NOLINT(bugprone-unchecked-optional-access): a colour that reads
+  if (forced) {
+    EXPECT_THAT(colours, ElementsAre(grey, grey, grey, grey, grey));
+  } else {
+    EXPECT_THAT(colours, ElementsAre(Color(1, 0, 0, 1), Color(0, 0, 0, 0), grey, Color(0, 1, 0, 1), Color(0, 0, 1, 1)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(GpsMap, WayColours, testing::Bool());
+
 TEST_F(GpsMapTest, AFrameSteppedPopulateMakesTheSameAndLogsItsTotal) {
   const Ref<UiGpsMap> map =
       Open({"Food", "Parks"}, R"(, "displayWayAsPoint": false)", R"(, "usePopulateCoroutine": true)");
