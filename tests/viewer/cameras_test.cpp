@@ -154,7 +154,8 @@ TEST_F(TouchCameras, LookingWrapsAndStopsAtItsLimitsGlidesOnAndIsRestoredWhenDis
 }
 
 TEST_F(TouchCameras, LookingFollowsTheFingerWithoutAFlingOfItsOwn) {
-  Load("", R"("Camera": {}, "CameraLookBehaviour": {})");
+  // The glide of the sample's views, which keep less of it each frame than the 0.9 a view keeps by default.
+  Load("", R"("Camera": {}, "CameraLookBehaviour": {"velocityPanFactor": 0.85})");
   const Ref<CameraLookBehaviour> look = eye->Get<CameraLookBehaviour>();
   // A pointer that jumps 60 pixels in one event and lets go at once: 5 degrees, and little glide after it.
   user.Hover(middle);

@@ -12,7 +12,7 @@ class CameraLookBehaviour final : public TouchCamera {
   Vec2 panSpeed{180, 90};    ///< Degrees for a drag across the whole screen.
   bool invertXAxis = true;
   bool invertYAxis = true;
-  float velocityPanFactor = 0.85f;      ///< What is left of the inertia after each sixtieth of a second.
+  float velocityPanFactor = 0.9f;       ///< What is left of the inertia after each sixtieth of a second.
   bool continusXAxisRotation = true;    ///< The yaw wraps round its limits.
   Vec2 currentRotation;                 ///< Yaw and pitch.
   bool restorePositionOnEnable = true;  ///< And when disabled.
