@@ -134,6 +134,17 @@ TEST_F(Walker, FallsUntilGroundedAndSpawnsAboveTheGroundOnlyOnceEnabled) {
   EXPECT_EQ(app.log.TakeErrors(), "[CameraTouchWalker] There is no place to put the walker\n");
 }
 
+TEST(WalkerAlone, WithoutACharacterControllerSaysSoWhenStartedAndAtAGroundedSpawn) {
+  TestApp app;
+  app.Load(R"([{"name": "Body", "components": {"TransformGesture": {}, "CameraTouchWalker": {}}},
+               {"name": "Target", "position": [1, 2, 3]}])");
+  app.Step();
+  EXPECT_EQ(app.log.TakeErrors(), "Error CharacterController not found\n");
+  app.Find("Body")->Get<CameraTouchWalker>()->SpawnAtPosition(app.Find("Target"));
+  EXPECT_EQ(app.log.TakeErrors(), "Error CharacterController not found\n");
+  EXPECT_EQ(app.Find("Body")->Position(), Vec3(1, 2, 3));
+}
+
 TEST(HeadBob, WithoutAHeadSaysSoAndLeavesTheBodyAlone) {
   TestApp app;
   app.Load(R"([{"name": "Body", "components": {"FirstPersonHeadBobMod": {}}}])");

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/render/screen/screen.h"
+#include "engine/text/culture.h"
 #include "engine/text/localization/localization.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/canvas/rectangle.h"
@@ -234,11 +235,14 @@ TEST_F(Services, OnlyTextToastsHideByThemselves) {
   EXPECT_TRUE(text && text->Visible());
   app.StepSeconds(0.5);
   EXPECT_FALSE(text);
-  // The share is written as the person's language writes it.
+  // The share is written as the computer writes numbers, whatever the language of the interface.
   EXPECT_EQ(progress->m_ProgressbarText->Text(), "25%");
   Localization().SetCurrentLanguage("fr");
   progress->SetProgress(0.5f);
-  EXPECT_EQ(progress->m_ProgressbarText->Text(), "50\u00A0%");
+  EXPECT_EQ(progress->m_ProgressbarText->Text(), "50%");
+  SetCurrentCulture("fr-FR");
+  progress->SetProgress(0.75f);
+  EXPECT_EQ(progress->m_ProgressbarText->Text(), "75\u00A0%");
 
   progress->Hide();
   app.Step(3);

@@ -42,7 +42,7 @@ void CameraTouchWalker::Describe(TypeBuilder<CameraTouchWalker>& type) {
 Ref<CharacterController> CameraTouchWalker::FindController() {
   if (!controller_) {
     controller_ = Get<CharacterController>();
-    if (!controller_) LogError("[CameraTouchWalker] The character controller was not found");
+    if (!controller_) LogError("Error CharacterController not found");
   }
   return controller_;
 }

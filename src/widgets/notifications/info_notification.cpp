@@ -3,7 +3,6 @@
 #include "engine/core/log.h"
 #include "engine/core/type_builder.h"
 #include "engine/scene/instantiate.h"
-#include "engine/text/localization/localization.h"
 #include "engine/text/numbers.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/canvas/rectangle.h"
@@ -74,8 +73,7 @@ float InfoNotifItem::Progress() const { return m_Progressbar ? m_Progressbar->Va
 void InfoNotifItem::SetProgress(float progress) {
   if (!m_Progressbar || progress == m_Progressbar->Value()) return;
   m_Progressbar->SetValue(progress);
-  LabelPair{m_ProgressbarText, m_TM_ProgressbarText}.SetText(
-      FormatNumber(m_Progressbar->Value(), "P0", LanguageCulture()));
+  LabelPair{m_ProgressbarText, m_TM_ProgressbarText}.SetText(FormatNumber(m_Progressbar->Value(), "P0"));
 }
 
 void InfoNotifItem::SetVisible(bool visible) {

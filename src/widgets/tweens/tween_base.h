@@ -27,7 +27,7 @@ class TweenBase : public Component {
   virtual void SetValue(float value) = 0;
 
   /// A play goes on from the present value and takes the matching share of `time`. Its action replaces the pending
-  /// one, which then never runs. An action given from inside this tween's own completion action is dropped.
+  /// one, which then never runs. A play started from inside this tween's own completion action keeps its action.
   void PlayForward(float time, Action doOnceWhenFinish = {}) { Play(true, time, std::move(doOnceWhenFinish)); }
   void PlayForward(Action doOnceWhenFinish = {}) { Play(true, duration, std::move(doOnceWhenFinish)); }
   void PlayReverse(float time, Action doOnceWhenFinish = {}) { Play(false, time, std::move(doOnceWhenFinish)); }

@@ -96,12 +96,6 @@ std::string Translate(std::string_view term, const ParameterLookup& lookup) {
 
 std::string TranslateIf(bool isTerm, std::string_view text) { return isTerm ? Translate(text) : std::string(text); }
 
-Culture LanguageCulture() {
-  const std::string& code = Localization().CurrentLanguageCode();
-  const std::optional<Culture> culture = code.empty() ? std::nullopt : Culture::Named(code);
-  return culture.value_or(CurrentCulture());
-}
-
 void LocalizedString::Describe(TypeBuilder<LocalizedString>& type) {
   type.Fields(FIELD(text), FIELD(localize), FIELD(keepParameters));
   type.Properties(SETTER("term", SetTerm));

@@ -69,9 +69,6 @@ inline LocalizationService& Localization() { return Slot<LocalizationService>();
 std::string Translate(std::string_view term, const ParameterLookup& lookup = {});
 /// For the many fields that come with a "this is a term" flag.
 std::string TranslateIf(bool isTerm, std::string_view text);
-/// Writes numbers as the current language does, "2,5" in French; the device's culture when the language's code
-/// names none.
-Culture LanguageCulture();
 
 /// A field that holds either a text or a term. In content a bare string is a term, which shows as written when no
 /// source has it; `{"text": "OK", "localize": false}` is never translated.
