@@ -54,6 +54,32 @@ TEST(Taps, ATapGoesToTheNearestTappableObjectOrToTheBodyThatCarriesItAfterTheRun
   EXPECT_FALSE(app.Find("Far")->IsActiveSelf()) << "A hook can tap an object as well";
 }
 
+TEST(Taps, ATouchActionPassesEveryTapOnAtOnceInPixelsAndAsAShareOfTheScreen) {
+  TestApp app;
+  TestUser user{app};
+  app.Load(R"([{"name": "Camera", "tag": "MainCamera",
+     "components": {"Camera": {}, "FullScreenTouchLayer": {}, "TapGesture": {}, "TapTouchAction": {}}}])");
+  app.Step();
+  const Ref<TapTouchAction> action = app.Find<TapTouchAction>("Camera");
+  std::vector<std::string> heard;
+  Vec2 pixels{-1}, share{-1};
+  action->actions.Add(action.Get(), [&] { heard.emplace_back("tap"); });
+  action->actionsPixelScreenPos.Add(action.Get(), [&](Vec2 at) {
+    heard.emplace_back("pixels");
+    pixels = at;
+  });
+  action->actionsNormalizedScreenPos.Add(action.Get(), [&](Vec2 at) {
+    heard.emplace_back("share");
+    share = at;
+  });
+  user.Tap(Vec2(320, 540));
+  EXPECT_THAT(heard, testing::ElementsAre("tap", "pixels", "share")) << "At once: no run of taps is awaited";
+  EXPECT_EQ(pixels, Vec2(320, 540));
+  EXPECT_EQ(share, Vec2(0.25f, 0.75f));
+  user.Tap(Vec2(320, 540));
+  EXPECT_EQ(heard.size(), 6u);
+}
+
 class TapToWalk : public testing::Test {
  protected:
   TapToWalk() {
@@ -122,6 +148,20 @@ TEST_F(TapToWalk, AWalkWithoutTimeEndsAtOnceAndDisablingEndsAWalk) {
   app.StepSeconds(0.5);
   const Vec3 now = walker->Owner().Position();
   EXPECT_LT(glm::distance(Vec2(now.x, now.z), Vec2(left.x, left.z)), 0.02f) << "It may settle onto the floor";
+}
+
+TEST_F(TapToWalk, TheTeleportPutsTheWalkerOnTheGroundBelowItsTargetFacingItsWay) {
+  const Ref<SceneObject> spot = SceneObject::Create("Spot");
+  spot->SetPosition({4, 3, 6});
+  spot->SetEuler({0, 90, 0});
+  const Ref<TeleportWalkerHelper> teleport = spot->Add<TeleportWalkerHelper>();
+  teleport->target = spot;
+  teleport->Teleport();
+  const SceneObject& body = walker->Owner();
+  EXPECT_NEAR(body.Position().x, 4, 0.01f);
+  EXPECT_NEAR(body.Position().z, 6, 0.01f);
+  EXPECT_LT(body.Position().y, 1.5f) << "On the floor, not in the air";
+  EXPECT_NEAR(body.Forward().x, 1, 0.01f);
 }
 
 }  // namespace
