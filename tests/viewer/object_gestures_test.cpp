@@ -18,7 +18,9 @@ class ObjectGestures : public testing::Test {
       {"name": "Knob", "position": [3, 0, 0],
        "components": {"BoxCollider": {}, "ScreenTransformGesture": {}, "RotateObjectCamLayerSpace": {}}},
       {"name": "Slider", "position": [-3, 0, 0], "scale": 2,
-       "components": {"BoxCollider": {}, "TransformGesture": {}, "MoveObjectLocalSpace": {}}}])");
+       "components": {"BoxCollider": {}, "TransformGesture": {}, "MoveObjectLocalSpace": {}}},
+      {"name": "Dial", "position": [0, 3, 0],
+       "components": {"BoxCollider": {"size": [3, 3, 1]}, "TransformGesture": {}, "RotateObjectsTS": {}}}])");
     app.Step();
     camera = app.Find<Camera>("Camera");
   }
@@ -61,6 +63,19 @@ TEST_F(ObjectGestures, DragsTurnAnObjectAboutTheCamerasAxesAndSlideAScaledOneHal
   const Vec3 before = slider->Position();
   user.Drag(OnScreen("Slider"), {0, 100});
   EXPECT_EQ(slider->Position(), before);
+}
+
+TEST_F(ObjectGestures, ATwistTurnsAnObjectAboutTheViewAndAGestureThatCannotTurnIsReported) {
+  const Ref<SceneObject> dial = app.Find("Dial");
+  user.Pinch(OnScreen("Dial"), 1, 40);
+  const AngleAxis turn = ToAngleAxis(dial->Rotation());
+  EXPECT_NEAR(std::min(turn.angle, 360 - turn.angle), 40, 3);
+  EXPECT_NEAR(std::abs(turn.axis.z), 1, 0.01f) << "About the axis the camera looks along";
+
+  const Ref<SceneObject> latch = SceneObject::Create("Latch");
+  latch->Add<TransformGesture>()->kinds = TransformKinds::Translation;
+  latch->Add<RotateObjectsTS>();
+  EXPECT_THAT(app.log.TakeErrors(), testing::StartsWith("[CameraFlyTouch] "));
 }
 
 }  // namespace
