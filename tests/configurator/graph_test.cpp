@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <limits>
+
 #include "configurator_fixture.h"
 #include "engine/core/calls.h"
 
@@ -266,8 +268,9 @@ TEST_F(GraphTest, ContextNodesComputeAndBranchWithinOneStep) {
   };
   const Case cases[] = {
       {7, 2, 3, 1.0000001f, {"Equal"}},
-      {-7, 2, -3, 1.0f, {"Equal"}},  // below, but within a millionth
+      {-7, 2, -3, 1.0f, {"Other"}},  // below, so "lessThan" before any test of nearness
       {7, 3, 2, 0.99999f, {"Other"}},
+      {7, 3, 2, std::numeric_limits<float>::infinity(), {"Other"}},
       {5, 0, 0, std::nanf(""), {}},
       {-2147483647 - 1, -1, -2147483647 - 1, 1.0000001f, {"Equal"}},
   };

@@ -95,16 +95,14 @@ TEST_F(BasketViews, TheConfiguredProductTwiceIsOneRowWhoseButtonsChangeIt) {
   EXPECT_THAT(Rows(), testing::ElementsAre("AB12|Drive|3"));
   // Out and back in within one frame still leaves a row; out for good shows the empty basket.
   ShopManager::GetBasket().RemoveAll("AB12");
-  // Each line of the designation reads without the separator that joins its code piece to the code; a line
-  // without a piece reads its words alone. The basket keeps the text as it was made.
-  ShopManager::GetBasket().AddItem("AB12", 1, "-R - Red\n/L - Large\n - Quiet");
+  // The designation reads as it was made, code pieces and their separators included.
+  ShopManager::GetBasket().AddItem("AB12", 1, "-R - Red\n/L - Large");
   app.Step();
-  EXPECT_THAT(Rows(), testing::ElementsAre("AB12|Drive\nR - Red\nL - Large\nQuiet|1"));
-  EXPECT_EQ(ShopManager::GetBasket().GetItem("AB12")["designation"].AsString(), "-R - Red\n/L - Large\n - Quiet");
+  EXPECT_THAT(Rows(), testing::ElementsAre("AB12|Drive\n-R - Red\n/L - Large|1"));
   ShopManager::GetBasket().AddItem("KIT-1", 1, "");
   ShopManager::GetBasket().AddItem("KIT-2", 1, "");  // which has French alone
   app.Step();
-  EXPECT_THAT(Rows(), testing::ElementsAre("AB12|Drive\nR - Red\nL - Large\nQuiet|1", "KIT-1|Seal kit\n - 2x SEAL|1",
+  EXPECT_THAT(Rows(), testing::ElementsAre("AB12|Drive\n-R - Red\n/L - Large|1", "KIT-1|Seal kit\n - 2x SEAL|1",
                                            "KIT-2|Kit brides|1"));
   ShopManager::GetBasket().RemoveItem("AB12", 1);
   ShopManager::GetBasket().RemoveItem("KIT-1", 1);

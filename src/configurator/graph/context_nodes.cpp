@@ -97,12 +97,12 @@ void CompareFloat::DeclarePorts(PortList& ports) const { DeclareOrderPorts(ports
 
 std::vector<std::string> CompareFloat::GetActiveOutput() const {
   const auto [first, second] = Values();
-  // Nearness first, so that values that only rounding tells apart count as equal, as 1 and 1.0000001 do.
+  // Plain order first: the nearness test only decides between values that are neither above nor below each other.
+  if (first > second) return {"greaterThan"};
+  if (first < second) return {"lessThan"};
   const float tolerance =
       std::max(0.000001f * std::max(std::abs(first), std::abs(second)), std::numeric_limits<float>::denorm_min() * 8);
   if (std::abs(second - first) < tolerance) return {"equal"};
-  if (first > second) return {"greaterThan"};
-  if (first < second) return {"lessThan"};
   return {};
 }
 

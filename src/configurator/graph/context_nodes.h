@@ -118,8 +118,8 @@ class CompareInt final : public CompareBase<int, IntContextDataScr> {
   void DeclarePorts(PortList& ports) const override;
 };
 
-/// "equal" for values within a millionth of the larger one, else "greaterThan" or "lessThan"; NaN and two equal
-/// infinities send the token nowhere.
+/// "greaterThan" or "lessThan" by plain comparison; "equal" only for values that are neither and lie within a
+/// millionth of the larger one, so that NaN and two equal infinities send the token nowhere.
 class CompareFloat final : public CompareBase<float, FloatContextDataScr> {
  public:
   std::vector<std::string> GetActiveOutput() const override;

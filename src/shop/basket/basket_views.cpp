@@ -14,7 +14,6 @@
 #include "engine/scene/scenes.h"
 #include "engine/text/localization/localization.h"
 #include "engine/text/numbers.h"
-#include "engine/text/strings.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/layout/fitters.h"
@@ -68,16 +67,6 @@ std::string Trim(std::string_view text, char character) {
   return std::string(text.substr(first, text.find_last_not_of(character) - first + 1));
 }
 
-/// The designation as a person reads it: each line keeps its option's code piece, but not the separator that joins
-/// it to the pieces before in the full code ("-B - IM B5" reads "B - IM B5"). What is stored stays as it was made.
-std::string ShownDesignation(std::string_view designation) {
-  std::vector<std::string> lines;
-  for (const std::string& line : SplitLines(designation)) {
-    if (std::string tidy = TrimStart(line, "-/_ "); !tidy.empty()) lines.push_back(std::move(tidy));
-  }
-  return Join(lines, "\n");
-}
-
 }  // namespace
 
 void ShopItemBinding::Describe(TypeBuilder<ShopItemBinding>& type) {
@@ -115,7 +104,7 @@ void ShopItemBinding::Refresh(const Json& line) {
   if (description) {
     const Json* descriptions = codeNode.IsObject() ? codeNode.Find("description") : nullptr;
     std::string text = descriptions && descriptions->IsObject() ? DescriptionOf(*descriptions) : std::string();
-    const std::string designation = ShownDesignation(TextOf(line, "designation"));
+    const std::string designation = TextOf(line, "designation");
     if (!designation.empty()) text += "\n" + designation;
     if (const Json* bundled = codeNode.IsObject() ? codeNode.Find("bundled") : nullptr;
         bundled && bundled->IsObject()) {
