@@ -22,7 +22,7 @@ AVENUES = {-0.5: "Pavilion Avenue", 2.5: "Orchard Street", -2.5: "Foundry Road"}
 # Layer -> the tag that its places carry, and each place's name and grid position (always on an east-west street).
 PLACES = {
     "Food": (("amenity", "cafe"), {"Café des Tilleuls": (1.1, -0.5), "The Copper Kettle": (-1.2, 1.5), "Bistro Lumière": (2.2, 1.5),
-                                   "Mill Bakery": (-1.9, -1.5), "Corner Tea Room": (1.25, -0.5)}),
+                                   "Mill Bakery": (-1.9, -1.5), "Corner Tea Room": (1.5, 0.5)}),
     "Schools": (("amenity", "school"), {"Orchard School": (1, 2.5), "Design Academy": (-1, -2.5), "Riverside College": (-3.9, 0.5)}),
     "Shops": (("shop", "general"), {"Market Hall": (2, -1.5), "Paper & Ink": (3.2, 0.5), "Cycle Works": (0.1, -3.5)}),
     "Transport": (("highway", "bus_stop"), {"Pavilion Gate": (-0.35, -0.5), "East Station": (3.8, -0.5), "Old Bridge": (-2.4, -0.5)}),

@@ -231,14 +231,21 @@ TEST_F(MapsJourney, TheSiteMapShowsThePlacesAroundThePavilionAndTheWalkToTheOneC
                              0.5f - (46.507195f - 46.50386f) / (46.507195f - 46.492805f)) *
                         size;
   EXPECT_NEAR(glm::distance(Vec2(app.Find("Town")->PointToLocal(school->Owner().Position())), expected), 0, 2);
-  // Of two cafés that would cover each other, one gives way from the first sight of the map.
-  const Ref<UiGpsMapOsmLayerItem> tilleuls = FindPlace("Café des Tilleuls"), tearoom = FindPlace("Corner Tea Room");
-  EXPECT_TRUE(tilleuls->Owner().IsActiveSelf());
-  EXPECT_FALSE(tearoom->Owner().IsActiveSelf());
+  // Every place shows at first sight, and no two of a kind stand close enough there for one to give way.
+  const auto hidden = [] {
+    std::vector<std::string> names;
+    for (const Ref<UiGpsMapOsmLayerItem>& item : FindAll<UiGpsMapOsmLayerItem>(Search::WithInactive)) {
+      if (!item->Owner().IsActiveSelf()) names.push_back(item->Response().GetTagValue("name"));
+    }
+    return names;
+  };
+  EXPECT_THAT(hidden(), testing::IsEmpty());
+  for (const Ref<UiGpsMapOsmLayer>& layer : FindAll<UiGpsMapOsmLayer>()) layer->ProcessVisibility();
+  EXPECT_THAT(hidden(), testing::IsEmpty()) << "after a pass at the first zoom";
   ExpectPlacesClearOfTheMapsCards();
   user.Screenshot("maps_site_1280x720");
 
-  // Zooming in a little still keeps them apart, keeps the markers' size on screen and changes the scale bar.
+  // Zooming in a little keeps every place, keeps the markers' size on screen and changes the scale bar.
   const float width = onScreenWidth(school);
   const auto scale = [&] {
     return fmt::format("{} over {:.0f}", app.Find<Label>("ScaleText")->Text(),
@@ -249,7 +256,7 @@ TEST_F(MapsJourney, TheSiteMapShowsThePlacesAroundThePavilionAndTheWalkToTheOneC
   user.Wheel(Vec2(kettle->Owner().Position()), -2);  // about the café, which stays in view
   ASSERT_GT(app.Find<UiZoomRect>("Zoom")->Zoom(), 0.55);
   app.Step(3);
-  EXPECT_NE(tilleuls->Owner().IsActiveSelf(), tearoom->Owner().IsActiveSelf()) << "One of the two gives way";
+  EXPECT_THAT(hidden(), testing::IsEmpty());
   EXPECT_NEAR(onScreenWidth(school), width, 0.5);
   EXPECT_NE(scale(), before);
 

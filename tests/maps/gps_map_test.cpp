@@ -266,21 +266,32 @@ TEST_F(GpsMapTest, CommandButtonsShowWhileTheirLayersHoldData) {
   EXPECT_TRUE(app.Find("Screen/Zoom/Map/NW")->IsActiveSelf());
 }
 
-class FirstDeclutter : public GpsMapTest, public testing::WithParamInterface<bool> {};
+class FreshMarkers : public GpsMapTest, public testing::WithParamInterface<bool> {};
 
-TEST_P(FirstDeclutter, HidesTheMarkersThatCrowdOneAnotherBeforeAnyZoom) {
+TEST_P(FreshMarkers, AllShowUntilTheFirstZoomChangeHidesThoseThatCrowd) {
   const Ref<UiGpsMap> map = Open({"Food"}, "", GetParam() ? R"(, "usePopulateCoroutine": true)" : "");
-  app.Find<UiZoomRect>("Screen/Zoom")->SetZoomClamped(0.5f);  // The whole town: markers 120 units apart or more.
+  // In place of the town's cafés: two 25 m apart, a third far from both.
+  map->ParsePoiJson(R"({"Food": {"nodes": [
+    {"id": "1", "tags": [{"k": "name", "v": "First"}], "lat": "46.4993", "lon": "2.5022"},
+    {"id": "2", "tags": [{"k": "name", "v": "Next door"}], "lat": "46.4993", "lon": "2.50253"},
+    {"id": "3", "tags": [{"k": "name", "v": "Across town"}], "lat": "46.5023", "lon": "2.4979"}]}})");
+  const Ref<UiZoomRect> zoom = app.Find<UiZoomRect>("Screen/Zoom");
+  zoom->SetZoomClamped(0.5f);  // The whole town: markers 120 units apart or more, 94 m.
   ASSERT_TRUE(app.StepUntil([&] { return map->IsInit(); }));
-  std::vector<std::string> shown;
-  for (const auto& item : app.Find<UiGpsMapOsmLayer>("Screen/Zoom/Map/FoodLayer")->Items()) {
-    if (item->Owner().IsActiveSelf()) shown.push_back(item->Response().GetTagValue("name"));
-  }
-  // The Corner Tea Room stands 25 m from the Café des Tilleuls, which comes first.
-  EXPECT_THAT(shown, ElementsAre("Café des Tilleuls", "The Copper Kettle", "Bistro Lumière", "Mill Bakery"));
+  const auto shown = [&] {
+    std::vector<std::string> names;
+    for (const auto& item : app.Find<UiGpsMapOsmLayer>("Screen/Zoom/Map/FoodLayer")->Items()) {
+      if (item->Owner().IsActiveSelf()) names.push_back(item->Response().GetTagValue("name"));
+    }
+    return names;
+  };
+  app.Step(3);
+  EXPECT_THAT(shown(), ElementsAre("First", "Next door", "Across town"));
+  zoom->SetZoomClamped(0.6f);  // About 95 units, 74 m: the later of the two close ones gives way.
+  EXPECT_THAT(shown(), ElementsAre("First", "Across town"));
 }
 
-INSTANTIATE_TEST_SUITE_P(GpsMap, FirstDeclutter, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(GpsMap, FreshMarkers, testing::Bool());
 
 class CustomPoints : public GpsMapTest, public testing::WithParamInterface<bool> {};
 

@@ -69,17 +69,9 @@ void UiGpsMap::Init() {
 void UiGpsMap::Populate() {
   const GPS::GpsBox box = MapBox();
   for (UiGpsMapLayer& layer : layers) {
-    if (!layer.isActive) continue;
-    layer.Populate(PlacementIn(layer.layerParent->Owner()), box);
-    Declutter(layer);
+    if (layer.isActive) layer.Populate(PlacementIn(layer.layerParent->Owner()), box);
   }
   isInit_ = true;
-}
-
-void UiGpsMap::Declutter(const UiGpsMapLayer& layer) {
-  // The layer's parent declutters when it is enabled and at each zoom, both before its markers exist: without a
-  // pass of their own they would all show, crowding each other, until the map is first zoomed.
-  if (layer.layerParent) layer.layerParent->ProcessVisibility();
 }
 
 Routine UiGpsMap::PopulateCoroutine() {
@@ -94,7 +86,6 @@ Routine UiGpsMap::PopulateCoroutine() {
     Start(UiGpsMapLayer::PopulateCoroutine(layer, PlacementIn(layer()->layerParent->Owner()), box,
                                            targetPopulateFramerate));
     co_await Until([&] { return layers.at(i).populateDone; });
-    Declutter(layers.at(i));
     total += layers.at(i).mapGo.size();
   }
   isInit_ = true;

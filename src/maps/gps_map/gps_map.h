@@ -48,6 +48,7 @@ class UiGpsMap final : public Component {
   MapPlacement PlacementIn(const SceneObject& layerParent);
 
   void Init();
+  /// Fresh markers all show: their layers thin them out at the next zoom change.
   void Populate();
   Routine PopulateCoroutine();
   void SetCommandButtons();
@@ -71,8 +72,6 @@ class UiGpsMap final : public Component {
   void ComputeScale();
   /// The key of each layer in POI JSON: its name, or for a layer without one a generated key no other layer has.
   std::vector<std::string> PoiKeys() const;
-  /// Hides the markers of a freshly populated layer that crowd one another.
-  static void Declutter(const UiGpsMapLayer& layer);
 
   bool isInit_ = false;
   float mapScale_ = 0;
