@@ -281,6 +281,29 @@ TEST_F(CatalogueJourney, DownloadsWhatIsTickedInTheManager) {
   EXPECT_TRUE(user.Sees("To download (2)") && user.Sees("Installed (1)"));
 }
 
+TEST_F(CatalogueJourney, EscapeClimbsALevelOnceNoDialogIsOpen) {
+  Arrive();
+  Click("Drive unit");
+  ASSERT_TRUE(Shows("ProductDialog/Dialog"));
+  user.Press(Key::Escape);
+  app.StepSeconds(0.5);
+  EXPECT_FALSE(Shows("ProductDialog/Dialog")) << "the product dialog stays open";
+  EXPECT_TRUE(user.Sees("DRIVES")) << "the dialog's Escape also climbed a level";
+
+  user.Press(Key::Escape);
+  app.StepSeconds(0.5);
+  EXPECT_FALSE(user.Sees("DRIVES"));
+  EXPECT_TRUE(user.Sees("MACHINES") && user.CanReach("Drives"));
+  user.Press(Key::Escape);
+  app.StepSeconds(0.5);
+  EXPECT_FALSE(Shows("Breadcrumb"));
+  EXPECT_TRUE(user.CanReach("Machines") && user.CanReach("Places"));
+  user.Press(Key::Escape);
+  app.StepSeconds(0.5);
+  EXPECT_TRUE(user.CanReach("Machines"));
+  EXPECT_EQ(Scenes().Active().Name(), "catalogue");
+}
+
 TEST_F(CatalogueJourney, AQualityChangePassesThroughItsSceneAndBackSkipsIt) {
   Publish(1);
   Arrive();

@@ -58,6 +58,18 @@ TEST_F(PavilionJourney, AVisitorWalksFromTheGardenIntoTheLobbyAndIsCarriedUpstai
   EXPECT_TRUE(user.Sees("Pinch or scroll to zoom"));
 }
 
+TEST_F(PavilionJourney, TheWalksHintTellsAMouseHowToLookAroundAndTheRightButtonDoesSoWithoutWalking) {
+  user.Click("ToWalk");
+  app.Step(30);
+  EXPECT_TRUE(user.Sees("Right-drag or two fingers to look"));
+  const Ref<SceneObject> walker = app.Find("Walk/Walker");
+  const Vec3 standing = walker->Position(), facing = walker->Forward();
+  user.Drag(Vec2(640, 360), Vec2(320, 0), MouseButton::Right);
+  app.Step(30);
+  EXPECT_LT(glm::dot(facing, walker->Forward()), 0.9f) << "A quarter of the screen turns the visitor round";
+  EXPECT_LT(glm::distance(standing, walker->Position()), 0.05f) << "Looking round is no step";
+}
+
 TEST_F(PavilionJourney, TapsWalkTheVisitorUpTheStairsOntoTheUpperFloorAndThenTheFingerLeadsAgain) {
   user.Click("ToWalk");
   app.Step(30);

@@ -255,6 +255,28 @@ TEST_F(QuoteJourney, EnterInAFieldOfTheFilledFormSendsIt) {
   EXPECT_THAT(server.Mails()[0].body, HasSubstr("+33 4 72 00 00 01"));
 }
 
+TEST_F(QuoteJourney, WhoeverTypesAsTheFormOpensFillsItFieldByFieldWithTab) {
+  OpenDriveUnit();
+  Configure();
+  Click("Add to basket");
+  Click("BasketButton");
+  Click("Request a quote");
+  user.WaitUntil([&] { return user.CanReach("QuoteName"); });
+  server.certificate.Trust();
+  UseServer("sales@example.com");
+  for (const char* text : {"Zoé Müller", "Forges de l'Étang", "zoe@example.com"}) {
+    user.Type(text);
+    user.Press(Key::Tab);
+  }
+  user.Type("+33 4 72 00 00 00");
+  EXPECT_EQ(app.Find<InputFieldBase>("QuoteName")->Text(), "Zoé Müller");
+  EXPECT_EQ(app.Find<InputFieldBase>("QuotePhone")->Text(), "+33 4 72 00 00 00");
+  user.Press(Key::Enter);
+  user.WaitUntil([&] { return server.Mails().size() == 1; });
+  EXPECT_THAT(server.Mails()[0].body, HasSubstr("Name / Nom : Zoé Müller"));
+  EXPECT_THAT(server.Mails()[0].body, HasSubstr("Company / Société : Forges de l'Étang"));
+}
+
 TEST_F(QuoteJourney, AQuoteThatWentOutIsNotOfferedAgainAndTheNextFormComesFilled) {
   FillQuoteOfConfiguredUnit();
   server.certificate.Trust();
