@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/text/culture.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/layout/groups.h"
@@ -111,8 +112,9 @@ TEST(SizeAnimation, ALayoutPassCutShortOrNeverBegunEndsWhenTheObjectIsBack) {
   EXPECT_EQ(minHeight(), 40);
 }
 
-TEST(SizeAnimation, PaddingsAreWhole) {
+TEST(SizeAnimation, PaddingsAreWholeAndEachStepIsLoggedInTheDevicesCulture) {
   TestApp app;
+  SetCurrentCulture("fr-FR");
   app.Load(kDrawer);
   const Ref<ColumnGroup> column = app.Find<ColumnGroup>("Column");
   app.Find<VerticalLayoutElementSizeAnimation>("Column")->Toggle(true);
@@ -120,6 +122,8 @@ TEST(SizeAnimation, PaddingsAreWhole) {
   EXPECT_EQ(column->padding.top, 11);
   EXPECT_EQ(column->spacing, 4.5f);
   EXPECT_GT(app.log.Count("New value = "), 10);
+  EXPECT_THAT(app.log.Text(), testing::ContainsRegex("New value = [0-9]+,[0-9]+ FOR PADDING_T"));
+  EXPECT_THAT(app.log.Text(), testing::Not(testing::ContainsRegex("New value = [0-9]+\\.[0-9]+ FOR")));
 }
 
 TEST(SizeAnimation, ShowingByChangeStateEndsHalfAsWideAgainAndStaysSoUntilItHides) {

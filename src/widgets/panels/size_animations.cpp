@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/maths.h"
 #include "engine/core/type_builder.h"
+#include "engine/text/numbers.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/layout/groups.h"
@@ -56,7 +57,7 @@ void VerticalLayoutElementSizeAnimation::Toggle(bool state) {
 }
 
 void VerticalLayoutElementSizeAnimation::Write(const PaddingAnimation& entry, float value, bool final) {
-  if (!final) LogInfo("New value = {} FOR {}", value, EnumName(entry.type));
+  if (!final) LogInfo("New value = {} FOR {}", FormatNumber(value), EnumName(entry.type));
   if (!layoutElement_) return;
   Padding& padding = layoutElement_->padding;
   const float whole = std::ceil(value);
