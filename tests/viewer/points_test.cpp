@@ -232,6 +232,15 @@ TEST_F(PointsOfInterest, AClickSelectsOneOverlayOfAGroupAndABindingFollowsBothWa
   EXPECT_FALSE(Find("A")->PoiObjectState());
 }
 
+TEST_F(PointsOfInterest, ABindingWithoutAnOverlayStaysQuiet) {
+  Load(R"({"name": "Lone", "components": {"PoiBooleanBinding": {"bindedValue": "@#picked"}}})");
+  const Ref<BooleanVariable> picked = app.Find<PoiBooleanBinding>("Lone")->bindedValue;
+  picked->SetValue(true);
+  app.Step();
+  EXPECT_TRUE(picked->Value());
+  EXPECT_TRUE(app.log.TakeErrors().empty());
+}
+
 TEST_F(PointsOfInterest, WithoutAGroupTheToggleStillCarriesTheState) {
   Load(Overlay("A", {0, 0, 10}, R"(, "onPoiToggleClick": {"target": "#Picked", "call": "SetActive"})"),
        R"(, {"name": "Picked", "active": false})");

@@ -14,11 +14,8 @@ void PoiBooleanBinding::Init() {
   if (isInit) return;
   isInit = true;
   mPoi = Get<PointOfInterestOverlay2>();
-  if (mPoi) {
-    mPoi->onPoiToggleClick.Add(this, &PoiBooleanBinding::OnPoiToggleChanged);
-  } else {
-    LogError("Error PointOfInterestOverlay2 component not found");
-  }
+  // Without an overlay the binding stays idle.
+  if (mPoi) mPoi->onPoiToggleClick.Add(this, &PoiBooleanBinding::OnPoiToggleChanged);
 }
 
 void PoiBooleanBinding::OnEnabled() {
