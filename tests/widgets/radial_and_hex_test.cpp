@@ -173,5 +173,20 @@ TEST(HexagonalGridTest, AFlexibleGridWantsASquareOfColumns) {
   EXPECT_EQ(tiny[8].y, tiny[0].y);
 }
 
+TEST(HexagonalGridTest, AFlexibleGridOpensARowForOneCellMoreThanAWholeRow) {
+  // A thousand columns and one cell more: the second row exists, so the lower corner puts that cell at the bottom.
+  TestApp app;
+  app.Load(fmt::format(R"([{{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
+    {{"name": "Wide", "components": {{"Rectangle": {{"pin": "MiddleCenter", "size": [1000, 10]}},
+      "HexagonalGrid": {{"m_CellSize": [1, 1], "m_StartCorner": "LowerLeft"}}}}, "children": [{}]}}]}}])",
+                       Children(1001)));
+  app.Step();
+  UpdateLayout();
+  EXPECT_EQ(AskedSizesOf(*app.Find("Wide"), kVertical).preferred, 2);
+  const std::vector<Vec2> corners = app.Find<HexagonalGrid>("Wide")->CellCorners(1001);
+  EXPECT_EQ(corners[0], Vec2(0.5f, 1));  // The upper row is the odd one, shifted by half a cell.
+  EXPECT_EQ(corners[1000], Vec2(0, 0));
+}
+
 }  // namespace
 }  // namespace veltora

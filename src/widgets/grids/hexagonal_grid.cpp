@@ -6,7 +6,11 @@
 namespace veltora {
 namespace {
 
+/// Lines for `count` cells at `per` a line, as the platform's grid counts them for a fixed count: a share a hair over a
+/// whole number does not open a new line.
 int CeilCount(int count, int per) { return static_cast<int>(std::ceil(static_cast<float>(count) / per - 0.001f)); }
+/// Lines that `count` cells at `per` a line really fill: any cell over a whole number opens one more.
+int LinesFilled(int count, int per) { return (count + per - 1) / per; }
 
 /// The shift of a line by its parity: odd lines, then even lines, for an alignment fraction of 0, 0.5 or 1.
 float Shift(bool evenLayout, bool isOdd, float alignment, float cell) {
@@ -47,7 +51,7 @@ LayoutSizes HexagonalGrid::MeasureChildren(int axis) {
   }
   const int rows = m_Constraint == Constraint::FixedColumnCount ? CeilCount(n, Count())
                    : m_Constraint == Constraint::FixedRowCount  ? Count()
-                                                                : CeilCount(n, FittingAlong(kHorizontal));
+                                                                : LinesFilled(n, FittingAlong(kHorizontal));
   return {Length(axis, rows), Length(axis, rows), 0};
 }
 
@@ -66,8 +70,8 @@ std::vector<Vec2> HexagonalGrid::CellCorners(int n) const {
   const bool rowsFirst = m_StartAxis == Axis::Horizontal;
   const int perLine = std::max(1, rowsFirst ? x : y);
   const int used = std::max(1, n);
-  const int usedX = rowsFirst ? Clamp(x, 1, used) : Clamp(x, 1, std::max(1, CeilCount(n, perLine)));
-  const int usedY = rowsFirst ? Clamp(y, 1, std::max(1, CeilCount(n, perLine))) : Clamp(y, 1, used);
+  const int usedX = rowsFirst ? Clamp(x, 1, used) : Clamp(x, 1, std::max(1, LinesFilled(n, perLine)));
+  const int usedY = rowsFirst ? Clamp(y, 1, std::max(1, LinesFilled(n, perLine))) : Clamp(y, 1, used);
   const Vec2 fractions = AlignmentFractions(childAlignment);
   const Vec2 start =
       (Vec2(Room(kHorizontal), Room(kVertical)) - Vec2(Length(kHorizontal, usedX), Length(kVertical, usedY))) *
