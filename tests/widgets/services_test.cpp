@@ -385,6 +385,53 @@ TEST_F(Services, HidingTheLoadingPanelAtOnceLeavesNoFadeToResume) {
   EXPECT_FALSE(ended);
 }
 
+TEST_F(Services, TheLoadingPanelWaitsWithoutProgressAndSaysWhenItHasNoProgressControl) {
+  const Ref<LoadingPanelManager> loading = LoadingPanelManager::Instance();
+  app.Load(R"([{"name": "Bare"}])");
+  loading->progressUi = app.Find("Bare");
+  loading->ShowPanelWithUndeterminedNow();
+  EXPECT_FALSE(loading->progressUi->IsActiveSelf());
+  EXPECT_TRUE(loading->animatedWaitUi->IsActiveSelf());
+  EXPECT_EQ(app.log.TakeErrors(), "");
+
+  loading->SetProgress(0.5f);
+  EXPECT_EQ(loading->Progress(), 0);
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("No Progress UI found, please Set UI to Slider or to Image"));
+  loading->ShowPanelWithLoadingNow();
+  EXPECT_TRUE(loading->progressUi->IsActiveSelf());
+  EXPECT_FALSE(loading->animatedWaitUi->IsActiveSelf());
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("No Progress UI found")) << "Asked again at every use";
+}
+
+TEST_F(Services, ASteppedFillMakesItsRowsATenthOfASecondApartAndCountsThemOnItsToast) {
+  Show(R"({"name": "List", "template": "@ui/scroll_list",
+           "components": {"UiListAdapter": {"prefabs": "@ui/body", "useCoroutine": true, "showNotification": true,
+                                            "delayInstanciate": 0.1}}})");
+  const Ref<UiListAdapter> list = app.Find<UiListAdapter>("List");
+  std::string events;
+  list->onPopulatefinished = [&] { events += "!"; };
+  list->PopulateItems<char>(
+      {'a', 'b', 'c'}, [&](char item, const Ref<SceneObject>&) { events += item; }, [&] { events += "."; });
+  EXPECT_EQ(events, "");
+
+  app.Step();
+  EXPECT_EQ(events, "a");
+  ASSERT_EQ(InfoNotifItem::ItemList().size(), 1u);
+  const Ref<InfoNotifItem> toast = InfoNotifItem::ItemList().back();
+  EXPECT_NEAR(toast->Progress(), 1 / 3.f, 1e-4);
+  app.StepSeconds(0.05);
+  EXPECT_EQ(events, "a");
+  app.StepSeconds(0.06);
+  EXPECT_EQ(events, "ab");
+  EXPECT_NEAR(toast->Progress(), 2 / 3.f, 1e-4);
+  app.StepSeconds(0.11);
+  EXPECT_EQ(events, "abc");
+  EXPECT_EQ(toast->Progress(), 1);
+  app.StepSeconds(0.2);
+  EXPECT_EQ(events, "abc.!");
+  EXPECT_EQ(list->parentLayout->ChildCount(), 3);
+}
+
 TEST_F(Services, ASteppedFillKeepsItsItemsWhenTheCallersListChanges) {
   Show(R"({"name": "List", "template": "@ui/scroll_list",
            "components": {"UiListAdapter": {"prefabs": "@ui/body", "useCoroutine": true}}})");

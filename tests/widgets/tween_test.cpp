@@ -55,6 +55,9 @@ TEST(Fade, UsesAGraphicOrAddsAGroupAndNeverEndsInsideTheCall) {
   EXPECT_EQ(app.Find<Image>("Picture")->GetColor(), Color(1, 0, 0, 0.25f));
   EXPECT_FALSE(app.Find("Picture")->Get<CanvasGroup>());
   EXPECT_EQ(app.Find<CanvasGroup>("Bare")->Alpha(), 0.25f);
+  for (const char* name : {"Picture", "Bare"}) {
+    EXPECT_EQ(app.Find(name)->Get<UiAlphaFade>()->target, app.Find(name)) << "The fade names what it fades";
+  }
 }
 
 TEST(Fade, AnActionChainedFromItsOwnCompletionRunsOnceAtTheEndOfTheNextFade) {

@@ -37,7 +37,8 @@ void UiAlphaFade::SwitchCanvas(const Ref<CanvasGroup>& canvas, bool shown) {
 }
 
 void UiAlphaFade::Init() {
-  SceneObject& faded = target ? *target : Owner();
+  if (!target) target = Ref<SceneObject>(&Owner());
+  SceneObject& faded = *target;
   canvasGroup_ = faded.Get<CanvasGroup>();
   graphicItem_ = canvasGroup_ ? nullptr : faded.Get<Graphic>();
   if (!canvasGroup_ && !graphicItem_) canvasGroup_ = faded.Add<CanvasGroup>();

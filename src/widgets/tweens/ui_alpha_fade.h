@@ -11,7 +11,7 @@ class Graphic;
 /// An object has one fade at a time: a new one replaces the running one, whose action then never runs.
 class UiAlphaFade final : public TweenBase {
  public:
-  Ref<SceneObject> target;  ///< When unset, its own object.
+  Ref<SceneObject> target;  ///< When unset, its own object, filled in before the first fade.
   float fromAlpha = 0;
   float toAlpha = 0;
 
