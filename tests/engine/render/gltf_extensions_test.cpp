@@ -431,6 +431,49 @@ TEST_F(GltfExtensions, TexturesTakeTheirTransformAndCoordinateSet) {
   }
 }
 
+TEST_F(GltfExtensions, ACutOutSurfaceCastsTheShadowOfWhatItShows) {
+  // A masked square lying flat above a white floor, lit from above and behind so that its shadow falls beside it.
+  // Its picture is opaque on the left and cut away on the right; read as it is stored, it keeps the square's left
+  // half, and turned or through the mirrored set, its right half. Without a picture, its vertex colours cut it.
+  Bitmap halves(2, 1, {255, 255, 255, 255});
+  halves.At(1, 0).a = 0;
+  const std::string halvesUri = "data:image/png;base64," + ToBase64(EncodePng(halves));
+  const struct {
+    const char* name;
+    const char* texture;  ///< The base colour's texture, or none.
+    bool keepsLeft;
+  } cases[] = {
+      {"as stored", R"("baseColorTexture": {"index": 0})", true},
+      {"turned half round",
+       R"("baseColorTexture": {"index": 0, "extensions": {"KHR_texture_transform": {"rotation": 3.1416}}})", false},
+      {"through the mirrored third set", R"("baseColorTexture": {"index": 0, "texCoord": 2})", false},
+      {"by its vertex colours", nullptr, false},
+  };
+  Look({0, 4, 6}, {0, 0, 1.5f});
+  stage.lights = {{LightType::Spot, {0, 5, -4}, Normalized(Vec3(0, -1, 1)), Vec3(4), 100, 60, LightShadows::Hard}};
+  for (const auto& [name, texture, keepsLeft] : cases) {
+    ModelData data = Read(Square(fmt::format(R"({{
+        "nodes": [{{"mesh": 0, "translation": [0, 1, 0], "rotation": [-0.7071068, 0, 0, 0.7071068]}}],
+        "materials": [{{"alphaMode": "MASK", "pbrMetallicRoughness": {{{}}}}}],
+        "textures": [{{"source": 0, "sampler": 0}}], "samplers": [{{"magFilter": 9728, "minFilter": 9728}}],
+        "images": [{{"uri": "{}"}}]}})",
+                                             texture ? texture : "", halvesUri),
+                                 "", true));
+    // Clear at the two corners on the left.
+    if (!texture) data.shapes[0].data.colors = {{1, 1, 1, 0}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 0}};
+    stage.items.clear();
+    const ModelAssets assets(data);
+    const ModelData::Node& square = data.nodes[0];
+    Add(assets.meshes[square.shape], assets.materials[data.shapes[square.shape].looks[0]],
+        Compose(square.position, square.rotation, square.scale));
+    Add(Primitive::Plane, Painted(kWhite));
+    Draw();
+    // Beside the square, in the shadows of the middles of its halves.
+    const float left = Brightness(Seen({-0.5f, 0, 1.5f})), right = Brightness(Seen({0.5f, 0, 1.5f}));
+    EXPECT_LT(keepsLeft ? left : right, (keepsLeft ? right : left) - 0.1f) << name;
+  }
+}
+
 TEST_F(GltfExtensions, SpecularGlossinessBecomesTheNearestMetalRough) {
   // Gold, as the older way writes it: no diffuse colour, and a coloured specular one.
   const Vec3 gold(1.0f, 0.766f, 0.336f);

@@ -1,7 +1,13 @@
-// Draws a shadow caster, leaving out what its own material cuts away.
-#if defined(_ALPHATEST_ON) && defined(HAS_MainTex)
+// Draws a shadow caster, leaving out what its own material cuts away: where its picture, read as the surface reads
+// it, and its vertex colours leave less alpha than the cut-off.
+#if defined(_ALPHATEST_ON) && (defined(HAS_MainTex) || defined(VERTEX_COLORS))
 #define CUT_OUT
+#ifdef HAS_MainTex
 VARYING vec2 vUv;
+#endif
+#ifdef VERTEX_COLORS
+VARYING float vAlpha;
+#endif
 #endif
 #ifdef CROSS_SECTION
 VARYING float vBeyondCut;
@@ -10,11 +16,27 @@ VARYING float vBeyondCut;
 #ifdef VERTEX
 uniform vec4 _MainTex_ST, _CrossSection;
 uniform float _MainUV;
+#ifdef OWN_UV_MainTex
+uniform vec4 _MainTex_Transform, _MainTex_Turn;
+uniform float _MainTex_UV;
+#endif
 
 void main() {
   gl_Position = uModelViewProjection * vec4(aPosition, 1.0);
-#ifdef CUT_OUT
+#if defined(CUT_OUT) && defined(HAS_MainTex)
+#ifdef OWN_UV_MainTex
+#ifdef MORE_UV_SETS
+  vec2 uv = _MainTex_UV < 1.5 ? mix(aUv, aUv2, _MainTex_UV) : mix(aUv3, aUv4, _MainTex_UV - 2.0);
+#else
+  vec2 uv = mix(aUv, aUv2, min(_MainTex_UV, 1.0));
+#endif
+  vUv = Tiled(uv, _MainTex_Transform) + uv.yx * _MainTex_Turn.xy;
+#else
   vUv = Tiled(mix(aUv, aUv2, _MainUV), _MainTex_ST);
+#endif
+#endif
+#if defined(CUT_OUT) && defined(VERTEX_COLORS)
+  vAlpha = aColor.a;
 #endif
 #ifdef CROSS_SECTION
   vBeyondCut = dot((uModel * vec4(aPosition, 1.0)).xyz, _CrossSection.xyz) - _CrossSection.w;
@@ -27,7 +49,14 @@ uniform float _Cutoff;
 
 void main() {
 #ifdef CUT_OUT
-  if (texture(_MainTex, vUv).a * _Color.a < _Cutoff) discard;
+  float alpha = _Color.a;
+#ifdef HAS_MainTex
+  alpha *= texture(_MainTex, vUv).a;
+#endif
+#ifdef VERTEX_COLORS
+  alpha *= vAlpha;
+#endif
+  if (alpha < _Cutoff) discard;
 #endif
 #ifdef CROSS_SECTION
   if (vBeyondCut > 0.0) discard;
