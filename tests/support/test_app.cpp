@@ -42,6 +42,7 @@ void TestApp::Restart() {
   Slot<Folders>().SetHome(home_);
   SetCurrentCulture("en-US");
   StartUp();
+  if (onStart) onStart();
   Content().Open(content_);
 }
 

@@ -12,6 +12,8 @@ namespace veltora {
 class TestApp {
  public:
   CapturedLog log;
+  /// Runs at each start before the content opens, which is when a person's device and culture are first read.
+  std::function<void()> onStart;
 
   TestApp();
   ~TestApp();
