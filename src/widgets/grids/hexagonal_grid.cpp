@@ -10,7 +10,10 @@ namespace {
 /// whole number does not open a new line.
 int CeilCount(int count, int per) { return static_cast<int>(std::ceil(static_cast<float>(count) / per - 0.001f)); }
 /// Lines that `count` cells at `per` a line really fill: any cell over a whole number opens one more.
-int LinesFilled(int count, int per) { return (count + per - 1) / per; }
+int LinesFilled(int count, int per) {
+  if (count <= 0 || per <= 0) return 0;
+  return count / per + (count % per != 0 ? 1 : 0);
+}
 
 /// The shift of a line by its parity: odd lines, then even lines, for an alignment fraction of 0, 0.5 or 1.
 float Shift(bool evenLayout, bool isOdd, float alignment, float cell) {
