@@ -19,9 +19,11 @@ std::string MentionedIn(const std::string& source, std::string_view defines) {
   while (defines.starts_with(kPrefix)) {
     const std::string_view line = defines.substr(0, defines.find('\n'));
     const std::string_view name = line.substr(kPrefix.size());
-    // The prelude bends the vertices of every shader that reads them.
-    const bool isMentioned =
-        source.find(name) != std::string::npos || (name == "SKINNED" && source.find("aPosition") != std::string::npos);
+    // The prelude bends the vertices of every shader that reads them, and reads the extra coordinate sets for every
+    // shader that asks it for a vertex's own coordinates.
+    const bool isMentioned = source.find(name) != std::string::npos ||
+                             (name == "SKINNED" && source.find("aPosition") != std::string::npos) ||
+                             (name == "MORE_UV_SETS" && source.find("VertexOwnUv") != std::string::npos);
     if (isMentioned) mentioned.append(line).push_back('\n');
     defines.remove_prefix(std::min(line.size() + 1, defines.size()));
   }

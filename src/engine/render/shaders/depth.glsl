@@ -25,12 +25,7 @@ void main() {
   gl_Position = uModelViewProjection * vec4(aPosition, 1.0);
 #if defined(CUT_OUT) && defined(HAS_MainTex)
 #ifdef OWN_UV_MainTex
-#ifdef MORE_UV_SETS
-  vec2 uv = _MainTex_UV < 1.5 ? mix(aUv, aUv2, _MainTex_UV) : mix(aUv3, aUv4, _MainTex_UV - 2.0);
-#else
-  vec2 uv = mix(aUv, aUv2, min(_MainTex_UV, 1.0));
-#endif
-  vUv = Tiled(uv, _MainTex_Transform) + uv.yx * _MainTex_Turn.xy;
+  vUv = VertexOwnUv(_MainTex_UV, _MainTex_Transform, _MainTex_Turn);
 #else
   vUv = Tiled(mix(aUv, aUv2, _MainUV), _MainTex_ST);
 #endif

@@ -77,3 +77,16 @@ vec3 ToDisplay(vec3 c) {
 
 // Applies a texture's scale and offset, the property _Name_ST.
 vec2 Tiled(vec2 uv, vec4 tiling) { return uv * tiling.xy + tiling.zw; }
+
+#ifdef VERTEX
+// A vertex's coordinates in any of its sets (0 to 3), mapped by a scale and offset and by the two other entries of a
+// turn. A shader that calls it is given the extra sets whenever the mesh has them.
+vec2 VertexOwnUv(float set, vec4 tiling, vec4 turn) {
+#ifdef MORE_UV_SETS
+  vec2 uv = set < 1.5 ? mix(aUv, aUv2, set) : mix(aUv3, aUv4, set - 2.0);
+#else
+  vec2 uv = mix(aUv, aUv2, min(set, 1.0));
+#endif
+  return Tiled(uv, tiling) + uv.yx * turn.xy;
+}
+#endif
