@@ -61,7 +61,10 @@ Ref<SceneObject> SceneObject::Adopt(std::unique_ptr<SceneObject> child) {
 }
 
 void SceneObject::Destroy() {
-  if (IsAlive() && !std::exchange(doomed_, true)) Slot<Dispatcher>().DestroyLater(*this);
+  if (!IsAlive() || std::exchange(doomed_, true)) return;
+  Slot<Dispatcher>().DestroyLater(*this);
+  // What arranges the children can leave it out now, in the frame in which it is still drawn.
+  if (parent_) parent_->Notify(Notice::ChildrenChanged);
 }
 
 void SceneObject::DestroyNow() {

@@ -65,7 +65,8 @@ TEST_F(LayoutPasses, WidthsComeBeforeHeightsAndNothingRunsWithoutAChange) {
 
 TEST_F(LayoutPasses, RowsThatAreDoomedOrMovedAwayLeaveNoGap) {
   app.Find("A")->Destroy();
-  RebuildLayout(column->Owner());
+  // Laid out again in the same frame: the rows below would otherwise stand still for a frame.
+  UpdateLayout();
   EXPECT_EQ(HeightOf("Column"), 50);
   const std::array<Vec3, 4> corners = app.Find<Rectangle>("A")->WorldCorners();
   EXPECT_EQ(corners[0], corners[2]) << "it would cover the row that moved up";
