@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <map>
+
 #include "engine/formats/digest.h"
 #include "engine/system/folders.h"
 #include "kit/web/cache/download_cache.h"
@@ -33,6 +35,67 @@ TEST(CacheIndexTest, AValidityCheckSizesTheUpdateAndNeverDownloads) {
   server.Stop();
   EXPECT_EQ(run(true), std::pair(false, 0));
   EXPECT_THROW(cache->Download("no address", "tag")->Process(), Error);
+}
+
+TEST(CacheIndexTest, ACopyIsFetchedAgainOnlyWhenItsHeadContradictsIt) {
+  TestServer server;
+  TestApp app;
+  const auto cache = SceneObject::Create("Cache")->Add<DownloadCacheFactory>();
+  const auto download = [&](ServerAnswer answer, const std::string& user = "") {
+    server.Answer("/file", std::move(answer));
+    server.TakeRequestLines();
+    const auto item = cache->Download(server.Url("/file"), "tag", user, "");
+    item->Process();
+    EXPECT_TRUE(app.StepUntil([&] { return item->IsDone(); }));
+    return item;
+  };
+  // Without a copy an error page is an answer, not a failure; and a name without a password is no login.
+  const auto missing = download({.status = 404, .body = "missing"}, "ada");
+  EXPECT_FALSE(missing->HasError() || missing->IsSuccess());
+  EXPECT_EQ(missing->DataAsText(), "missing");
+  EXPECT_FALSE(server.Requests().back().headers.contains("authorization"));
+  const auto first = download({.body = "one", .headers = {{"ETag", "\"a\""}}});
+  EXPECT_EQ(std::tuple(first->ServerFileSize(), first->DowloadedBytes(), first->Progress()), std::tuple(0, 0, 0.0f));
+
+  const std::map<std::string, std::string> late{{"ETag", "\"b\""}, {"Last-Modified", "Wed, 21 Oct 2015 07:28:00 GMT"}};
+  const std::tuple<ServerAnswer, bool, const char*, float> cases[] = {
+      {{.body = "one", .headers = {{"ETag", "\"a\""}}}, false, "one", 0},
+      // The same tag with another length; the length of the answer then measures the progress.
+      {{.body = "three", .headers = {{"ETag", "\"a\""}}}, true, "three", 1},
+      // A tag of "0" says nothing, and the lengths agree.
+      {{.body = "other", .headers = {{"ETag", "0"}}}, false, "three", 0},
+      {{.body = "later", .headers = {{"ETag", "\"b\""}}}, true, "later", 0},
+      {{.body = "later", .headers = late}, true, "later", 0},
+      {{.body = "later", .headers = late}, false, "later", 0}};
+  for (const auto& [answer, fetched, text, progress] : cases) {
+    const auto item = download(answer);
+    EXPECT_EQ(server.TakeRequestLines().size(), fetched ? 2u : 1u) << text;
+    EXPECT_EQ(item->IsFromCache(), !fetched);
+    EXPECT_EQ(item->DataAsText(), text);
+    EXPECT_EQ(item->Progress(), progress);
+  }
+}
+
+TEST(CacheIndexTest, AnIndexWrittenByAnEarlierVersionKeepsItsDatesAndTags) {
+  TestApp app;
+  for (const char* name : {"a", "b"}) WriteFile(PersistentFolder() / "Cache" / (name + std::string(".dat")), name);
+  // Ticks of a tenth of a microsecond, offsets and the schema's namespaces, as that version wrote them.
+  WriteFile(PersistentFolder() / "Cache/Cache.xml", R"(<?xml version="1.0" encoding="utf-8"?>
+<DownloadItemCacheInfoXmlList xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+  <CacheList url="u" tag="t" lastModifiedUtc="2020-01-01T10:00:00Z" lastAccessTimeUtc="2999-01-01T00:00:01.1234567Z"
+   creationTimeUtc="2999-01-01T00:00:00.1234567Z" ETag="&quot;e&quot;" fileSize="1" filePath="a.dat" cacheFolder="Cache" />
+  <CacheList url="v" tag="t" lastModifiedUtc="0001-01-01T00:00:00" lastAccessTimeUtc="2999-01-01T01:00:00+02:00"
+   creationTimeUtc="2999-01-01T00:00:00" fileSize="1" filePath="b.dat" cacheFolder="Cache" />
+</DownloadItemCacheInfoXmlList>)");
+  const auto cache = SceneObject::Create("Cache")->Add<DownloadCacheFactory>();
+  cache->maxCacheEntryCount = 1;
+  cache->CleanDataBase();
+  // Two hours east of Greenwich, the second was accessed first.
+  EXPECT_FALSE(cache->HasCacheEntry("v", "t"));
+  const auto kept = cache->GetCacheEntry("u", "t");
+  EXPECT_EQ(kept->mETag, "\"e\"");
+  EXPECT_EQ(FormatIsoDate(kept->LastModifiedUtc), "2020-01-01T10:00:00Z");
+  EXPECT_EQ(kept->DataAsText(), "a");
 }
 
 TEST(CacheIndexTest, ACacheOpenedAsADownloadIsStoredFindsAndKeepsIt) {

@@ -1,5 +1,7 @@
 #include "engine/input/devices/input.h"
 #include "engine/system/invocation.h"
+#include "engine/text/culture.h"
+#include "kit/dispatch/command_args_dispatch.h"
 #include "kit/dispatch/keyboad_press_behaviour.h"
 #include "support/test_app.h"
 
@@ -19,6 +21,24 @@ TEST(DispatchTest, CommandLineOptionsReachTheirHooks) {
   EXPECT_TRUE(app.Find("Help")->IsActiveSelf());
   EXPECT_EQ(app.Find("Menu")->layer, 3);
   EXPECT_EQ(app.Find("Help")->layer, 7);
+}
+
+TEST(DispatchTest, FlagsComeFirstThenIntegersThenFloats) {
+  TestApp app;
+  SetCurrentCulture("fr-FR");
+  Slot<Invocation>().arguments = {"veltora", "-scale", "2.5", "-level", "x", "-kiosk"};
+  const Ref<CommandArgsDispatch> dispatch = SceneObject::Create("Options")->Add<CommandArgsDispatch>();
+  dispatch->commandFloats = {{"-scale", 1}, {"-zoom", 0.5f}};
+  dispatch->commandInt = {{"-level", 4}};
+  dispatch->commandFlags = {{"-kiosk"}};
+  std::string heard;
+  const Object owner;
+  for (auto& item : dispatch->commandFloats)
+    item.stateEvent.Add(&owner, [&](float v) { heard += fmt::format("{} ", v); });
+  dispatch->commandInt[0].stateEvent.Add(&owner, [&](int v) { heard += fmt::format("{} ", v); });
+  dispatch->commandFlags[0].stateEventTrue.Add(&owner, [&] { heard += "kiosk "; });
+  dispatch->Dispatch();
+  EXPECT_EQ(heard, "kiosk 4 2.5 0.5 ");
 }
 
 TEST(DispatchTest, AKeyCombinationCountsForOneFrameOrWhileHeld) {

@@ -114,6 +114,8 @@ TEST(RegexUtilities, JudgesAddressesAndPhoneNumbers) {
   }
   for (const char* bad : {"", "0012345678", "+3361234567"}) EXPECT_FALSE(IsValidPhoneNumber(bad)) << bad;
   EXPECT_THAT(ExtractSites("See HTTP://a.fr/b?c=1&d=2, please."), ElementsAre("HTTP://a.fr/b?c=1&d=2"));
+  // The address pattern's classes also take the letters of an escaped ampersand and its semicolon.
+  EXPECT_THAT(ExtractSites("See http://a.fr/b; then"), ElementsAre("http://a.fr/b;"));
   EXPECT_THAT(ExtractMails("a.b@site.fr or cd@10.0.0.1"), ElementsAre("a.b@site.fr", "cd@10.0.0.1"));
 }
 
