@@ -137,6 +137,28 @@ TEST_F(ControlBindings, ARadioToggleComesBackOnUnlessItMayClearTheChoice) {
   EXPECT_TRUE(app.log.Contains("[ToggleEnumBinding] binded value is not valid : Subject => "));
 }
 
+TEST_F(ControlBindings, ARadioGroupWritesOnlyTheChosenKey) {
+  app.Load(R"([{"name": "Group", "components": {"ToggleGroup": {}}},
+    {"name": "A", "components": {"Toggle": {"group": "#Group"}, "ToggleEnumBinding": {"data": ["@v#keys", "A"], "bindedValue": "@v#key"}}},
+    {"name": "B", "components": {"Toggle": {"group": "#Group"}, "ToggleEnumBinding": {"data": ["@v#keys", "B"], "bindedValue": "@v#key"}}},
+    {"name": "C", "components": {"Toggle": {"group": "#Group"}, "ToggleEnumBinding": {"data": ["@v#keys", "C"], "bindedValue": "@v#key"}}}])");
+  const auto shown = [&] {
+    std::string on;
+    for (const char* name : {"A", "B", "C"}) on += app.Find<Toggle>(name)->IsOn() ? name : "-";
+    return on;
+  };
+  app.Step();
+  EXPECT_EQ(shown(), "-B-");
+  std::string written;
+  key->onChanged.Add(key.Get(), [&] { written += key->Value(); });
+  app.Find<Toggle>("C")->SetIsOn(true);
+  key->SetValue("A");
+  app.Find<Toggle>("A")->SetIsOn(false);
+  app.Step(2);
+  EXPECT_EQ(shown(), "A--");
+  EXPECT_EQ(written, "CA");
+}
+
 TEST_F(ControlBindings, ABindingThatCodeFillsInLaterFollowsItsVariable) {
   const auto binding = Active(R"("Toggle": {}, "ToggleEnumBinding": {})")->Get<ToggleEnumBinding>();
   binding->data = {keys, "B"};
@@ -180,6 +202,17 @@ TEST_F(ControlBindings, FlagRowsRewriteTheSelectionAndGoWholeOnARebuild) {
   display->SetFlag(std::make_shared<EnumFlag>(EnumFlag{keys}));
   app.Step();
   EXPECT_EQ(display->Owner().ChildCount(), 3);
+}
+
+TEST_F(ControlBindings, WithNoKeyOfferedTheChoiceFallsBackToTheFirstKey) {
+  key->SetValue("C");
+  const Ref<SceneObject> object = Active(R"("Dropdown": {}, "LocalizationParameters": {},
+    "DropdownEnumBinding": {"data": "@v#keys", "bindedValue": "@v#key", "items": {"enumKey": "B", "active": false}},
+    "LocalizeParameterEnumBinding": {"data": "@v#keys", "bindedValue": "@v#key", "paramKey": "wood",
+                                     "ignoreMissing": false, "useLocalization": false})");
+  EXPECT_TRUE(object->Get<Dropdown>()->Options().empty());
+  EXPECT_EQ(key->Value(), "A");
+  EXPECT_EQ(object->Get<LocalizationParameters>()->parameters["wood"], "A");
 }
 
 TEST_F(ControlBindings, ChoicesKeepTheirKeyWhileOthersAreOfferedAndWithdrawn) {

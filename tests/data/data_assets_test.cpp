@@ -80,6 +80,35 @@ TEST_F(DataAssets, AVariableRefusesANodeThatIsNotItsOwn) {
   EXPECT_TRUE(flag->Value());
 }
 
+TEST_F(DataAssets, AVariableReadsTheTextsOfItsKindAndRefusesTheRest) {
+  const auto flag = Watched<BooleanVariable>();
+  const auto count = Watched<IntVariable>();
+  const auto number = Watched<FloatVariable>();
+  const auto color = Watched<ColorVariable>();
+  const std::tuple<AVeltoraData*, const char*, const char*> kCases[] = {
+      {flag.Get(), "  tRuE ", "True"},
+      {flag.Get(), "1", nullptr},
+      {count.Get(), " -2147483648 ", "-2147483648"},
+      {count.Get(), "2147483648", nullptr},
+      {count.Get(), "1,5", nullptr},
+      {count.Get(), "", nullptr},
+      {number.Get(), "1,5e3", "1500"},
+      {number.Get(), "1.5", nullptr},
+      {color.Get(), "#00ff00", "#00FF00FF"},
+      {color.Get(), "#FF000080", "#FF000080"},
+      {color.Get(), "#FF00008", nullptr},
+      {color.Get(), "FF0000", nullptr},
+  };
+  for (const auto& [variable, text, shown] : kCases) {
+    const Json before = variable->Serialize();
+    Json node = before;
+    node.Set("value", text);
+    EXPECT_EQ(variable->Deserialize(node), shown != nullptr) << text;
+    EXPECT_EQ(variable->Serialize()["value"].Text(), shown ? shown : before["value"].Text()) << text;
+  }
+  EXPECT_EQ(Raised(), 5);
+}
+
 TEST_F(DataAssets, AReferenceWritesOnlyToWhatItReads) {
   IntReference reference{7};
   reference.Variable = Watched<IntVariable>();

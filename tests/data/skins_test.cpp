@@ -111,6 +111,23 @@ TEST_F(Skins, SizesPicturesAndMaterialsFollowTheToggle) {
   EXPECT_EQ(material->MainColor(), kWhite);
 }
 
+TEST_F(Skins, ABlendOfSizesClampsItsFactorAndTakesTheFlagFromHalfWay) {
+  LayoutElement& element = *Active(R"("LayoutElement": {})")->Get<LayoutElement>();
+  UiLayoutElementDataItem from, to;
+  from.m_MinWidth = 0;
+  to.m_MinWidth = 10;
+  to.m_IgnoreLayout = true;
+  const std::tuple<float, float, bool> kCases[] = {
+      {-2, 0, false}, {0.49f, 4.9f, false}, {0.5f, 5, true}, {1.5f, 10, true}, {NAN, 10, true}};
+  for (const auto& [t, width, ignored] : kCases) {
+    UiLayoutElementDataItem::LerpLayout(element, from, to, t);
+    const UiLayoutElementDataItem blend(element);
+    EXPECT_NEAR(blend.m_MinWidth, width, 1e-5) << t;
+    EXPECT_EQ(blend.m_IgnoreLayout, ignored) << t;
+    EXPECT_EQ(blend.m_FlexibleHeight, -1) << t;
+  }
+}
+
 TEST_F(Skins, StyleVariablesReadTheirOwnTextBackAndApplyWhatIsSet) {
   const Ref<SceneObject> object = Active(R"("Label": {}, "LayoutElement": {}, "SkinUiLayout": {"mBindingData": {}})");
   const Ref<uiLayoutElementData> sizes = object->Get<SkinUiLayout>()->BindingData();
