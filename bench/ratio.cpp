@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <vector>
@@ -16,6 +18,8 @@ constexpr int kRounds = 5;
 constexpr int kSamples = 5;
 constexpr double kSecondsPerSample = 0.02;
 constexpr const char* kBaselineSuffix = " (baseline)";
+/// The passes of each case that a paired measurement takes in every round, after one of each to warm up.
+constexpr int kPairedPasses = 40;
 
 /// The target of every declared ratio, by name.
 std::map<std::string, double>& Targets() {
@@ -31,6 +35,29 @@ std::map<std::string, double>& Figures() {
 std::map<std::string, double>& FigureBaselines() {
   static std::map<std::string, double> baselines;
   return baselines;
+}
+
+/// The passes of a paired measurement, from every round so far.
+struct PairedPasses {
+  std::vector<double> measured, baseline, ratios;
+};
+
+std::map<std::string, PairedPasses>& Paired() {
+  static std::map<std::string, PairedPasses> paired;
+  return paired;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+double SecondsOf(const std::function<void()>& step) {
+  const auto start = std::chrono::steady_clock::now();
+  step();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 /// Keeps the fastest time of each case.
@@ -68,6 +95,13 @@ bool PrintRatios(const std::map<std::string, double>& seconds) {
   bool allMet = true;
   fmt::print("{:<72} {:>11} {:>11} {:>8} {:>8}\n", "", "measured", "baseline", "ratio", "target");
   for (const auto& [name, target] : Targets()) {
+    if (const auto paired = Paired().find(name); paired != Paired().end()) {
+      const double ratio = Median(paired->second.ratios);
+      allMet = allMet && ratio <= target;
+      fmt::print("{:<72} {:>11} {:>11} {:>8.3f} {:>8.3f}  {}\n", name, FormatDuration(Median(paired->second.measured)),
+                 FormatDuration(Median(paired->second.baseline)), ratio, target, ratio <= target ? "ok" : "MISSED");
+      continue;
+    }
     if (const auto figure = Figures().find(name); figure != Figures().end()) {
       const bool isMet = figure->second <= target;
       allMet = allMet && isMet;
@@ -102,6 +136,28 @@ void Register(const std::string& name, Ratio::Case run) {
 Ratio::Ratio(std::string name, double target, Case measured, Case baseline) {
   Register(name, std::move(measured));
   Register(name + kBaselineSuffix, std::move(baseline));
+  Targets()[std::move(name)] = target;
+}
+
+PairedRatio::PairedRatio(std::string name, double target, std::function<std::pair<Step, Step>()> make) {
+  benchmark::RegisterBenchmark(name.c_str(), [name, make](benchmark::State& state) {
+    for (auto _ : state) {
+      const auto [measured, baseline] = make();
+      measured();
+      baseline();
+      PairedPasses& passes = Paired()[name];
+      for (int i = 0; i < kPairedPasses; ++i) {
+        // Each goes first in every other pair, so that neither always follows the other.
+        const bool measuredFirst = i % 2 == 0;
+        const double first = SecondsOf(measuredFirst ? measured : baseline);
+        const double second = SecondsOf(measuredFirst ? baseline : measured);
+        const double measuredTime = measuredFirst ? first : second, baselineTime = measuredFirst ? second : first;
+        passes.measured.push_back(measuredTime);
+        passes.baseline.push_back(baselineTime);
+        if (baselineTime > 0) passes.ratios.push_back(measuredTime / baselineTime);
+      }
+    }
+  })->Iterations(1);
   Targets()[std::move(name)] = target;
 }
 

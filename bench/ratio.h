@@ -18,6 +18,15 @@ struct Ratio {
   Ratio(std::string name, double target, Case measured, Case baseline);
 };
 
+/// Declares a measurement of two cases too alike for `Ratio` to tell apart on a busy machine, such as two frames
+/// that differ by a few per cent: `make` builds both, as steps that each do one pass, and they run by turns, a pass of
+/// each at a time, so that whatever slows the machine slows both alike. The figure is the median of the ratios of
+/// the passes taken side by side.
+struct PairedRatio {
+  using Step = std::function<void()>;
+  PairedRatio(std::string name, double target, std::function<std::pair<Step, Step>()> make);
+};
+
 /// Declares a figure that is not a time, such as memory. `measure` runs once and may be at most `target`. A
 /// `baseline`, measured likewise in the same run, is printed beside it to show what the machine itself gives.
 struct Figure {

@@ -179,8 +179,14 @@ const Figure kMemoryByDefault("render/peak memory, default quality : bare GL", 1
 const Ratio kFrame("render/frame, lowest quality : bare GL", 1.3, Frame<OurViewer>, Frame<Baseline>);
 const Ratio kSkinnedFrame("render/frame of a walking figure, lowest quality : its triangles unbound", 1.3,
                           Frame<WalkingFigure<true>>, Frame<WalkingFigure<false>>);
-const Ratio kUnusedLayers("render/frame, materials with the values of unused layers : plain materials", 1.05,
-                          Frame<UnusedLayersViewer>, Frame<OurViewer>);
+// Both draw with the same shaders, so the difference is a few per cent at most: smaller than the swings of a busy
+// machine between one sample and the next.
+const PairedRatio kUnusedLayers("render/frame, materials with the values of unused layers : plain materials", 1.05, [] {
+  auto measured = std::make_shared<UnusedLayersViewer>(0);
+  auto baseline = std::make_shared<OurViewer>(0);
+  return std::pair<PairedRatio::Step, PairedRatio::Step>{[measured] { measured->Draw(); },
+                                                         [baseline] { baseline->Draw(); }};
+});
 const Ratio kDracoImport(
     "render/reading the engine packed by Draco : its plain copy", 1.5,
     [](benchmark::State& state) { Import(state, kDracoModel); },
