@@ -361,6 +361,32 @@ TEST_F(GraphTest, PayloadsTagsAndAnUnreadableContext) {
   EXPECT_FALSE(graph->HasVariable<int>("anything"));
 }
 
+TEST(ContextOperations, IntegersWrapRoundAndFloatsFollowTheirOwnRules) {
+  constexpr int kLeast = std::numeric_limits<int>::min();
+  constexpr int kMost = std::numeric_limits<int>::max();
+  struct Case {
+    Operation operation;
+    int o1, o2, result;
+  };
+  const Case cases[] = {
+      {Operation::Add, kMost, 1, kLeast},     {Operation::Substract, kLeast, 1, kMost},
+      {Operation::Multiply, 65536, 65536, 0}, {Operation::Multiply, kLeast, -1, kLeast},
+      {Operation::Divide, -7, 2, -3},         {Operation::Divide, 7, 0, 0},
+      {static_cast<Operation>(7), 3, 4, 0},
+  };
+  Op2Int integers;
+  Op2Float floats;
+  for (const Case& test : cases) {
+    integers.operation = floats.operation = test.operation;
+    EXPECT_EQ(integers.DoOperation(test.o1, test.o2), test.result) << test.o1 << " " << test.o2;
+  }
+  floats.operation = Operation::Divide;
+  EXPECT_EQ(floats.DoOperation(-1, 0), -std::numeric_limits<float>::infinity());
+  EXPECT_TRUE(std::isnan(floats.DoOperation(0, 0)));
+  floats.operation = static_cast<Operation>(7);
+  EXPECT_EQ(floats.DoOperation(1, 2), 0);
+}
+
 TEST_F(GraphTest, ACircleOfContextNodesStopsWithAnError) {
   Graph(R"(
     "Start": {"type": "StartNode", "connections": {"output": "@#Count"}},
