@@ -245,6 +245,37 @@ TEST_F(MailSenders, AFormSendsOnlyWhenEveryFieldIsValidWithItsKeysReplaced) {
   EXPECT_EQ(mails[0].body, "Zoé, Zoé");
 }
 
+TEST(MailFields, APatternNeedsOneMatchAnywhereAndATypeItsOwnCheck) {
+  TestApp app;
+  struct Case {
+    std::string text;
+    bool customRegex;
+    std::string regex;
+    int type;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"order 12", true, R"(\d+)", 0, true},  // a part of the text is enough
+      {"ORDER", true, "order", 0, true},      // whatever the case
+      {"order", true, "^x", 0, false},
+      {"", true, "", 2, true},  // no pattern: anything goes, the type is not asked
+      {"", false, "", 0, false},
+      {" ", false, "", 0, true},
+      {"01 23 45 67 89", false, "", 1, true},
+      {"+33 (0)1 23 45 67 89", false, "", 1, true},
+      {"", false, "", 1, false},
+      {"zoe@example.com", false, "", 2, true},
+      {"zoe@example", false, "", 2, false},
+      {"anything", false, "", 3, false},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(IsValidFieldText("[[FIELD]]", test.text, test.customRegex, test.regex, test.type), test.valid)
+        << test.text << " ~ " << test.regex << " / " << test.type;
+  }
+  EXPECT_FALSE(IsValidFieldText("[[FIELD]]", "text", true, "(", 0));  // a broken pattern lets nothing through
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("[[FIELD]]"));
+}
+
 TEST(MailLink, BuildsTheLinkThatTheMailProgramOpens) {
   const TestApp app;
   const Ref<MailLink> link = SceneObject::Create("Link")->Add<MailLink>();
