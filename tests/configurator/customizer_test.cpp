@@ -333,6 +333,27 @@ TEST_F(DynamicChoiceTest, ADestroyedControllerNoLongerFollowsTheNodes) {
   EXPECT_THAT(Current(), ElementsAre("Second"));
 }
 
+TEST_F(DynamicChoiceTest, AfterAChoiceByIndexEveryRowStillAnswersItsClick) {
+  ClickRow("Ash");
+  controller->SetValue(2);  // Deal alone, past the node's rules
+  EXPECT_THAT(Selected(), ElementsAre(3));
+  ClickRow("Ash");
+  ClickRow("Deal");
+  EXPECT_THAT(Selected(), ElementsAre(0));
+  EXPECT_THAT(Rows(), ElementsAre("+Row:Ash", "Row:Cedar", "Row:Deal"));
+}
+
+TEST_F(DynamicChoiceTest, SwitchedOffAndOnTheListPutsItsChosenIndexBackOnTheStepItShowed) {
+  ClickRow("Deal");
+  ClickRow("Cedar");
+  controller->SetEnabled(false);
+  controller->SetEnabled(true);
+  EXPECT_THAT(Selected(), ElementsAre(0));
+  // And the rows answer their clicks from there.
+  ClickRow("Ash");
+  EXPECT_THAT(Selected(), ElementsAre());
+}
+
 }  // namespace
 }  // namespace veltora
 

@@ -80,8 +80,20 @@ Task<const IVeltoraCustomItemInfo*> DynamicSimpleItemsController::GetItemInfoAsy
 }
 
 Task<> DynamicSimpleItemsController::RefreshAsync(CancellationToken token) {
-  if (token.IsCancellationRequested()) co_return;
+  if (token.IsCancellationRequested() || !currentNode_) co_return;
   for (int p = 0; p < CountSync(); ++p) OptionAt(p)->SetState(p == Value());
+  // The flags are set past the node's rules, but its list of selections must still name exactly the options that
+  // are on, or later clicks on those options would do nothing.
+  std::vector<int>& selections = currentNode_->stateStack;
+  std::erase_if(selections, [&](int index) {
+    return index < 0 || index >= static_cast<int>(currentNode_->items.size()) || !currentNode_->items[index].State();
+  });
+  for (std::size_t index = 0; index < currentNode_->items.size(); ++index) {
+    const int selection = static_cast<int>(index);
+    if (currentNode_->items[index].State() && std::ranges::find(selections, selection) == selections.end()) {
+      selections.push_back(selection);
+    }
+  }
 }
 
 Task<> DynamicSimpleItemsController::SetItemAsync(int index, bool state, CancellationToken) {
