@@ -341,6 +341,11 @@ TEST_F(DynamicChoiceTest, AfterAChoiceByIndexEveryRowStillAnswersItsClick) {
   ClickRow("Deal");
   EXPECT_THAT(Selected(), ElementsAre(0));
   EXPECT_THAT(Rows(), ElementsAre("+Row:Ash", "Row:Cedar", "Row:Deal"));
+
+  app.Find<ConfiguratorBehaviour>("Driver")->MoveNext();
+  EXPECT_FALSE(app.Find("Valid")->IsActiveSelf());
+  controller->SetValue(0);  // Oil by its index: the step can be left
+  EXPECT_TRUE(app.Find("Valid")->IsActiveSelf());
 }
 
 TEST_F(DynamicChoiceTest, SwitchedOffAndOnTheListPutsItsChosenIndexBackOnTheStepItShowed) {

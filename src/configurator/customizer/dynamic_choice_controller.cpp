@@ -94,6 +94,8 @@ Task<> DynamicSimpleItemsController::RefreshAsync(CancellationToken token) {
       selections.push_back(selection);
     }
   }
+  // The node hears nothing of it, so the step's validity is told here.
+  isValidState.Raise(currentNode_->IsDataValid());
 }
 
 Task<> DynamicSimpleItemsController::SetItemAsync(int index, bool state, CancellationToken) {
