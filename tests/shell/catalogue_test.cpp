@@ -270,5 +270,68 @@ TEST(StaticLogin, OpensWithTheLoginToTypeUntilOneIsKnownAndThenThePassword) {
   EXPECT_EQ(editing(), "Login");
 }
 
+TEST(CatalogueModel, ABareProductReadsWithDefaultsAndIsWrittenInElementOrder) {
+  TestApp app;
+  const auto empty = XmlTools::DeserializeString<VeltorProductApplication>("<Application/>");
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty->categories.empty() && empty->products.empty());
+  const auto bare = XmlTools::DeserializeString<VeltorProductApplication>(
+      R"(<Application><Products id="5" version="2"/></Application>)");
+  ASSERT_TRUE(bare);
+  const CatalogueProduct product = bare->products.at(0);
+  EXPECT_EQ(product->title.GetText("en"), "");
+  EXPECT_TRUE(product->assetsList.empty());
+  EXPECT_FALSE(product->visible);
+  EXPECT_EQ(product->parentId, 0);
+  EXPECT_EQ(product->downloadSize, -1);
+  EXPECT_EQ(product->GetAssetType(0), AssetType::Data);
+  product->assetsList = {{"a", AssetType::Document}, {"b", AssetType::Data}, {"c", AssetType::Document}};
+  EXPECT_THAT(product->GetAllAssetsOfTypePath(AssetType::Document), ElementsAre("ID_0005/a", "ID_0005/c"));
+  const std::string text = XmlTools::Serialize(*bare);
+  const auto titles = text.find("<Titles"), image = text.find("<ImagePath"), descriptions = text.find("<Descriptions"),
+             scene = text.find("<SceneName"), assets = text.find("<Assets");
+  EXPECT_TRUE(titles < image && image < descriptions && descriptions < scene && scene < assets) << text;
+  EXPECT_THAT(text, HasSubstr(R"(type="Document")"));
+}
+
+TEST(ProductDownloader, StartsWithNoProgressNoErrorsAndKeepsCodesInTheirOrder) {
+  VeltorProductDownloader downloader(3);
+  EXPECT_EQ(downloader.Progress(), 0);
+  EXPECT_EQ(downloader.CompileErrors(), "");
+  downloader.AddErrorMessage(404, "a");
+  downloader.AddErrorMessage(500, "b");
+  downloader.AddErrorMessage(404, "c");
+  EXPECT_EQ(downloader.CompileErrors(), "404 - a\n500 - b");
+}
+
+TEST(Breadcrumb, ShowsTheLevelApartAndHidesItselfAtTheRoot) {
+  TestApp app;
+  const auto alpha = std::make_shared<VeltorProductDataCategory>();
+  alpha->id = 1;
+  alpha->title.entries.push_back({"en", "Alpha"});
+  const auto beta = std::make_shared<VeltorProductDataCategory>();
+  beta->id = 2;
+  beta->parentId = 1;
+  beta->title.entries.push_back({"en", "Beta"});
+  Catalogue().availableVeltorCategoryAndProductList = {alpha, beta};
+  Catalogue().currentItem = beta;
+  app.Load(R"([{"name": "Path", "components": {"Label": {}}}, {"name": "Last", "components": {"Label": {}}},
+    {"name": "Crumb", "components": {"CanvasGroup": {}, "VeltoraProductHistoryTimeline": {"uiText": "#Path",
+      "uiTextLastNode": "#Last", "canvas": ".", "fadeTime": 0.2}}}])");
+  EXPECT_EQ(app.Find<Label>("Path")->Text(), "ALPHA / ");
+  EXPECT_EQ(app.Find<Label>("Last")->Text(), "BETA");
+  const auto crumb = app.Find<VeltoraProductHistoryTimeline>("Crumb");
+  crumb->showFullHistory = false;
+  crumb->Refresh();
+  EXPECT_EQ(app.Find<Label>("Path")->Text(), "BETA");
+  EXPECT_EQ(app.Find<Label>("Last")->Text(), "");
+  app.StepSeconds(0.5);
+  EXPECT_TRUE(app.Find("Crumb")->IsActiveSelf());
+  Catalogue().currentItem = nullptr;
+  crumb->Refresh();
+  app.StepSeconds(0.5);
+  EXPECT_FALSE(app.Find("Crumb")->IsActiveSelf());
+}
+
 }  // namespace
 }  // namespace veltora

@@ -1,7 +1,10 @@
+#include "engine/render/lighting/quality.h"
+
 #include <gmock/gmock.h>
 
 #include "engine/content/resources.h"
 #include "engine/render/components/camera.h"
+#include "engine/system/preferences.h"
 #include "engine/ui/controls/slider.h"
 #include "shell/quality/post_profile_switcher.h"
 #include "shell/quality/quality_bindings.h"
@@ -77,6 +80,39 @@ TEST(SceneQuality, TheModelOfTheLevelIsCopiedExceptItsIgnoredTypes) {
     EXPECT_EQ(scene->Find("Copy")->Get<SceneLoader>()->sceneName, expected);
     EXPECT_FALSE(scene->Find("Copy")->Get<Slider>());
   }
+}
+
+TEST(SceneQuality, EachSceneClampsTheChoiceIntoItsBandAndASceneWithoutRowKeepsTheStartLevel) {
+  TestApp app;
+  app.Write("bands.asset.json",
+            R"({"type": "SceneQualitySettingsHandlerData", "scenes": [["hall", 1, 3], ["atrium", 1, 5]]})");
+  app.Write("hall.scene.json", R"([{"name": "Camera", "components": {"Camera": {}, "PostProcessing": {},
+      "SceneQualitySettingsHandler": {"handlerData": "@bands"}}}])");
+  Scenes().Load("hall");
+  app.Step();
+  const auto handler = app.Find<Handler>("Camera");
+  Handler::SetCurrentDesiredQuality(4);
+  EXPECT_EQ(handler->GetQualityForScene("hall"), 3);
+  EXPECT_EQ(handler->GetQualityForScene("atrium"), 4);
+  EXPECT_EQ(handler->GetQualityForScene("Hall"), Quality::kDefaultLevel);
+  Handler::SetCurrentDesiredQuality(0);
+  EXPECT_EQ(handler->GetQualityForScene("atrium"), 1);
+  EXPECT_FALSE(handler->NeedToChangeQualityForScene("QualityChangeScene"));
+  EXPECT_EQ(Preferences::GetInt("SceneQualityManager_UserQuality", -7), 0);
+  const std::vector<Ref<PostProcessProfile>> profiles{MakeAsset<PostProcessProfile>(), MakeAsset<PostProcessProfile>()};
+  const auto settings = MakeAsset<PostProfileSwitcherSettings>();
+  settings->platformProfiles.push_back({{}, profiles});
+  handler->handlerData->scenes.at(0).ppSwitcher = settings;
+  handler->Owner().Add<PostProfileSwitcher>();
+  app.Step();
+  handler->Process();
+  EXPECT_EQ(app.Find<PostProcessing>("Camera")->profile, profiles.at(0));
+  Handler::SetCurrentDesiredQuality(4);
+  handler->Process();
+  EXPECT_EQ(app.Find<PostProcessing>("Camera")->profile, profiles.at(1));
+  handler->handlerData->scenes.at(0).ppSwitcher = nullptr;
+  handler->Process();
+  EXPECT_EQ(app.Find<PostProcessing>("Camera")->profile, nullptr);
 }
 
 }  // namespace
