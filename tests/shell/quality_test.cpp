@@ -16,20 +16,31 @@ namespace {
 
 using Handler = SceneQualitySettingsHandler;
 
-TEST(SceneQuality, ProfilesCountFromTheLowestLevelOfTheBand) {
-  TestApp app;
-  app.Write("bands.asset.json", R"({"type": "SceneQualitySettingsHandlerData", "scenes": [["hall", 2, 5]]})");
+/// Opens the hall, whose camera's handler reads the bands already written.
+Ref<Handler> OpenHall(TestApp& app) {
   app.Write("hall.scene.json", R"([{"name": "Camera", "components": {"Camera": {}, "PostProcessing": {},
       "SceneQualitySettingsHandler": {"handlerData": "@bands"}}}])");
   Scenes().Load("hall");
   app.Step();
-  const auto handler = app.Find<Handler>("Camera");
+  return app.Find<Handler>("Camera");
+}
+
+/// Gives the first scene of the bands two post-processing profiles, switched by the handler.
+std::vector<Ref<PostProcessProfile>> SwitchTwoProfiles(TestApp& app, Handler& handler) {
   const std::vector<Ref<PostProcessProfile>> profiles{MakeAsset<PostProcessProfile>(), MakeAsset<PostProcessProfile>()};
   const auto settings = MakeAsset<PostProfileSwitcherSettings>();
   settings->platformProfiles.push_back({{}, profiles});
-  handler->handlerData->scenes.at(0).ppSwitcher = settings;
-  handler->Owner().Add<PostProfileSwitcher>();
+  handler.handlerData->scenes.at(0).ppSwitcher = settings;
+  handler.Owner().Add<PostProfileSwitcher>();
   app.Step();
+  return profiles;
+}
+
+TEST(SceneQuality, ProfilesCountFromTheLowestLevelOfTheBand) {
+  TestApp app;
+  app.Write("bands.asset.json", R"({"type": "SceneQualitySettingsHandlerData", "scenes": [["hall", 2, 5]]})");
+  const auto handler = OpenHall(app);
+  const auto profiles = SwitchTwoProfiles(app, *handler);
 
   for (const auto& [level, profile] : {std::pair{0, 0}, {3, 1}, {2, 0}, {5, 1}}) {
     Handler::SetCurrentDesiredQuality(level);
@@ -86,11 +97,7 @@ TEST(SceneQuality, EachSceneClampsTheChoiceIntoItsBandAndASceneWithoutRowKeepsTh
   TestApp app;
   app.Write("bands.asset.json",
             R"({"type": "SceneQualitySettingsHandlerData", "scenes": [["hall", 1, 3], ["atrium", 1, 5]]})");
-  app.Write("hall.scene.json", R"([{"name": "Camera", "components": {"Camera": {}, "PostProcessing": {},
-      "SceneQualitySettingsHandler": {"handlerData": "@bands"}}}])");
-  Scenes().Load("hall");
-  app.Step();
-  const auto handler = app.Find<Handler>("Camera");
+  const auto handler = OpenHall(app);
   Handler::SetCurrentDesiredQuality(4);
   EXPECT_EQ(handler->GetQualityForScene("hall"), 3);
   EXPECT_EQ(handler->GetQualityForScene("atrium"), 4);
@@ -99,12 +106,7 @@ TEST(SceneQuality, EachSceneClampsTheChoiceIntoItsBandAndASceneWithoutRowKeepsTh
   EXPECT_EQ(handler->GetQualityForScene("atrium"), 1);
   EXPECT_FALSE(handler->NeedToChangeQualityForScene("QualityChangeScene"));
   EXPECT_EQ(Preferences::GetInt("SceneQualityManager_UserQuality", -7), 0);
-  const std::vector<Ref<PostProcessProfile>> profiles{MakeAsset<PostProcessProfile>(), MakeAsset<PostProcessProfile>()};
-  const auto settings = MakeAsset<PostProfileSwitcherSettings>();
-  settings->platformProfiles.push_back({{}, profiles});
-  handler->handlerData->scenes.at(0).ppSwitcher = settings;
-  handler->Owner().Add<PostProfileSwitcher>();
-  app.Step();
+  const auto profiles = SwitchTwoProfiles(app, *handler);
   handler->Process();
   EXPECT_EQ(app.Find<PostProcessing>("Camera")->profile, profiles.at(0));
   Handler::SetCurrentDesiredQuality(4);
