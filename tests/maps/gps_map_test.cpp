@@ -8,6 +8,7 @@
 #include "engine/system/files.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/controls/toggle.h"
+#include "engine/ui/graphics/image.h"
 #include "engine/ui/graphics/shapes.h"
 #include "engine/ui/text/label.h"
 #include "maps/gps_map/osm_layer_markers.h"
@@ -464,6 +465,34 @@ TEST(MapMarkers, AClickedMarkerIsCentredAndTakesItsMovedPanelWithItWhenDestroyed
   marker->Owner().Destroy();
   app.Step();
   EXPECT_FALSE(panel);
+}
+
+TEST(MapMarkers, ShowTagsThroughTheirReplacementsOrSubstitutesAndColourThemselvesByATagsValue) {
+  TestApp app;
+  app.Load(R"json([{"name": "Marker", "components": {"Rectangle": {}, "UiGpsMapOsmLayerItem": {
+    "textBindings": [{"tag": "name", "trBinding": "./Name", "text": "./Name:Label",
+                      "stringReplace": [{"find": "Saint", "replace": "St"}, {"find": "", "replace": "x"},
+                                        {"find": "St ", "replace": "St. "}]},
+                     {"tag": "cuisine", "trBinding": "./Cuisine", "text": "./Cuisine:Label"},
+                     {"tag": "opening_hours", "trBinding": "./Hours", "text": "./Hours:Label",
+                      "tagSubstitue": [{"tag": "shop", "value": "", "substituteText": "Ask inside"}]}],
+    "imageBindings": [{"tag": "route_ref", "imagesColor": ["./Badge:Image"], "colorLocalizeSO": {
+      "type": "ColorLocalizeSO",
+      "colorRefs": [{"id": "1", "color": "#00FF00"}, {"id": "12", "color": "#FF0000"}, {"id": "12", "color": "#0000FF"}]}}]}},
+    "children": [{"name": "Name", "components": {"Rectangle": {}, "Label": {}}},
+                 {"name": "Cuisine", "components": {"Rectangle": {}, "Label": {}}},
+                 {"name": "Hours", "components": {"Rectangle": {}, "Label": {}}},
+                 {"name": "Badge", "components": {"Rectangle": {}, "Image": {}}}]}])json");
+  OsmResponseObject stop;
+  stop.tags = {{"name", "Saint Jean Saint Paul"}, {"route_ref", "12"}};
+  app.Find<UiGpsMapOsmLayerItem>("Marker")->Init(stop, nullptr, nullptr);
+  // Each replacement works on what the one before it left.
+  EXPECT_EQ(app.Find<Label>("Marker/Name")->Text(), "St. Jean St. Paul");
+  EXPECT_FALSE(app.Find("Marker/Cuisine")->IsActiveSelf());
+  // A substitute for an empty value stands in for a missing tag.
+  EXPECT_TRUE(app.Find("Marker/Hours")->IsActiveSelf());
+  EXPECT_EQ(app.Find<Label>("Marker/Hours")->Text(), "Ask inside");
+  EXPECT_EQ(app.Find<Image>("Marker/Badge")->GetColor(), Color(1, 0, 0, 1));
 }
 
 /// Four markers of one layer, at zoom 0.5 where markers closer than 120 units crowd one another, and an object

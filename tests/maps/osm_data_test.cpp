@@ -122,6 +122,20 @@ TEST(OsmData, ABadIdFailsTheReadAndKeepsWhatCameBefore) {
   EXPECT_EQ(Read(R"({"nodes": [{"id": "18446744073709551615"}]})").nodes.at(0).id, 18446744073709551615u);
 }
 
+TEST(OsmData, MissingOrUnreadableLeavesReadAsEmptyTextOrZero) {
+  const Osm osm = Read(R"({"nodes": [{"id": "1", "lat": "north", "tags": [{"v": "x"}]}, {"id": "2"}],
+    "relations": [{"id": "3", "members": [{"type": "bus", "ref": "6"}]}]})");
+  EXPECT_EQ(osm.version, "");
+  EXPECT_EQ(osm.nodes.at(0).latitude, 0);
+  EXPECT_EQ(osm.nodes.at(1).longitude, 0);
+  EXPECT_EQ(osm.nodes.at(0).tags.at(0).key, "");
+  EXPECT_EQ(osm.nodes.at(0).tags.at(0).value, "x");
+  const OsmMember& member = osm.relations.at(0).members.at(0);
+  EXPECT_EQ(member.memberType, OsmMember::OsmMemberType::node);
+  EXPECT_EQ(member.role, "");
+  EXPECT_FALSE(osm.relations.at(0).GetCoordBounds());
+}
+
 TEST(OsmData, WrittenDataReadsBackWithItsWayGeometry) {
   for (const char* layer : {"Parks", "BusLines"}) {
     SCOPED_TRACE(layer);

@@ -143,6 +143,27 @@ TEST_F(RadarMap, ADoubleClickMovesThePlayerThereAtTheSameHeightAboveTheGround) {
   EXPECT_FALSE(app.Find("Open")->IsActiveSelf());
 }
 
+TEST_F(RadarMap, SharedAnchorsStandInForItsReferenceObjectsAndAMoveWithoutGroundKeepsTheHeight) {
+  // The anchors put north to the right of the plan, whatever the radar's own second object says.
+  Open({10, 0, 0}, R"(, "allowDoubleClickTeleport": true, "checkCollider2Teleport": false)", "",
+       R"({"name": "A1"}, {"name": "A2", "position": [0, 0, 10]},
+          {"name": "Anchors", "components": {"UiRadarMapAnchors": {"anchor1": "#A1", "anchor2": "#A2"}}},)");
+  const Ref<UiRadarMapBehaviour> radar = app.Find<UiRadarMapBehaviour>("Screen/Radar");
+  EXPECT_EQ(radar->worldPoint2, app.Find("A2"));
+  EXPECT_NEAR(std::fmod(radar->World2LocalMapAngleOffset() + 720, 360), 270, 1e-3);
+  const Ref<SceneObject> player = app.Find("Player");
+  const Vec2 middle = user.Locate("Radar");
+  user.Click(middle + Vec2(50, 0));
+  app.StepSeconds(0.3);
+  user.Click(middle + Vec2(50, 0));
+  EXPECT_NEAR(glm::distance(player->Position(), Vec3(0, 1.5f, 5)), 0, 1e-3);
+  EXPECT_FALSE(app.Find("Open")->IsActiveSelf());
+  // A third quick click is no second double click.
+  app.StepSeconds(0.3);
+  user.Click(middle + Vec2(-50, 0));
+  EXPECT_NEAR(glm::distance(player->Position(), Vec3(0, 1.5f, 5)), 0, 1e-3);
+}
+
 TEST_F(RadarMap, PointsOfInterestStandOnThePlanAndTakeThePlayerThere) {
   Open({10, 0, 0}, R"(, "poiItemTemplate": "./Poi", "poiList": [{"target": "#Desk", "color": "#FF0000"}])",
        R"("CharacterController": {"radius": 0.3, "height": 1.7}, "TransformGesture": {},

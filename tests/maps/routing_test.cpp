@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/content/text_asset.h"
 #include "engine/scene/scene_object.h"
 #include "engine/text/culture.h"
 #include "engine/ui/canvas/rectangle.h"
@@ -105,6 +106,39 @@ TEST(RouteOverlay, DrawsAShareOfThePathWithoutItsLastPoint) {
   LocalizeBase::DefaultDrawLineFunction(line, path, same, 1);
   LocalizeBase::DefaultDrawLineFunction(line, path, same, std::numeric_limits<float>::quiet_NaN());
   EXPECT_TRUE(line->Points().empty());
+}
+
+TEST(RouteOverlay, AStoredRouteIsReadAgainAndDrawnWholeEveryFrameWhileItHasAProgressMarker) {
+  TestApp app;
+  TestServer server;
+  app.Load(Site(server.Url()));
+  const Ref<LocalizeMatrix> stored = app.Find<LocalizeMatrix>("Matrix");
+  stored->lineBackground = app.Find<Polyline>("Screen/Map/Route/Back");
+  stored->lineForeground = app.Find<Polyline>("Screen/Map/Route/Front");
+  stored->startPathRectTr = app.Find<Rectangle>("Screen/Map/Route/Start");
+  stored->endPathRectTr = app.Find<Rectangle>("Screen/Map/Route/End");
+  stored->data = MakeAsset<TextAsset>();
+  // The service writes [longitude, latitude].
+  stored->data->text =
+      R"({"features": [{"geometry": {"coordinates": [[0, 50], [0.25, 49.75], [0.5, 49.5], [1, 49]]}}]})";
+  app.Step();
+  EXPECT_TRUE(stored->coords.empty()) << "Nothing is drawn without a progress marker";
+
+  stored->progressPathRectTr = app.Find<Rectangle>("Screen/Map/Route/Start");
+  app.Step();
+  EXPECT_THAT(stored->coords, ElementsAre(Vec2(50, 0), Vec2(49.75f, 0.25f), Vec2(49.5f, 0.5f), Vec2(49, 1)));
+  EXPECT_EQ(stored->percent, 1);
+  EXPECT_EQ(stored->length, 1);
+  EXPECT_EQ(app.Find<Polyline>("Screen/Map/Route/Back")->Points().size(), 4u);
+  EXPECT_THAT(app.Find<Polyline>("Screen/Map/Route/Front")->Points(),
+              ElementsAre(Vec2(-500, 500), Vec2(-250, 250), Vec2(0, 0)));
+  EXPECT_EQ(app.Find<Rectangle>("Screen/Map/Route/Start")->AnchoredPosition(), Vec2(-500, 500));
+  EXPECT_EQ(app.Find<Rectangle>("Screen/Map/Route/End")->AnchoredPosition(), Vec2(500, -500));
+
+  stored->data = nullptr;
+  app.Step();
+  EXPECT_TRUE(stored->coords.empty());
+  EXPECT_EQ(app.Find<Polyline>("Screen/Map/Route/Back")->Points().size(), 4u) << "Without a route nothing is drawn";
 }
 
 TEST(RoutingRequests, AskForDirectionsWithPointsWhateverTheLanguage) {

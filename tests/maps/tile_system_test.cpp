@@ -108,6 +108,40 @@ TEST(TileProviders, NeedAnAddressAndSendTokensOnlyOverHttps) {
   EXPECT_THAT(app.log.TakeErrors(), HasSubstr("no map provider 11"));
 }
 
+TEST(TileProviders, EachKindOfServiceFillsItsOwnTemplate) {
+  SlotStore slots;
+  MapTileSettings settings;
+  settings.osmTileAddress = "https://osm.example.org";
+  settings.cycleTileAddress = "https://cycle.example.org";
+  settings.bingAddress = "https://bing.example.org";
+  settings.bingToken = "T";
+  settings.mapBoxAddress = "https://styles.example.org";
+  settings.mapBoxToken = "K";
+  using enum VeltoraMapProviderTool::MapProvider;
+  const struct {
+    VeltoraMapProviderTool::MapProvider kind;
+    std::string url;
+    int tileEdge;
+  } cases[] = {
+      {osmRoad, "https://osm.example.org/3/1/2.png", 256},
+      {osmCycle, "https://cycle.example.org/cycle/3/1/2.png", 256},
+      {bingAreal, "https://bing.example.org/tiles/a021.jpeg?g=854&mkt=fr-FR&token=T", 256},
+      {bingRoad, "https://bing.example.org/tiles/r021.jpeg?g=129&mkt=fr-FR&token=T", 256},
+      {MapBoxLight_v10, "https://styles.example.org/styles/v1/mapbox/light-v10/tiles/3/1/2?access_token=K", 512},
+      {MapBoxDark_v10, "https://styles.example.org/styles/v1/mapbox/dark-v10/tiles/3/1/2?access_token=K", 512},
+      {MapBoxStreets_v11, "https://styles.example.org/styles/v1/mapbox/streets-v11/tiles/3/1/2?access_token=K", 512},
+      {MapBoxOutdoors_v11, "https://styles.example.org/styles/v1/mapbox/outdoors-v11/tiles/3/1/2?access_token=K", 512},
+      {MapBoxSatellite_streets_v11,
+       "https://styles.example.org/styles/v1/mapbox/satellite-streets-v11/tiles/3/1/2?access_token=K", 512},
+  };
+  for (const auto& c : cases) {
+    const auto provider = VeltoraMapProviderTool::GetMapProvider(c.kind, settings);
+    ASSERT_TRUE(provider) << c.url;
+    EXPECT_EQ(provider->TileUrl(1, 2, 3), c.url);
+    EXPECT_EQ(TileResolution(), c.tileEdge) << c.url;
+  }
+}
+
 TEST(TileCache, KeepsTheNewestAndReplacesInPlace) {
   VeltoraMapProviderTool::MapCacheSystem cache(2);
   const auto tile = [](std::uint8_t shade) { return std::make_shared<const Bitmap>(1, 1, Pixel{shade, 0, 0, 255}); };
