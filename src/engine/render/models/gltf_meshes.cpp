@@ -164,7 +164,9 @@ MeshData Faceted(const MeshData& welded, const Indexes& triangles) {
     for (const std::uint32_t index : triangles) to.push_back(from[index]);
   };
   ForEachList(data, welded, spread);
-  // The offsets of the normals are left out with the normals themselves.
+  // Tangents that the file gives belong with normals that it does not, and the bumps work out their own.
+  data.tangents.clear();
+  // The offsets of the normals and tangents are left out with them.
   for (const MorphTarget& target : welded.morphTargets) {
     spread(data.morphTargets.emplace_back().positions, target.positions);
   }
