@@ -1,8 +1,10 @@
 #include "engine/formats/base64.h"
 #include "engine/formats/image.h"
+#include "engine/render/models/model_assets.h"
 #include "engine/render/models/model_data.h"
 #include "support/ktx2_file.h"
 #include "support/pixels.h"
+#include "support/test_stage.h"
 
 namespace veltora {
 namespace {
@@ -243,6 +245,56 @@ TEST(GltfReading, AFileIsRefusedOnlyForAnExtensionThatItRequires) {
   } catch (const Error& error) {
     EXPECT_THAT(error.what(), testing::HasSubstr("EXT_unheard_of"));
   }
+}
+
+struct GltfDrawing : testing::Test, TestStage {
+  const Bitmap& DrawModel(ModelData data) {
+    stage.items.clear();
+    const ModelAssets assets(data);
+    for (const ModelData::Node& node : data.nodes) {
+      const Mat4 place = Compose(node.position, node.rotation, node.scale);
+      for (int i = 0; node.shape >= 0 && i < assets.meshes[node.shape]->SubMeshCount(); ++i) {
+        Add(assets.meshes[node.shape], assets.materials[data.shapes[node.shape].looks[i]], place, i);
+      }
+    }
+    return Draw(Int2(64));
+  }
+};
+
+TEST_F(GltfDrawing, APartWithoutTangentsIsBumpedAlongItsCoordinatesWhereOtherPartsHaveTangents) {
+  // A square that faces the camera, whose u runs upwards; its normal map leans it towards u, and so towards a light
+  // from above.
+  Numbers numbers;
+  const int square = numbers.Add(BytesOf<float>({-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0}), 5126, 4, "VEC3",
+                                 R"(, "min": [-1, -1, 0], "max": [1, 1, 0])");
+  const int normals = numbers.Add(BytesOf<float>({0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1}), 5126, 4, "VEC3");
+  const int uv = numbers.Add(BytesOf<float>({0, 0, 0, 1, 1, 1, 1, 0}), 5126, 4, "VEC2");
+  const int order = numbers.Add(BytesOf<std::uint16_t>({0, 1, 2, 0, 2, 3}), 5123, 6, "SCALAR");
+  // A triangle far to the side, with tangents.
+  const int far = numbers.Add(BytesOf<float>({50, 0, 0, 51, 0, 0, 50, 1, 0}), 5126, 3, "VEC3",
+                              R"(, "min": [50, 0, 0], "max": [51, 1, 0])");
+  const int farNormals = numbers.Add(BytesOf<float>({0, 0, 1, 0, 0, 1, 0, 0, 1}), 5126, 3, "VEC3");
+  const int farTangents = numbers.Add(BytesOf<float>({1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1}), 5126, 3, "VEC4");
+  const int farUv = numbers.Add(BytesOf<float>({0, 0, 1, 0, 0, 1}), 5126, 3, "VEC2");
+  const auto brightness = [&](bool withFarPart, Pixel normal) {
+    const std::string farPart = fmt::format(
+        R"(, {{"attributes": {{"POSITION": {}, "NORMAL": {}, "TANGENT": {}, "TEXCOORD_0": {}}}, "material": 0}})", far,
+        farNormals, farTangents, farUv);
+    const ModelData data = ReadWithoutFiles(numbers.Embedded(fmt::format(
+        R"({} "meshes": [{{"primitives": [{{"attributes": {{"POSITION": {}, "NORMAL": {}, "TEXCOORD_0": {}}},
+                                           "indices": {}, "material": 0}}{}]}}],
+        "materials": [{{"normalTexture": {{"index": 0}}, "pbrMetallicRoughness": {{"metallicFactor": 0}}}}],
+        "textures": [{{"source": 0}}], "images": [{{"uri": "data:image/png;base64,{}"}}],)",
+        kOneMesh, square, normals, uv, order, withFarPart ? farPart : "", ToBase64(EncodePng(Bitmap(1, 1, normal))))));
+    DrawModel(data);
+    return Brightness(Seen({0, 0, 0}));
+  };
+  stage.lights = {{.direction = Normalized(Vec3(0, -1, 1)), .color = Vec3(0.3f)}};
+  Look({0, 0, -3}, {});
+  constexpr Pixel kLeaning{218, 128, 218, 255}, kFlat{128, 128, 255, 255};
+  const float alone = brightness(false, kLeaning);
+  EXPECT_GT(alone, brightness(false, kFlat) + 0.05f);
+  EXPECT_NEAR(brightness(true, kLeaning), alone, 0.02f);
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ Vec2 ToUv(Vec4 value) { return {value.x, 1 - value.y}; }
 /// Calls `visit` with the same list of both meshes, for each list, and with the value of a vertex that lacks it.
 void ForEachList(MeshData& to, const MeshData& from, auto visit) {
   visit(to.normals, from.normals, kUp);
-  visit(to.tangents, from.tangents, Vec4(1, 0, 0, -1));
+  // The shader works out a frame of its own for a vertex without a tangent.
+  visit(to.tangents, from.tangents, Vec4(0));
   visit(to.uv, from.uv, Vec2());
   visit(to.uv2, from.uv2, Vec2());
   visit(to.uv3, from.uv3, Vec2());
