@@ -185,15 +185,22 @@ TEST(GltfReading, BinaryFilesReadTheirChunksAsTheyComePaddedOrWithoutBinaryData)
   EXPECT_THROW(ReadWithoutFiles(Glb({{"JSON", numbers.Text(mesh)}})), Error);
 }
 
-TEST(GltfReading, TrianglesWithoutNormalsAreFlatAndLeaveOutTheirTangents) {
+TEST(GltfReading, TrianglesWithoutNormalsAreFlatAndLeaveOutTheirTangentsAndTheirTargetsTurnTheirNormals) {
   Numbers numbers = Triangle();
   const int tangents = numbers.Add(BytesOf<float>({0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1}), 5126, 3, "VEC4");
-  const ModelData data = ReadWithoutFiles(numbers.Embedded(
-      fmt::format(R"({} "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0, "TANGENT": {}}}}}]}}],)", kOneMesh,
-                  tangents)));
+  // It lifts the third corner out of the plane, towards the side that the triangle faces.
+  const int lift = numbers.Add(BytesOf<float>({0, 0, 0, 0, 0, 0, 0, 0, 1}), 5126, 3, "VEC3");
+  const ModelData data = ReadWithoutFiles(numbers.Embedded(fmt::format(
+      R"({} "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0, "TANGENT": {}}}, "targets": [{{"POSITION": {}}}]}}]}}],)",
+      kOneMesh, tangents, lift)));
   const MeshData& mesh = data.shapes.at(0).data;
   EXPECT_THAT(mesh.normals, testing::Each(Vec3(0, 0, -1)));
   EXPECT_TRUE(mesh.tangents.empty());
+  ASSERT_EQ(mesh.morphTargets.at(0).normals.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    const Vec3 lifted = mesh.normals[i] + mesh.morphTargets[0].normals[i];
+    EXPECT_LT(glm::distance(lifted, Normalized(Vec3(0, -1, -1))), 1e-5f) << i;
+  }
 }
 
 TEST(GltfReading, SparseAccessorsChangeSomeElementsOfTheirViewOrOfZeros) {

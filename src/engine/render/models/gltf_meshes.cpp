@@ -167,13 +167,22 @@ MeshData Faceted(const MeshData& welded, const Indexes& triangles) {
   ForEachList(data, welded, spread);
   // Tangents that the file gives belong with normals that it does not, and the bumps work out their own.
   data.tangents.clear();
-  // The offsets of the normals and tangents are left out with them.
+  // The file's offsets of the normals and tangents are left out with them.
   for (const MorphTarget& target : welded.morphTargets) {
     spread(data.morphTargets.emplace_back().positions, target.positions);
   }
   Indexes& order = data.subMeshes.emplace_back(triangles.size());
   std::iota(order.begin(), order.end(), 0);
   data.RecalculateNormals();
+  // A target that moves the faces turns their normals too, as far as they turn at its full weight.
+  for (MorphTarget& target : data.morphTargets) {
+    if (target.positions.empty()) continue;
+    MeshData moved{.positions = data.positions, .subMeshes = data.subMeshes};
+    for (std::size_t i = 0; i < moved.positions.size(); ++i) moved.positions[i] += target.positions[i];
+    moved.RecalculateNormals();
+    target.normals.resize(moved.normals.size());
+    for (std::size_t i = 0; i < moved.normals.size(); ++i) target.normals[i] = moved.normals[i] - data.normals[i];
+  }
   return data;
 }
 
