@@ -319,6 +319,10 @@ vec3 Bumped(vec3 normal) {
 #ifdef HAS_DetailNormalMap
   bump.xy += (texture(_DetailNormalMap, vDetailUv).xy * 2.0 - 1.0) * (_DetailNormalMapScale * DetailWeight());
 #endif
+#if defined(TANGENTS) && !defined(TANGENTS_IN_PART)
+  vec3 tangent = normalize(vTangent.xyz);
+  vec3 bitangent = cross(normal, tangent) * vTangent.w;
+#else
   // Without tangents of its own the frame follows the coordinates across the surface. A mesh whose other parts have
   // tangents gives those of this part none: a w of 0.
   vec3 dx = dFdx(vPosition), dy = dFdy(vPosition);
@@ -333,6 +337,7 @@ vec3 Bumped(vec3 normal) {
     tangent = normalize(vTangent.xyz);
     bitangent = cross(normal, tangent) * vTangent.w;
   }
+#endif
 #endif
   frameTangent = tangent;
   frameBitangent = bitangent;
