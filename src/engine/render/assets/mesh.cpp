@@ -124,6 +124,10 @@ void Mesh::SetData(MeshData data) {
   defines_.clear();
   if (!data_.colors.empty()) defines_ += "#define VERTEX_COLORS\n";
   if (!data_.tangents.empty()) defines_ += "#define TANGENTS\n";
+  // Parts without tangents of their own carry a w of 0, and their frame is worked out where they are drawn.
+  if (std::ranges::any_of(data_.tangents, [](const Vec4& tangent) { return tangent.w == 0; })) {
+    defines_ += "#define TANGENTS_IN_PART\n";
+  }
   if (!data_.uv3.empty() || !data_.uv4.empty()) defines_ += "#define MORE_UV_SETS\n";
   // A point's size is the vertex shader's to give.
   if (std::ranges::count(data_.topologies, MeshTopology::Points) != 0) defines_ += "#define POINTS\n";

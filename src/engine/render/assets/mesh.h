@@ -27,7 +27,7 @@ struct MeshData {
 
   std::vector<Vec3> positions;
   std::vector<Vec3> normals;
-  std::vector<Vec4> tangents;  ///< v runs along cross(normal, tangent) * w.
+  std::vector<Vec4> tangents;  ///< v runs along cross(normal, tangent) * w; a w of 0 leaves the frame to the shader.
   std::vector<Vec2> uv;
   std::vector<Vec2> uv2;       ///< Lightmaps. Shaders see `uv` here when it is empty.
   std::vector<Vec2> uv3, uv4;  ///< Further sets, which few meshes have, for the textures that name them.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/formats/base64.h"
 #include "engine/formats/image.h"
 #include "engine/formats/json.h"
 
@@ -28,36 +29,41 @@ T ReadAs(const char* bytes) {
 
 bool IsBinary(std::string_view bytes) { return bytes.starts_with("glTF"); }
 
-/// The contents of the chunks of a binary file, which must lie inside it.
-std::vector<std::string_view> Chunks(std::string_view bytes) {
+struct Chunk {
+  std::string_view type, data;
+};
+constexpr std::string_view kBinaryChunk{"BIN\0", 4};
+
+/// The chunks of a binary file, which must lie inside it.
+std::vector<Chunk> Chunks(std::string_view bytes) {
   constexpr std::size_t kFileHeader = 12, kChunkHeader = 8;
   if (bytes.size() < kFileHeader + kChunkHeader || ReadAs<std::uint32_t>(&bytes[8]) > bytes.size()) {
     throw Error("the file is cut short");
   }
-  std::vector<std::string_view> chunks;
+  std::vector<Chunk> chunks;
   for (std::string_view rest = bytes.substr(0, ReadAs<std::uint32_t>(&bytes[8])); rest.size() > kFileHeader;) {
     const std::string_view chunk = rest.substr(kFileHeader);
     if (chunk.size() < kChunkHeader || ReadAs<std::uint32_t>(&chunk[0]) > chunk.size() - kChunkHeader) {
       throw Error("the file is cut short");
     }
     const std::size_t length = ReadAs<std::uint32_t>(&chunk[0]);
-    chunks.push_back(chunk.substr(kChunkHeader, length));
+    chunks.push_back({chunk.substr(4, 4), chunk.substr(kChunkHeader, length)});
     rest.remove_prefix(kChunkHeader + length);
   }
   return chunks;
 }
 
 std::string_view JsonChunk(std::string_view bytes) {
-  const std::vector<std::string_view> chunks = Chunks(bytes);
-  return chunks.empty() ? "" : chunks[0];
+  const std::vector<Chunk> chunks = Chunks(bytes);
+  return chunks.empty() ? "" : chunks[0].data;
 }
 
-/// A binary file with another JSON chunk; the chunks after it stay as they were.
-std::string WithJsonChunk(std::string_view bytes, std::string json) {
+/// A binary file with another JSON chunk; the chunks after it stay as they were, or go with `withRest` false.
+std::string WithJsonChunk(std::string_view bytes, std::string json, bool withRest = true) {
   const std::string_view old = JsonChunk(bytes);
   json.resize((json.size() + 3) / 4 * 4, ' ');
   const std::size_t rest = std::min<std::size_t>(old.data() - bytes.data() + old.size(), bytes.size());
-  const std::string_view after = bytes.substr(rest, ReadAs<std::uint32_t>(&bytes[8]) - rest);
+  const std::string_view after = withRest ? bytes.substr(rest, ReadAs<std::uint32_t>(&bytes[8]) - rest) : "";
   const auto word = [](std::size_t value) {
     const auto word = static_cast<std::uint32_t>(value);
     return std::string(reinterpret_cast<const char*>(&word), 4);
@@ -118,6 +124,19 @@ std::optional<std::string> ForLibrary(Json& json, std::string_view text) {
     buffer.Set("uri", "data:application/octet-stream;base64,AA==");
     buffer.Set("byteLength", 1);
     isRewritten = true;
+  }
+  // The library reads a plus sign in a file's address as a space, as a web form would; in an address it is itself.
+  for (const char* list : {"buffers", "images"}) {
+    Json* entries = json.Find(list);
+    for (Json& entry : entries ? entries->Items() : std::span<Json>()) {
+      const Json* uri = entry.IsObject() ? entry.Find("uri") : nullptr;
+      if (!uri || !uri->IsString() || uri->Text().starts_with("data:") || uri->Text().find('+') == std::string::npos)
+        continue;
+      std::string escaped;
+      for (const char c : uri->Text()) c == '+' ? void(escaped += "%2B") : void(escaped += c);
+      entry.Set("uri", escaped);
+      isRewritten = true;
+    }
   }
   std::vector<AddedMember> added;
   Json* meshes = json.Find("meshes");
@@ -193,19 +212,62 @@ void CheckBeforeParsing(const Json& json) {
   }
 }
 
+/// A file's address as the library passes it on, its escapes decoded.
+std::string Unescaped(std::string_view uri) {
+  const auto digit = [](char c) {
+    return c >= '0' && c <= '9'   ? c - '0'
+           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                  : 0;
+  };
+  std::string unescaped;
+  for (std::size_t i = 0; i < uri.size(); ++i) {
+    if (uri[i] == '%' && i + 2 < uri.size()) {
+      unescaped += static_cast<char>(digit(uri[i + 1]) * 16 + digit(uri[i + 2]));
+      i += 2;
+    } else {
+      unescaped += uri[i] == '+' ? ' ' : uri[i];
+    }
+  }
+  return unescaped;
+}
+
 struct FileSource {
   const ReadRelative& read;
   const GltfReadAhead& ahead;
+  /// The lengths of the buffers kept in files, by the addresses that the library asks for. A file may hold more than
+  /// its buffer, such as the padding to a whole word that some tools add, which the library would refuse.
+  std::map<std::string, std::size_t> bufferLengths;
 };
+
+/// The bytes of embedded data of a media type that the library does not know, which it takes for a file's address
+/// and passes on with its escapes decoded and each plus sign made a space; nothing for the address of a file.
+std::optional<std::string> EmbeddedData(std::string_view uri) {
+  if (!uri.starts_with("data:")) return std::nullopt;
+  const std::size_t comma = uri.find(',');
+  if (comma == std::string_view::npos) throw Error("embedded data has no comma after its media type");
+  std::string data(uri.substr(comma + 1));
+  if (!uri.substr(0, comma).ends_with(";base64")) return data;
+  // Base64 has no spaces of its own.
+  std::ranges::replace(data, ' ', '+');
+  return FromBase64(data);
+}
 
 bool ReadWholeFile(std::vector<unsigned char>* out, std::string* problem, const std::string& path, void* source) {
   try {
-    const auto& [read, ahead] = *static_cast<const FileSource*>(source);
+    const auto& [readFile, ahead, bufferLengths] = *static_cast<const FileSource*>(source);
+    std::string_view bytes;
+    std::optional<std::string> read;
     if (const auto found = ahead.files.find(path); found != ahead.files.end()) {
-      out->assign(found->second.begin(), found->second.end());
-      return true;
+      bytes = found->second;
+    } else {
+      read = EmbeddedData(path);
+      if (!read) read = readFile(path);
+      bytes = *read;
     }
-    const std::string bytes = read(path);
+    if (const auto length = bufferLengths.find(path); length != bufferLengths.end()) {
+      bytes = bytes.substr(0, length->second);
+    }
     out->assign(bytes.begin(), bytes.end());
     return true;
   } catch (const std::exception& error) {
@@ -277,20 +339,30 @@ std::string ShortMessage(std::string_view message) {
 
 GltfFile::GltfFile(std::string_view bytes, const ReadRelative& readRelative) {
   if (bytes.size() > std::numeric_limits<int>::max()) throw Error("the file is too large");
-  const std::vector<std::string_view> chunks = IsBinary(bytes) ? Chunks(bytes) : std::vector{bytes};
-  const std::string_view text = chunks.empty() ? "" : chunks[0];
-  const std::string_view binaryChunk = chunks.size() > 1 && IsBinary(bytes) ? chunks[1] : "";
+  const std::vector<Chunk> chunks = IsBinary(bytes) ? Chunks(bytes) : std::vector{Chunk{"JSON", bytes}};
+  const std::string_view text = chunks.empty() ? "" : chunks[0].data;
+  // Chunks of other types, which extensions may add, are passed over; the library only knows a binary one there.
+  const bool isOtherSecond = chunks.size() > 1 && IsBinary(bytes) && chunks[1].type != kBinaryChunk;
+  const std::string_view binaryChunk = chunks.size() > 1 && !isOtherSecond ? chunks[1].data : "";
   pending_ = StartDecodingEarly(text, binaryChunk, readRelative, ahead_);
   Json json = Json::Parse(text);
   CheckBeforeParsing(json);
   pending_ = StartDecodingAhead(std::move(pending_), json, binaryChunk, readRelative, ahead_);
   std::string rewritten;
   if (std::optional<std::string> mended = ForLibrary(json, text)) {
-    rewritten = IsBinary(bytes) ? WithJsonChunk(bytes, std::move(*mended)) : std::move(*mended);
+    rewritten = IsBinary(bytes) ? WithJsonChunk(bytes, std::move(*mended), !isOtherSecond) : std::move(*mended);
+    bytes = rewritten;
+  } else if (isOtherSecond) {
+    rewritten = WithJsonChunk(bytes, std::string(text), false);
     bytes = rewritten;
   }
 
-  FileSource source{readRelative, ahead_};
+  FileSource source{readRelative, ahead_, {}};
+  for (const Json& buffer : json["buffers"].Items()) {
+    const Json& uri = buffer["uri"];
+    if (!uri.IsString() || uri.Text().starts_with("data:") || !buffer["byteLength"].IsInteger()) continue;
+    source.bufferLengths[Unescaped(uri.Text())] = buffer["byteLength"].AsUInt64();
+  }
   tinygltf::TinyGLTF loader;
   loader.SetImageLoader(KeepImageFile, nullptr);
   loader.SetFsCallbacks({.FileExists = [](const std::string&, void*) { return true; },
@@ -402,7 +474,8 @@ std::vector<Vec4> GltfFile::ReadVectors(int index, int wanted) {
           for (int i = 0; i < components; ++i, ++number) {
             const double value = *number;
             if (!std::isfinite(value)) throw Error("accessor {} holds a number that is not finite", index);
-            vector[i] = ToFloat(value * scale);
+            // The lowest signed whole number lies a little beyond -1, and stands for -1 all the same.
+            vector[i] = ToFloat(accessor.normalized ? std::max(value * scale, -1.0) : value);
           }
         }
       },

@@ -15,7 +15,8 @@ Vec2 ToUv(Vec4 value) { return {value.x, 1 - value.y}; }
 /// Calls `visit` with the same list of both meshes, for each list, and with the value of a vertex that lacks it.
 void ForEachList(MeshData& to, const MeshData& from, auto visit) {
   visit(to.normals, from.normals, kUp);
-  visit(to.tangents, from.tangents, Vec4(1, 0, 0, -1));
+  // The shader works out a frame of its own for a vertex without a tangent.
+  visit(to.tangents, from.tangents, Vec4(0));
   visit(to.uv, from.uv, Vec2());
   visit(to.uv2, from.uv2, Vec2());
   visit(to.uv3, from.uv3, Vec2());
@@ -164,13 +165,24 @@ MeshData Faceted(const MeshData& welded, const Indexes& triangles) {
     for (const std::uint32_t index : triangles) to.push_back(from[index]);
   };
   ForEachList(data, welded, spread);
-  // The offsets of the normals are left out with the normals themselves.
+  // Tangents that the file gives belong with normals that it does not, and the bumps work out their own.
+  data.tangents.clear();
+  // The file's offsets of the normals and tangents are left out with them.
   for (const MorphTarget& target : welded.morphTargets) {
     spread(data.morphTargets.emplace_back().positions, target.positions);
   }
   Indexes& order = data.subMeshes.emplace_back(triangles.size());
   std::iota(order.begin(), order.end(), 0);
   data.RecalculateNormals();
+  // A target that moves the faces turns their normals too, as far as they turn at its full weight.
+  for (MorphTarget& target : data.morphTargets) {
+    if (target.positions.empty()) continue;
+    MeshData moved{.positions = data.positions, .subMeshes = data.subMeshes};
+    for (std::size_t i = 0; i < moved.positions.size(); ++i) moved.positions[i] += target.positions[i];
+    moved.RecalculateNormals();
+    target.normals.resize(moved.normals.size());
+    for (std::size_t i = 0; i < moved.normals.size(); ++i) target.normals[i] = moved.normals[i] - data.normals[i];
+  }
   return data;
 }
 

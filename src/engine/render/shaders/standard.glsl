@@ -319,10 +319,12 @@ vec3 Bumped(vec3 normal) {
 #ifdef HAS_DetailNormalMap
   bump.xy += (texture(_DetailNormalMap, vDetailUv).xy * 2.0 - 1.0) * (_DetailNormalMapScale * DetailWeight());
 #endif
-#ifdef TANGENTS
+#if defined(TANGENTS) && !defined(TANGENTS_IN_PART)
   vec3 tangent = normalize(vTangent.xyz);
   vec3 bitangent = cross(normal, tangent) * vTangent.w;
 #else
+  // Without tangents of its own the frame follows the coordinates across the surface. A mesh whose other parts have
+  // tangents gives those of this part none: a w of 0.
   vec3 dx = dFdx(vPosition), dy = dFdy(vPosition);
   vec2 du = dFdx(uv), dv = dFdy(uv);
   float side = sign(du.x * dv.y - du.y * dv.x);
@@ -330,6 +332,12 @@ vec3 Bumped(vec3 normal) {
   vec3 bitangent = (dy * du.x - dx * dv.x) * side;
   tangent *= inversesqrt(max(dot(tangent, tangent), 1e-30));
   bitangent *= inversesqrt(max(dot(bitangent, bitangent), 1e-30));
+#ifdef TANGENTS
+  if (abs(vTangent.w) > 0.5) {
+    tangent = normalize(vTangent.xyz);
+    bitangent = cross(normal, tangent) * vTangent.w;
+  }
+#endif
 #endif
   frameTangent = tangent;
   frameBitangent = bitangent;

@@ -1,0 +1,308 @@
+#include "engine/formats/base64.h"
+#include "engine/formats/image.h"
+#include "engine/render/models/model_assets.h"
+#include "engine/render/models/model_data.h"
+#include "support/ktx2_file.h"
+#include "support/pixels.h"
+#include "support/test_stage.h"
+
+namespace veltora {
+namespace {
+
+template <class T>
+std::string BytesOf(std::initializer_list<T> values) {
+  const std::vector<T> list(values);
+  return {reinterpret_cast<const char*>(list.data()), list.size() * sizeof(T)};
+}
+
+/// The numbers of a small model, laid one after another in one buffer, and the accessors that read them.
+class Numbers {
+ public:
+  /// Returns the accessor's index; `more` holds its other members, each after a comma.
+  int Add(std::string_view bytes, int componentType, std::size_t count, std::string_view type,
+          std::string_view more = "") {
+    while (bytes_.size() % 4 != 0) bytes_.push_back('\0');
+    views_.push_back(
+        fmt::format(R"({{"buffer": 0, "byteOffset": {}, "byteLength": {}}})", bytes_.size(), bytes.size()));
+    bytes_ += bytes;
+    accessors_.push_back(fmt::format(R"({{"bufferView": {}, "componentType": {}, "count": {}, "type": "{}"{}}})",
+                                     views_.size() - 1, componentType, count, type, more));
+    return static_cast<int>(accessors_.size() - 1);
+  }
+  /// A view of its own for bytes that no accessor reads, such as a picture's.
+  int View(std::string_view bytes) {
+    while (bytes_.size() % 4 != 0) bytes_.push_back('\0');
+    views_.push_back(
+        fmt::format(R"({{"buffer": 0, "byteOffset": {}, "byteLength": {}}})", bytes_.size(), bytes.size()));
+    bytes_ += bytes;
+    return static_cast<int>(views_.size() - 1);
+  }
+  /// An accessor given whole, for one that reads no view of its own.
+  int AddAccessor(std::string accessor) {
+    accessors_.push_back(std::move(accessor));
+    return static_cast<int>(accessors_.size() - 1);
+  }
+
+  const std::string& Buffer() const { return bytes_; }
+
+  /// The file's text; `rest` holds its other members, each followed by a comma. Without `uri` the buffer is the one
+  /// that a binary file carries.
+  std::string Text(std::string_view rest, std::optional<std::string> uri = {}) const {
+    const std::string buffer = uri ? fmt::format(R"({{"byteLength": {}, "uri": "{}"}})", bytes_.size(), *uri)
+                                   : fmt::format(R"({{"byteLength": {}}})", bytes_.size());
+    return fmt::format(
+        R"({{"asset": {{"version": "2.0"}}, {} "buffers": [{}], "bufferViews": [{}], "accessors": [{}]}})", rest,
+        buffer, fmt::join(views_, ","), fmt::join(accessors_, ","));
+  }
+  std::string Embedded(std::string_view rest) const {
+    return Text(rest, "data:application/octet-stream;base64," + ToBase64(bytes_));
+  }
+
+ private:
+  std::string bytes_;
+  std::vector<std::string> views_, accessors_;
+};
+
+/// A binary file of the given chunks, each padded to whole words as the format asks: JSON with spaces, others with
+/// zeros.
+std::string Glb(const std::vector<std::pair<std::string, std::string>>& chunks) {
+  const auto word = [](std::size_t value) {
+    const auto number = static_cast<std::uint32_t>(value);
+    return std::string(reinterpret_cast<const char*>(&number), 4);
+  };
+  std::string body;
+  for (auto [type, data] : chunks) {
+    data.resize((data.size() + 3) / 4 * 4, type == "JSON" ? ' ' : '\0');
+    body += word(data.size()) + type + data;
+  }
+  return "glTF" + word(2) + word(12 + body.size()) + body;
+}
+
+ModelData ReadWithoutFiles(std::string_view bytes) {
+  return ReadGltf(bytes, [](std::string_view name) -> std::string { throw Error("there is no file {}", name); });
+}
+
+/// A triangle in the plane z = 0 of the file, whose POSITION is accessor 0 and NORMAL accessor 1.
+Numbers Triangle() {
+  Numbers numbers;
+  numbers.Add(BytesOf<float>({0, 0, 0, 1, 0, 0, 0, 1, 0}), 5126, 3, "VEC3", R"(, "min": [0, 0, 0], "max": [1, 1, 0])");
+  numbers.Add(BytesOf<float>({0, 0, 1, 0, 0, 1, 0, 0, 1}), 5126, 3, "VEC3");
+  return numbers;
+}
+
+constexpr std::string_view kOneMesh = R"("scenes": [{"nodes": [0]}], "nodes": [{"mesh": 0}],)";
+
+TEST(GltfReading, NormalizedIntegersMapTheirRangeOntoMinusOneToOne) {
+  Numbers numbers = Triangle();
+  // The lowest signed value lies below -1 when divided by the highest; it stands for -1 all the same.
+  const int normals = numbers.Add(BytesOf<std::int8_t>({-128, 0, 0, 0, 127, 0, 0, 0, -127}), 5120, 3, "VEC3",
+                                  R"(, "normalized": true)");
+  const int uv = numbers.Add(BytesOf<std::int16_t>({-32768, 32767, 0, -32767, 16384, 0}), 5122, 3, "VEC2",
+                             R"(, "normalized": true)");
+  const int colors = numbers.Add(BytesOf<std::uint16_t>({65535, 0, 32768, 0, 65535, 0, 0, 0, 65535}), 5123, 3, "VEC3",
+                                 R"(, "normalized": true)");
+  const ModelData data = ReadWithoutFiles(numbers.Embedded(fmt::format(
+      R"({} "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0, "NORMAL": {}, "TEXCOORD_0": {}, "COLOR_0": {}}}}}]}}],)",
+      kOneMesh, normals, uv, colors)));
+  const MeshData& mesh = data.shapes.at(0).data;
+  ASSERT_EQ(mesh.normals.size(), 3u);
+  EXPECT_EQ(mesh.normals[0], Vec3(-1, 0, 0));
+  EXPECT_EQ(mesh.normals[1], Vec3(0, 1, 0));
+  EXPECT_EQ(mesh.normals[2], Vec3(0, 0, 1));  // z runs the other way here.
+  // The file's v runs downwards.
+  EXPECT_EQ(mesh.uv[0], Vec2(-1, 0));
+  EXPECT_EQ(mesh.uv[1], Vec2(0, 2));
+  EXPECT_NEAR(mesh.uv[2].x, 0.5f, 1e-4f);
+  // A colour of three components is opaque.
+  EXPECT_TRUE(Looks(mesh.colors[1], Color(0, 1, 0, 1), 1e-5f));
+  EXPECT_NEAR(mesh.colors[0].b, FromLinearLight(Vec4(0.5f)).r, 1e-4f);
+}
+
+TEST(GltfReading, FilesAreFoundByTheNamesThatTheirEscapedAddressesSpell) {
+  const Numbers numbers = Triangle();
+  const std::string png = EncodePng(Bitmap(1, 1, Pixel{10, 20, 30, 255}));
+  // A plus sign is itself in an address; only a percent sign begins an escape. A file may hold more than its buffer.
+  const std::map<std::string, std::string> files = {
+      {"data+1.bin", numbers.Buffer() + "pad"}, {"my picture.png", png}, {"other picture.png", png}};
+  std::vector<std::string> asked;
+  const ModelData data = ReadGltf(
+      numbers.Text(fmt::format(R"({} "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0}}, "material": 0}}]}}],
+          "materials": [{{"pbrMetallicRoughness": {{"baseColorTexture": {{"index": 0}}}}, "emissiveTexture": {{"index": 1}}}}],
+          "textures": [{{"source": 0}}, {{"source": 1}}],
+          "images": [{{"uri": "my%20picture.png"}}, {{"uri": "other picture.png"}}],)",
+                               kOneMesh),
+                   "data+1.bin"),
+      [&](std::string_view name) {
+        asked.emplace_back(name);
+        if (!files.contains(std::string(name))) throw Error("there is no file {}", name);
+        return files.at(std::string(name));
+      });
+  EXPECT_THAT(asked, testing::UnorderedElementsAre("data+1.bin", "my picture.png", "other picture.png"));
+  EXPECT_EQ(data.pictures.size(), 2u);
+  EXPECT_EQ(data.shapes.at(0).data.positions.size(), 3u);
+}
+
+TEST(GltfReading, EmbeddedDataOfAnyMediaTypeIsDecoded) {
+  Numbers numbers = Triangle();
+  Ktx2File ktx2;
+  ktx2.Add(std::string(16, '\x7F'));
+  for (const std::string& uri :
+       {"data:application/gltf-buffer;base64," + ToBase64(numbers.Buffer()),
+        "data:application/octet-stream;name=triangle.bin;base64," + ToBase64(numbers.Buffer())}) {
+    const ModelData data = ReadWithoutFiles(numbers.Text(
+        fmt::format(R"({} "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0}}, "material": 0}}]}}],
+            "materials": [{{"pbrMetallicRoughness": {{"baseColorTexture": {{"index": 0}}}}}}],
+            "textures": [{{"source": 0}}], "images": [{{"uri": "data:image/ktx2;base64,{}"}}],)",
+                    kOneMesh, ToBase64(ktx2.Write())),
+        uri));
+    EXPECT_EQ(data.shapes.at(0).data.positions.size(), 3u) << uri.substr(0, 40);
+    ASSERT_EQ(data.pictures.size(), 1u);
+    EXPECT_EQ(DetectImageFormat(data.pictures[0].file), ImageFormat::Ktx2);
+  }
+}
+
+TEST(GltfReading, BinaryFilesReadTheirChunksAsTheyComePaddedOrWithoutBinaryData) {
+  Numbers numbers = Triangle();
+  const int picture = numbers.View(EncodePng(Bitmap(1, 1, Pixel{10, 20, 30, 255})));
+  const std::string mesh = fmt::format(
+      R"({} "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0, "NORMAL": 1}}, "material": 0}}]}}],
+      "materials": [{{"pbrMetallicRoughness": {{"baseColorTexture": {{"index": 0}}}}}}],
+      "textures": [{{"source": 0}}], "images": [{{"bufferView": {}, "mimeType": "image/png"}}],)",
+      kOneMesh, picture);
+  // The buffer is a little shorter than its padded chunk, and an extension's chunk of another type follows.
+  const std::string withChunks =
+      Glb({{"JSON", numbers.Text(mesh)}, {std::string("BIN\0", 4), numbers.Buffer()}, {"XTRA", "more"}});
+  // A file whose buffer is embedded in its JSON needs no binary chunk.
+  const std::string withoutBinary = Glb({{"JSON", numbers.Embedded(mesh)}});
+  const std::string withOnlyAnother = Glb({{"JSON", numbers.Embedded(mesh)}, {"XTRA", "more"}});
+  for (const std::string& file : {withChunks, withoutBinary, withOnlyAnother}) {
+    const ModelData data = ReadWithoutFiles(file);
+    EXPECT_EQ(data.shapes.at(0).data.positions.at(1), Vec3(1, 0, 0));
+    ASSERT_EQ(data.pictures.size(), 1u);
+    EXPECT_EQ(DecodeImage(data.pictures[0].file).At(0, 0), (Pixel{10, 20, 30, 255}));
+  }
+  // A buffer that names no file has nothing to stand for without a binary chunk.
+  EXPECT_THROW(ReadWithoutFiles(Glb({{"JSON", numbers.Text(mesh)}})), Error);
+}
+
+TEST(GltfReading, TrianglesWithoutNormalsAreFlatAndLeaveOutTheirTangentsAndTheirTargetsTurnTheirNormals) {
+  Numbers numbers = Triangle();
+  const int tangents = numbers.Add(BytesOf<float>({0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1}), 5126, 3, "VEC4");
+  // It lifts the third corner out of the plane, towards the side that the triangle faces.
+  const int lift = numbers.Add(BytesOf<float>({0, 0, 0, 0, 0, 0, 0, 0, 1}), 5126, 3, "VEC3");
+  const ModelData data = ReadWithoutFiles(numbers.Embedded(fmt::format(
+      R"({} "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0, "TANGENT": {}}}, "targets": [{{"POSITION": {}}}]}}]}}],)",
+      kOneMesh, tangents, lift)));
+  const MeshData& mesh = data.shapes.at(0).data;
+  EXPECT_THAT(mesh.normals, testing::Each(Vec3(0, 0, -1)));
+  EXPECT_TRUE(mesh.tangents.empty());
+  ASSERT_EQ(mesh.morphTargets.at(0).normals.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    const Vec3 lifted = mesh.normals[i] + mesh.morphTargets[0].normals[i];
+    EXPECT_LT(glm::distance(lifted, Normalized(Vec3(0, -1, -1))), 1e-5f) << i;
+  }
+}
+
+TEST(GltfReading, SparseAccessorsChangeSomeElementsOfTheirViewOrOfZeros) {
+  Numbers numbers = Triangle();
+  const int places = numbers.View(BytesOf<std::uint8_t>({1})), values = numbers.View(BytesOf<float>({2, 0, 0}));
+  // The indices and values of a sparse accessor name views of their own, not accessors.
+  const auto sparse = [&](std::string_view view) {
+    return numbers.AddAccessor(fmt::format(
+        R"({{{} "componentType": 5126, "count": 3, "type": "VEC3",
+            "sparse": {{"count": 1, "indices": {{"bufferView": {}, "componentType": 5121}}, "values": {{"bufferView": {}}}}}}})",
+        view, places, values));
+  };
+  const int moved = sparse(R"("bufferView": 0,)"), offsets = sparse("");
+  const ModelData data = ReadWithoutFiles(numbers.Embedded(fmt::format(
+      R"({} "meshes": [{{"primitives": [{{"attributes": {{"POSITION": {}, "NORMAL": 1}}, "targets": [{{"POSITION": {}}}]}}]}}],)",
+      kOneMesh, moved, offsets)));
+  const MeshData& mesh = data.shapes.at(0).data;
+  EXPECT_THAT(mesh.positions, testing::ElementsAre(Vec3(0), Vec3(2, 0, 0), Vec3(0, 1, 0)));
+  ASSERT_EQ(mesh.morphTargets.size(), 1u);
+  EXPECT_THAT(mesh.morphTargets[0].positions, testing::ElementsAre(Vec3(0), Vec3(2, 0, 0), Vec3(0)));
+}
+
+TEST(GltfReading, NodesMayComeBeforeTheirParentsAndTheFirstSceneIsShownWhenNoneIsNamed) {
+  const Numbers numbers = Triangle();
+  const ModelData data = ReadWithoutFiles(numbers.Embedded(R"(
+      "scenes": [{"nodes": [2]}, {"nodes": [1]}],
+      "nodes": [{"name": "Child", "mesh": 0, "matrix": [0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1]},
+                {"name": "Elsewhere"}, {"name": "Parent", "children": [0], "translation": [0, 0, 5]}],
+      "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],)"));
+  ASSERT_EQ(data.nodes.size(), 2u);
+  EXPECT_EQ(data.nodes[0].name, "Parent");
+  EXPECT_EQ(data.nodes[0].position, Vec3(0, 0, -5));
+  EXPECT_EQ(data.nodes[1].name, "Child");
+  EXPECT_EQ(data.nodes[1].parent, 0);
+  EXPECT_EQ(data.nodes[1].position, Vec3(1, 2, -3));
+  // A quarter turn about z, which the mirrored z leaves as it was: x becomes y.
+  const Vec3 x = data.nodes[1].rotation * Vec3(1, 0, 0);
+  EXPECT_NEAR(x.y, 1, 1e-5f);
+}
+
+TEST(GltfReading, AFileIsRefusedOnlyForAnExtensionThatItRequires) {
+  const Numbers numbers = Triangle();
+  const std::string mesh = std::string(kOneMesh) + R"("meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],)";
+  EXPECT_EQ(ReadWithoutFiles(numbers.Embedded(mesh + R"("extensionsUsed": ["EXT_unheard_of"],)")).shapes.size(), 1u);
+  try {
+    ReadWithoutFiles(
+        numbers.Embedded(mesh + R"("extensionsUsed": ["EXT_unheard_of"], "extensionsRequired": ["EXT_unheard_of"],)"));
+    ADD_FAILURE() << "read";
+  } catch (const Error& error) {
+    EXPECT_THAT(error.what(), testing::HasSubstr("EXT_unheard_of"));
+  }
+}
+
+struct GltfDrawing : testing::Test, TestStage {
+  const Bitmap& DrawModel(ModelData data) {
+    stage.items.clear();
+    const ModelAssets assets(data);
+    for (const ModelData::Node& node : data.nodes) {
+      const Mat4 place = Compose(node.position, node.rotation, node.scale);
+      for (int i = 0; node.shape >= 0 && i < assets.meshes[node.shape]->SubMeshCount(); ++i) {
+        Add(assets.meshes[node.shape], assets.materials[data.shapes[node.shape].looks[i]], place, i);
+      }
+    }
+    return Draw(Int2(64));
+  }
+};
+
+TEST_F(GltfDrawing, APartWithoutTangentsIsBumpedAlongItsCoordinatesWhereOtherPartsHaveTangents) {
+  // A square that faces the camera, whose u runs upwards; its normal map leans it towards u, and so towards a light
+  // from above.
+  Numbers numbers;
+  const int square = numbers.Add(BytesOf<float>({-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0}), 5126, 4, "VEC3",
+                                 R"(, "min": [-1, -1, 0], "max": [1, 1, 0])");
+  const int normals = numbers.Add(BytesOf<float>({0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1}), 5126, 4, "VEC3");
+  const int uv = numbers.Add(BytesOf<float>({0, 0, 0, 1, 1, 1, 1, 0}), 5126, 4, "VEC2");
+  const int order = numbers.Add(BytesOf<std::uint16_t>({0, 1, 2, 0, 2, 3}), 5123, 6, "SCALAR");
+  // A triangle far to the side, with tangents.
+  const int far = numbers.Add(BytesOf<float>({50, 0, 0, 51, 0, 0, 50, 1, 0}), 5126, 3, "VEC3",
+                              R"(, "min": [50, 0, 0], "max": [51, 1, 0])");
+  const int farNormals = numbers.Add(BytesOf<float>({0, 0, 1, 0, 0, 1, 0, 0, 1}), 5126, 3, "VEC3");
+  const int farTangents = numbers.Add(BytesOf<float>({1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1}), 5126, 3, "VEC4");
+  const int farUv = numbers.Add(BytesOf<float>({0, 0, 1, 0, 0, 1}), 5126, 3, "VEC2");
+  const auto brightness = [&](bool withFarPart, Pixel normal) {
+    const std::string farPart = fmt::format(
+        R"(, {{"attributes": {{"POSITION": {}, "NORMAL": {}, "TANGENT": {}, "TEXCOORD_0": {}}}, "material": 0}})", far,
+        farNormals, farTangents, farUv);
+    const ModelData data = ReadWithoutFiles(numbers.Embedded(fmt::format(
+        R"({} "meshes": [{{"primitives": [{{"attributes": {{"POSITION": {}, "NORMAL": {}, "TEXCOORD_0": {}}},
+                                           "indices": {}, "material": 0}}{}]}}],
+        "materials": [{{"normalTexture": {{"index": 0}}, "pbrMetallicRoughness": {{"metallicFactor": 0}}}}],
+        "textures": [{{"source": 0}}], "images": [{{"uri": "data:image/png;base64,{}"}}],)",
+        kOneMesh, square, normals, uv, order, withFarPart ? farPart : "", ToBase64(EncodePng(Bitmap(1, 1, normal))))));
+    DrawModel(data);
+    return Brightness(Seen({0, 0, 0}));
+  };
+  stage.lights = {{.direction = Normalized(Vec3(0, -1, 1)), .color = Vec3(0.3f)}};
+  Look({0, 0, -3}, {});
+  constexpr Pixel kLeaning{218, 128, 218, 255}, kFlat{128, 128, 255, 255};
+  const float alone = brightness(false, kLeaning);
+  EXPECT_GT(alone, brightness(false, kFlat) + 0.05f);
+  EXPECT_NEAR(brightness(true, kLeaning), alone, 0.02f);
+}
+
+}  // namespace
+}  // namespace veltora
