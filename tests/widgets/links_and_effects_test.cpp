@@ -137,5 +137,20 @@ TEST_F(RaycastMaskTest, FollowsThePictureAsItIsRepaintedOrReplaced) {
   EXPECT_EQ(behind, 2);
 }
 
+TEST(RaycastMaskWithoutPicture, SaysSoAndLeavesTheWholeImageToClicks) {
+  TestApp app;
+  TestUser user{app};
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Plain", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [200, 200]}, "Image": {}, "Button": {},
+                                     "ImageRaycastMask": {}}}]}])");
+  app.Step();
+  EXPECT_EQ(app.log.TakeErrors(), "Image sprite not set\n");
+  EXPECT_FALSE(app.Find("Plain")->Get<ImageRaycastMask>());
+  int clicks = 0;
+  app.Find<Button>("Plain")->onClick.Add(app.Find<Button>("Plain").Get(), [&] { ++clicks; });
+  user.Click(Vec2(545, 265));
+  EXPECT_EQ(clicks, 1);
+}
+
 }  // namespace
 }  // namespace veltora

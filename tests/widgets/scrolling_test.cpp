@@ -8,6 +8,7 @@
 #include "engine/ui/layout/layout_element.h"
 #include "support/test_app.h"
 #include "support/test_user.h"
+#include "widgets/dragging/multitouch_drag.h"
 #include "widgets/scrolling/auto_scrollbars.h"
 #include "widgets/scrolling/scroll_companions.h"
 
@@ -59,6 +60,21 @@ TEST(AutoHideScrollbar, HidesForFittingContentAndFadesOutAfterHandling) {
   EXPECT_FALSE(bar->IsActiveSelf());
 }
 
+TEST(AutoScrollbars, WithoutAScrollbarSayWhatTheyNeedAndSwitchOff) {
+  TestApp app;
+  app.Load(R"([{"name": "Bare", "components": {"Rectangle": {}, "ScrollView": {}, "AutoHideUIScrollbar": {},
+                                               "AutoAlignScrollContentPivot": {}}}])");
+  app.Step();
+  EXPECT_EQ(app.log.Count("Must have a horizontal or vertical scrollbar attached to the Scroll Rect for "
+                          "AutoHideUIScrollbar to work"),
+            1);
+  EXPECT_EQ(app.log.Count("Must have a horizontal or vertical scrollbar attached to the Scroll Rect for "
+                          "AutoAlignScrollContentPivot to work"),
+            1);
+  EXPECT_FALSE(app.Find<AutoHideUIScrollbar>("Bare")->IsEnabled());
+  EXPECT_FALSE(app.Find<AutoAlignScrollContentPivot>("Bare")->IsEnabled());
+}
+
 TEST(AutoAlignScroll, CentresFittingContentAndTopsLongContent) {
   TestApp app;
   app.Load(List(3, R"("AutoAlignScrollContentPivot": {})"));
@@ -103,6 +119,49 @@ TEST(ScrollSnapCompanions, ThePageAndItsNumberFollowEachOtherAndShortSwipesTurn)
   user.Drag(Vec2(640, 360), {150, 0});
   app.StepSeconds(1);
   EXPECT_EQ(page->Value(), 2);
+}
+
+TEST(ScrollSnapCompanions, AClickedItemComesToTheCentreWhileItsComponentIsOn) {
+  TestApp app;
+  TestUser user{app};
+  std::string items;
+  for (int i = 0; i < 4; ++i) {
+    items += fmt::format(
+        R"({}{{"name": "P{}", "components": {{"Rectangle": {{}}, "Image": {{}}, "ScrollSnapItemCenter": {{}}}}}})",
+        i ? "," : "", i);
+  }
+  app.Load(fmt::format(R"([{{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
+   {{"name": "Pages", "components": {{"Rectangle": {{"pin": "MiddleCenter", "size": [600, 300]}}, "Image": {{}},
+      "RectMask": {{}}, "ScrollView": {{"content": "./Strip", "vertical": false}}, "ScrollSnap": {{"itemsVisibleAtOnce": 3}}}},
+    "children": [{{"name": "Strip", "components": {{"Rectangle": {{}}}}, "children": [{}]}}]}}]}}])",
+                       items));
+  app.Step(2);
+  const Ref<ScrollSnap> snap = app.Find<ScrollSnap>("Pages");
+  user.Click("P1");  // Beside the centred first item.
+  app.StepSeconds(1);
+  EXPECT_EQ(snap->CurrentPage(), 1);
+  app.Find<ScrollSnapItemCenter>("P2")->SetEnabled(false);
+  user.Click("P2");
+  app.StepSeconds(1);
+  EXPECT_EQ(snap->CurrentPage(), 1);
+  user.Click("P0");
+  app.StepSeconds(1);
+  EXPECT_EQ(snap->CurrentPage(), 0);
+}
+
+TEST(ForcedScrollPosition, TakesContentThatGrewInTheSameFrame) {
+  TestApp app;
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "List", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [300, 400]}, "Image": {}, "RectMask": {},
+       "ScrollView": {"content": "./Rows", "horizontal": false, "movementType": "Clamped"}, "ForceScrollrectPosition": {}},
+     "children": [{"name": "Rows", "components": {"Rectangle": {"edge": "Top", "size": [0, 0]}, "ColumnGroup": {},
+                                                  "SizeFitter": {"vertical": "Preferred"}}, "children": [
+       {"name": "Row", "components": {"Rectangle": {}, "Image": {}, "LayoutElement": {"minHeight": 50}}}]}]}]}])");
+  app.Step(2);
+  app.Find<LayoutElement>("Row")->SetFixedSize({-1, 1000});
+  app.Find<ForceScrollrectPosition>("List")->SetVerticalNormalizedPosition(0);
+  // The bottom of the grown list, not of the one row it had before.
+  EXPECT_NEAR(app.Find<Rectangle>("Rows")->AnchoredPosition().y, 600, 0.5);
 }
 
 TEST(ScrollLimits, MarkTheSidesWithMoreToSee) {

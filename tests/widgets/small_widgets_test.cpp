@@ -5,6 +5,8 @@
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/graphics/image.h"
+#include "engine/ui/layout/layout.h"
+#include "engine/ui/layout/layout_element.h"
 #include "engine/ui/text/label.h"
 #include "support/test_app.h"
 #include "support/test_user.h"
@@ -126,6 +128,22 @@ TEST(FitToTarget, TakesTheTargetsPlaceAndWorldScale) {
   app.Step();
   EXPECT_EQ(app.Find("Cover")->LocalScale(), Vec3(0.5f, 0.5f, 0.5f));
   EXPECT_EQ(WorldRectOf(app, "Cover"), WorldRectOf(app, "Target"));
+}
+
+TEST(CopyLayoutProperty, AsksForTheSizesOfItsTargetsLayoutElement) {
+  TestApp app;
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Column", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [300, 400]}, "ColumnGroup": {}},
+     "children": [
+      {"name": "Copy", "components": {"Rectangle": {}, "Image": {}, "CopyLayoutProperty": {"m_TargetLayout": "#Model"}}},
+      {"name": "Model", "components": {"Rectangle": {}, "Image": {}, "LayoutElement": {"minHeight": 70, "preferredHeight": 70}}}]},
+    {"name": "Other", "components": {"Rectangle": {}, "LayoutElement": {"minHeight": 120, "preferredHeight": 120}}}]}])");
+  app.Step();
+  UpdateLayout();
+  EXPECT_EQ(app.Find<Rectangle>("Copy")->Size().y, 70);
+  app.Find<CopyLayoutProperty>("Copy")->SetTargetLayout(app.Find<Rectangle>("Other"));
+  UpdateLayout();
+  EXPECT_EQ(app.Find<Rectangle>("Copy")->Size().y, 120);
 }
 
 TEST(RoundCaps, FollowThePlaceInTheRow) {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/playback/audio_source.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/graphics/image.h"
@@ -166,6 +167,29 @@ TEST(Tween, APlayGoesOnFromThePresentValueAndToggleDropsThePendingAction) {
   app.StepSeconds(1.2);
   EXPECT_EQ(ended, 1);
   EXPECT_NEAR(paint->MainColor().r, 1, 1e-5);
+}
+
+TEST(Tween, AnAutomaticStartTakesOverAPlayThatEnablesIt) {
+  TestApp app;
+  app.Load(
+      R"([{"name": "Horn", "components": {"AudioSource": {}, "TweenAudioSource": {"fromVolume": 0.5, "toVolume": 0.5,
+                                                                                       "enabled": false}}},
+    {"name": "Siren", "components": {"AudioSource": {"volume": 0}, "TweenAudioSource": {"fromVolume": 0, "toVolume": 1,
+      "duration": 1, "autoStartOnEnable": true, "enabled": false}}}])");
+  const Ref<TweenAudioSource> horn = app.Find<TweenAudioSource>("Horn");
+  EXPECT_EQ(horn->Value(), 0) << "equal ends read as the start";
+  int ended = 0;
+  horn->PlayForward(0, [&] { ++ended; });
+  app.Step();
+  EXPECT_EQ(ended, 1) << "no time at all ends on the first frame";
+
+  // Enabled by the play, the automatic start plays over its own duration without the play's action.
+  app.Find<TweenAudioSource>("Siren")->PlayForward(0.1f, [&] { ended += 10; });
+  app.StepSeconds(0.5);
+  EXPECT_NEAR(app.Find<AudioSource>("Siren")->volume, 0.5, 0.05);
+  app.StepSeconds(0.7);
+  EXPECT_EQ(app.Find<AudioSource>("Siren")->volume, 1);
+  EXPECT_EQ(ended, 1);
 }
 
 TEST(Tween, WithoutATargetStillEndsItsPlay) {
