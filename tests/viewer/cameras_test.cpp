@@ -213,6 +213,11 @@ TEST_F(TouchCameras, ZoomingStaysInItsRange) {
   zoom->allowMouseWheel = true;
   user.Wheel(middle, -3);
   EXPECT_EQ(camera->fieldOfView, 50);
+  // Without a speed, as authored by default, any pinch goes to the narrowest view.
+  zoom->zoomSpeed = 0;
+  zoom->SetEnabled(true);
+  user.Pinch(middle, 0.8f);
+  EXPECT_EQ(camera->fieldOfView, 30);
 }
 
 TEST_F(TouchCameras, APlanZoomsAboutTheCursorPansWithTwoFingersAndSpringsBack) {
@@ -246,6 +251,25 @@ TEST_F(TouchCameras, APlanLetGoOutsideItsAreaHeadsStraightBackAfterAPanCutsASpri
   EXPECT_LT(eye->Position().x, letGo) << "It heads back at once rather than on with the old spring's speed";
   app.Step(90);
   EXPECT_NEAR(eye->Position().x, 5 - 3.556f, 0.01f);
+}
+
+TEST_F(TouchCameras, APlanWiderThanItsAreaIsHeldAtItsMiddleAndZoomsAtItsLimitsByShiftingOnly) {
+  Load("", R"("Camera": {"orthographic": true, "orthographicSize": 10}, "Camera2dTouch": {})");
+  eye->SetPosition({3, 2, 0});
+  app.Step(90);
+  EXPECT_LT(glm::length(eye->Position()), 0.01f) << "A view 35.6 by 20 in an area of 10 by 10";
+
+  const Ref<Camera2dTouch> plan = eye->Get<Camera2dTouch>();
+  plan->clampedPosition = false;
+  camera->orthographicSize = 1;
+  // Half of the way to a point a quarter of the view (3.556 wide) right of the middle, at the smallest size.
+  const Vec3 start = eye->Position();
+  plan->UpdateZoom(0.5f, {0.25f, 0});
+  EXPECT_EQ(camera->orthographicSize, 1);
+  EXPECT_NEAR(eye->Position().x - start.x, 0.4444f, 1e-4f);
+  plan->UpdateZoom(2, {0, 0.5f});
+  EXPECT_EQ(camera->orthographicSize, 2);
+  EXPECT_NEAR(eye->Position().y - start.y, -1, 1e-4f);
 }
 
 TEST_F(TouchCameras, ANarrowScreenShowsAsMuchFromLeftToRightAsASquareOne) {
@@ -329,6 +353,45 @@ TEST(CameraGlide, SwingsToItsTargetThenRunsItsActionsAndGivesTheViewBackWhenCutS
   glide->Owner().Destroy();
   app.Step(2);
   EXPECT_FALSE(spare->Owner().IsActiveSelf());
+}
+
+TEST(CameraGlide, StepsEachFrameBeforeItsTimeIsUpAndEasesTheFieldOfView) {
+  TestApp app;
+  app.Load(
+      R"([{"name": "Front", "position": [0, 0, -4], "components": {"Camera": {"fieldOfView": 60}, "CameraItem": {}}},
+    {"name": "Side", "active": false, "position": [4, 0, 0], "components": {"Camera": {"fieldOfView": 30}, "CameraItem": {}}},
+    {"name": "Spare", "active": false, "components": {"Camera": {}}},
+    {"name": "Glide", "components": {"CameraLerpBehaviour": {"cameraTarget": "#Side", "lerpCamera": "#Spare"}}}])");
+  app.Step();
+  Clock().SetStep(0.3);
+  const Ref<CameraLerpBehaviour> glide = app.Find<CameraLerpBehaviour>("Glide");
+  const Ref<Camera> spare = glide->lerpCamera;
+  glide->DoLerp();
+  // At 0, 0.3, 0.6 and 0.9 of the way, eased in and out; none at the end.
+  std::vector<float> seen{spare->fieldOfView};
+  for (int frame = 0; frame < 3; ++frame) {
+    app.Step();
+    seen.push_back(spare->fieldOfView);
+  }
+  EXPECT_THAT(seen, testing::Pointwise(testing::FloatNear(0.01f), std::vector{60.0f, 53.52f, 40.56f, 30.84f}));
+  EXPECT_TRUE(spare->Owner().IsActiveSelf());
+  app.Step();
+  EXPECT_FALSE(spare->Owner().IsActiveSelf());
+  EXPECT_EQ(CameraItem::CurrentActive()->Name(), "Front");
+  EXPECT_FALSE(app.Find("Side")->IsActiveSelf());
+}
+
+TEST(CameraGlide, WithoutALiveCameraSaysSoAndStillRunsItsActions) {
+  TestApp app;
+  app.Load(R"([{"name": "Side", "active": false, "components": {"Camera": {}, "CameraItem": {}}},
+    {"name": "Spare", "active": false, "components": {"Camera": {}}},
+    {"name": "Glide", "components": {"CameraLerpBehaviour": {"cameraTarget": "#Side", "lerpCamera": "#Spare",
+      "actionsWhenDone": [{"actionType": "EnableObject", "targetTransform": "#Side"}]}}}])");
+  app.Step();
+  app.Find<CameraLerpBehaviour>("Glide")->DoLerp();
+  EXPECT_TRUE(app.log.Contains("No camera to lerp from"));
+  EXPECT_TRUE(app.Find("Side")->IsActiveSelf());
+  EXPECT_FALSE(app.Find("Spare")->IsActiveSelf());
 }
 
 }  // namespace

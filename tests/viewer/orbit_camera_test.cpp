@@ -88,6 +88,19 @@ TEST_F(OrbitCamera, AViewFramedAwayFromTheMiddleMovesTheTargetWithTheFingers) {
   EXPECT_NEAR(camera->WorldToScreenPoint({}).x, before + 100, 1);
 }
 
+TEST_F(OrbitCamera, APlacementPutsTheCameraOnTheSideOfTheObjectItIsGiven) {
+  app.Load(R"([{"name": "Place", "position": [3, 2, 4]}])");
+  const Ref<OrbiterPathTest> orbit = app.Find<OrbiterPathTest>("Camera");
+  orbit->SetPosition(app.Find("Place"));
+  // 53.13 degrees round from the left, 21.8 degrees up, 5.385 units out of the 1 to 10 between the shells.
+  EXPECT_NEAR(Parameters().x, 0.29517f, 1e-4f);
+  EXPECT_NEAR(Parameters().y, 0.12111f, 1e-4f);
+  EXPECT_NEAR(Parameters().z, 0.48725f, 1e-4f);
+  EXPECT_TRUE(app.log.Contains("[SetPosition] Place"));
+  app.Step();
+  EXPECT_LT(glm::distance(Normalized(app.Find("Camera")->Position()), Normalized(Vec3(3, 2, 4))), 1e-4f);
+}
+
 TEST(LinkedOrbiters, FollowTheOneTouchedLastButNotItsTargetAndAPlacementStaysWithinHalfATurn) {
   TestApp app;
   TestUser user{app};
