@@ -103,6 +103,22 @@ TEST_F(FolderGallery, AnotherFolderIsListedAtOnceInTheItemsThatItHas) {
   app.log.TakeErrors();
 }
 
+TEST_F(FolderGallery, AFolderWithoutPicturesKeepsTheItemsAndClearedOnDisableItFillsAgain) {
+  ASSERT_TRUE(app.StepUntil([&] { return gallery->IsInit(); }));
+  ListFolder(*gallery, "missing");
+  app.Step(3);
+  EXPECT_THAT(Names(gallery->Items()), ElementsAre("Item_0_a.TIF", "Item_1_b.jpg", "Item_2_C.png"));
+
+  gallery->clearOnDisable = true;
+  gallery->SetEnabled(false);
+  EXPECT_FALSE(gallery->IsInit());
+  EXPECT_TRUE(gallery->Items().empty());
+  ListFolder(*gallery, "thumbs");
+  gallery->SetEnabled(true);
+  ASSERT_TRUE(app.StepUntil([&] { return gallery->IsInit(); }));
+  EXPECT_EQ(gallery->Items().size(), 3u);
+}
+
 TEST_F(FolderGallery, AnItemThatIsSwitchedOffHoldsUpNoOtherAndLoadsWhenBack) {
   ASSERT_TRUE(app.StepUntil([&] { return gallery->IsInit(); }));
   gallery->Items()[0]->SetActive(false);
