@@ -4,10 +4,12 @@
 
 #include "engine/core/clock.h"
 #include "engine/formats/image.h"
+#include "engine/render/components/camera.h"
 #include "engine/render/screen/screen.h"
 #include "engine/system/files.h"
 #include "engine/system/folders.h"
 #include "support/test_app.h"
+#include "viewer/layers/layer_model.h"
 
 namespace veltora {
 namespace {
@@ -50,6 +52,33 @@ TEST(Captures, ATurntableWritesEveryStateAndAngle) {
   item.SetState(2);
   EXPECT_FALSE(app.Find("A")->IsActiveSelf());
   EXPECT_TRUE(app.Find("B")->IsActiveSelf());
+}
+
+TEST(Captures, ATurntableLooksDownFromAboveAndALayerModelGivesOneStateMore) {
+  TestApp app;
+  app.Load(R"([{"name": "Eye", "components": {"Camera": {},
+     "VeltoraCapture360": {"m_Camera": ".", "resolution": [8, 8], "config": {"layerModel": "#Model"}}}},
+    {"name": "Model", "components": {"LayerModel": {"layerNames": ["A", "B", "C", "D"], "layerActiveStateMask": 15}}}])");
+  app.Step();
+  VeltoraCapture360::VeltoraCapture360Item& item = app.Find<VeltoraCapture360>("Eye")->config;
+  Camera& camera = *app.Find<Camera>("Eye");
+  // The third of three pitches of 0 to 80 degrees is 53.33 degrees up, at 10 from the centre.
+  item.MoveCamera(camera, 0, 2, 0);
+  const float pitch = glm::radians(160.0f / 3);
+  EXPECT_NEAR(camera.Owner().Position().y, 10 * std::sin(pitch), 1e-3f);
+  EXPECT_NEAR(camera.Owner().Position().z, 10 * std::cos(pitch), 1e-3f);
+  item.MoveCamera(camera, 6, 0, 0);  // A quarter of the 24 yaws: to the right.
+  EXPECT_NEAR(camera.Owner().Position().x, 10, 1e-3f);
+
+  EXPECT_EQ(item.GetStateCount(), 4);
+  item.SetState(4);
+  EXPECT_EQ(app.Find<LayerModel>("Model")->Value(), 3) << "The state past the last layer shows the last again";
+  item.countX = 2;
+  item.countY = 1;
+  const Path folder = app.Home() / "turn";
+  app.Find<VeltoraCapture360>("Eye")->CaptureNow(folder.string());
+  EXPECT_EQ(ListFiles(folder).size(), 10u);
+  EXPECT_TRUE(FileExists(folder / "Capture360_4_0_1.jpg"));
 }
 
 /// Where the recorder looks for its encoder, with the folder made.

@@ -1,15 +1,20 @@
 #include <gmock/gmock.h>
 
+#include "data/variables/variables.h"
 #include "engine/content/resources.h"
 #include "engine/formats/image.h"
 #include "engine/formats/json.h"
+#include "engine/net/http_message.h"
+#include "engine/playback/video_player.h"
 #include "engine/render/assets/texture.h"
 #include "engine/system/files.h"
+#include "engine/system/folders.h"
 #include "engine/text/localization/localization.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/text/label.h"
 #include "media/galleries/folder_galleries.h"
 #include "media/galleries/gallery_lists.h"
+#include "media/video/video_panel.h"
 #include "support/test_app.h"
 
 namespace veltora {
@@ -98,6 +103,22 @@ TEST_F(FolderGallery, AnotherFolderIsListedAtOnceInTheItemsThatItHas) {
   app.log.TakeErrors();
 }
 
+TEST_F(FolderGallery, AFolderWithoutPicturesKeepsTheItemsAndClearedOnDisableItFillsAgain) {
+  ASSERT_TRUE(app.StepUntil([&] { return gallery->IsInit(); }));
+  ListFolder(*gallery, "missing");
+  app.Step(3);
+  EXPECT_THAT(Names(gallery->Items()), ElementsAre("Item_0_a.TIF", "Item_1_b.jpg", "Item_2_C.png"));
+
+  gallery->clearOnDisable = true;
+  gallery->SetEnabled(false);
+  EXPECT_FALSE(gallery->IsInit());
+  EXPECT_TRUE(gallery->Items().empty());
+  ListFolder(*gallery, "thumbs");
+  gallery->SetEnabled(true);
+  ASSERT_TRUE(app.StepUntil([&] { return gallery->IsInit(); }));
+  EXPECT_EQ(gallery->Items().size(), 3u);
+}
+
 TEST_F(FolderGallery, AnItemThatIsSwitchedOffHoldsUpNoOtherAndLoadsWhenBack) {
   ASSERT_TRUE(app.StepUntil([&] { return gallery->IsInit(); }));
   gallery->Items()[0]->SetActive(false);
@@ -131,6 +152,57 @@ TEST_F(FolderGallery, AGalleryThatCannotMakeItsItemsHoldsUpNoOtherGallery) {
   EXPECT_TRUE(app.StepUntil([&] { return gallery->IsInit(); }));
   EXPECT_THAT(app.log.TakeErrors(), testing::Not(testing::IsEmpty()));
   EXPECT_FALSE(app.Find<GalerieGenerator>("Broken")->IsInit());
+}
+
+TEST(FolderGalleries, TheHigherPriorityFillsFirstAndClicksOpenTheFullSizeCounterpart) {
+  TestApp app;
+  Json names = Json::Array();
+  for (const char* name : {"Intro_Clip.png", "Manual.part.jpg", "x.tiff"}) {
+    app.Write(std::string("data/thumbs/") + name, Picture());
+    names.Append(name);
+  }
+  app.Write("film.template.json",
+            R"({"name": "F", "components": {"Rectangle": {}, "Image": {}, "GalerieItemFilm": {"image": "."}}})");
+  app.Write("pano.template.json", R"({"name": "P", "components": {"Rectangle": {}, "Image": {}, "GalerieItem360": {
+      "image": ".", "current360Variable": "@views#pano", "legend360": "@views#legend",
+      "info": [{"keyName": "Item_2_x.tiff", "displayName": "Terrace"}]}}})");
+  app.Write("views.asset.json", R"({"type": "StringVariable", "assets": {"pano": "", "legend": "before"}})");
+  const Json tree = Json::Object({{"folders", Json::Array({Json::Object({{"name", "thumbs"}, {"files", names}})})}});
+  app.Write("resources/StreamingAssetsMapData.asset.json",
+            Json::Object({{"type", "VeltoraStreamingAssetsMap"}, {"jsonFolder", tree.Write()}}).Write());
+  app.Restart();
+  app.Load(R"([{"name": "Canvas", "components": {"Canvas": {}}, "children": [
+      {"name": "Views", "components": {"Rectangle": {}, "GalerieGenerator": {"itemsLD": "thumbs", "itemsHD": "360",
+         "itemPrefab": "@pano", "itemParent": ".", "priority": 1}}},
+      {"name": "Films", "components": {"Rectangle": {}, "GalerieGenerator": {"itemsLD": "thumbs", "itemsHD": "full",
+         "itemPrefab": "@film", "itemParent": ".", "priority": 5, "fpsRate": 1000000}}}]},
+    {"name": "Panel", "active": false, "components": {"Canvas": {}, "VideoPlayer": {"playOnAwake": false},
+       "VeltoraVideoPlayer": {"player": ".", "fadePanel": "#Fade", "overrideMobilePlayer": true}},
+     "children": [{"name": "Fade", "components": {"Rectangle": {}, "CanvasGroup": {}}}]}])");
+  const Ref<GalerieGenerator> views = app.Find<GalerieGenerator>("Views");
+  const Ref<GalerieGenerator> films = app.Find<GalerieGenerator>("Films");
+  bool viewsFirst = false;
+  ASSERT_TRUE(app.StepUntil([&] {
+    viewsFirst = viewsFirst || (!views->Items().empty() && !films->IsInit());
+    return views->IsInit() && films->IsInit();
+  }));
+  EXPECT_FALSE(viewsFirst) << "The gallery of priority 5 makes all its items before the other begins";
+
+  const Ref<GalerieItemFilm> film = films->Items()[0]->Get<GalerieItemFilm>();
+  film->player = app.Find<VeltoraVideoPlayer>("Panel");
+  film->ItemClick();
+  EXPECT_EQ(app.Find<VideoPlayer>("Panel")->url, ToUrl(DataFolder().string() + "/full/Intro_Clip.mp4"));
+  app.log.TakeErrors();  // The film itself is not there.
+
+  const Ref<GalerieItem360> terrace = views->Items()[2]->Get<GalerieItem360>();
+  terrace->ItemClick();
+  EXPECT_EQ(terrace->current360Variable->Value(), "360/x");
+  EXPECT_EQ(terrace->legend360->Value(), "Terrace");
+  EXPECT_TRUE(app.log.Contains("DisplayInfo => Terrace"));
+  views->Items()[1]->Get<GalerieItem360>()->ItemClick();
+  EXPECT_EQ(terrace->current360Variable->Value(), "360/Manual.part") << "Only the last extension goes";
+  EXPECT_EQ(terrace->legend360->Value(), "");
+  EXPECT_TRUE(app.log.Contains("dInfo NULL"));
 }
 
 TEST(GalleryLists, SortPicturesByNameAndShowLegendsOnlyWhereThereAreSome) {
@@ -171,6 +243,33 @@ TEST(GalleryLists, SortPicturesByNameAndShowLegendsOnlyWhereThereAreSome) {
   EXPECT_EQ(app.Find<RichLabel>("Legend")->Text(), "Grand hall");
   views->BuildDisplayName();
   EXPECT_EQ(views->info[0].displayName, "Roof");
+}
+
+TEST(GalleryLists, AFilmIsFoundByItsPicturesNameAndAViewListWithoutLoaderDoesNothing) {
+  TestApp app;
+  for (const char* name : {"Tour", "Arrival"}) app.Write(std::string(name) + ".png", Picture());
+  app.Write("film.template.json",
+            R"({"name": "F", "components": {"Rectangle": {}, "Image": {}, "GalerieVideoListItem": {"image": "."}}})");
+  app.Write("view.template.json",
+            R"({"name": "V", "components": {"Rectangle": {}, "RawImage": {}, "Galerie360ListItem": {"image": "."}}})");
+  app.Restart();
+  app.Load(R"([{"name": "Canvas", "components": {"Canvas": {}}, "children": [
+    {"name": "Films", "components": {"Rectangle": {}, "GalerieVideoListGenerator": {"model": "@film", "parentNode": ".",
+        "galleryPath": "films", "player": "/Panel", "sprites": ["@Tour", "@Arrival"]}}},
+    {"name": "Views", "components": {"Rectangle": {}, "Galerie360ListGenerator": {"model": "@view", "parentNode": ".",
+        "gallery360Path": "360", "textures": ["@Tour"], "onItemClick": {"target": "/Clicked", "call": "SetActive", "with": true}}}}]},
+    {"name": "Clicked", "active": false},
+    {"name": "Panel", "active": false, "components": {"Canvas": {}, "VideoPlayer": {"playOnAwake": false},
+       "VeltoraVideoPlayer": {"player": ".", "fadePanel": "#Fade", "overrideMobilePlayer": true}},
+     "children": [{"name": "Fade", "components": {"Rectangle": {}, "CanvasGroup": {}}}]}])");
+  const Ref<GalerieVideoListGenerator> films = app.Find<GalerieVideoListGenerator>("Films");
+  const Ref<Galerie360ListGenerator> views = app.Find<Galerie360ListGenerator>("Views");
+  ASSERT_TRUE(app.StepUntil([&] { return films->IsInit() && views->IsInit(); }));
+  films->Items()[1]->Get<GalerieVideoListItem>()->OnClick({});
+  EXPECT_EQ(app.Find<VideoPlayer>("Panel")->url, ToUrl(DataFolder().string() + "/films/Tour.mp4"));
+  app.log.TakeErrors();  // The film itself is not there.
+  views->Items()[0]->Get<Galerie360ListItem>()->OnClick({});
+  EXPECT_FALSE(app.Find("Clicked")->IsActiveSelf());
 }
 
 TEST(GalleryLists, AModelWithoutItsItemStopsThePopulationAndLeavesNothingBehind) {

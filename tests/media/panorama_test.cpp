@@ -2,6 +2,7 @@
 
 #include "data/collections/enum_variable.h"
 #include "data/variables/variables.h"
+#include "engine/content/resources.h"
 #include "engine/formats/image.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/texture.h"
@@ -504,6 +505,24 @@ TEST(SpherePanorama, AFullyCachedLoadHidesItsIndicatorAndMasksStartClear) {
   loader->Load("");
   EXPECT_EQ(loader->FrontView()->Alpha(), 0) << "An empty sphere load hides both";
   EXPECT_EQ(loader->BackView()->Alpha(), 0);
+}
+
+TEST(SpherePanorama, ACustomisationCopiesTheAuthoredLogoPathAndEveryOtherValue) {
+  TestApp app;
+  app.Write("logos.asset.json",
+            R"({"type": "StringVariable", "assets": {"theirs": "authored.png", "ours": "ours.png"}})");
+  app.Write("source.asset.json", R"({"type": "CustomSO", "kztLogoPath": "@logos#theirs", "pjColor2": "#00FF00",
+                                     "pjLogoPath": "logo.png", "textSentence": "Welcome"})");
+  app.Write("copy.asset.json", R"({"type": "CustomSO", "kztLogoPath": "@logos#ours", "defaultSettings": "@source"})");
+  app.Restart();
+  const Ref<CustomSO> source = LoadContent<CustomSO>("@source");
+  const Ref<CustomSO> copy = LoadContent<CustomSO>("@copy");
+  source->kztLogoPath->SetValue("changed at run time.png");
+  copy->Reset();
+  EXPECT_EQ(copy->kztLogoPath->Value(), "authored.png");
+  EXPECT_EQ(copy->pjColor2.Value(), Color(0, 1, 0));
+  EXPECT_EQ(copy->pjLogoPath, "logo.png");
+  EXPECT_EQ(copy->textSentence.Value(), "Welcome");
 }
 
 }  // namespace

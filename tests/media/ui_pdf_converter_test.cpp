@@ -1,5 +1,9 @@
 #include "media/documents/ui_pdf_converter.h"
 
+#include <iterator>
+#include <set>
+#include <sstream>
+
 #include "engine/formats/installed_fonts.h"
 #include "engine/system/folders.h"
 #include "engine/ui/control_scene.h"
@@ -170,6 +174,35 @@ TEST_F(PdfConverterTest, ANameThatLeadsOutOfTheTemporaryFolderWritesNothing) {
   EXPECT_FALSE(FileExists(TemporaryFolder().parent_path() / "temporary-escaped.ttf"));
   EXPECT_EQ(printer->currentPdfPath, "");
   app.log.TakeErrors();
+}
+
+TEST_F(PdfConverterTest, APictureIsEmbeddedOnceForEachColourWithAMaskOnlyWhereItIsSeeThrough) {
+  const std::string seeThrough = R"("Image": {"sprite": "@flag", "color": "#FFFFFF80"})";
+  const std::string first = Box("One", {0, 0, 400, 300}, "", Box("Flag", {10, 10, 64, 64}, seeThrough));
+  const std::string second =
+      Box("Two", {0, 0, 400, 300}, "",
+          List({Box("Again", {10, 10, 64, 64}, seeThrough),
+                Box("Red", {100, 10, 64, 64}, R"("Image": {"sprite": "@flag", "color": "#FF0000"})")}));
+  const std::string path = Convert(
+      {first, second}, kFonts + R"(, "targets": ["#One", "#Two"], "useTargetPageAsRoot": true, "scenixToDot": 0.5)");
+  ASSERT_NE(path, "");
+  EXPECT_NE(RunProgram({"pdfinfo", "-f", "2", "-l", "2", path}).find("Page    2 size:  200 x 150 pts"),
+            std::string::npos);
+
+  // Each placement is a row: page, number, type (image or smask), ..., the object it draws.
+  std::set<std::string> pictures, masks;
+  int placements = 0;
+  std::istringstream rows(RunProgram({"pdfimages", "-list", path}));
+  for (std::string row; std::getline(rows, row);) {
+    std::istringstream fields(row);
+    std::vector<std::string> field{std::istream_iterator<std::string>(fields), {}};
+    if (field.size() < 11 || (field[2] != "image" && field[2] != "smask")) continue;
+    (field[2] == "image" ? pictures : masks).insert(field[10]);
+    if (field[2] == "image") ++placements;
+  }
+  EXPECT_EQ(placements, 3);
+  EXPECT_EQ(pictures.size(), 2u) << "The see-through flag twice, the red one once";
+  EXPECT_EQ(masks.size(), 1u) << "Only the see-through flag has a mask";
 }
 
 TEST(PdfHelpers, CornersSizesRemapsAndStreams) {

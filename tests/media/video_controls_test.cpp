@@ -7,6 +7,7 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/controls/toggle.h"
+#include "engine/ui/text/label.h"
 #include "media/video/duration_format.h"
 #include "media/video/timeline_controls.h"
 #include "media/video/video_panel.h"
@@ -41,14 +42,17 @@ class TimelineBar : public testing::Test {
        "children": [{"name": "Studio", "active": false}]},
       {"name": "Screen", "components": {"Canvas": {}}, "children": [
         {"name": "Bar", "components": {"Rectangle": {},
-           "TimelineUiController": {"playableDirector": "#Show", "slider": "#Seek", "playToggle": "#Play"},
+           "TimelineUiController": {"playableDirector": "#Show", "slider": "#Seek", "playToggle": "#Play",
+                                    "totalTimeText": "#Total", "tmCurrentTimeText": "#Now"},
            "TimelineUiPhaseBtnController": {"playableDirector": "#Show",
               "rangePhaseBtns": [{"uiTarget": "#First", "startTime": 10, "endTime": 20}],
               "durationPhaseBtns": [{"uiTarget": "#Second", "startTime": 10, "duration": 10}]}}},
         {"name": "Seek", "components": {"Rectangle": {"size": [200, 20]}, "Slider": {}}},
         {"name": "Play", "components": {"Rectangle": {"size": [20, 20]}, "Toggle": {}}},
         {"name": "First", "components": {"Rectangle": {"size": [20, 20]}, "Toggle": {}, "Button": {}}},
-        {"name": "Second", "components": {"Rectangle": {"size": [20, 20]}, "Toggle": {}}}]}])");
+        {"name": "Second", "components": {"Rectangle": {"size": [20, 20]}, "Toggle": {}}},
+        {"name": "Total", "components": {"Rectangle": {}, "Label": {}}},
+        {"name": "Now", "components": {"Rectangle": {}, "RichLabel": {}}}]}])");
     director = app.Find<TimelineDirector>("Show");
     bar = app.Find<TimelineUiController>("Bar");
     app.Step();
@@ -86,6 +90,29 @@ TEST_F(TimelineBar, StepsWithinTheTimelineAndPhasesFollowTheTime) {
   EXPECT_EQ(director->GraphSpeed(), 2);
   bar->SetSpeedD(1e300);
   EXPECT_EQ(bar->Speed(), std::numeric_limits<float>::max()) << "A speed beyond single precision saturates";
+}
+
+TEST_F(TimelineBar, LabelsShowRealDurationsOnlyWhenToldAndAToggleAloneOnlyShowsItsPhase) {
+  const auto total = [&] { return app.Find<Label>("Total")->Text(); };
+  bar->SetSpeedD(2);
+  director->SetTime(30);
+  app.Step();
+  EXPECT_EQ(total(), "01:00") << "Timeline time, whatever the speed";
+  bar->scaleWithSpeed = true;
+  app.Step();
+  EXPECT_EQ(total(), "00:30");
+  EXPECT_EQ(app.Find<RichLabel>("Now")->Text(), "00:15");
+  bar->SetSpeedD(0);
+  app.Step(2);
+  EXPECT_EQ(total(), "01:00") << "At a standstill the labels go on, in timeline time";
+
+  // "Second" has a toggle and no button: clicking it moves nothing, and the next frame shows its phase again.
+  director->SetTime(0);
+  app.Step();
+  app.Find<Toggle>("Second")->SetIsOn(true);
+  app.Step();
+  EXPECT_FALSE(On("Second"));
+  EXPECT_EQ(director->Time(), 0);
 }
 
 TEST_F(TimelineBar, AHeldSliderScrubsAndDisablingLetsGoOfIt) {

@@ -81,6 +81,28 @@ TEST_F(Prints, APrintWritesAPictureAndAPdfAndGivesTheViewBack) {
   EXPECT_NE(app.log.TakeErrors().find("No Print to save (file does not exits)"), std::string::npos);
 }
 
+TEST_F(Prints, KeptRendersStayTillDisabledAndAPictureSavedToAFolderGoesInIt) {
+  const Ref<CameraPrintRT> printer = app.Find<CameraPrintRT>("Printer");
+  printer->ShareLastPrint();
+  EXPECT_NE(app.log.TakeErrors().find("No Print to share (file does not exits)"), std::string::npos);
+  printer->onlyClearCamOnDisable = true;
+  app.Find("Printer")->SetActive(true);
+  ASSERT_TRUE(app.StepUntil([&] { return !printer->IsPrinting(); }));
+  EXPECT_TRUE(printer->sceneCameras[0].rt);
+  EXPECT_EQ(app.Find<RawImage>("Layout/Page/View")->MainTexture(), printer->sceneCameras[0].rt);
+  const Path folder = app.Home() / "chosen";
+  CreateFolder(folder);
+  const std::string name = Path(printer->currentPrintPath).filename().string();
+  bool closed = false;
+  printer->closeAction.Add(&printer->Owner(), [&] { closed = true; });
+  printer->OnSaveDialogSuccess(folder.string());
+  EXPECT_TRUE(FileExists(folder / name));
+  EXPECT_TRUE(closed);
+  printer->SetEnabled(false);
+  EXPECT_FALSE(printer->sceneCameras[0].rt);
+  EXPECT_EQ(printer->currentPrintPath, "");
+}
+
 TEST_F(Prints, AScreenshotFitsTheMaximumAndLeavesTheCamerasAsTheyWere) {
   const Ref<RuntimeScreenshot> shooter = app.Find<RuntimeScreenshot>("Shooter");
   EXPECT_EQ(RuntimeScreenshot::GetTargetCamera(), app.Find<Camera>("Main"));
