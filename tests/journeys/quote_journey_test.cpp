@@ -224,6 +224,32 @@ TEST_F(QuoteJourney, AQuoteThatWentOutIsNotOfferedAgainAndTheNextFormComesFilled
   EXPECT_EQ(server.Mails().size(), 2u);
 }
 
+TEST_F(QuoteJourney, AQuoteGoesOnceWhetherTheFormIsClosedWhileItSendsOrTheButtonIsClickedTwice) {
+  FillQuoteOfConfiguredUnit();
+  server.certificate.Trust();
+  UseServer("sales@example.com");
+  // Closed on its way, the request still goes; the form opened again tells so instead of offering it a second time.
+  user.Click("QuoteSend");
+  Click("QuoteClose");
+  EXPECT_FALSE(Shows("QuoteForm"));
+  Click("Request a quote");
+  user.WaitUntil([&] { return Shows("QuoteForm") && !Form()->IsSending(); });
+  app.Step(2);
+  EXPECT_TRUE(Shows("QuoteSent"));
+  EXPECT_FALSE(user.CanReach("QuoteSend"));
+  EXPECT_EQ(app.Find<Label>("QuoteTitle")->Text(), "Quote requested");
+  ASSERT_EQ(server.Mails().size(), 1u);
+
+  Click("QuoteClose");
+  Click("Request a quote");
+  user.WaitUntil([&] { return user.CanReach("QuoteSend"); });
+  user.DoubleClick("QuoteSend");
+  user.WaitUntil([&] { return !Form()->IsSending(); });
+  app.StepSeconds(1);
+  EXPECT_TRUE(Shows("QuoteSent"));
+  EXPECT_EQ(server.Mails().size(), 2u);
+}
+
 TEST_F(QuoteJourney, SendTakesATelephoneNumberOfAnyCountryAndNothingElse) {
   FillQuoteOfConfiguredUnit();
   const struct {

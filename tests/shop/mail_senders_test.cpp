@@ -137,16 +137,25 @@ TEST_F(MailSenders, AFailureShowsItsPageAndAStoppedSendCanStartAgain) {
   ASSERT_TRUE(app.StepUntil([&] { return !sender->IsSending(); }));
   EXPECT_NE(app.log.TakeErrors().find("line break"), std::string::npos);
 
+  // A send stopped on its way still goes, once: the sender waits for it when it is active again and shows how it
+  // ended, and only then sends anew.
   sender->to = {"ann@example.com"};
+  sender->journal.clear();
   sender->SendEmail();
   sender->Owner().SetActive(false);
-  EXPECT_FALSE(sender->IsSending());
   EXPECT_FALSE(Shown("Wheel"));
-  sender->Owner().SetActive(true);
   sender->SendEmail();
+  sender->Owner().SetActive(true);
   EXPECT_TRUE(sender->IsSending());
+  EXPECT_TRUE(Shown("Wheel"));
+  sender->SendEmail();
   ASSERT_TRUE(app.StepUntil([&] { return !sender->IsSending(); }));
   EXPECT_TRUE(Shown("Done"));
+  EXPECT_EQ(sender->journal, "start start done end ");
+  EXPECT_EQ(server.Mails().size(), 1u);
+  sender->SendEmail();
+  ASSERT_TRUE(app.StepUntil([&] { return !sender->IsSending(); }));
+  EXPECT_EQ(server.Mails().size(), 2u);
   app.log.TakeErrors();
 }
 
@@ -166,7 +175,7 @@ TEST_F(MailSenders, AStoppedSendTakesItsWaitNotificationAway) {
   ASSERT_TRUE(sender->IsSending());
   EXPECT_TRUE(user.Sees("Sending your quote"));
   sender->Owner().SetActive(false);
-  EXPECT_FALSE(sender->IsSending());
+  EXPECT_TRUE(sender->IsSending()) << "The message is still on its way";
   app.StepSeconds(2);
   EXPECT_FALSE(user.Sees("Sending your quote"));
   app.log.TakeErrors();
