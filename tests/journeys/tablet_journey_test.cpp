@@ -4,6 +4,7 @@
 #include "engine/render/components/camera.h"
 #include "engine/render/screen/screen.h"
 #include "engine/text/culture.h"
+#include "engine/text/localization/localization.h"
 #include "engine/ui/events/reach.h"
 #include "engine/ui/text/label.h"
 #include "journeys/catalogue_journey.h"
@@ -73,6 +74,22 @@ class TabletJourney : public CatalogueJourney {
     }
   }
 
+  /// The hint of how to turn the model shows once, whole on the screen and clear of the configurator.
+  void ExpectOrbitHintInSight(const std::string& name) {
+    std::vector<Rect> shown;
+    for (const Ref<LabelBase>& label : FindAll<LabelBase>()) {
+      if (label->Owner().IsActiveInHierarchy() && label->Text() == Translate("Product/OrbitHint")) {
+        shown.push_back(ScreenBoxOf(label->Owner()).value());  // NOLINT(bugprone-unchecked-optional-access): throws
+      }
+    }
+    ASSERT_EQ(shown.size(), 1u) << name;
+    const Int2 size = Slot<Screen>().Size();
+    const Rect screen{0, 0, static_cast<float>(size.x), static_cast<float>(size.y)};
+    EXPECT_EQ(shown[0].Intersection(screen), shown[0]) << name;
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+    EXPECT_FALSE(shown[0].Overlaps(ScreenBoxOf(*app.Find("Panel")).value())) << name;
+  }
+
   Ref<App360Loader> Panoramas() { return app.Find<App360Loader>("Panoramas"); }
   void WaitForPanorama() {
     user.WaitUntil(
@@ -119,6 +136,7 @@ TEST_F(TabletJourney, ACustomerWalksTheSampleByTouchInFrenchTurningTheTabletOnTh
   WaitForScene("drive_unit");
   app.StepSeconds(2);
   Look("drive_unit");
+  ExpectOrbitHintInSight("drive_unit");
   const Vec3 seenFrom = Camera::Main()->Owner().Position();
   user.Swipe(Vec2(384, 500), Vec2(200, 0));
   const Vec3 turnedTo = Camera::Main()->Owner().Position();
@@ -135,6 +153,7 @@ TEST_F(TabletJourney, ACustomerWalksTheSampleByTouchInFrenchTurningTheTabletOnTh
   Look("configurator_half");
   Turn(kLandscape);
   Look("configurator_turned", {"Panel"});
+  ExpectOrbitHintInSight("configurator_turned");
   for (const char* choice : {"Arbre creux", "StepNext", "Vert signal", "StepNext", "Frein", "Codeur", "StepNext"}) {
     Tap(choice);
   }
