@@ -109,8 +109,9 @@ Routine VeltorProductDownloader::Download() {
 
 Routine VeltorProductDownloader::Fetch(CatalogueProduct product, std::vector<std::string> urls) {
   const Ref<VeltorProductApplicationBehaviour> catalogue = VeltorProductApplicationBehaviour::Instance();
-  const CatalogueMessages::Activity activity(Translate("DOWNLOADING") + " " + product->title.GetText(),
-                                             NotificationType::ProgressbarNotification);
+  const CatalogueMessages::Activity activity(
+      [product] { return Translate("DOWNLOADING") + " " + product->title.GetText(); },
+      NotificationType::ProgressbarNotification);
   const bool needsFreshFiles = ReplacesAnotherVersion(*product);
   const std::unordered_set<std::string> bundles = BundleUrls(catalogue->Files(), *product);
   for (const std::string& url : urls) {
