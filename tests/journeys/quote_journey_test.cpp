@@ -21,6 +21,7 @@
 #include "support/pixels.h"
 #include "support/program.h"
 #include "support/scratch_folder.h"
+#include "support/silent_port.h"
 #include "viewer/points/poi_overlay.h"
 
 namespace veltora {
@@ -228,26 +229,33 @@ TEST_F(QuoteJourney, AQuoteGoesOnceWhetherTheFormIsClosedWhileItSendsOrTheButton
   FillQuoteOfConfiguredUnit();
   server.certificate.Trust();
   UseServer("sales@example.com");
-  // Closed on its way, the request still goes; the form opened again tells so instead of offering it a second time.
-  user.Click("QuoteSend");
+  // Closed on its way, the request goes on: the form opened again waits for it instead of offering it a second time,
+  // and tells how it ended, with everything kept.
+  SilentPort silent;
+  Form()->serverPort.SetValue(silent.Port());
+  Click("QuoteSend");
   Click("QuoteClose");
   EXPECT_FALSE(Shows("QuoteForm"));
   Click("Request a quote");
-  user.WaitUntil([&] { return Shows("QuoteForm") && !Form()->IsSending(); });
+  user.WaitUntil([&] { return Shows("QuoteForm"); });
+  EXPECT_TRUE(Form()->IsSending());
+  EXPECT_TRUE(Shows("QuoteSending"));
+  EXPECT_FALSE(app.Find<Button>("QuoteSend")->IsInteractable());
+  silent.Close();
+  user.WaitUntil([&] { return !Form()->IsSending(); });
   app.Step(2);
-  EXPECT_TRUE(Shows("QuoteSent"));
-  EXPECT_FALSE(user.CanReach("QuoteSend"));
-  EXPECT_EQ(app.Find<Label>("QuoteTitle")->Text(), "Quote requested");
-  ASSERT_EQ(server.Mails().size(), 1u);
+  EXPECT_TRUE(Shows("QuoteFailed"));
+  EXPECT_EQ(app.Find<InputFieldBase>("QuoteName")->Text(), "Zoé Müller");
+  app.log.TakeErrors();
 
-  Click("QuoteClose");
-  Click("Request a quote");
-  user.WaitUntil([&] { return user.CanReach("QuoteSend"); });
+  // Sent again, a double click sends once.
+  UseServer("sales@example.com");
+  app.Step(2);
   user.DoubleClick("QuoteSend");
   user.WaitUntil([&] { return !Form()->IsSending(); });
   app.StepSeconds(1);
   EXPECT_TRUE(Shows("QuoteSent"));
-  EXPECT_EQ(server.Mails().size(), 2u);
+  EXPECT_EQ(server.Mails().size(), 1u);
 }
 
 TEST_F(QuoteJourney, SendTakesATelephoneNumberOfAnyCountryAndNothingElse) {

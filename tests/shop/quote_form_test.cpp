@@ -135,7 +135,6 @@ TEST_F(QuoteForm, FrenchNamesRememberedInputsAndASendStoppedMidwayIsToldWhenTheF
   EXPECT_EQ(app.Find<InputFieldBase>("Name")->Text(), "Zoé");
   EXPECT_EQ(form->DropdownCountry(), "Égypte");
   // The send that the closing stopped is still on its way: the form waits for it, and offers no second one.
-  app.Step();
   EXPECT_TRUE(form->isSending());
   EXPECT_FALSE(CanSend());
   ASSERT_TRUE(app.StepUntil([&] { return !form->IsSending(); }));
