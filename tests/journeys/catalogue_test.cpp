@@ -320,6 +320,22 @@ TEST_F(CatalogueJourney, AQualityChangePassesThroughItsSceneAndBackSkipsIt) {
   user.WaitToSee("DRIVES");
 }
 
+TEST_F(CatalogueJourney, ADownloadUnderWaySaysSoInTheLanguageChosenMeanwhile) {
+  Publish(1);
+  Arrive();
+  publisher.SetFault(kDriveUnitFiles, {.stall = true, .method = "GET"});
+  Choose("Download");
+  user.WaitToSee("Downloading Drive unit");
+  Click("Settings");
+  Click("Français");
+  Click("Fermer");
+  EXPECT_TRUE(user.Sees("Téléchargement de Motoréducteur"));
+  EXPECT_FALSE(user.Sees("Downloading Drive unit"));
+  publisher.ClearFaults();
+  user.WaitUntil([] { return !VeltorProductDownloader::HasDownloadInProgress(); });
+  EXPECT_TRUE(IsInstalled());
+}
+
 TEST_F(CatalogueJourney, SpeaksFrenchInAPortraitWindow) {
   StartApplication();
   Slot<Screen>().SetSize({800, 1280});

@@ -266,6 +266,9 @@ TEST_F(MapsJourney, TheSiteMapShowsThePlacesAroundThePavilionAndTheWalkToTheOneC
   app.Step(3);
   EXPECT_TRUE(kettle->targetInfoPanel->IsActiveInHierarchy());
   EXPECT_EQ(kettle->targetInfoPanel->Parent(), app.Find("InfoCards"));
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+  EXPECT_FALSE(ScreenBoxOf(*kettle->targetInfoPanel).value().Overlaps(ScreenBoxOf(kettle->Owner()).value()))
+      << "The card stands above the place that it tells of";
   EXPECT_EQ(kettle->durationLabel->Text(), "13min");  // at the pace of the walk areas, 50 m a minute
   EXPECT_EQ(kettle->distanceLabel->Text(), "636m");
   EXPECT_TRUE(app.Find("RouteLines")->IsActiveSelf());

@@ -21,6 +21,7 @@
 #include "support/pixels.h"
 #include "support/program.h"
 #include "support/scratch_folder.h"
+#include "support/silent_port.h"
 #include "viewer/points/poi_overlay.h"
 
 namespace veltora {
@@ -224,6 +225,39 @@ TEST_F(QuoteJourney, AQuoteThatWentOutIsNotOfferedAgainAndTheNextFormComesFilled
   EXPECT_EQ(server.Mails().size(), 2u);
 }
 
+TEST_F(QuoteJourney, AQuoteGoesOnceWhetherTheFormIsClosedWhileItSendsOrTheButtonIsClickedTwice) {
+  FillQuoteOfConfiguredUnit();
+  server.certificate.Trust();
+  UseServer("sales@example.com");
+  // Closed on its way, the request goes on: the form opened again waits for it instead of offering it a second time,
+  // and tells how it ended, with everything kept.
+  SilentPort silent;
+  Form()->serverPort.SetValue(silent.Port());
+  Click("QuoteSend");
+  Click("QuoteClose");
+  EXPECT_FALSE(Shows("QuoteForm"));
+  Click("Request a quote");
+  user.WaitUntil([&] { return Shows("QuoteForm"); });
+  EXPECT_TRUE(Form()->IsSending());
+  EXPECT_TRUE(Shows("QuoteSending"));
+  EXPECT_FALSE(app.Find<Button>("QuoteSend")->IsInteractable());
+  silent.Close();
+  user.WaitUntil([&] { return !Form()->IsSending(); });
+  app.Step(2);
+  EXPECT_TRUE(Shows("QuoteFailed"));
+  EXPECT_EQ(app.Find<InputFieldBase>("QuoteName")->Text(), "Zoé Müller");
+  app.log.TakeErrors();
+
+  // Sent again, a double click sends once.
+  UseServer("sales@example.com");
+  app.Step(2);
+  user.DoubleClick("QuoteSend");
+  user.WaitUntil([&] { return !Form()->IsSending(); });
+  app.StepSeconds(1);
+  EXPECT_TRUE(Shows("QuoteSent"));
+  EXPECT_EQ(server.Mails().size(), 1u);
+}
+
 TEST_F(QuoteJourney, SendTakesATelephoneNumberOfAnyCountryAndNothingElse) {
   FillQuoteOfConfiguredUnit();
   const struct {
@@ -281,24 +315,34 @@ TEST_F(QuoteJourney, EachLineOfTheQuoteShowsItsOwnUnit) {
           << tag->Owner().name << " " << scale;
     }
   }
-  // In a small square window the card is narrower, beside the configurator: each line sets its quantity below its
-  // code, which keeps to one line.
-  Slot<Screen>().SetSize({600, 600});
-  for (const char* scale : {"Petite", "Moyenne"}) {
-    interfaceSize->SetValue(scale);
-    app.StepSeconds(0.5);
-    user.Screenshot(fmt::format("quote_basket_two_lines_square_{}", scale));
-    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
-    EXPECT_FALSE(ScreenBoxOf(*app.Find("BasketCard")).value().Overlaps(ScreenBoxOf(*app.Find("Panel")).value()))
-        << scale;
-    const std::vector<Ref<SceneObject>> lines = app.Find("BasketRows")->Children();
-    ASSERT_EQ(lines.size(), 2u);
-    for (const Ref<SceneObject>& line : lines) {
-      EXPECT_EQ(line->FindChild("Texts/Code")->Get<LabelBase>()->Layout().lines.size(), 1u) << scale;
+  // In a small square window the card is narrower, beside the configurator; on a tablet held upright the whole
+  // interface is smaller. Either way each line keeps its code to one line, clear of its buttons, which on the tablet
+  // stay large enough for a finger.
+  for (const Int2& shape : {Int2(600, 600), Int2(768, 1024), Int2(800, 1280)}) {
+    const bool touched = shape.y > shape.x;
+    Slot<Screen>().SetSize(shape);
+    for (const char* scale : {"Petite", "Moyenne"}) {
+      const std::string where = fmt::format("{}x{} {}", shape.x, shape.y, scale);
+      interfaceSize->SetValue(scale);
+      app.StepSeconds(0.5);
+      user.Screenshot(fmt::format("quote_basket_two_lines_{}x{}_{}", shape.x, shape.y, scale));
       // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
-      const Rect texts = ScreenBoxOf(*line->FindChild("Texts")).value();
-      // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
-      EXPECT_FALSE(ScreenBoxOf(*line->FindChild("Controls")).value().Overlaps(texts)) << scale;
+      EXPECT_FALSE(ScreenBoxOf(*app.Find("BasketCard")).value().Overlaps(ScreenBoxOf(*app.Find("Panel")).value()))
+          << where;
+      const std::vector<Ref<SceneObject>> lines = app.Find("BasketRows")->Children();
+      ASSERT_EQ(lines.size(), 2u);
+      for (const Ref<SceneObject>& line : lines) {
+        EXPECT_EQ(line->FindChild("Texts/Code")->Get<LabelBase>()->Layout().lines.size(), 1u) << where;
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+        const Rect texts = ScreenBoxOf(*line->FindChild("Texts")).value();
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+        EXPECT_FALSE(ScreenBoxOf(*line->FindChild("Controls")).value().Overlaps(texts)) << where;
+        for (const char* button : {"Controls/Less", "Controls/More", "Controls/Remove"}) {
+          // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+          const Rect box = ScreenBoxOf(*line->FindChild(button)).value();
+          if (touched) EXPECT_GE(std::min(box.width, box.height), 39.5f) << button << " at " << where;
+        }
+      }
     }
   }
   interfaceSize->SetValue("Petite");

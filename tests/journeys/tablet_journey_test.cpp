@@ -4,11 +4,13 @@
 #include "engine/render/components/camera.h"
 #include "engine/render/screen/screen.h"
 #include "engine/text/culture.h"
+#include "engine/text/localization/localization.h"
 #include "engine/ui/events/reach.h"
 #include "engine/ui/text/label.h"
 #include "journeys/catalogue_journey.h"
 #include "media/panoramas/panorama_loader.h"
 #include "media/panoramas/panorama_view.h"
+#include "shell/catalogue/views/download_manager.h"
 #include "shop/mail/quote_form.h"
 #include "support/mail_server.h"
 #include "support/scratch_folder.h"
@@ -73,6 +75,22 @@ class TabletJourney : public CatalogueJourney {
     }
   }
 
+  /// The hint of how to turn the model shows once, whole on the screen and clear of the configurator.
+  void ExpectOrbitHintInSight(const std::string& name) {
+    std::vector<Rect> shown;
+    for (const Ref<LabelBase>& label : FindAll<LabelBase>()) {
+      if (label->Owner().IsActiveInHierarchy() && label->Text() == Translate("Product/OrbitHint")) {
+        shown.push_back(ScreenBoxOf(label->Owner()).value());  // NOLINT(bugprone-unchecked-optional-access): throws
+      }
+    }
+    ASSERT_EQ(shown.size(), 1u) << name;
+    const Int2 size = Slot<Screen>().Size();
+    const Rect screen{0, 0, static_cast<float>(size.x), static_cast<float>(size.y)};
+    EXPECT_EQ(shown[0].Intersection(screen), shown[0]) << name;
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+    EXPECT_FALSE(shown[0].Overlaps(ScreenBoxOf(*app.Find("Panel")).value())) << name;
+  }
+
   Ref<App360Loader> Panoramas() { return app.Find<App360Loader>("Panoramas"); }
   void WaitForPanorama() {
     user.WaitUntil(
@@ -110,6 +128,7 @@ TEST_F(TabletJourney, ACustomerWalksTheSampleByTouchInFrenchTurningTheTabletOnTh
   });
   ASSERT_NE(size, labels.end());
   EXPECT_THAT((*size)->Text(), testing::MatchesRegex("[0-9]+,[0-9]+ Mo")) << "A French decimal comma and unit";
+  const std::string announced = (*size)->Text();
   Tap("Download");
   user.WaitUntil([] { return !VeltorProductDownloader::HasDownloadInProgress(); });
   app.StepSeconds(1);
@@ -119,6 +138,7 @@ TEST_F(TabletJourney, ACustomerWalksTheSampleByTouchInFrenchTurningTheTabletOnTh
   WaitForScene("drive_unit");
   app.StepSeconds(2);
   Look("drive_unit");
+  ExpectOrbitHintInSight("drive_unit");
   const Vec3 seenFrom = Camera::Main()->Owner().Position();
   user.Swipe(Vec2(384, 500), Vec2(200, 0));
   const Vec3 turnedTo = Camera::Main()->Owner().Position();
@@ -135,6 +155,7 @@ TEST_F(TabletJourney, ACustomerWalksTheSampleByTouchInFrenchTurningTheTabletOnTh
   Look("configurator_half");
   Turn(kLandscape);
   Look("configurator_turned", {"Panel"});
+  ExpectOrbitHintInSight("configurator_turned");
   for (const char* choice : {"Arbre creux", "StepNext", "Vert signal", "StepNext", "Frein", "Codeur", "StepNext"}) {
     Tap(choice);
   }
@@ -264,6 +285,11 @@ TEST_F(TabletJourney, ACustomerWalksTheSampleByTouchInFrenchTurningTheTabletOnTh
   Tap("Downloads");
   Tap("Installés (2)");
   Look("downloads_installed");
+  // What the download announced is what the installed product takes.
+  const std::vector<Ref<VeltorProductSettingsDialogItem>> installed = FindAll<VeltorProductSettingsDialogItem>();
+  const auto drive = std::ranges::find(installed, "Motoréducteur", &VeltorProductSettingsDialogItem::Title);
+  ASSERT_NE(drive, installed.end());
+  EXPECT_EQ((*drive)->sizeText->Text(), announced);
   Tap("Close");
   Tap("Settings");
   Look("settings");

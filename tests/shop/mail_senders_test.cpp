@@ -1,7 +1,4 @@
 #include <gmock/gmock.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "engine/core/type_builder.h"
 #include "engine/core/type_registry.h"
@@ -11,6 +8,7 @@
 #include "shop/mail/mail_sender.h"
 #include "support/mail_server.h"
 #include "support/scratch_folder.h"
+#include "support/silent_port.h"
 #include "support/test_app.h"
 #include "support/test_user.h"
 
@@ -48,30 +46,6 @@ class NoteSender final : public AbstractMailSender {
     journal += sendWheel_Node && sendWheel_Node->IsActiveSelf() ? "end-while-waiting " : "end ";
     co_return;
   }
-};
-
-/// A port on loopback that takes connections and never says a word: a send to it waits until it is stopped, however
-/// busy the machine is.
-class SilentPort {
- public:
-  SilentPort() {
-    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
-    socklen_t length = sizeof address;
-    const bool listening = socket_ >= 0 && bind(socket_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-                           listen(socket_, 4) == 0 &&
-                           getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-    if (!listening) throw Error("no silent port on loopback");
-    port_ = ntohs(address.sin_port);
-  }
-  SilentPort(const SilentPort&) = delete;
-  SilentPort& operator=(const SilentPort&) = delete;
-  ~SilentPort() { close(socket_); }
-
-  int Port() const { return port_; }
-
- private:
-  int socket_ = socket(AF_INET, SOCK_STREAM, 0);
-  int port_ = 0;
 };
 
 class MailSenders : public testing::Test {
@@ -137,16 +111,25 @@ TEST_F(MailSenders, AFailureShowsItsPageAndAStoppedSendCanStartAgain) {
   ASSERT_TRUE(app.StepUntil([&] { return !sender->IsSending(); }));
   EXPECT_NE(app.log.TakeErrors().find("line break"), std::string::npos);
 
+  // A send stopped on its way still goes, once: the sender waits for it when it is active again and shows how it
+  // ended, and only then sends anew.
   sender->to = {"ann@example.com"};
+  sender->journal.clear();
   sender->SendEmail();
   sender->Owner().SetActive(false);
-  EXPECT_FALSE(sender->IsSending());
   EXPECT_FALSE(Shown("Wheel"));
-  sender->Owner().SetActive(true);
   sender->SendEmail();
+  sender->Owner().SetActive(true);
   EXPECT_TRUE(sender->IsSending());
+  EXPECT_TRUE(Shown("Wheel"));
+  sender->SendEmail();
   ASSERT_TRUE(app.StepUntil([&] { return !sender->IsSending(); }));
   EXPECT_TRUE(Shown("Done"));
+  EXPECT_EQ(sender->journal, "start start done end ");
+  EXPECT_EQ(server.Mails().size(), 1u);
+  sender->SendEmail();
+  ASSERT_TRUE(app.StepUntil([&] { return !sender->IsSending(); }));
+  EXPECT_EQ(server.Mails().size(), 2u);
   app.log.TakeErrors();
 }
 
@@ -166,7 +149,7 @@ TEST_F(MailSenders, AStoppedSendTakesItsWaitNotificationAway) {
   ASSERT_TRUE(sender->IsSending());
   EXPECT_TRUE(user.Sees("Sending your quote"));
   sender->Owner().SetActive(false);
-  EXPECT_FALSE(sender->IsSending());
+  EXPECT_TRUE(sender->IsSending()) << "The message is still on its way";
   app.StepSeconds(2);
   EXPECT_FALSE(user.Sees("Sending your quote"));
   app.log.TakeErrors();

@@ -118,7 +118,7 @@ TEST_F(QuoteForm, SendsTheFilledTemplatesToTheChosenCountryWithTheQuote) {
   EXPECT_TRUE(CanSend());
 }
 
-TEST_F(QuoteForm, FrenchNamesRememberedInputsAndASendStoppedMidwayCanStartAgain) {
+TEST_F(QuoteForm, FrenchNamesRememberedInputsAndASendStoppedMidwayIsToldWhenTheFormOpensAgain) {
   Localization().SetCurrentLanguage("fr");
   Load();
   EXPECT_THAT(Options(), ElementsAre("Allemagne", "Corée du Sud", "Égypte", "Vide"));
@@ -134,10 +134,15 @@ TEST_F(QuoteForm, FrenchNamesRememberedInputsAndASendStoppedMidwayCanStartAgain)
   form->Owner().SetActive(true);
   EXPECT_EQ(app.Find<InputFieldBase>("Name")->Text(), "Zoé");
   EXPECT_EQ(form->DropdownCountry(), "Égypte");
+  // The send that the closing stopped is still on its way: the form waits for it, and offers no second one.
+  EXPECT_TRUE(form->isSending());
+  EXPECT_FALSE(CanSend());
+  ASSERT_TRUE(app.StepUntil([&] { return !form->IsSending(); }));
+  EXPECT_TRUE(app.Find("Done")->IsActiveSelf());
+  EXPECT_EQ(server.Mails().size(), 1u);
   app.Step();
-  EXPECT_FALSE(form->isSending());
   ASSERT_TRUE(CanSend());
-  // Enabled twice, the button still sends once a click. The stopped send had already left.
+  // Enabled twice, the button still sends once a click.
   user.Click("Send");
   ASSERT_TRUE(app.StepUntil([&] { return !form->IsSending(); }));
   const std::vector<ReceivedMail> mails = server.Mails();

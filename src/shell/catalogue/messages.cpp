@@ -42,8 +42,14 @@ void ToastUnopenedLinks() {
   UnopenedLinks().Add(&Slot<UnopenedLinkToasts>(), [] { Toast(Translate("CANNOT_OPEN")); });
 }
 
-Activity::Activity(const std::string& text, NotificationType type)
-    : notification_(InfoNotificationSingleton::ShowNotication(text, type, true, kToastSeconds)) {}
+Activity::Activity(std::function<std::string()> text, NotificationType type)
+    : notification_(
+          InfoNotificationSingleton::ShowNotication(text ? text() : std::string(), type, true, kToastSeconds)) {
+  if (!notification_ || !text) return;
+  Localization().onLanguageChanged.Add(notification_.Get(), [shown = notification_, text = std::move(text)] {
+    if (shown) shown->SetText(text());
+  });
+}
 
 Activity::~Activity() {
   if (notification_) Guarded(nullptr, [this] { notification_->Hide(); });

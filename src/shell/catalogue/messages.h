@@ -21,10 +21,11 @@ void Toast(const std::string& text);
 /// From now on, each document, folder or page that the system could not open is told with a notification.
 void ToastUnopenedLinks();
 
-/// A notification that is shown for as long as this object lives, however its routine ends.
+/// A notification that is shown for as long as this object lives, however its routine ends. It may stay for long, as
+/// a download's does, so its text is made again in each language chosen meanwhile.
 class Activity {
  public:
-  Activity(const std::string& text, NotificationType type);
+  Activity(std::function<std::string()> text, NotificationType type);
   ~Activity();
   Activity(const Activity&) = delete;
   Activity& operator=(const Activity&) = delete;

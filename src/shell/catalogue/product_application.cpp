@@ -130,7 +130,8 @@ Routine VeltorProductApplicationBehaviour::FetchDescription() {
     if (!ReadDescription(ReadFile(file))) throw Error("The description cannot be read");
   };
   {
-    const CatalogueMessages::Activity activity(Translate("LOADING_APP_CONFIG"), NotificationType::WaitNotification);
+    const CatalogueMessages::Activity activity([] { return Translate("LOADING_APP_CONFIG"); },
+                                               NotificationType::WaitNotification);
     // Somebody who leaves the scene now must not come back to a catalogue that stays empty.
     const OnExit askAgainIfStopped([&] { Catalogue().firstApplicationSession |= !item->IsDone(); });
     item->Process();

@@ -54,6 +54,13 @@ void VeltorProductDownloader::AddErrorMessage(int code, std::string message) {
   if (!isKnown) errorDict_.emplace_back(code, std::move(message));
 }
 
+std::string VeltorProductDownloader::ErrorCodes() const {
+  std::vector<std::string> codes;
+  codes.reserve(errorDict_.size());
+  for (const auto& [code, message] : errorDict_) codes.push_back(std::to_string(code));
+  return Join(codes, ", ");
+}
+
 std::string VeltorProductDownloader::CompileErrors() const {
   std::vector<std::string> lines;
   lines.reserve(errorDict_.size());
@@ -102,8 +109,9 @@ Routine VeltorProductDownloader::Download() {
 
 Routine VeltorProductDownloader::Fetch(CatalogueProduct product, std::vector<std::string> urls) {
   const Ref<VeltorProductApplicationBehaviour> catalogue = VeltorProductApplicationBehaviour::Instance();
-  const CatalogueMessages::Activity activity(Translate("DOWNLOADING") + " " + product->title.GetText(),
-                                             NotificationType::ProgressbarNotification);
+  const CatalogueMessages::Activity activity(
+      [product] { return Translate("DOWNLOADING") + " " + product->title.GetText(); },
+      NotificationType::ProgressbarNotification);
   const bool needsFreshFiles = ReplacesAnotherVersion(*product);
   const std::unordered_set<std::string> bundles = BundleUrls(catalogue->Files(), *product);
   for (const std::string& url : urls) {

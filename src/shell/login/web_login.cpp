@@ -59,7 +59,8 @@ Routine VeltorProductLoginBehaviour::Connect(std::string login, std::string pass
   const auto item = wsCacheFactory->Download(key);
   item->mUsePost = usePost;
   {
-    const CatalogueMessages::Activity activity(Translate("CONNECTING_IN_PROGRESS"), NotificationType::WaitNotification);
+    const CatalogueMessages::Activity activity([] { return Translate("CONNECTING_IN_PROGRESS"); },
+                                               NotificationType::WaitNotification);
     item->Process();
     co_await Until([item] { return item->IsDone(); });
   }

@@ -58,6 +58,13 @@ void AbstractMailSender::OnEnabled() {
   ShowIfThere(sendWheel_Node, false);
   ShowIfThere(sendDone_PageNode, false);
   ShowIfThere(sendError_PageNode, false);
+  // A send that went on while the object was inactive, as when its form was closed, is waited for and told, so that
+  // nobody sends the same message again for want of knowing.
+  if (unshown_ && !currentCoroutine_.IsRunning()) currentCoroutine_ = Start(SendEmailCoroutine());
+}
+
+bool AbstractMailSender::IsSending() const {
+  return currentCoroutine_.IsRunning() || (unshown_ && !unshown_->Finished());
 }
 
 void AbstractMailSender::SendEmail() {
@@ -68,14 +75,7 @@ void AbstractMailSender::SendEmail() {
   }
 }
 
-Routine AbstractMailSender::SendEmailCoroutine() {
-  co_await OnWillStartSendEmailCoroutine();
-  WaitNotification wait(showNotification, sendingWaitNotification.Resolve());
-  ShowIfThere(sendWheel_Node, true);
-  const OnExit hideWheel([this] { ShowIfThere(sendWheel_Node, false); });
-  co_await OnSendEmailCoroutineStarted();
-
-  MailDelivery delivery;
+void AbstractMailSender::LaunchDelivery(MailDelivery& delivery) {
   const auto makeMessage = [this, &delivery] {
     MailMessage message{
         .from = GetEmailFrom(), .to = GetEmailRecipient(), .cc = GetCcEmailRecipient(), .bcc = GetBccEmailRecipient()};
@@ -101,10 +101,27 @@ Routine AbstractMailSender::SendEmailCoroutine() {
       if (showNotification) InfoNotificationSingleton::ShowNotication(sendDoneNotification.Resolve());
     }
   });
-  co_await Until([&delivery] { return delivery.Finished(); });
+}
+
+Routine AbstractMailSender::SendEmailCoroutine() {
+  // Taken up again, a send stopped on its way is waited for; it is not made a second time.
+  const std::shared_ptr<MailDelivery> delivery = unshown_ ? unshown_ : std::make_shared<MailDelivery>();
+  const bool resumed = delivery == unshown_;
+  co_await OnWillStartSendEmailCoroutine();
+  WaitNotification wait(showNotification, sendingWaitNotification.Resolve());
+  ShowIfThere(sendWheel_Node, true);
+  const OnExit hideWheel([this] { ShowIfThere(sendWheel_Node, false); });
+  co_await OnSendEmailCoroutineStarted();
+
+  if (!resumed) {
+    unshown_ = delivery;
+    LaunchDelivery(*delivery);
+  }
+  co_await Until([delivery] { return delivery->Finished(); });
 
   co_await OnWillEndSendEmailCoroutine();
-  if (delivery.ErrorText().empty()) {
+  unshown_.reset();
+  if (delivery->ErrorText().empty()) {
     ShowIfThere(sendDone_PageNode, true);
     successEvent.Raise();
   } else {

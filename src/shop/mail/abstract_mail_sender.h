@@ -9,13 +9,15 @@
 namespace veltora {
 
 class InfoNotifItem;
+class MailDelivery;
 
 /// Sends one mail through an SMTP server and shows how that went: a wait notification and a wheel while sending,
 /// a done or an error page afterwards, and events. A subclass gives the addresses, the texts and the attachments,
 /// and may add work around the send in the four hook routines.
 ///
-/// One send at a time: asking again while one runs only says so. However a send ends (done, failed, or stopped
-/// because the object went inactive), the next one can start.
+/// One send at a time: asking again while one runs only says so. A send whose object goes inactive on its way is
+/// still delivered; while it is, no other starts, and once the object is active again it waits for that send and
+/// shows how it ended. After that, or after a send that ended in view, done or failed, the next one can start.
 class AbstractMailSender : public Component {
  public:
   StringReference serverAdress;
@@ -36,7 +38,8 @@ class AbstractMailSender : public Component {
   LocalizedString sendDoneNotification{"Send Mail Done"};
 
   void SendEmail();
-  bool IsSending() const { return currentCoroutine_.IsRunning(); }
+  /// From the start of a send until its outcome is shown, or, while the object is inactive, until it arrives.
+  bool IsSending() const;
 
   static void Describe(TypeBuilder<AbstractMailSender>& type);
 
@@ -58,8 +61,11 @@ class AbstractMailSender : public Component {
 
  private:
   Routine SendEmailCoroutine();
+  void LaunchDelivery(MailDelivery& delivery);
 
   RoutineHandle currentCoroutine_;
+  /// The send whose outcome is yet to be shown. It outlives a routine stopped on the way.
+  std::shared_ptr<MailDelivery> unshown_;
 };
 
 /// What the two senders share: one send, and how it went. The outcome outlives a routine that stops meanwhile.
