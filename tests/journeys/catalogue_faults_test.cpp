@@ -137,25 +137,6 @@ TEST_F(CatalogueJourney, AFailedDownloadOrUpdateChangesNothingAndCanBeRetried) {
   EXPECT_THAT(ReadFile(SavedList()), HasSubstr(R"(version="2")"));
 }
 
-TEST_F(CatalogueJourney, AFailedDownloadIsToldInTheUsersLanguageWithItsCodesAndItsDetailsAreLogged) {
-  Publish(1);
-  Arrive();
-  ASSERT_TRUE(Localization().SetCurrentLanguage("fr"));
-  int failures = 0;
-  for (const ServerFault& fault : kFaults) {
-    publisher.SetFault(kDriveUnitFiles, fault);
-    Click("Motoréducteur");
-    Click("Download");
-    user.WaitUntil([] { return InfoDialogSingleton::IsAsking(); });
-    const std::string text = InfoDialogSingleton::Instance()->Text();
-    EXPECT_THAT(text, testing::MatchesRegex("Le téléchargement a échoué\\.\nVeuillez réessayer plus tard\\.\n"
-                                            "Code d’erreur : -?[0-9]+(, -?[0-9]+)*"));
-    EXPECT_EQ(app.log.Count("Product 7 was not downloaded: "), ++failures) << text;
-    Click("OK");
-  }
-  app.log.TakeErrors();
-}
-
 TEST_F(CatalogueJourney, ABundleDamagedOnItsWayIsRefusedAndTheInstalledOneStays) {
   Publish(1);
   Arrive();

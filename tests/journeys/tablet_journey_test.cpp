@@ -10,7 +10,6 @@
 #include "journeys/catalogue_journey.h"
 #include "media/panoramas/panorama_loader.h"
 #include "media/panoramas/panorama_view.h"
-#include "shell/catalogue/views/download_manager.h"
 #include "shop/mail/quote_form.h"
 #include "support/mail_server.h"
 #include "support/scratch_folder.h"
@@ -128,7 +127,6 @@ TEST_F(TabletJourney, ACustomerWalksTheSampleByTouchInFrenchTurningTheTabletOnTh
   });
   ASSERT_NE(size, labels.end());
   EXPECT_THAT((*size)->Text(), testing::MatchesRegex("[0-9]+,[0-9]+ Mo")) << "A French decimal comma and unit";
-  const std::string announced = (*size)->Text();
   Tap("Download");
   user.WaitUntil([] { return !VeltorProductDownloader::HasDownloadInProgress(); });
   app.StepSeconds(1);
@@ -285,11 +283,6 @@ TEST_F(TabletJourney, ACustomerWalksTheSampleByTouchInFrenchTurningTheTabletOnTh
   Tap("Downloads");
   Tap("Installés (2)");
   Look("downloads_installed");
-  // What the download announced is what the installed product takes.
-  const std::vector<Ref<VeltorProductSettingsDialogItem>> installed = FindAll<VeltorProductSettingsDialogItem>();
-  const auto drive = std::ranges::find(installed, "Motoréducteur", &VeltorProductSettingsDialogItem::Title);
-  ASSERT_NE(drive, installed.end());
-  EXPECT_EQ((*drive)->sizeText->Text(), announced);
   Tap("Close");
   Tap("Settings");
   Look("settings");

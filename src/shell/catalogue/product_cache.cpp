@@ -14,15 +14,6 @@ bool ProductCache::HoldsAllFilesOf(const VeltorProductDataProduct& product) cons
                              [&](const std::string& path) { return cache_->HasCachedFile(UrlOf(path), tag); });
 }
 
-std::int64_t ProductCache::InstalledSize(const VeltorProductDataProduct& product) const {
-  const std::string tag = product.GetIdString();
-  std::int64_t total = 0;
-  for (const std::string& path : product.GetAllAssetsPath()) {
-    if (cache_->HasCachedFile(UrlOf(path), tag)) total += cache_->GetCacheEntry(UrlOf(path), tag)->CountedSize();
-  }
-  return total;
-}
-
 std::shared_ptr<DownloadCacheItem> ProductCache::RequestPicture(const VeltorProductDataCategory& item) const {
   return cache_->Download(UrlOf(item.GetImagePath()), item.GetIdString());
 }

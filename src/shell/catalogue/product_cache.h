@@ -21,9 +21,6 @@ class ProductCache {
   std::string UrlOf(const std::string& path) const { return server_ + path; }
   /// Whether every file is on the disk.
   bool HoldsAllFilesOf(const VeltorProductDataProduct& product) const;
-  /// The bytes that its files take on the disk: what their download took. The picture that the catalogue shows of
-  /// it, which lies under the same tag whether the product is installed or not, is not among them.
-  std::int64_t InstalledSize(const VeltorProductDataProduct& product) const;
   /// Not started yet.
   std::shared_ptr<DownloadCacheItem> RequestPicture(const VeltorProductDataCategory& item) const;
   /// Deletes whatever lies under the tags of `items` that they, and their pending updates, do not use.

@@ -54,13 +54,6 @@ void VeltorProductDownloader::AddErrorMessage(int code, std::string message) {
   if (!isKnown) errorDict_.emplace_back(code, std::move(message));
 }
 
-std::string VeltorProductDownloader::ErrorCodes() const {
-  std::vector<std::string> codes;
-  codes.reserve(errorDict_.size());
-  for (const auto& [code, message] : errorDict_) codes.push_back(std::to_string(code));
-  return Join(codes, ", ");
-}
-
 std::string VeltorProductDownloader::CompileErrors() const {
   std::vector<std::string> lines;
   lines.reserve(errorDict_.size());

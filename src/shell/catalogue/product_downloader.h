@@ -28,8 +28,6 @@ class VeltorProductDownloader : public std::enable_shared_from_this<VeltorProduc
   void AddErrorMessage(int code, std::string message);
   /// "404 - Not Found", a line for each code.
   std::string CompileErrors() const;
-  /// "404, 500": the codes alone, in the order they came.
-  std::string ErrorCodes() const;
 
   /// A file that fails does not stop the others. `onFinished` is not called when the routine is stopped.
   Routine DownloadProjectItemCoroutine(OnProductDownloadFinishedDelegate onFinished);

@@ -1,21 +1,15 @@
 #include "engine/system/device.h"
 #include "engine/text/localization/localization.h"
-#include "engine/text/strings.h"
 #include "shell/catalogue/messages.h"
 #include "shell/catalogue/product_application.h"
 
 namespace veltora {
 namespace {
 
-/// The user reads the codes of what went wrong, for whoever helps them, in their own language; the words of the
-/// servers and of the network, which are English, go to the log.
 void ReportFailure(const CatalogueProduct& product, const VeltorProductDownloader& downloader) {
-  LogWarning("Product {} was not downloaded: {}", downloader.ID(), ReplaceAll(downloader.CompileErrors(), "\n", "; "));
-  const std::string codes = downloader.ErrorCodes();
-  const std::string advice =
-      !CurrentDevice().IsNetworkReachable() ? Translate("NO_INTERNET") + "\n" + Translate("TRY_LATER")
-      : codes.empty()                       ? Translate("TRY_LATER")
-                      : Translate("TRY_LATER") + "\n" + ReplaceAll(Translate("ERROR_CODES"), "%%CODES", codes);
+  const std::string advice = CurrentDevice().IsNetworkReachable()
+                                 ? Translate("TRY_LATER") + "\n" + downloader.CompileErrors()
+                                 : Translate("NO_INTERNET") + "\n" + Translate("TRY_LATER");
   CatalogueMessages::Tell(product ? product->title.GetText() : Translate("ERROR"),
                           Translate("ERROR_DOWNLOAD") + "\n" + advice);
 }

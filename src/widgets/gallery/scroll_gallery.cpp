@@ -160,11 +160,8 @@ void ScrollGallery::OnEndDrag(const PointerEvent& event) {
 }
 
 void ScrollGallery::OnRectangleResized() {
-  // As soon as the cells have their new size and places, as when the gallery opens: waiting longer would leave the
-  // picture off its place meanwhile, and move it from under the hand of whoever has begun to swipe.
   snapping_.Stop();
-  resizing_.Stop();
-  resizing_ = Start(Helpers::InvokeWaitEndFrame([this] { SnapToCurrentImmediate(); }, 2));
+  Start(Helpers::InvokeWaitForSecond([this] { SnapToCurrentImmediate(); }, 1));
 }
 
 }  // namespace veltora

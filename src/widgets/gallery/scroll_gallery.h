@@ -78,7 +78,7 @@ class ScrollGallery final : public Component,
   std::vector<Ref<ScrollGalleryItem>> itemsList_;
   int mCurrentIndex_ = 0;
   Vec2 dragStart_;
-  RoutineHandle snapping_, titling_, resizing_;
+  RoutineHandle snapping_, titling_;
 };
 
 }  // namespace veltora

@@ -40,8 +40,8 @@ void VeltorProductSettingsDialogItem::Init(CatalogueProduct product) {
     Start(ShowDownloadSize());
     return;
   }
-  // The same count as the size announced before the download.
-  size_ = VeltorProductApplicationBehaviour::Instance()->Files().InstalledSize(*myItem_);
+  DownloadCacheFactory& cache = *VeltorProductApplicationBehaviour::Instance()->applicationProductCache;
+  size_ = cache.CacheEntriesSizeForTag(myItem_->GetIdString());
   ShowTexts();
 }
 
