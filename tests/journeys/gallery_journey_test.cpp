@@ -5,6 +5,7 @@
 #include "engine/text/localization/localization.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/graphics/image.h"
+#include "engine/ui/text/label.h"
 #include "support/pixels.h"
 #include "support/test_user.h"
 #include "widgets/gallery/gallery_behaviour.h"
@@ -131,6 +132,25 @@ TEST_F(GalleryJourney, AFolderWhoseNameOnlyBeginsLikeTheDataFolderIsReadFromDisk
   WriteFile(folder / "a.txt", "From disk");
   app.Find<QelnGalleryBehaviour>("Front")->ShowGallery(folder);
   EXPECT_TRUE(Shows(kAmber, "From disk", "x"));
+}
+
+TEST_F(GalleryJourney, AStartBeyondTheLastPictureShowsNoneAndNextOnTheLastStillReportsIt) {
+  gallery->galleryType = GalleryType::StreamingAssetFolder;
+  gallery->basePath = "shots";
+  gallery->startIndex = 9;
+  gallery->Owner().SetActive(true);
+  app.StepSeconds(1);
+  EXPECT_EQ(Loaded(), "-----");
+  EXPECT_EQ(app.Find<Label>("Screen/Gallery/Title")->Text(), "");
+
+  std::vector<int> reported;
+  gallery->OnIndexChange.Add(gallery.Get(), [&](int index) { reported.push_back(index); });
+  gallery->SetCurrentIndex(4);
+  gallery->Next();
+  EXPECT_THAT(reported, testing::ElementsAre(4, 4));
+  EXPECT_FALSE(gallery->nextButton->IsInteractable());
+  EXPECT_TRUE(app.StepUntil([&] { return Loaded() == "---xx"; })) << Loaded();
+  EXPECT_EQ(app.Find<Label>("Screen/Gallery/Title")->Text(), "") << "A broken caption leaves the title as it was";
 }
 
 TEST_F(GalleryJourney, AnEmptyGalleryIgnoresItsButtons) {

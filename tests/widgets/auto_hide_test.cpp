@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/controls/input_field.h"
 #include "support/test_user.h"
 
@@ -48,6 +49,25 @@ TEST_F(AutoHideTest, AMouseShowsTheControlsOnlyForTheDelay) {
   EXPECT_TRUE(app.Find<UserInterfaceVisibilityController>("Zone")->State());
   app.StepSeconds(4);
   EXPECT_FALSE(Shown());
+}
+
+TEST_F(AutoHideTest, EachChangeOfStateIsReportedOnceAndAHiddenTargetCanStayActive) {
+  const auto zone = app.Find<UserInterfaceVisibilityController>("Zone");
+  std::string events;
+  zone->onActive.Add(zone.Get(), [&] { events += "+"; });
+  zone->onInactive.Add(zone.Get(), [&] { events += "-"; });
+  zone->SetState(false);
+  zone->SetState(false);
+  app.StepSeconds(1);
+  EXPECT_EQ(events, "-");
+  EXPECT_FALSE(Shown());
+  zone->disableTargetWhenNotVisible = false;
+  zone->SetState(true);
+  zone->SetState(true);
+  app.StepSeconds(4);
+  EXPECT_EQ(events, "-+-");
+  EXPECT_TRUE(Shown());
+  EXPECT_EQ(app.Find<CanvasGroup>("Controls")->Alpha(), 0);
 }
 
 TEST_F(AutoHideTest, ValidatorsFilterEachTypedCharacter) {

@@ -80,6 +80,19 @@ TEST_F(OrientationTest, AForbiddenScreenTurnsBehindTheFadeAndRotationComesBack) 
   EXPECT_FALSE(Slot<Screen>().autoRotation.landscapeLeft);
 }
 
+TEST_F(OrientationTest, AnAllowedScreenTurnsFreelyAndAnImposedOneStaysWithoutRotation) {
+  Lock("");
+  app.Step(40);
+  EXPECT_THAT(device->requests, ElementsAre(O::AutoRotation));
+  EXPECT_FALSE(app.Find("Fade")->IsActiveSelf());
+
+  device->requests.clear();
+  Lock(R"(, "mode": "Portrait")");
+  app.Step(60);
+  EXPECT_THAT(device->requests, ElementsAre(O::Portrait, O::Portrait));
+  EXPECT_FALSE(app.Find("Fade")->IsActiveSelf());
+}
+
 TEST_F(OrientationTest, ALockDisabledInMidTurnTakesItsFadeAway) {
   const Ref<VeltoraLockOrientation> lock = Lock(R"(, "landscapeLeft": false, "landscapeRight": false)");
   app.Step(5);

@@ -61,6 +61,27 @@ TEST_F(PageMenuTest, PagesFollowTheSharedNameAndStepWithOrWithoutLooping) {
   EXPECT_EQ(menu->CurrentPage(), "");
 }
 
+TEST_F(PageMenuTest, AnUnknownSharedNameKeepsTheShownPageAndTheEndsHoldWithoutLooping) {
+  Load();
+  menu->ShowPage("Maps");
+  menu->ShowPrevious(false);
+  EXPECT_EQ(menu->CurrentPageId(), 0);
+  menu->currentPageSyncVariable->SetValue("Nowhere");
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("[VeltoraUiMenu] page not found : Nowhere"));
+  EXPECT_EQ(menu->CurrentPage(), "Maps");
+  EXPECT_EQ(menu->currentPageSyncVariable->Value(), "Nowhere");
+  menu->SetCurrentPageId(7);
+  EXPECT_EQ(menu->CurrentPage(), "Full");
+  menu->ShowNext(false);
+  EXPECT_EQ(menu->CurrentPage(), "Full");
+  EXPECT_EQ(menu->currentPageSyncVariable->Value(), "Full");
+  menu->SetEnabled(false);
+  menu->SetEnabled(true);
+  app.StepSeconds(0.5);
+  EXPECT_EQ(menu->CurrentPage(), "Full");
+  EXPECT_TRUE(Shows("Full") && !Shows("Back"));
+}
+
 TEST_F(PageMenuTest, TilesFlipOneAtATimeAndShowTheirPage) {
   Load();
   user.Click("TileA");

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/ui/canvas/canvas_group.h"
+#include "engine/ui/graphics/image.h"
 #include "support/test_user.h"
 
 namespace veltora {
@@ -47,6 +48,33 @@ TEST(PopupMenuTest, OpensItsEntriesRunsTheChosenOneAndClosesAgain) {
   ASSERT_LT(app.Find<CanvasGroup>("List")->Alpha(), 0.5f);
   user.Click(Ref<SceneObject>(&app.Find("List")->Child(1)));
   EXPECT_EQ(pasted, 2);
+}
+
+TEST(PopupMenuTest, ReopenedWhileClosingItKeepsItsEntriesAndAnEntryWithoutSpriteTakesItsTint) {
+  std::vector<bool> changes;  // Outlives the app, whose end closes the menu once more.
+  TestApp app;
+  app.Write("entry.template.json",
+            R"({"name": "Entry", "components": {"Image": {"color": "#FF0000"}, "uiPopupMenuItem": {"image": "."}}})");
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "More", "components": {"Rectangle": {}, "Image": {},
+      "uiPopupMenu": {"itemPrefab": "@entry", "itemsCanvasParent": "#List", "infos": [{"btnText": "Copy", "SpriteColor": "#00FF0080"}]}}},
+    {"name": "List", "components": {"Rectangle": {}, "CanvasGroup": {}}}]}])");
+  app.Step();
+  const auto menu = app.Find<uiPopupMenu>("More");
+  menu->onChange.Add(menu.Get(), [&](bool open) { changes.push_back(open); });
+  menu->SetOpen(true);
+  app.StepSeconds(0.2);
+  const Ref<SceneObject> entry(&app.Find("List")->Child(0));
+  EXPECT_EQ(entry->Get<Image>()->GetColor(), Color(0, 1, 0, 128 / 255.f));
+  EXPECT_FALSE(entry->Get<Image>()->GetSprite());
+  menu->SetOpen(false);
+  app.Step(2);
+  menu->SetOpen(true);
+  app.StepSeconds(0.3);
+  EXPECT_EQ(app.Find("List")->ChildCount(), 1);
+  EXPECT_EQ(Ref<SceneObject>(&app.Find("List")->Child(0)), entry);
+  EXPECT_EQ(app.Find<CanvasGroup>("List")->Alpha(), 1);
+  EXPECT_THAT(changes, ElementsAre(true, true));
 }
 
 TEST(PopupMenuTest, ATemplateWithoutAnEntryStopsTheOpeningAndAnUnopenedMenuStillReportsItsClosing) {

@@ -6,6 +6,8 @@
 #include "engine/system/folders.h"
 #include "engine/text/localization/localization.h"
 #include "engine/ui/controls/button.h"
+#include "engine/ui/controls/input_field.h"
+#include "kit/security/crytography_tools.h"
 #include "support/test_user.h"
 #include "widgets/projects/file_dialog.h"
 #include "widgets/projects/simple_file_manager.h"
@@ -74,6 +76,38 @@ TEST_F(ProjectFilesTest, AnEncryptedProjectReadsBackOnlyWithItsKeyAndBothNamesRe
   EXPECT_EQ(store->GetFullpathFor("plan"), store->GetFullpathFor("plan.proj"));
   store->encryptionKey.ConstantValue = "another";
   EXPECT_THROW(store->OpenFileAsText("plan"), std::exception);
+}
+
+TEST_F(ProjectFilesTest, AFileIsKeptUnlessReplacingIsAskedForAndReadsAsItsCipherWithoutEncryption) {
+  EXPECT_FALSE(store->GetAllFiles()) << "No folder yet";
+  EXPECT_FALSE(store->OpenFileAsText("draft"));
+  store->Save("draft", "one", false);
+  store->Save("draft", "two", false);
+  EXPECT_EQ(store->OpenFileAsText("draft"), "one");
+  store->Save("draft", "two", true);
+  EXPECT_EQ(store->OpenFileAsText("draft"), "two");
+  store->SaveBytes("raw", std::string("\0\1", 2), true);
+  EXPECT_EQ(store->OpenFileAsBytes("raw"), std::string("\0\1", 2));
+
+  store->encryptData.ConstantValue = false;
+  EXPECT_EQ(store->OpenFileAsText("draft"), CrytographyTools::EncryptTDES("two", "sample key", true));
+  EXPECT_NE(store->OpenFileAsBytes("raw"), std::string("\0\1", 2));
+  ASSERT_TRUE(store->GetAllFiles());
+  EXPECT_EQ(store->GetAllFiles()->size(), 2);
+}
+
+TEST_F(ProjectFilesTest, OpeningWithNoRowChosenOnlyClosesTheDialog) {
+  count->SetValue(2);
+  store->Save("plan", store->dataSet->Serialize().Write(), true);
+  Reopen();
+  EXPECT_EQ(app.Find<InputField>("Window/Name")->Text(), "");
+  EXPECT_FALSE(Usable("Save"));
+  EXPECT_FALSE(Usable("Open"));
+  count->SetValue(6);
+  dialog->UserCommandOpen();
+  app.StepSeconds(0.5);
+  EXPECT_FALSE(dialog->Owner().IsActiveSelf());
+  EXPECT_EQ(count->Value(), 6);
 }
 
 TEST_F(ProjectFilesTest, NamesWithASeparatorOrANullAreRefused) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/screen/screen.h"
 #include "engine/ui/canvas/canvas.h"
+#include "engine/ui/text/label.h"
 #include "support/test_app.h"
 
 namespace veltora {
@@ -12,7 +14,8 @@ Ref<ScaleFactor> LoadScaledScreen(TestApp& app) {
   app.Load(R"({"assets": {"scale": {"type": "FloatVariable"}, "size": {"type": "StringVariable"},
                           "sizes": {"type": "EnumVariable"}},
     "objects": [{"name": "Screen", "components": {"CanvasScaler": {}, "ScaleFactor": {"canvasScalers": [null, "."],
-      "scale": "@#scale", "sizeUiVariable": "@#size", "sizeUiEnumVariable": "@#sizes"}}}]})");
+      "scale": "@#scale", "sizeUiVariable": "@#size", "sizeUiEnumVariable": "@#sizes", "debug": "#Figures"}}},
+      {"name": "Figures", "components": {"RichLabel": {}}}]})");
   app.Step();
   return app.Find<ScaleFactor>("Screen");
 }
@@ -34,6 +37,19 @@ TEST(ScaleFactor, RemembersTheChosenSize) {
   EXPECT_EQ(scaler->scale->Value(), 1.3f);
   scaler->sizeUiVariable->SetValue("Unknown");
   EXPECT_EQ(scaler->scale->Value(), 1);
+}
+
+TEST(ScaleFactor, TheDeviceFactorMultipliesTheLastBaseFactorAndTheFiguresAreShown) {
+  TestApp app;
+  Slot<Screen>().SetSize({1920, 1080});
+  const Ref<ScaleFactor> scaler = LoadScaledScreen(app);
+  scaler->DP(320, 1.78f);
+  EXPECT_EQ(app.Find<RichLabel>("Figures")->Text(),
+            "1920 x 1080\nDPI 320 - ScaleFactor 1.8\nRatio 1.78 - BaseFactor 0.9");
+  for (const auto& [value, expected] : {std::pair{0, 0.81f}, {2, 0.99f}, {1, 0.9f}, {-1, 0.9f}}) {
+    scaler->SetUiFactor(value);
+    EXPECT_FLOAT_EQ(scaler->scale->Value(), expected) << value;
+  }
 }
 
 }  // namespace

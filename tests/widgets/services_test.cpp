@@ -8,6 +8,7 @@
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/controls/input_field.h"
+#include "engine/ui/controls/scroll_view.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/events/selection.h"
 #include "engine/ui/graphics/graphic.h"
@@ -36,6 +37,14 @@ class Services : public testing::Test {
   void Show(std::string_view children) {
     app.Load(fmt::format(R"([{{"template": "@ui/screen", "children": [{}]}}])", children));
     app.Step();
+  }
+
+  /// A list that makes its rows one after another, `delay` seconds apart, counting them on a toast.
+  Ref<UiListAdapter> SteppedList(float delay) {
+    Show(fmt::format(R"({{"name": "List", "template": "@ui/scroll_list", "components": {{"UiListAdapter":
+      {{"prefabs": "@ui/body", "useCoroutine": true, "showNotification": true, "delayInstanciate": {}}}}}}})",
+                     delay));
+    return app.Find<UiListAdapter>("List");
   }
 
   TestApp app;
@@ -404,10 +413,7 @@ TEST_F(Services, TheLoadingPanelWaitsWithoutProgressAndSaysWhenItHasNoProgressCo
 }
 
 TEST_F(Services, ASteppedFillMakesItsRowsATenthOfASecondApartAndCountsThemOnItsToast) {
-  Show(R"({"name": "List", "template": "@ui/scroll_list",
-           "components": {"UiListAdapter": {"prefabs": "@ui/body", "useCoroutine": true, "showNotification": true,
-                                            "delayInstanciate": 0.1}}})");
-  const Ref<UiListAdapter> list = app.Find<UiListAdapter>("List");
+  const Ref<UiListAdapter> list = SteppedList(0.1f);
   std::string events;
   list->onPopulatefinished = [&] { events += "!"; };
   list->PopulateItems<char>(
@@ -430,6 +436,38 @@ TEST_F(Services, ASteppedFillMakesItsRowsATenthOfASecondApartAndCountsThemOnItsT
   app.StepSeconds(0.2);
   EXPECT_EQ(events, "abc.!");
   EXPECT_EQ(list->parentLayout->ChildCount(), 3);
+}
+
+TEST_F(Services, AnEmptySteppedFillEndsTwoFramesLaterAndAFillWithoutDelayMakesARowEachFrame) {
+  const Ref<UiListAdapter> list = SteppedList(0);
+  std::string events;
+  list->onPopulatefinished = [&] { events += "!"; };
+  list->PopulateItems<char>({}, nullptr, [&] { events += "."; });
+  ASSERT_EQ(InfoNotifItem::ItemList().size(), 1u);
+  const Ref<InfoNotifItem> toast = InfoNotifItem::ItemList().back();
+  EXPECT_EQ(toast->Progress(), 0);
+  app.Step();
+  EXPECT_EQ(events, "");
+  app.Step();
+  EXPECT_EQ(events, ".!");
+
+  events.clear();
+  list->PopulateItems<char>({'a', 'b', 'c'}, [&](char item, const Ref<SceneObject>&) { events += item; });
+  for (const char* expected : {"a", "ab", "abc"}) {
+    app.Step();
+    EXPECT_EQ(events, expected);
+  }
+}
+
+TEST_F(Services, TheNineAlignmentsPlaceTheScrollAtCornersSidesAndMiddle) {
+  Show(R"({"name": "List", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [100, 100]},
+    "ScrollView": {"content": "./Rows"}, "UiListAdapter": {"scroll": ".", "parentLayout": "./Rows", "prefabs": "@ui/body"}},
+    "children": [{"name": "Rows", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [300, 300]}}}]})");
+  const Ref<UiListAdapter> list = app.Find<UiListAdapter>("List");
+  for (int anchor = 0; anchor < 9; ++anchor) {
+    list->SetAlignment(static_cast<Alignment>(anchor));
+    EXPECT_EQ(list->scroll->NormalizedPosition(), Vec2((anchor % 3) * 0.5f, 1 - (anchor / 3) * 0.5f)) << anchor;
+  }
 }
 
 TEST_F(Services, ASteppedFillKeepsItsItemsWhenTheCallersListChanges) {

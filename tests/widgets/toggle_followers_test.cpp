@@ -63,6 +63,25 @@ TEST(SliderMoveObjectTest, PlacesTheTargetBetweenItsPosesAndNoFurther) {
   EXPECT_NEAR(app.Find("Lid")->LocalPosition().y, 2, 1e-5f);
 }
 
+TEST(ToggleHelperTest, RemembersAndRestoresItsToggleAndSaysWhenItHasNone) {
+  TestApp app;
+  app.Load(R"([{"name": "Switch", "components": {"Toggle": {"isOn": true}, "UiToogleHelper": {}}},
+               {"name": "Bare", "components": {"UiToogleHelper": {}}}])");
+  const auto helper = app.Find<UiToogleHelper>("Switch");
+  const auto toggle = app.Find<Toggle>("Switch");
+  int changes = 0;
+  toggle->onValueChanged.Add(helper.Get(), [&](bool) { ++changes; });
+  helper->SaveAndSetOffCurrentValue();
+  EXPECT_FALSE(toggle->IsOn());
+  helper->ToggleValue();
+  helper->SetToggleOff();
+  helper->RestoreCurrentValue();
+  EXPECT_TRUE(toggle->IsOn());
+  EXPECT_EQ(changes, 4);
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("UI Toogle target not set and not find on GO : Bare"));
+  EXPECT_FALSE(app.Find<UiToogleHelper>("Bare")->IsEnabled());
+}
+
 TEST(TweenCanvasTest, ShowsAndHidesWithFades) {
   TestApp app;
   app.Load(R"([{"name": "Menu", "active": false, "components": {"CanvasGroup": {"alpha": 0}}},

@@ -61,6 +61,43 @@ TEST(Fade, UsesAGraphicOrAddsAGroupAndNeverEndsInsideTheCall) {
   }
 }
 
+TEST(Fade, StartsWhereThePresentOpacityLiesOnItsPath) {
+  struct Case {
+    float alpha, from, to;
+    float afterFirstFrame;
+    double secondsBeforeTheEnd;  ///< Still fading this long after the first frame, ended a few frames later.
+  };
+  for (const Case& c : {Case{0.2f, 0.5f, 1, 0.5f, 0.18}, Case{0.8f, 0.3f, 0.3f, 0.3f, 0.18}, Case{0.5f, 0, 1, -1, 0.06},
+                        Case{1, 0, 1, 1, 0}}) {
+    TestApp app;
+    app.Load(fmt::format(R"([{{"name": "Panel", "components": {{"CanvasGroup": {{"alpha": {}}}}}}}])", c.alpha));
+    const Ref<CanvasGroup> panel = app.Find<CanvasGroup>("Panel");
+    int ended = 0;
+    UiAlphaFade::FadeAlpha(app.Find("Panel"), c.from, c.to, 0.2f, [&] { ++ended; });
+    app.Step();
+    if (c.afterFirstFrame >= 0) EXPECT_FLOAT_EQ(panel->Alpha(), c.afterFirstFrame) << c.alpha;
+    app.StepSeconds(c.secondsBeforeTheEnd);
+    EXPECT_EQ(ended, c.secondsBeforeTheEnd > 0 ? 0 : 1) << c.alpha << " from " << c.from;
+    app.StepSeconds(0.05);
+    EXPECT_EQ(ended, 1) << c.alpha << " from " << c.from;
+    EXPECT_EQ(panel->Alpha(), c.to);
+  }
+}
+
+TEST(Fade, AnInactiveCanvasIsActivatedByACanvasFadeOnlyAndAFadeWaitsWhileItsObjectIsOff) {
+  TestApp app;
+  app.Load(R"([{"name": "Off", "active": false, "components": {"CanvasGroup": {"alpha": 0}}},
+               {"name": "Frozen", "active": false, "components": {"CanvasGroup": {"alpha": 0}}}])");
+  UiAlphaFade::FadeCanvas(app.Find<CanvasGroup>("Off"), 1, 0.1f);
+  UiAlphaFade::FadeAlpha(app.Find("Frozen"), 0, 1, 0.1f);
+  app.StepSeconds(0.3);
+  EXPECT_EQ(app.Find<CanvasGroup>("Off")->Alpha(), 1);
+  EXPECT_EQ(app.Find<CanvasGroup>("Frozen")->Alpha(), 0);
+  app.Find("Frozen")->SetActive(true);
+  app.StepSeconds(0.3);
+  EXPECT_EQ(app.Find<CanvasGroup>("Frozen")->Alpha(), 1);
+}
+
 TEST(Fade, AnActionChainedFromItsOwnCompletionRunsOnceAtTheEndOfTheNextFade) {
   TestApp app;
   const Ref<SceneObject> panel = SceneObject::Create("Panel");

@@ -3,6 +3,7 @@
 #include "engine/system/preferences.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/layout/groups.h"
+#include "engine/ui/layout/layout_element.h"
 #include "engine/ui/text/label.h"
 #include "support/test_app.h"
 #include "widgets/scale/layout_scale.h"
@@ -67,6 +68,42 @@ TEST_F(UserLevelTest, ALevelToggleShowsAndStoresItsLevel) {
   app.Find<Toggle>("Expert")->SetIsOn(false);
   app.Find<Toggle>("Expert")->SetIsOn(true);
   EXPECT_EQ(Preferences::GetString("userExp"), "EXPERT");
+}
+
+TEST(UserLevelPreference, CopiesTheStoredLevelOrStoresAskingAndForgetsItOnReset) {
+  TestApp app;
+  const auto load = [&] {
+    app.Load(R"({"assets": {"level": {"type": "StringVariable"}},
+      "objects": [{"name": "Pref", "components": {"UserExperiencePlayerPref": {"currentUserLevel": "@#level"}}}]})");
+    return app.Find<UserExperiencePlayerPref>("Pref");
+  };
+  Ref<UserExperiencePlayerPref> pref = load();
+  EXPECT_EQ(pref->currentUserLevel->Value(), "ASK_EVERYTIME");
+  EXPECT_EQ(Preferences::GetString("userExp"), "ASK_EVERYTIME");
+  Preferences::SetString("userExp", "EXPERT");
+  pref->SetEnabled(false);
+  pref->SetEnabled(true);
+  EXPECT_EQ(pref->currentUserLevel->Value(), "EXPERT");
+  pref->ResetUserExperience();
+  EXPECT_FALSE(Preferences::Has("userExp"));
+}
+
+TEST(LayoutScaleTest, AGridScalesItsCellsAndSpacingAndAnElementItsSizes) {
+  TestApp app;
+  app.Load(R"({"assets": {"scale": {"type": "FloatVariable", "defaultValue": 1.5}},
+    "objects": [{"name": "Screen", "components": {"Canvas": {}}, "children": [
+      {"name": "Grid", "components": {"GridGroup": {"padding": 3, "spacing": [4, 6], "cellSize": [100, 50]},
+                                      "VeltoraGridLayoutScale": {"scale": "@#scale"}},
+       "children": [{"name": "Cell", "components": {"LayoutElement": {"minWidth": 10, "preferredHeight": 20},
+                                                    "VeltoraLayoutElementScale": {"scale": "@#scale"}}}]}]}]})");
+  app.Step();
+  const auto grid = app.Find<GridGroup>("Screen/Grid");
+  EXPECT_EQ(grid->padding.left, 4);
+  EXPECT_EQ(grid->spacing, Vec2(6, 9));
+  EXPECT_EQ(grid->cellSize, Vec2(150, 75));
+  const auto cell = app.Find<LayoutElement>("Screen/Grid/Cell");
+  EXPECT_FLOAT_EQ(cell->AskedSizes(kHorizontal).minimum, 15);
+  EXPECT_FLOAT_EQ(cell->AskedSizes(kVertical).preferred, 30);
 }
 
 TEST(LayoutScaleTest, MultipliesAuthoredSizesAndCutsPaddingsToWholeUnits) {

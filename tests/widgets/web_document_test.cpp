@@ -69,6 +69,35 @@ TEST_F(WebDocumentTest, WithoutACopyAClickTakesTheFallbackOrShowsTheDialog) {
   server.ClearFaults();
 }
 
+TEST_F(WebDocumentTest, EachResumeDownloadsOnceUnlessADownloadRunsAndNoCopyNorFallbackShowsTheDialog) {
+  app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
+  app.Load(R"([{"template": "@ui/services"}])");
+  server.Serve("/docs/manual.pdf", "%PDF-1.4 manual");
+  Load(server.Url("/docs/manual.pdf"), R"(, "downloadEventAllowed": "ON_APP_PAUSE_RESUME")");
+  EXPECT_TRUE(action->IsDownloading()) << "Enabled";
+  ASSERT_TRUE(app.StepUntil([&] { return !action->IsDownloading(); }));
+  states.clear();
+  App().SetPaused(true);
+  EXPECT_TRUE(states.empty());
+  App().SetPaused(false);
+  EXPECT_THAT(states, ElementsAre(true));
+  ASSERT_TRUE(app.StepUntil([&] { return !action->IsDownloading(); }));
+
+  server.SetFault("/", {.stall = true});
+  action->url.ConstantValue = server.Url("/docs/other.pdf");
+  App().SetPaused(true);
+  App().SetPaused(false);
+  App().SetPaused(true);
+  App().SetPaused(false);
+  EXPECT_EQ(app.log.Count("DL already in progress, discarding the request"), 1);
+  user.Click("Manual");
+  app.Step(2);
+  app.StepSeconds(0.5);
+  EXPECT_TRUE(user.Sees("Offline") && user.Sees("No copy"));
+  EXPECT_TRUE(opened.empty() && fallback.empty());
+  server.ClearFaults();
+}
+
 TEST_F(WebDocumentTest, AMalformedAddressOrAnUnsafeNameEndsAsAFailureAndTakesTheFallback) {
   int failures = 0;
   Load("", R"(, "defaultLocalPath": "documents/manual.pdf")");
