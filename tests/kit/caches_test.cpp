@@ -1,5 +1,4 @@
 #include <gmock/gmock.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <csignal>
@@ -14,6 +13,7 @@
 #include "kit/web/cache/download_cache.h"
 #include "kit/web/cache/web_service_cache.h"
 #include "kit/web/test_download.h"
+#include "support/full_disk.h"
 #include "support/nginx_server.h"
 #include "support/scratch_folder.h"
 #include "support/test_app.h"
@@ -111,13 +111,10 @@ TEST_F(Caches, AFullDiskIsAnErrorAndKeepsTheOldCopy) {
   // With room for 100 bytes a file, the first fails while it arrives and the second when the index is saved.
   for (const std::string& content : {std::string(100'000, 'n'), std::string("small")}) {
     server.Serve("/file", content);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit before{};
-    getrlimit(RLIMIT_FSIZE, &before);
-    const rlimit full{100, before.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &full);
-    const auto item = Download(url);
-    setrlimit(RLIMIT_FSIZE, &before);
+    const auto item = [&] {
+      const FullDisk full(100);
+      return Download(url);
+    }();
     EXPECT_TRUE(item->HasError());
     Restart();
     EXPECT_EQ(cache->GetCacheEntryDataAsText(url, "tag"), "old");

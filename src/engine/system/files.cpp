@@ -98,6 +98,11 @@ void FileReplacement::Write(std::string_view bytes) {
     const ssize_t count = write(descriptor_, bytes.data(), bytes.size());
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) Fail();
+    // A device that takes nothing and gives no reason is as full as one that says so.
+    if (count == 0) {
+      errno = ENOSPC;
+      Fail();
+    }
     bytes.remove_prefix(count);
     bytesWritten_ += count;
   }
@@ -155,6 +160,17 @@ void MoveFileUnsynced(const Path& from, const Path& to) {
     return;
   }
   Check(error, "move", from);
+}
+
+void SetAsideDamaged(const Path& path, std::string_view what) {
+  const Path kept = Path(path) += ".damaged";
+  std::error_code error;
+  fs::rename(path, kept, error);
+  if (error) {
+    LogError("{} in {} cannot be read, and cannot be set aside either: {}", what, path.string(), error.message());
+  } else {
+    LogError("{} in {} cannot be read; the file is kept as {}", what, path.string(), kept.string());
+  }
 }
 
 void CreateFolder(const Path& path) {

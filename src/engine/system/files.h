@@ -62,6 +62,11 @@ void MoveFileUnsynced(const Path& from, const Path& to);
 /// Makes the renames in the folder survive a power cut. Some file systems cannot, which is no reason to fail.
 void SyncFolder(const Path& folder);
 
+/// For a kept file that is there but could not be read or understood: renames it to NAME.damaged beside it (over an
+/// older one), so that the next save starts afresh without replacing what may still be mended by hand, and logs an
+/// error that names `what`. Does not throw; where the rename fails, the file is left where it is.
+void SetAsideDamaged(const Path& path, std::string_view what);
+
 /// With all missing parents.
 void CreateFolder(const Path& path);
 /// Both return false when there was nothing to remove. A folder goes with all it holds; links are not followed.

@@ -13,15 +13,13 @@ struct Store {
 };
 
 Json Load(const Path& file) {
+  if (!FileExists(file)) return Json::Object();
   const auto text = TryReadFile(file);
-  if (!text) return Json::Object();
-  if (auto values = Json::TryParse(*text); values && values->IsObject()) return *std::move(values);
-
-  // The next change would overwrite what may only need a comma put back.
-  const Path kept = Path(file) += ".damaged";
-  std::error_code error;
-  std::filesystem::rename(file, kept, error);
-  LogError("The preferences in {} cannot be read{}", file.string(), error ? "" : "; they are kept as " + kept.string());
+  if (auto values = text ? Json::TryParse(*text) : std::nullopt; values && values->IsObject()) {
+    return *std::move(values);
+  }
+  // The next change would overwrite what may only need a comma put back, or could not be read this time alone.
+  SetAsideDamaged(file, "The preferences");
   return Json::Object();
 }
 
