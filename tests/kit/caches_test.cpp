@@ -122,6 +122,33 @@ TEST_F(Caches, AFullDiskIsAnErrorAndKeepsTheOldCopy) {
   EXPECT_EQ(Download(url)->DataAsText(), "small");
 }
 
+TEST_F(Caches, ADamagedIndexIsSetAsideAndItsCopyFromBeforeTheLastSaveServes) {
+  server.Serve("/file", "content");
+  Download(url);
+  cache->SaveDataBase();
+  const Path index = cache->DataBasePath();
+  const Path copy = cache->PreviousDataBasePath();
+  const auto restartWithIndex = [&](const std::string& text, bool damageTheCopy) {
+    app.Restart();
+    WriteFile(index, text);
+    if (damageTheCopy) WriteFile(copy, "");
+    cache = AddCache<DownloadCacheFactory>("Files");
+    return cache->GetCacheEntryDataAsText(url, "tag");
+  };
+  const std::string whole = ReadFile(index);
+  EXPECT_EQ(restartWithIndex(whole.substr(0, whole.size() / 2), false), "content");
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("kept as"));
+  EXPECT_EQ(ReadFile(Path(index) += ".damaged"), whole.substr(0, whole.size() / 2));
+
+  // With its copy damaged too the cache starts empty, and fills again.
+  EXPECT_EQ(restartWithIndex("", true), "");
+  app.log.TakeErrors();
+  EXPECT_EQ(Download(url)->DataAsText(), "content");
+  Restart();
+  EXPECT_EQ(cache->GetCacheEntryDataAsText(url, "tag"), "content");
+  EXPECT_EQ(app.log.TakeErrors(), "");
+}
+
 TEST_F(Caches, AnItemThatOutlivesItsCacheEndsAsAnError) {
   server.Serve("/file", "content");
   const Object owner;

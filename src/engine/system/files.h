@@ -54,6 +54,9 @@ class FileReplacement {
 void WriteFile(const Path& path, std::string_view bytes, FileAccess access = FileAccess::Usual);
 /// Replaces `to` in the same way.
 void CopyFile(const Path& from, const Path& to);
+/// Makes `to` a second name of the file `from`, replacing whatever was there at once, so that `from` can be replaced
+/// while `to` keeps its contents as they were. Where the file system has no such names, `to` becomes a copy.
+void KeepAs(const Path& from, const Path& to);
 /// Replaces `to`; works between file systems too.
 void MoveFile(const Path& from, const Path& to);
 /// Like `MoveFile`, but within one file system the move lasts through a power cut only once `SyncFolder` has been
