@@ -145,6 +145,7 @@ TEST(Captures, AFrameThatCannotBeWrittenEndsTheRecordingAndGivesTimeBack) {
   app.Step(3);
   EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("The recording stops after 2 frames"));
   EXPECT_EQ(recorder->FrameCount(), 2);
+  EXPECT_FALSE(recorder->IsEnabled());
   EXPECT_EQ(Clock().captureRate, rate);
 }
 

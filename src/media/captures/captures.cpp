@@ -307,7 +307,7 @@ Routine VideoScreenShotCapture::Record() {
     } catch (const Error& error) {
       // A full disk ends the recording, not the run: time flows as it did before it started.
       LogError("The recording stops after {} frames: {}", frameCount_, error.what());
-      Clock().captureRate = oldFrameRate_;
+      SetEnabled(false);
       co_return;
     }
     ++frameCount_;

@@ -134,7 +134,7 @@ class VideoScreenCaptureFfmpeg final : public Component {
 };
 
 /// Records the screen as a numbered sequence of PNG files, one a frame. A frame that cannot be written, as on a full
-/// disk, ends the recording with an error line and gives the clock back its own rate.
+/// disk, disables the recorder with an error line, which gives the clock back its own rate.
 class VideoScreenShotCapture final : public Component {
  public:
   std::string capturePath;
