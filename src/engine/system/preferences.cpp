@@ -12,6 +12,12 @@ struct Store {
   Json values;
 };
 
+/// Apart from the store, which a change of folder makes anew.
+struct Held {
+  int count = 0;
+  bool changed = false;
+};
+
 Json Load(const Path& file) {
   if (!FileExists(file)) return Json::Object();
   const auto text = TryReadFile(file);
@@ -31,6 +37,10 @@ Store& Opened() {
 }
 
 void Save(const Store& store) {
+  if (Held& held = Slot<Held>(); held.count > 0) {
+    held.changed = true;
+    return;
+  }
   try {
     WriteFile(store.file, store.values.Write(2) + "\n", FileAccess::OwnerOnly);
   } catch (const Error& error) {
@@ -73,6 +83,14 @@ void SetFloat(std::string_view key, float value) { Set(key, value); }
 void Remove(std::string_view key) {
   Store& store = Opened();
   if (store.values.Remove(key)) Save(store);
+}
+
+Together::Together() { ++Slot<Held>().count; }
+
+Together::~Together() {
+  Held& held = Slot<Held>();
+  if (--held.count > 0 || !std::exchange(held.changed, false)) return;
+  Save(Opened());
 }
 
 }  // namespace veltora::Preferences

@@ -65,6 +65,25 @@ TEST(Files, AFullDiskFailsTheWriteAndKeepsTheOldFileAlone) {
   EXPECT_EQ(std::ranges::distance(std::filesystem::directory_iterator(folder.Root())), 1);
 }
 
+TEST(Preferences, ValuesChangedTogetherReachTheDiskTogether) {
+  const ScratchFolder home;
+  const SlotStore firstRun;
+  Slot<Folders>().SetHome(home.Root());
+  Preferences::SetString("login", "ada");
+  Preferences::SetString("password", "ada's");
+  {
+    const Preferences::Together pair;
+    Preferences::SetString("login", "bob");
+    // A kill now keeps Ada's pair whole.
+    EXPECT_THAT(ReadFile(home / "preferences.json"), testing::Not(testing::HasSubstr("bob")));
+    Preferences::SetString("password", "bob's");
+  }
+  const SlotStore secondRun;
+  Slot<Folders>().SetHome(home.Root());
+  EXPECT_EQ(Preferences::GetString("login"), "bob");
+  EXPECT_EQ(Preferences::GetString("password"), "bob's");
+}
+
 TEST(Preferences, AnEmptyCutOrStrangeFileIsSetAsideAndNotWrittenOver) {
   for (const std::string stored : {"", "{\"a\":", "[1]"}) {
     const ScratchFolder home;
