@@ -196,6 +196,22 @@ TEST_F(CatalogueJourney, ADownloadThatCannotBeRecordedFailsAndCanBeRetried) {
   EXPECT_THAT(ReadFile(SavedList()), HasSubstr("drive_unit.bundle"));
 }
 
+TEST_F(CatalogueJourney, AListOfInstalledProductsThatCannotBeReadIsSetAsideAndTheCatalogueGoesOn) {
+  Publish(1);
+  Arrive();
+  Fetch("Download");
+  const std::string saved = ReadFile(SavedList());
+  const std::string cut = saved.substr(0, saved.size() / 2);
+  WriteFile(SavedList(), cut);
+  ArriveAgain();
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("SavedProductList.xml.damaged"));
+  EXPECT_EQ(ReadFile(Path(SavedList()) += ".damaged"), cut);
+  EXPECT_FALSE(IsInstalled());
+  Fetch("Download");
+  EXPECT_TRUE(IsInstalled());
+  EXPECT_THAT(ReadFile(SavedList()), HasSubstr("drive_unit.bundle"));
+}
+
 TEST_F(CatalogueJourney, SigningOutLeavesNoPasswordInThePanelButKeepsTheSavedLogin) {
   Arrive();
   Click("SignOut");

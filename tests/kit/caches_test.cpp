@@ -1,5 +1,4 @@
 #include <gmock/gmock.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <csignal>
@@ -14,6 +13,7 @@
 #include "kit/web/cache/download_cache.h"
 #include "kit/web/cache/web_service_cache.h"
 #include "kit/web/test_download.h"
+#include "support/full_disk.h"
 #include "support/nginx_server.h"
 #include "support/scratch_folder.h"
 #include "support/test_app.h"
@@ -111,18 +111,42 @@ TEST_F(Caches, AFullDiskIsAnErrorAndKeepsTheOldCopy) {
   // With room for 100 bytes a file, the first fails while it arrives and the second when the index is saved.
   for (const std::string& content : {std::string(100'000, 'n'), std::string("small")}) {
     server.Serve("/file", content);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit before{};
-    getrlimit(RLIMIT_FSIZE, &before);
-    const rlimit full{100, before.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &full);
-    const auto item = Download(url);
-    setrlimit(RLIMIT_FSIZE, &before);
+    const auto item = [&] {
+      const FullDisk full(100);
+      return Download(url);
+    }();
     EXPECT_TRUE(item->HasError());
     Restart();
     EXPECT_EQ(cache->GetCacheEntryDataAsText(url, "tag"), "old");
   }
   EXPECT_EQ(Download(url)->DataAsText(), "small");
+}
+
+TEST_F(Caches, ADamagedIndexIsSetAsideAndItsCopyFromBeforeTheLastSaveServes) {
+  server.Serve("/file", "content");
+  Download(url);
+  cache->SaveDataBase();
+  const Path index = cache->DataBasePath();
+  const Path copy = cache->PreviousDataBasePath();
+  const auto restartWithIndex = [&](const std::string& text, bool damageTheCopy) {
+    app.Restart();
+    WriteFile(index, text);
+    if (damageTheCopy) WriteFile(copy, "");
+    cache = AddCache<DownloadCacheFactory>("Files");
+    return cache->GetCacheEntryDataAsText(url, "tag");
+  };
+  const std::string whole = ReadFile(index);
+  EXPECT_EQ(restartWithIndex(whole.substr(0, whole.size() / 2), false), "content");
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("kept as"));
+  EXPECT_EQ(ReadFile(Path(index) += ".damaged"), whole.substr(0, whole.size() / 2));
+
+  // With its copy damaged too the cache starts empty, and fills again.
+  EXPECT_EQ(restartWithIndex("", true), "");
+  app.log.TakeErrors();
+  EXPECT_EQ(Download(url)->DataAsText(), "content");
+  Restart();
+  EXPECT_EQ(cache->GetCacheEntryDataAsText(url, "tag"), "content");
+  EXPECT_EQ(app.log.TakeErrors(), "");
 }
 
 TEST_F(Caches, AnItemThatOutlivesItsCacheEndsAsAnError) {

@@ -161,5 +161,22 @@ TEST(Captures, ScreenPicturesAreNumberedFromZero) {
   EXPECT_TRUE(FileExists(recorder->CaptureDirectory() / "frame_00000002.png"));
 }
 
+TEST(Captures, AFrameThatCannotBeWrittenEndsTheRecordingAndGivesTimeBack) {
+  TestApp app;
+  const int rate = Clock().captureRate;
+  app.Load(R"([{"name": "Eye", "components": {"Camera": {}}},
+               {"name": "Recorder", "components": {"VideoScreenShotCapture": {"captureName": "Full"}}}])");
+  app.Step(2);
+  const Ref<VideoScreenShotCapture> recorder = app.Find<VideoScreenShotCapture>("Recorder");
+  EXPECT_NE(Clock().captureRate, rate);
+  RemoveFolder(recorder->CaptureDirectory());
+  WriteFile(recorder->CaptureDirectory(), "in the way");
+  app.Step(3);
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("The recording stops after 2 frames"));
+  EXPECT_EQ(recorder->FrameCount(), 2);
+  EXPECT_FALSE(recorder->IsEnabled());
+  EXPECT_EQ(Clock().captureRate, rate);
+}
+
 }  // namespace
 }  // namespace veltora

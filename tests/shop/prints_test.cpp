@@ -1,13 +1,17 @@
 #include "shop/printing/prints.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "engine/core/boundary.h"
 #include "engine/formats/installed_fonts.h"
 #include "engine/render/components/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/system/folders.h"
 #include "engine/ui/graphics/image.h"
 #include "media/documents/ui_pdf_converter.h"
+#include "support/full_disk.h"
 #include "support/test_app.h"
 
 namespace veltora {
@@ -101,6 +105,29 @@ TEST_F(Prints, KeptRendersStayTillDisabledAndAPictureSavedToAFolderGoesInIt) {
   printer->SetEnabled(false);
   EXPECT_FALSE(printer->sceneCameras[0].rt);
   EXPECT_EQ(printer->currentPrintPath, "");
+}
+
+TEST_F(Prints, ASaveOntoAnotherDiskThatIsFullKeepsTheChosenFileAndThePrint) {
+  const Path chosen = Path("/dev/shm") / fmt::format("veltora-print-{}.jpg", getpid());
+  struct stat here{}, there{};
+  if (stat(TemporaryFolder().c_str(), &here) != 0 || stat(chosen.parent_path().c_str(), &there) != 0 ||
+      here.st_dev == there.st_dev) {
+    GTEST_SKIP() << "No second file system to save onto";
+  }
+  app.Find("Printer")->SetActive(true);
+  const Ref<CameraPrintRT> printer = app.Find<CameraPrintRT>("Printer");
+  ASSERT_TRUE(app.StepUntil([&] { return !printer->IsPrinting(); }));
+  const std::string print = printer->currentPrintPath;
+  WriteFile(chosen, "old");
+  const OnExit removeChosen([&] { RemoveFile(chosen); });
+  {
+    const FullDisk full(16);
+    printer->OnSaveDialogSuccess(chosen.string());
+  }
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("could not be saved"));
+  EXPECT_EQ(ReadFile(chosen), "old");
+  EXPECT_EQ(printer->currentPrintPath, print);
+  EXPECT_TRUE(FileExists(print));
 }
 
 TEST_F(Prints, AScreenshotFitsTheMaximumAndLeavesTheCamerasAsTheyWere) {

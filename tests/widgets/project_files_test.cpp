@@ -176,5 +176,31 @@ TEST_F(ProjectFilesTest, AChosenRowSavesUnaskedAndSeveralRowsAreDeletedTogether)
   EXPECT_EQ(store->CurrentProjectName(), "");
 }
 
+TEST_F(ProjectFilesTest, ASaveOrOpenThatFailsSaysSoKeepsTheDialogAndChangesNothing) {
+  count->SetValue(3);
+  store->SaveCurrentProject("plan");
+  const std::string saved = ReadFile(File("plan.proj"));
+  // What stands in the way of a file is as final as a full disk.
+  CreateFolder(File("blocked.proj"));
+  Reopen();
+  user.Fill("Name", "blocked");
+  user.Click("Save");
+  user.WaitToSee("Le projet n’a pas pu être enregistré.");
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("blocked.proj"));
+  EXPECT_TRUE(app.Find("Window")->IsActiveSelf());
+  EXPECT_EQ(store->CurrentProjectName(), "plan");
+  user.Click("OK");
+
+  // As a crash in the middle of a copy from elsewhere leaves it.
+  WriteFile(File("plan.proj"), saved.substr(0, saved.size() / 2));
+  count->SetValue(8);
+  Reopen();  // With the current project chosen.
+  user.Click("Open");
+  user.WaitToSee("Le projet n’a pas pu être ouvert.");
+  EXPECT_NE(app.log.TakeErrors(), "");
+  EXPECT_EQ(count->Value(), 8);
+  EXPECT_TRUE(app.Find("Window")->IsActiveSelf());
+}
+
 }  // namespace
 }  // namespace veltora

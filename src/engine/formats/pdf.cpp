@@ -16,6 +16,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/core/boundary.h"
 #include "engine/core/log.h"
 #include "engine/core/shared_library.h"
 #include "engine/formats/installed_fonts.h"
@@ -53,7 +54,7 @@ struct CairoLibrary {
   X(cairo_pattern_create_for_surface)      \
   X(cairo_pattern_destroy)                 \
   X(cairo_pattern_set_filter)              \
-  X(cairo_pdf_surface_create)              \
+  X(cairo_pdf_surface_create_for_stream)   \
   X(cairo_pdf_surface_set_metadata)        \
   X(cairo_pdf_surface_set_size)            \
   X(cairo_rectangle)                       \
@@ -90,6 +91,28 @@ const CairoLibrary& Cairo() {
       [](const SharedLibrary& library, CairoLibrary& functions) { VELTORA_CAIRO_FUNCTIONS(VELTORA_LIBRARY_FIND) });
   return cairo.Get();
 }
+
+/// Where a document's bytes go: a file whose every write is checked, since the drawing library would otherwise take
+/// a full disk for success and leave a cut document.
+struct PdfFileSink {
+  int descriptor = -1;
+  int error = 0;
+
+  static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
+    auto& sink = *static_cast<PdfFileSink*>(closure);
+    while (length > 0 && sink.error == 0) {
+      const ssize_t count = ::write(sink.descriptor, data, length);
+      if (count < 0 && errno == EINTR) continue;
+      if (count <= 0) {
+        sink.error = count < 0 ? errno : ENOSPC;
+        break;
+      }
+      data += count;
+      length -= static_cast<unsigned int>(count);
+    }
+    return sink.error == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+  }
+};
 
 /// The standard PDF names, each with the installed fonts that stand for it, the first found winning.
 const std::map<std::string, std::vector<std::string>, std::less<>> kStandardFonts{
@@ -469,9 +492,25 @@ void PdfDocument::Save(const fs::path& path) const {
   if (state_->pages.empty()) throw Error("a document needs a page");
   fs::path part = path;
   part += ".part";
+  bool inPlace = false;
+  // However the writing stops, no cut document is left beside the one kept from before. Declared before the surface,
+  // which writes the rest of the file when it goes, so that this comes after.
+  const OnExit removePart([&] {
+    std::error_code ignored;
+    if (!inPlace) fs::remove(part, ignored);
+  });
+  PdfFileSink sink;
+  sink.descriptor = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (sink.descriptor < 0) {
+    throw Error("{} could not be written: {}", path.filename().string(), std::generic_category().message(errno));
+  }
+  const OnExit closePart([&] {
+    if (sink.descriptor >= 0) ::close(sink.descriptor);
+  });
   const State::Page& first = state_->pages.front();
-  std::shared_ptr<cairo_surface_t> surface(Cairo().cairo_pdf_surface_create(part.c_str(), first.width, first.height),
-                                           Cairo().cairo_surface_destroy);
+  std::shared_ptr<cairo_surface_t> surface(
+      Cairo().cairo_pdf_surface_create_for_stream(PdfFileSink::Write, &sink, first.width, first.height),
+      Cairo().cairo_surface_destroy);
   Cairo().cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, state_->title.c_str());
   Cairo().cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_AUTHOR, state_->author.c_str());
   Cairo().cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Veltora");
@@ -491,20 +530,23 @@ void PdfDocument::Save(const fs::path& path) const {
     }
   }
   Cairo().cairo_surface_finish(surface.get());
-  std::error_code ignored;
+  const auto fail = [&](int error) {
+    throw Error("{} could not be written: {}", path.filename().string(), std::generic_category().message(error));
+  };
+  if (sink.error != 0) fail(sink.error);
   if (const cairo_status_t status = Cairo().cairo_surface_status(surface.get()); status != CAIRO_STATUS_SUCCESS) {
-    fs::remove(part, ignored);
     throw Error("{} could not be written: {}", path.filename().string(), Cairo().cairo_status_to_string(status));
   }
-  if (const int file = ::open(part.c_str(), O_RDONLY | O_CLOEXEC); file >= 0) {
-    ::fsync(file);
-    ::close(file);
-  }
+  // A disk that runs out of room as the file is put down says so here, and the old file stays.
+  if (::fsync(sink.descriptor) != 0 || ::close(std::exchange(sink.descriptor, -1)) != 0) fail(errno);
   std::error_code error;
   fs::rename(part, path, error);
-  if (error) {
-    fs::remove(part, ignored);
-    throw Error("{} could not be written: {}", path.filename().string(), error.message());
+  if (error) throw Error("{} could not be written: {}", path.filename().string(), error.message());
+  inPlace = true;
+  const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  if (const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); descriptor >= 0) {
+    ::fsync(descriptor);
+    ::close(descriptor);
   }
 }
 

@@ -17,6 +17,12 @@ constexpr std::string_view kDraftPrefix = ".veltora-draft-";
 
 std::error_code LastError() { return {errno, std::generic_category()}; }
 
+/// A hidden name in the folder of `path` that nothing else uses.
+Path DraftBeside(const Path& path) {
+  std::random_device random;
+  return path.parent_path() / fmt::format("{}{:08x}{:08x}", kDraftPrefix, random(), random());
+}
+
 void Check(std::error_code error, std::string_view action, const Path& path) {
   if (error) throw Error("Cannot {} {}: {}", action, path.string(), error.message());
 }
@@ -84,8 +90,7 @@ std::optional<std::string> TryReadFile(const Path& path) {
 
 FileReplacement::FileReplacement(Path path, FileAccess access) : path_(std::move(path)) {
   CreateFolder(path_.parent_path());
-  std::random_device random;
-  draft_ = path_.parent_path() / fmt::format("{}{:08x}{:08x}", kDraftPrefix, random(), random());
+  draft_ = DraftBeside(path_);
   const mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0666;
   descriptor_ = open(draft_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   if (descriptor_ < 0) Check(LastError(), "write", path_);
@@ -98,6 +103,11 @@ void FileReplacement::Write(std::string_view bytes) {
     const ssize_t count = write(descriptor_, bytes.data(), bytes.size());
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) Fail();
+    // A device that takes nothing and gives no reason is as full as one that says so.
+    if (count == 0) {
+      errno = ENOSPC;
+      Fail();
+    }
     bytes.remove_prefix(count);
     bytesWritten_ += count;
   }
@@ -133,6 +143,19 @@ void CopyFile(const Path& from, const Path& to) {
   copy.Commit();
 }
 
+void KeepAs(const Path& from, const Path& to) {
+  const Path draft = DraftBeside(to);
+  if (link(from.c_str(), draft.c_str()) != 0) {
+    if (errno != EPERM && errno != EXDEV && errno != EMLINK && errno != ENOTSUP) Check(LastError(), "keep", from);
+    return CopyFile(from, to);
+  }
+  if (std::rename(draft.c_str(), to.c_str()) != 0) {
+    const std::error_code error = LastError();
+    unlink(draft.c_str());
+    Check(error, "keep", from);
+  }
+}
+
 void SyncFolder(const Path& folder) {
   const int descriptor = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) return;
@@ -155,6 +178,17 @@ void MoveFileUnsynced(const Path& from, const Path& to) {
     return;
   }
   Check(error, "move", from);
+}
+
+void SetAsideDamaged(const Path& path, std::string_view what) {
+  const Path kept = Path(path) += ".damaged";
+  std::error_code error;
+  fs::rename(path, kept, error);
+  if (error) {
+    LogError("{} in {} cannot be read, and cannot be set aside either: {}", what, path.string(), error.message());
+  } else {
+    LogError("{} in {} cannot be read; the file is kept as {}", what, path.string(), kept.string());
+  }
 }
 
 void CreateFolder(const Path& path) {

@@ -54,6 +54,9 @@ class FileReplacement {
 void WriteFile(const Path& path, std::string_view bytes, FileAccess access = FileAccess::Usual);
 /// Replaces `to` in the same way.
 void CopyFile(const Path& from, const Path& to);
+/// Makes `to` a second name of the file `from`, replacing whatever was there at once, so that `from` can be replaced
+/// while `to` keeps its contents as they were. Where the file system has no such names, `to` becomes a copy.
+void KeepAs(const Path& from, const Path& to);
 /// Replaces `to`; works between file systems too.
 void MoveFile(const Path& from, const Path& to);
 /// Like `MoveFile`, but within one file system the move lasts through a power cut only once `SyncFolder` has been
@@ -61,6 +64,11 @@ void MoveFile(const Path& from, const Path& to);
 void MoveFileUnsynced(const Path& from, const Path& to);
 /// Makes the renames in the folder survive a power cut. Some file systems cannot, which is no reason to fail.
 void SyncFolder(const Path& folder);
+
+/// For a kept file that is there but could not be read or understood: renames it to NAME.damaged beside it (over an
+/// older one), so that the next save starts afresh without replacing what may still be mended by hand, and logs an
+/// error that names `what`. Does not throw; where the rename fails, the file is left where it is.
+void SetAsideDamaged(const Path& path, std::string_view what);
 
 /// With all missing parents.
 void CreateFolder(const Path& path);

@@ -12,16 +12,20 @@ struct Store {
   Json values;
 };
 
-Json Load(const Path& file) {
-  const auto text = TryReadFile(file);
-  if (!text) return Json::Object();
-  if (auto values = Json::TryParse(*text); values && values->IsObject()) return *std::move(values);
+/// Apart from the store, which a change of folder makes anew.
+struct Held {
+  int count = 0;
+  bool changed = false;
+};
 
-  // The next change would overwrite what may only need a comma put back.
-  const Path kept = Path(file) += ".damaged";
-  std::error_code error;
-  std::filesystem::rename(file, kept, error);
-  LogError("The preferences in {} cannot be read{}", file.string(), error ? "" : "; they are kept as " + kept.string());
+Json Load(const Path& file) {
+  if (!FileExists(file)) return Json::Object();
+  const auto text = TryReadFile(file);
+  if (auto values = text ? Json::TryParse(*text) : std::nullopt; values && values->IsObject()) {
+    return *std::move(values);
+  }
+  // The next change would overwrite what may only need a comma put back, or could not be read this time alone.
+  SetAsideDamaged(file, "The preferences");
   return Json::Object();
 }
 
@@ -33,6 +37,10 @@ Store& Opened() {
 }
 
 void Save(const Store& store) {
+  if (Held& held = Slot<Held>(); held.count > 0) {
+    held.changed = true;
+    return;
+  }
   try {
     WriteFile(store.file, store.values.Write(2) + "\n", FileAccess::OwnerOnly);
   } catch (const Error& error) {
@@ -75,6 +83,14 @@ void SetFloat(std::string_view key, float value) { Set(key, value); }
 void Remove(std::string_view key) {
   Store& store = Opened();
   if (store.values.Remove(key)) Save(store);
+}
+
+Together::Together() { ++Slot<Held>().count; }
+
+Together::~Together() {
+  Held& held = Slot<Held>();
+  if (--held.count > 0 || !std::exchange(held.changed, false)) return;
+  Save(Opened());
 }
 
 }  // namespace veltora::Preferences

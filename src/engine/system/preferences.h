@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-/// The persistent key-value store. Every change is on disk when its call returns; one that cannot be saved is logged
-/// and holds for this run. Main thread only.
+/// The persistent key-value store. Every change is on disk when its call returns, unless a `Together` holds it; one
+/// that cannot be saved is logged and holds for this run. Main thread only.
 namespace veltora::Preferences {
 
 bool Has(std::string_view key);
@@ -18,5 +18,15 @@ void SetString(std::string_view key, std::string_view value);
 void SetInt(std::string_view key, int value);
 void SetFloat(std::string_view key, float value);
 void Remove(std::string_view key);
+
+/// While one lives, changes are saved together when it goes, so that values that belong together, such as a login and
+/// its password, are on disk all or none.
+class [[nodiscard]] Together {
+ public:
+  Together();
+  ~Together();
+  Together(const Together&) = delete;
+  Together& operator=(const Together&) = delete;
+};
 
 }  // namespace veltora::Preferences

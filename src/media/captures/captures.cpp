@@ -302,7 +302,14 @@ Routine VideoScreenShotCapture::Record() {
     if (const int scale = FrameScale(captureScale, screen.Size()); scale > 1) {
       screen = Scaled(screen, screen.Width() * scale, screen.Height() * scale);
     }
-    WriteFile(currentCaptureDirectory_ / fmt::format("frame_{:08}.png", frameCount_), EncodePng(screen));
+    try {
+      WriteFile(currentCaptureDirectory_ / fmt::format("frame_{:08}.png", frameCount_), EncodePng(screen));
+    } catch (const Error& error) {
+      // A full disk ends the recording, not the run: time flows as it did before it started.
+      LogError("The recording stops after {} frames: {}", frameCount_, error.what());
+      SetEnabled(false);
+      co_return;
+    }
     ++frameCount_;
   }
 }

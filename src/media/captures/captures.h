@@ -133,7 +133,8 @@ class VideoScreenCaptureFfmpeg final : public Component {
   std::string captureBuffer_;
 };
 
-/// Records the screen as a numbered sequence of PNG files, one a frame.
+/// Records the screen as a numbered sequence of PNG files, one a frame. A frame that cannot be written, as on a full
+/// disk, disables the recorder with an error line, which gives the clock back its own rate.
 class VideoScreenShotCapture final : public Component {
  public:
   std::string capturePath;

@@ -105,8 +105,10 @@ Path VeltorProductApplicationBehaviour::SavedListPath() const {
 void VeltorProductApplicationBehaviour::LoadSavedProductList() {
   const Path path = SavedListPath();
   LogInfo("loading product list : {}", path.string());
-  const std::optional<std::string> text = TryReadFile(path);
+  const std::optional<std::string> text = FileExists(path) ? TryReadFile(path) : std::nullopt;
   const auto saved = text ? XmlTools::DeserializeString<SavedProductList>(*text) : std::nullopt;
+  // The list is saved again as soon as the catalogue is read; what it could not read this time is not written over.
+  if (FileExists(path) && !saved) SetAsideDamaged(path, "The list of installed products");
   Catalogue().savedProductList = saved.value_or(SavedProductList()).products;
   Catalogue().savedListIsLoaded = true;
 }

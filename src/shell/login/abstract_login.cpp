@@ -96,6 +96,7 @@ bool AbstractVeltorProductLoginBehaviour::IsLoginAndPasswordValid(const std::str
 }
 
 void AbstractVeltorProductLoginBehaviour::SavePair(const std::string& login, const std::string& password) const {
+  const Preferences::Together pair;
   SavePlayerPref(loginPlayerPrefKey, login);
   SavePlayerPref(pwdPlayerPrefKey, password);
 }
@@ -110,6 +111,7 @@ bool AbstractVeltorProductLoginBehaviour::ReadLogin() {
 }
 
 void AbstractVeltorProductLoginBehaviour::ClearLogin() {
+  const Preferences::Together pair;
   Preferences::Remove(loginPlayerPrefKey);
   Preferences::Remove(pwdPlayerPrefKey);
   SetPasswordField("");

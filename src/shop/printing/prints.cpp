@@ -246,14 +246,11 @@ void CameraPrintRT::OnSaveDialogSuccess(const std::string& path) {
   const std::filesystem::path source = currentPrintPath;
   const std::filesystem::path target =
       FolderExists(path) ? std::filesystem::path(path) / source.filename() : std::filesystem::path(path);
-  std::error_code failure;
-  std::filesystem::rename(source, target, failure);
-  if (failure) {
-    std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, failure);
-    if (!failure) std::filesystem::remove(source, failure);
-  }
-  if (failure) {
-    LogError("The print could not be saved to {}: {}", target.string(), failure.message());
+  // Onto another disk the copy replaces the chosen file only once it is whole, so a full disk keeps what was there.
+  try {
+    MoveFile(source, target);
+  } catch (const Error& error) {
+    LogError("The print could not be saved to {}: {}", target.string(), error.what());
     return;
   }
   currentPrintPath = target.string();

@@ -79,7 +79,8 @@ void VeltoraSimpleFileDialogItem::OnDeletePress() {
 void VeltoraSimpleFileDialogBehaviour::Describe(TypeBuilder<VeltoraSimpleFileDialogBehaviour>& type) {
   type.Fields(FIELD(aFileManager), FIELD(windowFrame), FIELD(listAdapter), FIELD(tGroup), FIELD(noFiles),
               FIELD(multiSelectionCommand), FIELD(btnSave), FIELD(btnOpen), FIELD(btnDelete), FIELD(btnShare),
-              FIELD(inputField), FIELD(modeOpen));
+              FIELD(inputField), FIELD(modeOpen), FIELD(failureTitle), FIELD(saveFailedText), FIELD(openFailedText),
+              FIELD(failureButton));
   type.Operations(OPERATION(Show), OPERATION(Close), OPERATION(SaveAndClose), OPERATION(UserCommandOpen),
                   OPERATION(UserCommandDelete), OPERATION(UserCommandShare), OPERATION(ShowMultiSelectionMode),
                   OPERATION(HideMultiSelectionMode), OPERATION(SetAllItemState),
@@ -177,8 +178,10 @@ void VeltoraSimpleFileDialogBehaviour::SetAllItemState(bool s) {
 
 void VeltoraSimpleFileDialogBehaviour::UserCommandOpen() {
   const std::vector<Ref<VeltoraSimpleFileDialogItem>> selected = SelectedRows();
-  if (!selected.empty()) aFileManager->OpenAndProcess(selected.front()->ProjectName());
-  Close();
+  if (selected.empty() ||
+      Attempt([&] { aFileManager->OpenAndProcess(selected.front()->ProjectName()); }, openFailedText)) {
+    Close();
+  }
 }
 
 void VeltoraSimpleFileDialogBehaviour::UserCommandDelete() {
@@ -217,8 +220,19 @@ void VeltoraSimpleFileDialogBehaviour::UserSaveRemplaceDialogResponse(const std:
 }
 
 void VeltoraSimpleFileDialogBehaviour::SaveAndCloseImmediate() {
-  aFileManager->SaveCurrentProject(inputField ? inputField->Text() : std::string());
-  Close();
+  const std::string name = inputField ? inputField->Text() : std::string();
+  if (Attempt([&] { aFileManager->SaveCurrentProject(name); }, saveFailedText)) Close();
+}
+
+bool VeltoraSimpleFileDialogBehaviour::Attempt(const std::function<void()>& action, const LocalizedString& failure) {
+  try {
+    action();
+    return true;
+  } catch (const std::exception& error) {
+    LogError("{}", error.what());
+    InfoDialogSingleton::ShowDialog(failureTitle.Resolve(), failure.Resolve(), {}, {failureButton.Resolve()});
+    return false;
+  }
 }
 
 void VeltoraSimpleFileDialogBehaviour::OnUserInputFieldChanged(const std::string& s) {

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/scene/component.h"
+#include "engine/text/localization/localization.h"
 
 namespace veltora {
 
@@ -62,6 +63,11 @@ class VeltoraSimpleFileDialogBehaviour final : public Component {
   Ref<Button> btnSave, btnOpen, btnDelete, btnShare;
   Ref<InputFieldBase> inputField;
   bool modeOpen = true;  ///< Content may set it; it changes nothing.
+  /// Shown, with one button, when a project cannot be saved or opened; the dialog then stays open.
+  LocalizedString failureTitle{"Attention"};
+  LocalizedString saveFailedText{"Le projet n’a pas pu être enregistré."};
+  LocalizedString openFailedText{"Le projet n’a pas pu être ouvert."};
+  LocalizedString failureButton{"OK"};
 
   void Show();
   void Close();
@@ -87,6 +93,8 @@ class VeltoraSimpleFileDialogBehaviour final : public Component {
   void Refresh();
   void AddRow(const std::filesystem::path& file, const Ref<SceneObject>& row);
   void SaveAndCloseImmediate();
+  /// Tells the user and gives false when `action` throws.
+  bool Attempt(const std::function<void()>& action, const LocalizedString& failure);
   void OnSeletedItemChanged(VeltoraSimpleFileDialogItem* item);
   void OnItemLongPress(VeltoraSimpleFileDialogItem& item);
   void OnItemDeletePress(VeltoraSimpleFileDialogItem& item);

@@ -128,10 +128,7 @@ void VeltoraDataSetFileManager::SaveCurrentProject(const std::string& filename) 
 
 void VeltoraDataSetFileManager::OpenAndProcess(const std::string& filename) {
   const std::optional<std::string> text = OpenFileAsText(filename);
-  if (!text || !dataSet) {
-    LogError("Cannot open the project \"{}\"", filename);
-    return;
-  }
+  if (!text || !dataSet) throw Error("Cannot open the project \"{}\"", filename);
   dataSet->Deserialize(*text);
   SetCurrent(filename);
   onProjectOpened.Raise(filename);

@@ -4,6 +4,7 @@
 #include "engine/formats/image.h"
 #include "engine/formats/installed_fonts.h"
 #include "engine/system/files.h"
+#include "support/full_disk.h"
 #include "support/pixels.h"
 #include "support/program.h"
 #include "support/scratch_folder.h"
@@ -182,6 +183,12 @@ TEST(Pdf, RefusesWhatItCannotWriteAndKeepsTheOldFile) {
 
   WriteFile(folder / "kept.pdf", "old");
   EXPECT_THROW(document.Save(folder / "no folder" / "kept.pdf"), Error);
+  {
+    const FullDisk full(64);
+    EXPECT_THROW(document.Save(folder / "kept.pdf"), Error);
+  }
+  EXPECT_EQ(ReadFile(folder / "kept.pdf"), "old");
+  EXPECT_FALSE(std::filesystem::exists(folder / "kept.pdf.part"));
   document.Save(folder / "kept.pdf");
   EXPECT_EQ(ReadFile(folder / "kept.pdf").substr(0, 5), "%PDF-");
   EXPECT_FALSE(std::filesystem::exists(folder / "kept.pdf.part"));

@@ -2,6 +2,7 @@
 #include "engine/system/folders.h"
 #include "engine/system/preferences.h"
 #include "support/captured_log.h"
+#include "support/full_disk.h"
 #include "support/scratch_folder.h"
 
 namespace veltora {
@@ -51,15 +52,70 @@ TEST(Preferences, AreOnDiskAtOnceAndPrivate) {
   EXPECT_EQ(status(TemporaryFolder()).permissions(), perms::owner_all);
 }
 
-TEST(Preferences, ADamagedFileIsSetAside) {
+TEST(Files, AFullDiskFailsTheWriteAndKeepsTheOldFileAlone) {
+  const ScratchFolder folder;
+  const Path path = folder / "kept";
+  WriteFile(path, "old");
+  {
+    const FullDisk full(2);
+    EXPECT_THROW(WriteFile(path, "much too long"), Error);
+    EXPECT_THROW(CopyFile(path, folder / "copy"), Error);
+  }
+  EXPECT_EQ(ReadFile(path), "old");
+  EXPECT_EQ(std::ranges::distance(std::filesystem::directory_iterator(folder.Root())), 1);
+}
+
+TEST(Preferences, ValuesChangedTogetherReachTheDiskTogether) {
+  const ScratchFolder home;
+  const SlotStore firstRun;
+  Slot<Folders>().SetHome(home.Root());
+  Preferences::SetString("login", "ada");
+  Preferences::SetString("password", "ada's");
+  {
+    const Preferences::Together pair;
+    Preferences::SetString("login", "bob");
+    // A kill now keeps Ada's pair whole.
+    EXPECT_THAT(ReadFile(home / "preferences.json"), testing::Not(testing::HasSubstr("bob")));
+    Preferences::SetString("password", "bob's");
+  }
+  const SlotStore secondRun;
+  Slot<Folders>().SetHome(home.Root());
+  EXPECT_EQ(Preferences::GetString("login"), "bob");
+  EXPECT_EQ(Preferences::GetString("password"), "bob's");
+}
+
+TEST(Preferences, AnEmptyCutOrStrangeFileIsSetAsideAndNotWrittenOver) {
+  for (const std::string stored : {"", "{\"a\":", "[1]"}) {
+    const ScratchFolder home;
+    const SlotStore firstRun;
+    CapturedLog log;
+    Slot<Folders>().SetHome(home.Root());
+    WriteFile(home / "preferences.json", stored);
+    EXPECT_EQ(Preferences::GetInt("a", 7), 7) << stored;
+    EXPECT_NE(log.TakeErrors(), "");
+    Preferences::SetInt("b", 1);
+    EXPECT_EQ(ReadFile(home / "preferences.json.damaged"), stored);
+
+    const SlotStore secondRun;
+    Slot<Folders>().SetHome(home.Root());
+    EXPECT_EQ(Preferences::GetInt("b"), 1);
+    EXPECT_EQ(log.TakeErrors(), "");
+  }
+}
+
+TEST(Preferences, AChangeThatCannotBeSavedIsLoggedAndLosesNothingKept) {
   const ScratchFolder home;
   const SlotStore run;
   CapturedLog log;
   Slot<Folders>().SetHome(home.Root());
-  WriteFile(home / "preferences.json", "{\"a\":");
-  Preferences::SetInt("b", 1);
-  EXPECT_NE(log.TakeErrors(), "");
-  EXPECT_EQ(ReadFile(home / "preferences.json.damaged"), "{\"a\":");
+  Preferences::SetString("name", "kept");
+  {
+    const FullDisk full(8);
+    Preferences::SetString("name", "a name too long to fit");
+  }
+  EXPECT_THAT(log.TakeErrors(), testing::HasSubstr("not saved"));
+  EXPECT_EQ(Preferences::GetString("name"), "a name too long to fit");
+  EXPECT_THAT(ReadFile(home / "preferences.json"), testing::HasSubstr("kept"));
 }
 
 }  // namespace

@@ -20,6 +20,19 @@ std::string Normalised(const Path& path) { return path.lexically_normal().string
 /// With a closing slash, so that it is a prefix of exactly the paths inside the folder.
 std::string NormalisedFolder(const Path& folder) { return Normalised(folder / ""); }
 
+Path Previous(const Path& index) { return Path(index) += ".previous"; }
+
+/// The index before a save stays beside it, for a start that finds the new one damaged. Without it the cache works
+/// all the same.
+void KeepPrevious(const Path& index) {
+  if (!FileExists(index)) return;
+  try {
+    KeepAs(index, Previous(index));
+  } catch (const Error& error) {
+    LogWarning("The cache's index is saved without its copy from before: {}", error.what());
+  }
+}
+
 /// The saves of every cache's index, shared with the workers that write them. A save is numbered when it is made
 /// and written only when no later one of the same file has been, so saves never land out of their order. Reading or
 /// cleaning a cache's folder waits for the saves on their way, which would otherwise find their drafts gone or be
@@ -58,10 +71,11 @@ class IndexWrites {
     const std::scoped_lock lock(lock_);
     return ++saves_;
   }
-  void Write(std::uint64_t save, const Path& path, std::string_view text) {
+  void Write(std::uint64_t save, const Path& path, std::string_view text, bool keepPrevious) {
     const std::scoped_lock lock(lock_);
     std::uint64_t& written = written_[Normalised(path)];
     if (save < written) return;
+    if (keepPrevious) KeepPrevious(path);
     WriteFile(path, text);
     written = save;
   }
@@ -91,6 +105,8 @@ Path CacheFactory::Folder() const { return PersistentFolder() / cacheFolderSourc
 
 Path CacheFactory::DataBasePath() const { return Folder() / dataBaseFilename; }
 
+Path CacheFactory::PreviousDataBasePath() const { return Previous(DataBasePath()); }
+
 Path CacheFactory::PartialFolder() const { return DataBasePath() += ".partial"; }
 
 Path CacheFactory::NewPartialFilePath() const { return PartialFolder() / NewGuid(); }
@@ -115,12 +131,25 @@ CacheEntries CacheFactory::OpenDataBase() const {
   const Path path = DataBasePath();
   LogInfo("Openning Database for {}", cacheFolderSource);
   LogInfo("Database path {}", path.string());
-  if (!FileExists(path)) {
-    LogInfo("Database not found");
-    return {};
+  const auto readIndex = [this](const Path& file) -> std::optional<CacheEntries> {
+    try {
+      return ReadIndex(file);
+    } catch (const Error& error) {
+      LogError("{}", error.what());
+      return std::nullopt;
+    }
+  };
+  // A run that found the index damaged and ended before saving another leaves only the copy from before.
+  const Path previous = PreviousDataBasePath();
+  const bool hasIndex = FileExists(path);
+  const bool keepsCopies = KeepsCopiesOfItsIndex();
+  std::optional<CacheEntries> read = hasIndex ? readIndex(path) : std::nullopt;
+  if (hasIndex && !read && keepsCopies) SetAsideDamaged(path, "The cache's index");
+  if (!read && keepsCopies && FileExists(previous) && (read = readIndex(previous))) {
+    LogWarning("The cache's index as it was before its last save is used: {}", previous.string());
   }
-
-  CacheEntries entries = ReadIndex(path);
+  if (!read && !hasIndex) LogInfo("Database not found");
+  CacheEntries entries = std::move(read).value_or(CacheEntries());
   const std::string folder = NormalisedFolder(Folder());
   const std::string index = Normalised(path);
   std::erase_if(entries, [&](const std::shared_ptr<CacheEntry>& entry) {
@@ -134,17 +163,17 @@ CacheEntries CacheFactory::OpenDataBase() const {
 
 void CacheFactory::SaveDataBase() {
   IndexWrites& writes = IndexWrites::Get();
-  writes.Write(writes.Number(), DataBasePath(), IndexText(Entries()));
+  writes.Write(writes.Number(), DataBasePath(), IndexText(Entries()), KeepsCopiesOfItsIndex());
 }
 
 Task<> CacheFactory::SaveDataBaseInBackground(Path folder) {
   co_await InBackground([pending = IndexWrites::Get().Start(), path = DataBasePath(), text = IndexText(Entries()),
-                         folder = std::move(folder)] {
+                         folder = std::move(folder), keepPrevious = KeepsCopiesOfItsIndex()] {
     const OnExit finish([&] { pending->Finish(); });
     // A cache whose folder has gone meanwhile, and its files with it, has nothing left to index.
     if (!FolderExists(folder)) return;
     SyncFolder(folder);
-    IndexWrites::Get().Write(pending->Save(), path, text);
+    IndexWrites::Get().Write(pending->Save(), path, text, keepPrevious);
   });
 }
 
@@ -257,7 +286,8 @@ void CacheFactory::DeleteUnknownFiles() {
   const std::string persistent = NormalisedFolder(PersistentFolder());
   if (folder == persistent || !folder.starts_with(persistent) || !FolderExists(folder)) return;
 
-  std::unordered_set<std::string> known{Normalised(DataBasePath())};
+  std::unordered_set<std::string> known{Normalised(DataBasePath()), Normalised(PreviousDataBasePath()),
+                                        Normalised(Path(DataBasePath()) += ".damaged")};
   for (const Path& own : OwnFiles()) known.insert(Normalised(own));
   for (const auto& entry : entries_) known.insert(Normalised(entry->FullPath()));
   // Not `ListFiles`, which would hide the draft of an index that a crash left behind.

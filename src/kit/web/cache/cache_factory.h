@@ -28,7 +28,10 @@ class CacheFactory : public Component {
 
   void Init();
   Path DataBasePath() const;
-  /// Reads the index file, leaving out the entries that point outside the cache's folder.
+  /// The index as it was before its last save.
+  Path PreviousDataBasePath() const;
+  /// Reads the index file, leaving out the entries that point outside the cache's folder. An index that cannot be read
+  /// gives no entries, unless the cache keeps copies of it (`KeepsCopiesOfItsIndex`).
   CacheEntries OpenDataBase() const;
   /// Drops the entries that have no file, applies the policies and deletes unknown files. It does not save.
   void CleanDataBase();
@@ -46,8 +49,8 @@ class CacheFactory : public Component {
   static void Describe(TypeBuilder<CacheFactory>& type);
 
  protected:
-  /// An unreadable index gives no entries.
-  virtual CacheEntries ReadIndex(const Path& path) const = 0;
+  /// Nothing for an index that does not read.
+  virtual std::optional<CacheEntries> ReadIndex(const Path& path) const = 0;
   virtual std::string IndexText(const CacheEntries& entries) const = 0;
 
   const CacheEntries& Entries();
@@ -57,6 +60,9 @@ class CacheFactory : public Component {
   std::shared_ptr<CacheEntry> FindEntry(std::span<const std::string> lookupKeys, std::string_view description);
   /// After an entry's key has changed.
   void RebuildLookup();
+  /// Whether an index that cannot be read is set aside, and the one that each save replaces kept, to be read in its
+  /// place. Otherwise such an index gives no entries and the next save replaces it.
+  virtual bool KeepsCopiesOfItsIndex() const { return true; }
   /// Files of the cache's folder that are not entries and that cleaning keeps, beside the index.
   virtual std::vector<Path> OwnFiles() const { return {}; }
   void AddEntry(std::shared_ptr<CacheEntry> entry);

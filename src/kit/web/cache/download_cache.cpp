@@ -27,9 +27,10 @@ void DownloadCacheFactory::Describe(TypeBuilder<DownloadCacheFactory>& type) {
                   OPERATION(GetTagsList));
 }
 
-CacheEntries DownloadCacheFactory::ReadIndex(const Path& path) const {
+std::optional<CacheEntries> DownloadCacheFactory::ReadIndex(const Path& path) const {
   auto index = XmlTools::DeserializeFile<DownloadItemCacheInfoXmlList>(path);
-  return index ? std::move(index->entries) : CacheEntries();
+  if (!index) return std::nullopt;
+  return std::move(index->entries);
 }
 
 std::string DownloadCacheFactory::IndexText(const CacheEntries& entries) const {

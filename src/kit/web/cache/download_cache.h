@@ -42,7 +42,7 @@ class DownloadCacheFactory final : public CacheFactory {
   static void Describe(TypeBuilder<DownloadCacheFactory>& type);
 
  private:
-  CacheEntries ReadIndex(const Path& path) const override;
+  std::optional<CacheEntries> ReadIndex(const Path& path) const override;
   std::string IndexText(const CacheEntries& entries) const override;
 
   std::shared_ptr<CacheEntry> Search(const std::string& url, const std::string& tag);

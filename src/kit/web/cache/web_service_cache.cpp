@@ -110,9 +110,9 @@ Task<> WebServiceCacheItem::Store(const HttpResponse& response) {
 
 void WebServiceCacheFactory::Describe(TypeBuilder<WebServiceCacheFactory>& type) { type.Base<CacheFactory>(); }
 
-CacheEntries WebServiceCacheFactory::ReadIndex(const Path& path) const {
+std::optional<CacheEntries> WebServiceCacheFactory::ReadIndex(const Path& path) const {
   auto index = XmlTools::DeserializeFile<WebServiceItemCacheInfoXmlList>(path);
-  if (!index) return {};
+  if (!index) return std::nullopt;
   // An index of an older version may hold values in the clear.
   for (const auto& entry : index->entries) {
     for (WebServiceItemUrlField& field : static_cast<WebServiceItemCacheInfoXml&>(*entry).mUrl.mUrlParameters) {

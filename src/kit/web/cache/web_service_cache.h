@@ -94,9 +94,11 @@ class WebServiceCacheFactory final : public CacheFactory {
   static void Describe(TypeBuilder<WebServiceCacheFactory>& type);
 
  private:
-  CacheEntries ReadIndex(const Path& path) const override;
+  std::optional<CacheEntries> ReadIndex(const Path& path) const override;
   std::string IndexText(const CacheEntries& entries) const override;
   std::vector<Path> OwnFiles() const override { return {SaltPath()}; }
+  /// The index holds digests of what users typed, and an old one may hold it in the clear: no copy may outlive a save.
+  bool KeepsCopiesOfItsIndex() const override { return false; }
 
   std::shared_ptr<CacheEntry> Search(const WebServiceItemUrl& key);
   /// The key with each value replaced by its digest.
