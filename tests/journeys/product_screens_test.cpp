@@ -179,8 +179,8 @@ TEST_F(ProductScreens, TheDriveUnitsHintSaysHowToSteerInFlightAndAgainInOrbitInE
           const bool english = std::string_view(language) == "en";
           user.Click("ToFly");
           app.StepSeconds(1.2);
-          EXPECT_EQ(hint->Text(), english ? "Drag to move  ·  Two fingers to look around"
-                                          : "Glissez pour avancer  ·  Deux doigts pour regarder")
+          EXPECT_EQ(hint->Text(), english ? "Drag to move  ·  Right-drag or two fingers to look around"
+                                          : "Glissez pour avancer  ·  Clic droit ou 2 doigts pour regarder")
               << where;
           EXPECT_TRUE(ShowsWhole(*hint)) << where;
           EXPECT_TRUE(Within(OnScreen(*app.Find("Hint")), whole)) << where;

@@ -132,7 +132,7 @@ TEST_F(QuoteJourney, AConfiguredUnitReachesTheMailboxAsAQuoteAfterEveryFailureIs
   EXPECT_EQ(ShopManager::GetBasket().GetItems().Size(), 1u);
 }
 
-TEST_F(QuoteJourney, TheToastOfAddingToTheBasketLeavesTheConfiguratorFreeInEveryShapeAndSize) {
+TEST_F(QuoteJourney, TheToastOfAddingToTheBasketLeavesTheConfiguratorAndTheHintFreeInEveryShapeAndSize) {
   OpenDriveUnit();
   Configure();
   const Ref<StringVariable> interfaceSize = LoadContent<StringVariable>("@ui/size#chosen");
@@ -144,7 +144,7 @@ TEST_F(QuoteJourney, TheToastOfAddingToTheBasketLeavesTheConfiguratorFreeInEvery
       app.StepSeconds(0.5);
       Click("Add to basket");
       app.StepSeconds(0.5);
-      ExpectToastsClearOf({app.Find("Panel"), app.Find("Rail"), app.Find("Header")});
+      ExpectToastsClearOf({app.Find("Panel"), app.Find("Rail"), app.Find("Header"), app.Find("Hint")});
       const Rect screen = Rect::FromCorners({}, Vec2(size));
       for (const Ref<InfoNotifItem>& toast : InfoNotifItem::ItemList()) {
         // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none

@@ -135,6 +135,17 @@ TEST_F(DriveUnitViewer, TheFlyCameraDragsTheFloorAndApproachesUnderTheWheelAndPi
   EXPECT_FALSE(fly->IsActiveSelf());
 }
 
+TEST_F(DriveUnitViewer, InFlightTheRightButtonTurnsTheViewAsTheHintTellsAMouseUser) {
+  user.Click("ToFly");
+  app.StepSeconds(1.2);
+  EXPECT_TRUE(user.Sees("Right-drag or two fingers to look around"));
+  const Ref<SceneObject> fly = app.Find("FlyEye");
+  const Vec3 facing = fly->Forward();
+  user.Drag(Vec2(300, 500), Vec2(200, 0), MouseButton::Right);
+  app.Step(30);
+  EXPECT_LT(glm::dot(facing, fly->Forward()), 0.95f) << "A right-drag across a sixth of the screen turns the view";
+}
+
 TEST_F(DriveUnitViewer, SteppingThroughTheStagesKeepsModelLabelFactsAndStripTogether) {
   EXPECT_FALSE(app.Find("LayerCard")->IsActiveSelf());
   user.Click("LayersButton");
