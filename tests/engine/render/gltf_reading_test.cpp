@@ -1,3 +1,5 @@
+#include <bit>
+
 #include "engine/formats/base64.h"
 #include "engine/formats/image.h"
 #include "engine/render/models/model_assets.h"
@@ -159,6 +161,20 @@ TEST(GltfReading, EmbeddedDataOfAnyMediaTypeIsDecoded) {
     ASSERT_EQ(data.pictures.size(), 1u);
     EXPECT_EQ(DetectImageFormat(data.pictures[0].file), ImageFormat::Ktx2);
   }
+
+  // Data written out of base64 is escaped where it must be, and a plus sign in it stands for itself.
+  const float nearOne = std::bit_cast<float>(0x3F80002Bu);  // whose lowest byte is a plus sign
+  Numbers plus;
+  plus.Add(BytesOf<float>({0, 0, 0, nearOne, 0, 0, 0, 1, 0}), 5126, 3, "VEC3",
+           R"(, "min": [0, 0, 0], "max": [1, 1, 0])");
+  std::string escaped;
+  for (const char byte : plus.Buffer()) {
+    escaped += byte == '+' ? std::string("+") : fmt::format("%{:02X}", static_cast<unsigned char>(byte));
+  }
+  const ModelData data = ReadWithoutFiles(
+      plus.Text(fmt::format(R"({} "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0}}}}]}}],)", kOneMesh),
+                "data:application/x-numbers," + escaped));
+  EXPECT_EQ(std::ranges::count(data.shapes.at(0).data.positions, nearOne, &Vec3::x), 1);
 }
 
 TEST(GltfReading, BinaryFilesReadTheirChunksAsTheyComePaddedOrWithoutBinaryData) {

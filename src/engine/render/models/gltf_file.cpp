@@ -5,6 +5,7 @@
 #include "engine/formats/base64.h"
 #include "engine/formats/image.h"
 #include "engine/formats/json.h"
+#include "engine/text/strings.h"
 
 namespace veltora {
 namespace {
@@ -112,6 +113,9 @@ std::optional<std::string> WithMembersAdded(std::string_view text, std::vector<A
   return result;
 }
 
+/// Whether embedded data is written in base64, which the library decodes itself where it knows the media type.
+bool IsInBase64(std::string_view dataUri) { return dataUri.substr(0, dataUri.find(',')).ends_with(";base64"); }
+
 /// The JSON of a file with compressed meshes, mended where the library would refuse it, or nothing when it needs no
 /// change. A buffer that only stands in for data that comes compressed need hold nothing, and gets one byte. The
 /// indices of a compressed mesh are in no buffer view; theirs becomes the compressed one, and the accessor is unpacked
@@ -126,15 +130,16 @@ std::optional<std::string> ForLibrary(Json& json, std::string_view text) {
     isRewritten = true;
   }
   // The library reads a plus sign in a file's address as a space, as a web form would; in an address it is itself.
+  // Embedded data that is not in base64 reaches us the same way, as the address of a file.
   for (const char* list : {"buffers", "images"}) {
     Json* entries = json.Find(list);
     for (Json& entry : entries ? entries->Items() : std::span<Json>()) {
       const Json* uri = entry.IsObject() ? entry.Find("uri") : nullptr;
-      if (!uri || !uri->IsString() || uri->Text().starts_with("data:") || uri->Text().find('+') == std::string::npos)
+      if (!uri || !uri->IsString() || uri->Text().find('+') == std::string::npos ||
+          (uri->Text().starts_with("data:") && IsInBase64(uri->Text()))) {
         continue;
-      std::string escaped;
-      for (const char c : uri->Text()) c == '+' ? void(escaped += "%2B") : void(escaped += c);
-      entry.Set("uri", escaped);
+      }
+      entry.Set("uri", ReplaceAll(uri->Text(), "+", "%2B"));
       isRewritten = true;
     }
   }
@@ -241,13 +246,13 @@ struct FileSource {
 };
 
 /// The bytes of embedded data of a media type that the library does not know, which it takes for a file's address
-/// and passes on with its escapes decoded and each plus sign made a space; nothing for the address of a file.
+/// and passes on with its escapes decoded, a plus sign in base64 made a space; nothing for the address of a file.
 std::optional<std::string> EmbeddedData(std::string_view uri) {
   if (!uri.starts_with("data:")) return std::nullopt;
   const std::size_t comma = uri.find(',');
   if (comma == std::string_view::npos) throw Error("embedded data has no comma after its media type");
   std::string data(uri.substr(comma + 1));
-  if (!uri.substr(0, comma).ends_with(";base64")) return data;
+  if (!IsInBase64(uri)) return data;
   // Base64 has no spaces of its own.
   std::ranges::replace(data, ' ', '+');
   return FromBase64(data);
