@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -96,7 +97,9 @@ bool PrintRatios(const std::map<std::string, double>& seconds) {
   fmt::print("{:<72} {:>11} {:>11} {:>8} {:>8}\n", "", "measured", "baseline", "ratio", "target");
   for (const auto& [name, target] : Targets()) {
     if (const auto paired = Paired().find(name); paired != Paired().end()) {
-      const double ratio = Median(paired->second.ratios);
+      // No pass timed at all tells nothing, which must not read as met.
+      const double ratio =
+          paired->second.ratios.empty() ? std::numeric_limits<double>::infinity() : Median(paired->second.ratios);
       allMet = allMet && ratio <= target;
       fmt::print("{:<72} {:>11} {:>11} {:>8.3f} {:>8.3f}  {}\n", name, FormatDuration(Median(paired->second.measured)),
                  FormatDuration(Median(paired->second.baseline)), ratio, target, ratio <= target ? "ok" : "MISSED");
