@@ -164,10 +164,6 @@ class UnusedLayersViewer : public OurViewer {
 
 const std::string kDracoModel = "/usr/share/assimp/models/glTF2/draco/2CylinderEngine.gltf";
 
-void Import(benchmark::State& state, const std::string& file) {
-  for (auto _ : state) benchmark::DoNotOptimize(TestStage::ReadModel(file));
-}
-
 const Ratio kFirst("render/start to first picture, lowest quality : bare GL", 1.3, FirstPicture<0>, BareFirstPicture);
 const Ratio kFirstByDefault("render/start to first picture, default quality : bare GL", 1.3,
                             FirstPicture<Quality::kDefaultLevel>, BareFirstPicture);
@@ -177,8 +173,13 @@ const Figure kMemoryByDefault("render/peak memory, default quality : bare GL", 1
   return PeakMemory(ShowOnce({}, Quality::kDefaultLevel)) / PeakMemory(kBareProgram);
 });
 const Ratio kFrame("render/frame, lowest quality : bare GL", 1.3, Frame<OurViewer>, Frame<Baseline>);
-const Ratio kSkinnedFrame("render/frame of a walking figure, lowest quality : its triangles unbound", 1.3,
-                          Frame<WalkingFigure<true>>, Frame<WalkingFigure<false>>);
+// Frames of a few milliseconds, and readings of a small file, swing with the machine more than they differ.
+const PairedRatio kSkinnedFrame("render/frame of a walking figure, lowest quality : its triangles unbound", 1.3, [] {
+  auto measured = std::make_shared<WalkingFigure<true>>(0);
+  auto baseline = std::make_shared<WalkingFigure<false>>(0);
+  return std::pair<PairedRatio::Step, PairedRatio::Step>{[measured] { measured->Draw(); },
+                                                         [baseline] { baseline->Draw(); }};
+});
 // Both draw with the same shaders, so the difference is a few per cent at most: smaller than the swings of a busy
 // machine between one sample and the next.
 const PairedRatio kUnusedLayers("render/frame, materials with the values of unused layers : plain materials", 1.05, [] {
@@ -187,10 +188,11 @@ const PairedRatio kUnusedLayers("render/frame, materials with the values of unus
   return std::pair<PairedRatio::Step, PairedRatio::Step>{[measured] { measured->Draw(); },
                                                          [baseline] { baseline->Draw(); }};
 });
-const Ratio kDracoImport(
-    "render/reading the engine packed by Draco : its plain copy", 1.5,
-    [](benchmark::State& state) { Import(state, kDracoModel); },
-    [](benchmark::State& state) { Import(state, kModel); });
+const PairedRatio kDracoImport("render/reading the engine packed by Draco : its plain copy", 1.5, [] {
+  return std::pair<PairedRatio::Step, PairedRatio::Step>{
+      [] { benchmark::DoNotOptimize(TestStage::ReadModel(kDracoModel)); },
+      [] { benchmark::DoNotOptimize(TestStage::ReadModel(kModel)); }};
+});
 
 }  // namespace
 }  // namespace veltora
