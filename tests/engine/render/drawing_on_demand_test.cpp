@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/input/devices/input.h"
 #include "engine/playback/video_player.h"
 #include "engine/render/components/camera.h"
@@ -359,8 +362,13 @@ TEST_F(DrawingOnDemand, APlayingFilmIsDrawnWithEachOfItsPicturesAndAPausedOneIsN
   ASSERT_TRUE(app.StepUntil([&] { return player->IsPrepared(); }));
   Settle();
   player->Play();
-  // Ten pictures a second at sixty frames: drawn when a picture arrives, not in between.
-  const std::string playing = Frames(30);
+  // Ten pictures a second at sixty frames: drawn when a picture arrives, not in between. The frames come at a screen's
+  // pace, as the film's decoder works in real time beside them.
+  std::string playing;
+  for (int i = 0; i < 30; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    playing += Frames(1);
+  }
   EXPECT_GE(std::ranges::count(playing, '#'), 3) << playing;
   EXPECT_LE(std::ranges::count(playing, '#'), 10) << playing;
   player->Pause();
