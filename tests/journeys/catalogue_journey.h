@@ -3,9 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/formats/zip.h"
 #include "engine/render/screen/screen.h"
 #include "engine/scene/scenes.h"
+#include "engine/text/localization/localization.h"
 #include "engine/text/strings.h"
 #include "engine/ui/canvas/canvas.h"
 #include "engine/ui/events/reach.h"
@@ -129,6 +132,14 @@ class CatalogueJourney : public testing::Test {
       if (canvas && canvas->DrawsOnItsOwn()) return std::ranges::find(canvases, canvas) - canvases.begin();
     }
     return -1;
+  }
+  /// Shows the screens in French for `look`, then in English again.
+  void InFrench(const std::function<void()>& look) {
+    Localization().SetCurrentLanguage("fr");
+    app.Step();
+    look();
+    Localization().SetCurrentLanguage("en");
+    app.Step();
   }
   /// Every toast on the screen is drawn below `dialog`, which it therefore cannot cover.
   void ExpectToastsBelow(const SceneObject& dialog) {

@@ -86,12 +86,10 @@ TEST_F(OfflineJourney, WhatWasFetchedOpensWithoutAnyServerAndTheQuoteGoesOnceThe
   Fill();
   UseServer("sales@example.com");
   EXPECT_FALSE(Send());
-  Localization().SetCurrentLanguage("fr");
-  app.Step();
-  EXPECT_TRUE(user.Sees("Le devis n’a pas pu être envoyé. Vérifiez votre connexion et réessayez."));
-  user.Screenshot("offline_quote_failed_fr");
-  Localization().SetCurrentLanguage("en");
-  app.Step();
+  InFrench([&] {
+    EXPECT_TRUE(user.Sees("Le devis n’a pas pu être envoyé. Vérifiez votre connexion et réessayez."));
+    user.Screenshot("offline_quote_failed_fr");
+  });
   EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("Send Mail error"));
   EXPECT_EQ(Quantity(), "1");
 

@@ -62,12 +62,10 @@ TEST_F(QuoteJourney, AConfiguredUnitReachesTheMailboxAsAQuoteAfterEveryFailureIs
   // Each language reads its own description, with its own decimal mark, beside the options that need none.
   EXPECT_TRUE(user.Sees("Drive unit 1.5 kW, flange mount, hollow shaft"));
   EXPECT_FALSE(user.Sees("Motoréducteur 1,5 kW, fixation à bride, arbre creux"));
-  Localization().SetCurrentLanguage("fr");
-  app.Step();
-  EXPECT_TRUE(user.Sees("Motoréducteur 1,5 kW, fixation à bride, arbre creux"));
-  user.Screenshot("quote_basket_fr");
-  Localization().SetCurrentLanguage("en");
-  app.Step();
+  InFrench([&] {
+    EXPECT_TRUE(user.Sees("Motoréducteur 1,5 kW, fixation à bride, arbre creux"));
+    user.Screenshot("quote_basket_fr");
+  });
   user.Screenshot("quote_basket");
   Click("Less");
   EXPECT_EQ(Quantity(), "1");

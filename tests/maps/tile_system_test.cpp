@@ -13,6 +13,16 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using namespace TileSystem;
 
+/// Names a service of each kind at example.org, over https, each with its token.
+void NameEveryService(MapTileSettings& settings) {
+  settings.osmTileAddress = "https://osm.example.org";
+  settings.cycleTileAddress = "https://cycle.example.org";
+  settings.bingAddress = "https://bing.example.org";
+  settings.bingToken = "T0ken";
+  settings.mapBoxAddress = "https://styles.example.org";
+  settings.mapBoxToken = "pk.abc.def";
+}
+
 TEST(TileSystem, QuadKeysHaveOneDigitForEachLevel) {
   EXPECT_EQ(TileXYToQuadKey(3, 5, 3), "213");
   const QuadKeyTile tile = QuadKeyToTileXY("213");
@@ -80,10 +90,9 @@ TEST(TileSystem, TilesAreListedColumnByColumn) {
 TEST(TileProviders, NeedAnAddressAndSendTokensOnlyOverHttps) {
   TestApp app;
   MapTileSettings settings;
+  NameEveryService(settings);
   settings.bingAddress = "http://bing.example.org";
-  settings.bingToken = "T0ken";
-  settings.mapBoxAddress = "https://styles.example.org";
-  settings.mapBoxToken = "pk.abc.def";
+  settings.cycleTileAddress.clear();
   const BingMapProvider road(BingMapProvider::BingServer::road, settings);
   EXPECT_EQ(road.TileUrl(3, 5, 3), "http://bing.example.org/tiles/r213.jpeg?g=129&mkt=fr-FR&token=T0ken");
   EXPECT_THAT(road.Problem(), HasSubstr("https"));
@@ -111,12 +120,7 @@ TEST(TileProviders, NeedAnAddressAndSendTokensOnlyOverHttps) {
 TEST(TileProviders, EachKindOfServiceFillsItsOwnTemplate) {
   SlotStore slots;
   MapTileSettings settings;
-  settings.osmTileAddress = "https://osm.example.org";
-  settings.cycleTileAddress = "https://cycle.example.org";
-  settings.bingAddress = "https://bing.example.org";
-  settings.bingToken = "T";
-  settings.mapBoxAddress = "https://styles.example.org";
-  settings.mapBoxToken = "K";
+  NameEveryService(settings);
   using enum VeltoraMapProviderTool::MapProvider;
   const struct {
     VeltoraMapProviderTool::MapProvider kind;
@@ -125,14 +129,17 @@ TEST(TileProviders, EachKindOfServiceFillsItsOwnTemplate) {
   } cases[] = {
       {osmRoad, "https://osm.example.org/3/1/2.png", 256},
       {osmCycle, "https://cycle.example.org/cycle/3/1/2.png", 256},
-      {bingAreal, "https://bing.example.org/tiles/a021.jpeg?g=854&mkt=fr-FR&token=T", 256},
-      {bingRoad, "https://bing.example.org/tiles/r021.jpeg?g=129&mkt=fr-FR&token=T", 256},
-      {MapBoxLight_v10, "https://styles.example.org/styles/v1/mapbox/light-v10/tiles/3/1/2?access_token=K", 512},
-      {MapBoxDark_v10, "https://styles.example.org/styles/v1/mapbox/dark-v10/tiles/3/1/2?access_token=K", 512},
-      {MapBoxStreets_v11, "https://styles.example.org/styles/v1/mapbox/streets-v11/tiles/3/1/2?access_token=K", 512},
-      {MapBoxOutdoors_v11, "https://styles.example.org/styles/v1/mapbox/outdoors-v11/tiles/3/1/2?access_token=K", 512},
+      {bingAreal, "https://bing.example.org/tiles/a021.jpeg?g=854&mkt=fr-FR&token=T0ken", 256},
+      {bingRoad, "https://bing.example.org/tiles/r021.jpeg?g=129&mkt=fr-FR&token=T0ken", 256},
+      {MapBoxLight_v10, "https://styles.example.org/styles/v1/mapbox/light-v10/tiles/3/1/2?access_token=pk.abc.def",
+       512},
+      {MapBoxDark_v10, "https://styles.example.org/styles/v1/mapbox/dark-v10/tiles/3/1/2?access_token=pk.abc.def", 512},
+      {MapBoxStreets_v11, "https://styles.example.org/styles/v1/mapbox/streets-v11/tiles/3/1/2?access_token=pk.abc.def",
+       512},
+      {MapBoxOutdoors_v11,
+       "https://styles.example.org/styles/v1/mapbox/outdoors-v11/tiles/3/1/2?access_token=pk.abc.def", 512},
       {MapBoxSatellite_streets_v11,
-       "https://styles.example.org/styles/v1/mapbox/satellite-streets-v11/tiles/3/1/2?access_token=K", 512},
+       "https://styles.example.org/styles/v1/mapbox/satellite-streets-v11/tiles/3/1/2?access_token=pk.abc.def", 512},
   };
   for (const auto& c : cases) {
     const auto provider = VeltoraMapProviderTool::GetMapProvider(c.kind, settings);

@@ -1,8 +1,6 @@
 #include "shop/printing/prints.h"
 
 #include <gmock/gmock.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/core/boundary.h"
 #include "engine/formats/installed_fonts.h"
@@ -12,6 +10,7 @@
 #include "engine/ui/graphics/image.h"
 #include "media/documents/ui_pdf_converter.h"
 #include "support/full_disk.h"
+#include "support/other_disk.h"
 #include "support/test_app.h"
 
 namespace veltora {
@@ -107,27 +106,34 @@ TEST_F(Prints, KeptRendersStayTillDisabledAndAPictureSavedToAFolderGoesInIt) {
   EXPECT_EQ(printer->currentPrintPath, "");
 }
 
-TEST_F(Prints, ASaveOntoAnotherDiskThatIsFullKeepsTheChosenFileAndThePrint) {
-  const Path chosen = Path("/dev/shm") / fmt::format("veltora-print-{}.jpg", getpid());
-  struct stat here{}, there{};
-  if (stat(TemporaryFolder().c_str(), &here) != 0 || stat(chosen.parent_path().c_str(), &there) != 0 ||
-      here.st_dev == there.st_dev) {
-    GTEST_SKIP() << "No second file system to save onto";
-  }
+TEST_F(Prints, ASaveOntoAnotherDiskCopiesAndAFullOneKeepsTheChosenFileAndThePrint) {
+  const Path elsewhere = app.Home() / "elsewhere";
+  CreateFolder(elsewhere);
+  const OtherDisk other(elsewhere);
   app.Find("Printer")->SetActive(true);
   const Ref<CameraPrintRT> printer = app.Find<CameraPrintRT>("Printer");
   ASSERT_TRUE(app.StepUntil([&] { return !printer->IsPrinting(); }));
   const std::string print = printer->currentPrintPath;
+  const std::string pixels = ReadFile(print);
+  const Path chosen = elsewhere / "print.jpg";
   WriteFile(chosen, "old");
-  const OnExit removeChosen([&] { RemoveFile(chosen); });
   {
     const FullDisk full(16);
     printer->OnSaveDialogSuccess(chosen.string());
   }
+  EXPECT_EQ(other.Refused(), 1);
   EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("could not be saved"));
   EXPECT_EQ(ReadFile(chosen), "old");
   EXPECT_EQ(printer->currentPrintPath, print);
   EXPECT_TRUE(FileExists(print));
+
+  // With room on that disk, the same save copies the print whole and lets its first copy go.
+  printer->OnSaveDialogSuccess(chosen.string());
+  EXPECT_EQ(other.Refused(), 2);
+  EXPECT_EQ(app.log.TakeErrors(), "");
+  EXPECT_EQ(ReadFile(chosen), pixels);
+  EXPECT_EQ(printer->currentPrintPath, chosen.string());
+  EXPECT_FALSE(FileExists(print));
 }
 
 TEST_F(Prints, AScreenshotFitsTheMaximumAndLeavesTheCamerasAsTheyWere) {

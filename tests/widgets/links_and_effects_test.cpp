@@ -8,6 +8,7 @@
 #include "engine/ui/text/label.h"
 #include "kit/plugins/web_link.h"
 #include "support/captured_log.h"
+#include "support/middle_button.h"
 #include "support/test_user.h"
 #include "widgets/effects/mesh_effects.h"
 #include "widgets/text/text_links.h"
@@ -140,10 +141,7 @@ TEST_F(RaycastMaskTest, FollowsThePictureAsItIsRepaintedOrReplaced) {
 TEST(RaycastMaskWithoutPicture, SaysSoAndLeavesTheWholeImageToClicks) {
   TestApp app;
   TestUser user{app};
-  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
-    {"name": "Plain", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [200, 200]}, "Image": {}, "Button": {},
-                                     "ImageRaycastMask": {}}}]}])");
-  app.Step();
+  LoadMiddleButton(app, "Plain", 200, R"("ImageRaycastMask": {})");
   EXPECT_EQ(app.log.TakeErrors(), "Image sprite not set\n");
   EXPECT_FALSE(app.Find("Plain")->Get<ImageRaycastMask>());
   int clicks = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/slider.h"
+#include "support/middle_button.h"
 #include "support/test_user.h"
 #include "widgets/sliders/repeat_and_group.h"
 
@@ -37,10 +38,7 @@ TEST(SliderGroupTest, SharesWhatIsLeftInProportionOrEvenly) {
 TEST(PushButtonRepeatTest, RepeatsFasterWhileHeldAndStopsWhenLetGoOrBlocked) {
   TestApp app;
   TestUser user{app};
-  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
-    {"name": "Plus", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [80, 80]}, "Image": {}, "Button": {},
-                                    "PushButtonRepeat": {}}}]}])");
-  app.Step();
+  LoadMiddleButton(app, "Plus", 80, R"("PushButtonRepeat": {})");
   const auto button = app.Find<PushButtonRepeat>("Plus");
   std::vector<std::string> events;
   button->onPressEvent.Add(button.Get(), [&] { events.push_back("press"); });
