@@ -11,6 +11,10 @@
 #include <thread>
 #include <vector>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include "engine/core/log.h"
 
 namespace veltora {
@@ -125,8 +129,24 @@ bool PooledJobs::Post(std::function<void()> job) { return ThreadPool::Get().Post
 
 void PooledJobs::Finish() { ThreadPool::Get().Finish(*this); }
 
+namespace {
+
+/// The processors that the process may run on, which may be fewer than the machine has: more busy threads than
+/// these would only take turns, and leave the thread that waits for them waiting its turn too.
+std::size_t UsableProcessors() {
+#ifdef __linux__
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) {
+    return static_cast<std::size_t>(CPU_COUNT(&allowed));
+  }
+#endif
+  return std::thread::hardware_concurrency();
+}
+
+}  // namespace
+
 std::size_t PooledJobs::MostThreads() {
-  static const std::size_t most = std::max(std::thread::hardware_concurrency(), 2u) - 1;
+  static const std::size_t most = std::max<std::size_t>(UsableProcessors(), 2) - 1;
   return most;
 }
 

@@ -7,7 +7,8 @@ namespace veltora {
 
 /// Short jobs that their poster waits for, run on threads that the process keeps once they are started, so that a
 /// piece of work that is split among threads does not pay for starting them each time. The threads are shared by
-/// every group; a thread is started only when no idle one is left, up to one fewer than the processors.
+/// every group; a thread is started only when no idle one is left, up to one fewer than the processors that the
+/// process may run on.
 ///
 /// A job must not wait for another group's jobs, which may be queued behind it. Any thread may use a group, one at a
 /// time.
