@@ -129,10 +129,6 @@ bool PooledJobs::Post(std::function<void()> job) { return ThreadPool::Get().Post
 
 void PooledJobs::Finish() { ThreadPool::Get().Finish(*this); }
 
-namespace {
-
-/// The processors that the process may run on, which may be fewer than the machine has: more busy threads than
-/// these would only take turns, and leave the thread that waits for them waiting its turn too.
 std::size_t UsableProcessors() {
 #ifdef __linux__
   cpu_set_t allowed;
@@ -140,10 +136,8 @@ std::size_t UsableProcessors() {
     return static_cast<std::size_t>(CPU_COUNT(&allowed));
   }
 #endif
-  return std::thread::hardware_concurrency();
+  return std::max(std::thread::hardware_concurrency(), 1u);
 }
-
-}  // namespace
 
 std::size_t PooledJobs::MostThreads() {
   static const std::size_t most = std::max<std::size_t>(UsableProcessors(), 2) - 1;

@@ -34,4 +34,8 @@ class PooledJobs {
   std::size_t queued_ = 0, running_ = 0, finishing_ = 0;  ///< Under the pool's lock.
 };
 
+/// The processors that the process may run on, at least one. They may be fewer than the machine has: more busy
+/// threads than these only take turns, and leave a thread that waits for them waiting its turn too.
+std::size_t UsableProcessors();
+
 }  // namespace veltora

@@ -1,7 +1,7 @@
 #include <future>
-#include <thread>
 
 #include "engine/core/log.h"
+#include "engine/core/thread_pool.h"
 #include "engine/formats/image.h"
 
 // The scaler is compiled here, private to this file, so that it is optimised with the rest of the program.
@@ -40,7 +40,7 @@ Bitmap Scaled(const Bitmap& source, int width, int height, ScaleFilter filter) {
   if (source.IsEmpty() || target.IsEmpty()) return target;
 
   const std::int64_t useful = std::max(source.Pixels().size(), target.Pixels().size()) / kPixelsPerWorker;
-  const std::int64_t available = std::min<std::int64_t>(std::thread::hardware_concurrency(), height);
+  const std::int64_t available = std::min<std::int64_t>(static_cast<std::int64_t>(UsableProcessors()), height);
   const std::int64_t bands = std::max<std::int64_t>(std::min(useful, available), 1);
   const auto scaleBand = [&](std::int64_t band) {
     ScaleRows(source, target, static_cast<int>(height * band / bands), static_cast<int>(height * (band + 1) / bands),

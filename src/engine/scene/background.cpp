@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/core/thread_pool.h"
 #include "engine/scene/application.h"
 
 namespace veltora {
@@ -35,7 +36,7 @@ class Workers : public Object {
     jobs_.push_back(job);
     const std::scoped_lock lock(mutex_);
     queue_.push_back(job.get());
-    const std::size_t most = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+    const std::size_t most = std::clamp<std::size_t>(UsableProcessors(), 2, 8);
     if (queue_.size() > idle_ && threads_.size() < most)
       threads_.emplace_back([this](std::stop_token stop) { Work(stop); });
     changed_.notify_one();
