@@ -159,11 +159,7 @@ TEST_F(QuoteJourney, TheToastOfAddingToTheBasketLeavesTheConfiguratorAndTheHintF
 TEST_F(QuoteJourney, TheToastOfAddingToTheBasketLeavesTheOpenBasketFreeInEveryShapeAndSize) {
   // Two lines make the card its tallest.
   OpenDriveUnit();
-  Configure();
-  Click("Add to basket");
-  for (const char* choice : {"StepBack", "StepBack", "Traffic yellow", "StepNext", "No option", "StepNext"})
-    Click(choice);
-  Click("Add to basket");
+  AddTwoLines();
   app.StepSeconds(6);
   const Ref<StringVariable> interfaceSize = LoadContent<StringVariable>("@ui/size#chosen");
   for (const char* language : {"en", "fr"}) {
@@ -316,12 +312,7 @@ TEST_F(QuoteJourney, SendTakesATelephoneNumberOfAnyCountryAndNothingElse) {
 
 TEST_F(QuoteJourney, EachLineOfTheQuoteShowsItsOwnUnit) {
   OpenDriveUnit();
-  Configure();
-  Click("Add to basket");
-  // A standard unit in yellow.
-  for (const char* choice : {"StepBack", "StepBack", "Traffic yellow", "StepNext", "No option", "StepNext"})
-    Click(choice);
-  Click("Add to basket");
+  AddTwoLines();
   ASSERT_EQ(ShopManager::GetBasket().GetItems().Size(), 2u);
   Click("BasketButton");
   // On a tall screen its two lines leave the cover's slider free, at the normal size of the interface and the large.
