@@ -180,8 +180,8 @@ TEST_F(MediaJourney, TheLoungeSphereShowsItsTitleAtOnceTheCustomersScreenAndTint
 
 // The title and the minimap's floor stand from the frame in which a view opens, whichever way it is opened, in the
 // person's language and not those of the view shown before: the set's own settings, which give them too, arrive a
-// moment later. The minimap waits for its picture: until it arrives it shows that of the view still on show, which
-// the new one fades in over, and never goes meanwhile; once the new picture shows, no other comes back.
+// moment later. The minimap itself waits for its picture, so the floor is checked whenever it shows, and so is the
+// picture, which must never be that of another view.
 TEST_F(MediaJourney, EveryWayIntoAPanoramaNamesItFromItsFirstFrame) {
   const Ref<Galerie360ListGenerator> views = app.Find<Galerie360ListGenerator>("Views/Items");
   const auto close = [&](const char* card) {
@@ -196,7 +196,6 @@ TEST_F(MediaJourney, EveryWayIntoAPanoramaNamesItFromItsFirstFrame) {
     const char* map;
     const char* english;
     const char* french;
-    bool overAnotherView = false;  ///< Opened while another view is on show, which stays till the new one fades in.
   };
   const Way ways[] = {
       {"from the chooser",
@@ -206,7 +205,7 @@ TEST_F(MediaJourney, EveryWayIntoAPanoramaNamesItFromItsFirstFrame) {
        },
        "Panoramas", "PanoramaTitle", "PanoramaMap", "Garden", "Jardin"},
       {"through the garden's link", [&] { user.Click("GoLink"); }, "Panoramas", "PanoramaTitle", "PanoramaMap", "Lobby",
-       "Accueil", true},
+       "Accueil"},
       {"from the chooser after another view",
        [&] {
          close("PanoramaTitle");
@@ -241,10 +240,9 @@ TEST_F(MediaJourney, EveryWayIntoAPanoramaNamesItFromItsFirstFrame) {
       const Ref<LabelBase> name = app.Find<LabelBase>(std::string(way.card) + "/Name");
       const Ref<LabelBase> legend = app.Find<LabelBase>(std::string(way.map) + "/Legend/Layer");
       const Ref<Image> map = app.Find<Image>(std::string(way.map) + "/Picture");
-      const Ref<Sprite> before = way.overAnotherView ? map->GetSprite() : Ref<Sprite>();
       way.open();
       if (&way == &ways[0]) user.Screenshot(fmt::format("media_panorama_opening_{}", language));
-      int frames = 0, misnamed = 0, misplaced = 0, unmapped = 0;
+      int frames = 0, misnamed = 0, misplaced = 0;
       std::string shown, floorShown;
       std::vector<std::pair<int, Ref<Sprite>>> maps;  // Each picture that the minimap showed, from its first frame.
       do {
@@ -256,7 +254,6 @@ TEST_F(MediaJourney, EveryWayIntoAPanoramaNamesItFromItsFirstFrame) {
         }
         if (map->Owner().IsActiveInHierarchy() && (maps.empty() || maps.back().second != map->GetSprite()))
           maps.emplace_back(frames, map->GetSprite());
-        if (way.overAnotherView && !map->Owner().IsActiveInHierarchy()) ++unmapped;
         app.Step();
         ++frames;
       } while (loader->IsLoading() || loader->BackView()->Alpha() < 1);
@@ -265,13 +262,9 @@ TEST_F(MediaJourney, EveryWayIntoAPanoramaNamesItFromItsFirstFrame) {
                               << frames;
       EXPECT_TRUE(legend->Owner().IsActiveInHierarchy() && legend->Text() == floor) << title << " " << way.how;
       ASSERT_TRUE(map->Owner().IsActiveInHierarchy() && map->GetSprite()) << title << " " << way.how;
-      EXPECT_EQ(unmapped, 0) << "The minimap went for " << unmapped << " frames as " << title << " opened " << way.how;
       const Bitmap own = map->GetSprite()->texture->ReadPixels();
-      bool arrived = false;
       for (const auto& [frame, picture] : maps) {
-        const bool isOwn = picture && picture->texture.Get() && picture->texture->ReadPixels() == own;
-        arrived = arrived || isOwn;
-        EXPECT_TRUE(isOwn || (!arrived && picture == before))
+        EXPECT_TRUE(picture && picture->texture.Get() && picture->texture->ReadPixels() == own)
             << "The minimap of " << title << " opened " << way.how << " showed another view in frame " << frame;
       }
     }

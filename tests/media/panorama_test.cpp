@@ -268,11 +268,10 @@ TEST_F(CubePanorama, EachSetSetsTheGyroscopeToggleTitleAndMinimapAndASetWithoutS
   EXPECT_EQ(app.Find<RichLabel>("Viewer/Screen/Map/Legend/Layer")->Text(), "Ground floor");
   EXPECT_FLOAT_EQ(app.Find<AspectFitter>("Viewer/Screen/Map/Picture")->AspectRatio(), 2);
 
-  // Unreadable settings give the toggle back as authored, and leave the title as it was. The minimap, which tells
-  // where the yard was taken, stays while the yard is on show, goes as soon as the hall takes its place, and does not
-  // come back without the hall's own.
+  // Unreadable settings give the toggle back as authored, and leave the title as it was. The minimap, which told
+  // where the yard was taken, goes as soon as the hall opens, and does not come back without the hall's own.
   loader->SetCurrent360("360/Hall.Night");
-  EXPECT_TRUE(shown("Map"));
+  EXPECT_FALSE(shown("Map"));
   Settle(*loader);
   EXPECT_TRUE(shown("Gyro"));
   EXPECT_TRUE(gyro->IsOn());

@@ -136,22 +136,19 @@ std::string PanoramaLoader::Current360RawPath() {
 
 void PanoramaLoader::Load(const std::string& path) {
   Init();
-  // The minimap tells where the view on show was taken. The set being opened shows its picture at once when it is
-  // still in the cache; otherwise the view on show, which stays until the new one fades in over it, keeps its own
-  // until the new picture arrives, rather than the card going and coming back a few frames later. Another variant of
-  // the same view is taken from the same place.
+  // The minimap tells where the view on show was taken: that of another view gives way at once, to the picture of
+  // the set being opened when it is still in the cache, or else until it arrives. Another variant of the same view is
+  // taken from the same place.
   loadingPlace_ = PanoramaPlace(path);
   if (loadingPlace_ != mappedPlace_ && ShowsMinimap()) {
     const std::shared_ptr<PanoramaInfo> known =
         useCache && !path.empty() ? GetCachedData(PanoramaSettingsPath(PanoramaFolderPath(path, source), source))
                                   : nullptr;
-    const PanoramaView* onShow = BackView();
-    const bool mappedOnShow =
-        !path.empty() && !mappedPlace_.empty() && mappedPlace_ == shownPlace_ && onShow && onShow->Alpha() > 0;
     if (known && known->minimap) {
       ShowMinimap(*known);
-    } else if (!mappedOnShow) {
-      HideMinimap();
+    } else {
+      minimapParent->SetActive(false);
+      mappedPlace_.clear();
     }
   }
   if (path.empty()) {
@@ -159,7 +156,6 @@ void PanoramaLoader::Load(const std::string& path) {
       view->SetAlpha(EmptyAlpha());
       view->UnLoad360();
     }
-    shownPlace_.clear();
     return;
   }
   currentCoroutine_.Stop();
@@ -184,9 +180,6 @@ Routine PanoramaLoader::LoadCoroutine(std::string path) {
   views_[1]->UnLoad360();
   std::swap(views_[0], views_[1]);
   Scale();
-  // A set without a picture of its own, or without readable settings, leaves no minimap of another place.
-  shownPlace_ = PanoramaPlace(path);
-  if (ShowsMinimap() && mappedPlace_ != shownPlace_) HideMinimap();
 }
 
 void PanoramaLoader::Scale() {
@@ -266,14 +259,10 @@ void PanoramaLoader::ApplyInfoSettings(const std::shared_ptr<PanoramaInfo>& info
     if (settings.minimap) {
       ShowMinimap(settings);
     } else {
-      HideMinimap();
+      minimapParent->SetActive(false);
+      mappedPlace_.clear();
     }
   }
-}
-
-void PanoramaLoader::HideMinimap() {
-  minimapParent->SetActive(false);
-  mappedPlace_.clear();
 }
 
 void PanoramaLoader::ShowMinimap(const PanoramaInfo& settings) {

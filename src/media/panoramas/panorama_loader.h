@@ -123,7 +123,6 @@ class PanoramaLoader : public Component {
   bool ShowsMinimap() const { return applyInfoSettings && minimapParent && minimapImage; }
   /// Shows the minimap of the set being opened.
   void ShowMinimap(const PanoramaInfo& settings);
-  void HideMinimap();
 
   PanoramaValue value_;
   bool isInit_ = false;
@@ -141,7 +140,6 @@ class PanoramaLoader : public Component {
   /// The view being opened, whichever its variant, and the one whose picture the minimap card shows, if any.
   std::string loadingPlace_;
   std::string mappedPlace_;
-  std::string shownPlace_;  ///< Where the set of the view on show, the back one, was taken.
   RoutineHandle currentCoroutine_;
 };
 
