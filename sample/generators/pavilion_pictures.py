@@ -47,13 +47,13 @@ CUBE_SETS = {
         (WEB, (3, 1.65, -3.1), "https://www.example.org/pavilion")]),
 }
 VIEW_TITLES = {"Garden_front": {"en": "From the garden", "fr": "Depuis le jardin"},
-               "From_above": {"en": "From above", "fr": "Vue d'en haut"},
+               "From_above": {"en": "From above", "fr": "Vue d’en haut"},
                "Lounge": {"en": "The lounge", "fr": "Le salon"},
                "Library": {"en": "The library", "fr": "La bibliothèque"},
                "Roof_terrace": {"en": "The roof terrace", "fr": "Le toit-terrasse"},
                "Nightfall": {"en": "At nightfall", "fr": "À la tombée de la nuit"}}
-PHASE_TITLES = {1: {"en": "The Pavilion today", "fr": "Le Pavillon aujourd'hui"},
-                2: {"en": "With the garden studio and the solar roof", "fr": "Avec l'atelier du jardin et le toit solaire"}}
+PHASE_TITLES = {1: {"en": "The Pavilion today", "fr": "Le Pavillon aujourd’hui"},
+                2: {"en": "With the garden studio and the solar roof", "fr": "Avec l’atelier du jardin et le toit solaire"}}
 DOCUMENT_TEXTS = {
     "en": {"brochure": "Brochure", "floor_plans": "Floor_plans", "pavilion": "The Pavilion",
            "welcome": "A light-filled place to meet, show and celebrate.", "plans": "Floor plans",
@@ -170,7 +170,8 @@ def generate(root):
         # A thumbnail's caption is its file's name, so each language has a folder of its own, named in its words; the
         # full-size pictures beside them come in the same order, which a click relies on.
         for language, title in VIEW_TITLES[name].items():
-            file = title.replace(" ", "_")
+            # The files keep the plain apostrophe of their names; the titles shown have the typographic one.
+            file = title.replace(" ", "_").replace("’", "'")
             theme.save(view, data / f"pictures/{language}/full/{file}.jpg")
             theme.save_json({"title": VIEW_TITLES[name]}, data / f"pictures/{language}/full/{file}.json")
             theme.save(view.resize(THUMBNAIL), data / f"pictures/{language}/thumbnails/{file}.jpg")

@@ -2,6 +2,7 @@
 
 #include "engine/scene/scene_object.h"
 #include "engine/scene/scenes.h"
+#include "engine/text/localization/localization.h"
 #include "support/test_app.h"
 #include "support/test_user.h"
 
@@ -17,7 +18,7 @@ TEST(CoverHingeJourney, TheSliderOpensTheTerminalBoxCover) {
   Scenes().Load("drive_unit");
   app.Step(3);
   const Ref<SceneObject> cover = app.Find("DriveUnit/Motor/TerminalBox/TerminalCover");
-  ASSERT_TRUE(user.Sees("Terminal box cover"));
+  ASSERT_TRUE(user.Sees("Terminal cover"));
   user.Drag("CoverSlider/Track/Handle", {400, 0});
   app.StepSeconds(0.5);
   const AngleAxis open = ToAngleAxis(cover->LocalRotation());
@@ -26,6 +27,12 @@ TEST(CoverHingeJourney, TheSliderOpensTheTerminalBoxCover) {
   user.Drag("CoverSlider/Track/Handle", {-400, 0});
   app.StepSeconds(0.5);
   EXPECT_NEAR(ToAngleAxis(cover->LocalRotation()).angle, 0, 0.5f);
+  // The slider and the cover's point of interest call the part by one name, in each language.
+  for (const char* language : {"en", "fr"}) {
+    ASSERT_TRUE(Localization().SetCurrentLanguage(language));
+    EXPECT_THAT(Translate("Poi/TerminalCover"), testing::StartsWith(Translate("Hinge/TerminalCover") + " · "))
+        << language;
+  }
 }
 
 }  // namespace

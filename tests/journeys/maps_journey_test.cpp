@@ -12,6 +12,7 @@
 #include "engine/text/localization/localization.h"
 #include "engine/ui/canvas/canvas.h"
 #include "engine/ui/canvas/rectangle.h"
+#include "engine/ui/controls/scroll_view.h"
 #include "engine/ui/events/reach.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/graphics/shapes.h"
@@ -313,6 +314,40 @@ TEST_F(MapsJourney, TheSiteMapShowsThePlacesAroundThePavilionAndTheWalkToTheOneC
   user.Press(Key::Escape);
   app.Step(2);
   EXPECT_FALSE(app.Find("SiteCard")->IsActiveSelf());
+}
+
+TEST_F(MapsJourney, APlacesCardNearTheMapsBorderStaysWholeInsideTheMapBesideItsMarker) {
+  user.Click("OpenSiteMap");
+  app.Step(5);
+  const auto box = [&](const SceneObject& object) {
+    return ScreenBoxOf(object).value();  // NOLINT(bugprone-unchecked-optional-access): throws if none
+  };
+  const Rect view = box(*app.Find("MapView"));
+  const auto inside = [&](const Rect& card) {
+    return card.x >= view.x - 0.5f && card.y >= view.y - 0.5f && card.Max().x <= view.Max().x + 0.5f &&
+           card.Max().y <= view.Max().y + 0.5f;
+  };
+  // The college stands by the town's western edge, which the map cannot scroll past: its card, in its usual place
+  // above the marker, would run past the map's border.
+  const Ref<UiGpsMapOsmLayerItem> college = FindPlace("Riverside College");
+  user.Click(box(college->Owner()).Center());
+  app.Step(3);
+  ASSERT_TRUE(college->targetInfoPanel->IsActiveInHierarchy());
+  const auto expectWholeBesideItsMarker = [&](const char* when) {
+    const Rect card = box(*college->targetInfoPanel), marker = box(college->Owner());
+    EXPECT_TRUE(inside(card)) << when << ": the card spans " << card.x << " to " << card.Max().x << ", the map "
+                              << view.x << " to " << view.Max().x;
+    EXPECT_FALSE(card.Overlaps(marker)) << when << ": the card leaves its place in sight";
+    EXPECT_LT(card.y - marker.Max().y, 30) << when << ": and stands just above it";
+    EXPECT_TRUE(card.x <= marker.x && card.Max().x >= marker.Max().x) << when;
+  };
+  expectWholeBesideItsMarker("at first");
+  user.Screenshot("maps_site_card_by_the_border");
+  // Zooming in about the college keeps it so.
+  user.Wheel(box(college->Owner()).Center(), -2);
+  ASSERT_GT(app.Find<UiZoomRect>("Zoom")->Zoom(), 0.55);
+  app.Step(3);
+  expectWholeBesideItsMarker("zoomed in");
 }
 
 TEST_F(MapsJourney, AnAuthorStitchesTheTownFromTilesAndFetchesAWalkFromTheServices) {

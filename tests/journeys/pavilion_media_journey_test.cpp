@@ -127,7 +127,7 @@ TEST_F(PavilionMediaJourney, TheConstructionPhasesFitAPortraitScreenInFrench) {
   user.Screenshot("pavilion_media_phases_portrait");
   user.Click(list->Items()[0]);
   WaitForViewer();
-  user.WaitToSee("Le Pavillon aujourd'hui");
+  user.WaitToSee("Le Pavillon aujourd’hui");
   user.Screenshot("pavilion_media_phase_viewer_portrait");
 }
 
@@ -135,6 +135,7 @@ TEST_F(PavilionMediaJourney, EachLanguageCaptionsTheGalleriesInItsOwnWordsAndOpe
   struct Words {
     const char* language;
     const char* picture;  ///< The view from above, which stands at `pictureIndex` among the pictures.
+    const char* title;  ///< Its title in the viewer, in the language's own typography; the caption is its file's name.
     int pictureIndex;
     const char* otherPicture;  ///< The same in the other language.
     std::vector<std::string> views, films, documents;
@@ -143,6 +144,7 @@ TEST_F(PavilionMediaJourney, EachLanguageCaptionsTheGalleriesInItsOwnWordsAndOpe
   };
   const Words languages[] = {{"fr",
                               "Vue d'en haut",
+                              "Vue d’en haut",
                               5,
                               "From above",
                               {"Jardin", "Accueil"},
@@ -151,6 +153,7 @@ TEST_F(PavilionMediaJourney, EachLanguageCaptionsTheGalleriesInItsOwnWordsAndOpe
                               "films/fr/full/Visite_du_Pavillon.mp4",
                               "documents/fr/full/Plans_des_étages.pdf"},
                              {"en",
+                              "From above",
                               "From above",
                               1,
                               "Vue d'en haut",
@@ -182,7 +185,7 @@ TEST_F(PavilionMediaJourney, EachLanguageCaptionsTheGalleriesInItsOwnWordsAndOpe
     user.Click(app.Find("Pictures/Items")->Children().at(static_cast<std::size_t>(words.pictureIndex)));
     WaitForViewer();
     EXPECT_EQ(Viewer()->CurrentIndex(), words.pictureIndex);
-    EXPECT_EQ(app.Find<Label>("PictureViewer/Viewer/Title")->Text(), words.picture);
+    EXPECT_EQ(app.Find<Label>("PictureViewer/Viewer/Title")->Text(), words.title);
     user.Press(Key::Escape);
     app.Step(2);
 

@@ -30,6 +30,14 @@ class QuoteJourney : public CatalogueJourney {
       Click(choice);
     }
   }
+  /// The configured unit, then a standard one in yellow: two lines in the basket.
+  void AddTwoLines() {
+    Configure();
+    Click("Add to basket");
+    for (const char* choice : {"StepBack", "StepBack", "Traffic yellow", "StepNext", "No option", "StepNext"})
+      Click(choice);
+    Click("Add to basket");
+  }
   std::string Quantity() const { return ShopManager::GetBasket().GetItem(kCode)["quantity"].AsString(); }
   Ref<BrenmarFormCheck> Form() const { return app.Find<BrenmarFormCheck>("QuoteForm"); }
   /// Points the mail settings at the test's server, as an administrator would.

@@ -154,6 +154,32 @@ TEST_F(QuoteJourney, TheToastOfAddingToTheBasketLeavesTheConfiguratorAndTheHintF
   }
 }
 
+TEST_F(QuoteJourney, TheToastOfAddingToTheBasketLeavesTheOpenBasketFreeInEveryShapeAndSize) {
+  // Two lines make the card its tallest.
+  OpenDriveUnit();
+  AddTwoLines();
+  app.StepSeconds(6);
+  const Ref<StringVariable> interfaceSize = LoadContent<StringVariable>("@ui/size#chosen");
+  for (const char* language : {"en", "fr"}) {
+    ASSERT_TRUE(Localization().SetCurrentLanguage(language));
+    for (const Int2& size : {Int2(768, 1024), Int2(800, 1280), Int2(1280, 720), Int2(1024, 768)}) {
+      Slot<Screen>().SetSize(size);
+      for (const char* scale : {"Petite", "Moyenne"}) {
+        SCOPED_TRACE(fmt::format("{}x{} at the {} size in {}", size.x, size.y, scale, language));
+        interfaceSize->SetValue(scale);
+        app.StepSeconds(0.5);
+        if (!app.Find("BasketCard")->IsActiveInHierarchy()) user.Click("BasketButton");
+        app.StepSeconds(0.5);
+        Click(std::string_view(language) == "fr" ? "Ajouter au panier" : "Add to basket");
+        app.StepSeconds(0.5);
+        user.Screenshot(fmt::format("quote_toast_over_basket_{}x{}_{}_{}", size.x, size.y, scale, language));
+        ExpectToastsClearOf({app.Find("BasketCard"), app.Find("Panel")});
+        app.StepSeconds(6);
+      }
+    }
+  }
+}
+
 TEST_F(QuoteJourney, TheQuoteFormVeilsTheToastOfAddingToTheBasketInEveryShape) {
   OpenDriveUnit();
   Configure();
@@ -284,12 +310,7 @@ TEST_F(QuoteJourney, SendTakesATelephoneNumberOfAnyCountryAndNothingElse) {
 
 TEST_F(QuoteJourney, EachLineOfTheQuoteShowsItsOwnUnit) {
   OpenDriveUnit();
-  Configure();
-  Click("Add to basket");
-  // A standard unit in yellow.
-  for (const char* choice : {"StepBack", "StepBack", "Traffic yellow", "StepNext", "No option", "StepNext"})
-    Click(choice);
-  Click("Add to basket");
+  AddTwoLines();
   ASSERT_EQ(ShopManager::GetBasket().GetItems().Size(), 2u);
   Click("BasketButton");
   // On a tall screen its two lines leave the cover's slider free, at the normal size of the interface and the large.

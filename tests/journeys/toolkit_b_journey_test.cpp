@@ -100,9 +100,10 @@ TEST_F(ToolkitJourney, AnEncryptedProjectIsSavedReplacedReopenedAndDeleted) {
   Click("Save or open");
   user.Fill("ProjectName", "Kitchen.proj");
   Click("SaveProject");
-  user.WaitToSee("Attention");
+  // Asked in the person's language, with the name as typed.
+  user.WaitToSee("The project “Kitchen.proj” already exists. Do you want to replace it with this new project?");
   user.Screenshot("toolkit_projects");
-  Click("Oui");
+  Click("Yes");
 
   user.Fill("Note", "");
   Click("Lamp");

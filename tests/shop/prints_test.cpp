@@ -7,11 +7,13 @@
 #include "engine/render/components/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/system/folders.h"
+#include "engine/text/localization/localization.h"
 #include "engine/ui/graphics/image.h"
 #include "media/documents/ui_pdf_converter.h"
 #include "support/full_disk.h"
 #include "support/other_disk.h"
 #include "support/test_app.h"
+#include "support/test_user.h"
 
 namespace veltora {
 namespace {
@@ -162,15 +164,23 @@ TEST_F(Prints, AScreenshotFitsTheMaximumAndLeavesTheCamerasAsTheyWere) {
   EXPECT_FALSE(shooter->IsTakingScreenshot());
 }
 
-TEST_F(Prints, ANameThatLeadsOutOfTheTemporaryFolderWritesNoFileAndGivesTheViewBack) {
+TEST_F(Prints, ANameThatLeadsOutOfTheTemporaryFolderWritesNoFileGivesTheViewBackAndTellsThePerson) {
+  TestUser user(app);
   const Ref<CameraPrintRT> printer = app.Find<CameraPrintRT>("Printer");
   printer->printBaseName = "../Plan";
   app.Find("Printer")->SetActive(true);
   ASSERT_TRUE(app.StepUntil([&] { return !printer->IsPrinting(); }));
+  user.WaitToSee("The print could not be made.");
+  EXPECT_FALSE(user.Sees("Please Wait"));
+  user.Click("OK");
+  // In the person's language.
+  ASSERT_TRUE(Localization().SetCurrentLanguage("fr"));
   const Ref<RuntimeScreenshot> shooter = app.Find<RuntimeScreenshot>("Shooter");
   shooter->screenName = "../Capture";
   shooter->TakeScreenshot();
   ASSERT_TRUE(app.StepUntil([&] { return !shooter->IsTakingScreenshot(); }));
+  user.WaitToSee("La capture d’écran n’a pas pu être enregistrée.");
+  EXPECT_TRUE(user.Sees("Un problème est survenu"));
   app.Step(10);
 
   const auto escaped = [](const Path& file) {

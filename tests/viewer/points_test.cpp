@@ -2,6 +2,8 @@
 
 #include "data/variables/variables.h"
 #include "engine/core/calls.h"
+#include "engine/render/components/camera.h"
+#include "engine/render/screen/screen.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/text/label.h"
 #include "support/test_user.h"
@@ -89,6 +91,31 @@ TEST_F(PointsOfInterest, AnItemFollowsItsPointAndShowsOnlyWhileThePointIsInView)
   app.StepSeconds(0.2);
   EXPECT_FALSE(seal->Visibility());
   EXPECT_EQ(seal->TargetScreenPixelPosition(), Vec2(0.5f, 0.5f));  // The raw viewport pair, mirrored.
+}
+
+TEST_F(PointsOfInterest, AnItemAtRestFollowsWhenTheCameraTheScreenOrThePointChanges) {
+  Load(Overlay("Seal", {2, 1, 10}));
+  const Ref<PointOfInterestOverlay2> seal = Find("Seal");
+  app.StepSeconds(0.2);
+  app.Step(5);  // At rest.
+  const auto expectOn = [&](Vec2 expected, const char* after) {
+    EXPECT_LT(glm::distance(seal->ScreenPixelRect().Center(), expected), 0.5f) << after;
+  };
+  expectOn(PixelsOf({2, 1, 10}), "at rest");
+  // A camera's settings are plain fields that nothing announces.
+  app.Find<Camera>("Camera")->fieldOfView = 90;
+  app.Step();
+  expectOn(Vec2(640, 360) + Vec2(2, 1) * 36.0f, "a wider view");  // 360 / (10 * tan 45)
+  app.Find<Camera>("Camera")->fieldOfView = 60;
+  app.Find("Camera")->SetPosition({0, 1, 0});
+  app.Step();
+  expectOn(PixelsOf({2, 0, 10}), "the camera raised");
+  app.Find("Seal")->SetPosition({-1, 1, 10});
+  app.Step();
+  expectOn(PixelsOf({-1, 0, 10}), "the point moved");
+  Slot<Screen>().SetSize({640, 360});
+  app.Step(2);
+  expectOn(Vec2(320, 180) + Vec2(-1, 0) * (180 / (10 * 0.57735f)), "a smaller screen");
 }
 
 TEST_F(PointsOfInterest, ThePointIsProjectedFromTheOverlaysOwnPlaceAtOnce) {

@@ -6,8 +6,10 @@
 #include "engine/ui/controls/scroll_view.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/layout/layout_element.h"
+#include "support/captured_log.h"
 #include "support/test_app.h"
 #include "support/test_user.h"
+#include "widgets/gallery/grid_item_size.h"
 #include "widgets/layouts/animated_layout_group.h"
 #include "widgets/layouts/grid_settings.h"
 #include "widgets/layouts/layout_overflow.h"
@@ -428,6 +430,23 @@ TEST(GridSettings, ARestartCutShortStillSwitchesTheGridAndItsScrollViewBackOn) {
   app.Step();
   EXPECT_TRUE(app.Find<GridGroup>("Grid")->IsEnabled());
   EXPECT_TRUE(app.Find<ScrollView>("List")->IsEnabled());
+}
+
+TEST(GridItemSize, CellsTakeTheTargetsSizeAndAMissingTargetIsToldOnce) {
+  TestApp app;
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Viewport", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [320, 180]}}},
+    {"name": "Grid", "components": {"Rectangle": {}, "GridGroup": {"cellSize": [10, 10]},
+       "GridItemSize": {"rectTarget": "#Viewport"}}}]}])");
+  app.Step();
+  const Ref<GridGroup> grid = app.Find<GridGroup>("Grid");
+  EXPECT_EQ(grid->cellSize, Vec2(320, 180));
+
+  CapturedLog log;
+  app.Find<GridItemSize>("Grid")->rectTarget = {};
+  app.Step(5);
+  EXPECT_EQ(log.TakeErrors(), "Screen/Grid (GridItemSize) has no rectangle to size its cells after\n");
+  EXPECT_EQ(grid->cellSize, Vec2(320, 180));
 }
 
 TEST(GridSettings, ATallPortraitCellTakesTheLandscapeSettings) {

@@ -152,6 +152,26 @@ TEST_F(ProjectFilesTest, TheDialogAsksBeforeATypedNameReplacesAProjectWithOrWith
   EXPECT_EQ(count->Value(), 5);
 }
 
+TEST_F(ProjectFilesTest, TheReplaceQuestionIsInTheDialogsOwnWordsWithTheNameAsTyped) {
+  // A term without a text shows as written; the name is also a term of the installation, which it must not become.
+  dialog->replaceTitle = LocalizedString::Term("Replace?");
+  dialog->replaceQuestion = LocalizedString::Term("Replace {name} with this project?");
+  dialog->replaceYes = {"Yes"};
+  dialog->replaceNo = {"No"};
+  store->SaveCurrentProject("ERROR");
+  count->SetValue(9);
+  Reopen();
+  user.Fill("Name", "ERROR");
+  user.Click("Save");
+  user.WaitToSee("Replace ERROR with this project?");
+  EXPECT_TRUE(user.Sees("Replace?"));
+  user.Click("Yes");
+  app.StepSeconds(0.5);
+  count->SetValue(0);
+  store->OpenAndProcess("ERROR");
+  EXPECT_EQ(count->Value(), 9);
+}
+
 TEST_F(ProjectFilesTest, AChosenRowSavesUnaskedAndSeveralRowsAreDeletedTogether) {
   for (const char* name : {"alpha", "beta", "gamma"}) store->SaveCurrentProject(name);
   Reopen();

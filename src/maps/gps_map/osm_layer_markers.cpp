@@ -20,6 +20,21 @@ namespace {
 /// is no number reads as none.
 long long WholeUp(float value) { return ToInt<long long>(std::ceil(Clamp(value, 0, 1e15f))); }
 
+/// A rectangle's bounds in the plane of its canvas.
+Rect PlanarBox(const Rectangle& rectangle) {
+  const std::array<Vec3, 4> corners = rectangle.WorldCorners();
+  const Vec2 a(corners[0]), b(corners[2]);
+  return Rect::FromCorners(glm::min(a, b), glm::max(a, b));
+}
+
+/// How far a box must move along one axis to lie within [low, high]: none when it does, and to the low end when it is
+/// too long for the room.
+float ShiftInto(float boxLow, float boxHigh, float low, float high) {
+  if (boxLow < low) return low - boxLow;
+  if (boxHigh > high) return std::max(high - boxHigh, low - boxLow);
+  return 0;
+}
+
 }  // namespace
 
 void ColorLocalizeSO::ColorRef::Describe(TypeBuilder<ColorRef>& type) {
@@ -300,6 +315,35 @@ void UiGpsMapOsmLayerItem::OnZoomChanged(float zoomScale) {
   if (!targetInfoPanel) return;
   targetInfoPanel->SetLocalScale({s, s, 1});
   targetInfoPanel->SetPosition(Owner().PointToWorld(infoPanelLocalPosition_));
+  KeepPanelInView();
+}
+
+void UiGpsMapOsmLayerItem::KeepPanelInView() {
+  const Ref<ScrollView> view = ScrollViewHolding(Owner());
+  const Ref<Rectangle> viewport = view ? view->Viewport() : Ref<Rectangle>();
+  const Rectangle* panel = Rectangle::Of(*targetInfoPanel);
+  if (!viewport || !panel) return;
+  Rect box = PlanarBox(*panel);
+  // A little room between the panel and the view's edge, in the panel's own units.
+  constexpr float kInset = 8;
+  const float inset = panel->Size().x > 0 ? kInset * box.width / panel->Size().x : 0;
+  const Rect whole = PlanarBox(*viewport);
+  const Rect room = Rect::FromCorners(whole.Min() + inset, whole.Max() - inset);
+  // The other side of the marker, up and down, when the near edge cuts the panel there and the far one would not.
+  const Vec3 mirrored(infoPanelLocalPosition_.x, -infoPanelLocalPosition_.y, infoPanelLocalPosition_.z);
+  const bool cutAbove = box.Max().y > room.Max().y, cutBelow = box.Min().y < room.Min().y;
+  if (cutAbove != cutBelow && infoPanelLocalPosition_.y != 0) {
+    const Vec3 there = Owner().PointToWorld(mirrored);
+    const Vec2 move = Vec2(there - targetInfoPanel->Position());
+    const Rect turned = Rect::FromCorners(box.Min() + move, box.Max() + move);
+    if (turned.Min().y >= room.Min().y && turned.Max().y <= room.Max().y) {
+      targetInfoPanel->SetPosition(there);
+      box = turned;
+    }
+  }
+  const Vec2 shift(ShiftInto(box.Min().x, box.Max().x, room.Min().x, room.Max().x),
+                   ShiftInto(box.Min().y, box.Max().y, room.Min().y, room.Max().y));
+  if (shift != Vec2(0)) targetInfoPanel->SetPosition(targetInfoPanel->Position() + Vec3(shift, 0));
 }
 
 void UiGpsMapOsmLayerItem::OnClick(const PointerEvent& /*event*/) {
@@ -307,6 +351,11 @@ void UiGpsMapOsmLayerItem::OnClick(const PointerEvent& /*event*/) {
   const Ref<ScrollView> view = ScrollViewHolding(Owner());
   const Ref<Rectangle> rectangle = Owner().Get<Rectangle>();
   if (view && rectangle) view->Centre(*rectangle);
+  // Where it stood before the view moved, and then inside the view again.
+  if (targetInfoPanel && zoomHandler_) {
+    targetInfoPanel->SetPosition(Owner().PointToWorld(infoPanelLocalPosition_));
+    KeepPanelInView();
+  }
 }
 
 void UiGpsMapOsmLayerItem::OnDestroyed() {

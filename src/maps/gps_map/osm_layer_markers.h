@@ -94,7 +94,9 @@ class UiGpsMapOsmLayer final : public Component {
 
 /// On a marker's template: shows the tags of the OSM object it stands for, and keeps its size on screen and its
 /// info panel beside it whatever the zoom. A click brings it forward, shows the travel time and distance stored on its
-/// node and asks the route overlay to draw the route to it.
+/// node and asks the route overlay to draw the route to it. Within a scroll view the panel stays whole inside the
+/// view: where the view's edge would cut it, as for a place near the map's border that cannot be scrolled to the
+/// middle, it turns to the marker's other side or slides along the edge, still beside its marker.
 class UiGpsMapOsmLayerItem final : public Component, public ClickHandler, public TransformWatcher {
  public:
   struct UiGpsMapOsmLayerItemTextBinding {
@@ -167,6 +169,8 @@ class UiGpsMapOsmLayerItem final : public Component, public ClickHandler, public
   void OnEnableLate();
   /// The click's work up to the centring of the marker.
   void ShowTravel();
+  /// Moves the info panel, placed at its authored offset, to the inside of the scroll view that holds the marker.
+  void KeepPanelInView();
 
   OsmResponseObject response_;
   std::optional<OsmNode> osmNode_;

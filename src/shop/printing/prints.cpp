@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 #include "configurator/previews/cam_preview.h"
 #include "engine/core/boundary.h"
@@ -36,6 +37,13 @@ Int2 ScaledSize(const RawImage& container, int samplingScale) {
 }
 
 Ref<Texture> ReadBack(const RenderTexture& rt) { return MakeAsset<Texture>(rt.ReadPixels(), false); }
+
+/// Logs why something failed and tells the person in their language.
+void TellFailure(const Component& component, std::string_view reason, const LocalizedString& title,
+                 const LocalizedString& text, const LocalizedString& button) {
+  LogError("{}: {}", component.ObjectPath(), reason);
+  InfoDialogSingleton::ShowDialog(title.Resolve(), text.Resolve(), {}, {button.Resolve()});
+}
 
 }  // namespace
 
@@ -96,7 +104,9 @@ void CameraPrintRT::CamPreview_Item::ClearTexture() {
 void CameraPrintRT::Describe(TypeBuilder<CameraPrintRT>& type) {
   type.Fields(FIELD(sceneCameras), FIELD(scenePreview), FIELD(printCanvas), FIELD(printCam),
               FIELD(onlyClearCamOnDisable), FIELD(renderTexPrintSize), FIELD(printBaseName), FIELD(autoShareAfterPrint),
-              FIELD(docSharer), FIELD(printPreview), FIELD(closeAction), FIELD(pdfConvert));
+              FIELD(docSharer), FIELD(printPreview), FIELD(closeAction), FIELD(pdfConvert), FIELD(waitTitle),
+              FIELD(waitText), FIELD(saveTitle), FIELD(saveButton), FIELD(failureTitle), FIELD(failureText),
+              FIELD(failureButton));
   type.Operations(OPERATION(Print), OPERATION(ShareLastPrint), OPERATION(SaveLastPrint),
                   OVERLOAD(OnSaveDialogSuccess, const std::string&), OPERATION(OnSaveDialogCancel));
 }
@@ -117,7 +127,7 @@ void CameraPrintRT::ClearAll() {
 
 Routine CameraPrintRT::PrintRoutine() {
   printing_ = true;
-  InfoDialogHandle dialog = InfoDialogSingleton::ShowDialog("Information", "Please Wait");
+  InfoDialogHandle dialog = InfoDialogSingleton::ShowDialog(waitTitle.Resolve(), waitText.Resolve());
   Ref<RenderTexture> printTarget;
   bool finished = false;
   // However the print ends, the view is as it was: the dialog goes, the cameras draw on the screen again.
@@ -132,34 +142,48 @@ Routine CameraPrintRT::PrintRoutine() {
   co_await NextFrame();
   co_await NextFrame();
 
-  if (printCam) {
-    printTarget = MakeAsset<RenderTexture>(renderTexPrintSize.ToInt2());
-    printCam->targetTexture = printTarget;
-    printCam->Render();
+  std::optional<std::string> failure;
+  try {
+    if (printCam) {
+      printTarget = MakeAsset<RenderTexture>(renderTexPrintSize.ToInt2());
+      printCam->targetTexture = printTarget;
+      printCam->Render();
+      co_await NextFrame();
+    }
+    for (CameraPrintRT_Item& item : sceneCameras) item.Render();
+    for (CamPreview_Item& item : scenePreview) item.Render();
     co_await NextFrame();
-  }
-  for (CameraPrintRT_Item& item : sceneCameras) item.Render();
-  for (CamPreview_Item& item : scenePreview) item.Render();
-  co_await NextFrame();
 
-  if (printCam && printTarget) {
-    printCam->Render();
-    co_await NextFrame();
-    printPreviewTex = ReadBack(*printTarget);
-    const std::string path = TemporaryFile(printBaseName + "_" + PrintTimeStamp() + ".jpg").string();
-    currentPrintPath = path;
-    LogInfo("Save screenshot to path : {}", path);
-    WriteFile(path, EncodeJpeg(printPreviewTex->ReadPixels()));
-    co_await NextFrame();
-  }
+    if (printCam && printTarget) {
+      printCam->Render();
+      co_await NextFrame();
+      printPreviewTex = ReadBack(*printTarget);
+      const std::string path = TemporaryFile(printBaseName + "_" + PrintTimeStamp() + ".jpg").string();
+      currentPrintPath = path;
+      LogInfo("Save screenshot to path : {}", path);
+      WriteFile(path, EncodeJpeg(printPreviewTex->ReadPixels()));
+      co_await NextFrame();
+    }
 
-  if (pdfConvert) {
-    if (pdfConvert->rootPdf) RebuildLayout(pdfConvert->rootPdf->Owner());
-    co_await NextFrame();
-    co_await NextFrame();
-    co_await pdfConvert->Convert(printBaseName + "_" + PrintTimeStamp() + ".pdf");
-  } else {
-    LogError("The print {} has no PDF converter", ObjectPath());
+    if (pdfConvert) {
+      if (pdfConvert->rootPdf) RebuildLayout(pdfConvert->rootPdf->Owner());
+      co_await NextFrame();
+      co_await NextFrame();
+      co_await pdfConvert->Convert(printBaseName + "_" + PrintTimeStamp() + ".pdf");
+    } else {
+      LogError("The print {} has no PDF converter", ObjectPath());
+    }
+  } catch (const Cancelled&) {
+    throw;
+  } catch (const std::exception& error) {
+    failure = error.what();
+  }
+  if (failure) {
+    // The wait gives way to the message; the view is given back on the way out.
+    if (dialog) dialog->Close();
+    dialog.reset();
+    TellFailure(*this, *failure, failureTitle, failureText, failureButton);
+    co_return;
   }
 
   if (printCanvas) printCanvas->SetActive(false);
@@ -203,8 +227,10 @@ void CameraPrintRT::SaveLastPrint() {
     return;
   }
   if (picker_) return;  // A dialog is already open.
-  picker_ = std::make_shared<SaveFilePicker>(SaveFilePicker::Options{
-      .title = "Save", .button = "Save", .fileName = std::filesystem::path(currentPrintPath).filename().string()});
+  picker_ = std::make_shared<SaveFilePicker>(
+      SaveFilePicker::Options{.title = saveTitle.Resolve(),
+                              .button = saveButton.Resolve(),
+                              .fileName = std::filesystem::path(currentPrintPath).filename().string()});
   Start(SaveRoutine());
 }
 
@@ -259,7 +285,7 @@ void CameraPrintRT::OnSaveDialogSuccess(const std::string& path) {
 
 void RuntimeScreenshot::Describe(TypeBuilder<RuntimeScreenshot>& type) {
   type.Fields(FIELD(screenName), FIELD(screenCam), FIELD(rImage), FIELD(clampSize), FIELD(maxClampedSize),
-              FIELD(documentShare));
+              FIELD(documentShare), FIELD(failureTitle), FIELD(failureText), FIELD(failureButton));
   type.Operations(OPERATION(TakeScreenshot), OPERATION(GetTargetCamera));
 }
 
@@ -307,34 +333,45 @@ Routine RuntimeScreenshot::ScreenshotRoutine() {
     if (rImage) rImage->SetTexture({});
     running_ = false;
   });
-  const Screen& screen = Slot<Screen>();
-  const Int2 size = CaptureSize({screen.Width(), screen.Height()});
-  const Ref<RenderTexture> sceneTarget = MakeAsset<RenderTexture>(size);
-  camera->targetTexture = sceneTarget;
-  camera->Render();
-  co_await NextFrame();
+  std::optional<std::string> failure;
+  try {
+    const Screen& screen = Slot<Screen>();
+    const Int2 size = CaptureSize({screen.Width(), screen.Height()});
+    const Ref<RenderTexture> sceneTarget = MakeAsset<RenderTexture>(size);
+    camera->targetTexture = sceneTarget;
+    camera->Render();
+    co_await NextFrame();
 
-  camera->targetTexture = remembered;
-  if (!screenCam || !rImage) throw std::runtime_error("The screenshot needs its overlay camera and picture");
-  rImage->SetTexture(sceneTarget);
-  overlayTarget = MakeAsset<RenderTexture>(size);
-  screenCam->targetTexture = overlayTarget;
-  screenCam->Owner().SetActive(true);
-  co_await NextFrame();
-  co_await NextFrame();
-  screenCam->Render();
-  co_await NextFrame();
-  co_await NextFrame();
+    camera->targetTexture = remembered;
+    if (!screenCam || !rImage) throw std::runtime_error("The screenshot needs its overlay camera and picture");
+    rImage->SetTexture(sceneTarget);
+    overlayTarget = MakeAsset<RenderTexture>(size);
+    screenCam->targetTexture = overlayTarget;
+    screenCam->Owner().SetActive(true);
+    co_await NextFrame();
+    co_await NextFrame();
+    screenCam->Render();
+    co_await NextFrame();
+    co_await NextFrame();
 
-  screenCam->targetTexture = {};
-  screenCam->Owner().SetActive(false);
-  rImage->SetTexture({});
-  const std::filesystem::path path = TemporaryFile(screenName + "_" + PrintTimeStamp() + ".png");
-  std::filesystem::create_directories(path.parent_path());
-  LogInfo("Save screenshot to path : {}", path.string());
-  WriteFile(path, EncodePng(overlayTarget->ReadPixels()));
-  lastPath_ = path.string();
-  if (documentShare) documentShare->ShareDocument(path.string());
+    screenCam->targetTexture = {};
+    screenCam->Owner().SetActive(false);
+    rImage->SetTexture({});
+    const std::filesystem::path path = TemporaryFile(screenName + "_" + PrintTimeStamp() + ".png");
+    std::filesystem::create_directories(path.parent_path());
+    LogInfo("Save screenshot to path : {}", path.string());
+    WriteFile(path, EncodePng(overlayTarget->ReadPixels()));
+    lastPath_ = path.string();
+  } catch (const Cancelled&) {
+    throw;
+  } catch (const std::exception& error) {
+    failure = error.what();
+  }
+  if (failure) {
+    TellFailure(*this, *failure, failureTitle, failureText, failureButton);
+    co_return;
+  }
+  if (documentShare) documentShare->ShareDocument(lastPath_);
 }
 
 }  // namespace veltora

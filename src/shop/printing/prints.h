@@ -5,11 +5,14 @@
 #include "engine/core/event_hook.h"
 #include "engine/core/maths.h"
 #include "engine/scene/component.h"
+#include "engine/text/localization/localization.h"
 #include "kit/values/int_vectors.h"
 #include "widgets/dialogs/info_dialog.h"
 
 // Files of what the user sees: a print layout filled with live camera views and object previews, written as a JPEG
 // and a PDF; and a screenshot of the scene inside an overlay, written as a PNG. Both go to the temporary folder.
+// What they tell the person, the wait, the save dialog's words and a failure, are terms: their English words stand
+// for themselves, and the installation's terms give the other languages.
 namespace veltora {
 
 class Camera;
@@ -72,6 +75,14 @@ class CameraPrintRT final : public Component {
   Ref<RawImage> printPreview;
   EventHook<> closeAction;
   Ref<ScenixUiPdfConverter> pdfConvert;
+  LocalizedString waitTitle = LocalizedString::Term("Information");
+  LocalizedString waitText = LocalizedString::Term("Please Wait");
+  LocalizedString saveTitle = LocalizedString::Term("Save");
+  LocalizedString saveButton = LocalizedString::Term("Save");
+  /// Shown, with one button, when the picture or the PDF cannot be made or written; the view is given back.
+  LocalizedString failureTitle = LocalizedString::Term("Something went wrong");
+  LocalizedString failureText = LocalizedString::Term("The print could not be made.");
+  LocalizedString failureButton = LocalizedString::Term("OK");
 
   /// Ignored while a print runs.
   void Print();
@@ -105,6 +116,10 @@ class RuntimeScreenshot final : public Component {
   bool clampSize = true;
   int maxClampedSize = 2048;
   Ref<QelnDocumentBehaviour> documentShare;
+  /// Shown, with one button, when the screenshot cannot be made or written; the cameras are given back.
+  LocalizedString failureTitle = LocalizedString::Term("Something went wrong");
+  LocalizedString failureText = LocalizedString::Term("The screenshot could not be saved.");
+  LocalizedString failureButton = LocalizedString::Term("OK");
 
   /// Ignored while one runs.
   void TakeScreenshot();

@@ -1,7 +1,11 @@
 #include "viewer/points/poi_overlay.h"
 
+#include "engine/core/boundary.h"
+#include "engine/core/picture_changes.h"
 #include "engine/core/random.h"
 #include "engine/core/type_builder.h"
+#include "engine/render/components/enabled_set.h"
+#include "engine/render/drawing/canvas_source.h"
 #include "engine/render/screen/screen.h"
 #include "engine/scene/instantiate.h"
 #include "engine/text/localization/localization.h"
@@ -333,24 +337,44 @@ void PointOfInterestOverlay2Manager::Describe(TypeBuilder<PointOfInterestOverlay
 }
 
 void PointOfInterestOverlay2Manager::Register(const Ref<PointOfInterestOverlay2>& overlay) {
-  if (overlay && std::ranges::find(mList, overlay) == mList.end()) mList.push_back(overlay);
+  if (overlay && std::ranges::find(mList, overlay) == mList.end()) {
+    mList.push_back(overlay);
+    tickedIn_.reset();
+  }
 }
 
 void PointOfInterestOverlay2Manager::UnRegister(const Ref<PointOfInterestOverlay2>& overlay) {
-  std::erase(mList, overlay);
+  if (std::erase(mList, overlay) > 0) tickedIn_.reset();
 }
 
 void PointOfInterestOverlay2Manager::OnFrame() {
-  if (updateMethod == UpdateMethod::Update) Tick();
+  if (updateMethod == UpdateMethod::Update) TickIfChanged();
 }
 void PointOfInterestOverlay2Manager::OnPhysicsStep() {
-  if (updateMethod == UpdateMethod::FixedUpdate) Tick();
+  if (updateMethod == UpdateMethod::FixedUpdate) TickIfChanged();
 }
 void PointOfInterestOverlay2Manager::OnLateFrame() {
-  if (updateMethod == UpdateMethod::LateUpdate) Tick();
+  if (updateMethod == UpdateMethod::LateUpdate) TickIfChanged();
+}
+
+std::uint64_t PointOfInterestOverlay2Manager::Surroundings() {
+  // Transforms, activation, rectangles and texts count their changes; the screen's size and the cameras' settings
+  // are plain fields, read here.
+  PictureFingerprint look;
+  look.Add(PictureChangeCount(), InterfaceChangeCount(), Slot<Screen>().Size());
+  for (const Ref<Camera>& camera : Slot<EnabledSet<Camera>>()) camera->AddLook(look);
+  if (const auto& addLook = Slot<CanvasSource>().addLook) addLook(look);
+  return look.Value();
+}
+
+void PointOfInterestOverlay2Manager::TickIfChanged() {
+  if (!forcesAtWork_ && tickedIn_ == Surroundings()) return;
+  Tick();
 }
 
 void PointOfInterestOverlay2Manager::Tick() {
+  const OnExit remember([this] { tickedIn_ = Surroundings(); });
+  forcesAtWork_ = false;
   std::erase_if(mList, [](const Ref<PointOfInterestOverlay2>& overlay) { return !overlay; });
   const std::vector<Ref<PointOfInterestOverlay2>> overlays = mList;
   if (overlays.empty()) return;
@@ -367,7 +391,10 @@ void PointOfInterestOverlay2Manager::Tick() {
     const Vec2 toTarget = overlay->GetTarget2dScreenForce();
     const Vec2 fromCentre =
         overlay->GetForceToward(centroid, overlay->maxClusterForceFactor, 0, overlay->maxClusterForceFactor);
-    overlay->AddForce((toTarget - fromCentre) / (count + 1));
+    const Vec2 force = (toTarget - fromCentre) / (count + 1);
+    overlay->AddForce(force);
+    // Until the forces die down, the items move in the ticks to come.
+    if (glm::length(force * overlay->updateForceFactor) > 0.01f) forcesAtWork_ = true;
   }
   Declutter();
 }

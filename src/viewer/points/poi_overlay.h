@@ -153,7 +153,10 @@ class PointOfInterestOverlay2 final : public Component {
 };
 
 /// Updates every registered overlay once per tick, moves auto-laid-out items apart by small forces, and dims items
-/// covered by nearer ones or by the pointers that the hubs show for points out of view.
+/// covered by nearer ones or by the pointers that the hubs show for points out of view. A tick that would find what
+/// the last one found is left out: the frame's tick runs only when the registered overlays, something drawn (a
+/// transform, an activation, a rectangle, a text), an interface look, the screen or a camera's settings changed since
+/// the last one, or while auto-laid-out items are still being moved apart. `Tick` called by itself always runs.
 class PointOfInterestOverlay2Manager final : public SingletonTemplate<PointOfInterestOverlay2Manager> {
  public:
   enum class UpdateMethod { Update, FixedUpdate, LateUpdate };
@@ -172,8 +175,13 @@ class PointOfInterestOverlay2Manager final : public SingletonTemplate<PointOfInt
   void OnPhysicsStep() override;
   void OnLateFrame() override;
   void Declutter();
+  void TickIfChanged();
+  /// What the places of the items depend on beside the overlays themselves.
+  static std::uint64_t Surroundings();
 
   std::vector<Ref<PointOfInterestOverlay2>> mList;
+  std::optional<std::uint64_t> tickedIn_;  ///< `Surroundings()` after the last tick; none when the list changed.
+  bool forcesAtWork_ = false;              ///< Whether the last tick moved auto-laid-out items.
 };
 
 }  // namespace veltora

@@ -2,6 +2,7 @@
 
 #include "engine/core/type_builder.h"
 #include "engine/input/gestures/press_gestures.h"
+#include "engine/text/localization/localization.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/input_field.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr float kWindowFade = 0.2f;
 constexpr char kYes[] = "Oui";
-constexpr char kNo[] = "Non";
 
 void Usable(const Ref<Button>& button, bool usable) {
   if (button) button->SetInteractable(usable);
@@ -80,7 +80,7 @@ void VeltoraSimpleFileDialogBehaviour::Describe(TypeBuilder<VeltoraSimpleFileDia
   type.Fields(FIELD(aFileManager), FIELD(windowFrame), FIELD(listAdapter), FIELD(tGroup), FIELD(noFiles),
               FIELD(multiSelectionCommand), FIELD(btnSave), FIELD(btnOpen), FIELD(btnDelete), FIELD(btnShare),
               FIELD(inputField), FIELD(modeOpen), FIELD(failureTitle), FIELD(saveFailedText), FIELD(openFailedText),
-              FIELD(failureButton));
+              FIELD(failureButton), FIELD(replaceTitle), FIELD(replaceQuestion), FIELD(replaceYes), FIELD(replaceNo));
   type.Operations(OPERATION(Show), OPERATION(Close), OPERATION(SaveAndClose), OPERATION(UserCommandOpen),
                   OPERATION(UserCommandDelete), OPERATION(UserCommandShare), OPERATION(ShowMultiSelectionMode),
                   OPERATION(HideMultiSelectionMode), OPERATION(SetAllItemState),
@@ -207,16 +207,25 @@ void VeltoraSimpleFileDialogBehaviour::SaveAndClose() {
     SaveAndCloseImmediate();
     return;
   }
-  InfoDialogSingleton::ShowDialog(
-      "Attention", "Le projet '" + name + "' existe déjà. Voulez-vous le remplacer par ce nouveau projet ?",
-      [self = Ref<VeltoraSimpleFileDialogBehaviour>(this)](const std::string& answer) {
-        if (self) self->UserSaveRemplaceDialogResponse(answer);
-      },
-      {kNo, kYes});
+  // The typed name goes into the question as it is, never read as a term or as a parameter.
+  const ParameterLookup named = [&name](std::string_view parameter) -> std::optional<std::string> {
+    if (parameter == "name") return name;
+    return std::nullopt;
+  };
+  LocalizedString question = replaceQuestion;
+  question.keepParameters = true;
+  const std::string text = question.localize
+                               ? question.Resolve(named)
+                               : Localization().FillParameters(question.text, named, ParameterValues::Keep);
+  InfoDialogSingleton::ShowDialog(replaceTitle.Resolve(), text,
+                                  [self = Ref<VeltoraSimpleFileDialogBehaviour>(this)](const std::string& answer) {
+                                    if (self) self->UserSaveRemplaceDialogResponse(answer);
+                                  },
+                                  {replaceNo.Resolve(), replaceYes.Resolve()});
 }
 
 void VeltoraSimpleFileDialogBehaviour::UserSaveRemplaceDialogResponse(const std::string& response) {
-  if (response == kYes) SaveAndCloseImmediate();
+  if (response == kYes || response == replaceYes.Resolve()) SaveAndCloseImmediate();
 }
 
 void VeltoraSimpleFileDialogBehaviour::SaveAndCloseImmediate() {

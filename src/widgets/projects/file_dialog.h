@@ -68,6 +68,12 @@ class VeltoraSimpleFileDialogBehaviour final : public Component {
   LocalizedString saveFailedText{"Le projet n’a pas pu être enregistré."};
   LocalizedString openFailedText{"Le projet n’a pas pu être ouvert."};
   LocalizedString failureButton{"OK"};
+  /// The question asked before a project is replaced; "{name}" stands for the project's name. Content gives terms
+  /// where the person's language may differ from the default texts.
+  LocalizedString replaceTitle{"Attention"};
+  LocalizedString replaceQuestion{"Le projet '{name}' existe déjà. Voulez-vous le remplacer par ce nouveau projet ?"};
+  LocalizedString replaceYes{"Oui"};
+  LocalizedString replaceNo{"Non"};
 
   void Show();
   void Close();
@@ -78,7 +84,8 @@ class VeltoraSimpleFileDialogBehaviour final : public Component {
   void ShowMultiSelectionMode();
   void HideMultiSelectionMode();
   void SetAllItemState(bool s);
-  /// The answer to the question whether to replace a project: "Oui" saves and closes.
+  /// The answer to the question whether to replace a project: `replaceYes`, or "Oui" in any language, saves and
+  /// closes.
   void UserSaveRemplaceDialogResponse(const std::string& response);
   void OnUserInputFieldChanged(const std::string& s);
 
