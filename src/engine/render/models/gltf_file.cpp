@@ -17,7 +17,7 @@ constexpr std::string_view kUnderstoodExtensions[] = {
     "EXT_meshopt_compression", "KHR_materials_variants", "KHR_materials_clearcoat", "KHR_materials_sheen",
     "KHR_materials_transmission", "KHR_materials_volume", "KHR_materials_ior", "KHR_materials_specular",
     "KHR_materials_anisotropy", "KHR_materials_emissive_strength", "KHR_materials_pbrSpecularGlossiness",
-    "KHR_lights_punctual",
+    "KHR_materials_iridescence", "KHR_lights_punctual",
     // Its pictures are left out with a message, and the rest of the model is drawn.
     "KHR_texture_basisu"};
 
