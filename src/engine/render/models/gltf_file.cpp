@@ -541,9 +541,6 @@ const tinygltf::Value& Member(const tinygltf::Value& object, const std::string& 
   return object.Has(name) ? object.Get(name) : kNone;
 }
 
-Color FromLinearLight(Vec4 linear) {
-  const auto encode = [](float c) { return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1 / 2.4f) - 0.055f; };
-  return {encode(linear.r), encode(linear.g), encode(linear.b), linear.a};
-}
+Color FromLinearLight(Vec4 linear) { return Color::FromLinear(linear); }
 
 }  // namespace veltora

@@ -12,6 +12,18 @@ Vec3 ToNormal(Vec4 value) { return Vec3(value) == Vec3(0) ? kUp : ToPosition(val
 Vec4 ToTangent(Vec4 value) { return {ToPosition(value), -value.w}; }
 Vec2 ToUv(Vec4 value) { return {value.x, 1 - value.y}; }
 
+/// Calls `visit` with the same list of offsets of both targets, for each list.
+void ForEachOffsets(MorphTarget& to, const MorphTarget& from, auto visit) {
+  visit(to.positions, from.positions);
+  visit(to.normals, from.normals);
+  visit(to.tangents, from.tangents);
+  visit(to.uv, from.uv);
+  visit(to.uv2, from.uv2);
+  visit(to.uv3, from.uv3);
+  visit(to.uv4, from.uv4);
+  visit(to.colors, from.colors);
+}
+
 /// Calls `visit` with the same list of both meshes, for each list, and with the value of a vertex that lacks it.
 void ForEachList(MeshData& to, const MeshData& from, auto visit) {
   visit(to.normals, from.normals, kUp);
@@ -89,6 +101,25 @@ MeshData ReadVertices(GltfFile& file, const tinygltf::Primitive& primitive) {
     readOffsets("POSITION", target.positions);
     readOffsets("NORMAL", target.normals);
     readOffsets("TANGENT", target.tangents);
+    // The coordinates and colours that a target moves are moved with it, where the vertices have them.
+    const auto readMore = [&](const char* name, int components, auto& list, const auto& moved, auto convert) {
+      const auto attribute = source.find(name);
+      if (attribute == source.end() || moved.empty()) return;
+      std::vector<Vec4> values = file.ReadVectors(attribute->second, components);
+      if (values.size() != data.positions.size()) throw Error("a morph target's {} differs in length", name);
+      // Offsets of colours without alpha leave it as it is.
+      if (GltfFile::At(file.model.accessors, attribute->second, "accessor").type != TINYGLTF_TYPE_VEC4) {
+        for (Vec4& value : values) value.w = 0;
+      }
+      list.resize(values.size());
+      std::ranges::transform(values, list.begin(), convert);
+    };
+    const auto uvOffset = [](Vec4 value) { return Vec2(value.x, -value.y); };
+    readMore("TEXCOORD_0", 2, target.uv, data.uv, uvOffset);
+    readMore("TEXCOORD_1", 2, target.uv2, data.uv2, uvOffset);
+    readMore("TEXCOORD_2", 2, target.uv3, data.uv3, uvOffset);
+    readMore("TEXCOORD_3", 2, target.uv4, data.uv4, uvOffset);
+    readMore("COLOR_0", 3, target.colors, data.colors, std::identity());
   }
   return data;
 }
@@ -101,15 +132,15 @@ void AppendMorphTargets(MeshData& mesh, const MeshData& part, std::uint32_t firs
   }
   mesh.morphTargets.resize(std::max(mesh.morphTargets.size(), part.morphTargets.size()));
   for (std::size_t t = 0; t < mesh.morphTargets.size(); ++t) {
-    MorphTarget& to = mesh.morphTargets[t];
-    const MorphTarget* from = t < part.morphTargets.size() ? &part.morphTargets[t] : nullptr;
-    for (auto list : {&MorphTarget::positions, &MorphTarget::normals, &MorphTarget::tangents}) {
-      const std::vector<Vec3>* offsets = from ? &(from->*list) : nullptr;
-      if ((to.*list).empty() && (!offsets || offsets->empty())) continue;
-      (to.*list).resize(first, Vec3(0));
-      if (offsets) (to.*list).insert((to.*list).end(), offsets->begin(), offsets->end());
-      (to.*list).resize(first + part.positions.size(), Vec3(0));
-    }
+    static const MorphTarget kNone;
+    const MorphTarget& from = t < part.morphTargets.size() ? part.morphTargets[t] : kNone;
+    ForEachOffsets(mesh.morphTargets[t], from, [&](auto& to, const auto& offsets) {
+      using Offset = typename std::decay_t<decltype(to)>::value_type;
+      if (to.empty() && offsets.empty()) return;
+      to.resize(first, Offset(0));
+      to.insert(to.end(), offsets.begin(), offsets.end());
+      to.resize(first + part.positions.size(), Offset(0));
+    });
   }
 }
 
@@ -169,7 +200,10 @@ MeshData Faceted(const MeshData& welded, const Indexes& triangles) {
   data.tangents.clear();
   // The file's offsets of the normals and tangents are left out with them.
   for (const MorphTarget& target : welded.morphTargets) {
-    spread(data.morphTargets.emplace_back().positions, target.positions);
+    MorphTarget& faceted = data.morphTargets.emplace_back();
+    ForEachOffsets(faceted, target, spread);
+    faceted.normals.clear();
+    faceted.tangents.clear();
   }
   Indexes& order = data.subMeshes.emplace_back(triangles.size());
   std::iota(order.begin(), order.end(), 0);
@@ -280,9 +314,10 @@ ReadShape ReadMesh(GltfFile& file, const tinygltf::Mesh& mesh, std::size_t varia
   }
   // Later primitives may have brought targets that the earlier ones lacked.
   for (MorphTarget& target : shape.data.morphTargets) {
-    for (auto list : {&target.positions, &target.normals, &target.tangents}) {
-      if (!list->empty()) list->resize(shape.data.positions.size(), Vec3(0));
-    }
+    ForEachOffsets(target, target, [&](auto& list, const auto&) {
+      using Offset = typename std::decay_t<decltype(list)>::value_type;
+      if (!list.empty()) list.resize(shape.data.positions.size(), Offset(0));
+    });
   }
   for (std::size_t t = 0; t < shape.data.morphTargets.size(); ++t) {
     const double weight = t < mesh.weights.size() ? mesh.weights[t] : 0;
