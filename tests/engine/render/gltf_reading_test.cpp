@@ -5,6 +5,7 @@
 #include "engine/render/components/renderer.h"
 #include "engine/render/models/model_assets.h"
 #include "engine/render/models/model_data.h"
+#include "support/captured_log.h"
 #include "support/ktx2_file.h"
 #include "support/pixels.h"
 #include "support/test_stage.h"
@@ -257,6 +258,28 @@ TEST(GltfReading, MorphTargetsMoveTextureCoordinatesAndColoursWhereTheVerticesHa
     const MorphedSurface unmoved = MorphSurface(mesh, shapeOnly);
     EXPECT_TRUE(unmoved.uv.empty());
     EXPECT_LT(glm::distance(unmoved.colors[1].ToLinear(), Vec4(0.2f, 0.2f, 0.2f, 1)), 1e-4f);
+  }
+}
+
+TEST(GltfReading, IndexesThatMakeNoWholeLineOrTriangleAreDroppedWithAMessage) {
+  // Modes: 1 lines, 2 a loop of them, 3 a strip of them, 4 triangles, 5 a strip of them, 6 a fan.
+  const struct {
+    int mode;
+    std::size_t indexes, drawn;
+    bool isTold;
+  } cases[] = {{1, 5, 4, true}, {1, 4, 4, false}, {3, 1, 0, true},  {2, 1, 0, true}, {3, 2, 2, false}, {2, 3, 6, false},
+               {4, 7, 6, true}, {4, 8, 6, true},  {4, 6, 6, false}, {5, 2, 0, true}, {6, 4, 6, false}};
+  for (const auto& [mode, count, drawn, isTold] : cases) {
+    SCOPED_TRACE(fmt::format("mode {} with {} indexes", mode, count));
+    Numbers numbers = Triangle();
+    const int order =
+        numbers.Add(BytesOf<std::uint8_t>({0, 1, 2, 0, 1, 2, 0, 1}).substr(0, count), 5121, count, "SCALAR");
+    const CapturedLog log;
+    const ModelData data = ReadWithoutFiles(numbers.Embedded(fmt::format(
+        R"({} "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0, "NORMAL": 1}}, "indices": {}, "mode": {}}}]}}],)",
+        kOneMesh, order, mode)));
+    EXPECT_EQ(data.shapes.at(0).data.subMeshes.at(0).size(), drawn);
+    EXPECT_EQ(log.Count("no whole"), isTold ? 1 : 0) << log.Text();
   }
 }
 

@@ -154,6 +154,14 @@ Indexes ReadOrder(GltfFile& file, const tinygltf::Primitive& primitive, std::siz
   return order;
 }
 
+/// Indexes at the end of a list that make no whole line or triangle are dropped, with a word of it.
+void DropLeftOver(Indexes& order, std::size_t leftOver, std::string_view shape) {
+  if (leftOver == 0) return;
+  LogWarning("A primitive of {} indexes ends with {} that make{} no whole {}; {} dropped", order.size(), leftOver,
+             leftOver == 1 ? "s" : "", shape, leftOver == 1 ? "it is" : "they are");
+  order.resize(order.size() - leftOver);
+}
+
 bool IsLinesOrPoints(const tinygltf::Primitive& primitive) {
   return primitive.mode >= TINYGLTF_MODE_POINTS && primitive.mode < TINYGLTF_MODE_TRIANGLES;
 }
@@ -163,9 +171,11 @@ Indexes ReadLinesOrPoints(GltfFile& file, const tinygltf::Primitive& primitive, 
   Indexes order = ReadOrder(file, primitive, vertexCount);
   if (primitive.mode == TINYGLTF_MODE_POINTS) return order;
   if (primitive.mode == TINYGLTF_MODE_LINE) {
-    order.resize(order.size() / 2 * 2);
+    DropLeftOver(order, order.size() % 2, "line");
     return order;
   }
+  // A strip or loop of one index draws nothing.
+  if (order.size() == 1) DropLeftOver(order, 1, "line");
   Indexes lines;
   lines.reserve(order.size() * 2);
   for (std::size_t i = 0; i + 1 < order.size(); ++i) lines.insert(lines.end(), {order[i], order[i + 1]});
@@ -176,11 +186,16 @@ Indexes ReadLinesOrPoints(GltfFile& file, const tinygltf::Primitive& primitive, 
 
 /// Mirroring the axes leaves the picture as it was, so each triangle is turned round to wind clockwise.
 Indexes ReadTriangles(GltfFile& file, const tinygltf::Primitive& primitive, std::size_t vertexCount) {
-  const Indexes order = ReadOrder(file, primitive, vertexCount);
-  Indexes triangles;
-  triangles.reserve(order.size());
+  Indexes order = ReadOrder(file, primitive, vertexCount);
   const bool isStrip = primitive.mode == TINYGLTF_MODE_TRIANGLE_STRIP;
   const bool isFan = primitive.mode == TINYGLTF_MODE_TRIANGLE_FAN;
+  if (!isStrip && !isFan) {
+    DropLeftOver(order, order.size() % 3, "triangle");
+  } else if (order.size() < 3) {
+    DropLeftOver(order, order.size(), "triangle");
+  }
+  Indexes triangles;
+  triangles.reserve(order.size());
   for (std::size_t i = 0; i + 2 < order.size(); i += isStrip || isFan ? 1 : 3) {
     const std::size_t odd = isStrip ? i % 2 : 0;
     triangles.insert(triangles.end(), {order[isFan ? 0 : i], order[i + 2 - odd], order[i + 1 + odd]});
