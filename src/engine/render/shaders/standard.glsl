@@ -541,7 +541,7 @@ void AddLayers(inout Surface s, vec3 facing) {
   // A thin film over the surface, whose reflection replaces the surface's own as far as the film covers it. It is
   // worked out once, for the eye's angle, for what the surface reflects head-on; the lights and the surroundings then
   // take it as a head-on reflectance that rises to white at grazing angles, as the film's does.
-  float film = _Iridescence;
+  float film = clamp(_Iridescence, 0.0, 1.0);
 #ifdef HAS_IridescenceMap
   film *= texture(_IridescenceMap, UV_IridescenceMap).r;
 #endif
