@@ -1,5 +1,5 @@
 // A glTF model, written as text or as a binary container, whose other files are missing. Its meshes are also checked
-// as the engine takes them, and morphed at their own weights.
+// as the engine takes them, and morphed at their own weights, shape and surface.
 #include "engine/render/components/renderer.h"
 #include "engine/render/models/model_data.h"
 #include "fuzz_support.h"
@@ -14,6 +14,7 @@ VELTORA_FUZZ_TARGET(gltf) {
       std::vector<Vec3> positions, normals;
       std::vector<Vec4> tangents;
       Morph(mesh.Data(), mesh.Data().morphWeights, positions, normals, tangents);
+      MorphSurface(mesh.Data(), mesh.Data().morphWeights);
     }
   });
 }

@@ -27,6 +27,11 @@ int Byte(float channel) { return Clamp(RoundToInt(channel * 255), 0, 255); }
 
 Vec4 Color::ToLinear() const { return {Linear(r), Linear(g), Linear(b), a}; }
 
+Color Color::FromLinear(Vec4 linear) {
+  const auto encode = [](float c) { return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1 / 2.4f) - 0.055f; };
+  return {encode(linear.r), encode(linear.g), encode(linear.b), linear.a};
+}
+
 std::optional<Color> ParseHtmlColor(std::string_view text) {
   for (const auto& [name, code] : kNames) {
     if (std::ranges::equal(text, name, [](char given, char lower) { return (given | 0x20) == lower; })) text = code;

@@ -20,6 +20,8 @@ struct Color {
   Vec4 ToVector() const { return {r, g, b, a}; }
   /// In linear light; alpha is unchanged.
   Vec4 ToLinear() const;
+  /// From linear light; alpha is unchanged.
+  static Color FromLinear(Vec4 linear);
 
   friend constexpr bool operator==(Color, Color) = default;
   friend constexpr Color operator+(Color x, Color y) { return {x.r + y.r, x.g + y.g, x.b + y.b, x.a + y.a}; }

@@ -276,6 +276,29 @@ TEST_F(DeformedModels, AMorphMovesItsVerticesAsFarAsTheirWeightsSay) {
   EXPECT_TRUE(Looks(SeenAt({0, 0.9f, 0}), kOrange));
 }
 
+TEST_F(DeformedModels, AMorphChangesTheColoursOfItsVertices) {
+  // White vertices under an orange paint; the target takes the green and blue out of them at its full weight.
+  const Strip strip(1);
+  const std::vector<float> white(strip.positions.size(), 1.0f);
+  std::vector<float> toRed(strip.positions.size(), -1.0f);
+  for (std::size_t i = 0; i < toRed.size(); i += 3) toRed[i] = 0;
+  GltfWriter gltf;
+  const int position = gltf.Floats(strip.positions, "VEC3"), normal = gltf.Floats(strip.normals, "VEC3");
+  const int index = gltf.Bytes(strip.indexes, "SCALAR"), color = gltf.Floats(white, "VEC3");
+  const int target = gltf.Floats(toRed, "VEC3");
+  Place("colours.gltf", gltf.Write(fmt::format(R"({}
+    "meshes": [{{"primitives": [{{"attributes": {{"POSITION": {}, "NORMAL": {}, "COLOR_0": {}}}, "indices": {},
+                                 "material": 0, "targets": [{{"COLOR_0": {}}}]}}]}}],
+    "nodes": [{{"name": "Sheet", "mesh": 0}}],)",
+                                               kUnlitOrange, position, normal, color, index, target)));
+  const Ref<DeformedMeshRenderer> sheet = app.Find<DeformedMeshRenderer>("Model/Sheet");
+  EXPECT_TRUE(Looks(SeenAt({0, 0.5f, 0}), kOrange));
+  sheet->morphWeights = {1};
+  EXPECT_TRUE(Looks(SeenAt({0, 0.5f, 0}), Color(1, 0, 0)));
+  sheet->morphWeights = {0};
+  EXPECT_TRUE(Looks(SeenAt({0, 0.5f, 0}), kOrange));
+}
+
 TEST_F(DeformedModels, AFilesSpotLightLightsItsFloorInsideItsConeAndTheStudioLightGoesOut) {
   const std::vector<float> corners = {-3, 0, -3, 3, 0, -3, 3, 0, 3, -3, 0, 3},
                            ups = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0};

@@ -614,7 +614,9 @@ TEST_F(GltfExtensions, SurfaceExtensionsCostNothingWhereTheyAreUnused) {
         "KHR_materials_specular": {{"specularTexture": {0}, "specularColorTexture": {0}}},
         "KHR_materials_anisotropy": {{"anisotropyStrength": 0.6, "anisotropyTexture": {0}}},
         "KHR_materials_clearcoat": {{"clearcoatFactor": 1, "clearcoatTexture": {0},
-                                    "clearcoatRoughnessTexture": {0}, "clearcoatNormalTexture": {0}}}}}}}],
+                                    "clearcoatRoughnessTexture": {0}, "clearcoatNormalTexture": {0}}},
+        "KHR_materials_iridescence": {{"iridescenceFactor": 1, "iridescenceTexture": {0},
+                                      "iridescenceThicknessTexture": {0}}}}}}}],
       "textures": [{{"source": 0}}], "images": [{{"uri": "{1}"}}]}})",
                                                  map, Quarters())));
   const ModelData::Look& plain = data.looks.at(0);
@@ -624,7 +626,8 @@ TEST_F(GltfExtensions, SurfaceExtensionsCostNothingWhereTheyAreUnused) {
   }
   const ModelData::Look& layered = data.looks.at(1);
   for (const char* keyword : {"_CLEARCOAT", "_SHEEN", "_TRANSMISSION", "_VOLUME", "_SPECULAR", "_ANISOTROPY",
-                              "OWN_UV_ClearcoatNormalMap", "OWN_UV_SheenColorMap", "OWN_UV_AnisotropyMap"}) {
+                              "_IRIDESCENCE", "OWN_UV_ClearcoatNormalMap", "OWN_UV_SheenColorMap",
+                              "OWN_UV_AnisotropyMap", "OWN_UV_IridescenceThicknessMap"}) {
     EXPECT_EQ(std::ranges::count(layered.keywords, keyword), 1) << keyword;
   }
   EXPECT_EQ(std::get<float>(layered.values.at("_Ior")), 1.4f);
@@ -642,6 +645,99 @@ TEST_F(GltfExtensions, SurfaceExtensionsCostNothingWhereTheyAreUnused) {
     Draw();
     EXPECT_GT(Brightness(Seen({0, 0, 0})), 0.05f) << material->name;
   }
+}
+
+TEST_F(GltfExtensions, AThinFilmIsReadWithItsDefaultsAndOnlyWhereItShows) {
+  const ModelData data = Read(Square(R"({"extensionsRequired": ["KHR_materials_iridescence"],
+      "extensionsUsed": ["KHR_materials_iridescence"], "materials": [
+      {"extensions": {"KHR_materials_iridescence": {"iridescenceFactor": 0.7,
+                                                    "iridescenceThicknessTexture": {"index": 0, "texCoord": 1}}}},
+      {"extensions": {"KHR_materials_iridescence": {"iridescenceFactor": 1, "iridescenceIor": 1.8,
+                                                    "iridescenceThicknessMinimum": 50,
+                                                    "iridescenceThicknessMaximum": 800,
+                                                    "iridescenceTexture": {"index": 0}}}},
+      {"extensions": {"KHR_materials_iridescence": {"iridescenceTexture": {"index": 0}}}}],
+      "textures": [{"source": 0}], "images": [{"uri": ")" +
+                                     Quarters() + R"("}]})"));
+  const struct {
+    float factor, ior, thinnest, thickest;
+    const char* map;
+  } read[] = {{0.7f, 1.3f, 100, 400, "_IridescenceThicknessMap"}, {1, 1.8f, 50, 800, "_IridescenceMap"}};
+  for (std::size_t i = 0; i < std::size(read); ++i) {
+    const ModelData::Look& look = data.looks.at(i);
+    EXPECT_EQ(std::ranges::count(look.keywords, "_IRIDESCENCE"), 1) << i;
+    EXPECT_EQ(std::get<float>(look.values.at("_Iridescence")), read[i].factor) << i;
+    EXPECT_EQ(std::get<float>(look.values.at("_IridescenceIor")), read[i].ior) << i;
+    EXPECT_EQ(std::get<float>(look.values.at("_IridescenceThicknessMinimum")), read[i].thinnest) << i;
+    EXPECT_EQ(std::get<float>(look.values.at("_IridescenceThicknessMaximum")), read[i].thickest) << i;
+    EXPECT_EQ(look.pictures.size(), 1u) << i;
+    EXPECT_TRUE(look.pictures.contains(read[i].map)) << i;
+  }
+  EXPECT_EQ(std::ranges::count(data.looks[0].keywords, "OWN_UV_IridescenceThicknessMap"), 1);
+  // A film of no strength, the default, changes nothing, and the surface is drawn as one without it.
+  EXPECT_TRUE(data.looks[2].keywords.empty());
+  EXPECT_TRUE(data.looks[2].pictures.empty());
+  EXPECT_FALSE(data.looks[2].values.contains("_IridescenceIor"));
+}
+
+TEST_F(GltfExtensions, AThinFilmColoursWhatASurfaceReflectsByTheAngleItIsSeenAt) {
+  // A glossy black paint reflects the studio in grey; a film of 400 nm with an index of 1.3 over it reflects green
+  // seen head-on, and red towards the rim. Its strength is the red of its map and its thickness the green of its own.
+  const auto pictureOf = [](Pixel pixel) {
+    return "data:image/png;base64," + ToBase64(EncodePng(Bitmap(1, 1, pixel)));
+  };
+  const std::string paint = R"("pbrMetallicRoughness": {"baseColorFactor": [0, 0, 0, 1], "metallicFactor": 0,
+                                                         "roughnessFactor": 0.15})";
+  const ModelData data = Read(Square(fmt::format(R"({{"materials": [
+      {{{0}}},
+      {{{0}, "extensions": {{"KHR_materials_iridescence": {{"iridescenceFactor": 1}}}}}},
+      {{{0}, "extensions": {{"KHR_materials_iridescence": {{"iridescenceFactor": 1,
+                                                            "iridescenceTexture": {{"index": 0}}}}}}}},
+      {{{0}, "extensions": {{"KHR_materials_iridescence": {{"iridescenceFactor": 1, "iridescenceThicknessMinimum": 0,
+                                                            "iridescenceThicknessTexture": {{"index": 0}}}}}}}},
+      {{{0}, "extensions": {{"KHR_materials_iridescence": {{"iridescenceFactor": 1, "iridescenceThicknessMinimum": 0,
+                                                            "iridescenceThicknessTexture": {{"index": 1}}}}}}}}],
+      "textures": [{{"source": 0}}, {{"source": 1}}], "images": [{{"uri": "{1}"}}, {{"uri": "{2}"}}]}})",
+                                                 paint, pictureOf({0, 255, 0, 255}), pictureOf({255, 0, 0, 255}))));
+  ModelData copy = data;
+  const ModelAssets assets(copy);
+  stage.lights.clear();
+  Look({0, 0, -2.2f}, {});
+  // In linear light, head-on and at 65 degrees from the eye.
+  std::vector<std::pair<Vec3, Vec3>> seen;
+  for (std::size_t i = 0; i < 5; ++i) {
+    stage.items.clear();
+    Add(Primitive::Sphere, assets.materials.at(i));
+    Draw(Int2(128));
+    SavePicture(picture, fmt::format("thin_film_{}", i));
+    const float away = glm::radians(65.0f);
+    seen.emplace_back(Seen({0, 0, -0.5f}).ToLinear(), Seen(Vec3(std::sin(away), 0, -std::cos(away)) * 0.5f).ToLinear());
+  }
+  const auto shown = [](Vec3 v) { return fmt::format("({:.4f}, {:.4f}, {:.4f})", v.x, v.y, v.z); };
+  const auto [plainHeadOn, plainRim] = seen[0];
+  ASSERT_GT(plainHeadOn.g, 0.01f);
+  const Vec3 headOn = seen[1].first / plainHeadOn, rim = seen[1].second / plainRim;
+  EXPECT_GT(headOn.g, 1.5f * std::max(headOn.r, headOn.b)) << shown(headOn);
+  EXPECT_GT(rim.r, 1.15f * std::max(rim.g, rim.b)) << shown(rim);
+  const auto near = [](Vec3 a, Vec3 b, float tolerance) { return glm::length(a - b) < tolerance * glm::length(b); };
+  // A map whose red is 0 takes the film away; a thickness map's green chooses between the film's thinnest, which
+  // hardly shows, and its thickest.
+  EXPECT_TRUE(near(seen[2].first, plainHeadOn, 0.05f)) << shown(seen[2].first);
+  EXPECT_TRUE(near(seen[3].first, seen[1].first, 0.05f)) << shown(seen[3].first);
+  EXPECT_TRUE(near(seen[4].first, plainHeadOn, 0.25f)) << shown(seen[4].first);
+  EXPECT_FALSE(near(seen[1].first, plainHeadOn, 0.25f));
+
+  // The lowest quality, which reflects no surroundings, shows the film in its ambient light too.
+  Slot<Quality>().SetLevel(0);
+  std::vector<Vec3> lowest;
+  for (std::size_t i = 0; i < 2; ++i) {
+    stage.items.clear();
+    Add(Primitive::Sphere, assets.materials.at(i));
+    Draw(Int2(128));
+    lowest.push_back(Seen({0, 0, -0.5f}).ToLinear());
+  }
+  EXPECT_GT(lowest[1].g, 1.5f * std::max(lowest[1].r, lowest[1].b)) << shown(lowest[1]);
+  EXPECT_TRUE(near(lowest[0], Vec3(lowest[0].g), 0.05f)) << shown(lowest[0]);
 }
 
 /// A red picture, 64 texels square, with every smaller level blue.

@@ -2,8 +2,10 @@
 
 #include "engine/formats/base64.h"
 #include "engine/formats/image.h"
+#include "engine/render/components/renderer.h"
 #include "engine/render/models/model_assets.h"
 #include "engine/render/models/model_data.h"
+#include "support/captured_log.h"
 #include "support/ktx2_file.h"
 #include "support/pixels.h"
 #include "support/test_stage.h"
@@ -216,6 +218,68 @@ TEST(GltfReading, TrianglesWithoutNormalsAreFlatAndLeaveOutTheirTangentsAndTheir
   for (std::size_t i = 0; i < 3; ++i) {
     const Vec3 lifted = mesh.normals[i] + mesh.morphTargets[0].normals[i];
     EXPECT_LT(glm::distance(lifted, Normalized(Vec3(0, -1, -1))), 1e-5f) << i;
+  }
+}
+
+TEST(GltfReading, MorphTargetsMoveTextureCoordinatesAndColoursWhereTheVerticesHaveThem) {
+  for (const bool withNormals : {true, false}) {
+    SCOPED_TRACE(withNormals);
+    Numbers numbers = Triangle();
+    const int uv = numbers.Add(BytesOf<float>({0, 0, 1, 0, 0, 1}), 5126, 3, "VEC2");
+    const int color =
+        numbers.Add(BytesOf<float>({0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f}), 5126, 3, "VEC3");
+    const int uvOffsets = numbers.Add(BytesOf<float>({0.5f, 0.25f, 0.5f, 0.25f, 0.5f, 0.25f}), 5126, 3, "VEC2");
+    const int redder = numbers.Add(BytesOf<float>({0.6f, 0, 0, 0.6f, 0, 0, 0.6f, 0, 0}), 5126, 3, "VEC3");
+    const int lift = numbers.Add(BytesOf<float>({0, 0, 0, 0, 0, 0, 0, 0, 1}), 5126, 3, "VEC3");
+    // The second target moves a second set of coordinates, which the vertices do not have.
+    const ModelData data = ReadWithoutFiles(numbers.Embedded(fmt::format(
+        R"({} "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0, {} "TEXCOORD_0": {}, "COLOR_0": {}}},
+            "targets": [{{"TEXCOORD_0": {}, "COLOR_0": {}}}, {{"POSITION": {}, "TEXCOORD_1": {}}}]}}]}}],)",
+        kOneMesh, withNormals ? R"("NORMAL": 1,)" : "", uv, color, uvOffsets, redder, lift, uvOffsets)));
+    const MeshData& mesh = data.shapes.at(0).data;
+    ASSERT_EQ(mesh.morphTargets.size(), 2u);
+    // Coordinates are read with v turned upside down, and so are their offsets.
+    EXPECT_THAT(mesh.morphTargets[0].uv, testing::Each(Vec2(0.5f, -0.25f)));
+    EXPECT_THAT(mesh.morphTargets[0].colors, testing::Each(Vec4(0.6f, 0, 0, 0)));
+    EXPECT_TRUE(mesh.morphTargets[1].uv.empty() && mesh.morphTargets[1].uv2.empty());
+
+    const float weights[] = {0.5f, 1};
+    const MorphedSurface surface = MorphSurface(mesh, weights);
+    ASSERT_EQ(surface.uv.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(surface.uv[i], mesh.uv[i] + Vec2(0.25f, -0.125f)) << i;
+    EXPECT_TRUE(surface.uv2.empty());
+    ASSERT_EQ(surface.colors.size(), 3u);
+    EXPECT_LT(glm::distance(surface.colors[0].ToLinear(), Vec4(0.5f, 0.2f, 0.2f, 1)), 1e-4f);
+    // Colours stay within what can be shown, in linear light.
+    const float far[] = {2, 0};
+    EXPECT_LT(glm::distance(MorphSurface(mesh, far).colors[2].ToLinear(), Vec4(1, 0.2f, 0.2f, 1)), 1e-4f);
+    // Where only a target of the shape has weight, the coordinates are the mesh's own and the colours as they were.
+    const float shapeOnly[] = {0, 1};
+    const MorphedSurface unmoved = MorphSurface(mesh, shapeOnly);
+    EXPECT_TRUE(unmoved.uv.empty());
+    EXPECT_LT(glm::distance(unmoved.colors[1].ToLinear(), Vec4(0.2f, 0.2f, 0.2f, 1)), 1e-4f);
+  }
+}
+
+TEST(GltfReading, IndexesThatMakeNoWholeLineOrTriangleAreDroppedWithAMessage) {
+  // Modes: 1 lines, 2 a loop of them, 3 a strip of them, 4 triangles, 5 a strip of them, 6 a fan.
+  const struct {
+    int mode;
+    std::size_t indexes, drawn;
+    bool isTold;
+  } cases[] = {{1, 5, 4, true}, {1, 4, 4, false}, {3, 1, 0, true},  {2, 1, 0, true}, {3, 2, 2, false}, {2, 3, 6, false},
+               {4, 7, 6, true}, {4, 8, 6, true},  {4, 6, 6, false}, {5, 2, 0, true}, {6, 4, 6, false}};
+  for (const auto& [mode, count, drawn, isTold] : cases) {
+    SCOPED_TRACE(fmt::format("mode {} with {} indexes", mode, count));
+    Numbers numbers = Triangle();
+    const int order =
+        numbers.Add(BytesOf<std::uint8_t>({0, 1, 2, 0, 1, 2, 0, 1}).substr(0, count), 5121, count, "SCALAR");
+    const CapturedLog log;
+    const ModelData data = ReadWithoutFiles(numbers.Embedded(fmt::format(
+        R"({} "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0, "NORMAL": 1}}, "indices": {}, "mode": {}}}]}}],)",
+        kOneMesh, order, mode)));
+    EXPECT_EQ(data.shapes.at(0).data.subMeshes.at(0).size(), drawn);
+    EXPECT_EQ(log.Count("no whole"), isTold ? 1 : 0) << log.Text();
   }
 }
 

@@ -70,7 +70,9 @@ void CheckJoints(const MeshData& data) {
 
 void CheckMorphTargets(const MeshData& data) {
   for (const MorphTarget& target : data.morphTargets) {
-    for (const std::size_t size : {target.positions.size(), target.normals.size(), target.tangents.size()}) {
+    for (const std::size_t size :
+         {target.positions.size(), target.normals.size(), target.tangents.size(), target.uv.size(), target.uv2.size(),
+          target.uv3.size(), target.uv4.size(), target.colors.size()}) {
       if (size != 0 && size != data.positions.size()) {
         throw Error("A morph target of a mesh of {} vertices was given a list of {}", data.positions.size(), size);
       }
@@ -142,14 +144,25 @@ void Mesh::SetData(MeshData data) {
   Measure();
 }
 
-void Mesh::SetMorphed(std::vector<Vec3> positions, std::vector<Vec3> normals, std::vector<Vec4> tangents) {
+void Mesh::SetMorphed(std::vector<Vec3> positions, std::vector<Vec3> normals, std::vector<Vec4> tangents,
+                      MorphedSurface surface) {
+  const auto fits = [](const auto& list, const auto& now) { return list.empty() || list.size() == now.size(); };
   if (positions.size() != data_.positions.size() || normals.size() != data_.normals.size() ||
-      tangents.size() != data_.tangents.size()) {
+      tangents.size() != data_.tangents.size() || !fits(surface.uv, data_.uv) || !fits(surface.uv2, data_.uv2) ||
+      !fits(surface.uv3, data_.uv3) || !fits(surface.uv4, data_.uv4) || !fits(surface.colors, data_.colors)) {
     throw Error("A morphed mesh was given lists of other lengths");
   }
   data_.positions = std::move(positions);
   data_.normals = std::move(normals);
   data_.tangents = std::move(tangents);
+  const auto replace = [](auto& now, auto& list) {
+    if (!list.empty()) now = std::move(list);
+  };
+  replace(data_.uv, surface.uv);
+  replace(data_.uv2, surface.uv2);
+  replace(data_.uv3, surface.uv3);
+  replace(data_.uv4, surface.uv4);
+  replace(data_.colors, surface.colors);
   Measure();
 }
 

@@ -15,6 +15,15 @@ namespace veltora {
 struct MorphTarget {
   std::string name;
   std::vector<Vec3> positions, normals, tangents;
+  std::vector<Vec2> uv, uv2, uv3, uv4;
+  std::vector<Vec4> colors;  ///< In linear light, with the alpha.
+};
+
+/// The texture coordinates and colours of a mesh at some weights of its morph targets; a list that no target moves
+/// stays empty.
+struct MorphedSurface {
+  std::vector<Vec2> uv, uv2, uv3, uv4;
+  std::vector<Color> colors;
 };
 
 /// What the indexes of a sub-mesh draw: three a triangle, two a line one pixel wide, or one a point of one pixel.
@@ -65,8 +74,10 @@ class Mesh final : public Asset {
   bool IsSkinned() const { return !data_.joints.empty(); }
   /// For each joint, in the pose that the mesh was bound in, the box round the vertices that it moves.
   const std::vector<std::optional<Bounds>>& JointBounds() const { return jointBounds_; }
-  /// Replaces what morphing changes; the lists must be as long as before.
-  void SetMorphed(std::vector<Vec3> positions, std::vector<Vec3> normals, std::vector<Vec4> tangents);
+  /// Replaces what morphing changes; the lists must be as long as before, and those of `surface` too where they are
+  /// not empty.
+  void SetMorphed(std::vector<Vec3> positions, std::vector<Vec3> normals, std::vector<Vec4> tangents,
+                  MorphedSurface surface = {});
   /// Grows with every change.
   std::uint64_t Revision() const { return revision_; }
 

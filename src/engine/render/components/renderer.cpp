@@ -142,7 +142,8 @@ const Mesh* DeformedMeshRenderer::CurrentMesh() {
     std::vector<Vec3> positions, normals;
     std::vector<Vec4> tangents;
     Morph(mesh->Data(), weights, positions, normals, tangents);
-    morphed_->SetMorphed(std::move(positions), std::move(normals), std::move(tangents));
+    morphed_->SetMorphed(std::move(positions), std::move(normals), std::move(tangents),
+                         MorphSurface(mesh->Data(), weights));
     morphedAt_ = weights;
   }
   return morphed_.Get();
@@ -197,6 +198,34 @@ void Morph(const MeshData& mesh, std::span<const float> weights, std::vector<Vec
   };
   for (Vec3& normal : normals) normal = unit(normal, kUp);
   for (std::size_t i = 0; i < tangents.size(); ++i) tangents[i] = Vec4(unit(tangentAxes[i], kRight), tangents[i].w);
+}
+
+MorphedSurface MorphSurface(const MeshData& mesh, std::span<const float> weights) {
+  MorphedSurface surface;
+  const auto morph = [&](auto& to, const auto& from, auto list) {
+    for (std::size_t t = 0; t < mesh.morphTargets.size() && t < weights.size(); ++t) {
+      const auto& offsets = mesh.morphTargets[t].*list;
+      if (weights[t] == 0 || offsets.size() != from.size()) continue;
+      if (to.empty()) to = from;
+      for (std::size_t i = 0; i < to.size(); ++i) to[i] += offsets[i] * weights[t];
+    }
+  };
+  morph(surface.uv, mesh.uv, &MorphTarget::uv);
+  morph(surface.uv2, mesh.uv2, &MorphTarget::uv2);
+  morph(surface.uv3, mesh.uv3, &MorphTarget::uv3);
+  morph(surface.uv4, mesh.uv4, &MorphTarget::uv4);
+  std::vector<Vec4> linear;
+  if (std::ranges::any_of(mesh.morphTargets, [&](const MorphTarget& target) {
+        return !target.colors.empty() && target.colors.size() == mesh.colors.size();
+      })) {
+    linear.resize(mesh.colors.size());
+    std::ranges::transform(mesh.colors, linear.begin(), &Color::ToLinear);
+    morph(linear, linear, &MorphTarget::colors);
+    surface.colors.resize(linear.size());
+    std::ranges::transform(linear, surface.colors.begin(),
+                           [](Vec4 color) { return Color::FromLinear(glm::clamp(color, Vec4(0), Vec4(1))); });
+  }
+  return surface;
 }
 
 SceneObject& CreatePrimitive(Primitive shape) {

@@ -90,6 +90,9 @@ class DeformedMeshRenderer final : public Renderer {
 /// Gives each vertex its place, normal and tangent at `weights`, one for each morph target.
 void Morph(const MeshData& mesh, std::span<const float> weights, std::vector<Vec3>& positions,
            std::vector<Vec3>& normals, std::vector<Vec4>& tangents);
+/// The texture coordinates and colours of the vertices at `weights`, for the lists that some target moves. Colours
+/// are mixed in linear light and kept between 0 and 1.
+MorphedSurface MorphSurface(const MeshData& mesh, std::span<const float> weights);
 
 /// The box in the world round what the renderers of `root` and of its descendants draw, leaving out those that are
 /// switched off or have no mesh; none when nothing is left.

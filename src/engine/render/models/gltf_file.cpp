@@ -17,7 +17,7 @@ constexpr std::string_view kUnderstoodExtensions[] = {
     "EXT_meshopt_compression", "KHR_materials_variants", "KHR_materials_clearcoat", "KHR_materials_sheen",
     "KHR_materials_transmission", "KHR_materials_volume", "KHR_materials_ior", "KHR_materials_specular",
     "KHR_materials_anisotropy", "KHR_materials_emissive_strength", "KHR_materials_pbrSpecularGlossiness",
-    "KHR_lights_punctual",
+    "KHR_materials_iridescence", "KHR_lights_punctual",
     // Its pictures are left out with a message, and the rest of the model is drawn.
     "KHR_texture_basisu"};
 
@@ -541,9 +541,6 @@ const tinygltf::Value& Member(const tinygltf::Value& object, const std::string& 
   return object.Has(name) ? object.Get(name) : kNone;
 }
 
-Color FromLinearLight(Vec4 linear) {
-  const auto encode = [](float c) { return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1 / 2.4f) - 0.055f; };
-  return {encode(linear.r), encode(linear.g), encode(linear.b), linear.a};
-}
+Color FromLinearLight(Vec4 linear) { return Color::FromLinear(linear); }
 
 }  // namespace veltora

@@ -158,6 +158,8 @@ struct SurfaceExtension {
   const char* keyword;
   std::vector<FactorOf> factors;
   std::vector<MapOf> maps;
+  /// The layer changes nothing while its first factor is 0, and is then left out.
+  bool isNothingAtZero = false;
 };
 
 const std::vector<SurfaceExtension>& SurfaceExtensions() {
@@ -189,6 +191,14 @@ const std::vector<SurfaceExtension>& SurfaceExtensions() {
        "_ANISOTROPY",
        {{"anisotropyStrength", "_AnisotropyStrength", 0}, {"anisotropyRotation", "_AnisotropyRotation", 0}},
        {{"anisotropyTexture", "_AnisotropyMap"}}},
+      {"KHR_materials_iridescence",
+       "_IRIDESCENCE",
+       {{"iridescenceFactor", "_Iridescence", 0},
+        {"iridescenceIor", "_IridescenceIor", 1.3f},
+        {"iridescenceThicknessMinimum", "_IridescenceThicknessMinimum", 100},
+        {"iridescenceThicknessMaximum", "_IridescenceThicknessMaximum", 400}},
+       {{"iridescenceTexture", "_IridescenceMap"}, {"iridescenceThicknessTexture", "_IridescenceThicknessMap"}},
+       true},
   };
   return kExtensions;
 }
@@ -356,6 +366,9 @@ class MaterialReader {
     for (const SurfaceExtension& kind : SurfaceExtensions()) {
       const Value& extension = Extension(extensions, kind.extension);
       if (!extension.IsObject()) continue;
+      if (kind.isNothingAtZero && NumberOr(Member(extension, kind.factors[0].name), kind.factors[0].otherwise) == 0) {
+        continue;
+      }
       if (std::ranges::count(look_.keywords, kind.keyword) == 0) look_.keywords.emplace_back(kind.keyword);
       for (const FactorOf& factor : kind.factors) {
         look_.values[factor.property] = NumberOr(Member(extension, factor.name), factor.otherwise);

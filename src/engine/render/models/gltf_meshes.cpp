@@ -12,6 +12,18 @@ Vec3 ToNormal(Vec4 value) { return Vec3(value) == Vec3(0) ? kUp : ToPosition(val
 Vec4 ToTangent(Vec4 value) { return {ToPosition(value), -value.w}; }
 Vec2 ToUv(Vec4 value) { return {value.x, 1 - value.y}; }
 
+/// Calls `visit` with the same list of offsets of both targets, for each list.
+void ForEachOffsets(MorphTarget& to, const MorphTarget& from, auto visit) {
+  visit(to.positions, from.positions);
+  visit(to.normals, from.normals);
+  visit(to.tangents, from.tangents);
+  visit(to.uv, from.uv);
+  visit(to.uv2, from.uv2);
+  visit(to.uv3, from.uv3);
+  visit(to.uv4, from.uv4);
+  visit(to.colors, from.colors);
+}
+
 /// Calls `visit` with the same list of both meshes, for each list, and with the value of a vertex that lacks it.
 void ForEachList(MeshData& to, const MeshData& from, auto visit) {
   visit(to.normals, from.normals, kUp);
@@ -89,6 +101,25 @@ MeshData ReadVertices(GltfFile& file, const tinygltf::Primitive& primitive) {
     readOffsets("POSITION", target.positions);
     readOffsets("NORMAL", target.normals);
     readOffsets("TANGENT", target.tangents);
+    // The coordinates and colours that a target moves are moved with it, where the vertices have them.
+    const auto readMore = [&](const char* name, int components, auto& list, const auto& moved, auto convert) {
+      const auto attribute = source.find(name);
+      if (attribute == source.end() || moved.empty()) return;
+      std::vector<Vec4> values = file.ReadVectors(attribute->second, components);
+      if (values.size() != data.positions.size()) throw Error("a morph target's {} differs in length", name);
+      // Offsets of colours without alpha leave it as it is.
+      if (GltfFile::At(file.model.accessors, attribute->second, "accessor").type != TINYGLTF_TYPE_VEC4) {
+        for (Vec4& value : values) value.w = 0;
+      }
+      list.resize(values.size());
+      std::ranges::transform(values, list.begin(), convert);
+    };
+    const auto uvOffset = [](Vec4 value) { return Vec2(value.x, -value.y); };
+    readMore("TEXCOORD_0", 2, target.uv, data.uv, uvOffset);
+    readMore("TEXCOORD_1", 2, target.uv2, data.uv2, uvOffset);
+    readMore("TEXCOORD_2", 2, target.uv3, data.uv3, uvOffset);
+    readMore("TEXCOORD_3", 2, target.uv4, data.uv4, uvOffset);
+    readMore("COLOR_0", 3, target.colors, data.colors, std::identity());
   }
   return data;
 }
@@ -101,15 +132,15 @@ void AppendMorphTargets(MeshData& mesh, const MeshData& part, std::uint32_t firs
   }
   mesh.morphTargets.resize(std::max(mesh.morphTargets.size(), part.morphTargets.size()));
   for (std::size_t t = 0; t < mesh.morphTargets.size(); ++t) {
-    MorphTarget& to = mesh.morphTargets[t];
-    const MorphTarget* from = t < part.morphTargets.size() ? &part.morphTargets[t] : nullptr;
-    for (auto list : {&MorphTarget::positions, &MorphTarget::normals, &MorphTarget::tangents}) {
-      const std::vector<Vec3>* offsets = from ? &(from->*list) : nullptr;
-      if ((to.*list).empty() && (!offsets || offsets->empty())) continue;
-      (to.*list).resize(first, Vec3(0));
-      if (offsets) (to.*list).insert((to.*list).end(), offsets->begin(), offsets->end());
-      (to.*list).resize(first + part.positions.size(), Vec3(0));
-    }
+    static const MorphTarget kNone;
+    const MorphTarget& from = t < part.morphTargets.size() ? part.morphTargets[t] : kNone;
+    ForEachOffsets(mesh.morphTargets[t], from, [&](auto& to, const auto& offsets) {
+      using Offset = typename std::decay_t<decltype(to)>::value_type;
+      if (to.empty() && offsets.empty()) return;
+      to.resize(first, Offset(0));
+      to.insert(to.end(), offsets.begin(), offsets.end());
+      to.resize(first + part.positions.size(), Offset(0));
+    });
   }
 }
 
@@ -123,6 +154,14 @@ Indexes ReadOrder(GltfFile& file, const tinygltf::Primitive& primitive, std::siz
   return order;
 }
 
+/// Indexes at the end of a list that make no whole line or triangle are dropped, with a word of it.
+void DropLeftOver(Indexes& order, std::size_t leftOver, std::string_view shape) {
+  if (leftOver == 0) return;
+  LogWarning("A primitive of {} indexes ends with {} that make{} no whole {}; {} dropped", order.size(), leftOver,
+             leftOver == 1 ? "s" : "", shape, leftOver == 1 ? "it is" : "they are");
+  order.resize(order.size() - leftOver);
+}
+
 bool IsLinesOrPoints(const tinygltf::Primitive& primitive) {
   return primitive.mode >= TINYGLTF_MODE_POINTS && primitive.mode < TINYGLTF_MODE_TRIANGLES;
 }
@@ -132,9 +171,11 @@ Indexes ReadLinesOrPoints(GltfFile& file, const tinygltf::Primitive& primitive, 
   Indexes order = ReadOrder(file, primitive, vertexCount);
   if (primitive.mode == TINYGLTF_MODE_POINTS) return order;
   if (primitive.mode == TINYGLTF_MODE_LINE) {
-    order.resize(order.size() / 2 * 2);
+    DropLeftOver(order, order.size() % 2, "line");
     return order;
   }
+  // A strip or loop of one index draws nothing.
+  if (order.size() == 1) DropLeftOver(order, 1, "line");
   Indexes lines;
   lines.reserve(order.size() * 2);
   for (std::size_t i = 0; i + 1 < order.size(); ++i) lines.insert(lines.end(), {order[i], order[i + 1]});
@@ -145,11 +186,16 @@ Indexes ReadLinesOrPoints(GltfFile& file, const tinygltf::Primitive& primitive, 
 
 /// Mirroring the axes leaves the picture as it was, so each triangle is turned round to wind clockwise.
 Indexes ReadTriangles(GltfFile& file, const tinygltf::Primitive& primitive, std::size_t vertexCount) {
-  const Indexes order = ReadOrder(file, primitive, vertexCount);
-  Indexes triangles;
-  triangles.reserve(order.size());
+  Indexes order = ReadOrder(file, primitive, vertexCount);
   const bool isStrip = primitive.mode == TINYGLTF_MODE_TRIANGLE_STRIP;
   const bool isFan = primitive.mode == TINYGLTF_MODE_TRIANGLE_FAN;
+  if (!isStrip && !isFan) {
+    DropLeftOver(order, order.size() % 3, "triangle");
+  } else if (order.size() < 3) {
+    DropLeftOver(order, order.size(), "triangle");
+  }
+  Indexes triangles;
+  triangles.reserve(order.size());
   for (std::size_t i = 0; i + 2 < order.size(); i += isStrip || isFan ? 1 : 3) {
     const std::size_t odd = isStrip ? i % 2 : 0;
     triangles.insert(triangles.end(), {order[isFan ? 0 : i], order[i + 2 - odd], order[i + 1 + odd]});
@@ -169,7 +215,10 @@ MeshData Faceted(const MeshData& welded, const Indexes& triangles) {
   data.tangents.clear();
   // The file's offsets of the normals and tangents are left out with them.
   for (const MorphTarget& target : welded.morphTargets) {
-    spread(data.morphTargets.emplace_back().positions, target.positions);
+    MorphTarget& faceted = data.morphTargets.emplace_back();
+    ForEachOffsets(faceted, target, spread);
+    faceted.normals.clear();
+    faceted.tangents.clear();
   }
   Indexes& order = data.subMeshes.emplace_back(triangles.size());
   std::iota(order.begin(), order.end(), 0);
@@ -280,9 +329,10 @@ ReadShape ReadMesh(GltfFile& file, const tinygltf::Mesh& mesh, std::size_t varia
   }
   // Later primitives may have brought targets that the earlier ones lacked.
   for (MorphTarget& target : shape.data.morphTargets) {
-    for (auto list : {&target.positions, &target.normals, &target.tangents}) {
-      if (!list->empty()) list->resize(shape.data.positions.size(), Vec3(0));
-    }
+    ForEachOffsets(target, target, [&](auto& list, const auto&) {
+      using Offset = typename std::decay_t<decltype(list)>::value_type;
+      if (!list.empty()) list.resize(shape.data.positions.size(), Offset(0));
+    });
   }
   for (std::size_t t = 0; t < shape.data.morphTargets.size(); ++t) {
     const double weight = t < mesh.weights.size() ? mesh.weights[t] : 0;

@@ -35,10 +35,13 @@ void RegisterStandard() {
                         {"_Mode", 0.0f},       {"_OcclusionUV", 0.0f},
                         {"_SrcBlend", 1.0f},   {"_DstBlend", 0.0f},
                         {"_ZWrite", 1.0f},     {"_UnmarkedColor", kWhite}};
-  for (const char* map : {"_MainTex", "_MetallicGlossMap", "_MetallicRoughnessMap", "_BumpMap", "_OcclusionMap",
-                          "_EmissionMap", "_DetailAlbedoMap", "_DetailNormalMap", "_DetailMask", "_ClearcoatMap",
-                          "_ClearcoatRoughnessMap", "_ClearcoatNormalMap", "_SheenColorMap", "_SheenRoughnessMap",
-                          "_TransmissionMap", "_ThicknessMap", "_SpecularMap", "_SpecularColorMap", "_AnisotropyMap"}) {
+  for (const char* map : {"_MainTex",         "_MetallicGlossMap",      "_MetallicRoughnessMap",
+                          "_BumpMap",         "_OcclusionMap",          "_EmissionMap",
+                          "_DetailAlbedoMap", "_DetailNormalMap",       "_DetailMask",
+                          "_ClearcoatMap",    "_ClearcoatRoughnessMap", "_ClearcoatNormalMap",
+                          "_SheenColorMap",   "_SheenRoughnessMap",     "_TransmissionMap",
+                          "_ThicknessMap",    "_SpecularMap",           "_SpecularColorMap",
+                          "_AnisotropyMap",   "_IridescenceMap",        "_IridescenceThicknessMap"}) {
     defaults[map] = Ref<Texture>();
   }
   const std::string source = std::string(kLightingGlsl) + kStandardGlsl;

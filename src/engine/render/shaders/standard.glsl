@@ -1,6 +1,8 @@
 // The extensions of the surface, each a keyword, cost nothing where they are off: _CLEARCOAT, _SHEEN,
-// _TRANSMISSION, _VOLUME, _SPECULAR (index of refraction and dielectric reflectance), _ANISOTROPY.
-#if defined(_CLEARCOAT) || defined(_SHEEN) || defined(_TRANSMISSION) || defined(_SPECULAR) || defined(_ANISOTROPY)
+// _TRANSMISSION, _VOLUME, _SPECULAR (index of refraction and dielectric reflectance), _ANISOTROPY, _IRIDESCENCE (a
+// thin film).
+#if defined(_CLEARCOAT) || defined(_SHEEN) || defined(_TRANSMISSION) || defined(_SPECULAR) || defined(_ANISOTROPY) || \
+    defined(_IRIDESCENCE)
 #define SURFACE_EXTENSIONS
 #endif
 #if defined(HAS_MainTex) || defined(HAS_BumpMap) || defined(HAS_MetallicGlossMap) || defined(HAS_EmissionMap) || \
@@ -13,7 +15,8 @@ VARYING vec2 vUv;
     defined(OWN_UV_EmissionMap) || defined(OWN_UV_OcclusionMap) || defined(OWN_UV_ClearcoatMap) || \
     defined(OWN_UV_ClearcoatRoughnessMap) || defined(OWN_UV_ClearcoatNormalMap) || defined(OWN_UV_SheenColorMap) || \
     defined(OWN_UV_SheenRoughnessMap) || defined(OWN_UV_TransmissionMap) || defined(OWN_UV_ThicknessMap) || \
-    defined(OWN_UV_SpecularMap) || defined(OWN_UV_SpecularColorMap) || defined(OWN_UV_AnisotropyMap)
+    defined(OWN_UV_SpecularMap) || defined(OWN_UV_SpecularColorMap) || defined(OWN_UV_AnisotropyMap) || \
+    defined(OWN_UV_IridescenceMap) || defined(OWN_UV_IridescenceThicknessMap)
 #define OWN_UVS
 VARYING vec4 vUvSets;
 #ifdef MORE_UV_SETS
@@ -245,6 +248,23 @@ uniform float _AnisotropyMap_UV;
 #else
 #define UV_AnisotropyMap vUv
 #endif
+#ifdef _IRIDESCENCE
+#ifdef OWN_UV_IridescenceMap
+uniform vec4 _IridescenceMap_Transform, _IridescenceMap_Turn;
+uniform float _IridescenceMap_UV;
+#define UV_IridescenceMap OwnUv(_IridescenceMap_Transform, _IridescenceMap_Turn, _IridescenceMap_UV)
+#else
+#define UV_IridescenceMap vUv
+#endif
+#ifdef OWN_UV_IridescenceThicknessMap
+uniform vec4 _IridescenceThicknessMap_Transform, _IridescenceThicknessMap_Turn;
+uniform float _IridescenceThicknessMap_UV;
+#define UV_IridescenceThicknessMap \
+  OwnUv(_IridescenceThicknessMap_Transform, _IridescenceThicknessMap_Turn, _IridescenceThicknessMap_UV)
+#else
+#define UV_IridescenceThicknessMap vUv
+#endif
+#endif
 #ifdef _CLEARCOAT
 uniform float _Clearcoat, _ClearcoatRoughness, _ClearcoatNormalScale;
 uniform sampler2D _ClearcoatMap, _ClearcoatRoughnessMap, _ClearcoatNormalMap;
@@ -272,6 +292,10 @@ uniform sampler2D _SpecularMap, _SpecularColorMap;
 #ifdef _ANISOTROPY
 uniform float _AnisotropyStrength, _AnisotropyRotation;
 uniform sampler2D _AnisotropyMap;
+#endif
+#ifdef _IRIDESCENCE
+uniform float _Iridescence, _IridescenceIor, _IridescenceThicknessMinimum, _IridescenceThicknessMaximum;
+uniform sampler2D _IridescenceMap, _IridescenceThicknessMap;
 #endif
 
 float DetailWeight() {
@@ -407,6 +431,60 @@ vec3 DielectricReflectance() {
 }
 #endif
 
+#ifdef _IRIDESCENCE
+// The colour that the eye sees in light reflected twice, once off the film and once off what lies under it, whose
+// paths differ by `path` nanometres and whose phases by `shift`: the interference integrated over the spectrum
+// against Gaussians fitted to the eye's three sensitivities, turned from XYZ into linear sRGB.
+vec3 Interference(float path, vec3 shift) {
+  vec3 xyz = vec3(0.84659, 1.00022, 1.00112) * cos(vec3(0.0105620, 0.0112802, 0.0138758) * path + shift) *
+             exp(-vec3(1.70855e-7, 3.67331e-7, 2.61035e-7) * (path * path));
+  xyz.x += 0.153868 * cos(0.0140737 * path + shift.x) * exp(-1.78766e-7 * (path * path));
+  return mat3(3.2404542, -0.9692660, 0.0556434, -1.5371385, 1.8760108, -0.2040259, -0.4985314, 0.0415560, 1.0572252) *
+         xyz;
+}
+
+float Schlick(float headOn, float cosine) {
+  float away = 1.0 - cosine;
+  float away2 = away * away;
+  return headOn + (1.0 - headOn) * away2 * away2 * away;
+}
+
+vec3 Schlick(vec3 headOn, float cosine) {
+  float away = 1.0 - cosine;
+  float away2 = away * away;
+  return headOn + (1.0 - headOn) * (away2 * away2 * away);
+}
+
+// How much a film of the given index of refraction and thickness (in nanometres), lying in air on a surface that
+// reflects `under` head-on, reflects at an angle of the given cosine from the eye: the two reflections, off the film
+// and off the surface beneath it, and those that bounce inside the film, add up or cancel out by wavelength.
+vec3 FilmReflectance(float cosine, vec3 under, float filmIor, float thickness) {
+  float outer = (filmIor - 1.0) / (filmIor + 1.0);
+  float top = Schlick(outer * outer, cosine);
+  float through = 1.0 - top;
+  // The surface beneath, as a dielectric of the index of refraction that reflects as much head-on.
+  vec3 root = sqrt(clamp(under, 0.0, 0.9999));
+  vec3 underIor = (1.0 + root) / (1.0 - root);
+  vec3 inner = (underIor - filmIor) / (underIor + filmIor);
+  // Inside the film the light travels closer to the normal; a film of index 1 or more bends it no further than that.
+  float sine2 = (1.0 - cosine * cosine) / (filmIor * filmIor);
+  float inside = sqrt(max(1.0 - sine2, 0.0));
+  vec3 bottom = Schlick(inner * inner, inside);
+  float path = 2.0 * filmIor * thickness * inside;
+  // A reflection off a denser medium turns the phase by half a wave; so does the way back out of the film.
+  vec3 shift = vec3(3.14159265) + 3.14159265 * step(underIor, vec3(filmIor));
+  vec3 both = clamp(top * bottom, 1e-5, 0.9999);
+  vec3 bounced = through * through * bottom / (1.0 - both);
+  vec3 reflected = top + bounced;
+  vec3 term = bounced - through;
+  for (int m = 1; m <= 2; ++m) {
+    term *= sqrt(both);
+    reflected += term * 2.0 * Interference(float(m) * path, float(m) * shift);
+  }
+  return max(reflected, 0.0);
+}
+#endif
+
 #ifdef SURFACE_EXTENSIONS
 void AddLayers(inout Surface s, vec3 facing) {
 #ifdef _CLEARCOAT
@@ -458,6 +536,29 @@ void AddLayers(inout Surface s, vec3 facing) {
   float bend = 1.0 - s.anisotropy * (1.0 - s.roughness);
   bend *= bend;
   s.bentNormal = normalize(mix(across, s.normal, bend * bend));
+#endif
+#ifdef _IRIDESCENCE
+  // A thin film over the surface, whose reflection replaces the surface's own as far as the film covers it. It is
+  // worked out once, for the eye's angle, for what the surface reflects head-on; the lights and the surroundings then
+  // take it as a head-on reflectance that rises to white at grazing angles, as the film's does.
+  float film = clamp(_Iridescence, 0.0, 1.0);
+#ifdef HAS_IridescenceMap
+  film *= texture(_IridescenceMap, UV_IridescenceMap).r;
+#endif
+  float thickness = _IridescenceThicknessMaximum;
+#ifdef HAS_IridescenceThicknessMap
+  thickness = mix(_IridescenceThicknessMinimum, _IridescenceThicknessMaximum,
+                  texture(_IridescenceThicknessMap, UV_IridescenceThicknessMap).g);
+#endif
+  float nv = clamp(dot(s.normal, s.toEye), 0.0, 1.0);
+  vec3 filmed = FilmReflectance(nv, s.specular, max(_IridescenceIor, 1.0), max(thickness, 0.0));
+  float rise = Schlick(0.0, nv);
+  vec3 headOn = clamp((filmed - rise) / max(1.0 - rise, 1e-3), 0.0, 1.0);
+  // What the film reflects more than the surface did is taken from the light that the paint beneath scatters.
+  float before = max(max(s.specular.r, s.specular.g), s.specular.b);
+  float after = max(max(headOn.r, headOn.g), headOn.b);
+  s.diffuse *= mix(1.0, min((1.0 - after) / max(1.0 - before, 1e-4), 1.0), film);
+  s.specular = mix(s.specular, headOn, film);
 #endif
 }
 #endif
