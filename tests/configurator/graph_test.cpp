@@ -331,6 +331,26 @@ TEST_F(GraphTest, OperationNodesProcessOnArrivalOrOnTheNextStepAndKeepTheTokenWh
   EXPECT_EQ(graph->GetVariable<int>("n"), 0);
 }
 
+TEST_F(GraphTest, GoingBackToAnOperationThatKeptItsTokenDoesNotApplyItAgain) {
+  Graph(R"(
+    "Start": {"type": "StartNode", "connections": {"output": "@#Add"}},
+    "Add": {"type": "Op2Int", "autoMoveNext": false, "op1": {"sourceType": "Variable", "variable": "n"},
+            "op2": {"value": 1}, "result": {"variable": "n"}, "connections": {"output": "@#End"}},
+    "End": {"type": "EndNode"})");
+  graph->SetVariable("n", 0);
+  app.Load(R"([{"name": "Driver", "components": {"ConfiguratorBehaviour": {"graph": "@g#graph"}}}])");
+  const Ref<ConfiguratorBehaviour> driver = app.Find<ConfiguratorBehaviour>("Driver");
+  ASSERT_THAT(Current(), ElementsAre("Add"));
+  const Json counted = graph->Serialize();  // counted once, on arrival
+  for (int round = 0; round < 2; ++round) {
+    driver->MoveNext();
+    EXPECT_THAT(Current(), ElementsAre("End"));
+    driver->MoveBack();
+    EXPECT_EQ(graph->Serialize().Write(), counted.Write()) << round;
+  }
+  EXPECT_EQ(graph->GetVariable<int>("n"), 1);
+}
+
 TEST_F(GraphTest, PayloadsTagsAndAnUnreadableContext) {
   Graph(R"(
     "Start": {"type": "StartNode", "tags": ["first"], "payload": "{\"price\": 3}", "connections": {"output": "@#Pick"}},
