@@ -122,6 +122,7 @@ TEST_F(BasketViews, ASelectedPartIsAddedAloneOrPointsToItsKit) {
   EXPECT_EQ(ShopManager::GetBasket().GetItem("AB12")["designation"].AsString(), "AB12");
   Poi::SetCurrentPoiGo(app.Find("Seal"));
   app.Step();
+  EXPECT_EQ(app.log.Count("Found sparekit bundled KIT-1"), 1);
   EXPECT_FALSE(app.Find("Screen/One")->IsActiveSelf());
   EXPECT_TRUE(app.Find("Screen/Kit")->IsActiveSelf());
   Poi::SetCurrentPoiGo({});
