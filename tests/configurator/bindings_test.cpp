@@ -93,6 +93,35 @@ TEST_F(BindingsTest, CombinedTestsReportGroupsOfOptionsAndNodes) {
   EXPECT_THAT(heard, ElementsAre("motor+"));
 }
 
+TEST_F(BindingsTest, KeysNamedTwiceOrUnknownAreNeverAllChosenAndAPassingStepHoldsTheTokenWithItsSuccessor) {
+  Node<SimpleItemsNode>("Wood")->min = 0;
+  Node<SimpleItemsNode>("Wood")->max = 3;
+  const Ref<SceneObject> watch = Watch(R"(
+    "SimpleItemsNodeBindingMulti": {"node": "@g#Wood", "actions": [
+      {"actionKey": {"test": "onlyOne", "keys": ["ash", "beech"]}}, {"actionKey": {"test": "all", "keys": ["ash", "ash"]}},
+      {"actionKey": {"test": "all", "keys": ["ash", "oak"]}}, {"actionKey": {"test": "all", "keys": ["ash", "beech"]}}]},
+    "ConfigStateActionMulti": {"test": "onlyOne", "nodes": ["@g#Wood", "@g#MOTEUR"]},
+    "BaseNodeBinding": {"node": "@g#MOTEUR"})");
+  auto& actions = watch->Get<SimpleItemsNodeBindingMulti>()->actions;
+  Note(actions[0].stateEvent, "one");
+  Note(actions[1].stateEvent, "twice");
+  Note(actions[2].stateEvent, "oak");
+  Note(actions[3].stateEvent, "both");
+  Note(watch->Get<ConfigStateActionMulti>()->stateEvent, "held");
+  Note(watch->Get<ConfigStateActionMulti>()->isValidEvent, "valid");
+  Note(watch->Get<BaseNodeBinding>()->nodeState, "motor");
+  watch->SetActive(true);
+  EXPECT_THAT(heard, ElementsAre("one-", "twice-", "oak-", "both-", "held+", "valid+", "motor-"));
+  heard.clear();
+  Node<SimpleItemsNode>("Wood")->SetItem(0, true);
+  Node<SimpleItemsNode>("Wood")->SetItem(1, true);
+  EXPECT_THAT(heard, ElementsAre("one+", "valid+", "one-", "both+", "valid+"));
+
+  heard.clear();
+  Node("Wood")->MoveNext();  // the motor step gets the token before the wood step lets it go
+  EXPECT_THAT(heard, ElementsAre("held-", "motor+", "held+"));
+}
+
 TEST_F(BindingsTest, GoingBackToTheMotorStopsAtTheNewestStepThatHasIt) {
   app.Load(R"([{"name": "Driver", "components": {"ConfiguratorBehaviour": {"graph": "@g#graph"}}}])");
   const Ref<ConfiguratorBehaviour> driver = app.Find<ConfiguratorBehaviour>("Driver");

@@ -348,6 +348,30 @@ TEST_F(DynamicChoiceTest, AfterAChoiceByIndexEveryRowStillAnswersItsClick) {
   EXPECT_TRUE(app.Find("Valid")->IsActiveSelf());
 }
 
+TEST_F(DynamicChoiceTest, GoingBackShowsTheStepBeforeWithTheChoicesMadeThere) {
+  const Ref<ConfiguratorBehaviour> driver = app.Find<ConfiguratorBehaviour>("Driver");
+  ClickRow("Deal");
+  ClickRow("Ash");
+  driver->MoveNext();
+  ClickRow("Oil");
+  driver->MoveNext();
+  EXPECT_EQ(Title(), "");
+  driver->MoveBack();
+  EXPECT_EQ(Title(), "Finish");
+  EXPECT_THAT(Rows(), ElementsAre("+Row:Oil"));
+  EXPECT_TRUE(app.Find("Valid")->IsActiveSelf());
+  driver->MoveBack();
+  EXPECT_EQ(Title(), "Wood");
+  EXPECT_THAT(Rows(), ElementsAre("+Row:Ash", "Row:Cedar", "+Row:Deal"));
+  // The restored step answers its rows and its index as before.
+  controller->SetValue(1);
+  ClickRow("Ash");
+  EXPECT_THAT(Selected(), ElementsAre(0, 2));
+  driver->MoveNext();
+  EXPECT_EQ(Title(), "Finish");
+  EXPECT_THAT(Rows(), ElementsAre("Row:Oil"));
+}
+
 TEST_F(DynamicChoiceTest, SwitchedOffAndOnTheListPutsItsChosenIndexBackOnTheStepItShowed) {
   ClickRow("Deal");
   ClickRow("Cedar");

@@ -248,6 +248,77 @@ TEST_F(GraphTest, ASnapshotOfADisabledStepRestoresNoSelection) {
   EXPECT_TRUE(Node("Small")->Deserialize(snapshot));
   EXPECT_FALSE(Node("Small")->IsActive());
   EXPECT_TRUE(Selected(*Node<SimpleItemsNode>("Small")).empty());
+
+  // Enabled by the snapshot, it gets its options back, but not the token it was disabled for.
+  value.Set("is_active", true);
+  value.Set("state", true);
+  value.Set("items", Json::Object({{"c", true}, {"a", true}}));
+  EXPECT_TRUE(Node("Small")->Deserialize(snapshot));
+  EXPECT_TRUE(Node("Small")->IsActive());
+  EXPECT_FALSE(Node("Small")->NodeState());
+  EXPECT_THAT(Node<SimpleItemsNode>("Small")->stateStack, ElementsAre(0, 2));
+}
+
+TEST_F(GraphTest, EachChosenBranchRunsToItsEndInTurnBeforeTheStepLetsGo) {
+  Graph(R"(
+    "Start": {"type": "StartNode", "connections": {"output": "@#Pick"}},
+    "Pick": {"type": "SimpleItemsNode", "min": 0, "max": 2, "items": [{"id": "a"}, {"id": "b"}],
+             "connections": {"items 0": "@#Sub", "items 1": "@#Mul"}},
+    "Sub": {"type": "Op2Int", "operation": "Substract", "op1": {"sourceType": "Variable", "variable": "n"},
+            "op2": {"value": 5}, "result": {"variable": "n"}, "connections": {"output": "@#Copy"}},
+    "Copy": {"type": "SetInt", "source": {"sourceType": "Variable", "variable": "n"}, "target": {"variable": "m"},
+             "connections": {"output": "@#End"}},
+    "Mul": {"type": "Op2Int", "operation": "Multiply", "op1": {"sourceType": "Variable", "variable": "n"},
+            "op2": {"value": 2}, "result": {"variable": "n"}, "connections": {"output": "@#End"}},
+    "End": {"type": "EndNode"})");
+  graph->SetVariable("n", 10);
+  graph->Initialized();
+  const Ref<SimpleItemsNode> pick = Node<SimpleItemsNode>("Pick");
+  pick->SetItem(1, true);  // chosen last, but its output comes second
+  pick->SetItem(0, true);
+  std::string events;
+  Node("End")->onStateChanged.Add(pick.Get(), [&] { events += fmt::format("End {} ", Node("End")->NodeState()); });
+  pick->onStateChanged.Add(pick.Get(), [&] { events += fmt::format("Pick {}", pick->NodeState()); });
+  pick->MoveNext();
+  // (10 - 5) * 2, with the copy made before the second branch ran; the end is reached twice and told once.
+  EXPECT_EQ(graph->GetVariable<int>("n"), 10);
+  EXPECT_EQ(graph->GetVariable<int>("m"), 5);
+  EXPECT_EQ(events, "End true Pick false");
+  EXPECT_THAT(Current(), ElementsAre("End"));
+}
+
+TEST_F(GraphTest, TheHistoryKeepsTheNewest128StepsWithTheirContext) {
+  // Two steps that hand the token to each other, counting each step in n.
+  Graph(R"(
+    "Start": {"type": "StartNode", "connections": {"output": "@#A"}},
+    "A": {"type": "SimpleItemsNode", "items": [{"id": "x"}], "connections": {"items 0": "@#CountA"}},
+    "CountA": {"type": "Op2Int", "op1": {"sourceType": "Variable", "variable": "n"}, "op2": {"value": 1},
+               "result": {"variable": "n"}, "connections": {"output": "@#B"}},
+    "B": {"type": "SimpleItemsNode", "items": [{"id": "y"}], "connections": {"items 0": "@#CountB"}},
+    "CountB": {"type": "Op2Int", "op1": {"sourceType": "Variable", "variable": "n"}, "op2": {"value": 1},
+               "result": {"variable": "n"}, "connections": {"output": "@#A"}})");
+  graph->SetVariable("n", 0);
+  app.Load(R"([{"name": "Driver", "components": {"ConfiguratorBehaviour": {"graph": "@g#graph"}}}])");
+  const Ref<ConfiguratorBehaviour> driver = app.Find<ConfiguratorBehaviour>("Driver");
+  Node<SimpleItemsNode>("A")->SetItem(0, true);
+  Node<SimpleItemsNode>("B")->SetItem(0, true);
+  for (int step = 0; step < 130; ++step) driver->MoveNext();
+  EXPECT_EQ(graph->GetVariable<int>("n"), 130);
+  EXPECT_EQ(driver->HistoryCount(), 128);
+
+  std::vector<bool> canGoBack;
+  driver->canDoBackState.Add(graph.Get(), [&](bool can) { canGoBack.push_back(can); });
+  for (int step = 0; step < 129; ++step) driver->MoveBack();
+  EXPECT_EQ(graph->GetVariable<int>("n"), 2);  // the state after the second step
+  EXPECT_THAT(Current(), ElementsAre("A"));
+  EXPECT_EQ(std::ranges::count(canGoBack, true), 127);
+  EXPECT_EQ(std::ranges::count(canGoBack, false), 2);  // the last restore, then a press with nothing left
+
+  driver->MoveNext();
+  EXPECT_EQ(graph->GetVariable<int>("n"), 3);
+  driver->MoveBack();
+  EXPECT_EQ(graph->GetVariable<int>("n"), 2);
+  EXPECT_THAT(Current(), ElementsAre("A"));
 }
 
 constexpr std::string_view kContext = R"(
@@ -329,6 +400,26 @@ TEST_F(GraphTest, OperationNodesProcessOnArrivalOrOnTheNextStepAndKeepTheTokenWh
   graph->Initialized();
   EXPECT_THAT(Current(), ElementsAre("Add"));
   EXPECT_EQ(graph->GetVariable<int>("n"), 0);
+}
+
+TEST_F(GraphTest, GoingBackToAnOperationThatKeptItsTokenDoesNotApplyItAgain) {
+  Graph(R"(
+    "Start": {"type": "StartNode", "connections": {"output": "@#Add"}},
+    "Add": {"type": "Op2Int", "autoMoveNext": false, "op1": {"sourceType": "Variable", "variable": "n"},
+            "op2": {"value": 1}, "result": {"variable": "n"}, "connections": {"output": "@#End"}},
+    "End": {"type": "EndNode"})");
+  graph->SetVariable("n", 0);
+  app.Load(R"([{"name": "Driver", "components": {"ConfiguratorBehaviour": {"graph": "@g#graph"}}}])");
+  const Ref<ConfiguratorBehaviour> driver = app.Find<ConfiguratorBehaviour>("Driver");
+  ASSERT_THAT(Current(), ElementsAre("Add"));
+  const Json counted = graph->Serialize();  // counted once, on arrival
+  for (int round = 0; round < 2; ++round) {
+    driver->MoveNext();
+    EXPECT_THAT(Current(), ElementsAre("End"));
+    driver->MoveBack();
+    EXPECT_EQ(graph->Serialize().Write(), counted.Write()) << round;
+  }
+  EXPECT_EQ(graph->GetVariable<int>("n"), 1);
 }
 
 TEST_F(GraphTest, PayloadsTagsAndAnUnreadableContext) {

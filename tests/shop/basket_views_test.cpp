@@ -4,9 +4,12 @@
 
 #include "configurator/graph/choice_node.h"
 #include "configurator/graph/configurator_behaviour.h"
+#include "engine/formats/image.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/toggle.h"
+#include "engine/ui/graphics/image.h"
+#include "engine/ui/layout/fitters.h"
 #include "engine/ui/text/label.h"
 #include "shop/database/shop_manager.h"
 #include "shop/points/poi_helper.h"
@@ -20,10 +23,10 @@ namespace {
 using Poi = BrenmarPoiHelperBehaviour::BrenmarPoiHelperBehaviourItem;
 
 constexpr char kDatabase[] = R"({"items": {
-  "AB12": {"description": {"en": "Drive", "fr": "Entraînement"}},
+  "AB12": {"description": {"en": "Drive", "fr": "Entraînement"}, "previews": ["/Previews/AB12.png"]},
   "SEAL": {"description": {"en": "Seal", "fr": "Joint"}},
   "KIT-1": {"description": {"en": "Seal kit", "fr": "Kit joints"}, "bundled": {"SEAL": "2"}},
-  "KIT-2": {"description": {"fr": "Kit brides"}}}})";
+  "KIT-2": {"description": {"fr": "Kit brides"}, "previews": ["/Previews/lost.png"]}}})";
 
 constexpr char kRow[] =
     R"({"name": "Row", "components": {"Rectangle": {"size": [0, 60]}, "LayoutElement": {"minHeight": 60},
@@ -122,6 +125,7 @@ TEST_F(BasketViews, ASelectedPartIsAddedAloneOrPointsToItsKit) {
   EXPECT_EQ(ShopManager::GetBasket().GetItem("AB12")["designation"].AsString(), "AB12");
   Poi::SetCurrentPoiGo(app.Find("Seal"));
   app.Step();
+  EXPECT_EQ(app.log.Count("Found sparekit bundled KIT-1"), 1);
   EXPECT_FALSE(app.Find("Screen/One")->IsActiveSelf());
   EXPECT_TRUE(app.Find("Screen/Kit")->IsActiveSelf());
   Poi::SetCurrentPoiGo({});
@@ -152,6 +156,37 @@ TEST_F(BasketViews, ASelectedPartIsAddedAloneOrPointsToItsKit) {
   kit->SetIsOn(false);
   EXPECT_EQ(app.Find<SparekitShopHelper>("Screen/KitChoice")->sparekitInfo->Value(), "");
   EXPECT_EQ(SparekitShopHelper::CurrentCode(), "");
+}
+
+TEST_F(BasketViews, ARowShowsItsArticlesFirstPictureInItsShapeOrKeepsThePlaceholder) {
+  app.Write("data/Database/Previews/AB12.png", EncodePng(Bitmap(4, 2)));
+  app.Write("picture_row.template.json", R"({"name": "Row", "components": {"Rectangle": {},
+    "ShopItemBinding": {"preview": "./Picture", "noPreviewNode": "./None"}},
+    "children": [{"name": "Picture", "components": {"Rectangle": {}, "RawImage": {}, "AspectFitter": {}}},
+                 {"name": "None"}]})");
+  app.Load(R"([{"name": "Pictures", "components": {"Canvas": {}}, "children": [{"name": "Rows",
+    "components": {"Rectangle": {}, "ShopBasketBinding": {"contentNode": ".", "itemPrefab": "@picture_row"}}}]}])");
+  ShopManager::GetBasket().AddItem("AB12", 1, "");
+  ShopManager::GetBasket().AddItem("KIT-2", 1, "");
+  const auto row = [&](std::string_view code) -> Ref<ShopItemBinding> {
+    for (const Ref<SceneObject>& child : app.Find("Pictures/Rows")->Children()) {
+      if (child->Get<ShopItemBinding>()->Code() == code) return child->Get<ShopItemBinding>();
+    }
+    return nullptr;
+  };
+  std::string errors;
+  ASSERT_TRUE(app.StepUntil([&] {
+    errors += app.log.TakeErrors();
+    return row("AB12")->preview->MainTexture() && errors.find("lost.png") != std::string::npos;
+  }));
+  EXPECT_FLOAT_EQ(row("AB12")->preview->Owner().Get<AspectFitter>()->AspectRatio(), 2);
+  EXPECT_FALSE(row("AB12")->noPreviewNode->IsActiveSelf());
+  EXPECT_THAT(errors, testing::HasSubstr(ShopManager::BasePath() + "/Previews/lost.png\n"));
+  EXPECT_EQ(row("KIT-2")->preview->MainTexture(), nullptr);
+  EXPECT_TRUE(row("KIT-2")->noPreviewNode->IsActiveSelf());
+  // A later change of the line keeps the picture it has.
+  ShopManager::GetBasket().AddItem("AB12", 1, "");
+  EXPECT_FALSE(row("AB12")->noPreviewNode->IsActiveSelf());
 }
 
 TEST(ConfiguredDesignation, ListsTheChosenOptionsByTheirPriorityWrittenAsANumberOrAsText) {

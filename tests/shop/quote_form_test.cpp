@@ -153,6 +153,23 @@ TEST_F(QuoteForm, FrenchNamesRememberedInputsAndASendStoppedMidwayIsToldWhenTheF
   }
 }
 
+TEST_F(QuoteForm, WithoutRememberingNothingIsStoredOrRestoredAndAMissingQuoteIsNotAttached) {
+  Load(R"(, "saveUserInput": false)");
+  Fill();
+  form->SetCurrentCountryId(4);
+  form->SetCurrentCountryId(99);  // no such country: the choice stays
+  EXPECT_EQ(form->DropdownCountry(), "Egypt");
+  form->Owner().SetActive(false);
+  EXPECT_FALSE(Preferences::Has("BrenmarAppQuoteForm_[[NAME]]"));
+  EXPECT_FALSE(Preferences::Has("BrenmarAppQuoteForm_{[COUNTRY]}"));
+  app.Find<InputFieldBase>("Name")->SetText("Other");
+  form->Owner().SetActive(true);
+  EXPECT_EQ(app.Find<InputFieldBase>("Name")->Text(), "Other");
+  EXPECT_EQ(form->DropdownCountry(), "Germany");
+  form->pdfConverter->currentPdfPath = pdf + ".missing";
+  EXPECT_THAT(form->GetEmailAttachement(), testing::IsEmpty());
+}
+
 TEST_F(QuoteForm, AListWithNoNameInThePersonsLanguageChoosesNoCountry) {
   app.Write("unnamed.csv", "id,English,French,Email\n3,,Vide,none@example.com\n");
   Load(R"(, "countryListCsv": "@unnamed")");

@@ -102,6 +102,32 @@ TEST(ShopBasket, ClearAndReadingBack) {
   EXPECT_EQ(listener.Heard(), "");
 }
 
+TEST(ShopBasket, WrittenOutAndReadBackItHoldsTheSameLinesAndQuantitiesStopAtTheLargest) {
+  const TestApp app;
+  ShopBasket basket;
+  const std::string designation = "Motor \"big\"\nFlange \xC3\xA9 \\ tab\t";
+  basket.AddItem("GM-40/BR.x", 3, designation);
+  basket.AddItem("C", 2147483647, "");
+  basket.AddItem("C", 5, "");
+  basket.AddItem("B", -2, "");
+  basket.RemoveItem("B", -2147483647 - 1);  // taking away a negative number adds
+  const std::string written = basket.Serialize();
+
+  ShopBasket other;
+  Listener listener(other);
+  listener.Watch(other, "B");
+  EXPECT_TRUE(other.Deserialize(written));
+  EXPECT_EQ(listener.Heard(), "basket ");  // the whole basket, no line
+  EXPECT_EQ(other.Serialize(), written);
+  EXPECT_EQ(other.GetItem("GM-40/BR.x")["designation"].AsString(), designation);
+  EXPECT_EQ(other.GetItem("C")["quantity"].AsString(), "2147483647");
+  EXPECT_EQ(other.GetItem("B")["quantity"].AsString(), "2147483646");
+  other.RemoveItem("GM-40/BR.x", 0);
+  EXPECT_EQ(other.GetItem("GM-40/BR.x")["quantity"].AsString(), "3");
+  EXPECT_FALSE(other.Deserialize(""));
+  EXPECT_EQ(other.data, Json::Object());
+}
+
 TEST(ShopBasket, AQuantityCountsOnlyWhenItIsAWholeNumber) {
   const TestApp app;
   for (const auto& [stored, expected] : std::vector<std::pair<std::string, int>>{{R"("3")", 4},

@@ -52,6 +52,16 @@ void ProcessingNodeState::Process() {
   if (IsActive() && NodeState() && graph) ProcessIn(*graph);
 }
 
+bool ProcessingNodeState::Deserialize(const Json& node) {
+  if (autoMoveNext) return BaseNodeState::Deserialize(node);
+  InitializedFunc(true);
+  const Json* value = ValueOf(*this, node);
+  if (!value) return false;
+  // Processing again would apply the operation twice: a counter would count every undo.
+  BaseNodeState::SetNodeState((*value)["state"].AsBool(), true);
+  return true;
+}
+
 void ProcessingNodeState::MoveNext() {
   if (!IsActive() || !NodeState()) return;
   if (mode == ProcessMode::ProcessOnNext) Process();

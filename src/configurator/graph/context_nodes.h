@@ -63,6 +63,9 @@ class ProcessingNodeState : public BaseNodeState {
   void MoveNext() override;
   /// Nothing unless the node is enabled, holds the token and lies in a context graph.
   void Process();
+  /// A node that kept its token had processed when it got it, and the snapshot's context holds what it wrote: it
+  /// takes its token back without processing again. One that passes the token on at once does so as on arrival.
+  bool Deserialize(const Json& node) override;
 
   static void Describe(TypeBuilder<ProcessingNodeState>& type);
 
