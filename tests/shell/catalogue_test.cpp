@@ -1,17 +1,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/system/folders.h"
 #include "engine/system/preferences.h"
 #include "engine/text/localization/localization.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/text/label.h"
 #include "kit/serialization/xml_tools.h"
 #include "shell/catalogue/model/catalogue_state.h"
+#include "shell/catalogue/product_application.h"
 #include "shell/catalogue/product_downloader.h"
 #include "shell/catalogue/product_files.h"
 #include "shell/catalogue/views/product_dialog.h"
 #include "shell/catalogue/views/product_display.h"
 #include "shell/login/static_login.h"
+#include "support/sample_publisher.h"
 #include "support/test_app.h"
 #include "support/test_device.h"
 #include "widgets/lists/ui_list_adapter.h"
@@ -19,8 +22,10 @@
 namespace veltora {
 namespace {
 
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 constexpr std::string_view kDescription = R"(<Application>
   <Products id="7" parentId="1" name="pump" visible="true" version="3" unknown="ignored">
@@ -331,6 +336,96 @@ TEST(Breadcrumb, ShowsTheLevelApartAndHidesItselfAtTheRoot) {
   crumb->Refresh();
   app.StepSeconds(0.5);
   EXPECT_FALSE(app.Find("Crumb")->IsActiveSelf());
+}
+
+/// The catalogue's controller and its two caches, with no view, against a publisher whose files the test writes.
+class CatalogueRoad : public testing::Test {
+ protected:
+  CatalogueRoad() { publisher.Install(app); }
+
+  /// Product 7 has two files of 300 and 700 bytes; product 8 has none.
+  void Describe(int version) {
+    publisher.Serve("/application.xml", fmt::format(R"(<Application>
+      <Products id="7" visible="true" version="{}"><Assets path="a.txt"/><Assets path="b.txt"/></Products>
+      <Products id="8" visible="true" version="1"/></Application>)",
+                                                    version));
+  }
+  void Open() {
+    app.Load(R"([{"template": "@ui/services"},
+      {"name": "DescriptionCache", "components": {"DownloadCacheFactory": {"cacheFolderSource": "DescriptionCache"}}},
+      {"name": "ProductCache", "components": {"DownloadCacheFactory": {"cacheFolderSource": "ProductCache",
+        "checkDays": false, "checkCacheSize": false, "checkCacheEntryCount": false}}},
+      {"name": "Catalogue", "components": {"VeltorProductApplicationBehaviour": {
+        "applicationInfoServer": {"serverKeyName": "application"}, "applicationInfoCache": "#DescriptionCache",
+        "applicationDataServer": {"serverKeyName": "data"}, "applicationProductCache": "#ProductCache"}}}])");
+    ASSERT_TRUE(app.StepUntil([] { return Catalogue().FindProduct(7) != nullptr; }));
+    ASSERT_TRUE(app.StepUntil([] { return Catalogue().FindProduct(7)->runtimeInfoReady; }));
+  }
+  Ref<VeltorProductApplicationBehaviour> Controller() {
+    return app.Find<VeltorProductApplicationBehaviour>("Catalogue");
+  }
+  bool Install(int id) {
+    const auto downloader = Controller()->UpdateVeltorProduct(id);
+    EXPECT_TRUE(app.StepUntil([&] { return downloader->IsDone(); }));
+    return !downloader->HasError();
+  }
+  static std::string SavedList() { return ReadFile(PersistentFolder() / "VeltorProduct/SavedProductList.xml"); }
+  DownloadCacheFactory& Files() { return *app.Find<DownloadCacheFactory>("ProductCache"); }
+
+  SamplePublisher publisher;
+  TestApp app;
+};
+
+TEST_F(CatalogueRoad, ADownloadCountsTheBytesOfEachFileAndAProductWithoutFilesIsInstalledAtOnce) {
+  publisher.Serve("/ID_0007/a.txt", std::string(300, 'a'));
+  publisher.Serve("/ID_0007/b.txt", std::string(700, 'b'));
+  Describe(1);
+  Open();
+  EXPECT_EQ(Catalogue().FindProduct(7)->downloadSize, 1000);
+  EXPECT_EQ(Catalogue().FindProduct(8)->downloadSize, -1);
+  EXPECT_TRUE(Install(8));
+  EXPECT_FALSE(Catalogue().FindProduct(8)->downloadRequired);
+
+  publisher.SetFault("/ID_0007/b.txt", {.stall = true, .method = "GET"});
+  const auto downloader = Controller()->UpdateVeltorProduct(7);
+  EXPECT_EQ(Controller()->UpdateVeltorProduct(7), downloader);
+  ASSERT_TRUE(app.StepUntil([&] { return downloader->Progress() > 0.29f; }));
+  EXPECT_FLOAT_EQ(downloader->Progress(), 0.3f);
+  EXPECT_TRUE(Controller()->IsUpdating(7));
+  publisher.ClearFaults();
+  ASSERT_TRUE(app.StepUntil([&] { return downloader->IsDone(); }));
+  EXPECT_FALSE(downloader->HasError());
+  EXPECT_FALSE(Catalogue().FindProduct(7)->downloadRequired);
+  EXPECT_THAT(SavedList(), AllOf(HasSubstr(R"(id="7")"), HasSubstr(R"(id="8")")));
+}
+
+TEST_F(CatalogueRoad, DeletingAProductWithAPendingUpdateListsTheUpdateAsMissing) {
+  publisher.Serve("/ID_0007/a.txt", "first a");
+  publisher.Serve("/ID_0007/b.txt", "first b");
+  Describe(1);
+  Open();
+  ASSERT_TRUE(Install(7));
+  Describe(2);
+  publisher.Serve("/ID_0007/b.txt", "second b");
+  Controller()->Logout();
+  Controller()->SetEnabled(false);
+  Controller()->SetEnabled(true);
+  ASSERT_TRUE(app.StepUntil([] { return Catalogue().FindProduct(7) && Catalogue().FindProduct(7)->updateAvailable; }));
+  const CatalogueProduct installed = Catalogue().FindProduct(7);
+  EXPECT_EQ(installed->version, 1);
+  ASSERT_TRUE(app.StepUntil([&] { return installed->runtimeInfoReady; }));
+  EXPECT_EQ(installed->downloadSize, 8);
+
+  Controller()->DeleteVeltorProduct(installed);
+  const CatalogueProduct listed = Catalogue().FindProduct(7);
+  EXPECT_EQ(listed->version, 2);
+  EXPECT_TRUE(listed->downloadRequired && !listed->updateAvailable);
+  ASSERT_TRUE(app.StepUntil([&] { return listed->runtimeInfoReady; }));
+  EXPECT_EQ(listed->downloadSize, 15);
+  EXPECT_EQ(Files().CacheEntriesSizeForTag("ID_0007"), 0);
+  EXPECT_THAT(SavedList(), Not(HasSubstr(R"(id="7")")));
+  EXPECT_TRUE(Install(7));
+  EXPECT_THAT(SavedList(), HasSubstr(R"(version="2")"));
 }
 
 }  // namespace
