@@ -428,5 +428,25 @@ TEST_F(CatalogueRoad, DeletingAProductWithAPendingUpdateListsTheUpdateAsMissing)
   EXPECT_THAT(SavedList(), HasSubstr(R"(version="2")"));
 }
 
+TEST_F(CatalogueRoad, ADownloadThatADeletionOvertakesFailsAndLeavesTheProductMissing) {
+  publisher.Serve("/ID_0007/a.txt", "first a");
+  publisher.Serve("/ID_0007/b.txt", "first b");
+  Describe(1);
+  Open();
+  publisher.SetFault("/ID_0007/b.txt", {.stall = true, .method = "GET"});
+  const auto downloader = Controller()->UpdateVeltorProduct(7);
+  ASSERT_TRUE(app.StepUntil([&] { return Files().HasCachedFile(publisher.Url("/ID_0007/a.txt"), "ID_0007"); }));
+  Controller()->DeleteVeltorProduct(Catalogue().FindProduct(7));
+  publisher.ClearFaults();
+  ASSERT_TRUE(app.StepUntil([&] { return downloader->IsDone(); }));
+  EXPECT_TRUE(downloader->HasError());
+  EXPECT_THAT(downloader->CompileErrors(), HasSubstr("deleted during its download"));
+  EXPECT_TRUE(Catalogue().FindProduct(7)->downloadRequired);
+  EXPECT_THAT(SavedList(), Not(HasSubstr(R"(id="7")")));
+  // Asked again, it fetches what the deletion took.
+  EXPECT_TRUE(Install(7));
+  EXPECT_TRUE(Files().HasCachedFile(publisher.Url("/ID_0007/a.txt"), "ID_0007"));
+}
+
 }  // namespace
 }  // namespace veltora
