@@ -4,6 +4,7 @@
 #include "engine/system/folders.h"
 #include "engine/system/preferences.h"
 #include "engine/text/localization/localization.h"
+#include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/text/label.h"
 #include "kit/serialization/xml_tools.h"
@@ -13,10 +14,12 @@
 #include "shell/catalogue/product_files.h"
 #include "shell/catalogue/views/product_dialog.h"
 #include "shell/catalogue/views/product_display.h"
+#include "shell/catalogue/views/product_item.h"
 #include "shell/login/static_login.h"
 #include "support/sample_publisher.h"
 #include "support/test_app.h"
 #include "support/test_device.h"
+#include "support/test_user.h"
 #include "widgets/lists/ui_list_adapter.h"
 
 namespace veltora {
@@ -350,14 +353,21 @@ class CatalogueRoad : public testing::Test {
       <Products id="8" visible="true" version="1"/></Application>)",
                                                     version));
   }
-  void Open() {
+  /// With `withViews`, the sample's list of cards and its product dialog too.
+  void Open(bool withViews = false) {
+    const std::string views = R"(, {"name": "Screen", "template": "@ui/screen", "children": [
+      {"name": "Items", "template": "@ui/scroll_list",
+       "components": {"UiListAdapter": {"prefabs": "@catalogue/item_card", "useCoroutine": false},
+                      "VeltorProductDisplayBehaviour": {"listAdapter": "."}}},
+      {"name": "ProductDialog", "template": "@catalogue/product_dialog"}]})";
     app.Load(R"([{"template": "@ui/services"},
       {"name": "DescriptionCache", "components": {"DownloadCacheFactory": {"cacheFolderSource": "DescriptionCache"}}},
       {"name": "ProductCache", "components": {"DownloadCacheFactory": {"cacheFolderSource": "ProductCache",
         "checkDays": false, "checkCacheSize": false, "checkCacheEntryCount": false}}},
       {"name": "Catalogue", "components": {"VeltorProductApplicationBehaviour": {
         "applicationInfoServer": {"serverKeyName": "application"}, "applicationInfoCache": "#DescriptionCache",
-        "applicationDataServer": {"serverKeyName": "data"}, "applicationProductCache": "#ProductCache"}}}])");
+        "applicationDataServer": {"serverKeyName": "data"}, "applicationProductCache": "#ProductCache"}}})" +
+             (withViews ? views : "") + "]");
     ASSERT_TRUE(app.StepUntil([] { return Catalogue().FindProduct(7) != nullptr; }));
     ASSERT_TRUE(app.StepUntil([] { return Catalogue().FindProduct(7)->runtimeInfoReady; }));
   }
@@ -446,6 +456,67 @@ TEST_F(CatalogueRoad, ADownloadThatADeletionOvertakesFailsAndLeavesTheProductMis
   // Asked again, it fetches what the deletion took.
   EXPECT_TRUE(Install(7));
   EXPECT_TRUE(Files().HasCachedFile(publisher.Url("/ID_0007/a.txt"), "ID_0007"));
+}
+
+TEST_F(CatalogueRoad, AnUpdateThatFailsKeepsTheInstalledFiles) {
+  publisher.Serve("/ID_0007/a.txt", "first a");
+  publisher.Serve("/ID_0007/b.txt", "first b");
+  Describe(1);
+  Open();
+  ASSERT_TRUE(Install(7));
+  Describe(2);
+  publisher.Serve("/ID_0007/b.txt", "second b, longer");
+  Controller()->Logout();
+  Controller()->SetEnabled(false);
+  Controller()->SetEnabled(true);
+  ASSERT_TRUE(app.StepUntil([] { return Catalogue().FindProduct(7) && Catalogue().FindProduct(7)->updateAvailable; }));
+  const std::string b = publisher.Url("/ID_0007/b.txt");
+  for (const ServerFault& fault :
+       {ServerFault{.status = 500}, ServerFault{.cutAfter = 5}, ServerFault{.cutAfter = 0}}) {
+    publisher.SetFault("/ID_0007/b.txt", fault);
+    EXPECT_FALSE(Install(7));
+    const CatalogueProduct listed = Catalogue().FindProduct(7);
+    EXPECT_TRUE(listed->updateAvailable && listed->version == 1);
+    EXPECT_EQ(ReadFile(Files().GetCacheEntryFilePath(b, "ID_0007")), "first b");
+    EXPECT_THAT(SavedList(), HasSubstr(R"(version="1")"));
+  }
+  app.log.TakeErrors();
+}
+
+TEST_F(CatalogueRoad, ACardSaysWhatKeepsItsProductFromOpening) {
+  publisher.Serve("/ID_0007/a.txt", "a");
+  publisher.Serve("/ID_0007/b.txt", "b");
+  publisher.Serve("/application.xml", R"(<Application>
+      <Products id="7" visible="true" version="1"><ImagePath>gone.png</ImagePath><Assets path="a.txt"/>
+        <Assets path="b.txt"/><SceneName>Main</SceneName></Products>
+      <Products id="8" visible="true" version="1"/></Application>)");
+  Open(true);
+  TestUser user(app);
+  user.WaitToSee("Download image error for 7");
+  EXPECT_THAT(app.log.TakeErrors(), AllOf(HasSubstr("Download image error Error "), HasSubstr("(404)\n URL : "),
+                                          HasSubstr("/ID_0007/gone.png")));
+  // The cards follow the catalogue: product 7, then product 8.
+  const auto card = [&](int id) {
+    return app.Find("Screen")->GetAllInChildren<VeltorProductItemBehaviour>().at(id == 7 ? 0 : 1);
+  };
+
+  publisher.SetFault("/ID_0007/b.txt", {.stall = true, .method = "GET"});
+  card(7)->DownloadProduct();
+  app.Step();
+  card(7)->OnUserClicked();
+  user.WaitToSee("This product is being downloaded.");
+  EXPECT_FALSE(VeltoraProductDialogPopup::Instance()->dialogCanvas->Owner().IsActiveSelf());
+  user.Click("OK");
+  publisher.ClearFaults();
+  ASSERT_TRUE(app.StepUntil([&] { return !Controller()->IsUpdating(7); }));
+
+  ASSERT_TRUE(Install(8));
+  card(8)->LaunchProduct();
+  user.WaitToSee("There is nothing to open in product ID_0008");
+  user.Click("OK");
+  Controller()->LaunchProduct(99);
+  user.WaitToSee("project not found");
+  app.log.TakeErrors();  // The picture is asked for again each time the card is refreshed.
 }
 
 }  // namespace
