@@ -519,5 +519,24 @@ TEST_F(CatalogueRoad, ACardSaysWhatKeepsItsProductFromOpening) {
   app.log.TakeErrors();  // The picture is asked for again each time the card is refreshed.
 }
 
+TEST_F(CatalogueRoad, ASavedListWithRepeatsAndUnlistedProductsIsTidiedOnTheWay) {
+  publisher.Serve("/ID_0007/a.txt", "a");
+  publisher.Serve("/ID_0007/b.txt", "b");
+  Describe(1);
+  WriteFile(PersistentFolder() / "VeltorProduct/SavedProductList.xml", R"(<ArrayOfProduct>
+      <Product id="7" version="1" visible="true"><Assets path="a.txt"/></Product>
+      <Product id="9" version="1"/><Product id="7" version="5"/><Product id="8" version="1" extra="x"/>
+    </ArrayOfProduct>)");
+  Open();
+  // The first of the repeats stands for the product, whose second file is not there: it is missing.
+  EXPECT_TRUE(Catalogue().FindProduct(7)->downloadRequired);
+  EXPECT_FALSE(Catalogue().FindProduct(8)->downloadRequired);
+  EXPECT_THAT(SavedList(), Not(HasSubstr(R"(id="9")")));
+  ASSERT_TRUE(Install(7));
+  const std::string saved = SavedList();
+  EXPECT_EQ(saved.find(R"(id="7")"), saved.rfind(R"(id="7")"));
+  EXPECT_THAT(saved, AllOf(HasSubstr(R"(path="b.txt")"), HasSubstr(R"(id="8")")));
+}
+
 }  // namespace
 }  // namespace veltora
