@@ -379,6 +379,21 @@ class CatalogueRoad : public testing::Test {
     EXPECT_TRUE(app.StepUntil([&] { return downloader->IsDone(); }));
     return !downloader->HasError();
   }
+  /// Installs version 1 of product 7, then lists version 2, whose second file is `changedFile`.
+  void InstallAndOfferAnUpdate(const std::string& changedFile) {
+    publisher.Serve("/ID_0007/a.txt", "first a");
+    publisher.Serve("/ID_0007/b.txt", "first b");
+    Describe(1);
+    Open();
+    ASSERT_TRUE(Install(7));
+    Describe(2);
+    publisher.Serve("/ID_0007/b.txt", changedFile);
+    Controller()->Logout();
+    Controller()->SetEnabled(false);
+    Controller()->SetEnabled(true);
+    ASSERT_TRUE(
+        app.StepUntil([] { return Catalogue().FindProduct(7) && Catalogue().FindProduct(7)->updateAvailable; }));
+  }
   static std::string SavedList() { return ReadFile(PersistentFolder() / "VeltorProduct/SavedProductList.xml"); }
   DownloadCacheFactory& Files() { return *app.Find<DownloadCacheFactory>("ProductCache"); }
 
@@ -410,17 +425,7 @@ TEST_F(CatalogueRoad, ADownloadCountsTheBytesOfEachFileAndAProductWithoutFilesIs
 }
 
 TEST_F(CatalogueRoad, DeletingAProductWithAPendingUpdateListsTheUpdateAsMissing) {
-  publisher.Serve("/ID_0007/a.txt", "first a");
-  publisher.Serve("/ID_0007/b.txt", "first b");
-  Describe(1);
-  Open();
-  ASSERT_TRUE(Install(7));
-  Describe(2);
-  publisher.Serve("/ID_0007/b.txt", "second b");
-  Controller()->Logout();
-  Controller()->SetEnabled(false);
-  Controller()->SetEnabled(true);
-  ASSERT_TRUE(app.StepUntil([] { return Catalogue().FindProduct(7) && Catalogue().FindProduct(7)->updateAvailable; }));
+  InstallAndOfferAnUpdate("second b");
   const CatalogueProduct installed = Catalogue().FindProduct(7);
   EXPECT_EQ(installed->version, 1);
   ASSERT_TRUE(app.StepUntil([&] { return installed->runtimeInfoReady; }));
@@ -459,17 +464,7 @@ TEST_F(CatalogueRoad, ADownloadThatADeletionOvertakesFailsAndLeavesTheProductMis
 }
 
 TEST_F(CatalogueRoad, AnUpdateThatFailsKeepsTheInstalledFiles) {
-  publisher.Serve("/ID_0007/a.txt", "first a");
-  publisher.Serve("/ID_0007/b.txt", "first b");
-  Describe(1);
-  Open();
-  ASSERT_TRUE(Install(7));
-  Describe(2);
-  publisher.Serve("/ID_0007/b.txt", "second b, longer");
-  Controller()->Logout();
-  Controller()->SetEnabled(false);
-  Controller()->SetEnabled(true);
-  ASSERT_TRUE(app.StepUntil([] { return Catalogue().FindProduct(7) && Catalogue().FindProduct(7)->updateAvailable; }));
+  InstallAndOfferAnUpdate("second b, longer");
   const std::string b = publisher.Url("/ID_0007/b.txt");
   for (const ServerFault& fault :
        {ServerFault{.status = 500}, ServerFault{.cutAfter = 5}, ServerFault{.cutAfter = 0}}) {
