@@ -1,26 +1,34 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/system/folders.h"
 #include "engine/system/preferences.h"
 #include "engine/text/localization/localization.h"
+#include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/text/label.h"
 #include "kit/serialization/xml_tools.h"
 #include "shell/catalogue/model/catalogue_state.h"
+#include "shell/catalogue/product_application.h"
 #include "shell/catalogue/product_downloader.h"
 #include "shell/catalogue/product_files.h"
 #include "shell/catalogue/views/product_dialog.h"
 #include "shell/catalogue/views/product_display.h"
+#include "shell/catalogue/views/product_item.h"
 #include "shell/login/static_login.h"
+#include "support/sample_publisher.h"
 #include "support/test_app.h"
 #include "support/test_device.h"
+#include "support/test_user.h"
 #include "widgets/lists/ui_list_adapter.h"
 
 namespace veltora {
 namespace {
 
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 constexpr std::string_view kDescription = R"(<Application>
   <Products id="7" parentId="1" name="pump" visible="true" version="3" unknown="ignored">
@@ -331,6 +339,198 @@ TEST(Breadcrumb, ShowsTheLevelApartAndHidesItselfAtTheRoot) {
   crumb->Refresh();
   app.StepSeconds(0.5);
   EXPECT_FALSE(app.Find("Crumb")->IsActiveSelf());
+}
+
+/// The catalogue's controller and its two caches, with no view, against a publisher whose files the test writes.
+class CatalogueRoad : public testing::Test {
+ protected:
+  CatalogueRoad() { publisher.Install(app); }
+
+  /// Product 7 has two files of 300 and 700 bytes; product 8 has none.
+  void Describe(int version) {
+    publisher.Serve("/application.xml", fmt::format(R"(<Application>
+      <Products id="7" visible="true" version="{}"><Assets path="a.txt"/><Assets path="b.txt"/></Products>
+      <Products id="8" visible="true" version="1"/></Application>)",
+                                                    version));
+  }
+  /// With `withViews`, the sample's list of cards and its product dialog too.
+  void Open(bool withViews = false) {
+    const std::string views = R"(, {"name": "Screen", "template": "@ui/screen", "children": [
+      {"name": "Items", "template": "@ui/scroll_list",
+       "components": {"UiListAdapter": {"prefabs": "@catalogue/item_card", "useCoroutine": false},
+                      "VeltorProductDisplayBehaviour": {"listAdapter": "."}}},
+      {"name": "ProductDialog", "template": "@catalogue/product_dialog"}]})";
+    app.Load(R"([{"template": "@ui/services"},
+      {"name": "DescriptionCache", "components": {"DownloadCacheFactory": {"cacheFolderSource": "DescriptionCache"}}},
+      {"name": "ProductCache", "components": {"DownloadCacheFactory": {"cacheFolderSource": "ProductCache",
+        "checkDays": false, "checkCacheSize": false, "checkCacheEntryCount": false}}},
+      {"name": "Catalogue", "components": {"VeltorProductApplicationBehaviour": {
+        "applicationInfoServer": {"serverKeyName": "application"}, "applicationInfoCache": "#DescriptionCache",
+        "applicationDataServer": {"serverKeyName": "data"}, "applicationProductCache": "#ProductCache"}}})" +
+             (withViews ? views : "") + "]");
+    ASSERT_TRUE(app.StepUntil([] { return Catalogue().FindProduct(7) != nullptr; }));
+    ASSERT_TRUE(app.StepUntil([] { return Catalogue().FindProduct(7)->runtimeInfoReady; }));
+  }
+  Ref<VeltorProductApplicationBehaviour> Controller() {
+    return app.Find<VeltorProductApplicationBehaviour>("Catalogue");
+  }
+  bool Install(int id) {
+    const auto downloader = Controller()->UpdateVeltorProduct(id);
+    EXPECT_TRUE(app.StepUntil([&] { return downloader->IsDone(); }));
+    return !downloader->HasError();
+  }
+  /// Installs version 1 of product 7, then lists version 2, whose second file is `changedFile`.
+  void InstallAndOfferAnUpdate(const std::string& changedFile) {
+    publisher.Serve("/ID_0007/a.txt", "first a");
+    publisher.Serve("/ID_0007/b.txt", "first b");
+    Describe(1);
+    Open();
+    ASSERT_TRUE(Install(7));
+    Describe(2);
+    publisher.Serve("/ID_0007/b.txt", changedFile);
+    Controller()->Logout();
+    Controller()->SetEnabled(false);
+    Controller()->SetEnabled(true);
+    ASSERT_TRUE(
+        app.StepUntil([] { return Catalogue().FindProduct(7) && Catalogue().FindProduct(7)->updateAvailable; }));
+  }
+  static std::string SavedList() { return ReadFile(PersistentFolder() / "VeltorProduct/SavedProductList.xml"); }
+  DownloadCacheFactory& Files() { return *app.Find<DownloadCacheFactory>("ProductCache"); }
+
+  SamplePublisher publisher;
+  TestApp app;
+};
+
+TEST_F(CatalogueRoad, ADownloadCountsTheBytesOfEachFileAndAProductWithoutFilesIsInstalledAtOnce) {
+  publisher.Serve("/ID_0007/a.txt", std::string(300, 'a'));
+  publisher.Serve("/ID_0007/b.txt", std::string(700, 'b'));
+  Describe(1);
+  Open();
+  EXPECT_EQ(Catalogue().FindProduct(7)->downloadSize, 1000);
+  EXPECT_EQ(Catalogue().FindProduct(8)->downloadSize, -1);
+  EXPECT_TRUE(Install(8));
+  EXPECT_FALSE(Catalogue().FindProduct(8)->downloadRequired);
+
+  publisher.SetFault("/ID_0007/b.txt", {.stall = true, .method = "GET"});
+  const auto downloader = Controller()->UpdateVeltorProduct(7);
+  EXPECT_EQ(Controller()->UpdateVeltorProduct(7), downloader);
+  ASSERT_TRUE(app.StepUntil([&] { return downloader->Progress() > 0.29f; }));
+  EXPECT_FLOAT_EQ(downloader->Progress(), 0.3f);
+  EXPECT_TRUE(Controller()->IsUpdating(7));
+  publisher.ClearFaults();
+  ASSERT_TRUE(app.StepUntil([&] { return downloader->IsDone(); }));
+  EXPECT_FALSE(downloader->HasError());
+  EXPECT_FALSE(Catalogue().FindProduct(7)->downloadRequired);
+  EXPECT_THAT(SavedList(), AllOf(HasSubstr(R"(id="7")"), HasSubstr(R"(id="8")")));
+}
+
+TEST_F(CatalogueRoad, DeletingAProductWithAPendingUpdateListsTheUpdateAsMissing) {
+  InstallAndOfferAnUpdate("second b");
+  const CatalogueProduct installed = Catalogue().FindProduct(7);
+  EXPECT_EQ(installed->version, 1);
+  ASSERT_TRUE(app.StepUntil([&] { return installed->runtimeInfoReady; }));
+  EXPECT_EQ(installed->downloadSize, 8);
+
+  Controller()->DeleteVeltorProduct(installed);
+  const CatalogueProduct listed = Catalogue().FindProduct(7);
+  EXPECT_EQ(listed->version, 2);
+  EXPECT_TRUE(listed->downloadRequired && !listed->updateAvailable);
+  ASSERT_TRUE(app.StepUntil([&] { return listed->runtimeInfoReady; }));
+  EXPECT_EQ(listed->downloadSize, 15);
+  EXPECT_EQ(Files().CacheEntriesSizeForTag("ID_0007"), 0);
+  EXPECT_THAT(SavedList(), Not(HasSubstr(R"(id="7")")));
+  EXPECT_TRUE(Install(7));
+  EXPECT_THAT(SavedList(), HasSubstr(R"(version="2")"));
+}
+
+TEST_F(CatalogueRoad, ADownloadThatADeletionOvertakesFailsAndLeavesTheProductMissing) {
+  publisher.Serve("/ID_0007/a.txt", "first a");
+  publisher.Serve("/ID_0007/b.txt", "first b");
+  Describe(1);
+  Open();
+  publisher.SetFault("/ID_0007/b.txt", {.stall = true, .method = "GET"});
+  const auto downloader = Controller()->UpdateVeltorProduct(7);
+  ASSERT_TRUE(app.StepUntil([&] { return Files().HasCachedFile(publisher.Url("/ID_0007/a.txt"), "ID_0007"); }));
+  Controller()->DeleteVeltorProduct(Catalogue().FindProduct(7));
+  publisher.ClearFaults();
+  ASSERT_TRUE(app.StepUntil([&] { return downloader->IsDone(); }));
+  EXPECT_TRUE(downloader->HasError());
+  EXPECT_THAT(downloader->CompileErrors(), HasSubstr("deleted during its download"));
+  EXPECT_TRUE(Catalogue().FindProduct(7)->downloadRequired);
+  EXPECT_THAT(SavedList(), Not(HasSubstr(R"(id="7")")));
+  // Asked again, it fetches what the deletion took.
+  EXPECT_TRUE(Install(7));
+  EXPECT_TRUE(Files().HasCachedFile(publisher.Url("/ID_0007/a.txt"), "ID_0007"));
+}
+
+TEST_F(CatalogueRoad, AnUpdateThatFailsKeepsTheInstalledFiles) {
+  InstallAndOfferAnUpdate("second b, longer");
+  const std::string b = publisher.Url("/ID_0007/b.txt");
+  for (const ServerFault& fault :
+       {ServerFault{.status = 500}, ServerFault{.cutAfter = 5}, ServerFault{.cutAfter = 0}}) {
+    publisher.SetFault("/ID_0007/b.txt", fault);
+    EXPECT_FALSE(Install(7));
+    const CatalogueProduct listed = Catalogue().FindProduct(7);
+    EXPECT_TRUE(listed->updateAvailable && listed->version == 1);
+    EXPECT_EQ(ReadFile(Files().GetCacheEntryFilePath(b, "ID_0007")), "first b");
+    EXPECT_THAT(SavedList(), HasSubstr(R"(version="1")"));
+  }
+  app.log.TakeErrors();
+}
+
+TEST_F(CatalogueRoad, ACardSaysWhatKeepsItsProductFromOpening) {
+  publisher.Serve("/ID_0007/a.txt", "a");
+  publisher.Serve("/ID_0007/b.txt", "b");
+  publisher.Serve("/application.xml", R"(<Application>
+      <Products id="7" visible="true" version="1"><ImagePath>gone.png</ImagePath><Assets path="a.txt"/>
+        <Assets path="b.txt"/><SceneName>Main</SceneName></Products>
+      <Products id="8" visible="true" version="1"/></Application>)");
+  Open(true);
+  TestUser user(app);
+  user.WaitToSee("Download image error for 7");
+  EXPECT_THAT(app.log.TakeErrors(), AllOf(HasSubstr("Download image error Error "), HasSubstr("(404)\n URL : "),
+                                          HasSubstr("/ID_0007/gone.png")));
+  // The cards follow the catalogue: product 7, then product 8.
+  const auto card = [&](int id) {
+    return app.Find("Screen")->GetAllInChildren<VeltorProductItemBehaviour>().at(id == 7 ? 0 : 1);
+  };
+
+  publisher.SetFault("/ID_0007/b.txt", {.stall = true, .method = "GET"});
+  card(7)->DownloadProduct();
+  app.Step();
+  card(7)->OnUserClicked();
+  user.WaitToSee("This product is being downloaded.");
+  EXPECT_FALSE(VeltoraProductDialogPopup::Instance()->dialogCanvas->Owner().IsActiveSelf());
+  user.Click("OK");
+  publisher.ClearFaults();
+  ASSERT_TRUE(app.StepUntil([&] { return !Controller()->IsUpdating(7); }));
+
+  ASSERT_TRUE(Install(8));
+  card(8)->LaunchProduct();
+  user.WaitToSee("There is nothing to open in product ID_0008");
+  user.Click("OK");
+  Controller()->LaunchProduct(99);
+  user.WaitToSee("project not found");
+  app.log.TakeErrors();  // The picture is asked for again each time the card is refreshed.
+}
+
+TEST_F(CatalogueRoad, ASavedListWithRepeatsAndUnlistedProductsIsTidiedOnTheWay) {
+  publisher.Serve("/ID_0007/a.txt", "a");
+  publisher.Serve("/ID_0007/b.txt", "b");
+  Describe(1);
+  WriteFile(PersistentFolder() / "VeltorProduct/SavedProductList.xml", R"(<ArrayOfProduct>
+      <Product id="7" version="1" visible="true"><Assets path="a.txt"/></Product>
+      <Product id="9" version="1"/><Product id="7" version="5"/><Product id="8" version="1" extra="x"/>
+    </ArrayOfProduct>)");
+  Open();
+  // The first of the repeats stands for the product, whose second file is not there: it is missing.
+  EXPECT_TRUE(Catalogue().FindProduct(7)->downloadRequired);
+  EXPECT_FALSE(Catalogue().FindProduct(8)->downloadRequired);
+  EXPECT_THAT(SavedList(), Not(HasSubstr(R"(id="9")")));
+  ASSERT_TRUE(Install(7));
+  const std::string saved = SavedList();
+  EXPECT_EQ(saved.find(R"(id="7")"), saved.rfind(R"(id="7")"));
+  EXPECT_THAT(saved, AllOf(HasSubstr(R"(path="b.txt")"), HasSubstr(R"(id="8")")));
 }
 
 }  // namespace

@@ -49,6 +49,21 @@ TEST(SceneQuality, ProfilesCountFromTheLowestLevelOfTheBand) {
   }
 }
 
+TEST(SceneQuality, AFirstRunChoosesTheStartingLevelAndRemembersIt) {
+  TestApp app;
+  Handler::SetCurrentLoadedQuality(1);
+  app.Write("bands.asset.json", R"({"type": "SceneQualitySettingsHandlerData"})");
+  app.Load(R"([{"name": "Handler", "components": {"SceneQualitySettingsHandler": {"handlerData": "@bands"}}}])");
+  EXPECT_EQ(Handler::CurrentDesiredQuality(), 1);
+  EXPECT_EQ(Preferences::GetInt("SceneQualityManager_UserQuality", -7), 1);
+  // A level chosen later is what the next run starts from, whatever level the engine starts at.
+  Handler::SetCurrentDesiredQuality(4);
+  app.Restart();
+  app.Load(R"([{"name": "Handler", "components": {"SceneQualitySettingsHandler": {"handlerData": "@bands"}}}])");
+  EXPECT_EQ(Handler::CurrentDesiredQuality(), 4);
+  EXPECT_EQ(Handler::CurrentLoadedQuality(), Quality::kDefaultLevel);
+}
+
 TEST(SceneQuality, ASliderLimitsAndSetsTheChoiceButNotTheRunningLevel) {
   TestApp app;
   app.Write("bands.asset.json", R"({"type": "SceneQualitySettingsHandlerData"})");

@@ -93,6 +93,30 @@ TEST_F(SceneLoading, TheChosenQualitySurvivesARestart) {
   EXPECT_EQ(Slot<Quality>().Level(), 1);
 }
 
+TEST_F(SceneLoading, ARefusedLoadStillRecordsWhereItCameFromAndTheQualitySceneNeverDoes) {
+  Loader().LoadSceneFromName("light");
+  EXPECT_EQ(Travel(), "light ");
+  // Asking again for the scene on show loads nothing, yet records it: the first step back stays where it is.
+  Loader().LoadSceneFromName("light");
+  EXPECT_EQ(Travel(), "");
+  EXPECT_EQ(SceneLoader::CurrentLoadingScene(), "light");
+  Loader().LoadPreviousScene();
+  EXPECT_EQ(Travel(), "");
+  Loader().LoadPreviousScene();
+  EXPECT_EQ(Travel(), "home ");
+
+  Loader().LoadSceneFromName("light");
+  EXPECT_EQ(Travel(), "light ");
+  Loader().LoadSceneFromNameWithoutHistory("QualityChangeScene");
+  EXPECT_EQ(Travel(), "QualityChangeScene ");
+  EXPECT_EQ(SceneLoader::CurrentLoadingScene(), "light");
+  Loader().LoadSceneFromName("home");
+  EXPECT_EQ(Travel(), "home ");
+  // Back from here is the scene left before the quality change, which is on show and so stays.
+  Loader().LoadPreviousScene();
+  EXPECT_EQ(Travel(), "");
+}
+
 TEST_F(SceneLoading, AnOverlaySceneFreezesTheOneBelowUntilItGoes) {
   const Ref<SceneObject> below = app.Find("Loader");
   SceneLoader::VeltoraSceneManagementLoad("light");
@@ -102,6 +126,24 @@ TEST_F(SceneLoading, AnOverlaySceneFreezesTheOneBelowUntilItGoes) {
   app.Step();
   EXPECT_TRUE(below->IsActiveSelf());
   EXPECT_EQ(Scenes().Loaded().size(), 1u);
+}
+
+TEST(LoadingPanel, ASynchronousLoadBehindItWaitsTheDelaysBeforeItStarts) {
+  TestApp app;
+  app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
+  app.Write("light.scene.json", "[]");
+  app.Load(R"([{"template": "@ui/services"}, {"name": "Loader", "components": {"SceneLoader": {
+      "useAsyncLoading": false, "uiSyncLoadDelay": 0.5}}}])");
+  app.Step();
+  bool isLoaded = false;
+  Object listener;
+  Scenes().onLoaded.Add(&listener, [&](Ref<Scene> scene) { isLoaded |= scene->Name() == "light"; });
+  app.Find<SceneLoader>("Loader")->LoadSceneFromName("light");
+  app.StepSeconds(0.55);
+  EXPECT_FALSE(isLoaded);
+  EXPECT_TRUE(LoadingPanelManager::Instance()->panel->Owner().IsActiveInHierarchy());
+  app.StepSeconds(0.2);
+  EXPECT_TRUE(isLoaded);
 }
 
 TEST(LoadingPanel, IsReleasedWhenTheSceneIsUnknownOrUnreadable) {

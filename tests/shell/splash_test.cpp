@@ -37,6 +37,18 @@ TEST_F(Splash, HoldsItsPageOverTheNextSceneAndThenRemovesItself) {
   EXPECT_FALSE(splash);
 }
 
+TEST_F(Splash, TheLeastTimeOnShowCountsFromTheStartOfTheLoad) {
+  // The load starts after the animation, its hold and the two curtain fades: about two seconds in.
+  Begin("VeltoraSplashScreenManager", R"("page": "./Page", "minDisplayTime": 3)");
+  const Ref<SceneObject> splash = app.Find("Splash");
+  app.StepSeconds(4.5);
+  EXPECT_TRUE(Shows("Page"));
+  app.StepSeconds(1.5);
+  EXPECT_FALSE(splash && splash->IsActiveInHierarchy() && Shows("Page"));
+  app.StepSeconds(1);
+  EXPECT_FALSE(splash);
+}
+
 TEST_F(Splash, ThePlainOneHidesItselfAndCanPlayAgain) {
   Begin("SplashscreenController", R"("animeName": "Rise")");
   for (int showing = 0; showing < 2; ++showing) {

@@ -10,6 +10,7 @@ namespace veltora {
 namespace {
 
 constexpr int kProductNotFound = 1000;
+constexpr int kFilesGone = 1001;
 
 struct RunningDownloads {
   int count = 0;
@@ -94,10 +95,16 @@ Routine VeltorProductDownloader::Download() {
   }
   if (product->HasPendingUpdate()) product = product->updateProductVersion;
 
+  const ProductCache files = VeltorProductApplicationBehaviour::Instance()->Files();
   StaleFiles stale;
-  co_await ProductCache::FindStaleFiles(VeltorProductApplicationBehaviour::Instance()->Files(), product, stale);
+  co_await ProductCache::FindStaleFiles(files, product, stale);
   totalDL_ = stale.size;
-  if (!stale.urls.empty()) co_await Fetch(product, stale.urls);
+  if (stale.urls.empty()) co_return;
+  co_await Fetch(product, stale.urls);
+  // The product may have been deleted meanwhile, taking what had already arrived: it is not installed then.
+  if (errorDict_.empty() && !files.HoldsAllFilesOf(*product)) {
+    AddErrorMessage(kFilesGone, "Files of the product were deleted during its download");
+  }
 }
 
 Routine VeltorProductDownloader::Fetch(CatalogueProduct product, std::vector<std::string> urls) {
