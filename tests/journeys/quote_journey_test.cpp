@@ -16,6 +16,7 @@
 #include "shop/basket/shop_basket.h"
 #include "shop/database/shop_manager.h"
 #include "shop/mail/quote_form.h"
+#include "shop/printing/pdf_printer.h"
 #include "support/local_service.h"
 #include "support/mail_server.h"
 #include "support/pixels.h"
@@ -205,6 +206,34 @@ TEST_F(QuoteJourney, EnterInAFieldOfTheFilledFormSendsIt) {
   user.Press(Key::Enter);
   user.WaitUntil([&] { return server.Mails().size() == 1; });
   EXPECT_THAT(server.Mails()[0].body, HasSubstr("+33 4 72 00 00 01"));
+}
+
+TEST_F(QuoteJourney, AQuoteWhoseDocumentCannotBeWrittenSaysSoInThePersonsLanguageAndOffersNoForm) {
+  OpenDriveUnit();
+  Configure();
+  Click("Add to basket");
+  Click("BasketButton");
+  // A file where the page's folder should be: the page cannot be written.
+  const Ref<VeltoraPdfPrinter> printer = app.Find<VeltoraPdfPrinter>("QuotePrinter");
+  const std::string name = printer->pdfName;
+  printer->pdfName = "blocked/" + name;
+  WriteFile(app.Home() / "temporary" / "blocked", std::string("in the way"));
+  InFrench([&] {
+    Click("Demander un devis");
+    user.WaitUntil([&] { return user.Sees("Le devis n’a pas pu être réalisé. Rien n’a été envoyé."); });
+    EXPECT_TRUE(user.Sees("Un problème est survenu"));
+    EXPECT_FALSE(user.Sees("Préparation de votre devis…"));
+    EXPECT_FALSE(user.CanReach("QuoteSend"));
+    EXPECT_FALSE(Shows("QuoteForm"));
+  });
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("QuotePrinter"));
+
+  // Once the folder can be written again, the same button makes the quote and opens the form.
+  Click("OK");
+  printer->pdfName = name;
+  Click("Request a quote");
+  user.WaitUntil([&] { return user.CanReach("QuoteName"); });
+  EXPECT_TRUE(user.Sees("Send the quote"));
 }
 
 TEST_F(QuoteJourney, WhoeverTypesAsTheFormOpensFillsItFieldByFieldWithTab) {

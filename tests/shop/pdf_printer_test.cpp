@@ -167,7 +167,7 @@ TEST_F(PdfPrinters, WithoutInactiveKeysAHiddenElementKeepsTheTemplatesText) {
   printer_.As<VeltoraPdfPrinterWithPreview>()->CancelPreview();
 }
 
-TEST_F(PdfPrinters, AValueOfTheWrongKindEndsTheGenerationAndClosesItsDialog) {
+TEST_F(PdfPrinters, AValueOfTheWrongKindEndsTheGenerationClosesItsDialogAndSaysSoWithoutADocument) {
   // A text offered to a picture.
   app.Write("page.template.json", R"({"name": "Page", "components": {"Rectangle": {"size": [400, 300]},
     "ScenixUiPdfConverter": {"rootPdf": ".", "targets": ["."]}},
@@ -175,12 +175,14 @@ TEST_F(PdfPrinters, AValueOfTheWrongKindEndsTheGenerationAndClosesItsDialog) {
       "PdfRawImageBinding": {"Key": "customer"}}}]})");
   Load("VeltoraPdfPrinter", "");
   printer_->Generate();
-  ASSERT_TRUE(app.StepUntil([&] { return Done(); }));
+  ASSERT_TRUE(app.StepUntil([&] { return !printer_->IsGenerating(); }));
   EXPECT_NE(app.log.TakeErrors().find("another kind"), std::string::npos);
-  EXPECT_FALSE(printer_->IsGenerating());
   app.StepSeconds(1);
   EXPECT_EQ(app.Find("Printer")->ChildCount(), 0);
   EXPECT_FALSE(user.Sees("Preparing the quote"));
+  // What waits for the document, such as a form that sends it, is not told that one is there.
+  EXPECT_FALSE(Done());
+  EXPECT_TRUE(user.Sees("The document could not be made."));
 }
 
 }  // namespace

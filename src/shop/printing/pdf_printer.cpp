@@ -1,6 +1,7 @@
 #include "shop/printing/pdf_printer.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "configurator/previews/cam_preview.h"
 #include "engine/core/boundary.h"
@@ -20,6 +21,12 @@
 #include "widgets/documents/document_behaviour.h"
 
 namespace veltora {
+
+void TellPrintFailure(const Component& component, std::string_view reason, const LocalizedString& title,
+                      const LocalizedString& text, const LocalizedString& button) {
+  LogError("{}: {}", component.ObjectPath(), reason);
+  InfoDialogSingleton::ShowDialog(title.Resolve(), text.Resolve(), {}, {button.Resolve()});
+}
 
 void AbstractPdfKeyProvider::Describe(TypeBuilder<AbstractPdfKeyProvider>& type) {
   type.Operations(OPERATION(HasKey), OPERATION(GetKey));
@@ -148,7 +155,8 @@ void PdfUiTextBinding::BindKey(const Ref<Label>& target, const std::string& valu
 void PdfPrinterBase::Describe(TypeBuilder<PdfPrinterBase>& type) {
   type.Fields(FIELD(pdfTemplate), FIELD(pdfName), FIELD(abstractKeyProviders), FIELD(bindInactiveKey),
               FIELD(documentBehaviour), FIELD(showWaitingPopup), FIELD(popupTitle), FIELD(popupMessage),
-              FIELD(onPdfGenerationStart), FIELD(onPdfGenerationDone));
+              FIELD(failureTitle), FIELD(failureText), FIELD(failureButton), FIELD(onPdfGenerationStart),
+              FIELD(onPdfGenerationDone));
   type.Operations(OPERATION(Generate), OPERATION(AddProvider), OPERATION(RemoveProvider));
 }
 
@@ -235,6 +243,29 @@ void PdfPrinterBase::Finish() {
   onPdfGenerationDone.Raise();
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): the caller awaits it, holding the path
+Routine PdfPrinterBase::FillOrTell(std::vector<Ref<AbstractPdfKeyProvider>> providers, std::string& path) {
+  std::optional<std::string> failure;
+  try {
+    co_await Fill(std::move(providers), path);
+  } catch (const Cancelled&) {
+    throw;
+  } catch (const std::exception& error) {
+    failure = error.what();
+  }
+  if (!failure) co_return;
+  path.clear();
+  Fail(*failure);
+}
+
+void PdfPrinterBase::Fail(std::string_view reason) {
+  // No document came of it: what waits for one is not told that it is there.
+  busy_ = false;
+  if (waitPopup) waitPopup->Close();
+  waitPopup.reset();
+  TellPrintFailure(*this, reason, failureTitle, failureText, failureButton);
+}
+
 void PdfPrinterBase::Release() {
   currentGenerator.Stop();
   Finish();
@@ -251,7 +282,8 @@ Routine VeltoraPdfPrinter::Generation(std::vector<Ref<AbstractPdfKeyProvider>> p
   const OnExit finish([this] { Finish(); });
   const bool share = autoShare;
   std::string path;
-  co_await Fill(std::move(providers), path);
+  co_await FillOrTell(std::move(providers), path);
+  if (path.empty()) co_return;
   if (share && documentBehaviour) documentBehaviour->ShareDocument(path);
 }
 
@@ -267,7 +299,8 @@ Routine VeltoraPdfPrinterWithPreview::Generation(std::vector<Ref<AbstractPdfKeyP
     if (!previewing) Finish();
   });
   std::string path;
-  co_await Fill(std::move(providers), path);
+  co_await FillOrTell(std::move(providers), path);
+  if (path.empty()) co_return;
   if (waitPopup) waitPopup->Close();
   waitPopup.reset();
   previewing = true;

@@ -21,6 +21,10 @@ class QelnDocumentBehaviour;
 class ScenixUiPdfConverter;
 class Texture;
 
+/// Logs why a print or document failed and tells the person, in their language, with one button.
+void TellPrintFailure(const Component& component, std::string_view reason, const LocalizedString& title,
+                      const LocalizedString& text, const LocalizedString& button);
+
 /// A value for a template element: nothing, a text or a picture.
 using PdfValue = std::variant<std::monostate, std::string, Ref<Texture>>;
 
@@ -170,6 +174,10 @@ class PdfPrinterBase : public Component {
   bool showWaitingPopup = true;
   LocalizedString popupTitle;
   LocalizedString popupMessage;
+  /// Shown, in place of whatever waits for the document, when none could be made.
+  LocalizedString failureTitle = LocalizedString::Term("Something went wrong");
+  LocalizedString failureText = LocalizedString::Term("The document could not be made.");
+  LocalizedString failureButton = LocalizedString::Term("OK");
   EventHook<> onPdfGenerationStart;
   EventHook<> onPdfGenerationDone;
 
@@ -190,11 +198,15 @@ class PdfPrinterBase : public Component {
  protected:
   /// Shows the dialog, fills a copy and converts it; leaves the copy in `pdf` and gives the path, empty on failure.
   Routine Fill(std::vector<Ref<AbstractPdfKeyProvider>> providers, std::string& path);
+  /// `Fill`, and on failure `Fail` with an empty path.
+  Routine FillOrTell(std::vector<Ref<AbstractPdfKeyProvider>> providers, std::string& path);
   virtual Routine Generation(std::vector<Ref<AbstractPdfKeyProvider>> providers) = 0;
   /// Stops a generation, takes away its copy and dialog, and says so.
   void Release();
   /// Takes away the copy and the dialog, and says that the generation is over; nothing when there is none.
   void Finish();
+  /// Ends a generation that made no document: logs why, tells the person, and leaves `onPdfGenerationDone` unraised.
+  void Fail(std::string_view reason);
   void OnDisabled() override;
 
   RoutineHandle currentGenerator;

@@ -21,6 +21,7 @@
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/layout/layout.h"
 #include "media/documents/ui_pdf_converter.h"
+#include "shop/printing/pdf_printer.h"
 #include "widgets/documents/document_behaviour.h"
 
 namespace veltora {
@@ -37,13 +38,6 @@ Int2 ScaledSize(const RawImage& container, int samplingScale) {
 }
 
 Ref<Texture> ReadBack(const RenderTexture& rt) { return MakeAsset<Texture>(rt.ReadPixels(), false); }
-
-/// Logs why something failed and tells the person in their language.
-void TellFailure(const Component& component, std::string_view reason, const LocalizedString& title,
-                 const LocalizedString& text, const LocalizedString& button) {
-  LogError("{}: {}", component.ObjectPath(), reason);
-  InfoDialogSingleton::ShowDialog(title.Resolve(), text.Resolve(), {}, {button.Resolve()});
-}
 
 }  // namespace
 
@@ -182,7 +176,7 @@ Routine CameraPrintRT::PrintRoutine() {
     // The wait gives way to the message; the view is given back on the way out.
     if (dialog) dialog->Close();
     dialog.reset();
-    TellFailure(*this, *failure, failureTitle, failureText, failureButton);
+    TellPrintFailure(*this, *failure, failureTitle, failureText, failureButton);
     co_return;
   }
 
@@ -368,7 +362,7 @@ Routine RuntimeScreenshot::ScreenshotRoutine() {
     failure = error.what();
   }
   if (failure) {
-    TellFailure(*this, *failure, failureTitle, failureText, failureButton);
+    TellPrintFailure(*this, *failure, failureTitle, failureText, failureButton);
     co_return;
   }
   if (documentShare) documentShare->ShareDocument(lastPath_);
