@@ -7,7 +7,6 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/core/thread_pool.h"
 #include "engine/scene/application.h"
 
 namespace veltora {
@@ -36,7 +35,8 @@ class Workers : public Object {
     jobs_.push_back(job);
     const std::scoped_lock lock(mutex_);
     queue_.push_back(job.get());
-    const std::size_t most = std::clamp<std::size_t>(UsableProcessors(), 2, 8);
+    // Background jobs read files and wait on them, so they may outnumber the processors the process runs on.
+    const std::size_t most = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 8);
     if (queue_.size() > idle_ && threads_.size() < most)
       threads_.emplace_back([this](std::stop_token stop) { Work(stop); });
     changed_.notify_one();
