@@ -343,6 +343,26 @@ TEST(SceneSetPanels, TheViewStaysCoveredUntilTheSetIsReadyAndTheWaitIsOver) {
   EXPECT_FALSE(set->IsLoading());
 }
 
+TEST(SceneSetPanels, ALoadAfterAnUncoveredOneIsCoveredFromItsStart) {
+  TestApp app;
+  app.Write("base.scene.json", R"([{"name": "baseThing"}])");
+  app.Load(R"([{"name": "Panel", "active": false, "components": {"CanvasGroup": {}}},
+               {"name": "Set", "components": {"AutoLoadScene": {"sceneNames": [{"sceneName": "base"}],
+                 "fadePanel": "#Panel:CanvasGroup"}}}])");
+  const Ref<AutoLoadScene> set = app.Find<AutoLoadScene>("Set");
+  const Ref<CanvasGroup> panel = app.Find<CanvasGroup>("Panel");
+  for (int load = 0; load < 3; ++load) {
+    ASSERT_TRUE(app.StepUntil([&] { return !set->IsLoading(); }));
+    EXPECT_FALSE(panel->Owner().IsActiveSelf());
+    set->SetEnabled(false);
+    set->SetEnabled(true);
+    for (int frame = 0; frame < 8; ++frame) {
+      app.Step();
+      ASSERT_EQ(panel->Alpha(), 1) << "load " << load << ", frame " << frame;
+    }
+  }
+}
+
 TEST(SceneFollowers, AChangeDuringALoadIsLoadedOnceItIsOver) {
   TestApp app;
   for (const char* name : {"one", "two", "three"}) app.Write(fmt::format("{}.scene.json", name), "[]");

@@ -98,7 +98,8 @@ Routine AutoLoadScene::Load(bool immediat) {
     Raise(onFadeInEnter);
     fadePanel->Owner().SetActive(true);
     if (immediat) {
-      fadePanel->SetAlpha(1);
+      // Without a fade of its own, the end of the last fade-out, put off while the panel was hidden, would uncover it.
+      UiAlphaFade::SwitchCanvas(fadePanel, true);
       for (int i = 0; i < 10; ++i) co_await EndOfFrame();
     } else {
       fadePanel->SetAlpha(0);
