@@ -145,6 +145,16 @@ TEST_F(CameraTransitions, ATransitionCutShortStillArrivesAndATestRigGoesBackAndF
   rig->DoTransition();
   app.StepSeconds(0.3);
   EXPECT_TRUE(app.Find("A")->IsActiveSelf());
+  // Cut short, it still shows B, and the next toggle goes back to A.
+  rig->DoTransition();
+  app.Step();
+  rig->SetEnabled(false);
+  EXPECT_TRUE(app.Find("B")->IsActiveSelf());
+  rig->SetEnabled(true);
+  rig->DoTransition();
+  app.StepSeconds(0.3);
+  EXPECT_TRUE(app.Find("A")->IsActiveSelf());
+  EXPECT_FALSE(app.Find("B")->IsActiveSelf());
 }
 
 TEST(CameraTransitionsWithoutTheirParts, SaySoAndStillArrive) {

@@ -294,8 +294,9 @@ void TestTransition::DoTransition() {
 }
 
 Routine TestTransition::Toggle() {
+  // A transition cut short still arrives at its second node, so the next one goes back from there.
+  const OnExit turn([this] { std::swap(camItem1, camItem2); });
   co_await DoTransitionCoroutine(transition, transitionTime, camItem1, camItem2);
-  std::swap(camItem1, camItem2);
 }
 
 }  // namespace veltora
