@@ -80,6 +80,22 @@ TEST(MaterialSets, TheLookIsClampedToTheSetFollowsItsVariableAndComesBackWhenDis
   EXPECT_TRUE(Looks(paint->MainColor(), Color(0.5f, 0.5f, 0.5f), 0.01f));
 }
 
+TEST(MaterialSets, StepsFromAValueFarBeyondEitherEndStopAtThatEnd) {
+  TestApp app;
+  app.Load(R"({"assets": {"paint": {"type": "Material"},
+                          "looks": {"type": "MaterialSet", "Items": [{"color": "#FF0000"}, {"color": "#0000FF"}]}},
+               "objects": [{"name": "Switch", "components": {"MaterialSetSwitcher": {"mTargetMaterial": "@#paint",
+                 "mValue": 2147483647, "materialSet": "@#looks"}}}]})");
+  const Ref<MaterialSetSwitcher> switcher = app.Find<MaterialSetSwitcher>("Switch");
+  switcher->Next();
+  EXPECT_EQ(switcher->Value(), 1);
+  EXPECT_EQ(switcher->mTargetMaterial->MainColor(), Color(0, 0, 1));
+  switcher->mValue.SetValue(std::numeric_limits<int>::min());
+  switcher->Previous();
+  EXPECT_EQ(switcher->Value(), 0);
+  EXPECT_EQ(switcher->mTargetMaterial->MainColor(), Color(1, 0, 0));
+}
+
 TEST(MaterialSwaps, PrefixesSwapWhileEnabledAndQueuesMoveBack) {
   TestApp app;
   app.Load(R"({"assets": {"glass": {"type": "Material"}, "glassFrosted": {"type": "Material"},

@@ -91,6 +91,22 @@ TEST(LayerManagerWithoutPanel, SaysSoAndStillSwitchesTheFloors) {
   EXPECT_TRUE(app.Find("S1")->IsActiveSelf());
 }
 
+TEST(LayerManagerWithoutPanel, StepsFromADefaultFarBeyondEitherEndToTheNearestFloor) {
+  for (const auto& [defaultLayer, step, shown] : {std::tuple{"2147483647", &LayerManager::NextLayer, "S1"},
+                                                  {"-2147483648", &LayerManager::PreviousLayer, "S0"}}) {
+    TestApp app;
+    app.Load(fmt::format(R"([{{"name": "S0"}}, {{"name": "S1"}}, {{"name": "Floors", "components": {{"LayerManager": {{
+      "defaultLayer": {}, "items": [{{"name": "Ground", "targets": ["#S0"]}},
+                                    {{"name": "First", "targets": ["#S1"]}}]}}}}}}])",
+                         defaultLayer));
+    app.Step();
+    const Ref<LayerManager> floors = app.Find<LayerManager>("Floors");
+    (floors.Get()->*step)();
+    EXPECT_TRUE(app.Find(shown)->IsActiveSelf()) << defaultLayer;
+    app.log.TakeErrors();  // It has no panel.
+  }
+}
+
 TEST(LayerSystem, AppliesItsMatrixAndFixesIt) {
   TestApp app;
   app.Load(R"([{"name": "A"}, {"name": "B", "active": false}, {"name": "C"},

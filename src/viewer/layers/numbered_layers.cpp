@@ -117,12 +117,12 @@ void LayerManager::UpdateUiItems() {
 
 void LayerManager::NextLayer() {
   if (upLayerSound && source) source->PlayOneShot(upLayerSound);
-  SetLayer(std::min(currentLayer + 1, static_cast<int>(items.size()) - 1));
+  SetLayer(std::min(ToInt(currentLayer + 1.0), static_cast<int>(items.size()) - 1));
 }
 
 void LayerManager::PreviousLayer() {
   if (downLayerSound && source) source->PlayOneShot(downLayerSound);
-  SetLayer(std::max(currentLayer - 1, 0));
+  SetLayer(std::max(ToInt(currentLayer - 1.0), 0));
 }
 
 // Named layers.

@@ -97,8 +97,9 @@ class MaterialSetSwitcher final : public Component {
   int Value() const { return mValue; }
   /// Clamped to the set.
   void SetValue(int value);
-  void Next() { SetValue(Value() + 1); }
-  void Previous() { SetValue(Value() - 1); }
+  /// Both stop at the ends of the set, whatever the value held.
+  void Next() { SetValue(ToInt(Value() + 1.0)); }
+  void Previous() { SetValue(ToInt(Value() - 1.0)); }
 
   static void Describe(TypeBuilder<MaterialSetSwitcher>& type);
 
