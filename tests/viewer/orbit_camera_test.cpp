@@ -48,6 +48,17 @@ TEST_F(OrbitCamera, ADragWhileTimeStandsStillLeavesASoundPose) {
   EXPECT_NEAR(Parameters().x, 0.25f, 0.05f);
 }
 
+TEST_F(OrbitCamera, AFlingCutShortByADisableDoesNotCarryTheRestoredViewAway) {
+  const Ref<OrbiterPathTest> orbiter = app.Find<OrbiterPathTest>("Camera");
+  orbiter->velocityPanFactor = 0.9f;
+  user.Flick(middle, {-320, 0});
+  orbiter->SetEnabled(false);
+  orbiter->SetEnabled(true);
+  EXPECT_EQ(Parameters(), Vec3(0, 0, 0.5f));
+  app.Step(5);
+  EXPECT_EQ(Parameters(), Vec3(0, 0, 0.5f));
+}
+
 TEST_F(OrbitCamera, PinchAndWheelChangeTheDistanceAndTheRightButtonMovesTheTarget) {
   user.Wheel(middle, 2);
   EXPECT_NEAR(Parameters().z, 0.7f, 1e-4f);

@@ -66,6 +66,8 @@ class OrbiterPathTest final : public TouchCamera {
 
  private:
   void OnEnabled() override;
+  /// A fling cut short ends there: it would carry the view off again once restored.
+  void OnDisabled() override { currentPanSpeed_ = {}; }
   void OnFrame() override;
   void OnGestureStarted() override;
   void OnGestureStep() override;
