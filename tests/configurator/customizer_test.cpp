@@ -36,7 +36,7 @@ class CustomizerTest : public ConfiguratorFixture {
       "c": {"type": "VeltoraCustomGoItem", "objectName": "Cedar", "prefabObject": "@A"},
       "set": {"type": "VeltoraCustomGoItemsSet", "Items": ["@#a", "@#b", "@#c"]},
       "none": {"type": "VeltoraCustomGoItemsSet"},
-      "chosen": {"type": "IntVariable"}}})");
+      "chosen": {"type": "IntVariable"}, "other": {"type": "IntVariable"}}})");
   }
 
   /// A spawner with these fields under "Place", and a list of its items.
@@ -156,6 +156,28 @@ TEST_F(CustomizerTest, ASharedIndexRefreshesOnceAndAnEmptySetGivesNoRows) {
   EXPECT_THAT(Rows(), ElementsAre());
   EXPECT_TRUE(spawner->Deserialize(Json::Parse(R"({"value": 0})")));
   EXPECT_FALSE(spawner->Deserialize(Json::Parse(R"({"value": "2"})")));
+}
+
+TEST_F(CustomizerTest, ASwitchedSharedIndexIsHeardAloneAndNoneFallsBackToTheConstant) {
+  const Ref<VeltoraCustomGameobjectSpawnerController> spawner =
+      Spawner(R"("mItemSet": "@items#set", "mValue": {"bind": "@items#chosen"})");
+  const Ref<IntVariable> chosen = LoadContent<IntVariable>("@items#chosen");
+  const Ref<IntVariable> other = LoadContent<IntVariable>("@items#other");
+  other->SetValue(1);
+  spawner->SetVariableInt(other);
+  EXPECT_EQ(spawner->Value(), 1);
+  EXPECT_THAT(Placed(), ElementsAre("B"));
+  chosen->SetValue(2);  // the former index no longer reaches the spawner
+  EXPECT_THAT(Placed(), ElementsAre("B"));
+  other->SetValue(2);
+  EXPECT_THAT(Placed(), ElementsAre("A"));
+  EXPECT_EQ(chosen->onChanged.ListenerCount(), 0u);
+
+  spawner->SetVariableInt(nullptr);
+  EXPECT_TRUE(spawner->mValue.UseConstant);
+  spawner->SetValue(1);
+  EXPECT_EQ(other->Value(), 2);
+  EXPECT_THAT(Placed(), ElementsAre("B"));
 }
 
 TEST_F(CustomizerTest, ADestroyedSpawnerNoLongerHearsItsSharedIndex) {
