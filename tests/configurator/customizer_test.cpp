@@ -180,6 +180,28 @@ TEST_F(CustomizerTest, ASwitchedSharedIndexIsHeardAloneAndNoneFallsBackToTheCons
   EXPECT_THAT(Placed(), ElementsAre("B"));
 }
 
+TEST_F(CustomizerTest, ALanguageChangeRenamesTheRowsAndTheHeader) {
+  app.Write("resources/terms.asset.json", R"({"type": "TermSource", "languages": ["en", "fr"],
+    "terms": {"WOOD/ASH": ["Ash", "Frêne"], "WOOD/OAK": ["Oak", "Chêne"], "WOODS": ["Woods", "Bois"]}})");
+  app.Write("loc.asset.json", R"({"assets": {
+    "ash": {"type": "VeltoraCustomGoItem", "objectName": "WOOD/ASH", "useLocalization": true, "prefabObject": "@A"},
+    "oak": {"type": "VeltoraCustomGoItem", "objectName": "WOOD/OAK", "useLocalization": true, "prefabObject": "@B"},
+    "set": {"type": "VeltoraCustomGoItemsSet", "Items": ["@#ash", "@#oak"]}}})");
+  app.Load(R"([{"name": "Place", "components": {"VeltoraCustomGameobjectSpawnerController": {"mItemSet": "@loc#set",
+      "mTitle": {"text": "WOODS", "localize": true}}}},
+    {"name": "Screen", "components": {"Canvas": {}}, "children": [
+      {"name": "Title", "components": {"Rectangle": {}, "Label": {}}},
+      {"name": "List", "components": {"Rectangle": {}, "ColumnGroup": {}, "GenericCustomizerCommandUI": {
+        "prefabModel": "@row", "parentTransform": ".", "mController": "/Place", "controllerTitle": "/Screen/Title"}}}]}])");
+  app.Step();
+  EXPECT_THAT(Rows(), ElementsAre("+Row:Ash", "Row:Oak"));
+  EXPECT_EQ(app.Find<Label>("Title")->Text(), "Woods");
+  Localization().SetCurrentLanguage("fr");
+  app.Step();
+  EXPECT_THAT(Rows(), ElementsAre("+Row:Frêne", "Row:Chêne"));
+  EXPECT_EQ(app.Find<Label>("Title")->Text(), "Bois");
+}
+
 TEST_F(CustomizerTest, ADestroyedSpawnerNoLongerHearsItsSharedIndex) {
   Spawner(R"("mItemSet": "@items#set", "mValue": {"bind": "@items#chosen"})");
   const Ref<IntVariable> chosen = LoadContent<IntVariable>("@items#chosen");  // outlives the scene
