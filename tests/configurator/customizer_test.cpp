@@ -36,7 +36,7 @@ class CustomizerTest : public ConfiguratorFixture {
       "c": {"type": "VeltoraCustomGoItem", "objectName": "Cedar", "prefabObject": "@A"},
       "set": {"type": "VeltoraCustomGoItemsSet", "Items": ["@#a", "@#b", "@#c"]},
       "none": {"type": "VeltoraCustomGoItemsSet"},
-      "chosen": {"type": "IntVariable"}}})");
+      "chosen": {"type": "IntVariable"}, "other": {"type": "IntVariable"}}})");
   }
 
   /// A spawner with these fields under "Place", and a list of its items.
@@ -156,6 +156,50 @@ TEST_F(CustomizerTest, ASharedIndexRefreshesOnceAndAnEmptySetGivesNoRows) {
   EXPECT_THAT(Rows(), ElementsAre());
   EXPECT_TRUE(spawner->Deserialize(Json::Parse(R"({"value": 0})")));
   EXPECT_FALSE(spawner->Deserialize(Json::Parse(R"({"value": "2"})")));
+}
+
+TEST_F(CustomizerTest, ASwitchedSharedIndexIsHeardAloneAndNoneFallsBackToTheConstant) {
+  const Ref<VeltoraCustomGameobjectSpawnerController> spawner =
+      Spawner(R"("mItemSet": "@items#set", "mValue": {"bind": "@items#chosen"})");
+  const Ref<IntVariable> chosen = LoadContent<IntVariable>("@items#chosen");
+  const Ref<IntVariable> other = LoadContent<IntVariable>("@items#other");
+  other->SetValue(1);
+  spawner->SetVariableInt(other);
+  EXPECT_EQ(spawner->Value(), 1);
+  EXPECT_THAT(Placed(), ElementsAre("B"));
+  chosen->SetValue(2);  // the former index no longer reaches the spawner
+  EXPECT_THAT(Placed(), ElementsAre("B"));
+  other->SetValue(2);
+  EXPECT_THAT(Placed(), ElementsAre("A"));
+  EXPECT_EQ(chosen->onChanged.ListenerCount(), 0u);
+
+  spawner->SetVariableInt(nullptr);
+  EXPECT_TRUE(spawner->mValue.UseConstant);
+  spawner->SetValue(1);
+  EXPECT_EQ(other->Value(), 2);
+  EXPECT_THAT(Placed(), ElementsAre("B"));
+}
+
+TEST_F(CustomizerTest, ALanguageChangeRenamesTheRowsAndTheHeader) {
+  app.Write("resources/terms.asset.json", R"({"type": "TermSource", "languages": ["en", "fr"],
+    "terms": {"WOOD/ASH": ["Ash", "Frêne"], "WOOD/OAK": ["Oak", "Chêne"], "WOODS": ["Woods", "Bois"]}})");
+  app.Write("loc.asset.json", R"({"assets": {
+    "ash": {"type": "VeltoraCustomGoItem", "objectName": "WOOD/ASH", "useLocalization": true, "prefabObject": "@A"},
+    "oak": {"type": "VeltoraCustomGoItem", "objectName": "WOOD/OAK", "useLocalization": true, "prefabObject": "@B"},
+    "set": {"type": "VeltoraCustomGoItemsSet", "Items": ["@#ash", "@#oak"]}}})");
+  app.Load(R"([{"name": "Place", "components": {"VeltoraCustomGameobjectSpawnerController": {"mItemSet": "@loc#set",
+      "mTitle": {"text": "WOODS", "localize": true}}}},
+    {"name": "Screen", "components": {"Canvas": {}}, "children": [
+      {"name": "Title", "components": {"Rectangle": {}, "Label": {}}},
+      {"name": "List", "components": {"Rectangle": {}, "ColumnGroup": {}, "GenericCustomizerCommandUI": {
+        "prefabModel": "@row", "parentTransform": ".", "mController": "/Place", "controllerTitle": "/Screen/Title"}}}]}])");
+  app.Step();
+  EXPECT_THAT(Rows(), ElementsAre("+Row:Ash", "Row:Oak"));
+  EXPECT_EQ(app.Find<Label>("Title")->Text(), "Woods");
+  Localization().SetCurrentLanguage("fr");
+  app.Step();
+  EXPECT_THAT(Rows(), ElementsAre("+Row:Frêne", "Row:Chêne"));
+  EXPECT_EQ(app.Find<Label>("Title")->Text(), "Bois");
 }
 
 TEST_F(CustomizerTest, ADestroyedSpawnerNoLongerHearsItsSharedIndex) {

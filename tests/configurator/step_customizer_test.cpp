@@ -108,6 +108,52 @@ TEST_F(StepCustomizerTest, GroupsAndItemsSwitchObjectsByTheirSummedPriorities) {
   EXPECT_EQ(customizer->CurrentGroup()->SelectedItem(), nullptr);
 }
 
+TEST(StepCustomizerHistory, GoingBackTurnsOffOnlyTheGroupLeftAndANameWithoutAGroupShowsNone) {
+  TestApp app;
+  app.Load(R"([{"name": "A"}, {"name": "B"}, {"name": "C"},
+    {"name": "Customizer", "components": {"BrenmarCustomizerBehaviour": {"defaultGroupeName": "a", "mGroups": [
+      {"name": "a", "guidReferencesActivate": ["/A"], "mItems": [{"name": "a1", "nextGroupName": "b"}]},
+      {"name": "b", "guidReferencesDeactivate": ["/A"], "guidReferencesActivate": ["/B"],
+       "mItems": [{"name": "b1", "nextGroupName": "c"}, {"name": "b2", "nextGroupName": "nowhere"}]},
+      {"name": "c", "guidReferencesActivate": ["/C"], "mItems": [{"name": "c1"}]}]}}}])");
+  app.Step(3);
+  const auto customizer = app.Find<BrenmarCustomizerBehaviour>("Customizer");
+  const auto shown = [&] {
+    std::string on;
+    for (const char* name : {"A", "B", "C"}) on += app.Find(name)->IsActiveSelf() ? name : "";
+    return on;
+  };
+  const auto choose = [&](int item) {
+    customizer->CurrentGroup()->SetSelectedItem(item);
+    customizer->DoGroupNext();
+  };
+  EXPECT_EQ(shown(), "A");
+  choose(0);
+  EXPECT_EQ(shown(), "B");  // the second group's -1 outweighs the first group, which stays on
+  choose(0);
+  EXPECT_EQ(customizer->CurrentGroupName(), "c");
+  EXPECT_EQ(shown(), "BC");
+
+  customizer->DoGroupPrevious();
+  EXPECT_EQ(customizer->CurrentGroupName(), "b");
+  EXPECT_EQ(shown(), "B");
+  EXPECT_TRUE(customizer->CanDoGroupNext());  // the group gone back to keeps its choice
+  customizer->DoGroupPrevious();
+  EXPECT_EQ(shown(), "A");
+  EXPECT_FALSE(customizer->CanDoGroupPrevious());
+  EXPECT_NE(customizer->CurrentGroup()->SelectedItem(), nullptr);
+
+  customizer->DoGroupNext();
+  EXPECT_EQ(customizer->CurrentGroup()->SelectedItem(), nullptr);  // left backwards, the group lost its choice
+  choose(1);
+  EXPECT_EQ(customizer->CurrentGroup(), nullptr);
+  EXPECT_EQ(customizer->CurrentGroupName(), "");
+  EXPECT_EQ(shown(), "B");
+  customizer->DoGroupPrevious();
+  EXPECT_EQ(customizer->CurrentGroupName(), "b");
+  EXPECT_EQ(customizer->CurrentGroupSelectedItem()->name, "b2");
+}
+
 TEST(StepCustomizerPriorities, ExtremePrioritiesAddUpWithoutWrapping) {
   TestApp app;
   // A reset adds every group's off contributions: two at the largest priority for the cap, the negated smallest one

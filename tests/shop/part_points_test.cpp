@@ -197,6 +197,20 @@ TEST(PartHelpers, ToggleMirrorTextVisibilityAndHighlightParent) {
   seen->data->SetValue("");
   EXPECT_FALSE(app.Find("Badge")->IsActiveSelf());
   EXPECT_THAT(app.Find<VeltoraHighLightBehaviour>("Glow")->targets, ElementsAre(app.Find("Badge"), app.Find("Kit")));
+
+  // Switched off, the mirror lets go of the toggle; whoever else follows the toggle goes on hearing it.
+  int heard = 0;
+  toggle->onValueChanged.Add(toggle.Get(), [&] { ++heard; });
+  app.Find<InverseObjectState>("Switch")->SetEnabled(false);
+  toggle->SetIsOn(false);
+  EXPECT_EQ(heard, 1);
+  EXPECT_TRUE(app.Find("Panel")->IsActiveSelf());
+  app.Find<InverseObjectState>("Switch")->SetEnabled(true);
+  EXPECT_TRUE(toggle->IsOn());  // the panel's state again, without a word to the listeners
+  EXPECT_EQ(heard, 1);
+  toggle->SetIsOn(false);
+  EXPECT_EQ(heard, 2);
+  EXPECT_FALSE(app.Find("Panel")->IsActiveSelf());
 }
 
 }  // namespace

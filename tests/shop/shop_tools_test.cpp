@@ -87,6 +87,11 @@ TEST_F(ShopTools, PreviewsTakeTheNextFreeIndexAndStayInTheirFolder) {
     EXPECT_THROW(tools->CreatePreview(box, code, 30, Quat(1, 0, 0, 0), 64, 64, true, 0), std::runtime_error) << code;
   }
   EXPECT_TRUE(FileExists(folder + "Preview_AB-12_0.jpg"));
+
+  tools->previewName = "[{code}]/Preview";  // one file for every index: rendered again in place
+  WriteFile(folder + "Preview.jpg", "x");
+  EXPECT_EQ(tools->CreatePreview(box, "AB-12", 30, Quat(1, 0, 0, 0), 64, 64, false, 0), "/Previews/AB-12/Preview.jpg");
+  EXPECT_TRUE(ReadFile(folder + "Preview.jpg").starts_with("\xFF\xD8"));
 }
 
 TEST_F(ShopTools, PreviewsAreRenderedForArticlesWithoutAndRepairedWhereMissing) {

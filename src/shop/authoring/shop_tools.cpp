@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <filesystem>
+#include <limits>
 
 #include "configurator/previews/cam_preview.h"
 #include "engine/core/log.h"
@@ -255,7 +256,9 @@ std::string ShopAuthoringTool::RenderPreview(const Ref<SceneObject>& object, con
     }
   }
   index = std::max(index, 0);
-  while (HasDataFile(PreviewFile(code, index))) ++index;
+  // A name without the index gives one file whatever the index: it is written again in place.
+  const bool numbered = PreviewFile(code, 0) != PreviewFile(code, 1);
+  while (numbered && index < std::numeric_limits<int>::max() && HasDataFile(PreviewFile(code, index))) ++index;
   const std::filesystem::path file = data + PreviewFile(code, index);
   std::filesystem::create_directories(file.parent_path());
   const Ref<Texture> picture = VeltoraCamPreview::Preview({object}, PreviewOptions(fov, rotation, width, height));

@@ -109,7 +109,8 @@ void InverseObjectState::OnEnabled() {
 }
 
 void InverseObjectState::OnDisabled() {
-  if (toggle) toggle->onValueChanged.Clear();
+  // Only its own listener goes: others that follow the same toggle keep theirs.
+  if (toggle) toggle->onValueChanged.Remove(this, &InverseObjectState::OnToggleChanged);
 }
 
 void InverseObjectState::OnToggleChanged(bool state) {
