@@ -204,6 +204,21 @@ TEST_F(ControlBindings, FlagRowsRewriteTheSelectionAndGoWholeOnARebuild) {
   EXPECT_EQ(display->Owner().ChildCount(), 3);
 }
 
+TEST_F(ControlBindings, FlagRowsWithoutALabelOrAToggleAreStillMadeForEveryKey) {
+  app.Write("unlabelled.template.json", R"({"components": {"Toggle": {}}})");
+  app.Write("untoggled.template.json", R"({"components": {"Label": {}}})");
+  for (const char* row : {"@unlabelled", "@untoggled"}) {
+    const auto display =
+        Active(fmt::format(R"("DisplayEnumFlag": {{"itemModel": "{}"}})", row))->Get<DisplayEnumFlag>();
+    display->SetFlag(std::make_shared<EnumFlag>(EnumFlag{keys, {"b"}}));
+    EXPECT_EQ(display->Owner().ChildCount(), 3) << row;
+    const std::vector<Ref<Toggle>> toggles = display->Owner().GetAllInChildren<Toggle>();
+    if (toggles.empty()) continue;
+    toggles.at(2)->SetIsOn(true);
+    EXPECT_THAT(display->Flag()->selected, ElementsAre("B", "C"));
+  }
+}
+
 TEST_F(ControlBindings, WithNoKeyOfferedTheChoiceFallsBackToTheFirstKey) {
   key->SetValue("C");
   const Ref<SceneObject> object = Active(R"("Dropdown": {}, "LocalizationParameters": {},

@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 
+#include "engine/ui/controls/button.h"
 #include "support/sounds.h"
 #include "support/test_app.h"
 #include "widgets/clocks/clocks.h"
 #include "widgets/sound/audio_triggers.h"
 #include "widgets/sound/equalizer_animator.h"
+#include "widgets/sound/play_sound_on_click.h"
 
 namespace veltora {
 namespace {
@@ -153,6 +155,25 @@ TEST(TickingClocks, TickOnceASecondThroughTheirSource) {
   EXPECT_EQ(Loudest(0.01), 0);
   app.StepSeconds(0.51);
   EXPECT_NEAR(Loudest(0.01), 0.5f, 0.01f);
+}
+
+TEST(ClickSounds, PlayThroughTheirOwnOrTheParentsSourceWhileTheButtonIsInteractable) {
+  TestApp app;
+  app.Write("ding.wav", WavFile(48000, 0.05, [](double) { return 0.5; }));
+  app.Load(R"([{"name": "Own", "components": {"Button": {},
+                 "PlaySoundOnClick": {"sound": "@ding.wav", "searchAudioSourceInParent": false}}},
+               {"name": "Panel", "components": {"AudioSource": {"playOnEnable": false}}, "children": [
+                 {"name": "Inner", "components": {"Button": {}, "PlaySoundOnClick": {"sound": "@ding.wav"}}}]}])");
+  for (const char* button : {"Own", "Panel/Inner"}) {
+    app.Find<PlaySoundOnClick>(button)->OnSubmit();
+    EXPECT_NEAR(Loudest(0.01), 0.5f, 0.01f) << button;
+    app.StepSeconds(0.1);
+    app.Find<Button>(button)->SetInteractable(false);
+    app.Find<PlaySoundOnClick>(button)->OnSubmit();
+    EXPECT_EQ(Loudest(0.01), 0) << button;
+  }
+  EXPECT_EQ(app.Find<AudioSource>("Own")->spatialBlend, 0) << "An added source plays in plain stereo";
+  EXPECT_FALSE(app.Find("Panel/Inner")->Get<AudioSource>());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/formats/image.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/controls/toggle.h"
@@ -30,6 +31,22 @@ TEST(ToggleFollowersTest, GroupsColoursAndPicturesFollowTheToggle) {
   EXPECT_EQ(app.Find<CanvasGroup>("Panel")->Alpha(), 1);
   EXPECT_TRUE(app.Find<CanvasGroup>("Panel")->interactable);
   EXPECT_EQ(app.Find<Image>("Lamp")->GetColor(), ParseHtmlColor("#FFCC00"));
+}
+
+TEST(ToggleFollowersTest, APictureToggleTakesItsOffPictureFromTheImageAtItsStart) {
+  TestApp app;
+  app.Write("plain.png", EncodePng(Bitmap(4, 2, ToPixel(kWhite))));
+  app.Write("ticked.png", EncodePng(Bitmap(2, 2, ToPixel(kWhite))));
+  app.Load(R"([{"name": "Switch", "components": {"Image": {"sprite": "@plain"}, "Toggle": {"isOn": true},
+      "UiToggleSprite": {"spriteOn": "@ticked"}}}])");
+  app.Step();
+  const auto image = app.Find<Image>("Switch");
+  const auto follower = app.Find<UiToggleSprite>("Switch");
+  EXPECT_EQ(image->GetSprite(), follower->spriteOn);
+  ASSERT_TRUE(follower->spriteOff);
+  EXPECT_NE(follower->spriteOff, follower->spriteOn);
+  app.Find<Toggle>("Switch")->SetIsOn(false);
+  EXPECT_EQ(image->GetSprite(), follower->spriteOff);
 }
 
 TEST(TileBordersTest, ATileShowsOnlyTheSeparatorsTowardsItsNeighbours) {

@@ -29,7 +29,9 @@ void DisplayEnumFlag::Refresh() {
     object->SetActive(true);
     const Ref<Toggle> toggle = object->GetInChildren<Toggle>();
     rows_.push_back({object, toggle});
-    object->GetInChildren<Label>()->SetText(key);
+    // A row that lacks its label or its toggle still takes its place, so that the rows keep the keys' order.
+    if (const Ref<Label> label = object->GetInChildren<Label>()) label->SetText(key);
+    if (!toggle) continue;
     toggle->SetIsOn(flag->IsSelected(key, false));
     toggle->onValueChanged.Add(this, &DisplayEnumFlag::RefreshValue);
   }
