@@ -41,5 +41,15 @@ TEST(SliderStepsTest, MarksEveryStepOrEveryKeptLayer) {
   EXPECT_EQ(app.Find<Slider>("Layers")->MaxValue(), 1);
 }
 
+TEST(SliderStepsTest, ARangeTooLongToCountMarksNothingAndSaysSo) {
+  TestApp app;
+  app.Load(R"([{"name": "Inner", "components": {"Rectangle": {}}}, {"name": "Screen", "components": {"Canvas": {}},
+    "children": [{"name": "Far", "components": {"Slider": {"minValue": -3e9, "maxValue": 3e9},
+      "SliderSteps": {"stepsPrefab": "#Inner"}}}]}])");
+  app.Step();
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("too many to mark"));
+  EXPECT_TRUE(app.Find<SliderSteps>("Far")->Steps().empty());
+}
+
 }  // namespace
 }  // namespace veltora

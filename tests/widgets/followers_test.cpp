@@ -68,5 +68,18 @@ TEST(MenuTheme, AppliesOnlyWhatTheModeAsksAndKeepsAFontOrSpriteWithoutAName) {
   EXPECT_EQ(title.Text(), "Accueil");
 }
 
+TEST(MenuTheme, CopiesAFontSizeInWholePointsEvenBeyondThem) {
+  TestApp app;
+  app.Load(R"([{"name": "Title", "components": {"Label": {"text": "Menu"}}}])");
+  Label& title = *app.Find<Label>("Title");
+  for (const auto& [size, copied] : {std::pair(17.8f, 17), std::pair(1e12f, std::numeric_limits<int>::max()),
+                                     std::pair(std::numeric_limits<float>::quiet_NaN(), 0)}) {
+    title.SetFontSize(size);
+    VeltoraApplicationMenu::MenuText text;
+    text.Copy(title);
+    EXPECT_EQ(text.fontSize, copied) << size;
+  }
+}
+
 }  // namespace
 }  // namespace veltora

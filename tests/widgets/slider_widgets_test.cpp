@@ -33,6 +33,12 @@ TEST(SliderGroupTest, SharesWhatIsLeftInProportionOrEvenly) {
   app.Find<Slider>("Z")->SetValue(0.4f);
   EXPECT_NEAR(value("X"), 0.3f, 1e-5f);
   EXPECT_NEAR(value("Y"), 0.3f, 1e-5f);
+
+  app.Find<SliderGroup>("Zeros")->sliders.pop_back();
+  app.Find<Slider>("Z")->SetValue(0.9f);
+  EXPECT_NEAR(value("X"), 0.3f, 1e-5f) << "a slider taken out of the group moves nothing";
+  app.Find<Slider>("X")->SetValue(0.5f);
+  EXPECT_NEAR(value("Y"), 0.5f, 1e-5f);
 }
 
 TEST(PushButtonRepeatTest, RepeatsFasterWhileHeldAndStopsWhenLetGoOrBlocked) {

@@ -30,6 +30,19 @@ TEST(Fade, GoesOnFromThePresentOpacityAndDropsTheActionItReplaces) {
   EXPECT_EQ(ran, "second");
 }
 
+TEST(Fade, ADurationThatIsNoNumberEndsAtOnceAndAnEndlessOneHoldsItsStart) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), endless = std::numeric_limits<float>::infinity();
+  for (const auto& [duration, alpha, ends] : {std::tuple(nan, 1.0f, true), std::tuple(endless, 0.0f, false)}) {
+    TestApp app;
+    app.Load(R"([{"name": "Panel", "components": {"CanvasGroup": {"alpha": 0}}}])");
+    bool ended = false;
+    UiAlphaFade::FadeAlpha(app.Find("Panel"), 0, 1, duration, [&] { ended = true; });
+    app.Step(3);
+    EXPECT_EQ(app.Find<CanvasGroup>("Panel")->Alpha(), alpha) << duration;
+    EXPECT_EQ(ended, ends) << duration;
+  }
+}
+
 TEST(AudioTween, GoesOnFromThePresentVolumeAndReportsAMissingSource) {
   TestApp app;
   app.Load(R"([{"name": "Music", "components": {"AudioSource": {"volume": 0.6}}}, {"name": "Bare"}])");

@@ -24,7 +24,12 @@ void SliderSteps::BuildSteps() {
     count = layerModel->Count();
     slider.SetMaxValue(static_cast<float>(count - 1));
   } else {
-    count = ToInt(slider.MaxValue() - slider.MinValue()) + 1;
+    const double range = static_cast<double>(slider.MaxValue()) - slider.MinValue();
+    if (range >= std::numeric_limits<int>::max()) {
+      LogError("[SliderSteps] {} has a range of {} steps, too many to mark", Name(), range);
+      return;
+    }
+    count = ToInt(range) + 1;
   }
   if (const Rectangle* own = Rectangle::Of(Owner())) {
     LogInfo("[SliderSteps] {} is {} x {}", Name(), own->Size().x, own->Size().y);

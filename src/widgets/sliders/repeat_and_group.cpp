@@ -60,7 +60,8 @@ void SliderGroup::OnEnabled() {
 }
 
 void SliderGroup::OnSliderChanged(std::size_t index) {
-  if (changeLock_) return;
+  // A slider that has left the list since the group listened to it no longer takes part.
+  if (changeLock_ || index >= sliders.size() || !sliders[index]) return;
   changeLock_ = true;
   const float v = sliders[index]->NormalizedValue();
   float others = 0;

@@ -1,6 +1,7 @@
 #include "widgets/themes/menu_theme.h"
 
 #include "engine/content/resources.h"
+#include "engine/core/maths.h"
 #include "engine/core/type_builder.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/text/label.h"
@@ -28,7 +29,7 @@ void MenuText::Apply(Label& label, changeMode mode) const {
 
 void MenuText::Copy(const Label& label) {
   text = label.Text();
-  fontSize = static_cast<int>(label.FontSize());
+  fontSize = ToInt(label.FontSize());  // Whole points, as stored; a size beyond them keeps the largest.
   fontColor = label.GetColor();
   fontName = label.GetFont() ? label.GetFont()->name : "";
 }

@@ -1,6 +1,7 @@
 #include "widgets/tweens/tween_base.h"
 
 #include "engine/core/log.h"
+#include "engine/core/maths.h"
 #include "engine/core/type_builder.h"
 #include "kit/actions/actions_object.h"
 
@@ -40,6 +41,8 @@ void TweenBase::Play(bool forward, float time, Action doOnceWhenFinish) {
   currentDuration_ = time;
   playForwardDirection = forward;
   elapsed_ = (forward ? Value() : 1 - Value()) * time;
+  // A value that reads back as no number, or the very start of an endless play, begins at the start.
+  if (!(elapsed_ > -kInfinity)) elapsed_ = 0;
   onFinish_ = std::move(doOnceWhenFinish);
   SetEnabled(true);
 }
@@ -57,7 +60,8 @@ void TweenBase::Cancel() {
 }
 
 void TweenBase::OnFrame() {
-  if (currentDuration_ <= 0 || elapsed_ >= currentDuration_) return Finish();
+  // Also a duration that is not a number, which no time would ever reach.
+  if (!(currentDuration_ > 0) || !(elapsed_ < currentDuration_)) return Finish();
   const float progress = elapsed_ / currentDuration_;
   SetValue(playForwardDirection ? progress : 1 - progress);
   elapsed_ += Clock().Delta();
