@@ -9,6 +9,7 @@
 #include "engine/ui/controls/input_field.h"
 #include "kit/security/crytography_tools.h"
 #include "support/test_user.h"
+#include "widgets/dialogs/info_dialog.h"
 #include "widgets/projects/file_dialog.h"
 #include "widgets/projects/simple_file_manager.h"
 
@@ -275,6 +276,17 @@ TEST_F(ProjectFilesTest, LeavingMultipleSelectionRegroupsTheRowsAndARowsDeleteBu
   EXPECT_TRUE(app.Find("Window/Empty")->IsActiveSelf());
   EXPECT_TRUE(app.Find("Window")->IsActiveSelf());
   EXPECT_EQ(store->CurrentProjectName(), "");
+}
+
+TEST_F(ProjectFilesTest, TheReplaceQuestionByDefaultNamesTheProjectAsTyped) {
+  const std::string name = "l'été {x} %1";
+  store->SaveCurrentProject(name);
+  Reopen();
+  user.Fill("Name", name);
+  user.Click("Save");
+  user.WaitToSee("Attention");
+  EXPECT_EQ(InfoDialogSingleton::Instance()->Text(),
+            "Le projet '" + name + "' existe déjà. Voulez-vous le remplacer par ce nouveau projet ?");
 }
 
 }  // namespace
