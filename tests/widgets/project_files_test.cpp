@@ -9,6 +9,7 @@
 #include "engine/ui/controls/input_field.h"
 #include "kit/security/crytography_tools.h"
 #include "support/test_user.h"
+#include "widgets/dialogs/info_dialog.h"
 #include "widgets/projects/file_dialog.h"
 #include "widgets/projects/simple_file_manager.h"
 
@@ -220,6 +221,72 @@ TEST_F(ProjectFilesTest, ASaveOrOpenThatFailsSaysSoKeepsTheDialogAndChangesNothi
   EXPECT_NE(app.log.TakeErrors(), "");
   EXPECT_EQ(count->Value(), 8);
   EXPECT_TRUE(app.Find("Window")->IsActiveSelf());
+}
+
+TEST_F(ProjectFilesTest, TheStoreMakesItsFolderListsOnlyItsOwnFilesAndReplacesAFileWhole) {
+  store->baseDirectory.ConstantValue = "Saved/Plans";
+  store->encryptionKey.ConstantValue = "";  // Encryption asks for a key as well.
+  store->Save("long", "0123456789", true);
+  const Path folder = PersistentFolder() / "Saved" / "Plans";
+  EXPECT_TRUE(app.log.Contains("fullPath : " + (folder / "long.proj").string()));
+  EXPECT_EQ(ReadFile(folder / "long.proj"), "0123456789");
+  store->Save("long", "xy", true);
+  EXPECT_EQ(ReadFile(folder / "long.proj"), "xy");
+  EXPECT_EQ(store->GetFullpathFor("long.PROJ"), folder / "long.PROJ.proj");
+
+  store->encryptionKey.ConstantValue = "k";
+  EXPECT_THROW(store->OpenFileAsText("long"), std::exception) << "A plain file read with encryption on";
+  store->SaveBytes("bin", "abc", true);
+  EXPECT_EQ(ReadFile(folder / "bin.proj"), CrytographyTools::EncryptTDESBytes("abc", "k", true));
+  WriteFile(folder / "other.txt", "x");
+  WriteFile(folder / "near.projx", "x");
+  CreateFolder(folder / "folder.proj");
+  std::vector<std::string> names;
+  for (const Path& file : store->GetAllFiles().value_or(std::vector<Path>{})) names.push_back(file.filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_THAT(names, ElementsAre("bin.proj", "long.proj"));
+  store->DeleteFile("missing");
+  EXPECT_TRUE(store->IsFileExits("bin.proj"));
+}
+
+TEST_F(ProjectFilesTest, LeavingMultipleSelectionRegroupsTheRowsAndARowsDeleteButtonRefreshesTheOpenDialog) {
+  for (const char* name : {"alpha", "beta"}) store->SaveCurrentProject(name);
+  Reopen();
+  ASSERT_EQ(dialog->Rows().size(), 2);
+  EXPECT_EQ(app.Find<InputField>("Window/Name")->Text(), "beta");
+  EXPECT_TRUE(Usable("Save") && Usable("Open"));
+  dialog->ShowMultiSelectionMode();
+  dialog->SetAllItemState(true);
+  EXPECT_TRUE(dialog->Rows()[0]->State() && dialog->Rows()[1]->State());
+  EXPECT_FALSE(Usable("Open"));
+  dialog->HideMultiSelectionMode();
+  EXPECT_FALSE(dialog->Rows()[0]->State() || dialog->Rows()[1]->State());
+  EXPECT_FALSE(Usable("Delete"));
+  dialog->Rows()[0]->SetState(true);
+  dialog->Rows()[1]->SetState(true);
+  EXPECT_FALSE(dialog->Rows()[0]->State()) << "Back in the group, one row at a time";
+
+  dialog->Rows()[0]->OnDeletePress();
+  app.Step();
+  ASSERT_EQ(dialog->Rows().size(), 1);
+  EXPECT_EQ(dialog->Rows()[0]->ProjectName(), "beta");
+  dialog->Rows()[0]->OnDeletePress();
+  app.Step();
+  EXPECT_TRUE(dialog->Rows().empty());
+  EXPECT_TRUE(app.Find("Window/Empty")->IsActiveSelf());
+  EXPECT_TRUE(app.Find("Window")->IsActiveSelf());
+  EXPECT_EQ(store->CurrentProjectName(), "");
+}
+
+TEST_F(ProjectFilesTest, TheReplaceQuestionByDefaultNamesTheProjectAsTyped) {
+  const std::string name = "l'été {x} %1";
+  store->SaveCurrentProject(name);
+  Reopen();
+  user.Fill("Name", name);
+  user.Click("Save");
+  user.WaitToSee("Attention");
+  EXPECT_EQ(InfoDialogSingleton::Instance()->Text(),
+            "Le projet '" + name + "' existe déjà. Voulez-vous le remplacer par ce nouveau projet ?");
 }
 
 }  // namespace

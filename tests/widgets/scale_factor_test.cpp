@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/screen/screen.h"
+#include "engine/system/preferences.h"
 #include "engine/ui/canvas/canvas.h"
 #include "engine/ui/text/label.h"
 #include "support/test_app.h"
@@ -50,6 +51,41 @@ TEST(ScaleFactor, TheDeviceFactorMultipliesTheLastBaseFactorAndTheFiguresAreShow
     scaler->SetUiFactor(value);
     EXPECT_FLOAT_EQ(scaler->scale->Value(), expected) << value;
   }
+}
+
+TEST(ScaleFactor, MeasuresTheScreenFiveFramesAfterItIsEnabledAndHearsTheSizeOnlyWhileEnabled) {
+  TestApp app;
+  Slot<Screen>().SetSize({1080, 1920});
+  Slot<Screen>().SetDotsPerInch(320);
+  const Ref<ScaleFactor> scaler = LoadScaledScreen(app);
+  EXPECT_EQ(scaler->sizeUiVariable->Value(), "Petite");
+  const Ref<CanvasScaler> canvas = app.Find<CanvasScaler>("Screen");
+  EXPECT_FLOAT_EQ(canvas->scaleFactor, 2.2f) << "A portrait screen counts as a tablet's";
+  canvas->scaleFactor = 7;
+  scaler->SetEnabled(false);
+  scaler->sizeUiVariable->SetValue("Grande");
+  EXPECT_NE(Preferences::GetString("UiSize"), "Grande");
+  EXPECT_EQ(scaler->scale->Value(), 1);
+  scaler->SetEnabled(true);
+  app.Step(3);
+  EXPECT_EQ(canvas->scaleFactor, 7);
+  app.Step(3);
+  EXPECT_FLOAT_EQ(canvas->scaleFactor, 2.2f);
+  EXPECT_FLOAT_EQ(scaler->scale->Value(), 1.3f);
+  EXPECT_EQ(Preferences::GetString("UiSize"), "Grande");
+}
+
+TEST(ScaleFactor, WithoutTheListOfSizesNoSizeIsReadStoredOrApplied) {
+  TestApp app;
+  Preferences::SetString("UiSize", "Grande");
+  app.Load(R"({"assets": {"scale": {"type": "FloatVariable", "defaultValue": 3},
+                          "size": {"type": "StringVariable", "defaultValue": "Moyenne"}},
+    "objects": [{"name": "Screen", "components": {"ScaleFactor": {"scale": "@#scale", "sizeUiVariable": "@#size"}}}]})");
+  app.Step(8);
+  const Ref<ScaleFactor> scaler = app.Find<ScaleFactor>("Screen");
+  EXPECT_EQ(scaler->sizeUiVariable->Value(), "Moyenne");
+  EXPECT_EQ(scaler->scale->Value(), 3);
+  EXPECT_EQ(Preferences::GetString("UiSize"), "Grande");
 }
 
 }  // namespace

@@ -70,6 +70,35 @@ TEST_F(UserLevelTest, ALevelToggleShowsAndStoresItsLevel) {
   EXPECT_EQ(Preferences::GetString("userExp"), "EXPERT");
 }
 
+TEST_F(UserLevelTest, AnUnknownStoredLevelAsksAndTheToggleIsHeardAfterAStoredLevelIsApplied) {
+  Preferences::SetString("userExp", "xyz");
+  Load();
+  EXPECT_EQ(level->currentUserLevel->Value(), "xyz");
+  EXPECT_TRUE(Shows("Ask"));
+  EXPECT_EQ(Preferences::GetString("userExp"), "xyz");
+
+  app.Restart();
+  Preferences::SetString("userExp", "EXPERT");
+  Load();
+  const Ref<Toggle> again = app.Find<Toggle>("Again");
+  EXPECT_TRUE(again->IsOn()) << "It keeps its authored state";
+  again->SetIsOn(false);
+  EXPECT_EQ(Preferences::GetString("userExp"), "EXPERT");
+  again->SetIsOn(true);
+  EXPECT_EQ(Preferences::GetString("userExp"), "ASK_EVERYTIME");
+}
+
+TEST_F(UserLevelTest, ADisabledLevelToggleStoresNothingAndIsSwitchedOffWhenItsLevelIsNotStored) {
+  Load();
+  const Ref<UserLevelToggleBinding> binding = app.Find<UserLevelToggleBinding>("Expert");
+  binding->SetEnabled(false);
+  app.Find<Toggle>("Expert")->SetIsOn(true);
+  EXPECT_FALSE(Preferences::Has("userExp"));
+  EXPECT_EQ(level->currentUserLevel->Value(), "ASK_EVERYTIME");
+  binding->SetEnabled(true);
+  EXPECT_FALSE(app.Find<Toggle>("Expert")->IsOn());
+}
+
 TEST(UserLevelPreference, CopiesTheStoredLevelOrStoresAskingAndForgetsItOnReset) {
   TestApp app;
   const auto load = [&] {
@@ -122,6 +151,34 @@ TEST(LayoutScaleTest, MultipliesAuthoredSizesAndCutsPaddingsToWholeUnits) {
   EXPECT_EQ(row->padding.left, 4);
   EXPECT_FLOAT_EQ(app.Find<Label>("Row/Text")->FontSize(), 16);
   EXPECT_EQ(app.Find<RowGroup>("Row/Fixed")->padding.left, 5);
+}
+
+TEST(LayoutScaleTest, CutsNegativePaddingsTowardZeroAndOverwritesOtherChangesUntilDestroyed) {
+  TestApp app;
+  app.Load(R"({"assets": {"scale": {"type": "FloatVariable", "defaultValue": 1.3}},
+    "objects": [{"name": "Screen", "components": {"Canvas": {}}, "children": [
+      {"name": "Column", "components": {"ColumnGroup": {"padding": -5, "spacing": 10},
+                                        "VeltoraVerticalLayoutScale": {"scale": "@#scale"}}},
+      {"name": "Flow", "components": {"FlowGroup": {"padding": 5, "spacing": [2, 4]},
+                                      "VeltoraFlowLayoutScale": {"scale": "@#scale"}}}]}]})");
+  app.Step();
+  const auto column = app.Find<ColumnGroup>("Screen/Column");
+  EXPECT_EQ(column->padding.left, -6);
+  EXPECT_FLOAT_EQ(column->spacing, 13);
+  const auto flow = app.Find<FlowGroup>("Screen/Flow");
+  EXPECT_EQ(flow->padding.top, 6);
+  EXPECT_FLOAT_EQ(flow->spacing.x, 2.6f);
+  EXPECT_FLOAT_EQ(flow->spacing.y, 5.2f);
+
+  column->padding.left = 50;
+  const Ref<FloatVariable> scale = app.Find<VeltoraVerticalLayoutScale>("Screen/Column")->scale;
+  scale->SetValue(2);
+  EXPECT_EQ(column->padding.left, -10);
+  app.Find<VeltoraVerticalLayoutScale>("Screen/Column")->Destroy();
+  app.Step();
+  scale->SetValue(3);
+  EXPECT_EQ(column->padding.left, -10);
+  EXPECT_EQ(flow->padding.top, 15);
 }
 
 }  // namespace
