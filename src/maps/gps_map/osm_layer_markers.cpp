@@ -351,15 +351,16 @@ void UiGpsMapOsmLayerItem::KeepPanelInView() {
   }
   Vec2 shift(ShiftInto(box.Min().x, box.Max().x, room.Min().x, room.Max().x),
              ShiftInto(box.Min().y, box.Max().y, room.Min().y, room.Max().y));
-  // Never so far that the panel leaves its marker: it spans the marker across and keeps to its side of it, so that a
-  // marker dragged out of the view takes its panel along rather than leaving it at the edge, telling of nothing.
+  // Never so far that a panel standing across its marker, above or below it, leaves it: it still spans the marker and
+  // keeps to its side, so that a marker dragged out of the view takes its panel along rather than leaving it at the
+  // edge, telling of nothing.
   if (const Rectangle* marker = Rectangle::Of(Owner())) {
     const Rect place = PlanarBox(*marker);
     const float leftmost = place.Max().x - box.Max().x, rightmost = place.Min().x - box.Min().x;
-    if (leftmost <= rightmost) shift.x = Clamp(shift.x, leftmost, rightmost);
-    if (box.Center().y >= place.Center().y) {
+    if (leftmost <= 0 && rightmost >= 0) shift.x = Clamp(shift.x, leftmost, rightmost);
+    if (box.Min().y >= place.Max().y) {
       shift.y = std::max(shift.y, place.Max().y - box.Min().y);
-    } else {
+    } else if (box.Max().y <= place.Min().y) {
       shift.y = std::min(shift.y, place.Min().y - box.Max().y);
     }
   }
