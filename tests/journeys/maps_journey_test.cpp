@@ -333,21 +333,44 @@ TEST_F(MapsJourney, APlacesCardNearTheMapsBorderStaysWholeInsideTheMapBesideItsM
   user.Click(box(college->Owner()).Center());
   app.Step(3);
   ASSERT_TRUE(college->targetInfoPanel->IsActiveInHierarchy());
-  const auto expectWholeBesideItsMarker = [&](const char* when) {
+  // Beside its marker: across it, and just above or below it.
+  const auto expectBesideItsMarker = [&](const char* when) {
     const Rect card = box(*college->targetInfoPanel), marker = box(college->Owner());
-    EXPECT_TRUE(inside(card)) << when << ": the card spans " << card.x << " to " << card.Max().x << ", the map "
-                              << view.x << " to " << view.Max().x;
     EXPECT_FALSE(card.Overlaps(marker)) << when << ": the card leaves its place in sight";
-    EXPECT_LT(card.y - marker.Max().y, 30) << when << ": and stands just above it";
+    EXPECT_LT(std::max(card.y - marker.Max().y, marker.y - card.Max().y), 30) << when << ": and stands just by it";
     EXPECT_TRUE(card.x <= marker.x && card.Max().x >= marker.Max().x) << when;
   };
+  const auto expectWholeBesideItsMarker = [&](const char* when) {
+    const Rect card = box(*college->targetInfoPanel);
+    EXPECT_TRUE(inside(card)) << when << ": the card spans " << card.x << " to " << card.Max().x << " and " << card.y
+                              << " to " << card.Max().y << ", the map " << view.x << " to " << view.Max().x << " and "
+                              << view.y << " to " << view.Max().y;
+    expectBesideItsMarker(when);
+  };
   expectWholeBesideItsMarker("at first");
+  EXPECT_GT(box(*college->targetInfoPanel).y, box(college->Owner()).Max().y) << "above its marker at first";
   user.Screenshot("maps_site_card_by_the_border");
   // Zooming in about the college keeps it so.
   user.Wheel(box(college->Owner()).Center(), -2);
   ASSERT_GT(app.Find<UiZoomRect>("Zoom")->Zoom(), 0.55);
   app.Step(3);
   expectWholeBesideItsMarker("zoomed in");
+
+  // So does dragging the map by hand: the college taken up near the map's top edge, where its card would be cut,
+  // keeps it whole below it.
+  const auto dragMarkerBy = [&](Vec2 by) {
+    const Vec2 before = box(college->Owner()).Center();
+    user.Drag(view.Center(), by);
+    app.Step(3);
+    ASSERT_NEAR(glm::distance(box(college->Owner()).Center(), before + by), 0, 2) << "The map follows the drag";
+  };
+  const Rect marker = box(college->Owner());
+  dragMarkerBy({0, view.Max().y - 12 - marker.Max().y});
+  expectWholeBesideItsMarker("dragged up to the top edge");
+  user.Screenshot("maps_site_card_dragged_to_the_top");
+  // And a marker dragged out of the map takes its card along rather than leaving it behind at the edge.
+  dragMarkerBy({view.x - 30 - box(college->Owner()).Max().x, 0});
+  expectBesideItsMarker("dragged out past the left edge");
 }
 
 TEST_F(MapsJourney, AnAuthorStitchesTheTownFromTilesAndFetchesAWalkFromTheServices) {

@@ -337,6 +337,32 @@ TEST_F(QuoteJourney, SendTakesATelephoneNumberOfAnyCountryAndNothingElse) {
   }
 }
 
+TEST_F(QuoteJourney, AnEmptyBasketShowsItsMessageAloneAndItsFirstLineBringsTheLinesAndTheQuoteButton) {
+  OpenDriveUnit();
+  Click("BasketButton");
+  const auto box = [&](const char* name) {
+    return ScreenBoxOf(*app.Find(name)).value();  // NOLINT(bugprone-unchecked-optional-access): throws if none
+  };
+  // The card ends below its message by its padding, with no room kept for lines that are not there.
+  const auto expectEmpty = [&](const char* when) {
+    EXPECT_TRUE(user.Sees("Your basket is empty. Configure a unit and add it.")) << when;
+    EXPECT_FALSE(user.CanReach("Request a quote")) << when;
+    EXPECT_LT(box("BasketEmpty").y - box("BasketCard").y, 30) << when;
+  };
+  expectEmpty("at first");
+  Configure();
+  Click("Add to basket");
+  app.Step(2);
+  EXPECT_FALSE(user.Sees("Your basket is empty. Configure a unit and add it."));
+  EXPECT_TRUE(user.CanReach("Request a quote"));
+  ASSERT_EQ(app.Find("BasketRows")->Children().size(), 1u);
+  EXPECT_TRUE(box("BasketCard").Contains(box("QuoteButton").Center()));
+  // Emptied again, it is as small as before.
+  user.Click(app.Find("BasketRows")->Child(0).FindChild("Controls/Remove"));
+  app.Step(2);
+  expectEmpty("emptied");
+}
+
 TEST_F(QuoteJourney, EachLineOfTheQuoteShowsItsOwnUnit) {
   OpenDriveUnit();
   AddTwoLines();

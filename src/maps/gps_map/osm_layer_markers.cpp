@@ -295,6 +295,14 @@ void UiGpsMapOsmLayerItem::OnEnableLate() {
   }
   if (!zoomHandler_) return;
   Listen(zoomHandler_->onZoomChanged, &UiGpsMapOsmLayerItem::OnZoomChanged);
+  // The content carries the open panel along when the map is dragged by hand, up to the view's edge and past it.
+  if (const Ref<ScrollView> view = ScrollViewHolding(Owner())) {
+    Listen(view->onValueChanged, [this] {
+      if (!targetInfoPanel || !targetInfoPanel->IsActiveInHierarchy()) return;
+      targetInfoPanel->SetPosition(Owner().PointToWorld(infoPanelLocalPosition_));
+      KeepPanelInView();
+    });
+  }
   OnZoomChanged(zoomHandler_->Zoom());
 }
 
@@ -341,8 +349,21 @@ void UiGpsMapOsmLayerItem::KeepPanelInView() {
       box = turned;
     }
   }
-  const Vec2 shift(ShiftInto(box.Min().x, box.Max().x, room.Min().x, room.Max().x),
-                   ShiftInto(box.Min().y, box.Max().y, room.Min().y, room.Max().y));
+  Vec2 shift(ShiftInto(box.Min().x, box.Max().x, room.Min().x, room.Max().x),
+             ShiftInto(box.Min().y, box.Max().y, room.Min().y, room.Max().y));
+  // Never so far that a panel standing across its marker, above or below it, leaves it: it still spans the marker and
+  // keeps to its side, so that a marker dragged out of the view takes its panel along rather than leaving it at the
+  // edge, telling of nothing.
+  if (const Rectangle* marker = Rectangle::Of(Owner())) {
+    const Rect place = PlanarBox(*marker);
+    const float leftmost = place.Max().x - box.Max().x, rightmost = place.Min().x - box.Min().x;
+    if (leftmost <= 0 && rightmost >= 0) shift.x = Clamp(shift.x, leftmost, rightmost);
+    if (box.Min().y >= place.Max().y) {
+      shift.y = std::max(shift.y, place.Max().y - box.Min().y);
+    } else if (box.Max().y <= place.Min().y) {
+      shift.y = std::min(shift.y, place.Min().y - box.Max().y);
+    }
+  }
   if (shift != Vec2(0)) targetInfoPanel->SetPosition(targetInfoPanel->Position() + Vec3(shift, 0));
 }
 

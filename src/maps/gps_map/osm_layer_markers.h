@@ -95,8 +95,9 @@ class UiGpsMapOsmLayer final : public Component {
 /// On a marker's template: shows the tags of the OSM object it stands for, and keeps its size on screen and its
 /// info panel beside it whatever the zoom. A click brings it forward, shows the travel time and distance stored on its
 /// node and asks the route overlay to draw the route to it. Within a scroll view the panel stays whole inside the
-/// view: where the view's edge would cut it, as for a place near the map's border that cannot be scrolled to the
-/// middle, it turns to the marker's other side or slides along the edge, still beside its marker.
+/// view, after a click, a zoom or a drag of the map: where the view's edge would cut it, as for a place near the map's
+/// border that cannot be scrolled to the middle, it turns to the marker's other side or slides along the edge, still
+/// beside its marker, and it leaves the view only with its marker.
 class UiGpsMapOsmLayerItem final : public Component, public ClickHandler, public TransformWatcher {
  public:
   struct UiGpsMapOsmLayerItemTextBinding {
