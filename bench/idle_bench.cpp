@@ -130,6 +130,16 @@ double DriveUnitUntouched() {
   return CoresAtRest(app);
 }
 
+/// The pointer resting on a button of the Drive unit, as a mouse is left once a person stops using it.
+double PointerRestingOverDriveUnit() {
+  TestApp app;
+  OpenProduct(app, "drive_unit");
+  TestUser user(app);
+  user.WaitUntil([&] { return user.CanReach("LooksButton"); });
+  user.Hover("LooksButton");
+  return CoresAtRest(app);
+}
+
 /// A waiting toast, its spinner turning, over the Drive unit that nothing touches.
 double WaitingOverDriveUnit() {
   TestApp app;
@@ -156,6 +166,8 @@ const Figure kCatalogue("idle/cores used by the catalogue at rest : a loop that 
                         SleepingLoop);
 const Figure kDriveUnit("idle/cores used by the Drive unit untouched : a loop that sleeps", 0.05, DriveUnitUntouched,
                         SleepingLoop);
+const Figure kResting("idle/cores used by a pointer resting over the Drive unit : a loop that sleeps", 0.05,
+                      PointerRestingOverDriveUnit, SleepingLoop);
 const Figure kWaiting("idle/cores used by a waiting toast over the Drive unit : a loop that sleeps", 0.5,
                       WaitingOverDriveUnit, SleepingLoop);
 const Figure kWalk("idle/cores used by the Pavilion's walk standing still : a loop that sleeps", 0.05,

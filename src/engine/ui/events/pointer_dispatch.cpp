@@ -5,6 +5,8 @@
 #include "engine/input/input_loop.h"
 #include "engine/input/pointers/touch_layers.h"
 #include "engine/render/components/camera.h"
+#include "engine/render/components/scene_stage.h"
+#include "engine/render/screen/screen.h"
 #include "engine/ui/canvas/hit_test.h"
 #include "engine/ui/events/delivery.h"
 #include "engine/ui/events/selection.h"
@@ -56,9 +58,29 @@ void PointerDispatch::Advance() {
   Selection().Advance();
 }
 
+PointerHit PointerDispatch::MouseHit() {
+  const InputState& input = Input();
+  if (!input.HasMouse()) {
+    mouseRest_.reset();
+    return {};
+  }
+  // Walking every canvas for a pointer that rests over a still screen would cost a frame's work for nothing. A
+  // press, a release or the wheel always looks again, as does any change that could be drawn.
+  bool acts = input.Wheel() != Vec2();
+  for (const MouseButton button : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) {
+    acts = acts || input.WentDown(button) || input.WentUp(button);
+  }
+  const MouseRest rest{input.MousePosition(), PictureChangeCount(), InterfaceChangeCount(), ScreensDrawn(),
+                       Slot<Screen>().Size()};
+  if (!acts && mouseRest_ == rest) return mouseHit_;
+  mouseRest_ = rest;
+  mouseHit_ = HitAt(input.MousePosition());
+  return mouseHit_;
+}
+
 void PointerDispatch::FollowMouse() {
   const InputState& input = Input();
-  const PointerHit hit = input.HasMouse() ? HitAt(input.MousePosition()) : PointerHit();
+  const PointerHit hit = MouseHit();
   for (const MouseButton button : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) {
     const int id = -1 - static_cast<int>(button);
     Channel& channel = channels_[id];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 
 #include "engine/input/pointers/pointer.h"
 #include "engine/ui/events/pointer_events.h"
@@ -33,7 +34,20 @@ class PointerDispatch final : public Object {
     int count = 0;
   };
 
+  /// What the screen had counted when the mouse was last tested against the interface. While the mouse rests and
+  /// none of it changes, the same element lies under it.
+  struct MouseRest {
+    Vec2 position;
+    std::uint64_t pictureChanges = 0;
+    std::uint64_t interfaceChanges = 0;
+    int screensDrawn = 0;
+    Int2 screenSize;
+
+    bool operator==(const MouseRest&) const = default;
+  };
+
   void Advance();
+  PointerHit MouseHit();
   void FollowMouse();
   void FollowFinger(const Touch& touch);
   void FollowPinch();
@@ -46,6 +60,8 @@ class PointerDispatch final : public Object {
 
   std::map<int, Channel> channels_;
   LastPress lastPress_;
+  std::optional<MouseRest> mouseRest_;
+  PointerHit mouseHit_;
 };
 
 }  // namespace veltora
