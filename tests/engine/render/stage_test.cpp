@@ -191,6 +191,28 @@ TEST_F(Drawing, AFinishGivenByValuesLooksTheSameAsAMapThatSaysTheSame) {
   }
 }
 
+TEST_F(Drawing, AClearcoatOverTheRoughestFinishGivenByValueReflectsAsSharplyAsOverAMapThatSaysTheSame) {
+  // The shortcut for paint as rough as can be leaves the coat, which has a roughness of its own, as it is.
+  Lighting& lighting = Slot<Lighting>();
+  lighting.ambientSource = AmbientSource::Sky;
+  lighting.sky = MakeAsset<Material>("Sky");
+  Look({0, 0, -3}, {});
+  stage.lights = {{.direction = Normalized(Vec3(-0.5f, -0.6f, 1)), .color = Vec3(1.5f)}};
+  const Ref<Material> material = Painted(Color(0.7f, 0.2f, 0.1f));
+  material->SetKeyword("_CLEARCOAT", true);
+  material->SetFloat("_Clearcoat", 1);
+  material->SetFloat("_ClearcoatRoughness", 0.05f);
+  material->SetFloat("_Glossiness", 0);
+  material->SetFloat("_Metallic", 0);
+  Add(Primitive::Sphere, material);
+  const Bitmap byValue = Draw();
+  material->SetTexture("_MetallicRoughnessMap", Texture::White());
+  const Bitmap byMap = Draw();
+  for (const Vec2& point : {Vec2(64, 64), Vec2(44, 80), Vec2(82, 50), Vec2(64, 100), Vec2(64, 28)}) {
+    EXPECT_TRUE(Looks(ColorAt(byValue, point), ColorAt(byMap, point), 0.01f)) << point.x << ", " << point.y;
+  }
+}
+
 TEST_F(Drawing, WhatOthersHideIsLeftOutUntilItComesIntoSightAndThenDrawnInTheFrameAfter) {
   view.viewer = 1;  // Drawn frame after frame, into one target.
   Add(Primitive::Cube, Painted(kWhite), {0, 0, -2}, 2);

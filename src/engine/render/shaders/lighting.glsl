@@ -1,5 +1,10 @@
 // Metallic-roughness shading in linear light. BASIC_SHADING, the lowest quality, reflects no environment map, and may
 // light a surface at its vertices, so there it serves both stages.
+// Layers that change the surface, which the shortcuts for plain finishes must leave be, here and in the shaders after.
+#if defined(_CLEARCOAT) || defined(_SHEEN) || defined(_TRANSMISSION) || defined(_SPECULAR) || defined(_ANISOTROPY) || \
+    defined(_IRIDESCENCE)
+#define SURFACE_EXTENSIONS
+#endif
 #if !defined(VERTEX) || defined(BASIC_SHADING)
 
 uniform vec3 uKeyDirection;  // Towards the brightest directional light.

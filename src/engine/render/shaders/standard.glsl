@@ -1,10 +1,6 @@
 // The extensions of the surface, each a keyword, cost nothing where they are off: _CLEARCOAT, _SHEEN,
 // _TRANSMISSION, _VOLUME, _SPECULAR (index of refraction and dielectric reflectance), _ANISOTROPY, _IRIDESCENCE (a
-// thin film).
-#if defined(_CLEARCOAT) || defined(_SHEEN) || defined(_TRANSMISSION) || defined(_SPECULAR) || defined(_ANISOTROPY) || \
-    defined(_IRIDESCENCE)
-#define SURFACE_EXTENSIONS
-#endif
+// thin film). The lighting before this defines SURFACE_EXTENSIONS when any is on.
 #if defined(HAS_MainTex) || defined(HAS_BumpMap) || defined(HAS_MetallicGlossMap) || defined(HAS_EmissionMap) || \
     defined(HAS_MetallicRoughnessMap) || defined(HAS_DetailMask) || defined(SURFACE_EXTENSIONS)
 #define MAIN_UV
