@@ -459,31 +459,6 @@ TEST_F(Services, AnEmptySteppedFillEndsTwoFramesLaterAndAFillWithoutDelayMakesAR
   }
 }
 
-// A fill that ends in any way is no longer under way, so that nothing waits on it for ever.
-TEST_F(Services, AFillIsUnderWayUntilItsFinishActionsHaveRunOrItIsStopped) {
-  const Ref<UiListAdapter> list = SteppedList(0.1f);
-  bool finished = false;
-  const auto fill = [&] { list->PopulateItems<char>({'a', 'b'}, nullptr, [&] { finished = true; }); };
-  fill();
-  app.Step();
-  fill();  // In place of the first.
-  EXPECT_TRUE(list->IsFilling());
-  app.StepSeconds(0.15);
-  EXPECT_TRUE(list->IsFilling()) << "a row is still to come";
-  ASSERT_TRUE(app.StepUntil([&] { return finished; }));
-  EXPECT_FALSE(list->IsFilling());
-
-  const std::pair<const char*, std::function<void()>> stops[] = {{"cleared", [&] { list->ClearList(); }},
-                                                                 {"disabled", [&] { list->SetEnabled(false); }}};
-  for (const auto& [how, stop] : stops) {
-    list->SetEnabled(true);
-    fill();
-    app.Step();
-    stop();
-    EXPECT_FALSE(list->IsFilling()) << how;
-  }
-}
-
 TEST_F(Services, TheNineAlignmentsPlaceTheScrollAtCornersSidesAndMiddle) {
   Show(R"({"name": "List", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [100, 100]},
     "ScrollView": {"content": "./Rows"}, "UiListAdapter": {"scroll": ".", "parentLayout": "./Rows", "prefabs": "@ui/body"}},

@@ -35,8 +35,6 @@ void UiListAdapter::ClearList() {
 Routine UiListAdapter::Fill(std::size_t count, Ref<SceneObject> rowTemplate, RowFiller fillRow, Action onFinished) {
   const bool isStepped = useCoroutine;
   const unsigned clearingsAtStart = clearings_;
-  ++fills_;
-  const OnExit countEnd([this] { --fills_; });
   Ref<InfoNotifItem> toast;
   const auto hideToast = [&] {
     if (toast) std::exchange(toast, nullptr)->Hide();

@@ -57,8 +57,6 @@ class UiListAdapter final : public Component {
   /// Removes the rows that it made, and no others.
   void ClearList();
   const std::vector<Ref<SceneObject>>& Rows() const { return rows_; }
-  /// Whether a fill is under way: rows are still to come, or its finish actions still wait.
-  bool IsFilling() const { return fills_ > 0; }
 
   /// Scrolls to that corner, side or middle.
   void SetAlignment(Alignment alignment);
@@ -76,7 +74,6 @@ class UiListAdapter final : public Component {
 
   std::vector<Ref<SceneObject>> rows_;
   unsigned clearings_ = 0;
-  int fills_ = 0;
 };
 
 }  // namespace veltora

@@ -80,8 +80,6 @@ void VeltorProductDisplayBehaviour::DisplayCurrentProductParent() {
   if (Catalogue().currentItem) DisplayProduct(Catalogue().GetParentProduct(Catalogue().currentItem));
 }
 
-bool VeltorProductDisplayBehaviour::IsSettled() const { return !listAdapter || !listAdapter->IsFilling(); }
-
 void VeltorProductDisplayBehaviour::OnEnabled() {
   if (listAdapter) listAdapter->ClearList();
   if (emptyListNode) emptyListNode->SetActive(false);

@@ -44,8 +44,6 @@ class VeltorProductDisplayBehaviour final : public SingletonTemplate<VeltorProdu
   void DisplayProduct();
   void DisplayCurrentProductParent();
   void ClearDisplay();
-  /// Whether the level on show is complete: no row of it is still to come.
-  bool IsSettled() const;
 
   static void Describe(TypeBuilder<VeltorProductDisplayBehaviour>& type);
 

@@ -98,9 +98,7 @@ void VeltorProductItemBehaviour::ShowPicture(const DownloadCacheItem& picture) {
 bool VeltorProductItemBehaviour::TakesClicks() const {
   if (canvas && canvas->Alpha() < 1) return false;
   const std::optional<double> opened = Slot<LastOpening>().time;
-  if (opened && Clock().UnscaledTime() - *opened < kDoubleClickSeconds) return false;
-  const auto display = VeltorProductDisplayBehaviour::Instance();
-  return !display || display->IsSettled();
+  return !opened || Clock().UnscaledTime() - *opened >= kDoubleClickSeconds;
 }
 
 void VeltorProductItemBehaviour::OnUserClicked() {
