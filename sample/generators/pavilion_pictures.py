@@ -170,8 +170,8 @@ def generate(root):
         # A thumbnail's caption is its file's name, so each language has a folder of its own, named in its words; the
         # full-size pictures beside them come in the same order, which a click relies on.
         for language, title in VIEW_TITLES[name].items():
-            # The files keep the plain apostrophe of their names; the titles shown have the typographic one.
-            file = title.replace(" ", "_").replace("’", "'")
+            # The file's name is the title as the language writes it, typographic apostrophe and accents included.
+            file = title.replace(" ", "_")
             theme.save(view, data / f"pictures/{language}/full/{file}.jpg")
             theme.save_json({"title": VIEW_TITLES[name]}, data / f"pictures/{language}/full/{file}.json")
             theme.save(view.resize(THUMBNAIL), data / f"pictures/{language}/thumbnails/{file}.jpg")

@@ -350,6 +350,30 @@ TEST_F(CatalogueJourney, ALaunchCopiesOnlyWhatItSafelyCan) {
   EXPECT_EQ(Scenes().Active().Name(), "catalogue");
 }
 
+// A file named as French writes it travels so: escaped in its address, found by the server under its own name, known
+// to the cache after a restart, and given to the product under that name.
+TEST_F(CatalogueJourney, AProductFileNamedWithATypographicApostropheIsFetchedKeptAndFound) {
+  const std::string name = "Vue_d’en_haut.txt";
+  publisher.Serve("/ID_0007/docs/" + name, "Vue d’en haut");
+  Publish(1, R"(<Assets path="docs/)" + name + R"(" type="Data"/>)");
+  Arrive();
+  Fetch("Download");
+  ASSERT_TRUE(IsInstalled());
+  const std::vector<ReceivedRequest> requests = publisher.Requests();
+  EXPECT_TRUE(std::ranges::any_of(requests, [](const ReceivedRequest& request) {
+    return request.method == "GET" && request.target == "/ID_0007/docs/Vue_d%E2%80%99en_haut.txt";
+  }));
+
+  ArriveAgain();
+  EXPECT_TRUE(IsInstalled()) << "the cache lost the file";
+  Choose("Open");
+  WaitForScene("drive_unit");
+  const std::optional<std::string> copy = VeltoraProductAssetLoader::GetAssetPath(name);
+  ASSERT_TRUE(copy.has_value());
+  EXPECT_EQ(ReadFile(*copy), "Vue d’en haut");
+  EXPECT_EQ(Path(*copy).filename().string(), name);
+}
+
 TEST_F(CatalogueJourney, SizesGoBeyondFourGigabytes) {
   Arrive();
   const CatalogueProduct product = Catalogue().FindProduct(kDriveUnit);

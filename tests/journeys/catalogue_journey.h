@@ -13,6 +13,7 @@
 #include "engine/ui/canvas/canvas.h"
 #include "engine/ui/events/reach.h"
 #include "shell/catalogue/product_application.h"
+#include "shell/catalogue/views/product_item.h"
 #include "shell/scenes/scene_loader.h"
 #include "support/sample_publisher.h"
 #include "support/test_device.h"
@@ -38,9 +39,10 @@ class CatalogueJourney : public testing::Test {
   void WaitForScene(const std::string& name) {
     user.WaitUntil([&] { return Scenes().Active().Name() == name; });
   }
-  /// Waits for fades and loading panels to get out of the way, as a person does.
+  /// Waits for fades and loading panels to get out of the way, and for the catalogue's cards to have come in, as a
+  /// person does.
   void Click(const std::string& aim) {
-    user.WaitUntil([&] { return user.CanReach(aim); });
+    user.WaitUntil([&] { return user.CanReach(aim) && CardsTakeClicks(); });
     user.Click(aim);
     app.StepSeconds(0.5);
   }
@@ -101,6 +103,10 @@ class CatalogueJourney : public testing::Test {
   }
   static bool IsInstalled() { return !Catalogue().FindProduct(kDriveUnit)->downloadRequired; }
   bool Shows(const std::string& object) { return app.Find(object)->IsActiveInHierarchy(); }
+  static bool CardsTakeClicks() {
+    return std::ranges::all_of(FindAll<VeltorProductItemBehaviour>(),
+                               [](const Ref<VeltorProductItemBehaviour>& card) { return card->TakesClicks(); });
+  }
   /// The catalogue's header, its path and its cards.
   std::vector<Ref<SceneObject>> CatalogueControls() const {
     std::vector<Ref<SceneObject>> controls = app.Find("Items/View/Rows")->Children();

@@ -304,6 +304,34 @@ TEST_F(CatalogueJourney, EscapeClimbsALevelOnceNoDialogIsOpen) {
   EXPECT_EQ(Scenes().Active().Name(), "catalogue");
 }
 
+// A double click on a category opens it, and its second click, which lands on a card of the level coming in, opens
+// nothing more: neither the category below nor a product's dialog.
+TEST_F(CatalogueJourney, ADoubleClickOnACategoryOpensOnlyThatCategory) {
+  StartApplication();
+  SignIn();
+  Click("Close");
+  for (const double gap : {0.05, 0.2, 0.32}) {  // Seconds between the clicks; a double click lasts at most 0.4.
+    const auto doubleClick = [&](const std::string& card) {
+      const Vec2 at = user.Locate(card);
+      user.Click(at);
+      app.StepSeconds(gap);
+      user.Click(at);
+      app.StepSeconds(1);
+    };
+    doubleClick("Machines");
+    EXPECT_FALSE(user.Sees("DRIVES")) << "a double click of " << gap << " s opened Drives too";
+    EXPECT_TRUE(user.Sees("MACHINES") && user.CanReach("Drives")) << gap;
+    doubleClick("Drives");
+    EXPECT_FALSE(Shows("ProductDialog/Dialog")) << "a double click of " << gap << " s opened the product";
+    EXPECT_TRUE(user.Sees("DRIVES") && user.CanReach("Drive unit")) << gap;
+    Click("Up");
+    Click("Up");
+  }
+  // Once the level has settled, one click opens a card.
+  Click("Machines");
+  EXPECT_TRUE(user.CanReach("Drives"));
+}
+
 TEST_F(CatalogueJourney, AQualityChangePassesThroughItsSceneAndBackSkipsIt) {
   Publish(1);
   Arrive();

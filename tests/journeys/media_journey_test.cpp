@@ -37,6 +37,7 @@
 #include "support/pixels.h"
 #include "support/test_user.h"
 #include "viewer/cameras/look_and_zoom.h"
+#include "widgets/notifications/info_notification.h"
 #include "widgets/toggles/enum_toggle_menu.h"
 
 namespace veltora {
@@ -146,6 +147,55 @@ TEST_F(MediaJourney, APanoramaOpensTurnsSwitchesToNightFollowsALinkAndGivesTheSi
   EXPECT_TRUE(user.Sees("Pinch or scroll to zoom"));
   app.Step(2);
   EXPECT_TRUE(app.Find("PanoramaButton/Corner/ToPanoramas")->IsActiveInHierarchy());
+}
+
+// Toasts that come while a panorama is open, as a download's, leave its controls free, the switch between day and night
+// above all, whichever way the window is shaped; nor do those controls lie on one another.
+TEST_F(MediaJourney, ToastsInAPanoramaLeaveItsControlsFreeInEveryShape) {
+  app.Load(R"([{"template": "@ui/services"}])");
+  app.Step();
+  user.Click("ToPanoramas");
+  user.Click("OpenGarden");
+  WaitForPanorama();
+  const std::vector<std::string> controls{"VariantRow", "PanoramaTitle", "PanoramaMap", "Frame/Header", "Frame/Hint"};
+  const Ref<StringVariable> interfaceSize = LoadContent<StringVariable>("@ui/size#chosen");
+  for (const auto& [scale, size] : std::initializer_list<std::pair<const char*, Int2>>{{"Petite", {1280, 800}},
+                                                                                       {"Petite", {1280, 720}},
+                                                                                       {"Petite", {1920, 1080}},
+                                                                                       {"Petite", {800, 1280}},
+                                                                                       {"Moyenne", {1280, 720}},
+                                                                                       {"Moyenne", {800, 1280}}}) {
+    interfaceSize->SetValue(scale);
+    Slot<Screen>().SetSize(size);
+    for (int count = 1; count <= 3; ++count) {
+      InfoNotificationSingleton::ShowNotication(fmt::format("Toast {} of three", count));
+      app.StepSeconds(0.2);
+    }
+    app.StepSeconds(1);
+    user.Screenshot(fmt::format("media_panorama_toasts_{}_{}x{}", scale, size.x, size.y));
+    std::vector<Rect> boxes;
+    for (const std::string& control : controls) {
+      // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+      boxes.push_back(ScreenBoxOf(*app.Find(control)).value());
+    }
+    ASSERT_EQ(InfoNotifItem::ItemList().size(), 3u);
+    for (const Ref<InfoNotifItem>& toast : InfoNotifItem::ItemList()) {
+      // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+      const Rect box = ScreenBoxOf(toast->Owner()).value();
+      for (std::size_t at = 0; at < controls.size(); ++at) {
+        EXPECT_FALSE(box.Overlaps(boxes[at]))
+            << controls[at] << " under a toast at " << size.x << "x" << size.y << " " << scale;
+      }
+    }
+    for (std::size_t first = 0; first < controls.size(); ++first) {
+      for (std::size_t second = first + 1; second < controls.size(); ++second) {
+        EXPECT_FALSE(boxes[first].Overlaps(boxes[second]))
+            << controls[first] << " on " << controls[second] << " at " << size.x << "x" << size.y << " " << scale;
+      }
+    }
+    user.WaitUntil([] { return InfoNotifItem::ItemList().empty(); });
+  }
+  interfaceSize->SetValue("Petite");
 }
 
 TEST_F(MediaJourney, TheLoungeSphereShowsItsTitleAtOnceTheCustomersScreenAndTints) {
@@ -316,7 +366,7 @@ TEST_F(MediaJourney, AnotherLanguageRewordsTheGalleriesAndTheOpenViewAtOnce) {
   EXPECT_THAT(captions("Views/Items"), testing::ElementsAre("Jardin", "Accueil"));
   EXPECT_THAT(captions("PickedViews/Items"), testing::ElementsAre("Accueil", "Jardin"));
   EXPECT_THAT(files("Pictures"), testing::ElementsAre("À la tombée de la nuit", "Depuis le jardin", "La bibliothèque",
-                                                      "Le salon", "Le toit-terrasse", "Vue d'en haut"));
+                                                      "Le salon", "Le toit-terrasse", "Vue d’en haut"));
   EXPECT_THAT(files("Films"), testing::ElementsAre("Visite du Pavillon"));
   EXPECT_THAT(files("Documents"), testing::ElementsAre("Brochure", "Plans des étages"));
   EXPECT_EQ(gallery("Pictures")->Items(), pictures) << "The same items, in their places";

@@ -143,7 +143,7 @@ TEST_F(PavilionMediaJourney, EachLanguageCaptionsTheGalleriesInItsOwnWordsAndOpe
     const char* document;  ///< What the last document's thumbnail opens.
   };
   const Words languages[] = {{"fr",
-                              "Vue d'en haut",
+                              "Vue d’en haut",
                               "Vue d’en haut",
                               5,
                               "From above",
@@ -156,7 +156,7 @@ TEST_F(PavilionMediaJourney, EachLanguageCaptionsTheGalleriesInItsOwnWordsAndOpe
                               "From above",
                               "From above",
                               1,
-                              "Vue d'en haut",
+                              "Vue d’en haut",
                               {"Garden", "Lobby"},
                               {"Pavilion tour"},
                               {"Brochure", "Floor plans"},

@@ -498,6 +498,7 @@ TEST_F(CatalogueRoad, ACardSaysWhatKeepsItsProductFromOpening) {
   publisher.SetFault("/ID_0007/b.txt", {.stall = true, .method = "GET"});
   card(7)->DownloadProduct();
   app.Step();
+  ASSERT_TRUE(app.StepUntil([&] { return card(7)->TakesClicks(); })) << "the card never settles";
   card(7)->OnUserClicked();
   user.WaitToSee("This product is being downloaded.");
   EXPECT_FALSE(VeltoraProductDialogPopup::Instance()->dialogCanvas->Owner().IsActiveSelf());

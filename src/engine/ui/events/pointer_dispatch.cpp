@@ -15,7 +15,6 @@ namespace veltora {
 namespace {
 
 constexpr float kDragThresholdInCentimetres = 0.2f;
-constexpr float kDoubleClickSeconds = 0.4f;
 
 /// The nearest object whose handlers all want the event, else the nearest that has any.
 template <class Handler>

@@ -8,6 +8,9 @@
 
 namespace veltora {
 
+/// Presses on the same element closer together than this, and close on the screen, make one series of clicks.
+inline constexpr double kDoubleClickSeconds = 0.4;
+
 /// Fills in `hit` with the topmost interface element at a screen position; false when there is none.
 bool HitInterface(Vec2 position, PointerHit& hit);
 

@@ -1,9 +1,11 @@
 #include "shell/catalogue/views/product_item.h"
 
+#include "engine/core/clock.h"
 #include "engine/core/type_builder.h"
 #include "engine/render/assets/texture.h"
 #include "engine/text/localization/localization.h"
 #include "engine/ui/canvas/canvas_group.h"
+#include "engine/ui/events/pointer_dispatch.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/layout/fitters.h"
 #include "engine/ui/text/label.h"
@@ -17,6 +19,11 @@ namespace {
 
 struct EnabledRows {
   std::vector<Ref<VeltorProductItemBehaviour>> mList;
+};
+
+/// When a row last opened a level, in unscaled seconds.
+struct LastOpening {
+  std::optional<double> time;
 };
 
 Ref<VeltorProductApplicationBehaviour> Controller() { return VeltorProductApplicationBehaviour::Instance(); }
@@ -88,9 +95,18 @@ void VeltorProductItemBehaviour::ShowPicture(const DownloadCacheItem& picture) {
   if (const auto fitter = rawImage->Get<AspectFitter>()) fitter->SetAspectRatio(size.x / size.y);
 }
 
+bool VeltorProductItemBehaviour::TakesClicks() const {
+  if (canvas && canvas->Alpha() < 1) return false;
+  const std::optional<double> opened = Slot<LastOpening>().time;
+  return !opened || Clock().UnscaledTime() - *opened >= kDoubleClickSeconds;
+}
+
 void VeltorProductItemBehaviour::OnUserClicked() {
-  if (!dataItem_) return;
-  if (!productItem_) return VeltorProductDisplayBehaviour::Instance()->DisplayProduct(dataItem_);
+  if (!dataItem_ || !TakesClicks()) return;
+  if (!productItem_) {
+    Slot<LastOpening>().time = Clock().UnscaledTime();
+    return VeltorProductDisplayBehaviour::Instance()->DisplayProduct(dataItem_);
+  }
   if (Controller()->IsUpdating(productItem_->id)) {
     return CatalogueMessages::Tell(Translate("INFO_TITLE"), Translate("UPDATE_WAIT"));
   }

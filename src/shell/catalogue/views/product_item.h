@@ -9,6 +9,9 @@ class Image;
 class RawImage;
 
 /// A row of the catalogue. A category opens its level; a product opens the product dialog, and shows its download.
+/// A row takes no click while it fades in, nor within a double click of a row's opening a level: the second click of a
+/// double click on a category lands on whatever row of the new level came under it. The rows that have come in take
+/// clicks while the rest of a long level is still coming.
 class VeltorProductItemBehaviour final : public Component {
  public:
   Ref<CanvasGroup> canvas;
@@ -25,6 +28,8 @@ class VeltorProductItemBehaviour final : public Component {
   static void RefreshItem(int id);
 
   void OnUserClicked();
+  /// Whether a click now would act.
+  bool TakesClicks() const;
   /// Deleting is left to the download manager.
   void OnDialogUserResponse(DialogUserResponse answer);
   void DownloadProduct();
