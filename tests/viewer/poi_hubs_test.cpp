@@ -154,7 +154,9 @@ TEST(PoiHubGrid, ColumnsBeyondTheThirdCountAsTheRightAndTheEdgesBelongToTheFarCe
   for (const Case& c : {Case{{4, 0, 10}, 4, "right", P::RIGHT}, Case{{-2, 0, 10}, 4, "left", P::NONE},
                         Case{{-5, 0, 10}, 3, "left", P::LEFT}, Case{{20, 20, 10}, 3, "left", P::TOP_RIGHT},
                         Case{{20, -20, 10}, 3, "left", P::BOTTOM_RIGHT}, Case{{-20, 20, 10}, 3, "left", P::TOP_LEFT},
-                        Case{{0, -20, 10}, 3, "left", P::BOTTOM}}) {
+                        Case{{0, -20, 10}, 3, "left", P::BOTTOM},
+                        // Beyond the right edge a point lies as many cells in as there are columns.
+                        Case{{20, 0, 10}, std::numeric_limits<int>::max(), "left", P::RIGHT}}) {
     TestApp app;
     app.Write("pointer.template.json", kPointer);
     app.Load(fmt::format(R"([{{"name": "Camera", "components": {{"Camera": {{}}}}}},

@@ -80,7 +80,8 @@ void PoiHubItem::Refresh() {
     if (point.z < 0) point = -point;
     const Vec2 capped = glm::clamp(Vec2(point), Vec2(0), screen);
     const Vec2 cell = screen / Vec2(std::max(DivideWidthBy, 1), std::max(DivideHeightBy, 1));
-    const Int2 index(static_cast<int>(std::floor(capped.x / cell.x)), static_cast<int>(std::floor(capped.y / cell.y)));
+    // A point on the right or top edge lies as many cells in as there are columns or rows, which need not fit an int.
+    const Int2 index(FloorToInt(capped.x / cell.x), FloorToInt(capped.y / cell.y));
     screenHubPosition = Classify(index.x, index.y, screenHubPosition);
   }
   poiHubManager->UpdateItem(this, screenHubPosition);
