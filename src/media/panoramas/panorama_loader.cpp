@@ -115,8 +115,11 @@ void PanoramaLoader::SetCurrent360(std::string value) {
   value = WithSlashes(std::move(value));
   if (value == value_.current) return;
   value_.current = value;
+  const std::string variant = value_.variant;
   value_.Parse(value);
   if (stringVariable) stringVariable->SetValue(value_.current);
+  // The variant variable says which variant is on show, so that choosing the one before brings it back.
+  if (currentVariantVariable && value_.variant != variant) currentVariantVariable->SetValue(value_.variant);
   Load(Current360RawPath());
 }
 
