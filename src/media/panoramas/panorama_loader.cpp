@@ -93,6 +93,7 @@ void PanoramaLoader::OnEnabled() {
     Listen(currentVariantVariable, &PanoramaLoader::CurrentVariantVariable_onChanged);
     SetCurrent360Variant(currentVariantVariable->Value());
   }
+  if (!pendingPath_.empty()) Load(std::string(pendingPath_));
 }
 
 void PanoramaLoader::OnDisabled() {
@@ -155,6 +156,7 @@ void PanoramaLoader::Load(const std::string& path) {
     }
   }
   if (path.empty()) {
+    pendingPath_.clear();
     for (const Ref<PanoramaView>& view : views_) {
       view->SetAlpha(EmptyAlpha());
       view->UnLoad360();
@@ -172,6 +174,12 @@ void PanoramaLoader::Load(const std::string& path) {
       variantSwitcher->Refresh();
     }
   }
+  // Switched off, the loader cannot load yet: asked while its panel is closed, it shows the set once it opens.
+  if (!Owner().IsActiveInHierarchy()) {
+    pendingPath_ = path;
+    return;
+  }
+  pendingPath_.clear();
   currentCoroutine_ = Start(LoadCoroutine(path));
 }
 
