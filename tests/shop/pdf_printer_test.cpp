@@ -157,7 +157,7 @@ TEST_F(PdfPrinters, APreviewStaysUntilCancelledAndEveryWayOutReleasesTheCopy) {
   EXPECT_FALSE(user.Sees("Preparing the quote"));
 }
 
-TEST_F(PdfPrinters, AGenerationStartedByTheEndOfTheOneBeforeRunsAlone) {
+TEST_F(PdfPrinters, AGenerationStartedByTheEndOfTheOneBeforeRunsAloneAndASwitchedOffPrinterStartsNone) {
   Load("VeltoraPdfPrinter", R"(, "showWaitingPopup": false, "autoShare": false)");
   int starts = 0, ends = 0;
   printer_->onPdfGenerationStart.Add(printer_.Get(), [&] { ++starts; });
@@ -174,6 +174,13 @@ TEST_F(PdfPrinters, AGenerationStartedByTheEndOfTheOneBeforeRunsAlone) {
   EXPECT_FALSE(user.Sees("The document could not be made."));
   app.Step();
   EXPECT_EQ(app.Find("Printer")->ChildCount(), 0);
+
+  // Switched off, it starts nothing that would never end.
+  app.Find("Printer")->SetActive(false);
+  printer_->Generate();
+  EXPECT_EQ(starts, 2);
+  EXPECT_FALSE(printer_->IsGenerating());
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("switched off"));
 }
 
 TEST_F(PdfPrinters, WithoutInactiveKeysAHiddenElementKeepsTheTemplatesText) {

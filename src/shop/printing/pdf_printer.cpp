@@ -173,6 +173,11 @@ void PdfPrinterBase::GenerateWithProviders(std::vector<Ref<AbstractPdfKeyProvide
   // Told that the generation before has ended, a listener may have started the next: two at once would fill and
   // convert each other's copy. The one it started stands for this call.
   if (busy_) return;
+  // A printer switched off cannot run a generation: one said to start would never be said to end.
+  if (!Owner().IsActiveInHierarchy()) {
+    LogError("{} is switched off and makes no document", ObjectPath());
+    return;
+  }
   onPdfGenerationStart.Raise();
   busy_ = true;
   currentGenerator = Start(Generation(std::move(providers)));
