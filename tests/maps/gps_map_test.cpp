@@ -249,6 +249,15 @@ TEST_F(GpsMapTest, AFrameSteppedPopulateIsMadeOnceWhateverIsAskedMeanwhile) {
   EXPECT_EQ(Made("Parks", "WayLoop").size(), 3u);
 }
 
+TEST_F(GpsMapTest, AResetBeforeTheFirstPopulateLeavesThatPopulateToCome) {
+  const Ref<UiGpsMap> map = Open({"Food"});
+  map->ResetInitialization();
+  app.Step(3);
+  EXPECT_TRUE(map->IsInit());
+  EXPECT_EQ(Made("Food", "Marker").size(), map->layers[0].mapGo.size());
+  EXPECT_FALSE(map->layers[0].mapGo.empty());
+}
+
 TEST_F(GpsMapTest, AFrameSteppedLayerThatFailsHoldsUpNoLaterLayer) {
   const Ref<UiGpsMap> map =
       Open({"Food", "Parks"}, R"(, "displayWayAsPoint": false)", R"(, "usePopulateCoroutine": true)");

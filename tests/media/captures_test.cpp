@@ -178,5 +178,18 @@ TEST(Captures, AFrameThatCannotBeWrittenEndsTheRecordingAndGivesTimeBack) {
   EXPECT_EQ(Clock().captureRate, rate);
 }
 
+TEST(Captures, TwoRecordersKeepTheRateOfTheOneStillRecordingAndGiveTimeBackAfterTheLast) {
+  TestApp app;
+  const int rate = Clock().captureRate;
+  app.Load(R"([{"name": "Eye", "components": {"Camera": {}}},
+               {"name": "Slow", "components": {"VideoScreenShotCapture": {"captureName": "Slow", "frameRate": 25}}},
+               {"name": "Fast", "components": {"VideoScreenShotCapture": {"captureName": "Fast", "frameRate": 50}}}])");
+  app.Step();
+  app.Find("Slow")->SetActive(false);
+  EXPECT_EQ(Clock().captureRate, 50) << "The one still recording keeps its rate";
+  app.Find("Fast")->SetActive(false);
+  EXPECT_EQ(Clock().captureRate, rate);
+}
+
 }  // namespace
 }  // namespace veltora

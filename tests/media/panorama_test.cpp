@@ -318,6 +318,39 @@ TEST_F(CubePanorama, AValueLoadsOnceHoweverItIsWrittenAndAgainOnceTheLoaderIsBac
   app.log.TakeErrors();
 }
 
+TEST_F(CubePanorama, AVariantNamedByTheValueReachesTheVariantVariableSoTheOneBeforeCanBeChosenAgain) {
+  // No switcher: only the loader keeps the variable in step.
+  app.Load(R"([{"name": "Viewer", "components": {"App360Loader": {"source": "StreamingAssets",
+                 "stringVariable": "@pano#value", "currentVariantVariable": "@pano#variant"}}}])");
+  const Ref<App360Loader> loader = app.Find<App360Loader>("Viewer");
+  loader->SetCurrent360("360/Hall");
+  Settle(*loader);
+  EXPECT_EQ(loader->currentVariantVariable->Value(), "Day");
+  loader->SetCurrent360("360/Hall.Night");
+  Settle(*loader);
+  EXPECT_EQ(loader->currentVariantVariable->Value(), "Night");
+  EXPECT_EQ(app.log.Count("LoadCoroutine :: 360/Hall.Night"), 1) << "The variable's echo loads nothing more";
+  loader->currentVariantVariable->SetValue("Day");
+  Settle(*loader);
+  EXPECT_EQ(loader->Current360Variant(), "Day");
+  EXPECT_EQ(app.log.Count("LoadCoroutine :: 360/Hall.Day"), 2);
+  app.log.TakeErrors();
+}
+
+TEST_F(CubePanorama, ASetAskedForWhileThePanelIsClosedShowsWhenItOpens) {
+  app.Load(R"([{"name": "Viewer", "active": false, "components": {"App360Loader": {"source": "StreamingAssets"}}}])");
+  const Ref<App360Loader> loader = app.Find<App360Loader>("Viewer");
+  loader->SetCurrent360("360/Yard");
+  loader->SetCurrent360("360/Hall");
+  app.Step(2);
+  app.Find("Viewer")->SetActive(true);
+  Settle(*loader);
+  EXPECT_TRUE(Face(*loader, "Front"));
+  EXPECT_EQ(loader->BackView()->Alpha(), 1);
+  EXPECT_EQ(app.log.Count("LoadCoroutine :: 360/Hall.Day"), 1);
+  EXPECT_EQ(app.log.Count("LoadCoroutine :: 360/Yard"), 0) << "Only the last request is loaded";
+}
+
 TEST_F(CubePanorama, OnlyTheLastOfQuickSwitchesShowsAndAFaceMissingFromItStaysEmpty) {
   // The yard's faces are of another size, and it has no top.
   for (const char* face : kFaces) {

@@ -129,6 +129,17 @@ TEST_F(TimelineBar, AHeldSliderScrubsAndDisablingLetsGoOfIt) {
   EXPECT_EQ(director->Time(), 30) << "The slider no longer scrubs once the press is gone";
 }
 
+TEST_F(TimelineBar, ASecondFingerOnTheHeldSliderLeavesItToPlayOnAtTheRelease) {
+  director->Play();
+  bar->OnSliderPointerDown();
+  bar->OnSliderPointerDown();
+  app.Find<Slider>("Seek")->SetValue(0.5f);
+  bar->OnSliderPointerUp();
+  EXPECT_TRUE(director->IsPlaying());
+  bar->OnSliderPointerUp();
+  EXPECT_TRUE(director->IsPlaying()) << "A release without a press changes nothing";
+}
+
 class FilmPanel : public testing::Test {
  protected:
   void Open(const std::string& film) {

@@ -157,6 +157,32 @@ TEST_F(PdfPrinters, APreviewStaysUntilCancelledAndEveryWayOutReleasesTheCopy) {
   EXPECT_FALSE(user.Sees("Preparing the quote"));
 }
 
+TEST_F(PdfPrinters, AGenerationStartedByTheEndOfTheOneBeforeRunsAloneAndASwitchedOffPrinterStartsNone) {
+  Load("VeltoraPdfPrinter", R"(, "showWaitingPopup": false, "autoShare": false)");
+  int starts = 0, ends = 0;
+  printer_->onPdfGenerationStart.Add(printer_.Get(), [&] { ++starts; });
+  printer_->onPdfGenerationDone.Add(printer_.Get(), [&] {
+    if (++ends == 1) printer_->Generate();  // Told that the stopped one has ended, it starts the next.
+  });
+  printer_->Generate();
+  app.Step();
+  printer_->Generate();
+  EXPECT_EQ(starts, 2);
+  ASSERT_TRUE(app.StepUntil([&] { return !printer_->IsGenerating(); }));
+  EXPECT_EQ(ends, 2);
+  EXPECT_EQ(app.log.TakeErrors(), "");
+  EXPECT_FALSE(user.Sees("The document could not be made."));
+  app.Step();
+  EXPECT_EQ(app.Find("Printer")->ChildCount(), 0);
+
+  // Switched off, it starts nothing that would never end.
+  app.Find("Printer")->SetActive(false);
+  printer_->Generate();
+  EXPECT_EQ(starts, 2);
+  EXPECT_FALSE(printer_->IsGenerating());
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("switched off"));
+}
+
 TEST_F(PdfPrinters, WithoutInactiveKeysAHiddenElementKeepsTheTemplatesText) {
   Load("VeltoraPdfPrinterWithPreview", R"(, "bindInactiveKey": false, "showWaitingPopup": false)");
   printer_->Generate();

@@ -37,8 +37,12 @@ void UiGpsMap::Describe(TypeBuilder<UiGpsMap>& type) {
 }
 
 void UiGpsMap::OnEnabled() {
-  if (!isInit_) Start(Helpers::InvokeWaitEndFrame([this] { Init(); }, 1));
+  if (!isInit_) ScheduleInit();
   SetCommandButtons();
+}
+
+void UiGpsMap::ScheduleInit() {
+  pendingInit_ = Start(Helpers::InvokeWaitEndFrame([this] { Init(); }, 1));
 }
 
 void UiGpsMap::ComputeScale() {
@@ -108,10 +112,13 @@ void UiGpsMap::SetCommandButtons() {
 }
 
 void UiGpsMap::ResetInitialization() {
-  // A populate left running would go on making markers and then call the map populated.
+  // A populate left running would go on making markers and then call the map populated. One that was only waiting
+  // for the end of the frame is still to come.
+  const bool initWaits = pendingInit_.IsRunning();
   StopRoutines();
   isInit_ = false;
   for (UiGpsMapLayer& layer : layers) layer.ClearGo();
+  if (initWaits) ScheduleInit();
 }
 
 Json UiGpsMap::GetPoiJson() const {

@@ -69,12 +69,15 @@ class UiGpsMap final : public Component {
 
  private:
   void OnEnabled() override;
+  /// Initialises at the end of the frame.
+  void ScheduleInit();
   void ComputeScale();
   /// The key of each layer in POI JSON: its name, or for a layer without one a generated key no other layer has.
   std::vector<std::string> PoiKeys() const;
 
   bool isInit_ = false;
-  RoutineHandle populating_;  ///< The frame-stepped populate under way.
+  RoutineHandle pendingInit_;  ///< The initialisation waiting for the end of the frame.
+  RoutineHandle populating_;   ///< The frame-stepped populate under way.
   float mapScale_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
+#include "engine/core/slots.h"
 #include "engine/core/type_builder.h"
 #include "engine/render/components/camera.h"
 #include "engine/render/components/scene_stage.h"
@@ -29,6 +30,30 @@ int FrameScale(int captureScale, Int2 screen) {
   int largest = std::max(1, 16384 / std::max({screen.x, screen.y, 1}));
   while (largest > 1 && pixels * largest * largest > Bitmap::kMaxPixels) --largest;
   return std::clamp(captureScale, 1, largest);
+}
+
+/// The recorders that fix the capture rate, in the order they started, each with its rate, and the rate before the
+/// first of them. Two may record at once and stop in either order: time keeps the rate of those still recording, and
+/// flows again as it did once the last has stopped.
+struct FixedRates {
+  std::vector<std::pair<const Component*, int>> recorders;
+  int before = 0;
+};
+
+void FixCaptureRate(const Component& recorder, int rate) {
+  FixedRates& fixed = Slot<FixedRates>();
+  std::erase_if(fixed.recorders, [&](const auto& entry) { return entry.first == &recorder; });
+  if (fixed.recorders.empty()) fixed.before = Clock().captureRate;
+  fixed.recorders.emplace_back(&recorder, rate);
+  Clock().captureRate = rate;
+}
+
+void ReleaseCaptureRate(const Component& recorder) {
+  FixedRates& fixed = Slot<FixedRates>();
+  const auto found = std::ranges::find(fixed.recorders, &recorder, &std::pair<const Component*, int>::first);
+  if (found == fixed.recorders.end()) return;
+  fixed.recorders.erase(found);
+  Clock().captureRate = fixed.recorders.empty() ? fixed.before : fixed.recorders.back().second;
 }
 
 void WarnOfScale(int captureScale, Int2 screen) {
@@ -194,7 +219,7 @@ std::vector<std::string> VideoScreenCaptureFfmpeg::EncoderArguments(const Path& 
 
 void VideoScreenCaptureFfmpeg::OnEnabled() {
   oldFrameRate_ = Clock().captureRate;
-  Clock().captureRate = frameRate;
+  FixCaptureRate(*this, frameRate);
   startRecordDate_ = DateTime::Now();
   const Path parent = DataFolder().parent_path();
   currentCaptureDirectory_ = parent / "__Builds" / "FfmpegVideo";
@@ -269,7 +294,7 @@ void VideoScreenCaptureFfmpeg::Fail(const std::string& reason) {
 
 void VideoScreenCaptureFfmpeg::OnDisabled() {
   ReleaseTex();
-  Clock().captureRate = oldFrameRate_;
+  ReleaseCaptureRate(*this);
   LogInfo("Stop Recording : {}@{} : {}", currentCaptureDirectory_.string(), frameRate, ScreenSize());
   LogInfo("Frame Recorded : {}", frameCount_);
   // Closing its input lets the encoder finish the file on its own; nobody waits for it.
@@ -283,7 +308,7 @@ void VideoScreenShotCapture::Describe(TypeBuilder<VideoScreenShotCapture>& type)
 
 void VideoScreenShotCapture::OnEnabled() {
   oldFrameRate_ = Clock().captureRate;
-  Clock().captureRate = frameRate;
+  FixCaptureRate(*this, frameRate);
   startRecordDate_ = DateTime::Now();
   const Path base = capturePath.empty() ? DataFolder() : Path(capturePath);
   currentCaptureDirectory_ =
@@ -315,7 +340,7 @@ Routine VideoScreenShotCapture::Record() {
 }
 
 void VideoScreenShotCapture::OnDisabled() {
-  Clock().captureRate = oldFrameRate_;
+  ReleaseCaptureRate(*this);
   LogInfo("Stop Recording : {}@{} : {}", currentCaptureDirectory_.string(), frameRate, ScreenSize());
   LogInfo("Frame Recorded : {}", frameCount_);
 }

@@ -93,6 +93,7 @@ void PanoramaLoader::OnEnabled() {
     Listen(currentVariantVariable, &PanoramaLoader::CurrentVariantVariable_onChanged);
     SetCurrent360Variant(currentVariantVariable->Value());
   }
+  if (!pendingPath_.empty()) Load(std::string(pendingPath_));
 }
 
 void PanoramaLoader::OnDisabled() {
@@ -115,8 +116,11 @@ void PanoramaLoader::SetCurrent360(std::string value) {
   value = WithSlashes(std::move(value));
   if (value == value_.current) return;
   value_.current = value;
+  const std::string variant = value_.variant;
   value_.Parse(value);
   if (stringVariable) stringVariable->SetValue(value_.current);
+  // The variant variable says which variant is on show, so that choosing the one before brings it back.
+  if (currentVariantVariable && value_.variant != variant) currentVariantVariable->SetValue(value_.variant);
   Load(Current360RawPath());
 }
 
@@ -152,6 +156,7 @@ void PanoramaLoader::Load(const std::string& path) {
     }
   }
   if (path.empty()) {
+    pendingPath_.clear();
     for (const Ref<PanoramaView>& view : views_) {
       view->SetAlpha(EmptyAlpha());
       view->UnLoad360();
@@ -169,6 +174,12 @@ void PanoramaLoader::Load(const std::string& path) {
       variantSwitcher->Refresh();
     }
   }
+  // Switched off, the loader cannot load yet: asked while its panel is closed, it shows the set once it opens.
+  if (!Owner().IsActiveInHierarchy()) {
+    pendingPath_ = path;
+    return;
+  }
+  pendingPath_.clear();
   currentCoroutine_ = Start(LoadCoroutine(path));
 }
 

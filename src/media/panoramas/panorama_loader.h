@@ -140,6 +140,8 @@ class PanoramaLoader : public Component {
   /// The view being opened, whichever its variant, and the one whose picture the minimap card shows, if any.
   std::string loadingPlace_;
   std::string mappedPlace_;
+  /// The set asked for while the loader was switched off, loaded when it is back.
+  std::string pendingPath_;
   RoutineHandle currentCoroutine_;
 };
 

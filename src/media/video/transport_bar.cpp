@@ -36,7 +36,9 @@ double TransportBar::CurrentTimeTS() const {
 }
 
 void TransportBar::OnSliderPointerDown() {
-  previousPlayerState_ = IsPlaying();
+  // A second finger on the held slider finds it paused by the first: what plays on at the release is what played
+  // before the first.
+  if (!isSliderPressed_) previousPlayerState_ = IsPlaying();
   SetPlaying(false);
   isSliderPressed_ = true;
   if (slider && scrubbing_ == SubscriptionId::None) {

@@ -170,6 +170,14 @@ void PdfPrinterBase::Generate() {
 
 void PdfPrinterBase::GenerateWithProviders(std::vector<Ref<AbstractPdfKeyProvider>> providers) {
   Release();
+  // Told that the generation before has ended, a listener may have started the next: two at once would fill and
+  // convert each other's copy. The one it started stands for this call.
+  if (busy_) return;
+  // A printer switched off cannot run a generation: one said to start would never be said to end.
+  if (!Owner().IsActiveInHierarchy()) {
+    LogError("{} is switched off and makes no document", ObjectPath());
+    return;
+  }
   onPdfGenerationStart.Raise();
   busy_ = true;
   currentGenerator = Start(Generation(std::move(providers)));
@@ -267,7 +275,11 @@ void PdfPrinterBase::Fail(std::string_view reason) {
 }
 
 void PdfPrinterBase::Release() {
-  currentGenerator.Stop();
+  // A stopped generation ends on its own way out, and a listener told of that end may start the next one: that one is
+  // left to run.
+  RoutineHandle stopping = std::exchange(currentGenerator, {});
+  stopping.Stop();
+  if (currentGenerator.IsRunning()) return;
   Finish();
 }
 
