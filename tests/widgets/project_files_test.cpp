@@ -278,6 +278,37 @@ TEST_F(ProjectFilesTest, LeavingMultipleSelectionRegroupsTheRowsAndARowsDeleteBu
   EXPECT_EQ(store->CurrentProjectName(), "");
 }
 
+TEST_F(ProjectFilesTest, TextsBytesAndNamesOfAnyScriptAndSizeReadBackAsSaved) {
+  std::string bytes;
+  for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
+  const std::vector<std::string> texts{"", "l'été 中文 🙂", std::string(100000, 'x') + "ß"};
+  for (const bool encrypted : {true, false}) {
+    store->encryptData.ConstantValue = encrypted;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      store->Save("text" + std::to_string(i), texts[i], true);
+      EXPECT_EQ(store->OpenFileAsText("text" + std::to_string(i)), texts[i]) << encrypted << i;
+    }
+    for (const std::string& raw : {std::string(), bytes}) {
+      store->SaveBytes("raw", raw, true);
+      EXPECT_EQ(store->OpenFileAsBytes("raw"), raw) << encrypted << raw.size();
+    }
+  }
+
+  const std::string name = "Maison d'été 中";
+  count->SetValue(4);
+  store->SaveCurrentProject(name);
+  EXPECT_THROW(store->SaveCurrentProject(std::string(250, 'e') + "é"), std::exception) << "Longer than a file name";
+  EXPECT_EQ(store->CurrentProjectName(), name);
+  Reopen();
+  const auto row = std::ranges::find(dialog->Rows(), name, &VeltoraSimpleFileDialogItem::ProjectName);
+  ASSERT_NE(row, dialog->Rows().end());
+  EXPECT_TRUE((*row)->State());
+  EXPECT_EQ(app.Find<InputField>("Window/Name")->Text(), name);
+  count->SetValue(0);
+  user.Click("Open");
+  EXPECT_EQ(count->Value(), 4);
+}
+
 TEST_F(ProjectFilesTest, TheReplaceQuestionByDefaultNamesTheProjectAsTyped) {
   const std::string name = "l'été {x} %1";
   store->SaveCurrentProject(name);
