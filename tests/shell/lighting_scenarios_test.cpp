@@ -261,6 +261,18 @@ TEST_F(LightingSwitches, ThePanelCoversTheSwitchAndADisableInMidSwitchLetsTheNex
   EXPECT_TRUE(switcher->IsSwitching());
 }
 
+TEST_F(LightingSwitches, APanelDestroyedInMidSwitchEndsThatSwitchAndLetsTheNextOneThrough) {
+  Load(R"(, "fadePanel": "#Panel:CanvasGroup")");
+  app.StepSeconds(0.6);  // Into the fade-out.
+  ASSERT_TRUE(switcher->IsSwitching());
+  app.Find("Panel")->Destroy();
+  app.StepSeconds(0.5);
+  EXPECT_FALSE(switcher->IsSwitching());
+  switcher->sceneNameRef.Variable->SetValue("night");
+  EXPECT_TRUE(app.StepUntil([] { return IsLoaded("night") && !IsLoaded("day"); }));
+  EXPECT_EQ(Lightmap(), "night");
+}
+
 // ---------------------------------------------------------------------------------------------------------------------
 
 class SceneSets : public testing::Test {
