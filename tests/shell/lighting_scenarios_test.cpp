@@ -375,6 +375,31 @@ TEST(SceneSetPanels, ALoadAfterAnUncoveredOneIsCoveredFromItsStart) {
   }
 }
 
+TEST(SceneSetPanels, APanelDestroyedWhileItUncoversTheViewEndsTheLoadAndLetsTheNextOneThrough) {
+  TestApp app;
+  app.Write("base.scene.json", R"([{"name": "baseThing"}])");
+  app.Load(R"({"assets": {"uncovered": {"type": "VeltoraDataEvent"}},
+    "objects": [{"name": "Panel", "active": false, "components": {"CanvasGroup": {}}},
+      {"name": "Set", "components": {"AutoLoadScene": {"sceneNames": [{"sceneName": "base"}],
+        "fadePanel": "#Panel:CanvasGroup", "onFadeOutLeave": "@#uncovered"}}}]})");
+  const Ref<AutoLoadScene> set = app.Find<AutoLoadScene>("Set");
+  int uncovered = 0;
+  set->onFadeOutLeave->OnEventRaised.Add(set.Get(), [&] { ++uncovered; });
+  ASSERT_TRUE(app.StepUntil([] { return IsLoaded("base"); }));
+  app.Step(3);
+  app.StepSeconds(0.1);
+  const Ref<CanvasGroup> panel = app.Find<CanvasGroup>("Panel");
+  ASSERT_TRUE(set->IsLoading() && panel->Alpha() < 1 && panel->Alpha() > 0) << "Into the fade-out";
+  panel->Owner().Destroy();
+  app.StepSeconds(0.5);
+  EXPECT_FALSE(set->IsLoading());
+  EXPECT_EQ(uncovered, 1);
+  set->LoadScenes(false);
+  EXPECT_TRUE(set->IsLoading());
+  EXPECT_TRUE(app.StepUntil([&] { return !set->IsLoading(); }));
+  EXPECT_EQ(uncovered, 1);
+}
+
 TEST(SceneFollowers, AChangeDuringALoadIsLoadedOnceItIsOver) {
   TestApp app;
   for (const char* name : {"one", "two", "three"}) app.Write(fmt::format("{}.scene.json", name), "[]");

@@ -155,7 +155,8 @@ Routine AutoLoadScene::Load(bool immediat) {
     Raise(onFadeOutEnter);
     UiAlphaFade::FadeCanvas(fadePanel, 0, fadeTime);
     co_await Seconds(fadeTime);
-    fadePanel->Owner().SetActive(false);
+    // A panel destroyed meanwhile has nothing left to hide; the load still ends.
+    if (fadePanel) fadePanel->Owner().SetActive(false);
     Raise(onFadeOutLeave);
   }
   loading_ = false;
