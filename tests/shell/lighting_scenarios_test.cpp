@@ -355,6 +355,70 @@ TEST(SceneSetPanels, TheViewStaysCoveredUntilTheSetIsReadyAndTheWaitIsOver) {
   EXPECT_FALSE(set->IsLoading());
 }
 
+TEST(SceneSetPanels, EachStageIsRaisedOnceInOrderAndTheActiveScenesOwnScenarioIsApplied) {
+  TestApp app;
+  app.Write("base.scene.json", R"([{"name": "baseThing"}])");
+  for (const auto& [name, index] : {std::pair{"red", 2}, {"blue", 3}}) {
+    app.Write(fmt::format("{}.scene.json", name),
+              fmt::format(R"([{{"name": "{0}Box", "components": {{"MeshFilter": "@builtin/Cube", "MeshRenderer": {{}},
+                "AutoLoadBakingData": {{"myScenesLightingData": [{{"sceneName": "{0}", "lightingScenariosData": {{
+                  "rendererInfos": [{{"renderer": "#{0}Box:MeshRenderer", "lightmapIndex": {1}}}]}}}}]}}}}}}])",
+                          name, index));
+  }
+  app.Load(R"({"assets": {"variant": {"type": "StringVariable", "defaultValue": "red"},
+      "fadeInEnter": {"type": "VeltoraDataEvent"}, "fadeInLeave": {"type": "VeltoraDataEvent"},
+      "fadeOutEnter": {"type": "VeltoraDataEvent"}, "fadeOutLeave": {"type": "VeltoraDataEvent"},
+      "ready": {"type": "VeltoraDataEvent"}},
+    "objects": [{"name": "Panel", "active": false, "components": {"CanvasGroup": {}}},
+      {"name": "Set", "active": false, "components": {"AutoLoadScene": {"variantRef": "@#variant",
+        "sceneNames": [{"sceneName": "base", "setAsMainScene": false}],
+        "sceneVariants": [{"variantName": "red", "sceneNames": [{"sceneName": "red"}]},
+                          {"variantName": "blue", "sceneNames": [{"sceneName": "blue"}]}],
+        "fadePanel": "#Panel:CanvasGroup", "onFadeInEnter": "@#fadeInEnter", "onFadeInLeave": "@#fadeInLeave",
+        "onFadeOutEnter": "@#fadeOutEnter", "onFadeOutLeave": "@#fadeOutLeave", "onLoadingReady": "@#ready"}}}]})");
+  const Ref<AutoLoadScene> set = app.Find<AutoLoadScene>("Set");
+  const Ref<CanvasGroup> panel = app.Find<CanvasGroup>("Panel");
+  std::string heard;
+  const auto hear = [&](std::string stage) {
+    heard += stage + "(" + (panel->Owner().IsActiveSelf() ? "on" : "off");
+    if (Physics().paused) heard += " paused";
+    for (const char* name : {"base", "red", "blue"}) {
+      if (IsLoaded(name)) heard += std::string(" ") + name;
+    }
+    heard += ") ";
+  };
+  for (const auto& [event, stage] : {std::pair{set->onFadeInEnter, "in"},
+                                     {set->onFadeInLeave, "covered"},
+                                     {set->onLoadingReady, "ready"},
+                                     {set->onFadeOutEnter, "out"},
+                                     {set->onFadeOutLeave, "uncovered"}}) {
+    event->OnEventRaised.Add(set.Get(), [&hear, stage] { hear(stage); });
+  }
+  set->onLoadingEvent.Add(set.Get(), [&](bool loading) { hear(loading ? "loading" : "loaded"); });
+  const auto run = [&](const std::function<void()>& start) {
+    heard.clear();
+    start();
+    EXPECT_TRUE(app.StepUntil([&] { return !set->IsLoading(); }));
+    app.Step(3);
+    return heard;
+  };
+
+  EXPECT_EQ(run([&] { app.Find("Set")->SetActive(true); }),
+            "in(off) covered(on) loading(on paused) loaded(on paused base red) ready(on base red) "
+            "out(on base red) uncovered(off base red) ");
+  EXPECT_EQ(app.Find<MeshRenderer>("redBox")->lightmapIndex, 2);
+  EXPECT_TRUE(app.log.Contains("LoadLightingScenario scene is already loader : red -> red"));
+
+  EXPECT_EQ(run([&] { set->variantRef.Variable->SetValue("blue"); }),
+            "in(off base red) covered(on base red) loading(on paused base red) loaded(on paused base blue) "
+            "ready(on base blue) out(on base blue) uncovered(off base blue) ");
+  EXPECT_EQ(app.Find<MeshRenderer>("blueBox")->lightmapIndex, 3);
+
+  set->fadePanel = nullptr;
+  EXPECT_EQ(run([&] { set->variantRef.Variable->SetValue("red"); }),
+            "loading(off paused base blue) loaded(off paused base red) ready(off base red) ");
+}
+
 TEST(SceneSetPanels, ALoadAfterAnUncoveredOneIsCoveredFromItsStart) {
   TestApp app;
   app.Write("base.scene.json", R"([{"name": "baseThing"}])");
