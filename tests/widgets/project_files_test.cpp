@@ -212,6 +212,19 @@ TEST_F(ProjectFilesTest, ASaveOrOpenThatFailsSaysSoKeepsTheDialogAndChangesNothi
   EXPECT_EQ(store->CurrentProjectName(), "plan");
   user.Click("OK");
 
+  // A store with nothing to save says so as well.
+  const Ref<SerializableDataSet> plan = store->dataSet;
+  store->dataSet = nullptr;
+  app.StepSeconds(0.5);
+  user.Fill("Name", "empty");
+  user.Click("Save");
+  user.WaitToSee("Le projet n’a pas pu être enregistré.");
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("empty"));
+  EXPECT_FALSE(FileExists(File("empty.proj")));
+  EXPECT_EQ(store->CurrentProjectName(), "plan");
+  user.Click("OK");
+  store->dataSet = plan;
+
   // As a crash in the middle of a copy from elsewhere leaves it.
   WriteFile(File("plan.proj"), saved.substr(0, saved.size() / 2));
   count->SetValue(8);
