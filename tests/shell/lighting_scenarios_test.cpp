@@ -324,6 +324,19 @@ TEST_F(SceneSets, ADisableInMidLoadGivesThePhysicsBackAndLetsTheNextLoadThrough)
   EXPECT_EQ(app.log.TakeErrors(), "");
 }
 
+TEST_F(SceneSets, AVariantChangedAtAnyPointOfAReloadLeavesOneVariantLoaded) {
+  ASSERT_TRUE(app.StepUntil([&] { return !set->IsLoading(); }));
+  for (int frames = 0; frames < 8; ++frames) {
+    set->LoadScenes(false);
+    app.Step(frames);
+    set->variantRef.Variable->SetValue(set->Variant() == "red" ? "blue" : "red");
+    ASSERT_TRUE(app.StepUntil([&] { return !set->IsLoading(); }));
+    app.Step(2);
+    EXPECT_NE(IsLoaded("red"), IsLoaded("blue")) << "changed after " << frames << " frames";
+  }
+  app.log.TakeErrors();
+}
+
 TEST(SceneSetPanels, TheViewStaysCoveredUntilTheSetIsReadyAndTheWaitIsOver) {
   TestApp app;
   app.Write("base.scene.json", R"([{"name": "baseThing"}])");
