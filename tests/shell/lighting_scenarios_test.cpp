@@ -261,6 +261,18 @@ TEST_F(LightingSwitches, ThePanelCoversTheSwitchAndADisableInMidSwitchLetsTheNex
   EXPECT_TRUE(switcher->IsSwitching());
 }
 
+TEST_F(LightingSwitches, APanelDestroyedInMidSwitchEndsThatSwitchAndLetsTheNextOneThrough) {
+  Load(R"(, "fadePanel": "#Panel:CanvasGroup")");
+  app.StepSeconds(0.6);  // Into the fade-out.
+  ASSERT_TRUE(switcher->IsSwitching());
+  app.Find("Panel")->Destroy();
+  app.StepSeconds(0.5);
+  EXPECT_FALSE(switcher->IsSwitching());
+  switcher->sceneNameRef.Variable->SetValue("night");
+  EXPECT_TRUE(app.StepUntil([] { return IsLoaded("night") && !IsLoaded("day"); }));
+  EXPECT_EQ(Lightmap(), "night");
+}
+
 // ---------------------------------------------------------------------------------------------------------------------
 
 class SceneSets : public testing::Test {
@@ -312,6 +324,19 @@ TEST_F(SceneSets, ADisableInMidLoadGivesThePhysicsBackAndLetsTheNextLoadThrough)
   EXPECT_EQ(app.log.TakeErrors(), "");
 }
 
+TEST_F(SceneSets, AVariantChangedAtAnyPointOfAReloadLeavesOneVariantLoaded) {
+  ASSERT_TRUE(app.StepUntil([&] { return !set->IsLoading(); }));
+  for (int frames = 0; frames < 8; ++frames) {
+    set->LoadScenes(false);
+    app.Step(frames);
+    set->variantRef.Variable->SetValue(set->Variant() == "red" ? "blue" : "red");
+    ASSERT_TRUE(app.StepUntil([&] { return !set->IsLoading(); }));
+    app.Step(2);
+    EXPECT_NE(IsLoaded("red"), IsLoaded("blue")) << "changed after " << frames << " frames";
+  }
+  app.log.TakeErrors();
+}
+
 TEST(SceneSetPanels, TheViewStaysCoveredUntilTheSetIsReadyAndTheWaitIsOver) {
   TestApp app;
   app.Write("base.scene.json", R"([{"name": "baseThing"}])");
@@ -343,6 +368,70 @@ TEST(SceneSetPanels, TheViewStaysCoveredUntilTheSetIsReadyAndTheWaitIsOver) {
   EXPECT_FALSE(set->IsLoading());
 }
 
+TEST(SceneSetPanels, EachStageIsRaisedOnceInOrderAndTheActiveScenesOwnScenarioIsApplied) {
+  TestApp app;
+  app.Write("base.scene.json", R"([{"name": "baseThing"}])");
+  for (const auto& [name, index] : {std::pair{"red", 2}, {"blue", 3}}) {
+    app.Write(fmt::format("{}.scene.json", name),
+              fmt::format(R"([{{"name": "{0}Box", "components": {{"MeshFilter": "@builtin/Cube", "MeshRenderer": {{}},
+                "AutoLoadBakingData": {{"myScenesLightingData": [{{"sceneName": "{0}", "lightingScenariosData": {{
+                  "rendererInfos": [{{"renderer": "#{0}Box:MeshRenderer", "lightmapIndex": {1}}}]}}}}]}}}}}}])",
+                          name, index));
+  }
+  app.Load(R"({"assets": {"variant": {"type": "StringVariable", "defaultValue": "red"},
+      "fadeInEnter": {"type": "VeltoraDataEvent"}, "fadeInLeave": {"type": "VeltoraDataEvent"},
+      "fadeOutEnter": {"type": "VeltoraDataEvent"}, "fadeOutLeave": {"type": "VeltoraDataEvent"},
+      "ready": {"type": "VeltoraDataEvent"}},
+    "objects": [{"name": "Panel", "active": false, "components": {"CanvasGroup": {}}},
+      {"name": "Set", "active": false, "components": {"AutoLoadScene": {"variantRef": "@#variant",
+        "sceneNames": [{"sceneName": "base", "setAsMainScene": false}],
+        "sceneVariants": [{"variantName": "red", "sceneNames": [{"sceneName": "red"}]},
+                          {"variantName": "blue", "sceneNames": [{"sceneName": "blue"}]}],
+        "fadePanel": "#Panel:CanvasGroup", "onFadeInEnter": "@#fadeInEnter", "onFadeInLeave": "@#fadeInLeave",
+        "onFadeOutEnter": "@#fadeOutEnter", "onFadeOutLeave": "@#fadeOutLeave", "onLoadingReady": "@#ready"}}}]})");
+  const Ref<AutoLoadScene> set = app.Find<AutoLoadScene>("Set");
+  const Ref<CanvasGroup> panel = app.Find<CanvasGroup>("Panel");
+  std::string heard;
+  const auto hear = [&](std::string stage) {
+    heard += stage + "(" + (panel->Owner().IsActiveSelf() ? "on" : "off");
+    if (Physics().paused) heard += " paused";
+    for (const char* name : {"base", "red", "blue"}) {
+      if (IsLoaded(name)) heard += std::string(" ") + name;
+    }
+    heard += ") ";
+  };
+  for (const auto& [event, stage] : {std::pair{set->onFadeInEnter, "in"},
+                                     {set->onFadeInLeave, "covered"},
+                                     {set->onLoadingReady, "ready"},
+                                     {set->onFadeOutEnter, "out"},
+                                     {set->onFadeOutLeave, "uncovered"}}) {
+    event->OnEventRaised.Add(set.Get(), [&hear, stage] { hear(stage); });
+  }
+  set->onLoadingEvent.Add(set.Get(), [&](bool loading) { hear(loading ? "loading" : "loaded"); });
+  const auto run = [&](const std::function<void()>& start) {
+    heard.clear();
+    start();
+    EXPECT_TRUE(app.StepUntil([&] { return !set->IsLoading(); }));
+    app.Step(3);
+    return heard;
+  };
+
+  EXPECT_EQ(run([&] { app.Find("Set")->SetActive(true); }),
+            "in(off) covered(on) loading(on paused) loaded(on paused base red) ready(on base red) "
+            "out(on base red) uncovered(off base red) ");
+  EXPECT_EQ(app.Find<MeshRenderer>("redBox")->lightmapIndex, 2);
+  EXPECT_TRUE(app.log.Contains("LoadLightingScenario scene is already loader : red -> red"));
+
+  EXPECT_EQ(run([&] { set->variantRef.Variable->SetValue("blue"); }),
+            "in(off base red) covered(on base red) loading(on paused base red) loaded(on paused base blue) "
+            "ready(on base blue) out(on base blue) uncovered(off base blue) ");
+  EXPECT_EQ(app.Find<MeshRenderer>("blueBox")->lightmapIndex, 3);
+
+  set->fadePanel = nullptr;
+  EXPECT_EQ(run([&] { set->variantRef.Variable->SetValue("red"); }),
+            "loading(off paused base blue) loaded(off paused base red) ready(off base red) ");
+}
+
 TEST(SceneSetPanels, ALoadAfterAnUncoveredOneIsCoveredFromItsStart) {
   TestApp app;
   app.Write("base.scene.json", R"([{"name": "baseThing"}])");
@@ -361,6 +450,31 @@ TEST(SceneSetPanels, ALoadAfterAnUncoveredOneIsCoveredFromItsStart) {
       ASSERT_EQ(panel->Alpha(), 1) << "load " << load << ", frame " << frame;
     }
   }
+}
+
+TEST(SceneSetPanels, APanelDestroyedWhileItUncoversTheViewEndsTheLoadAndLetsTheNextOneThrough) {
+  TestApp app;
+  app.Write("base.scene.json", R"([{"name": "baseThing"}])");
+  app.Load(R"({"assets": {"uncovered": {"type": "VeltoraDataEvent"}},
+    "objects": [{"name": "Panel", "active": false, "components": {"CanvasGroup": {}}},
+      {"name": "Set", "components": {"AutoLoadScene": {"sceneNames": [{"sceneName": "base"}],
+        "fadePanel": "#Panel:CanvasGroup", "onFadeOutLeave": "@#uncovered"}}}]})");
+  const Ref<AutoLoadScene> set = app.Find<AutoLoadScene>("Set");
+  int uncovered = 0;
+  set->onFadeOutLeave->OnEventRaised.Add(set.Get(), [&] { ++uncovered; });
+  ASSERT_TRUE(app.StepUntil([] { return IsLoaded("base"); }));
+  app.Step(3);
+  app.StepSeconds(0.1);
+  const Ref<CanvasGroup> panel = app.Find<CanvasGroup>("Panel");
+  ASSERT_TRUE(set->IsLoading() && panel->Alpha() < 1 && panel->Alpha() > 0) << "Into the fade-out";
+  panel->Owner().Destroy();
+  app.StepSeconds(0.5);
+  EXPECT_FALSE(set->IsLoading());
+  EXPECT_EQ(uncovered, 1);
+  set->LoadScenes(false);
+  EXPECT_TRUE(set->IsLoading());
+  EXPECT_TRUE(app.StepUntil([&] { return !set->IsLoading(); }));
+  EXPECT_EQ(uncovered, 1);
 }
 
 TEST(SceneFollowers, AChangeDuringALoadIsLoadedOnceItIsOver) {

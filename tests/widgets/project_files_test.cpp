@@ -212,6 +212,19 @@ TEST_F(ProjectFilesTest, ASaveOrOpenThatFailsSaysSoKeepsTheDialogAndChangesNothi
   EXPECT_EQ(store->CurrentProjectName(), "plan");
   user.Click("OK");
 
+  // A store with nothing to save says so as well.
+  const Ref<SerializableDataSet> plan = store->dataSet;
+  store->dataSet = nullptr;
+  app.StepSeconds(0.5);
+  user.Fill("Name", "empty");
+  user.Click("Save");
+  user.WaitToSee("Le projet n’a pas pu être enregistré.");
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("empty"));
+  EXPECT_FALSE(FileExists(File("empty.proj")));
+  EXPECT_EQ(store->CurrentProjectName(), "plan");
+  user.Click("OK");
+  store->dataSet = plan;
+
   // As a crash in the middle of a copy from elsewhere leaves it.
   WriteFile(File("plan.proj"), saved.substr(0, saved.size() / 2));
   count->SetValue(8);
@@ -276,6 +289,37 @@ TEST_F(ProjectFilesTest, LeavingMultipleSelectionRegroupsTheRowsAndARowsDeleteBu
   EXPECT_TRUE(app.Find("Window/Empty")->IsActiveSelf());
   EXPECT_TRUE(app.Find("Window")->IsActiveSelf());
   EXPECT_EQ(store->CurrentProjectName(), "");
+}
+
+TEST_F(ProjectFilesTest, TextsBytesAndNamesOfAnyScriptAndSizeReadBackAsSaved) {
+  std::string bytes;
+  for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
+  const std::vector<std::string> texts{"", "l'été 中文 🙂", std::string(100000, 'x') + "ß"};
+  for (const bool encrypted : {true, false}) {
+    store->encryptData.ConstantValue = encrypted;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      store->Save("text" + std::to_string(i), texts[i], true);
+      EXPECT_EQ(store->OpenFileAsText("text" + std::to_string(i)), texts[i]) << encrypted << i;
+    }
+    for (const std::string& raw : {std::string(), bytes}) {
+      store->SaveBytes("raw", raw, true);
+      EXPECT_EQ(store->OpenFileAsBytes("raw"), raw) << encrypted << raw.size();
+    }
+  }
+
+  const std::string name = "Maison d'été 中";
+  count->SetValue(4);
+  store->SaveCurrentProject(name);
+  EXPECT_THROW(store->SaveCurrentProject(std::string(250, 'e') + "é"), std::exception) << "Longer than a file name";
+  EXPECT_EQ(store->CurrentProjectName(), name);
+  Reopen();
+  const auto row = std::ranges::find(dialog->Rows(), name, &VeltoraSimpleFileDialogItem::ProjectName);
+  ASSERT_NE(row, dialog->Rows().end());
+  EXPECT_TRUE((*row)->State());
+  EXPECT_EQ(app.Find<InputField>("Window/Name")->Text(), name);
+  count->SetValue(0);
+  user.Click("Open");
+  EXPECT_EQ(count->Value(), 4);
 }
 
 TEST_F(ProjectFilesTest, TheReplaceQuestionByDefaultNamesTheProjectAsTyped) {

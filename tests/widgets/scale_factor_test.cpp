@@ -4,6 +4,7 @@
 
 #include "engine/render/screen/screen.h"
 #include "engine/system/preferences.h"
+#include "engine/text/culture.h"
 #include "engine/ui/canvas/canvas.h"
 #include "engine/ui/text/label.h"
 #include "support/test_app.h"
@@ -51,6 +52,11 @@ TEST(ScaleFactor, TheDeviceFactorMultipliesTheLastBaseFactorAndTheFiguresAreShow
     scaler->SetUiFactor(value);
     EXPECT_FLOAT_EQ(scaler->scale->Value(), expected) << value;
   }
+  SetCurrentCulture("fr-FR");
+  scaler->DP(400, 1.25f);
+  EXPECT_EQ(app.Find<RichLabel>("Figures")->Text(),
+            "1920 x 1080\nDPI 400 - ScaleFactor 2,75\nRatio 1,25 - BaseFactor 1,1");
+  SetCurrentCulture("en-US");
 }
 
 TEST(ScaleFactor, MeasuresTheScreenFiveFramesAfterItIsEnabledAndHearsTheSizeOnlyWhileEnabled) {

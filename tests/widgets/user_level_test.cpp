@@ -153,6 +153,34 @@ TEST(LayoutScaleTest, MultipliesAuthoredSizesAndCutsPaddingsToWholeUnits) {
   EXPECT_EQ(app.Find<RowGroup>("Row/Fixed")->padding.left, 5);
 }
 
+TEST(LayoutScaleTest, ASecondInitKeepsTheAuthoredSizesAndHearsTheScaleOnce) {
+  TestApp app;
+  app.Load(R"({"assets": {"scale": {"type": "FloatVariable", "defaultValue": 1.3}},
+    "objects": [{"name": "Screen", "components": {"Canvas": {}}, "children": [
+      {"name": "Row", "components": {"RowGroup": {"padding": 5, "spacing": 10}, "VeltoraHorizontalLayoutScale": {"scale": "@#scale"}}},
+      {"name": "Grid", "components": {"GridGroup": {"padding": 5, "cellSize": [100, 50]}, "VeltoraGridLayoutScale": {"scale": "@#scale"}}},
+      {"name": "Cell", "components": {"LayoutElement": {"minWidth": 10}, "VeltoraLayoutElementScale": {"scale": "@#scale"}}},
+      {"name": "Text", "components": {"Label": {"fontSize": 20}, "VeltoraLabelScale": {"scale": "@#scale"}}}]}]})");
+  app.Step();
+  const Ref<FloatVariable> scale = app.Find<VeltoraLabelScale>("Screen/Text")->scale;
+  const std::size_t listeners = scale->onChanged.ListenerCount();
+  for (const char* name : {"Screen/Row", "Screen/Grid", "Screen/Cell", "Screen/Text"}) {
+    app.Find(name)->Get<LayoutScale>()->Init();
+  }
+  EXPECT_EQ(scale->onChanged.ListenerCount(), listeners);
+  const auto check = [&](float padding, float spacing, float cell, float width, float font) {
+    EXPECT_EQ(app.Find<RowGroup>("Screen/Row")->padding.left, padding);
+    EXPECT_FLOAT_EQ(app.Find<RowGroup>("Screen/Row")->spacing, spacing);
+    EXPECT_EQ(app.Find<GridGroup>("Screen/Grid")->padding.top, padding);
+    EXPECT_FLOAT_EQ(app.Find<GridGroup>("Screen/Grid")->cellSize.x, cell);
+    EXPECT_FLOAT_EQ(app.Find<LayoutElement>("Screen/Cell")->AskedSizes(kHorizontal).minimum, width);
+    EXPECT_FLOAT_EQ(app.Find<Label>("Screen/Text")->FontSize(), font);
+  };
+  check(6, 13, 130, 13, 26);
+  scale->SetValue(2);
+  check(10, 20, 200, 20, 40);
+}
+
 TEST(LayoutScaleTest, CutsNegativePaddingsTowardZeroAndOverwritesOtherChangesUntilDestroyed) {
   TestApp app;
   app.Load(R"({"assets": {"scale": {"type": "FloatVariable", "defaultValue": 1.3}},

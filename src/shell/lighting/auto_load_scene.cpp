@@ -116,8 +116,10 @@ Routine AutoLoadScene::Load(bool immediat) {
   for (const AutoLoadSceneItem& item : std::vector(sceneNames)) co_await LoadItem(item);
   co_await NextFrame();
 
+  // Both passes take the variant named now: one that changed between them would leave two variants loaded.
+  const std::string current = Variant();
   for (const AutoLoadSceneVariante& variant : std::vector(sceneVariants)) {
-    if (variant.active && variant.variantName == Variant()) continue;
+    if (variant.active && variant.variantName == current) continue;
     for (const AutoLoadSceneItem& item : variant.sceneNames) co_await UnloadIfLoaded(item.sceneName);
   }
   co_await NextFrame();
@@ -126,7 +128,7 @@ Routine AutoLoadScene::Load(bool immediat) {
   co_await NextFrame();
 
   for (const AutoLoadSceneVariante& variant : std::vector(sceneVariants)) {
-    if (!variant.active || variant.variantName != Variant()) continue;
+    if (!variant.active || variant.variantName != current) continue;
     for (const AutoLoadSceneItem& item : variant.sceneNames) co_await LoadItem(item);
   }
   co_await NextFrame();
@@ -155,7 +157,8 @@ Routine AutoLoadScene::Load(bool immediat) {
     Raise(onFadeOutEnter);
     UiAlphaFade::FadeCanvas(fadePanel, 0, fadeTime);
     co_await Seconds(fadeTime);
-    fadePanel->Owner().SetActive(false);
+    // A panel destroyed meanwhile has nothing left to hide; the load still ends.
+    if (fadePanel) fadePanel->Owner().SetActive(false);
     Raise(onFadeOutLeave);
   }
   loading_ = false;

@@ -62,7 +62,8 @@ Routine LevelLightmapData::Switch() {
   if (fadePanel) {
     UiAlphaFade::FadeCanvas(fadePanel, 0, fadeTime);
     co_await Seconds(fadeTime);
-    fadePanel->Owner().SetActive(false);
+    // A panel destroyed meanwhile has nothing left to hide; the switch still ends.
+    if (fadePanel) fadePanel->Owner().SetActive(false);
   }
   switching_ = false;
 }

@@ -117,7 +117,8 @@ void VeltoraDataSetFileManager::SetCurrent(std::string name) {
 }
 
 void VeltoraDataSetFileManager::SaveCurrentProject(const std::string& filename) {
-  if (!dataSet || !IsValidProjectName(filename)) {
+  if (!dataSet) throw Error("Cannot save the project \"{}\": there is no data set to save", filename);
+  if (!IsValidProjectName(filename)) {
     LogError("Cannot save the project \"{}\"", filename);
     return;
   }

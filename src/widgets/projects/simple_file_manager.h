@@ -57,7 +57,8 @@ class AVeltoraSimpleFileManager : public Component {
 
 /// Projects that are snapshots of a data set: saving writes the set's JSON, opening restores it. The name of the
 /// project last saved or opened is the current one; `currentProject`, when given, shares it. Saving or opening throws
-/// when the file cannot be written, found or read, and then changes neither the set, the file nor the current name.
+/// when there is no set or the file cannot be written, found or read, and then changes neither the set, the file nor
+/// the current name.
 class VeltoraDataSetFileManager final : public AVeltoraSimpleFileManager {
  public:
   Ref<SerializableDataSet> dataSet;

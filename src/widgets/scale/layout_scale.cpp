@@ -30,12 +30,16 @@ void LayoutScale::Describe(TypeBuilder<LayoutScale>& type) {
 
 void LayoutScale::Init() {
   if (!scale) return;
-  scale->onChanged.Add(this, [this] { RefreshScale(); });
+  if (heard_ != scale) {
+    if (heard_) heard_->onChanged.RemoveAll(this);
+    heard_ = scale;
+    scale->onChanged.Add(this, [this] { RefreshScale(); });
+  }
   RefreshScale();
 }
 
 void LayoutScale::OnDestroyed() {
-  if (scale) scale->onChanged.RemoveAll(this);
+  if (heard_) heard_->onChanged.RemoveAll(this);
 }
 
 void LayoutScale::RefreshScale() {
@@ -50,10 +54,12 @@ void LayoutScale::RefreshScale() {
 void LinearGroupScale::Describe(TypeBuilder<LinearGroupScale>& type) { type.Base<LayoutScale>(); }
 
 void LinearGroupScale::Remember(const Ref<LinearGroup>& group) {
-  group_ = group;
-  if (!group_) return;
-  padding_ = group_->padding;
-  spacing_ = group_->spacing;
+  if (!group) return;
+  if (RememberOnce()) {
+    group_ = group;
+    padding_ = group_->padding;
+    spacing_ = group_->spacing;
+  }
   LayoutScale::Init();
 }
 
@@ -86,8 +92,10 @@ void VeltoraFlowLayoutScale::Describe(TypeBuilder<VeltoraFlowLayoutScale>& type)
 
 void VeltoraFlowLayoutScale::Init() {
   if (!TakeOwn(flowLayoutGroup, *this)) return;
-  padding_ = flowLayoutGroup->padding;
-  spacing_ = flowLayoutGroup->spacing;
+  if (RememberOnce()) {
+    padding_ = flowLayoutGroup->padding;
+    spacing_ = flowLayoutGroup->spacing;
+  }
   LayoutScale::Init();
 }
 
@@ -106,9 +114,11 @@ void VeltoraGridLayoutScale::Describe(TypeBuilder<VeltoraGridLayoutScale>& type)
 
 void VeltoraGridLayoutScale::Init() {
   if (!TakeOwn(gridLayout, *this)) return;
-  padding_ = gridLayout->padding;
-  spacing_ = gridLayout->spacing;
-  cellSize_ = gridLayout->cellSize;
+  if (RememberOnce()) {
+    padding_ = gridLayout->padding;
+    spacing_ = gridLayout->spacing;
+    cellSize_ = gridLayout->cellSize;
+  }
   LayoutScale::Init();
 }
 
@@ -128,12 +138,14 @@ void VeltoraLayoutElementScale::Describe(TypeBuilder<VeltoraLayoutElementScale>&
 
 void VeltoraLayoutElementScale::Init() {
   if (!TakeOwn(layoutElement, *this)) return;
-  const LayoutSizes width = layoutElement->AskedSizes(kHorizontal);
-  const LayoutSizes height = layoutElement->AskedSizes(kVertical);
-  minWidth_ = width.minimum;
-  preferredWidth_ = width.preferred;
-  minHeight_ = height.minimum;
-  preferredHeight_ = height.preferred;
+  if (RememberOnce()) {
+    const LayoutSizes width = layoutElement->AskedSizes(kHorizontal);
+    const LayoutSizes height = layoutElement->AskedSizes(kVertical);
+    minWidth_ = width.minimum;
+    preferredWidth_ = width.preferred;
+    minHeight_ = height.minimum;
+    preferredHeight_ = height.preferred;
+  }
   LayoutScale::Init();
 }
 
@@ -155,7 +167,7 @@ void VeltoraLabelScale::Describe(TypeBuilder<VeltoraLabelScale>& type) {
 
 void VeltoraLabelScale::Init() {
   if (!TakeOwn(label, *this)) return;
-  size_ = label->FontSize();
+  if (RememberOnce()) size_ = label->FontSize();
   LayoutScale::Init();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "data/variables/variables.h"
 #include "engine/scene/component.h"
 #include "engine/ui/layout/groups.h"
@@ -18,6 +20,7 @@ class LayoutScale : public Component {
 
   /// 1 without a variable.
   float Scale() const { return scale ? scale->Value() : 1; }
+  /// Hears `scale` and refreshes. Called again, it neither hears twice nor takes the sizes it scaled as authored.
   virtual void Init();
   /// Lays out the nearest rectangle at once.
   virtual void RefreshScale();
@@ -27,6 +30,12 @@ class LayoutScale : public Component {
  protected:
   void OnCreated() override { Init(); }
   void OnDestroyed() override;
+  /// True the first time only: the authored values are to be remembered then.
+  bool RememberOnce() { return !std::exchange(remembered_, true); }
+
+ private:
+  bool remembered_ = false;
+  Ref<FloatVariable> heard_;
 };
 
 /// The paddings and spacing of a row or column group.
