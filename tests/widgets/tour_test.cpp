@@ -139,6 +139,27 @@ TEST_F(TourTest, HoldingTheSliderScrubsAndKeepsAPauseThatWasThere) {
   EXPECT_NEAR(app.Find("Rig")->LocalPosition().x, 4 * dragged, 0.1f);
 }
 
+TEST_F(TourTest, ASliderHiddenWhileHeldLetsGoAsAReleaseWould) {
+  Load();
+  int holds = 0, releases = 0;
+  Object listener;
+  control->onControllerActive.Add(&listener, [&] { ++holds; });
+  control->onControllerInactive.Add(&listener, [&] { ++releases; });
+  app.StepSeconds(0.5);
+  user.Hover("Scrub");
+  user.MouseDown();
+  ASSERT_TRUE(control->IsPressed());
+  app.Find("Scrub")->SetActive(false);
+  user.MouseUp();
+  app.Find("Scrub")->SetActive(true);
+  EXPECT_EQ(holds, 1);
+  EXPECT_EQ(releases, 1);
+  EXPECT_FALSE(control->Pause()) << "The animation was playing when the slider was pressed";
+  const float before = app.Find("Rig")->LocalPosition().x;
+  app.StepSeconds(0.5);
+  EXPECT_NEAR(app.Find("Rig")->LocalPosition().x, before + 0.5f, 0.1f);
+}
+
 TEST_F(TourTest, TwoFingersOnTheSliderLeaveTheAnimationPlayingOnceTheyLift) {
   Load();
   app.StepSeconds(0.5);

@@ -48,6 +48,11 @@ void ControlAnimation::OnEnabled() {
 }
 
 void ControlAnimation::OnDisabled() {
+  // A hold cut short by hiding gets no release of its own: it ends here as the release would end it.
+  if (isPressed_) {
+    pointersDown_ = 1;
+    OnPointerUp();
+  }
   isPressed_ = false;
   pointersDown_ = 0;
 }
