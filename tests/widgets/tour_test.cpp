@@ -208,5 +208,18 @@ TEST_F(TourTest, ThreeFingersScrubForwardEvenStraightDownAndTwoDoNothing) {
   EXPECT_TRUE(control->Pause());
 }
 
+TEST_F(TourTest, ANewThreeFingerScrubStartsFromWhereTheAnimationIsNow) {
+  Load();
+  control->SetPause(true);
+  app.Step(2);
+  user.Swipe(Vec2(640, 400), {200, 0}, 3);
+  const float scrubbed = control->Progress();
+  ASSERT_GT(scrubbed, 0.1f);
+  control->ForceProgress(0.9f);  // The slider, say, took it elsewhere meanwhile.
+  user.Swipe(Vec2(640, 400), {-50, 0}, 3);
+  EXPECT_GT(control->Progress(), 0.6f);
+  EXPECT_LT(control->Progress(), 0.9f);
+}
+
 }  // namespace
 }  // namespace veltora

@@ -145,7 +145,10 @@ void TouchControlAnimation::OnEnabled() {
       LogError("The gesture is not set to Translation");
     }
   }
-  if (panGesture_) Listen(panGesture_->onTransformed, &TouchControlAnimation::OnTransformed);
+  if (panGesture_) {
+    Listen(panGesture_->onTransformed, &TouchControlAnimation::OnTransformed);
+    Listen(panGesture_->onCompleted, [this] { gestureActive_ = false; });
+  }
 }
 
 void TouchControlAnimation::OnTransformed() {
