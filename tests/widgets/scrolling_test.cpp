@@ -212,6 +212,15 @@ TEST(ScrollLimits, MarkTheSidesWithMoreToSee) {
   EXPECT_EQ(shown(), "L-");
   limits->UpdateLimits({0.5f, 0.5f});
   EXPECT_EQ(shown(), "LR");
+
+  // Switched off, it shows no marker, however the strip is scrolled meanwhile.
+  limits->SetEnabled(false);
+  app.Find<ScrollView>("Strip")->SetHorizontalNormalizedPosition(0.3f);
+  app.Step(2);
+  EXPECT_EQ(shown(), "--");
+  limits->SetEnabled(true);
+  app.Step();
+  EXPECT_EQ(shown(), "-R");
 }
 
 }  // namespace
