@@ -524,5 +524,22 @@ TEST(OrientationLayouts, TurningTheScreenSwapsRowsAndColumns) {
   EXPECT_EQ(app.Find<ColumnGroup>("Bar")->spacing, 9);
 }
 
+TEST(OrientationLayouts, ASwitchedOffModelStillGivesTheTargetAWorkingGroup) {
+  TestApp app;
+  Slot<Screen>().SetSize({1280, 720});
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Bar", "components": {"Rectangle": {"pin": "LowerLeft", "size": [400, 100]},
+       "LayoutGroupSwitcher": {"target": ".", "landscapeModel": "#Wide:RowGroup", "portraitModel": "#Tall:ColumnGroup"}},
+     "children": [{"name": "A", "components": {"Rectangle": {}, "LayoutElement": {"minWidth": 100}}},
+                  {"name": "B", "components": {"Rectangle": {}, "LayoutElement": {"minWidth": 100}}}]},
+    {"name": "Wide", "components": {"RowGroup": {"enabled": false, "padding": 7}}},
+    {"name": "Tall", "components": {"ColumnGroup": {"enabled": false, "spacing": 9}}}]}])");
+  app.Step(2);
+  const Ref<RowGroup> row = app.Find<RowGroup>("Bar");
+  EXPECT_TRUE(row->IsEnabled());
+  EXPECT_EQ(row->padding.left, 7);
+  EXPECT_GT(app.Find("B")->LocalPosition().x, app.Find("A")->LocalPosition().x + 50) << "The row lays its children out";
+}
+
 }  // namespace
 }  // namespace veltora
