@@ -336,6 +336,38 @@ TEST_F(Overflow, AContainerThatWouldReceiveItsOwnRowsStopsAndSaysSo) {
   EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("List"));
 }
 
+TEST_F(Overflow, TwoListsOfOneTemplateEachChainTheirOwnContainers) {
+  std::string rows;
+  for (int i = 1; i <= 9; ++i) {
+    rows += fmt::format(
+        R"({}{{"name": "Row{}", "components": {{"Rectangle": {{}}, "LayoutElement": {{"minHeight": 80}}}}}})",
+        i > 1 ? "," : "", i);
+  }
+  const auto list = [&](const char* name) {
+    return fmt::format(
+        R"({{"name": "Pages{0}", "components": {{"Rectangle": {{"pin": "UpperLeft", "size": [800, 300]}}}},
+       "children": [{{"name": "List{0}", "components": {{"Rectangle": {{"pin": "UpperLeft", "size": [200, 300]}},
+           "ColumnGroup": {{"padding": 10, "spacing": 10, "expandHeight": false}},
+           "VeltoraLayoutOverflow": {{"targetContentParent": ".", "templateModel": "@page",
+                                      "templateSpawnParent": "#Pages{0}", "templateContentParent": "@page"}}}},
+         "children": [{1}]}}]}})",
+        name, rows);
+  };
+  app.Load(fmt::format(R"([{{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [{}, {}]}}])", list("A"),
+                       list("B")));
+  app.Step(20);
+  for (const char* name : {"A", "B"}) {
+    const Ref<VeltoraLayoutOverflow> own = app.Find<VeltoraLayoutOverflow>(fmt::format("List{}", name));
+    EXPECT_EQ(own->OverflowItems().size(), 2u) << name;
+    EXPECT_EQ(app.Find(fmt::format("Pages{}", name))->ChildCount(), 3) << name;
+  }
+  app.Find<VeltoraLayoutOverflow>("ListA")->SetEnabled(false);
+  app.Step(2);
+  EXPECT_EQ(app.Find("PagesA")->ChildCount(), 1);
+  EXPECT_EQ(Rows(app.Find("ListA")), "Row1 Row2 Row3 Row4 Row5 Row6 Row7 Row8 Row9 ");
+  EXPECT_EQ(app.Find("PagesB")->ChildCount(), 3);
+}
+
 TEST(RectTransformExtensions, ContainmentAndOverlapAreStrict) {
   TestApp app;
   app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
