@@ -81,7 +81,21 @@ TEST(ForwardDrag, ADragCutShortByDisablingEndsWhatItStarted) {
 
   // The target heard the end of its drag, so that its next one starts where it is pressed.
   const Ref<Rectangle> plan = app.Find<Rectangle>("Plan");
-  const Vec2 before = plan->AnchoredPosition();
+  Vec2 before = plan->AnchoredPosition();
+  user.Drag("Map", {-60, 0});
+  EXPECT_NEAR(plan->AnchoredPosition().x - before.x, -60, 25);
+
+  // A listener that switches the forwarder off as it starts has the last word: the drag begins nowhere.
+  handle->SetEnabled(true);
+  states.clear();
+  inverted.clear();
+  handle->onForwardState.Add(&listener, [&](bool on) {
+    if (on) handle->SetEnabled(false);
+  });
+  user.Drag(Vec2(100, 100), {-60, 0});
+  EXPECT_THAT(states, ElementsAre(true, false));
+  EXPECT_THAT(inverted, ElementsAre(true));
+  before = plan->AnchoredPosition();
   user.Drag("Map", {-60, 0});
   EXPECT_NEAR(plan->AnchoredPosition().x - before.x, -60, 25);
 }

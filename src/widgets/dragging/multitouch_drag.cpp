@@ -58,8 +58,11 @@ void MultitouchForwardDragEvents::OnBeginDrag(const PointerEvent& event) {
   if (!IsActiveAndEnabled() || pointerId_ != kNoPointer || !Acceptance().CanStart(event)) return;
   pointerId_ = event.pointerId;
   lastEvent_ = event;
+  // A listener that ended the forwarding, by switching this off, has the last word: the target begins no drag.
   onForwardState.Raise(true);
+  if (pointerId_ != event.pointerId) return;
   onForwardStateInverted.Raise(false);
+  if (pointerId_ != event.pointerId) return;
   for (const Ref<Component>& component : std::vector(handlers_)) {
     if (auto* handler = dynamic_cast<BeginDragHandler*>(component.Get())) handler->OnBeginDrag(event);
   }
