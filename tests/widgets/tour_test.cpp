@@ -126,6 +126,25 @@ TEST_F(TourTest, AnActionThatRebuildsTheSequencesAtACutLetsTheNewOneTakeOver) {
   EXPECT_FALSE(Shows("First") || Shows("Second"));
 }
 
+TEST_F(TourTest, AStartListenerThatStopsTheTourHasTheLastWord) {
+  Load();
+  int starts = 0, stops = 0;
+  Object listener;
+  tour->onAnimationStartEvent.Add(&listener, [&] {
+    ++starts;
+    tour->SetEnabled(false);
+  });
+  tour->onAnimationStopEvent.Add(&listener, [&] { ++stops; });
+  tour->SetEnabled(false);
+  stops = 0;
+  tour->SetEnabled(true);
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(stops, 1);
+  EXPECT_FALSE(tour->IsEnabled());
+  EXPECT_EQ(Slot<Screen>().SleepTimeout(), Screen::kSystemSleep) << "The screen may sleep again";
+  EXPECT_FALSE(Shows("Page"));
+}
+
 TEST_F(TourTest, HoldingTheSliderScrubsAndKeepsAPauseThatWasThere) {
   Load();
   app.StepSeconds(1);

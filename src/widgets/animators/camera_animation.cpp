@@ -123,8 +123,11 @@ void CameraAnimation::OnEnabled() {
     for (AnimSequence& sequence : seq) sequence.Process(false);
   });
   if (uiTransitionPage) uiTransitionPage->SetActive(true);
+  // A listener or an action that stopped the tour again has the last word: the screen is left free to sleep.
   onAnimationStartEvent.Raise();
+  if (!IsActiveAndEnabled()) return;
   RunAll(onAnimationStart);
+  if (!IsActiveAndEnabled()) return;
   Slot<Screen>().SetSleepTimeout(Screen::kNeverSleep);
 }
 
