@@ -145,6 +145,19 @@ TEST_F(TourTest, AStartListenerThatStopsTheTourHasTheLastWord) {
   EXPECT_FALSE(Shows("Page"));
 }
 
+TEST_F(TourTest, AStopListenerThatStartsTheTourAgainHasTheLastWord) {
+  Load();
+  Object listener;
+  bool again = true;
+  tour->onAnimationStopEvent.Add(&listener, [&] {
+    if (std::exchange(again, false)) tour->SetEnabled(true);
+  });
+  tour->SetEnabled(false);
+  EXPECT_TRUE(tour->IsEnabled());
+  EXPECT_TRUE(Shows("Page"));
+  EXPECT_EQ(Slot<Screen>().SleepTimeout(), Screen::kNeverSleep);
+}
+
 TEST_F(TourTest, HoldingTheSliderScrubsAndKeepsAPauseThatWasThere) {
   Load();
   app.StepSeconds(1);

@@ -171,8 +171,11 @@ void CameraAnimation::OnDisabled() {
   WalkSequences([&] {
     for (AnimSequence& sequence : seq) sequence.Process(false);
   });
+  // An action or a listener that started the tour again has the last word: its page stays.
   RunAll(onAnimationStop);
+  if (IsActiveAndEnabled()) return;
   onAnimationStopEvent.Raise();
+  if (IsActiveAndEnabled()) return;
   if (uiTransitionPage) uiTransitionPage->SetActive(false);
 }
 
