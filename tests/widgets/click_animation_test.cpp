@@ -183,6 +183,23 @@ TEST_F(Flash, AStartHandlerThatStopsOrDisablesTheRunEndsItOnceAtItsEnd) {
   EXPECT_EQ(events, "+-+-");
 }
 
+TEST_F(Flash, AnEndHandlerThatFlashesAgainHasTheLastWord) {
+  std::string events;
+  Object listener;
+  bool again = true;
+  flash->onStateChange.Add(&listener, [&](bool on) {
+    events += on ? "+" : "-";
+    if (!on && std::exchange(again, false)) flash->SetState(true);
+  });
+  flash->onEnd.Add(&listener, [&] { events += "e"; });
+  user.Click("Go");
+  app.StepSeconds(0.4);
+  EXPECT_EQ(events, "+-+") << "The first flash's end is not reported while the second runs";
+  EXPECT_TRUE(flash->State());
+  app.StepSeconds(0.4);
+  EXPECT_EQ(events, "+-+-e");
+}
+
 TEST(InverseGraphicColor, ColoursFromTheLumaOfItsSource) {
   using Mode = InverseGraphicColor::InverseMode;
   const Color red{1, 0, 0, 0.5f}, black{0, 0, 0, 1}, white{1, 1, 1, 1}, grey{0.5f, 0.5f, 0.5f, 1};

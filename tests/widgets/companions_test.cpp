@@ -58,6 +58,15 @@ TEST(AnimationPanel, OpensAfterAPauseAndClosesToNothing) {
     EXPECT_EQ(app.Find("Drawer")->IsActiveSelf(), open);
     EXPECT_EQ(height(), open ? 120 : 0);
   }
+
+  // Asked while its own object is hidden, where nothing can run, it opens or closes at once.
+  app.Find("Control")->SetActive(false);
+  panel->Open();
+  EXPECT_TRUE(app.Find("Drawer")->IsActiveSelf());
+  EXPECT_EQ(height(), 120);
+  EXPECT_EQ(app.Find<CanvasGroup>("Drawer")->Alpha(), 1);
+  panel->Close();
+  EXPECT_FALSE(app.Find("Drawer")->IsActiveSelf());
 }
 
 TEST(ToggleAnimator, MirrorsTheToggleIntoState) {

@@ -9,6 +9,8 @@
 namespace veltora {
 namespace {
 
+using testing::ElementsAre;
+
 TEST(DragControl, GivesTheDragInSharesOfItsSize) {
   TestApp app;
   TestUser user{app};
@@ -54,6 +56,48 @@ TEST(ForwardDrag, PassesAcceptedDragsToTheTargetOnly) {
   user.Drag(Vec2(100, 100), {-60, 0});
   EXPECT_LT(plan->AnchoredPosition().x, before.x - 30);
   EXPECT_FALSE(app.Find("Busy")->IsActiveSelf());  // Shown during the drag, hidden at its end.
+}
+
+TEST(ForwardDrag, ADragCutShortByDisablingEndsWhatItStarted) {
+  TestApp app;
+  TestUser user{app};
+  app.Load(kForwarding);
+  app.Step();
+  const Ref<MultitouchForwardDragEvents> handle = app.Find<MultitouchForwardDragEvents>("Handle");
+  std::vector<bool> states, inverted;
+  Object listener;
+  handle->onForwardState.Add(&listener, [&](bool on) { states.push_back(on); });
+  handle->onForwardStateInverted.Add(&listener, [&](bool on) { inverted.push_back(on); });
+  user.Hover(Vec2(100, 100));
+  user.MouseDown();
+  for (int step = 1; step <= 5; ++step) user.Send(MouseMoved{Vec2(100 - 10.0f * step, 100)});
+  handle->SetEnabled(false);
+  user.MouseUp();
+  handle->SetEnabled(true);
+  handle->SetEnabled(false);
+  EXPECT_THAT(states, ElementsAre(true, false));
+  EXPECT_THAT(inverted, ElementsAre(false, true));
+  EXPECT_FALSE(app.Find("Busy")->IsActiveSelf());
+
+  // The target heard the end of its drag, so that its next one starts where it is pressed.
+  const Ref<Rectangle> plan = app.Find<Rectangle>("Plan");
+  Vec2 before = plan->AnchoredPosition();
+  user.Drag("Map", {-60, 0});
+  EXPECT_NEAR(plan->AnchoredPosition().x - before.x, -60, 25);
+
+  // A listener that switches the forwarder off as it starts has the last word: the drag begins nowhere.
+  handle->SetEnabled(true);
+  states.clear();
+  inverted.clear();
+  handle->onForwardState.Add(&listener, [&](bool on) {
+    if (on) handle->SetEnabled(false);
+  });
+  user.Drag(Vec2(100, 100), {-60, 0});
+  EXPECT_THAT(states, ElementsAre(true, false));
+  EXPECT_THAT(inverted, ElementsAre(true));
+  before = plan->AnchoredPosition();
+  user.Drag("Map", {-60, 0});
+  EXPECT_NEAR(plan->AnchoredPosition().x - before.x, -60, 25);
 }
 
 /// A long list that moves as far as it is dragged, and a grip that forwards its drags to it.

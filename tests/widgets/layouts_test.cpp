@@ -336,6 +336,38 @@ TEST_F(Overflow, AContainerThatWouldReceiveItsOwnRowsStopsAndSaysSo) {
   EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("List"));
 }
 
+TEST_F(Overflow, TwoListsOfOneTemplateEachChainTheirOwnContainers) {
+  std::string rows;
+  for (int i = 1; i <= 9; ++i) {
+    rows += fmt::format(
+        R"({}{{"name": "Row{}", "components": {{"Rectangle": {{}}, "LayoutElement": {{"minHeight": 80}}}}}})",
+        i > 1 ? "," : "", i);
+  }
+  const auto list = [&](const char* name) {
+    return fmt::format(
+        R"({{"name": "Pages{0}", "components": {{"Rectangle": {{"pin": "UpperLeft", "size": [800, 300]}}}},
+       "children": [{{"name": "List{0}", "components": {{"Rectangle": {{"pin": "UpperLeft", "size": [200, 300]}},
+           "ColumnGroup": {{"padding": 10, "spacing": 10, "expandHeight": false}},
+           "VeltoraLayoutOverflow": {{"targetContentParent": ".", "templateModel": "@page",
+                                      "templateSpawnParent": "#Pages{0}", "templateContentParent": "@page"}}}},
+         "children": [{1}]}}]}})",
+        name, rows);
+  };
+  app.Load(fmt::format(R"([{{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [{}, {}]}}])", list("A"),
+                       list("B")));
+  app.Step(20);
+  for (const char* name : {"A", "B"}) {
+    const Ref<VeltoraLayoutOverflow> own = app.Find<VeltoraLayoutOverflow>(fmt::format("List{}", name));
+    EXPECT_EQ(own->OverflowItems().size(), 2u) << name;
+    EXPECT_EQ(app.Find(fmt::format("Pages{}", name))->ChildCount(), 3) << name;
+  }
+  app.Find<VeltoraLayoutOverflow>("ListA")->SetEnabled(false);
+  app.Step(2);
+  EXPECT_EQ(app.Find("PagesA")->ChildCount(), 1);
+  EXPECT_EQ(Rows(app.Find("ListA")), "Row1 Row2 Row3 Row4 Row5 Row6 Row7 Row8 Row9 ");
+  EXPECT_EQ(app.Find("PagesB")->ChildCount(), 3);
+}
+
 TEST(RectTransformExtensions, ContainmentAndOverlapAreStrict) {
   TestApp app;
   app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
@@ -522,6 +554,23 @@ TEST(OrientationLayouts, TurningTheScreenSwapsRowsAndColumns) {
   EXPECT_EQ(command->AskedSizes(kHorizontal).preferred, -1);
   EXPECT_FALSE(app.Find("Bar")->Get<RowGroup>());
   EXPECT_EQ(app.Find<ColumnGroup>("Bar")->spacing, 9);
+}
+
+TEST(OrientationLayouts, ASwitchedOffModelStillGivesTheTargetAWorkingGroup) {
+  TestApp app;
+  Slot<Screen>().SetSize({1280, 720});
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Bar", "components": {"Rectangle": {"pin": "LowerLeft", "size": [400, 100]},
+       "LayoutGroupSwitcher": {"target": ".", "landscapeModel": "#Wide:RowGroup", "portraitModel": "#Tall:ColumnGroup"}},
+     "children": [{"name": "A", "components": {"Rectangle": {}, "LayoutElement": {"minWidth": 100}}},
+                  {"name": "B", "components": {"Rectangle": {}, "LayoutElement": {"minWidth": 100}}}]},
+    {"name": "Wide", "components": {"RowGroup": {"enabled": false, "padding": 7}}},
+    {"name": "Tall", "components": {"ColumnGroup": {"enabled": false, "spacing": 9}}}]}])");
+  app.Step(2);
+  const Ref<RowGroup> row = app.Find<RowGroup>("Bar");
+  EXPECT_TRUE(row->IsEnabled());
+  EXPECT_EQ(row->padding.left, 7);
+  EXPECT_GT(app.Find("B")->LocalPosition().x, app.Find("A")->LocalPosition().x + 50) << "The row lays its children out";
 }
 
 }  // namespace

@@ -235,6 +235,26 @@ TEST_F(LivingScene, BillboardsFollowTheCameraThatSeesTheirLayer) {
   EXPECT_TRUE(app.Find("Lamp")->IsActiveSelf());
 }
 
+TEST_F(LivingScene, AFacingHandlerThatTurnsTheStateBackHasTheLastWord) {
+  app.Load(R"([{"name": "Front", "components": {"CameraHidingBillboard": {"frontAxis": "AxisZ"}}},
+    {"name": "Eye", "components": {"Camera": {}}}])");
+  app.Step();
+  const Ref<CameraHidingBillboard> front = app.Find<CameraHidingBillboard>("Front");
+  ASSERT_FALSE(front->State());
+  std::vector<std::string> heard;
+  Object listener;
+  front->onEventChange.Add(&listener, [&](bool facing) {
+    heard.push_back(facing ? "facing" : "away");
+    if (facing) front->SetState(false);
+  });
+  front->onEventChangeInverted.Add(&listener, [&](bool away) { heard.push_back(away ? "!away" : "!facing"); });
+  front->onEventChangeTrue.Add(&listener, [&] { heard.push_back("true"); });
+  front->onEventChangeFalse.Add(&listener, [&] { heard.push_back("false"); });
+  front->SetState(true);
+  EXPECT_FALSE(front->State());
+  EXPECT_THAT(heard, ElementsAre("facing", "away", "!away", "false"));
+}
+
 TEST_F(LivingScene, ConstantSizesNeedAnOrthographicCamera) {
   Slot<Screen>().SetSize({800, 500});
   Slot<Screen>().SetDotsPerInch(254);

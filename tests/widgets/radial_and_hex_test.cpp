@@ -3,6 +3,7 @@
 #include "engine/core/calls.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/canvas/rectangle.h"
+#include "engine/ui/controls/button.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/layout/layout.h"
 #include "support/test_user.h"
@@ -110,6 +111,16 @@ TEST(CircleMenuTest, AMenuDisabledInMidMoveStillTakesRequests) {
   EXPECT_FALSE(menu->IsInTransition());
   menu->ToggleMenu();
   EXPECT_EQ(menu->MenuState(), CircleMenu::menuStateEnum::closing);
+  app.StepSeconds(2.2);
+  EXPECT_EQ(menu->MenuState(), CircleMenu::menuStateEnum::closed);
+
+  // Its main button clicked while the menu is hidden: no move can run there, so the menu opens at once.
+  app.Find("Menu")->SetActive(false);
+  app.Find<Button>("Main")->onClick.Raise();
+  app.Find("Menu")->SetActive(true);
+  EXPECT_EQ(menu->MenuState(), CircleMenu::menuStateEnum::opened);
+  EXPECT_TRUE(app.Find("Main")->IsWithin(*app.Find("Open")));
+  menu->ToggleMenu();
   app.StepSeconds(2.2);
   EXPECT_EQ(menu->MenuState(), CircleMenu::menuStateEnum::closed);
 }

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/input/devices/input_event.h"
 #include "engine/render/screen/screen.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/controls/scroll_snap.h"
@@ -58,6 +59,28 @@ TEST(AutoHideScrollbar, HidesForFittingContentAndFadesOutAfterHandling) {
   EXPECT_TRUE(bar->IsActiveSelf());
   app.StepSeconds(1.2);
   EXPECT_FALSE(bar->IsActiveSelf());
+}
+
+TEST(AutoHideScrollbar, ADragCutShortBySwitchingOffLeavesHoveringToShowTheBarAgain) {
+  TestApp app;
+  TestUser user{app};
+  app.Load(List(30, R"("AutoHideUIScrollbar": {})"));
+  app.Step(2);
+  const Ref<AutoHideUIScrollbar> autoHide = app.Find<AutoHideUIScrollbar>("List");
+  user.Hover(Vec2(640, 360));
+  app.StepSeconds(3);
+  ASSERT_FALSE(app.Find("Bar")->IsActiveSelf());
+  user.MouseDown();
+  for (int step = 1; step <= 5; ++step) user.Send(MouseMoved{Vec2(640, 360 + 10.0f * step)});
+  autoHide->SetEnabled(false);
+  user.MouseUp();
+  autoHide->SetEnabled(true);
+  app.StepSeconds(3);
+  ASSERT_TRUE(app.Find("Bar")->IsActiveSelf()) << "Shown by the drag";
+  user.Hover(Vec2(10, 10));
+  user.Hover(Vec2(640, 360));
+  app.StepSeconds(2.7);
+  EXPECT_FALSE(app.Find("Bar")->IsActiveSelf()) << "Hovering started the delay after which the bar hides";
 }
 
 TEST(AutoScrollbars, WithoutAScrollbarSayWhatTheyNeedAndSwitchOff) {
@@ -189,6 +212,15 @@ TEST(ScrollLimits, MarkTheSidesWithMoreToSee) {
   EXPECT_EQ(shown(), "L-");
   limits->UpdateLimits({0.5f, 0.5f});
   EXPECT_EQ(shown(), "LR");
+
+  // Switched off, it shows no marker, however the strip is scrolled meanwhile.
+  limits->SetEnabled(false);
+  app.Find<ScrollView>("Strip")->SetHorizontalNormalizedPosition(0.3f);
+  app.Step(2);
+  EXPECT_EQ(shown(), "--");
+  limits->SetEnabled(true);
+  app.Step();
+  EXPECT_EQ(shown(), "-R");
 }
 
 }  // namespace

@@ -71,6 +71,10 @@ TEST_F(Services, AHandleRewordsOrWithdrawsItsDialog) {
   EXPECT_TRUE(user.Sees("Page 2"));
   wait->SetTitle("Printing again");
   EXPECT_TRUE(user.Sees("Printing again"));
+  // The handle's text is what the dialog shows, even after someone wrote into the dialog itself.
+  InfoDialogSingleton::Instance()->SetText("Scribbled");
+  wait->SetText(wait->Text());
+  EXPECT_EQ(InfoDialogSingleton::Instance()->Text(), "Page 2");
 
   wait->Close();
   app.StepSeconds(1);

@@ -84,6 +84,19 @@ TEST_F(SlideshowTest, ALayerDestroyedInMidFadeEndsTheFadeWithAnErrorLine) {
   EXPECT_FALSE(app.Find<BackgroundRawImageFader>("Show")->IsFading());
 }
 
+TEST_F(SlideshowTest, AHiddenFaderRefusesAFadeItCannotRun) {
+  Load(0);
+  app.Step();
+  const Ref<BackgroundRawImageFader> fader = app.Find<BackgroundRawImageFader>("Show");
+  app.Find("Show")->SetActive(false);
+  int done = 0;
+  EXPECT_FALSE(fader->Fade(MakeAsset<Texture>(Bitmap(1, 1)), 0.5f, 1, 1, [&] { ++done; }));
+  app.Find("Show")->SetActive(true);
+  EXPECT_TRUE(fader->Fade(MakeAsset<Texture>(Bitmap(1, 1)), 0.5f, 1, 1, [&] { ++done; }));
+  app.StepSeconds(1);
+  EXPECT_EQ(done, 1);
+}
+
 TEST_F(SlideshowTest, WithoutPicturesNothingShowsAndALonePictureComesBackAtEveryChange) {
   Load(0);
   app.StepSeconds(3);

@@ -205,6 +205,20 @@ TEST(RoundCaps, FollowThePlaceInTheRow) {
   EXPECT_EQ(radii("Two"), Vec4(0, 5, 5, 0));
   app.Find("Two")->DestroyNow();
   EXPECT_EQ(radii("One"), Vec4(7));
+
+  // Moved to another row, a button follows the changes of its new row.
+  std::string others = buttons;
+  for (const auto& [from, to] :
+       {std::pair("\"One\"", "\"Four\""), std::pair("\"Two\"", "\"Five\""), std::pair("\"Three\"", "\"Six\"")}) {
+    others.replace(others.find(from), std::string_view(from).size(), to);
+  }
+  app.Load(R"([{"name": "Other", "children": [)" + others + "]}]");
+  app.Find("One")->SetParent(app.Find("Other"));
+  EXPECT_EQ(radii("Other/One"), Vec4(0, 5, 5, 0));
+  app.Find("Other/Four")->DestroyNow();
+  app.Find("Other/Five")->DestroyNow();
+  app.Find("Other/Six")->DestroyNow();
+  EXPECT_EQ(radii("Other/One"), Vec4(7));
 }
 
 TEST(TextHelpers, FormatNumbersAndPickTextsByIndex) {

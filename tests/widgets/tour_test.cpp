@@ -126,6 +126,38 @@ TEST_F(TourTest, AnActionThatRebuildsTheSequencesAtACutLetsTheNewOneTakeOver) {
   EXPECT_FALSE(Shows("First") || Shows("Second"));
 }
 
+TEST_F(TourTest, AStartListenerThatStopsTheTourHasTheLastWord) {
+  Load();
+  int starts = 0, stops = 0;
+  Object listener;
+  tour->onAnimationStartEvent.Add(&listener, [&] {
+    ++starts;
+    tour->SetEnabled(false);
+  });
+  tour->onAnimationStopEvent.Add(&listener, [&] { ++stops; });
+  tour->SetEnabled(false);
+  stops = 0;
+  tour->SetEnabled(true);
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(stops, 1);
+  EXPECT_FALSE(tour->IsEnabled());
+  EXPECT_EQ(Slot<Screen>().SleepTimeout(), Screen::kSystemSleep) << "The screen may sleep again";
+  EXPECT_FALSE(Shows("Page"));
+}
+
+TEST_F(TourTest, AStopListenerThatStartsTheTourAgainHasTheLastWord) {
+  Load();
+  Object listener;
+  bool again = true;
+  tour->onAnimationStopEvent.Add(&listener, [&] {
+    if (std::exchange(again, false)) tour->SetEnabled(true);
+  });
+  tour->SetEnabled(false);
+  EXPECT_TRUE(tour->IsEnabled());
+  EXPECT_TRUE(Shows("Page"));
+  EXPECT_EQ(Slot<Screen>().SleepTimeout(), Screen::kNeverSleep);
+}
+
 TEST_F(TourTest, HoldingTheSliderScrubsAndKeepsAPauseThatWasThere) {
   Load();
   app.StepSeconds(1);
@@ -137,6 +169,27 @@ TEST_F(TourTest, HoldingTheSliderScrubsAndKeepsAPauseThatWasThere) {
   EXPECT_GT(dragged, 0.4f);
   app.StepSeconds(1);
   EXPECT_NEAR(app.Find("Rig")->LocalPosition().x, 4 * dragged, 0.1f);
+}
+
+TEST_F(TourTest, ASliderHiddenWhileHeldLetsGoAsAReleaseWould) {
+  Load();
+  int holds = 0, releases = 0;
+  Object listener;
+  control->onControllerActive.Add(&listener, [&] { ++holds; });
+  control->onControllerInactive.Add(&listener, [&] { ++releases; });
+  app.StepSeconds(0.5);
+  user.Hover("Scrub");
+  user.MouseDown();
+  ASSERT_TRUE(control->IsPressed());
+  app.Find("Scrub")->SetActive(false);
+  user.MouseUp();
+  app.Find("Scrub")->SetActive(true);
+  EXPECT_EQ(holds, 1);
+  EXPECT_EQ(releases, 1);
+  EXPECT_FALSE(control->Pause()) << "The animation was playing when the slider was pressed";
+  const float before = app.Find("Rig")->LocalPosition().x;
+  app.StepSeconds(0.5);
+  EXPECT_NEAR(app.Find("Rig")->LocalPosition().x, before + 0.5f, 0.1f);
 }
 
 TEST_F(TourTest, TwoFingersOnTheSliderLeaveTheAnimationPlayingOnceTheyLift) {
@@ -185,6 +238,19 @@ TEST_F(TourTest, ThreeFingersScrubForwardEvenStraightDownAndTwoDoNothing) {
   user.Swipe(Vec2(640, 400), {0, -200}, 3);
   EXPECT_GT(control->Progress(), start + 0.1f);
   EXPECT_TRUE(control->Pause());
+}
+
+TEST_F(TourTest, ANewThreeFingerScrubStartsFromWhereTheAnimationIsNow) {
+  Load();
+  control->SetPause(true);
+  app.Step(2);
+  user.Swipe(Vec2(640, 400), {200, 0}, 3);
+  const float scrubbed = control->Progress();
+  ASSERT_GT(scrubbed, 0.1f);
+  control->ForceProgress(0.9f);  // The slider, say, took it elsewhere meanwhile.
+  user.Swipe(Vec2(640, 400), {-50, 0}, 3);
+  EXPECT_GT(control->Progress(), 0.6f);
+  EXPECT_LT(control->Progress(), 0.9f);
 }
 
 }  // namespace

@@ -160,6 +160,27 @@ TEST(Overlay, ReportsShowingAtItsStartAndHidingAtItsEnd) {
   EXPECT_FALSE(app.Find("Veil")->IsActiveSelf());
 }
 
+TEST(Overlay, AHandlerThatHidesItAsItShowsHasTheLastWord) {
+  TestApp app;
+  app.Load(R"([{"name": "Overlay", "components": {"InfoOverlay": {"targetCanvasOverlay": "./Veil"}},
+                "children": [{"name": "Veil", "components": {"CanvasGroup": {}}}]},
+               {"name": "Show", "components": {"Button": {
+                 "onClick": {"target": "#Overlay", "call": "Visibility", "with": true}}}},
+               {"name": "Hide", "components": {"Button": {
+                 "onClick": {"target": "#Overlay", "call": "Visibility", "with": false}}}}])");
+  const Ref<InfoOverlay> overlay = app.Find<InfoOverlay>("Overlay");
+  std::vector<bool> reports;
+  overlay->onChange.Add(overlay.Get(), [&](bool shown) {
+    reports.push_back(shown);
+    if (shown) app.Find<Button>("Hide")->onClick.Raise();
+  });
+  app.Find<Button>("Show")->onClick.Raise();
+  app.StepSeconds(0.5);
+  EXPECT_THAT(reports, ElementsAre(true, false));
+  EXPECT_FALSE(app.Find("Veil")->IsActiveSelf());
+  EXPECT_EQ(app.Find<CanvasGroup>("Veil")->Alpha(), 0);
+}
+
 TEST(Tween, LoopsAndRunsItsEndActions) {
   TestApp app;
   app.Load(R"([{"name": "Lamp", "components": {

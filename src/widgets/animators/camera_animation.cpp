@@ -123,8 +123,11 @@ void CameraAnimation::OnEnabled() {
     for (AnimSequence& sequence : seq) sequence.Process(false);
   });
   if (uiTransitionPage) uiTransitionPage->SetActive(true);
+  // A listener or an action that stopped the tour again has the last word: the screen is left free to sleep.
   onAnimationStartEvent.Raise();
+  if (!IsActiveAndEnabled()) return;
   RunAll(onAnimationStart);
+  if (!IsActiveAndEnabled()) return;
   Slot<Screen>().SetSleepTimeout(Screen::kNeverSleep);
 }
 
@@ -168,8 +171,11 @@ void CameraAnimation::OnDisabled() {
   WalkSequences([&] {
     for (AnimSequence& sequence : seq) sequence.Process(false);
   });
+  // An action or a listener that started the tour again has the last word: its page stays.
   RunAll(onAnimationStop);
+  if (IsActiveAndEnabled()) return;
   onAnimationStopEvent.Raise();
+  if (IsActiveAndEnabled()) return;
   if (uiTransitionPage) uiTransitionPage->SetActive(false);
 }
 

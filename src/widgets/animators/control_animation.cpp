@@ -48,6 +48,11 @@ void ControlAnimation::OnEnabled() {
 }
 
 void ControlAnimation::OnDisabled() {
+  // A hold cut short by hiding gets no release of its own: it ends here as the release would end it.
+  if (isPressed_) {
+    pointersDown_ = 1;
+    OnPointerUp();
+  }
   isPressed_ = false;
   pointersDown_ = 0;
 }
@@ -140,7 +145,10 @@ void TouchControlAnimation::OnEnabled() {
       LogError("The gesture is not set to Translation");
     }
   }
-  if (panGesture_) Listen(panGesture_->onTransformed, &TouchControlAnimation::OnTransformed);
+  if (panGesture_) {
+    Listen(panGesture_->onTransformed, &TouchControlAnimation::OnTransformed);
+    Listen(panGesture_->onCompleted, [this] { gestureActive_ = false; });
+  }
 }
 
 void TouchControlAnimation::OnTransformed() {

@@ -74,6 +74,9 @@ class TouchControlAnimation final : public Component {
 
  private:
   void OnEnabled() override;
+  /// A gesture whose fingers all lift at once, or that is cut short, ends here: the next one starts from the
+  /// animation's progress of that moment.
+  void OnDisabled() override { gestureActive_ = false; }
   void OnTransformed();
 
   Ref<TransformGestureBase> panGesture_;

@@ -34,7 +34,8 @@ bool BackgroundRawImageFader::Fade(const Ref<Texture>& img, float t, int width, 
                                    std::function<void()> onFadeDone) {
   if (IsFading() || !bFront_ || !bBack_) return false;
   currentCoroutine_ = Start(Run(img, t, width, height, std::move(onFadeDone)));
-  return true;
+  // Hidden, it runs nothing, and the fade would never come nor end.
+  return currentCoroutine_.WasStarted();
 }
 
 Routine BackgroundRawImageFader::Run(Ref<Texture> img, float t, int width, int height,

@@ -29,6 +29,8 @@ void ClickAnimationTiming::StartRun(Routine run) { currentCoroutine_ = Start(std
 
 void ClickAnimationTiming::RaiseEnd() {
   onStateChange.Raise(false);
+  // A handler that started another run has the last word: the end of this one is not reported over it.
+  if (State()) return;
   onEnd.Raise();
 }
 

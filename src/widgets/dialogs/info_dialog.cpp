@@ -12,15 +12,14 @@
 
 namespace veltora {
 
+// The dialog on screen is given the text again even when it is the same, in case it was written into meanwhile.
 void InfoDialogWindow::SetTitle(std::string title) {
-  if (title == title_) return;
-  title_ = std::move(title);
+  if (title != title_) title_ = std::move(title);
   if (manager_ && manager_->IsCurrentWindow(*this)) manager_->SetTitle(title_);
 }
 
 void InfoDialogWindow::SetText(std::string text) {
-  if (text == text_) return;
-  text_ = std::move(text);
+  if (text != text_) text_ = std::move(text);
   if (manager_ && manager_->IsCurrentWindow(*this)) manager_->SetText(text_);
 }
 

@@ -57,8 +57,12 @@ void MultitouchForwardDragEvents::OnBeginDrag(const PointerEvent& event) {
   // The other fingers of a gesture begin drags of their own; the first one to begin is followed to its end.
   if (!IsActiveAndEnabled() || pointerId_ != kNoPointer || !Acceptance().CanStart(event)) return;
   pointerId_ = event.pointerId;
+  lastEvent_ = event;
+  // A listener that ended the forwarding, by switching this off, has the last word: the target begins no drag.
   onForwardState.Raise(true);
+  if (pointerId_ != event.pointerId) return;
   onForwardStateInverted.Raise(false);
+  if (pointerId_ != event.pointerId) return;
   for (const Ref<Component>& component : std::vector(handlers_)) {
     if (auto* handler = dynamic_cast<BeginDragHandler*>(component.Get())) handler->OnBeginDrag(event);
   }
@@ -66,6 +70,7 @@ void MultitouchForwardDragEvents::OnBeginDrag(const PointerEvent& event) {
 
 void MultitouchForwardDragEvents::OnDrag(const PointerEvent& event) {
   if (!IsActiveAndEnabled() || event.pointerId != pointerId_) return;
+  lastEvent_ = event;
   for (const Ref<Component>& component : std::vector(handlers_)) {
     if (auto* handler = dynamic_cast<DragHandler*>(component.Get())) handler->OnDrag(event);
   }
@@ -73,7 +78,17 @@ void MultitouchForwardDragEvents::OnDrag(const PointerEvent& event) {
 
 void MultitouchForwardDragEvents::OnEndDrag(const PointerEvent& event) {
   if (!IsActiveAndEnabled() || event.pointerId != pointerId_) return;
+  EndForwarding(event);
+}
+
+void MultitouchForwardDragEvents::OnDisabled() {
+  if (pointerId_ != kNoPointer && lastEvent_) EndForwarding(*std::exchange(lastEvent_, std::nullopt));
   pointerId_ = kNoPointer;
+}
+
+void MultitouchForwardDragEvents::EndForwarding(const PointerEvent& event) {
+  pointerId_ = kNoPointer;
+  lastEvent_.reset();
   onForwardState.Raise(false);
   onForwardStateInverted.Raise(true);
   for (const Ref<Component>& component : std::vector(handlers_)) {

@@ -49,11 +49,14 @@ class MultitouchForwardDragEvents final : public Component,
 
  private:
   void OnEnabled() override { InitTarget(); }
-  /// A drag cut short by hiding ends no drag of its own, so the next one must be free to begin.
-  void OnDisabled() override { pointerId_ = kNoPointer; }
+  /// A drag cut short by hiding gets no end of its own: it ends here, for the listeners and the target alike, and the
+  /// next one is free to begin.
+  void OnDisabled() override;
+  void EndForwarding(const PointerEvent& event);
   TouchAcceptance Acceptance() const;
 
   int pointerId_ = kNoPointer;
+  std::optional<PointerEvent> lastEvent_;  ///< The latest event of the drag being forwarded.
   std::vector<Ref<Component>> handlers_;
 };
 

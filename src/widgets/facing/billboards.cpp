@@ -67,8 +67,11 @@ void CameraHidingBillboard::SetState(bool facing) {
 
 void CameraHidingBillboard::Dispatch(bool facing) {
   state_ = facing;
+  // A handler that turned the state back has dispatched the new one in full; the rest of this one would contradict it.
   onEventChange.Raise(facing);
+  if (state_ != facing) return;
   onEventChangeInverted.Raise(!facing);
+  if (state_ != facing) return;
   (facing ? onEventChangeTrue : onEventChangeFalse).Raise();
 }
 

@@ -210,6 +210,12 @@ void VeltoraRoundCapSettings::OnEnabled() {
   Process();
 }
 
+void VeltoraRoundCapSettings::OnParentChanged() {
+  if (!IsActiveAndEnabled()) return;
+  StopListening();
+  OnEnabled();
+}
+
 void VeltoraRoundCapSettings::Process() {
   const Ref<SceneObject> parent = Owner().Parent();
   const int n = parent ? parent->ChildCount() : 1, i = Owner().SiblingIndex();

@@ -138,6 +138,8 @@ class VeltoraRoundCapSettings final : public Component {
 
  private:
   void OnEnabled() override;
+  /// Moved to another row, it follows the changes of that row instead.
+  void OnParentChanged() override;
 };
 
 /// Tells the rounded caps below it that the row has changed.

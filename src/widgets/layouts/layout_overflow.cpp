@@ -125,8 +125,15 @@ void VeltoraLayoutOverflow::Process() {
 
 Ref<VeltoraLayoutOverflowItem> VeltoraLayoutOverflow::GetNewOverflowItem() {
   LogInfo("instanciating new list");
+  // The template may serve other lists as well, and names the list that prepared it last: each copy is told which
+  // list it overflows for, so that the containers it chains belong to that list.
   const Ref<SceneObject> copy =
-      Instantiate(templateModel, templateSpawnParent ? Ref<SceneObject>(&templateSpawnParent->Owner()) : nullptr);
+      Instantiate(templateModel, templateSpawnParent ? Ref<SceneObject>(&templateSpawnParent->Owner()) : nullptr,
+                  [this](SceneObject& made) {
+                    if (const Ref<VeltoraLayoutOverflowItem> own = made.Get<VeltoraLayoutOverflowItem>()) {
+                      own->LayoutOverflowParent = this;
+                    }
+                  });
   const Ref<VeltoraLayoutOverflowItem> item = copy->Get<VeltoraLayoutOverflowItem>();
   if (item) instanciateList_.push_back(item);
   return item;

@@ -75,7 +75,8 @@ void LayoutGroupSwitcher::Process() { Load(ScreenIsLandscape() ? landscapeModel 
 void LayoutGroupSwitcher::Load(const Ref<LayoutGroup>& model) {
   if (!target || !model) return;
   if (const Ref<LayoutGroup> group = target->Get<LayoutGroup>()) group->DestroyNow();
-  Helpers::CopyComponent(*model, *target);
+  // A model kept switched off, so that it lays out nothing where it stands, still gives the target a group that works.
+  Helpers::CopyComponent(*model, *target)->SetEnabled(true);
 }
 
 }  // namespace veltora

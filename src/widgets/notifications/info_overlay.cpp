@@ -19,8 +19,12 @@ void InfoOverlay::SetVisibility(bool visible) {
   if (std::exchange(visibility_, visible) == visible) return;
   if (visible) {
     onChange.Raise(true);
+    // A handler that hid it again has the last word: its fade-out must not be replaced by this fade-in.
+    if (!visibility_) return;
     UiAlphaFade::FadeCanvas(targetCanvasOverlay, 1, fadeTime);
   } else if (targetCanvasOverlay) {
+    // A target that is off has nothing to fade out, and a fade there would never end.
+    if (!targetCanvasOverlay->Owner().IsActiveSelf()) return OnHidden();
     UiAlphaFade::FadeGroup(targetCanvasOverlay, 0, fadeTime, [self = Ref<InfoOverlay>(this)] {
       if (self) self->OnHidden();
     });

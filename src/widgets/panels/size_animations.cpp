@@ -187,6 +187,8 @@ void AnimationPanel::Open() {
   // would open it again after the close.
   running_.Stop();
   running_ = Start(Opening());
+  // Hidden, it runs nothing: the drawer would stay open at no height and unseen.
+  if (!running_.WasStarted()) Show(1);
 }
 
 Routine AnimationPanel::Opening() {
@@ -205,6 +207,10 @@ void AnimationPanel::Close() {
   LogInfo("--- [Close] {}", Name());
   running_.Stop();
   running_ = Start(Closing());
+  if (!running_.WasStarted()) {
+    Show(0);
+    if (target) target->Owner().SetActive(false);
+  }
 }
 
 Routine AnimationPanel::Closing() {

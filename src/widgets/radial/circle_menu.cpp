@@ -140,13 +140,14 @@ void CircleMenu::ToggleMenu() {
 void CircleMenu::OpenMenu() {
   if (IsInTransition()) return;
   menuState_ = menuStateEnum::opening;
-  Start(OpenAnimation());
+  // A hidden menu runs no animation: left opening, it would refuse every request from then on.
+  if (!Start(OpenAnimation()).WasStarted()) OpenImmediate();
 }
 
 void CircleMenu::CloseMenu() {
   if (IsInTransition()) return;
   menuState_ = menuStateEnum::closing;
-  Start(CloseAnimation());
+  if (!Start(CloseAnimation()).WasStarted()) CloseImmediate();
 }
 
 void CircleMenu::OnMenuBtnClicked(const Ref<CircleMenuItem>& item) {

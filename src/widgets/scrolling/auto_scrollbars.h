@@ -55,6 +55,8 @@ class AutoHideUIScrollbar final : public Component,
  private:
   void OnEnabled() override;
   void OnFrame() override;
+  /// A drag cut short here gets no end: the next hover must not be taken for part of it.
+  void OnDisabled() override { pointerDrag_ = false; }
   void Init();
   void Interact();
   template <class F>

@@ -61,7 +61,12 @@ void ScrollRectLimits::Describe(TypeBuilder<ScrollRectLimits>& type) {
 
 void ScrollRectLimits::OnCreated() {
   scrollRect_ = Get<ScrollView>();
-  if (scrollRect_) scrollRect_->onValueChanged.Add(this, [this](Vec2 value) { UpdateLimits(value); });
+  // Switched off, it keeps its markers hidden, however the view is scrolled meanwhile.
+  if (scrollRect_) {
+    scrollRect_->onValueChanged.Add(this, [this](Vec2 value) {
+      if (IsActiveAndEnabled()) UpdateLimits(value);
+    });
+  }
 }
 
 bool ScrollRectLimits::ContentIsWider() const {
