@@ -189,6 +189,21 @@ TEST_F(GraphTest, ASelectionThatDisplacesAnotherEndsWithTheNodesEventsAndASnapsh
   EXPECT_THAT(Selected(*pick), ElementsAre(2));
 }
 
+TEST_F(GraphTest, AStepReadFromASnapshotTellsOfEachChangeAndThenOfItsWholeState) {
+  Graph(kSizes);
+  graph->Initialized();
+  const Ref<SimpleItemsNode> size = Node<SimpleItemsNode>("Size");
+  size->SetItem(1, true);
+  const Json taken = size->Serialize();
+  std::string events;
+  size->onStateChanged.Add(size.Get(), [&] { events += size->NodeState() ? "token " : "none "; });
+  size->onDataChanged.Add(size.Get(), [&] { events += "data "; });
+  // The reset, the token, one notice for each stored option (refused or not), then the whole node.
+  EXPECT_TRUE(size->Deserialize(taken));
+  EXPECT_EQ(events, "none data token data data data token data ");
+  EXPECT_THAT(Selected(*size), ElementsAre(1));
+}
+
 TEST_F(GraphTest, ASnapshotRestoresTokensSelectionsAndContext) {
   Graph(
       kSizes,

@@ -158,6 +158,18 @@ TEST_F(BasketViews, ASelectedPartIsAddedAloneOrPointsToItsKit) {
   EXPECT_EQ(SparekitShopHelper::CurrentCode(), "");
 }
 
+TEST_F(BasketViews, ARowBoundToAnotherCodeFollowsThatLineAlone) {
+  ShopBasket& basket = ShopManager::GetBasket();
+  basket.AddItem("SEAL", 2, "");
+  basket.AddItem("AB12", 1, "");
+  app.Step();
+  app.Find<ShopBasketBinding>("Screen/Rows")->Rows().at("SEAL")->InitShopItem("AB12");
+  basket.RemoveAll("SEAL");
+  basket.AddItem("AB12", 1, "");
+  app.Step();
+  EXPECT_THAT(Rows(), testing::ElementsAre("AB12|Drive|2", "AB12|Drive|2"));
+}
+
 TEST_F(BasketViews, ARowShowsItsArticlesFirstPictureInItsShapeOrKeepsThePlaceholder) {
   app.Write("data/Database/Previews/AB12.png", EncodePng(Bitmap(4, 2)));
   app.Write("picture_row.template.json", R"({"name": "Row", "components": {"Rectangle": {},

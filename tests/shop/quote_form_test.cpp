@@ -182,6 +182,19 @@ TEST_F(QuoteForm, AListWithNoNameInThePersonsLanguageChoosesNoCountry) {
   EXPECT_FALSE(Preferences::Has("BrenmarAppQuoteForm_{[COUNTRY]}"));
 }
 
+TEST_F(QuoteForm, ACountryWhoseIdentifierIsWrittenWithLeadingZerosIsRememberedToo) {
+  app.Write("numbered.csv",
+            "id,English,French,Email\n1,Belgium,Belgique,be@example.com\n004,Afghanistan,Afghanistan,af@example.com\n"
+            " 40 ,Austria,Autriche,at@example.com\n");
+  Load(R"(, "countryListCsv": "@numbered")");
+  for (const std::string country : {"Austria", "Afghanistan"}) {
+    form->SetDropdownCountry(country);
+    form->Owner().SetActive(false);
+    form->Owner().SetActive(true);
+    EXPECT_EQ(form->DropdownCountry(), country);
+  }
+}
+
 TEST_F(QuoteForm, ACountryWithoutAnAddressOfItsOwnIsQuotedToTheFixedRecipients) {
   app.Write("unaddressed.csv", "id,English,French,Email\r\n5,France,France,\r\n6,Spain\r\n");
   Load(R"(, "countryListCsv": "@unaddressed")");

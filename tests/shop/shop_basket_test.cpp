@@ -149,5 +149,41 @@ TEST(ShopBasket, AQuantityCountsOnlyWhenItIsAWholeNumber) {
   EXPECT_FALSE(basket.HasItem("A"));
 }
 
+/// Hears its code once, then lets go of it; or, as a `clearer`, empties the basket the first time it hears.
+class Restless final : public Object {
+ public:
+  Restless(ShopBasket& basket, std::string code, bool clearer)
+      : basket(basket), code(std::move(code)), clearer(clearer) {
+    basket.RegisterOnItemChange(this->code, this, &Restless::OnLine);
+  }
+  void OnLine(const Json& line) {
+    heard += line.IsNull() ? "- " : line["quantity"].AsString() + " ";
+    if (clearer && heard.size() == 2) basket.Clear();
+    if (!clearer) basket.UnregisterOnItemChange(code, this, &Restless::OnLine);
+  }
+  ShopBasket& basket;
+  std::string code;
+  bool clearer;
+  std::string heard;
+};
+
+TEST(ShopBasket, AListenerMayLetGoOrEmptyTheBasketWhileItIsTold) {
+  const TestApp app;
+  ShopBasket basket;
+  Restless once(basket, "A", false), alsoOnce(basket, "B", false);
+  basket.AddItem("A", 1, "");  // the code's last listener goes while its list is being told
+  basket.AddItem("A", 1, "");
+  basket.Clear();
+  basket.Clear();
+  EXPECT_EQ(once.heard, "1 ");
+  EXPECT_EQ(alsoOnce.heard, "- ");
+  EXPECT_TRUE(basket.onItemChangeMap.empty());
+
+  Restless clearer(basket, "C", true);
+  basket.AddItem("C", 3, "");
+  EXPECT_EQ(clearer.heard, "3 - ");  // told of the clear from inside its own call
+  EXPECT_FALSE(basket.HasItem("C"));
+}
+
 }  // namespace
 }  // namespace veltora

@@ -99,6 +99,23 @@ TEST(ShopManager, ALoadStoppedMidwayLetsTheNextShopCodeTryAgain) {
   EXPECT_TRUE(app.StepUntil(ShopManager::IsInit));
 }
 
+TEST(ShopManager, TheFirstShopCodeHiddenOrGoneBeforeTheFileArrivesStillLeavesTheShopItsDatabase) {
+  for (const bool destroyed : {false, true}) {
+    TestApp app;
+    app.Write("data/Database/BrenmarDb.json", kDatabase);
+    // Every other code of the scene is made with the first, so none of them would start a load of its own.
+    app.Load(R"([{"name": "Panel", "components": {"ShopCode": {"m_Code": "KIT-2"}}},
+                 {"name": "Part", "components": {"ShopCode": {"m_Code": "SEAL"}}}])");
+    if (destroyed) {
+      app.Find("Panel")->Destroy();
+    } else {
+      app.Find("Panel")->SetActive(false);
+    }
+    EXPECT_TRUE(app.StepUntil(ShopManager::IsInit)) << destroyed;
+    EXPECT_EQ(app.log.Count("[ShopManager InitCoroutine]"), 1);
+  }
+}
+
 TEST(ShopManager, AMissingFileIsReportedAndOnlyForcingTriesAgain) {
   TestApp app;
   app.Load(R"([{"name": "A", "components": {"ShopCode": {}}}])");

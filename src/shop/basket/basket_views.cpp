@@ -77,13 +77,16 @@ void ShopItemBinding::Describe(TypeBuilder<ShopItemBinding>& type) {
 }
 
 void ShopItemBinding::InitShopItem(const std::string& shopCode) {
+  ShopBasket& basket = ShopManager::GetBasket();
+  // A row bound again follows its new line only: the old one going must not take the row with it.
+  if (!code.empty() && code != shopCode) basket.UnregisterOnItemChange(code, this, &ShopItemBinding::Refresh);
+  const bool bound = !code.empty();
   code = shopCode;
   const ShopDatabase* database = ShopManager::Database();
   codeNode = database ? database->GetItemOrBase(code) : Json();
-  ShopBasket& basket = ShopManager::GetBasket();
   basket.RegisterOnItemChange(code, this, &ShopItemBinding::Refresh);
   Refresh(basket.GetItem(code));
-  Listen(Localization().onLanguageChanged, [this] { Refresh(ShopManager::GetBasket().GetItem(code)); });
+  if (!bound) Listen(Localization().onLanguageChanged, [this] { Refresh(ShopManager::GetBasket().GetItem(code)); });
 }
 
 void ShopItemBinding::Refresh(const Json& line) {

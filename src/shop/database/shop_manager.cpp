@@ -1,6 +1,5 @@
 #include "shop/database/shop_manager.h"
 
-#include "engine/core/boundary.h"
 #include "engine/core/slots.h"
 #include "engine/core/type_builder.h"
 #include "engine/net/fetch.h"
@@ -16,6 +15,9 @@ struct ShopState {
   std::unique_ptr<std::map<std::string, std::unique_ptr<ShopBasket>, std::less<>>> baskets;
   bool hasbeenInit = false;  ///< A shop code has started the load.
   bool unreadable = false;   ///< The file holds no JSON, so saving would lose it.
+  /// Runs the first load. It belongs to the shop, not to the object that happens to hold the first shop code, which
+  /// may be hidden before the file has arrived while every other code of the scene has already been made.
+  Object loader;
 };
 
 ShopState& State() { return Slot<ShopState>(); }
@@ -91,17 +93,7 @@ void ShopCode::Describe(TypeBuilder<ShopCode>& type) {
 void ShopCode::OnCreated() {
   if (ShopManager::IsInit() || State().hasbeenInit) return;
   State().hasbeenInit = true;
-  Start(FirstLoad());
-}
-
-Routine ShopCode::FirstLoad() {
-  bool ended = false;
-  // A load stopped with this component lets the next shop code try again.
-  const OnExit abandoned([&ended] {
-    if (!ended) State().hasbeenInit = false;
-  });
-  co_await ShopManager::InitCoroutine();
-  ended = true;
+  RoutineHandle::Start(State().loader, ShopManager::InitCoroutine());
 }
 
 void ShopCode::ForceInit() { Start(ShopManager::InitCoroutine()); }

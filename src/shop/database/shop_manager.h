@@ -44,7 +44,6 @@ class ShopCode final : public Component {
 
  private:
   void OnCreated() override;
-  Routine FirstLoad();
 
   std::string m_Code;
 };

@@ -167,6 +167,15 @@ void Form::SetCurrentCountryId(int id) {
       return;
     }
   }
+  // The identifier was stored as the number the row's cell reads as, so "004" or " 4" comes back as 4: find the
+  // row by that number too, or the remembered country would be lost.
+  const std::vector<CsvRow>& rows = CsvData();
+  for (std::size_t row = 1; row < rows.size(); ++row) {
+    if (ParseId(Trim(Cell(rows[row], 0))) == id) {
+      SetDropdownCountry(Cell(rows[row], column));
+      return;
+    }
+  }
 }
 
 std::string Form::GetEmailFrom() { return emailFrom.Value(); }
