@@ -101,6 +101,21 @@ TEST_F(OrientationTest, ALockDisabledInMidTurnTakesItsFadeAway) {
   EXPECT_FALSE(app.Find("Fade")->IsActiveSelf());
 }
 
+TEST_F(OrientationTest, ALockAskedAgainDuringItsTurnKeepsToThatTurn) {
+  const Ref<VeltoraLockOrientation> lock = Lock(R"(, "landscapeLeft": false, "landscapeRight": false)");
+  app.Step(5);
+  lock->ProcessOrientation();
+  app.Step(30);
+  lock->ProcessOrientation();
+  EXPECT_TRUE(app.Find("Fade")->IsActiveSelf());
+  app.StepSeconds(1);
+  EXPECT_THAT(device->requests, ElementsAre(O::Portrait, O::Portrait, O::AutoRotation));
+  EXPECT_FALSE(app.Find("Fade")->IsActiveSelf());
+  // Once the turn is over, the screen stands in an allowed orientation.
+  lock->ProcessOrientation();
+  EXPECT_THAT(device->requests, ElementsAre(O::Portrait, O::Portrait, O::AutoRotation, O::AutoRotation));
+}
+
 TEST_F(OrientationTest, WithEveryOrientationForbiddenTheScreenTurnsFreelyWithoutAFade) {
   Lock(R"(, "landscapeLeft": false, "landscapeRight": false, "portrait": false, "portraitUpsideDown": false)");
   app.Step(40);

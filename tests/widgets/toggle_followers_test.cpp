@@ -67,6 +67,23 @@ TEST(TileBordersTest, ATileShowsOnlyTheSeparatorsTowardsItsNeighbours) {
   EXPECT_THAT((std::vector{shown("T10/L"), shown("T10/R"), shown("T10/B")}), testing::ElementsAre(true, false, false));
 }
 
+TEST(TileBordersTest, ADestroyedSeparatorIsSkippedAndATileTakenOutOfItsGridHasNoNeighbours) {
+  TestApp app;
+  app.Load(R"([{"name": "Grid", "components": {"Canvas": {}}, "children": [
+    {"name": "A", "components": {"Rectangle": {"pin": "UpperLeft", "size": [100, 100], "at": [0, 0]},
+      "UiBorderSeparator": {"leftBorder": "./L", "rightBorder": "./R"}}, "children": [{"name": "L"}, {"name": "R"}]},
+    {"name": "B", "components": {"Rectangle": {"pin": "UpperLeft", "size": [100, 100], "at": [100, 0]},
+      "UiBorderSeparator": {"leftBorder": "./L"}}, "children": [{"name": "L"}]}]}])");
+  app.Step(2);
+  const Ref<SceneObject> right = app.Find("Grid/A/R"), left = app.Find("Grid/B/L");
+  ASSERT_TRUE(right->IsActiveSelf() && left->IsActiveSelf());
+  app.Find("Grid/A/L")->DestroyNow();
+  app.Find("Grid/B")->SetParent(nullptr);
+  app.Step(2);
+  EXPECT_FALSE(right->IsActiveSelf());
+  EXPECT_FALSE(left->IsActiveSelf());
+}
+
 TEST(SliderMoveObjectTest, PlacesTheTargetBetweenItsPosesAndNoFurther) {
   TestApp app;
   app.Load(R"([{"name": "Lid"}, {"name": "Slider", "components": {"Slider": {"minValue": -1, "maxValue": 2},

@@ -118,6 +118,32 @@ TEST_F(WebDocumentTest, AMalformedAddressOrAnUnsafeNameEndsAsAFailureAndTakesThe
   EXPECT_EQ(fallback.size(), 1);
 }
 
+TEST(WebDocumentPair, TwoDocumentsWhoseStartsDownloadEachOtherRefuseTheSecondRequest) {
+  TestServer server;
+  server.SetFault("/", {.stall = true});
+  // An address that the cache takes, and one that fails at once.
+  for (const std::string& address : {server.Url("/a.pdf"), std::string()}) {
+    TestApp app;
+    app.Load(fmt::format(
+        R"([{{"name": "Cache", "components": {{"DownloadCacheFactory": {{"cacheFolderSource": "Documents"}}}}}},
+        {{"name": "A", "components": {{"UiAssetWebAction": {{"cacheFactory": "#Cache", "url": "{0}"}}}}}},
+        {{"name": "B", "components": {{"UiAssetWebAction": {{"cacheFactory": "#Cache", "url": "{0}"}}}}}}])",
+        address));
+    app.Step();
+    const Ref<UiAssetWebAction> a = app.Find<UiAssetWebAction>("A"), b = app.Find<UiAssetWebAction>("B");
+    int starts = 0;
+    for (const auto& [from, to] : {std::pair(a, b), std::pair(b, a)}) {
+      from->dowloadState.Add(from.Get(), [&, to](bool busy) {
+        if (busy && ++starts < 10) to->Download();
+      });
+    }
+    a->Download();
+    EXPECT_EQ(starts, 2) << address;
+    EXPECT_EQ(app.log.Count("DL already in progress, discarding the request"), 1) << address;
+  }
+  server.ClearFaults();
+}
+
 TEST(WebDocumentName, IsTheLastSegmentWhenThatIsAPlainName) {
   EXPECT_EQ(UiAssetWebAction::LocalFileNameOf("https://example.org/docs/manual.pdf?v=2#page=3"), "manual.pdf");
   EXPECT_EQ(UiAssetWebAction::LocalFileNameOf("https://example.org/docs/my%20plan.pdf"), "my plan.pdf");

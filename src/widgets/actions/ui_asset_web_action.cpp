@@ -1,5 +1,6 @@
 #include "widgets/actions/ui_asset_web_action.h"
 
+#include "engine/core/boundary.h"
 #include "engine/core/type_builder.h"
 #include "engine/system/files.h"
 #include "engine/system/folders.h"
@@ -54,10 +55,13 @@ void UiAssetWebAction::NewDownload() {
 }
 
 void UiAssetWebAction::Download() {
-  if (running_) {
+  if (running_ || starting_) {
     LogWarning("DL already in progress, discarding the request");
     return;
   }
+  // A listener of the start, or of a failure at once, that asks again is refused: two documents whose hooks
+  // download each other would otherwise start each other without end.
+  const ScopedFlag starting(starting_);
   const std::string address = url.Value();
   dowloadState.Raise(true);
   if (loadingNode) loadingNode->SetActive(true);

@@ -70,6 +70,7 @@ class UiAssetWebAction final : public Component, public ClickHandler, public Sub
   Routine Open();
 
   std::shared_ptr<DownloadCacheItem> running_;
+  bool starting_ = false;
 };
 
 /// Downloads every loaded `UiAssetWebAction`, active or not, when enabled and when the application resumes.

@@ -42,9 +42,11 @@ Routine VeltoraLockOrientation::WhenDeviceKnown() {
 }
 
 void VeltoraLockOrientation::ProcessOrientation() {
-  if (Held() == DeviceOrientation::Unknown) return;
+  // A second turn would set the screen over the first one's steps, and the first one's end would uncover the screen
+  // while the second still turns it.
+  if (Held() == DeviceOrientation::Unknown || turning_.IsRunning()) return;
   if (mode != ScreenOrientation::AutoRotation) {
-    Start(Turn(mode, frameDelay, false));
+    turning_ = Start(Turn(mode, frameDelay, false));
     return;
   }
   const ScreenOrientation now = Slot<Screen>().Orientation();
@@ -58,7 +60,7 @@ void VeltoraLockOrientation::ProcessOrientation() {
     Slot<Screen>().SetOrientation(ScreenOrientation::AutoRotation);
     return;
   }
-  Start(Turn(best, frameDelay, true));
+  turning_ = Start(Turn(best, frameDelay, true));
 }
 
 ScreenOrientation VeltoraLockOrientation::GetBestAllowedOrientation() const {

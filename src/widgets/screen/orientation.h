@@ -22,6 +22,7 @@ class VeltoraLockOrientation final : public Component {
   Ref<Image> fadeScreen;  ///< Optional: covers the screen during a turn.
   float fadeTime = 0.2f;
 
+  /// Ignored while a turn runs.
   void ProcessOrientation();
   /// The orientation to turn to; never one that is forbidden.
   ScreenOrientation GetBestAllowedOrientation() const;
@@ -42,6 +43,7 @@ class VeltoraLockOrientation final : public Component {
   Routine Turn(ScreenOrientation orientation, int frames, bool autoRotationAfterwards);
 
   bool covering_ = false;  ///< A turn shows `fadeScreen`.
+  RoutineHandle turning_;
 };
 
 /// Watches the screen's orientation every frame and tells its subscribers when it changes.

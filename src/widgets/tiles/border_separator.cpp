@@ -29,7 +29,9 @@ void UiBorderSeparator::OnLateFrame() {
   for (Probe& probe : probes_) probe.found = false;
   const Mat4 toOwn = glm::inverse(Owner().LocalToWorld());
   std::size_t found = 0;
-  for (const Ref<SceneObject>& sibling : Owner().Parent()->Children()) {
+  // A tile taken out of its parent has no neighbours.
+  const Ref<SceneObject> parent = Owner().Parent();
+  for (const Ref<SceneObject>& sibling : parent ? parent->Children() : std::vector<Ref<SceneObject>>()) {
     if (found == probes_.size()) break;
     const Rectangle* other = Rectangle::Of(*sibling);
     if (sibling.Get() == &Owner() || !sibling->IsActiveSelf() || !other) continue;
@@ -44,7 +46,10 @@ void UiBorderSeparator::OnLateFrame() {
       }
     }
   }
-  for (const Probe& probe : probes_) probe.border->SetActive(probe.found);
+  // A border object destroyed meanwhile is skipped, as one never set, and the others still follow.
+  for (const Probe& probe : probes_) {
+    if (probe.border) probe.border->SetActive(probe.found);
+  }
 }
 
 }  // namespace veltora
