@@ -62,6 +62,10 @@ TEST_F(ExpansionStart, AcceptingWaitsForTheFileAndLoadsItsScene) {
   EXPECT_EQ(store->fetches, 1);
   WriteFile(mainFile, MakeZip({{"first.scene.json", "[]"}}));
   EXPECT_TRUE(Arrives());
+  // Once as the wait begins, and once with the file found, however long the wait.
+  EXPECT_EQ(app.log.Count("waiting mainPath "), 2);
+  EXPECT_TRUE(app.log.Contains("waiting mainPath " + mainFile.string()));
+  EXPECT_TRUE(app.log.Contains("downloading file://" + mainFile.string()));
 }
 
 TEST_F(ExpansionStart, ADamagedFileGoesNoFurther) {

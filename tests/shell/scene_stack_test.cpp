@@ -55,6 +55,23 @@ TEST_F(SceneStack, OverlaysGiveBackTheCoveredScenesOldestFirst) {
   EXPECT_TRUE(Scenes().Find("first") && inBase->IsActiveAndEnabled());
 }
 
+TEST_F(SceneStack, AScenePutAwayByAnotherLoadIsNotGivenBackInPlaceOfTheOneCoveredLater) {
+  app.Write("help.scene.json", R"([{"name": "Help"}])");
+  app.Write("product.scene.json", R"([{"name": "Product"}])");
+  stack.LoadScene("help");
+  Scenes().Load("product");  // Takes the place of the base and of its overlay.
+  app.Step();
+  ASSERT_FALSE(base);
+  stack.LoadScene("help");
+  EXPECT_FALSE(Scenes().Find("product")->Roots().at(0)->IsActiveSelf());
+
+  stack.UnloadCurrentScene();
+  app.Step();
+  EXPECT_FALSE(Scenes().Find("help"));
+  EXPECT_EQ(Scenes().Active().Name(), "product");
+  EXPECT_TRUE(Scenes().Find("product")->Roots().at(0)->IsActiveSelf());
+}
+
 TEST_F(SceneStack, AnOverlayLaidOverItselfMakesTheNewCopyActiveAndGoesFirst) {
   app.Write("help.scene.json", R"([{"name": "Help"}])");
   const auto copies = [] {

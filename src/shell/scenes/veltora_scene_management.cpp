@@ -52,6 +52,8 @@ void VeltoraSceneManagement::ShowOverlay(const std::string& sceneName, const Ref
 
 void VeltoraSceneManagement::UnloadCurrentScene() {
   if (!loadedScene_.empty()) Scenes().Unload(NewestNamed(loadedScene_));
+  // A covered scene that a later load has replaced is gone; the one covered after it comes back in its place.
+  while (!loadedSceneQueue_.empty() && !loadedSceneQueue_.front()) loadedSceneQueue_.pop_front();
   if (loadedSceneQueue_.empty()) return;
   const Ref<Scene> covered = loadedSceneQueue_.front();
   loadedSceneQueue_.pop_front();

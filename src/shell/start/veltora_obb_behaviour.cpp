@@ -81,12 +81,14 @@ void VeltoraObbBehaviour::OnUserResponse(const std::string& answer) {
 }
 
 Routine VeltoraObbBehaviour::WaitForMainFile() {
-  std::optional<Path> main;
+  co_await Seconds(kPauseSeconds);
+  std::optional<Path> main = CurrentExpansionStore().MainFile(expPath_);
+  LogInfo("waiting mainPath ");
   while (!main) {
     co_await Seconds(kPauseSeconds);
     main = CurrentExpansionStore().MainFile(expPath_);
-    LogInfo("waiting mainPath {}", main.value_or("").string());
   }
+  LogInfo("waiting mainPath {}", main->string());
   LogInfo("downloading file://{}", main->string());
   const Task<Ref<Bundle>> reading = Bundle::LoadAsync(*main);
   LogInfo("After bundle request...");
