@@ -84,5 +84,35 @@ TEST(DispatchTest, AnEmptyCombinationNeedsNoFreshKeyAndADisabledWatchKeepsItsSta
   EXPECT_EQ(heard, "down true up false ");
 }
 
+TEST(DispatchTest, AHookThatChangesTheCombinationsOrStopsTheWatchEndsTheFramesWalk) {
+  TestApp app;
+  app.Load(R"([{"name": "Keys", "components": {"KeyboadPressBehaviour": {"keyItems": [
+      {"keys": ["S"], "checkFramePress": false}, {"keys": ["S"], "checkFramePress": false}]}}}])");
+  const auto watch = app.Find<KeyboadPressBehaviour>("Keys");
+  std::string heard;
+  Object listener;
+  watch->keyItems[0].onKeysPressEvent.Add(&listener, [&] {
+    heard += "a ";
+    watch->keyItems.resize(64);
+  });
+  watch->keyItems[0].onKeysReleaseEvent.Add(&listener, [&] {
+    heard += "A ";
+    watch->SetEnabled(false);
+  });
+  watch->keyItems[1].onKeysPressed.Add(&listener, [&](bool pressed) { heard += pressed ? "b " : "B "; });
+  Input().Post(KeyChanged{Key::S, true});
+  app.Step();
+  EXPECT_EQ(heard, "a ");
+  app.Step();
+  EXPECT_EQ(heard, "a b ");
+
+  Input().Post(KeyChanged{Key::S, false});
+  app.Step();
+  EXPECT_EQ(heard, "a b A ");
+  watch->SetEnabled(true);
+  app.Step();
+  EXPECT_EQ(heard, "a b A B ");
+}
+
 }  // namespace
 }  // namespace veltora
