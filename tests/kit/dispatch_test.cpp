@@ -41,6 +41,35 @@ TEST(DispatchTest, FlagsComeFirstThenIntegersThenFloats) {
   EXPECT_EQ(heard, "kiosk 4 2.5 0.5 ");
 }
 
+TEST(DispatchTest, AHookThatChangesTheOptionsEndsTheWalkOfTheirListOnly) {
+  TestApp app;
+  Slot<Invocation>().arguments = {"veltora", "-kiosk", "-level", "3", "-scale", "2"};
+  const Ref<CommandArgsDispatch> dispatch = SceneObject::Create("Options")->Add<CommandArgsDispatch>();
+  dispatch->commandFlags = {{"-kiosk"}, {"-quiet"}};
+  dispatch->commandInt = {{"-level"}};
+  dispatch->commandFloats = {{"-scale"}, {"-zoom"}};
+  std::string heard;
+  const Object owner;
+  bool grow = true;
+  dispatch->commandFlags[0].stateEvent.Add(&owner, [&](bool) {
+    heard += "kiosk ";
+    // Far more than the list can hold without moving.
+    if (std::exchange(grow, false)) dispatch->commandFlags.resize(64);
+  });
+  dispatch->commandFlags[0].stateEventTrue.Add(&owner, [&] { heard += "true "; });
+  dispatch->commandFlags[1].stateEventFalse.Add(&owner, [&] { heard += "quiet "; });
+  dispatch->commandInt[0].stateEvent.Add(&owner, [&](int level) { heard += fmt::format("{} ", level); });
+  dispatch->commandFloats[0].stateEvent.Add(&owner, [&](float scale) {
+    heard += fmt::format("{} ", scale);
+    dispatch->commandFloats.clear();
+  });
+  dispatch->Dispatch();
+  EXPECT_EQ(heard, "kiosk 3 2 ");
+  heard.clear();
+  dispatch->Dispatch();
+  EXPECT_EQ(heard, "kiosk true quiet 3 ");
+}
+
 TEST(DispatchTest, AKeyCombinationCountsForOneFrameOrWhileHeld) {
   TestApp app;
   app.Load(R"([{"name": "Keys", "components": {"KeyboadPressBehaviour": {"keyItems": [
