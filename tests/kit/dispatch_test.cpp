@@ -41,6 +41,35 @@ TEST(DispatchTest, FlagsComeFirstThenIntegersThenFloats) {
   EXPECT_EQ(heard, "kiosk 4 2.5 0.5 ");
 }
 
+TEST(DispatchTest, AHookThatChangesTheOptionsEndsTheWalkOfTheirListOnly) {
+  TestApp app;
+  Slot<Invocation>().arguments = {"veltora", "-kiosk", "-level", "3", "-scale", "2"};
+  const Ref<CommandArgsDispatch> dispatch = SceneObject::Create("Options")->Add<CommandArgsDispatch>();
+  dispatch->commandFlags = {{"-kiosk"}, {"-quiet"}};
+  dispatch->commandInt = {{"-level"}};
+  dispatch->commandFloats = {{"-scale"}, {"-zoom"}};
+  std::string heard;
+  const Object owner;
+  bool grow = true;
+  dispatch->commandFlags[0].stateEvent.Add(&owner, [&](bool) {
+    heard += "kiosk ";
+    // Far more than the list can hold without moving.
+    if (std::exchange(grow, false)) dispatch->commandFlags.resize(64);
+  });
+  dispatch->commandFlags[0].stateEventTrue.Add(&owner, [&] { heard += "true "; });
+  dispatch->commandFlags[1].stateEventFalse.Add(&owner, [&] { heard += "quiet "; });
+  dispatch->commandInt[0].stateEvent.Add(&owner, [&](int level) { heard += fmt::format("{} ", level); });
+  dispatch->commandFloats[0].stateEvent.Add(&owner, [&](float scale) {
+    heard += fmt::format("{} ", scale);
+    dispatch->commandFloats.clear();
+  });
+  dispatch->Dispatch();
+  EXPECT_EQ(heard, "kiosk 3 2 ");
+  heard.clear();
+  dispatch->Dispatch();
+  EXPECT_EQ(heard, "kiosk true quiet 3 ");
+}
+
 TEST(DispatchTest, AKeyCombinationCountsForOneFrameOrWhileHeld) {
   TestApp app;
   app.Load(R"([{"name": "Keys", "components": {"KeyboadPressBehaviour": {"keyItems": [
@@ -82,6 +111,36 @@ TEST(DispatchTest, AnEmptyCombinationNeedsNoFreshKeyAndADisabledWatchKeepsItsSta
   watch->SetEnabled(true);
   app.Step();
   EXPECT_EQ(heard, "down true up false ");
+}
+
+TEST(DispatchTest, AHookThatChangesTheCombinationsOrStopsTheWatchEndsTheFramesWalk) {
+  TestApp app;
+  app.Load(R"([{"name": "Keys", "components": {"KeyboadPressBehaviour": {"keyItems": [
+      {"keys": ["S"], "checkFramePress": false}, {"keys": ["S"], "checkFramePress": false}]}}}])");
+  const auto watch = app.Find<KeyboadPressBehaviour>("Keys");
+  std::string heard;
+  Object listener;
+  watch->keyItems[0].onKeysPressEvent.Add(&listener, [&] {
+    heard += "a ";
+    watch->keyItems.resize(64);
+  });
+  watch->keyItems[0].onKeysReleaseEvent.Add(&listener, [&] {
+    heard += "A ";
+    watch->SetEnabled(false);
+  });
+  watch->keyItems[1].onKeysPressed.Add(&listener, [&](bool pressed) { heard += pressed ? "b " : "B "; });
+  Input().Post(KeyChanged{Key::S, true});
+  app.Step();
+  EXPECT_EQ(heard, "a ");
+  app.Step();
+  EXPECT_EQ(heard, "a b ");
+
+  Input().Post(KeyChanged{Key::S, false});
+  app.Step();
+  EXPECT_EQ(heard, "a b A ");
+  watch->SetEnabled(true);
+  app.Step();
+  EXPECT_EQ(heard, "a b A B ");
 }
 
 }  // namespace

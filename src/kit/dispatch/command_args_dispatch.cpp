@@ -2,6 +2,7 @@
 
 #include "engine/core/type_builder.h"
 #include "kit/authoring/boolean_hooks.h"
+#include "kit/dispatch/unchanged_list.h"
 #include "kit/text/command_line_parser.h"
 
 namespace veltora {
@@ -23,12 +24,24 @@ void CommandArgsDispatch::Describe(TypeBuilder<CommandArgsDispatch>& type) {
 
 void CommandArgsDispatch::Dispatch() {
   const CommandLineParser& parser = CommandLineParser::Instance();
-  for (CommandFlags& item : commandFlags) {
-    RaiseBooleanHooks(parser.hasCommand(item.flag), item.stateEvent, item.stateEventInv, item.stateEventTrue,
-                      item.stateEventFalse);
+  // A hook may change the list that it is in: its walk ends there, and the next list is walked as it is then.
+  for (std::size_t i = 0; i < commandFlags.size(); ++i) {
+    CommandFlags& item = commandFlags[i];
+    if (!RaiseBooleanHooks(parser.hasCommand(item.flag), item.stateEvent, item.stateEventInv, item.stateEventTrue,
+                           item.stateEventFalse, Unchanged(commandFlags))) {
+      break;
+    }
   }
-  for (CommandInt& item : commandInt) item.stateEvent.Raise(parser.GetCommandInt(item.flag, item.defaultValue));
-  for (CommandFloat& item : commandFloats) item.stateEvent.Raise(parser.GetCommandFloat(item.flag, item.defaultValue));
+  for (std::size_t i = 0; i < commandInt.size(); ++i) {
+    const auto unchanged = Unchanged(commandInt);
+    commandInt[i].stateEvent.Raise(parser.GetCommandInt(commandInt[i].flag, commandInt[i].defaultValue));
+    if (!unchanged()) break;
+  }
+  for (std::size_t i = 0; i < commandFloats.size(); ++i) {
+    const auto unchanged = Unchanged(commandFloats);
+    commandFloats[i].stateEvent.Raise(parser.GetCommandFloat(commandFloats[i].flag, commandFloats[i].defaultValue));
+    if (!unchanged()) break;
+  }
 }
 
 }  // namespace veltora

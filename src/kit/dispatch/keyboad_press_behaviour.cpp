@@ -2,6 +2,7 @@
 
 #include "engine/core/type_builder.h"
 #include "engine/input/devices/input.h"
+#include "kit/dispatch/unchanged_list.h"
 
 namespace veltora {
 
@@ -10,22 +11,29 @@ void KeyboadPressBehaviour::KeyboadPressItem::Describe(TypeBuilder<KeyboadPressI
               FIELD(onKeysReleaseEvent));
 }
 
-void KeyboadPressBehaviour::KeyboadPressItem::SetState(bool pressed) {
-  if (std::exchange(_state, pressed) == pressed) return;
+bool KeyboadPressBehaviour::KeyboadPressItem::SetState(bool pressed, FunctionRef<bool()> stillThere) {
+  if (std::exchange(_state, pressed) == pressed) return true;
   (pressed ? onKeysPressEvent : onKeysReleaseEvent).Raise();
+  if (!stillThere()) return false;
   onKeysPressed.Raise(pressed);
+  return stillThere();
 }
 
-void KeyboadPressBehaviour::KeyboadPressItem::UpdateState() {
+bool KeyboadPressBehaviour::KeyboadPressItem::IsPressed() const {
   const bool held = std::ranges::all_of(keys, [](Key key) { return Input().IsHeld(key); });
   const bool fresh = std::ranges::any_of(keys, [](Key key) { return Input().WentDown(key); });
-  SetState(held && (fresh || !checkFramePress));
+  return held && (fresh || !checkFramePress);
 }
 
 void KeyboadPressBehaviour::Describe(TypeBuilder<KeyboadPressBehaviour>& type) { type.Fields(FIELD(keyItems)); }
 
 void KeyboadPressBehaviour::OnFrame() {
-  for (KeyboadPressItem& item : keyItems) item.UpdateState();
+  // A hook that changes the list, or switches the watch off, ends this frame's walk: the items that it did not reach
+  // are brought up to date at the next frame that the watch sees.
+  for (std::size_t i = 0; i < keyItems.size(); ++i) {
+    const auto unchanged = Unchanged(keyItems);
+    if (!keyItems[i].SetState(keyItems[i].IsPressed(), unchanged) || !IsActiveAndEnabled()) return;
+  }
 }
 
 }  // namespace veltora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/event_hook.h"
+#include "engine/core/function_ref.h"
 #include "engine/input/devices/key.h"
 #include "engine/scene/component.h"
 
@@ -17,8 +18,13 @@ class KeyboadPressBehaviour final : public Component {
     EventHook<> onKeysPressEvent, onKeysReleaseEvent;
 
     bool State() const { return _state; }
-    void SetState(bool pressed);
-    void UpdateState();
+    void SetState(bool pressed) {
+      SetState(pressed, [] { return true; });
+    }
+    void UpdateState() { SetState(IsPressed()); }
+    /// Raises the second hook only while `stillThere` says that the item is. Returns whether it still is.
+    bool SetState(bool pressed, FunctionRef<bool()> stillThere);
+    bool IsPressed() const;
 
     static void Describe(TypeBuilder<KeyboadPressItem>& type);
   };
