@@ -348,15 +348,24 @@ struct GltfDrawing : testing::Test, TestStage {
   }
 };
 
+/// The accessors of a square from (-1, -1) to (1, 1) in the plane z = 0 of the file, facing along its z, whose u runs
+/// along y and v along x.
+struct Square {
+  int positions, normals, uv, order;
+
+  explicit Square(Numbers& numbers)
+      : positions(numbers.Add(BytesOf<float>({-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0}), 5126, 4, "VEC3",
+                              R"(, "min": [-1, -1, 0], "max": [1, 1, 0])")),
+        normals(numbers.Add(BytesOf<float>({0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1}), 5126, 4, "VEC3")),
+        uv(numbers.Add(BytesOf<float>({0, 0, 0, 1, 1, 1, 1, 0}), 5126, 4, "VEC2")),
+        order(numbers.Add(BytesOf<std::uint16_t>({0, 1, 2, 0, 2, 3}), 5123, 6, "SCALAR")) {}
+};
+
 TEST_F(GltfDrawing, APartWithoutTangentsIsBumpedAlongItsCoordinatesWhereOtherPartsHaveTangents) {
   // A square that faces the camera, whose u runs upwards; its normal map leans it towards u, and so towards a light
   // from above.
   Numbers numbers;
-  const int square = numbers.Add(BytesOf<float>({-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0}), 5126, 4, "VEC3",
-                                 R"(, "min": [-1, -1, 0], "max": [1, 1, 0])");
-  const int normals = numbers.Add(BytesOf<float>({0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1}), 5126, 4, "VEC3");
-  const int uv = numbers.Add(BytesOf<float>({0, 0, 0, 1, 1, 1, 1, 0}), 5126, 4, "VEC2");
-  const int order = numbers.Add(BytesOf<std::uint16_t>({0, 1, 2, 0, 2, 3}), 5123, 6, "SCALAR");
+  const auto [square, normals, uv, order] = Square(numbers);
   // A triangle far to the side, with tangents.
   const int far = numbers.Add(BytesOf<float>({50, 0, 0, 51, 0, 0, 50, 1, 0}), 5126, 3, "VEC3",
                               R"(, "min": [50, 0, 0], "max": [51, 1, 0])");
@@ -382,6 +391,50 @@ TEST_F(GltfDrawing, APartWithoutTangentsIsBumpedAlongItsCoordinatesWhereOtherPar
   const float alone = brightness(false, kLeaning);
   EXPECT_GT(alone, brightness(false, kFlat) + 0.05f);
   EXPECT_NEAR(brightness(true, kLeaning), alone, 0.02f);
+}
+
+TEST_F(GltfDrawing, TheBackOfATwoSidedBumpedSurfaceLeansTheOtherWay) {
+  // A two-sided square that faces the eye at z = -3, whose u runs up and v to the left there; its normal map leans
+  // it along one of them. From behind, what leans towards a light in front leans away from one behind.
+  Numbers numbers;
+  const auto [square, normals, uv, order] = Square(numbers);
+  const int tangents = numbers.Add(BytesOf<float>({0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1}), 5126, 4, "VEC4");
+  const auto brightness = [&](bool withTangents, Pixel normal, float eyeZ) {
+    const ModelData data = ReadWithoutFiles(numbers.Embedded(fmt::format(
+        R"({} "meshes": [{{"primitives": [{{"attributes": {{"POSITION": {}, "NORMAL": {}, "TEXCOORD_0": {}{}}},
+                                           "indices": {}, "material": 0}}]}}],
+        "materials": [{{"normalTexture": {{"index": 0}}, "doubleSided": true,
+                        "pbrMetallicRoughness": {{"metallicFactor": 0}}}}],
+        "textures": [{{"source": 0}}], "images": [{{"uri": "data:image/png;base64,{}"}}],)",
+        kOneMesh, square, normals, uv, withTangents ? fmt::format(R"(, "TANGENT": {})", tangents) : "", order,
+        ToBase64(EncodePng(Bitmap(1, 1, normal))))));
+    Look({0, 0, eyeZ}, {});
+    DrawModel(data);
+    return Brightness(Seen({0, 0, 0}));
+  };
+  constexpr Pixel kFlat{128, 128, 255, 255};
+  struct Lean {
+    Pixel normal;
+    Vec3 towards;
+  };
+  for (const Lean& lean : {Lean{{218, 128, 218, 255}, {0, 1, 0}}, Lean{{128, 218, 218, 255}, {-1, 0, 0}}}) {
+    for (const bool withTangents : {false, true}) {
+      SCOPED_TRACE(fmt::format("leaning towards ({}), {} tangents",
+                               fmt::join(&lean.towards.x, &lean.towards.x + 3, " "),
+                               withTangents ? "with" : "without"));
+      for (const float eyeZ : {-3.0f, 3.0f}) {
+        // The light comes from the eye's side of the square, and from where the front leans.
+        stage.lights = {{.direction = Normalized(Vec3(0, 0, eyeZ > 0 ? -1 : 1) - lean.towards), .color = Vec3(0.3f)}};
+        const float leaning = brightness(withTangents, lean.normal, eyeZ);
+        const float flat = brightness(withTangents, kFlat, eyeZ);
+        if (eyeZ < 0) {
+          EXPECT_GT(leaning, flat + 0.03f) << "the front";
+        } else {
+          EXPECT_LT(leaning, flat - 0.05f) << "the back";
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -339,9 +339,13 @@ vec3 Bumped(vec3 normal) {
 #ifdef HAS_DetailNormalMap
   bump.xy += (texture(_DetailNormalMap, vDetailUv).xy * 2.0 - 1.0) * (_DetailNormalMapScale * DetailWeight());
 #endif
+  // The back of a two-sided surface is the front seen from behind: its whole frame turns round with its normal, so
+  // that what stands out of the front sinks into the back.
+  float face = gl_FrontFacing ? 1.0 : -1.0;
 #if defined(TANGENTS) && !defined(TANGENTS_IN_PART)
   vec3 tangent = normalize(vTangent.xyz);
   vec3 bitangent = cross(normal, tangent) * vTangent.w;
+  tangent *= face;
 #else
   // Without tangents of its own the frame follows the coordinates across the surface. A mesh whose other parts have
   // tangents gives those of this part none: a w of 0.
@@ -350,12 +354,12 @@ vec3 Bumped(vec3 normal) {
   float side = sign(du.x * dv.y - du.y * dv.x);
   vec3 tangent = (dx * dv.y - dy * du.y) * side;
   vec3 bitangent = (dy * du.x - dx * dv.x) * side;
-  tangent *= inversesqrt(max(dot(tangent, tangent), 1e-30));
-  bitangent *= inversesqrt(max(dot(bitangent, bitangent), 1e-30));
+  tangent *= face * inversesqrt(max(dot(tangent, tangent), 1e-30));
+  bitangent *= face * inversesqrt(max(dot(bitangent, bitangent), 1e-30));
 #ifdef TANGENTS
   if (abs(vTangent.w) > 0.5) {
-    tangent = normalize(vTangent.xyz);
-    bitangent = cross(normal, tangent) * vTangent.w;
+    tangent = normalize(vTangent.xyz) * face;
+    bitangent = cross(normal, tangent) * (vTangent.w * face);
   }
 #endif
 #endif
