@@ -11,6 +11,7 @@
 #include "engine/playback/registration.h"
 #include "engine/render/registration.h"
 #include "engine/scene/registration.h"
+#include "engine/system/memory.h"
 #include "engine/ui/registration.h"
 #include "kit/plugins/android/document_android_plugin.h"
 #include "kit/plugins/web_link.h"
@@ -27,6 +28,7 @@
 namespace veltora {
 
 void StartUp() {
+  GiveLargeBlocksBack();
   using Registration = void (*)(TypeRegistry&);
   static constexpr std::pair<std::string_view, Registration> kLayers[] = {
       {"engine/scene", &RegisterScene},

@@ -3,7 +3,9 @@
 #include "engine/content/resources.h"
 #include "engine/render/components/camera.h"
 #include "engine/render/components/renderer.h"
+#include "engine/render/components/scene_stage.h"
 #include "engine/render/components/terrain.h"
+#include "engine/render/gpu/gpu_handle.h"
 #include "engine/render/lighting/lighting.h"
 #include "engine/render/screen/screen.h"
 #include "engine/scene/scene_object.h"
@@ -62,6 +64,27 @@ TEST_F(SceneDrawing, ARepaintReachesTheOwnCopiesAndKeepsTheirFade) {
   app.Find("Lower")->Destroy();  // and its copy with it
   app.Step(2);
   EXPECT_THAT(shared->Instances(), testing::IsEmpty());
+}
+
+TEST(CameraDrawing, AViewThatOpensAndClosesAgainAndAgainHoldsNoMoreOfTheDriversObjects) {
+  TestApp app;
+  Slot<Screen>().SetSize({64, 64});
+  // A box hidden behind a wall, whose test each frame asks the driver about.
+  const auto openAndClose = [&] {
+    app.Load(R"([{"name": "Eye", "position": [0, 0, -3], "components": {"Camera": {}}},
+      {"name": "Wall", "scale": [4, 4, 0.1], "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {"material": {}}}},
+      {"name": "Behind", "position": [0, 0, 2], "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {"material": {}}}}])");
+    for (int frame = 0; frame < 6; ++frame) {
+      app.Step();
+      EXPECT_TRUE(DrawScreenIfChanged(true));
+    }
+    for (const char* name : {"Eye", "Wall", "Behind"}) app.Find(name)->Destroy();
+    app.Step();
+    DrawScreenIfChanged(true);
+    return GpuHandle::LiveCount();
+  };
+  const int first = openAndClose();
+  for (int again = 0; again < 3; ++again) EXPECT_EQ(openAndClose(), first) << "after " << again + 2;
 }
 
 TEST(Terrains, AHeightPictureShapesTheGroundWhichFacesUpAndTakesItsPlaceInTheLightmap) {

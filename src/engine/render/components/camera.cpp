@@ -9,6 +9,7 @@
 #include "engine/render/components/camera_events.h"
 #include "engine/render/components/enabled_set.h"
 #include "engine/render/components/scene_stage.h"
+#include "engine/render/drawing/occlusion.h"
 #include "engine/render/drawing/painter.h"
 #include "engine/render/lighting/environment.h"
 #include "engine/render/lighting/quality.h"
@@ -32,6 +33,8 @@ void Camera::Describe(TypeBuilder<Camera>& type) {
 
 void Camera::OnEnabled() { Slot<EnabledSet<Camera>>().insert(this); }
 void Camera::OnDisabled() { Slot<EnabledSet<Camera>>().erase(this); }
+// What its views found hidden is of no use to another camera, and holds a query of the driver for each item.
+void Camera::OnDestroyed() { ForgetOcclusionOf(Id()); }
 
 std::vector<Ref<Camera>> Camera::AllEnabled() {
   const auto& enabled = Slot<EnabledSet<Camera>>();

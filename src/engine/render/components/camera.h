@@ -101,6 +101,7 @@ class Camera final : public Component, public CameraSettings {
 
   void OnEnabled() override;
   void OnDisabled() override;
+  void OnDestroyed() override;
   Stage Gather();
   /// Where it draws in its target.
   Rect DrawingRect() const;

@@ -148,4 +148,10 @@ bool AnyLeftOutItemRevealed() {
 
 void ForgetOcclusion() { Slot<Occlusions>() = {}; }
 
+void ForgetOcclusionOf(std::uint64_t viewer) {
+  Occlusions* occlusions = FindSlot<Occlusions>();
+  if (!occlusions || viewer == 0) return;
+  std::erase_if(occlusions->views, [&](const auto& entry) { return std::get<0>(entry.first) == viewer; });
+}
+
 }  // namespace veltora

@@ -58,5 +58,7 @@ Occlusion* OcclusionOf(const View& view, const RenderTexture& target);
 bool AnyLeftOutItemRevealed();
 /// Drops every view's answers: each view's next frame draws all its items.
 void ForgetOcclusion();
+/// Drops the answers of the views of one viewer, with their queries, as when its camera is gone.
+void ForgetOcclusionOf(std::uint64_t viewer);
 
 }  // namespace veltora
