@@ -167,6 +167,20 @@ TEST_F(ValueBindings, ATestWhoseHookEmptiesItsListEndsItsWalk) {
   EXPECT_EQ(keyed->mItems.size(), 64);
 }
 
+TEST_F(ValueBindings, ARangeCheckWhoseListenerMovesTheValueBackReportsTheNewStateLast) {
+  const auto range = Active(R"("CheckFloatVariableRange": {"mValue": "@v#number", "mMax": "@v#limit"})")
+                         ->Get<CheckFloatVariableRange>();
+  number->SetValue(20);
+  Watch(range->onInRangeEvent, "in");
+  Watch(range->onNotInRangeEvent, "out");
+  range->onInRangeEvent.Add(range.Get(), [&](bool in) {
+    if (in) number->SetValue(30);
+  });
+  number->SetValue(5);
+  EXPECT_EQ(Heard(), "in=true in=false out=true ");
+  EXPECT_FALSE(range->InRange());
+}
+
 TEST_F(ValueBindings, ARangeCheckReportsChangesAndClampsEvenBetweenReversedBounds) {
   const auto range =
       Dormant(R"("CheckFloatVariableRange": {"mValue": "@v#number", "mMax": "@v#limit", "clampValue": true})")
