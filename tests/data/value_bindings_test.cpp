@@ -217,6 +217,11 @@ TEST_F(ValueBindings, ASetterEasesOrRunsAtASpeedWithinItsLimits) {
   EXPECT_NEAR(number->Value(), 2, 1e-3);
   setter->SetImmediate(-3);
   EXPECT_EQ(number->Value(), 0);
+
+  // Switched off, it cannot ease: the value is written at once.
+  setter->Owner().SetActive(false);
+  setter->SetValue(4);
+  EXPECT_EQ(number->Value(), 4);
 }
 
 TEST_F(ValueBindings, AnActivatorSwitchesBothGroupsAndSkipsWhatIsMissing) {
@@ -244,6 +249,11 @@ TEST_F(ValueBindings, MaterialsFadeToTheVariableAndAreRestoredWhenAFadeIsCutShor
   binding->SetEnabled(false);
   EXPECT_EQ(material->MainColor(), kRed);
   EXPECT_FALSE(flag->Value());
+
+  // Hidden, it cannot fade: the colour asked for is painted at once.
+  binding->Owner().SetActive(false);
+  binding->SetColor(kWhite);
+  EXPECT_EQ(material->MainColor(), kWhite);
 }
 
 TEST_F(ValueBindings, AStringSetHoldsExactlyTheRewrittenTexts) {
