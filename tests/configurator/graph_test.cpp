@@ -102,6 +102,48 @@ TEST_F(GraphTest, TheTokenFlagIsAlwaysMirroredButRaisesEventsOnlyWhenItChangesWi
   EXPECT_THAT(Selected(*again), ElementsAre(0));
 }
 
+// A listener that turns a node or an option back has told its own change in full: no later event of the first one
+// contradicts it.
+TEST_F(GraphTest, AListenerThatTurnsTheStateBackHasTheLastWord) {
+  Graph(R"("Pick": {"type": "SimpleItemsNode", "items": [{"id": "a"}]}, "End": {"type": "EndNode"})");
+  const Ref<BaseNodeState> end = Node("End");
+  end->bState = MakeAsset<BooleanVariable>();
+  end->onStateEnter = MakeAsset<VeltoraDataEvent>();
+  end->onStateExit = MakeAsset<VeltoraDataEvent>();
+  std::string events;
+  end->onStateChanged.Add(end.Get(), [&] {
+    events += end->NodeState() ? "on " : "off ";
+    if (end->NodeState()) end->SetNodeState(false, true);
+  });
+  end->onStateEnter->OnEventRaised.Add(end.Get(), [&] { events += "enter "; });
+  end->onStateExit->OnEventRaised.Add(end.Get(), [&] { events += "exit "; });
+  end->SetNodeState(true, true);
+  EXPECT_EQ(events, "on off exit ");
+  EXPECT_FALSE(end->bState->Value());
+
+  events.clear();
+  end->onStateChanged.RemoveAll(end.Get());
+  end->bState->onChanged.Add(end.Get(), [&](const Ref<AVeltoraData>&) {
+    if (end->NodeState()) end->SetNodeState(false, true);
+  });
+  end->SetNodeState(true, true);
+  EXPECT_EQ(events, "exit ");
+
+  SimpleItemsNode::item& option = Node<SimpleItemsNode>("Pick")->items[0];
+  option.bState = MakeAsset<BooleanVariable>();
+  option.onStateEnter = MakeAsset<VeltoraDataEvent>();
+  option.onStateExit = MakeAsset<VeltoraDataEvent>();
+  events.clear();
+  option.onStateEnter->OnEventRaised.Add(end.Get(), [&] { events += "+a "; });
+  option.onStateExit->OnEventRaised.Add(end.Get(), [&] { events += "-a "; });
+  option.bState->onChanged.Add(end.Get(), [&](const Ref<AVeltoraData>&) {
+    if (option.State()) option.SetState(false);
+  });
+  option.SetState(true);
+  EXPECT_EQ(events, "-a ");
+  EXPECT_FALSE(option.State());
+}
+
 TEST_F(GraphTest, HooksSetTheTokenAndTheContextVariablesOfEachType) {
   Graph(R"("End": {"type": "EndNode"})");
   ASSERT_TRUE(Call(*Node("End"), "SetNodeState", std::vector<AnyValue>{true, false}, SpareArguments::Refuse));

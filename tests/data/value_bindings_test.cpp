@@ -108,6 +108,79 @@ TEST_F(ValueBindings, IntegerAndTextTestsFollowTheirValueAndTheirCriterion) {
   EXPECT_EQ(Heard(), "equal=true digit=false found=true ");
 }
 
+// A hook that writes the tested value again has the newer value reported to every item; the rest of the older walk
+// would report the older one after it.
+TEST_F(ValueBindings, ATestWhoseHookChangesTheValueLeavesTheLastWordToTheNewerValue) {
+  struct Case {
+    const char* components;
+    std::function<void()> set;
+  };
+  const Case kCases[] = {
+      {R"("IntValueTest": {"bindedValue": "@v#count", "mItems": [{"testValue": 1,
+         "onTestChangeTrue": {"target": "@v#count", "call": "Value", "with": 0}}, {"testValue": 1}]})",
+       [this] { count->SetValue(1); }},
+      {R"("EnumStateTest": {"data": "@v#keys", "bindedValue": "@v#key", "mItems": [{"testValue": "A",
+         "onTestChangeTrue": {"target": "@v#key", "call": "Value", "with": "B"}}, {"testValue": "A"}]})",
+       [this] { key->SetValue("A"); }},
+      // An item with one hook: the one after it writes the value.
+      {R"("StringValueTest": {"mBindingValue": "@v#key", "testList": [{"regex": "A"}, {"regex": "A",
+         "onTestResult": {"target": "@v#key", "call": "Value", "with": "B"}}, {"regex": "A"}]})",
+       [this] { key->SetValue("A"); }},
+  };
+  for (const auto& [components, set] : kCases) {
+    const Ref<SceneObject> object = Active(components);
+    if (const auto test = object->Get<IntValueTest>()) {
+      Watch(test->mItems[0].onTestChanged, "a");
+      Watch(test->mItems[1].onTestChanged, "b");
+    } else if (const auto keyed = object->Get<EnumStateTest>()) {
+      Watch(keyed->mItems[0].onTestChanged, "a");
+      Watch(keyed->mItems[1].onTestChanged, "b");
+    } else {
+      Watch(object->Get<StringValueTest>()->testList[0].onTestResult, "a");
+      Watch(object->Get<StringValueTest>()->testList[2].onTestResult, "b");
+    }
+    set();
+    EXPECT_EQ(Heard(), "a=true a=false b=false ") << components;
+    object->DestroyNow();
+  }
+}
+
+// Hooks raised during a walk of a list of items may change the list: the walk ends there.
+TEST_F(ValueBindings, ATestWhoseHookEmptiesItsListEndsItsWalk) {
+  const Ref<SceneObject> object = Active(R"("IntValueTest": {"bindedValue": "@v#count", "mItems": [{}, {}]},
+    "EnumStateTest": {"data": "@v#keys", "bindedValue": "@v#key", "mItems": [{"testValue": "A"}, {"testValue": "A"}]},
+    "StringValueTest": {"mBindingValue": "@v#key", "testList": [{"regex": "A"}, {"regex": "A"}]})");
+  const auto integers = object->Get<IntValueTest>();
+  const auto keyed = object->Get<EnumStateTest>();
+  const auto texts = object->Get<StringValueTest>();
+  Watch(integers->mItems[0].onTestChanged, "int");
+  integers->mItems[0].onTestChanged.Add(integers.Get(), [&](bool) { integers->mItems.clear(); });
+  Watch(integers->mItems[1].onTestChanged, "second");
+  Watch(keyed->mItems[0].onTestChanged, "enum");
+  keyed->mItems[0].onTestChanged.Add(keyed.Get(), [&](bool) { keyed->mItems.assign(64, {}); });
+  Watch(texts->testList[0].onTestResult, "text");
+  texts->testList[0].onTestResult.Add(texts.Get(), [&](bool) { texts->testList.clear(); });
+  count->SetValue(3);
+  key->SetValue("A");
+  EXPECT_EQ(Heard(), "int=false enum=true text=true ");
+  EXPECT_TRUE(integers->mItems.empty());
+  EXPECT_EQ(keyed->mItems.size(), 64);
+}
+
+TEST_F(ValueBindings, ARangeCheckWhoseListenerMovesTheValueBackReportsTheNewStateLast) {
+  const auto range = Active(R"("CheckFloatVariableRange": {"mValue": "@v#number", "mMax": "@v#limit"})")
+                         ->Get<CheckFloatVariableRange>();
+  number->SetValue(20);
+  Watch(range->onInRangeEvent, "in");
+  Watch(range->onNotInRangeEvent, "out");
+  range->onInRangeEvent.Add(range.Get(), [&](bool in) {
+    if (in) number->SetValue(30);
+  });
+  number->SetValue(5);
+  EXPECT_EQ(Heard(), "in=true in=false out=true ");
+  EXPECT_FALSE(range->InRange());
+}
+
 TEST_F(ValueBindings, ARangeCheckReportsChangesAndClampsEvenBetweenReversedBounds) {
   const auto range =
       Dormant(R"("CheckFloatVariableRange": {"mValue": "@v#number", "mMax": "@v#limit", "clampValue": true})")
@@ -144,6 +217,11 @@ TEST_F(ValueBindings, ASetterEasesOrRunsAtASpeedWithinItsLimits) {
   EXPECT_NEAR(number->Value(), 2, 1e-3);
   setter->SetImmediate(-3);
   EXPECT_EQ(number->Value(), 0);
+
+  // Switched off, it cannot ease: the value is written at once.
+  setter->Owner().SetActive(false);
+  setter->SetValue(4);
+  EXPECT_EQ(number->Value(), 4);
 }
 
 TEST_F(ValueBindings, AnActivatorSwitchesBothGroupsAndSkipsWhatIsMissing) {
@@ -171,6 +249,11 @@ TEST_F(ValueBindings, MaterialsFadeToTheVariableAndAreRestoredWhenAFadeIsCutShor
   binding->SetEnabled(false);
   EXPECT_EQ(material->MainColor(), kRed);
   EXPECT_FALSE(flag->Value());
+
+  // Hidden, it cannot fade: the colour asked for is painted at once.
+  binding->Owner().SetActive(false);
+  binding->SetColor(kWhite);
+  EXPECT_EQ(material->MainColor(), kWhite);
 }
 
 TEST_F(ValueBindings, AStringSetHoldsExactlyTheRewrittenTexts) {

@@ -1,3 +1,4 @@
+#include "kit/state_machine/animator_messages.h"
 #include "kit/state_machine/fsm_state.h"
 #include "support/test_app.h"
 
@@ -97,6 +98,24 @@ TEST(StateMachine, AHookMayGrowTheListOfOutputsThatRunsIt) {
   });
   state.HandleonTestOperationChangedEvent(true);
   EXPECT_EQ(count->InValue(), 11);
+}
+
+TEST(StateMachine, AStateMessageWhoseHookChangesTheListGoesOnOverTheListAsItIsNow) {
+  TestApp app;
+  app.Load(R"([{"name": "Door", "components": {"Animator": {},
+    "MessageEventStateMachineBehaviour": {"itemList": [{"name": "a"}, {"name": "b"}]}}}])");
+  const auto companion = app.Find<MessageEventStateMachineBehaviour>("Door");
+  const Ref<MessageEventStateMachine> state = MakeAsset<MessageEventStateMachine>();
+  state->onStateEnterMessageList = {"a", "b", "a"};
+  std::string heard;
+  companion->itemList[0].message.Add(companion.Get(), [&] {
+    heard += "a";
+    // A longer list in place of the old one: the walk goes on there, no further than the old one was long.
+    state->onStateEnterMessageList.assign(8, "b");
+  });
+  companion->itemList[1].message.Add(companion.Get(), [&] { heard += "b"; });
+  state->OnStateEnter(*app.Find<Animator>("Door"));
+  EXPECT_EQ(heard, "abb");
 }
 
 TEST(StateMachine, AnEndlessCircleEndsInAnError) {

@@ -103,6 +103,18 @@ TEST_F(FolderGallery, AnotherFolderIsListedAtOnceInTheItemsThatItHas) {
   app.log.TakeErrors();
 }
 
+TEST_F(FolderGallery, AHiddenGalleryAskedToFillHoldsUpNoOtherAndFillsWhenShown) {
+  app.Load(R"([{"name": "Hidden", "active": false, "components": {"Canvas": {}, "Rectangle": {},
+    "GalerieGenerator": {"itemsLD": "other", "itemPrefab": "@item", "itemParent": ".", "priority": 5}}}])");
+  const Ref<GalerieGenerator> hidden = app.Find<GalerieGenerator>("Hidden");
+  hidden->Init();
+  ASSERT_TRUE(app.StepUntil([&] { return gallery->IsInit(); }));
+  app.Find("Hidden")->SetActive(true);
+  ASSERT_TRUE(app.StepUntil([&] { return hidden->IsInit(); }));
+  EXPECT_THAT(Names(hidden->Items()), ElementsAre("Item_0_d.png", "Item_1_e.jpg"));
+  app.log.TakeErrors();
+}
+
 TEST_F(FolderGallery, AFolderWithoutPicturesKeepsTheItemsAndClearedOnDisableItFillsAgain) {
   ASSERT_TRUE(app.StepUntil([&] { return gallery->IsInit(); }));
   ListFolder(*gallery, "missing");

@@ -183,6 +183,36 @@ TEST_F(PdfPrinters, AGenerationStartedByTheEndOfTheOneBeforeRunsAloneAndASwitche
   EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("switched off"));
 }
 
+TEST_F(PdfPrinters, AListenerOfTheStartThatAsksAgainOrSwitchesThePrinterOffStartsNothingMore) {
+  Load("VeltoraPdfPrinter", R"(, "showWaitingPopup": false, "autoShare": false)");
+  int starts = 0, ends = 0;
+  bool switchOff = false;
+  printer_->onPdfGenerationStart.Add(printer_.Get(), [&] {
+    ++starts;
+    printer_->Generate();
+    if (switchOff) app.Find("Printer")->SetActive(false);
+  });
+  printer_->onPdfGenerationDone.Add(printer_.Get(), [&] { ++ends; });
+  printer_->Generate();
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(app.log.Count("is starting a document already"), 1);
+  ASSERT_TRUE(app.StepUntil([&] { return !printer_->IsGenerating(); }));
+  EXPECT_EQ(ends, 1);
+
+  switchOff = true;
+  printer_->Generate();
+  EXPECT_EQ(starts, 2);
+  EXPECT_FALSE(printer_->IsGenerating());
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("switched off as it started"));
+  // Back on, it starts again, and no end is told of the one that never ran.
+  switchOff = false;
+  app.Find("Printer")->SetActive(true);
+  printer_->Generate();
+  ASSERT_TRUE(app.StepUntil([&] { return !printer_->IsGenerating(); }));
+  EXPECT_EQ(starts, 3);
+  EXPECT_EQ(ends, 2);
+}
+
 TEST_F(PdfPrinters, WithoutInactiveKeysAHiddenElementKeepsTheTemplatesText) {
   Load("VeltoraPdfPrinterWithPreview", R"(, "bindInactiveKey": false, "showWaitingPopup": false)");
   printer_->Generate();

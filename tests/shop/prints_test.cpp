@@ -86,6 +86,18 @@ TEST_F(Prints, APrintWritesAPictureAndAPdfAndGivesTheViewBack) {
   EXPECT_NE(app.log.TakeErrors().find("No Print to save (file does not exits)"), std::string::npos);
 }
 
+TEST_F(Prints, ACameraHookThatEmptiesTheListEndsItsWalkAndThePrintGoesOn) {
+  const Ref<CameraPrintRT> printer = app.Find<CameraPrintRT>("Printer");
+  bool after = false;
+  printer->sceneCameras[0].beforeCaptureAction.Add(&printer->Owner(), [&] { printer->sceneCameras.clear(); });
+  printer->sceneCameras[0].afterCaptureAction.Add(&printer->Owner(), [&] { after = true; });
+  app.Find("Printer")->SetActive(true);
+  ASSERT_TRUE(app.StepUntil([&] { return !printer->IsPrinting(); }));
+  EXPECT_FALSE(after);
+  EXPECT_EQ(app.log.Count("Save screenshot to path"), 1);
+  EXPECT_TRUE(ViewIntact());
+}
+
 TEST_F(Prints, KeptRendersStayTillDisabledAndAPictureSavedToAFolderGoesInIt) {
   const Ref<CameraPrintRT> printer = app.Find<CameraPrintRT>("Printer");
   printer->ShareLastPrint();

@@ -42,6 +42,17 @@ TEST(MaterialChoices, StepsStopAtTheEndsUnlessTheyLoopAndEachChoiceIsReported) {
   EXPECT_EQ(renderer->sharedMaterials[0]->name, first->name + " (Instance)");
   change->SetmaterialValue(7);
   EXPECT_EQ(change->materialValue(), 0);
+
+  // A listener that turns one choice into another has the last word, in the material and the reported index.
+  change->onMaterialChange.Add(change.Get(), [&](const std::string& name) {
+    if (name == "B") change->SetmaterialValue(2);
+  });
+  std::vector<int> indexes;
+  change->onMaterialChangeID.Add(change.Get(), [&](int index) { indexes.push_back(index); });
+  change->SetmaterialValue(1);
+  EXPECT_EQ(change->materialValue(), 2);
+  EXPECT_EQ(renderer->sharedMaterials[1]->name, "c");
+  EXPECT_THAT(indexes, testing::ElementsAre(2));
 }
 
 TEST(MaterialChoices, TheEmissionOfASlotOrOnlyTheLightShedChanges) {

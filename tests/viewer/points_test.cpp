@@ -381,6 +381,26 @@ TEST_F(PointsOfInterest, ASimpleOverlayMovesItsObjectAndCountsTheLeftEdgeIn) {
   EXPECT_FALSE(marker->Visibility());
 }
 
+TEST_F(PointsOfInterest, ASimpleOverlaySwitchedOffAsItShowsEndsHidden) {
+  Load(R"({"name": "Point", "position": [0, 0, -10]},
+          {"name": "Marker", "components": {"PointOfInterestOverlay": {"targetTransform": "#Point",
+            "targetCanvasOverlay": "#Badge", "fadeTime": 0.1}}})",
+       R"(, {"name": "Holder", "components": {"Canvas": {}}, "children": [{"name": "Badge",
+             "components": {"Rectangle": {"size": [10, 10]}, "CanvasGroup": {}}}]})");
+  const Ref<PointOfInterestOverlay> marker = app.Find<PointOfInterestOverlay>("Marker");
+  Object listener;
+  std::string told;
+  marker->onChange.Add(&listener, [&](bool shown) {
+    told += shown ? "shown " : "hidden ";
+    if (shown) marker->SetEnabled(false);
+  });
+  app.Find("Point")->SetPosition({0, 0, 10});
+  app.StepSeconds(0.5);
+  EXPECT_EQ(told, "shown hidden ");
+  EXPECT_FALSE(marker->Visibility());
+  EXPECT_EQ(app.Find<CanvasGroup>("Holder/Badge")->Alpha(), 0);
+}
+
 class OverlayGenerator : public PointsOfInterest {
  protected:
   /// Parts A {A1, A2} and B_Mesh under "Model"; the generator's one item takes `fields`.

@@ -313,5 +313,21 @@ TEST_F(LivingScene, ATextClockGoesOverMidnightIntoTheNextDay) {
   EXPECT_THAT(texts, ElementsAre("2027-01-01 00:00:00"));
 }
 
+TEST_F(LivingScene, ATextClockItemThatChangesTheListGoesOnOverTheListAsItIsNow) {
+  app.Load(R"([{"name": "Clock", "components": {"TextClock": {"textClockItems": [
+    {"textFormat": "'a'"}, {"textFormat": "'b'"}, {"textFormat": "'c'"}]}}}])");
+  const auto clock = app.Find<TextClock>("Clock");
+  std::vector<std::string> texts;
+  const auto note = [&](const std::string& text) { texts.push_back(text); };
+  clock->textClockItems[0].onChange.Add(clock.Get(), [&](const std::string& text) {
+    note(text);
+    // A longer list in place of the old one: the walk goes on there, no further than the old one was long.
+    clock->textClockItems.assign(8, {.textFormat = "'new'"});
+    for (auto& item : clock->textClockItems) item.onChange.Add(clock.Get(), note);
+  });
+  app.StepSeconds(1.05);  // One tick.
+  EXPECT_THAT(texts, ElementsAre("a", "new", "new"));
+}
+
 }  // namespace
 }  // namespace veltora

@@ -65,6 +65,17 @@ TEST_F(OrientationTest, TheBestOrientationIsNeverAForbiddenOne) {
   }
 }
 
+TEST_F(OrientationTest, AFadeImageDestroyedWhileItUncoversTheScreenStillEndsTheTurn) {
+  Lock(R"(, "landscapeLeft": false, "landscapeRight": false)");
+  app.Step(33);
+  ASSERT_THAT(device->requests, ElementsAre(O::Portrait, O::Portrait, O::AutoRotation));
+  app.Step(12);  // Into the fade.
+  ASSERT_TRUE(app.Find("Fade")->IsActiveSelf());
+  app.Find("Fade")->Destroy();
+  app.StepSeconds(0.5);
+  EXPECT_EQ(app.log.TakeErrors(), "");
+}
+
 TEST_F(OrientationTest, AForbiddenScreenTurnsBehindTheFadeAndRotationComesBack) {
   const Ref<VeltoraLockOrientation> lock = Lock(R"(, "landscapeLeft": false, "landscapeRight": false)");
   app.Step();

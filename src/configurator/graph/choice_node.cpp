@@ -16,6 +16,8 @@ void SimpleItemsNode::item::SetState(bool state) {
   if (state == _state) return;
   _state = state;
   if (bState) bState->SetValue(state);
+  // A listener of the variable that turned the option back has told its own change.
+  if (_state != state) return;
   if (const Ref<VeltoraDataEvent>& raised = state ? onStateEnter : onStateExit) raised->Raise();
 }
 

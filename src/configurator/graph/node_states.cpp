@@ -17,9 +17,11 @@ void BaseNodeState::Describe(TypeBuilder<BaseNodeState>& type) {
 void BaseNodeState::SetNodeState(bool state, bool triggerEvent) {
   if (!IsActive() || state == nodeState_) return;
   nodeState_ = state;
+  // A listener that turned the node back has reported its own change in full: the rest of this one would contradict it.
   if (bState) bState->SetValue(state);
-  if (!triggerEvent) return;
+  if (!triggerEvent || nodeState_ != state) return;
   onStateChanged.Raise(this);
+  if (nodeState_ != state) return;
   if (const Ref<VeltoraDataEvent>& raised = state ? onStateEnter : onStateExit) raised->Raise();
 }
 

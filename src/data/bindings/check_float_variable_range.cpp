@@ -20,6 +20,8 @@ void CheckFloatVariableRange::OnEnabled() {
 void CheckFloatVariableRange::SetInRange(bool inRange) {
   if (std::exchange(inRange_, inRange) == inRange) return;
   onInRangeEvent.Raise(inRange);
+  // A listener that moved the value back across a bound has reported the new state in full.
+  if (inRange_ != inRange) return;
   onNotInRangeEvent.Raise(!inRange);
 }
 

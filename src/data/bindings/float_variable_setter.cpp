@@ -12,7 +12,8 @@ void FloatVariableSetter::Describe(TypeBuilder<FloatVariableSetter>& type) {
 void FloatVariableSetter::SetValue(float value) {
   if (!target || value == Value()) return;
   Stop();
-  Start(MoveTo(value));
+  // Switched off, the setter runs no easing: the value is written at once rather than lost.
+  if (!Start(MoveTo(value)).WasStarted()) Write(value);
 }
 
 void FloatVariableSetter::SetImmediate(float value) {

@@ -22,7 +22,9 @@ void MaterialsColorBinding::SetColor(Color target) {
   if (!useCoroutine) return Paint(target);
   const auto first =
       std::ranges::find_if(m_Materials, [](const Ref<Material>& material) { return material != nullptr; });
-  if (first != m_Materials.end()) Start(Fade((*first)->MainColor(), target));
+  if (first == m_Materials.end()) return;
+  // Switched off, the binding runs no fade: the colour is painted at once rather than lost.
+  if (!Start(Fade((*first)->MainColor(), target)).WasStarted()) Paint(target);
 }
 
 void MaterialsColorBinding::ResetValue() {

@@ -16,8 +16,8 @@ void TestResultHooks::Describe(TypeBuilder<TestResultHooks>& type) {
   type.Fields(FIELD(onTestChanged), FIELD(onTestChangeInverted), FIELD(onTestChangeTrue), FIELD(onTestChangeFalse));
 }
 
-void TestResultHooks::Dispatch(bool result) {
-  RaiseBooleanHooks(result, onTestChanged, onTestChangeInverted, onTestChangeTrue, onTestChangeFalse);
+bool TestResultHooks::Dispatch(bool result, FunctionRef<bool()> current) {
+  return RaiseBooleanHooks(result, onTestChanged, onTestChangeInverted, onTestChangeTrue, onTestChangeFalse, current);
 }
 
 void EnumStateTest::EnumStateTestItem::Describe(TypeBuilder<EnumStateTestItem>& type) {
@@ -25,11 +25,13 @@ void EnumStateTest::EnumStateTestItem::Describe(TypeBuilder<EnumStateTestItem>& 
   type.Fields(FIELD(testValue));
 }
 
-void EnumStateTest::EnumStateTestItem::Process(const std::vector<std::string>& values, CompareMethodEnum method) {
+bool EnumStateTest::EnumStateTestItem::Process(const std::vector<std::string>& values, CompareMethodEnum method,
+                                               FunctionRef<bool()> current) {
   const std::vector<std::string> keys = SplitKeys(testValue);
   const auto isPresent = [&](const std::string& key) { return std::ranges::count(values, key) > 0; };
-  Dispatch(method == CompareMethodEnum::RequireAll ? std::ranges::all_of(keys, isPresent)
-                                                   : std::ranges::any_of(keys, isPresent));
+  return Dispatch(method == CompareMethodEnum::RequireAll ? std::ranges::all_of(keys, isPresent)
+                                                          : std::ranges::any_of(keys, isPresent),
+                  current);
 }
 
 void EnumStateTest::Describe(TypeBuilder<EnumStateTest>& type) {
@@ -53,8 +55,14 @@ void EnumStateTest::Refresh() {
   if (!std::ranges::all_of(values, [this](const std::string& value) { return data->IsValide(value); })) {
     return WarnOfInvalid(bindedValue->Value());
   }
-  for (EnumStateTestItem& item : mItems)
-    item.Process(values, useBindedAsFlags ? compareMethod : CompareMethodEnum::AtLeastOne);
+  // A hook may change the list, or refresh again with a newer value, whose walk has then reported in full: this one
+  // ends there, rather than read items that have gone or report the older value after the newer.
+  const std::uint64_t walk = ++walks_;
+  const CompareMethodEnum method = useBindedAsFlags ? compareMethod : CompareMethodEnum::AtLeastOne;
+  for (std::size_t i = 0; i < mItems.size(); ++i) {
+    const auto unchanged = Unchanged(mItems);
+    if (!mItems[i].Process(values, method, [&] { return unchanged() && walks_ == walk; })) return;
+  }
 }
 
 void EnumStateTest::WarnOfInvalid(const std::string& value) const {
@@ -89,8 +97,15 @@ void StringValueTest::OnEnabled() {
 }
 
 void StringValueTest::Evaluate() {
-  for (StringValueTestItem& item : testList)
-    item.onTestResult.Raise(Pattern::Cached(item.regex).IsMatch(mBindingValue->Value()));
+  if (!mBindingValue) return;
+  // As for the other tests: a hook that changes the list or tests a newer text ends this walk.
+  const std::uint64_t walk = ++walks_;
+  const std::string value = mBindingValue->Value();
+  for (std::size_t i = 0; i < testList.size(); ++i) {
+    const auto unchanged = Unchanged(testList);
+    testList[i].onTestResult.Raise(Pattern::Cached(testList[i].regex).IsMatch(value));
+    if (!unchanged() || walks_ != walk) return;
+  }
 }
 
 }  // namespace veltora

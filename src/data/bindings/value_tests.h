@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstdint>
+
 #include "data/collections/enum_variable.h"
 #include "data/variables/references.h"
+#include "engine/core/function_ref.h"
 #include "engine/scene/component.h"
+#include "kit/dispatch/unchanged_list.h"
 
 namespace veltora {
 
@@ -13,7 +17,9 @@ struct TestResultHooks {
   EventHook<> onTestChangeTrue;
   EventHook<> onTestChangeFalse;
 
-  void Dispatch(bool result);
+  /// Raises each hook only while `current` says that these hooks, and the evaluation that they report, still stand.
+  /// Returns whether they do.
+  bool Dispatch(bool result, FunctionRef<bool()> current);
   static void Describe(TypeBuilder<TestResultHooks>& type);
 };
 
@@ -25,7 +31,7 @@ class EnumStateTest final : public Component {
   struct EnumStateTestItem : TestResultHooks {
     std::string testValue;  ///< One key, or several joined by "###".
 
-    void Process(const std::vector<std::string>& values, CompareMethodEnum method);
+    bool Process(const std::vector<std::string>& values, CompareMethodEnum method, FunctionRef<bool()> current);
     static void Describe(TypeBuilder<EnumStateTestItem>& type);
   };
 
@@ -43,6 +49,8 @@ class EnumStateTest final : public Component {
  private:
   void OnEnabled() override;
   void WarnOfInvalid(const std::string& value) const;
+
+  std::uint64_t walks_ = 0;  ///< Counts the refreshes, so that one begun by a hook ends the one that raised it.
 };
 
 /// Puts an integer to a list of items, each of which is evaluated again when its own criterion changes.
@@ -56,7 +64,13 @@ class IntTestBase : public Component {
     if (bindedValue) Process(bindedValue->Value());
   }
   void Process(int value) {
-    for (Item& item : mItems) Evaluate(item, value);
+    // A hook may change the list, or test a newer value, whose walk has then reported in full: this one ends there,
+    // rather than read items that have gone or report the older value after the newer.
+    const std::uint64_t walk = ++walks_;
+    for (std::size_t i = 0; i < mItems.size(); ++i) {
+      const auto unchanged = Unchanged(mItems);
+      if (!Evaluate(mItems[i], value, [&] { return unchanged() && walks_ == walk; })) return;
+    }
   }
   /// Rounds down.
   void Process(float value) { Process(FloorToInt(value)); }
@@ -71,15 +85,23 @@ class IntTestBase : public Component {
     Refresh();
     if (!IsActiveAndEnabled()) return;
     for (std::size_t i = 0; i < mItems.size(); ++i) {
-      Listen(mItems[i].Criterion(), [this, i] { Evaluate(mItems.at(i), mItems.at(i).cachedValue); });
+      Listen(mItems[i].Criterion(), [this, i] {
+        Item& item = mItems.at(i);
+        Evaluate(item, item.cachedValue, Unchanged(mItems));
+      });
     }
     Listen(bindedValue, &IntTestBase::Refresh);
   }
 
-  void Evaluate(Item& item, int value) {
+  /// Returns whether `current` still holds once the item has reported.
+  bool Evaluate(Item& item, int value, FunctionRef<bool()> current) {
     item.cachedValue = value;
-    Guarded(this, [&] { item.Dispatch(item.Passes(value)); });
+    bool stands = false;
+    Guarded(this, [&] { stands = item.Dispatch(item.Passes(value), current); });
+    return stands && current();
   }
+
+  std::uint64_t walks_ = 0;
 };
 
 struct IntValueTestItem : TestResultHooks {
@@ -124,6 +146,8 @@ class StringValueTest final : public Component {
  private:
   void OnEnabled() override;
   void Evaluate();
+
+  std::uint64_t walks_ = 0;
 };
 
 }  // namespace veltora

@@ -1,5 +1,7 @@
 #include "kit/state_machine/animator_messages.h"
 
+#include <algorithm>
+
 #include "engine/core/type_builder.h"
 #include "kit/services/helpers.h"
 
@@ -26,8 +28,11 @@ void MessageEventStateMachine::Describe(TypeBuilder<MessageEventStateMachine>& t
 
 void MessageEventStateMachine::Send(Animator& animator, const std::vector<std::string>& messages) {
   const Ref<MessageEventStateMachineBehaviour> companion = animator.Get<MessageEventStateMachineBehaviour>();
-  for (const std::string& message : messages) {
-    if (companion) companion->ProcessMessage(message);
+  // A message's hook may change the list: the walk goes on over the list as it is now, as far as it reached at the
+  // start.
+  const std::size_t count = messages.size();
+  for (std::size_t i = 0; i < std::min(count, messages.size()); ++i) {
+    if (companion) companion->ProcessMessage(std::string(messages[i]));
   }
 }
 

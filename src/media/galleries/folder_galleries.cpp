@@ -84,7 +84,9 @@ void GalerieGenerator::UnregisterPriority(const Ref<GalerieGenerator>& generator
 }
 
 void GalerieGenerator::Init() {
-  if (isInit_) return;
+  // A hidden gallery could never populate, and at the head of the queue it would hold up every gallery behind it: it
+  // populates once it is shown.
+  if (isInit_ || !Owner().IsActiveInHierarchy()) return;
   RegisterPriority(this);
   currentPopulateCoroutine_.Stop();
   currentPopulateCoroutine_ = Start(Populate());

@@ -169,6 +169,12 @@ void PdfPrinterBase::Generate() {
 }
 
 void PdfPrinterBase::GenerateWithProviders(std::vector<Ref<AbstractPdfKeyProvider>> providers) {
+  // A listener of the start that asks again is refused: two printers whose hooks print each other would otherwise
+  // start each other without end.
+  if (starting_) {
+    LogWarning("{} is starting a document already and starts no other", ObjectPath());
+    return;
+  }
   Release();
   // Told that the generation before has ended, a listener may have started the next: two at once would fill and
   // convert each other's copy. The one it started stands for this call.
@@ -178,7 +184,16 @@ void PdfPrinterBase::GenerateWithProviders(std::vector<Ref<AbstractPdfKeyProvide
     LogError("{} is switched off and makes no document", ObjectPath());
     return;
   }
-  onPdfGenerationStart.Raise();
+  const bool wasEnabled = IsEnabled();
+  {
+    const ScopedFlag starting(starting_);
+    onPdfGenerationStart.Raise();
+  }
+  // A listener that switched the printer off leaves nothing that could run the generation.
+  if (!Owner().IsActiveInHierarchy() || (wasEnabled && !IsEnabled())) {
+    LogError("{} was switched off as it started and makes no document", ObjectPath());
+    return;
+  }
   busy_ = true;
   currentGenerator = Start(Generation(std::move(providers)));
 }

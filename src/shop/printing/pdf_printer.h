@@ -212,7 +212,8 @@ class PdfPrinterBase : public Component {
   RoutineHandle currentGenerator;
   InfoDialogHandle waitPopup;
   Ref<SceneObject> pdf;
-  bool busy_ = false;  ///< From the start of a generation until it is released.
+  bool busy_ = false;      ///< From the start of a generation until it is released.
+  bool starting_ = false;  ///< While the start of a generation is announced.
 };
 
 /// Converts the filled copy, removes it, and shares the file when asked.

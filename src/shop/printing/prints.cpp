@@ -20,6 +20,7 @@
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/layout/layout.h"
+#include "kit/dispatch/unchanged_list.h"
 #include "media/documents/ui_pdf_converter.h"
 #include "shop/printing/pdf_printer.h"
 #include "widgets/documents/document_behaviour.h"
@@ -52,8 +53,9 @@ void CameraPrintRT::CameraPrintRT_Item::Describe(TypeBuilder<CameraPrintRT_Item>
               FIELD(afterCaptureAction));
 }
 
-void CameraPrintRT::CameraPrintRT_Item::Render() {
+bool CameraPrintRT::CameraPrintRT_Item::Render(FunctionRef<bool()> stillThere) {
   beforeCaptureAction.Raise();
+  if (!stillThere()) return false;
   if (camRT && imgContainer) {
     ClearRender();
     rt = MakeAsset<RenderTexture>(ScaledSize(*imgContainer, samplingScale), static_cast<int>(antiAliasing));
@@ -64,6 +66,7 @@ void CameraPrintRT::CameraPrintRT_Item::Render() {
     LogError("A camera of the print has no camera or no container");
   }
   afterCaptureAction.Raise();
+  return stillThere();
 }
 
 void CameraPrintRT::CameraPrintRT_Item::ClearRender() {
@@ -78,8 +81,9 @@ void CameraPrintRT::CamPreview_Item::Describe(TypeBuilder<CamPreview_Item>& type
               FIELD(beforeCaptureAction), FIELD(afterCaptureAction));
 }
 
-void CameraPrintRT::CamPreview_Item::Render() {
+bool CameraPrintRT::CamPreview_Item::Render(FunctionRef<bool()> stillThere) {
   beforeCaptureAction.Raise();
+  if (!stillThere()) return false;
   if (imgContainer) {
     ClearTexture();
     const Int2 size = ScaledSize(*imgContainer, samplingScale);
@@ -89,6 +93,7 @@ void CameraPrintRT::CamPreview_Item::Render() {
     LogError("A preview of the print has no container");
   }
   afterCaptureAction.Raise();
+  return stillThere();
 }
 
 void CameraPrintRT::CamPreview_Item::ClearTexture() {
@@ -144,8 +149,13 @@ Routine CameraPrintRT::PrintRoutine() {
       printCam->Render();
       co_await NextFrame();
     }
-    for (CameraPrintRT_Item& item : sceneCameras) item.Render();
-    for (CamPreview_Item& item : scenePreview) item.Render();
+    // A hook that changes a list ends the walk of that list there.
+    for (std::size_t i = 0; i < sceneCameras.size(); ++i) {
+      if (!sceneCameras[i].Render(Unchanged(sceneCameras))) break;
+    }
+    for (std::size_t i = 0; i < scenePreview.size(); ++i) {
+      if (!scenePreview[i].Render(Unchanged(scenePreview))) break;
+    }
     co_await NextFrame();
 
     if (printCam && printTarget) {

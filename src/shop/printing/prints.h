@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/event_hook.h"
+#include "engine/core/function_ref.h"
 #include "engine/core/maths.h"
 #include "engine/scene/component.h"
 #include "engine/text/localization/localization.h"
@@ -41,7 +42,8 @@ class CameraPrintRT final : public Component {
     EventHook<> afterCaptureAction;
 
     /// The camera draws into its container every frame from now on, until `ClearRender`.
-    void Render();
+    /// Raises the second hook, and draws, only while `stillThere` says that the item is. Returns whether it still is.
+    bool Render(FunctionRef<bool()> stillThere);
     void ClearRender();
     static void Describe(TypeBuilder<CameraPrintRT_Item>& type);
   };
@@ -56,7 +58,8 @@ class CameraPrintRT final : public Component {
     EventHook<> beforeCaptureAction;
     EventHook<> afterCaptureAction;
 
-    void Render();
+    /// Raises the second hook, and draws, only while `stillThere` says that the item is. Returns whether it still is.
+    bool Render(FunctionRef<bool()> stillThere);
     void ClearTexture();
     static void Describe(TypeBuilder<CamPreview_Item>& type);
   };

@@ -63,7 +63,9 @@ void ChangeMaterial::SetmaterialValue(int index) {
   for (const Ref<ReflectionProbe>& probe : reflectionProbeList) {
     if (probe) probe->RenderProbe();
   }
-  onMaterialChange.Raise(item.materialName);
+  onMaterialChange.Raise(std::string(item.materialName));
+  // A listener that chose another material has reported that one in full: this index would contradict it.
+  if (mId_ != index) return;
   onMaterialChangeID.Raise(index);
 }
 

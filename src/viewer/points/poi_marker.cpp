@@ -59,17 +59,25 @@ void PointOfInterestOverlay::OnLateFrame() {
 void PointOfInterestOverlay::Show() {
   mVisibility = true;
   onChange.Raise(true);
+  // A handler that hid it again, as by switching it off, has the last word: its fade-out is not replaced by this one.
+  if (!mVisibility) return;
   UiAlphaFade::FadeCanvas(targetCanvasOverlay, 1, fadeTime);
 }
 
 void PointOfInterestOverlay::Hide() {
   mVisibility = false;
   const Ref<PointOfInterestOverlay> self(this);
-  UiAlphaFade::FadeGroup(targetCanvasOverlay, 0, fadeTime, [self] {
+  const auto hidden = [self] {
     if (!self) return;
     if (self->disableTargetGameobject && self->targetCanvasOverlay) self->targetCanvasOverlay->Owner().SetActive(false);
     self->onChange.Raise(false);
-  });
+  };
+  // A canvas that is off, or gone, runs no fade, whose end would never come: it is hidden at once.
+  if (!targetCanvasOverlay || !targetCanvasOverlay->Owner().IsActiveInHierarchy()) {
+    if (targetCanvasOverlay) targetCanvasOverlay->SetAlpha(0);
+    return hidden();
+  }
+  UiAlphaFade::FadeGroup(targetCanvasOverlay, 0, fadeTime, hidden);
 }
 
 // The generator.

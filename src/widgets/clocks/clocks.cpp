@@ -1,5 +1,7 @@
 #include "widgets/clocks/clocks.h"
 
+#include <algorithm>
+
 #include "engine/core/type_builder.h"
 #include "engine/text/date_time.h"
 #include "kit/text/language_helper.h"
@@ -52,7 +54,12 @@ void TextClock::Describe(TypeBuilder<TextClock>& type) {
 void TextClock::ShowTime() {
   const Culture culture =
       Culture::Named(LanguageHelper::GetNLS_ISOCodeFromSystemLanguage()).value_or(Culture::Invariant());
-  for (TextClockItem& item : textClockItems) item.onChange.Raise(FormatDate(DateTime::Now(), item.textFormat, culture));
+  // A hook may change the list: the walk goes on over the list as it is now, as far as it reached at the start.
+  const std::size_t count = textClockItems.size();
+  for (std::size_t i = 0; i < std::min(count, textClockItems.size()); ++i) {
+    TextClockItem& item = textClockItems[i];
+    item.onChange.Raise(FormatDate(DateTime::Now(), item.textFormat, culture));
+  }
 }
 
 }  // namespace veltora

@@ -153,7 +153,8 @@ Routine VeltoraLockOrientation::Turn(ScreenOrientation orientation, int frames, 
   if (!fadeScreen) co_return;
   UiAlphaFade::FadeAlpha(Ref<SceneObject>(&fadeScreen->Owner()), 1, 0, fadeTime);
   co_await Seconds(fadeTime);
-  fadeScreen->Owner().SetActive(false);
+  // An image destroyed meanwhile has nothing left to hide; the turn still ends.
+  if (fadeScreen) fadeScreen->Owner().SetActive(false);
   covering_ = false;
 }
 
