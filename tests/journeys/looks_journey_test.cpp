@@ -154,6 +154,27 @@ TEST_F(LooksJourney, DayToNightAndBackGivesTheFirstPictureAgain) {
   EXPECT_LT(Changed(day, again, {0, 0, 1280, 720}), 0.002f);
 }
 
+TEST_F(LooksJourney, EveryNightLooksLikeTheFirstOneHoweverQuicklyTheButtonsAreTapped) {
+  Open("pavilion");
+  user.Click("Night");
+  const Bitmap night = Settled();
+  user.Click("Day");
+  Settled();
+  user.Click("Night");
+  EXPECT_LT(Changed(night, Settled(), {0, 0, 1280, 720}), 0.002f);
+
+  // Day, night, day and night again, a few frames apart.
+  for (const char* button : {"Day", "Night", "Day", "Night"}) {
+    user.Click(button);
+    app.Step(6);
+  }
+  ASSERT_TRUE(app.StepUntil([] { return Scenes().Active().Name() == "pavilion_night"; }));
+  const Bitmap tapped = Settled();
+  user.Screenshot("looks_pavilion_night_after_taps");
+  EXPECT_FALSE(Scenes().Find("pavilion_day") && Scenes().Find("pavilion_day")->IsLoaded());
+  EXPECT_LT(Changed(night, tapped, {0, 0, 1280, 720}), 0.002f);
+}
+
 TEST_F(LooksJourney, ALowSunCastsShadowsUntilItSets) {
   Open("pavilion");
   const Ref<SunTimeController> course = app.Find<SunTimeController>("SunCourse");

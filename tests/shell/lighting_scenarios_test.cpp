@@ -200,6 +200,27 @@ TEST_F(LightingSwitches, ChoosingAScenarioLoadsItsSceneInPlaceOfTheOtherWithItsL
   EXPECT_EQ(Lightmap(), "night");
 }
 
+TEST_F(LightingSwitches, QuickChangesEndOnTheLastChoiceWithItsSceneAloneAndItsLightmaps) {
+  Load("");
+  ASSERT_TRUE(app.StepUntil([&] { return IsLoaded("day") && !switcher->IsSwitching(); }));
+  // Each choice a frame after the one before, as quick taps on the day and night buttons give them; each run starts
+  // from where the one before ended.
+  for (const std::vector<std::string>& choices :
+       {std::vector<std::string>{"night", "day"}, {"night", "day", "night"}, {"day", "night", "day"}}) {
+    SCOPED_TRACE(std::to_string(choices.size()) + " choices ending on " + choices.back());
+    for (const std::string& choice : choices) {
+      switcher->sceneNameRef.Variable->SetValue(choice);
+      app.Step();
+    }
+    ASSERT_TRUE(app.StepUntil([&] { return !switcher->IsSwitching(); }));
+    const std::string& last = choices.back();
+    EXPECT_EQ(Scenes().Active().Name(), last);
+    EXPECT_EQ(std::ranges::count(Scenes().Loaded(), last, &Scene::Name), 1);
+    EXPECT_FALSE(IsLoaded(last == "day" ? "night" : "day"));
+    EXPECT_EQ(Lightmap(), last);
+  }
+}
+
 TEST_F(LightingSwitches, LeavingAtNightForASceneWithoutLightingTakesTheNightLightmapsAway) {
   Load("");
   ASSERT_TRUE(app.StepUntil([] { return IsLoaded("day"); }));

@@ -26,6 +26,7 @@ void LevelLightmapData::OnEnabled() {
 void LevelLightmapData::OnDisabled() {
   // The switch stopped with the component; without this every later change would be ignored.
   switching_ = false;
+  swapping_ = false;
   // Leaving its scene: the lightmaps of its scenarios light nothing that stays, so they go too, unless a scene loaded
   // meanwhile has brought its own.
   const Scene* scene = Owner().GetScene();
@@ -57,8 +58,15 @@ Routine LevelLightmapData::Switch() {
     UiAlphaFade::FadeCanvas(fadePanel, 1, fadeTime);
     co_await Seconds(fadeTime);
   }
-  LoadLightingScenario(sceneNameRef.Value());
-  co_await Seconds(waitTime);
+  // Changes that arrive while a scenario is being shown are ignored by the change handler, so the last one is taken
+  // here once the scenes have settled: the scene shown always ends as the one named.
+  std::string shown;
+  do {
+    shown = sceneNameRef.Value();
+    LoadLightingScenario(shown);
+    co_await Seconds(waitTime);
+    while (swapping_) co_await EndOfFrame();
+  } while (sceneNameRef.Value() != shown);
   if (fadePanel) {
     UiAlphaFade::FadeCanvas(fadePanel, 0, fadeTime);
     co_await Seconds(fadeTime);
@@ -88,13 +96,17 @@ void LevelLightmapData::LoadLightingScenario(const LightingSceneItem& item) {
   std::optional<std::vector<Lightmap>> lightmaps = lighting_scenarios::LoadLightmaps(item, item.sceneName);
   lighting_scenarios::ApplyRendererInfo(item.lightingScenariosData.rendererInfos, "", false);
   Slot<Lighting>().lightmaps = std::move(lightmaps).value_or(std::vector<Lightmap>{});
-  Start(SwapScenes(item));
+  Start(SwapScenes(item, Slot<Lighting>().lightmaps));
 }
 
-Routine LevelLightmapData::SwapScenes(LightingSceneItem item) {
+Routine LevelLightmapData::SwapScenes(LightingSceneItem item, std::vector<Lightmap> lightmaps) {
   // A swap that a disable stopped may still be loading its scene: let it arrive, so that it is unloaded below like the
   // other scenarios' scenes, or taken as this one's.
   while (!loadRequest_.IsDone()) co_await EndOfFrame();
+  // Two swaps at once would each load their scene and make it active, leaving one scenario's scene with the other's
+  // lightmaps: a swap waits for the one before it.
+  while (swapping_) co_await EndOfFrame();
+  swapping_ = true;
   for (const LightingSceneItem& other : std::vector(myScenes)) {
     if (other.sceneName == item.sceneName) continue;
     const Ref<Scene> scene = Scenes().Find(other.sceneName);
@@ -109,7 +121,12 @@ Routine LevelLightmapData::SwapScenes(LightingSceneItem item) {
   }
   loadingScene_.clear();
   if (const Ref<Scene> loaded = Scenes().Find(item.sceneName)) Scenes().SetActive(loaded);
+  // While the other scenario's scene was unloaded, the content scene was the active one for a moment, and its own
+  // lighting took the place of the scenario's lightmaps; the scenario's scene keeps whatever it finds.
+  Slot<Lighting>().lightmapsMode = item.lightingScenariosData.lightmapsMode;
+  Slot<Lighting>().lightmaps = std::move(lightmaps);
   LoadLightProbes(item);
+  swapping_ = false;
 }
 
 void LevelLightmapData::LoadLightProbes(const LightingSceneItem& item) {

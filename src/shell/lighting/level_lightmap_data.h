@@ -11,7 +11,8 @@ class CanvasGroup;
 /// `sceneNameRef` names the lighting scene to show: on every change, and when enabled, it covers the view with the
 /// optional panel, unloads the other lighting scenes, applies the chosen scenario's lightmaps and renderer settings,
 /// loads its scene beside the others, makes it the active one, applies its probes and uncovers the view.
-/// One switch runs at a time; a change during a switch is taken if it comes before the switch reads the name.
+/// One switch runs at a time, and it lasts until the chosen scene is loaded; a change during a switch is taken when
+/// it ends, so quick changes end on the last name chosen.
 /// When its scene is unloaded, the lightmaps of its scenarios are taken away, unless another scene has replaced them.
 class LevelLightmapData final : public Component {
  public:
@@ -37,7 +38,7 @@ class LevelLightmapData final : public Component {
   void OnDisabled() override;
   void OnStarted() override;
   Routine Switch();
-  Routine SwapScenes(LightingSceneItem item);
+  Routine SwapScenes(LightingSceneItem item, std::vector<Lightmap> lightmaps);
   void LoadLightProbes(const LightingSceneItem& item);
   bool ShowsOneOfItsScenarios() const;
 
@@ -45,6 +46,7 @@ class LevelLightmapData final : public Component {
   SceneRequest loadRequest_;  ///< Of the last swap, for `loadingScene_`.
   std::string loadingScene_;  ///< Until the swap that asked for it has made it the active scene.
   bool switching_ = false;
+  bool swapping_ = false;  ///< A scene swap runs.
 };
 
 }  // namespace veltora
