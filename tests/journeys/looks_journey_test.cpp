@@ -8,6 +8,7 @@
 #include "engine/render/lighting/quality.h"
 #include "engine/render/screen/screen.h"
 #include "maps/sun/sun_time_controller.h"
+#include "shell/lighting/level_lightmap_data.h"
 #include "support/pixels.h"
 #include "support/test_user.h"
 #include "viewer/cameras/orbiter_path_test.h"
@@ -156,20 +157,24 @@ TEST_F(LooksJourney, DayToNightAndBackGivesTheFirstPictureAgain) {
 
 TEST_F(LooksJourney, EveryNightLooksLikeTheFirstOneHoweverQuicklyTheButtonsAreTapped) {
   Open("pavilion");
+  const Ref<LevelLightmapData> lighting = app.Find<LevelLightmapData>("Looks");
+  const auto shown = [&](const char* scene) {
+    EXPECT_TRUE(app.StepUntil([&] { return Scenes().Active().Name() == scene && !lighting->IsSwitching(); }));
+    return Settled();
+  };
   user.Click("Night");
-  const Bitmap night = Settled();
+  const Bitmap night = shown("pavilion_night");
   user.Click("Day");
-  Settled();
+  shown("pavilion_day");
   user.Click("Night");
-  EXPECT_LT(Changed(night, Settled(), {0, 0, 1280, 720}), 0.002f);
+  EXPECT_LT(Changed(night, shown("pavilion_night"), {0, 0, 1280, 720}), 0.002f);
 
   // Day, night, day and night again, a few frames apart.
   for (const char* button : {"Day", "Night", "Day", "Night"}) {
     user.Click(button);
     app.Step(6);
   }
-  ASSERT_TRUE(app.StepUntil([] { return Scenes().Active().Name() == "pavilion_night"; }));
-  const Bitmap tapped = Settled();
+  const Bitmap tapped = shown("pavilion_night");
   user.Screenshot("looks_pavilion_night_after_taps");
   EXPECT_FALSE(Scenes().Find("pavilion_day") && Scenes().Find("pavilion_day")->IsLoaded());
   EXPECT_LT(Changed(night, tapped, {0, 0, 1280, 720}), 0.002f);
