@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
-#include <cstdlib>
+#include <cstddef>
 
 #include "support/test_app.h"
+
+// The C library's allocator itself: a checking build puts another in front of `malloc`, and this one is still there.
+extern "C" void* __libc_malloc(std::size_t size);
+extern "C" void __libc_free(void* block);
 
 namespace veltora {
 namespace {
@@ -11,16 +15,14 @@ namespace {
 std::size_t MappedApart() { return mallinfo2().hblkhd; }
 
 TEST(Memory, ALargeBlockGoesBackToTheSystemWhenFreedEvenAfterALargerOneWas) {
-#if defined(__has_feature) && __has_feature(address_sanitizer)
-  GTEST_SKIP() << "The sanitizer's allocator keeps blocks its own way";
-#endif
   TestApp app;
   // A decoded panorama, then a film's frame.
-  std::free(std::malloc(std::size_t{16} << 20));
+  __libc_free(__libc_malloc(std::size_t{16} << 20));
   const std::size_t before = MappedApart();
-  void* frame = std::malloc(std::size_t{8} << 20);
+  void* frame = __libc_malloc(std::size_t{8} << 20);
+  ASSERT_NE(frame, nullptr);
   const std::size_t held = MappedApart();
-  std::free(frame);
+  __libc_free(frame);
   EXPECT_GE(held, before + (std::size_t{8} << 20));
   EXPECT_EQ(MappedApart(), before);
 }

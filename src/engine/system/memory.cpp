@@ -2,6 +2,14 @@
 
 #include <malloc.h>
 
+#include "engine/core/log.h"
+
+#if defined(__GLIBC__)
+// The C library's own entry point to its allocator's settings. `mallopt` is the same function, but a checking build
+// that puts an allocator of its own in front of the C library's answers `mallopt` itself and passes nothing on.
+extern "C" int __libc_mallopt(int option, int value);
+#endif
+
 namespace veltora {
 namespace {
 
@@ -12,7 +20,9 @@ constexpr int kLargeBlock = 1 << 20;
 void GiveLargeBlocksBack() {
 #if defined(__GLIBC__)
   // A size set here stays, rather than following the blocks that are freed.
-  mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+  if (__libc_mallopt(M_MMAP_THRESHOLD, kLargeBlock) != 1) {
+    LogWarning("The C library keeps large blocks its own way; memory may stay with the threads that freed it");
+  }
 #endif
 }
 
