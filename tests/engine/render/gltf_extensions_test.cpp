@@ -209,6 +209,37 @@ TEST_F(GltfExtensions, PointsAndLinesAreDrawnOnePixelWideAndUnlitWithoutNormals)
   EXPECT_GT(shown(middles[0], true), 0);
 }
 
+TEST_F(GltfExtensions, UnlitVertexColoursBlendInLinearLightAsTheFileStoresThem) {
+  // Black on the left edge and white on the right, linear as the file holds them: across the square the light rises
+  // evenly, and each point shows it as stored. Blended as stored, the middle would be 128, not 188.
+  const std::vector<float> vertices{-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
+  const std::vector<float> colours{0, 0, 0, 1, 1, 1, 1, 1, 1, 0, 0, 0};
+  const std::vector<std::uint16_t> order{0, 1, 2, 0, 2, 3};
+  const std::string buffer = Bytes(vertices) + Bytes(colours) + Bytes(order);
+  {
+    const std::string file = fmt::format(R"({{"asset": {{"version": "2.0"}}, "nodes": [{{"mesh": 0}}],
+      "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0, "COLOR_0": 1}}, "indices": 2, "material": 0}}]}}],
+      "materials": [{{"extensions": {{"KHR_materials_unlit": {{}}}}}}],
+      "buffers": [{{"byteLength": {}, "uri": "{}"}}],
+      "bufferViews": [{{"buffer": 0, "byteLength": 48}}, {{"buffer": 0, "byteOffset": 48, "byteLength": 48}},
+                      {{"buffer": 0, "byteOffset": 96, "byteLength": 12}}],
+      "accessors": [{{"bufferView": 0, "componentType": 5126, "count": 4, "type": "VEC3",
+                      "min": [-1, -1, 0], "max": [1, 1, 0]}},
+                    {{"bufferView": 1, "componentType": 5126, "count": 4, "type": "VEC3"}},
+                    {{"bufferView": 2, "componentType": 5123, "count": 6, "type": "SCALAR"}}]}})",
+                                         buffer.size(), DataUri(buffer));
+    Look({0, 0, -3}, {});
+    DrawModel(Read(file));
+    for (const float x : {-0.5f, 0.0f, 0.5f}) {
+      const float light = (x + 1) / 2;
+      const float stored = Color::FromLinear(Vec4(light, light, light, 1)).r;
+      const Color seen = Seen({x, 0.2f, 0});
+      EXPECT_NEAR(seen.r, stored, 5 / 255.0f) << x;
+      EXPECT_NEAR(seen.g, seen.r, 1 / 255.0f) << x;
+    }
+  }
+}
+
 /// The length of a binary file's JSON chunk, which starts at byte 20; the binary chunk's data follows 8 bytes after it.
 std::uint32_t JsonLength(std::string_view bytes) {
   std::uint32_t length = 0;

@@ -96,6 +96,9 @@ std::unique_ptr<GltfFile::PendingAccessors> StartDecodingAhead(
 /// go on decoding on other threads after it returns; those started ahead go on where the library found the same.
 void UnpackGltfCompression(GltfFile& file);
 
+/// The file's vertex colours are linear; an unlit look blends them so, where other content blends them as stored.
+inline constexpr std::string_view kLinearColorBlend = "LINEAR_COLOR_BLEND";
+
 /// Fill in one side of the result each.
 void ReadGltfMaterials(GltfFile& file, ModelData& result);
 void ReadGltfMeshes(GltfFile& file, ModelData& result);

@@ -215,7 +215,10 @@ class MaterialReader {
     ReadSpecularGlossiness(Extension(material.extensions, "KHR_materials_pbrSpecularGlossiness"));
     ReadSurfaceExtensions(material.extensions);
     PlaceCoordinates();
-    if (material.extensions.contains("KHR_materials_unlit")) look_.shader = "Unlit";
+    if (material.extensions.contains("KHR_materials_unlit")) {
+      look_.shader = "Unlit";
+      look_.keywords.emplace_back(kLinearColorBlend);
+    }
     if (const Value& shader = Member(material.extras, "shader"); shader.IsString()) {
       look_.shader = shader.Get<std::string>();
     }

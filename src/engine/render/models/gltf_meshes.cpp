@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <numeric>
 
 #include "engine/render/models/gltf_file.h"
@@ -353,6 +354,7 @@ void ReadGltfMeshes(GltfFile& file, ModelData& result) {
       ModelData::Look copy = result.looks.at(look);
       copy.name += " (unlit)";
       copy.shader = "Unlit";
+      if (std::ranges::count(copy.keywords, kLinearColorBlend) == 0) copy.keywords.emplace_back(kLinearColorBlend);
       // They show their base colour and emission summed, where neither comes from a picture.
       const auto base = copy.values.find("_Color"), emission = copy.values.find("_EmissionColor");
       if (emission != copy.values.end() && std::holds_alternative<Color>(emission->second) &&

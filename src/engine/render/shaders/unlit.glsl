@@ -1,4 +1,6 @@
 // Shows colour, picture and vertex colours as they are. BILLBOARD turns quads to the camera: aUv2 is the corner's offset.
+// LINEAR_COLOR_BLEND blends vertex colours across a triangle in linear light, as model files that store them linear
+// expect, and shows the blend as stored.
 VARYING vec2 vUv;
 #ifdef VERTEX_COLORS
 VARYING vec4 vColor;
@@ -25,7 +27,9 @@ void main() {
 #else
   vUv = Tiled(mix(aUv, aUv2, _MainUV), _MainTex_ST);
 #endif
-#ifdef VERTEX_COLORS
+#if defined(VERTEX_COLORS) && defined(LINEAR_COLOR_BLEND)
+  vColor = vec4(ToLinear(aColor.rgb), aColor.a);
+#elif defined(VERTEX_COLORS)
   vColor = aColor;
 #endif
 }
@@ -41,7 +45,9 @@ void main() {
 #elif defined(BILLBOARD)
   color.a *= 1.0 - smoothstep(0.1, 0.5, length(vUv - 0.5));
 #endif
-#ifdef VERTEX_COLORS
+#if defined(VERTEX_COLORS) && defined(LINEAR_COLOR_BLEND)
+  color *= vec4(ToDisplay(vColor.rgb), vColor.a);
+#elif defined(VERTEX_COLORS)
   color *= vColor;
 #endif
 #ifdef _ALPHATEST_ON
