@@ -92,6 +92,20 @@ TEST_F(TimelineBar, StepsWithinTheTimelineAndPhasesFollowTheTime) {
   EXPECT_EQ(bar->Speed(), std::numeric_limits<float>::max()) << "A speed beyond single precision saturates";
 }
 
+TEST_F(TimelineBar, APhaseButtonStillJumpsAfterThePhaseListsAreReplaced) {
+  const Ref<TimelineUiPhaseBtnController> phases = app.Find<TimelineUiPhaseBtnController>("Bar");
+  // The records move to new storage, and the first now starts later.
+  std::vector<TimelineUiPhaseBtnController::RangePhaseBtn> moved = phases->rangePhaseBtns;
+  moved.front().startTime = 15;
+  phases->rangePhaseBtns = std::move(moved);
+  phases->durationPhaseBtns.reserve(phases->durationPhaseBtns.capacity() + 8);
+  app.Find<Button>("First")->onClick.Raise();
+  EXPECT_EQ(director->Time(), 15);
+  phases->rangePhaseBtns.clear();
+  app.Find<Button>("First")->onClick.Raise();
+  EXPECT_EQ(director->Time(), 15) << "A button whose record is gone jumps nowhere";
+}
+
 TEST_F(TimelineBar, LabelsShowRealDurationsOnlyWhenToldAndAToggleAloneOnlyShowsItsPhase) {
   const auto total = [&] { return app.Find<Label>("Total")->Text(); };
   bar->SetSpeedD(2);

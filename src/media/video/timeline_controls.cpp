@@ -71,7 +71,8 @@ void TimelineUiPhaseBtnController::APhaseBtn::Register(TimelineUiPhaseBtnControl
   button = uiTarget ? uiTarget->GetInChildren<Button>(Search::WithInactive) : nullptr;
   toggle = uiTarget ? uiTarget->GetInChildren<Toggle>(Search::WithInactive) : nullptr;
   clickAction_ = std::move(clickAction);
-  if (button) click_ = button->onClick.Add(&owner, [this] { OnButtonClick(); });
+  // The click finds its record again: the lists may have been replaced, and their records moved, since.
+  if (button) click_ = button->onClick.Add(&owner, [&owner, clicked = button] { owner.OnPhaseClick(clicked); });
 }
 
 void TimelineUiPhaseBtnController::APhaseBtn::Unregister() {
@@ -108,6 +109,15 @@ void TimelineUiPhaseBtnController::SetPlay(bool play) {
     playableDirector->Play();
   } else {
     playableDirector->Pause();
+  }
+}
+
+void TimelineUiPhaseBtnController::OnPhaseClick(const Ref<Button>& clicked) {
+  for (APhaseBtn* phase : Phases()) {
+    if (phase->button == clicked) {
+      phase->OnButtonClick();
+      return;
+    }
   }
 }
 

@@ -94,6 +94,7 @@ class TimelineUiPhaseBtnController final : public Component {
   void OnDisabled() override;
   Routine Refresh();
   std::vector<APhaseBtn*> Phases();
+  void OnPhaseClick(const Ref<Button>& clicked);
 
   RoutineHandle currentUiCoroutine_;
 };
