@@ -178,6 +178,17 @@ TEST_F(CatalogueJourney, AnInstalledBundleThatCannotBeOpenedIsReported) {
   EXPECT_EQ(Scenes().Active().Name(), "catalogue");
 }
 
+TEST_F(CatalogueJourney, AProductWhoseBundleHoldsNoSceneOfItsNameIsReported) {
+  Publish(1);
+  publisher.Serve("/ID_0007//drive_unit.bundle", MakeZip({{"drive_unit_v2.scene.json", R"([{"name": "Elsewhere"}])"}}));
+  Arrive();
+  Fetch("Download");
+  Choose("Open");
+  Dismiss("files are missing or damaged");
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("hold no scene \"drive_unit\""));
+  EXPECT_EQ(Scenes().Active().Name(), "catalogue");
+}
+
 TEST_F(CatalogueJourney, ADownloadThatCannotBeRecordedFailsAndCanBeRetried) {
   Publish(1);
   Arrive();

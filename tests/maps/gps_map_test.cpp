@@ -436,6 +436,24 @@ TEST_F(GpsMapTest, ExportsNamedPointsAndSetsItsBoxes) {
   EXPECT_NEAR(map->origin2.originCoord.longitude, kSouthEast.longitude, 2e-4);
 }
 
+TEST_F(GpsMapTest, PointsExportedAsJsonOrCsvComeBackNamedAsALayersOwnPoints) {
+  const Ref<UiGpsMap> exporting = Open({"Food"});
+  app.Write("points.json", exporting->layers[0].ExportOsmData2Json(exporting->MapBox()).Write());
+  app.Write("points.csv", exporting->layers[0].ExportOsmData2Csv(exporting->MapBox(), ",", "\n"));
+  const Ref<UiGpsMap> map = Open({"Parks"}, R"(, "customGpsNodeText": "@points.json", "customCsvData": "@points.csv")");
+  ASSERT_TRUE(app.StepUntil([&] { return map->IsInit(); }));
+  std::vector<std::string> names;
+  for (const auto& item : app.Find<UiGpsMapOsmLayer>("Screen/Zoom/Map/ParksLayer")->Items()) {
+    names.push_back(item->Response().GetTagValue("name"));
+  }
+  names.resize(std::min<std::size_t>(names.size(), 10));
+  const std::vector<std::string> cafes{"Café des Tilleuls", "The Copper Kettle", "Bistro Lumière", "Mill Bakery",
+                                       "Corner Tea Room"};
+  std::vector<std::string> twice = cafes;
+  twice.insert(twice.end(), cafes.begin(), cafes.end());
+  EXPECT_EQ(names, twice) << "The JSON points first, then the CSV ones";
+}
+
 TEST(MapOverlay, ReadsBackTheCoordinateAndSizeItWasPlacedByAndStopsAtTheMapsEdge) {
   TestApp app;
   app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [

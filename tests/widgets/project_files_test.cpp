@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 
+#include "data/collections/string_float_dictionary_variable.h"
 #include "data/snapshots/data_sets.h"
 #include "data/variables/variables.h"
 #include "engine/system/files.h"
 #include "engine/system/folders.h"
+#include "engine/text/culture.h"
 #include "engine/text/localization/localization.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/input_field.h"
@@ -28,7 +30,9 @@ class ProjectFilesTest : public testing::Test {
     app.Write("row.template.json", R"({"name": "Row", "template": "@ui/toggle",
       "components": {"VeltoraSimpleFileDialogItem": {"titleText": "#Caption", "toogle": "."}}})");
     app.Load(
-        R"({"assets": {"count": {"type": "IntVariable"}, "plan": {"type": "SerializableDataSet", "data": "@#count"}},
+        R"({"assets": {"count": {"type": "IntVariable"}, "ratio": {"type": "FloatVariable"},
+        "weights": {"type": "StringFloatDictionaryVariable"},
+        "plan": {"type": "SerializableDataSet", "data": ["@#count", "@#ratio", "@#weights"]}},
       "objects": [{"template": "@ui/services"},
         {"name": "Store", "components": {"VeltoraDataSetFileManager": {"baseDirectory": "Projects",
           "fileExtension": "proj", "encryptData": true, "encryptionKey": "sample key", "dataSet": "@#plan"}}},
@@ -51,6 +55,8 @@ class ProjectFilesTest : public testing::Test {
     store = app.Find<VeltoraDataSetFileManager>("Store");
     dialog = app.Find<VeltoraSimpleFileDialogBehaviour>("Window");
     count = store->dataSet->data.at(0).As<IntVariable>();
+    ratio = store->dataSet->data.at(1).As<FloatVariable>();
+    weights = store->dataSet->data.at(2).As<StringFloatDictionaryVariable>();
   }
 
   void Reopen() {
@@ -65,6 +71,8 @@ class ProjectFilesTest : public testing::Test {
   Ref<VeltoraDataSetFileManager> store;
   Ref<VeltoraSimpleFileDialogBehaviour> dialog;
   Ref<IntVariable> count;
+  Ref<FloatVariable> ratio;
+  Ref<StringFloatDictionaryVariable> weights;
 };
 
 TEST_F(ProjectFilesTest, AnEncryptedProjectReadsBackOnlyWithItsKeyAndBothNamesReachOneFile) {
@@ -77,6 +85,35 @@ TEST_F(ProjectFilesTest, AnEncryptedProjectReadsBackOnlyWithItsKeyAndBothNamesRe
   EXPECT_EQ(store->GetFullpathFor("plan"), store->GetFullpathFor("plan.proj"));
   store->encryptionKey.ConstantValue = "another";
   EXPECT_THROW(store->OpenFileAsText("plan"), std::exception);
+}
+
+TEST_F(ProjectFilesTest, AProjectKeepsItsNumbersWhenTheDeviceThatOpensItSpeaksAnotherLanguage) {
+  // Saved, then opened after the device's language changed, or on the device that it was shared with.
+  const std::pair<const char*, const char*> moves[] = {{"fr-FR", "en-US"}, {"en-US", "fr-FR"}, {"sv-SE", "en-US"}};
+  for (const auto& [saving, opening] : moves) {
+    SetCurrentCulture(saving);
+    count->SetValue(-1234);
+    ratio->SetValue(1.5f);
+    weights->Add("front", -0.25f);
+    store->SaveCurrentProject("plan");
+    SetCurrentCulture(opening);
+    count->SetValue(0);
+    ratio->SetValue(0);
+    weights->ResetDefault();
+    store->OpenAndProcess("plan");
+    EXPECT_EQ(count->Value(), -1234) << saving << " to " << opening;
+    EXPECT_EQ(ratio->Value(), 1.5f) << saving << " to " << opening;
+    EXPECT_TRUE(weights->HasKey("front") && weights->Get("front") == -0.25f) << saving << " to " << opening;
+  }
+  // One written with its numbers as text, in the language of the device that opens it, reads as before.
+  SetCurrentCulture("fr-FR");
+  store->Save("older",
+              R"({"count": {"name": "count", "type": "IntVariable", "value": "-7"},
+                  "ratio": {"name": "ratio", "type": "FloatVariable", "value": "2,5"}})",
+              true);
+  store->OpenAndProcess("older");
+  EXPECT_EQ(count->Value(), -7);
+  EXPECT_EQ(ratio->Value(), 2.5f);
 }
 
 TEST_F(ProjectFilesTest, AFileIsKeptUnlessReplacingIsAskedForAndReadsAsItsCipherWithoutEncryption) {

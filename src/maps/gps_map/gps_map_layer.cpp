@@ -61,7 +61,9 @@ std::vector<Piece> Pieces(const UiGpsMapLayer& layer, const GPS::GpsBox& box, bo
     const std::optional<Json> points = Json::TryParse(layer.customGpsNodeText->text);
     const auto add = [&](const Json& point) {
       const GPS::GpsCoord coord = ReadCoord(point["coordGPS"]);
-      if (box.Contains(coord)) marker(coord, UiGpsMap::CreateNode(coord, {{"name", point["title"].AsString()}}));
+      // The layers' own export names its points "name": what it wrote comes back named.
+      const Json& title = point.Has("title") ? point["title"] : point["name"];
+      if (box.Contains(coord)) marker(coord, UiGpsMap::CreateNode(coord, {{"name", title.AsString()}}));
     };
     if (points && points->IsArray()) std::ranges::for_each(points->Items(), add);
     if (points && points->IsObject()) {

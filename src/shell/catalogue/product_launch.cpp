@@ -1,3 +1,4 @@
+#include "engine/scene/scenes.h"
 #include "engine/system/folders.h"
 #include "engine/text/localization/localization.h"
 #include "engine/text/strings.h"
@@ -65,6 +66,11 @@ Routine VeltorProductApplicationBehaviour::PrepareFiles(CatalogueProduct product
       complete = false;
     }
     co_await NextFrame();
+  }
+  // A description that names a scene its bundles do not hold would open nothing, and tell nobody.
+  if (complete && !Scenes().CanLoad(product->sceneName)) {
+    LogError("The files of product {} hold no scene \"{}\"", product->id, product->sceneName);
+    complete = false;
   }
 }
 

@@ -1,6 +1,10 @@
 #include "widgets/projects/simple_file_manager.h"
 
+#include <cmath>
+
+#include "data/collections/string_float_dictionary_variable.h"
 #include "data/snapshots/data_sets.h"
+#include "data/variables/variables.h"
 #include "engine/core/type_builder.h"
 #include "engine/system/files.h"
 #include "engine/system/folders.h"
@@ -12,6 +16,34 @@ namespace veltora {
 namespace {
 
 constexpr char kProjectType[] = "application/json";
+
+/// The set's snapshot with its numbers as JSON numbers. As text they follow the device's language, and a project
+/// is opened again after that may have changed, or on the device that it was shared with: the "1,5" of a French one
+/// reads as fifteen on an English one, and a Swedish minus sign does not read there at all. A number reads alike
+/// everywhere, and files that hold text still open as before.
+Json SnapshotWithPlainNumbers(const SerializableDataSet& set) {
+  Json snapshot = set.Serialize();
+  for (const Ref<AVeltoraData>& asset : set.data) {
+    Json* entry = asset ? snapshot.Find(asset->DataKey()) : nullptr;
+    // A later asset of the same name took the entry, and puts its own number there in its turn.
+    if (!entry || !entry->IsObject() || (*entry)["type"].AsString() != asset->Type().Name()) continue;
+    if (const Ref<FloatVariable> number = asset.As<FloatVariable>()) {
+      // JSON has no form for these, and their text is the same in every language.
+      if (std::isfinite(number->Value())) entry->Set("value", number->Value());
+    } else if (const Ref<IntVariable> whole = asset.As<IntVariable>()) {
+      entry->Set("value", whole->Value());
+    } else if (const Ref<StringFloatDictionaryVariable> dictionary = asset.As<StringFloatDictionaryVariable>()) {
+      Json* values = entry->Find("values");
+      if (!values || !values->IsObject()) continue;
+      std::vector<std::string> keys;
+      for (const JsonMember& member : values->Members()) keys.push_back(member.name);
+      for (const std::string& key : keys) {
+        if (const float value = dictionary->Get(key); std::isfinite(value)) values->Set(key, value);
+      }
+    }
+  }
+  return snapshot;
+}
 
 }  // namespace
 
@@ -122,7 +154,7 @@ void VeltoraDataSetFileManager::SaveCurrentProject(const std::string& filename) 
     LogError("Cannot save the project \"{}\"", filename);
     return;
   }
-  Save(filename, dataSet->Serialize().Write(), true);
+  Save(filename, SnapshotWithPlainNumbers(*dataSet).Write(), true);
   SetCurrent(filename);
   onProjectSaved.Raise(filename);
 }

@@ -55,7 +55,8 @@ class AVeltoraSimpleFileManager : public Component {
   void Write(const std::string& filename, const std::string& contents, bool overrideExisting);
 };
 
-/// Projects that are snapshots of a data set: saving writes the set's JSON, opening restores it. The name of the
+/// Projects that are snapshots of a data set: saving writes the set's JSON, with its numbers as JSON numbers so that
+/// a device set to another language reads them alike, and opening restores it. The name of the
 /// project last saved or opened is the current one; `currentProject`, when given, shares it. Saving or opening throws
 /// when there is no set or the file cannot be written, found or read, and then changes neither the set, the file nor
 /// the current name.
