@@ -57,6 +57,13 @@ class Pacer {
   bool stalled_ = false;
 };
 
+/// The dialog and notification services as the sample's templates wire them.
+void OpenServices(TestApp& app) {
+  app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
+  Localization().SetCurrentLanguage("en");
+  app.Load(R"([{"template": "@ui/services"}])");
+}
+
 TEST(FrameRates, AFadeEndsOnceOnItsValueNeverBeforeItsTimeAndNeverGoesBack) {
   for (const Pace& pace : kPaces) {
     TestApp app;
@@ -102,9 +109,7 @@ TEST(FrameRates, AFlippedTileStopsSquareOnItsOtherFace) {
 TEST(FrameRates, QueuedDialogsComeOneAfterAnotherAndTheBackgroundGoesWithTheLast) {
   for (const Pace& pace : kPaces) {
     TestApp app;
-    app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
-    Localization().SetCurrentLanguage("en");
-    app.Load(R"([{"template": "@ui/services"}])");
+    OpenServices(app);
     Pacer pacer(app, pace);
     std::vector<InfoDialogHandle> dialogs;
     for (const char* title : {"First", "Second", "Third"})
@@ -125,12 +130,10 @@ TEST(FrameRates, QueuedDialogsComeOneAfterAnotherAndTheBackgroundGoesWithTheLast
   }
 }
 
-TEST(FrameRates, AToastGoesAfterItsFiveSecondsOnce) {
+TEST(FrameRates, AToastGoesWhenItsFiveSecondsAreUp) {
   for (const Pace& pace : kPaces) {
     TestApp app;
-    app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
-    Localization().SetCurrentLanguage("en");
-    app.Load(R"([{"template": "@ui/services"}])");
+    OpenServices(app);
     Pacer pacer(app, pace);
     const Ref<InfoNotifItem> toast = InfoNotificationSingleton::ShowNotication("Saved");
     pacer.Run(4.9);
