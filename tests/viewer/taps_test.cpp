@@ -150,6 +150,16 @@ TEST_F(TapToWalk, AWalkWithoutTimeEndsAtOnceAndDisablingEndsAWalk) {
   EXPECT_LT(glm::distance(Vec2(now.x, now.z), Vec2(left.x, left.z)), 0.02f) << "It may settle onto the floor";
 }
 
+TEST_F(TapToWalk, AnAgentThatStopsRightOnItsDestinationEndsTheWalkOnArrival) {
+  // Arrived with nothing left to walk, it does not wait for the rest of its time to give the walker back.
+  app.Find<NavigationAgent>("Body")->stoppingDistance = 0;
+  user.Tap(middle);
+  app.StepSeconds(3.5);
+  EXPECT_FALSE(tap->IsWalking());
+  EXPECT_TRUE(walker->IsEnabled());
+  EXPECT_FALSE(tap->indicatorInstance->IsActiveSelf());
+}
+
 TEST_F(TapToWalk, TheTeleportPutsTheWalkerOnTheGroundBelowItsTargetFacingItsWay) {
   const Ref<SceneObject> spot = SceneObject::Create("Spot");
   spot->SetPosition({4, 3, 6});

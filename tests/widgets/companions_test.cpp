@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/animation/animator.h"
+#include "engine/core/clock.h"
 #include "engine/render/components/camera.h"
 #include "engine/render/screen/screen.h"
 #include "engine/ui/canvas/canvas.h"
@@ -67,6 +68,30 @@ TEST(AnimationPanel, OpensAfterAPauseAndClosesToNothing) {
   EXPECT_EQ(app.Find<CanvasGroup>("Drawer")->Alpha(), 1);
   panel->Close();
   EXPECT_FALSE(app.Find("Drawer")->IsActiveSelf());
+}
+
+TEST(AnimationPanel, NeverSwingsBackAtALongFrame) {
+  // A frame that carries the pass beyond its end must not show the drawer going the other way first.
+  for (const double frame : {0.1, 0.15, 2.0}) {
+    TestApp app;
+    app.Load(
+        R"([{"name": "Drawer", "active": false, "components": {"Rectangle": {}, "LayoutElement": {}, "CanvasGroup": {}}},
+      {"name": "Control", "components": {"AnimationPanel": {"target": "#Drawer", "canvasGroup": "#Drawer", "minHeight": 120}}}])");
+    const Ref<AnimationPanel> panel = app.Find<AnimationPanel>("Control");
+    const Ref<CanvasGroup> group = app.Find<CanvasGroup>("Drawer");
+    Clock().SetStep(frame);
+    for (const bool opening : {true, false}) {
+      opening ? panel->Open() : panel->Close();
+      float last = group->Alpha();
+      for (int i = 0; i < 30; ++i) {
+        app.Step();
+        EXPECT_TRUE(opening ? group->Alpha() >= last : group->Alpha() <= last)
+            << frame << (opening ? " open " : " close ") << i;
+        last = group->Alpha();
+      }
+      EXPECT_EQ(last, opening ? 1 : 0) << frame;
+    }
+  }
 }
 
 TEST(ToggleAnimator, MirrorsTheToggleIntoState) {

@@ -53,7 +53,12 @@ Routine VeltoraNavWalkerTap::MoveCoroutine(Vec3 position) {
       indicatorInstance->SetActive(true);
       indicatorInstance->SetPosition(mAgent->Destination());
     }
-    while (budget > 0 && mAgent->RemainingDistance() >= mAgent->stoppingDistance) {
+    // An agent that stops right on its destination has arrived once nothing is left to walk.
+    const auto walking = [&] {
+      const float left = mAgent->RemainingDistance();
+      return left > 0 && left >= mAgent->stoppingDistance;
+    };
+    while (budget > 0 && walking()) {
       co_await NextFrame();
       budget -= Clock().Delta();
     }

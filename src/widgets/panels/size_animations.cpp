@@ -196,7 +196,7 @@ Routine AnimationPanel::Opening() {
   float p = 0;
   do {
     p += Clock().Delta() * speed;
-    Show(Clamp01(BezierBlend(p)));
+    Show(BezierBlend(Clamp01(p)));
     co_await NextFrame();
   } while (p <= 1);
   co_await NextFrame();
@@ -217,7 +217,7 @@ Routine AnimationPanel::Closing() {
   float p = 0;
   do {
     p += Clock().Delta() * speed;
-    Show(1 - Clamp01(BezierBlend(p)));
+    Show(1 - BezierBlend(Clamp01(p)));
     co_await NextFrame();
   } while (p < 1);
   co_await NextFrame();
