@@ -66,6 +66,12 @@ TEST_F(HostilePeer, EveryBrokenAnswerEndsAsAFailureWithAText) {
          c.Send(HttpHead(200, {"Content-Length: 100"}) + "only ten..");
        },
        HttpState::Error},
+      {"head cut",
+       [](Connection& c) {
+         c.ReadRequest();
+         c.Send("HTTP/1.1 200 OK\r\nContent-Le");
+       },
+       HttpState::Error},
       {"no head at all", [](Connection& c) { c.ReadRequest(); }, HttpState::Error},
       {"chunks cut",
        [&](Connection& c) {
