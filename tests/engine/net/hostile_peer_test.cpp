@@ -161,6 +161,23 @@ TEST_F(HostilePeer, ErrorStatusesAreWholeAnswersThatSayWhatFailed) {
   }
 }
 
+TEST_F(HostilePeer, CredentialsGoToTheAddressedPeerAloneWhereverItRedirects) {
+  FaultyPeer other([](Connection& client) {
+    while (!client.ReadRequest().empty()) {
+      client.Send(HttpAnswer(401, "", {R"(WWW-Authenticate: Basic realm="elsewhere")"}));
+    }
+  });
+  peer.SetScript([&](Connection& client) {
+    while (!client.ReadRequest().empty()) {
+      client.Send(HttpAnswer(302, "", {"Location: " + other.Url("/taken")}));
+    }
+  });
+  const HttpResponse answer = Answer({.url = peer.Url("/private"), .credentials = Credentials{"ann", "secret"}});
+  EXPECT_EQ(answer.status, 401);
+  ASSERT_THAT(other.Received(), Not(IsEmpty()));
+  for (const std::string& request : other.Received()) EXPECT_THAT(request, Not(HasSubstr("Authorization"))) << request;
+}
+
 /// A plain mail server that answers `step` ("greeting", a command such as "RCPT", or "END" for the end of the data)
 /// with `reply`, hangs up there when `reply` is empty, and says nothing more when it is "stall".
 FaultyPeer::Script MailScript(std::string step, std::string reply) {
