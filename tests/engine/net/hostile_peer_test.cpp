@@ -15,13 +15,6 @@ using Connection = FaultyPeer::Connection;
 
 class HostilePeer : public NetworkTest {
  protected:
-  static HttpResponse Answer(HttpRequest request) {
-    std::optional<HttpResponse> answer;
-    Send(std::move(request), {.onFinished = [&](HttpResponse response) { answer = std::move(response); }});
-    StepUntil([&] { return answer.has_value(); });
-    return answer.value();  // NOLINT(bugprone-unchecked-optional-access): throws if none came
-  }
-
   /// A second request to the same peer, which now answers well, gets the good answer.
   void ExpectRecovery(const std::string& what) {
     peer.SetScript([](Connection& client) {
