@@ -2,6 +2,7 @@
 #include "engine/system/folders.h"
 #include "engine/text/localization/localization.h"
 #include "engine/ui/graphics/graphic.h"
+#include "engine/ui/graphics/image.h"
 #include "journeys/catalogue_journey.h"
 #include "shell/catalogue/product_files.h"
 #include "shell/catalogue/views/download_manager.h"
@@ -165,6 +166,31 @@ TEST_F(CatalogueJourney, ABundleDamagedOnItsWayIsRefusedAndTheInstalledOneStays)
   publisher.Serve("/ID_0007//drive_unit.bundle", whole);
   Fetch("Update");
   EXPECT_FALSE(Shows("Item/New"));
+}
+
+TEST_F(CatalogueJourney, APageSentInPlaceOfAPictureLeavesTheKeptPictureShown) {
+  const std::string url = publisher.Url("/ID_0007/drive_unit.jpg");
+  const auto keptPicture = [&] {
+    const Path file =
+        VeltorProductApplicationBehaviour::Instance()->applicationProductCache->GetCacheEntryFilePath(url, "ID_0007");
+    return FileExists(file) ? ReadFile(file) : std::string();
+  };
+  Arrive();
+  user.WaitUntil([&] { return !keptPicture().empty(); });
+  const std::string kept = keptPicture();
+
+  // What the sign-in page of a hotel's network sends for every address.
+  publisher.Serve("/ID_0007/drive_unit.jpg", "<html><body>Accept our terms to go on</body></html>");
+  publisher.TakeRequestLines();
+  SignOutAndIn();
+  Click("Close");
+  BrowseToDriveUnit();
+  user.WaitUntil([&] { return std::ranges::count(publisher.TakeRequestLines(), "GET /ID_0007/drive_unit.jpg") > 0; });
+  user.WaitUntil([] {
+    return std::ranges::all_of(FindAll<VeltorProductItemBehaviour>(),
+                               [](const auto& card) { return !card->rawImage || card->rawImage->MainTexture(); });
+  });
+  EXPECT_TRUE(keptPicture() == kept);
 }
 
 TEST_F(CatalogueJourney, AnInstalledBundleThatCannotBeOpenedIsReported) {

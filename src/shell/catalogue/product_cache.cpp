@@ -1,5 +1,7 @@
 #include "shell/catalogue/product_cache.h"
 
+#include "engine/formats/image.h"
+
 namespace veltora {
 namespace {
 
@@ -15,7 +17,17 @@ bool ProductCache::HoldsAllFilesOf(const VeltorProductDataProduct& product) cons
 }
 
 std::shared_ptr<DownloadCacheItem> ProductCache::RequestPicture(const VeltorProductDataCategory& item) const {
-  return cache_->Download(UrlOf(item.GetImagePath()), item.GetIdString());
+  auto picture = cache_->Download(UrlOf(item.GetImagePath()), item.GetIdString());
+  // A sign-in page of a public network, or any other page sent as a success, does not take the place of the picture
+  // kept from before.
+  picture->checkDownload = [](const Path& file) {
+    try {
+      DecodeImage(ReadFile(file));
+    } catch (const Error& error) {
+      throw Error("What arrived is no picture: {}", error.what());
+    }
+  };
+  return picture;
 }
 
 ProductCache::UrlsByTag ProductCache::UsedUrls(const std::vector<CatalogueItem>& items) const {

@@ -11,13 +11,6 @@ using namespace testing;
 
 class Http : public NetworkTest {
  protected:
-  static HttpResponse Answer(HttpRequest request) {
-    std::optional<HttpResponse> answer;
-    Send(std::move(request), {.onFinished = [&](HttpResponse response) { answer = std::move(response); }});
-    StepUntil([&] { return answer.has_value(); });
-    return answer.value();  // NOLINT(bugprone-unchecked-optional-access): throws if none came
-  }
-
   TestServer server;
 };
 

@@ -92,9 +92,12 @@ std::size_t HttpTransfer::OnHeaderLine(char* data, std::size_t, std::size_t size
 }
 
 void HttpTransfer::ReadHeaderLine(std::string_view line) {
-  if (line.starts_with("HTTP/")) {
+  if (line.empty()) {
+    headEnded_ = true;
+  } else if (line.starts_with("HTTP/")) {
     // Each redirect and each challenge starts a new answer.
     response_ = {};
+    headEnded_ = false;
     const std::string rest = Trim(line.substr(std::min(line.find(' '), line.size())));
     const char* end = rest.data() + rest.size();
     response_.statusMessage = Trim({std::from_chars(rest.data(), end, response_.status).ptr, end});
@@ -132,7 +135,10 @@ bool HttpTransfer::StreamsToFile() const {
 DownloadFile& HttpTransfer::File() { return file_ ? *file_ : file_.emplace(request_.downloadFile); }
 
 void HttpTransfer::Conclude(CURL* handle, CURLcode result) {
-  if (result != CURLE_OK) {
+  // A connection that closes in the middle of the head ends the transfer without an error from libcurl.
+  if (result == CURLE_OK && !headEnded_) {
+    Fail(HttpState::Error, "The server's answer was cut short");
+  } else if (result != CURLE_OK) {
     // The detailed text of libcurl is left out: it can quote the URL, and with it a key or a password.
     Fail(StateAfter(handle, result), storeError_.empty() ? Curl().curl_easy_strerror(result) : storeError_,
          !storeError_.empty());

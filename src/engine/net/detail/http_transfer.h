@@ -46,6 +46,7 @@ class HttpTransfer final : public Transfer {
   CurlLines headerLines_;
   std::optional<DownloadFile> file_;
   std::string storeError_;
+  bool headEnded_ = false;  ///< The last answer's head has come whole, up to its empty line.
   std::atomic<std::int64_t> downloaded_ = 0;
   std::atomic<std::int64_t> total_ = 0;
   std::atomic<bool> ended_ = false;

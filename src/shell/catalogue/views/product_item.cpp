@@ -83,7 +83,8 @@ void VeltorProductItemBehaviour::RequestPicture() {
 }
 
 void VeltorProductItemBehaviour::ShowPicture(const DownloadCacheItem& picture) {
-  const Ref<Texture> texture = picture.IsSuccess() ? picture.DataAsTexture2D() : nullptr;
+  // An answer that was refused as no picture leaves the one kept from before to be shown.
+  const Ref<Texture> texture = picture.IsSuccess() || picture.HasCache() ? picture.DataAsTexture2D() : nullptr;
   if (!texture) {
     CatalogueMessages::Toast(fmt::format("Download image error for {}", dataItem_->id));
     LogError("Download image error Error {}\n({})\n URL : {}", picture.ErrorMessage(), picture.StatusCode(),

@@ -1,0 +1,260 @@
+#include <ctime>
+
+#include "engine/net/http.h"
+#include "engine/net/smtp.h"
+#include "network_test.h"
+#include "support/faulty_peer.h"
+#include "support/test_server.h"
+
+namespace veltora {
+namespace {
+
+using namespace testing;
+using namespace std::chrono_literals;
+using Connection = FaultyPeer::Connection;
+
+class HostilePeer : public NetworkTest {
+ protected:
+  /// A second request to the same peer, which now answers well, gets the good answer.
+  void ExpectRecovery(const std::string& what) {
+    peer.SetScript([](Connection& client) {
+      while (!client.ReadRequest().empty()) client.Send(HttpAnswer(200, "good"));
+    });
+    EXPECT_EQ(Answer({.url = peer.Url("/again"), .stallSeconds = 2}).body, "good") << what;
+  }
+
+  FaultyPeer peer{nullptr};
+};
+
+struct Misbehaviour {
+  const char* name;
+  FaultyPeer::Script script;
+  HttpState state;
+};
+
+TEST_F(HostilePeer, EveryBrokenAnswerEndsAsAFailureWithAText) {
+  const std::string chunked = HttpHead(200, {"Transfer-Encoding: chunked"});
+  const std::vector<Misbehaviour> cases{
+      {"silent",
+       [](Connection& c) {
+         c.ReadRequest();
+         c.Stall();
+       },
+       HttpState::TimedOut},
+      {"head then silence",
+       [](Connection& c) {
+         c.ReadRequest();
+         c.Send(HttpHead(200, {"Content-Length: 9"})), c.Stall();
+       },
+       HttpState::TimedOut},
+      {"part of the body then silence",
+       [](Connection& c) {
+         c.ReadRequest();
+         c.Send(HttpHead(200, {"Content-Length: 9"}) + "abc"), c.Stall();
+       },
+       HttpState::TimedOut},
+      {"fewer bytes than announced",
+       [](Connection& c) {
+         c.ReadRequest();
+         c.Send(HttpHead(200, {"Content-Length: 100"}) + "only ten..");
+       },
+       HttpState::Error},
+      {"head cut",
+       [](Connection& c) {
+         c.ReadRequest();
+         c.Send("HTTP/1.1 200 OK\r\nContent-Le");
+       },
+       HttpState::Error},
+      {"no head at all", [](Connection& c) { c.ReadRequest(); }, HttpState::Error},
+      {"chunks cut",
+       [&](Connection& c) {
+         c.ReadRequest();
+         c.Send(chunked + "5\r\nhello\r\n");
+       },
+       HttpState::Error},
+      {"chunk longer than said",
+       [&](Connection& c) {
+         c.ReadRequest();
+         c.Send(chunked + "3\r\nhello\r\n0\r\n\r\n");
+       },
+       HttpState::Error},
+      {"chunk size not a number",
+       [&](Connection& c) {
+         c.ReadRequest();
+         c.Send(chunked + "zz\r\nhello\r\n");
+       },
+       HttpState::Error},
+      {"endless redirects",
+       [&](Connection& c) {
+         while (!c.ReadRequest().empty()) c.Send(HttpAnswer(302, "", {"Location: " + peer.Url("/loop")}));
+       },
+       HttpState::Error},
+      {"a drip slower than a byte a second",
+       [](Connection& c) {
+         c.ReadRequest();
+         c.Drip(HttpHead(200, {"Content-Length: 9"}) + "abcdefghi", 1500ms);
+       },
+       HttpState::TimedOut},
+      {"garbage",
+       [](Connection& c) {
+         c.ReadRequest();
+         c.SendMany(100'000, '\x01');
+       },
+       HttpState::Error},
+  };
+  for (const Misbehaviour& misbehaviour : cases) {
+    peer.SetScript(misbehaviour.script);
+    const HttpResponse answer = Answer({.url = peer.Url("/data"), .stallSeconds = 1});
+    EXPECT_EQ(answer.state, misbehaviour.state) << misbehaviour.name;
+    EXPECT_THAT(answer.error, Not(IsEmpty())) << misbehaviour.name;
+    EXPECT_TRUE(answer.body.empty()) << misbehaviour.name;
+    peer.Release();
+    ExpectRecovery(misbehaviour.name);
+  }
+}
+
+TEST_F(HostilePeer, BytesBeyondAnAnswerAreNeverReadAsTheNextOne) {
+  // A kept connection that still held the surplus would give it to the next request as its answer.
+  for (const HttpMethod method : {HttpMethod::Get, HttpMethod::Head}) {
+    peer.SetScript([answered = std::make_shared<std::atomic<int>>(0)](Connection& client) {
+      while (!client.ReadRequest().empty()) {
+        if ((*answered)++ == 0) {
+          client.Send(HttpHead(200, {"Content-Length: 5"}) + "hello" + HttpAnswer(200, "forged"));
+        } else {
+          client.Send(HttpAnswer(200, "second"));
+        }
+      }
+    });
+    const HttpResponse first = Answer({peer.Url("/one"), method});
+    EXPECT_EQ(first.body, method == HttpMethod::Get ? "hello" : "");
+    EXPECT_EQ(Answer({peer.Url("/two")}).body, "second") << int(method);
+  }
+}
+
+TEST_F(HostilePeer, ErrorStatusesAreWholeAnswersThatSayWhatFailed) {
+  TestServer other;
+  other.Serve("/moved", "elsewhere");
+  const std::vector<std::tuple<std::string, int, std::string>> cases{
+      {HttpAnswer(404, ""), 404, ""},
+      {HttpAnswer(500, "<html>Internal error</html>", {"Content-Type: text/html"}), 500, "<html>Internal error</html>"},
+      {HttpAnswer(503, "", {"Retry-After: 120"}), 503, ""},
+      {HttpAnswer(503, "busy", {"Retry-After: Wed, 21 Oct 2099 07:28:00 GMT"}), 503, "busy"},
+      {HttpAnswer(301, "", {"Location: " + other.Url("/moved")}), 200, "elsewhere"},
+  };
+  for (const auto& [text, status, body] : cases) {
+    peer.SetScript([text = text](Connection& client) {
+      client.ReadRequest();
+      client.Send(text);
+    });
+    const HttpResponse answer = Answer({peer.Url("/data")});
+    EXPECT_EQ(answer.state, HttpState::Finished) << text;
+    EXPECT_EQ(answer.status, status) << text;
+    EXPECT_EQ(answer.body, body) << text;
+    EXPECT_EQ(answer.error.empty(), status == 200) << text;
+  }
+}
+
+TEST_F(HostilePeer, CredentialsGoToTheAddressedPeerAloneWhereverItRedirects) {
+  FaultyPeer other([](Connection& client) {
+    while (!client.ReadRequest().empty()) {
+      client.Send(HttpAnswer(401, "", {R"(WWW-Authenticate: Basic realm="elsewhere")"}));
+    }
+  });
+  peer.SetScript([&](Connection& client) {
+    while (!client.ReadRequest().empty()) {
+      client.Send(HttpAnswer(302, "", {"Location: " + other.Url("/taken")}));
+    }
+  });
+  const HttpResponse answer = Answer({.url = peer.Url("/private"), .credentials = Credentials{"ann", "secret"}});
+  EXPECT_EQ(answer.status, 401);
+  ASSERT_THAT(other.Received(), Not(IsEmpty()));
+  for (const std::string& request : other.Received()) EXPECT_THAT(request, Not(HasSubstr("Authorization"))) << request;
+}
+
+/// A plain mail server that answers `step` ("greeting", a command such as "RCPT", or "END" for the end of the data)
+/// with `reply`, hangs up there when `reply` is empty, and says nothing more when it is "stall".
+FaultyPeer::Script MailScript(std::string step, std::string reply) {
+  return [step = std::move(step), reply = std::move(reply)](Connection& client) {
+    const auto answer = [&](std::string_view at, std::string_view normal) {
+      if (at != step) return client.Send(normal);
+      if (reply == "stall") client.Stall();
+      return !reply.empty() && client.Send(reply + "\r\n");
+    };
+    if (!answer("greeting", "220 mail.test\r\n")) return;
+    while (const std::optional<std::string> line = client.ReadLine()) {
+      const std::string verb = line->substr(0, 4);
+      bool goesOn = true;
+      if (verb == "EHLO") goesOn = answer(verb, "250-mail.test\r\n250 SIZE 10000000\r\n");
+      if (verb == "HELO" || verb == "MAIL" || verb == "RCPT" || verb == "RSET") goesOn = answer(verb, "250 OK\r\n");
+      if (verb == "QUIT") return void(client.Send("221 Bye\r\n"));
+      if (verb == "DATA") {
+        goesOn = answer(verb, "354 Go on\r\n");
+        if (goesOn && step != "DATA" && !client.ReadUntil("\r\n.\r\n")) return;
+        if (goesOn && step != "DATA") goesOn = answer("END", "250 Queued\r\n");
+      }
+      if (!goesOn) return;
+    }
+  };
+}
+
+TEST_F(HostilePeer, AMailServerThatRefusesOrDropsAtAnyStepIsAFailureWithAText) {
+  const MailMessage mail{.from = "zoe@example.com", .to = {"ann@example.com"}, .subject = "Quote", .body = "Hello"};
+  const auto send = [&] {
+    std::optional<std::string> result;
+    SendMail({.host = "127.0.0.1", .port = peer.Port()}, mail, nullptr,
+             [&](std::string error) { result = std::move(error); });
+    StepUntil([&] { return result.has_value(); });
+    return result.value();  // NOLINT(bugprone-unchecked-optional-access): throws if none came
+  };
+  peer.SetScript(MailScript("", ""));
+  ASSERT_EQ(send(), "");
+  for (const char* step : {"greeting", "EHLO", "MAIL", "RCPT", "DATA", "END"}) {
+    for (const char* reply : {"421 Closing", "452 Full", "554 Refused", ""}) {
+      // A refused EHLO is answered by a HELO, which this server takes.
+      if (std::string_view(step) == "EHLO" && *reply != '\0') continue;
+      peer.SetScript(MailScript(step, reply));
+      EXPECT_NE(send(), "") << step << " " << reply;
+    }
+  }
+  peer.SetScript(MailScript("", ""));
+  EXPECT_EQ(send(), "");
+}
+
+TEST_F(HostilePeer, AMailServerThatNeverGreetsIsGivenUpWithinTheTimeToConnect) {
+  peer.SetScript(MailScript("greeting", "stall"));
+  std::optional<std::string> result;
+  SendMail({.host = "127.0.0.1", .port = peer.Port()}, {.from = "zoe@example.com", .to = {"ann@example.com"}}, nullptr,
+           [&](std::string error) { result = std::move(error); });
+  StepUntil([&] { return result.has_value(); });
+  EXPECT_THAT(result.value(), HasSubstr("timed out"));  // NOLINT(bugprone-unchecked-optional-access): waited for
+}
+
+TEST_F(HostilePeer, WaitingForASilentPeerLeavesTheProcessorsAlone) {
+  peer.SetScript([](Connection& client) {
+    client.ReadRequest();
+    client.Stall();
+  });
+  const auto cpuSeconds = [](clockid_t clock) {
+    timespec time{};
+    clock_gettime(clock, &time);
+    return double(time.tv_sec) + double(time.tv_nsec) * 1e-9;
+  };
+  const double processBefore = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+  const double mainBefore = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+  std::optional<HttpResponse> answer;
+  Send({.url = peer.Url("/data"), .stallSeconds = 2},
+       {.onFinished = [&](HttpResponse response) { answer = std::move(response); }});
+  while (!answer) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Clock().BeginFrame();
+    DeliverNetworkResults();
+  }
+  const double elsewhere =
+      (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processBefore) - (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainBefore);
+  EXPECT_EQ(answer->state, HttpState::TimedOut);
+  // Two seconds of waiting; a thread that spun would have used most of them.
+  EXPECT_LT(elsewhere, 0.5);
+}
+
+}  // namespace
+}  // namespace veltora
