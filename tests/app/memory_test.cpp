@@ -2,6 +2,7 @@
 #include <malloc.h>
 
 #include <cstddef>
+#include <vector>
 
 #include "support/test_app.h"
 
@@ -25,6 +26,16 @@ TEST(Memory, ALargeBlockGoesBackToTheSystemWhenFreedEvenAfterALargerOneWas) {
   __libc_free(frame);
   EXPECT_GE(held, before + (std::size_t{8} << 20));
   EXPECT_EQ(MappedApart(), before);
+}
+
+TEST(Memory, SmallBlocksFreedAtTheTopOfTheHeapStayForTheNextOnes) {
+  TestApp app;
+  std::vector<void*> blocks(256);
+  for (void*& block : blocks) block = __libc_malloc(64 << 10);
+  const std::size_t held = mallinfo2().arena;
+  for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) __libc_free(*block);
+  // Given back at once, the next scene's objects would take those 16 MiB again, page by page.
+  EXPECT_GE(mallinfo2().arena + (std::size_t{1} << 20), held);
 }
 
 }  // namespace

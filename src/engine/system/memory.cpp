@@ -14,6 +14,8 @@ namespace veltora {
 namespace {
 
 constexpr int kLargeBlock = 1 << 20;
+// What the heap keeps free at its top before it gives it back: as much as it once kept once it had seen large blocks.
+constexpr int kKeptTop = 32 << 20;
 
 }  // namespace
 
@@ -23,6 +25,9 @@ void GiveLargeBlocksBack() {
   if (__libc_mallopt(M_MMAP_THRESHOLD, kLargeBlock) != 1) {
     LogWarning("The C library keeps large blocks its own way; memory may stay with the threads that freed it");
   }
+  // That size also fixes the top the heap keeps at its smallest, 128 KiB, and loading a scene of many objects then
+  // gives its memory back and takes it again with every few allocations, each page faulted anew.
+  __libc_mallopt(M_TRIM_THRESHOLD, kKeptTop);
 #endif
 }
 
