@@ -208,6 +208,23 @@ TEST_F(QuoteJourney, EnterInAFieldOfTheFilledFormSendsIt) {
   EXPECT_THAT(server.Mails()[0].body, HasSubstr("+33 4 72 00 00 01"));
 }
 
+TEST_F(QuoteJourney, EscapeClosesTheFormAndThenLeavesTheProductForItsLevelOfTheCatalogue) {
+  OpenDriveUnit();
+  Configure();
+  Click("Add to basket");
+  Click("BasketButton");
+  Click("Request a quote");
+  ASSERT_TRUE(Shows("QuoteForm"));
+  user.Press(Key::Escape);
+  app.StepSeconds(0.5);
+  EXPECT_FALSE(Shows("QuoteForm"));
+  EXPECT_EQ(Scenes().Active().Name(), "drive_unit");
+  user.Press(Key::Escape);
+  WaitForScene("catalogue");
+  user.WaitToSee("DRIVES");
+  user.WaitUntil([&] { return user.CanReach("Drive unit"); });
+}
+
 TEST_F(QuoteJourney, AQuoteWhoseDocumentCannotBeWrittenSaysSoInThePersonsLanguageAndOffersNoForm) {
   OpenDriveUnit();
   Configure();
