@@ -223,6 +223,16 @@ TEST_F(QuoteJourney, EscapeClosesTheFormAndThenLeavesTheProductForItsLevelOfTheC
   WaitForScene("catalogue");
   user.WaitToSee("DRIVES");
   user.WaitUntil([&] { return user.CanReach("Drive unit"); });
+
+  // A second press while the catalogue comes goes no further back than it.
+  Choose("Open");
+  WaitForScene("drive_unit");
+  user.WaitUntil([&] { return user.CanReach("Back"); });
+  user.Press(Key::Escape);
+  user.Press(Key::Escape);
+  WaitForScene("catalogue");
+  app.StepSeconds(3);
+  EXPECT_EQ(Scenes().Active().Name(), "catalogue");
 }
 
 TEST_F(QuoteJourney, AQuoteWhoseDocumentCannotBeWrittenSaysSoInThePersonsLanguageAndOffersNoForm) {
