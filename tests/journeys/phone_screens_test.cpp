@@ -35,8 +35,10 @@ class PhoneScreens : public testing::Test {
   }
 
   /// The way back, its whole button, is on the screen and the rail clear of it; so too with each tool's card open in
-  /// turn, which on an upright screen lies wholly on it.
-  void ExpectTheWayBackFree(const std::string& product, const std::vector<Tool>& tools) {
+  /// turn, which on an upright screen lies wholly on it, clear of the buttons in its `corners`; there the buttons
+  /// `apart` keep apart too.
+  void ExpectTheWayBackFree(const std::string& product, const std::vector<Tool>& tools,
+                            const std::vector<std::string>& corners = {}, const std::vector<std::string>& apart = {}) {
     InEachLanguageAndShape(
         kHandheld, [&] { app.StepSeconds(0.5); },
         [&](const char* language, const ScreenShape& shape) {
@@ -50,6 +52,14 @@ class PhoneScreens : public testing::Test {
             EXPECT_FALSE(OnScreen(*app.Find("Header")).Overlaps(OnScreen(*app.Find("Rail")))) << where << open;
           };
           check("");
+          if (shape.size.y > shape.size.x) {
+            for (std::size_t i = 0; i < apart.size(); ++i) {
+              for (std::size_t j = i + 1; j < apart.size(); ++j) {
+                EXPECT_FALSE(OnScreen(*app.Find(apart[i])).Overlaps(OnScreen(*app.Find(apart[j]))))
+                    << apart[i] << " on " << apart[j] << " " << where;
+              }
+            }
+          }
           user.Screenshot(fmt::format("phone_{}_{}x{}_{}_{}", product, shape.size.x, shape.size.y, language,
                                       shape.interfaceSize == 1 ? "normal" : "large"));
           for (const auto& [button, card] : tools) {
@@ -59,6 +69,9 @@ class PhoneScreens : public testing::Test {
             if (shape.size.y > shape.size.x) {
               const Rect box = OnScreen(*app.Find(card));
               EXPECT_EQ(box.Intersection(screen), box) << card << " " << where;
+              for (const std::string& corner : corners) {
+                EXPECT_FALSE(box.Overlaps(OnScreen(*app.Find(corner)))) << card << " on " << corner << " " << where;
+              }
             }
             user.Screenshot(fmt::format("phone_{}_{}x{}_{}_{}_{}", product, shape.size.x, shape.size.y, language,
                                         shape.interfaceSize == 1 ? "normal" : "large", card));
@@ -82,10 +95,13 @@ TEST_F(PhoneScreens, TheDriveUnitKeepsItsWayBackFreeOnPhonesAndTablets) {
 
 TEST_F(PhoneScreens, ThePavilionKeepsItsWayBackFreeOnPhonesAndTablets) {
   Open("pavilion");
-  ExpectTheWayBackFree("pavilion", {{"ViewsButton", "ViewList"},
-                                    {"LevelsButton", "LevelCard"},
-                                    {"SunButton", "SunPanel"},
-                                    {"PhasesButton", "PhaseCard"}});
+  ExpectTheWayBackFree("pavilion",
+                       {{"ViewsButton", "ViewList"},
+                        {"LevelsButton", "LevelCard"},
+                        {"SunButton", "SunPanel"},
+                        {"PhasesButton", "PhaseCard"}},
+                       {"Compass", "OpenRadar", "OpenSiteMap"},
+                       {"LightingChoice", "Switch/Corner", "GalleryButton/Corner", "PanoramaButton/Corner"});
 }
 
 }  // namespace
