@@ -10,6 +10,7 @@
 #include "engine/text/localization/localization.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/input_field.h"
+#include "engine/ui/controls/toggle.h"
 #include "engine/ui/events/reach.h"
 #include "engine/ui/text/label.h"
 #include "media/documents/ui_pdf_converter.h"
@@ -208,17 +209,20 @@ TEST_F(QuoteJourney, EnterInAFieldOfTheFilledFormSendsIt) {
   EXPECT_THAT(server.Mails()[0].body, HasSubstr("+33 4 72 00 00 01"));
 }
 
-TEST_F(QuoteJourney, EscapeClosesTheFormAndThenLeavesTheProductForItsLevelOfTheCatalogue) {
+TEST_F(QuoteJourney, EscapeClosesTheFormThenTheBasketAndThenLeavesTheProductForItsLevelOfTheCatalogue) {
   OpenDriveUnit();
   Configure();
   Click("Add to basket");
   Click("BasketButton");
   Click("Request a quote");
   ASSERT_TRUE(Shows("QuoteForm"));
-  user.Press(Key::Escape);
-  app.StepSeconds(0.5);
-  EXPECT_FALSE(Shows("QuoteForm"));
-  EXPECT_EQ(Scenes().Active().Name(), "drive_unit");
+  for (const char* open : {"QuoteForm", "BasketCard"}) {
+    user.Press(Key::Escape);
+    app.StepSeconds(0.5);
+    EXPECT_FALSE(Shows(open));
+    EXPECT_EQ(Scenes().Active().Name(), "drive_unit");
+  }
+  EXPECT_FALSE(app.Find<Toggle>("BasketButton")->IsOn());
   user.Press(Key::Escape);
   WaitForScene("catalogue");
   user.WaitToSee("DRIVES");
