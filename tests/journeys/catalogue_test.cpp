@@ -6,8 +6,10 @@
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/graphics/graphic.h"
 #include "engine/ui/graphics/image.h"
+#include "engine/ui/text/label.h"
 #include "journeys/catalogue_journey.h"
 #include "shell/catalogue/views/download_manager.h"
+#include "support/screen_shapes.h"
 #include "widgets/dialogs/info_dialog.h"
 
 namespace veltora {
@@ -306,6 +308,51 @@ TEST_F(CatalogueJourney, EscapeClimbsALevelOnceNoDialogIsOpen) {
 
 // A double click on a category opens it, and its second click, which lands on a card of the level coming in, opens
 // nothing more: neither the category below nor a product's dialog.
+TEST_F(CatalogueJourney, OnAPhoneTheHeaderAndThePathKeepTheirButtonsAndTextWholeAndApart) {
+  StartApplication();
+  SignIn();
+  Click("Close");
+  BrowseToDriveUnit();
+  const ScreenShape shapes[] = {{{360, 640}, 1}, {{412, 915}, 1}, {{360, 640}, 1.2f}, {{412, 915}, 1.2f}};
+  InEachLanguageAndShape(
+      shapes, [&] { app.StepSeconds(0.5); },
+      [&](const char* language, const ScreenShape& shape) {
+        const std::string where =
+            fmt::format("at {}x{} in {} at {}", shape.size.x, shape.size.y, language, shape.interfaceSize);
+        const Rect screen{0, 0, static_cast<float>(shape.size.x), static_cast<float>(shape.size.y)};
+        // What shows of each row: the buttons of the header, the icon and the words of one, and the path.
+        for (const std::vector<const char*>& names : {std::vector{"Logo", "Downloads", "Settings", "SignOut"},
+                                                      std::vector{"Downloads/Icon", "Downloads/Caption"},
+                                                      std::vector{"Path/Title", "Up", "Ancestors", "Level"}}) {
+          std::vector<std::pair<const char*, Rect>> row;
+          for (const char* name : names) {
+            const Ref<SceneObject> object = app.Find(name);
+            // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if missing
+            if (object->IsActiveInHierarchy()) row.emplace_back(name, ScreenBoxOf(*object).value());
+          }
+          for (std::size_t i = 0; i < row.size(); ++i) {
+            EXPECT_EQ(row[i].second.Intersection(screen), row[i].second) << row[i].first << " " << where;
+            for (std::size_t j = i + 1; j < row.size(); ++j) {
+              EXPECT_FALSE(row[i].second.Overlaps(row[j].second))
+                  << row[i].first << " on " << row[j].first << " " << where;
+            }
+          }
+        }
+        // Their words run out of no label, though one may end in an ellipsis.
+        for (const char* name : {"Downloads/Caption", "Path/Title", "Ancestors", "Level"}) {
+          const Ref<LabelBase> label = app.Find<LabelBase>(name);
+          if (!label->Owner().IsActiveInHierarchy()) continue;
+          const Rect room = label->GetRectangle().LocalRect();
+          for (const TextLayout::Line& line : label->Layout().lines) {
+            EXPECT_TRUE(line.box.x >= room.x - 1 && line.box.Max().x <= room.Max().x + 1) << name << " " << where;
+          }
+        }
+        EXPECT_TRUE(user.CanReach("Downloads") && user.CanReach("SignOut")) << where;
+        user.Screenshot(fmt::format("catalogue_phone_{}x{}_{}_{}", shape.size.x, shape.size.y, language,
+                                    shape.interfaceSize == 1 ? "normal" : "large"));
+      });
+}
+
 TEST_F(CatalogueJourney, ADoubleClickOnACategoryOpensOnlyThatCategory) {
   StartApplication();
   SignIn();

@@ -10,6 +10,7 @@
 #include "engine/text/localization/localization.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/input_field.h"
+#include "engine/ui/controls/toggle.h"
 #include "engine/ui/events/reach.h"
 #include "engine/ui/text/label.h"
 #include "media/documents/ui_pdf_converter.h"
@@ -206,6 +207,36 @@ TEST_F(QuoteJourney, EnterInAFieldOfTheFilledFormSendsIt) {
   user.Press(Key::Enter);
   user.WaitUntil([&] { return server.Mails().size() == 1; });
   EXPECT_THAT(server.Mails()[0].body, HasSubstr("+33 4 72 00 00 01"));
+}
+
+TEST_F(QuoteJourney, EscapeClosesTheFormThenTheBasketAndThenLeavesTheProductForItsLevelOfTheCatalogue) {
+  OpenDriveUnit();
+  Configure();
+  Click("Add to basket");
+  Click("BasketButton");
+  Click("Request a quote");
+  ASSERT_TRUE(Shows("QuoteForm"));
+  for (const char* open : {"QuoteForm", "BasketCard"}) {
+    user.Press(Key::Escape);
+    app.StepSeconds(0.5);
+    EXPECT_FALSE(Shows(open));
+    EXPECT_EQ(Scenes().Active().Name(), "drive_unit");
+  }
+  EXPECT_FALSE(app.Find<Toggle>("BasketButton")->IsOn());
+  user.Press(Key::Escape);
+  WaitForScene("catalogue");
+  user.WaitToSee("DRIVES");
+  user.WaitUntil([&] { return user.CanReach("Drive unit"); });
+
+  // A second press while the catalogue comes goes no further back than it.
+  Choose("Open");
+  WaitForScene("drive_unit");
+  user.WaitUntil([&] { return user.CanReach("Back"); });
+  user.Press(Key::Escape);
+  user.Press(Key::Escape);
+  WaitForScene("catalogue");
+  app.StepSeconds(3);
+  EXPECT_EQ(Scenes().Active().Name(), "catalogue");
 }
 
 TEST_F(QuoteJourney, AQuoteWhoseDocumentCannotBeWrittenSaysSoInThePersonsLanguageAndOffersNoForm) {

@@ -70,6 +70,22 @@ TEST(Orientation, OnlyATurnRaisesAHook) {
   EXPECT_EQ(raised, "vhh");
 }
 
+TEST(Orientation, ByWidthAloneATallScreenWideEnoughCountsAsLandscapeAndAShortNarrowOneAsPortrait) {
+  TestApp app;
+  app.Load(R"([{"name": "Check", "components": {"CheckOrientationBehaviour": {"narrowestLandscape": 600,
+      "widthOnly": true}}}])");
+  const auto check = app.Find<CheckOrientationBehaviour>("Check");
+  using State = CheckOrientationBehaviour::OrientationState;
+  for (const auto& [size, state] : {std::pair{Int2(500, 900), State::Vertical},
+                                    {Int2(700, 1200), State::Horizontal},
+                                    {Int2(900, 600), State::Horizontal},
+                                    {Int2(550, 400), State::Vertical}}) {
+    Slot<Screen>().SetSize(size);
+    app.Step(2);
+    EXPECT_EQ(check->State(), state) << size.x << "x" << size.y;
+  }
+}
+
 TEST(AppInfo, TheLabelShowsTheBuildWhenThereIsOne) {
   TestApp app;
   const auto shown = [&] {

@@ -7,8 +7,8 @@
 namespace veltora {
 
 void CheckOrientationBehaviour::Describe(TypeBuilder<CheckOrientationBehaviour>& type) {
-  type.Fields(FIELD(forceApplyOnEnable), FIELD(narrowestLandscape), FIELD(onVerticalState), FIELD(onHorizontalState),
-              FIELD_AS("m_State", state_));
+  type.Fields(FIELD(forceApplyOnEnable), FIELD(narrowestLandscape), FIELD(widthOnly), FIELD(onVerticalState),
+              FIELD(onHorizontalState), FIELD_AS("m_State", state_));
   type.Properties(PROPERTY(State));
   type.Operations(OPERATION(ForceApply));
 }
@@ -30,7 +30,8 @@ void CheckOrientationBehaviour::ForceApply() {
 
 bool CheckOrientationBehaviour::IsHorizontal() const {
   const ScreenOrientation orientation = Slot<Screen>().Orientation();
-  if (orientation != ScreenOrientation::LandscapeLeft && orientation != ScreenOrientation::LandscapeRight) return false;
+  const bool held = orientation == ScreenOrientation::LandscapeLeft || orientation == ScreenOrientation::LandscapeRight;
+  if (!held && !widthOnly) return false;
   if (narrowestLandscape <= 0) return true;
   // The canvas's own scale, worked out afresh, so that a change of the interface's size counts in the same frame.
   const Ref<Canvas> canvas = Owner().GetInParents<Canvas>();

@@ -13,6 +13,9 @@ class CheckOrientationBehaviour final : public Component {
   /// The fewest units of its canvas across that a screen held wide needs to count as landscape: a narrower one counts
   /// as portrait, so that what would not fit side by side stands as on a tall screen. 0 counts every wide screen.
   float narrowestLandscape = 0;
+  /// Leaves the screen's shape out: whatever its height, one at least `narrowestLandscape` units across counts as
+  /// landscape and a narrower one as portrait, so that a tall screen can tell a phone from a tablet.
+  bool widthOnly = false;
   EventHook<> onVerticalState;
   EventHook<> onHorizontalState;
 
