@@ -1,3 +1,7 @@
+#include <sys/wait.h>
+
+#include <csignal>
+
 #include "engine/core/slots.h"
 #include "engine/system/folders.h"
 #include "engine/system/preferences.h"
@@ -25,6 +29,38 @@ TEST(Files, AnUnfinishedReplacementLeavesTheOldFileAndNoLitter) {
   EXPECT_THROW(WriteFile(folder / "new", "over a folder"), Error);
   EXPECT_THROW(ReadFile(folder / "new"), Error);
   EXPECT_EQ(std::ranges::distance(std::filesystem::recursive_directory_iterator(folder.Root())), 3);
+}
+
+TEST(Files, TheDraftOfARunKilledWhileWritingGoesAndOneUnderWayStays) {
+  const ScratchFolder folder;
+  const Path kept = folder / "deep/kept";
+  WriteFile(kept, "old");
+  const pid_t child = fork();
+  if (child == 0) {
+    FileReplacement replacement(kept);
+    replacement.Write("half");
+    raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  FileReplacement underWay(folder / "other");
+  underWay.Write("new");
+  const auto drafts = [&] {
+    return std::ranges::count_if(std::filesystem::recursive_directory_iterator(folder.Root()), [](const auto& entry) {
+      return entry.path().filename().native().starts_with(".veltora-draft-");
+    });
+  };
+  ASSERT_EQ(drafts(), 2);
+
+  RemoveAbandonedDrafts(folder.Root(), Depth::Top);
+  EXPECT_EQ(drafts(), 2);
+  RemoveAbandonedDrafts(folder.Root(), Depth::Recursive);
+  EXPECT_EQ(drafts(), 1);
+  underWay.Commit();
+  EXPECT_EQ(ReadFile(folder / "other"), "new");
+  EXPECT_EQ(ReadFile(kept), "old");
+  EXPECT_EQ(drafts(), 0);
 }
 
 TEST(Files, AnOutsideNameCannotLeaveItsFolder) {
