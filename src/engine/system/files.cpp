@@ -153,11 +153,11 @@ void KeepAs(const Path& from, const Path& to) {
     if (errno != EPERM && errno != EXDEV && errno != EMLINK && errno != ENOTSUP) Check(LastError(), "keep", from);
     return CopyFile(from, to);
   }
-  if (std::rename(draft.c_str(), to.c_str()) != 0) {
-    const std::error_code error = LastError();
-    unlink(draft.c_str());
-    Check(error, "keep", from);
-  }
+  const bool renamed = std::rename(draft.c_str(), to.c_str()) == 0;
+  const std::error_code error = LastError();
+  // Gone once renamed, unless `to` was a name of the same file already: then the rename does nothing, and succeeds.
+  unlink(draft.c_str());
+  if (!renamed) Check(error, "keep", from);
 }
 
 void SyncFolder(const Path& folder) {

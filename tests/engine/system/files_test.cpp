@@ -63,6 +63,18 @@ TEST(Files, TheDraftOfARunKilledWhileWritingGoesAndOneUnderWayStays) {
   EXPECT_EQ(drafts(), 0);
 }
 
+TEST(Files, KeepingAFileUnderASecondNameItHasAlreadyLeavesNoDraft) {
+  const ScratchFolder folder;
+  const Path index = folder / "index";
+  WriteFile(index, "one");
+  KeepAs(index, folder / "index.previous");
+  // As a run killed between keeping the old index and writing the new one leaves them.
+  KeepAs(index, folder / "index.previous");
+  WriteFile(index, "two");
+  EXPECT_EQ(ReadFile(folder / "index.previous"), "one");
+  EXPECT_EQ(std::ranges::distance(std::filesystem::directory_iterator(folder.Root())), 2);
+}
+
 TEST(Files, AnOutsideNameCannotLeaveItsFolder) {
   EXPECT_EQ(JoinInside("/f", "a\\./b..c//d"), "/f/a/b..c/d");
   for (const char* name : {"", ".", "..", "a/../../b", "..\\b", "/etc/passwd"}) EXPECT_FALSE(TryJoinInside("/f", name));
