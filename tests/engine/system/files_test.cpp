@@ -164,6 +164,9 @@ TEST(Preferences, AChangeThatCannotBeSavedIsLoggedAndLosesNothingKept) {
   EXPECT_THAT(log.TakeErrors(), testing::HasSubstr("not saved"));
   EXPECT_EQ(Preferences::GetString("name"), "a name too long to fit");
   EXPECT_THAT(ReadFile(home / "preferences.json"), testing::HasSubstr("kept"));
+  // Once there is room again, the same value set again reaches the disk, as it never did.
+  Preferences::SetString("name", "a name too long to fit");
+  EXPECT_THAT(ReadFile(home / "preferences.json"), testing::HasSubstr("too long"));
 }
 
 }  // namespace
