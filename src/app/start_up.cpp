@@ -11,6 +11,7 @@
 #include "engine/playback/registration.h"
 #include "engine/render/registration.h"
 #include "engine/scene/registration.h"
+#include "engine/system/folders.h"
 #include "engine/system/memory.h"
 #include "engine/ui/registration.h"
 #include "kit/plugins/android/document_android_plugin.h"
@@ -29,6 +30,11 @@ namespace veltora {
 
 void StartUp() {
   GiveLargeBlocksBack();
+  // A run that was killed while it wrote left its drafts beside what it keeps: hidden, unread, and of any size.
+  const Folders& folders = Slot<Folders>();
+  RemoveAbandonedDrafts(folders.persistent, Depth::Recursive);
+  RemoveAbandonedDrafts(folders.temporary, Depth::Recursive);
+  RemoveAbandonedDrafts(folders.preferencesFile.parent_path(), Depth::Top);
   using Registration = void (*)(TypeRegistry&);
   static constexpr std::pair<std::string_view, Registration> kLayers[] = {
       {"engine/scene", &RegisterScene},

@@ -21,6 +21,7 @@
 #include "shell/catalogue/views/product_display.h"
 #include "shell/catalogue/views/product_item.h"
 #include "shell/login/static_login.h"
+#include "support/full_disk.h"
 #include "support/sample_publisher.h"
 #include "support/test_app.h"
 #include "support/test_device.h"
@@ -468,6 +469,29 @@ TEST_F(CatalogueRoad, DeletingAProductWithAPendingUpdateListsTheUpdateAsMissing)
   EXPECT_THAT(SavedList(), Not(HasSubstr(R"(id="7")")));
   EXPECT_TRUE(Install(7));
   EXPECT_THAT(SavedList(), HasSubstr(R"(version="2")"));
+}
+
+TEST_F(CatalogueRoad, ADeletionWhoseListCannotBeWrittenSaysSoAndKeepsTheProductWhole) {
+  publisher.Serve("/ID_0007/a.txt", "first a");
+  publisher.Serve("/ID_0007/b.txt", "first b");
+  Describe(1);
+  Open();
+  ASSERT_TRUE(Install(7));
+  ASSERT_TRUE(Install(8));
+  const std::string saved = SavedList();
+  {
+    const FullDisk full(64);
+    Controller()->DeleteVeltorProduct(Catalogue().FindProduct(7));
+  }
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("The product list cannot be saved"));
+  TestUser user(app);
+  user.WaitToSee("This product could not be deleted");
+  EXPECT_EQ(SavedList(), saved);
+  EXPECT_FALSE(Catalogue().FindProduct(7)->downloadRequired);
+  EXPECT_TRUE(Files().HasCachedFile(publisher.Url("/ID_0007/a.txt"), "ID_0007"));
+  // What is held is what the disk says: the next save still names the product.
+  Controller()->WriteSavedProductList();
+  EXPECT_EQ(SavedList(), saved);
 }
 
 TEST_F(CatalogueRoad, ADownloadThatADeletionOvertakesFailsAndLeavesTheProductMissing) {

@@ -8,6 +8,7 @@
 #include "engine/ui/controls/dropdown.h"
 #include "engine/ui/controls/input_field.h"
 #include "media/documents/ui_pdf_converter.h"
+#include "support/full_disk.h"
 #include "support/mail_server.h"
 #include "support/scratch_folder.h"
 #include "support/test_app.h"
@@ -151,6 +152,24 @@ TEST_F(QuoteForm, FrenchNamesRememberedInputsAndASendStoppedMidwayIsToldWhenTheF
     EXPECT_THAT(mail.recipients, ElementsAre("sales@example.com", "eg@example.com", "archive@example.com"));
     EXPECT_THAT(mail.body, testing::HasSubstr("Country: Egypt\n"));
   }
+}
+
+TEST_F(QuoteForm, WhatWasTypedIsKeptWholeOrNotAtAll) {
+  Load();
+  Fill();
+  form->SetCurrentCountryId(4);
+  const Path kept = app.Home() / "preferences.json";
+  const std::optional<std::string> before = TryReadFile(kept);
+  {
+    // Room for the name with what was kept before, but not for the address too.
+    const FullDisk full(before.value_or("").size() + 64);
+    form->Owner().SetActive(false);
+  }
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("The preferences were not saved"));
+  EXPECT_EQ(TryReadFile(kept), before);
+  form->Owner().SetActive(true);
+  form->Owner().SetActive(false);
+  EXPECT_THAT(ReadFile(kept), testing::AllOf(testing::HasSubstr("Zoé"), testing::HasSubstr("zoe@example.com")));
 }
 
 TEST_F(QuoteForm, WithoutRememberingNothingIsStoredOrRestoredAndAMissingQuoteIsNotAttached) {

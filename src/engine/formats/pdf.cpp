@@ -5,6 +5,7 @@
 #include <cairo.h>
 #include <fcntl.h>
 #include <ft2build.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include FT_FREETYPE_H
 
@@ -495,8 +496,9 @@ void PdfDocument::PlaceImage(PdfPage page, std::string_view name, double x, doub
 
 void PdfDocument::Save(const fs::path& path) const {
   if (state_->pages.empty()) throw Error("a document needs a page");
-  fs::path part = path;
-  part += ".part";
+  // Named and locked as the drafts of kept files are, so that a run killed while it writes leaves one that the next
+  // start knows to remove, and that no listing of the folder shows meanwhile.
+  const fs::path part = path.parent_path() / (".veltora-draft-" + path.filename().string() + ".part");
   bool inPlace = false;
   // However the writing stops, no cut document is left beside the one kept from before. Declared before the surface,
   // which writes the rest of the file when it goes, so that this comes after.
@@ -509,6 +511,7 @@ void PdfDocument::Save(const fs::path& path) const {
   if (sink.descriptor < 0) {
     throw Error("{} could not be written: {}", path.filename().string(), std::generic_category().message(errno));
   }
+  ::flock(sink.descriptor, LOCK_EX | LOCK_NB);
   const OnExit closePart([&] {
     if (sink.descriptor >= 0) ::close(sink.descriptor);
   });

@@ -1,6 +1,7 @@
 #include "engine/system/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -94,6 +95,9 @@ FileReplacement::FileReplacement(Path path, FileAccess access) : path_(std::move
   const mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0666;
   descriptor_ = open(draft_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   if (descriptor_ < 0) Check(LastError(), "write", path_);
+  // Held until the draft is renamed or dropped, and let go by the system however the process ends, so that a later
+  // run can tell a draft that nobody will finish from one still being written.
+  flock(descriptor_, LOCK_EX | LOCK_NB);
 }
 
 FileReplacement::~FileReplacement() { Discard(); }
@@ -149,11 +153,11 @@ void KeepAs(const Path& from, const Path& to) {
     if (errno != EPERM && errno != EXDEV && errno != EMLINK && errno != ENOTSUP) Check(LastError(), "keep", from);
     return CopyFile(from, to);
   }
-  if (std::rename(draft.c_str(), to.c_str()) != 0) {
-    const std::error_code error = LastError();
-    unlink(draft.c_str());
-    Check(error, "keep", from);
-  }
+  const bool renamed = std::rename(draft.c_str(), to.c_str()) == 0;
+  const std::error_code error = LastError();
+  // Gone once renamed, unless `to` was a name of the same file already: then the rename does nothing, and succeeds.
+  unlink(draft.c_str());
+  if (!renamed) Check(error, "keep", from);
 }
 
 void SyncFolder(const Path& folder) {
@@ -188,6 +192,23 @@ void SetAsideDamaged(const Path& path, std::string_view what) {
     LogError("{} in {} cannot be read, and cannot be set aside either: {}", what, path.string(), error.message());
   } else {
     LogError("{} in {} cannot be read; the file is kept as {}", what, path.string(), kept.string());
+  }
+}
+
+void RemoveAbandonedDrafts(const Path& folder, Depth depth) {
+  std::error_code error;
+  fs::recursive_directory_iterator entry(folder, fs::directory_options::skip_permission_denied, error);
+  for (; !error && entry != fs::end(entry); entry.increment(error)) {
+    if (depth == Depth::Top) entry.disable_recursion_pending();
+    if (!entry->path().filename().native().starts_with(kDraftPrefix)) continue;
+    const int descriptor = open(entry->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) continue;
+    // A file system that cannot lock cannot tell whose a draft is either: it is left alone.
+    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+      LogInfo("Removing {}, left unfinished by an earlier run", entry->path().string());
+      unlink(entry->path().c_str());
+    }
+    close(descriptor);
   }
 }
 

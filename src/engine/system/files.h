@@ -82,6 +82,11 @@ enum class Depth { Top, Recursive };
 std::vector<Path> ListFiles(const Path& folder, Depth depth = Depth::Top);
 std::vector<Path> ListFolders(const Path& folder, Depth depth = Depth::Top);
 
+/// Removes the drafts below `folder` that no replacement is writing any more: those of a run that was killed or crashed
+/// before it could finish or drop them. Drafts of replacements under way, in this process or another, stay. Does not
+/// throw.
+void RemoveAbandonedDrafts(const Path& folder, Depth depth);
+
 /// Joins a name that came from outside (a server, an archive, a user) to a folder. The name may have sub-folders,
 /// parted by either slash. Throws when it is absolute, holds ".." or a null character, or names the folder itself.
 Path JoinInside(const Path& folder, std::string_view name);

@@ -10,6 +10,8 @@ namespace {
 struct Store {
   Path file;
   Json values;
+  /// The last save failed: what is held differs from the file, even where a value is set again unchanged.
+  bool unsaved = false;
 };
 
 /// Apart from the store, which a change of folder makes anew.
@@ -36,21 +38,23 @@ Store& Opened() {
   return store;
 }
 
-void Save(const Store& store) {
+void Save(Store& store) {
   if (Held& held = Slot<Held>(); held.count > 0) {
     held.changed = true;
     return;
   }
   try {
     WriteFile(store.file, store.values.Write(2) + "\n", FileAccess::OwnerOnly);
+    store.unsaved = false;
   } catch (const Error& error) {
+    store.unsaved = true;
     LogError("The preferences were not saved. {}", error.what());
   }
 }
 
 void Set(std::string_view key, Json value) {
   Store& store = Opened();
-  if (store.values[key] == value && store.values[key].IsInteger() == value.IsInteger()) return;
+  if (store.values[key] == value && store.values[key].IsInteger() == value.IsInteger() && !store.unsaved) return;
   store.values.Set(key, std::move(value));
   Save(store);
 }
@@ -82,7 +86,7 @@ void SetFloat(std::string_view key, float value) { Set(key, value); }
 
 void Remove(std::string_view key) {
   Store& store = Opened();
-  if (store.values.Remove(key)) Save(store);
+  if (store.values.Remove(key) || store.unsaved) Save(store);
 }
 
 Together::Together() { ++Slot<Held>().count; }

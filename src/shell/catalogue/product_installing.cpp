@@ -72,8 +72,17 @@ void VeltorProductApplicationBehaviour::MarkInstalled(const CatalogueProduct& li
 void VeltorProductApplicationBehaviour::DeleteVeltorProduct(const CatalogueItem& item) {
   const CatalogueProduct listed = AsProduct(item);
   if (!listed) return;
+  std::vector<CatalogueProduct> before = Catalogue().savedProductList;
   Catalogue().ForgetSavedProduct(listed->id);
-  WriteSavedProductList();
+  try {
+    WriteSavedProductList();
+  } catch (const Error& error) {
+    // The list on the disk still names the product, so its files stay, and so does the list that is held.
+    LogError("The product list cannot be saved: {}", error.what());
+    Catalogue().savedProductList = std::move(before);
+    CatalogueMessages::Tell(listed->title.GetText(), Translate("ERROR_DELETE"));
+    return;
+  }
   applicationProductCache->DeleteCacheEntriesForTag(listed->GetIdString());
 
   const CatalogueProduct product = Catalogue().AdoptUpdate(listed);

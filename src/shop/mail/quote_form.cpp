@@ -249,6 +249,8 @@ void Form::OnDisabled() {
   // A send stopped by the disable never reaches its end hook.
   isSending_ = false;
   if (!saveUserInput) return;
+  // What one person typed is kept whole, or not at all: never someone's name with the address kept from before.
+  const Preferences::Together typedTogether;
   for (const SenderData& data : datas) {
     if (data.active) data.Save(userInputPrefKeyPrefix);
   }

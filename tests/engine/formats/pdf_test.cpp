@@ -1,5 +1,10 @@
 #include "engine/formats/pdf.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <csignal>
+
 #include "engine/core/log.h"
 #include "engine/formats/image.h"
 #include "engine/formats/installed_fonts.h"
@@ -211,10 +216,34 @@ TEST(Pdf, RefusesWhatItCannotWriteAndKeepsTheOldFile) {
     EXPECT_THROW(document.Save(folder / "kept.pdf"), Error);
   }
   EXPECT_EQ(ReadFile(folder / "kept.pdf"), "old");
-  EXPECT_FALSE(std::filesystem::exists(folder / "kept.pdf.part"));
+  EXPECT_FALSE(std::filesystem::exists(folder / ".veltora-draft-kept.pdf.part"));
   document.Save(folder / "kept.pdf");
   EXPECT_EQ(ReadFile(folder / "kept.pdf").substr(0, 5), "%PDF-");
-  EXPECT_FALSE(std::filesystem::exists(folder / "kept.pdf.part"));
+  EXPECT_FALSE(std::filesystem::exists(folder / ".veltora-draft-kept.pdf.part"));
+}
+
+TEST(Pdf, TheRestOfARunKilledWhileWritingIsHiddenAndGoesAtTheNextStart) {
+  const ScratchFolder folder;
+  Sample document;
+  document.AddPage(100, 100);
+  WriteFile(folder / "kept.pdf", "old");
+  const pid_t child = fork();
+  if (child == 0) {
+    // The system ends a process that writes past its limit: a kill in the middle of the document.
+    std::signal(SIGXFSZ, SIG_DFL);
+    const rlimit limit{64, 64};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    document.Save(folder / "kept.pdf");
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(ReadFile(folder / "kept.pdf"), "old");
+  EXPECT_EQ(ListFiles(folder.Root()), std::vector{folder / "kept.pdf"});
+  EXPECT_TRUE(std::filesystem::exists(folder / ".veltora-draft-kept.pdf.part"));
+  RemoveAbandonedDrafts(folder.Root(), Depth::Top);
+  EXPECT_EQ(std::ranges::distance(std::filesystem::directory_iterator(folder.Root())), 1);
 }
 
 }  // namespace

@@ -1,3 +1,7 @@
+#include <sys/wait.h>
+
+#include <csignal>
+
 #include "engine/core/slots.h"
 #include "engine/system/folders.h"
 #include "engine/system/preferences.h"
@@ -25,6 +29,50 @@ TEST(Files, AnUnfinishedReplacementLeavesTheOldFileAndNoLitter) {
   EXPECT_THROW(WriteFile(folder / "new", "over a folder"), Error);
   EXPECT_THROW(ReadFile(folder / "new"), Error);
   EXPECT_EQ(std::ranges::distance(std::filesystem::recursive_directory_iterator(folder.Root())), 3);
+}
+
+TEST(Files, TheDraftOfARunKilledWhileWritingGoesAndOneUnderWayStays) {
+  const ScratchFolder folder;
+  const Path kept = folder / "deep/kept";
+  WriteFile(kept, "old");
+  const pid_t child = fork();
+  if (child == 0) {
+    FileReplacement replacement(kept);
+    replacement.Write("half");
+    raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  FileReplacement underWay(folder / "other");
+  underWay.Write("new");
+  const auto drafts = [&] {
+    return std::ranges::count_if(std::filesystem::recursive_directory_iterator(folder.Root()), [](const auto& entry) {
+      return entry.path().filename().native().starts_with(".veltora-draft-");
+    });
+  };
+  ASSERT_EQ(drafts(), 2);
+
+  RemoveAbandonedDrafts(folder.Root(), Depth::Top);
+  EXPECT_EQ(drafts(), 2);
+  RemoveAbandonedDrafts(folder.Root(), Depth::Recursive);
+  EXPECT_EQ(drafts(), 1);
+  underWay.Commit();
+  EXPECT_EQ(ReadFile(folder / "other"), "new");
+  EXPECT_EQ(ReadFile(kept), "old");
+  EXPECT_EQ(drafts(), 0);
+}
+
+TEST(Files, KeepingAFileUnderASecondNameItHasAlreadyLeavesNoDraft) {
+  const ScratchFolder folder;
+  const Path index = folder / "index";
+  WriteFile(index, "one");
+  KeepAs(index, folder / "index.previous");
+  // As a run killed between keeping the old index and writing the new one leaves them.
+  KeepAs(index, folder / "index.previous");
+  WriteFile(index, "two");
+  EXPECT_EQ(ReadFile(folder / "index.previous"), "one");
+  EXPECT_EQ(std::ranges::distance(std::filesystem::directory_iterator(folder.Root())), 2);
 }
 
 TEST(Files, AnOutsideNameCannotLeaveItsFolder) {
@@ -116,6 +164,9 @@ TEST(Preferences, AChangeThatCannotBeSavedIsLoggedAndLosesNothingKept) {
   EXPECT_THAT(log.TakeErrors(), testing::HasSubstr("not saved"));
   EXPECT_EQ(Preferences::GetString("name"), "a name too long to fit");
   EXPECT_THAT(ReadFile(home / "preferences.json"), testing::HasSubstr("kept"));
+  // Once there is room again, the same value set again reaches the disk, as it never did.
+  Preferences::SetString("name", "a name too long to fit");
+  EXPECT_THAT(ReadFile(home / "preferences.json"), testing::HasSubstr("too long"));
 }
 
 }  // namespace
