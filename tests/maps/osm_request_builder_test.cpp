@@ -55,6 +55,25 @@ TEST(OverpassQuery, WritesOneStatementForEachFilterAndKindOrCombinesThem) {
   }
 }
 
+TEST(OverpassQuery, TagTextsStayInsideTheirQuotes) {
+  const std::string box = "(" + std::string(kBox) + ");";
+  struct Case {
+    std::string key, value, filter;
+  };
+  const std::vector<Case> cases{
+      {"name", R"(x"]["amenity)", R"(["name"="x\"][\"amenity"])"},
+      {R"(a\)", "", R"(["a\\"])"},
+      {"note", "two\nlines\ttab", R"(["note"="two\nlines\ttab"])"},
+      {"{{value}}", "{{bbox}}", R"(["{{value}}"="{{bbox}}"])"},
+      {"name", "Café", R"(["name"="Café"])"},
+  };
+  for (const Case& c : cases) {
+    OsmRequestBuilder builder = Builder({{c.value, c.key}});
+    builder.queryWay = builder.queryRelation = false;
+    EXPECT_EQ(builder.GetRequest(), Query("node" + c.filter + box)) << c.key << " " << c.value;
+  }
+}
+
 TEST(OverpassQuery, HandWrittenStatementsOnlyGetTheBox) {
   OsmRequestBuilder builder = Builder({{"cafe", "amenity"}});
   builder.overrideKv = true;

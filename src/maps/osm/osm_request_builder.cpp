@@ -1,5 +1,7 @@
 #include "maps/osm/osm_request_builder.h"
 
+#include <algorithm>
+
 #include "engine/core/type_builder.h"
 #include "engine/text/strings.h"
 #include "engine/text/url.h"
@@ -9,8 +11,45 @@ namespace {
 
 std::string Edge(float value) { return ReplaceAll(fmt::format("{:.9g}", value), ",", "."); }
 
+/// The template with each placeholder replaced once, in one pass: a filled-in text that holds a placeholder itself is
+/// left as it is.
+std::string Fill(std::string_view form, std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
+  std::string text;
+  std::size_t at = 0;
+  while (at < form.size()) {
+    const auto value =
+        std::ranges::find_if(values, [&](const auto& pair) { return form.substr(at).starts_with(pair.first); });
+    if (value == values.end()) {
+      text += form[at++];
+    } else {
+      text += value->second;
+      at += value->first.size();
+    }
+  }
+  return text;
+}
+
+/// A key or value as it stands between the query's double quotes: a quote or backslash in a tag would end the
+/// string early and let the rest be read as more of the query.
+std::string Quoted(std::string_view text) {
+  std::string quoted;
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += c;
+    } else if (c == '\n') {
+      quoted += "\\n";
+    } else if (c == '\t') {
+      quoted += "\\t";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted;
+}
+
 std::string Statement(const char* kind, std::string_view kv, std::string_view box) {
-  return ReplaceAll(ReplaceAll(kind, "{{kv}}", kv), "{{bbox}}", box);
+  return Fill(kind, {{"{{kv}}", kv}, {"{{bbox}}", box}});
 }
 
 }  // namespace
@@ -42,10 +81,10 @@ std::string OsmRequestBuilder::GetRequest() const {
     std::vector<std::string> filters;
     filters.reserve(kvList.size());
     for (const OsmRequestBuilderKeyValue& filter : kvList) {
-      filters.push_back(
-          filter.value.empty() || filter.value == "*"
-              ? ReplaceAll(KEY_REQUEST, "{{key}}", filter.key)
-              : ReplaceAll(ReplaceAll(KEY_VALUE_REQUEST, "{{key}}", filter.key), "{{value}}", filter.value));
+      const std::string key = Quoted(filter.key);
+      filters.push_back(filter.value.empty() || filter.value == "*"
+                            ? Fill(KEY_REQUEST, {{"{{key}}", key}})
+                            : Fill(KEY_VALUE_REQUEST, {{"{{key}}", key}, {"{{value}}", Quoted(filter.value)}}));
     }
     if (combineKv) {
       addKinds(fmt::format("{}", fmt::join(filters, "")));
@@ -53,7 +92,7 @@ std::string OsmRequestBuilder::GetRequest() const {
       for (const std::string& filter : filters) addKinds(filter);
     }
   }
-  return ReplaceAll(BASE_REQUEST, "{{OSM_REQUEST}}", statements);
+  return Fill(BASE_REQUEST, {{"{{OSM_REQUEST}}", statements}});
 }
 
 std::string OsmRequestBuilder::GetRequestUrl(std::string_view endpoint) const {
