@@ -428,6 +428,17 @@ TEST_F(Services, TheLoadingPanelObeysTheLatestCall) {
   EXPECT_FALSE(loading->panel->Owner().IsActiveSelf());
 }
 
+TEST_F(Services, AWaitWithoutProgressKeepsTheLastProgressForTheNextLoading) {
+  const Ref<LoadingPanelManager> loading = LoadingPanelManager::Instance();
+  loading->ShowPanelWithLoadingNow();
+  loading->SetProgress(0.5f);
+  loading->ShowPanel(LoadingType::undetermined, true);
+  EXPECT_FALSE(loading->progressUi->IsActiveSelf());
+  EXPECT_EQ(loading->Progress(), 0.5f);
+  loading->ShowPanel(LoadingType::determined, true);
+  EXPECT_EQ(loading->Progress(), 0);
+}
+
 TEST_F(Services, HidingTheLoadingPanelAtOnceLeavesNoFadeToResume) {
   const Ref<LoadingPanelManager> loading = LoadingPanelManager::Instance();
   bool ended = false;

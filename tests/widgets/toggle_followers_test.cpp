@@ -33,6 +33,26 @@ TEST(ToggleFollowersTest, GroupsColoursAndPicturesFollowTheToggle) {
   EXPECT_EQ(app.Find<Image>("Lamp")->GetColor(), ParseHtmlColor("#FFCC00"));
 }
 
+TEST(ToggleFollowersTest, AQuickOnAndOffLeavesTheLaterEndingFadeTheLastWord) {
+  TestApp app;
+  app.Load(R"([{"name": "Panel", "components": {"CanvasGroup": {"alpha": 0}}},
+    {"name": "Switch", "components": {"Image": {}, "Toggle": {"isOn": false},
+      "UiToggleCanvasAlpha": {"canvasGroupList": [{"canvasGroup": "#Panel", "curve": [[0, 0], [1, 1]]}]}}}])");
+  app.Step();
+  const Ref<CanvasGroup> panel = app.Find<CanvasGroup>("Panel");
+  app.Find<Toggle>("Switch")->SetIsOn(true);
+  app.StepSeconds(0.3);
+  app.Find<Toggle>("Switch")->SetIsOn(false);
+  // The fade out ends first; the fade in, which was not stopped, goes on to the end.
+  app.StepSeconds(0.4);
+  EXPECT_GT(panel->Alpha(), 0.5f);
+  EXPECT_FALSE(panel->interactable);
+  app.StepSeconds(0.5);
+  EXPECT_EQ(panel->Alpha(), 1);
+  EXPECT_TRUE(panel->interactable);
+  EXPECT_TRUE(panel->blocksRaycasts);
+}
+
 TEST(ToggleFollowersTest, APictureToggleTakesItsOffPictureFromTheImageAtItsStart) {
   TestApp app;
   app.Write("plain.png", EncodePng(Bitmap(4, 2, ToPixel(kWhite))));
