@@ -157,6 +157,25 @@ TEST_F(ControlBindings, ARadioToggleComesBackOnUnlessItMayClearTheChoice) {
   EXPECT_TRUE(app.log.Contains("[ToggleEnumBinding] binded value is not valid : Subject => "));
 }
 
+TEST_F(ControlBindings, AToggleThatMayClearTheChoiceClearsOnlyItsOwnKey) {
+  const auto loose = [&](std::string_view value) {
+    return Active(fmt::format(R"("Toggle": {{}}, "ToggleEnumBinding": {{"data": ["@v#keys", "{}"], "bindedValue": "@v#key",
+      "allowOff": true}})",
+                              value))
+        ->Get<Toggle>();
+  };
+  const Ref<Toggle> b = loose("B"), c = loose("C");
+  app.Step();
+  std::string written;
+  key->onChanged.Add(key.Get(), [&] { written += "[" + key->Value() + "]"; });
+  c->SetIsOn(true);
+  app.Step(2);
+  EXPECT_FALSE(b->IsOn());
+  EXPECT_EQ(written, "[C]") << "The toggle of B went off because the key is no longer B";
+  c->SetIsOn(false);
+  EXPECT_EQ(written, "[C][]");
+}
+
 TEST_F(ControlBindings, ARadioGroupWritesOnlyTheChosenKey) {
   app.Load(R"([{"name": "Group", "components": {"ToggleGroup": {}}},
     {"name": "A", "components": {"Toggle": {"group": "#Group"}, "ToggleEnumBinding": {"data": ["@v#keys", "A"], "bindedValue": "@v#key"}}},

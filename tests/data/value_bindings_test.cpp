@@ -224,6 +224,33 @@ TEST_F(ValueBindings, ASetterEasesOrRunsAtASpeedWithinItsLimits) {
   EXPECT_EQ(number->Value(), 4);
 }
 
+TEST_F(ValueBindings, ASetterArrivesExactlyAndASpeedOrAStopCutsItsCourse) {
+  const auto setter =
+      Active(
+          R"("FloatVariableSetter": {"target": "@v#number", "smoothValueTime": 1, "useLimit": true, "maxValue": 10})")
+          ->Get<FloatVariableSetter>();
+  setter->SetValue(10);
+  EXPECT_EQ(number->Value(), 0);
+  app.StepSeconds(1.05);
+  EXPECT_EQ(number->Value(), 10);
+
+  setter->SetValue(0);
+  app.StepSeconds(0.5);
+  EXPECT_NEAR(number->Value(), 5, 0.2);
+  setter->SetSpeed(-2);
+  const float cut = number->Value();
+  app.StepSeconds(1);
+  EXPECT_NEAR(number->Value(), cut - 2, 1e-3);
+  setter->Stop();
+  const float stopped = number->Value();
+  app.StepSeconds(1);
+  EXPECT_EQ(number->Value(), stopped);
+
+  setter->IncreaseValue(30);
+  app.StepSeconds(1.05);
+  EXPECT_EQ(number->Value(), 10);
+}
+
 TEST_F(ValueBindings, AnActivatorSwitchesBothGroupsAndSkipsWhatIsMissing) {
   app.Load(
       R"([{"name": "Day"}, {"name": "Night"}, {"components": {"BooleanActivatorBinding": {"mValue": "@v#flag", "normalSet": "#Day",
