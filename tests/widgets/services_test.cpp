@@ -555,6 +555,24 @@ TEST_F(Services, AnImmediateFillEndsInsideTheCallUnlessARowRefillsTheList) {
   EXPECT_EQ(list->parentLayout->ChildCount(), 3);
 }
 
+TEST_F(Services, AddedRowsFollowTheFilledOnesAndAClearRemovesBothButNoOtherRow) {
+  Show(R"({"name": "List", "template": "@ui/scroll_list",
+           "components": {"UiListAdapter": {"prefabs": "@ui/body", "useCoroutine": false}}})");
+  const Ref<UiListAdapter> list = app.Find<UiListAdapter>("List");
+  const auto name = [](char item, const Ref<SceneObject>& row) { row->name = std::string(1, item); };
+  list->PopulateItems<char>({'a', 'b'}, name);
+  list->AddItems<char>({'c'}, list->prefabs, name);
+  const Ref<SceneObject> foreign = SceneObject::Create("own");
+  foreign->SetParent(list->parentLayout);
+  std::string rows;
+  for (const Ref<SceneObject>& row : list->parentLayout->Children()) rows += row->name;
+  EXPECT_EQ(rows, "abcown");
+  list->ClearList();
+  app.Step();
+  ASSERT_EQ(list->parentLayout->ChildCount(), 1);
+  EXPECT_EQ(list->parentLayout->Children()[0], foreign);
+}
+
 TEST_F(Services, TheLanguageDialogNamesEachLanguageInItsOwnWords) {
   Show(R"({"name": "Chooser", "template": "@ui/language_chooser"})");
   user.Click("Chooser/Open");
