@@ -61,6 +61,16 @@ TEST_F(ValueBindings, EventBindingsReportInOrderAndOnlyWhileEnabled) {
   EXPECT_EQ(Heard(), "is=false not=true no int=2 ");
 }
 
+TEST_F(ValueBindings, AColourBindingPassesOnOnlyARealChange) {
+  const auto binding = Active(R"("ColorEventBinding": {"colorVariable": "@v#tint"})")->Get<ColorEventBinding>();
+  int passed = 0;
+  binding->onChanged.Add(binding.Get(), [&] { ++passed; });
+  binding->SetColor(kRed);
+  EXPECT_EQ(passed, 0);
+  binding->SetColor(kWhite);
+  EXPECT_EQ(passed, 1);
+}
+
 TEST_F(ValueBindings, LocalizeDispatchIgnoresRegionsAndFallsBackToItsFirstItem) {
   const auto dispatch =
       Active(R"("LocalizeDispatch": {"items": [{"lang": "de"}, {"lang": "FR-ca"}]})")->Get<LocalizeDispatch>();
