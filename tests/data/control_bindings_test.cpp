@@ -159,9 +159,10 @@ TEST_F(ControlBindings, ARadioToggleComesBackOnUnlessItMayClearTheChoice) {
 
 TEST_F(ControlBindings, AToggleThatMayClearTheChoiceClearsOnlyItsOwnKey) {
   const auto loose = [&](std::string_view value) {
-    return Active(fmt::format(R"("Toggle": {{}}, "ToggleEnumBinding": {{"data": ["@v#keys", "{}"], "bindedValue": "@v#key",
+    return Active(
+               fmt::format(R"("Toggle": {{}}, "ToggleEnumBinding": {{"data": ["@v#keys", "{}"], "bindedValue": "@v#key",
       "allowOff": true}})",
-                              value))
+                           value))
         ->Get<Toggle>();
   };
   const Ref<Toggle> b = loose("B"), c = loose("C");
