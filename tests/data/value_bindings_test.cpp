@@ -305,6 +305,23 @@ TEST_F(ValueBindings, AStringSetHoldsExactlyTheRewrittenTexts) {
   EXPECT_THAT(binding->stringSet->Items, ElementsAre("theirs"));
 }
 
+TEST_F(ValueBindings, TwoStringSetBindingsShareATextUntilEitherLetsItGo) {
+  app.Write("rooms.asset.json", R"({"type": "StringSet"})");
+  const auto binding = [&] {
+    return Active(R"j("StringSetBinding": {"stringSet": "@rooms",
+      "bindingItems": {"data": "@v#key", "remapItems": {"regex": "\\d+", "mappedValue": ""}}})j")
+        ->Get<StringSetBinding>();
+  };
+  const Ref<StringSetBinding> first = binding(), second = binding();
+  key->SetValue("Room 12");
+  EXPECT_THAT(first->stringSet->Items, ElementsAre("Room "));
+  first->SetEnabled(false);
+  EXPECT_THAT(second->stringSet->Items, ElementsAre());
+  first->SetEnabled(true);
+  key->SetValue("  ");
+  EXPECT_THAT(second->stringSet->Items, ElementsAre());
+}
+
 TEST_F(ValueBindings, AnAxisWritesItsVariableOnlyWhenItMoves) {
   Active(
       R"("VeltoraInputBinding": {"veltoraInputBindingItems": {"axisName": "Fire1", "mValue": "@v#number", "scale": 3}})");
