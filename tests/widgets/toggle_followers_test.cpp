@@ -8,6 +8,7 @@
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/graphics/image.h"
 #include "support/test_app.h"
+#include "widgets/tweens/ui_alpha_fade.h"
 
 namespace veltora {
 namespace {
@@ -134,6 +135,21 @@ TEST(ToggleHelperTest, RemembersAndRestoresItsToggleAndSaysWhenItHasNone) {
   EXPECT_EQ(changes, 4);
   EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("UI Toogle target not set and not find on GO : Bare"));
   EXPECT_FALSE(app.Find<UiToogleHelper>("Bare")->IsEnabled());
+}
+
+TEST(TweenCanvasTest, ShowingAShownCanvasFadesOnlyWhenForced) {
+  TestApp app;
+  app.Load(R"([{"name": "Menu", "components": {"CanvasGroup": {"alpha": 1}}},
+               {"name": "Tween", "components": {"UiTweenCanvas": {"targetCanvas": "#Menu"}}}])");
+  const auto tween = app.Find<UiTweenCanvas>("Tween");
+  tween->ChangeState(true);
+  EXPECT_FALSE(app.Find("Menu")->Get<UiAlphaFade>()) << "Already shown: nothing to do";
+  tween->SetState(true);
+  ASSERT_TRUE(app.Find("Menu")->Get<UiAlphaFade>());
+  EXPECT_TRUE(app.Find("Menu")->Get<UiAlphaFade>()->IsEnabled());
+  app.Step();
+  EXPECT_FALSE(app.Find("Menu")->Get<UiAlphaFade>()->IsEnabled()) << "At full opacity the fade ends at once";
+  EXPECT_EQ(app.Find<CanvasGroup>("Menu")->Alpha(), 1);
 }
 
 TEST(TweenCanvasTest, ShowsAndHidesWithFades) {
