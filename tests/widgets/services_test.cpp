@@ -428,7 +428,7 @@ TEST_F(Services, TheLoadingPanelObeysTheLatestCall) {
   EXPECT_FALSE(loading->panel->Owner().IsActiveSelf());
 }
 
-TEST_F(Services, AWaitWithoutProgressKeepsTheLastProgressForTheNextLoading) {
+TEST_F(Services, AWaitKeepsTheLastProgressAndWithoutAnAnimationShowsTheBarePanel) {
   const Ref<LoadingPanelManager> loading = LoadingPanelManager::Instance();
   loading->ShowPanelWithLoadingNow();
   loading->SetProgress(0.5f);
@@ -437,6 +437,13 @@ TEST_F(Services, AWaitWithoutProgressKeepsTheLastProgressForTheNextLoading) {
   EXPECT_EQ(loading->Progress(), 0.5f);
   loading->ShowPanel(LoadingType::determined, true);
   EXPECT_EQ(loading->Progress(), 0);
+
+  // Without a wait animation, waiting shows the bare panel.
+  loading->animatedWaitUi = nullptr;
+  loading->ShowPanelWithUndeterminedNow();
+  EXPECT_TRUE(loading->panel->Owner().IsActiveSelf());
+  EXPECT_FALSE(loading->progressUi->IsActiveSelf());
+  EXPECT_EQ(app.log.TakeErrors(), "");
 }
 
 TEST_F(Services, HidingTheLoadingPanelAtOnceLeavesNoFadeToResume) {
