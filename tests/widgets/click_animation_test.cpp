@@ -231,6 +231,28 @@ TEST(ClickAnimation, ShowsTheRisingProgressThenExactlyTheEndBeforeItsEndEvents) 
   EXPECT_FALSE(animation->State());
 }
 
+TEST(ClickAnimation, ARetriggerStartsTheProgressAgainWithoutNewStartEvents) {
+  TestApp app;
+  app.Load(kPad);
+  const auto animation = app.Find("Pad")->Add<RecordedClickAnimation>();
+  animation->allowRetrigger = true;
+  std::string events;
+  Object listener;
+  animation->onStart.Add(&listener, [&] { events += "start "; });
+  animation->onStateChange.Add(&listener, [&](bool on) { events += on ? "on " : "off "; });
+  animation->onRetrigger.Add(&listener, [&] { events += "again "; });
+  animation->OnClick({});
+  app.StepSeconds(0.2);
+  animation->OnClick({});
+  app.Step();
+  EXPECT_LT(animation->shown.back(), 0.1f);
+  app.StepSeconds(0.25);
+  EXPECT_TRUE(animation->State());
+  app.StepSeconds(0.1);
+  EXPECT_FALSE(animation->State());
+  EXPECT_EQ(events, "on start again off ");
+}
+
 TEST(InverseGraphicColor, ColoursFromTheLumaOfItsSource) {
   using Mode = InverseGraphicColor::InverseMode;
   const Color red{1, 0, 0, 0.5f}, black{0, 0, 0, 1}, white{1, 1, 1, 1}, grey{0.5f, 0.5f, 0.5f, 1};
