@@ -56,6 +56,16 @@ TEST_F(ControlBindings, LabelsShowScaledFormattedAndTranslatedValues) {
   EXPECT_EQ(labels.back()->Text(), "") << "No value, no term";
 }
 
+TEST_F(ControlBindings, AnUntranslatedTextLabelIgnoresALanguageChange) {
+  const auto label = Active(R"("Label": {}, "TextUiBindingString": {"data": "@v#key", "prefix": "A"})")->Get<Label>();
+  EXPECT_EQ(label->Text(), "AB");
+  label->SetText("X");
+  Localization().SetCurrentLanguage("fr");
+  EXPECT_EQ(label->Text(), "X");
+  key->SetValue("C");
+  EXPECT_EQ(label->Text(), "AC");
+}
+
 TEST_F(ControlBindings, AFieldWritesItsWholeTextOnceWhenTheEditEnds) {
   app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [{"name": "Field", "components": {
     "Rectangle": {"pin": "MiddleCenter", "size": [300, 60]}, "Image": {}, "InputField": {"textLabel": "./Text"},
