@@ -7,10 +7,12 @@
 #include "engine/scene/localization_parameters.h"
 #include "engine/text/culture.h"
 #include "engine/ui/controls/dropdown.h"
+#include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/text/label.h"
+#include "support/test_user.h"
 
 namespace veltora {
 namespace {
@@ -52,6 +54,34 @@ TEST_F(ControlBindings, LabelsShowScaledFormattedAndTranslatedValues) {
   EXPECT_EQ(gauge->FillAmount(), 0.75);
   key->SetValue("");
   EXPECT_EQ(labels.back()->Text(), "") << "No value, no term";
+}
+
+TEST_F(ControlBindings, AnUntranslatedTextLabelIgnoresALanguageChange) {
+  const auto label = Active(R"("Label": {}, "TextUiBindingString": {"data": "@v#key", "prefix": "A"})")->Get<Label>();
+  EXPECT_EQ(label->Text(), "AB");
+  label->SetText("X");
+  Localization().SetCurrentLanguage("fr");
+  EXPECT_EQ(label->Text(), "X");
+  key->SetValue("C");
+  EXPECT_EQ(label->Text(), "AC");
+}
+
+TEST_F(ControlBindings, AFieldWritesItsWholeTextOnceWhenTheEditEnds) {
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [{"name": "Field", "components": {
+    "Rectangle": {"pin": "MiddleCenter", "size": [300, 60]}, "Image": {}, "InputField": {"textLabel": "./Text"},
+    "InputUiBindingString": "@v#key"}, "children": [{"name": "Text", "components": {"Label": {}}}]}]}])");
+  const Ref<InputField> field = app.Find<InputField>("Field");
+  EXPECT_EQ(field->Text(), "B");
+  int writes = 0;
+  key->onChanged.Add(field.Get(), [&] { ++writes; });
+  TestUser user{app};
+  user.Fill("Field", "Ada");
+  EXPECT_EQ(key->Value(), "B") << "Typing alone writes nothing";
+  user.Press(Key::Enter);
+  EXPECT_EQ(key->Value(), "Ada");
+  EXPECT_EQ(writes, 1);
+  key->SetValue("C");
+  EXPECT_EQ(field->Text(), "C");
 }
 
 TEST_F(ControlBindings, ASliderWritesTheUsersMovesButNotItsOwnRefreshes) {
@@ -135,6 +165,26 @@ TEST_F(ControlBindings, ARadioToggleComesBackOnUnlessItMayClearTheChoice) {
   loose->SetIsOn(false);
   EXPECT_EQ(key->Value(), "");
   EXPECT_TRUE(app.log.Contains("[ToggleEnumBinding] binded value is not valid : Subject => "));
+}
+
+TEST_F(ControlBindings, AToggleThatMayClearTheChoiceClearsOnlyItsOwnKey) {
+  const auto loose = [&](std::string_view value) {
+    return Active(
+               fmt::format(R"("Toggle": {{}}, "ToggleEnumBinding": {{"data": ["@v#keys", "{}"], "bindedValue": "@v#key",
+      "allowOff": true}})",
+                           value))
+        ->Get<Toggle>();
+  };
+  const Ref<Toggle> b = loose("B"), c = loose("C");
+  app.Step();
+  std::string written;
+  key->onChanged.Add(key.Get(), [&] { written += "[" + key->Value() + "]"; });
+  c->SetIsOn(true);
+  app.Step(2);
+  EXPECT_FALSE(b->IsOn());
+  EXPECT_EQ(written, "[C]") << "The toggle of B went off because the key is no longer B";
+  c->SetIsOn(false);
+  EXPECT_EQ(written, "[C][]");
 }
 
 TEST_F(ControlBindings, ARadioGroupWritesOnlyTheChosenKey) {

@@ -196,6 +196,56 @@ TEST_F(DataAssets, AListenerEventCallsTheNewestFirstAndLetsItLeave) {
   EXPECT_EQ(listener.heard, "lss");
 }
 
+TEST_F(DataAssets, CallsThatChangeNothingRaiseNothing) {
+  const auto set = Watched<StringSet>();
+  set->Add(std::vector<std::string>{"a", "b"});
+  Raised();
+  set->Add(std::vector<std::string>{"b", "a"});
+  set->Remove(std::vector<std::string>{"x", "y"});
+  EXPECT_EQ(Raised(), 0);
+  EXPECT_THAT(set->Items, ElementsAre("a", "b"));
+
+  const auto dictionary = Watched<StringFloatDictionaryVariable>();
+  dictionary->Set("a", 1);
+  Raised();
+  Json node = dictionary->Serialize();
+  node.Set("type", "FloatVariable");
+  node.Set("values", Json::Parse(R"({"b": "2"})"));
+  EXPECT_FALSE(dictionary->Deserialize(node));
+  EXPECT_EQ(Raised(), 0);
+  EXPECT_TRUE(dictionary->HasKey("a"));
+  EXPECT_FALSE(dictionary->HasKey("b"));
+
+  // An enumeration is a list: the same key twice is two entries.
+  const auto keys = Watched<EnumVariable>();
+  keys->Add("a");
+  keys->Add("a");
+  EXPECT_EQ(keys->Count(), 2);
+  EXPECT_EQ(Raised(), 2);
+  const EnumFlag flag{keys, {"x"}};
+  EXPECT_TRUE(flag.IsSelected("X", false));
+  EXPECT_FALSE(flag.IsSelected("X", true));
+}
+
+TEST_F(DataAssets, AColourReadBackKeepsItsStoredSteps) {
+  const auto color = Watched<ColorVariable>();
+  ASSERT_TRUE(color->ConvertFromString("#FF000080"));
+  EXPECT_EQ(color->Value(), Color(1, 0, 0, 128 / 255.0f));
+}
+
+TEST_F(DataAssets, ANewReferenceIsAConstantOfTheDefaultValue) {
+  const IntReference reference;
+  EXPECT_EQ(reference.Value(), 0);
+  EXPECT_TRUE(reference.IsValid());
+  EXPECT_FALSE(reference.HasValidVariable());
+
+  BooleanStatusReference status;
+  status.SetIsInverted(true);
+  status.SetStatus(true);
+  EXPECT_TRUE(status.Status());
+  EXPECT_FALSE(status.RawStatus());
+}
+
 TEST(VeltoraText, GivesTheFirstEntryOfTheLanguageOrTheFirstOfAll) {
   const VeltoraText text{{{"fr-FR", "A"}, {"en", "B"}, {"en-GB", "C"}}};
   const std::pair<const char*, const char*> cases[] = {{"fr", "A"},      {"EN_us", "B"}, {"en-GB", "B"},

@@ -61,6 +61,16 @@ TEST_F(ValueBindings, EventBindingsReportInOrderAndOnlyWhileEnabled) {
   EXPECT_EQ(Heard(), "is=false not=true no int=2 ");
 }
 
+TEST_F(ValueBindings, AColourBindingPassesOnOnlyARealChange) {
+  const auto binding = Active(R"("ColorEventBinding": {"colorVariable": "@v#tint"})")->Get<ColorEventBinding>();
+  int passed = 0;
+  binding->onChanged.Add(binding.Get(), [&] { ++passed; });
+  binding->SetColor(kRed);
+  EXPECT_EQ(passed, 0);
+  binding->SetColor(kWhite);
+  EXPECT_EQ(passed, 1);
+}
+
 TEST_F(ValueBindings, LocalizeDispatchIgnoresRegionsAndFallsBackToItsFirstItem) {
   const auto dispatch =
       Active(R"("LocalizeDispatch": {"items": [{"lang": "de"}, {"lang": "FR-ca"}]})")->Get<LocalizeDispatch>();
@@ -224,6 +234,33 @@ TEST_F(ValueBindings, ASetterEasesOrRunsAtASpeedWithinItsLimits) {
   EXPECT_EQ(number->Value(), 4);
 }
 
+TEST_F(ValueBindings, ASetterArrivesExactlyAndASpeedOrAStopCutsItsCourse) {
+  const auto setter =
+      Active(
+          R"("FloatVariableSetter": {"target": "@v#number", "smoothValueTime": 1, "useLimit": true, "maxValue": 10})")
+          ->Get<FloatVariableSetter>();
+  setter->SetValue(10);
+  EXPECT_EQ(number->Value(), 0);
+  app.StepSeconds(1.05);
+  EXPECT_EQ(number->Value(), 10);
+
+  setter->SetValue(0);
+  app.StepSeconds(0.5);
+  EXPECT_NEAR(number->Value(), 5, 0.2);
+  setter->SetSpeed(-2);
+  const float cut = number->Value();
+  app.StepSeconds(1);
+  EXPECT_NEAR(number->Value(), cut - 2, 1e-3);
+  setter->Stop();
+  const float stopped = number->Value();
+  app.StepSeconds(1);
+  EXPECT_EQ(number->Value(), stopped);
+
+  setter->IncreaseValue(30);
+  app.StepSeconds(1.05);
+  EXPECT_EQ(number->Value(), 10);
+}
+
 TEST_F(ValueBindings, AnActivatorSwitchesBothGroupsAndSkipsWhatIsMissing) {
   app.Load(
       R"([{"name": "Day"}, {"name": "Night"}, {"components": {"BooleanActivatorBinding": {"mValue": "@v#flag", "normalSet": "#Day",
@@ -266,6 +303,23 @@ TEST_F(ValueBindings, AStringSetHoldsExactlyTheRewrittenTexts) {
   EXPECT_THAT(binding->stringSet->Items, ElementsAre("theirs", "fixed"));
   binding->SetEnabled(false);
   EXPECT_THAT(binding->stringSet->Items, ElementsAre("theirs"));
+}
+
+TEST_F(ValueBindings, TwoStringSetBindingsShareATextUntilEitherLetsItGo) {
+  app.Write("rooms.asset.json", R"({"type": "StringSet"})");
+  const auto binding = [&] {
+    return Active(R"j("StringSetBinding": {"stringSet": "@rooms",
+      "bindingItems": {"data": "@v#key", "remapItems": {"regex": "\\d+", "mappedValue": ""}}})j")
+        ->Get<StringSetBinding>();
+  };
+  const Ref<StringSetBinding> first = binding(), second = binding();
+  key->SetValue("Room 12");
+  EXPECT_THAT(first->stringSet->Items, ElementsAre("Room "));
+  first->SetEnabled(false);
+  EXPECT_THAT(second->stringSet->Items, ElementsAre());
+  first->SetEnabled(true);
+  key->SetValue("  ");
+  EXPECT_THAT(second->stringSet->Items, ElementsAre());
 }
 
 TEST_F(ValueBindings, AnAxisWritesItsVariableOnlyWhenItMoves) {

@@ -51,6 +51,23 @@ TEST_F(AutoHideTest, AMouseShowsTheControlsOnlyForTheDelay) {
   EXPECT_FALSE(Shown());
 }
 
+TEST_F(AutoHideTest, AMouseBringsTheControlsBackByPressingOnTheZoneOrComingBackIntoIt) {
+  const auto zone = app.Find<UserInterfaceVisibilityController>("Zone");
+  app.StepSeconds(4);
+  user.Hover(Vec2(640, 360));
+  app.StepSeconds(4);
+  ASSERT_FALSE(zone->State());
+  user.MouseDown();
+  user.MouseUp();
+  EXPECT_TRUE(zone->State());
+  app.StepSeconds(4);
+  ASSERT_FALSE(zone->State());
+  user.Hover(Vec2(20, 360));
+  EXPECT_FALSE(zone->State());
+  user.Hover(Vec2(640, 360));
+  EXPECT_TRUE(zone->State());
+}
+
 TEST_F(AutoHideTest, EachChangeOfStateIsReportedOnceAndAHiddenTargetCanStayActive) {
   const auto zone = app.Find<UserInterfaceVisibilityController>("Zone");
   std::string events;

@@ -200,6 +200,59 @@ TEST_F(Flash, AnEndHandlerThatFlashesAgainHasTheLastWord) {
   EXPECT_EQ(events, "+-+-e");
 }
 
+/// Writes down what a run asks it to show.
+class RecordedClickAnimation final : public AGraphicClickAnimation<GradientVariable, Graphic> {
+ public:
+  std::vector<float> shown;
+
+ protected:
+  void DoAnimation(float percent) override { shown.push_back(percent); }
+};
+
+TEST(ClickAnimation, ShowsTheRisingProgressThenExactlyTheEndBeforeItsEndEvents) {
+  TestApp app;
+  app.Load(kPad);
+  const auto animation = app.Find("Pad")->Add<RecordedClickAnimation>();
+  std::vector<float> atEnd;
+  Object listener;
+  animation->onEnd.Add(&listener, [&] { atEnd = animation->shown; });
+  animation->OnClick({});
+  app.StepSeconds(0.5);
+  const std::vector<float>& shown = animation->shown;
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_EQ(shown.front(), 0);
+  for (std::size_t i = 1; i + 2 < shown.size(); ++i) {
+    EXPECT_GT(shown[i], shown[i - 1]) << i;
+    EXPECT_LT(shown[i], 1) << i;
+  }
+  EXPECT_GE(shown[shown.size() - 2], 1);
+  EXPECT_EQ(shown.back(), 1);
+  EXPECT_EQ(atEnd, shown) << "The end events come after the last step";
+  EXPECT_FALSE(animation->State());
+}
+
+TEST(ClickAnimation, ARetriggerStartsTheProgressAgainWithoutNewStartEvents) {
+  TestApp app;
+  app.Load(kPad);
+  const auto animation = app.Find("Pad")->Add<RecordedClickAnimation>();
+  animation->allowRetrigger = true;
+  std::string events;
+  Object listener;
+  animation->onStart.Add(&listener, [&] { events += "start "; });
+  animation->onStateChange.Add(&listener, [&](bool on) { events += on ? "on " : "off "; });
+  animation->onRetrigger.Add(&listener, [&] { events += "again "; });
+  animation->OnClick({});
+  app.StepSeconds(0.2);
+  animation->OnClick({});
+  app.Step();
+  EXPECT_LT(animation->shown.back(), 0.1f);
+  app.StepSeconds(0.25);
+  EXPECT_TRUE(animation->State());
+  app.StepSeconds(0.1);
+  EXPECT_FALSE(animation->State());
+  EXPECT_EQ(events, "on start again off ");
+}
+
 TEST(InverseGraphicColor, ColoursFromTheLumaOfItsSource) {
   using Mode = InverseGraphicColor::InverseMode;
   const Color red{1, 0, 0, 0.5f}, black{0, 0, 0, 1}, white{1, 1, 1, 1}, grey{0.5f, 0.5f, 0.5f, 1};

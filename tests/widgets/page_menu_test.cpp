@@ -109,6 +109,29 @@ TEST_F(PageMenuTest, AnUnknownSharedNameKeepsTheShownPageAndTheEndsHoldWithoutLo
   EXPECT_TRUE(Shows("Full") && !Shows("Back"));
 }
 
+TEST(PageMenusTest, MenusSharingTheNameShowItTogetherAndATogglePutsItBack) {
+  TestApp app;
+  app.Load(R"({"assets": {"page": {"type": "StringVariable"}}, "objects": [
+    {"name": "Left", "components": {"VeltoraUiMenu": {"pageList": ["./Maps", "./Notes"], "currentPageSyncVariable": "@#page"}},
+     "children": [{"name": "Maps", "components": {"CanvasGroup": {}}}, {"name": "Notes", "components": {"CanvasGroup": {}}}]},
+    {"name": "Right", "components": {"VeltoraUiMenu": {"pageList": ["./Notes"], "currentPageSyncVariable": "@#page"}},
+     "children": [{"name": "Notes", "components": {"CanvasGroup": {}}}]}]})");
+  app.Step();
+  const Ref<VeltoraUiMenu> left = app.Find<VeltoraUiMenu>("Left"), right = app.Find<VeltoraUiMenu>("Right");
+  left->currentPageSyncVariable->SetValue("Notes");
+  EXPECT_EQ(left->CurrentPage(), "Notes");
+  EXPECT_EQ(right->CurrentPage(), "Notes");
+  left->ToggleCurrentPage("Notes");
+  EXPECT_EQ(left->currentPageSyncVariable->Value(), "");
+  EXPECT_EQ(right->CurrentPage(), "");
+  left->ToggleCurrentPage("Notes");
+  EXPECT_EQ(left->CurrentPage(), "Notes");
+  EXPECT_EQ(right->CurrentPage(), "Notes");
+  left->ShowPage("Maps");
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("[VeltoraUiMenu] page not found : Maps"));
+  EXPECT_EQ(right->CurrentPage(), "Notes");
+}
+
 TEST_F(PageMenuTest, TilesFlipOneAtATimeAndShowTheirPage) {
   Load();
   user.Click("TileA");

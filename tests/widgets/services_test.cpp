@@ -428,6 +428,24 @@ TEST_F(Services, TheLoadingPanelObeysTheLatestCall) {
   EXPECT_FALSE(loading->panel->Owner().IsActiveSelf());
 }
 
+TEST_F(Services, AWaitKeepsTheLastProgressAndWithoutAnAnimationShowsTheBarePanel) {
+  const Ref<LoadingPanelManager> loading = LoadingPanelManager::Instance();
+  loading->ShowPanelWithLoadingNow();
+  loading->SetProgress(0.5f);
+  loading->ShowPanel(LoadingType::undetermined, true);
+  EXPECT_FALSE(loading->progressUi->IsActiveSelf());
+  EXPECT_EQ(loading->Progress(), 0.5f);
+  loading->ShowPanel(LoadingType::determined, true);
+  EXPECT_EQ(loading->Progress(), 0);
+
+  // Without a wait animation, waiting shows the bare panel.
+  loading->animatedWaitUi = nullptr;
+  loading->ShowPanelWithUndeterminedNow();
+  EXPECT_TRUE(loading->panel->Owner().IsActiveSelf());
+  EXPECT_FALSE(loading->progressUi->IsActiveSelf());
+  EXPECT_EQ(app.log.TakeErrors(), "");
+}
+
 TEST_F(Services, HidingTheLoadingPanelAtOnceLeavesNoFadeToResume) {
   const Ref<LoadingPanelManager> loading = LoadingPanelManager::Instance();
   bool ended = false;
@@ -542,6 +560,24 @@ TEST_F(Services, AnImmediateFillEndsInsideTheCallUnlessARowRefillsTheList) {
   EXPECT_EQ(events, "xy!z.!");
   app.Step();
   EXPECT_EQ(list->parentLayout->ChildCount(), 3);
+}
+
+TEST_F(Services, AddedRowsFollowTheFilledOnesAndAClearRemovesBothButNoOtherRow) {
+  Show(R"({"name": "List", "template": "@ui/scroll_list",
+           "components": {"UiListAdapter": {"prefabs": "@ui/body", "useCoroutine": false}}})");
+  const Ref<UiListAdapter> list = app.Find<UiListAdapter>("List");
+  const auto name = [](char item, const Ref<SceneObject>& row) { row->name = std::string(1, item); };
+  list->PopulateItems<char>({'a', 'b'}, name);
+  list->AddItems<char>({'c'}, list->prefabs, name);
+  const Ref<SceneObject> foreign = SceneObject::Create("own");
+  foreign->SetParent(list->parentLayout);
+  std::string rows;
+  for (const Ref<SceneObject>& row : list->parentLayout->Children()) rows += row->name;
+  EXPECT_EQ(rows, "abcown");
+  list->ClearList();
+  app.Step();
+  ASSERT_EQ(list->parentLayout->ChildCount(), 1);
+  EXPECT_EQ(list->parentLayout->Children()[0], foreign);
 }
 
 TEST_F(Services, TheLanguageDialogNamesEachLanguageInItsOwnWords) {

@@ -8,6 +8,7 @@
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/graphics/image.h"
 #include "support/test_app.h"
+#include "widgets/tweens/ui_alpha_fade.h"
 
 namespace veltora {
 namespace {
@@ -31,6 +32,26 @@ TEST(ToggleFollowersTest, GroupsColoursAndPicturesFollowTheToggle) {
   EXPECT_EQ(app.Find<CanvasGroup>("Panel")->Alpha(), 1);
   EXPECT_TRUE(app.Find<CanvasGroup>("Panel")->interactable);
   EXPECT_EQ(app.Find<Image>("Lamp")->GetColor(), ParseHtmlColor("#FFCC00"));
+}
+
+TEST(ToggleFollowersTest, AQuickOnAndOffLeavesTheLaterEndingFadeTheLastWord) {
+  TestApp app;
+  app.Load(R"([{"name": "Panel", "components": {"CanvasGroup": {"alpha": 0}}},
+    {"name": "Switch", "components": {"Image": {}, "Toggle": {"isOn": false},
+      "UiToggleCanvasAlpha": {"canvasGroupList": [{"canvasGroup": "#Panel", "curve": [[0, 0], [1, 1]]}]}}}])");
+  app.Step();
+  const Ref<CanvasGroup> panel = app.Find<CanvasGroup>("Panel");
+  app.Find<Toggle>("Switch")->SetIsOn(true);
+  app.StepSeconds(0.3);
+  app.Find<Toggle>("Switch")->SetIsOn(false);
+  // The fade out ends first; the fade in, which was not stopped, goes on to the end.
+  app.StepSeconds(0.4);
+  EXPECT_GT(panel->Alpha(), 0.5f);
+  EXPECT_FALSE(panel->interactable);
+  app.StepSeconds(0.5);
+  EXPECT_EQ(panel->Alpha(), 1);
+  EXPECT_TRUE(panel->interactable);
+  EXPECT_TRUE(panel->blocksRaycasts);
 }
 
 TEST(ToggleFollowersTest, APictureToggleTakesItsOffPictureFromTheImageAtItsStart) {
@@ -114,6 +135,21 @@ TEST(ToggleHelperTest, RemembersAndRestoresItsToggleAndSaysWhenItHasNone) {
   EXPECT_EQ(changes, 4);
   EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("UI Toogle target not set and not find on GO : Bare"));
   EXPECT_FALSE(app.Find<UiToogleHelper>("Bare")->IsEnabled());
+}
+
+TEST(TweenCanvasTest, ShowingAShownCanvasFadesOnlyWhenForced) {
+  TestApp app;
+  app.Load(R"([{"name": "Menu", "components": {"CanvasGroup": {"alpha": 1}}},
+               {"name": "Tween", "components": {"UiTweenCanvas": {"targetCanvas": "#Menu"}}}])");
+  const auto tween = app.Find<UiTweenCanvas>("Tween");
+  tween->ChangeState(true);
+  EXPECT_FALSE(app.Find("Menu")->Get<UiAlphaFade>()) << "Already shown: nothing to do";
+  tween->SetState(true);
+  ASSERT_TRUE(app.Find("Menu")->Get<UiAlphaFade>());
+  EXPECT_TRUE(app.Find("Menu")->Get<UiAlphaFade>()->IsEnabled());
+  app.Step();
+  EXPECT_FALSE(app.Find("Menu")->Get<UiAlphaFade>()->IsEnabled()) << "At full opacity the fade ends at once";
+  EXPECT_EQ(app.Find<CanvasGroup>("Menu")->Alpha(), 1);
 }
 
 TEST(TweenCanvasTest, ShowsAndHidesWithFades) {

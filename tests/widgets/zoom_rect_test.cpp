@@ -55,6 +55,19 @@ TEST_F(ZoomRectTest, TheWheelTurnedUpZoomsOutAboutThePointerDownToTheLimit) {
   EXPECT_NEAR(zoom->Zoom(), 0.5f * (1 + 25.0f / 60), 0.01f);
 }
 
+TEST_F(ZoomRectTest, AWheelEventWithoutAVerticalTurnZoomsInWithinTheLimit) {
+  Load(R"(, "minSize": 0.5)");
+  const Vec2 aim(640, 360);
+  user.Wheel(aim, 1);
+  const float out = zoom->Zoom();
+  ASSERT_LT(out, 1);
+  // A sideways turn.
+  user.Send(WheelTurned{{1, 0}});
+  EXPECT_NEAR(zoom->Zoom(), std::min(1.0f, out * (1 + 25.0f / 60)), 0.01f);
+  user.Send(WheelTurned{{1, 0}});
+  EXPECT_FLOAT_EQ(zoom->Zoom(), 1);
+}
+
 TEST_F(ZoomRectTest, PercentMapsOntoTheLimitsCapturedAtTheStart) {
   Load(R"(, "minSize": 0.5)");
   for (const auto& [percent, expected] : {std::pair{0.5f, 0.75f}, {2.0f, 1.0f}, {0.0f, 0.5f}}) {
