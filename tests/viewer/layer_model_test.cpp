@@ -145,6 +145,23 @@ TEST_F(LayerModels, AnOutOfRangeDefaultOrSharedStartIsClamped) {
   EXPECT_EQ(model->LayerName(), "D");
 }
 
+TEST(LayerModel, ANeverEnabledModelStartsOnReadingAndWritesTheLastKeptIndexIntoItsVariable) {
+  TestApp app;
+  app.Load(R"({"assets": {"floor": {"type": "IntVariable", "defaultValue": 0}}, "objects": [
+    {"name": "Plain"}, {"name": "Model", "active": false, "components": {"LayerModel": {
+      "layerNames": ["A", "B", "C"], "layerVariable": "@#floor",
+      "layers": [{"target": "#Plain", "visibilityMask": 1, "setUiInteractable": true}]}}}]})");
+  const Ref<LayerModel> model = app.Find<LayerModel>("Model");
+  EXPECT_THAT(model->FilteredLayerName(), ElementsAre("A", "B", "C"));
+  EXPECT_EQ(model->layerVariable->Value(), 2);
+
+  // Without a control to make usable, the switch falls back on the object itself.
+  app.Find("Model")->SetActive(true);
+  EXPECT_FALSE(app.Find("Plain")->IsActiveSelf());
+  model->SetValue(0);
+  EXPECT_TRUE(app.Find("Plain")->IsActiveSelf());
+}
+
 TEST(LayerModel, WithoutKeptLayersItSwitchesAndAnnouncesNothing) {
   TestApp app;
   app.Load(R"([{"name": "Part"}, {"name": "Model", "components": {"LayerModel": {"layerNames": ["A"],
