@@ -132,6 +132,25 @@ TEST(PoiHubLanguages, APointerIsReworded) {
   EXPECT_EQ(texts(), "Garden / Behind you");
 }
 
+TEST(PoiHubCustomPointer, AnItemsOwnPointerKeepsItsTimeText) {
+  TestApp app;
+  app.Write("pointer.template.json", kPointer);
+  app.Write("own.template.json", R"({"name": "Own", "components": {"Rectangle": {},
+    "PoiHubItemUi": {"timeLabel": "./Time", "titleLabel": "./Title"}},
+    "children": [{"name": "Time", "components": {"RichLabel": {"text": "soon"}}},
+                 {"name": "Title", "components": {"RichLabel": {}}}]})");
+  app.Load(R"([{"name": "Camera", "components": {"Camera": {}}},
+    {"name": "Screen", "components": {"Canvas": {}}, "children": [{"name": "Pending", "components": {"Rectangle": {}}},
+      {"name": "Hubs", "components": {"PoiHubManager": {"pointerPrefab": "@pointer", "pointerDefaultParent": "#Pending",
+        "cameras": ["#Camera"]}}}]},
+    {"name": "Gate", "position": [0, 0, 10], "components": {"PoiHubItem": {"title": "Gate", "time": 12,
+      "customUIPrefab": "@own"}}}])");
+  app.StepSeconds(0.3);
+  EXPECT_EQ(app.Find<RichLabel>("Pending/Own/Title")->Text(), "Gate");
+  EXPECT_EQ(app.Find<RichLabel>("Pending/Own/Time")->Text(), "soon");
+  EXPECT_FALSE(app.Find("Pending")->FindChild("Pointer"));
+}
+
 TEST(PoiHubManagerWithoutPointer, SaysSoAndGathersNothing) {
   TestApp app;
   app.Load(R"([{"name": "Camera", "components": {"Camera": {}}},
