@@ -233,6 +233,27 @@ TEST_F(PreviewPanels, PerspectivesTakeTurnsAndLetThePreviousPictureGo) {
   EXPECT_THAT(order, testing::ElementsAre(2, 0, 1));
 }
 
+TEST_F(PreviewPanels, PerspectivesTurnThreeSecondsAfterTheEnableThenEveryTwoAndGoOnFromWhereTheyWere) {
+  app.Load(R"([{"name": "Views", "components": {"Image": {}, "LoadPoiPreviewPerspectives": {"items": "views",
+    "preview": "."}}}])");
+  const Ref<LoadPoiPreviewPerspectives> views = app.Find<LoadPoiPreviewPerspectives>("Views");
+  const double enabled = Clock().Time();
+  std::vector<int> order;
+  for (const double at : {2.9, 3.1, 4.9, 5.1, 7.1}) {
+    app.StepSeconds(at - (Clock().Time() - enabled));
+    order.push_back(views->Index());
+  }
+  EXPECT_THAT(order, testing::ElementsAre(0, 1, 1, 2, 0));
+  views->SetEnabled(false);
+  app.StepSeconds(5);
+  views->SetEnabled(true);
+  app.StepSeconds(2.9);
+  EXPECT_EQ(views->Index(), 0);
+  app.StepSeconds(0.2);
+  EXPECT_EQ(views->Index(), 1);
+  app.log.TakeErrors();
+}
+
 TEST_F(PreviewPanels, APanoramaPreviewHidesItsCaptionAndShapesItsFitter) {
   app.Load(R"([{"name": "Caption"},
     {"name": "Pano", "components": {"Image": {}, "AspectFitter": {}, "LoadPoiPreview360": {"item360": "pano.png",
