@@ -136,6 +136,22 @@ TEST_F(LayerModels, ASharedVariableCarriesTheLayerBothWays) {
   EXPECT_THAT(Shown(), ElementsAre(false, true, false));
 }
 
+TEST_F(LayerModels, ListenersFindTheLayerAppliedBeforeTheyHearOfIt) {
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared" : "own");
+    Load("", shared);
+    std::vector<std::string> heard;
+    const Object listener;  // gone before the next start
+    model->onLayerChanged.Add(&listener, [this, &heard] {
+      heard.push_back(std::to_string(model->Value()) + model->LayerName() +
+                      (app->Find("OnA")->IsActiveSelf() ? "+" : "-"));
+    });
+    model->SetValue(0);
+    model->Next();
+    EXPECT_THAT(heard, ElementsAre("0A+", "1B-"));
+  }
+}
+
 TEST_F(LayerModels, AnOutOfRangeDefaultOrSharedStartIsClamped) {
   Load(R"(, "defaultLayer": 12)");
   EXPECT_EQ(model->Value(), 2);
