@@ -149,11 +149,17 @@ TEST_F(CustomizerTest, ASharedIndexRefreshesOnceAndAnEmptySetGivesNoRows) {
   spawner->SetValue(2);
   EXPECT_EQ(heard, 2);
 
+  const Ref<ACustomizerCommandUI> list = app.Find<ACustomizerCommandUI>("List");
+  int newLists = 0;
+  list->onNewList.Add(list.Get(), [&] { ++newLists; });
+  list->RefreshController();
+  EXPECT_EQ(newLists, 1);
   spawner->SetItemSet(LoadContent<VeltoraCustomGoItemsSet>("@items#none"));
   spawner->SetValue(3);
   EXPECT_EQ(spawner->Value(), -1);
-  app.Find<ACustomizerCommandUI>("List")->RefreshController();
+  list->RefreshController();
   EXPECT_THAT(Rows(), ElementsAre());
+  EXPECT_EQ(newLists, 1) << "an empty list is no new list";
   EXPECT_TRUE(spawner->Deserialize(Json::Parse(R"({"value": 0})")));
   EXPECT_FALSE(spawner->Deserialize(Json::Parse(R"({"value": "2"})")));
 }

@@ -93,6 +93,7 @@ TEST_F(PaletteTest, TheLegendHidesWhatNoActiveRendererShowsAndCanForceItsToggles
   Load(R"({"id": "oak", "material": "@m#wood"}, {"id": "elm", "material": "@m#iron"})",
        R"(, "highlightDefaultState": false, "highlightStateAfterLayerChange": "OFF")");
   EXPECT_EQ(Shown("Left"), Color(1, 0, 0, 0));
+  EXPECT_FALSE(binding->Legend()[0]->GetToggle()->IsOn());
   user.Click(Ref<SceneObject>(binding->Legend()[1]->Owner()));
   EXPECT_EQ(Shown("Frame"), Color(0, 0, 1));
 

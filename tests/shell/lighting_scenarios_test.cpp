@@ -294,6 +294,60 @@ TEST_F(LightingSwitches, APanelDestroyedInMidSwitchEndsThatSwitchAndLetsTheNextO
   EXPECT_EQ(Lightmap(), "night");
 }
 
+TEST_F(LightingSwitches, AChangeIsCoveredAppliedAndUncoveredOnTheFadeAndWaitTimes) {
+  Load(R"(, "fadePanel": "#Panel:CanvasGroup")");
+  const Ref<CanvasGroup> panel = app.Find<CanvasGroup>("Panel");
+  ASSERT_TRUE(app.StepUntil([&] { return !switcher->IsSwitching() && IsLoaded("day"); }));
+  ASSERT_FALSE(panel->Owner().IsActiveSelf());
+
+  switcher->sceneNameRef.Variable->SetValue("night");
+  EXPECT_TRUE(panel->Owner().IsActiveSelf());
+  // At 60 frames a second, give or take a frame: covered and applied at 0.3 s, uncovering from 0.45 s, gone at
+  // 0.75 s.
+  app.Step(9);
+  EXPECT_NEAR(panel->Alpha(), 0.5f, 0.05f);
+  app.Step(7);  // 0.27 s
+  EXPECT_EQ(Lightmap(), "day");
+  app.Step(3);  // 0.32 s
+  EXPECT_EQ(panel->Alpha(), 1);
+  EXPECT_EQ(Lightmap(), "night");
+  app.Step(7);  // 0.43 s
+  EXPECT_EQ(panel->Alpha(), 1);
+  app.Step(4);  // 0.5 s
+  EXPECT_LT(panel->Alpha(), 1);
+  app.Step(13);  // 0.72 s
+  EXPECT_TRUE(panel->Owner().IsActiveSelf());
+  app.Step(3);  // 0.77 s
+  EXPECT_FALSE(panel->Owner().IsActiveSelf());
+  EXPECT_FALSE(switcher->IsSwitching());
+}
+
+TEST_F(LightingSwitches, AScenarioAlreadyShownOrUnknownOnlyUnloadsTheOtherScenes) {
+  Load("");
+  ASSERT_TRUE(app.StepUntil([&] { return !switcher->IsSwitching() && IsLoaded("day"); }));
+  const Ref<MeshRenderer> box = app.Find<MeshRenderer>("Box");
+  Scenes().LoadAsync("night", LoadMode::Additive);
+  ASSERT_TRUE(app.StepUntil([] { return IsLoaded("night"); }));
+  Scenes().SetActive(Scenes().Find("day"));
+  box->lightmapIndex = 7;
+  Slot<Lighting>().lightmaps = {{Picture("mark")}};
+
+  switcher->LoadLightingScenario("day");
+  EXPECT_EQ(box->lightmapIndex, 7);
+  EXPECT_EQ(Lightmap(), "mark");
+  ASSERT_TRUE(app.StepUntil([] { return !IsLoaded("night"); }));
+  app.Step(3);
+  EXPECT_TRUE(IsLoaded("day"));
+  EXPECT_EQ(std::ranges::count(Scenes().Loaded(), std::string("day"), &Scene::Name), 1);
+  EXPECT_EQ(box->lightmapIndex, 7);
+
+  switcher->LoadLightingScenario("dusk");
+  ASSERT_TRUE(app.StepUntil([] { return !IsLoaded("day"); }));
+  app.Step(3);
+  EXPECT_FALSE(IsLoaded("night"));
+  EXPECT_EQ(box->lightmapIndex, 7);
+}
+
 // ---------------------------------------------------------------------------------------------------------------------
 
 class SceneSets : public testing::Test {
@@ -356,6 +410,18 @@ TEST_F(SceneSets, AVariantChangedAtAnyPointOfAReloadLeavesOneVariantLoaded) {
     EXPECT_NE(IsLoaded("red"), IsLoaded("blue")) << "changed after " << frames << " frames";
   }
   app.log.TakeErrors();
+}
+
+TEST_F(SceneSets, AnInactiveVariantNamedCurrentIsUnloadedAndNotLoaded) {
+  ASSERT_TRUE(app.StepUntil([&] { return !set->IsLoading(); }));
+  ASSERT_TRUE(IsLoaded("red"));
+  set->sceneVariants[0].active = BooleanReference(false);
+  set->Reload(false);
+  ASSERT_TRUE(app.StepUntil([&] { return !set->IsLoading(); }));
+  app.Step(3);
+  EXPECT_FALSE(IsLoaded("red"));
+  EXPECT_FALSE(IsLoaded("blue"));
+  EXPECT_TRUE(IsLoaded("base"));
 }
 
 TEST(SceneSetPanels, TheViewStaysCoveredUntilTheSetIsReadyAndTheWaitIsOver) {

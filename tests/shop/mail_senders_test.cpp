@@ -42,6 +42,14 @@ class NoteSender final : public AbstractMailSender {
     journal += "start ";
     co_return;
   }
+  Routine OnSendEmailCoroutineStarted() override {
+    journal += sendWheel_Node && sendWheel_Node->IsActiveSelf() ? "started " : "started-unseen ";
+    co_return;
+  }
+  Routine OnWillEndSendEmailCoroutine() override {
+    journal += sendDone_PageNode && sendDone_PageNode->IsActiveSelf() ? "ending-shown " : "ending ";
+    co_return;
+  }
   Routine OnSendEmailCoroutineEnded() override {
     journal += sendWheel_Node && sendWheel_Node->IsActiveSelf() ? "end-while-waiting " : "end ";
     co_return;
@@ -86,7 +94,7 @@ TEST_F(MailSenders, SendsOnceWithPagesHooksAndNoHeaderInjection) {
   ASSERT_TRUE(app.StepUntil([&] { return !sender->IsSending(); }));
   EXPECT_TRUE(Shown("Done"));
   EXPECT_FALSE(Shown("Failed") || Shown("Wheel"));
-  EXPECT_EQ(sender->journal, "start done end ");
+  EXPECT_EQ(sender->journal, "start started ending done end ");
   EXPECT_TRUE(app.log.Contains("Message sent."));
 
   const std::vector<ReceivedMail> mails = server.Mails();
@@ -125,7 +133,7 @@ TEST_F(MailSenders, AFailureShowsItsPageAndAStoppedSendCanStartAgain) {
   sender->SendEmail();
   ASSERT_TRUE(app.StepUntil([&] { return !sender->IsSending(); }));
   EXPECT_TRUE(Shown("Done"));
-  EXPECT_EQ(sender->journal, "start start done end ");
+  EXPECT_EQ(sender->journal, "start started start started ending done end ");
   EXPECT_EQ(server.Mails().size(), 1u);
   sender->SendEmail();
   ASSERT_TRUE(app.StepUntil([&] { return !sender->IsSending(); }));
@@ -181,7 +189,7 @@ TEST_F(MailSenders, NotificationsSayThatASendRunsAndHowItEnded) {
   ASSERT_TRUE(app.StepUntil([&] { return !sender->IsSending(); }));
   app.StepSeconds(1);
   EXPECT_TRUE(user.Sees("Send Mail Done"));
-  EXPECT_EQ(sender->journal, "start failed end start done end ");
+  EXPECT_EQ(sender->journal, "start started ending failed end start started ending done end ");
 }
 
 TEST(MailCredentials, AreGivenOnlyWhenBothPartsHoldMoreThanBlanks) {

@@ -69,6 +69,25 @@ TEST_F(ShopTools, ArticlesForPartsAndKitsFromTheirTerms) {
   EXPECT_EQ(TestShoppingList::PrintHierarchie(app.Find("Motor/Valve/Valve_1")), "Motor|Valve|Valve_1");
 }
 
+TEST_F(ShopTools, CodesAlreadyOnThePartsAreCountedAndKeptUnlessTheyMayBeReplaced) {
+  tools->AddShopCode2GO();
+  app.log.TakeErrors();
+  EXPECT_TRUE(app.log.Contains("[AddShopCode2GO] Added 6, found 0 => Total 6"));
+  app.Find("Motor/Seal")->Get<ShopCode>()->SetCode("OLD");
+  app.Find("Kits/Tbtn_old###KIT-2")->Get<ShopCode>()->SetCode("OLD");
+  tools->AddShopCode2GO();
+  app.log.TakeErrors();
+  EXPECT_TRUE(app.log.Contains("[AddShopCode2GO] Added 0, found 6 => Total 6"));
+  EXPECT_TRUE(app.log.Contains("There is already a different shop code in Seal"));
+  EXPECT_TRUE(app.log.Contains("There is already a different shop code in sparekit Tbtn_old###KIT-2"));
+  EXPECT_EQ(app.Find("Motor/Seal")->Get<ShopCode>()->Code(), "OLD");
+  tools->overwriteCode = true;
+  tools->AddShopCode2GO();
+  app.log.TakeErrors();
+  EXPECT_EQ(app.Find("Motor/Seal")->Get<ShopCode>()->Code(), "SE-1");
+  EXPECT_EQ(app.Find("Kits/Tbtn_old###KIT-2")->Get<ShopCode>()->Code(), "KIT-2");
+}
+
 TEST_F(ShopTools, PreviewsTakeTheNextFreeIndexAndStayInTheirFolder) {
   app.Load(R"([{"name": "Box", "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {}}}])");
   const Ref<SceneObject> box = app.Find("Box");

@@ -34,6 +34,25 @@ TEST(CrossSections, ThePlaneIsWrittenIntoTheCutMaterialsOfItsTargetsOnly) {
   EXPECT_EQ(cut(), Vec4(0));
 }
 
+TEST(CrossSections, TargetsWithoutACutMaterialAreLookedAtAgainEveryFrame) {
+  TestApp app;
+  app.Load(
+      R"json({"assets": {"cut": {"type": "Material", "shader": "Standard (Cross section)"}, "plain": {"type": "Material"}},
+               "objects": [
+                 {"name": "Plate", "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {"material": "@#plain"}}},
+                 {"name": "Spare", "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {"material": "@#cut"}}},
+                 {"name": "Plane", "components": {"CrossSectionPlaneBehaviour": {"targets": ["#Plate"]}}}]})json");
+  app.Step(2);
+  const Ref<CrossSectionPlaneBehaviour> plane = app.Find<CrossSectionPlaneBehaviour>("Plane");
+  const Ref<MeshRenderer> plate = app.Find<MeshRenderer>("Plate");
+  EXPECT_TRUE(plane->Renderers().empty());
+  EXPECT_EQ(plate->SharedMaterial()->name, "plain");
+  plate->sharedMaterials = app.Find<MeshRenderer>("Spare")->sharedMaterials;
+  app.Step();
+  EXPECT_EQ(plane->Renderers().size(), 1u);
+  EXPECT_EQ(plate->SharedMaterial()->GetVector("_CrossSection"), Vec4(0, 0, 1, 0));
+}
+
 TEST(CrossSections, WithoutTargetsThePlaneSwitchesItselfOff) {
   TestApp app;
   app.Load(R"([{"name": "Plane", "components": {"CrossSectionPlaneBehaviour": {}}}])");

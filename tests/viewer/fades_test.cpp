@@ -216,6 +216,14 @@ TEST_F(Occluders, TheWallFadesWhileAnyAcceptedColliderIsInsideAndComesBackAuthor
   EXPECT_TRUE(renderer->IsEnabled());
 }
 
+TEST_F(Occluders, WithoutTagsEveryColliderCounts) {
+  wall->colliderTagList.clear();
+  Move("Crate", kInside);
+  EXPECT_TRUE(wall->State());
+  Move("Crate", kOutside);
+  EXPECT_FALSE(wall->State());
+}
+
 TEST_F(Occluders, AWalkerSwitchedOffInsideEndsTheOcclusionAtOnce) {
   Move("Walker", kInside);
   app.StepSeconds(0.3);

@@ -136,6 +136,22 @@ TEST_F(LayerModels, ASharedVariableCarriesTheLayerBothWays) {
   EXPECT_THAT(Shown(), ElementsAre(false, true, false));
 }
 
+TEST_F(LayerModels, ListenersFindTheLayerAppliedBeforeTheyHearOfIt) {
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared" : "own");
+    Load("", shared);
+    std::vector<std::string> heard;
+    const Object listener;  // gone before the next start
+    model->onLayerChanged.Add(&listener, [this, &heard] {
+      heard.push_back(std::to_string(model->Value()) + model->LayerName() +
+                      (app->Find("OnA")->IsActiveSelf() ? "+" : "-"));
+    });
+    model->SetValue(0);
+    model->Next();
+    EXPECT_THAT(heard, ElementsAre("0A+", "1B-"));
+  }
+}
+
 TEST_F(LayerModels, AnOutOfRangeDefaultOrSharedStartIsClamped) {
   Load(R"(, "defaultLayer": 12)");
   EXPECT_EQ(model->Value(), 2);
@@ -143,6 +159,23 @@ TEST_F(LayerModels, AnOutOfRangeDefaultOrSharedStartIsClamped) {
   Load(R"(, "useVariableValueAtStart": true)", true);
   EXPECT_EQ(model->Value(), 2);
   EXPECT_EQ(model->LayerName(), "D");
+}
+
+TEST(LayerModel, ANeverEnabledModelStartsOnReadingAndWritesTheLastKeptIndexIntoItsVariable) {
+  TestApp app;
+  app.Load(R"({"assets": {"floor": {"type": "IntVariable", "defaultValue": 0}}, "objects": [
+    {"name": "Plain"}, {"name": "Model", "active": false, "components": {"LayerModel": {
+      "layerNames": ["A", "B", "C"], "layerVariable": "@#floor",
+      "layers": [{"target": "#Plain", "visibilityMask": 1, "setUiInteractable": true}]}}}]})");
+  const Ref<LayerModel> model = app.Find<LayerModel>("Model");
+  EXPECT_THAT(model->FilteredLayerName(), ElementsAre("A", "B", "C"));
+  EXPECT_EQ(model->layerVariable->Value(), 2);
+
+  // Without a control to make usable, the switch falls back on the object itself.
+  app.Find("Model")->SetActive(true);
+  EXPECT_FALSE(app.Find("Plain")->IsActiveSelf());
+  model->SetValue(0);
+  EXPECT_TRUE(app.Find("Plain")->IsActiveSelf());
 }
 
 TEST(LayerModel, WithoutKeptLayersItSwitchesAndAnnouncesNothing) {

@@ -142,6 +142,10 @@ TEST_F(LayerPickers, TurningThePageOfTheStripChangesTheLayer) {
   EXPECT_EQ(floors->Value(), 1);
   EXPECT_THAT(Shown(), ElementsAre(false, true, true));  // The terrace shows from the upper floor on.
   EXPECT_EQ(app.Find<Label>("Picker/Name")->Text(), "U");
+  // Looping, the first floor can still go back.
+  floors->SetValue(0);
+  EXPECT_TRUE(app.Find<Button>("Next")->Interactable());
+  EXPECT_TRUE(app.Find<Button>("Previous")->Interactable());
 }
 
 TEST_F(LayerPickers, TheStripOpensWhileDraggedAndClosesTwoSecondsAfter) {

@@ -69,6 +69,24 @@ TEST(MaterialChoices, TheEmissionOfASlotOrOnlyTheLightShedChanges) {
   EXPECT_EQ(lamp->SharedMaterial()->GetColor("_EmissionColor"), Color(1, 0.8f, 0));
 }
 
+TEST(MaterialChoices, AMissingRendererOrSlotIsSaidOnceForChoicesAndSetsAndAtEveryEnableForEmissions) {
+  TestApp app;
+  app.Load(R"([{"name": "Plain", "components": {"ChangeMaterial": {"setDefaultMaterial": 0}}},
+               {"name": "Lamp", "components": {"ChangeEmissive": {}}},
+               {"name": "Set", "components": {"MaterialSetSwitcher": {"autoSetFromRenderer": true}}},
+               {"name": "Slot", "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {"material": {}},
+                 "MaterialSetSwitcher": {"autoSetFromRenderer": true, "materialId": 1}}}])");
+  EXPECT_EQ(
+      app.log.TakeErrors(),
+      "[Plain] Renderer component not found\n[Lamp] Renderer component not found\n"
+      "[MaterialSetSwitcher] : not renderer set for : Set\n[MaterialSetSwitcher] : wrong material ID for : Slot\n");
+  for (const char* name : {"Plain", "Lamp", "Set", "Slot"}) {
+    app.Find(name)->SetActive(false);
+    app.Find(name)->SetActive(true);
+  }
+  EXPECT_EQ(app.log.TakeErrors(), "[Lamp] Renderer component not found\n");
+}
+
 TEST(MaterialSets, TheLookIsClampedToTheSetFollowsItsVariableAndComesBackWhenDisabled) {
   TestApp app;
   app.Load(R"({"assets": {"paint": {"type": "Material", "color": "#808080"}, "look": {"type": "IntVariable"},

@@ -132,6 +132,25 @@ TEST(PoiHubLanguages, APointerIsReworded) {
   EXPECT_EQ(texts(), "Garden / Behind you");
 }
 
+TEST(PoiHubCustomPointer, AnItemsOwnPointerKeepsItsTimeText) {
+  TestApp app;
+  app.Write("pointer.template.json", kPointer);
+  app.Write("own.template.json", R"({"name": "Own", "components": {"Rectangle": {},
+    "PoiHubItemUi": {"timeLabel": "./Time", "titleLabel": "./Title"}},
+    "children": [{"name": "Time", "components": {"RichLabel": {"text": "soon"}}},
+                 {"name": "Title", "components": {"RichLabel": {}}}]})");
+  app.Load(R"([{"name": "Camera", "components": {"Camera": {}}},
+    {"name": "Screen", "components": {"Canvas": {}}, "children": [{"name": "Pending", "components": {"Rectangle": {}}},
+      {"name": "Hubs", "components": {"PoiHubManager": {"pointerPrefab": "@pointer", "pointerDefaultParent": "#Pending",
+        "cameras": ["#Camera"]}}}]},
+    {"name": "Gate", "position": [0, 0, 10], "components": {"PoiHubItem": {"title": "Gate", "time": 12,
+      "customUIPrefab": "@own"}}}])");
+  app.StepSeconds(0.3);
+  EXPECT_EQ(app.Find<RichLabel>("Pending/Own/Title")->Text(), "Gate");
+  EXPECT_EQ(app.Find<RichLabel>("Pending/Own/Time")->Text(), "soon");
+  EXPECT_FALSE(app.Find("Pending")->FindChild("Pointer"));
+}
+
 TEST(PoiHubManagerWithoutPointer, SaysSoAndGathersNothing) {
   TestApp app;
   app.Load(R"([{"name": "Camera", "components": {"Camera": {}}},
@@ -212,6 +231,27 @@ TEST_F(PreviewPanels, PerspectivesTakeTurnsAndLetThePreviousPictureGo) {
     order.push_back(app.Find<LoadPoiPreviewPerspectives>("Views")->Index());
   }
   EXPECT_THAT(order, testing::ElementsAre(2, 0, 1));
+}
+
+TEST_F(PreviewPanels, PerspectivesTurnThreeSecondsAfterTheEnableThenEveryTwoAndGoOnFromWhereTheyWere) {
+  app.Load(R"([{"name": "Views", "components": {"Image": {}, "LoadPoiPreviewPerspectives": {"items": "views",
+    "preview": "."}}}])");
+  const Ref<LoadPoiPreviewPerspectives> views = app.Find<LoadPoiPreviewPerspectives>("Views");
+  const double enabled = Clock().Time();
+  std::vector<int> order;
+  for (const double at : {2.9, 3.1, 4.9, 5.1, 7.1}) {
+    app.StepSeconds(at - (Clock().Time() - enabled));
+    order.push_back(views->Index());
+  }
+  EXPECT_THAT(order, testing::ElementsAre(0, 1, 1, 2, 0));
+  views->SetEnabled(false);
+  app.StepSeconds(5);
+  views->SetEnabled(true);
+  app.StepSeconds(2.9);
+  EXPECT_EQ(views->Index(), 0);
+  app.StepSeconds(0.2);
+  EXPECT_EQ(views->Index(), 1);
+  app.log.TakeErrors();
 }
 
 TEST_F(PreviewPanels, APanoramaPreviewHidesItsCaptionAndShapesItsFitter) {

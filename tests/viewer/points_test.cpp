@@ -49,6 +49,16 @@ class PointsOfInterest : public testing::Test {
       "poiPrefabs": "@tag", "mPoiCanvasParent": "#Layer", "useLocalisation": false, "poiText": "{}_Mesh"{}}}}}}})",
                        name, at.x, at.y, at.z, name, fields);
   }
+  /// A simple overlay with these fields that shows the badge of "Holder" at "Point", placed at `at`.
+  Ref<PointOfInterestOverlay> Marker(std::string_view fields, Vec3 at) {
+    Load(fmt::format(R"({{"name": "Point", "position": [{}, {}, {}]}},
+          {{"name": "Marker", "components": {{"PointOfInterestOverlay": {{"targetTransform": "#Point",
+            "targetCanvasOverlay": "#Badge", {}}}}}}})",
+                     at.x, at.y, at.z, fields),
+         R"(, {"name": "Holder", "components": {"Canvas": {}}, "children": [{"name": "Badge",
+             "components": {"Rectangle": {"size": [10, 10]}, "CanvasGroup": {}}}]})");
+    return app.Find<PointOfInterestOverlay>("Marker");
+  }
   Ref<PointOfInterestOverlay2> Find(std::string_view name) { return app.Find<PointOfInterestOverlay2>(name); }
   float Alpha(std::string_view name) { return Find(name)->Item()->Alpha(); }
   SceneObject& ItemOf(std::string_view name) { return Find(name)->Item()->Owner(); }
@@ -303,6 +313,24 @@ TEST_F(PointsOfInterest, WithoutAGroupTheToggleStillCarriesTheState) {
   EXPECT_FALSE(app.Find("Picked")->IsActiveSelf());
 }
 
+TEST_F(PointsOfInterest, TheSameStateAgainRaisesNothingAndATextLeftEmptyHidesItsLabel) {
+  Load(Overlay("A", {0, 0, 10}, R"(, "poiToggleGroup": "#Screen")"));
+  app.StepSeconds(0.3);
+  const Ref<PointOfInterestOverlay2> a = Find("A");
+  std::vector<bool> clicks;
+  a->onPoiToggleClick.Add(a.Get(), [&](bool on) { clicks.push_back(on); });
+  a->SetPoiObjectState(false);
+  a->SetPoiObjectState(true);
+  a->SetPoiObjectState(true);
+  EXPECT_THAT(clicks, ElementsAre(true));
+
+  a->Item()->SetPoiText("_Mesh");
+  EXPECT_EQ(app.Find<Label>("Tag_A/Text")->Text(), "");
+  EXPECT_FALSE(app.Find("Tag_A/Text")->IsActiveSelf());
+  a->Item()->SetPoiText("Seal_Mesh");
+  EXPECT_TRUE(app.Find("Tag_A/Text")->IsActiveSelf());
+}
+
 TEST_F(PointsOfInterest, AnItemWithoutToggleWarnsWhenGivenAGroup) {
   app.Write("bare.template.json", R"({"name": "Bare", "components": {"Rectangle": {}, "CanvasGroup": {},
     "PointOfInterestOverlay2item": {"mCanvas": "."}}})");
@@ -367,12 +395,7 @@ TEST_F(PointsOfInterest, AnItemKeptInItsParentShowsOnlyWhileItFitsThere) {
 }
 
 TEST_F(PointsOfInterest, ASimpleOverlayMovesItsObjectAndCountsTheLeftEdgeIn) {
-  Load(R"({"name": "Point", "position": [0, 0, 10]},
-          {"name": "Marker", "components": {"PointOfInterestOverlay": {"targetTransform": "#Point",
-            "targetCanvasOverlay": "#Badge", "screenPixelVisibilityOffset": {"left": 640}}}})",
-       R"(, {"name": "Holder", "components": {"Canvas": {}}, "children": [{"name": "Badge",
-             "components": {"Rectangle": {"size": [10, 10]}, "CanvasGroup": {}}}]})");
-  const Ref<PointOfInterestOverlay> marker = app.Find<PointOfInterestOverlay>("Marker");
+  const Ref<PointOfInterestOverlay> marker = Marker(R"("screenPixelVisibilityOffset": {"left": 640})", {0, 0, 10});
   app.StepSeconds(0.2);
   EXPECT_TRUE(marker->Visibility());
   EXPECT_NEAR(app.Find("Holder/Badge")->Position().x, 640, 0.5f);
@@ -381,13 +404,17 @@ TEST_F(PointsOfInterest, ASimpleOverlayMovesItsObjectAndCountsTheLeftEdgeIn) {
   EXPECT_FALSE(marker->Visibility());
 }
 
+TEST_F(PointsOfInterest, ASimpleOverlayOnTheRightEdgeIsOutside) {
+  const Ref<PointOfInterestOverlay> marker = Marker(R"("screenPixelVisibilityOffset": {"right": 640})", {0, 0, 10});
+  app.StepSeconds(0.2);
+  EXPECT_FALSE(marker->Visibility());
+  app.Find("Point")->SetPosition({-0.01f, 0, 10});
+  app.StepSeconds(0.2);
+  EXPECT_TRUE(marker->Visibility());
+}
+
 TEST_F(PointsOfInterest, ASimpleOverlaySwitchedOffAsItShowsEndsHidden) {
-  Load(R"({"name": "Point", "position": [0, 0, -10]},
-          {"name": "Marker", "components": {"PointOfInterestOverlay": {"targetTransform": "#Point",
-            "targetCanvasOverlay": "#Badge", "fadeTime": 0.1}}})",
-       R"(, {"name": "Holder", "components": {"Canvas": {}}, "children": [{"name": "Badge",
-             "components": {"Rectangle": {"size": [10, 10]}, "CanvasGroup": {}}}]})");
-  const Ref<PointOfInterestOverlay> marker = app.Find<PointOfInterestOverlay>("Marker");
+  const Ref<PointOfInterestOverlay> marker = Marker(R"("fadeTime": 0.1)", {0, 0, -10});
   Object listener;
   std::string told;
   marker->onChange.Add(&listener, [&](bool shown) {

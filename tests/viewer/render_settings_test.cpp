@@ -77,6 +77,19 @@ TEST(RenderSettings, TheShadowDistanceIsTheNearestQualitysOrComesFromTheDistance
   }
 }
 
+TEST(RenderSettings, ACameraOfItsOwnTakesItsTableAndNoCameraTakesTheTableForNone) {
+  TestApp app;
+  app.Load(R"([{"name": "Eye", "components": {"Camera": {}}},
+               {"name": "Table", "components": {"ShadowCamDistance": {"defaultSettings": [[0, 99]],
+                 "cameraSettings": [{"quality": [[0, 22]]}, {"m_Camera": "#Eye", "quality": [[0, 11]]}]}}}])");
+  Slot<Quality>().SetLevel(0);
+  app.StepSeconds(0.11);
+  EXPECT_EQ(Slot<Quality>().shadowDistance, 11);
+  app.Find<Camera>("Eye")->cullingMask = 2;  // no longer sees the table's layer
+  app.StepSeconds(0.11);
+  EXPECT_EQ(Slot<Quality>().shadowDistance, 22);
+}
+
 TEST(RenderSettings, AQualityAtTheEndOfTheRangeIsFarFromEveryLevel) {
   TestApp app;
   app.Load(R"([{"name": "Eye", "components": {"Camera": {}}},
@@ -89,15 +102,47 @@ TEST(RenderSettings, AQualityAtTheEndOfTheRangeIsFarFromEveryLevel) {
   }
 }
 
+/// A small screen, a camera and a shiny ball with a reflection probe, beside `updater`.
+void LoadProbeScene(TestApp& app, std::string_view updater) {
+  Slot<Screen>().SetSize({32, 32});
+  app.Load(fmt::format(R"([{{"name": "Eye", "position": [0, 0, -3], "components": {{"Camera": {{}}}}}},
+    {{"name": "Ball", "scale": 2, "components": {{"ReflectionProbe": {{}}, "MeshFilter": "@builtin/Sphere",
+      "MeshRenderer": {{"material": {{"floats": {{"_Metallic": 1, "_Glossiness": 1}}}}}}}}}}, {}])",
+                       updater));
+}
+
+TEST(RenderSettings, ProbesAreRetakenWhenEnabledEveryHalfSecondFromHalfASecondOnAndWhenDisabled) {
+  TestApp app;
+  LoadProbeScene(app, R"({"name": "Updater", "active": false, "components": {"UpdateReflectionProbes": {
+    "probes": ["#Ball"]}}})");
+  const Ref<ReflectionProbe> probe = app.Find<ReflectionProbe>("Ball");
+  Screenshot();
+  ASSERT_FALSE(probe->IsStale());
+  app.Find("Updater")->SetActive(true);
+  EXPECT_TRUE(probe->IsStale()) << "when enabled";
+  std::string taken;
+  // Looked at halfway between the tenths of a second, well clear of the moments the timer is due.
+  Screenshot();
+  app.StepSeconds(0.05);
+  for (int tenth = 1; tenth <= 12; ++tenth) {
+    Screenshot();
+    app.StepSeconds(0.1);
+    if (probe->IsStale()) taken += std::to_string(tenth) + " ";
+  }
+  EXPECT_EQ(taken, "5 10 ");
+  Screenshot();
+  app.Find("Updater")->SetActive(false);
+  EXPECT_TRUE(probe->IsStale()) << "when disabled";
+  Screenshot();
+  app.StepSeconds(1);
+  EXPECT_FALSE(probe->IsStale());
+}
+
 TEST(RenderSettings, ProbesAreTakenOneAtATimeAgainAfterADisableAndTheFrameRateIsSet) {
   TestApp app;
-  Slot<Screen>().SetSize({32, 32});
-  app.Load(R"([{"name": "Eye", "position": [0, 0, -3], "components": {"Camera": {}}},
-               {"name": "Ball", "scale": 2, "components": {"ReflectionProbe": {}, "MeshFilter": "@builtin/Sphere",
-                 "MeshRenderer": {"material": {"floats": {"_Metallic": 1, "_Glossiness": 1}}}}},
-               {"name": "Updater", "components": {"TargetFPS": {"targetFps": 30}, "UpdateReflectionProbes": {
-                 "probes": ["#Ball"], "useCoroutine": true, "repeatUpdate": false, "updateOnDisable": false,
-                 "delayBetweenProbeUpdating": 5}}}])");
+  LoadProbeScene(app, R"({"name": "Updater", "components": {"TargetFPS": {"targetFps": 30}, "UpdateReflectionProbes": {
+    "probes": ["#Ball"], "useCoroutine": true, "repeatUpdate": false, "updateOnDisable": false,
+    "delayBetweenProbeUpdating": 5}}})");
   EXPECT_EQ(Slot<Screen>().targetFrameRate, 30);
   const Ref<ReflectionProbe> probe = app.Find<ReflectionProbe>("Ball");
   const Ref<UpdateReflectionProbes> updater = app.Find<UpdateReflectionProbes>("Updater");
