@@ -357,13 +357,21 @@ TEST_F(ConfiguratorJourney, EachStepOpensAtTheTopOfItsList) {
 /// Upright windows, narrow and wide, at both sizes of the interface.
 constexpr ScreenShape kUpright[] = {{{800, 1280}, 1}, {{720, 1280}, 1}, {{800, 1280}, 1.2f}, {{720, 1280}, 1.2f}};
 
+/// The rows of the step shown, in either configurator: the panel's scroll below the step's title, or the customizer's
+/// list alone.
+SceneObject& RowsOf(const TestApp& app) {
+  const Ref<SceneObject> view = app.Find("Choices/View");
+  const Ref<SceneObject> step = view->FindChild("Step");
+  return *(step ? step : view)->FindChild("Rows");
+}
+
 /// Each of the panel's rows shows whole, and the panel is no taller than they need. Gives the panel's place.
 Rect ExpectRowsWholeInThePanel(const TestApp& app, const std::string& where) {
   const auto box = [&](std::string_view path) {
     return ScreenBoxOf(*app.Find(path)).value();  // NOLINT(bugprone-unchecked-optional-access): throws if none
   };
   const Rect window = box("Choices/View");
-  const SceneObject& rows = *app.Find("Choices/View/Rows");
+  const SceneObject& rows = RowsOf(app);
   int shownRows = 0;
   float lowest = window.Max().y;
   for (int i = 0; i < rows.ChildCount(); ++i) {
@@ -424,7 +432,7 @@ TEST_F(ConfiguratorJourney, OnAnUprightScreenEachGroupOfTheStepByStepCustomizerS
           const Vec2 unit(Camera::Main()->WorldToScreenPoint(app.Find("Focus")->Position()));
           EXPECT_NEAR(unit.y, (panel.Max().y + 12 + stage.Max().y) / 2, 2) << where;
           // The first row of each group is chosen, which lets it go on.
-          const Ref<Toggle> first = app.Find("Choices/View/Rows")->Child(0).Get<Toggle>();
+          const Ref<Toggle> first = RowsOf(app).Child(0).Get<Toggle>();
           if (!first->IsOn()) user.Click(Ref<SceneObject>(first->Owner()));
           user.Click(step);
           app.StepSeconds(0.5);
@@ -520,7 +528,7 @@ TEST_F(ConfiguratorJourney, NoOptionAndTheOptionsClearEachOtherAndTheOrderSaysWh
   app.Step(3);
   const auto rows = [&] {
     std::vector<std::string> shown;
-    for (const Ref<SceneObject>& row : app.Find("Choices/View/Rows")->Children()) {
+    for (const Ref<SceneObject>& row : RowsOf(app).Children()) {
       shown.push_back((row->Get<Toggle>()->IsOn() ? "+" : "") + row->FindChild("Texts/Name")->Get<Label>()->Text());
     }
     return shown;

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/ui/canvas/rectangle.h"
+#include "engine/ui/controls/toggle.h"
 #include "engine/ui/events/reach.h"
 #include "support/screen_shapes.h"
 #include "support/test_user.h"
@@ -18,6 +19,18 @@ constexpr ScreenShape kHandheld[] = {{{360, 640}, 1},    {{640, 360}, 1},    {{4
                                      {{800, 1280}, 1},   {{1280, 800}, 1},   {{360, 640}, 1.2f},  {{640, 360}, 1.2f},
                                      {{412, 915}, 1.2f}, {{915, 412}, 1.2f}, {{800, 1280}, 1.2f}, {{1280, 800}, 1.2f}};
 
+/// Phones held sideways, at the normal and the largest interface size.
+constexpr ScreenShape kSideways[] = {{{640, 360}, 1}, {{915, 412}, 1}, {{640, 360}, 1.2f}, {{915, 412}, 1.2f}};
+
+std::string Where(const char* language, const ScreenShape& shape) {
+  return fmt::format("at {}x{} in {} at {}", shape.size.x, shape.size.y, language, shape.interfaceSize);
+}
+
+std::string ShotName(const std::string& what, const char* language, const ScreenShape& shape) {
+  return fmt::format("sideways_{}_{}x{}_{}_{}", what, shape.size.x, shape.size.y, language,
+                     shape.interfaceSize == 1 ? "normal" : "large");
+}
+
 /// A tool of the rail and the card that it opens.
 struct Tool {
   const char* button;
@@ -27,9 +40,11 @@ struct Tool {
 /// A product on a phone or a tablet, opened from its own files.
 class PhoneScreens : public testing::Test {
  protected:
-  void Open(const std::string& product) {
+  /// With the installation's services, which show its toasts and dialogs, where `services`.
+  void Open(const std::string& product, bool services = false) {
     const std::string source = VELTORA_SOURCE_DIR "/sample/", built = VELTORA_BUILD_DIR "/sample/generated/";
     app.Open(fmt::format("{0}installation:{1}installation:{0}products/{2}:{1}{2}", source, built, product));
+    if (services) app.Load(R"([{"template": "@ui/services"}])");
     Scenes().Load(product);
     app.Step(3);
   }
@@ -81,6 +96,21 @@ class PhoneScreens : public testing::Test {
         });
   }
 
+  /// Wholly on the screen, and nothing covers it.
+  void ExpectWholeAndFree(const std::string& control, const std::string& where) {
+    const Rect screen = Rect::FromCorners({}, Vec2(Slot<Screen>().Size()));
+    const Rect box = OnScreen(*app.Find(control));
+    EXPECT_EQ(box.Intersection(screen), box) << control << " is cut off " << where;
+    EXPECT_TRUE(user.CanReach(control)) << control << " is covered " << where;
+  }
+
+  /// Wholly on the screen.
+  void ExpectWhole(const std::string& object, const std::string& where) {
+    const Rect screen = Rect::FromCorners({}, Vec2(Slot<Screen>().Size()));
+    const Rect box = OnScreen(*app.Find(object));
+    EXPECT_EQ(box.Intersection(screen), box) << object << " runs off the screen " << where;
+  }
+
   TestApp app;
   TestUser user{app};
 };
@@ -102,6 +132,96 @@ TEST_F(PhoneScreens, ThePavilionKeepsItsWayBackFreeOnPhonesAndTablets) {
                         {"PhasesButton", "PhaseCard"}},
                        {"Compass", "OpenRadar", "OpenSiteMap"},
                        {"LightingChoice", "Switch/Corner", "GalleryButton/Corner", "PanoramaButton/Corner"});
+}
+
+TEST_F(PhoneScreens, OnAPhoneHeldSidewaysTheDriveUnitsToolsCardsAndStepsAreAllAtHand) {
+  Open("drive_unit");
+  const std::vector<Tool> tools = {{"LayersButton", "LayerCard"},
+                                   {"LooksButton", "LooksCard"},
+                                   {"MaterialsButton", "Legend"},
+                                   {"BasketButton", "BasketCard"}};
+  InEachLanguageAndShape(
+      kSideways, [&] { app.StepSeconds(0.5); },
+      [&](const char* language, const ScreenShape& shape) {
+        const std::string where = Where(language, shape);
+        for (const char* control : {"Header/Back", "LayersButton", "LooksButton", "MaterialsButton", "BasketButton",
+                                    "ToOrbit", "ToFly", "StepByStep", "StepBack", "StepNext"}) {
+          ExpectWholeAndFree(control, where);
+        }
+        const Rect panel = OnScreen(*app.Find("Configurator/Column/Panel"));
+        for (const char* step : {"StepBack", "StepNext"}) {
+          const Rect box = OnScreen(*app.Find(step));
+          EXPECT_EQ(box.Intersection(panel), box) << step << " stands over the panel's edge " << where;
+        }
+        for (const Ref<Toggle>& row : app.Find("Panel/Choices")->GetAllInChildren<Toggle>()) {
+          EXPECT_TRUE(user.CanReach(Ref<SceneObject>(row->Owner()))) << "A choice of the step " << where;
+        }
+        user.Screenshot(ShotName("drive_unit", language, shape));
+        for (const auto& [button, card] : tools) {
+          user.Tap(button);
+          app.StepSeconds(0.5);
+          ExpectWhole(card, where);
+          EXPECT_TRUE(user.CanReach("Header/Back")) << "with " << card << " " << where;
+          user.Screenshot(ShotName(fmt::format("drive_unit_{}", card), language, shape));
+          user.Tap(button);
+          app.StepSeconds(0.5);
+        }
+      });
+}
+
+TEST_F(PhoneScreens, OnAPhoneHeldSidewaysTheBasketAndTheQuoteFormAreAllAtHand) {
+  Open("drive_unit", true);
+  for (const char* choice : {"Large motor", "StepNext", "Flange mount", "StepNext", "Hollow shaft", "StepNext",
+                             "Signal green", "StepNext", "No option", "StepNext", "Add to basket"}) {
+    user.Click(choice);
+  }
+  InEachLanguageAndShape(
+      kSideways, [&] { app.StepSeconds(0.5); },
+      [&](const char* language, const ScreenShape& shape) {
+        const std::string where = Where(language, shape);
+        user.Tap("BasketButton");
+        app.StepSeconds(0.5);
+        ExpectWhole("BasketCard", where);
+        ExpectWholeAndFree("QuoteButton", where);
+        user.Tap("QuoteButton");
+        user.WaitUntil([&] { return app.Find("QuoteForm")->IsActiveInHierarchy(); });
+        app.StepSeconds(0.5);
+        EXPECT_FALSE(OnScreen(*app.Find("QuoteTitle")).Overlaps(OnScreen(*app.Find("QuoteHint"))))
+            << "The title lies on the text below it " << where;
+        for (const char* field : {"QuoteName", "QuoteCompany", "QuoteEmail", "QuotePhone", "QuoteCountry"}) {
+          EXPECT_TRUE(user.CanReach(field)) << field << " " << where;
+        }
+        ExpectWholeAndFree("QuoteClose", where);
+        ExpectWholeAndFree("QuoteSend", where);
+        user.Screenshot(ShotName("quote_form", language, shape));
+        user.Tap("QuoteClose");
+        app.StepSeconds(0.5);
+        user.Tap("BasketButton");
+        app.StepSeconds(0.5);
+      });
+}
+
+TEST_F(PhoneScreens, OnAPhoneHeldSidewaysThePavilionsCardsStayOnTheScreen) {
+  Open("pavilion");
+  const std::vector<Tool> tools = {{"ViewsButton", "ViewList"},
+                                   {"LevelsButton", "LevelCard"},
+                                   {"SunButton", "SunPanel"},
+                                   {"PhasesButton", "PhaseCard"}};
+  InEachLanguageAndShape(
+      kSideways, [&] { app.StepSeconds(0.5); },
+      [&](const char* language, const ScreenShape& shape) {
+        const std::string where = Where(language, shape);
+        ExpectWholeAndFree("Header/Back", where);
+        for (const auto& [button, card] : tools) {
+          ExpectWholeAndFree(button, where);
+          user.Tap(button);
+          app.StepSeconds(0.5);
+          ExpectWhole(card, where);
+          user.Screenshot(ShotName(fmt::format("pavilion_{}", card), language, shape));
+          user.Tap(button);
+          app.StepSeconds(0.5);
+        }
+      });
 }
 
 }  // namespace

@@ -86,6 +86,23 @@ TEST(Orientation, ByWidthAloneATallScreenWideEnoughCountsAsLandscapeAndAShortNar
   }
 }
 
+TEST(Orientation, AWideScreenTooLowCountsAsPortraitAsDoesOneTooNarrow) {
+  TestApp app;
+  app.Load(R"([{"name": "Check", "components": {"CheckOrientationBehaviour": {"narrowestLandscape": 880,
+      "lowestLandscape": 500}}}])");
+  const auto check = app.Find<CheckOrientationBehaviour>("Check");
+  using State = CheckOrientationBehaviour::OrientationState;
+  for (const auto& [size, state] : {std::pair{Int2(1280, 800), State::Horizontal},
+                                    {Int2(1000, 500), State::Horizontal},
+                                    {Int2(1000, 499), State::Vertical},
+                                    {Int2(860, 600), State::Vertical},
+                                    {Int2(500, 900), State::Vertical}}) {
+    Slot<Screen>().SetSize(size);
+    app.Step(2);
+    EXPECT_EQ(check->State(), state) << size.x << "x" << size.y;
+  }
+}
+
 TEST(AppInfo, TheLabelShowsTheBuildWhenThereIsOne) {
   TestApp app;
   const auto shown = [&] {

@@ -7,8 +7,8 @@
 namespace veltora {
 
 void CheckOrientationBehaviour::Describe(TypeBuilder<CheckOrientationBehaviour>& type) {
-  type.Fields(FIELD(forceApplyOnEnable), FIELD(narrowestLandscape), FIELD(widthOnly), FIELD(onVerticalState),
-              FIELD(onHorizontalState), FIELD_AS("m_State", state_));
+  type.Fields(FIELD(forceApplyOnEnable), FIELD(narrowestLandscape), FIELD(widthOnly), FIELD(lowestLandscape),
+              FIELD(onVerticalState), FIELD(onHorizontalState), FIELD_AS("m_State", state_));
   type.Properties(PROPERTY(State));
   type.Operations(OPERATION(ForceApply));
 }
@@ -32,13 +32,13 @@ bool CheckOrientationBehaviour::IsHorizontal() const {
   const ScreenOrientation orientation = Slot<Screen>().Orientation();
   const bool held = orientation == ScreenOrientation::LandscapeLeft || orientation == ScreenOrientation::LandscapeRight;
   if (!held && !widthOnly) return false;
-  if (narrowestLandscape <= 0) return true;
+  if (narrowestLandscape <= 0 && lowestLandscape <= 0) return true;
   // The canvas's own scale, worked out afresh, so that a change of the interface's size counts in the same frame.
   const Ref<Canvas> canvas = Owner().GetInParents<Canvas>();
   const Ref<CanvasScaler> scaler = canvas ? canvas->Root().Get<CanvasScaler>() : nullptr;
   const Vec2 pixels(Slot<Screen>().Size());
   const float scale = scaler && scaler->IsEnabled() ? scaler->ScaleFor(pixels) : 1;
-  return pixels.x / scale >= narrowestLandscape;
+  return pixels.x / scale >= narrowestLandscape && pixels.y / scale >= lowestLandscape;
 }
 
 }  // namespace veltora

@@ -16,6 +16,10 @@ class CheckOrientationBehaviour final : public Component {
   /// Leaves the screen's shape out: whatever its height, one at least `narrowestLandscape` units across counts as
   /// landscape and a narrower one as portrait, so that a tall screen can tell a phone from a tablet.
   bool widthOnly = false;
+  /// The fewest units of its canvas up and down that a wide screen needs to count as landscape: a lower one, as a
+  /// phone's held sideways, counts as portrait, so that what would not fit in its height stands as on a narrow
+  /// screen. 0 counts every height.
+  float lowestLandscape = 0;
   EventHook<> onVerticalState;
   EventHook<> onHorizontalState;
 
