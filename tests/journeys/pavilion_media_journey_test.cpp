@@ -116,6 +116,18 @@ TEST_F(PavilionMediaJourney, TheConstructionPhasesOpenThePictureViewerAtThePictu
   }
 }
 
+TEST_F(PavilionMediaJourney, EscapeClosesTheChooserOfTheViewsAndTheRadarBeforeItLeavesThePavilion) {
+  for (const auto& [button, card] : {std::pair{"ToPanoramas", "Chooser"}, std::pair{"OpenRadar", "RadarCard"}}) {
+    user.Click(button);
+    app.Step(2);
+    ASSERT_TRUE(app.Find(card)->IsActiveInHierarchy()) << card;
+    user.Press(Key::Escape);
+    app.StepSeconds(0.5);
+    EXPECT_FALSE(app.Find(card)->IsActiveInHierarchy()) << card;
+    EXPECT_EQ(Scenes().Active().Name(), "pavilion") << card;
+  }
+}
+
 TEST_F(PavilionMediaJourney, TheConstructionPhasesFitAPortraitScreenInFrench) {
   ASSERT_TRUE(Localization().SetCurrentLanguage("fr"));
   Slot<Screen>().SetSize({800, 1280});

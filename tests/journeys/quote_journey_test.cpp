@@ -237,6 +237,18 @@ TEST_F(QuoteJourney, EscapeClosesTheFormThenTheBasketAndThenLeavesTheProductForI
   WaitForScene("catalogue");
   app.StepSeconds(3);
   EXPECT_EQ(Scenes().Active().Name(), "catalogue");
+
+  // Nor does a press once the catalogue is there behind the fading panel climb from the product's level.
+  user.WaitUntil([&] { return user.CanReach("Drive unit"); });
+  Choose("Open");
+  WaitForScene("drive_unit");
+  user.WaitUntil([&] { return user.CanReach("Back"); });
+  user.Press(Key::Escape);
+  WaitForScene("catalogue");
+  ASSERT_TRUE(Shows("Loading"));
+  user.Press(Key::Escape);
+  app.StepSeconds(3);
+  EXPECT_TRUE(user.CanReach("Drive unit"));
 }
 
 TEST_F(QuoteJourney, AQuoteWhoseDocumentCannotBeWrittenSaysSoInThePersonsLanguageAndOffersNoForm) {

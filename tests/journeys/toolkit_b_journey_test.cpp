@@ -227,6 +227,19 @@ TEST_F(ToolkitJourney, MenusOpenAndTellWhatWasChosen) {
   user.Screenshot("toolkit_menus");
 }
 
+TEST_F(ToolkitJourney, EscapeClosesThePopupMenuAndThenLeavesTheToolkit) {
+  OpenPage("MenusTab");
+  Click("More");
+  ASSERT_TRUE(Shows("Entries"));
+  user.Press(Key::Escape);
+  app.StepSeconds(1);
+  ASSERT_EQ(Scenes().Active().Name(), "toolkit");
+  EXPECT_FALSE(Shows("Entries"));
+  user.Press(Key::Escape);
+  app.StepSeconds(1);
+  EXPECT_NE(Scenes().Active().Name(), "toolkit");
+}
+
 TEST_F(ToolkitJourney, CardsStandInOneColumnAcrossWhereTwoCannotStandSideBySide) {
   const char* pages[] = {"Controls", "Layouts",     "Panels",   "Scrolling", "Zoom",
                          "Tour",     "Preferences", "Projects", "Documents", "Menus",

@@ -1,5 +1,7 @@
 #include "widgets/dialogs/dialog_keys.h"
 
+#include <algorithm>
+
 #include "engine/core/clock.h"
 #include "engine/core/slots.h"
 #include "engine/core/type_builder.h"
@@ -47,13 +49,17 @@ bool WasDialogKeyTaken() { return Slot<OpenDialogs>().answeredFrame == Clock().F
 void TakeDialogKey() { Slot<OpenDialogs>().answeredFrame = Clock().Frame(); }
 
 void DialogKeys::Describe(TypeBuilder<DialogKeys>& type) {
-  type.Fields(FIELD(mainButtons), FIELD(closeButton), FIELD(onEscape));
+  type.Fields(FIELD(mainButtons), FIELD(closeButton), FIELD(onEscape), FIELD(onTop));
 }
 
 void DialogKeys::OnEnabled() {
   std::vector<Ref<DialogKeys>>& open = Slot<OpenDialogs>().list;
   std::erase(open, Ref<DialogKeys>(this));
-  open.emplace_back(this);
+  // A dialog opened while one on top is open goes below it, and answers once that one has closed.
+  const auto below =
+      onTop ? open.end()
+            : std::ranges::find_if(open, [](const Ref<DialogKeys>& dialog) { return dialog && dialog->onTop; });
+  open.emplace(below, this);
 }
 
 void DialogKeys::OnDisabled() { std::erase(Slot<OpenDialogs>().list, Ref<DialogKeys>(this)); }

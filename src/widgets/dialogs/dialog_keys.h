@@ -13,12 +13,14 @@ void TakeDialogKey();
 /// The keys of a dialog, as on any desktop: Enter presses its main button, the first of `mainButtons` that could be
 /// pressed now, and Escape its closing one, or raises `onEscape` when it has none. Only the dialog opened last answers,
 /// and none while a message dialog is asking; a key that the selected control took is left to it, save Enter that
-/// finishes a one-line field.
+/// finishes a one-line field. A dialog `onTop`, such as a panel that covers the whole screen while a scene loads,
+/// stays the one that answers while it is open, however many dialogs open below it in the meantime.
 class DialogKeys final : public Component {
  public:
   std::vector<Ref<Button>> mainButtons;
   Ref<Button> closeButton;
   EventHook<> onEscape;
+  bool onTop = false;
 
   static void Describe(TypeBuilder<DialogKeys>& type);
 
