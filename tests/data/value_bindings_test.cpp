@@ -24,6 +24,12 @@ class ValueBindings : public BindingFixture {
              [this, name](const Value&... value) { heard_ += (name + ... + fmt::format("={}", value)) + ' '; });
   }
   std::string Heard() { return std::exchange(heard_, {}); }
+  /// Eases over a second towards its target, which it keeps at 10 at most.
+  Ref<FloatVariableSetter> EasingSetter() {
+    return Active(
+               R"("FloatVariableSetter": {"target": "@v#number", "smoothValueTime": 1, "useLimit": true, "maxValue": 10})")
+        ->Get<FloatVariableSetter>();
+  }
 
  private:
   Object listener_;
@@ -210,10 +216,7 @@ TEST_F(ValueBindings, ARangeCheckReportsChangesAndClampsEvenBetweenReversedBound
 }
 
 TEST_F(ValueBindings, ASetterEasesOrRunsAtASpeedWithinItsLimits) {
-  const auto setter =
-      Active(
-          R"("FloatVariableSetter": {"target": "@v#number", "smoothValueTime": 1, "useLimit": true, "maxValue": 10})")
-          ->Get<FloatVariableSetter>();
+  const auto setter = EasingSetter();
   setter->SetValue(10);
   app.StepSeconds(0.1);
   EXPECT_NEAR(number->Value(), 0.28, 1e-3);
@@ -235,10 +238,7 @@ TEST_F(ValueBindings, ASetterEasesOrRunsAtASpeedWithinItsLimits) {
 }
 
 TEST_F(ValueBindings, ASetterArrivesExactlyAndASpeedOrAStopCutsItsCourse) {
-  const auto setter =
-      Active(
-          R"("FloatVariableSetter": {"target": "@v#number", "smoothValueTime": 1, "useLimit": true, "maxValue": 10})")
-          ->Get<FloatVariableSetter>();
+  const auto setter = EasingSetter();
   setter->SetValue(10);
   EXPECT_EQ(number->Value(), 0);
   app.StepSeconds(1.05);

@@ -105,6 +105,21 @@ class PhoneScreens : public testing::Test {
   }
 
   /// Wholly on the screen.
+  /// Opens each tool's card in turn, checks that it lies whole on the screen and takes its picture, and closes it.
+  void OpenEachCard(const std::vector<Tool>& tools, const std::string& product, const char* language,
+                    const ScreenShape& shape, const std::function<void()>& check = {}) {
+    const std::string where = Where(language, shape);
+    for (const auto& [button, card] : tools) {
+      user.Tap(button);
+      app.StepSeconds(0.5);
+      ExpectWhole(card, where);
+      if (check) check();
+      user.Screenshot(ShotName(fmt::format("{}_{}", product, card), language, shape));
+      user.Tap(button);
+      app.StepSeconds(0.5);
+    }
+  }
+
   void ExpectWhole(const std::string& object, const std::string& where) {
     const Rect screen = Rect::FromCorners({}, Vec2(Slot<Screen>().Size()));
     const Rect box = OnScreen(*app.Find(object));
@@ -157,15 +172,8 @@ TEST_F(PhoneScreens, OnAPhoneHeldSidewaysTheDriveUnitsToolsCardsAndStepsAreAllAt
           EXPECT_TRUE(user.CanReach(Ref<SceneObject>(row->Owner()))) << "A choice of the step " << where;
         }
         user.Screenshot(ShotName("drive_unit", language, shape));
-        for (const auto& [button, card] : tools) {
-          user.Tap(button);
-          app.StepSeconds(0.5);
-          ExpectWhole(card, where);
-          EXPECT_TRUE(user.CanReach("Header/Back")) << "with " << card << " " << where;
-          user.Screenshot(ShotName(fmt::format("drive_unit_{}", card), language, shape));
-          user.Tap(button);
-          app.StepSeconds(0.5);
-        }
+        OpenEachCard(tools, "drive_unit", language, shape,
+                     [&] { EXPECT_TRUE(user.CanReach("Header/Back")) << "with a card open " << where; });
       });
 }
 
@@ -212,15 +220,8 @@ TEST_F(PhoneScreens, OnAPhoneHeldSidewaysThePavilionsCardsStayOnTheScreen) {
       [&](const char* language, const ScreenShape& shape) {
         const std::string where = Where(language, shape);
         ExpectWholeAndFree("Header/Back", where);
-        for (const auto& [button, card] : tools) {
-          ExpectWholeAndFree(button, where);
-          user.Tap(button);
-          app.StepSeconds(0.5);
-          ExpectWhole(card, where);
-          user.Screenshot(ShotName(fmt::format("pavilion_{}", card), language, shape));
-          user.Tap(button);
-          app.StepSeconds(0.5);
-        }
+        for (const Tool& tool : tools) ExpectWholeAndFree(tool.button, where);
+        OpenEachCard(tools, "pavilion", language, shape);
       });
 }
 

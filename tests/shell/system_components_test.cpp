@@ -70,36 +70,35 @@ TEST(Orientation, OnlyATurnRaisesAHook) {
   EXPECT_EQ(raised, "vhh");
 }
 
-TEST(Orientation, ByWidthAloneATallScreenWideEnoughCountsAsLandscapeAndAShortNarrowOneAsPortrait) {
-  TestApp app;
-  app.Load(R"([{"name": "Check", "components": {"CheckOrientationBehaviour": {"narrowestLandscape": 600,
-      "widthOnly": true}}}])");
-  const auto check = app.Find<CheckOrientationBehaviour>("Check");
+TEST(Orientation, ByWidthAloneOrByHeightTooAScreenTooSmallForALayoutCountsAsPortrait) {
   using State = CheckOrientationBehaviour::OrientationState;
-  for (const auto& [size, state] : {std::pair{Int2(500, 900), State::Vertical},
-                                    {Int2(700, 1200), State::Horizontal},
-                                    {Int2(900, 600), State::Horizontal},
-                                    {Int2(550, 400), State::Vertical}}) {
-    Slot<Screen>().SetSize(size);
-    app.Step(2);
-    EXPECT_EQ(check->State(), state) << size.x << "x" << size.y;
-  }
-}
-
-TEST(Orientation, AWideScreenTooLowCountsAsPortraitAsDoesOneTooNarrow) {
-  TestApp app;
-  app.Load(R"([{"name": "Check", "components": {"CheckOrientationBehaviour": {"narrowestLandscape": 880,
-      "lowestLandscape": 500}}}])");
-  const auto check = app.Find<CheckOrientationBehaviour>("Check");
-  using State = CheckOrientationBehaviour::OrientationState;
-  for (const auto& [size, state] : {std::pair{Int2(1280, 800), State::Horizontal},
-                                    {Int2(1000, 500), State::Horizontal},
-                                    {Int2(1000, 499), State::Vertical},
-                                    {Int2(860, 600), State::Vertical},
-                                    {Int2(500, 900), State::Vertical}}) {
-    Slot<Screen>().SetSize(size);
-    app.Step(2);
-    EXPECT_EQ(check->State(), state) << size.x << "x" << size.y;
+  const struct {
+    const char* settings;
+    std::vector<std::pair<Int2, State>> sizes;
+  } cases[] = {
+      // By width alone, a tall screen wide enough counts as landscape, and a short narrow one as portrait.
+      {R"("narrowestLandscape": 600, "widthOnly": true)",
+       {{Int2(500, 900), State::Vertical},
+        {Int2(700, 1200), State::Horizontal},
+        {Int2(900, 600), State::Horizontal},
+        {Int2(550, 400), State::Vertical}}},
+      // A wide screen too low counts as portrait, as does one too narrow.
+      {R"("narrowestLandscape": 880, "lowestLandscape": 500)",
+       {{Int2(1280, 800), State::Horizontal},
+        {Int2(1000, 500), State::Horizontal},
+        {Int2(1000, 499), State::Vertical},
+        {Int2(860, 600), State::Vertical},
+        {Int2(500, 900), State::Vertical}}},
+  };
+  for (const auto& [settings, sizes] : cases) {
+    TestApp app;
+    app.Load(fmt::format(R"([{{"name": "Check", "components": {{"CheckOrientationBehaviour": {{{}}}}}}}])", settings));
+    const auto check = app.Find<CheckOrientationBehaviour>("Check");
+    for (const auto& [size, state] : sizes) {
+      Slot<Screen>().SetSize(size);
+      app.Step(2);
+      EXPECT_EQ(check->State(), state) << settings << " " << size.x << "x" << size.y;
+    }
   }
 }
 

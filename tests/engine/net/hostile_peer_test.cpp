@@ -32,6 +32,14 @@ struct Misbehaviour {
   HttpState state;
 };
 
+/// A peer that reads the request and sends `text` as its whole answer.
+FaultyPeer::Script Replies(std::string text) {
+  return [text = std::move(text)](Connection& c) {
+    c.ReadRequest();
+    c.Send(text);
+  };
+}
+
 TEST_F(HostilePeer, EveryBrokenAnswerEndsAsAFailureWithAText) {
   const std::string chunked = HttpHead(200, {"Transfer-Encoding: chunked"});
   const std::vector<Misbehaviour> cases{
@@ -53,37 +61,12 @@ TEST_F(HostilePeer, EveryBrokenAnswerEndsAsAFailureWithAText) {
          c.Send(HttpHead(200, {"Content-Length: 9"}) + "abc"), c.Stall();
        },
        HttpState::TimedOut},
-      {"fewer bytes than announced",
-       [](Connection& c) {
-         c.ReadRequest();
-         c.Send(HttpHead(200, {"Content-Length: 100"}) + "only ten..");
-       },
-       HttpState::Error},
-      {"head cut",
-       [](Connection& c) {
-         c.ReadRequest();
-         c.Send("HTTP/1.1 200 OK\r\nContent-Le");
-       },
-       HttpState::Error},
+      {"fewer bytes than announced", Replies(HttpHead(200, {"Content-Length: 100"}) + "only ten.."), HttpState::Error},
+      {"head cut", Replies("HTTP/1.1 200 OK\r\nContent-Le"), HttpState::Error},
       {"no head at all", [](Connection& c) { c.ReadRequest(); }, HttpState::Error},
-      {"chunks cut",
-       [&](Connection& c) {
-         c.ReadRequest();
-         c.Send(chunked + "5\r\nhello\r\n");
-       },
-       HttpState::Error},
-      {"chunk longer than said",
-       [&](Connection& c) {
-         c.ReadRequest();
-         c.Send(chunked + "3\r\nhello\r\n0\r\n\r\n");
-       },
-       HttpState::Error},
-      {"chunk size not a number",
-       [&](Connection& c) {
-         c.ReadRequest();
-         c.Send(chunked + "zz\r\nhello\r\n");
-       },
-       HttpState::Error},
+      {"chunks cut", Replies(chunked + "5\r\nhello\r\n"), HttpState::Error},
+      {"chunk longer than said", Replies(chunked + "3\r\nhello\r\n0\r\n\r\n"), HttpState::Error},
+      {"chunk size not a number", Replies(chunked + "zz\r\nhello\r\n"), HttpState::Error},
       {"endless redirects",
        [&](Connection& c) {
          while (!c.ReadRequest().empty()) c.Send(HttpAnswer(302, "", {"Location: " + peer.Url("/loop")}));
