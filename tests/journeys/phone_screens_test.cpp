@@ -37,6 +37,15 @@ struct Tool {
   const char* card;
 };
 
+const std::vector<Tool> kDriveUnitTools = {{"LayersButton", "LayerCard"},
+                                           {"LooksButton", "LooksCard"},
+                                           {"MaterialsButton", "Legend"},
+                                           {"BasketButton", "BasketCard"}};
+const std::vector<Tool> kPavilionTools = {{"ViewsButton", "ViewList"},
+                                          {"LevelsButton", "LevelCard"},
+                                          {"SunButton", "SunPanel"},
+                                          {"PhasesButton", "PhaseCard"}};
+
 /// A product on a phone or a tablet, opened from its own files.
 class PhoneScreens : public testing::Test {
  protected:
@@ -77,22 +86,22 @@ class PhoneScreens : public testing::Test {
           }
           user.Screenshot(fmt::format("phone_{}_{}x{}_{}_{}", product, shape.size.x, shape.size.y, language,
                                       shape.interfaceSize == 1 ? "normal" : "large"));
-          for (const auto& [button, card] : tools) {
-            user.Tap(button);
-            app.StepSeconds(0.5);
-            check(fmt::format(" with {}", card));
-            if (shape.size.y > shape.size.x) {
-              const Rect box = OnScreen(*app.Find(card));
-              EXPECT_EQ(box.Intersection(screen), box) << card << " " << where;
-              for (const std::string& corner : corners) {
-                EXPECT_FALSE(box.Overlaps(OnScreen(*app.Find(corner)))) << card << " on " << corner << " " << where;
-              }
-            }
-            user.Screenshot(fmt::format("phone_{}_{}x{}_{}_{}_{}", product, shape.size.x, shape.size.y, language,
-                                        shape.interfaceSize == 1 ? "normal" : "large", card));
-            user.Tap(button);
-            app.StepSeconds(0.5);
-          }
+          OpenEachCard(
+              tools,
+              [&](const std::string& card) {
+                check(fmt::format(" with {}", card));
+                if (shape.size.y > shape.size.x) {
+                  const Rect box = OnScreen(*app.Find(card));
+                  EXPECT_EQ(box.Intersection(screen), box) << card << " " << where;
+                  for (const std::string& corner : corners) {
+                    EXPECT_FALSE(box.Overlaps(OnScreen(*app.Find(corner)))) << card << " on " << corner << " " << where;
+                  }
+                }
+              },
+              [&](const std::string& card) {
+                return fmt::format("phone_{}_{}x{}_{}_{}_{}", product, shape.size.x, shape.size.y, language,
+                                   shape.interfaceSize == 1 ? "normal" : "large", card);
+              });
         });
   }
 
@@ -104,22 +113,21 @@ class PhoneScreens : public testing::Test {
     EXPECT_TRUE(user.CanReach(control)) << control << " is covered " << where;
   }
 
-  /// Wholly on the screen.
-  /// Opens each tool's card in turn, checks that it lies whole on the screen and takes its picture, and closes it.
-  void OpenEachCard(const std::vector<Tool>& tools, const std::string& product, const char* language,
-                    const ScreenShape& shape, const std::function<void()>& check = {}) {
-    const std::string where = Where(language, shape);
+  /// Opens each tool's card in turn, checks it while it is open, takes its picture under the name that `shot` gives
+  /// the card, and closes it.
+  void OpenEachCard(const std::vector<Tool>& tools, const std::function<void(const std::string&)>& check,
+                    const std::function<std::string(const std::string&)>& shot) {
     for (const auto& [button, card] : tools) {
       user.Tap(button);
       app.StepSeconds(0.5);
-      ExpectWhole(card, where);
-      if (check) check();
-      user.Screenshot(ShotName(fmt::format("{}_{}", product, card), language, shape));
+      check(card);
+      user.Screenshot(shot(card));
       user.Tap(button);
       app.StepSeconds(0.5);
     }
   }
 
+  /// Wholly on the screen.
   void ExpectWhole(const std::string& object, const std::string& where) {
     const Rect screen = Rect::FromCorners({}, Vec2(Slot<Screen>().Size()));
     const Rect box = OnScreen(*app.Find(object));
@@ -132,29 +140,18 @@ class PhoneScreens : public testing::Test {
 
 TEST_F(PhoneScreens, TheDriveUnitKeepsItsWayBackFreeOnPhonesAndTablets) {
   Open("drive_unit");
-  ExpectTheWayBackFree("drive_unit", {{"LayersButton", "LayerCard"},
-                                      {"LooksButton", "LooksCard"},
-                                      {"MaterialsButton", "Legend"},
-                                      {"BasketButton", "BasketCard"}});
+  ExpectTheWayBackFree("drive_unit", kDriveUnitTools);
 }
 
 TEST_F(PhoneScreens, ThePavilionKeepsItsWayBackFreeOnPhonesAndTablets) {
   Open("pavilion");
-  ExpectTheWayBackFree("pavilion",
-                       {{"ViewsButton", "ViewList"},
-                        {"LevelsButton", "LevelCard"},
-                        {"SunButton", "SunPanel"},
-                        {"PhasesButton", "PhaseCard"}},
-                       {"Compass", "OpenRadar", "OpenSiteMap"},
+  ExpectTheWayBackFree("pavilion", kPavilionTools, {"Compass", "OpenRadar", "OpenSiteMap"},
                        {"LightingChoice", "Switch/Corner", "GalleryButton/Corner", "PanoramaButton/Corner"});
 }
 
 TEST_F(PhoneScreens, OnAPhoneHeldSidewaysTheDriveUnitsToolsCardsAndStepsAreAllAtHand) {
   Open("drive_unit");
-  const std::vector<Tool> tools = {{"LayersButton", "LayerCard"},
-                                   {"LooksButton", "LooksCard"},
-                                   {"MaterialsButton", "Legend"},
-                                   {"BasketButton", "BasketCard"}};
+  const std::vector<Tool>& tools = kDriveUnitTools;
   InEachLanguageAndShape(
       kSideways, [&] { app.StepSeconds(0.5); },
       [&](const char* language, const ScreenShape& shape) {
@@ -172,8 +169,13 @@ TEST_F(PhoneScreens, OnAPhoneHeldSidewaysTheDriveUnitsToolsCardsAndStepsAreAllAt
           EXPECT_TRUE(user.CanReach(Ref<SceneObject>(row->Owner()))) << "A choice of the step " << where;
         }
         user.Screenshot(ShotName("drive_unit", language, shape));
-        OpenEachCard(tools, "drive_unit", language, shape,
-                     [&] { EXPECT_TRUE(user.CanReach("Header/Back")) << "with a card open " << where; });
+        OpenEachCard(
+            tools,
+            [&](const std::string& card) {
+              ExpectWhole(card, where);
+              EXPECT_TRUE(user.CanReach("Header/Back")) << "with " << card << " " << where;
+            },
+            [&](const std::string& card) { return ShotName("drive_unit_" + card, language, shape); });
       });
 }
 
@@ -211,17 +213,16 @@ TEST_F(PhoneScreens, OnAPhoneHeldSidewaysTheBasketAndTheQuoteFormAreAllAtHand) {
 
 TEST_F(PhoneScreens, OnAPhoneHeldSidewaysThePavilionsCardsStayOnTheScreen) {
   Open("pavilion");
-  const std::vector<Tool> tools = {{"ViewsButton", "ViewList"},
-                                   {"LevelsButton", "LevelCard"},
-                                   {"SunButton", "SunPanel"},
-                                   {"PhasesButton", "PhaseCard"}};
+  const std::vector<Tool>& tools = kPavilionTools;
   InEachLanguageAndShape(
       kSideways, [&] { app.StepSeconds(0.5); },
       [&](const char* language, const ScreenShape& shape) {
         const std::string where = Where(language, shape);
         ExpectWholeAndFree("Header/Back", where);
         for (const Tool& tool : tools) ExpectWholeAndFree(tool.button, where);
-        OpenEachCard(tools, "pavilion", language, shape);
+        OpenEachCard(
+            tools, [&](const std::string& card) { ExpectWhole(card, where); },
+            [&](const std::string& card) { return ShotName("pavilion_" + card, language, shape); });
       });
 }
 
