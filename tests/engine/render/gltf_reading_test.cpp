@@ -41,6 +41,11 @@ class Numbers {
     bytes_ += bytes;
     return static_cast<int>(views_.size() - 1);
   }
+  /// A view of bytes that the buffer may not hold.
+  int ViewAt(std::size_t offset, std::size_t length) {
+    views_.push_back(fmt::format(R"({{"buffer": 0, "byteOffset": {}, "byteLength": {}}})", offset, length));
+    return static_cast<int>(views_.size() - 1);
+  }
   /// An accessor given whole, for one that reads no view of its own.
   int AddAccessor(std::string accessor) {
     accessors_.push_back(std::move(accessor));
@@ -332,6 +337,32 @@ TEST(GltfReading, AFileIsRefusedOnlyForAnExtensionThatItRequires) {
   } catch (const Error& error) {
     EXPECT_THAT(error.what(), testing::HasSubstr("EXT_unheard_of"));
   }
+}
+
+TEST(GltfReading, WhatLiesOutsideItsBufferFailsTheLoadOnlyWhereTheModelUsesIt) {
+  Numbers numbers = Triangle();
+  const int outside = numbers.ViewAt(4096, 8), tooLong = numbers.ViewAt(0, 4096);
+  numbers.AddAccessor(
+      fmt::format(R"({{"bufferView": {}, "componentType": 5126, "count": 3, "type": "VEC2"}})", outside));
+  const std::string unused = fmt::format(R"(
+      "images": [{{"bufferView": {}, "mimeType": "image/png"}}, {{"bufferView": {}, "mimeType": "image/png"}}],
+      "textures": [{{"source": 0}}, {{"source": 1}}],)",
+                                         outside, tooLong) +
+                             std::string(kOneMesh);
+  const auto read = [&](std::string_view material, std::string_view attributes) {
+    return ReadWithoutFiles(numbers.Embedded(
+        unused + fmt::format(R"("materials": [{}], "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0{}}},
+                                 "material": 0}}]}}],)",
+                             material, attributes)));
+  };
+  EXPECT_EQ(read("{}", "").shapes.size(), 1u);
+  const auto refused = [&](std::string_view material, std::string_view attributes, std::string_view reason) {
+    EXPECT_THAT([&] { read(material, attributes); }, testing::ThrowsMessage<Error>(testing::HasSubstr(reason)))
+        << material << attributes;
+  };
+  refused(R"({"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}})", "", "image 0 lies outside its buffer");
+  refused(R"({"emissiveTexture": {"index": 1}})", "", "buffer view 3 lies outside its buffer");
+  refused("{}", R"(, "TEXCOORD_0": 2)", "buffer view 2 lies outside its buffer");
 }
 
 struct GltfDrawing : testing::Test, TestStage {
