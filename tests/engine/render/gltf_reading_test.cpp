@@ -365,6 +365,25 @@ TEST(GltfReading, WhatLiesOutsideItsBufferFailsTheLoadOnlyWhereTheModelUsesIt) {
   refused("{}", R"(, "TEXCOORD_0": 2)", "buffer view 2 lies outside its buffer");
 }
 
+TEST(GltfReading, NodesNestedAsDeeplyAsRigsAreReadAndDeeperOnesAreRefused) {
+  const Numbers numbers = Triangle();
+  const auto chain = [&](int depth) {
+    std::vector<std::string> nodes;
+    for (int i = 0; i < depth; ++i) {
+      nodes.push_back(i + 1 < depth ? fmt::format(R"({{"children": [{}]}})", i + 1) : R"({"mesh": 0})");
+    }
+    return numbers.Embedded(fmt::format(R"("scenes": [{{"nodes": [0]}}], "nodes": [{}],
+        "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0}}}}]}}],)",
+                                        fmt::join(nodes, ",")));
+  };
+  const ModelData data = ReadWithoutFiles(chain(1000));
+  ASSERT_EQ(data.nodes.size(), 1000u);
+  EXPECT_EQ(data.nodes.back().parent, 998);
+  EXPECT_EQ(data.nodes.back().shape, 0);
+  EXPECT_THAT([&] { ReadWithoutFiles(chain(1001)); },
+              testing::ThrowsMessage<Error>(testing::HasSubstr("the nodes are nested too deeply")));
+}
+
 struct GltfDrawing : testing::Test, TestStage {
   const Bitmap& DrawModel(ModelData data) {
     stage.items.clear();
