@@ -365,6 +365,24 @@ TEST(GltfReading, WhatLiesOutsideItsBufferFailsTheLoadOnlyWhereTheModelUsesIt) {
   refused("{}", R"(, "TEXCOORD_0": 2)", "buffer view 2 lies outside its buffer");
 }
 
+TEST(GltfReading, AnEmptyPictureThatRefusesTheFileIsNamed) {
+  Numbers numbers = Triangle();
+  const int empty = numbers.ViewAt(0, 0);
+  const std::string mesh = std::string(kOneMesh) + R"("meshes": [{"primitives": [{"attributes": {"POSITION": 0},
+      "material": 0}]}], "materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}],)";
+  const auto refused = [&](std::string_view image, std::string_view named) {
+    EXPECT_THAT(
+        [&] {
+          ReadWithoutFiles(numbers.Embedded(mesh + fmt::format(R"("textures": [{{"source": 0}}],
+                                                           "images": [{}],)",
+                                                               image)));
+        },
+        testing::ThrowsMessage<Error>(testing::HasSubstr(fmt::format("the image \"{}\" is empty", named))));
+  };
+  refused(fmt::format(R"({{"bufferView": {}, "mimeType": "image/png"}})", empty), "Image 0");
+  refused(fmt::format(R"({{"bufferView": {}, "mimeType": "image/png", "name": "Paint"}})", empty), "Paint");
+}
+
 TEST(GltfReading, NodesNestedAsDeeplyAsRigsAreReadAndDeeperOnesAreRefused) {
   const Numbers numbers = Triangle();
   const auto chain = [&](int depth) {

@@ -542,7 +542,14 @@ std::string GltfFile::ReadImage(int index) {
   if (imagesOutside_.contains(index)) throw Error("image {} lies outside its buffer", index);
   std::string file =
       image.bufferView >= 0 ? std::string(View(image.bufferView)) : std::string(image.image.begin(), image.image.end());
-  if (file.empty()) throw Error("the image \"{}\" cannot be read", ShortMessage(image.uri));
+  if (file.empty()) {
+    // An embedded picture has no address to name it by.
+    const bool isFile = !image.uri.empty() && !image.uri.starts_with("data:");
+    throw Error("the image \"{}\" is empty or cannot be read",
+                ShortMessage(isFile                ? image.uri
+                             : !image.name.empty() ? image.name
+                                                   : fmt::format("Image {}", index)));
+  }
   Spend(file.size() / sizeof(float));
   // The material says how its channels are encoded; what a picture says of its own colour space does not count.
   return WithStoredChannels(std::move(file));
