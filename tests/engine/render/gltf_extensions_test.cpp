@@ -858,6 +858,22 @@ TEST_F(GltfExtensions, KtxPicturesThatCannotBeDrawnAreLeftOutWithAMessageThatNam
   EXPECT_TRUE(log.Contains("\"Glow\" cannot be drawn: KTX2: the file is cut off"));
 }
 
+TEST_F(GltfExtensions, AFileThatRequiresPackedPicturesIsRefusedWhereATextureHasNoneThatCanBeDrawn) {
+  const std::string packed = DataUri(Ktx2File{.packing = 1}.Add(std::string(16, '\0')).Write());
+  const auto read = [&](std::string_view required, std::string_view source) {
+    return Read(Square(fmt::format(R"({{"extensionsUsed": ["KHR_texture_basisu"], "extensionsRequired": [{}],
+        "materials": [{{"pbrMetallicRoughness": {{"baseColorTexture": {{"index": 0}}}}}}],
+        "textures": [{{{} "extensions": {{"KHR_texture_basisu": {{"source": 0}}}}}}],
+        "images": [{{"uri": "{}", "mimeType": "image/ktx2"}}, {{"uri": "{}"}}]}})",
+                                   required, source, packed, Quarters())));
+  };
+  EXPECT_THAT([&] { read(R"("KHR_texture_basisu")", ""); },
+              testing::ThrowsMessage<Error>(testing::HasSubstr("requires the extension KHR_texture_basisu")));
+  // Where the texture has a picture of its own, or the file only uses the extension, the model is drawn.
+  EXPECT_EQ(read(R"("KHR_texture_basisu")", R"("source": 1,)").pictures.size(), 1u);
+  EXPECT_TRUE(read("", "").pictures.empty());
+}
+
 TEST_F(GltfExtensions, KtxPicturesNamedOnlyByTheirTexturesExtensionStayApart) {
   const auto picture = [](const char* pixel) {
     return DataUri(Ktx2File{.width = 1, .height = 1}.Add(std::string(pixel, 4)).Write());

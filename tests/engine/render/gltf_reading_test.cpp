@@ -41,6 +41,11 @@ class Numbers {
     bytes_ += bytes;
     return static_cast<int>(views_.size() - 1);
   }
+  /// A view of bytes that the buffer may not hold.
+  int ViewAt(std::size_t offset, std::size_t length) {
+    views_.push_back(fmt::format(R"({{"buffer": 0, "byteOffset": {}, "byteLength": {}}})", offset, length));
+    return static_cast<int>(views_.size() - 1);
+  }
   /// An accessor given whole, for one that reads no view of its own.
   int AddAccessor(std::string accessor) {
     accessors_.push_back(std::move(accessor));
@@ -332,6 +337,69 @@ TEST(GltfReading, AFileIsRefusedOnlyForAnExtensionThatItRequires) {
   } catch (const Error& error) {
     EXPECT_THAT(error.what(), testing::HasSubstr("EXT_unheard_of"));
   }
+}
+
+TEST(GltfReading, WhatLiesOutsideItsBufferFailsTheLoadOnlyWhereTheModelUsesIt) {
+  Numbers numbers = Triangle();
+  const int outside = numbers.ViewAt(4096, 8), tooLong = numbers.ViewAt(0, 4096);
+  numbers.AddAccessor(
+      fmt::format(R"({{"bufferView": {}, "componentType": 5126, "count": 3, "type": "VEC2"}})", outside));
+  const std::string unused = fmt::format(R"(
+      "images": [{{"bufferView": {}, "mimeType": "image/png"}}, {{"bufferView": {}, "mimeType": "image/png"}}],
+      "textures": [{{"source": 0}}, {{"source": 1}}],)",
+                                         outside, tooLong) +
+                             std::string(kOneMesh);
+  const auto read = [&](std::string_view material, std::string_view attributes) {
+    return ReadWithoutFiles(numbers.Embedded(
+        unused + fmt::format(R"("materials": [{}], "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0{}}},
+                                 "material": 0}}]}}],)",
+                             material, attributes)));
+  };
+  EXPECT_EQ(read("{}", "").shapes.size(), 1u);
+  const auto refused = [&](std::string_view material, std::string_view attributes, std::string_view reason) {
+    EXPECT_THAT([&] { read(material, attributes); }, testing::ThrowsMessage<Error>(testing::HasSubstr(reason)))
+        << material << attributes;
+  };
+  refused(R"({"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}})", "", "image 0 lies outside its buffer");
+  refused(R"({"emissiveTexture": {"index": 1}})", "", "buffer view 3 lies outside its buffer");
+  refused("{}", R"(, "TEXCOORD_0": 2)", "buffer view 2 lies outside its buffer");
+}
+
+TEST(GltfReading, AnEmptyPictureThatRefusesTheFileIsNamed) {
+  Numbers numbers = Triangle();
+  const int empty = numbers.ViewAt(0, 0);
+  const std::string mesh = std::string(kOneMesh) + R"("meshes": [{"primitives": [{"attributes": {"POSITION": 0},
+      "material": 0}]}], "materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}],)";
+  const auto refused = [&](std::string_view image, std::string_view named) {
+    EXPECT_THAT(
+        [&] {
+          ReadWithoutFiles(numbers.Embedded(mesh + fmt::format(R"("textures": [{{"source": 0}}],
+                                                           "images": [{}],)",
+                                                               image)));
+        },
+        testing::ThrowsMessage<Error>(testing::HasSubstr(fmt::format("the image \"{}\" is empty", named))));
+  };
+  refused(fmt::format(R"({{"bufferView": {}, "mimeType": "image/png"}})", empty), "Image 0");
+  refused(fmt::format(R"({{"bufferView": {}, "mimeType": "image/png", "name": "Paint"}})", empty), "Paint");
+}
+
+TEST(GltfReading, NodesNestedAsDeeplyAsRigsAreReadAndDeeperOnesAreRefused) {
+  const Numbers numbers = Triangle();
+  const auto chain = [&](int depth) {
+    std::vector<std::string> nodes;
+    for (int i = 0; i < depth; ++i) {
+      nodes.push_back(i + 1 < depth ? fmt::format(R"({{"children": [{}]}})", i + 1) : R"({"mesh": 0})");
+    }
+    return numbers.Embedded(fmt::format(R"("scenes": [{{"nodes": [0]}}], "nodes": [{}],
+        "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0}}}}]}}],)",
+                                        fmt::join(nodes, ",")));
+  };
+  const ModelData data = ReadWithoutFiles(chain(1000));
+  ASSERT_EQ(data.nodes.size(), 1000u);
+  EXPECT_EQ(data.nodes.back().parent, 998);
+  EXPECT_EQ(data.nodes.back().shape, 0);
+  EXPECT_THAT([&] { ReadWithoutFiles(chain(1001)); },
+              testing::ThrowsMessage<Error>(testing::HasSubstr("the nodes are nested too deeply")));
 }
 
 struct GltfDrawing : testing::Test, TestStage {

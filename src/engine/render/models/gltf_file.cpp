@@ -18,7 +18,8 @@ constexpr std::string_view kUnderstoodExtensions[] = {
     "KHR_materials_transmission", "KHR_materials_volume", "KHR_materials_ior", "KHR_materials_specular",
     "KHR_materials_anisotropy", "KHR_materials_emissive_strength", "KHR_materials_pbrSpecularGlossiness",
     "KHR_materials_iridescence", "KHR_lights_punctual",
-    // Its pictures are left out with a message, and the rest of the model is drawn.
+    // Its pictures are left out with a message where a texture has a picture of its own to fall back on; a file that
+    // requires it, and has a texture that it alone describes and that cannot be read, is refused.
     "KHR_texture_basisu"};
 
 template <class T>
@@ -120,8 +121,15 @@ bool IsInBase64(std::string_view dataUri) { return dataUri.substr(0, dataUri.fin
 /// change. A buffer that only stands in for data that comes compressed need hold nothing, and gets one byte. The
 /// indices of a compressed mesh are in no buffer view; theirs becomes the compressed one, and the accessor is unpacked
 /// later. Where only such views are missing, they go into the file's own text, which is quicker than writing it anew.
-std::optional<std::string> ForLibrary(Json& json, std::string_view text) {
+std::optional<std::string> ForLibrary(Json& json, std::string_view text, const std::set<int>& imagesOutside) {
   bool isRewritten = false;
+  // The library would read such a picture from beyond its buffer. It stands in for one that no material may show.
+  for (const int image : imagesOutside) {
+    Json& entry = json.Find("images")->Items()[image];
+    entry.Remove("bufferView");
+    entry.Set("uri", "data:application/octet-stream;base64,AA==");
+    isRewritten = true;
+  }
   Json* buffers = json.Find("buffers");
   for (Json& buffer : buffers ? buffers->Items() : std::span<Json>()) {
     if (buffer.Has("uri") || !buffer["extensions"]["EXT_meshopt_compression"]["fallback"].AsBool()) continue;
@@ -164,8 +172,9 @@ std::optional<std::string> ForLibrary(Json& json, std::string_view text) {
   return json.Write();
 }
 
-/// Checks what the library follows blindly while it parses.
-void CheckBeforeParsing(const Json& json) {
+/// Checks what the library follows blindly while it parses. Gives the images that start beyond the end of their
+/// buffer, which only matter where a material shows them.
+std::set<int> CheckBeforeParsing(const Json& json) {
   for (const Json& extension : json["extensionsRequired"].Items()) {
     if (std::ranges::count(kUnderstoodExtensions, extension.Text()) == 0) {
       throw Error("the extension {} is not supported", ShortMessage(extension.Text()));
@@ -205,16 +214,18 @@ void CheckBeforeParsing(const Json& json) {
       }
     }
   }
-  for (const Json& image : json["images"].Items()) {
-    const Json* index = image.Find("bufferView");
+  std::set<int> imagesOutside;
+  for (int i = 0; i < std::ssize(json["images"].Items()); ++i) {
+    const Json* index = json["images"].Items()[i].Find("bufferView");
     if (!index) continue;
     check(*index, "bufferViews");
     const Json& view = json["bufferViews"][index->AsUInt64()];
     check(view["buffer"], "buffers");
     if (view["byteOffset"].AsUInt64() >= json["buffers"][view["buffer"].AsUInt64()]["byteLength"].AsUInt64()) {
-      throw Error("an image lies outside its buffer");
+      imagesOutside.insert(i);
     }
   }
+  return imagesOutside;
 }
 
 /// A file's address as the library passes it on, its escapes decoded.
@@ -351,10 +362,10 @@ GltfFile::GltfFile(std::string_view bytes, const ReadRelative& readRelative) {
   const std::string_view binaryChunk = chunks.size() > 1 && !isOtherSecond ? chunks[1].data : "";
   pending_ = StartDecodingEarly(text, binaryChunk, readRelative, ahead_);
   Json json = Json::Parse(text);
-  CheckBeforeParsing(json);
+  imagesOutside_ = CheckBeforeParsing(json);
   pending_ = StartDecodingAhead(std::move(pending_), json, binaryChunk, readRelative, ahead_);
   std::string rewritten;
-  if (std::optional<std::string> mended = ForLibrary(json, text)) {
+  if (std::optional<std::string> mended = ForLibrary(json, text, imagesOutside_)) {
     rewritten = IsBinary(bytes) ? WithJsonChunk(bytes, std::move(*mended), !isOtherSecond) : std::move(*mended);
     bytes = rewritten;
   } else if (isOtherSecond) {
@@ -528,9 +539,17 @@ std::vector<std::uint32_t> GltfFile::ReadIndexes(int index) {
 
 std::string GltfFile::ReadImage(int index) {
   const tinygltf::Image& image = At(model.images, index, "image");
+  if (imagesOutside_.contains(index)) throw Error("image {} lies outside its buffer", index);
   std::string file =
       image.bufferView >= 0 ? std::string(View(image.bufferView)) : std::string(image.image.begin(), image.image.end());
-  if (file.empty()) throw Error("the image \"{}\" cannot be read", ShortMessage(image.uri));
+  if (file.empty()) {
+    // An embedded picture has no address to name it by.
+    const bool isFile = !image.uri.empty() && !image.uri.starts_with("data:");
+    throw Error("the image \"{}\" is empty or cannot be read",
+                ShortMessage(isFile                ? image.uri
+                             : !image.name.empty() ? image.name
+                                                   : fmt::format("Image {}", index)));
+  }
   Spend(file.size() / sizeof(float));
   // The material says how its channels are encoded; what a picture says of its own colour space does not count.
   return WithStoredChannels(std::move(file));

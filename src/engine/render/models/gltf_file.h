@@ -74,6 +74,7 @@ class GltfFile {
   std::vector<double> Unpack(int view, std::size_t offset, std::size_t count, int components, int componentType) const;
 
   std::size_t numbersLeft_ = kMostNumbers;
+  std::set<int> imagesOutside_;  ///< Those whose view starts beyond the end of its buffer.
   std::map<int, std::string> unpackedViews_;
   std::map<int, UnpackedNumbers> unpackedAccessors_;
   GltfReadAhead ahead_;

@@ -6,7 +6,8 @@ namespace {
 using Channel = ModelTrack::Channel;
 using Interpolation = ModelTrack::Interpolation;
 
-constexpr int kMaxDepth = 128;
+/// Deeper than any rig or assembly that a publisher sends, and shallow enough for every walk of the objects made.
+constexpr int kMaxDepth = 1000;
 
 /// A value of one transform channel in the engine's axes.
 Vec4 Mirrored(Channel channel, Vec4 value) {
@@ -93,7 +94,7 @@ class HierarchyReader {
   void ReadNode(int index, int parent, const std::string& pathPrefix, int depth) {
     const tinygltf::Node& source = GltfFile::At(model_.nodes, index, "node");
     if (paths_.contains(index)) throw Error("node {} is its own ancestor, or has two parents", index);
-    if (depth > kMaxDepth) throw Error("the nodes are nested too deeply");
+    if (depth >= kMaxDepth) throw Error("the nodes are nested too deeply, more than {} levels", kMaxDepth);
     ModelData::Node node{.name = source.name, .parent = parent, .shape = std::max(source.mesh, -1)};
     if (source.mesh >= 0) {
       const std::string& meshName = GltfFile::At(model_.meshes, source.mesh, "mesh").name;

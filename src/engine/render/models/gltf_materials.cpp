@@ -414,6 +414,11 @@ class MaterialReader {
       try {
         CheckKtx2(picture.file);
       } catch (const Error& error) {
+        // A file that requires the packed pictures is not to be shown without them.
+        if (texture.source < 0 && std::ranges::count(file_.model.extensionsRequired, "KHR_texture_basisu") != 0) {
+          throw Error("the picture \"{}\" cannot be drawn, and the file requires the extension KHR_texture_basisu: {}",
+                      NameOf(image).substr(0, 80), error.what());
+        }
         LogWarning("The picture \"{}\" cannot be drawn: {}; the model is drawn without it", NameOf(image).substr(0, 80),
                    error.what());
         return known->second = -1;
