@@ -47,6 +47,10 @@ class TransformWatcher {
   ~TransformWatcher() = default;
 };
 
+/// How deep objects may nest, whether content or a model file places them: deeper than any rig or assembly that a
+/// publisher sends, and shallow enough for every walk of the tree.
+inline constexpr int kDeepestObjects = 1000;
+
 namespace detail {
 
 using ComponentTest = bool (*)(const Component&);

@@ -60,6 +60,31 @@ TEST(SceneFiles, ASavedSceneLoadsWithTheSameWiring) {
   EXPECT_FALSE(Scenes().Find("saved")->Find("B")->IsActiveSelf());
 }
 
+TEST(SceneFiles, ASavedSceneOfObjectsNestedAsDeepAsAModelMayNestThemLoadsAgain) {
+  WiredApp app;
+  // As a model file's assembly places them: each part inside the one before, and a component at the deepest.
+  std::string chain = R"({"name": "Deepest", "components": {"Wired": {"count": 5}}})";
+  for (int level = kDeepestObjects - 1; level > 0; --level) {
+    chain = fmt::format(R"({{"name": "L{}", "children": [{}]}})", level, chain);
+  }
+  const Json saved = ContentWriter().WriteScene(app.Load(fmt::format("[{}]", chain))->Roots());
+  app.Write("deep.scene.json", saved.Write());
+  Scenes().Load("deep");
+  app.Step();
+
+  const Ref<Scene> deep = Scenes().Find("deep");
+  ASSERT_TRUE(deep);
+  const SceneObject* object = deep->Find("L1").Get();
+  int levels = 0;
+  for (; object && object->ChildCount() == 1; object = &object->Child(0)) ++levels;
+  EXPECT_EQ(levels, kDeepestObjects - 1);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->Get<Wired>()->count, 5);
+
+  app.Load(fmt::format(R"([{{"name": "Over", "children": [{}]}}])", chain));
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("objects are nested too deeply, more than 1000 levels"));
+}
+
 TEST(SceneFiles, AMistakeIsReportedWithFileAndPositionAndTheRestLoads) {
   const std::pair<const char*, const char*> kCases[] = {
       {R"("components": {"Wired": {"cuont": 1}})", R"(:2:26: Wired has no field "cuont"; did you mean "count"?)"},

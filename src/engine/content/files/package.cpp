@@ -52,7 +52,8 @@ const Document& Package::Parse(const std::string& path) {
   if (const auto known = documents_.find(path); known != documents_.end()) return known->second;
   const std::string location = files_->Location(path);
   try {
-    Json root = Json::Parse(files_->Read(path), {.allowComments = true});
+    // Each object takes two levels, itself and its list of children, and its components' values a few more.
+    Json root = Json::Parse(files_->Read(path), {.allowComments = true, .maxDepth = 2 * kDeepestObjects + 64});
     return documents_[path] = {this, path, location, std::move(root)};
   } catch (const JsonError& error) {
     throw Error("{}:{}:{}: {}", location, error.position.line, error.position.column, error.reason);

@@ -12,7 +12,6 @@
 namespace veltora {
 namespace {
 
-constexpr int kMaxDepth = 128;
 constexpr int kLayerCount = 32;
 constexpr std::string_view kObjectKeys[] = {"name",     "id",    "active",   "layer",      "tag",       "position",
                                             "rotation", "scale", "template", "components", "overrides", "children"};
@@ -78,7 +77,7 @@ SceneObject* ObjectBuilder::Build(Source source, const Json& written, SceneObjec
   const Json* reference = written.Find("template");
   Reporting(source, (reference ? *reference : written).Position(), [&] {
     Expect(written.IsObject(), "an object", written);
-    if (depth_ > kMaxDepth) throw Error("objects are nested too deeply");
+    if (depth_ > kDeepestObjects) throw Error("objects are nested too deeply, more than {} levels", kDeepestObjects);
     loading_.CountWork(1);
     ObjectNames* placed = reference ? &source.names.AddPlaced() : nullptr;
     object =

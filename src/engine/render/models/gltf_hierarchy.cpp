@@ -1,4 +1,5 @@
 #include "engine/render/models/gltf_file.h"
+#include "engine/scene/scene_object.h"
 
 namespace veltora {
 namespace {
@@ -6,8 +7,7 @@ namespace {
 using Channel = ModelTrack::Channel;
 using Interpolation = ModelTrack::Interpolation;
 
-/// Deeper than any rig or assembly that a publisher sends, and shallow enough for every walk of the objects made.
-constexpr int kMaxDepth = 1000;
+constexpr int kMaxDepth = kDeepestObjects;
 
 /// A value of one transform channel in the engine's axes.
 Vec4 Mirrored(Channel channel, Vec4 value) {
