@@ -44,6 +44,35 @@ TEST_F(TextEditorTest, RefusedCharactersLeaveTheSelectionAndTheLimitCutsAPaste) 
   EXPECT_EQ(editor.Text(), U"987");
 }
 
+TEST_F(TextEditorTest, TheLimitNeverLeavesHalfALetter) {
+  // What fits of a paste at the limit: whole characters only, never a letter without its accent or half a joined
+  // emoji.
+  const struct {
+    std::u32string paste;
+    int limit;
+    std::u32string kept;
+  } cases[] = {
+      {U"e\u0301", 5, U"abcd"},
+      {U"xe\u0301", 6, U"abcdx"},
+      {U"e\u0301", 6, U"abcde\u0301"},
+      {U"\U0001F469\u200D\U0001F527 Ana", 6, U"abcd"},
+      {U"\U0001F469\u200D\U0001F527 Ana", 8, U"abcd\U0001F469\u200D\U0001F527 "},
+      {U"\U0001F1EB\U0001F1F7", 5, U"abcd"},
+      {U"Zo\u00EB", 6, U"abcdZo"},
+  };
+  for (const auto& [paste, limit, kept] : cases) {
+    editor.Reset(U"abcd");
+    editor.Insert(paste, limit);
+    EXPECT_EQ(editor.Text(), kept) << limit;
+    EXPECT_EQ(editor.Caret(), editor.Length());
+  }
+  // Inserted before text that follows, the cut still falls between letters.
+  editor.Reset(U"abcd");
+  editor.MoveTo(2);
+  editor.Insert(U"e\u0301", 5);
+  EXPECT_EQ(editor.Text(), U"abcd");
+}
+
 TEST_F(TextEditorTest, UndoTakesBackAWordAtATime) {
   for (const char32_t c : std::u32string(U"ab cd")) editor.Insert({&c, 1});
   editor.Undo();
