@@ -206,33 +206,53 @@ void FillOrRing(cairo_t* cairo, double thickness, Color stroke, Color fill,
   }
 }
 
+/// The lines of a text in a box `width` wide: each paragraph is broken where its script allows a new line (between
+/// words, after a hyphen or a slash, between Chinese or Japanese characters), and a word wider than the box between
+/// two of its characters, so that nothing runs past the box and no letter is cut in two.
 std::vector<std::string> BreakLines(cairo_t* measure, std::string_view text, double width) {
-  std::vector<std::string> lines;
-  const auto advance = [&](const std::string& run) {
-    cairo_text_extents_t extents;
-    Cairo().cairo_text_extents(measure, run.c_str(), &extents);
-    return extents.x_advance;
+  const auto withoutClosingSpaces = [](std::string_view run) {
+    return run.substr(0, std::min(run.size(), run.find_last_not_of(' ') + 1));
   };
+  // A line may run past the box by the spaces at its end, which are not drawn.
+  const auto fits = [&](std::string_view run) {
+    const std::string shown(withoutClosingSpaces(run));
+    cairo_text_extents_t extents;
+    Cairo().cairo_text_extents(measure, shown.c_str(), &extents);
+    return extents.x_advance <= width;
+  };
+  std::vector<std::string> lines;
   std::size_t start = 0;
   while (start <= text.size()) {
     const std::size_t end = std::min(text.find('\n', start), text.size());
     std::string_view paragraph = text.substr(start, end - start);
     if (!paragraph.empty() && paragraph.back() == '\r') paragraph.remove_suffix(1);
-    std::string line;
-    std::size_t at = 0;
-    while (at <= paragraph.size()) {
-      const std::size_t space = std::min(paragraph.find(' ', at), paragraph.size());
-      const std::string_view word = paragraph.substr(at, space - at);
-      std::string longer = line.empty() ? std::string(word) : line + " " + std::string(word);
-      if (!line.empty() && advance(longer) > width) {
-        lines.push_back(std::move(line));
-        line = std::string(word);
-      } else {
-        line = std::move(longer);
+    std::size_t lineStart = 0;
+    std::size_t lineEnd = 0;
+    for (const std::size_t next : LineBreakOpportunities(paragraph)) {
+      if (next <= lineStart) continue;
+      if (fits(paragraph.substr(lineStart, next - lineStart))) {
+        lineEnd = next;
+        continue;
       }
-      at = space + 1;
+      if (lineEnd > lineStart) {
+        lines.emplace_back(withoutClosingSpaces(paragraph.substr(lineStart, lineEnd - lineStart)));
+        lineStart = lineEnd;
+      }
+      // A word that is wider than the box by itself: as many of its characters as fit on each line, one at least.
+      while (lineStart < next && !fits(paragraph.substr(lineStart, next - lineStart))) {
+        const std::vector<std::size_t> characters = GraphemeBoundaries(paragraph.substr(lineStart, next - lineStart));
+        std::size_t low = 1;
+        std::size_t high = characters.size() - 1;
+        while (low < high) {
+          const std::size_t middle = (low + high + 1) / 2;
+          fits(paragraph.substr(lineStart, characters[middle])) ? low = middle : high = middle - 1;
+        }
+        lines.emplace_back(paragraph.substr(lineStart, characters[low]));
+        lineStart += characters[low];
+      }
+      lineEnd = next;
     }
-    lines.push_back(std::move(line));
+    lines.emplace_back(paragraph.substr(lineStart));
     start = end + 1;
   }
   return lines;

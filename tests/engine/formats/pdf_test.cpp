@@ -70,9 +70,9 @@ struct SquarePage {
   PdfPage page = document.AddPage(400, 400);
   PdfFont font = document.Font("Roboto-Medium");
 
-  /// Three words that cannot share a 60-point line, in a box 100 points high whose top is at 300, in teal.
+  /// Three words that cannot share a 75-point line, in a box 100 points high whose top is at 300, in teal.
   void ThreeWords(double left, PdfAlign align, PdfVerticalAlign vertical) {
-    document.Paragraph(page, "Alpha Bravo Charlie", left, 300, font, 20, 24, 60, 100, kTeal, align, vertical);
+    document.Paragraph(page, "Alpha Bravo Charlie", left, 300, font, 20, 24, 75, 100, kTeal, align, vertical);
   }
   /// The text of the page saved under `name`.
   std::string SavedText(const std::string& name) {
@@ -87,10 +87,33 @@ TEST(Pdf, ParagraphsWrapInsideTheirBoxAndAlign) {
   const std::string text = sample.SavedText("wrap.pdf");
   EXPECT_NE(text.find("Alpha\nBravo\nCharlie"), std::string::npos) << text;
   const Bitmap picture = Rendered(sample.folder, sample.folder / "wrap.pdf");
-  // The lines fill the lowest 72 points of the box (200..272), flush with its right edge at 160.
-  EXPECT_GT(Coverage(picture, {130, 200, 30, 72}, kTeal, 0.3f), 0.05f);
-  EXPECT_EQ(Coverage(picture, {100, 275, 60, 25}, kTeal, 0.3f), 0);
-  EXPECT_EQ(Coverage(picture, {162, 190, 60, 110}, kTeal, 0.3f), 0);
+  // The lines fill the lowest 72 points of the box (200..272), flush with its right edge at 175.
+  EXPECT_GT(Coverage(picture, {145, 200, 30, 72}, kTeal, 0.3f), 0.05f);
+  EXPECT_EQ(Coverage(picture, {100, 275, 75, 25}, kTeal, 0.3f), 0);
+  EXPECT_EQ(Coverage(picture, {177, 190, 60, 110}, kTeal, 0.3f), 0);
+}
+
+TEST(Pdf, AWordWiderThanItsBoxBreaksBetweenItsLettersAndNothingRunsPast) {
+  // An address, a long name, letters with their accents written apart, and a word between slashes: each one a line
+  // too wide for the box on its own.
+  // (Without hyphens, which the reader of the text drops at the end of a line.)
+  for (const std::string word :
+       {"https://example.com/quotes/2024/lukasiewicz_and_sons/drive_unit", "ΑλέξανδροςΑλέξανδροςΑλέξανδρος",
+        "Zoe\u0308Zoe\u0308Zoe\u0308Zoe\u0308Zoe\u0308Zoe\u0308Zoe\u0308Zoe\u0308",
+        "C:\\path\\..\\x\\Dmitri\\Quote_2024_0001_final_final"}) {
+    SquarePage sample;
+    sample.document.Paragraph(sample.page, "Ann " + word, 100, 380, sample.font, 14, 17, 120, 300, kTeal,
+                              PdfAlign::Left, PdfVerticalAlign::Top);
+    const std::string text = sample.SavedText("long.pdf");
+    const Bitmap picture = Rendered(sample.folder, sample.folder / "long.pdf");
+    EXPECT_EQ(Coverage(picture, {222, 0, 178, 400}, kTeal, 0.3f), 0) << word;
+    EXPECT_GT(Coverage(picture, {100, 0, 120, 400}, kTeal, 0.3f), 0) << word;
+    // Every letter is there once, in order, on lines of their own.
+    std::string joined = text.substr(0, text.find('\f'));
+    EXPECT_GE(std::ranges::count(joined, '\n'), 3) << text;
+    std::erase(joined, '\n');
+    EXPECT_THAT(joined, testing::AnyOf("Ann" + word, "Ann " + word)) << text;
+  }
 }
 
 TEST(Pdf, ABadByteInATextCostsThatCharacterAndNotTheDocument) {
