@@ -258,6 +258,24 @@ std::vector<std::string> BreakLines(cairo_t* measure, std::string_view text, dou
   return lines;
 }
 
+/// A line as it is drawn from left to right: a stretch of Arabic or Hebrew with its letters from the last to the
+/// first, each with its marks.
+std::string VisualOrder(std::string_view line) {
+  std::string shown;
+  for (const BidiRun& run : BidiRuns(line)) {
+    const std::string_view part = line.substr(run.start, run.length);
+    if (!run.rightToLeft) {
+      shown += part;
+      continue;
+    }
+    const std::vector<std::size_t> characters = GraphemeBoundaries(part);
+    for (std::size_t i = characters.size() - 1; i > 0; --i) {
+      shown += part.substr(characters[i - 1], characters[i] - characters[i - 1]);
+    }
+  }
+  return shown;
+}
+
 std::shared_ptr<cairo_surface_t> CopyOf(const std::shared_ptr<cairo_surface_t>& surface) {
   std::shared_ptr<cairo_surface_t> copy(
       Cairo().cairo_image_surface_create(Cairo().cairo_image_surface_get_format(surface.get()),
@@ -385,7 +403,7 @@ void PdfDocument::Paragraph(PdfPage page, std::string_view text, double left, do
     // The font's own box sits in the middle of its line.
     const double lineTop = pageTop + static_cast<double>(i) * lineHeight;
     const double baseline = lineTop + lineHeight / 2 + (metrics.ascent - metrics.descent) / 2;
-    lines.push_back({broken[i], x, baseline});
+    lines.push_back({VisualOrder(broken[i]), x, baseline});
   }
   std::shared_ptr<cairo_font_face_t> kept = state_->fonts.find(font.name)->second;
   target.drawings.push_back([kept, lines = std::move(lines), size, color](cairo_t* cairo, double) {

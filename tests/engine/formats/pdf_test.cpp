@@ -9,6 +9,7 @@
 #include "engine/formats/image.h"
 #include "engine/formats/installed_fonts.h"
 #include "engine/system/files.h"
+#include "engine/text/strings.h"
 #include "support/full_disk.h"
 #include "support/pixels.h"
 #include "support/program.h"
@@ -114,6 +115,22 @@ TEST(Pdf, AWordWiderThanItsBoxBreaksBetweenItsLettersAndNothingRunsPast) {
     std::erase(joined, '\n');
     EXPECT_THAT(joined, testing::AnyOf("Ann" + word, "Ann " + word)) << text;
   }
+}
+
+TEST(Pdf, RightToLeftWordsAreLaidFromTheRightAndReadBackInTheirOrder) {
+  SquarePage sample;
+  const std::vector<std::string> texts = {"\u0645\u062D\u0645\u062F \u0639\u0644\u064A", "\u05E9\u05DC\u05D5\u05DD abc",
+                                          "Ann 12"};
+  double top = 380;
+  for (const std::string& text : texts) {
+    sample.document.Paragraph(sample.page, text, 20, top, sample.font, 14, 17, 300, 20, kInk, PdfAlign::Left,
+                              PdfVerticalAlign::Top);
+    top -= 40;
+  }
+  std::string read = sample.SavedText("rtl.pdf");
+  // The reader marks where a stretch from right to left begins and ends.
+  for (const std::string_view mark : {"\u202A", "\u202B", "\u202C"}) read = ReplaceAll(read, mark, "");
+  for (const std::string& text : texts) EXPECT_THAT(read, testing::HasSubstr(text)) << read;
 }
 
 TEST(Pdf, ABadByteInATextCostsThatCharacterAndNotTheDocument) {
