@@ -98,6 +98,9 @@ std::string DecodeText(std::string_view bytes) {
 bool IsWhiteSpace(char32_t codePoint) { return u_isUWhiteSpace(Signed(codePoint)); }
 bool IsLetterOrDigit(char32_t codePoint) { return u_isalnum(Signed(codePoint)); }
 bool IsControl(char32_t codePoint) { return u_charType(Signed(codePoint)) == U_CONTROL_CHAR; }
+bool IsDefaultIgnorable(char32_t codePoint) {
+  return u_hasBinaryProperty(Signed(codePoint), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+}
 
 char32_t ToLower(char32_t codePoint) { return u_tolower(Signed(codePoint)); }
 char32_t ToUpper(char32_t codePoint) { return u_toupper(Signed(codePoint)); }

@@ -133,6 +133,28 @@ TEST(Pdf, RightToLeftWordsAreLaidFromTheRightAndReadBackInTheirOrder) {
   for (const std::string& text : texts) EXPECT_THAT(read, testing::HasSubstr(text)) << read;
 }
 
+TEST(Pdf, CharactersThatOnlyJoinOrBreakOthersAreNotDrawn) {
+  // A joiner inside an emoji or a Persian word, a soft hyphen from a web page, a word joiner, a byte order mark, a
+  // direction mark: the page shows the letters round them as if they were not there.
+  SquarePage sample;
+  const std::vector<std::string> texts = {"xx", "x\u200Dx", "x\u200Cx", "x\u00ADx", "x\u2060x", "x\uFEFFx", "x\u200Fx"};
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    sample.document.Paragraph(sample.page, texts[i], 20, 380 - 40 * static_cast<double>(i), sample.font, 20, 24, 300,
+                              30, kInk, PdfAlign::Left, PdfVerticalAlign::Top);
+  }
+  std::string text = sample.SavedText("ignorable.pdf");
+  // (The reader puts a direction mark between marks of its own.)
+  for (const std::string_view mark : {"\u202B", "\u202C"}) text = ReplaceAll(text, mark, "");
+  const Bitmap picture = Rendered(sample.folder, sample.folder / "ignorable.pdf");
+  const float plain = Coverage(picture, {15, 340, 100, 40}, kInk, 0.3f);
+  ASSERT_GT(plain, 0);
+  for (std::size_t i = 1; i < texts.size(); ++i) {
+    EXPECT_EQ(Coverage(picture, {15, 340 - 40 * static_cast<float>(i), 100, 40}, kInk, 0.3f), plain) << i;
+  }
+  // They are still in the text that a reader copies.
+  for (const std::string& copied : texts) EXPECT_THAT(text, testing::HasSubstr(copied + "\n"));
+}
+
 TEST(Pdf, ABadByteInATextCostsThatCharacterAndNotTheDocument) {
   SquarePage sample;
   // A byte that begins no character, and a character cut short at the end, as text read in another encoding gives.
