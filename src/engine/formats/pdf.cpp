@@ -10,6 +10,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -41,6 +42,10 @@ struct CairoLibrary {
   X(cairo_font_extents)                    \
   X(cairo_font_face_destroy)               \
   X(cairo_font_face_set_user_data)         \
+  X(cairo_font_options_create)             \
+  X(cairo_font_options_destroy)            \
+  X(cairo_font_options_set_hint_metrics)   \
+  X(cairo_font_options_set_hint_style)     \
   X(cairo_ft_font_face_create_for_ft_face) \
   X(cairo_get_scaled_font)                 \
   X(cairo_get_source)                      \
@@ -67,6 +72,7 @@ struct CairoLibrary {
   X(cairo_scale)                           \
   X(cairo_scaled_font_text_to_glyphs)      \
   X(cairo_set_font_face)                   \
+  X(cairo_set_font_options)                \
   X(cairo_set_font_size)                   \
   X(cairo_set_line_width)                  \
   X(cairo_set_operator)                    \
@@ -210,6 +216,8 @@ void FillOrRing(cairo_t* cairo, double thickness, Color stroke, Color fill,
   }
 }
 
+constexpr double kUnkernedSlack = 0.02;
+
 /// The text without the characters that have no look of their own (a joiner, a soft hyphen, a direction mark),
 /// which the drawing library would show as marks of their own where the screen shows nothing.
 std::string Visible(std::string_view text) {
@@ -282,8 +290,10 @@ std::vector<std::string> BreakLines(cairo_t* measure, std::string_view text, dou
   const auto withoutClosingSpaces = [](std::string_view run) {
     return run.substr(0, std::min(run.size(), run.find_last_not_of(' ') + 1));
   };
-  // A line may run past the box by the spaces at its end, which are not drawn.
-  const auto fits = [&](std::string_view run) { return Advance(measure, withoutClosingSpaces(run)) <= width; };
+  // A line may run past the box by the spaces at its end, which are not drawn, and by the little that its letters
+  // take more here than on the screen, which kerns them, when the box was made to the text's measure there.
+  const double room = width + std::abs(width) * kUnkernedSlack;
+  const auto fits = [&](std::string_view run) { return Advance(measure, withoutClosingSpaces(run)) <= room; };
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -441,6 +451,12 @@ void PdfDocument::Paragraph(PdfPage page, std::string_view text, double left, do
   const std::string valid = EncodeUtf8(DecodeUtf8(text));
   text = valid;
   cairo_t* measure = state_->measure.get();
+  // Measured as the page draws them: a picture in memory would round each letter's advance to whole points.
+  cairo_font_options_t* exact = Cairo().cairo_font_options_create();
+  Cairo().cairo_font_options_set_hint_metrics(exact, CAIRO_HINT_METRICS_OFF);
+  Cairo().cairo_font_options_set_hint_style(exact, CAIRO_HINT_STYLE_NONE);
+  Cairo().cairo_set_font_options(measure, exact);
+  Cairo().cairo_font_options_destroy(exact);
   Cairo().cairo_set_font_face(measure, face);
   Cairo().cairo_set_font_size(measure, size);
   cairo_font_extents_t metrics;

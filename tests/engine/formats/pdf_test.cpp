@@ -117,6 +117,13 @@ TEST(Pdf, AWordWiderThanItsBoxBreaksBetweenItsLettersAndNothingRunsPast) {
   }
 }
 
+TEST(Pdf, ACodeInABoxMadeToItsKernedMeasureStaysOnOneLine) {
+  SquarePage sample;
+  sample.document.Paragraph(sample.page, "DU-L-BH-6024/BR/EN", 20, 380, sample.font, 10, 12, 97, 20, kInk,
+                            PdfAlign::Left, PdfVerticalAlign::Top);
+  EXPECT_THAT(sample.SavedText("code.pdf"), testing::HasSubstr("DU-L-BH-6024/BR/EN\n"));
+}
+
 TEST(Pdf, RightToLeftWordsAreLaidFromTheRightAndReadBackInTheirOrder) {
   SquarePage sample;
   const std::vector<std::string> texts = {"\u0645\u062D\u0645\u062F \u0639\u0644\u064A", "\u05E9\u05DC\u05D5\u05DD abc",
