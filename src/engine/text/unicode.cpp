@@ -98,6 +98,7 @@ std::string DecodeText(std::string_view bytes) {
 bool IsWhiteSpace(char32_t codePoint) { return u_isUWhiteSpace(Signed(codePoint)); }
 bool IsLetterOrDigit(char32_t codePoint) { return u_isalnum(Signed(codePoint)); }
 bool IsControl(char32_t codePoint) { return u_charType(Signed(codePoint)) == U_CONTROL_CHAR; }
+bool IsMark(char32_t codePoint) { return (U_GET_GC_MASK(Signed(codePoint)) & U_GC_M_MASK) != 0; }
 bool IsDefaultIgnorable(char32_t codePoint) {
   return u_hasBinaryProperty(Signed(codePoint), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
 }

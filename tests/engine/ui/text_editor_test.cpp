@@ -34,6 +34,21 @@ TEST_F(TextEditorTest, WordsAreSelectedAndErasedWhole) {
   EXPECT_EQ(editor.Text(), U"été, gear ");
 }
 
+TEST_F(TextEditorTest, AWordKeepsTheVowelSignsAndMarksOfItsScript) {
+  // Devanagari with a vowel sign and a virama, Arabic with its vowels, Thai with a vowel above, Latin with an
+  // accent written apart.
+  for (const std::u32string word :
+       {U"\u0928\u092E\u0938\u094D\u0924\u0947", U"\u0645\u064F\u062D\u064E\u0645\u0651\u064E\u062F",
+        U"\u0E01\u0E34\u0E19", U"Rene\u0301e"}) {
+    editor.Reset(U"Ana " + word + U" Lee");
+    editor.SelectWordAt(5);
+    EXPECT_EQ(editor.Selection(), word);
+    editor.MoveTo(4 + static_cast<int>(word.size()));
+    editor.Erase(-1, Unit::Word);
+    EXPECT_EQ(editor.Text(), U"Ana  Lee");
+  }
+}
+
 TEST_F(TextEditorTest, RefusedCharactersLeaveTheSelectionAndTheLimitCutsAPaste) {
   const auto digits = [](const std::u32string&, int, char32_t c) { return c >= U'0' && c <= U'9' ? c : U'\0'; };
   editor.Reset(U"12");

@@ -32,8 +32,7 @@ int ToCaretStop(const std::u32string& text, int position, int direction) {
 }
 
 bool IsWordCharacter(char32_t character) {
-  const bool accent = character >= 0x300 && character < 0x370;
-  return accent || character == U'_' || IsLetterOrDigit(character);
+  return IsMark(character) || character == U'_' || IsLetterOrDigit(character);
 }
 
 }  // namespace
