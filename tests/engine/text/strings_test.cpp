@@ -41,6 +41,20 @@ TEST(Unicode, FindsCharactersLinesAndDirections) {
   EXPECT_EQ(DomainToAscii("a..b"), std::nullopt);
 }
 
+TEST(Unicode, TextsThatDifferOnlyByCaseOrByHowTheirAccentsAreWrittenAreEqualIgnoringCase) {
+  const std::pair<std::string, std::string> same[] = {{"Straße", "STRASSE"},         {"\u00C9lodie", "e\u0301lodie"},
+                                                      {"Zo\u00EB", "ZOE\u0308"},     {"ǅemal", "ǆEMAL"},
+                                                      {"ΣΊΣΥΦΟΣ", "σίσυφος"},        {"Ḟ", "f\u0307"},
+                                                      {"ŁUKASIEWICZ", "łukasiewicz"}};
+  for (const auto& [a, b] : same) {
+    EXPECT_TRUE(EqualsIgnoreCase(a, b)) << a << " " << b;
+    EXPECT_TRUE(EndsWithIgnoreCase("Herr " + a, b)) << a << " " << b;
+  }
+  EXPECT_FALSE(EqualsIgnoreCase("Straße", "Strase"));
+  EXPECT_FALSE(EqualsIgnoreCase("e", "\u00E9"));
+  EXPECT_EQ(FoldCase("Caf\xE9"), "caf\uFFFD");
+}
+
 TEST(Culture, SortsAndChangesCaseAsItsReadersDo) {
   SlotStore slots;
   SetCurrentCulture("FR-fr");
