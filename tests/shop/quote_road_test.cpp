@@ -2,6 +2,7 @@
 
 #include "engine/formats/installed_fonts.h"
 #include "engine/system/files.h"
+#include "engine/text/strings.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/input_field.h"
 #include "media/documents/ui_pdf_converter.h"
@@ -114,6 +115,54 @@ TEST_F(QuoteRoad, AConfiguredProductReachesTheMailboxAsAQuoteAfterEveryFailureIs
   EXPECT_THAT(mails[0].recipients, testing::ElementsAre("sales@example.com", "de@example.com"));
   EXPECT_EQ(mails[0].body.substr(0, 14), "Quote for Zoé");
   EXPECT_THAT(ReceivedQuoteText(mails[0], pdf, folder.Root()), testing::HasSubstr("Zoé Müller"));
+}
+
+TEST_F(QuoteRoad, ANameOfAnyScriptIsTypedRememberedPrintedAndMailedAsItWasTyped) {
+  server.certificate.Trust();
+  form->SetDropdownCountry("Germany");
+  const Ref<InputFieldBase> field = app.Find<InputFieldBase>("Name");
+  std::string longName;
+  for (int i = 0; i < 500; ++i) longName += "Łukasiewicz";
+  const std::vector<std::string> names = {"Zoë Łukasiewicz",
+                                          "Αλέξανδρος",
+                                          "Дмитрий",
+                                          "李小龍",
+                                          "محمد",
+                                          "\U0001F469\u200D\U0001F527 Ana",
+                                          "Rene\u0301e",
+                                          "Ann\u00A0Lee\u2009Jr",
+                                          "  Ann\tLee  ",
+                                          R"(O'Brien & "Sons" <b>)",
+                                          "%s %n {} ${x}",
+                                          R"(C:\path\..\x)",
+                                          longName};
+  for (const std::string& name : names) {
+    user.Fill("Name", name);
+    EXPECT_EQ(field->Text(), name);
+    form->SetEnabled(false);
+    field->SetText("");
+    form->SetEnabled(true);
+    EXPECT_EQ(field->Text(), name) << "remembered";
+    app.Find<MultiPdfProviderBehaviour>("Texts")->textKeys.at(0).value.SetValue(name);
+    app.Find<VeltoraPdfPrinter>("Printer")->Generate();
+    ASSERT_TRUE(app.StepUntil([&] { return !app.Find<VeltoraPdfPrinter>("Printer")->IsGenerating(); }));
+    app.Find("Done")->SetActive(false);
+    app.Step();
+    user.Click("Send");
+    ASSERT_TRUE(app.StepUntil([&] { return !form->IsSending(); }));
+    ASSERT_TRUE(app.Find("Done")->IsActiveSelf()) << name;
+    const ReceivedMail mail = server.Mails().back();
+    EXPECT_EQ(mail.body.substr(0, mail.body.find('\n')), "Quote for " + name);
+    // The text read back from the page, where every kind of space is one space and a right-to-left stretch is
+    // marked, holds the name; the page has room for a few lines of the longest.
+    const auto plain = [](std::string text) {
+      for (const char* gone : {"\n", "\u202B", "\u202C"}) text = ReplaceAll(text, gone, "");
+      for (const char* space : {"\t", "\u00A0", "\u2009"}) text = ReplaceAll(text, space, " ");
+      return Trim(text);
+    };
+    const std::string printed = plain(ReceivedQuoteText(mail, form->pdfConverter->currentPdfPath, folder.Root()));
+    EXPECT_THAT(printed, testing::HasSubstr(plain(name.substr(0, 60)))) << name;
+  }
 }
 
 }  // namespace

@@ -133,6 +133,16 @@ TEST_F(AutoHideTest, TheNameFilterTakesLettersAndDigitsOfEveryScriptOneTypedChar
   user.Type("y");
   EXPECT_EQ(name->Text(), "日本語");
 
+  // Marks typed after their letter belong to it: an accent written apart, the vowel signs and the virama of
+  // Devanagari, Arabic vowels, a Thai vowel above, Hebrew points.
+  name->characterLimit = 0;
+  for (const std::string typed : {"Zoe\u0308", "\u0905\u0928\u093F\u0932", "\u0928\u092E\u0938\u094D\u0924\u0947",
+                                  "\u0645\u064F\u062D\u064E\u0645\u0651\u064E\u062F", "\u0E01\u0E34\u0E19",
+                                  "\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD"}) {
+    user.Fill("Name", typed);
+    EXPECT_EQ(name->Text(), typed);
+  }
+
   // A character whose capital is longer than one character stays as it was typed.
   user.Fill("Code", "жλßǆ𐐨ﬁσ");
   EXPECT_EQ(app.Find<InputField>("Code")->Text(), "ЖΛßǄ𐐀ﬁΣ");

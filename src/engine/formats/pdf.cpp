@@ -10,6 +10,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -41,8 +42,14 @@ struct CairoLibrary {
   X(cairo_font_extents)                    \
   X(cairo_font_face_destroy)               \
   X(cairo_font_face_set_user_data)         \
+  X(cairo_font_options_create)             \
+  X(cairo_font_options_destroy)            \
+  X(cairo_font_options_set_hint_metrics)   \
+  X(cairo_font_options_set_hint_style)     \
   X(cairo_ft_font_face_create_for_ft_face) \
+  X(cairo_get_scaled_font)                 \
   X(cairo_get_source)                      \
+  X(cairo_glyph_free)                      \
   X(cairo_image_surface_create)            \
   X(cairo_image_surface_get_data)          \
   X(cairo_image_surface_get_format)        \
@@ -63,14 +70,16 @@ struct CairoLibrary {
   X(cairo_restore)                         \
   X(cairo_save)                            \
   X(cairo_scale)                           \
+  X(cairo_scaled_font_text_to_glyphs)      \
   X(cairo_set_font_face)                   \
+  X(cairo_set_font_options)                \
   X(cairo_set_font_size)                   \
   X(cairo_set_line_width)                  \
   X(cairo_set_operator)                    \
   X(cairo_set_source_rgb)                  \
   X(cairo_set_source_surface)              \
   X(cairo_show_page)                       \
-  X(cairo_show_text)                       \
+  X(cairo_show_text_glyphs)                \
   X(cairo_status)                          \
   X(cairo_status_to_string)                \
   X(cairo_stroke)                          \
@@ -79,6 +88,7 @@ struct CairoLibrary {
   X(cairo_surface_flush)                   \
   X(cairo_surface_mark_dirty)              \
   X(cairo_surface_status)                  \
+  X(cairo_text_cluster_free)               \
   X(cairo_text_extents)                    \
   X(cairo_translate)                       \
   X(FT_Done_Face)                          \
@@ -206,36 +216,138 @@ void FillOrRing(cairo_t* cairo, double thickness, Color stroke, Color fill,
   }
 }
 
+constexpr double kUnkernedSlack = 0.02;
+
+/// The text without the characters that have no look of their own (a joiner, a soft hyphen, a direction mark),
+/// which the drawing library would show as marks of their own where the screen shows nothing.
+std::string Visible(std::string_view text) {
+  std::string visible;
+  for (std::size_t offset = 0; offset < text.size();) {
+    const std::size_t start = offset;
+    if (!IsDefaultIgnorable(NextCodePoint(text, offset))) visible += text.substr(start, offset - start);
+  }
+  return visible;
+}
+
+double Advance(cairo_t* cairo, std::string_view text) {
+  const std::string visible = Visible(text);
+  cairo_text_extents_t extents;
+  Cairo().cairo_text_extents(cairo, visible.c_str(), &extents);
+  return extents.x_advance;
+}
+
+/// Draws a line from (x, y) with the visible characters only, and gives each of their glyphs, as the text that a
+/// reader copies, its character with the invisible ones that follow it, so that nothing is lost from the text.
+void ShowLine(cairo_t* cairo, double x, double y, std::string_view line) {
+  std::string visible;
+  std::vector<int> bytesOfEach;  // Of each visible character, in the line, with the invisible ones after it.
+  int leading = 0;
+  for (std::size_t offset = 0; offset < line.size();) {
+    const std::size_t start = offset;
+    const bool shows = !IsDefaultIgnorable(NextCodePoint(line, offset));
+    const int bytes = static_cast<int>(offset - start);
+    if (shows) {
+      visible += line.substr(start, offset - start);
+      bytesOfEach.push_back(bytes);
+    } else {
+      (bytesOfEach.empty() ? leading : bytesOfEach.back()) += bytes;
+    }
+  }
+  if (visible.empty()) return;
+  bytesOfEach.front() += leading;
+
+  cairo_glyph_t* glyphs = nullptr;
+  int glyphCount = 0;
+  cairo_text_cluster_t* clusters = nullptr;
+  int clusterCount = 0;
+  cairo_text_cluster_flags_t flags{};
+  if (Cairo().cairo_scaled_font_text_to_glyphs(Cairo().cairo_get_scaled_font(cairo), x, y, visible.c_str(),
+                                               static_cast<int>(visible.size()), &glyphs, &glyphCount, &clusters,
+                                               &clusterCount, &flags) == CAIRO_STATUS_SUCCESS) {
+    // Each cluster covers whole characters of the visible text; it then covers the same ones in the line.
+    std::size_t offset = 0;
+    std::size_t character = 0;
+    for (int i = 0; i < clusterCount; ++i) {
+      const std::size_t end = offset + static_cast<std::size_t>(clusters[i].num_bytes);
+      int bytes = 0;
+      while (offset < end && character < bytesOfEach.size()) {
+        NextCodePoint(visible, offset);
+        bytes += bytesOfEach[character++];
+      }
+      clusters[i].num_bytes = bytes;
+    }
+    Cairo().cairo_show_text_glyphs(cairo, line.data(), static_cast<int>(line.size()), glyphs, glyphCount, clusters,
+                                   clusterCount, flags);
+  }
+  Cairo().cairo_glyph_free(glyphs);
+  Cairo().cairo_text_cluster_free(clusters);
+}
+
+/// The lines of a text in a box `width` wide: each paragraph is broken where its script allows a new line (between
+/// words, after a hyphen or a slash, between Chinese or Japanese characters), and a word wider than the box between
+/// two of its characters, so that nothing runs past the box and no letter is cut in two.
 std::vector<std::string> BreakLines(cairo_t* measure, std::string_view text, double width) {
-  std::vector<std::string> lines;
-  const auto advance = [&](const std::string& run) {
-    cairo_text_extents_t extents;
-    Cairo().cairo_text_extents(measure, run.c_str(), &extents);
-    return extents.x_advance;
+  const auto withoutClosingSpaces = [](std::string_view run) {
+    return run.substr(0, std::min(run.size(), run.find_last_not_of(' ') + 1));
   };
+  // A line may run past the box by the spaces at its end, which are not drawn, and by the little that its letters
+  // take more here than on the screen, which kerns them, when the box was made to the text's measure there.
+  const double room = width + std::abs(width) * kUnkernedSlack;
+  const auto fits = [&](std::string_view run) { return Advance(measure, withoutClosingSpaces(run)) <= room; };
+  std::vector<std::string> lines;
   std::size_t start = 0;
   while (start <= text.size()) {
     const std::size_t end = std::min(text.find('\n', start), text.size());
     std::string_view paragraph = text.substr(start, end - start);
     if (!paragraph.empty() && paragraph.back() == '\r') paragraph.remove_suffix(1);
-    std::string line;
-    std::size_t at = 0;
-    while (at <= paragraph.size()) {
-      const std::size_t space = std::min(paragraph.find(' ', at), paragraph.size());
-      const std::string_view word = paragraph.substr(at, space - at);
-      std::string longer = line.empty() ? std::string(word) : line + " " + std::string(word);
-      if (!line.empty() && advance(longer) > width) {
-        lines.push_back(std::move(line));
-        line = std::string(word);
-      } else {
-        line = std::move(longer);
+    std::size_t lineStart = 0;
+    std::size_t lineEnd = 0;
+    for (const std::size_t next : LineBreakOpportunities(paragraph)) {
+      if (next <= lineStart) continue;
+      if (fits(paragraph.substr(lineStart, next - lineStart))) {
+        lineEnd = next;
+        continue;
       }
-      at = space + 1;
+      if (lineEnd > lineStart) {
+        lines.emplace_back(withoutClosingSpaces(paragraph.substr(lineStart, lineEnd - lineStart)));
+        lineStart = lineEnd;
+      }
+      // A word that is wider than the box by itself: as many of its characters as fit on each line, one at least.
+      while (lineStart < next && !fits(paragraph.substr(lineStart, next - lineStart))) {
+        const std::vector<std::size_t> characters = GraphemeBoundaries(paragraph.substr(lineStart, next - lineStart));
+        std::size_t low = 1;
+        std::size_t high = characters.size() - 1;
+        while (low < high) {
+          const std::size_t middle = (low + high + 1) / 2;
+          fits(paragraph.substr(lineStart, characters[middle])) ? low = middle : high = middle - 1;
+        }
+        lines.emplace_back(paragraph.substr(lineStart, characters[low]));
+        lineStart += characters[low];
+      }
+      lineEnd = next;
     }
-    lines.push_back(std::move(line));
+    lines.emplace_back(paragraph.substr(lineStart));
     start = end + 1;
   }
   return lines;
+}
+
+/// A line as it is drawn from left to right: a stretch of Arabic or Hebrew with its letters from the last to the
+/// first, each with its marks.
+std::string VisualOrder(std::string_view line) {
+  std::string shown;
+  for (const BidiRun& run : BidiRuns(line)) {
+    const std::string_view part = line.substr(run.start, run.length);
+    if (!run.rightToLeft) {
+      shown += part;
+      continue;
+    }
+    const std::vector<std::size_t> characters = GraphemeBoundaries(part);
+    for (std::size_t i = characters.size() - 1; i > 0; --i) {
+      shown += part.substr(characters[i - 1], characters[i] - characters[i - 1]);
+    }
+  }
+  return shown;
 }
 
 std::shared_ptr<cairo_surface_t> CopyOf(const std::shared_ptr<cairo_surface_t>& surface) {
@@ -339,6 +451,12 @@ void PdfDocument::Paragraph(PdfPage page, std::string_view text, double left, do
   const std::string valid = EncodeUtf8(DecodeUtf8(text));
   text = valid;
   cairo_t* measure = state_->measure.get();
+  // Measured as the page draws them: a picture in memory would round each letter's advance to whole points.
+  cairo_font_options_t* exact = Cairo().cairo_font_options_create();
+  Cairo().cairo_font_options_set_hint_metrics(exact, CAIRO_HINT_METRICS_OFF);
+  Cairo().cairo_font_options_set_hint_style(exact, CAIRO_HINT_STYLE_NONE);
+  Cairo().cairo_set_font_options(measure, exact);
+  Cairo().cairo_font_options_destroy(exact);
   Cairo().cairo_set_font_face(measure, face);
   Cairo().cairo_set_font_size(measure, size);
   cairo_font_extents_t metrics;
@@ -357,25 +475,21 @@ void PdfDocument::Paragraph(PdfPage page, std::string_view text, double left, do
   if (verticalAlign == PdfVerticalAlign::Bottom) offset = height - block;
   const double pageTop = target.height - top + offset;
   for (std::size_t i = 0; i < broken.size(); ++i) {
-    cairo_text_extents_t extents;
-    Cairo().cairo_text_extents(measure, broken[i].c_str(), &extents);
+    const double advance = Advance(measure, broken[i]);
     double x = left;
-    if (align == PdfAlign::Centre) x += (width - extents.x_advance) / 2;
-    if (align == PdfAlign::Right) x += width - extents.x_advance;
+    if (align == PdfAlign::Centre) x += (width - advance) / 2;
+    if (align == PdfAlign::Right) x += width - advance;
     // The font's own box sits in the middle of its line.
     const double lineTop = pageTop + static_cast<double>(i) * lineHeight;
     const double baseline = lineTop + lineHeight / 2 + (metrics.ascent - metrics.descent) / 2;
-    lines.push_back({broken[i], x, baseline});
+    lines.push_back({VisualOrder(broken[i]), x, baseline});
   }
   std::shared_ptr<cairo_font_face_t> kept = state_->fonts.find(font.name)->second;
   target.drawings.push_back([kept, lines = std::move(lines), size, color](cairo_t* cairo, double) {
     Cairo().cairo_set_font_face(cairo, kept.get());
     Cairo().cairo_set_font_size(cairo, size);
     SetColor(cairo, color);
-    for (const Line& line : lines) {
-      Cairo().cairo_move_to(cairo, line.x, line.baseline);
-      Cairo().cairo_show_text(cairo, line.text.c_str());
-    }
+    for (const Line& line : lines) ShowLine(cairo, line.x, line.baseline, line.text);
   });
 }
 

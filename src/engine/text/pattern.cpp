@@ -68,6 +68,54 @@ std::pair<std::string_view, std::size_t> GroupName(std::string_view text) {
   return {digits, digits.size()};
 }
 
+constexpr std::string_view kWordMarks = "\\p{M}\\p{Pc}";
+
+/// The expression with \w and \W as Unicode counts a word character: a letter with the marks that follow it (an
+/// accent written apart, the vowel signs of Indic scripts, Arabic vowels), a digit or a connector such as the
+/// underscore. The library's own class leaves the marks out, so that a name typed in those scripts would fail a
+/// pattern of word characters.
+std::string WithMarksInWords(std::string_view expression) {
+  std::string written;
+  bool inClass = false;
+  for (std::size_t i = 0; i < expression.size(); ++i) {
+    const char c = expression[i];
+    const char next = i + 1 < expression.size() ? expression[i + 1] : '\0';
+    if (c == '\\' && next == 'Q') {
+      const std::size_t end = expression.find("\\E", i + 2);
+      const std::size_t stop = end == expression.npos ? expression.size() : end + 2;
+      written += expression.substr(i, stop - i);
+      i = stop - 1;
+    } else if (c == '\\' && next == 'w') {
+      written += inClass ? fmt::format("\\w{}", kWordMarks) : fmt::format("[\\w{}]", kWordMarks);
+      ++i;
+    } else if (c == '\\' && next == 'W' && !inClass) {
+      written += fmt::format("[^\\w{}]", kWordMarks);
+      ++i;
+    } else if (c == '\\' && next != '\0') {
+      written += expression.substr(i, 2);
+      ++i;
+    } else if (inClass && c == '[' && (next == ':' || next == '.' || next == '=')) {
+      // A class by name, such as [:alpha:], whose closing bracket does not close the set.
+      const std::size_t end = expression.find(std::string{next, ']'}, i + 2);
+      const std::size_t stop = end == expression.npos ? i + 1 : end + 2;
+      written += expression.substr(i, stop - i);
+      i = stop - 1;
+    } else if (!inClass && c == '[') {
+      inClass = true;
+      // A bracket at the start of a set is one of its characters.
+      std::size_t j = i + 1;
+      if (j < expression.size() && expression[j] == '^') ++j;
+      if (j < expression.size() && expression[j] == ']') ++j;
+      written += expression.substr(i, j - i);
+      i = j - 1;
+    } else {
+      if (inClass && c == ']') inClass = false;
+      written += c;
+    }
+  }
+  return written;
+}
+
 }  // namespace
 
 struct Pattern::Code {
@@ -84,9 +132,15 @@ Pattern::Pattern(std::string_view expression, PatternCase letterCase) {
                                 PCRE2_ALT_BSUX | (letterCase == PatternCase::Ignore ? PCRE2_CASELESS : 0);
   int error = 0;
   PCRE2_SIZE errorOffset = 0;
-  code->compiled.reset(
-      Pcre().pcre2_compile(Units(expression), expression.size(), options, &error, &errorOffset, nullptr));
-  if (!code->compiled) throw Error("Invalid pattern \"{}\" at {}: {}", expression, errorOffset, ErrorText(error));
+  const std::string compiled = WithMarksInWords(expression);
+  code->compiled.reset(Pcre().pcre2_compile(Units(compiled), compiled.size(), options, &error, &errorOffset, nullptr));
+  if (!code->compiled) {
+    // Where the fault lies in the expression as written.
+    pcre2_code* original =
+        Pcre().pcre2_compile(Units(expression), expression.size(), options, &error, &errorOffset, nullptr);
+    if (original) Pcre().pcre2_code_free(original);
+    throw Error("Invalid pattern \"{}\" at {}: {}", expression, errorOffset, ErrorText(error));
+  }
   Pcre().pcre2_set_match_limit(code->limits.get(), kMatchLimit);
   Pcre().pcre2_set_heap_limit(code->limits.get(), kHeapLimitKilobytes);
   code_ = std::move(code);

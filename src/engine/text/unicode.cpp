@@ -3,6 +3,7 @@
 #include <unicode/brkiter.h>
 #include <unicode/bytestream.h>
 #include <unicode/idna.h>
+#include <unicode/normalizer2.h>
 #include <unicode/ubidi.h>
 #include <unicode/uchar.h>
 #include <unicode/utext.h>
@@ -98,6 +99,10 @@ std::string DecodeText(std::string_view bytes) {
 bool IsWhiteSpace(char32_t codePoint) { return u_isUWhiteSpace(Signed(codePoint)); }
 bool IsLetterOrDigit(char32_t codePoint) { return u_isalnum(Signed(codePoint)); }
 bool IsControl(char32_t codePoint) { return u_charType(Signed(codePoint)) == U_CONTROL_CHAR; }
+bool IsMark(char32_t codePoint) { return (U_GET_GC_MASK(Signed(codePoint)) & U_GC_M_MASK) != 0; }
+bool IsDefaultIgnorable(char32_t codePoint) {
+  return u_hasBinaryProperty(Signed(codePoint), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+}
 
 char32_t ToLower(char32_t codePoint) { return u_tolower(Signed(codePoint)); }
 char32_t ToUpper(char32_t codePoint) { return u_toupper(Signed(codePoint)); }
@@ -105,7 +110,19 @@ std::string ToLower(std::string_view text) { return MapCodePoints(text, u_tolowe
 std::string ToUpper(std::string_view text) { return MapCodePoints(text, u_toupper); }
 
 std::string FoldCase(std::string_view text) {
-  return MapCodePoints(text, [](UChar32 codePoint) { return u_foldCase(codePoint, U_FOLD_CASE_DEFAULT); });
+  // Folded in full, so that "ß" is "ss" as in "STRASSE", and composed, so that an accent written apart from its letter
+  // is the same as the accented letter.
+  const std::string valid = MapCodePoints(text, [](UChar32 codePoint) { return codePoint; });
+  icu::UnicodeString folded =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(valid.data(), static_cast<int>(valid.size())));
+  folded.foldCase(U_FOLD_CASE_DEFAULT);
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* composed = icu::Normalizer2::getNFCInstance(status);
+  Check(status);
+  icu::UnicodeString normal = composed->normalize(folded, status);
+  Check(status);
+  std::string result;
+  return normal.toUTF8String(result);
 }
 
 std::vector<std::size_t> GraphemeBoundaries(std::string_view text) {

@@ -23,6 +23,11 @@ std::string DecodeText(std::string_view bytes);
 bool IsWhiteSpace(char32_t codePoint);
 bool IsLetterOrDigit(char32_t codePoint);
 bool IsControl(char32_t codePoint);
+/// A mark that belongs to the letter before it: an accent written apart, a vowel sign, a virama.
+bool IsMark(char32_t codePoint);
+/// A character with no look of its own, such as a joiner, a soft hyphen or a direction mark: a text drawn without
+/// the rules of its script leaves it out.
+bool IsDefaultIgnorable(char32_t codePoint);
 
 /// The same in every culture. `Culture` has the forms for text that a person reads.
 char32_t ToLower(char32_t codePoint);

@@ -9,6 +9,7 @@
 #include "engine/formats/image.h"
 #include "engine/formats/installed_fonts.h"
 #include "engine/system/files.h"
+#include "engine/text/strings.h"
 #include "support/full_disk.h"
 #include "support/pixels.h"
 #include "support/program.h"
@@ -70,9 +71,9 @@ struct SquarePage {
   PdfPage page = document.AddPage(400, 400);
   PdfFont font = document.Font("Roboto-Medium");
 
-  /// Three words that cannot share a 60-point line, in a box 100 points high whose top is at 300, in teal.
+  /// Three words that cannot share a 75-point line, in a box 100 points high whose top is at 300, in teal.
   void ThreeWords(double left, PdfAlign align, PdfVerticalAlign vertical) {
-    document.Paragraph(page, "Alpha Bravo Charlie", left, 300, font, 20, 24, 60, 100, kTeal, align, vertical);
+    document.Paragraph(page, "Alpha Bravo Charlie", left, 300, font, 20, 24, 75, 100, kTeal, align, vertical);
   }
   /// The text of the page saved under `name`.
   std::string SavedText(const std::string& name) {
@@ -87,10 +88,78 @@ TEST(Pdf, ParagraphsWrapInsideTheirBoxAndAlign) {
   const std::string text = sample.SavedText("wrap.pdf");
   EXPECT_NE(text.find("Alpha\nBravo\nCharlie"), std::string::npos) << text;
   const Bitmap picture = Rendered(sample.folder, sample.folder / "wrap.pdf");
-  // The lines fill the lowest 72 points of the box (200..272), flush with its right edge at 160.
-  EXPECT_GT(Coverage(picture, {130, 200, 30, 72}, kTeal, 0.3f), 0.05f);
-  EXPECT_EQ(Coverage(picture, {100, 275, 60, 25}, kTeal, 0.3f), 0);
-  EXPECT_EQ(Coverage(picture, {162, 190, 60, 110}, kTeal, 0.3f), 0);
+  // The lines fill the lowest 72 points of the box (200..272), flush with its right edge at 175.
+  EXPECT_GT(Coverage(picture, {145, 200, 30, 72}, kTeal, 0.3f), 0.05f);
+  EXPECT_EQ(Coverage(picture, {100, 275, 75, 25}, kTeal, 0.3f), 0);
+  EXPECT_EQ(Coverage(picture, {177, 190, 60, 110}, kTeal, 0.3f), 0);
+}
+
+TEST(Pdf, AWordWiderThanItsBoxBreaksBetweenItsLettersAndNothingRunsPast) {
+  // An address, a long name, letters with their accents written apart, and a word between slashes: each one a line
+  // too wide for the box on its own.
+  // (Without hyphens, which the reader of the text drops at the end of a line.)
+  for (const std::string word :
+       {"https://example.com/quotes/2024/lukasiewicz_and_sons/drive_unit", "ΑλέξανδροςΑλέξανδροςΑλέξανδρος",
+        "Zoe\u0308Zoe\u0308Zoe\u0308Zoe\u0308Zoe\u0308Zoe\u0308Zoe\u0308Zoe\u0308",
+        "C:\\path\\..\\x\\Dmitri\\Quote_2024_0001_final_final"}) {
+    SquarePage sample;
+    sample.document.Paragraph(sample.page, "Ann " + word, 100, 380, sample.font, 14, 17, 120, 300, kTeal,
+                              PdfAlign::Left, PdfVerticalAlign::Top);
+    const std::string text = sample.SavedText("long.pdf");
+    const Bitmap picture = Rendered(sample.folder, sample.folder / "long.pdf");
+    EXPECT_EQ(Coverage(picture, {222, 0, 178, 400}, kTeal, 0.3f), 0) << word;
+    EXPECT_GT(Coverage(picture, {100, 0, 120, 400}, kTeal, 0.3f), 0) << word;
+    // Every letter is there once, in order, on lines of their own.
+    std::string joined = text.substr(0, text.find('\f'));
+    EXPECT_GE(std::ranges::count(joined, '\n'), 3) << text;
+    std::erase(joined, '\n');
+    EXPECT_THAT(joined, testing::AnyOf("Ann" + word, "Ann " + word)) << text;
+  }
+}
+
+TEST(Pdf, ACodeInABoxMadeToItsKernedMeasureStaysOnOneLine) {
+  SquarePage sample;
+  sample.document.Paragraph(sample.page, "DU-L-BH-6024/BR/EN", 20, 380, sample.font, 10, 12, 97, 20, kInk,
+                            PdfAlign::Left, PdfVerticalAlign::Top);
+  EXPECT_THAT(sample.SavedText("code.pdf"), testing::HasSubstr("DU-L-BH-6024/BR/EN\n"));
+}
+
+TEST(Pdf, RightToLeftWordsAreLaidFromTheRightAndReadBackInTheirOrder) {
+  SquarePage sample;
+  const std::vector<std::string> texts = {"\u0645\u062D\u0645\u062F \u0639\u0644\u064A", "\u05E9\u05DC\u05D5\u05DD abc",
+                                          "Ann 12"};
+  double top = 380;
+  for (const std::string& text : texts) {
+    sample.document.Paragraph(sample.page, text, 20, top, sample.font, 14, 17, 300, 20, kInk, PdfAlign::Left,
+                              PdfVerticalAlign::Top);
+    top -= 40;
+  }
+  std::string read = sample.SavedText("rtl.pdf");
+  // The reader marks where a stretch from right to left begins and ends.
+  for (const std::string_view mark : {"\u202A", "\u202B", "\u202C"}) read = ReplaceAll(read, mark, "");
+  for (const std::string& text : texts) EXPECT_THAT(read, testing::HasSubstr(text)) << read;
+}
+
+TEST(Pdf, CharactersThatOnlyJoinOrBreakOthersAreNotDrawn) {
+  // A joiner inside an emoji or a Persian word, a soft hyphen from a web page, a word joiner, a byte order mark, a
+  // direction mark: the page shows the letters round them as if they were not there.
+  SquarePage sample;
+  const std::vector<std::string> texts = {"xx", "x\u200Dx", "x\u200Cx", "x\u00ADx", "x\u2060x", "x\uFEFFx", "x\u200Fx"};
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    sample.document.Paragraph(sample.page, texts[i], 20, 380 - 40 * static_cast<double>(i), sample.font, 20, 24, 300,
+                              30, kInk, PdfAlign::Left, PdfVerticalAlign::Top);
+  }
+  std::string text = sample.SavedText("ignorable.pdf");
+  // (The reader puts a direction mark between marks of its own.)
+  for (const std::string_view mark : {"\u202B", "\u202C"}) text = ReplaceAll(text, mark, "");
+  const Bitmap picture = Rendered(sample.folder, sample.folder / "ignorable.pdf");
+  const float plain = Coverage(picture, {15, 340, 100, 40}, kInk, 0.3f);
+  ASSERT_GT(plain, 0);
+  for (std::size_t i = 1; i < texts.size(); ++i) {
+    EXPECT_EQ(Coverage(picture, {15, 340 - 40 * static_cast<float>(i), 100, 40}, kInk, 0.3f), plain) << i;
+  }
+  // They are still in the text that a reader copies.
+  for (const std::string& copied : texts) EXPECT_THAT(text, testing::HasSubstr(copied + "\n"));
 }
 
 TEST(Pdf, ABadByteInATextCostsThatCharacterAndNotTheDocument) {

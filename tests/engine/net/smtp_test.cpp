@@ -47,6 +47,52 @@ TEST_F(Smtp, DeliversAccentsAttachmentsAndHiddenCopiesOverBothKindsOfTls) {
   }
 }
 
+TEST_F(Smtp, NamesOfEveryScriptArriveAsTypedOnLinesOfLawfulLength) {
+  MailServer server(folder.Root());
+  server.certificate.Trust();
+  message.from = "Zoë Łukasiewicz <zoe@example.com>";
+  message.to = {R"("O'Brien & \"Sons\"" <ob@example.com>)", R"("Lee, Ann" <ann@example.com>)", "محمد <m@example.com>",
+                "\U0001F469\u200D\U0001F527 Ana <ana@example.com>"};
+  const std::vector<std::string> texts = {"Αλέξανδρος",
+                                          "Дмитрий",
+                                          "李小龍",
+                                          "محمد",
+                                          "\U0001F469\u200D\U0001F527 Ana",
+                                          "e\u0301",
+                                          "a\u00A0b\u2009c",
+                                          "%s %n {} ${x}",
+                                          R"(O'Brien & "Sons" <b>)",
+                                          R"(C:\path\..\x)",
+                                          std::string(100, 'x'),
+                                          [] {
+                                            std::string long_;
+                                            for (int i = 0; i < 1700; ++i) long_ += "李";
+                                            return long_;
+                                          }()};
+  for (const std::string& text : texts) {
+    message.subject = text;
+    message.body = text;
+    ASSERT_EQ(ErrorOfSending(server.Settings()), "") << text;
+  }
+  const std::vector<ReceivedMail> mails = server.Mails();
+  ASSERT_EQ(mails.size(), texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(mails[i].headers.at("subject"), texts[i]);
+    EXPECT_EQ(mails[i].body, texts[i]);
+    const std::string& raw = mails[i].raw;
+    for (std::size_t start = 0; start < raw.size();) {
+      const std::size_t end = std::min(raw.find("\r\n", start), raw.size());
+      EXPECT_LE(end - start, 998u) << raw.substr(start, end - start);
+      start = end + 2;
+    }
+  }
+  EXPECT_EQ(mails[0].headers.at("from"), message.from);
+  EXPECT_THAT(mails[0].headers.at("to"), HasSubstr(R"("O'Brien & \"Sons\"" <ob@example.com>)"));
+  EXPECT_THAT(mails[0].headers.at("to"), HasSubstr(R"("Lee, Ann" <ann@example.com>)"));
+  EXPECT_THAT(mails[0].headers.at("to"), HasSubstr("محمد <m@example.com>"));
+  EXPECT_THAT(mails[0].headers.at("to"), HasSubstr("\U0001F469\u200D\U0001F527 Ana <ana@example.com>"));
+}
+
 TEST_F(Smtp, EveryFailureHasATextAndDeliversNothing) {
   MailServer server(folder.Root());
   EXPECT_THAT(ErrorOfSending(server.Settings()), HasSubstr("certificate"));

@@ -41,6 +41,20 @@ TEST(Unicode, FindsCharactersLinesAndDirections) {
   EXPECT_EQ(DomainToAscii("a..b"), std::nullopt);
 }
 
+TEST(Unicode, TextsThatDifferOnlyByCaseOrByHowTheirAccentsAreWrittenAreEqualIgnoringCase) {
+  const std::pair<std::string, std::string> same[] = {{"Straße", "STRASSE"},         {"\u00C9lodie", "e\u0301lodie"},
+                                                      {"Zo\u00EB", "ZOE\u0308"},     {"ǅemal", "ǆEMAL"},
+                                                      {"ΣΊΣΥΦΟΣ", "σίσυφος"},        {"Ḟ", "f\u0307"},
+                                                      {"ŁUKASIEWICZ", "łukasiewicz"}};
+  for (const auto& [a, b] : same) {
+    EXPECT_TRUE(EqualsIgnoreCase(a, b)) << a << " " << b;
+    EXPECT_TRUE(EndsWithIgnoreCase("Herr " + a, b)) << a << " " << b;
+  }
+  EXPECT_FALSE(EqualsIgnoreCase("Straße", "Strase"));
+  EXPECT_FALSE(EqualsIgnoreCase("e", "\u00E9"));
+  EXPECT_EQ(FoldCase("Caf\xE9"), "caf\uFFFD");
+}
+
 TEST(Culture, SortsAndChangesCaseAsItsReadersDo) {
   SlotStore slots;
   SetCurrentCulture("FR-fr");
@@ -62,6 +76,25 @@ TEST(Pattern, FindsAndReplaces) {
   EXPECT_EQ(Pattern("x*").Replace("éxb", "-"), "-é--b-");
   EXPECT_TRUE(Pattern("").IsMatch({}));
   EXPECT_TRUE(Pattern("^É$", PatternCase::Ignore).IsMatch("é"));
+}
+
+TEST(Pattern, AWordCharacterTakesTheMarksOfItsLetter) {
+  // Written apart and joined to the letter before: an accent typed after its letter, the vowel signs and the virama
+  // of Devanagari, Arabic vowels, a Thai vowel above.
+  for (const std::string name : {"Ze\u0301bre", "\u0915\u093F\u0930\u0923", "\u0928\u092E\u0938\u094D\u0924\u0947",
+                                 "\u0645\u064F\u062D\u064E\u0645\u0651\u064E\u062F", "\u0E01\u0E34\u0E19"}) {
+    EXPECT_TRUE(Pattern(R"(^\w+$)").IsMatch(name)) << name;
+    EXPECT_TRUE(Pattern(R"(^[\w.]+$)").IsMatch(name)) << name;
+    EXPECT_FALSE(Pattern(R"(\W)").IsMatch(name)) << name;
+  }
+  // Only where the pattern means a word character.
+  EXPECT_FALSE(Pattern(R"(^[a-z]+$)").IsMatch("e\u0301"));
+  EXPECT_FALSE(Pattern(R"(^\\w$)").IsMatch("w\u0301"));
+  EXPECT_TRUE(Pattern(R"(^\\w$)").IsMatch("\\w"));
+  EXPECT_TRUE(Pattern(R"(^\Q\w\E$)").IsMatch("\\w"));
+  EXPECT_TRUE(Pattern(R"(^[[:alpha:]\w]+$)").IsMatch("e\u0301"));
+  EXPECT_TRUE(Pattern(R"(^[]\w]+$)").IsMatch("]e\u0301"));
+  EXPECT_TRUE(Pattern(R"(^\W+$)").IsMatch(" -\u00A0"));
 }
 
 TEST(Pattern, ReportsBadSyntaxAndRunawayBacktracking) {

@@ -1,3 +1,4 @@
+#include "engine/text/unicode.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/control_scene.h"
 #include "engine/ui/controls/button.h"
@@ -223,11 +224,19 @@ TEST_F(ControlsTest, AScrollSnapRestsOnTheNearestPage) {
   EXPECT_EQ(Journal(), "page=1 page=2 ");
 }
 
-TEST_F(ControlsTest, ADropdownChoosesByClickAndKeysAndClosesBeside) {
-  const std::string item =
-      Box("Item", {0, 0, 200, 40}, R"("Image": {}, "Toggle": {})", Box("Text", {0, 0, 200, 40}, R"("Label": {})"));
-  const std::string list = Box("List", {0, -100, 200, 100}, R"("RectMask": {}, "ScrollView": {"content": "./Items"})",
-                               Box("Items", {0, 0, 200, 40}, "", item));
+/// Dropdowns and what they open: a list of toggles, each with its label.
+class DropdownTest : public ControlScene {
+ protected:
+  static std::string OpenedList() {
+    const std::string item =
+        Box("Item", {0, 0, 200, 40}, R"("Image": {}, "Toggle": {})", Box("Text", {0, 0, 200, 40}, R"("Label": {})"));
+    return Box("List", {0, -100, 200, 100}, R"("RectMask": {}, "ScrollView": {"content": "./Items"})",
+               Box("Items", {0, 0, 200, 40}, "", item));
+  }
+};
+
+TEST_F(DropdownTest, ChoosesByClickAndKeysAndClosesBeside) {
+  const std::string list = OpenedList();
   Show({Box("Country", {100, 20, 200, 40}, R"("Image": {}, "Dropdown": {"listTemplate": "./List",
                 "options": ["Austria", "Belgium", "Chile", "Denmark", "Égypte"]})",
             list),
@@ -242,6 +251,25 @@ TEST_F(ControlsTest, ADropdownChoosesByClickAndKeysAndClosesBeside) {
   user.Click(Vec2(650, 425));
   EXPECT_EQ(Journal(), "value=3 value=4 ");
   EXPECT_FALSE(app.Find<Dropdown>("Country")->IsOpen());
+}
+
+TEST_F(DropdownTest, FindsATypedNameWhateverItsCaseAndHowItsAccentIsTyped) {
+  const std::string list = OpenedList();
+  Show({Box("Street", {100, 20, 200, 40}, R"("Image": {}, "Dropdown": {"listTemplate": "./List",
+                "options": ["Strand", "Stra\u00DFe", "E\u0301cole", "\u00C9tang"]})",
+            list)});
+  Note(app.Find<Dropdown>("Street")->onValueChanged, "value");
+  for (const std::string typed : {"STRASS", "\u00C9co", "e\u0301t"}) {
+    user.Click("Street");
+    for (std::size_t offset = 0; offset < typed.size();) {
+      const std::size_t start = offset;
+      NextCodePoint(typed, offset);
+      user.Type(typed.substr(start, offset - start));
+    }
+    user.Press(Key::Enter);
+    app.StepSeconds(2);
+  }
+  EXPECT_EQ(Journal(), "value=1 value=2 value=3 ");
 }
 
 TEST_F(ControlsTest, AColourPickerKeepsItsHueThroughBlack) {

@@ -52,11 +52,28 @@ struct Mailbox {
   }
 };
 
+/// The name before an address as it is read: in quotes it may hold a comma or an angle bracket, and a backslash there
+/// stands before a quote or a backslash that belongs to the name.
+std::string DisplayName(std::string_view text) {
+  std::string name;
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '"') {
+      quoted = !quoted;
+    } else if (quoted && text[i] == '\\' && i + 1 < text.size()) {
+      name += text[++i];
+    } else {
+      name += text[i];
+    }
+  }
+  return Trim(name);
+}
+
 Mailbox ParseMailbox(std::string_view text) {
   if (std::ranges::any_of(text, IsControl)) throw Error("A mail address may not hold a line break");
   Mailbox mailbox{.address = Trim(text)};
   if (const std::size_t open = mailbox.address.rfind('<'); open != text.npos && mailbox.address.ends_with('>')) {
-    mailbox.name = ReplaceAll(Trim(mailbox.address.substr(0, open)), "\"", "");
+    mailbox.name = DisplayName(mailbox.address.substr(0, open));
     mailbox.address = mailbox.address.substr(open + 1, mailbox.address.size() - open - 2);
   }
   const std::string& address = mailbox.address;

@@ -156,7 +156,8 @@ void DropdownList::Search(const std::string& typed) {
   const double now = Clock().UnscaledTime();
   if (now - std::exchange(searchTime_, now) > kSearchSeconds) search_.clear();
   if (search_.empty() && typed == " ") return;
-  search_ += FoldCase(typed);
+  // Folded with what came before, so that an accent typed after its letter joins it.
+  search_ = FoldCase(search_ + typed);
   const std::vector<DropdownOption>& options = dropdown_->Options();
   const auto match =
       std::ranges::find_if(options, [this](const auto& option) { return FoldCase(option.text).starts_with(search_); });

@@ -1,5 +1,7 @@
 #include "engine/ui/controls/text_editor.h"
 
+#include <algorithm>
+
 #include "engine/core/maths.h"
 #include "engine/text/unicode.h"
 
@@ -30,8 +32,7 @@ int ToCaretStop(const std::u32string& text, int position, int direction) {
 }
 
 bool IsWordCharacter(char32_t character) {
-  const bool accent = character >= 0x300 && character < 0x370;
-  return accent || character == U'_' || IsLetterOrDigit(character);
+  return IsMark(character) || character == U'_' || IsLetterOrDigit(character);
 }
 
 }  // namespace
@@ -96,8 +97,18 @@ void TextEditor::Insert(std::u32string_view characters, int limit, const Filter&
   std::u32string text = state_.text;
   text.erase(start, SelectionEnd() - start);
   int position = start;
-  for (char32_t character : characters) {
-    if (limit > 0 && static_cast<int>(text.size()) >= limit) break;
+  // What the limit cuts off goes by whole characters as a reader sees them: a letter keeps its accent, and a joined
+  // emoji is not cut in two.
+  const std::vector<int> wholes = CaretStops(std::u32string(characters));
+  int whole = start;
+  for (int i = 0; i < static_cast<int>(characters.size()); ++i) {
+    if (std::ranges::binary_search(wholes, i)) whole = position;
+    if (limit > 0 && static_cast<int>(text.size()) >= limit) {
+      text.erase(static_cast<std::size_t>(whole), static_cast<std::size_t>(position - whole));
+      position = whole;
+      break;
+    }
+    char32_t character = characters[i];
     if (filter) character = filter(text, position, character);
     if (character != 0) text.insert(text.begin() + position++, character);
   }
