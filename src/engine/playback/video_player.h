@@ -42,6 +42,9 @@ class VideoPlayer final : public Component {
 
   /// Seconds into the film.
   double Time() const { return time_; }
+  /// Seconds into the film of the picture on show, which moves on only when the next picture does: what shows the
+  /// film's progress as it plays changes with its pictures, not in every frame between them.
+  double PictureTime() const { return awaitsPicture_ ? time_ : shownTime_; }
   /// Shows the picture of that time as soon as it is decoded, also while paused, then raises `seekCompleted`.
   void SetTime(double seconds);
   /// Seconds; 0 until prepared.

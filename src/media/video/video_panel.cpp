@@ -151,7 +151,11 @@ void VeltoraVideoPlayerUiController::SetPlaying(bool playing) {
   }
 }
 
-double VeltoraVideoPlayerUiController::Time() const { return player->IsPrepared() ? player->Time() : 0; }
+double VeltoraVideoPlayerUiController::Time() const {
+  if (!player->IsPrepared()) return 0;
+  // While it plays, the bar moves on with the pictures; the player's clock runs on between them.
+  return player->IsPlaying() ? player->PictureTime() : player->Time();
+}
 
 double VeltoraVideoPlayerUiController::Length() const { return player->IsPrepared() ? player->Length() : 1; }
 

@@ -376,6 +376,36 @@ TEST_F(DrawingOnDemand, APlayingFilmIsDrawnWithEachOfItsPicturesAndAPausedOneIsN
   EXPECT_EQ(Frames(10), "..........");
 }
 
+TEST_F(DrawingOnDemand, AFilmsBarMovesOnWithItsPicturesNotInTheFramesBetween) {
+  const std::filesystem::path film = app.Home() / "film.mp4";
+  RunFfmpeg(app, {"-f", "lavfi", "-i", "color=c=black:s=32x24:r=10:d=2,format=gray,geq=lum='10*N'", "-c:v", "mpeg4",
+                  "-q:v", "2", "-pix_fmt", "yuv420p", film.string()});
+  app.Load(R"([{"name": "Bar", "components": {"Canvas": {}, "VideoPlayer": {"playOnAwake": false},
+                 "VeltoraVideoPlayerUiController": {"player": ".", "slider": "#Seek", "currentTimeText": "#Now"}},
+                 "children": [
+      {"name": "Seek", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [150, 10]}, "Image": {},
+         "Slider": {"fillRect": "./Fill"}}, "children": [
+        {"name": "Fill", "components": {"Rectangle": {}, "Image": {"color": "#0A0"}}}]},
+      {"name": "Now", "components": {"Rectangle": {"pin": "UpperCenter", "size": [60, 20]}, "Label": ""}}]}])");
+  const Ref<VideoPlayer> player = app.Find<VideoPlayer>("Bar");
+  player->url = film.string();
+  app.Find<RawImage>("Screen/Film")->SetTexture(player->GetTexture());
+  player->Play();
+  ASSERT_TRUE(app.StepUntil([&] { return player->IsPlaying() && player->Time() > 0.2; }));
+  // Ten pictures a second at sixty frames, and a slider that shows how far the film has come.
+  std::string playing;
+  double from = 0;
+  for (int i = 0; i < 30; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    if (i == 0) from = player->Time();
+    playing += Frames(1);
+  }
+  const double pictures = (player->Time() - from) * 10;
+  EXPECT_GT(app.Find<Slider>("Bar/Seek")->Value(), 0);
+  EXPECT_GE(std::ranges::count(playing, '#'), 2) << playing;
+  EXPECT_LE(std::ranges::count(playing, '#'), pictures + 2) << playing;
+}
+
 TEST(DrawingOnDemandOfServices, ADownloadsProgressIsDrawnAsItMovesAndTheNotificationAtRestIsNot) {
   TestApp app;
   app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
