@@ -236,8 +236,8 @@ TEST_F(ToolkitJourney, EscapeClosesThePopupMenuAndThenLeavesTheToolkit) {
   ASSERT_EQ(Scenes().Active().Name(), "toolkit");
   EXPECT_FALSE(Shows("Entries"));
   user.Press(Key::Escape);
-  app.StepSeconds(1);
-  EXPECT_NE(Scenes().Active().Name(), "toolkit");
+  // The scene before comes in on its own time.
+  EXPECT_TRUE(app.StepUntil([] { return Scenes().Active().Name() != "toolkit"; }));
 }
 
 TEST_F(ToolkitJourney, CardsStandInOneColumnAcrossWhereTwoCannotStandSideBySide) {

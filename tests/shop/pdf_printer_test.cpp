@@ -7,12 +7,14 @@
 #include "engine/scene/scene_object.h"
 #include "engine/system/files.h"
 #include "engine/system/folders.h"
+#include "engine/text/date_time.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/layout/fitters.h"
 #include "media/documents/ui_pdf_converter.h"
 #include "support/program.h"
 #include "support/test_app.h"
 #include "support/test_user.h"
+#include "support/time_zone.h"
 
 namespace veltora {
 namespace {
@@ -112,6 +114,40 @@ TEST_F(PdfPrinters, FillsACopyWithTheLastProviderAndLeavesThePathOnTheTemplate) 
   EXPECT_NE(text.find("Zoé"), std::string::npos) << text;
   app.StepSeconds(1);
   EXPECT_FALSE(user.Sees("Preparing the quote"));
+}
+
+TEST_F(PdfPrinters, ADocumentNamedAfterTheSameMinuteAsTheOneBeforeKeepsBothAndAFixedNameIsReplaced) {
+  const TimeZone paris("Europe/Paris");
+  Load("VeltoraPdfPrinter", "");
+  struct Case {
+    const char* what;
+    const char* pattern;
+    const char* first;
+    const char* second;
+    bool replaced;
+  };
+  for (const Case& test : {
+           Case{"one minute", "Quote_<Date>_<Time>.pdf", "2026-03-10T14:05:10Z", "2026-03-10T14:05:50Z", false},
+           Case{"the hour the clocks go through twice", "Quote_<Date>_<Time>.pdf", "2026-10-25T00:30:00Z",
+                "2026-10-25T01:30:00Z", false},
+           Case{"no marker", "Quote.pdf", "2026-03-10T14:05:10Z", "2026-03-10T14:07:00Z", true},
+       }) {
+    SCOPED_TRACE(test.what);
+    printer_->pdfName = test.pattern;
+    std::vector<std::string> paths;
+    for (const char* moment : {test.first, test.second}) {
+      // NOLINTNEXTLINE(bugprone-unchecked-optional-access): the moments are dates
+      Clock().SetNow(ParseIsoDate(moment).value().ToInstant());
+      app.Find("Done")->SetActive(false);
+      printer_->Generate();
+      ASSERT_TRUE(app.StepUntil([&] { return Done(); }));
+      paths.push_back(printer_->pdfTemplate->Get<ScenixUiPdfConverter>()->currentPdfPath);
+      EXPECT_TRUE(FileExists(paths.back()));
+    }
+    EXPECT_EQ(paths[0] == paths[1], test.replaced) << paths[1];
+    if (!test.replaced) EXPECT_EQ(paths[1], paths[0].substr(0, paths[0].size() - 4) + "_2.pdf");
+    EXPECT_TRUE(FileExists(paths[0]));
+  }
 }
 
 TEST_F(PdfPrinters, APreviewStaysUntilCancelledAndEveryWayOutReleasesTheCopy) {

@@ -7,6 +7,7 @@
 #include "engine/render/components/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/system/folders.h"
+#include "engine/text/date_time.h"
 #include "engine/text/localization/localization.h"
 #include "engine/ui/graphics/image.h"
 #include "media/documents/ui_pdf_converter.h"
@@ -14,6 +15,7 @@
 #include "support/other_disk.h"
 #include "support/test_app.h"
 #include "support/test_user.h"
+#include "support/time_zone.h"
 
 namespace veltora {
 namespace {
@@ -84,6 +86,43 @@ TEST_F(Prints, APrintWritesAPictureAndAPdfAndGivesTheViewBack) {
   EXPECT_FALSE(printer->IsPrinting());
   printer->SaveLastPrint();
   EXPECT_NE(app.log.TakeErrors().find("No Print to save (file does not exits)"), std::string::npos);
+}
+
+/// Two moments that a name of the local date and time to the second cannot tell apart, in Paris.
+struct SameName {
+  const char* what;
+  const char* first;
+  const char* second;
+};
+
+TEST_F(Prints, APrintOrAScreenshotNamedAtTheSameLocalSecondAsTheOneBeforeKeepsBoth) {
+  const TimeZone paris("Europe/Paris");
+  const Ref<CameraPrintRT> printer = app.Find<CameraPrintRT>("Printer");
+  const Ref<RuntimeScreenshot> shooter = app.Find<RuntimeScreenshot>("Shooter");
+  app.Find("Printer")->SetActive(true);
+  ASSERT_TRUE(app.StepUntil([&] { return !printer->IsPrinting(); }));
+  for (const SameName& moments :
+       {SameName{"one second", "2026-03-10T14:05:07Z", "2026-03-10T14:05:07.5Z"},
+        SameName{"the hour the clocks go through twice", "2026-10-25T00:30:00Z", "2026-10-25T01:30:00Z"}}) {
+    SCOPED_TRACE(moments.what);
+    std::vector<std::string> prints, documents, shots;
+    for (const char* moment : {moments.first, moments.second}) {
+      // NOLINTNEXTLINE(bugprone-unchecked-optional-access): the moments are dates
+      Clock().SetNow(ParseIsoDate(moment).value().ToInstant());
+      printer->Print();
+      ASSERT_TRUE(app.StepUntil([&] { return !printer->IsPrinting(); }));
+      shooter->TakeScreenshot();
+      ASSERT_TRUE(app.StepUntil([&] { return !shooter->IsTakingScreenshot(); }));
+      prints.push_back(printer->currentPrintPath);
+      documents.push_back(printer->pdfConvert->currentPdfPath);
+      shots.push_back(shooter->LastPath());
+    }
+    for (const auto& paths : {prints, documents, shots}) {
+      EXPECT_NE(paths[0], paths[1]);
+      EXPECT_TRUE(FileExists(paths[0]) && FileExists(paths[1])) << paths[0];
+    }
+    EXPECT_EQ(shots[1], shots[0].substr(0, shots[0].size() - 4) + "_2.png");
+  }
 }
 
 TEST_F(Prints, ACameraHookThatEmptiesTheListEndsItsWalkAndThePrintGoesOn) {

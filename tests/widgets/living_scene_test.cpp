@@ -6,6 +6,7 @@
 #include "engine/text/date_time.h"
 #include "engine/ui/controls/slider.h"
 #include "support/test_app.h"
+#include "support/time_zone.h"
 #include "widgets/animators/animator_helpers.h"
 #include "widgets/clocks/clocks.h"
 #include "widgets/facing/billboards.h"
@@ -311,6 +312,34 @@ TEST_F(LivingScene, ATextClockGoesOverMidnightIntoTheNextDay) {
   clock->textClockItems[0].onChange.Add(clock.Get(), [&](const std::string& text) { texts.push_back(text); });
   app.StepSeconds(1.5);
   EXPECT_THAT(texts, ElementsAre("2027-01-01 00:00:00"));
+}
+
+TEST_F(LivingScene, ClocksFollowTheLocalTimeAcrossBothChangesOfTheClocks) {
+  const TimeZone paris("Europe/Paris");
+  struct Change {
+    const char* what;
+    const char* before;  ///< One second and a bit before the change, in universal time.
+    std::vector<std::string> shown;
+    float hourHand;  ///< Degrees after the change, with the one of the hands' default offset.
+  };
+  for (const Change& change :
+       {Change{"spring", "2026-03-29T00:59:58.8Z", {"01:59:59 +01:00", "03:00:00 +02:00", "03:00:01 +02:00"}, -449},
+        Change{"autumn", "2026-10-25T00:59:58.8Z", {"02:59:59 +02:00", "02:00:00 +01:00", "02:00:01 +01:00"}, -419}}) {
+    SCOPED_TRACE(change.what);
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): the moments are dates
+    Clock().SetNow(ParseIsoDate(change.before).value().ToInstant());
+    app.Load(R"([{"name": "Hour"}, {"name": "Clock", "components": {"AnalogClock": {"hourHand": "#Hour"},
+      "TextClock": {"textClockItems": [{"textFormat": "HH:mm:ss zzz"}]}}}])");
+    std::vector<std::string> texts;
+    const auto clock = app.Find<TextClock>("Clock");
+    clock->textClockItems[0].onChange.Add(clock.Get(), [&](const std::string& text) { texts.push_back(text); });
+    app.StepSeconds(3.1);
+    EXPECT_THAT(texts, testing::ElementsAreArray(change.shown));
+    EXPECT_LT(DegreesOff("Hour", {0, 0, change.hourHand}), 0.2f);
+    app.Find("Clock")->Destroy();
+    app.Find("Hour")->Destroy();
+    app.Step();
+  }
 }
 
 TEST_F(LivingScene, ATextClockItemThatChangesTheListGoesOnOverTheListAsItIsNow) {

@@ -1,5 +1,6 @@
 #include "engine/system/folders.h"
 
+#include <fmt/format.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -59,6 +60,17 @@ Path DataFolder() { return Slot<Folders>().data; }
 Path TemporaryFile(std::string_view name) {
   name.remove_prefix(std::min(name.find_first_not_of("/\\"), name.size()));
   return JoinInside(TemporaryFolder(), name);
+}
+
+std::string UnusedTemporaryName(std::string_view name) {
+  const Path wanted(name);
+  const std::string stem = (wanted.parent_path() / wanted.stem()).generic_string();
+  const std::string extension = wanted.extension().generic_string();
+  std::string unused(name);
+  for (int number = 2; std::filesystem::exists(TemporaryFile(unused)); ++number) {
+    unused = fmt::format("{}_{}{}", stem, number, extension);
+  }
+  return unused;
 }
 
 }  // namespace veltora

@@ -29,5 +29,9 @@ Path DataFolder();
 /// A file in the temporary folder, under a name that content gives. A leading slash, as data paths are often
 /// written, still names a file inside it. Throws, as `JoinInside` does, for a name that would lead out of it.
 Path TemporaryFile(std::string_view name);
+/// `name` when nothing in the temporary folder has it yet, else the first free one of the name with "_2", "_3"...
+/// before its extension, so that a file named after the time does not replace one made in the same minute or in the
+/// hour that the clocks go through twice. Throws as `TemporaryFile` does.
+std::string UnusedTemporaryName(std::string_view name);
 
 }  // namespace veltora

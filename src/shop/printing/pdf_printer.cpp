@@ -10,6 +10,7 @@
 #include "engine/render/components/camera.h"
 #include "engine/scene/instantiate.h"
 #include "engine/scene/scene_object.h"
+#include "engine/system/folders.h"
 #include "engine/text/strings.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/layout/fitters.h"
@@ -244,7 +245,11 @@ Routine PdfPrinterBase::Fill(std::vector<Ref<AbstractPdfKeyProvider>> providers,
   co_await NextFrame();
 
   std::string written;
-  co_await converter->Convert(FileName(pdfName, DateTime::Now().Fields()),
+  // A name made after the time stands for one document: a second one in the same minute gets a name of its own. A
+  // name without a marker is a file that each document replaces.
+  const std::string name = FileName(pdfName, DateTime::Now().Fields());
+  const bool dated = Contains(pdfName, "<Date>") || Contains(pdfName, "<Time>");
+  co_await converter->Convert(dated ? UnusedTemporaryName(name) : name,
                               [&written](const std::string& file) { written = file; });
   if (written.empty()) throw std::runtime_error("The PDF could not be written");
   LogInfo("PDF DONE : {}", converter->currentPdfPath);

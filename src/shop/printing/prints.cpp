@@ -162,7 +162,8 @@ Routine CameraPrintRT::PrintRoutine() {
       printCam->Render();
       co_await NextFrame();
       printPreviewTex = ReadBack(*printTarget);
-      const std::string path = TemporaryFile(printBaseName + "_" + PrintTimeStamp() + ".jpg").string();
+      const std::string path =
+          TemporaryFile(UnusedTemporaryName(printBaseName + "_" + PrintTimeStamp() + ".jpg")).string();
       LogInfo("Save screenshot to path : {}", path);
       WriteFile(path, EncodeJpeg(printPreviewTex->ReadPixels()));
       // Only a picture that is there is the last print: one that could not be written leaves the one before.
@@ -174,7 +175,7 @@ Routine CameraPrintRT::PrintRoutine() {
       if (pdfConvert->rootPdf) RebuildLayout(pdfConvert->rootPdf->Owner());
       co_await NextFrame();
       co_await NextFrame();
-      co_await pdfConvert->Convert(printBaseName + "_" + PrintTimeStamp() + ".pdf");
+      co_await pdfConvert->Convert(UnusedTemporaryName(printBaseName + "_" + PrintTimeStamp() + ".pdf"));
     } else {
       LogError("The print {} has no PDF converter", ObjectPath());
     }
@@ -362,7 +363,7 @@ Routine RuntimeScreenshot::ScreenshotRoutine() {
     screenCam->targetTexture = {};
     screenCam->Owner().SetActive(false);
     rImage->SetTexture({});
-    const std::filesystem::path path = TemporaryFile(screenName + "_" + PrintTimeStamp() + ".png");
+    const std::filesystem::path path = TemporaryFile(UnusedTemporaryName(screenName + "_" + PrintTimeStamp() + ".png"));
     std::filesystem::create_directories(path.parent_path());
     LogInfo("Save screenshot to path : {}", path.string());
     WriteFile(path, EncodePng(overlayTarget->ReadPixels()));
