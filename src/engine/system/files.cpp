@@ -212,6 +212,17 @@ void RemoveAbandonedDrafts(const Path& folder, Depth depth) {
   }
 }
 
+FolderLock::FolderLock(const Path& folder) {
+  descriptor_ = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor_ < 0) return;
+  while (flock(descriptor_, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+FolderLock::~FolderLock() {
+  if (descriptor_ >= 0) close(descriptor_);
+}
+
 void CreateFolder(const Path& path) {
   if (path.empty()) return;
   std::error_code error;

@@ -70,6 +70,19 @@ void SyncFolder(const Path& folder);
 /// error that names `what`. Does not throw; where the rename fails, the file is left where it is.
 void SetAsideDamaged(const Path& path, std::string_view what);
 
+/// Keeps every other holder of the same folder waiting, in this process or another, until it goes: for a file that
+/// more than one run reads, changes and writes back. Where the folder cannot be opened it holds nothing.
+class FolderLock {
+ public:
+  explicit FolderLock(const Path& folder);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int descriptor_ = -1;
+};
+
 /// With all missing parents.
 void CreateFolder(const Path& path);
 /// Both return false when there was nothing to remove. A folder goes with all it holds; links are not followed.
