@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -91,13 +92,20 @@ std::optional<std::string> TryReadFile(const Path& path) {
 
 FileReplacement::FileReplacement(Path path, FileAccess access) : path_(std::move(path)) {
   CreateFolder(path_.parent_path());
-  draft_ = DraftBeside(path_);
   const mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0666;
-  descriptor_ = open(draft_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-  if (descriptor_ < 0) Check(LastError(), "write", path_);
-  // Held until the draft is renamed or dropped, and let go by the system however the process ends, so that a later
-  // run can tell a draft that nobody will finish from one still being written.
-  flock(descriptor_, LOCK_EX | LOCK_NB);
+  for (;;) {
+    draft_ = DraftBeside(path_);
+    descriptor_ = open(draft_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (descriptor_ < 0) Check(LastError(), "write", path_);
+    // Held until the draft is renamed or dropped, and let go by the system however the process ends, so that a later
+    // run can tell a draft that nobody will finish from one still being written. Another run that starts may take
+    // it for such a draft before it is held, and remove it: then a new one is made.
+    while (flock(descriptor_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    struct stat status{};
+    if (fstat(descriptor_, &status) != 0 || status.st_nlink > 0) break;
+    close(std::exchange(descriptor_, -1));
+  }
 }
 
 FileReplacement::~FileReplacement() { Discard(); }
