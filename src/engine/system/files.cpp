@@ -75,6 +75,12 @@ std::optional<std::uint64_t> FileSize(const Path& path) {
   return size;
 }
 
+std::optional<FileIdentity> IdentityOf(const Path& path) {
+  struct stat status{};
+  if (stat(path.c_str(), &status) != 0) return std::nullopt;
+  return FileIdentity{status.st_dev, status.st_ino};
+}
+
 std::string ReadFile(const Path& path) {
   std::string bytes;
   bytes.reserve(FileSize(path).value_or(0));

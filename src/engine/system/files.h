@@ -18,6 +18,13 @@ bool FileExists(const Path& path);
 bool FolderExists(const Path& path);
 /// Nothing when there is no such file.
 std::optional<std::uint64_t> FileSize(const Path& path);
+/// Which file a path names, which differs once the file has been replaced. Nothing when there is none. Does not throw.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t number = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> IdentityOf(const Path& path);
 
 std::string ReadFile(const Path& path);
 /// Nothing when the file is missing or cannot be read.
