@@ -74,9 +74,14 @@ void Save(Store& store) {
   }
 }
 
+/// Values set together are saved together even where one is unchanged here, so that another copy's value never
+/// stays beside this one's.
+bool IsHeldTogether() { return Slot<Held>().count > 0; }
+
 void Set(std::string_view key, Json value) {
   Store& store = Opened();
-  if (store.values[key] == value && store.values[key].IsInteger() == value.IsInteger() && !store.unsaved) return;
+  const bool same = store.values[key] == value && store.values[key].IsInteger() == value.IsInteger();
+  if (same && !store.unsaved && !IsHeldTogether()) return;
   store.values.Set(key, std::move(value));
   store.changed.emplace(key);
   Save(store);
@@ -109,7 +114,7 @@ void SetFloat(std::string_view key, float value) { Set(key, value); }
 
 void Remove(std::string_view key) {
   Store& store = Opened();
-  if (store.values.Remove(key)) store.changed.emplace(key);
+  if (store.values.Remove(key) || IsHeldTogether()) store.changed.emplace(key);
   if (store.changed.contains(key) || store.unsaved) Save(store);
 }
 

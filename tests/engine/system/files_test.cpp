@@ -123,6 +123,16 @@ TEST(Preferences, ASaveKeepsWhatAnotherCopySavedMeanwhileAndTheLaterChangeOfAKey
   EXPECT_FALSE(saved.Has("quality"));
   EXPECT_EQ(Preferences::GetInt("monitor"), 2);
   EXPECT_EQ(status(file).permissions(), perms::owner_read | perms::owner_write);
+
+  // Values saved together stay together: never the other copy's login beside this one's password.
+  Preferences::SetString("login", "ada");
+  WriteFile(file, R"({"login": "bob", "password": "bob's"})");
+  {
+    const Preferences::Together pair;
+    Preferences::SetString("login", "ada");
+    Preferences::SetString("password", "ada's");
+  }
+  EXPECT_THAT(ReadFile(file), testing::AllOf(testing::HasSubstr("\"ada\""), testing::Not(testing::HasSubstr("bob"))));
 }
 
 TEST(Files, AFullDiskFailsTheWriteAndKeepsTheOldFileAlone) {
