@@ -9,6 +9,14 @@
 
 namespace veltora {
 
+/// The address sanitizer maps memory of its own as the program runs, which a limit left at what is mapped now has no
+/// room for.
+#if defined(__has_feature) && __has_feature(address_sanitizer)
+inline constexpr bool kAddressSpaceCanBeLimited = false;
+#else
+inline constexpr bool kAddressSpaceCanBeLimited = true;
+#endif
+
 /// Limits the process to what it has mapped and a little more: room for small allocations, but for no thread's
 /// stack. For a process of its own, which cannot give the room back.
 inline void LeaveNoRoomForAThread() {
