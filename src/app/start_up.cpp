@@ -32,6 +32,7 @@ void StartUp() {
   GiveLargeBlocksBack();
   // A run that was killed while it wrote left its drafts beside what it keeps: hidden, unread, and of any size.
   const Folders& folders = Slot<Folders>();
+  MarkFoldersInUse();
   RemoveAbandonedDrafts(folders.persistent, Depth::Recursive);
   RemoveAbandonedDrafts(folders.temporary, Depth::Recursive);
   RemoveAbandonedDrafts(folders.preferencesFile.parent_path(), Depth::Top);

@@ -6,6 +6,7 @@
 #include "engine/system/folders.h"
 #include "kit/web/cache/download_cache.h"
 #include "kit/web/cache/web_service_cache.h"
+#include "support/another_copy.h"
 #include "support/test_app.h"
 #include "support/test_server.h"
 
@@ -176,6 +177,46 @@ TEST(CacheIndexTest, ClearValuesOfAnOldIndexStillMatchAndAreSavedAsDigests) {
   // Nor a fast digest of it, which a dictionary would undo.
   EXPECT_THAT(ReadFile(cache->DataBasePath()),
               Not(testing::HasSubstr(ToHex(Digest(HashAlgorithm::Sha256, "hunter2")))));
+}
+
+TEST(CacheIndexTest, TwoCopiesOnOneFolderKeepEachOthersFilesAndEntries) {
+  TestApp app;
+  auto cache = SceneObject::Create("Cache")->Add<DownloadCacheFactory>();
+  cache->GetCacheEntry("theirs", "t")->WriteCache("abc");
+  cache->SaveDataBase();
+  const Path index = cache->DataBasePath();
+  const std::string theirIndex = ReadFile(index);
+  const Path theirFile = cache->GetCacheEntryFilePath("theirs", "t");
+  const Path previous = cache->PreviousDataBasePath();
+  app.Quit();
+  RemoveFile(index);
+  RemoveFile(previous);
+
+  app.Restart();
+  std::optional<AnotherCopy> other(app.Home());
+  cache = SceneObject::Create("Cache")->Add<DownloadCacheFactory>();
+  EXPECT_FALSE(cache->HasCacheEntry("theirs", "t"));
+  // What the other copy is receiving, or has written and not yet indexed, stays while it runs.
+  const Path receiving = cache->NewPartialFilePath();
+  WriteFile(receiving, "half");
+  cache->GetCacheEntry("ours", "t")->WriteCache("12345");
+  cache->CleanAndSave();
+  EXPECT_TRUE(FileExists(theirFile) && FileExists(receiving));
+
+  // It saves its index, which knows nothing of this copy's entry; the next save here keeps both.
+  WriteFile(index, theirIndex);
+  cache->SaveDataBase();
+  EXPECT_THAT(ReadFile(index),
+              testing::AllOf(testing::HasSubstr("url=\"ours\""), testing::HasSubstr("url=\"theirs\"")));
+  other.reset();
+  cache->CleanAndSave();
+  EXPECT_TRUE(FileExists(theirFile));
+
+  app.Restart();
+  cache = SceneObject::Create("Cache")->Add<DownloadCacheFactory>();
+  EXPECT_EQ(cache->GetCacheEntryDataAsText("theirs", "t"), "abc");
+  EXPECT_EQ(cache->GetCacheEntryDataAsText("ours", "t"), "12345");
+  EXPECT_FALSE(FileExists(receiving));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "shell/catalogue/views/product_display.h"
 #include "shell/catalogue/views/product_item.h"
 #include "shell/login/static_login.h"
+#include "support/another_copy.h"
 #include "support/full_disk.h"
 #include "support/sample_publisher.h"
 #include "support/test_app.h"
@@ -422,6 +423,14 @@ class CatalogueRoad : public testing::Test {
     ASSERT_TRUE(
         app.StepUntil([] { return Catalogue().FindProduct(7) && Catalogue().FindProduct(7)->updateAvailable; }));
   }
+  void InstallBothProducts() {
+    publisher.Serve("/ID_0007/a.txt", "first a");
+    publisher.Serve("/ID_0007/b.txt", "first b");
+    Describe(1);
+    Open();
+    ASSERT_TRUE(Install(7));
+    ASSERT_TRUE(Install(8));
+  }
   static std::string SavedList() { return ReadFile(PersistentFolder() / "VeltorProduct/SavedProductList.xml"); }
   DownloadCacheFactory& Files() { return *app.Find<DownloadCacheFactory>("ProductCache"); }
 
@@ -472,12 +481,7 @@ TEST_F(CatalogueRoad, DeletingAProductWithAPendingUpdateListsTheUpdateAsMissing)
 }
 
 TEST_F(CatalogueRoad, ADeletionWhoseListCannotBeWrittenSaysSoAndKeepsTheProductWhole) {
-  publisher.Serve("/ID_0007/a.txt", "first a");
-  publisher.Serve("/ID_0007/b.txt", "first b");
-  Describe(1);
-  Open();
-  ASSERT_TRUE(Install(7));
-  ASSERT_TRUE(Install(8));
+  InstallBothProducts();
   const std::string saved = SavedList();
   {
     const FullDisk full(64);
@@ -492,6 +496,26 @@ TEST_F(CatalogueRoad, ADeletionWhoseListCannotBeWrittenSaysSoAndKeepsTheProductW
   // What is held is what the disk says: the next save still names the product.
   Controller()->WriteSavedProductList();
   EXPECT_EQ(SavedList(), saved);
+}
+
+TEST_F(CatalogueRoad, ASecondCopyOfTheProgramKeepsWhatTheOtherInstalledAndDeletesOnlyItsOwn) {
+  InstallBothProducts();
+  const std::string both = SavedList();
+  Controller()->DeleteVeltorProduct(Catalogue().FindProduct(8));
+  // Another copy, started on the same folders, installs product 8 meanwhile; then this one deletes product 7.
+  WriteFile(PersistentFolder() / "VeltorProduct/SavedProductList.xml", both);
+  Controller()->DeleteVeltorProduct(Catalogue().FindProduct(7));
+  EXPECT_THAT(SavedList(), AllOf(HasSubstr(R"(id="8")"), Not(HasSubstr(R"(id="7")"))));
+
+  // The files of a product that the other copy has open stay while it runs.
+  const Path opened = TemporaryFolder() / "VeltorProduct/Data/Manual.pdf";
+  WriteFile(opened, "pages");
+  std::optional<AnotherCopy> other(app.Home());
+  Controller()->CleanTempProductFolder();
+  EXPECT_TRUE(FileExists(opened));
+  other.reset();
+  Controller()->CleanTempProductFolder();
+  EXPECT_FALSE(FileExists(opened));
 }
 
 TEST_F(CatalogueRoad, ADownloadThatADeletionOvertakesFailsAndLeavesTheProductMissing) {

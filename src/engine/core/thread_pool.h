@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <future>
+#include <system_error>
 
 namespace veltora {
 
@@ -33,6 +35,17 @@ class PooledJobs {
   friend class ThreadPool;
   std::size_t queued_ = 0, running_ = 0, finishing_ = 0;  ///< Under the pool's lock.
 };
+
+/// Runs `work` on a thread of its own; where no thread can be had, as when the process may map no more memory for
+/// another thread's stack, it runs on the thread that first waits for its result instead.
+template <class Work>
+auto OnOwnThreadOrWhenAwaited(Work&& work) {
+  try {
+    return std::async(std::launch::async, work);
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, std::forward<Work>(work));
+  }
+}
 
 /// The processors that the process may run on, at least one. They may be fewer than the machine has: more busy
 /// threads than these only take turns, and leave a thread that waits for them waiting its turn too.

@@ -47,7 +47,9 @@ Bitmap Scaled(const Bitmap& source, int width, int height, ScaleFilter filter) {
               filter);
   };
   std::vector<std::future<void>> workers;
-  for (std::int64_t band = 1; band < bands; ++band) workers.push_back(std::async(std::launch::async, scaleBand, band));
+  for (std::int64_t band = 1; band < bands; ++band) {
+    workers.push_back(OnOwnThreadOrWhenAwaited([&scaleBand, band] { scaleBand(band); }));
+  }
   scaleBand(0);
   for (auto& worker : workers) worker.get();
   return target;

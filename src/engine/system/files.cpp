@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -74,6 +75,12 @@ std::optional<std::uint64_t> FileSize(const Path& path) {
   return size;
 }
 
+std::optional<FileIdentity> IdentityOf(const Path& path) {
+  struct stat status{};
+  if (stat(path.c_str(), &status) != 0) return std::nullopt;
+  return FileIdentity{status.st_dev, status.st_ino};
+}
+
 std::string ReadFile(const Path& path) {
   std::string bytes;
   bytes.reserve(FileSize(path).value_or(0));
@@ -91,13 +98,20 @@ std::optional<std::string> TryReadFile(const Path& path) {
 
 FileReplacement::FileReplacement(Path path, FileAccess access) : path_(std::move(path)) {
   CreateFolder(path_.parent_path());
-  draft_ = DraftBeside(path_);
   const mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0666;
-  descriptor_ = open(draft_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-  if (descriptor_ < 0) Check(LastError(), "write", path_);
-  // Held until the draft is renamed or dropped, and let go by the system however the process ends, so that a later
-  // run can tell a draft that nobody will finish from one still being written.
-  flock(descriptor_, LOCK_EX | LOCK_NB);
+  for (;;) {
+    draft_ = DraftBeside(path_);
+    descriptor_ = open(draft_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (descriptor_ < 0) Check(LastError(), "write", path_);
+    // Held until the draft is renamed or dropped, and let go by the system however the process ends, so that a later
+    // run can tell a draft that nobody will finish from one still being written. Another run that starts may take
+    // it for such a draft before it is held, and remove it: then a new one is made.
+    while (flock(descriptor_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    struct stat status{};
+    if (fstat(descriptor_, &status) != 0 || status.st_nlink > 0) break;
+    close(std::exchange(descriptor_, -1));
+  }
 }
 
 FileReplacement::~FileReplacement() { Discard(); }
@@ -210,6 +224,17 @@ void RemoveAbandonedDrafts(const Path& folder, Depth depth) {
     }
     close(descriptor);
   }
+}
+
+FolderLock::FolderLock(const Path& folder) {
+  descriptor_ = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor_ < 0) return;
+  while (flock(descriptor_, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+FolderLock::~FolderLock() {
+  if (descriptor_ >= 0) close(descriptor_);
 }
 
 void CreateFolder(const Path& path) {

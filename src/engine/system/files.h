@@ -18,6 +18,13 @@ bool FileExists(const Path& path);
 bool FolderExists(const Path& path);
 /// Nothing when there is no such file.
 std::optional<std::uint64_t> FileSize(const Path& path);
+/// Which file a path names, which differs once the file has been replaced. Nothing when there is none. Does not throw.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t number = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> IdentityOf(const Path& path);
 
 std::string ReadFile(const Path& path);
 /// Nothing when the file is missing or cannot be read.
@@ -69,6 +76,19 @@ void SyncFolder(const Path& folder);
 /// older one), so that the next save starts afresh without replacing what may still be mended by hand, and logs an
 /// error that names `what`. Does not throw; where the rename fails, the file is left where it is.
 void SetAsideDamaged(const Path& path, std::string_view what);
+
+/// Keeps every other holder of the same folder waiting, in this process or another, until it goes: for a file that
+/// more than one run reads, changes and writes back. Where the folder cannot be opened it holds nothing.
+class FolderLock {
+ public:
+  explicit FolderLock(const Path& folder);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int descriptor_ = -1;
+};
 
 /// With all missing parents.
 void CreateFolder(const Path& path);

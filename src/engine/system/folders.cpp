@@ -1,11 +1,14 @@
 #include "engine/system/folders.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
+#include "engine/core/log.h"
 #include "engine/core/slots.h"
 
 namespace veltora {
@@ -35,7 +38,65 @@ Path MadePrivately(const Path& folder) {
   return folder;
 }
 
+/// Every run holds this file's lock shared; one that finds itself alone holds it alone while it clears away.
+struct InUse {
+  InUse() = default;
+  InUse(const InUse&) = delete;
+  ~InUse() {
+    if (descriptor >= 0) close(descriptor);
+  }
+
+  Path folder;
+  int descriptor = -1;
+  int soleRuns = 0;
+};
+
+void TakeLock(int descriptor, int kind) {
+  while (flock(descriptor, kind) != 0 && errno == EINTR) {
+  }
+}
+
+InUse& Marked() {
+  InUse& use = Slot<InUse>();
+  if (use.descriptor >= 0 && use.folder == Slot<Folders>().persistent) return use;
+  if (use.descriptor >= 0) close(std::exchange(use.descriptor, -1));
+  use.folder = Slot<Folders>().persistent;
+  use.soleRuns = 0;
+  try {
+    use.descriptor = open((PersistentFolder() / ".veltora-in-use").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  } catch (const Error& error) {
+    LogWarning("Whether another copy of the program uses {} cannot be told: {}", use.folder.string(), error.what());
+    return use;
+  }
+  if (use.descriptor < 0) {
+    LogWarning("Whether another copy of the program uses {} cannot be told: {}", use.folder.string(),
+               std::error_code(errno, std::generic_category()).message());
+    return use;
+  }
+  TakeLock(use.descriptor, LOCK_SH);
+  return use;
+}
+
 }  // namespace
+
+void MarkFoldersInUse() { Marked(); }
+
+std::unique_ptr<SoleRun> SoleRun::Try() {
+  InUse& use = Marked();
+  if (use.descriptor < 0) return nullptr;
+  if (use.soleRuns == 0 && flock(use.descriptor, LOCK_EX | LOCK_NB) != 0) {
+    // A lock that cannot be changed is let go: it is taken again as it was.
+    TakeLock(use.descriptor, LOCK_SH);
+    return nullptr;
+  }
+  ++use.soleRuns;
+  return std::unique_ptr<SoleRun>(new SoleRun);
+}
+
+SoleRun::~SoleRun() {
+  InUse& use = Slot<InUse>();
+  if (--use.soleRuns == 0 && use.descriptor >= 0) TakeLock(use.descriptor, LOCK_SH);
+}
 
 Folders::Folders()
     : persistent(ApplicationFolder("XDG_DATA_HOME", ".local/share")),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/system/files.h"
 
 namespace veltora {
@@ -25,6 +27,25 @@ Path PersistentFolder();
 Path TemporaryFolder();
 /// The read-only data folder.
 Path DataFolder();
+
+/// Marks the persistent folder as used by this run until the run ends, as `StartUp()` does first. While another run
+/// clears away what earlier runs left behind (`SoleRun`), this waits for it.
+void MarkFoldersInUse();
+
+/// Held while no other run uses the same persistent folder, and other runs that start meanwhile wait for it to go:
+/// for clearing away what earlier runs left behind, which a second copy of the program still running may be using.
+/// Main thread only.
+class SoleRun {
+ public:
+  /// Nothing while another run uses the folder, or when that cannot be told.
+  static std::unique_ptr<SoleRun> Try();
+  ~SoleRun();
+  SoleRun(const SoleRun&) = delete;
+  SoleRun& operator=(const SoleRun&) = delete;
+
+ private:
+  SoleRun() = default;
+};
 
 /// A file in the temporary folder, under a name that content gives. A leading slash, as data paths are often
 /// written, still names a file inside it. Throws, as `JoinInside` does, for a name that would lead out of it.

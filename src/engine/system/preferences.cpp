@@ -1,5 +1,7 @@
 #include "engine/system/preferences.h"
 
+#include <set>
+
 #include "engine/core/slots.h"
 #include "engine/formats/json.h"
 #include "engine/system/folders.h"
@@ -10,6 +12,9 @@ namespace {
 struct Store {
   Path file;
   Json values;
+  /// The keys this run has set or removed since its last save. Another run on the same folders may have saved its own
+  /// changes meanwhile, which a save keeps.
+  std::set<std::string, std::less<>> changed;
   /// The last save failed: what is held differs from the file, even where a value is set again unchanged.
   bool unsaved = false;
 };
@@ -20,12 +25,15 @@ struct Held {
   bool changed = false;
 };
 
+std::optional<Json> Read(const Path& file) {
+  const auto text = TryReadFile(file);
+  if (auto values = text ? Json::TryParse(*text) : std::nullopt; values && values->IsObject()) return values;
+  return std::nullopt;
+}
+
 Json Load(const Path& file) {
   if (!FileExists(file)) return Json::Object();
-  const auto text = TryReadFile(file);
-  if (auto values = text ? Json::TryParse(*text) : std::nullopt; values && values->IsObject()) {
-    return *std::move(values);
-  }
+  if (auto values = Read(file)) return *std::move(values);
   // The next change would overwrite what may only need a comma put back, or could not be read this time alone.
   SetAsideDamaged(file, "The preferences");
   return Json::Object();
@@ -44,7 +52,21 @@ void Save(Store& store) {
     return;
   }
   try {
-    WriteFile(store.file, store.values.Write(2) + "\n", FileAccess::OwnerOnly);
+    // A second copy of the program may have saved since this one read the file: what it changed and this one did not
+    // stays as it wrote it.
+    CreateFolder(store.file.parent_path());
+    const FolderLock alone(store.file.parent_path());
+    Json merged = FileExists(store.file) ? Read(store.file).value_or(store.values) : Json::Object();
+    for (const std::string& key : store.changed) {
+      if (const Json* value = store.values.Find(key)) {
+        merged.Set(key, *value);
+      } else {
+        merged.Remove(key);
+      }
+    }
+    WriteFile(store.file, merged.Write(2) + "\n", FileAccess::OwnerOnly);
+    store.values = std::move(merged);
+    store.changed.clear();
     store.unsaved = false;
   } catch (const Error& error) {
     store.unsaved = true;
@@ -52,10 +74,16 @@ void Save(Store& store) {
   }
 }
 
+/// Values set together are saved together even where one is unchanged here, so that another copy's value never
+/// stays beside this one's.
+bool IsHeldTogether() { return Slot<Held>().count > 0; }
+
 void Set(std::string_view key, Json value) {
   Store& store = Opened();
-  if (store.values[key] == value && store.values[key].IsInteger() == value.IsInteger() && !store.unsaved) return;
+  const bool same = store.values[key] == value && store.values[key].IsInteger() == value.IsInteger();
+  if (same && !store.unsaved && !IsHeldTogether()) return;
   store.values.Set(key, std::move(value));
+  store.changed.emplace(key);
   Save(store);
 }
 
@@ -86,7 +114,8 @@ void SetFloat(std::string_view key, float value) { Set(key, value); }
 
 void Remove(std::string_view key) {
   Store& store = Opened();
-  if (store.values.Remove(key) || store.unsaved) Save(store);
+  if (store.values.Remove(key) || IsHeldTogether()) store.changed.emplace(key);
+  if (store.changed.contains(key) || store.unsaved) Save(store);
 }
 
 Together::Together() { ++Slot<Held>().count; }

@@ -1,5 +1,7 @@
 #include "shell/catalogue/product_application.h"
 
+#include <unordered_set>
+
 #include "engine/core/type_builder.h"
 #include "engine/scene/application.h"
 #include "engine/system/device.h"
@@ -26,6 +28,12 @@ void ReportDescriptionError(const std::string& reason, int status) {
 
 std::optional<VeltorProductApplication> ReadDescription(const std::string& text) {
   return XmlTools::DeserializeString<VeltorProductApplication>(text);
+}
+
+std::map<int, int> VersionsOf(const std::vector<CatalogueProduct>& products) {
+  std::map<int, int> versions;
+  for (const CatalogueProduct& product : products) versions.emplace(product->id, product->version);
+  return versions;
 }
 
 }  // namespace
@@ -110,13 +118,47 @@ void VeltorProductApplicationBehaviour::LoadSavedProductList() {
   // The list is saved again as soon as the catalogue is read; what it could not read this time is not written over.
   if (FileExists(path) && !saved) SetAsideDamaged(path, "The list of installed products");
   Catalogue().savedProductList = saved.value_or(SavedProductList()).products;
+  Catalogue().savedListAsRead = VersionsOf(Catalogue().savedProductList);
   Catalogue().savedListIsLoaded = true;
 }
 
 void VeltorProductApplicationBehaviour::WriteSavedProductList() {
   if (!Catalogue().savedListIsLoaded) return;
-  LogInfo("Saving product list : {}", SavedListPath().string());
-  XmlTools::Serialize(SavedProductList{Catalogue().savedProductList}, SavedListPath());
+  const Path path = SavedListPath();
+  LogInfo("Saving product list : {}", path.string());
+  CreateFolder(path.parent_path());
+  const FolderLock alone(path.parent_path());
+  // A second copy of the program may have installed, updated or deleted products since this one read the list: what
+  // it changed and this one did not stays as it saved it.
+  std::vector<CatalogueProduct>& ours = Catalogue().savedProductList;
+  const std::map<int, int>& asRead = Catalogue().savedListAsRead;
+  const std::optional<std::string> text = FileExists(path) ? TryReadFile(path) : std::nullopt;
+  if (const auto theirs = text ? XmlTools::DeserializeString<SavedProductList>(*text) : std::nullopt) {
+    const auto unchangedHere = [&](int id, std::optional<int> version) {
+      const auto read = asRead.find(id);
+      return read == asRead.end() ? !version : version == read->second;
+    };
+    const auto theirsOf = [&](int id) {
+      const auto found = std::ranges::find(theirs->products, id, [](const CatalogueProduct& p) { return p->id; });
+      return found == theirs->products.end() ? nullptr : *found;
+    };
+    std::vector<CatalogueProduct> merged;
+    std::unordered_set<int> seen;
+    for (const CatalogueProduct& product : ours) {
+      if (!seen.insert(product->id).second) continue;
+      if (!unchangedHere(product->id, product->version)) {
+        merged.push_back(product);
+      } else if (const CatalogueProduct other = theirsOf(product->id)) {
+        merged.push_back(other->version == product->version ? product : other);
+      }
+    }
+    for (const CatalogueProduct& other : theirs->products) {
+      if (seen.insert(other->id).second && unchangedHere(other->id, std::nullopt)) merged.push_back(other);
+    }
+    ours = std::move(merged);
+  }
+  XmlTools::Serialize(SavedProductList{ours}, path);
+  Catalogue().savedListAsRead = VersionsOf(ours);
 }
 
 void VeltorProductApplicationBehaviour::DownloadApplicationInfo() {

@@ -95,6 +95,9 @@ bool VeltorProductApplicationBehaviour::CopyProductAsset(const VeltorProductData
 }
 
 void VeltorProductApplicationBehaviour::CleanTempProductFolder() {
+  // A second copy of the program may have a product open from there.
+  const auto alone = SoleRun::Try();
+  if (!alone) return LogInfo("Another copy of the program runs: the products' files in the temporary folder stay");
   for (const std::string_view folder : {ASSET_AR_PRODUCT_PATH, ASSET_TEMP_PRODUCT_PATH}) {
     Guarded(this, [folder] { RemoveFolder(InTemporaryFolder(folder)); });
   }

@@ -1,6 +1,7 @@
 #include "engine/net/http.h"
 
 #include "network_test.h"
+#include "support/address_space.h"
 #include "support/nginx_server.h"
 #include "support/test_server.h"
 
@@ -55,6 +56,18 @@ TEST_F(Http, OnlyAWholeSuccessfulBodyIsLeftOnDisk) {
   EXPECT_TRUE(Answer(request).IsSuccess());
   EXPECT_TRUE(ReadFile(folder / "big") == content);
   EXPECT_TRUE(Answer({.url = request.url, .downloadFile = folder / "big/inside"}).storeFailed);
+}
+
+TEST_F(Http, ADownloadToAFileEndsWithoutRoomForAnotherThread) {
+  if (!kAddressSpaceCanBeLimited) GTEST_SKIP();
+  server.Serve("/file", "kept");
+  EXPECT_EQ(RunInOwnProcess([&] {
+              if (!Answer({server.Url("/file")}).IsSuccess()) return 2;
+              LeaveNoRoomForAThread();
+              if (!Answer({.url = server.Url("/file"), .downloadFile = folder / "file"}).IsSuccess()) return 3;
+              return ReadFile(folder / "file") == "kept" ? 0 : 4;
+            }),
+            0);
 }
 
 TEST_F(Http, AStalledRequestReportsProgressAndCanBeAbortedOrTimeOut) {

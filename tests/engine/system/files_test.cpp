@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "engine/core/slots.h"
+#include "engine/formats/json.h"
 #include "engine/system/folders.h"
 #include "engine/system/preferences.h"
 #include "support/captured_log.h"
@@ -98,6 +99,40 @@ TEST(Preferences, AreOnDiskAtOnceAndPrivate) {
   EXPECT_FALSE(Preferences::Has("gone"));
   EXPECT_EQ(status(home / "preferences.json").permissions(), perms::owner_read | perms::owner_write);
   EXPECT_EQ(status(TemporaryFolder()).permissions(), perms::owner_all);
+}
+
+TEST(Preferences, ASaveKeepsWhatAnotherCopySavedMeanwhileAndTheLaterChangeOfAKeyWins) {
+  const ScratchFolder home;
+  const SlotStore run;
+  Slot<Folders>().SetHome(home.Root());
+  const Path file = home / "preferences.json";
+  Preferences::SetString("language", "en");
+  Preferences::SetInt("UiSize", 1);
+  Preferences::SetString("login", "ada");
+  Preferences::SetInt("quality", 2);
+  // A second copy, started on the same folders, saves its own changes: a new key, one changed, one removed.
+  WriteFile(file, R"({"language": "en", "UiSize": 3, "monitor": 2, "quality": 2})");
+
+  Preferences::SetString("language", "fr");
+  Preferences::Remove("quality");
+  const Json saved = Json::Parse(ReadFile(file));
+  EXPECT_EQ(saved["language"].Text(), "fr");
+  EXPECT_EQ(saved["UiSize"].AsInt(), 3);
+  EXPECT_EQ(saved["monitor"].AsInt(), 2);
+  EXPECT_FALSE(saved.Has("login"));
+  EXPECT_FALSE(saved.Has("quality"));
+  EXPECT_EQ(Preferences::GetInt("monitor"), 2);
+  EXPECT_EQ(status(file).permissions(), perms::owner_read | perms::owner_write);
+
+  // Values saved together stay together: never the other copy's login beside this one's password.
+  Preferences::SetString("login", "ada");
+  WriteFile(file, R"({"login": "bob", "password": "bob's"})");
+  {
+    const Preferences::Together pair;
+    Preferences::SetString("login", "ada");
+    Preferences::SetString("password", "ada's");
+  }
+  EXPECT_THAT(ReadFile(file), testing::AllOf(testing::HasSubstr("\"ada\""), testing::Not(testing::HasSubstr("bob"))));
 }
 
 TEST(Files, AFullDiskFailsTheWriteAndKeepsTheOldFileAlone) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <system_error>
 
 #include "engine/core/log.h"
 #include "engine/core/maths.h"
@@ -144,9 +145,18 @@ void HttpTransfer::Conclude(CURL* handle, CURLcode result) {
          !storeError_.empty());
   } else if (StreamsToFile()) {
     // Waiting for the disk must not hold up the other transfers.
-    finishing_ = std::async(std::launch::async, [this] { Finish(); });
+    RunOnOwnThread([this] { Finish(); });
   } else {
     Finish();
+  }
+}
+
+void HttpTransfer::RunOnOwnThread(const std::function<void()>& work) {
+  try {
+    finishing_ = std::async(std::launch::async, work);
+  } catch (const std::system_error&) {
+    // Without a thread to spare, the other transfers wait for this one.
+    work();
   }
 }
 
@@ -169,7 +179,7 @@ void HttpTransfer::Fail(HttpState state, std::string error, bool storeFailed) {
 }
 
 void HttpTransfer::StartReadingLocalFile() {
-  finishing_ = std::async(std::launch::async, [this] { ReadLocalFile(); });
+  RunOnOwnThread([this] { ReadLocalFile(); });
 }
 
 void HttpTransfer::ReadLocalFile() {

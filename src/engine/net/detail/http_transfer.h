@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <future>
 
 #include "engine/net/detail/download_file.h"
@@ -39,6 +40,8 @@ class HttpTransfer final : public Transfer {
   void CopyLocalFile(const std::filesystem::path& path);
   bool StreamsToFile() const;
   DownloadFile& File();
+  /// Where no thread can be had, on this one.
+  void RunOnOwnThread(const std::function<void()>& work);
   void Finish();
 
   HttpRequest request_;

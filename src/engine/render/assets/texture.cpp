@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include "engine/core/picture_changes.h"
+#include "engine/core/thread_pool.h"
 #include "engine/core/type_builder.h"
 
 namespace veltora {
@@ -42,7 +43,7 @@ Ref<Texture> Texture::FromFile(std::string bytes, std::string name) {
   const Ref<Texture> texture = MakeAsset<Texture>();
   texture->name = std::move(name);
   texture->file_ = std::make_shared<const std::string>(std::move(bytes));
-  texture->decoding_ = std::async(std::launch::async, [file = texture->file_] { return DecodeImageLevels(*file); });
+  texture->decoding_ = OnOwnThreadOrWhenAwaited([file = texture->file_] { return DecodeImageLevels(*file); });
   return texture;
 }
 
@@ -53,7 +54,8 @@ Ref<Texture> Texture::White() {
 }
 
 bool Texture::IsReady() const {
-  return !decoding_.valid() || decoding_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  // A decoding that found no thread to run on is done when it is first waited for.
+  return !decoding_.valid() || decoding_.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
 }
 
 void Texture::FinishDecoding(bool logFault) const {

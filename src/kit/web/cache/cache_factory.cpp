@@ -78,6 +78,14 @@ class IndexWrites {
     if (keepPrevious) KeepPrevious(path);
     WriteFile(path, text);
     written = save;
+    writtenFiles_[Normalised(path)] = IdentityOf(path);
+  }
+  /// Whether the file at `path` is another than the one last written or read here, which it then becomes.
+  bool IsNewFile(const Path& path) {
+    const auto identity = IdentityOf(path);
+    const std::scoped_lock lock(lock_);
+    auto& known = writtenFiles_[Normalised(path)];
+    return identity && std::exchange(known, identity) != identity;
   }
   void WaitForPending() {
     std::unique_lock lock(lock_);
@@ -90,6 +98,7 @@ class IndexWrites {
   int pending_ = 0;  ///< Changed under the lock.
   std::uint64_t saves_ = 0;
   std::map<std::string, std::uint64_t> written_;
+  std::map<std::string, std::optional<FileIdentity>> writtenFiles_;
 };
 
 }  // namespace
@@ -114,11 +123,13 @@ Path CacheFactory::NewPartialFilePath() const { return PartialFolder() / NewGuid
 void CacheFactory::Init() {
   if (isInit_) return;
   IndexWrites::Get().WaitForPending();
+  IndexWrites::Get().IsNewFile(DataBasePath());
   entries_ = OpenDataBase();
   RebuildLookup();
   // From here on the index is known, and a file that cannot be deleted is no reason to open it again.
   isInit_ = true;
-  RemoveFolder(PartialFolder());
+  // Another copy of the program may be receiving files there.
+  if (const auto alone = SoleRun::Try()) RemoveFolder(PartialFolder());
   Clean();
 }
 
@@ -161,12 +172,34 @@ CacheEntries CacheFactory::OpenDataBase() const {
   return entries;
 }
 
+void CacheFactory::AdoptSavedEntries() {
+  const Path path = DataBasePath();
+  if (!IndexWrites::Get().IsNewFile(path)) return;
+  std::optional<CacheEntries> saved;
+  try {
+    saved = ReadIndex(path);
+  } catch (const Error& error) {
+    LogWarning("The cache's index saved by another copy of the program cannot be read: {}", error.what());
+  }
+  const std::string folder = NormalisedFolder(Folder());
+  for (auto& entry : saved.value_or(CacheEntries())) {
+    if (lookup_.contains(entry->LookupKey()) || !Normalised(entry->FullPath()).starts_with(folder)) continue;
+    if (Normalised(entry->FullPath()) == Normalised(path) || !entry->IsCacheExits()) continue;
+    LogInfo("Cache Entry saved by another copy of the program taken in for Url : {}", entry->Url());
+    AddEntry(std::move(entry));
+  }
+}
+
 void CacheFactory::SaveDataBase() {
+  Init();
+  AdoptSavedEntries();
   IndexWrites& writes = IndexWrites::Get();
   writes.Write(writes.Number(), DataBasePath(), IndexText(Entries()), KeepsCopiesOfItsIndex());
 }
 
 Task<> CacheFactory::SaveDataBaseInBackground(Path folder) {
+  Init();
+  AdoptSavedEntries();
   co_await InBackground([pending = IndexWrites::Get().Start(), path = DataBasePath(), text = IndexText(Entries()),
                          folder = std::move(folder), keepPrevious = KeepsCopiesOfItsIndex()] {
     const OnExit finish([&] { pending->Finish(); });
@@ -260,6 +293,7 @@ void CacheFactory::Clean() {
   }
   if (checkCacheSize) ApplySizePolicy();
   if (checkCacheEntryCount) ApplyCountPolicy();
+  AdoptSavedEntries();
   DeleteUnknownFiles();
 }
 
@@ -285,17 +319,24 @@ void CacheFactory::DeleteUnknownFiles() {
   const std::string folder = NormalisedFolder(Folder());
   const std::string persistent = NormalisedFolder(PersistentFolder());
   if (folder == persistent || !folder.starts_with(persistent) || !FolderExists(folder)) return;
+  // What another copy of the program has just written is not yet in the index as this one read it.
+  const auto alone = SoleRun::Try();
+  if (!alone) {
+    LogInfo("Another copy of the program uses {}: files unknown to its index stay", folder);
+    return;
+  }
 
   std::unordered_set<std::string> known{Normalised(DataBasePath()), Normalised(PreviousDataBasePath()),
                                         Normalised(Path(DataBasePath()) += ".damaged")};
   for (const Path& own : OwnFiles()) known.insert(Normalised(own));
   for (const auto& entry : entries_) known.insert(Normalised(entry->FullPath()));
-  // Not `ListFiles`, which would hide the draft of an index that a crash left behind.
-  for (const std::filesystem::directory_entry& file : std::filesystem::directory_iterator(folder)) {
-    if (!file.is_regular_file() || known.contains(file.path().native())) continue;
-    LogInfo("Deleting file : {}", file.path().filename().string());
-    LogInfo("Deleting file : {}", file.path().string());
-    RemoveFile(file.path());
+  // The drafts of an index that a crash left behind go too; those being written stay.
+  RemoveAbandonedDrafts(folder, Depth::Top);
+  for (const Path& file : ListFiles(folder)) {
+    if (known.contains(file.native())) continue;
+    LogInfo("Deleting file : {}", file.filename().string());
+    LogInfo("Deleting file : {}", file.string());
+    RemoveFile(file);
   }
 }
 

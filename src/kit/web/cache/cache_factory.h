@@ -83,6 +83,9 @@ class CacheFactory : public Component {
   void ApplyCountPolicy();
   void SortByAccess();
   void DeleteUnknownFiles();
+  /// Takes in the entries that another copy of the program has saved since this one last wrote or read the index, and
+  /// whose files are there. Those this one holds under the same key stay as they are.
+  void AdoptSavedEntries();
   /// Takes entries out of the index and leaves their files alone.
   CacheEntries TakeEntries(FunctionRef<bool(const CacheEntry&)> isTaken);
 

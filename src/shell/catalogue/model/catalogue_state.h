@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+
 #include "engine/core/slots.h"
 #include "engine/formats/json.h"
 #include "shell/catalogue/model/product_data.h"
@@ -13,6 +15,9 @@ struct CatalogueState {
   std::vector<CatalogueItem> availableVeltorCategoryAndProductList;
   std::vector<CatalogueProduct> savedProductList;
   bool savedListIsLoaded = false;  ///< Until then the list in memory says nothing, and must not replace the file.
+  /// The version of each product of the saved list as this run last read or wrote it: what differs from it in memory
+  /// is this run's change, what differs from it on the disk another copy's.
+  std::map<int, int> savedListAsRead;
   bool firstApplicationSession = true;
   CatalogueItem currentItem;  ///< The item whose children are shown; null at the root.
 
