@@ -1,8 +1,11 @@
+#include "engine/core/geometry.h"
 #include "engine/core/log.h"
 #include "engine/core/slots.h"
 #include "engine/input/devices/axes.h"
 #include "engine/input/devices/input.h"
 #include "engine/input/gestures/transform_step.h"
+#include "engine/render/screen/screen.h"
+#include "engine/render/screen/window.h"
 
 namespace veltora {
 namespace {
@@ -72,6 +75,25 @@ TEST_F(DevicesTest, AltDragStandsInForTwoFingers) {
   Frame({MouseButtonChanged{MouseButton::Left, false}});
   Frame();
   EXPECT_EQ(input.TouchCount(), 0);
+}
+
+TEST(WindowScaleTest, AnEventLandsOnTheMiddleOfThePixelsUnderItAtEveryDensity) {
+  struct Case {
+    Int2 points, pixels;
+    Vec2 event, screen;
+  };
+  const Case cases[] = {
+      {{1280, 800}, {1280, 800}, {0, 0}, {0.5f, 799.5f}},   {{1280, 800}, {1280, 800}, {1279, 799}, {1279.5f, 0.5f}},
+      {{1280, 800}, {2560, 1600}, {0, 0}, {1, 1599}},       {{1280, 800}, {2560, 1600}, {1279, 799}, {2559, 1}},
+      {{1280, 800}, {2560, 1600}, {640, 400}, {1281, 799}}, {{1000, 600}, {1500, 900}, {10, 20}, {15.75f, 869.25f}}};
+  for (const Case& c : cases) {
+    const WindowScale scale{c.points, c.pixels};
+    const Vec2 screen = scale.ToScreen(c.event);
+    EXPECT_EQ(screen, c.screen) << c.event.x << "," << c.event.y << " at " << c.pixels.x;
+    // Every point of the window lies on its drawing, its top row and right column too.
+    EXPECT_TRUE(Rect::FromCorners({}, Vec2(c.pixels)).Contains(screen)) << c.event.x << "," << c.event.y;
+    EXPECT_EQ(scale.ToWindow(screen), c.event + 0.5f);
+  }
 }
 
 TEST_F(DevicesTest, KeyAxesEaseInAndUnknownAxesAreErrors) {

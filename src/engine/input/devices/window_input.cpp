@@ -129,10 +129,8 @@ void SetClipboardText(const std::string& text) {
 void BeginTextEntry(Rect caret) {
   const Window& window = Slot<Window>();
   if (!window.IsShown()) return;
-  const Vec2 origin = window.ToScreen({0, 0});
-  const Vec2 pixelsPerPoint = window.ToScreen({1, 1}) - origin;
-  const Vec2 corner = (Vec2(caret.x, caret.Max().y) - origin) / pixelsPerPoint;
-  const Vec2 size = glm::abs(caret.Size() / pixelsPerPoint);
+  const Vec2 corner = window.Scale().ToWindow({caret.x, caret.Max().y});
+  const Vec2 size = glm::abs(caret.Size() / window.Scale().PixelsPerPoint());
   const SDL_Rect area{RoundToInt(corner.x), RoundToInt(corner.y), RoundToInt(size.x), RoundToInt(size.y)};
   SDL_SetTextInputRect(&area);
   if (!SDL_IsTextInputActive() || SDL_HasScreenKeyboardSupport()) SDL_StartTextInput();
