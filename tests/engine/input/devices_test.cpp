@@ -77,6 +77,38 @@ TEST_F(DevicesTest, AltDragStandsInForTwoFingers) {
   EXPECT_EQ(input.TouchCount(), 0);
 }
 
+TEST_F(DevicesTest, ATouchpadsPinchIsTwoFingersAboutThePointerThatLiftWithoutATap) {
+  Slot<Screen>().SetSize({1000, 800});
+  const auto positions = [&] {
+    std::vector<Vec2> at;
+    for (const Touch& touch : input.Touches()) at.push_back(glm::round(touch.position));
+    return at;
+  };
+  Frame({MouseMoved{{300, 200}}, PadPinched{0.01f, 0}});
+  EXPECT_EQ(input.TouchCount(), 0) << "Fingers that scroll waver a little";
+  Frame({PadPinched{0.015f, 0}, PadPinched{0.1f, 0}});
+  EXPECT_THAT(positions(), testing::ElementsAre(Vec2(360, 200), Vec2(240, 200)));
+  EXPECT_EQ(input.Touches()[0].phase, TouchPhase::Began);
+  Frame();
+  // A tenth of the pad is a tenth of half the screen's height, for each finger.
+  EXPECT_THAT(positions(), testing::ElementsAre(Vec2(400, 200), Vec2(200, 200)));
+  Frame({PadPinched{0, glm::half_pi<float>()}, MouseMoved{{500, 500}}});
+  EXPECT_THAT(positions(), testing::ElementsAre(Vec2(300, 300), Vec2(300, 100)));
+  Frame({PadReleased{}});
+  EXPECT_EQ(input.Touches().at(0).phase, TouchPhase::Cancelled);
+  Frame();
+  EXPECT_EQ(input.TouchCount(), 0);
+
+  // A press ends a pinch whose end was not reported, and counts in the frame after.
+  Frame({PadPinched{0.05f, 0}});
+  Frame({MouseButtonChanged{MouseButton::Left, true}});
+  EXPECT_EQ(input.Touches().at(1).phase, TouchPhase::Cancelled);
+  EXPECT_FALSE(input.IsHeld(MouseButton::Left));
+  Frame();
+  EXPECT_TRUE(input.WentDown(MouseButton::Left));
+  EXPECT_EQ(input.TouchCount(), 0);
+}
+
 TEST(WindowScaleTest, AnEventLandsOnTheMiddleOfThePixelsUnderItAtEveryDensity) {
   struct Case {
     Int2 points, pixels;
