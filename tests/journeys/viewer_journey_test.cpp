@@ -104,6 +104,28 @@ TEST_F(DriveUnitViewer, DragPinchAndWheelOrbitTheUnitButNotOverTheInterface) {
   EXPECT_FALSE(Moved(before));
 }
 
+TEST_F(DriveUnitViewer, ATouchpadsPinchZoomsUnderThePointerAndPressesNothingThere) {
+  const Vec2 open{240, 300};
+  const float distance = DistanceToFocus();
+  user.Hover(open);
+  for (int step = 0; step < 10; ++step) user.Send(PadPinched{0.03f, 0});
+  user.Send(PadReleased{});
+  app.Step(30);
+  const float spread = DistanceToFocus();
+  EXPECT_LT(spread, distance - 0.05f) << "Spreading the fingers brings the unit closer";
+  for (int step = 0; step < 10; ++step) user.Send(PadPinched{-0.03f, 0});
+  user.Send(PadReleased{});
+  app.Step(30);
+  EXPECT_GT(DistanceToFocus(), spread + 0.05f);
+
+  // Over a button, the fingers that were never on the screen do not press it.
+  user.Hover("LooksButton");
+  for (int step = 0; step < 5; ++step) user.Send(PadPinched{0.03f, 0});
+  user.Send(PadReleased{});
+  app.Step(10);
+  EXPECT_FALSE(app.Find("LooksCard")->IsActiveSelf());
+}
+
 TEST_F(DriveUnitViewer, TheFlyCameraDragsTheFloorAndApproachesUnderTheWheelAndPinchButNotOverTheInterface) {
   user.Click("ToFly");
   app.StepSeconds(1.2);

@@ -7,6 +7,7 @@
 #include "engine/core/type_builder.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/input_field.h"
+#include "engine/ui/controls/selectable.h"
 #include "engine/ui/events/selection.h"
 #include "widgets/dialogs/info_dialog.h"
 
@@ -53,6 +54,9 @@ void DialogKeys::Describe(TypeBuilder<DialogKeys>& type) {
 }
 
 void DialogKeys::OnEnabled() {
+  const Ref<SceneObject>& selected = Selection().Selected();
+  focusBefore_ = selected && !selected->IsWithin(Owner()) ? selected : nullptr;
+  focusByKeyboard_ = Selection().WasMadeByKeyboard();
   std::vector<Ref<DialogKeys>>& open = Slot<OpenDialogs>().list;
   std::erase(open, Ref<DialogKeys>(this));
   // A dialog opened while one on top is open goes below it, and answers once that one has closed.
@@ -62,7 +66,15 @@ void DialogKeys::OnEnabled() {
   open.emplace(below, this);
 }
 
-void DialogKeys::OnDisabled() { std::erase(Slot<OpenDialogs>().list, Ref<DialogKeys>(this)); }
+void DialogKeys::OnDisabled() {
+  std::erase(Slot<OpenDialogs>().list, Ref<DialogKeys>(this));
+  const Ref<SceneObject> before = std::exchange(focusBefore_, nullptr);
+  const Ref<SceneObject>& selected = Selection().Selected();
+  if (selected && selected->IsActiveInHierarchy() && !selected->IsWithin(Owner())) return;
+  const Ref<Selectable> control = before ? before->Get<Selectable>() : nullptr;
+  if (control && control->IsActiveAndEnabled() && control->IsInteractable())
+    Selection().Select(before, focusByKeyboard_);
+}
 
 void DialogKeys::OnFrame() {
   std::vector<Ref<DialogKeys>>& open = Slot<OpenDialogs>().list;

@@ -14,7 +14,8 @@ void TakeDialogKey();
 /// pressed now, and Escape its closing one, or raises `onEscape` when it has none. Only the dialog opened last answers,
 /// and none while a message dialog is asking; a key that the selected control took is left to it, save Enter that
 /// finishes a one-line field. A dialog `onTop`, such as a panel that covers the whole screen while a scene loads,
-/// stays the one that answers while it is open, however many dialogs open below it in the meantime.
+/// stays the one that answers while it is open, however many dialogs open below it in the meantime. Once it closes,
+/// the control that had the keyboard before it opened has it again, unless another outside it has taken it meanwhile.
 class DialogKeys final : public Component {
  public:
   std::vector<Ref<Button>> mainButtons;
@@ -28,6 +29,9 @@ class DialogKeys final : public Component {
   void OnEnabled() override;
   void OnDisabled() override;
   void OnFrame() override;
+
+  Ref<SceneObject> focusBefore_;
+  bool focusByKeyboard_ = false;
 };
 
 }  // namespace veltora

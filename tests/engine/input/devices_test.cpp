@@ -1,8 +1,11 @@
+#include "engine/core/geometry.h"
 #include "engine/core/log.h"
 #include "engine/core/slots.h"
 #include "engine/input/devices/axes.h"
 #include "engine/input/devices/input.h"
 #include "engine/input/gestures/transform_step.h"
+#include "engine/render/screen/screen.h"
+#include "engine/render/screen/window.h"
 
 namespace veltora {
 namespace {
@@ -72,6 +75,57 @@ TEST_F(DevicesTest, AltDragStandsInForTwoFingers) {
   Frame({MouseButtonChanged{MouseButton::Left, false}});
   Frame();
   EXPECT_EQ(input.TouchCount(), 0);
+}
+
+TEST_F(DevicesTest, ATouchpadsPinchIsTwoFingersAboutThePointerThatLiftWithoutATap) {
+  Slot<Screen>().SetSize({1000, 800});
+  const auto positions = [&] {
+    std::vector<Vec2> at;
+    for (const Touch& touch : input.Touches()) at.push_back(glm::round(touch.position));
+    return at;
+  };
+  Frame({MouseMoved{{300, 200}}, PadPinched{0.01f, 0}});
+  EXPECT_EQ(input.TouchCount(), 0) << "Fingers that scroll waver a little";
+  Frame({PadPinched{0.015f, 0}, PadPinched{0.1f, 0}});
+  EXPECT_THAT(positions(), testing::ElementsAre(Vec2(360, 200), Vec2(240, 200)));
+  EXPECT_EQ(input.Touches()[0].phase, TouchPhase::Began);
+  Frame();
+  // A tenth of the pad is a tenth of half the screen's height, for each finger.
+  EXPECT_THAT(positions(), testing::ElementsAre(Vec2(400, 200), Vec2(200, 200)));
+  Frame({PadPinched{0, glm::half_pi<float>()}, MouseMoved{{500, 500}}});
+  EXPECT_THAT(positions(), testing::ElementsAre(Vec2(300, 300), Vec2(300, 100)));
+  Frame({PadReleased{}});
+  EXPECT_EQ(input.Touches().at(0).phase, TouchPhase::Cancelled);
+  Frame();
+  EXPECT_EQ(input.TouchCount(), 0);
+
+  // A press ends a pinch whose end was not reported, and counts in the frame after.
+  Frame({PadPinched{0.05f, 0}});
+  Frame({MouseButtonChanged{MouseButton::Left, true}});
+  EXPECT_EQ(input.Touches().at(1).phase, TouchPhase::Cancelled);
+  EXPECT_FALSE(input.IsHeld(MouseButton::Left));
+  Frame();
+  EXPECT_TRUE(input.WentDown(MouseButton::Left));
+  EXPECT_EQ(input.TouchCount(), 0);
+}
+
+TEST(WindowScaleTest, AnEventLandsOnTheMiddleOfThePixelsUnderItAtEveryDensity) {
+  struct Case {
+    Int2 points, pixels;
+    Vec2 event, screen;
+  };
+  const Case cases[] = {
+      {{1280, 800}, {1280, 800}, {0, 0}, {0.5f, 799.5f}},   {{1280, 800}, {1280, 800}, {1279, 799}, {1279.5f, 0.5f}},
+      {{1280, 800}, {2560, 1600}, {0, 0}, {1, 1599}},       {{1280, 800}, {2560, 1600}, {1279, 799}, {2559, 1}},
+      {{1280, 800}, {2560, 1600}, {640, 400}, {1281, 799}}, {{1000, 600}, {1500, 900}, {10, 20}, {15.75f, 869.25f}}};
+  for (const Case& c : cases) {
+    const WindowScale scale{c.points, c.pixels};
+    const Vec2 screen = scale.ToScreen(c.event);
+    EXPECT_EQ(screen, c.screen) << c.event.x << "," << c.event.y << " at " << c.pixels.x;
+    // Every point of the window lies on its drawing, its top row and right column too.
+    EXPECT_TRUE(Rect::FromCorners({}, Vec2(c.pixels)).Contains(screen)) << c.event.x << "," << c.event.y;
+    EXPECT_EQ(scale.ToWindow(screen), c.event + 0.5f);
+  }
 }
 
 TEST_F(DevicesTest, KeyAxesEaseInAndUnknownAxesAreErrors) {

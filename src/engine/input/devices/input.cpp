@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/slots.h"
+#include "engine/render/screen/screen.h"
 
 namespace veltora {
 namespace {
@@ -10,6 +11,9 @@ namespace {
 constexpr std::int64_t kMouseFinger = -1001;
 constexpr std::int64_t kMirroredFinger = -1002;
 constexpr float kFingerPairRadius = 60;
+/// How far a touchpad's fingers spread, as a share of the pad, or turn, in radians, before they count as a pinch.
+constexpr float kPadPinchStart = 0.02f;
+constexpr float kPadTwistStart = 0.05f;
 
 }  // namespace
 
@@ -48,7 +52,7 @@ bool InputState::Apply(const MouseMoved& event) {
   mouseDelta_ += step;
   mousePosition_ = event.position;
   hasMouse_ = true;
-  if (fingerPair_) {
+  if (fingerPair_ && !fingerPair_->reach) {
     if (IsDown(Key::LeftShift, Key::RightShift)) fingerPair_->centre += step;
     UpdateFingerPair(TouchPhase::Moved);
   }
@@ -65,6 +69,11 @@ bool InputState::Apply(const MouseButtonChanged& event) {
   // The last stretch of a drag gets a frame of its own, so that it is made with the button still held.
   const bool endsMovement = !event.down && mouseDelta_ != Vec2();
   if (mouseClicked_ || endsMovement || !keystrokes_.empty()) return false;
+  // A button ends a touchpad's pinch whose fingers the system did not report lifting, and counts from the next frame.
+  if (fingerPair_ && fingerPair_->reach) {
+    EndPadPinch();
+    return false;
+  }
   mouseClicked_ = hasMouse_ = true;
 
   const bool left = event.button == MouseButton::Left;
@@ -118,8 +127,57 @@ void InputState::UpdateFinger(const FingerChanged& event) {
 
 void InputState::UpdateFingerPair(TouchPhase phase) {
   if (!fingerPair_) return;
-  UpdateFinger({kMouseFinger, phase, mousePosition_});
-  UpdateFinger({kMirroredFinger, phase, fingerPair_->centre * 2.0f - mousePosition_});
+  const Vec2 first = fingerPair_->reach ? fingerPair_->centre + *fingerPair_->reach : mousePosition_;
+  UpdateFinger({kMouseFinger, phase, first});
+  UpdateFinger({kMirroredFinger, phase, fingerPair_->centre * 2.0f - first});
+}
+
+bool InputState::FingerPairBusy() const {
+  for (const std::int64_t finger : {kMouseFinger, kMirroredFinger}) {
+    const auto known = std::ranges::find(fingers_, finger);
+    if (known == fingers_.end()) continue;
+    const TouchPhase phase = touches_[known - fingers_.begin()].phase;
+    if (phase == TouchPhase::Began || !fingerPair_ || touches_[known - fingers_.begin()].IsOver()) return true;
+  }
+  return false;
+}
+
+bool InputState::Apply(const PadPinched& event) {
+  if (fingerPair_ && !fingerPair_->reach) return true;
+  if (FingerPairBusy()) return false;
+  padPending_ += Vec2(event.spread, event.turn);
+  if (!fingerPair_) {
+    // Two fingers that scroll waver a little too; only a clear pinch or twist puts fingers on the screen.
+    if (std::abs(padPending_.x) < kPadPinchStart && std::abs(padPending_.y) < kPadTwistStart) return true;
+    fingerPair_ = FingerPair{mousePosition_, Vec2(kFingerPairRadius, 0)};
+    UpdateFingerPair(TouchPhase::Began);
+    hasMouse_ = true;
+    padPending_ = {};
+    return true;
+  }
+  // Fingers spread across the whole pad spread across the screen's shorter side.
+  const Vec2 screen(Slot<Screen>().Size());
+  Vec2& reach = *fingerPair_->reach;
+  const float radius = std::max(glm::length(reach) + padPending_.x * std::min(screen.x, screen.y) / 2, 1.0f);
+  const float angle = std::atan2(reach.y, reach.x) + padPending_.y;
+  reach = radius * Vec2(std::cos(angle), std::sin(angle));
+  padPending_ = {};
+  UpdateFingerPair(TouchPhase::Moved);
+  return true;
+}
+
+bool InputState::Apply(const PadReleased&) {
+  padPending_ = {};
+  return EndPadPinch();
+}
+
+bool InputState::EndPadPinch() {
+  if (!fingerPair_ || !fingerPair_->reach) return true;
+  if (FingerPairBusy()) return false;
+  // Not a tap on whatever lies under the fingers: they were never on the screen.
+  UpdateFingerPair(TouchPhase::Cancelled);
+  fingerPair_.reset();
+  return true;
 }
 
 bool InputState::Apply(const KeyChanged& event) {
@@ -151,6 +209,8 @@ bool InputState::Apply(const TextComposed& event) {
 
 bool InputState::Apply(const FocusLost&) {
   // Releases made in another window are never reported.
+  padPending_ = {};
+  if (!EndPadPinch()) return false;
   keysDown_.reset();
   composition_.clear();
   return true;

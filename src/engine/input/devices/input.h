@@ -31,7 +31,7 @@ struct Keystroke {
 ///
 /// However slow the frame rate, a press and its release fall in different frames, each at the place where it happened.
 /// A left drag that starts with Alt or Control held stands in for two fingers: they pinch and twist about a point
-/// beside the press, or move together while Shift is held too.
+/// beside the press, or move together while Shift is held too. A touchpad's pinch is two fingers about the pointer.
 class InputState {
  public:
   Vec2 MousePosition() const { return mousePosition_; }
@@ -64,6 +64,8 @@ class InputState {
  private:
   struct FingerPair {
     Vec2 centre;
+    /// For a touchpad's pinch, from the centre to the first finger; otherwise the first finger is the mouse's.
+    std::optional<Vec2> reach;
   };
 
   static std::size_t Index(MouseButton button) { return static_cast<std::size_t>(button) % kMouseButtonCount; }
@@ -79,10 +81,16 @@ class InputState {
   bool Apply(const TextTyped& event);
   bool Apply(const TextComposed& event);
   bool Apply(const FocusLost& event);
+  bool Apply(const PadPinched& event);
+  bool Apply(const PadReleased& event);
 
   void ForgetFrame();
   void UpdateFinger(const FingerChanged& event);
   void UpdateFingerPair(TouchPhase phase);
+  /// Whether a finger of the pair landed in this frame, or a former pair's is still listed, so that it must wait.
+  bool FingerPairBusy() const;
+  /// Lifts a touchpad's pinch; false when it has to wait for the next frame.
+  bool EndPadPinch();
   bool IsDown(Key left, Key right) const { return keysDown_.test(Index(left)) || keysDown_.test(Index(right)); }
 
   using Keys = std::bitset<static_cast<std::size_t>(Key::Count)>;
@@ -98,6 +106,7 @@ class InputState {
   std::vector<Touch> touches_;
   std::vector<std::int64_t> fingers_;  ///< The device's name for each touch.
   std::optional<FingerPair> fingerPair_;
+  Vec2 padPending_;  ///< A touchpad's spread and turn not yet given to its fingers.
 };
 
 InputState& Input();

@@ -43,8 +43,16 @@ struct TextComposed {
   std::string text;
 };
 struct FocusLost {};
+/// Fingers on a touchpad that pinch or twist, which the system reports as a gesture rather than as touches: the change
+/// of their spread as a share of the pad's size, and of their angle in radians, counterclockwise.
+struct PadPinched {
+  float spread = 0;
+  float turn = 0;
+};
+/// The fingers of such a gesture have left the pad.
+struct PadReleased {};
 
 using InputEvent = std::variant<MouseMoved, MouseLeftWindow, MouseButtonChanged, WheelTurned, FingerChanged, KeyChanged,
-                                TextTyped, TextComposed, FocusLost>;
+                                TextTyped, TextComposed, FocusLost, PadPinched, PadReleased>;
 
 }  // namespace veltora

@@ -61,10 +61,23 @@ void PostMousePosition(Uint32 mouse, int x, int y) {
   if (mouse != SDL_TOUCH_MOUSEID) Input().Post(MouseMoved{Slot<Window>().ToScreen(Vec2(x, y))});
 }
 
+bool IsOnTheScreen(SDL_TouchID device) {
+  return SDL_GetTouchDeviceType(device) == SDL_TOUCH_DEVICE_DIRECT && device != SDL_MOUSE_TOUCHID;
+}
+
 void PostFinger(const SDL_TouchFingerEvent& finger, TouchPhase phase) {
-  // A touchpad reports its fingers too, but they are not on the screen.
-  if (SDL_GetTouchDeviceType(finger.touchId) != SDL_TOUCH_DEVICE_DIRECT || finger.touchId == SDL_MOUSE_TOUCHID) return;
+  // A touchpad reports its fingers too, but they are not on the screen: only their pinch counts, about the pointer.
+  if (!IsOnTheScreen(finger.touchId)) {
+    if (phase == TouchPhase::Ended && finger.touchId != SDL_MOUSE_TOUCHID) Input().Post(PadReleased{});
+    return;
+  }
   Input().Post(FingerChanged{finger.fingerId, phase, Vec2(finger.x, 1 - finger.y) * Vec2(Slot<Screen>().Size())});
+}
+
+void PostPinch(const SDL_MultiGestureEvent& gesture) {
+  // A touch screen's fingers are followed one by one already. The system measures angles downwards.
+  if (IsOnTheScreen(gesture.touchId) || gesture.touchId == SDL_MOUSE_TOUCHID || gesture.numFingers < 2) return;
+  Input().Post(PadPinched{gesture.dDist, -gesture.dTheta});
 }
 
 void Translate(const SDL_Event& event) {
@@ -87,6 +100,8 @@ void Translate(const SDL_Event& event) {
       return PostFinger(event.tfinger, TouchPhase::Moved);
     case SDL_FINGERUP:
       return PostFinger(event.tfinger, TouchPhase::Ended);
+    case SDL_MULTIGESTURE:
+      return PostPinch(event.mgesture);
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       return input.Post(KeyChanged{KeyOf(event.key.keysym), event.type == SDL_KEYDOWN});
@@ -129,10 +144,8 @@ void SetClipboardText(const std::string& text) {
 void BeginTextEntry(Rect caret) {
   const Window& window = Slot<Window>();
   if (!window.IsShown()) return;
-  const Vec2 origin = window.ToScreen({0, 0});
-  const Vec2 pixelsPerPoint = window.ToScreen({1, 1}) - origin;
-  const Vec2 corner = (Vec2(caret.x, caret.Max().y) - origin) / pixelsPerPoint;
-  const Vec2 size = glm::abs(caret.Size() / pixelsPerPoint);
+  const Vec2 corner = window.Scale().ToWindow({caret.x, caret.Max().y});
+  const Vec2 size = glm::abs(caret.Size() / window.Scale().PixelsPerPoint());
   const SDL_Rect area{RoundToInt(corner.x), RoundToInt(corner.y), RoundToInt(size.x), RoundToInt(size.y)};
   SDL_SetTextInputRect(&area);
   if (!SDL_IsTextInputActive() || SDL_HasScreenKeyboardSupport()) SDL_StartTextInput();

@@ -197,17 +197,21 @@ void Window::MeasureScreen() {
   Int2 pixels, points;
   SDL_GL_GetDrawableSize(window_, &pixels.x, &pixels.y);
   SDL_GetWindowSize(window_, &points.x, &points.y);
-  pixelsPerPoint_ = Vec2(pixels) / Vec2(glm::max(points, Int2(1)));
+  scale_ = {glm::max(points, Int2(1)), glm::max(pixels, Int2(1))};
   float density = 0;
   SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &density, nullptr, nullptr);
   // Virtual displays and projectors report sizes that make no sense.
-  Slot<Screen>().SetDotsPerInch(density >= 50 && density <= 800 ? density : 96 * pixelsPerPoint_.x);
+  Slot<Screen>().SetDotsPerInch(density >= 50 && density <= 800 ? density : 96 * scale_.PixelsPerPoint().x);
   Slot<Screen>().SetSize(pixels);
 }
 
-Vec2 Window::ToScreen(Vec2 windowPosition) const {
-  const Vec2 pixels = windowPosition * pixelsPerPoint_;
-  return {pixels.x, static_cast<float>(Slot<Screen>().Height()) - pixels.y};
+Vec2 WindowScale::ToScreen(Vec2 windowPosition) const {
+  const Vec2 pixel = (windowPosition + 0.5f) * PixelsPerPoint();
+  return {pixel.x, static_cast<float>(pixels.y) - pixel.y};
+}
+
+Vec2 WindowScale::ToWindow(Vec2 screenPosition) const {
+  return Vec2(screenPosition.x, static_cast<float>(pixels.y) - screenPosition.y) / PixelsPerPoint();
 }
 
 void Window::Present(const RenderTexture& frame) {

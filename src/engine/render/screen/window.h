@@ -20,6 +20,20 @@ enum class WindowSize {
   FitScreen,  ///< At most that size, turned to the display's shape and shrunk to lie inside its usable area.
 };
 
+/// A window's size in points, in which its events give positions, and in the pixels that it draws: on a dense
+/// display these are more.
+struct WindowScale {
+  Int2 points{1};
+  Int2 pixels{1};
+
+  Vec2 PixelsPerPoint() const { return Vec2(pixels) / Vec2(glm::max(points, Int2(1))); }
+  /// The middle of the pixels under an event's position, in whole points from the upper left corner, in pixels from
+  /// the lower left corner: so the window's top row lies on the screen too.
+  Vec2 ToScreen(Vec2 windowPosition) const;
+  /// Back to points from the upper left corner, for a place on the screen such as the corner of a rectangle.
+  Vec2 ToWindow(Vec2 screenPosition) const;
+};
+
 /// However small the user makes the window.
 inline constexpr Int2 kSmallestWindow{600, 600};
 
@@ -57,7 +71,8 @@ class Window {
   /// Sleeps until then, or until an event arrives for `PumpEvents`.
   void WaitForEvent(std::chrono::steady_clock::time_point until);
   /// Turns a position in a mouse event into screen pixels from the lower left corner.
-  Vec2 ToScreen(Vec2 windowPosition) const;
+  Vec2 ToScreen(Vec2 windowPosition) const { return scale_.ToScreen(windowPosition); }
+  const WindowScale& Scale() const { return scale_; }
   /// Shows a finished frame. Without a window it only waits for the drawing to end.
   void Present(const RenderTexture& frame);
 
@@ -83,7 +98,7 @@ class Window {
   bool shown_ = false;
   bool minimized_ = false;
   bool closeRequested_ = false;
-  Vec2 pixelsPerPoint_{1};
+  WindowScale scale_;
 };
 
 }  // namespace veltora

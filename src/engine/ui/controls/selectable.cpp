@@ -14,7 +14,8 @@ void StateColors::Describe(TypeBuilder<StateColors>& type) {
 }
 
 void Selectable::Describe(TypeBuilder<Selectable>& type) {
-  type.Fields(FIELD(interactable_), FIELD(transition), FIELD(targetGraphic), FIELD(colors), FIELD(tabStop));
+  type.Fields(FIELD(interactable_), FIELD(transition), FIELD(targetGraphic), FIELD(colors), FIELD(tabStop),
+              FIELD(focusFrame));
   type.Properties(PROPERTY(Interactable));
   type.Operations(OPERATION(Select));
 }
@@ -45,9 +46,14 @@ void Selectable::OnDisabled() {
   hoveringPointers_.clear();
   pressed_ = false;
   ShowTint(kWhite);
+  if (focusFrame) focusFrame->SetActive(false);
 }
 
 void Selectable::OnLateFrame() {
+  if (focusFrame) {
+    const bool shown = ShowsSelection() && IsInteractable();
+    if (focusFrame->IsActiveSelf() != shown) focusFrame->SetActive(shown);
+  }
   if (transition == Transition::None || !targetGraphic) return;
   if (const Color wanted = WantedTint(); wanted != tintTo_) {
     tintFrom_ = Lerp(tintFrom_, tintTo_, fade_);

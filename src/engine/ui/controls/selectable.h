@@ -36,6 +36,8 @@ class Selectable : public Component,
   Ref<Graphic> targetGraphic;  ///< By default the one on its own object.
   StateColors colors;
   bool tabStop = true;
+  /// Shown only while the keyboard acts on the control, where a tint alone would hardly show, as on a dark button.
+  Ref<SceneObject> focusFrame;
 
   bool Interactable() const { return interactable_; }
   void SetInteractable(bool interactable) { interactable_ = interactable; }

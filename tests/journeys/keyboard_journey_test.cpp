@@ -1,0 +1,164 @@
+#include <gmock/gmock.h>
+
+#include <set>
+
+#include "engine/ui/events/selection.h"
+#include "engine/ui/text/label.h"
+#include "journeys/catalogue_journey.h"
+#include "support/pixels.h"
+
+namespace veltora {
+namespace {
+
+/// Whether it is `name`, or a control that reads so.
+bool Names(const SceneObject& object, const std::string& name) {
+  if (object.name == name || object.ObjectPath().ends_with("/" + name)) return true;
+  return std::ranges::any_of(object.GetAllInChildren<LabelBase>(), [&](const Ref<LabelBase>& label) {
+    return label->IsActiveAndEnabled() && label->Text() == name;
+  });
+}
+
+/// Someone at a desk with a keyboard and no mouse.
+class KeyboardJourney : public CatalogueJourney {
+ protected:
+  static std::string SelectedName() {
+    const Ref<SceneObject>& selected = Selection().Selected();
+    return selected ? selected->ObjectPath() : "nothing";
+  }
+  /// Presses Tab until `name` has the keyboard, which no control out of reach has on the way.
+  void TabTo(const std::string& name) {
+    user.WaitUntil([&] { return user.CanReach(name) && CardsTakeClicks(); });
+    for (int i = 0; i < 40; ++i) {
+      user.Press(Key::Tab);
+      const Ref<SceneObject>& selected = Selection().Selected();
+      ASSERT_TRUE(selected) << "Tab chose nothing on the way to " << name;
+      EXPECT_TRUE(IsWithinReach(*selected)) << SelectedName() << " has the keyboard out of reach";
+      if (Names(*selected, name)) return;
+    }
+    FAIL() << "Tab never reaches " << name;
+  }
+  void Press(Key key) {
+    user.Press(key);
+    app.StepSeconds(0.6);
+  }
+  /// The keyboard is on `name` again, and shows it.
+  void ExpectKeyboardOn(const std::string& name, const std::string& after) {
+    const Ref<SceneObject>& selected = Selection().Selected();
+    EXPECT_TRUE(selected && Names(*selected, name)) << SelectedName() << " has the keyboard after " << after;
+    EXPECT_TRUE(Selection().WasMadeByKeyboard()) << after;
+  }
+};
+
+TEST_F(KeyboardJourney, EachDialogOfTheCatalogueGivesTheKeyboardBackToTheControlThatOpenedIt) {
+  StartApplication();
+  user.WaitUntil([&] { return user.CanReach("Password"); });
+  user.Type("demo");
+  user.Press(Key::Tab);
+  user.Type("veltora");
+  user.Press(Key::Enter);
+  WaitForScene("catalogue");
+  user.WaitUntil([&] { return user.CanReach("Close"); });
+  // Once the loading panel, which takes the keys while it fades, has gone.
+  app.StepSeconds(1);
+  Press(Key::Escape);
+
+  const std::pair<const char*, const char*> dialogs[] = {
+      {"Settings", "SettingsDialog"}, {"Downloads", "DownloadManager/Dialog"}, {"Drive unit", "ProductDialog/Dialog"}};
+  for (const auto& [button, dialog] : dialogs) {
+    if (std::string_view(button) == "Drive unit") {
+      for (const char* level : {"Machines", "Drives"}) {
+        TabTo(level);
+        Press(Key::Enter);
+      }
+    }
+    TabTo(button);
+    Press(Key::Enter);
+    ASSERT_TRUE(Shows(dialog)) << button;
+    for (int i = 0; i < 3; ++i) user.Press(Key::Tab);
+    EXPECT_TRUE(Selection().Selected() && Selection().Selected()->IsWithin(*app.Find(dialog)))
+        << SelectedName() << " has the keyboard over " << dialog;
+    user.Screenshot(fmt::format("keyboard_in_{}", button));
+    Press(Key::Escape);
+    ASSERT_FALSE(Shows(dialog)) << button;
+    ExpectKeyboardOn(button, fmt::format("{} closed", dialog));
+  }
+}
+
+/// How many pixels of `area` differ clearly between two pictures of the screen.
+int ChangedPixels(const Bitmap& a, const Bitmap& b, Rect area) {
+  const auto part = [&](const Bitmap& picture) {
+    return picture.Cropped(RoundToInt(area.x), RoundToInt(area.y), std::max(RoundToInt(area.width), 1),
+                           std::max(RoundToInt(area.height), 1));
+  };
+  const Bitmap one = part(a), other = part(b);
+  int changed = 0;
+  for (std::size_t i = 0; i < one.Pixels().size(); ++i) {
+    const Pixel p = one.Pixels()[i], q = other.Pixels()[i];
+    if (std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)}) > 32) ++changed;
+  }
+  return changed;
+}
+
+/// How many pixels in and round a control that has the keyboard change clearly once it has not.
+int ShownChange(TestApp& app, Ref<SceneObject> control) {
+  const Bitmap focused = Screenshot();
+  Selection().Select(nullptr);
+  app.StepSeconds(0.3);
+  const Bitmap plain = Screenshot();
+  Selection().Select(control, true);
+  app.StepSeconds(0.3);
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+  const Rect box = *ScreenBoxOf(*control);
+  return ChangedPixels(focused, plain,
+                       Rect::FromCorners(box.Min() - 6.0f, box.Max() + 6.0f)
+                           .Intersection(Rect::FromCorners({}, Vec2(Slot<Screen>().Size()))));
+}
+
+TEST_F(KeyboardJourney, TabShowsClearlyWhichControlOfTheCatalogueHasTheKeyboard) {
+  StartApplication();
+  SignIn();
+  user.WaitUntil([&] { return user.CanReach("Close"); });
+  app.StepSeconds(1);
+  for (const char* opener : {"", "Settings", "Downloads"}) {
+    if (*opener) {
+      TabTo(opener);
+      Press(Key::Enter);
+    }
+    // The downloads, which open by themselves at first, then the settings, then the downloads again.
+    std::set<std::string> seen;
+    for (int i = 0; i < 14; ++i) {
+      user.Press(Key::Tab);
+      app.StepSeconds(0.3);
+      const Ref<SceneObject> selected = Selection().Selected();
+      ASSERT_TRUE(selected);
+      const int changed = ShownChange(app, selected);
+      if (seen.insert(selected->ObjectPath()).second) {
+        EXPECT_GT(changed, 150) << "The keyboard on " << selected->ObjectPath() << " hardly shows";
+      }
+    }
+    user.Screenshot(fmt::format("keyboard_ring_{}", *opener ? opener : "welcome"));
+    Press(Key::Escape);
+  }
+}
+
+TEST(ProductKeyboard, TabShowsClearlyWhichToolOfTheRailHasTheKeyboard) {
+  TestApp app;
+  TestUser user{app};
+  app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR
+                              "/sample/generated/installation:" VELTORA_SOURCE_DIR
+                              "/sample/products/drive_unit:" VELTORA_BUILD_DIR "/sample/generated/drive_unit");
+  Scenes().Load("drive_unit");
+  app.StepSeconds(1);
+  for (const char* tool : {"Header/Back", "LayersButton", "LooksButton", "ToOrbit"}) {
+    for (int i = 0; i < 40 && !(Selection().Selected() && Names(*Selection().Selected(), tool)); ++i) {
+      user.Press(Key::Tab);
+    }
+    ASSERT_TRUE(Selection().Selected() && Names(*Selection().Selected(), tool)) << tool;
+    app.StepSeconds(0.3);
+    EXPECT_GT(ShownChange(app, Selection().Selected()), 150) << "The keyboard on " << tool << " hardly shows";
+    user.Screenshot(fmt::format("keyboard_ring_{}", Selection().Selected()->name));
+  }
+}
+
+}  // namespace
+}  // namespace veltora
