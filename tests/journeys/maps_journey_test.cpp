@@ -338,7 +338,7 @@ TEST_F(MapsJourney, APlacesCardNearTheMapsBorderStaysWholeInsideTheMapBesideItsM
     const Rect card = box(*college->targetInfoPanel), marker = box(college->Owner());
     EXPECT_FALSE(card.Overlaps(marker)) << when << ": the card leaves its place in sight";
     EXPECT_LT(std::max(card.y - marker.Max().y, marker.y - card.Max().y), 30) << when << ": and stands just by it";
-    EXPECT_TRUE(card.x <= marker.x + 0.5f && card.Max().x >= marker.Max().x - 0.5f) << when;
+    EXPECT_TRUE(card.x <= marker.x && card.Max().x >= marker.Max().x) << when;
   };
   const auto expectWholeBesideItsMarker = [&](const char* when) {
     const Rect card = box(*college->targetInfoPanel);

@@ -1,7 +1,5 @@
 #include "widgets/zoom/ui_zoom_rect.h"
 
-#include <cmath>
-
 #include "engine/core/clock.h"
 #include "engine/core/type_builder.h"
 #include "engine/input/gestures/transform_gestures.h"
@@ -78,8 +76,7 @@ void UiZoomRect::SetZoom(Vec2 position, float targetSize, const Ref<Camera>& eve
 }
 
 void UiZoomRect::ChangeZoom(Vec2 position, float scrollWheel, const Ref<Camera>& eventCamera) {
-  if (scrollWheel == 0) return;
-  const float factor = std::pow(1 + zoomRatePC * Clock().UnscaledDelta(), std::abs(scrollWheel));
+  const float factor = 1 + zoomRatePC * Clock().UnscaledDelta();
   // The wheel turned up zooms out, as the people who use these pictures are used to.
   const float zoom = scrollWheel > 0 ? Zoom() / factor : Zoom() * factor;
   SetZoom(position, Clamp(zoom, minSize, maxSize), eventCamera);
@@ -120,8 +117,6 @@ void UiZoomRect::SetAnchors(Rectangle* rectangle, Vec2 anchorMin, Vec2 anchorMax
 }
 
 void UiZoomRect::OnScroll(const PointerEvent& event) { ChangeZoom(event.position, event.scrollDelta.y, event.camera); }
-
-bool UiZoomRect::WantsScroll(const PointerEvent& event) const { return event.scrollDelta.y != 0; }
 
 void UiZoomRect::OnPinch(const PinchEvent& event) {
   SetZoom(event.position, Clamp(Zoom() * event.scale, minSize, maxSize), event.camera);

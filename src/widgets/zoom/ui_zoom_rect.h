@@ -46,8 +46,7 @@ class UiZoomRect final : public RectanglePart, public ScrollHandler, public Pinc
   void SetZoom(float targetSize);
   /// Moves the pivot under the screen point, sets the scale and raises `onZoomChanged`.
   void SetZoom(Vec2 position, float targetSize, const Ref<Camera>& eventCamera);
-  /// Turned up the wheel zooms out, down in, by a step for each notch: a touchpad's fine turns make the same share of
-  /// a step, and a turn that is only sideways makes none.
+  /// One notch of the wheel: up zooms out, anything else in.
   void ChangeZoom(Vec2 position, float scrollWheel, const Ref<Camera>& eventCamera);
   void UpdatePivot(Vec2 position, const Ref<Camera>& eventCamera);
 
@@ -56,8 +55,6 @@ class UiZoomRect final : public RectanglePart, public ScrollHandler, public Pinc
   static void SetAnchors(Rectangle* rectangle, Vec2 anchorMin, Vec2 anchorMax);
 
   void OnScroll(const PointerEvent& event) override;
-  /// A sideways turn is left to the scroll view around, which pans.
-  bool WantsScroll(const PointerEvent& event) const override;
   void OnPinch(const PinchEvent& event) override;
 
   static void Describe(TypeBuilder<UiZoomRect>& type);
