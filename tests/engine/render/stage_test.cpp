@@ -191,6 +191,67 @@ TEST_F(Drawing, AFinishGivenByValuesLooksTheSameAsAMapThatSaysTheSame) {
   }
 }
 
+TEST_F(Drawing, OnlyTheRoughestFinishGivenByValueAndLeftUnbumpedIsLitAtItsVertices) {
+  struct Case {
+    const char* name;
+    float glossiness;
+    const char* map;
+    bool atVertices;
+  };
+  for (const Case& finish : {Case{"the roughest paint", 0, nullptr, true},
+                             {"a little gloss", 0.3f, nullptr, false},
+                             {"a glossy paint", 0.7f, nullptr, false},
+                             {"a roughness map", 0, "_MetallicRoughnessMap", false},
+                             {"a normal map", 0, "_BumpMap", false},
+                             {"a detail normal map", 0, "_DetailNormalMap", false}}) {
+    for (const float metallic : {0.0f, 1.0f}) {
+      const Ref<Material> material = Painted(kRed);
+      material->SetFloat("_Glossiness", finish.glossiness);
+      material->SetFloat("_Metallic", metallic);
+      if (finish.map) material->SetTexture(finish.map, Texture::White());
+      EXPECT_EQ(FinishDefines(*material).find("#define BROAD_LIGHT\n") != std::string::npos, finish.atVertices)
+          << finish.name << ", metallic " << metallic;
+    }
+  }
+}
+
+TEST_F(Drawing, BothSidesOfTheRoughestFinishGivenByValueLookTheSameAsAMapThatSaysTheSame) {
+  // Lit at its vertices for the front, the back takes the ambient light and the key light of the opposite normal. The
+  // normals of the quad's corners lean some 23 degrees outwards, as those of a coarse mesh of a round shape do, so that
+  // between them the pixels' normals are shorter than the corners'.
+  MeshData bulge = PrimitiveMesh(Primitive::Quad)->Data();
+  for (std::size_t i = 0; i < bulge.normals.size(); ++i) {
+    bulge.normals[i] = Normalized(bulge.normals[i] + Vec3(bulge.positions[i].x, bulge.positions[i].y, 0) * 0.6f);
+  }
+  const Ref<Mesh> mesh = MakeAsset<Mesh>(std::move(bulge));
+  Lighting& lighting = Slot<Lighting>();
+  lighting.ambientSource = AmbientSource::Sky;
+  lighting.sky = MakeAsset<Material>("Sky");
+  const auto drawn = [&](bool byMap) {
+    stage.items.clear();
+    const Ref<Material> material = Painted(Color(0.9f, 0.5f, 0.2f));
+    material->SetFloat("_Glossiness", 0);
+    material->SetFloat("_Metallic", 0);
+    material->SetFloat("_Cull", static_cast<float>(CullMode::Off));
+    if (byMap) material->SetTexture("_MetallicRoughnessMap", Texture::White());
+    Add(mesh, material, Mat4(1));
+    return Draw();
+  };
+  for (const Vec3& eye : {Vec3(0, 0, -2.5f), Vec3(0, 0, 2.5f)}) {
+    for (const float side : {1.0f, -1.0f}) {
+      Look(eye, {});
+      stage.lights = {{.direction = Normalized(Vec3(-0.5f, -0.6f, 0) - side * Normalized(eye)), .color = Vec3(1.5f)}};
+      const Bitmap byValue = drawn(false);
+      const Bitmap byMap = drawn(true);
+      for (const Vec2& point : {Vec2(64, 64), Vec2(44, 80), Vec2(82, 50)}) {
+        EXPECT_TRUE(Looks(ColorAt(byValue, point), ColorAt(byMap, point), 0.01f))
+            << "seen from z " << eye.z << ", lit from the " << (side > 0 ? "eye's" : "other") << " side at " << point.x
+            << ", " << point.y;
+      }
+    }
+  }
+}
+
 TEST_F(Drawing, AClearcoatOverTheRoughestFinishGivenByValueReflectsAsSharplyAsOverAMapThatSaysTheSame) {
   // The shortcut for paint as rough as can be leaves the coat, which has a roughness of its own, as it is.
   Lighting& lighting = Slot<Lighting>();

@@ -63,10 +63,8 @@ void ApplyRenderState(const Material& material) {
 
 bool Mirrors(const Mat4& matrix) { return glm::determinant(Mat3(matrix)) < 0; }
 
-/// A metallic value or a roughness that a material gives as a number, not by a map, is known to its program, which
-/// then leaves out what that value makes nothing of: the diffuse light of a metal, the colour of a dielectric's
-/// reflection, the blend of a glossy reflection with the ambient light, or the lookup of the surroundings by a surface
-/// as rough as can be, which sees them as the ambient light holds them.
+}  // namespace
+
 std::string FinishDefines(const Material& material) {
   if (!material.HasProperty("_Glossiness") || material.GetTexture("_MetallicGlossMap") ||
       material.GetTexture("_MetallicRoughnessMap")) {
@@ -78,10 +76,13 @@ std::string FinishDefines(const Material& material) {
   if (glossiness >= 0.5f) defines += "#define GLOSSY\n";
   if (metallic >= 1) defines += "#define PURE_METAL\n";
   if (metallic <= 0) defines += "#define DIELECTRIC\n";
+  // Without bumps, the light of the surroundings round such a surface's normal changes slowly enough across a triangle
+  // to be worked out at its vertices.
+  if (glossiness <= 0 && !material.GetTexture("_BumpMap") && !material.GetTexture("_DetailNormalMap")) {
+    defines += "#define BROAD_LIGHT\n";
+  }
   return defines;
 }
-
-}  // namespace
 
 Painter::Painter(RenderTexture& target, std::optional<Rect> viewport, int face)
     : viewport_(viewport.value_or(Rect::FromCorners({}, target.Size()))), upsideDown_(target.IsCube()) {

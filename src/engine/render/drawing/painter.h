@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/core/geometry.h"
@@ -57,6 +58,13 @@ class Painter {
   bool mirrored_ = false;
   const Program* program_ = nullptr;
 };
+
+/// A metallic value or a roughness that a material gives as a number, not by a map, is known to its program, which
+/// then leaves out what that value makes nothing of: the diffuse light of a metal, the colour of a dielectric's
+/// reflection, the blend of a glossy reflection with the ambient light, or the lookup of the surroundings by a surface
+/// as rough as can be, which sees them as the ambient light holds them and, unless bumps turn its normal pixel by
+/// pixel, has that light worked out at its vertices. Returns lines of "#define NAME\n".
+std::string FinishDefines(const Material& material);
 
 /// Draws `source` over the whole of `destination`, or over `area` of it, as `Painter::Fill` does.
 void Blit(const Ref<Texture>& source, RenderTexture& destination, const Material* material = nullptr,

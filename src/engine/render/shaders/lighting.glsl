@@ -5,11 +5,35 @@
     defined(_IRIDESCENCE)
 #define SURFACE_EXTENSIONS
 #endif
-#if !defined(VERTEX) || defined(BASIC_SHADING)
+// A surface as rough as can be, with no bumps or layers, takes the light of its surroundings from all round its normal,
+// which changes slowly across a triangle. BROAD_LIGHT has that light worked out at the vertices, with the cosine
+// towards the key light, whose highlight then depends on the eye alone; the pixels keep the maps and the shadow.
+#if defined(BROAD_LIGHT) && defined(ROUGHEST) && !defined(BASIC_SHADING) && !defined(SURFACE_EXTENSIONS)
+#define LIGHT_AT_VERTICES
+#endif
+#if !defined(VERTEX) || defined(BASIC_SHADING) || defined(LIGHT_AT_VERTICES)
 
 uniform vec3 uKeyDirection;  // Towards the brightest directional light.
-uniform vec3 uKeyColor;
 uniform vec3 uAmbient[9];  // Irradiance as a quadratic in the normal.
+
+// The ambient light's terms that are the same for a normal and its opposite, and those that change sign with it.
+vec3 EvenAmbient(vec3 n) {
+  vec3 light = uAmbient[0];
+#ifndef BASIC_SHADING
+  light += uAmbient[4] * (n.x * n.y) + uAmbient[5] * (n.y * n.z) + uAmbient[6] * (3.0 * n.z * n.z - 1.0) +
+           uAmbient[7] * (n.x * n.z) + uAmbient[8] * (n.x * n.x - n.y * n.y);
+#endif
+  return light;
+}
+
+vec3 OddAmbient(vec3 n) { return uAmbient[1] * n.y + uAmbient[2] * n.z + uAmbient[3] * n.x; }
+
+vec3 AmbientLight(vec3 n) { return max(EvenAmbient(n) + OddAmbient(n), 0.0); }
+#endif
+
+#if !defined(VERTEX) || defined(BASIC_SHADING)
+
+uniform vec3 uKeyColor;
 uniform float uExposure;
 
 struct Surface {
@@ -20,6 +44,9 @@ struct Surface {
   vec3 specular;
   float roughness;
   vec3 bounces;  // What a light's highlight gains from light that bounces more than once between the facets.
+#ifdef LIGHT_AT_VERTICES
+  vec3 ambient;  // AmbientLight of the normal, from the vertices.
+#endif
 #ifdef _CLEARCOAT
   float coat;  // How much of a clear layer lies on top, with its own normal and roughness.
   float coatRoughness;
@@ -37,19 +64,25 @@ struct Surface {
 #endif
 };
 
-vec3 AmbientLight(vec3 n) {
-  vec3 light = uAmbient[0] + uAmbient[1] * n.y + uAmbient[2] * n.z + uAmbient[3] * n.x;
-#ifndef BASIC_SHADING
-  light += uAmbient[4] * (n.x * n.y) + uAmbient[5] * (n.y * n.z) + uAmbient[6] * (3.0 * n.z * n.z - 1.0) +
-           uAmbient[7] * (n.x * n.z) + uAmbient[8] * (n.x * n.x - n.y * n.y);
+// The ambient light that reaches the surface round its normal.
+vec3 SurfaceAmbient(Surface s) {
+#ifdef LIGHT_AT_VERTICES
+  return s.ambient;
+#else
+  return AmbientLight(s.normal);
 #endif
-  return max(light, 0.0);
 }
 
 // GGX, with visibility and Fresnel folded into one term of the half angle.
 float Highlight(float nh, float lh, float alpha) {
   float d = nh * nh * (alpha * alpha - 1.0) + 1.00001;
   return alpha * alpha / (d * d * max(0.1, lh * lh) * (alpha * 4.0 + 2.0));
+}
+
+// Highlight for a roughness of 1, where it depends on the half angle alone, whose cosine squared is (1 + l.v) / 2.
+float RoughestHighlight(vec3 toLight, vec3 toEye) {
+  float d = 1.00001;
+  return 1.0 / (d * d * max(0.1, 0.5 + 0.5 * dot(toLight, toEye)) * 6.0);
 }
 
 vec3 DirectLight(Surface s, vec3 toLight) {
@@ -137,7 +170,7 @@ vec3 Reflection(Surface s) {
   return (uAmbient[0] + uAmbient[1] * s.normal.y) * s.specular;
 #elif defined(ROUGHEST) && !defined(SURFACE_EXTENSIONS)
   // What the rest comes to for a roughness of 1: the light from all round the normal.
-  return AmbientLight(s.normal) * EnvironmentReflectance(s.specular, 1.0, clamp(dot(s.normal, s.toEye), 0.0, 1.0));
+  return SurfaceAmbient(s) * EnvironmentReflectance(s.specular, 1.0, clamp(dot(s.normal, s.toEye), 0.0, 1.0));
 #else
   // A rough surface's reflection gathers most light from nearer its normal than the mirror direction; a surface
   // that rough sees its surroundings round the normal, as a paint does.

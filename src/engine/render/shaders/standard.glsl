@@ -63,6 +63,13 @@ VARYING vec3 vNormal;
 VARYING vec4 vShadowPlace;   // Where the point lies in the shadow map, before the division by w.
 VARYING vec4 vShadowNormal;  // The normal as the shadow map sees it, not normalized.
 #endif
+#ifdef LIGHT_AT_VERTICES
+// The ambient light's parts for the front's normal: the even one of the unit normal, the odd one, like the cosine
+// towards the key light, of vNormal as it is, so that the pixels take exactly what they would have made of it
+// normalized.
+VARYING vec3 vEvenAmbient, vOddAmbient;
+VARYING float vKeyCosine;
+#endif
 #endif
 
 #ifdef VERTEX
@@ -86,6 +93,11 @@ void main() {
 #ifdef SHADOWS
   vShadowPlace = uShadowMatrix * vec4(vPosition, 1.0);
   vShadowNormal = uShadowMatrix * vec4(vNormal, 0.0);
+#endif
+#ifdef LIGHT_AT_VERTICES
+  vEvenAmbient = EvenAmbient(normalize(vNormal));
+  vOddAmbient = OddAmbient(vNormal);
+  vKeyCosine = dot(vNormal, uKeyDirection);
 #endif
 #ifdef MAIN_UV
   vUv = Tiled(mix(aUv, aUv2, _MainUV), _MainTex_ST);
@@ -392,13 +404,13 @@ vec3 IndirectLight(Surface s) {
   light *= (dot(s.normal, dominant.xyz - 0.5) + 0.5) / max(dominant.w, 1e-4);
 #endif
   // Where the bake is darker than the open sky, so are the reflections.
-  float openness = min(dot(light, vec3(1.0)) / max(dot(AmbientLight(s.normal), vec3(1.0)), 1e-3), 1.0);
+  float openness = min(dot(light, vec3(1.0)) / max(dot(SurfaceAmbient(s), vec3(1.0)), 1e-3), 1.0);
   light = light * s.diffuse + Reflection(mirror) * openness;
 #else
-  vec3 light = AmbientLight(s.normal) * s.diffuse + Reflection(mirror);
+  vec3 light = SurfaceAmbient(s) * s.diffuse + Reflection(mirror);
 #endif
 #ifdef _SHEEN
-  light += AmbientLight(s.normal) * s.sheen * (0.25 + 0.25 * s.sheenRoughness);
+  light += SurfaceAmbient(s) * s.sheen * (0.25 + 0.25 * s.sheenRoughness);
 #endif
 #ifdef _CLEARCOAT
   Surface coat = s;
@@ -694,6 +706,10 @@ void main() {
 #ifdef SURFACE_EXTENSIONS
   AddLayers(s, facing);
 #endif
+#ifdef LIGHT_AT_VERTICES
+  float facingLength = (gl_FrontFacing ? 1.0 : -1.0) * inversesqrt(dot(vNormal, vNormal));
+  s.ambient = max(vEvenAmbient + vOddAmbient * facingLength, 0.0);
+#endif
   s.bounces = MultipleBounces(s.specular, s.roughness, clamp(dot(s.normal, s.toEye), 0.0, 1.0));
   float alpha = Opacity(s, base, finish.x);
 #ifdef _TRANSMISSION
@@ -713,7 +729,13 @@ void main() {
 #ifdef SHADOW_MASK
   keyShadow = min(keyShadow, texture(uShadowMask, vLightmapUv).r);
 #endif
-  vec3 color = IndirectLight(s) + DirectLight(s, uKeyDirection) * uKeyColor * keyShadow;
+#ifdef LIGHT_AT_VERTICES
+  vec3 keyLight = (s.diffuse + s.specular * s.bounces * RoughestHighlight(uKeyDirection, s.toEye)) *
+                  max(vKeyCosine * facingLength, 0.0);
+#else
+  vec3 keyLight = DirectLight(s, uKeyDirection);
+#endif
+  vec3 color = IndirectLight(s) + keyLight * uKeyColor * keyShadow;
 #ifdef EXTRA_LIGHTS
   color += ExtraLights(s, shadow);
 #endif
