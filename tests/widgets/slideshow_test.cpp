@@ -93,6 +93,8 @@ TEST_F(SlideshowTest, AHiddenFaderRefusesAFadeItCannotRun) {
   EXPECT_FALSE(fader->Fade(MakeAsset<Texture>(Bitmap(1, 1)), 0.5f, 1, 1, [&] { ++done; }));
   app.Find("Show")->SetActive(true);
   EXPECT_TRUE(fader->Fade(MakeAsset<Texture>(Bitmap(1, 1)), 0.5f, 1, 1, [&] { ++done; }));
+  app.StepSeconds(0.2);
+  EXPECT_FALSE(fader->Fade(MakeAsset<Texture>(Bitmap(1, 1)), 0.5f, 1, 1, [&] { done += 10; })) << "One runs";
   app.StepSeconds(1);
   EXPECT_EQ(done, 1);
 }
