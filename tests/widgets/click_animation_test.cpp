@@ -72,6 +72,16 @@ TEST_F(ClickSeries, WithoutDelayEveryClickIsASeriesAndDisablingDropsAPendingOne)
   EXPECT_THAT(counter->series, ElementsAre(1, 1));
 }
 
+TEST_F(ClickSeries, TheClickThatEndsADragIsNoClick) {
+  ClickAt({0, 0}, 0.1);
+  PointerEvent drag;
+  drag.position = Vec2(640, 360);
+  drag.dragging = true;
+  counter->OnClick(drag);
+  app.StepSeconds(1);
+  EXPECT_THAT(counter->series, ElementsAre(1));
+}
+
 constexpr char kFlash[] = R"({"assets": {"peak": {"type": "ColorVariable", "defaultValue": "#FFFFFF"},
                                "rest": {"type": "ColorVariable", "defaultValue": "#000000"},
                                "fade": {"type": "GradientVariable", "defaultValue":

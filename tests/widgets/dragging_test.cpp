@@ -51,8 +51,12 @@ TEST(ForwardDrag, PassesAcceptedDragsToTheTargetOnly) {
   app.Step();
   const Ref<Rectangle> plan = app.Find<Rectangle>("Plan");
   const Vec2 before = plan->AnchoredPosition();
+  int states = 0;
+  Object listener;
+  app.Find<MultitouchForwardDragEvents>("Handle")->onForwardState.Add(&listener, [&](bool) { ++states; });
   user.Drag(Vec2(100, 100), {-60, 0}, MouseButton::Right);
   EXPECT_EQ(plan->AnchoredPosition(), before);
+  EXPECT_EQ(states, 0);
   user.Drag(Vec2(100, 100), {-60, 0});
   EXPECT_LT(plan->AnchoredPosition().x, before.x - 30);
   EXPECT_FALSE(app.Find("Busy")->IsActiveSelf());  // Shown during the drag, hidden at its end.
@@ -125,6 +129,11 @@ TEST(MultiTouchScroll, TwoFingersScrollByTheirMiddleAndAForwardedGestureStartsOn
   before = items->AnchoredPosition().y;
   user.Swipe("Grip", {0, 100}, 2);
   EXPECT_EQ(starts, 1) << "The second finger starts nothing of its own";
+  EXPECT_NEAR(items->AnchoredPosition().y - before, 100, 25);
+
+  // Three fingers are too many for a touch gesture, but a finger counts as the left button.
+  before = items->AnchoredPosition().y;
+  user.Swipe("List", {0, 100}, 3);
   EXPECT_NEAR(items->AnchoredPosition().y - before, 100, 25);
 }
 

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <numbers>
+
 #include "engine/render/assets/texture.h"
 #include "engine/system/url_opener.h"
 #include "engine/ui/controls/button.h"
@@ -58,6 +60,18 @@ TEST_F(LinksTest, OnlyTheFirstItemOfAnIdentifierIsRaised) {
   EXPECT_TRUE(opened.empty());
 }
 
+TEST_F(LinksTest, ATableOfAddressesTakesTheFirstExactIdentifier) {
+  const auto handler = app.Find("Table")->Add<TextMeshLinkHandler>();
+  handler->useLinkIdForUrl = false;
+  handler->links = {{"Help", "https://example.org/upper"}};
+  user.Click(Vec2(30, 600));
+  EXPECT_TRUE(opened.empty());
+  handler->links.push_back({"help", "https://example.org/first"});
+  handler->links.push_back({"help", "https://example.org/second"});
+  user.Click(Vec2(30, 600));
+  EXPECT_THAT(opened, ElementsAre("https://example.org/first"));
+}
+
 TEST_F(LinksTest, AToggleSwitchesTheFontStyle) {
   app.Find<Toggle>("Bold")->SetIsOn(true);
   EXPECT_EQ(app.Find<RichLabel>("Text")->GetFontStyle(), FontStyle::Bold);
@@ -80,6 +94,25 @@ TEST(MeshEffectsTest, TheGradientReachesItsEndAtTheCornersAndTheBendFollowsTheSi
     const float y = vertex.position.y - 35 * std::sin(vertex.position.x * 10);
     EXPECT_NEAR(std::abs(y), 50, 1e-3f) << flat;
   }
+}
+
+TEST(MeshEffectsTest, TheGradientGrowsFromTheCentreAndTheBendPeaksAQuarterWaveOut) {
+  TestApp app;
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Disc", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [100, 100]}, "Image": {},
+      "uiGradientCircle": {"colorGradient": {"colorKeys": [["#000000", 0], ["#FFFFFF", 1]]}}, "VertBend": {}}}]}])");
+  GraphicMesh mesh;
+  for (const Vec2& at : {Vec2(0, 0), Vec2(50, 0), Vec2(50, 50)}) mesh.AddVertex({.position = Vec3(at, 0)});
+  app.Find<uiGradientCircle>("Disc")->ModifyMesh(mesh);
+  EXPECT_EQ(mesh.vertices[0].color, Color(0, 0, 0, 1));
+  EXPECT_NEAR(mesh.vertices[1].color.r, 50 / std::sqrt(5000.0f), 0.005);
+  EXPECT_EQ(mesh.vertices[2].color, kWhite);
+
+  GraphicMesh wave;
+  for (const float x : {0.0f, std::numbers::pi_v<float> / 20}) wave.AddVertex({.position = Vec3(x, 0, 0)});
+  app.Find<VertBend>("Disc")->ModifyMesh(wave);
+  EXPECT_EQ(wave.vertices[0].position.y, 0);
+  EXPECT_NEAR(wave.vertices[1].position.y, 35, 1e-3);
 }
 
 /// A round button over a square one, masked to a disc of its picture.
@@ -124,6 +157,25 @@ TEST_F(RaycastMaskTest, TransparentCornersLetClicksThroughToWhatLiesBehind) {
   EXPECT_FALSE(app.Find("Round")->Get<ImageRaycastMask>());
   user.Click(Vec2(545, 265));
   EXPECT_EQ(round, 2);
+}
+
+TEST_F(RaycastMaskTest, AFramedPictureKeepsItsFrameTexelsAtTheEdges) {
+  // Opaque only in a frame 16 texels wide at the left and the right.
+  Bitmap frame(64, 64);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      if (x < 16 || x >= 48) frame.At(x, y) = {255, 255, 255, 255};
+    }
+  }
+  const Ref<Sprite> sprite = MakeAsset<Sprite>(MakeAsset<Texture>(frame));
+  sprite->border = Vec4(16);
+  app.Find<Image>("Round")->SetSprite(sprite);
+  app.Step();
+  const Ref<ImageRaycastMask> mask = app.Find<ImageRaycastMask>("Round");
+  // The image runs from x 540 to 740; its frame is 16 units wide, its middle stretched over 168.
+  EXPECT_TRUE(mask->LetsPointerThrough(Vec2(552, 360), nullptr));
+  EXPECT_FALSE(mask->LetsPointerThrough(Vec2(580, 360), nullptr)) << "Stretched, this would be texel 12";
+  EXPECT_TRUE(mask->LetsPointerThrough(Vec2(730, 360), nullptr));
 }
 
 TEST_F(RaycastMaskTest, FollowsThePictureAsItIsRepaintedOrReplaced) {

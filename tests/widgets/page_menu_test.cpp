@@ -148,6 +148,26 @@ TEST_F(PageMenuTest, TilesFlipOneAtATimeAndShowTheirPage) {
   EXPECT_EQ(menu->CurrentPage(), "");
 }
 
+TEST_F(PageMenuTest, TheOldFaceShowsForHalfTheFlipAndTheActiveTileComesBackWithItsScene) {
+  Load();
+  user.Click("TileA");
+  app.StepSeconds(0.05);
+  EXPECT_TRUE(Shows("TileA/FrontA") && !Shows("TileA/BackA"));
+  app.StepSeconds(0.1);
+  EXPECT_TRUE(Shows("TileA/BackA") && !Shows("TileA/FrontA"));
+  // Three quarters through, eased: 180 x 0.84 degrees.
+  EXPECT_NEAR(Angle(app.Find("TileA")->LocalRotation(), FromEuler({0, 151.9f, 0})), 0, 4);
+
+  user.Click("TileB");
+  app.StepSeconds(0.5);
+  app.Find("Screen")->DestroyNow();
+  Load();
+  EXPECT_TRUE(app.Find<MenuTileItem>("TileB")->State());
+  EXPECT_FALSE(app.Find<MenuTileItem>("TileA")->State());
+  EXPECT_EQ(menu->CurrentPage(), "Notes");
+  user.Click("TileB");
+}
+
 TEST(PageSelectorTest, SwitchesBehindItsCoverAndWarnsOfUnknownPages) {
   TestApp app;
   app.Load(R"([{"name": "Cover", "components": {"CanvasGroup": {}}},

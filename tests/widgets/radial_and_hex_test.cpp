@@ -79,9 +79,12 @@ TEST(CircleMenuTest, OpensInTwoStepsRefusesRequestsMeanwhileAndShowsTheChosenIco
   EXPECT_EQ(menu->MenuState(), CircleMenu::menuStateEnum::closed);
   EXPECT_EQ(app.Find<CanvasGroup>("Ring")->Alpha(), 0);
   menu->OpenMenu();
-  app.StepSeconds(1.5);
+  app.StepSeconds(0.5);
+  EXPECT_EQ(app.Find<CanvasGroup>("Ring")->Alpha(), 0) << "The items wait for the button to arrive";
+  app.StepSeconds(1);
   EXPECT_TRUE(menu->IsInTransition());
   EXPECT_NEAR(app.Find<CircleLayout>("Ring")->CircleRadius(), 100, 10);
+  EXPECT_NEAR(app.Find<CanvasGroup>("Ring")->Alpha(), 0.5, 0.05);
   menu->ToggleMenu();
   app.StepSeconds(0.6);
   EXPECT_EQ(menu->MenuState(), CircleMenu::menuStateEnum::opened);

@@ -61,6 +61,29 @@ TEST(AutoHideScrollbar, HidesForFittingContentAndFadesOutAfterHandling) {
   EXPECT_FALSE(bar->IsActiveSelf());
 }
 
+TEST(AutoHideScrollbar, ShowsTheBarAndScrollsOnceTheContentGrowsAndCanKeepItShown) {
+  TestApp app;
+  app.Load(List(3, R"("AutoHideUIScrollbar": {})"));
+  app.StepSeconds(0.6);
+  ASSERT_FALSE(app.Find("Bar")->IsActiveSelf());
+  app.Find<LayoutElement>("Row0")->SetSizes(kVertical, {1000, -1, -1});
+  app.Step(3);
+  EXPECT_TRUE(app.Find("Bar")->IsActiveSelf());
+  EXPECT_TRUE(app.Find<ScrollView>("List")->vertical);
+  app.StepSeconds(1.5);
+  EXPECT_TRUE(app.Find("Bar")->IsActiveSelf());
+  app.StepSeconds(1.2);
+  EXPECT_FALSE(app.Find("Bar")->IsActiveSelf()) << "Hidden 2 s after it showed, once faded";
+
+  app.Find("Screen")->DestroyNow();
+  TestUser user{app};
+  app.Load(List(30, R"("AutoHideUIScrollbar": {"onlyShowOnDrag": false})"));
+  app.Step(2);
+  user.Hover(Vec2(640, 360));
+  app.StepSeconds(4);
+  EXPECT_TRUE(app.Find("Bar")->IsActiveSelf());
+}
+
 TEST(AutoHideScrollbar, ADragCutShortBySwitchingOffLeavesHoveringToShowTheBarAgain) {
   TestApp app;
   TestUser user{app};
@@ -103,6 +126,11 @@ TEST(AutoAlignScroll, CentresFittingContentAndTopsLongContent) {
   app.Load(List(3, R"("AutoAlignScrollContentPivot": {})"));
   app.Step(2);
   EXPECT_EQ(app.Find<Rectangle>("Rows")->Pivot().y, 0.5f);
+  const auto middle = [&](const char* name) {
+    const auto corners = app.Find<Rectangle>(name)->WorldCorners();
+    return (corners[0].y + corners[2].y) / 2;
+  };
+  EXPECT_NEAR(middle("Row1"), middle("List"), 0.5) << "The rows sit in the middle of the list";
   app.Find<LayoutElement>("Row0")->SetSizes(kVertical, {1000, -1, -1});  // Now the rows are longer than the list.
   app.Step(3);
   EXPECT_EQ(app.Find<Rectangle>("Rows")->Pivot().y, 0);
@@ -203,6 +231,8 @@ TEST(ScrollLimits, MarkTheSidesWithMoreToSee) {
     return std::string(app.Find("Left")->IsActiveSelf() ? "L" : "-") + (app.Find("Right")->IsActiveSelf() ? "R" : "-");
   };
   load(300);
+  EXPECT_EQ(shown(), "--");
+  app.Find<ScrollRectLimits>("Strip")->UpdateLimits({0.5f, 0.5f});
   EXPECT_EQ(shown(), "--");
   app.Find("Screen")->DestroyNow();
   load(1200);

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/core/clock.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/slider.h"
 #include "support/middle_button.h"
@@ -66,6 +67,24 @@ TEST(PushButtonRepeatTest, RepeatsFasterWhileHeldAndStopsWhenLetGoOrBlocked) {
   app.StepSeconds(1);
   EXPECT_EQ(events.back(), "release");
   EXPECT_FALSE(button->State());
+}
+
+TEST(PushButtonRepeatTest, RepeatsAfterTheDelayAtTheStartFrequencyThenRampsUp) {
+  TestApp app;
+  LoadMiddleButton(app, "Plus", 80, R"("PushButtonRepeat": {"m_FrequencyRamp": 1})");
+  const auto button = app.Find<PushButtonRepeat>("Plus");
+  std::vector<double> at;
+  button->onRepeatEvent.Add(button.Get(), [&] { at.push_back(Clock().Time()); });
+  const double pressed = Clock().Time();
+  button->SetState(true);
+  app.StepSeconds(3);
+  button->SetState(false);
+  // 1 s, then 0.5 s at 2 per second; 1/6 s at 6 per second half a second into the ramp; 0.1 s after the ramp.
+  ASSERT_GE(at.size(), 6u);
+  EXPECT_NEAR(at[0] - pressed, 1, 0.04);
+  EXPECT_NEAR(at[1] - at[0], 0.5, 0.04);
+  EXPECT_NEAR(at[2] - at[1], 1 / 6.0, 0.04);
+  EXPECT_NEAR(at.back() - at[at.size() - 2], 0.1, 0.04);
 }
 
 TEST(PushButtonRepeatTest, LettingGoOutsideDisablingOrBlockingDuringTheFirstDelayEndsThePressOnce) {

@@ -5,6 +5,7 @@
 #include "engine/core/random.h"
 #include "engine/formats/image.h"
 #include "engine/render/assets/texture.h"
+#include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/graphics/image.h"
 #include "support/test_app.h"
 
@@ -93,6 +94,8 @@ TEST_F(SlideshowTest, AHiddenFaderRefusesAFadeItCannotRun) {
   EXPECT_FALSE(fader->Fade(MakeAsset<Texture>(Bitmap(1, 1)), 0.5f, 1, 1, [&] { ++done; }));
   app.Find("Show")->SetActive(true);
   EXPECT_TRUE(fader->Fade(MakeAsset<Texture>(Bitmap(1, 1)), 0.5f, 1, 1, [&] { ++done; }));
+  app.StepSeconds(0.2);
+  EXPECT_FALSE(fader->Fade(MakeAsset<Texture>(Bitmap(1, 1)), 0.5f, 1, 1, [&] { done += 10; })) << "One runs";
   app.StepSeconds(1);
   EXPECT_EQ(done, 1);
 }
@@ -131,6 +134,21 @@ TEST_F(SlideshowTest, APictureThatDoesNotLoadLeavesAGapAndTheShowGoesOn) {
   EXPECT_EQ(std::count(shown.begin(), shown.end(), 1), 0);
   EXPECT_GT(std::count(shown.begin(), shown.end(), 0), 1);
   EXPECT_GT(std::count(shown.begin(), shown.end(), 2), 1);
+}
+
+TEST(SideMoveTest, FitsThePictureInsideItsParentOrCoversIt) {
+  TestApp app;
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Frame", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [1000, 1000]}}, "children": [
+      {"name": "Inside", "components": {"Rectangle": {}, "RawImage": {},
+        "RandowUiSideMove": {"m_AspectMode": "FitInParent", "m_AspectRatio": 2}}},
+      {"name": "Over", "components": {"Rectangle": {}, "RawImage": {},
+        "RandowUiSideMove": {"m_AspectMode": "EnvelopeParent", "m_AspectRatio": 2}}}]}]}])");
+  app.Step();
+  EXPECT_EQ(app.Find<Rectangle>("Inside")->Size(), Vec2(1000, 500));
+  EXPECT_EQ(app.Find<Rectangle>("Over")->Size(), Vec2(2000, 1000));
+  app.Find<RandowUiSideMove>("Over")->SetAspectRatio(0.5f);
+  EXPECT_EQ(app.Find<Rectangle>("Over")->Size(), Vec2(1000, 2000));
 }
 
 TEST(SideMoveTest, DriftsBetweenTwoDifferentPointsAndRests) {

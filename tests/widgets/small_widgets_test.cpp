@@ -2,6 +2,8 @@
 
 #include "engine/render/components/camera.h"
 #include "engine/render/screen/screen.h"
+#include "engine/text/localization/localization.h"
+#include "engine/text/localization/term_source.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/graphics/image.h"
@@ -63,6 +65,25 @@ TEST(EnumToggleMenu, BuildsOneBoundToggleForEachKey) {
     shown += row->Child(i).Get<Toggle>()->IsOn() ? "* " : " ";
   }
   EXPECT_EQ(shown, "Day Dusk* Night ");
+}
+
+TEST(EnumToggleMenu, LabelsItsEntriesWithTheKeysTranslation) {
+  TestApp app;
+  const Ref<TermSource> words = Asset::Adopt(MakeObject<TermSource>()).As<TermSource>();
+  words->languages = {{"English", "en"}};
+  words->terms = {{"Day", {"Daytime"}}, {"Night", {"Nighttime"}}};
+  words->Enable();
+  ASSERT_TRUE(Localization().SetCurrentLanguage("en"));
+  std::string content = kMenu;
+  content.replace(content.find("\"translateText\": false"), 22, "\"translateText\": true");
+  app.Load(content);
+  const Ref<EnumToggleSwitcherMenu> menu = app.Find<EnumToggleSwitcherMenu>("Row");
+  menu->Refresh();
+  std::string shown;
+  for (const Ref<SceneObject>& entry : menu->Entries()) {
+    shown += entry->FindChild("Caption")->Get<Label>()->Text() + " ";
+  }
+  EXPECT_EQ(shown, "Daytime Dusk Nighttime ");
 }
 
 constexpr char kGroup[] = R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
