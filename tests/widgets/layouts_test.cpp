@@ -70,6 +70,31 @@ TEST(LayoutSystem, SwitchesByNameAtOnceOrOverTheTransition) {
   EXPECT_EQ(app.log.Count("canont find layout with name -> Tall"), 1);
 }
 
+TEST(LayoutSystem, TheCurrentNameAppliesItsLayoutAgainButTheCurrentNumberDoesNot) {
+  TestApp app;
+  app.Load(kLayouts);
+  const Ref<AnimatedUiLayoutSystem> system = app.Find<AnimatedUiLayoutSystem>("Panel");
+  const Ref<Rectangle> panel = app.Find<Rectangle>("Panel");
+  system->SetCurrentLayerName("Wide");
+  panel->SetSizeDelta({10, 10});
+  system->SetCurrentLayer(0);
+  EXPECT_EQ(panel->SizeDelta(), Vec2(10, 10));
+  system->SetCurrentLayerName("Wide");
+  EXPECT_EQ(panel->SizeDelta(), Vec2(400, 100));
+
+  // Animated, the same name starts the move over from where the panel stands.
+  system->animateTransition = true;
+  panel->SetSizeDelta({0, 100});
+  system->SetCurrentLayerName("Wide");
+  app.StepSeconds(0.25);
+  EXPECT_NEAR(panel->SizeDelta().x, 200, 20);
+  system->SetCurrentLayerName("Wide");
+  app.StepSeconds(0.25);
+  EXPECT_NEAR(panel->SizeDelta().x, 300, 20);
+  app.StepSeconds(0.3);
+  EXPECT_EQ(panel->SizeDelta(), Vec2(400, 100));
+}
+
 TEST(LayoutSystem, ASwitchEndsAtOnceWhenItCannotRunItsTransition) {
   TestApp app;
   app.Load(kLayouts);
@@ -226,6 +251,21 @@ TEST(RectToggles, ModelsAreTakenAtOnceOnEnableAndTweenedOnChange) {
   EXPECT_LT(drawer->AnchoredPosition().y, 150);
   app.StepSeconds(0.2);
   EXPECT_EQ(drawer->AnchoredPosition(), Vec2(0, -200));
+
+  // Turned back midway, it goes from where it stands over a whole tween time.
+  const Ref<Toggle> toggle = app.Find<Toggle>("Switch");
+  toggle->SetIsOn(true);
+  app.StepSeconds(0.1);
+  const float turned = drawer->AnchoredPosition().y;
+  ASSERT_GT(turned, -150);
+  ASSERT_LT(turned, 150);
+  toggle->SetIsOn(false);
+  app.StepSeconds(0.1);
+  EXPECT_NEAR(drawer->AnchoredPosition().y, (turned - 200) / 2, 25);
+  app.StepSeconds(0.05);
+  EXPECT_GT(drawer->AnchoredPosition().y, -199);
+  app.StepSeconds(0.1);
+  EXPECT_EQ(drawer->AnchoredPosition(), Vec2(0, -200));
 }
 
 TEST(RectToggles, ASwitchWithoutAToggleSaysSoAndLeavesItsTargets) {
@@ -261,6 +301,19 @@ TEST(RectToggles, TheMarkerFollowsTheToggleThatIsOnAndHidesWithoutOne) {
   user.Click("Second");
   app.Step(2);
   EXPECT_FALSE(app.Find("Marker")->IsActiveSelf());
+
+  // Hidden, it keeps its place, and sets out from there for the next toggle.
+  const Ref<Rectangle> marker = app.Find<Rectangle>("Marker");
+  const Vec2 second = app.Find<Rectangle>("Second")->AnchoredPosition();
+  const Vec2 first = app.Find<Rectangle>("First")->AnchoredPosition();
+  ASSERT_GT(std::abs(second.x - first.x), 50);
+  EXPECT_EQ(marker->AnchoredPosition(), second);
+  user.Click("First");
+  app.Step();
+  EXPECT_TRUE(marker->Owner().IsActiveSelf());
+  EXPECT_LT(std::abs(marker->AnchoredPosition().x - second.x), std::abs(second.x - first.x) / 2);
+  app.StepSeconds(0.5);
+  EXPECT_EQ(marker->AnchoredPosition(), first);
 }
 
 class Overflow : public testing::Test {
@@ -314,6 +367,12 @@ TEST_F(Overflow, MovesRowsThatDoNotFitAndBringsThemBackWhenDisabled) {
 TEST_F(Overflow, MakesNoContainerWhenEverythingFits) {
   Load({80, 80});
   app.Step(4);
+  EXPECT_THAT(app.log.Text(), testing::EndsWith(R"(Starting process
+child => Row1 -- (x:10, y:630, width:180, height:80)
+parent Rect => (x:0, y:420, width:200, height:300)
+child => Row2 -- (x:10, y:540, width:180, height:80)
+parent Rect => (x:0, y:420, width:200, height:300))"));
+  EXPECT_EQ(app.log.Count("Starting process"), 1);
   EXPECT_EQ(Rows(app.Find("List")), "Row1 Row2 ");
   EXPECT_TRUE(overflow->OverflowItems().empty());
   EXPECT_EQ(app.Find("Pages")->ChildCount(), 1);
@@ -429,6 +488,21 @@ TEST(AnimatedColumn, RowsSlideAlongTheEasedCurveToTheirNewPlaces) {
   app.Step(3);
   EXPECT_EQ(RowPlace(app, "Last"), std::pair(230.0f, 50.0f));
   EXPECT_EQ(column->MovesInProgress(), 0);
+}
+
+TEST(AnimatedColumn, APassWithTheSameResultLeavesTheMovesAsTheyRun) {
+  TestApp app;
+  app.Load(kColumn);
+  app.StepSeconds(1.1);
+  const Ref<AnimatedVerticalLayoutGroup> column = app.Find<AnimatedVerticalLayoutGroup>("Column");
+  app.Find<LayoutElement>("Middle")->SetSizes(kVertical, {150, -1, -1});
+  app.Step();
+  app.StepSeconds(0.25);
+  column->SetSpacing(11);
+  column->SetSpacing(10);
+  app.StepSeconds(0.25);  // Halfway, where 3u² - 2u³ is a half, as if nothing had happened.
+  EXPECT_NEAR(RowPlace(app, "Last").first, 180, 4);
+  EXPECT_EQ(column->MovesInProgress(), 2);
 }
 
 TEST(AnimatedColumn, ARowDestroyedDuringItsMoveLeavesNoMoveBehindAndTheOthersCloseUp) {
@@ -554,6 +628,22 @@ TEST(OrientationLayouts, TurningTheScreenSwapsRowsAndColumns) {
   EXPECT_EQ(command->AskedSizes(kHorizontal).preferred, -1);
   EXPECT_FALSE(app.Find("Bar")->Get<RowGroup>());
   EXPECT_EQ(app.Find<ColumnGroup>("Bar")->spacing, 9);
+}
+
+TEST(OrientationLayouts, EveryResizeGivesTheMenuAFreshGroupSizedToItsNewSide) {
+  TestApp app;
+  Slot<Screen>().SetSize({1280, 720});
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Menu", "components": {"Rectangle": {"pin": "LowerLeft", "size": [1000, 400]},
+       "MainMenuSquaredLayout": {"commandTransform": "#Command"}},
+     "children": [{"name": "Command", "components": {"Rectangle": {}, "LayoutElement": {}}}]}]}])");
+  app.Step();
+  const Ref<RowGroup> before = app.Find<RowGroup>("Menu");
+  app.Find<Rectangle>("Menu")->SetSizeDelta({1000, 500});
+  app.Step();
+  EXPECT_FALSE(before) << "Replaced, though the screen did not turn";
+  EXPECT_TRUE(app.Find("Menu")->Get<RowGroup>());
+  EXPECT_EQ(app.Find<LayoutElement>("Command")->AskedSizes(kHorizontal).preferred, 250);
 }
 
 TEST(OrientationLayouts, ASwitchedOffModelStillGivesTheTargetAWorkingGroup) {
