@@ -569,6 +569,19 @@ TEST(GridSettings, ARestartCutShortStillSwitchesTheGridAndItsScrollViewBackOn) {
   EXPECT_TRUE(app.Find<ScrollView>("List")->IsEnabled());
 }
 
+TEST(GridSettings, WithoutAGridOrARectangleTheySaySoAndChangeNothing) {
+  TestApp app;
+  app.Load(R"([{"name": "Grid", "components": {"Rectangle": {}, "GridGroup": {"cellSize": [10, 10]}}},
+    {"name": "Fixed", "components": {"CustomGridLayoutSetting": {"overrideCellSize": true}}},
+    {"name": "Relative", "components": {"RelativeGridLayoutCellSetting": {}}},
+    {"name": "Lone", "components": {"RelativeGridLayoutCellSetting": {"gridTarget": "#Grid:GridGroup"}}}])");
+  app.Step();
+  EXPECT_EQ(app.log.TakeErrors(),
+            "No target CustomGridLayoutSetting\nNo target Grid RelativeGridLayoutCellSetting\n"
+            "No target Rect RelativeGridLayoutCellSetting\n");
+  EXPECT_EQ(app.Find<GridGroup>("Grid")->cellSize, Vec2(10, 10));
+}
+
 TEST(GridItemSize, CellsTakeTheTargetsSizeAndAMissingTargetIsToldOnce) {
   TestApp app;
   app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
