@@ -95,6 +95,24 @@ TEST(LayoutSystem, TheCurrentNameAppliesItsLayoutAgainButTheCurrentNumberDoesNot
   EXPECT_EQ(panel->SizeDelta(), Vec2(400, 100));
 }
 
+TEST(LayoutSystem, ASwitchDuringATransitionSetsOutFromWhereTheTargetsStand) {
+  TestApp app;
+  app.Load(kLayouts);
+  const Ref<AnimatedUiLayoutSystem> system = app.Find<AnimatedUiLayoutSystem>("Panel");
+  system->SetCurrentLayerName("Wide");
+  system->animateTransition = true;
+  system->SetCurrentLayerName("Narrow");
+  app.StepSeconds(0.25);
+  const float midway = PlaceOf(app, "Panel").x;
+  ASSERT_NEAR(midway, -100, 8);
+  system->SetCurrentLayerName("Wide");
+  app.StepSeconds(0.25);
+  EXPECT_NEAR(PlaceOf(app, "Panel").x, midway / 2, 8);
+  app.StepSeconds(0.3);
+  EXPECT_EQ(PlaceOf(app, "Panel"), Vec2(0, 0));
+  EXPECT_TRUE(app.Find("Tip")->IsActiveSelf());
+}
+
 TEST(LayoutSystem, ASwitchEndsAtOnceWhenItCannotRunItsTransition) {
   TestApp app;
   app.Load(kLayouts);
@@ -503,6 +521,19 @@ TEST(AnimatedColumn, APassWithTheSameResultLeavesTheMovesAsTheyRun) {
   app.StepSeconds(0.25);  // Halfway, where 3u² - 2u³ is a half, as if nothing had happened.
   EXPECT_NEAR(RowPlace(app, "Last").first, 180, 4);
   EXPECT_EQ(column->MovesInProgress(), 2);
+}
+
+TEST(AnimatedColumn, AnEmptyColumnAsksForItsPaddingAlone) {
+  TestApp app;
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Column", "components": {"Rectangle": {"pin": "UpperLeft", "size": [200, 600]},
+       "AnimatedVerticalLayoutGroup": {"padding": 6, "m_Spacing": 10}}}]}])");
+  app.Step(2);
+  const Ref<AnimatedVerticalLayoutGroup> column = app.Find<AnimatedVerticalLayoutGroup>("Column");
+  EXPECT_EQ(column->AskedSizes(kHorizontal).minimum, 12);
+  EXPECT_EQ(column->AskedSizes(kVertical).minimum, 12) << "no spacing without rows";
+  EXPECT_EQ(column->AskedSizes(kVertical).preferred, 12);
+  EXPECT_EQ(column->MovesInProgress(), 0);
 }
 
 TEST(AnimatedColumn, ARowDestroyedDuringItsMoveLeavesNoMoveBehindAndTheOthersCloseUp) {
