@@ -286,6 +286,25 @@ TEST(RectToggles, ModelsAreTakenAtOnceOnEnableAndTweenedOnChange) {
   EXPECT_EQ(drawer->AnchoredPosition(), Vec2(0, -200));
 }
 
+TEST(RectToggles, AModelItsLayoutHasNotPlacedYetIsTakenWhereTheLayoutPutsIt) {
+  TestApp app;
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Models", "components": {"Rectangle": {"pin": "UpperLeft", "size": [600, 80]}, "RowGroup": {}},
+     "children": [
+      {"name": "Open", "components": {"Rectangle": {}, "LayoutElement": {"preferredWidth": 100}}},
+      {"name": "Shut", "components": {"Rectangle": {}, "LayoutElement": {"preferredWidth": 50}}}]},
+    {"name": "Drawer", "components": {"Rectangle": {}}},
+    {"name": "Switch", "components": {"Rectangle": {}, "Toggle": {},
+      "ToggleRectTransform": {"targetList": [{"target": "#Drawer", "On": "#Open", "Off": "#Shut"}]}}}]}])");
+  app.Step();
+  const Ref<Rectangle> drawer = app.Find<Rectangle>("Drawer");
+  ASSERT_EQ(drawer->SizeDelta().x, 50);
+  app.Find<LayoutElement>("Open")->SetSizes(kHorizontal, {-1, 250, -1});
+  app.Find<Toggle>("Switch")->SetIsOn(true);
+  app.StepSeconds(0.3);
+  EXPECT_EQ(drawer->SizeDelta().x, 250);
+}
+
 TEST(RectToggles, ASwitchWithoutAToggleSaysSoAndLeavesItsTargets) {
   TestApp app;
   app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
