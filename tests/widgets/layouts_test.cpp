@@ -542,6 +542,23 @@ TEST(AnimatedColumn, APassWithTheSameResultLeavesTheMovesAsTheyRun) {
   EXPECT_EQ(column->MovesInProgress(), 2);
 }
 
+TEST(AnimatedColumn, AMoveCutShortByADisableReachesItsPlaceOnceTheColumnIsBack) {
+  TestApp app;
+  app.Load(kColumn);
+  app.StepSeconds(1.1);
+  const Ref<AnimatedVerticalLayoutGroup> column = app.Find<AnimatedVerticalLayoutGroup>("Column");
+  app.Find<LayoutElement>("Middle")->SetSizes(kVertical, {150, -1, -1});
+  app.Step();
+  app.StepSeconds(0.25);
+  column->SetEnabled(false);
+  app.Step(3);
+  column->SetEnabled(true);
+  app.StepSeconds(1.1);
+  EXPECT_EQ(RowPlace(app, "Last"), std::pair(230.0f, 50.0f));
+  EXPECT_EQ(RowPlace(app, "Middle"), std::pair(70.0f, 150.0f));
+  EXPECT_EQ(column->MovesInProgress(), 0);
+}
+
 TEST(AnimatedColumn, AnEmptyColumnAsksForItsPaddingAlone) {
   TestApp app;
   app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
