@@ -559,6 +559,21 @@ TEST(AnimatedColumn, AMoveCutShortByADisableReachesItsPlaceOnceTheColumnIsBack) 
   EXPECT_EQ(column->MovesInProgress(), 0);
 }
 
+TEST(AnimatedColumn, AChangeOfHalfAPixelOrLessIsMadeAtOnce) {
+  TestApp app;
+  app.Load(kColumn);
+  app.StepSeconds(1.1);
+  const Ref<AnimatedVerticalLayoutGroup> column = app.Find<AnimatedVerticalLayoutGroup>("Column");
+  app.Find<LayoutElement>("Middle")->SetSizes(kVertical, {50.5f, -1, -1});
+  app.Step();
+  EXPECT_EQ(RowPlace(app, "Middle"), std::pair(70.0f, 50.5f));
+  EXPECT_EQ(RowPlace(app, "Last"), std::pair(130.5f, 50.0f));
+  EXPECT_EQ(column->MovesInProgress(), 0);
+  app.Find<LayoutElement>("Middle")->SetSizes(kVertical, {51.5f, -1, -1});
+  app.Step();
+  EXPECT_EQ(column->MovesInProgress(), 2) << "a whole pixel moves over the animation time";
+}
+
 TEST(AnimatedColumn, AnEmptyColumnAsksForItsPaddingAlone) {
   TestApp app;
   app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
