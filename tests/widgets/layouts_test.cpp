@@ -494,6 +494,16 @@ std::pair<float, float> RowPlace(TestApp& app, std::string_view row) {
   return {-rectangle->OffsetMax().y, rectangle->Size().y};
 }
 
+/// The column settled, then a quarter of the way through the middle row's growth from 50 to 150.
+Ref<AnimatedVerticalLayoutGroup> GrowingColumn(TestApp& app) {
+  app.Load(kColumn);
+  app.StepSeconds(1.1);
+  app.Find<LayoutElement>("Middle")->SetSizes(kVertical, {150, -1, -1});
+  app.Step();
+  app.StepSeconds(0.25);
+  return app.Find<AnimatedVerticalLayoutGroup>("Column");
+}
+
 TEST(AnimatedColumn, RowsSlideAlongTheEasedCurveToTheirNewPlaces) {
   TestApp app;
   app.Load(kColumn);
@@ -529,12 +539,7 @@ TEST(AnimatedColumn, RowsSlideAlongTheEasedCurveToTheirNewPlaces) {
 
 TEST(AnimatedColumn, APassWithTheSameResultLeavesTheMovesAsTheyRun) {
   TestApp app;
-  app.Load(kColumn);
-  app.StepSeconds(1.1);
-  const Ref<AnimatedVerticalLayoutGroup> column = app.Find<AnimatedVerticalLayoutGroup>("Column");
-  app.Find<LayoutElement>("Middle")->SetSizes(kVertical, {150, -1, -1});
-  app.Step();
-  app.StepSeconds(0.25);
+  const Ref<AnimatedVerticalLayoutGroup> column = GrowingColumn(app);
   column->SetSpacing(11);
   column->SetSpacing(10);
   app.StepSeconds(0.25);  // Halfway, where 3u² - 2u³ is a half, as if nothing had happened.
@@ -544,12 +549,7 @@ TEST(AnimatedColumn, APassWithTheSameResultLeavesTheMovesAsTheyRun) {
 
 TEST(AnimatedColumn, AMoveCutShortByADisableReachesItsPlaceOnceTheColumnIsBack) {
   TestApp app;
-  app.Load(kColumn);
-  app.StepSeconds(1.1);
-  const Ref<AnimatedVerticalLayoutGroup> column = app.Find<AnimatedVerticalLayoutGroup>("Column");
-  app.Find<LayoutElement>("Middle")->SetSizes(kVertical, {150, -1, -1});
-  app.Step();
-  app.StepSeconds(0.25);
+  const Ref<AnimatedVerticalLayoutGroup> column = GrowingColumn(app);
   column->SetEnabled(false);
   app.Step(3);
   column->SetEnabled(true);
@@ -589,12 +589,7 @@ TEST(AnimatedColumn, AnEmptyColumnAsksForItsPaddingAlone) {
 
 TEST(AnimatedColumn, ARowDestroyedDuringItsMoveLeavesNoMoveBehindAndTheOthersCloseUp) {
   TestApp app;
-  app.Load(kColumn);
-  app.StepSeconds(1.1);
-  app.Find<LayoutElement>("Middle")->SetSizes(kVertical, {150, -1, -1});
-  app.Step();
-  app.StepSeconds(0.25);
-  const Ref<AnimatedVerticalLayoutGroup> column = app.Find<AnimatedVerticalLayoutGroup>("Column");
+  const Ref<AnimatedVerticalLayoutGroup> column = GrowingColumn(app);
   ASSERT_EQ(column->MovesInProgress(), 2);
   app.Find("Middle")->Destroy();
   app.StepSeconds(1.1);
@@ -714,6 +709,14 @@ TEST(OrientationLayouts, TurningTheScreenSwapsRowsAndColumns) {
   EXPECT_EQ(command->AskedSizes(kVertical).preferred, -1);
   EXPECT_EQ(app.Find<RowGroup>("Bar")->padding.left, 7);
 
+  // Every resize makes the group anew, though the screen did not turn.
+  const Ref<RowGroup> before = app.Find<RowGroup>("Menu");
+  app.Find<Rectangle>("Menu")->SetSizeDelta({1000, 500});
+  app.Step();
+  EXPECT_FALSE(before);
+  EXPECT_TRUE(app.Find("Menu")->Get<RowGroup>());
+  EXPECT_EQ(command->AskedSizes(kHorizontal).preferred, 250);
+
   Slot<Screen>().SetSize({720, 1280});
   app.Find<Rectangle>("Menu")->SetSizeDelta({400, 1000});
   app.Step(2);
@@ -723,22 +726,6 @@ TEST(OrientationLayouts, TurningTheScreenSwapsRowsAndColumns) {
   EXPECT_EQ(command->AskedSizes(kHorizontal).preferred, -1);
   EXPECT_FALSE(app.Find("Bar")->Get<RowGroup>());
   EXPECT_EQ(app.Find<ColumnGroup>("Bar")->spacing, 9);
-}
-
-TEST(OrientationLayouts, EveryResizeGivesTheMenuAFreshGroupSizedToItsNewSide) {
-  TestApp app;
-  Slot<Screen>().SetSize({1280, 720});
-  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
-    {"name": "Menu", "components": {"Rectangle": {"pin": "LowerLeft", "size": [1000, 400]},
-       "MainMenuSquaredLayout": {"commandTransform": "#Command"}},
-     "children": [{"name": "Command", "components": {"Rectangle": {}, "LayoutElement": {}}}]}]}])");
-  app.Step();
-  const Ref<RowGroup> before = app.Find<RowGroup>("Menu");
-  app.Find<Rectangle>("Menu")->SetSizeDelta({1000, 500});
-  app.Step();
-  EXPECT_FALSE(before) << "Replaced, though the screen did not turn";
-  EXPECT_TRUE(app.Find("Menu")->Get<RowGroup>());
-  EXPECT_EQ(app.Find<LayoutElement>("Command")->AskedSizes(kHorizontal).preferred, 250);
 }
 
 TEST(OrientationLayouts, ASwitchedOffModelStillGivesTheTargetAWorkingGroup) {
