@@ -245,6 +245,14 @@ TEST_F(TourTest, APauseMutesTheSoundtrackAndResumingLeavesAPlayingOneWhereItIs) 
   EXPECT_NEAR(music->Time(), reached, 0.05f);
 }
 
+TEST(TouchScrub, SaysWhenItHasNoGestureOrOneThatDoesNotFollowMoves) {
+  TestApp app;
+  app.Load(R"([{"name": "Bare", "components": {"TouchControlAnimation": {}}},
+    {"name": "Turning", "components": {"ScreenTransformGesture": {"kinds": "Rotation"}, "TouchControlAnimation": {}}}])");
+  EXPECT_EQ(app.log.TakeErrors(),
+            "TouchControlAnimation needs a transform gesture on its object\nThe gesture is not set to Translation\n");
+}
+
 TEST_F(TourTest, ThreeFingersScrubForwardEvenStraightDownAndTwoDoNothing) {
   Load();
   control->SetPause(true);
