@@ -160,16 +160,21 @@ TEST(Overlay, ReportsShowingAtItsStartAndHidingAtItsEnd) {
   EXPECT_FALSE(app.Find("Veil")->IsActiveSelf());
 }
 
+/// An overlay over "Veil", with the given settings, and buttons "Show" and "Hide" that ask for it.
+Ref<InfoOverlay> LoadOverlay(TestApp& app, std::string_view settings = "") {
+  app.Load(fmt::format(R"([{{"name": "Overlay", "components": {{"InfoOverlay": {{"targetCanvasOverlay": "./Veil"{}}}}},
+                "children": [{{"name": "Veil", "components": {{"CanvasGroup": {{}}}}}}]}},
+               {{"name": "Show", "components": {{"Button": {{
+                 "onClick": {{"target": "#Overlay", "call": "Visibility", "with": true}}}}}}}},
+               {{"name": "Hide", "components": {{"Button": {{
+                 "onClick": {{"target": "#Overlay", "call": "Visibility", "with": false}}}}}}}}])",
+                       settings));
+  return app.Find<InfoOverlay>("Overlay");
+}
+
 TEST(Overlay, AskedTwiceItReportsOnceAndCanLeaveItsHiddenTargetOn) {
   TestApp app;
-  app.Load(R"([{"name": "Overlay", "components": {"InfoOverlay": {"targetCanvasOverlay": "./Veil",
-                  "disableTargetGameobject": false}},
-                "children": [{"name": "Veil", "components": {"CanvasGroup": {}}}]},
-               {"name": "Show", "components": {"Button": {
-                 "onClick": {"target": "#Overlay", "call": "Visibility", "with": true}}}},
-               {"name": "Hide", "components": {"Button": {
-                 "onClick": {"target": "#Overlay", "call": "Visibility", "with": false}}}}])");
-  const Ref<InfoOverlay> overlay = app.Find<InfoOverlay>("Overlay");
+  const Ref<InfoOverlay> overlay = LoadOverlay(app, R"(, "disableTargetGameobject": false)");
   std::vector<bool> reports;
   overlay->onChange.Add(overlay.Get(), [&](bool shown) { reports.push_back(shown); });
   app.Find<Button>("Show")->onClick.Raise();
@@ -184,13 +189,7 @@ TEST(Overlay, AskedTwiceItReportsOnceAndCanLeaveItsHiddenTargetOn) {
 
 TEST(Overlay, AHandlerThatHidesItAsItShowsHasTheLastWord) {
   TestApp app;
-  app.Load(R"([{"name": "Overlay", "components": {"InfoOverlay": {"targetCanvasOverlay": "./Veil"}},
-                "children": [{"name": "Veil", "components": {"CanvasGroup": {}}}]},
-               {"name": "Show", "components": {"Button": {
-                 "onClick": {"target": "#Overlay", "call": "Visibility", "with": true}}}},
-               {"name": "Hide", "components": {"Button": {
-                 "onClick": {"target": "#Overlay", "call": "Visibility", "with": false}}}}])");
-  const Ref<InfoOverlay> overlay = app.Find<InfoOverlay>("Overlay");
+  const Ref<InfoOverlay> overlay = LoadOverlay(app);
   std::vector<bool> reports;
   overlay->onChange.Add(overlay.Get(), [&](bool shown) {
     reports.push_back(shown);
