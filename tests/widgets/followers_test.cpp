@@ -34,6 +34,33 @@ TEST(CopyTransform, FollowsWithOffsetsAndTheOtherScenesObjectWins) {
   EXPECT_EQ(app.Find("Both")->Position(), Vec3(-5, 0, 0));
 }
 
+TEST(ClampTransform, ALocalBoxIsPlacedAndSizedByTheObjectAsItWasCreated) {
+  TestApp app;
+  app.Load(R"([{"name": "Puck", "position": [10, 0, 0], "scale": [2, 2, 2], "components": {
+    "ClampTransformPosition": {"boxSize": {"center": [0, 0, 0], "size": [2, 2, 2]}}}}])");
+  app.Find("Puck")->SetLocalPosition({15, 0.5f, -9});
+  app.Step();
+  EXPECT_EQ(app.Find("Puck")->LocalPosition(), Vec3(12, 0.5f, -2));
+}
+
+TEST(CopyTransform, PushesItsOwnPlaceOnceOrTurnsByTheOffsetInTheWorld) {
+  TestApp app;
+  app.Load(R"([{"name": "Box"}, {"name": "Leader", "rotation": [0, 90, 0]},
+    {"name": "Pusher", "position": [4, 0, 0], "components": {"CopyTransformFull": {"target": "#Box",
+      "invertCopy": true, "refreshCopy": "START"}}},
+    {"name": "Own", "components": {"CopyTransformFull": {"target": "#Leader", "offsetRotation": [90, 0, 0]}}},
+    {"name": "World", "components": {"CopyTransformFull": {"target": "#Leader", "offsetRotation": [90, 0, 0],
+      "offsetRotationtionSpace": "World"}}}])");
+  app.Step();
+  EXPECT_EQ(app.Find("Box")->Position(), Vec3(4, 0, 0));
+  app.Find("Pusher")->SetPosition({7, 0, 0});
+  app.Step();
+  EXPECT_EQ(app.Find("Box")->Position(), Vec3(4, 0, 0)) << "Once, on its first frame";
+  const Quat leader = FromEuler({0, 90, 0}), offset = FromEuler({90, 0, 0});
+  EXPECT_LT(Angle(app.Find("Own")->Rotation(), leader * offset), 0.01f);
+  EXPECT_LT(Angle(app.Find("World")->Rotation(), offset * leader), 0.01f);
+}
+
 TEST(SetParent, HoldsTheTargetWhileEnabledAndGivesItBack) {
   TestApp app;
   app.Load(R"([{"name": "Shelf", "children": [{"name": "Book", "position": [1, 0, 0]}]},

@@ -70,6 +70,49 @@ TEST(LayoutSystem, SwitchesByNameAtOnceOrOverTheTransition) {
   EXPECT_EQ(app.log.Count("canont find layout with name -> Tall"), 1);
 }
 
+TEST(LayoutSystem, TheCurrentNameAppliesItsLayoutAgainButTheCurrentNumberDoesNot) {
+  TestApp app;
+  app.Load(kLayouts);
+  const Ref<AnimatedUiLayoutSystem> system = app.Find<AnimatedUiLayoutSystem>("Panel");
+  const Ref<Rectangle> panel = app.Find<Rectangle>("Panel");
+  system->SetCurrentLayerName("Wide");
+  panel->SetSizeDelta({10, 10});
+  system->SetCurrentLayer(0);
+  EXPECT_EQ(panel->SizeDelta(), Vec2(10, 10));
+  system->SetCurrentLayerName("Wide");
+  EXPECT_EQ(panel->SizeDelta(), Vec2(400, 100));
+
+  // Animated, the same name starts the move over from where the panel stands.
+  system->animateTransition = true;
+  panel->SetSizeDelta({0, 100});
+  system->SetCurrentLayerName("Wide");
+  app.StepSeconds(0.25);
+  EXPECT_NEAR(panel->SizeDelta().x, 200, 20);
+  system->SetCurrentLayerName("Wide");
+  app.StepSeconds(0.25);
+  EXPECT_NEAR(panel->SizeDelta().x, 300, 20);
+  app.StepSeconds(0.3);
+  EXPECT_EQ(panel->SizeDelta(), Vec2(400, 100));
+}
+
+TEST(LayoutSystem, ASwitchDuringATransitionSetsOutFromWhereTheTargetsStand) {
+  TestApp app;
+  app.Load(kLayouts);
+  const Ref<AnimatedUiLayoutSystem> system = app.Find<AnimatedUiLayoutSystem>("Panel");
+  system->SetCurrentLayerName("Wide");
+  system->animateTransition = true;
+  system->SetCurrentLayerName("Narrow");
+  app.StepSeconds(0.25);
+  const float midway = PlaceOf(app, "Panel").x;
+  ASSERT_NEAR(midway, -100, 8);
+  system->SetCurrentLayerName("Wide");
+  app.StepSeconds(0.25);
+  EXPECT_NEAR(PlaceOf(app, "Panel").x, midway / 2, 8);
+  app.StepSeconds(0.3);
+  EXPECT_EQ(PlaceOf(app, "Panel"), Vec2(0, 0));
+  EXPECT_TRUE(app.Find("Tip")->IsActiveSelf());
+}
+
 TEST(LayoutSystem, ASwitchEndsAtOnceWhenItCannotRunItsTransition) {
   TestApp app;
   app.Load(kLayouts);
@@ -226,6 +269,40 @@ TEST(RectToggles, ModelsAreTakenAtOnceOnEnableAndTweenedOnChange) {
   EXPECT_LT(drawer->AnchoredPosition().y, 150);
   app.StepSeconds(0.2);
   EXPECT_EQ(drawer->AnchoredPosition(), Vec2(0, -200));
+
+  // Turned back midway, it goes from where it stands over a whole tween time.
+  const Ref<Toggle> toggle = app.Find<Toggle>("Switch");
+  toggle->SetIsOn(true);
+  app.StepSeconds(0.1);
+  const float turned = drawer->AnchoredPosition().y;
+  ASSERT_GT(turned, -150);
+  ASSERT_LT(turned, 150);
+  toggle->SetIsOn(false);
+  app.StepSeconds(0.1);
+  EXPECT_NEAR(drawer->AnchoredPosition().y, (turned - 200) / 2, 25);
+  app.StepSeconds(0.05);
+  EXPECT_GT(drawer->AnchoredPosition().y, -199);
+  app.StepSeconds(0.1);
+  EXPECT_EQ(drawer->AnchoredPosition(), Vec2(0, -200));
+}
+
+TEST(RectToggles, AModelItsLayoutHasNotPlacedYetIsTakenWhereTheLayoutPutsIt) {
+  TestApp app;
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Models", "components": {"Rectangle": {"pin": "UpperLeft", "size": [600, 80]}, "RowGroup": {}},
+     "children": [
+      {"name": "Open", "components": {"Rectangle": {}, "LayoutElement": {"preferredWidth": 100}}},
+      {"name": "Shut", "components": {"Rectangle": {}, "LayoutElement": {"preferredWidth": 50}}}]},
+    {"name": "Drawer", "components": {"Rectangle": {}}},
+    {"name": "Switch", "components": {"Rectangle": {}, "Toggle": {},
+      "ToggleRectTransform": {"targetList": [{"target": "#Drawer", "On": "#Open", "Off": "#Shut"}]}}}]}])");
+  app.Step();
+  const Ref<Rectangle> drawer = app.Find<Rectangle>("Drawer");
+  ASSERT_EQ(drawer->SizeDelta().x, 50);
+  app.Find<LayoutElement>("Open")->SetSizes(kHorizontal, {-1, 250, -1});
+  app.Find<Toggle>("Switch")->SetIsOn(true);
+  app.StepSeconds(0.3);
+  EXPECT_EQ(drawer->SizeDelta().x, 250);
 }
 
 TEST(RectToggles, ASwitchWithoutAToggleSaysSoAndLeavesItsTargets) {
@@ -261,6 +338,19 @@ TEST(RectToggles, TheMarkerFollowsTheToggleThatIsOnAndHidesWithoutOne) {
   user.Click("Second");
   app.Step(2);
   EXPECT_FALSE(app.Find("Marker")->IsActiveSelf());
+
+  // Hidden, it keeps its place, and sets out from there for the next toggle.
+  const Ref<Rectangle> marker = app.Find<Rectangle>("Marker");
+  const Vec2 second = app.Find<Rectangle>("Second")->AnchoredPosition();
+  const Vec2 first = app.Find<Rectangle>("First")->AnchoredPosition();
+  ASSERT_GT(std::abs(second.x - first.x), 50);
+  EXPECT_EQ(marker->AnchoredPosition(), second);
+  user.Click("First");
+  app.Step();
+  EXPECT_TRUE(marker->Owner().IsActiveSelf());
+  EXPECT_LT(std::abs(marker->AnchoredPosition().x - second.x), std::abs(second.x - first.x) / 2);
+  app.StepSeconds(0.5);
+  EXPECT_EQ(marker->AnchoredPosition(), first);
 }
 
 class Overflow : public testing::Test {
@@ -314,6 +404,12 @@ TEST_F(Overflow, MovesRowsThatDoNotFitAndBringsThemBackWhenDisabled) {
 TEST_F(Overflow, MakesNoContainerWhenEverythingFits) {
   Load({80, 80});
   app.Step(4);
+  EXPECT_THAT(app.log.Text(), testing::EndsWith(R"(Starting process
+child => Row1 -- (x:10, y:630, width:180, height:80)
+parent Rect => (x:0, y:420, width:200, height:300)
+child => Row2 -- (x:10, y:540, width:180, height:80)
+parent Rect => (x:0, y:420, width:200, height:300))"));
+  EXPECT_EQ(app.log.Count("Starting process"), 1);
   EXPECT_EQ(Rows(app.Find("List")), "Row1 Row2 ");
   EXPECT_TRUE(overflow->OverflowItems().empty());
   EXPECT_EQ(app.Find("Pages")->ChildCount(), 1);
@@ -398,6 +494,16 @@ std::pair<float, float> RowPlace(TestApp& app, std::string_view row) {
   return {-rectangle->OffsetMax().y, rectangle->Size().y};
 }
 
+/// The column settled, then a quarter of the way through the middle row's growth from 50 to 150.
+Ref<AnimatedVerticalLayoutGroup> GrowingColumn(TestApp& app) {
+  app.Load(kColumn);
+  app.StepSeconds(1.1);
+  app.Find<LayoutElement>("Middle")->SetSizes(kVertical, {150, -1, -1});
+  app.Step();
+  app.StepSeconds(0.25);
+  return app.Find<AnimatedVerticalLayoutGroup>("Column");
+}
+
 TEST(AnimatedColumn, RowsSlideAlongTheEasedCurveToTheirNewPlaces) {
   TestApp app;
   app.Load(kColumn);
@@ -431,14 +537,59 @@ TEST(AnimatedColumn, RowsSlideAlongTheEasedCurveToTheirNewPlaces) {
   EXPECT_EQ(column->MovesInProgress(), 0);
 }
 
-TEST(AnimatedColumn, ARowDestroyedDuringItsMoveLeavesNoMoveBehindAndTheOthersCloseUp) {
+TEST(AnimatedColumn, APassWithTheSameResultLeavesTheMovesAsTheyRun) {
+  TestApp app;
+  const Ref<AnimatedVerticalLayoutGroup> column = GrowingColumn(app);
+  column->SetSpacing(11);
+  column->SetSpacing(10);
+  app.StepSeconds(0.25);  // Halfway, where 3u² - 2u³ is a half, as if nothing had happened.
+  EXPECT_NEAR(RowPlace(app, "Last").first, 180, 4);
+  EXPECT_EQ(column->MovesInProgress(), 2);
+}
+
+TEST(AnimatedColumn, AMoveCutShortByADisableReachesItsPlaceOnceTheColumnIsBack) {
+  TestApp app;
+  const Ref<AnimatedVerticalLayoutGroup> column = GrowingColumn(app);
+  column->SetEnabled(false);
+  app.Step(3);
+  column->SetEnabled(true);
+  app.StepSeconds(1.1);
+  EXPECT_EQ(RowPlace(app, "Last"), std::pair(230.0f, 50.0f));
+  EXPECT_EQ(RowPlace(app, "Middle"), std::pair(70.0f, 150.0f));
+  EXPECT_EQ(column->MovesInProgress(), 0);
+}
+
+TEST(AnimatedColumn, AChangeOfHalfAPixelOrLessIsMadeAtOnce) {
   TestApp app;
   app.Load(kColumn);
   app.StepSeconds(1.1);
-  app.Find<LayoutElement>("Middle")->SetSizes(kVertical, {150, -1, -1});
-  app.Step();
-  app.StepSeconds(0.25);
   const Ref<AnimatedVerticalLayoutGroup> column = app.Find<AnimatedVerticalLayoutGroup>("Column");
+  app.Find<LayoutElement>("Middle")->SetSizes(kVertical, {50.5f, -1, -1});
+  app.Step();
+  EXPECT_EQ(RowPlace(app, "Middle"), std::pair(70.0f, 50.5f));
+  EXPECT_EQ(RowPlace(app, "Last"), std::pair(130.5f, 50.0f));
+  EXPECT_EQ(column->MovesInProgress(), 0);
+  app.Find<LayoutElement>("Middle")->SetSizes(kVertical, {51.5f, -1, -1});
+  app.Step();
+  EXPECT_EQ(column->MovesInProgress(), 2) << "a whole pixel moves over the animation time";
+}
+
+TEST(AnimatedColumn, AnEmptyColumnAsksForItsPaddingAlone) {
+  TestApp app;
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Column", "components": {"Rectangle": {"pin": "UpperLeft", "size": [200, 600]},
+       "AnimatedVerticalLayoutGroup": {"padding": 6, "m_Spacing": 10}}}]}])");
+  app.Step(2);
+  const Ref<AnimatedVerticalLayoutGroup> column = app.Find<AnimatedVerticalLayoutGroup>("Column");
+  EXPECT_EQ(column->AskedSizes(kHorizontal).minimum, 12);
+  EXPECT_EQ(column->AskedSizes(kVertical).minimum, 12) << "no spacing without rows";
+  EXPECT_EQ(column->AskedSizes(kVertical).preferred, 12);
+  EXPECT_EQ(column->MovesInProgress(), 0);
+}
+
+TEST(AnimatedColumn, ARowDestroyedDuringItsMoveLeavesNoMoveBehindAndTheOthersCloseUp) {
+  TestApp app;
+  const Ref<AnimatedVerticalLayoutGroup> column = GrowingColumn(app);
   ASSERT_EQ(column->MovesInProgress(), 2);
   app.Find("Middle")->Destroy();
   app.StepSeconds(1.1);
@@ -495,6 +646,19 @@ TEST(GridSettings, ARestartCutShortStillSwitchesTheGridAndItsScrollViewBackOn) {
   EXPECT_TRUE(app.Find<ScrollView>("List")->IsEnabled());
 }
 
+TEST(GridSettings, WithoutAGridOrARectangleTheySaySoAndChangeNothing) {
+  TestApp app;
+  app.Load(R"([{"name": "Grid", "components": {"Rectangle": {}, "GridGroup": {"cellSize": [10, 10]}}},
+    {"name": "Fixed", "components": {"CustomGridLayoutSetting": {"overrideCellSize": true}}},
+    {"name": "Relative", "components": {"RelativeGridLayoutCellSetting": {}}},
+    {"name": "Lone", "components": {"RelativeGridLayoutCellSetting": {"gridTarget": "#Grid:GridGroup"}}}])");
+  app.Step();
+  EXPECT_EQ(app.log.TakeErrors(),
+            "No target CustomGridLayoutSetting\nNo target Grid RelativeGridLayoutCellSetting\n"
+            "No target Rect RelativeGridLayoutCellSetting\n");
+  EXPECT_EQ(app.Find<GridGroup>("Grid")->cellSize, Vec2(10, 10));
+}
+
 TEST(GridItemSize, CellsTakeTheTargetsSizeAndAMissingTargetIsToldOnce) {
   TestApp app;
   app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
@@ -544,6 +708,14 @@ TEST(OrientationLayouts, TurningTheScreenSwapsRowsAndColumns) {
   EXPECT_EQ(command->AskedSizes(kHorizontal).preferred, 200);
   EXPECT_EQ(command->AskedSizes(kVertical).preferred, -1);
   EXPECT_EQ(app.Find<RowGroup>("Bar")->padding.left, 7);
+
+  // Every resize makes the group anew, though the screen did not turn.
+  const Ref<RowGroup> before = app.Find<RowGroup>("Menu");
+  app.Find<Rectangle>("Menu")->SetSizeDelta({1000, 500});
+  app.Step();
+  EXPECT_FALSE(before);
+  EXPECT_TRUE(app.Find("Menu")->Get<RowGroup>());
+  EXPECT_EQ(command->AskedSizes(kHorizontal).preferred, 250);
 
   Slot<Screen>().SetSize({720, 1280});
   app.Find<Rectangle>("Menu")->SetSizeDelta({400, 1000});

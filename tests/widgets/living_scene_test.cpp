@@ -99,6 +99,23 @@ TEST_F(LivingScene, AStateRunsAtTheSpeedOfItsParameterAndStopsPlayingAtZero) {
   EXPECT_FALSE(app.Find("Lamp")->IsActiveSelf());
 }
 
+TEST_F(LivingScene, ALoopingStateStillPlaysOnAStoppedAnimatorAndAStateAtItsEndDoesNot) {
+  app.Load(R"([{"name": "Fan", "components": {
+      "Animator": {"controller": {"layers": [{"states": [{"name": "Spin", "loop": true}]}]}},
+      "CheckAnimationState": {"myAnimator": "#Fan", "stateName": "Spin"}}},
+    {"name": "Bell", "components": {"Animator": {"controller": {"layers": [{"states": [{"name": "Once"}]}]}},
+      "CheckAnimationState": {"myAnimator": "#Bell", "stateName": "Once"}}}])");
+  const Ref<CheckAnimationState> fan = app.Find<CheckAnimationState>("Fan");
+  const Ref<CheckAnimationState> bell = app.Find<CheckAnimationState>("Bell");
+  app.Find<Animator>("Fan")->speed = 0;
+  app.Step();
+  EXPECT_TRUE(fan->State());
+  EXPECT_TRUE(bell->State());
+  app.StepSeconds(1.2);
+  EXPECT_TRUE(fan->State());
+  EXPECT_FALSE(bell->State()) << "at its end";
+}
+
 TEST_F(LivingScene, ASpawnedItemIsDressedAndLivesUntilTheEndOfItsPath) {
   app.Load(
       R"([{"name": "Road", "children": [{"name": "Seat"}], "components": {"ClipPlayer": {"clips": [

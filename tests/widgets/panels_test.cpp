@@ -112,6 +112,36 @@ TEST(SizeAnimation, ALayoutPassCutShortOrNeverBegunEndsWhenTheObjectIsBack) {
   EXPECT_EQ(minHeight(), 40);
 }
 
+TEST(SizeAnimation, ALayoutAskedBackMidPassStartsFromTheOtherEndAndTheLaterPassHasTheLastWord) {
+  TestApp app;
+  app.Load(kDrawer);
+  const auto minHeight = [&] { return app.Find<LayoutElement>("Details")->AskedSizes(kVertical).minimum; };
+  const Ref<LayoutElementSizeAnimation> details = app.Find<LayoutElementSizeAnimation>("Details");
+  details->Toggle(false);  // The state it is in.
+  app.StepSeconds(0.5);
+  EXPECT_EQ(minHeight(), 40);
+  details->Toggle(true);
+  app.StepSeconds(0.3);
+  ASSERT_NEAR(minHeight(), 40 + 70 * 0.3, 4);
+  details->Toggle(false);
+  app.Step();
+  EXPECT_GT(minHeight(), 100);
+  // The first pass ends meanwhile; the later one goes on.
+  app.StepSeconds(0.8);
+  EXPECT_NEAR(minHeight(), 110 - 70 * 0.82, 5);
+  app.StepSeconds(0.3);
+  EXPECT_EQ(minHeight(), 40);
+  EXPECT_FALSE(details->currentState);
+
+  // Without speed a pass never ends.
+  const Ref<RectTransformSizeAnimation> drawer = app.Find<RectTransformSizeAnimation>("Drawer");
+  drawer->factor = 0;
+  drawer->Toggle(true);
+  app.StepSeconds(2);
+  EXPECT_TRUE(drawer->IsPlaying());
+  EXPECT_EQ(Width(app), 100);
+}
+
 TEST(SizeAnimation, PaddingsAreWholeAndEachStepIsLoggedInTheDevicesCulture) {
   TestApp app;
   SetCurrentCulture("fr-FR");

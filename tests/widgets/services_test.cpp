@@ -14,6 +14,7 @@
 #include "engine/ui/graphics/graphic.h"
 #include "support/test_user.h"
 #include "widgets/dialogs/info_dialog_message.h"
+#include "widgets/language/language_dialog.h"
 #include "widgets/lists/ui_list_adapter.h"
 #include "widgets/loading/loading_panel_manager.h"
 #include "widgets/notifications/info_notification.h"
@@ -142,6 +143,23 @@ TEST_F(Services, ASecondClickAnswersAgainButClosesOnlyOneDialog) {
   app.StepSeconds(1);
   EXPECT_EQ(answers, 2);
   EXPECT_TRUE(next->IsVisible());
+}
+
+TEST_F(Services, AnAnswerIsGivenWhileItsDialogIsStillOnScreenAndCanRewordIt) {
+  InfoDialogHandle dialog;
+  bool shownWhileAnswered = false;
+  dialog = InfoDialogSingleton::ShowDialog("Send?", "",
+                                           [&](const std::string&) {
+                                             shownWhileAnswered = dialog->IsVisible() && !dialog->HasBeenDisplayed();
+                                             dialog->SetText("Sending");
+                                           },
+                                           {"Send"});
+  app.StepSeconds(0.5);
+  user.Click("Send");
+  EXPECT_TRUE(shownWhileAnswered);
+  EXPECT_EQ(InfoDialogSingleton::Instance()->Text(), "Sending");
+  app.StepSeconds(1);
+  EXPECT_TRUE(dialog->HasBeenDisplayed());
 }
 
 TEST_F(Services, ADialogItsCallerClosesTakesNoAnswerWhileItFadesOut) {
@@ -308,6 +326,27 @@ TEST_F(Services, OnlyTextToastsHideByThemselves) {
   progress->HideNow();
   app.Step(2);
   EXPECT_FALSE(InfoNotificationSingleton::Instance()->canvasGameobject->IsActiveSelf());
+}
+
+TEST_F(Services, AProgressItHasAlreadyLeavesThePercentageAloneAndAToastAfterTheLastKeepsTheRoom) {
+  const Ref<InfoNotifItem> copying =
+      InfoNotificationSingleton::ShowNotication("Copying", NotificationType::ProgressbarNotification);
+  copying->SetProgress(0.25f);
+  copying->m_ProgressbarText->SetText("written elsewhere");
+  copying->SetProgress(0.25f);
+  EXPECT_EQ(copying->m_ProgressbarText->Text(), "written elsewhere");
+  copying->SetProgress(0.5f);
+  EXPECT_EQ(copying->m_ProgressbarText->Text(), "50%");
+
+  app.StepSeconds(0.5);
+  copying->HideNow();
+  const Ref<InfoNotifItem> next = InfoNotificationSingleton::ShowNotication("Next", NotificationType::WaitNotification);
+  app.Step(2);
+  const Ref<SceneObject> root = InfoNotificationSingleton::Instance()->canvasGameobject;
+  EXPECT_TRUE(root->IsActiveSelf());
+  next->HideNow();
+  app.Step(2);
+  EXPECT_FALSE(root->IsActiveSelf());
 }
 
 TEST_F(Services, ToastsStackInTheirContainerAndEachHidesOnItsOwn) {
@@ -590,6 +629,25 @@ TEST_F(Services, TheLanguageDialogNamesEachLanguageInItsOwnWords) {
   user.Click("Fermer");
   app.StepSeconds(0.5);
   EXPECT_FALSE(user.Sees("English"));
+}
+
+TEST_F(Services, TheLanguageDialogClosedAsItOpensFadesOutOverTheWholeFadeTime) {
+  Show(R"({"name": "Chooser", "template": "@ui/language_chooser"})");
+  const Ref<DialogLanguageParameters> chooser = app.Find<DialogLanguageParameters>("Chooser");
+  const Ref<CanvasGroup> dialog = chooser->dialogCanvas;
+  chooser->dialogFadeTime = 1;
+  chooser->ShowDialog();
+  app.StepSeconds(0.5);
+  const float opened = dialog->Alpha();
+  ASSERT_GT(opened, 0.3f);
+  ASSERT_LT(opened, 0.7f);
+  chooser->CloseDialog();
+  app.StepSeconds(0.75);
+  EXPECT_NEAR(dialog->Alpha(), opened / 4, 0.05);
+  EXPECT_TRUE(dialog->Owner().IsActiveSelf());
+  app.StepSeconds(0.35);
+  EXPECT_EQ(dialog->Alpha(), 0);
+  EXPECT_FALSE(dialog->Owner().IsActiveSelf());
 }
 
 TEST_F(Services, ALanguageToggleIsOnExactlyWhileItsLanguageIsCurrent) {

@@ -97,9 +97,12 @@ TEST_F(Equalizer, SilenceLetsTheColumnsSettleAndMonitoringPlaysOneBand) {
 
 TEST_F(Equalizer, UnequalColumnsMakeNoBandsAndADestroyedOneHearsNothing) {
   app.Load(
-      R"([{"name": "Col"}, {"name": "Speaker", "components": {"EqualizerAnimator": {"topEqualizerColumns": ["#Col"]}}}])");
+      R"([{"name": "Col"}, {"name": "Speaker", "components": {"EqualizerAnimator": {"topEqualizerColumns": ["#Col"]}}},
+          {"name": "Bare", "components": {"EqualizerAnimator": {}}}])");
   app.Step(2);
-  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("Top and Bottom equalizers are not equal!"));
+  EXPECT_EQ(app.log.TakeErrors(),
+            "Speaker (EqualizerAnimator): Top and Bottom equalizers are not equal!\n"
+            "Bare (EqualizerAnimator): No equalizer columns assigned\n");
   EXPECT_EQ(app.Find("Col")->LocalScale(), Vec3(1));
 
   app.Restart();

@@ -73,6 +73,23 @@ TEST_F(TourTest, StopsAtAGapBetweenSequences) {
   EXPECT_FALSE(tour->IsEnabled());
 }
 
+TEST_F(TourTest, ASequenceRunsItsActionsAsItIsTurnedOnAndOffAndAllAreOffAtStartAndStop) {
+  Load(R"([{"startTime": 0, "duration": 2,
+      "actionsOnSequenceEnable": [{"actionType": "EnableObject", "targetTransform": "#First"}],
+      "actionsOnSequenceDisable": [{"actionType": "DisableObject", "targetTransform": "#First"},
+                                   {"actionType": "ToggleObject", "targetTransform": "#Second"}]},
+    {"startTime": 2, "duration": 2}])");
+  EXPECT_TRUE(Shows("Second")) << "turned off once as the tour starts";
+  app.StepSeconds(0.5);
+  EXPECT_TRUE(Shows("First"));
+  app.StepSeconds(2);
+  EXPECT_FALSE(Shows("First"));
+  EXPECT_FALSE(Shows("Second")) << "turned off again at the cut";
+  app.StepSeconds(2);
+  ASSERT_FALSE(tour->IsEnabled());
+  EXPECT_TRUE(Shows("Second")) << "and once more as the tour stops";
+}
+
 TEST_F(TourTest, SequencesAreBuiltFromNamesInFrames) {
   Load("[]");
   for (const char* name : {"Intro-50-300", "Loose", "A_1-2-3"}) SceneObject::Create(name, app.Find("Rig"));
@@ -226,6 +243,14 @@ TEST_F(TourTest, APauseMutesTheSoundtrackAndResumingLeavesAPlayingOneWhereItIs) 
   EXPECT_FALSE(music->mute);
   EXPECT_TRUE(music->IsPlaying());
   EXPECT_NEAR(music->Time(), reached, 0.05f);
+}
+
+TEST(TouchScrub, SaysWhenItHasNoGestureOrOneThatDoesNotFollowMoves) {
+  TestApp app;
+  app.Load(R"([{"name": "Bare", "components": {"TouchControlAnimation": {}}},
+    {"name": "Turning", "components": {"ScreenTransformGesture": {"kinds": "Rotation"}, "TouchControlAnimation": {}}}])");
+  EXPECT_EQ(app.log.TakeErrors(),
+            "TouchControlAnimation needs a transform gesture on its object\nThe gesture is not set to Translation\n");
 }
 
 TEST_F(TourTest, ThreeFingersScrubForwardEvenStraightDownAndTwoDoNothing) {

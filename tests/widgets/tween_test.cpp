@@ -160,15 +160,36 @@ TEST(Overlay, ReportsShowingAtItsStartAndHidingAtItsEnd) {
   EXPECT_FALSE(app.Find("Veil")->IsActiveSelf());
 }
 
+/// An overlay over "Veil", with the given settings, and buttons "Show" and "Hide" that ask for it.
+Ref<InfoOverlay> LoadOverlay(TestApp& app, std::string_view settings = "") {
+  app.Load(fmt::format(R"([{{"name": "Overlay", "components": {{"InfoOverlay": {{"targetCanvasOverlay": "./Veil"{}}}}},
+                "children": [{{"name": "Veil", "components": {{"CanvasGroup": {{}}}}}}]}},
+               {{"name": "Show", "components": {{"Button": {{
+                 "onClick": {{"target": "#Overlay", "call": "Visibility", "with": true}}}}}}}},
+               {{"name": "Hide", "components": {{"Button": {{
+                 "onClick": {{"target": "#Overlay", "call": "Visibility", "with": false}}}}}}}}])",
+                       settings));
+  return app.Find<InfoOverlay>("Overlay");
+}
+
+TEST(Overlay, AskedTwiceItReportsOnceAndCanLeaveItsHiddenTargetOn) {
+  TestApp app;
+  const Ref<InfoOverlay> overlay = LoadOverlay(app, R"(, "disableTargetGameobject": false)");
+  std::vector<bool> reports;
+  overlay->onChange.Add(overlay.Get(), [&](bool shown) { reports.push_back(shown); });
+  app.Find<Button>("Show")->onClick.Raise();
+  app.Find<Button>("Show")->onClick.Raise();
+  app.StepSeconds(0.2);
+  app.Find<Button>("Hide")->onClick.Raise();
+  app.StepSeconds(0.2);
+  EXPECT_THAT(reports, ElementsAre(true, false));
+  EXPECT_TRUE(app.Find("Veil")->IsActiveSelf());
+  EXPECT_EQ(app.Find<CanvasGroup>("Veil")->Alpha(), 0);
+}
+
 TEST(Overlay, AHandlerThatHidesItAsItShowsHasTheLastWord) {
   TestApp app;
-  app.Load(R"([{"name": "Overlay", "components": {"InfoOverlay": {"targetCanvasOverlay": "./Veil"}},
-                "children": [{"name": "Veil", "components": {"CanvasGroup": {}}}]},
-               {"name": "Show", "components": {"Button": {
-                 "onClick": {"target": "#Overlay", "call": "Visibility", "with": true}}}},
-               {"name": "Hide", "components": {"Button": {
-                 "onClick": {"target": "#Overlay", "call": "Visibility", "with": false}}}}])");
-  const Ref<InfoOverlay> overlay = app.Find<InfoOverlay>("Overlay");
+  const Ref<InfoOverlay> overlay = LoadOverlay(app);
   std::vector<bool> reports;
   overlay->onChange.Add(overlay.Get(), [&](bool shown) {
     reports.push_back(shown);
