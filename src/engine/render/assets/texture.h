@@ -54,8 +54,9 @@ class Texture : public Asset {
 
   /// For the renderer: binds it to the active texture unit.
   virtual void Bind() const;
-  /// For the renderer, where a texture is bound for drawing: notes whether the overlays read it or something else
-  /// does, a camera, a material, the sky, a probe or a pass into a render texture.
+  /// For the renderer, where a texture is bound for drawing, and where what is kept from its pixels is checked: notes
+  /// whether the overlays read it or something else does, a camera, a material, the sky, a probe, a shadow map, a
+  /// terrain or a pass into a render texture.
   void NoteRead() const;
 
   /// For the screen's drawing: a picture of the screen begins, drawn by the cameras and the overlays, or by the
