@@ -406,6 +406,50 @@ TEST_F(DrawingOnDemand, AFilmsBarMovesOnWithItsPicturesNotInTheFramesBetween) {
   EXPECT_LE(std::ranges::count(playing, '#'), pictures + 2) << playing;
 }
 
+TEST_F(DrawingOnDemand, NewPixelsOnTheOverlaysAloneAreDrawnOverTheKeptSceneAndOnTheSceneRedrawIt) {
+  // A film's picture given new pixels in each frame, as a playing film gives them: shown on the overlay, on the box in
+  // the scene, or on both.
+  struct Case {
+    const char* kind;
+    bool onOverlay;
+    bool onBox;
+  };
+  const Object counter;
+  int sceneDrawn = 0;
+  app.Find<Camera>("Eye")->aboutToRender.Add(&counter, [&] { ++sceneDrawn; });
+  const Ref<RawImage> image = app.Find<RawImage>("Screen/Film");
+  const Ref<Material> box = app.Find<MeshRenderer>("Box")->OwnMaterial();
+  for (const auto& [kind, onOverlay, onBox] :
+       {Case{"on the overlay", true, false}, Case{"on the box", false, true}, Case{"on both", true, true}}) {
+    SCOPED_TRACE(kind);
+    const Ref<Texture> film = MakeAsset<Texture>(Bitmap(8, 6, {0, 0, 0, 255}), false);
+    if (onOverlay) image->SetTexture(film);
+    if (onBox) box->SetMainTexture(film);
+    Settle();
+    sceneDrawn = 0;
+    for (int i = 1; i <= 6; ++i) {
+      const Bitmap before = ScreenTarget().ReadPixels();
+      const Color shade(i / 6.0f, 0.5f, 1 - i / 6.0f);
+      film->SetPixels(Bitmap(8, 6, ToPixel(shade)));
+      EXPECT_EQ(Frames(2), "#.") << i;
+      const Bitmap shown = ScreenTarget().ReadPixels();
+      EXPECT_FALSE(std::ranges::equal(before.Pixels(), shown.Pixels())) << i;
+      if (onOverlay) EXPECT_TRUE(Looks(ColorAt(shown, {144, 12}), shade)) << i;
+    }
+    if (onBox) {
+      EXPECT_EQ(sceneDrawn, 6);
+    } else {
+      EXPECT_LE(sceneDrawn, 1) << "the scene is kept from the second picture on";
+    }
+    const Bitmap shown = ScreenTarget().ReadPixels();
+    ForgetDrawingCaches();
+    EXPECT_TRUE(std::ranges::equal(shown.Pixels(), Screenshot().Pixels())) << "as a whole new picture shows it";
+    image->SetTexture(nullptr);
+    box->SetMainTexture(nullptr);
+    Settle();
+  }
+}
+
 TEST(DrawingOnDemandOfServices, ADownloadsProgressIsDrawnAsItMovesAndTheNotificationAtRestIsNot) {
   TestApp app;
   app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");

@@ -2,6 +2,8 @@
 
 #include <GLES3/gl3.h>
 
+#include <utility>
+
 #include "engine/core/picture_changes.h"
 #include "engine/core/thread_pool.h"
 #include "engine/core/type_builder.h"
@@ -93,7 +95,7 @@ void Texture::SetPixels(Bitmap pixels) {
   if (decoding_.valid() || pixels.Size() != size_) {
     MarkPictureResized();
   } else {
-    MarkPictureChanged();
+    MarkNewPixels();
   }
   ++pixelRevision_;
   decoding_ = {};
@@ -105,7 +107,7 @@ void Texture::SetPixels(Bitmap pixels) {
 }
 
 void Texture::Paste(const Bitmap& part, int x, int y) {
-  MarkPictureChanged();
+  MarkNewPixels();
   ++pixelRevision_;
   if (file_) SetPixels(ReadPixels());
   pixels_.Paste(part, x, y);
@@ -150,6 +152,48 @@ void Texture::Bind() const {
   glBindTexture(GL_TEXTURE_2D, texture_.Name());
   if (!uploaded_) Upload();
   ApplySampling(GL_TEXTURE_2D);
+}
+
+namespace {
+
+/// Who reads textures in the screen's pictures. The screen is drawn on one thread.
+struct ScreenReading {
+  std::uint64_t picture = 1;    ///< Numbers the pictures of the screen as they begin.
+  std::uint64_t byCameras = 0;  ///< The last picture that the cameras drew.
+  bool overlaysReading = false;
+};
+
+ScreenReading& Reading() {
+  static ScreenReading reading;
+  return reading;
+}
+
+}  // namespace
+
+void Texture::NoteRead() const {
+  const ScreenReading& reading = Reading();
+  (reading.overlaysReading ? readByOverlays_ : readByOthers_) = reading.picture;
+}
+
+void Texture::BeginScreenPicture(bool byCameras) {
+  ScreenReading& reading = Reading();
+  ++reading.picture;
+  if (byCameras) reading.byCameras = reading.picture;
+}
+
+Texture::OverlaysReading::OverlaysReading() : before_(std::exchange(Reading().overlaysReading, true)) {}
+
+Texture::OverlaysReading::~OverlaysReading() { Reading().overlaysReading = before_; }
+
+void Texture::MarkNewPixels() const {
+  // What is read between pictures, as by a pass into a render texture, counts as read by the one drawn last.
+  const ScreenReading& reading = Reading();
+  const bool overlaysAlone = readByOverlays_ == reading.picture && readByOthers_ < reading.byCameras;
+  if (overlaysAlone) {
+    MarkInterfaceChanged();
+  } else {
+    MarkPictureChanged();
+  }
 }
 
 void Texture::ApplySampling(unsigned target) const {

@@ -54,6 +54,25 @@ class Texture : public Asset {
 
   /// For the renderer: binds it to the active texture unit.
   virtual void Bind() const;
+  /// For the renderer, where a texture is bound for drawing, and where what is kept from its pixels is checked: notes
+  /// whether the overlays read it or something else does, a camera, a material, the sky, a probe, a shadow map, a
+  /// terrain or a pass into a render texture.
+  void NoteRead() const;
+
+  /// For the screen's drawing: a picture of the screen begins, drawn by the cameras and the overlays, or by the
+  /// overlays alone over what the cameras drew before.
+  static void BeginScreenPicture(bool byCameras);
+  /// For the screen's drawing: while one lives, the textures bound for drawing are read by the overlays.
+  class OverlaysReading {
+   public:
+    OverlaysReading();
+    OverlaysReading(const OverlaysReading&) = delete;
+    OverlaysReading& operator=(const OverlaysReading&) = delete;
+    ~OverlaysReading();
+
+   private:
+    bool before_;
+  };
 
   /// Textures alive in the process, render textures among them.
   static int LiveCount() { return LiveCounter<Texture>::Count(); }
@@ -73,6 +92,9 @@ class Texture : public Asset {
  private:
   void FinishDecoding(bool logFault = true) const;
   void Upload() const;
+  /// New pixels of the same size change only what the overlays draw where the screen last drawn showed this on the
+  /// overlays and nowhere else; they compare what they draw with what they drew, and find it.
+  void MarkNewPixels() const;
 
   /// A texture from a file keeps the file, which is far smaller, and lets go of its pixels once they are uploaded.
   mutable std::shared_ptr<const std::string> file_;
@@ -83,6 +105,9 @@ class Texture : public Asset {
   mutable Int2 size_;
   mutable bool uploaded_ = false;
   std::uint64_t pixelRevision_ = 0;
+  /// The screen's pictures in which the overlays, and something else, last read this: 0 for never.
+  mutable std::uint64_t readByOverlays_ = 0;
+  mutable std::uint64_t readByOthers_ = 0;
   LiveCounter<Texture> live_;
 };
 

@@ -118,6 +118,7 @@ namespace {
 
 /// Draws the whole screen; `keepsUnderOverlays` keeps what the cameras drew, for `DrawOverlaysWithin`.
 RenderTexture& DrawAll(bool multisampled, bool keepsUnderOverlays) {
+  Texture::BeginScreenPicture(true);
   RenderTexture& screen = ScreenTarget();
   std::vector<Ref<Camera>> cameras = Camera::AllEnabled();
   // Textures first, so that whatever shows them shows this frame.
@@ -147,6 +148,7 @@ RenderTexture& DrawAll(bool multisampled, bool keepsUnderOverlays) {
   }
   if (const auto& drawOverlay = Slot<CanvasSource>().drawOverlay) {
     Painter painter(screen);
+    const Texture::OverlaysReading reading;
     Guarded(nullptr, [&] { drawOverlay(painter); });
   }
   return screen;
@@ -154,12 +156,16 @@ RenderTexture& DrawAll(bool multisampled, bool keepsUnderOverlays) {
 
 /// Draws the overlays again within `area` of the screen, over what the cameras drew there.
 RenderTexture& DrawOverlaysWithin(Rect area) {
+  Texture::BeginScreenPicture(false);
   RenderTexture& screen = ScreenTarget();
   Painter painter(screen);
   painter.SetScissor(area);
   painter.Clear({});
   painter.Fill(Slot<ScreenPicture>().underOverlays);
-  if (const auto& drawOverlay = Slot<CanvasSource>().drawOverlay) Guarded(nullptr, [&] { drawOverlay(painter); });
+  if (const auto& drawOverlay = Slot<CanvasSource>().drawOverlay) {
+    const Texture::OverlaysReading reading;
+    Guarded(nullptr, [&] { drawOverlay(painter); });
+  }
   painter.SetScissor({});
   return screen;
 }

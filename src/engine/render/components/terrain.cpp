@@ -29,6 +29,8 @@ void Terrain::Describe(TypeBuilder<Terrain>& type) {
 void Terrain::OnFieldsChanged() { mesh_ = nullptr; }
 
 const Ref<Mesh>& Terrain::HeightField() {
+  // The heights are read on the processor, not bound for drawing; a kept mesh depends on them all the same.
+  if (heightmap) heightmap->NoteRead();
   const std::pair source{heightmap.Id(), heightmap ? heightmap->PixelRevision() : 0};
   if (mesh_ && builtFrom_ == source) return mesh_;
   builtFrom_ = source;

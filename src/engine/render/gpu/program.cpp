@@ -126,7 +126,10 @@ void Program::Upload(const Uniform& uniform, const ShaderValue* value, bool line
   if (IsSampler(uniform.type)) {
     glActiveTexture(GL_TEXTURE0 + uniform.textureUnit);
     const auto* texture = As<Ref<Texture>>(value);
-    if (texture && *texture) return (*texture)->Bind();
+    if (texture && *texture) {
+      (*texture)->NoteRead();
+      return (*texture)->Bind();
+    }
     return uniform.type == GL_SAMPLER_CUBE ? glBindTexture(GL_TEXTURE_CUBE_MAP, 0) : Texture::White()->Bind();
   }
   if (const auto* list = As<std::vector<float>>(value)) {

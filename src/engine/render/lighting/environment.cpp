@@ -203,6 +203,8 @@ const Environment& CurrentEnvironment() {
       const Ref<Texture>* picture = std::get_if<Ref<Texture>>(&value);
       if (!picture || !*picture) continue;
       const Texture& texture = **picture;
+      // The kept light of the sky depends on the picture as much as light made now.
+      texture.NoteRead();
       inputs.pictures.insert(inputs.pictures.end(),
                              {texture.PixelRevision(), static_cast<std::uint64_t>(texture.filterMode.Get()),
                               static_cast<std::uint64_t>(texture.filterModeLarger.Get().value_or(texture.filterMode)),

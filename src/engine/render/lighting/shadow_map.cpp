@@ -89,6 +89,8 @@ std::optional<int> ShadowMap::Update(const LightSource& light, const std::vector
     // What a cut-out caster cuts away, which its pixels, tiling and opacity change in place, and how its picture is
     // read.
     if (material.HasKeyword("_ALPHATEST_ON")) {
+      // A kept shadow map depends on the picture as much as one drawn now.
+      if (picture) picture->NoteRead();
       AppendBytes(state, material.GetFloat("_Cutoff"), picture.Id(), picture ? picture->PixelRevision() : 0,
                   material.GetVector("_MainTex_ST"), material.GetFloat("_MainUV"), material.MainColor().a);
       if (picture) {

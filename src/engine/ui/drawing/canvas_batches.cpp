@@ -49,6 +49,18 @@ void EmptyFullAtlas() {
   for (const Ref<LabelBase>& label : FindAll<LabelBase>(Search::WithInactive)) label->MarkMeshDirty();
 }
 
+/// Grows whenever a graphic's texture, or one of its material's, is given other pixels. The glyphs' texture is left
+/// out: a glyph stays where it is in it while a mesh shows it.
+std::uint64_t TexturesRevision(const Ref<Texture>& main, const Ref<Material>& material) {
+  std::uint64_t revision = main ? main->PixelRevision() : 0;
+  if (!material) return revision;
+  for (const auto& [name, value] : material->Properties()) {
+    const auto* texture = std::get_if<Ref<Texture>>(&value);
+    if (texture && *texture) revision += (*texture)->PixelRevision();
+  }
+  return revision;
+}
+
 void ClipTo(GraphicMesh& mesh, Rect clip) {
   const Rect box = mesh.Extent();
   if (!box.Overlaps(clip)) return mesh.Clear();
@@ -240,7 +252,8 @@ std::vector<CanvasBatches::Item> CanvasBatches::VisibleItems(Canvas& canvas, flo
     const GraphicMesh& mesh = graphic.CurrentMesh(1 / Clamp(scale, 0.05f, 50));
     const Look look{graphic.MainTexture(), graphic.material, graphic.IsText(),
                     placed.role,           placed.maskDepth, placed.rounding};
-    items.push_back({placed, look, placed.role == Role::Draw ? tint : kWhite, graphic.MeshRevision(), &mesh});
+    items.push_back({placed, look, placed.role == Role::Draw ? tint : kWhite, graphic.MeshRevision(),
+                     TexturesRevision(look.texture, look.material), &mesh});
   }
   return items;
 }

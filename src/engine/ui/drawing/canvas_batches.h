@@ -35,6 +35,8 @@ class CanvasBatches {
     Look look;
     Color tint;
     std::uint64_t meshRevision;
+    /// Moves on with the pixels of the textures that it is drawn with, which may change while all else stays.
+    std::uint64_t texturesRevision;
     const GraphicMesh* mesh;
 
     bool operator==(const Item&) const = default;
