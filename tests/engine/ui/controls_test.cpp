@@ -12,6 +12,7 @@
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/events/pointer_trigger.h"
+#include "engine/ui/events/selection.h"
 #include "engine/ui/graphics/graphic.h"
 
 namespace veltora {
@@ -49,6 +50,20 @@ TEST_F(ControlsTest, ACoveredButtonTakesNeitherClicksNorKeys) {
   user.Press(Key::Tab);
   user.Press(Key::Enter);
   EXPECT_EQ(Journal(), "close ");
+}
+
+TEST_F(ControlsTest, TabPassesOverAControlFadedOutToNothing) {
+  Show({Box("Labels", {0, 0, 400, 100}, R"("CanvasGroup": {"alpha": 0})", Box("Label", {0, 0, 200, 50}, kButton)),
+        Box("Save", {100, 300, 200, 50}, kButton)});
+  for (int i = 0; i < 3; ++i) {
+    user.Press(Key::Tab);
+    ASSERT_TRUE(Selection().Selected());
+    EXPECT_EQ(Selection().Selected()->name, "Save");
+  }
+  app.Find<CanvasGroup>("Labels")->SetAlpha(0.4f);
+  user.Press(Key::Tab);
+  ASSERT_TRUE(Selection().Selected());
+  EXPECT_EQ(Selection().Selected()->name, "Label");
 }
 
 TEST_F(ControlsTest, AGroupKeepsOneToggleOnAmongInactiveOnesToo) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/scenes.h"
+#include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/controls/scroll_view.h"
 #include "engine/ui/controls/selectable.h"
 #include "engine/ui/events/delivery.h"
@@ -44,7 +45,9 @@ void InterfaceSelection::SelectNext(bool backwards) {
 
   for (const Ref<Selectable>& control : controls) {
     const bool takesPart = control->tabStop && control->IsActiveAndEnabled() && control->IsInteractable();
-    if (!takesPart || !IsWithinReach(control->Owner())) continue;
+    // A control faded out to nothing, such as a label of a point turned away, is not there for the eye: the
+    // keyboard would vanish onto it.
+    if (!takesPart || InheritedOpacity(control->Owner()) <= 0 || !IsWithinReach(control->Owner())) continue;
     ScrollIntoView(control->Owner());
     return Change(control->Owner(), true);
   }
