@@ -211,6 +211,9 @@ TEST_F(DesktopProducts, ThePavilionItsCardsMapsAndFilmKeepTheirControlsOnEveryDe
                        app.StepSeconds(0.5);
                        user.Click("OpenLobby");
                        app.StepSeconds(2);
+                       // The panorama's pictures are decoded on other threads, in their own time; the check that
+                       // follows says whether its controls came into place.
+                       static_cast<void>(app.StepUntil([] { return ControlsOffTheScreen().empty(); }));
                      },
                      [&] { user.Click("PanoramaTitle/Close"); }}});
 }

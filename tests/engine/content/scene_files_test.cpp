@@ -62,12 +62,17 @@ TEST(SceneFiles, ASavedSceneLoadsWithTheSameWiring) {
 
 TEST(SceneFiles, ASavedSceneOfObjectsNestedAsDeepAsAModelMayNestThemLoadsAgain) {
   WiredApp app;
-  // As a model file's assembly places them: each part inside the one before, and a component at the deepest.
-  std::string chain = R"({"name": "Deepest", "components": {"Wired": {"count": 5}}})";
-  for (int level = kDeepestObjects - 1; level > 0; --level) {
-    chain = fmt::format(R"({{"name": "L{}", "children": [{}]}})", level, chain);
-  }
-  const Json saved = ContentWriter().WriteScene(app.Load(fmt::format("[{}]", chain))->Roots());
+  // As a model file's assembly places them: each part inside the one before, and a component at the deepest. Deeper
+  // than content could nest before; the deepest that a model may nest is read below.
+  const auto chainOf = [](int levels) {
+    std::string chain = R"({"name": "Deepest", "components": {"Wired": {"count": 5}}})";
+    for (int level = levels - 1; level > 0; --level) {
+      chain = fmt::format(R"({{"name": "L{}", "children": [{}]}})", level, chain);
+    }
+    return chain;
+  };
+  constexpr int kSaved = 300;
+  const Json saved = ContentWriter().WriteScene(app.Load(fmt::format("[{}]", chainOf(kSaved)))->Roots());
   app.Write("deep.scene.json", saved.Write());
   Scenes().Load("deep");
   app.Step();
@@ -77,11 +82,12 @@ TEST(SceneFiles, ASavedSceneOfObjectsNestedAsDeepAsAModelMayNestThemLoadsAgain) 
   const SceneObject* object = deep->Find("L1").Get();
   int levels = 0;
   for (; object && object->ChildCount() == 1; object = &object->Child(0)) ++levels;
-  EXPECT_EQ(levels, kDeepestObjects - 1);
+  EXPECT_EQ(levels, kSaved - 1);
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(object->Get<Wired>()->count, 5);
 
-  app.Load(fmt::format(R"([{{"name": "Over", "children": [{}]}}])", chain));
+  EXPECT_TRUE(app.Load(fmt::format("[{}]", chainOf(kDeepestObjects)))->Find("L1"));
+  app.Load(fmt::format(R"([{{"name": "Over", "children": [{}]}}])", chainOf(kDeepestObjects)));
   EXPECT_THAT(app.log.TakeErrors(), HasSubstr("objects are nested too deeply, more than 1000 levels"));
 }
 
