@@ -58,6 +58,14 @@ class PhoneScreens : public testing::Test {
     app.Step(3);
   }
 
+  /// Runs `check` on each phone held sideways in each language, where names the screen for a failure's message.
+  void OnEachSidewaysPhone(
+      const std::function<void(const char* language, const ScreenShape& shape, const std::string& where)>& check) {
+    InEachLanguageAndShape(
+        kSideways, [&] { app.StepSeconds(0.5); },
+        [&](const char* language, const ScreenShape& shape) { check(language, shape, Where(language, shape)); });
+  }
+
   /// The way back, its whole button, is on the screen and the rail clear of it; so too with each tool's card open in
   /// turn, which on an upright screen lies wholly on it, clear of the buttons in its `corners`; there the buttons
   /// `apart` keep apart too.
@@ -152,31 +160,28 @@ TEST_F(PhoneScreens, ThePavilionKeepsItsWayBackFreeOnPhonesAndTablets) {
 TEST_F(PhoneScreens, OnAPhoneHeldSidewaysTheDriveUnitsToolsCardsAndStepsAreAllAtHand) {
   Open("drive_unit");
   const std::vector<Tool>& tools = kDriveUnitTools;
-  InEachLanguageAndShape(
-      kSideways, [&] { app.StepSeconds(0.5); },
-      [&](const char* language, const ScreenShape& shape) {
-        const std::string where = Where(language, shape);
-        for (const char* control : {"Header/Back", "LayersButton", "LooksButton", "MaterialsButton", "BasketButton",
-                                    "ToOrbit", "ToFly", "StepByStep", "StepBack", "StepNext"}) {
-          ExpectWholeAndFree(control, where);
-        }
-        const Rect panel = OnScreen(*app.Find("Configurator/Column/Panel"));
-        for (const char* step : {"StepBack", "StepNext"}) {
-          const Rect box = OnScreen(*app.Find(step));
-          EXPECT_EQ(box.Intersection(panel), box) << step << " stands over the panel's edge " << where;
-        }
-        for (const Ref<Toggle>& row : app.Find("Panel/Choices")->GetAllInChildren<Toggle>()) {
-          EXPECT_TRUE(user.CanReach(Ref<SceneObject>(row->Owner()))) << "A choice of the step " << where;
-        }
-        user.Screenshot(ShotName("drive_unit", language, shape));
-        OpenEachCard(
-            tools,
-            [&](const std::string& card) {
-              ExpectWhole(card, where);
-              EXPECT_TRUE(user.CanReach("Header/Back")) << "with " << card << " " << where;
-            },
-            [&](const std::string& card) { return ShotName("drive_unit_" + card, language, shape); });
-      });
+  OnEachSidewaysPhone([&](const char* language, const ScreenShape& shape, const std::string& where) {
+    for (const char* control : {"Header/Back", "LayersButton", "LooksButton", "MaterialsButton", "BasketButton",
+                                "ToOrbit", "ToFly", "StepByStep", "StepBack", "StepNext"}) {
+      ExpectWholeAndFree(control, where);
+    }
+    const Rect panel = OnScreen(*app.Find("Configurator/Column/Panel"));
+    for (const char* step : {"StepBack", "StepNext"}) {
+      const Rect box = OnScreen(*app.Find(step));
+      EXPECT_EQ(box.Intersection(panel), box) << step << " stands over the panel's edge " << where;
+    }
+    for (const Ref<Toggle>& row : app.Find("Panel/Choices")->GetAllInChildren<Toggle>()) {
+      EXPECT_TRUE(user.CanReach(Ref<SceneObject>(row->Owner()))) << "A choice of the step " << where;
+    }
+    user.Screenshot(ShotName("drive_unit", language, shape));
+    OpenEachCard(
+        tools,
+        [&](const std::string& card) {
+          ExpectWhole(card, where);
+          EXPECT_TRUE(user.CanReach("Header/Back")) << "with " << card << " " << where;
+        },
+        [&](const std::string& card) { return ShotName("drive_unit_" + card, language, shape); });
+  });
 }
 
 TEST_F(PhoneScreens, OnAPhoneHeldSidewaysTheBasketAndTheQuoteFormAreAllAtHand) {
@@ -185,45 +190,39 @@ TEST_F(PhoneScreens, OnAPhoneHeldSidewaysTheBasketAndTheQuoteFormAreAllAtHand) {
                              "Signal green", "StepNext", "No option", "StepNext", "Add to basket"}) {
     user.Click(choice);
   }
-  InEachLanguageAndShape(
-      kSideways, [&] { app.StepSeconds(0.5); },
-      [&](const char* language, const ScreenShape& shape) {
-        const std::string where = Where(language, shape);
-        user.Tap("BasketButton");
-        app.StepSeconds(0.5);
-        ExpectWhole("BasketCard", where);
-        ExpectWholeAndFree("QuoteButton", where);
-        user.Tap("QuoteButton");
-        user.WaitUntil([&] { return app.Find("QuoteForm")->IsActiveInHierarchy(); });
-        app.StepSeconds(0.5);
-        EXPECT_FALSE(OnScreen(*app.Find("QuoteTitle")).Overlaps(OnScreen(*app.Find("QuoteHint"))))
-            << "The title lies on the text below it " << where;
-        for (const char* field : {"QuoteName", "QuoteCompany", "QuoteEmail", "QuotePhone", "QuoteCountry"}) {
-          EXPECT_TRUE(user.CanReach(field)) << field << " " << where;
-        }
-        ExpectWholeAndFree("QuoteClose", where);
-        ExpectWholeAndFree("QuoteSend", where);
-        user.Screenshot(ShotName("quote_form", language, shape));
-        user.Tap("QuoteClose");
-        app.StepSeconds(0.5);
-        user.Tap("BasketButton");
-        app.StepSeconds(0.5);
-      });
+  OnEachSidewaysPhone([&](const char* language, const ScreenShape& shape, const std::string& where) {
+    user.Tap("BasketButton");
+    app.StepSeconds(0.5);
+    ExpectWhole("BasketCard", where);
+    ExpectWholeAndFree("QuoteButton", where);
+    user.Tap("QuoteButton");
+    user.WaitUntil([&] { return app.Find("QuoteForm")->IsActiveInHierarchy(); });
+    app.StepSeconds(0.5);
+    EXPECT_FALSE(OnScreen(*app.Find("QuoteTitle")).Overlaps(OnScreen(*app.Find("QuoteHint"))))
+        << "The title lies on the text below it " << where;
+    for (const char* field : {"QuoteName", "QuoteCompany", "QuoteEmail", "QuotePhone", "QuoteCountry"}) {
+      EXPECT_TRUE(user.CanReach(field)) << field << " " << where;
+    }
+    ExpectWholeAndFree("QuoteClose", where);
+    ExpectWholeAndFree("QuoteSend", where);
+    user.Screenshot(ShotName("quote_form", language, shape));
+    user.Tap("QuoteClose");
+    app.StepSeconds(0.5);
+    user.Tap("BasketButton");
+    app.StepSeconds(0.5);
+  });
 }
 
 TEST_F(PhoneScreens, OnAPhoneHeldSidewaysThePavilionsCardsStayOnTheScreen) {
   Open("pavilion");
   const std::vector<Tool>& tools = kPavilionTools;
-  InEachLanguageAndShape(
-      kSideways, [&] { app.StepSeconds(0.5); },
-      [&](const char* language, const ScreenShape& shape) {
-        const std::string where = Where(language, shape);
-        ExpectWholeAndFree("Header/Back", where);
-        for (const Tool& tool : tools) ExpectWholeAndFree(tool.button, where);
-        OpenEachCard(
-            tools, [&](const std::string& card) { ExpectWhole(card, where); },
-            [&](const std::string& card) { return ShotName("pavilion_" + card, language, shape); });
-      });
+  OnEachSidewaysPhone([&](const char* language, const ScreenShape& shape, const std::string& where) {
+    ExpectWholeAndFree("Header/Back", where);
+    for (const Tool& tool : tools) ExpectWholeAndFree(tool.button, where);
+    OpenEachCard(
+        tools, [&](const std::string& card) { ExpectWhole(card, where); },
+        [&](const std::string& card) { return ShotName("pavilion_" + card, language, shape); });
+  });
 }
 
 }  // namespace

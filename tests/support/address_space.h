@@ -1,31 +1,55 @@
 #pragma once
 
-#include <sys/resource.h>
+#include <pthread.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace veltora {
 
-/// The address sanitizer maps memory of its own as the program runs, which a limit left at what is mapped now has no
-/// room for.
-#if defined(__has_feature) && __has_feature(address_sanitizer)
-inline constexpr bool kAddressSpaceCanBeLimited = false;
-#else
-inline constexpr bool kAddressSpaceCanBeLimited = true;
-#endif
-
-/// Limits the process to what it has mapped and a little more: room for small allocations, but for no thread's
-/// stack. For a process of its own, which cannot give the room back.
+/// Gives threads started from here on stacks of 64 MB, and takes every free stretch of the address space that such a
+/// stack would fit in, leaving only holes of 16 MB between the taken ones: room for allocations, also those of the
+/// address sanitizer, but for no thread's stack. For a process of its own, which cannot give the room back.
 inline void LeaveNoRoomForAThread() {
-  std::ifstream statm("/proc/self/statm");
-  std::size_t pages = 0;
-  statm >> pages;
-  const rlim_t room = pages * sysconf(_SC_PAGESIZE) + (4 << 20);
-  const rlimit limit{room, room};
-  setrlimit(RLIMIT_AS, &limit);
+  constexpr std::uintptr_t kLowest = 1 << 16, kHighest = 0x7ffffffff000, kHole = 16 << 20;
+  pthread_attr_t threads;
+  pthread_attr_init(&threads);
+  pthread_attr_setstacksize(&threads, 4 * kHole);
+  pthread_setattr_default_np(&threads);
+  pthread_attr_destroy(&threads);
+  constexpr int kHoles = 16;
+  // The holes are kept aside first, as one stretch, and cut from it once the rest is taken.
+  auto* holes = static_cast<char*>(
+      mmap(nullptr, 2 * kHoles * kHole, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0));
+  // What is free may change while it is taken, as the list is read: a few rounds take what the last one missed.
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> used;
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+      std::uintptr_t from = 0, to = 0;
+      if (std::sscanf(line.c_str(), "%lx-%lx", &from, &to) == 2) used.emplace_back(from, to);
+    }
+    std::uintptr_t free = kLowest;
+    used.emplace_back(kHighest, kHighest);
+    for (const auto& [from, to] : used) {
+      if (from > free && free < kHighest) {
+        mmap(reinterpret_cast<void*>(free), std::min(from, kHighest) - free, PROT_NONE,
+             MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE, -1, 0);
+      }
+      free = std::max(free, to);
+    }
+  }
+  if (holes == MAP_FAILED) return;
+  for (int i = 0; i < kHoles; ++i) munmap(holes + static_cast<std::size_t>(2 * i + 1) * kHole, kHole);
 }
 
 /// Runs `work` in a process of its own and gives the code it returns; 255 when it throws, -1 when a signal ends it.

@@ -59,7 +59,6 @@ TEST_F(Http, OnlyAWholeSuccessfulBodyIsLeftOnDisk) {
 }
 
 TEST_F(Http, ADownloadToAFileEndsWithoutRoomForAnotherThread) {
-  if (!kAddressSpaceCanBeLimited) GTEST_SKIP();
   server.Serve("/file", "kept");
   EXPECT_EQ(RunInOwnProcess([&] {
               if (!Answer({server.Url("/file")}).IsSuccess()) return 2;

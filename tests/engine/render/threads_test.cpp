@@ -12,7 +12,6 @@ namespace veltora {
 namespace {
 
 TEST(Threads, WithoutRoomForAnotherThreadPicturesAreStillDecodedAndScaled) {
-  if (!kAddressSpaceCanBeLimited) GTEST_SKIP();
   TestApp app;
   const std::string file = EncodePng(Bitmap(64, 32, {10, 20, 30, 255}));
   const Bitmap large(2048, 2048, {1, 2, 3, 255});
