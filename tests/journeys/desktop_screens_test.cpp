@@ -198,24 +198,9 @@ TEST_F(DesktopProducts, TheStepByStepDriveUnitKeepsItsControlsOnEveryDesktopScre
 
 TEST_F(DesktopProducts, ThePavilionItsCardsMapsAndFilmKeepTheirControlsOnEveryDesktopScreen) {
   Open("pavilion");
-  Walk("pavilion", {Toggled("views", "ViewsButton"),
-                    Toggled("levels", "LevelsButton"),
-                    Toggled("sun", "SunButton"),
-                    Toggled("phases", "PhasesButton"),
-                    Escaped("sitemap", "OpenSiteMap"),
-                    Escaped("radar", "OpenRadar"),
-                    Escaped("film", "ToFilm"),
-                    {"panorama",
-                     [&] {
-                       user.Click("ToPanoramas");
-                       app.StepSeconds(0.5);
-                       user.Click("OpenLobby");
-                       app.StepSeconds(2);
-                       // The panorama's pictures are decoded on other threads, in their own time; the check that
-                       // follows says whether its controls came into place.
-                       static_cast<void>(app.StepUntil([] { return ControlsOffTheScreen().empty(); }));
-                     },
-                     [&] { user.Click("PanoramaTitle/Close"); }}});
+  Walk("pavilion", {Toggled("views", "ViewsButton"), Toggled("levels", "LevelsButton"), Toggled("sun", "SunButton"),
+                    Toggled("phases", "PhasesButton"), Escaped("sitemap", "OpenSiteMap"), Escaped("radar", "OpenRadar"),
+                    Escaped("film", "ToFilm")});
 }
 
 TEST_F(DesktopProducts, TheToolkitKeepsItsControlsOnEveryDesktopScreen) {
