@@ -189,6 +189,15 @@ TEST_F(QuoteForm, WithoutRememberingNothingIsStoredOrRestoredAndAMissingQuoteIsN
   EXPECT_THAT(form->GetEmailAttachement(), testing::IsEmpty());
 }
 
+TEST_F(QuoteForm, APlaceholderTypedIntoAFieldIsMailedAsTyped) {
+  Load();
+  app.Find<InputFieldBase>("Name")->SetText("{[COUNTRY]} [[MAIL]]");
+  app.Find<InputFieldBase>("Mail")->SetText("zoe@example.com");
+  app.Step();
+  EXPECT_EQ(form->GetMailSubject(), "Quote for {[COUNTRY]} [[MAIL]] ({[COUNTRY]} [[MAIL]])");
+  EXPECT_THAT(form->GetMailBody(), testing::HasSubstr("Name: {[COUNTRY]} [[MAIL]]\nCountry: Germany\n"));
+}
+
 TEST_F(QuoteForm, AListWithNoNameInThePersonsLanguageChoosesNoCountry) {
   app.Write("unnamed.csv", "id,English,French,Email\n3,,Vide,none@example.com\n");
   Load(R"(, "countryListCsv": "@unnamed")");

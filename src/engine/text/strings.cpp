@@ -88,6 +88,29 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
   return Join(Split(text, from), to);
 }
 
+std::string ReplaceKeys(std::string_view text, const std::vector<std::pair<std::string, std::string>>& keys) {
+  std::string replaced;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    // The nearest place where any key starts, and the first listed key among those that start there.
+    std::size_t nearest = text.npos;
+    const std::pair<std::string, std::string>* found = nullptr;
+    for (const auto& key : keys) {
+      if (key.first.empty()) continue;
+      const std::size_t at = text.find(key.first, start);
+      if (at < nearest) {
+        nearest = at;
+        found = &key;
+      }
+    }
+    if (!found) break;
+    replaced.append(text.substr(start, nearest - start)).append(found->second);
+    start = nearest + found->first.size();
+  }
+  if (start < text.size()) replaced.append(text.substr(start));
+  return replaced;
+}
+
 std::string ToLowerAscii(std::string_view text) { return ShiftLetters(text, 'A', 'a'); }
 std::string ToUpperAscii(std::string_view text) { return ShiftLetters(text, 'a', 'A'); }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Texts are UTF-8. Everything here works on bytes and is the same in every culture; for the case of letters beyond
@@ -43,6 +44,11 @@ std::string Join(const Texts& texts, std::string_view separator) {
 
 /// Replaces every occurrence, without looking again at what it put in. An empty `from` changes nothing.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+
+/// Replaces every key by its value in one pass over the text, so a value that holds a key (a customer who types a
+/// placeholder into a form) stays as it was given. Where several keys start at one place, the first listed wins;
+/// empty keys are ignored.
+std::string ReplaceKeys(std::string_view text, const std::vector<std::pair<std::string, std::string>>& keys);
 
 inline bool Contains(std::string_view text, std::string_view piece) { return text.find(piece) != text.npos; }
 

@@ -73,7 +73,7 @@ void VeltorProductApplicationBehaviour::Welcome() {
   const auto name = GetJsonValue<std::string>(user, "", {"name"});
   const auto firstName = GetJsonValue<std::string>(user, "", {"firstName"});
   if (name.empty() || firstName.empty()) return;
-  CatalogueMessages::Toast(ReplaceAll(ReplaceAll(Translate("WELCOME_MSG"), "%%PRENOM", firstName), "%%NOM", name));
+  CatalogueMessages::Toast(ReplaceKeys(Translate("WELCOME_MSG"), {{"%%PRENOM", firstName}, {"%%NOM", name}}));
 }
 
 void VeltorProductApplicationBehaviour::Logout() {

@@ -94,11 +94,10 @@ void MailSender::SendEmail() {
   }
 }
 
-std::string MailSender::Filled(std::string text) const {
-  for (const SenderData& field : datas) {
-    if (!field.key.empty()) text = ReplaceAll(text, field.key, field.value.Value());
-  }
-  return text;
+std::string MailSender::Filled(std::string_view text) const {
+  std::vector<std::pair<std::string, std::string>> keys;
+  for (const SenderData& field : datas) keys.emplace_back(field.key, field.value.Value());
+  return ReplaceKeys(text, keys);
 }
 
 Routine MailSender::SendEmailCoroutine() {

@@ -57,7 +57,7 @@ class MailSender final : public Component {
  private:
   void OnEnabled() override;
   Routine SendEmailCoroutine();
-  std::string Filled(std::string text) const;
+  std::string Filled(std::string_view text) const;
 
   RoutineHandle currentCoroutine_;
 };

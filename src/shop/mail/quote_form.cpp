@@ -198,21 +198,21 @@ std::vector<MailAttachment> Form::GetEmailAttachement() {
   return {MailAttachment{.fileName = "Quote.pdf", .content = ReadFile(pdfConverter->currentPdfPath)}};
 }
 
-std::string Form::Filled(std::string text) const {
+std::vector<std::pair<std::string, std::string>> Form::FieldTexts() const {
+  std::vector<std::pair<std::string, std::string>> keys;
   for (const SenderData& data : datas) {
-    if (data.active && !data.key.empty()) text = ReplaceAll(text, data.key, data.tmInput ? data.tmInput->Text() : "");
+    if (data.active) keys.emplace_back(data.key, data.tmInput ? data.tmInput->Text() : "");
   }
-  return text;
+  return keys;
 }
 
-std::string Form::GetMailSubject() { return Filled(emailSubject.Value()); }
+std::string Form::GetMailSubject() { return ReplaceKeys(emailSubject.Value(), FieldTexts()); }
 
 std::string Form::GetMailBody() {
-  std::string body = Filled(emailBody ? emailBody->text : std::string());
-  if (const CsvRow* row = GetCurrentCountryRow(); row && !bodyCountryKey.empty()) {
-    body = ReplaceAll(body, bodyCountryKey, Cell(*row, englishColumnIndex));
-  }
-  return body;
+  // One pass for the fields and the country, so a placeholder typed into a field is sent as typed.
+  std::vector<std::pair<std::string, std::string>> keys = FieldTexts();
+  if (const CsvRow* row = GetCurrentCountryRow()) keys.emplace_back(bodyCountryKey, Cell(*row, englishColumnIndex));
+  return ReplaceKeys(emailBody ? emailBody->text : std::string(), keys);
 }
 
 void Form::SetSending(bool sending) {

@@ -85,7 +85,8 @@ class BrenmarFormCheck final : public AbstractMailSender {
   void OnFrame() override;
   void OnDisabled() override;
   int NameColumn() const;
-  std::string Filled(std::string text) const;
+  /// The key and the text of every active field.
+  std::vector<std::pair<std::string, std::string>> FieldTexts() const;
   void SetSending(bool sending);
 
   std::optional<std::vector<CsvRow>> _csv;

@@ -21,6 +21,10 @@ TEST(Strings, TrimSplitAndReplace) {
   EXPECT_THAT(SplitLines("a\r\n\nb\rc\n"), ElementsAre("a", "", "b", "c"));
   EXPECT_EQ(ReplaceAll("aXa", "a", "aa"), "aaXaa");
   EXPECT_EQ(ReplaceAll("abc", "", "x"), "abc");
+  // One pass: a value holding a key stays, the first listed key wins where two start at one place.
+  EXPECT_EQ(ReplaceKeys("[A]-[B]-[AB]", {{"[A]", "[B]"}, {"[B]", "b"}, {"", "x"}, {"[AB]", "ab"}}), "[B]-b-ab");
+  EXPECT_EQ(ReplaceKeys("xx", {{"x", "1"}, {"xx", "2"}}), "11");
+  EXPECT_EQ(ReplaceKeys("", {{"a", "b"}}), "");
   EXPECT_EQ(FillPlaces("{1} {{0}} {0} {2} {", {"{1}", "b"}), "b {0} {1} {2} {");
   EXPECT_TRUE(EqualsIgnoreCase("Été", "éTÉ"));
   EXPECT_FALSE(EqualsIgnoreCase("Été", "ete"));
