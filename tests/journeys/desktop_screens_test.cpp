@@ -1,12 +1,15 @@
 #include <gmock/gmock.h>
 
 #include "engine/render/screen/window.h"
+#include "engine/ui/canvas/canvas.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/controls/scroll_view.h"
 #include "engine/ui/controls/selectable.h"
 #include "engine/ui/events/pointer_dispatch.h"
 #include "engine/ui/events/reach.h"
 #include "journeys/catalogue_journey.h"
+#include "media/panoramas/panorama_loader.h"
+#include "media/panoramas/panorama_view.h"
 #include "support/pixels.h"
 #include "support/screen_shapes.h"
 
@@ -24,12 +27,16 @@ std::string ShotName(const std::string& what, const char* language, const Screen
 }
 
 /// The controls that can be used but lie partly off the screen: those in a scroll view need only its view to be on it.
+/// Those on a canvas that stands in the scene (a panorama's points) come into view as the view turns, so they count
+/// for nothing here.
 std::vector<std::string> ControlsOffTheScreen() {
   const Rect screen = Rect::FromCorners({}, Vec2(Slot<Screen>().Size()));
   std::vector<std::string> off;
   for (const Ref<SceneObject>& root : Scenes().AllRoots()) {
     for (const Ref<Selectable>& control : root->GetAllInChildren<Selectable>()) {
       if (!control->IsActiveAndEnabled() || !control->IsInteractable()) continue;
+      const Ref<Canvas> canvas = control->Owner().GetInParents<Canvas>();
+      if (canvas && canvas->Root().ActualMode() == Canvas::Mode::World) continue;
       const Ref<ScrollView> view = ScrollViewHolding(control->Owner());
       const SceneObject& shown = view ? view->Owner() : control->Owner();
       const std::optional<Rect> box = ScreenBoxOf(shown);
@@ -198,9 +205,27 @@ TEST_F(DesktopProducts, TheStepByStepDriveUnitKeepsItsControlsOnEveryDesktopScre
 
 TEST_F(DesktopProducts, ThePavilionItsCardsMapsAndFilmKeepTheirControlsOnEveryDesktopScreen) {
   Open("pavilion");
-  Walk("pavilion", {Toggled("views", "ViewsButton"), Toggled("levels", "LevelsButton"), Toggled("sun", "SunButton"),
-                    Toggled("phases", "PhasesButton"), Escaped("sitemap", "OpenSiteMap"), Escaped("radar", "OpenRadar"),
-                    Escaped("film", "ToFilm")});
+  Walk("pavilion", {Toggled("views", "ViewsButton"),
+                    Toggled("levels", "LevelsButton"),
+                    Toggled("sun", "SunButton"),
+                    Toggled("phases", "PhasesButton"),
+                    Escaped("sitemap", "OpenSiteMap"),
+                    Escaped("radar", "OpenRadar"),
+                    Escaped("film", "ToFilm"),
+                    {"panorama",
+                     [&] {
+                       user.Click("ToPanoramas");
+                       app.StepSeconds(0.5);
+                       user.Click("OpenLobby");
+                       // Its pictures are decoded on other threads, in their own time, and its points come with them.
+                       const Ref<App360Loader> loader = app.Find<App360Loader>("Panoramas");
+                       EXPECT_TRUE(app.StepUntil([&] {
+                         return loader->IsInit() && !loader->IsLoading() && loader->BackView()->Alpha() == 1;
+                       }));
+                       EXPECT_EQ(loader->Current360(), "360/Lobby");
+                       EXPECT_EQ(loader->displayedPoi.size(), 5u);
+                     },
+                     [&] { user.Click("PanoramaTitle/Close"); }}});
 }
 
 TEST_F(DesktopProducts, TheToolkitKeepsItsControlsOnEveryDesktopScreen) {
