@@ -236,18 +236,28 @@ double Advance(cairo_t* cairo, std::string_view text) {
   return extents.x_advance;
 }
 
+/// A line in the order in which it is drawn from left to right, as a reader copies it and as it is drawn: the same
+/// characters one for one, but that a bracket in a stretch from right to left is drawn as its other half.
+struct ShownLine {
+  std::string copied;
+  std::string drawn;
+};
+
 /// Draws a line from (x, y) with the visible characters only, and gives each of their glyphs, as the text that a
 /// reader copies, its character with the invisible ones that follow it, so that nothing is lost from the text.
-void ShowLine(cairo_t* cairo, double x, double y, std::string_view line) {
+void ShowLine(cairo_t* cairo, double x, double y, const ShownLine& shown) {
+  const std::string_view line = shown.copied;
   std::string visible;
   std::vector<int> bytesOfEach;  // Of each visible character, in the line, with the invisible ones after it.
   int leading = 0;
-  for (std::size_t offset = 0; offset < line.size();) {
+  for (std::size_t offset = 0, drawnOffset = 0; offset < line.size();) {
     const std::size_t start = offset;
+    const std::size_t drawnStart = drawnOffset;
     const bool shows = !IsDefaultIgnorable(NextCodePoint(line, offset));
+    NextCodePoint(shown.drawn, drawnOffset);
     const int bytes = static_cast<int>(offset - start);
     if (shows) {
-      visible += line.substr(start, offset - start);
+      visible += shown.drawn.substr(drawnStart, drawnOffset - drawnStart);
       bytesOfEach.push_back(bytes);
     } else {
       (bytesOfEach.empty() ? leading : bytesOfEach.back()) += bytes;
@@ -333,18 +343,26 @@ std::vector<std::string> BreakLines(cairo_t* measure, std::string_view text, dou
 }
 
 /// A line as it is drawn from left to right: a stretch of Arabic or Hebrew with its letters from the last to the
-/// first, each with its marks.
-std::string VisualOrder(std::string_view line) {
-  std::string shown;
+/// first, each with its marks, and its brackets drawn facing the way it reads.
+ShownLine VisualOrder(std::string_view line) {
+  ShownLine shown;
   for (const BidiRun& run : BidiRuns(line)) {
     const std::string_view part = line.substr(run.start, run.length);
     if (!run.rightToLeft) {
-      shown += part;
+      shown.copied += part;
+      shown.drawn += part;
       continue;
     }
     const std::vector<std::size_t> characters = GraphemeBoundaries(part);
     for (std::size_t i = characters.size() - 1; i > 0; --i) {
-      shown += part.substr(characters[i - 1], characters[i] - characters[i - 1]);
+      const std::string_view character = part.substr(characters[i - 1], characters[i] - characters[i - 1]);
+      std::size_t rest = 0;
+      const char32_t first = NextCodePoint(character, rest);
+      // An invalid byte reads as one replacement character in both, so they stay one for one.
+      AppendUtf8(shown.copied, first);
+      AppendUtf8(shown.drawn, MirroredInRightToLeft(first));
+      shown.copied += character.substr(rest);
+      shown.drawn += character.substr(rest);
     }
   }
   return shown;
@@ -463,7 +481,7 @@ void PdfDocument::Paragraph(PdfPage page, std::string_view text, double left, do
   Cairo().cairo_font_extents(measure, &metrics);
 
   struct Line {
-    std::string text;
+    ShownLine text;
     double x;
     double baseline;  // From the page's top.
   };

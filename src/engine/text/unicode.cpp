@@ -104,6 +104,8 @@ bool IsDefaultIgnorable(char32_t codePoint) {
   return u_hasBinaryProperty(Signed(codePoint), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
 }
 
+char32_t MirroredInRightToLeft(char32_t codePoint) { return u_charMirror(Signed(codePoint)); }
+
 char32_t ToLower(char32_t codePoint) { return u_tolower(Signed(codePoint)); }
 char32_t ToUpper(char32_t codePoint) { return u_toupper(Signed(codePoint)); }
 std::string ToLower(std::string_view text) { return MapCodePoints(text, u_tolower); }

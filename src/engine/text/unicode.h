@@ -29,6 +29,9 @@ bool IsMark(char32_t codePoint);
 /// the rules of its script leaves it out.
 bool IsDefaultIgnorable(char32_t codePoint);
 
+/// The character drawn in its place in a stretch from right to left: a bracket's other half, or itself.
+char32_t MirroredInRightToLeft(char32_t codePoint);
+
 /// The same in every culture. `Culture` has the forms for text that a person reads.
 char32_t ToLower(char32_t codePoint);
 char32_t ToUpper(char32_t codePoint);

@@ -140,6 +140,30 @@ TEST(Pdf, RightToLeftWordsAreLaidFromTheRightAndReadBackInTheirOrder) {
   for (const std::string& text : texts) EXPECT_THAT(read, testing::HasSubstr(text)) << read;
 }
 
+TEST(Pdf, BracketsInAStretchFromRightToLeftFaceTheWayItReads) {
+  // "Aleph(": read from the right, the bracket opens to the left of the letter, so the glyph at the far left is the
+  // one drawn for ")" in a left-to-right line. The text copied keeps the bracket that was written.
+  SquarePage sample;
+  sample.document.Paragraph(sample.page, "\u05D0(", 20, 380, sample.font, 20, 24, 300, 30, kInk, PdfAlign::Left,
+                            PdfVerticalAlign::Top);
+  sample.document.Paragraph(sample.page, ")", 20, 330, sample.font, 20, 24, 300, 30, kInk, PdfAlign::Left,
+                            PdfVerticalAlign::Top);
+  sample.document.Paragraph(sample.page, "(", 20, 280, sample.font, 20, 24, 300, 30, kInk, PdfAlign::Left,
+                            PdfVerticalAlign::Top);
+  EXPECT_THAT(sample.SavedText("brackets.pdf"), testing::HasSubstr("\u05D0("));
+  const Bitmap picture = Rendered(sample.folder, sample.folder / "brackets.pdf");
+  const auto differences = [&](int rowsBelow) {
+    int differing = 0;
+    for (int y = 345; y < 385; ++y) {
+      for (int x = 14; x < 26; ++x) differing += picture.At(x, y) == picture.At(x, y - rowsBelow) ? 0 : 1;
+    }
+    return differing;
+  };
+  ASSERT_GT(Coverage(picture, {14, 345, 12, 40}, kInk, 0.3f), 0);
+  EXPECT_EQ(differences(50), 0) << "drawn as \")\"";
+  EXPECT_GT(differences(100), 0) << "not as \"(\"";
+}
+
 TEST(Pdf, CharactersThatOnlyJoinOrBreakOthersAreNotDrawn) {
   // A joiner inside an emoji or a Persian word, a soft hyphen from a web page, a word joiner, a byte order mark, a
   // direction mark: the page shows the letters round them as if they were not there.
