@@ -83,6 +83,21 @@ TEST_F(ExpansionStart, DecliningQuits) {
   EXPECT_EQ(store->fetches, 0);
 }
 
+TEST_F(ExpansionStart, AnyAnswerButTheAcceptingLabelInTheSystemsLanguageQuits) {
+  user.WaitToSee("Download?");
+  FindFirst<VeltoraObbBehaviour>()->OnUserResponse("Yes");
+  EXPECT_TRUE(App().IsQuitRequested());
+  EXPECT_EQ(store->fetches, 0);
+}
+
+TEST_F(ExpansionStart, ALanguageTheTextsLackShowsTheirFirstEntries) {
+  UseTestDevice().language = SystemLanguage::German;
+  Answer("Yes");
+  app.StepSeconds(1);
+  EXPECT_EQ(store->fetches, 1);
+  EXPECT_FALSE(App().IsQuitRequested());
+}
+
 TEST_F(ExpansionStart, NeedsStorage) {
   store->folder.reset();
   user.WaitToSee("External storage is not available!");

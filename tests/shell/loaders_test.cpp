@@ -76,6 +76,36 @@ TEST_F(AssetLoader, NothingIsReportedAndTheWrongThingFails) {
   EXPECT_TRUE(calls.empty());
 }
 
+/// Notes the address it is asked to fetch and brings nothing.
+class AddressRecorder final : public AbstractVeltoraAssetLoader<Sprite> {
+ public:
+  mutable std::vector<std::string> urls;
+
+ private:
+  static Loading Nothing() { co_return nullptr; }
+  Loading GetUrlAsync(std::string url) const override {
+    urls.push_back(std::move(url));
+    return Nothing();
+  }
+};
+
+TEST(AssetLoaderAddresses, AFileWithoutSchemeIsReadAsALocalFile) {
+  TestApp app;
+  const std::string data = DataFolder().string();
+  for (const auto& [source, path, url] :
+       {std::tuple{Source::StreamingAsset, "icons/door.png", "file://" + data + "/icons/door.png"},
+        {Source::StreamingAsset, "http://cdn/door.png", data + "/http://cdn/door.png"},
+        {Source::RemoteUrl, "https://example.org/door.png?v=2", std::string("https://example.org/door.png?v=2")},
+        {Source::RemoteUrl, "/srv/icons/door.png", std::string("file:///srv/icons/door.png")}}) {
+    AddressRecorder loader;
+    loader.SetSource(source);
+    loader.SetPath(path);
+    const auto loading = loader.Get();
+    ASSERT_TRUE(app.StepUntil([&] { return loading.IsDone(); }));
+    EXPECT_THAT(loader.urls, ElementsAre(url)) << path;
+  }
+}
+
 TEST(PrefabLoaders, MakeAndRemoveInstances) {
   TestApp app;
   app.Write("resources/lamp.template.json", R"({"name": "Lamp"})");

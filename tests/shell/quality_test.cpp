@@ -6,6 +6,7 @@
 #include "engine/render/components/camera.h"
 #include "engine/system/preferences.h"
 #include "engine/ui/controls/slider.h"
+#include "engine/ui/controls/toggle.h"
 #include "shell/quality/post_profile_switcher.h"
 #include "shell/quality/quality_bindings.h"
 #include "shell/scenes/scene_loader.h"
@@ -49,6 +50,29 @@ TEST(SceneQuality, ProfilesCountFromTheLowestLevelOfTheBand) {
   }
 }
 
+TEST(SceneQuality, WithoutItsTableOrARowForTheSceneOnlyAWarningFollows) {
+  TestApp app;
+  app.Write("bands.asset.json", R"({"type": "SceneQualitySettingsHandlerData", "scenes": [["hall", 2, 5]]})");
+  const auto handler = OpenHall(app);
+  const auto profiles = SwitchTwoProfiles(app, *handler);
+  const Ref<PostProcessing> effect = app.Find<PostProcessing>("Camera");
+  Handler::SetCurrentDesiredQuality(5);
+  handler->Process();
+  EXPECT_TRUE(app.log.Contains("Setting Quality : 5"));
+  ASSERT_EQ(effect->profile, profiles.at(1));
+
+  handler->handlerData->scenes.at(0).sceneName = "atrium";
+  PostProfileSwitcher::sChangeProfile(0);
+  EXPECT_EQ(effect->profile, profiles.at(1));
+  EXPECT_TRUE(app.log.Contains("No Quality Setting set for this scene"));
+
+  handler->handlerData = nullptr;
+  Handler::SetCurrentDesiredQuality(2);
+  handler->Process();
+  EXPECT_EQ(Handler::CurrentLoadedQuality(), 5);
+  EXPECT_EQ(app.log.Count("No handler data set please set one to Camera"), 1);
+}
+
 TEST(SceneQuality, AFirstRunChoosesTheStartingLevelAndRemembersIt) {
   TestApp app;
   Handler::SetCurrentLoadedQuality(1);
@@ -74,6 +98,23 @@ TEST(SceneQuality, ASliderLimitsAndSetsTheChoiceButNotTheRunningLevel) {
   app.Find<Slider>("Choice")->SetValue(1.9f);
   EXPECT_EQ(Handler::CurrentDesiredQuality(), 1);
   EXPECT_EQ(Handler::CurrentLoadedQuality(), 3);
+}
+
+TEST(SceneQuality, AToggleShowsWhetherItsLevelIsChosenAndChoosesItWhenTurnedOn) {
+  TestApp app;
+  Handler::SetCurrentDesiredQuality(3);
+  app.Write("bands.asset.json", R"({"type": "SceneQualitySettingsHandlerData"})");
+  app.Load(R"([{"name": "Handler", "components": {"SceneQualitySettingsHandler": {"handlerData": "@bands"}}},
+      {"name": "Low", "components": {"Toggle": {}, "SceneQualityToggleBinding": {"qualityNumber": 1}}},
+      {"name": "High", "components": {"Toggle": {"isOn": false}, "SceneQualityToggleBinding": {"qualityNumber": 3}}}])");
+  const auto low = app.Find<Toggle>("Low");
+  EXPECT_FALSE(low->IsOn());
+  EXPECT_TRUE(app.Find<Toggle>("High")->IsOn());
+  low->SetIsOn(true);
+  EXPECT_EQ(Handler::CurrentDesiredQuality(), 1);
+  low->SetIsOn(false);
+  EXPECT_EQ(Handler::CurrentDesiredQuality(), 1);
+  EXPECT_EQ(Handler::CurrentLoadedQuality(), Quality::kDefaultLevel);
 }
 
 TEST(SceneQuality, AVariableSetsTheChoiceOnlyWhileTheHandlerIsThere) {

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <sstream>
+
 #include "engine/render/lighting/quality.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "shell/quality/scene_quality_settings_handler.h"
@@ -49,6 +51,18 @@ TEST_F(SceneLoading, BackRetracesTheRoadAndSkipsTheQualityChange) {
   EXPECT_EQ(Slot<Quality>().Level(), Quality::kDefaultLevel);
   Loader().LoadPreviousScene();
   EXPECT_EQ(Travel(), "home ");
+}
+
+TEST_F(SceneLoading, TheQualitySceneGoesOnToTheTargetOnceAtTheTenthEndOfFrameAfterItStarts) {
+  Loader().LoadSceneFromName("heavy");
+  ASSERT_TRUE(app.StepUntil([] { return Scenes().Active().Name() == "QualityChangeScene"; }));
+  // Its first end of frame is that of the frame it started in.
+  app.Step(8);
+  EXPECT_FALSE(app.log.Contains("Loading scene : heavy"));
+  app.Step();
+  EXPECT_EQ(app.log.Count("Loading scene : heavy"), 1);
+  EXPECT_EQ(Travel(), "QualityChangeScene heavy ");
+  EXPECT_EQ(app.log.Count("Loading scene : heavy"), 1);
 }
 
 TEST_F(SceneLoading, AnUnknownSceneOrQualityLevelDoesNotStrandTheUser) {
@@ -126,6 +140,34 @@ TEST_F(SceneLoading, AnOverlaySceneFreezesTheOneBelowUntilItGoes) {
   app.Step();
   EXPECT_TRUE(below->IsActiveSelf());
   EXPECT_EQ(Scenes().Loaded().size(), 1u);
+}
+
+TEST(SceneHistory, HoldsTheLastHundredScenesLeftAndThenGoesBackToTheFirstOfTheBuild) {
+  TestApp app;
+  app.Write("application.json", R"({"scenes": ["s0"]})");
+  for (int i = 0; i <= 100; ++i) {
+    app.Write(fmt::format("s{}.scene.json", i),
+              R"([{"name": "Loader", "components": {"SceneLoader": {"showLoadingPanel": false}}}])");
+    Scenes().Load(fmt::format("s{}", i));
+    app.Step();
+    SceneLoader::PushSceneHistory({});
+  }
+  SceneLoader& loader = *FindFirst<SceneLoader>();
+  std::vector<std::string> expected;
+  for (int i = 100; i >= 1; --i) {
+    loader.LoadPreviousScene();
+    expected.push_back(fmt::format("LoadPreviousScene s{}", i));
+  }
+  std::vector<std::string> popped;
+  std::istringstream lines(app.log.Text());
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("LoadPreviousScene")) popped.push_back(line);
+  }
+  EXPECT_EQ(popped, expected);
+  // The oldest of the 101 has made way; the empty history leads to the first scene of the build.
+  loader.LoadPreviousScene();
+  EXPECT_EQ(app.log.Count("LoadPreviousScene"), 100);
+  EXPECT_TRUE(app.log.Contains("LoadSceneCoroutine from {s100}-> {} {0}"));
 }
 
 TEST(LoadingPanel, ASynchronousLoadBehindItWaitsTheDelaysBeforeItStarts) {

@@ -70,6 +70,33 @@ TEST(Orientation, OnlyATurnRaisesAHook) {
   EXPECT_EQ(raised, "vhh");
 }
 
+struct TurningScreen final : Displays {
+  ScreenOrientation held = ScreenOrientation::Portrait;
+  ScreenOrientation Orientation() const override { return held; }
+};
+
+TEST(Orientation, LandscapeEitherWayIsOneStateAndEveryOtherWayIsPortrait) {
+  TestApp app;
+  const auto screen = std::make_shared<TurningScreen>();
+  Slot<Screen>().SetPlatform(screen);
+  std::string raised;
+  Object listener;
+  app.Load(R"([{"name": "Check", "components": {"CheckOrientationBehaviour": {}}}])");
+  const auto check = app.Find<CheckOrientationBehaviour>("Check");
+  check->onVerticalState.Add(&listener, [&] { raised += 'v'; });
+  check->onHorizontalState.Add(&listener, [&] { raised += 'h'; });
+  for (const auto& [turn, expected] : {std::pair{ScreenOrientation::LandscapeLeft, "h"},
+                                       {ScreenOrientation::LandscapeRight, "h"},
+                                       {ScreenOrientation::PortraitUpsideDown, "hv"},
+                                       {ScreenOrientation::LandscapeRight, "hvh"},
+                                       {ScreenOrientation::AutoRotation, "hvhv"},
+                                       {ScreenOrientation::Unknown, "hvhv"}}) {
+    screen->held = turn;
+    app.Step();
+    EXPECT_EQ(raised, expected) << static_cast<int>(turn);
+  }
+}
+
 TEST(Orientation, ByWidthAloneOrByHeightTooAScreenTooSmallForALayoutCountsAsPortrait) {
   using State = CheckOrientationBehaviour::OrientationState;
   const struct {

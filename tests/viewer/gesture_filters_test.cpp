@@ -81,6 +81,39 @@ TEST_F(ScreenGestureValues, AnEmptyFilterListIgnoresEveryStep) {
   user.MouseUp();
 }
 
+TEST_F(ScreenGestureValues, EachFilterTakesItsOwnKindOfPointerAndNumberOfThem) {
+  struct Case {
+    const char* filter;
+    int fingers;  ///< None for a mouse drag.
+    bool moves;
+  };
+  for (const Case& c : {Case{R"({"filterType": "any"})", 0, true},
+                        {R"({"filterType": "any"})", 1, true},
+                        {R"({"filterType": "any", "filterAny": {"minPointers": 2}})", 1, false},
+                        {R"({"filterType": "any", "filterAny": {"minPointers": 2}})", 2, true},
+                        {R"({"filterType": "any", "filterAny": {"maxPointers": 1}})", 2, false},
+                        {R"({"filterType": "touch"})", 1, true},
+                        {R"({"filterType": "touch"})", 0, false},
+                        {R"({"filterType": "mouse", "filterMouse": {"buttonStates": ["FirstHeld"]}})", 1, false},
+                        {R"({"filterType": "pen", "filterPen": {"buttonStates": ["FirstHeld"]}})", 0, false},
+                        {R"({"platformFilter": {"filter": "Only", "platFormList": ["Android"]}})", 1, false},
+                        {R"({"usePlateformFilter": false, "platformFilter": {"filter": "Only", "platFormList": [
+                            "Android"]}})",
+                         1, true}}) {
+    Load(c.filter);
+    float farthest = 0;
+    Object watcher;
+    gesture->inputX->onChanged.Add(&watcher, [&] { farthest = std::max(farthest, gesture->inputX->Value()); });
+    if (c.fingers == 0) {
+      user.Drag(Vec2(400, 300), {200, 0});
+    } else {
+      user.Swipe(Vec2(400, 300), {200, 0}, c.fingers);
+    }
+    EXPECT_EQ(farthest > 100, c.moves) << c.filter << " " << c.fingers;
+    app.Find("Pad")->DestroyNow();
+  }
+}
+
 TEST(TapPointerFilter, ARunOfTapsActsOnceAtItsEndWithinItsBounds) {
   TestApp app;
   app.Load(R"([{"name": "Owner", "components": {"Camera": {}}}])");
@@ -139,6 +172,25 @@ TEST(InterfaceTouchLayer, KeepsGesturesMadeOnTheInterfaceFromTheSceneAndLayersCa
   EXPECT_EQ(moves, 0);
   user.Drag(Vec2(200, 600), {150, 0});
   EXPECT_GT(moves, 0);
+}
+
+TEST(InterfaceTouchLayer, LayersAreReorderedOnTheFirstEnableOnlyUnlessAskedForEachTime) {
+  for (const bool eachTime : {false, true}) {
+    TestApp app;
+    app.Load(fmt::format(R"([{{"name": "Front", "components": {{"FullScreenTouchLayer": {{}}}}}},
+      {{"name": "Scene", "components": {{"FullScreenTouchLayer": {{}}, "VeltoraChangeLayerOrder": {{
+        "frameDelay": 0, "defaultFullscreenOrder": 0, "forceOnEnable": {}}}}}}}])",
+                         eachTime));
+    app.Step();
+    const auto& layers = Recognizer().Layers();
+    ASSERT_EQ(layers.size(), 2u);
+    ASSERT_EQ(layers[0]->Name(), "Scene");
+    Recognizer().AddLayer(app.Find<TouchLayer>("Front"), 0);
+    const Ref<VeltoraChangeLayerOrder> order = app.Find<VeltoraChangeLayerOrder>("Scene");
+    order->SetEnabled(false);
+    order->SetEnabled(true);
+    EXPECT_EQ(layers[0]->Name(), eachTime ? "Scene" : "Front") << eachTime;
+  }
 }
 
 }  // namespace

@@ -47,6 +47,22 @@ TEST_F(ObjectGestures, ADraggedBodyFloatsAndFallsWhenLetGoOrWhenTheDragIsSwitche
   user.MouseUp();
 }
 
+TEST_F(ObjectGestures, ABodyLetGoKeepsATenthOfItsDragSpeedAndFalls) {
+  const Ref<SceneObject> crate = app.Find("Crate");
+  const Ref<RigidBody> body = crate->Get<RigidBody>();
+  const Vec2 start = OnScreen("Crate");
+  user.Hover(start);
+  user.MouseDown();
+  for (int i = 1; i <= 6; ++i) user.Hover(start + Vec2(20.0f * i, 0));
+  const Vec3 dragged = body->Velocity();
+  ASSERT_GT(dragged.x, 1);
+  user.MouseUp();
+  EXPECT_NEAR(body->Velocity().x, dragged.x * 0.1f, dragged.x * 0.02f);
+  EXPECT_TRUE(body->UseGravity());
+  app.StepSeconds(0.5);
+  EXPECT_LT(crate->Position().y, -0.5f);
+}
+
 TEST_F(ObjectGestures, DragsTurnAnObjectAboutTheCamerasAxesAndSlideAScaledOneHalfAsFar) {
   const Ref<SceneObject> knob = app.Find("Knob");
   user.Drag(OnScreen("Knob"), {-640, 0});  // Half the screen's width.

@@ -64,6 +64,7 @@ TEST_F(Zones, AnObjectIsListedOnceInEachZoneNewestFirstAndLeavesWhenItsLastColli
   EXPECT_TRUE(app.Find("Shown")->IsActiveSelf()) << "In A and in B";
   MoveTo(4);
   EXPECT_THAT(std::exchange(log->lines, {}), testing::ElementsAre("Visitor: B"));
+  EXPECT_TRUE(app.Find("Shown")->IsActiveSelf()) << "The newest zone is B again, so the rules pass it over";
   MoveTo(10);
   EXPECT_THAT(std::exchange(log->lines, {}), testing::ElementsAre("Visitor: -"));
   EXPECT_FALSE(app.Find("Lamp")->IsActiveSelf());
@@ -133,6 +134,23 @@ TEST(ContactZones, FlatTriggersAndContactsListEachObjectOnceAndTheFirstExitClear
   EXPECT_EQ(floor->Inside().front()->name, "Crate");
   floor->SetEnabled(false);
   EXPECT_FALSE(floor->State());
+}
+
+TEST(ContactZones, AFlatTriggerListsAnObjectWithTwoCollidersOnceAndLetsItGoAtTheFirstExit) {
+  TestApp app;
+  app.Load(
+      R"([{"name": "Gate", "components": {"BoxCollider2D": {"isTrigger": true, "size": [2, 2]}, "Trigger2dDetection": {}}},
+    {"name": "Twin", "position": [5, 0, 0], "components": {"CircleCollider2D": {"radius": 0.2},
+                                                           "BoxCollider2D": {"offset": [1.5, 0], "size": [0.4, 0.4]}}}])");
+  app.Step(2);
+  const Ref<ContactZone> gate = app.Find<ContactZone>("Gate");
+  app.Find("Twin")->SetPosition({-0.6f, 0, 0});  // Both colliders inside.
+  app.Step(2);
+  EXPECT_EQ(gate->Inside().size(), 1u);
+  app.Find("Twin")->SetPosition({-1.6f, 0, 0});  // The circle has gone out, the box is still in.
+  app.Step(2);
+  EXPECT_TRUE(gate->Inside().empty());
+  EXPECT_FALSE(gate->State());
 }
 
 TEST(ZonesSweep, AZoneSwitchedOffDuringItsSweepReleasesEachObjectOnce) {
