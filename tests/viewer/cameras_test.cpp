@@ -383,6 +383,25 @@ TEST_F(TouchCameras, APlanGlidesOnInsideItsAreaAndSpringsBackOnlyWhenClampedAndO
   EXPECT_EQ(eye->Position().x, 4);
 }
 
+TEST_F(TouchCameras, APlanNamesEachHandlerAsItRunsAndTurnsOnlyIfTurningWasOnWhenEnabled) {
+  Load("", R"("Camera": {"orthographic": true, "orthographicSize": 2}, "Camera2dTouch": {})");
+  const Ref<Camera2dTouch> plan = eye->Get<Camera2dTouch>();
+  user.Pinch(middle, 1, 30);
+  const float turned = eye->Euler().z;
+  EXPECT_GT(std::abs(DeltaAngle(0, turned)), 20);
+  EXPECT_THAT(app.log.Text(), testing::HasSubstr("HandlePanned\nHandleRotated\nHandleScaled"));
+
+  plan->enableRotate = false;
+  user.Pinch(middle, 1, 30);
+  EXPECT_GT(std::abs(DeltaAngle(turned, eye->Euler().z)), 20) << "Still turning until enabled again";
+  plan->SetEnabled(false);
+  plan->SetEnabled(true);
+  const float kept = eye->Euler().z;
+  user.Pinch(middle, 1, 30);
+  EXPECT_NEAR(DeltaAngle(kept, eye->Euler().z), 0, 1e-3f);
+  EXPECT_THAT(app.log.Text(), testing::HasSubstr("HandlePanned\nHandleScaled"));
+}
+
 TEST_F(TouchCameras, APlanLetGoOutsideItsAreaHeadsStraightBackAfterAPanCutsASpringShort) {
   Load("", R"("Camera": {"orthographic": true, "orthographicSize": 2}, "Camera2dTouch": {"clampedExtend": [10, 100]})");
   eye->SetPosition({-6, 0, 0});  // Left of the area, which holds the view's middle within 1.44 of 0.
