@@ -181,6 +181,35 @@ TEST_F(StereoView, OnlyTheYawOfTheHeadsObjectTurnsTheViewAndTheHeadingIsTakenAtT
   EXPECT_LT(Angle(app.Find("Left")->Rotation(), FromEuler({-20, 90, 0})), 0.01f);
 }
 
+TEST_F(StereoView, EachWayOfCombiningTheDeviceWithTheHeadsObjectTurnsTheEyes) {
+  using Mode = VrCamsController::OrientationMode;
+  device->Hold({0, 40, 0});
+  Load();
+  const Ref<VrCamsController> head = app.Find<VrCamsController>("Head");
+  app.Find("Head")->SetEuler({30, 90, 0});
+  device->Hold({-20, 40, 0});  // Tilted up, still with the heading it had at the start.
+  struct Case {
+    Mode mode;
+    bool useGyro;
+    bool offsetYaw;
+    Vec3 seen;
+  };
+  for (const auto& [mode, useGyro, offsetYaw, seen] : {
+           Case{Mode::Global, true, true, {-20, 0, 0}},
+           Case{Mode::Global, true, false, {-20, 40, 0}},
+           Case{Mode::Local, true, true, {10, 90, 0}},
+           Case{Mode::OnlyLocalYaw, true, true, {-20, 90, 0}},
+           Case{Mode::Local, false, true, {30, 90, 0}},
+       }) {
+    head->orientationMode = mode;
+    head->useGyro = useGyro;
+    head->offsetYawAtEnable = offsetYaw;
+    app.Step();
+    EXPECT_LT(Angle(app.Find("Right")->Rotation(), FromEuler(seen)), 0.01f)
+        << static_cast<int>(mode) << useGyro << offsetYaw;
+  }
+}
+
 TEST(GazeWithoutCursor, SaysSoAndClicksNothing) {
   TestApp app;
   app.Load(R"([{"name": "Gaze", "components": {"VrUiController": {}}}])");
