@@ -275,6 +275,25 @@ TEST(FlyCamera, CollidesWithWallsAndDragsTheAuthoredGroundUnderTheFinger) {
   EXPECT_LT(glm::distance(Vec2(camera->WorldToScreenPoint(grabbed)), middle + Vec2(0, 100)), 12);
 }
 
+TEST(FlyCamera, TheMarkStandsUpFromASlopingGround) {
+  TestApp app;
+  TestUser user{app};
+  app.Load(
+      R"([{"name": "Slope", "layer": 8, "rotation": [0, 0, 20], "components": {"BoxCollider": {"size": [40, 0.2, 40]}}},
+    {"name": "Camera", "tag": "MainCamera", "position": [0, 10, -10], "rotation": [45, 0, 0],
+     "components": {"Camera": {}, "FullScreenTouchLayer": {}, "TransformGesture": {}, "CameraFlyTouch": {"groundLayer": 256}}}])");
+  app.Step();
+  const Vec2 middle{640, 360};
+  user.Send(FingerChanged{0, TouchPhase::Began, middle});
+  user.Send(FingerChanged{0, TouchPhase::Moved, middle + Vec2(0, 40)});
+  app.Step(30);
+  const Ref<MeshFilter> mark = FindFirst<MeshFilter>();
+  ASSERT_TRUE(mark);
+  EXPECT_LT(glm::distance(mark->Owner().Up(), FromEuler({0, 0, 20}) * kUp), 1e-3f);
+  user.Send(FingerChanged{0, TouchPhase::Ended, middle + Vec2(0, 40)});
+  EXPECT_FALSE(FindFirst<MeshFilter>());
+}
+
 TEST(FlyCamera, AFlingWhileTimeStandsStillLeavesASoundPose) {
   TestApp app;
   TestUser user{app};
