@@ -369,6 +369,36 @@ TEST_F(DynamicChoiceTest, TheListShowsTheEnabledOptionsOfTheCurrentStep) {
   EXPECT_THAT(Rows(), ElementsAre());
 }
 
+TEST_F(DynamicChoiceTest, TheFirstChosenRowCountsFromNoneAndNoStepAnswersEmpty) {
+  const auto selected = [&] { return controller->CurrentSelected(); };
+  EXPECT_EQ(selected(), 0) << "None chosen";
+  ClickRow("Cedar");
+  EXPECT_EQ(selected(), 1);
+  ClickRow("Ash");
+  EXPECT_EQ(selected(), 0);
+  ClickRow("Cedar");
+  ClickRow("Deal");
+  EXPECT_EQ(selected(), 0);
+
+  const Ref<ConfiguratorBehaviour> driver = app.Find<ConfiguratorBehaviour>("Driver");
+  driver->MoveNext();
+  ClickRow("Oil");
+  driver->MoveNext();
+  ASSERT_FALSE(controller->CurrentNode());
+  EXPECT_EQ(controller->CountSync(), 0);
+  EXPECT_EQ(controller->RemappedActiveIndex(2), 0);
+  EXPECT_EQ(selected(), 0);
+  EXPECT_FALSE(controller->GetItemStateAsync(0, {}).Result());
+  EXPECT_FALSE(controller->GetItemInfoAsync(0, {}).Result());
+  EXPECT_THAT(controller->GetAllItemsInfoAsync({}).Result(), ElementsAre());
+  EXPECT_FALSE(controller->Image().Result());
+  EXPECT_EQ(controller->Tint().Result(), Color(1, 1, 1, 1));
+  EXPECT_EQ(controller->Title().Result(), "");
+  EXPECT_EQ(controller->Description().Result(), "");
+  controller->SetItemAsync(0, true, {}).Result();
+  EXPECT_THAT(Rows(), ElementsAre());
+}
+
 TEST_F(DynamicChoiceTest, ADestroyedControllerNoLongerFollowsTheNodes) {
   const Ref<SimpleItemsNode> first = Node<SimpleItemsNode>("First");
   const std::size_t data = first->onDataChanged.ListenerCount();

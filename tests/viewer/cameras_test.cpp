@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/core/clock.h"
+#include "engine/input/devices/input.h"
 #include "engine/render/components/renderer.h"
 #include "engine/render/screen/screen.h"
 #include "support/test_user.h"
@@ -134,6 +135,87 @@ TEST_F(TouchCameras, AFlyCameraShowsAMarkMadeFromAHiddenTemplateOnTheGroundWhile
   EXPECT_FALSE(FindFirst<MeshFilter>());
 }
 
+TEST_F(TouchCameras, ASecondFingerInMidGestureMovesTheMarkToTheGroundUnderBothFingers) {
+  LoadFlyCamera();
+  eye->Get<CameraFlyTouch>()->SetAllow2fingerPan(false);  // Two fingers moving together then leave the view still.
+  const auto groundUnder = [&](Vec2 pixel) {
+    const Ray ray = camera->ViewportPointToRay(pixel / Vec2(Slot<Screen>().Size()));
+    return ray.PointAt(-ray.origin.y / ray.direction.y);
+  };
+  const Vec2 first = middle + Vec2(0, 40), second{1040, 200};
+  user.Send(FingerChanged{0, TouchPhase::Began, middle});
+  user.Send(FingerChanged{0, TouchPhase::Moved, first});
+  app.Step(20);
+  const Ref<MeshFilter> mark = FindFirst<MeshFilter>();
+  ASSERT_TRUE(mark);
+  ASSERT_LT(glm::distance(mark->Owner().Position(), groundUnder(first)), 0.05f) << "The ground held under the finger";
+
+  // The second finger lands, and the gesture's next step finds the ground under both.
+  const Vec2 by(0, 20);
+  const Vec3 still = eye->Position();
+  user.Send(FingerChanged{1, TouchPhase::Began, second});
+  Input().Post(FingerChanged{0, TouchPhase::Moved, first + by});
+  user.Send(FingerChanged{1, TouchPhase::Moved, second + by});
+  app.Step(20);
+  const Vec3 ground = groundUnder((first + second) / 2.0f + by);
+  EXPECT_LT(glm::distance(mark->Owner().Position(), ground), 0.05f);
+  EXPECT_GT(glm::distance(ground, groundUnder(first)), 3);
+  EXPECT_LT(glm::distance(eye->Position(), still), 1e-4f) << "Nothing drags the ground to the old point";
+  Input().Post(FingerChanged{0, TouchPhase::Ended, first + by});
+  user.Send(FingerChanged{1, TouchPhase::Ended, second + by});
+}
+
+TEST_F(TouchCameras, AFlyCameraLooksAndOrbitsWithinItsPitchLimitsReadingAPitchOf350AsMinus10) {
+  LoadFlyCamera();
+  const Ref<CameraFlyTouch> fly = eye->Get<CameraFlyTouch>();
+  fly->SetAutoCamSpeed(false);  // 120 degrees of pitch for a drag across the whole screen.
+  eye->SetLocalEuler({-10, 0, 0});
+  fly->UpdateRotation({0, 0});
+  EXPECT_NEAR(eye->LocalEuler().x, 350, 1e-3f);
+  fly->UpdateRotation({0, 1});
+  EXPECT_NEAR(eye->LocalEuler().x, 85, 1e-3f);
+  fly->UpdateRotation({0, -2});
+  EXPECT_NEAR(eye->LocalEuler().x, 275, 1e-3f);
+  fly->PanOnly(-60 / Clock().Delta());  // 60 degrees up in one frame: still -85.
+  EXPECT_NEAR(eye->LocalEuler().x, 275, 1e-3f);
+  fly->PanOnly(240 / Clock().Delta());
+  EXPECT_NEAR(eye->LocalEuler().x, 85, 1e-3f);
+}
+
+TEST_F(TouchCameras, AFlyCameraNeverEnabledHasNoStartToGoBackTo) {
+  Load(R"("position": [0, 10, -10],)", R"("Camera": {}, "CameraFlyTouch": {"enabled": false})");
+  eye->Get<CameraFlyTouch>()->RestoreStartPosition();
+  EXPECT_EQ(eye->Position(), Vec3(0, 10, -10));
+}
+
+TEST(TouchCameraGestures, AGestureThatMissesATransformACameraNeedsIsReportedOnceByName) {
+  struct Case {
+    const char* component;
+    const char* kinds;
+    const char* error;
+    const char* fields = "";
+  };
+  for (const auto& [component, kinds, error, fields] : {
+           Case{"CameraFlyTouch", "Translation", "[CameraFlyTouch] The gesture is not set to Rotation, Scaling\n"},
+           Case{"Camera2dTouch", "Rotation", "The gesture is not set to Translation, Scaling\n"},
+           Case{"OrbiterPathTest", "Rotation", "[OrbiterPathTest] The gesture is not set to Translation, Scaling\n",
+                R"("target": "#Target")"},
+           Case{"CameraLookBehaviour", "Scaling", "The gesture is not set to Translation\n"},
+           Case{"CameraZoomBehaviour", "Translation", "The gesture is not set to Scaling\n"},
+       }) {
+    TestApp app;
+    app.Load(fmt::format(R"([{{"name": "Target"}}, {{"name": "Camera", "components": {{"Camera": {{}},
+      "TransformGesture": {{"kinds": "{}"}}, "{}": {{{}}}}}}}])",
+                         kinds, component, fields));
+    app.Step();
+    EXPECT_EQ(app.log.TakeErrors(), error) << component;
+    app.Find("Camera")->SetActive(false);
+    app.Find("Camera")->SetActive(true);
+    app.Step();
+    EXPECT_EQ(app.log.TakeErrors(), "") << component;
+  }
+}
+
 TEST_F(TouchCameras, LookingWrapsAndStopsAtItsLimitsGlidesOnAndIsRestoredWhenDisabled) {
   Load("", R"("Camera": {}, "CameraLookBehaviour": {"currentRotation": [170, 0]})");
   const Ref<CameraLookBehaviour> look = eye->Get<CameraLookBehaviour>();
@@ -151,6 +233,40 @@ TEST_F(TouchCameras, LookingWrapsAndStopsAtItsLimitsGlidesOnAndIsRestoredWhenDis
   EXPECT_NEAR(eye->Euler().x, 275, 0.1f);
   look->SetEnabled(false);
   EXPECT_NEAR(eye->Euler().y, 170, 0.01f);
+}
+
+TEST_F(TouchCameras, LookingStopsAtTheYawLimitWhenItDoesNotWrapAndKeepsAStartSetFromOutside) {
+  Load("", R"("Camera": {}, "CameraLookBehaviour": {"currentRotation": [170, 0], "continusXAxisRotation": false})");
+  const Ref<CameraLookBehaviour> look = eye->Get<CameraLookBehaviour>();
+  user.Drag(middle, {-360, 0});
+  EXPECT_EQ(look->currentRotation.x, 180);
+  EXPECT_NEAR(eye->Euler().y, 180, 0.01f);
+
+  // As a panorama sets its view: it shows from the next frame on, and is what a disable and an enable go back to.
+  look->currentRotation = {0, 20};
+  look->setStartPositionToCurrentPosition();
+  app.Step();
+  EXPECT_LT(glm::distance(eye->LocalEuler(), Vec3(20, 0, 0)), 0.01f);
+  user.Drag(middle, {-120, 60});
+  look->SetEnabled(false);
+  look->SetEnabled(true);
+  app.Step();
+  EXPECT_EQ(look->currentRotation, Vec2(0, 20));
+  EXPECT_LT(glm::distance(eye->LocalEuler(), Vec3(20, 0, 0)), 0.01f);
+}
+
+TEST_F(TouchCameras, ALookLetGoInMotionLosesATenthOfItsSpeedEachFrameUntilItStops) {
+  Load("", R"("Camera": {}, "CameraLookBehaviour": {})");
+  const Ref<CameraLookBehaviour> look = eye->Get<CameraLookBehaviour>();
+  user.Flick(middle, {-240, 0});
+  std::vector<float> steps;
+  for (int frame = 0; frame < 4; ++frame) {
+    const float before = look->currentRotation.x;
+    app.Step();
+    steps.push_back(look->currentRotation.x - before);
+  }
+  ASSERT_GT(steps[0], 0.1f);
+  for (std::size_t i = 1; i < steps.size(); ++i) EXPECT_NEAR(steps[i] / steps[i - 1], 0.9f, 1e-3f);
 }
 
 TEST_F(TouchCameras, LookingFollowsTheFingerWithoutAFlingOfItsOwn) {
@@ -202,6 +318,9 @@ TEST_F(TouchCameras, ZoomingStaysInItsRange) {
   EXPECT_EQ(camera->fieldOfView, 45);
   zoom->RestoreStartPosition(120);
   EXPECT_EQ(camera->fieldOfView, 120);
+  user.Wheel(middle, 1);
+  EXPECT_EQ(camera->fieldOfView, 90) << "Set outside its range, the next step brings it back";
+  zoom->RestoreStartPosition(120);
   zoom->zoomRange = {30, 50};
   zoom->SetEnabled(false);
   user.Wheel(middle, -3);
@@ -235,6 +354,52 @@ TEST_F(TouchCameras, APlanZoomsAboutTheCursorPansWithTwoFingersAndSpringsBack) {
   EXPECT_LT(eye->Position().x, -2.5f);
   app.Step(90);
   EXPECT_NEAR(eye->Position().x, -5 + 3.2f, 0.01f);  // The view is 6.4 wide.
+}
+
+TEST_F(TouchCameras, APlanGlidesOnInsideItsAreaAndSpringsBackOnlyWhenClampedAndOutByAThousandth) {
+  Load("", R"("Camera": {"orthographic": true, "orthographicSize": 2}, "Camera2dTouch": {"minTouchNumber": 1})");
+  user.Flick(middle, {-100, 0});
+  std::vector<float> steps;
+  for (int frame = 0; frame < 4; ++frame) {
+    const float before = eye->Position().x;
+    app.Step();
+    steps.push_back(eye->Position().x - before);
+  }
+  ASSERT_GT(steps[0], 0.001f) << "It glides on to the right, with the pan";
+  for (std::size_t i = 1; i < steps.size(); ++i) EXPECT_NEAR(steps[i] / steps[i - 1], 0.9f, 1e-3f);
+  app.Step(200);
+
+  // The view's middle may lie within 5 - 3.5556 of the area's.
+  eye->SetPosition({1.4448f, 0, 0});
+  app.Step(10);
+  EXPECT_EQ(eye->Position().x, 1.4448f) << "Less than a thousandth out is let be";
+  eye->SetPosition({1.45f, 0, 0});
+  app.Step(30);
+  EXPECT_LT(eye->Position().x, 1.4455f);
+  EXPECT_GT(eye->Position().x, 1.4444f);
+  eye->Get<Camera2dTouch>()->clampedPosition = false;
+  eye->SetPosition({4, 0, 0});
+  app.Step(30);
+  EXPECT_EQ(eye->Position().x, 4);
+}
+
+TEST_F(TouchCameras, APlanNamesEachHandlerAsItRunsAndTurnsOnlyIfTurningWasOnWhenEnabled) {
+  Load("", R"("Camera": {"orthographic": true, "orthographicSize": 2}, "Camera2dTouch": {})");
+  const Ref<Camera2dTouch> plan = eye->Get<Camera2dTouch>();
+  user.Pinch(middle, 1, 30);
+  const float turned = eye->Euler().z;
+  EXPECT_GT(std::abs(DeltaAngle(0, turned)), 20);
+  EXPECT_THAT(app.log.Text(), testing::HasSubstr("HandlePanned\nHandleRotated\nHandleScaled"));
+
+  plan->enableRotate = false;
+  user.Pinch(middle, 1, 30);
+  EXPECT_GT(std::abs(DeltaAngle(turned, eye->Euler().z)), 20) << "Still turning until enabled again";
+  plan->SetEnabled(false);
+  plan->SetEnabled(true);
+  const float kept = eye->Euler().z;
+  user.Pinch(middle, 1, 30);
+  EXPECT_NEAR(DeltaAngle(kept, eye->Euler().z), 0, 1e-3f);
+  EXPECT_THAT(app.log.Text(), testing::HasSubstr("HandlePanned\nHandleScaled"));
 }
 
 TEST_F(TouchCameras, APlanLetGoOutsideItsAreaHeadsStraightBackAfterAPanCutsASpringShort) {
@@ -379,6 +544,24 @@ TEST(CameraGlide, StepsEachFrameBeforeItsTimeIsUpAndEasesTheFieldOfView) {
   EXPECT_FALSE(spare->Owner().IsActiveSelf());
   EXPECT_EQ(CameraItem::CurrentActive()->Name(), "Front");
   EXPECT_FALSE(app.Find("Side")->IsActiveSelf());
+}
+
+TEST(CameraGlide, FollowsATargetThatMovesMeanwhile) {
+  TestApp app;
+  app.Load(
+      R"([{"name": "Front", "position": [0, 0, -4], "components": {"Camera": {}, "CameraItem": {}}},
+    {"name": "Side", "active": false, "position": [4, 0, 0], "components": {"Camera": {}, "CameraItem": {}}},
+    {"name": "Spare", "active": false, "components": {"Camera": {}}},
+    {"name": "Glide", "components": {"CameraLerpBehaviour": {"cameraTarget": "#Side", "lerpCamera": "#Spare"}}}])");
+  app.Step();
+  Clock().SetStep(0.25);
+  const Ref<CameraLerpBehaviour> glide = app.Find<CameraLerpBehaviour>("Glide");
+  glide->DoLerp();
+  app.Step();
+  app.Find("Side")->SetPosition({-4, 0, 0});
+  app.Step();
+  // Half of the way round from (0, 0, -4) to where the target is now, on the sphere of radius 4.
+  EXPECT_LT(glm::distance(glide->lerpCamera->Owner().Position(), Vec3(-2.8284f, 0, -2.8284f)), 1e-3f);
 }
 
 TEST(CameraGlide, WithoutALiveCameraSaysSoAndStillRunsItsActions) {

@@ -112,6 +112,22 @@ TEST_F(Gyroscopes, ATouchLookDraggedOnPastStraightDownOrUpStaysThere) {
   }
 }
 
+TEST_F(Gyroscopes, ASidewaysDragOffsetStaysUntilTheNextEnable) {
+  app.Load(R"([{"name": "Eye", "components": {"Camera": {}, "FullScreenTouchLayer": {}, "TransformGesture": {},
+    "GyroscopeTouchBehaviour": {}}}])");
+  app.Step(3);
+  const Ref<GyroscopeTouchBehaviour> look = app.Find<GyroscopeTouchBehaviour>("Eye");
+  user.Drag(Vec2(400, 360), {320, 0});  // A quarter of the width, which shows 106.7 degrees.
+  const float offset = look->touchOffset.x;
+  EXPECT_NEAR(offset, -26.67f, 0.1f);
+  app.StepSeconds(10);
+  EXPECT_EQ(look->touchOffset.x, offset);
+  EXPECT_NEAR(DeltaAngle(0, app.Find("Eye")->Euler().y), offset, 0.1f) << "The scene followed the finger";
+  look->SetEnabled(false);
+  look->SetEnabled(true);
+  EXPECT_EQ(look->touchOffset, Vec2(0));
+}
+
 /// A head at the origin with two eye cameras, on a 2400 x 1080 screen.
 class StereoView : public Gyroscopes {
  protected:
@@ -165,6 +181,35 @@ TEST_F(StereoView, OnlyTheYawOfTheHeadsObjectTurnsTheViewAndTheHeadingIsTakenAtT
   EXPECT_LT(Angle(app.Find("Left")->Rotation(), FromEuler({-20, 90, 0})), 0.01f);
 }
 
+TEST_F(StereoView, EachWayOfCombiningTheDeviceWithTheHeadsObjectTurnsTheEyes) {
+  using Mode = VrCamsController::OrientationMode;
+  device->Hold({0, 40, 0});
+  Load();
+  const Ref<VrCamsController> head = app.Find<VrCamsController>("Head");
+  app.Find("Head")->SetEuler({30, 90, 0});
+  device->Hold({-20, 40, 0});  // Tilted up, still with the heading it had at the start.
+  struct Case {
+    Mode mode;
+    bool useGyro;
+    bool offsetYaw;
+    Vec3 seen;
+  };
+  for (const auto& [mode, useGyro, offsetYaw, seen] : {
+           Case{Mode::Global, true, true, {-20, 0, 0}},
+           Case{Mode::Global, true, false, {-20, 40, 0}},
+           Case{Mode::Local, true, true, {10, 90, 0}},
+           Case{Mode::OnlyLocalYaw, true, true, {-20, 90, 0}},
+           Case{Mode::Local, false, true, {30, 90, 0}},
+       }) {
+    head->orientationMode = mode;
+    head->useGyro = useGyro;
+    head->offsetYawAtEnable = offsetYaw;
+    app.Step();
+    EXPECT_LT(Angle(app.Find("Right")->Rotation(), FromEuler(seen)), 0.01f)
+        << static_cast<int>(mode) << useGyro << offsetYaw;
+  }
+}
+
 TEST(GazeWithoutCursor, SaysSoAndClicksNothing) {
   TestApp app;
   app.Load(R"([{"name": "Gaze", "components": {"VrUiController": {}}}])");
@@ -175,15 +220,16 @@ TEST(GazeWithoutCursor, SaysSoAndClicksNothing) {
   EXPECT_TRUE(Call(*gaze, "UpdateCursor", {}, SpareArguments::Refuse)) << "A hook's call finds nothing to move";
 }
 
-void LoadGaze(TestApp& app) {
-  app.Load(R"([{"name": "Eye", "components": {"Camera": {}}},
-    {"name": "Screen", "components": {"Canvas": {}}, "children": [
-      {"name": "Go", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [200, 100], "at": [0, 160]},
-        "Image": {}, "Button": {}}},
-      {"name": "Cursor", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [20, 20]}}},
-      {"name": "Dwell", "components": {"Rectangle": {}, "Image": {"fill": "Radial"}}}]},
-    {"name": "Gaze", "components": {"VrUiController": {"targetCursor": "#Cursor", "timeImageIndicator": "#Dwell",
-      "validationTime": 1, "uiCamera": "#Eye"}}}])");
+void LoadGaze(TestApp& app, float validationTime = 1) {
+  app.Load(fmt::format(R"([{{"name": "Eye", "components": {{"Camera": {{}}}}}},
+    {{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
+      {{"name": "Go", "components": {{"Rectangle": {{"pin": "MiddleCenter", "size": [200, 100], "at": [0, 160]}},
+        "Image": {{}}, "Button": {{}}}}}},
+      {{"name": "Cursor", "components": {{"Rectangle": {{"pin": "MiddleCenter", "size": [20, 20]}}}}}},
+      {{"name": "Dwell", "components": {{"Rectangle": {{}}, "Image": {{"fill": "Radial"}}}}}}]}},
+    {{"name": "Gaze", "components": {{"VrUiController": {{"targetCursor": "#Cursor", "timeImageIndicator": "#Dwell",
+      "validationTime": {}, "uiCamera": "#Eye"}}}}}}])",
+                       validationTime));
 }
 
 TEST_F(Gyroscopes, AGazeRestingOnAButtonClicksItOnceADwell) {
@@ -224,6 +270,20 @@ TEST_F(Gyroscopes, TheGazeClicksOnlyOnceTheDwellHasPassedTheValidationTime) {
   EXPECT_EQ(clicks, 0) << "A dwell of exactly the validation time has not yet passed it";
   app.Step();
   EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Gyroscopes, WithoutADwellTimeTheGazeClicksAButtonInTheFirstFrameItIsUnderTheCursor) {
+  device->Hold({-20, 0, 0});
+  LoadGaze(app, 0);
+  int clicks = 0;
+  Object watcher;
+  app.Find<Button>("Go")->onClick.Add(&watcher, [&] { ++clicks; });
+  const Ref<Image> dwell = app.Find<Image>("Dwell");
+  for (int frame = 0; frame < 5 && dwell->FillAmount() == 0; ++frame) app.Step();
+  ASSERT_EQ(dwell->FillAmount(), 1);
+  EXPECT_EQ(clicks, 1);
+  app.Step(10);
+  EXPECT_EQ(clicks, 1) << "Once a dwell";
 }
 
 }  // namespace

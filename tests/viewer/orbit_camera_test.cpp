@@ -99,6 +99,40 @@ TEST_F(OrbitCamera, AViewFramedAwayFromTheMiddleMovesTheTargetWithTheFingers) {
   EXPECT_NEAR(camera->WorldToScreenPoint({}).x, before + 100, 1);
 }
 
+TEST_F(OrbitCamera, TheTurnWrapsOrStopsAtItsLimitAndAPinchInsideTheNearShellStopsThere) {
+  const Ref<OrbiterPathTest> orbiter = app.Find<OrbiterPathTest>("Camera");
+  for (const auto& [wraps, turn] : {std::pair{true, -0.8f}, std::pair{false, 1.0f}}) {
+    orbiter->continusXAxis = wraps;
+    orbiter->currentPosition = {1.2f, 0, 0.5f};
+    app.Step();
+    EXPECT_NEAR(Parameters().x, turn, 1e-5f) << wraps;
+  }
+  orbiter->currentPosition = {0, 0, 0};
+  app.Step();
+  EXPECT_LT(glm::distance(app.Find("Camera")->Position(), Vec3(0.57735f, 0, 0)), 1e-4f);
+  EXPECT_LT(glm::distance(app.Find("Camera")->Forward(), Vec3(-1, 0, 0)), 1e-4f) << "Looking at the target";
+  user.Pinch(middle, 3);
+  EXPECT_EQ(Parameters().z, 0);
+}
+
+TEST_F(OrbitCamera, OnTheLevelPlaneTheTargetMovesOnlyWhereTheRayMeetsItAheadOfTheCamera) {
+  const Ref<OrbiterPathTest> orbiter = app.Find<OrbiterPathTest>("Camera");
+  orbiter->moveTargetProjectPlane = OrbiterPathTest::ProjectionPlane::WorldXZ;
+  // Level with the target, the camera lies in the plane: no ray meets it ahead.
+  for (const float up : {1.0f, -1.0f}) {
+    user.Drag(middle, {0, up * 100}, MouseButton::Right);
+    EXPECT_EQ(app.Find("Target")->Position(), Vec3(0)) << up;
+  }
+  // From above, a drag up brings a point of the plane nearer the camera under the middle of the view.
+  orbiter->currentPosition = {0, 0.1f, 0.5f};
+  app.Step();
+  user.Drag(middle, {0, 300}, MouseButton::Right);
+  const Vec3 moved = app.Find("Target")->Position();
+  EXPECT_EQ(moved.y, 0);
+  EXPECT_EQ(moved.x, 1) << "Held in its box";
+  EXPECT_NEAR(moved.z, 0, 1e-4f);
+}
+
 TEST_F(OrbitCamera, APlacementPutsTheCameraOnTheSideOfTheObjectItIsGiven) {
   app.Load(R"([{"name": "Place", "position": [3, 2, 4]}])");
   const Ref<OrbiterPathTest> orbit = app.Find<OrbiterPathTest>("Camera");

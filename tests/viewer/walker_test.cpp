@@ -2,6 +2,7 @@
 
 #include "engine/core/calls.h"
 #include "engine/core/clock.h"
+#include "engine/input/devices/input.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigid_body.h"
@@ -83,7 +84,52 @@ TEST_F(Walker, TwoFingersLookAroundWithoutWalkingAndWalkingEasesThePitchBack) {
   const float eased = app.Find("Eye")->LocalEuler().x;
   EXPECT_LT(eased, 60);
   EXPECT_GT(eased, 30);
+  app.Find("Eye")->SetLocalEuler({60, 0, 0});
+  app.Step();
+  EXPECT_NEAR(app.Find("Eye")->LocalEuler().x, 55.5f, 0.01f) << "15 % of the way back to 30 in a frame";
   Lift();
+}
+
+TEST_F(Walker, ALookLetGoInMotionSlowsByTheSquareOfItsFactorEachFrame) {
+  Load();
+  const auto fingers = [&](TouchPhase phase, Vec2 at) {
+    Input().Post(FingerChanged{0, phase, at});
+    user.Send(FingerChanged{1, phase, at + Vec2(40, 0)});
+  };
+  fingers(TouchPhase::Began, middle);
+  for (int step = 1; step <= 4; ++step) fingers(TouchPhase::Moved, middle + Vec2(20.0f * step, 0));
+  fingers(TouchPhase::Ended, middle + Vec2(80, 0));
+  std::vector<float> turns;
+  for (int frame = 0; frame < 4; ++frame) {
+    const float before = body->Euler().y;
+    app.Step();
+    turns.push_back(DeltaAngle(before, body->Euler().y));
+  }
+  ASSERT_LT(turns[0], -0.1f) << "The view turns left, as the scene follows the fingers";
+  for (std::size_t i = 1; i < turns.size(); ++i) EXPECT_NEAR(turns[i] / turns[i - 1], 0.81f, 1e-3f);
+  EXPECT_NEAR(body->Position().z, 0, 1e-3f);
+}
+
+TEST_F(Walker, AThirdFingerSideStepsByWhatTheFingersMovedSinceTheLastTwoFingerStep) {
+  Load();
+  const auto fingers = [&](int count, TouchPhase phase, Vec2 at) {
+    for (int finger = 0; finger + 1 < count; ++finger)
+      Input().Post(FingerChanged{finger, phase, at + Vec2(40.0f * static_cast<float>(finger), 0)});
+    user.Send(FingerChanged{count - 1, phase, at + Vec2(40.0f * static_cast<float>(count - 1), 0)});
+  };
+  fingers(2, TouchPhase::Began, middle);
+  fingers(2, TouchPhase::Moved, middle + Vec2(64, 0));
+  fingers(2, TouchPhase::Moved, middle + Vec2(128, 0));
+  fingers(2, TouchPhase::Moved, middle + Vec2(128, 40));  // Last with two: straight up.
+  user.Send(FingerChanged{2, TouchPhase::Began, middle + Vec2(208, 40)});
+  fingers(3, TouchPhase::Moved, middle + Vec2(160, 40));
+  fingers(3, TouchPhase::Moved, middle + Vec2(192, 40));  // A twentieth of the screen to the right, in all.
+  const Vec3 right = body->Right(), before = body->Position();
+  app.StepSeconds(1);
+  const Vec3 moved = body->Position() - before;
+  EXPECT_NEAR(glm::dot(moved, right), 0.05f * 5, 0.03f) << "The side speed of 5 for each screen's width";
+  EXPECT_NEAR(glm::length(moved - right * glm::dot(moved, right)), 0, 0.02f);
+  fingers(3, TouchPhase::Ended, middle + Vec2(192, 40));
 }
 
 TEST_F(Walker, ARightButtonDragLooksAroundAndNeverWalksEvenWhenAnotherButtonJoins) {
@@ -227,6 +273,25 @@ TEST(FlyCamera, CollidesWithWallsAndDragsTheAuthoredGroundUnderTheFinger) {
   eye->SetPosition({0, 8, 0});
   user.Drag(middle, {0, 100});  // Back, away from the wall: the grabbed point follows the finger.
   EXPECT_LT(glm::distance(Vec2(camera->WorldToScreenPoint(grabbed)), middle + Vec2(0, 100)), 12);
+}
+
+TEST(FlyCamera, TheMarkStandsUpFromASlopingGround) {
+  TestApp app;
+  TestUser user{app};
+  app.Load(
+      R"([{"name": "Slope", "layer": 8, "rotation": [0, 0, 20], "components": {"BoxCollider": {"size": [40, 0.2, 40]}}},
+    {"name": "Camera", "tag": "MainCamera", "position": [0, 10, -10], "rotation": [45, 0, 0],
+     "components": {"Camera": {}, "FullScreenTouchLayer": {}, "TransformGesture": {}, "CameraFlyTouch": {"groundLayer": 256}}}])");
+  app.Step();
+  const Vec2 middle{640, 360};
+  user.Send(FingerChanged{0, TouchPhase::Began, middle});
+  user.Send(FingerChanged{0, TouchPhase::Moved, middle + Vec2(0, 40)});
+  app.Step(30);
+  const Ref<MeshFilter> mark = FindFirst<MeshFilter>();
+  ASSERT_TRUE(mark);
+  EXPECT_LT(glm::distance(mark->Owner().Up(), FromEuler({0, 0, 20}) * kUp), 1e-3f);
+  user.Send(FingerChanged{0, TouchPhase::Ended, middle + Vec2(0, 40)});
+  EXPECT_FALSE(FindFirst<MeshFilter>());
 }
 
 TEST(FlyCamera, AFlingWhileTimeStandsStillLeavesASoundPose) {
