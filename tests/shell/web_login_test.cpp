@@ -15,12 +15,19 @@ TEST(WebLogin, CanAskByQueryAndRememberNobody) {
   publisher.Answer("/login", {.body = "{}"});
   TestApp app;
   publisher.Install(app);
+  Preferences::SetString(VeltorProductLoginBehaviour::loginPlayerPrefKey, "from an earlier run");
   Preferences::SetString(VeltorProductLoginBehaviour::pwdPlayerPrefKey, "from an earlier run");
+  VeltorProductLoginBehaviour::SetLoginField("typed");
+  VeltorProductLoginBehaviour::SetPasswordField("typed too");
   app.Load(R"([{"template": "@ui/services"}, {"name": "Session", "components": {
       "WebServiceCacheFactory": {"cacheFolderSource": "LoginCache"},
       "VeltorProductLoginBehaviour": {"server": {"serverKeyName": "login"}, "wsCacheFactory": ".", "usePost": false,
                                       "autoConnectUser": false, "loginParameterName": "user"}}}])");
   const auto login = app.Find<VeltorProductLoginBehaviour>("Session");
+  // Nobody is remembered: what was saved goes, and so does the password, but not the login.
+  EXPECT_FALSE(Preferences::Has(VeltorProductLoginBehaviour::loginPlayerPrefKey));
+  EXPECT_EQ(VeltorProductLoginBehaviour::LoginField(), "typed");
+  EXPECT_EQ(VeltorProductLoginBehaviour::PasswordField(), "");
   bool isIn = false;
   login->onLoginSucces.Add(login.Get(), [&] { isIn = true; });
   login->SetLoginField("demo");
