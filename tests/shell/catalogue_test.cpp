@@ -495,15 +495,19 @@ TEST_F(CatalogueRoad, ADownloadCountsTheBytesOfEachFileAndAProductWithoutFilesIs
 TEST_F(CatalogueRoad, AnyOtherVersionIsAnUpdateAndAnInstalledProductKeepsItsPlaceUntilThen) {
   const auto describe = [&](int parent, int version) {
     publisher.Serve("/application.xml", fmt::format(R"(<Application>
-      <Categories id="1" visible="true"/><Categories id="2" visible="true"/>
       <Products id="7" parentId="{}" visible="true" version="{}"><Assets path="a.txt"/><Assets path="b.txt"/></Products>
-      <Products id="8" visible="true" version="1"/></Application>)",
+      <Categories id="2" visible="true"/><Products id="8" visible="true" version="1"/>
+      <Categories id="1" visible="true"/><Categories id="3"/></Application>)",
                                                     parent, version));
   };
   publisher.Serve("/ID_0007/a.txt", "a");
   publisher.Serve("/ID_0007/b.txt", "b");
   describe(1, 4);
   Open(true);
+  // The visible categories, then the visible products, each in the order of the description.
+  std::vector<int> listed;
+  for (const CatalogueItem& item : Catalogue().availableVeltorCategoryAndProductList) listed.push_back(item->id);
+  EXPECT_THAT(listed, ElementsAre(2, 1, 7, 8));
   ASSERT_TRUE(Install(7) && Install(8));
   const auto manager = VeltorProductSettingsDialog::Instance();
   manager->CloseDialog();
@@ -573,14 +577,19 @@ TEST_F(CatalogueRoad, ACardWhoseDownloadFailsShowsItsProductAsItWas) {
   EXPECT_EQ(shown(), "fill 1 not new");
   failToFetch();
   EXPECT_EQ(shown(), "fill 1 not new");
+  TestUser user(app);
+  user.WaitToSee("The download failed.\nPlease try again later.\n500 - ");
+  user.Click("OK");
 
   ASSERT_TRUE(Install(7));
   Describe(2);
   publisher.Serve("/ID_0007/b.txt", "second b");
   OpenAgain();
   EXPECT_EQ(shown(), "fill 0 new");
+  UseTestDevice().networkReachable = false;
   failToFetch();
   EXPECT_EQ(shown(), "fill 0 new");
+  user.WaitToSee("The download failed.\nThere is no network connection.\nPlease try again later.");
   app.log.TakeErrors();
 }
 
