@@ -333,6 +333,24 @@ TEST(StaticLogin, ASavedValueThatCannotBeReadBackCountsAsAbsent) {
   EXPECT_EQ(panel->LoginField(), "");
 }
 
+TEST(StaticLogin, APanelFirstEnabledAfterASignInDoesNotStartAgain) {
+  TestApp app;
+  app.Load(R"([{"name": "Panel", "active": false, "components": {"VeltorProductLoginStaticBehaviour": {
+    "autoSaveUser": false, "loginList": [["zoé", "clé", true]]}}}])");
+  const auto panel = app.Find<VeltorProductLoginStaticBehaviour>("Panel");
+  panel->SavePlayerPref(VeltorProductLoginStaticBehaviour::pwdPlayerPrefKey, "kept");
+  panel->SetLoginField("zoé");
+  panel->SetPasswordField("clé");
+  int accepted = 0;
+  panel->onLoginSucces.Add(panel.Get(), [&] { ++accepted; });
+  panel->StartLogin();
+  EXPECT_EQ(accepted, 1);
+  // Its start would forget what is saved, and the password just typed.
+  app.Find("Panel")->SetActive(true);
+  EXPECT_TRUE(Preferences::Has(VeltorProductLoginStaticBehaviour::pwdPlayerPrefKey));
+  EXPECT_EQ(panel->PasswordField(), "clé");
+}
+
 TEST(CatalogueModel, ABareProductReadsWithDefaultsAndIsWrittenInElementOrder) {
   TestApp app;
   const auto empty = XmlTools::DeserializeString<VeltorProductApplication>("<Application/>");
