@@ -6,6 +6,7 @@
 
 #include "engine/system/preferences.h"
 #include "support/sample_publisher.h"
+#include "support/test_user.h"
 
 namespace veltora {
 namespace {
@@ -52,15 +53,28 @@ TEST(WebLogin, ASavedLoginSignsInByItselfWhenTheFirstPanelOfARunOpens) {
     login->onLoginSucces.Add(login.Get(), [&] { ++signIns; });
     return login;
   };
+  const auto framesUntilSigningIn = [&] {
+    const TestUser user(app);
+    int frames = 0;
+    for (; !user.Sees("Signing in") && frames < 20; ++frames) app.Step();
+    return frames;
+  };
   const auto first = open();
   first->SetLoginField("demo");
   first->SetPasswordField("veltora");
+  publisher.SetFault("/login", {.stall = true});
   first->StartLogin();
+  const int byHand = framesUntilSigningIn();
+  publisher.ClearFaults();
   ASSERT_TRUE(app.StepUntil([&] { return signIns == 1; }));
 
   app.Restart();
   signIns = 0;
   open();
+  // Three frames later than a sign-in asked for by hand.
+  publisher.SetFault("/login", {.stall = true});
+  EXPECT_EQ(framesUntilSigningIn(), byHand + 3);
+  publisher.ClearFaults();
   ASSERT_TRUE(app.StepUntil([&] { return signIns == 1; }));
   EXPECT_EQ(VeltorProductLoginBehaviour::LoginField(), "demo");
   EXPECT_EQ(publisher.Requests().size(), 2);
