@@ -171,6 +171,20 @@ TEST_F(BasketViews, APartsDesignationIsTheConfiguredCodeWithoutItsEdgesHyphensFi
   }
 }
 
+TEST_F(BasketViews, APartThatComesOnlyInAKitSaysSoInADialogOfOneButton) {
+  const Ref<AddPoi2ShopList> add = app.Find<AddPoi2ShopList>("Screen/PartAdd");
+  add->bundledDialogTitle = LocalizedString::Term("Kit only");
+  add->bundledDialogMessage = LocalizedString::Term("This seal comes in a kit");
+  add->bundledDialogOK = LocalizedString::Term("Understood");
+  add->ShowBundledMsg();
+  user.WaitToSee("This seal comes in a kit");
+  EXPECT_TRUE(user.Sees("Kit only"));
+  user.Click("Understood");
+  app.StepSeconds(1);
+  EXPECT_FALSE(user.Sees("This seal comes in a kit"));
+  EXPECT_EQ(ShopManager::GetBasket().GetItems(), Json());
+}
+
 TEST_F(BasketViews, ARowBoundToAnotherCodeFollowsThatLineAlone) {
   ShopBasket& basket = ShopManager::GetBasket();
   basket.AddItem("SEAL", 2, "");
