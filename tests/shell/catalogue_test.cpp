@@ -93,7 +93,8 @@ TEST(CatalogueModel, TheSavedListKeepsTheDescriptionAndNoRunTimeState) {
 TEST(CatalogueModel, TheRootsBookkeepingIsNotRead) {
   TestApp app;
   const auto description = XmlTools::DeserializeString<VeltorProductApplication>(
-      R"(<Application serializedVersion="2.0" isValide="yes"><Products id="3"/></Application>)");
+      R"(<?xml version="1.0" encoding="utf-8"?><Application xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"
+        xmlns:xsd="http://www.w3.org/2001/XMLSchema" serializedVersion="2.0" isValide="yes"><Products id="3"/></Application>)");
   ASSERT_TRUE(description);
   EXPECT_EQ(description->serializedVersion, 1);
   EXPECT_FALSE(description->isValide);
