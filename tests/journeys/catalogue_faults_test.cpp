@@ -38,6 +38,13 @@ TEST_F(CatalogueJourney, AFailedLoginLetsNobodyIn) {
   app.StepSeconds(1);
   EXPECT_EQ(Scenes().Active().Name(), "login");
 
+  // The service's own word for a refusal is shown as it stands.
+  publisher.Answer("/login", {.body = R"({"error": "This account is closed"})"});
+  SignIn();
+  Dismiss("This account is closed");
+  app.StepSeconds(1);
+  EXPECT_EQ(Scenes().Active().Name(), "login");
+
   publisher.Answer("/login", {.body = "{}"});
   SignIn();
   WaitForScene("catalogue");
@@ -385,6 +392,23 @@ TEST_F(CatalogueJourney, ALaunchCopiesOnlyWhatItSafelyCan) {
   Choose("Open");
   Dismiss("files are missing");
   EXPECT_EQ(Scenes().Active().Name(), "catalogue");
+}
+
+TEST_F(CatalogueJourney, AProductOfBundlesAloneCopiesNothingAndOpenedTwiceHoldsItsBundleOnce) {
+  Publish(1);
+  Arrive();
+  Fetch("Download");
+  const std::string bundle =
+      VeltorProductApplicationBehaviour::Instance()->applicationProductCache->GetCacheEntryFilePath(
+          publisher.Url("/ID_0007//drive_unit.bundle"), "ID_0007");
+  for (int opening = 0; opening < 2; ++opening) {
+    VeltoraProductAssetLoader::CurrentAssetDict()["earlier.txt"] = (TemporaryFolder() / "earlier.txt").string();
+    Choose("Open");
+    WaitForScene("drive_unit");
+    EXPECT_TRUE(VeltoraProductAssetLoader::CurrentAssetDict().empty()) << opening;
+    EXPECT_EQ(VeltorProductAssetBundles::GetLoadedAssetsBundle(), std::vector<std::string>{bundle}) << opening;
+    GoBack();
+  }
 }
 
 // A file named as French writes it travels so: escaped in its address, found by the server under its own name, known

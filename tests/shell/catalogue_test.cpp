@@ -57,9 +57,19 @@ TEST(CatalogueModel, NamesFilesByItemTypeAndPlatform) {
   const VeltorProductApplication description = Description();
   const CatalogueProduct pump = description.products.at(0);
   EXPECT_THAT(pump->GetAllAssetsPath(), ElementsAre("ID_0007/a.txt", "ID_0007//scenes/main", "ID_0007/manual.pdf"));
-  UseTestDevice().platform = Platform::MacOS;
-  EXPECT_EQ(pump->GetAssetPath(1), "ID_0007/OSX/scenes/main");
+  for (const auto& [platform, folder] : {std::pair{Platform::Android, "Android"},
+                                         {Platform::IOS, "iOS"},
+                                         {Platform::Windows, "Windows"},
+                                         {Platform::MacOS, "OSX"},
+                                         {Platform::Web, "WebGL"},
+                                         {Platform::Linux, ""}}) {
+    UseTestDevice().platform = platform;
+    EXPECT_EQ(pump->GetAssetPath(1), fmt::format("ID_0007/{}/scenes/main", folder));
+  }
   EXPECT_FALSE(pump->GetAssetPath(-1) || pump->GetAssetPath(3));
+  EXPECT_EQ(pump->GetAssetType(-1), AssetType::Data);
+  EXPECT_EQ(pump->GetAssetType(3), AssetType::Data);
+  EXPECT_EQ(pump->GetAssetType(0), AssetType::Document);
   EXPECT_EQ(description.categories.at(1)->GetIdString(), "ID_12345");
   EXPECT_EQ(description.categories.at(2)->GetIdString(), "ID_-0004");
 }
@@ -76,12 +86,15 @@ TEST(CatalogueModel, TheSavedListKeepsTheDescriptionAndNoRunTimeState) {
   EXPECT_EQ(read->sceneName, "Main");
   EXPECT_EQ(read->GetAllAssetsPath(), list.products.at(0)->GetAllAssetsPath());
   EXPECT_FALSE(read->downloadRequired);
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+  EXPECT_EQ(XmlTools::Serialize(XmlTools::DeserializeString<SavedProductList>(text).value()), text);
 }
 
 TEST(CatalogueModel, TheRootsBookkeepingIsNotRead) {
   TestApp app;
   const auto description = XmlTools::DeserializeString<VeltorProductApplication>(
-      R"(<Application serializedVersion="2.0" isValide="yes"><Products id="3"/></Application>)");
+      R"(<?xml version="1.0" encoding="utf-8"?><Application xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"
+        xmlns:xsd="http://www.w3.org/2001/XMLSchema" serializedVersion="2.0" isValide="yes"><Products id="3"/></Application>)");
   ASSERT_TRUE(description);
   EXPECT_EQ(description->serializedVersion, 1);
   EXPECT_FALSE(description->isValide);
@@ -94,6 +107,8 @@ TEST(CatalogueModel, AParentChainThatLoopsEndsAtTheFirstRepeat) {
   Catalogue().availableVeltorCategoryAndProductList = description.categories;
   EXPECT_THAT(Catalogue().GetProductHierarchie(description.products.at(0)),
               ElementsAre(description.categories.at(1), description.categories.at(0), description.products.at(0)));
+  EXPECT_THAT(Catalogue().GetProductHierarchie(description.categories.at(2)),
+              ElementsAre(description.categories.at(2)));
 }
 
 TEST(Breadcrumb, ShowsTheWholePathOrOnlyTheLevel) {
@@ -134,6 +149,19 @@ TEST(CatalogueLevels, AnEmptyLevelClearsTheListShowsItsNoteAndStillNamesTheLevel
   EXPECT_TRUE(rows.empty());
   EXPECT_TRUE(app.Find("Nothing")->IsActiveSelf());
   EXPECT_EQ(app.Find<Label>("Level")->Text(), "TOP / EMPTY");
+
+  // Back up one level at a time, and no further than the root.
+  display->DisplayCurrentProductParent();
+  EXPECT_EQ(Catalogue().currentItem, parent);
+  EXPECT_EQ(rows.size(), 1);
+  EXPECT_EQ(app.Find<Label>("Level")->Text(), "TOP");
+  display->DisplayCurrentProductParent();
+  EXPECT_EQ(Catalogue().currentItem, nullptr);
+  EXPECT_EQ(rows.size(), 1);
+  const Ref<SceneObject> root = rows.at(0);
+  display->DisplayCurrentProductParent();
+  EXPECT_EQ(Catalogue().currentItem, nullptr);
+  EXPECT_EQ(rows.at(0), root);
 }
 
 TEST(ProductDialog, OffersWhatFitsTheStateAndShowsTheSizeOnceItIsKnown) {
@@ -306,6 +334,24 @@ TEST(StaticLogin, ASavedValueThatCannotBeReadBackCountsAsAbsent) {
   EXPECT_EQ(panel->LoginField(), "");
 }
 
+TEST(StaticLogin, APanelFirstEnabledAfterASignInDoesNotStartAgain) {
+  TestApp app;
+  app.Load(R"([{"name": "Panel", "active": false, "components": {"VeltorProductLoginStaticBehaviour": {
+    "autoSaveUser": false, "loginList": [["zoé", "clé", true]]}}}])");
+  const auto panel = app.Find<VeltorProductLoginStaticBehaviour>("Panel");
+  panel->SavePlayerPref(VeltorProductLoginStaticBehaviour::pwdPlayerPrefKey, "kept");
+  panel->SetLoginField("zoé");
+  panel->SetPasswordField("clé");
+  int accepted = 0;
+  panel->onLoginSucces.Add(panel.Get(), [&] { ++accepted; });
+  panel->StartLogin();
+  EXPECT_EQ(accepted, 1);
+  // Its start would forget what is saved, and the password just typed.
+  app.Find("Panel")->SetActive(true);
+  EXPECT_TRUE(Preferences::Has(VeltorProductLoginStaticBehaviour::pwdPlayerPrefKey));
+  EXPECT_EQ(panel->PasswordField(), "clé");
+}
+
 TEST(CatalogueModel, ABareProductReadsWithDefaultsAndIsWrittenInElementOrder) {
   TestApp app;
   const auto empty = XmlTools::DeserializeString<VeltorProductApplication>("<Application/>");
@@ -409,19 +455,23 @@ class CatalogueRoad : public testing::Test {
     return !downloader->HasError();
   }
   /// Installs version 1 of product 7, then lists version 2, whose second file is `changedFile`.
-  void InstallAndOfferAnUpdate(const std::string& changedFile) {
+  void InstallAndOfferAnUpdate(const std::string& changedFile, bool withViews = false) {
     publisher.Serve("/ID_0007/a.txt", "first a");
     publisher.Serve("/ID_0007/b.txt", "first b");
     Describe(1);
-    Open();
+    Open(withViews);
     ASSERT_TRUE(Install(7));
     Describe(2);
     publisher.Serve("/ID_0007/b.txt", changedFile);
+    OpenAgain();
+    ASSERT_TRUE(Catalogue().FindProduct(7)->updateAvailable);
+  }
+  /// Signs out and comes back, which reads the saved list and the description again.
+  void OpenAgain() {
     Controller()->Logout();
     Controller()->SetEnabled(false);
     Controller()->SetEnabled(true);
-    ASSERT_TRUE(
-        app.StepUntil([] { return Catalogue().FindProduct(7) && Catalogue().FindProduct(7)->updateAvailable; }));
+    ASSERT_TRUE(app.StepUntil([] { return Catalogue().FindProduct(7) != nullptr; }));
   }
   void InstallBothProducts() {
     publisher.Serve("/ID_0007/a.txt", "first a");
@@ -459,6 +509,107 @@ TEST_F(CatalogueRoad, ADownloadCountsTheBytesOfEachFileAndAProductWithoutFilesIs
   EXPECT_FALSE(downloader->HasError());
   EXPECT_FALSE(Catalogue().FindProduct(7)->downloadRequired);
   EXPECT_THAT(SavedList(), AllOf(HasSubstr(R"(id="7")"), HasSubstr(R"(id="8")")));
+}
+
+TEST_F(CatalogueRoad, AnyOtherVersionIsAnUpdateAndAnInstalledProductKeepsItsPlaceUntilThen) {
+  const auto describe = [&](int parent, int version) {
+    publisher.Serve("/application.xml", fmt::format(R"(<Application>
+      <Products id="7" parentId="{}" visible="true" version="{}"><Assets path="a.txt"/><Assets path="b.txt"/></Products>
+      <Categories id="2" visible="true"/><Products id="8" visible="true" version="1"/>
+      <Categories id="1" visible="true"/><Categories id="3"/></Application>)",
+                                                    parent, version));
+  };
+  publisher.Serve("/ID_0007/a.txt", "a");
+  publisher.Serve("/ID_0007/b.txt", "b");
+  describe(1, 4);
+  Open(true);
+  // The visible categories, then the visible products, each in the order of the description.
+  std::vector<int> listed;
+  for (const CatalogueItem& item : Catalogue().availableVeltorCategoryAndProductList) listed.push_back(item->id);
+  EXPECT_THAT(listed, ElementsAre(2, 1, 7, 8));
+  ASSERT_TRUE(Install(7) && Install(8));
+  const auto manager = VeltorProductSettingsDialog::Instance();
+  manager->CloseDialog();
+  app.StepSeconds(0.5);
+
+  // Moved to another category under the same version: what was installed is what is listed.
+  describe(2, 4);
+  OpenAgain();
+  app.Step(5);
+  const CatalogueProduct product = Catalogue().FindProduct(7);
+  EXPECT_EQ(product->parentId, 1);
+  EXPECT_THAT(Catalogue().ChildrenOf(Catalogue().FindItem(1)), Contains(CatalogueItem(product)));
+  EXPECT_FALSE(product->updateAvailable || product->downloadRequired);
+  // Nothing to fetch: no size is worked out, and the manager stays closed.
+  EXPECT_FALSE(product->runtimeInfoReady || Catalogue().FindProduct(8)->runtimeInfoReady);
+  EXPECT_FALSE(manager->dialogCanvas->Owner().IsActiveSelf());
+
+  describe(1, 3);
+  OpenAgain();
+  const CatalogueProduct older = Catalogue().FindProduct(7);
+  EXPECT_TRUE(older->updateAvailable);
+  ASSERT_TRUE(older->updateProductVersion);
+  EXPECT_EQ(older->updateProductVersion->version, 3);
+  EXPECT_EQ(older->version, 4);
+  EXPECT_TRUE(manager->dialogCanvas->Owner().IsActiveSelf());
+}
+
+TEST_F(CatalogueRoad, AnUpdateIsListedLastThroughItsNewObjectAndAProductAlreadyHeldFetchesNothing) {
+  InstallAndOfferAnUpdate("second b");
+  const CatalogueProduct update = Catalogue().FindProduct(7)->updateProductVersion;
+  ASSERT_TRUE(Install(8));
+  ASSERT_TRUE(Install(7));
+  EXPECT_EQ(Catalogue().FindProduct(7), update);
+  EXPECT_EQ(Catalogue().availableVeltorCategoryAndProductList.back(), update);
+  EXPECT_FALSE(update->updateAvailable || update->downloadRequired || update->updateProductVersion);
+  EXPECT_THAT(SavedList(), AllOf(HasSubstr(R"(id="7" parentId="0" name="" visible="true" version="2")"),
+                                 Not(HasSubstr(R"(id="7" parentId="0" name="" visible="true" version="1")"))));
+
+  // Every file is held and confirmed: done at once, with nothing fetched.
+  publisher.TakeRequestLines();
+  const auto downloader = Controller()->UpdateVeltorProduct(7);
+  ASSERT_TRUE(app.StepUntil([&] { return downloader->IsDone(); }));
+  EXPECT_FALSE(downloader->HasError());
+  EXPECT_EQ(downloader->Progress(), 0);
+  EXPECT_THAT(publisher.TakeRequestLines(), Not(Contains(HasSubstr("GET "))));
+  EXPECT_FALSE(Catalogue().FindProduct(7)->downloadRequired);
+}
+
+TEST_F(CatalogueRoad, ACardWhoseDownloadFailsShowsItsProductAsItWas) {
+  publisher.Serve("/ID_0007/a.txt", "a");
+  publisher.Serve("/ID_0007/b.txt", "b");
+  Describe(1);
+  Open(true);
+  const auto card = [&] { return app.Find("Screen")->GetAllInChildren<VeltorProductItemBehaviour>().at(0); };
+  const auto shown = [&] {
+    app.Step(2);
+    return fmt::format("fill {} {}new",
+                       card()->dlProgress->Owner().IsActiveSelf() ? card()->dlProgress->FillAmount() : 0,
+                       card()->newFlagNode->IsActiveSelf() ? "" : "not ");
+  };
+  const auto failToFetch = [&] {
+    publisher.SetFault("/ID_0007/b.txt", {.status = 500});
+    card()->DownloadProduct();
+    EXPECT_TRUE(app.StepUntil([&] { return !Controller()->IsUpdating(7); }));
+    publisher.ClearFaults();
+  };
+  EXPECT_EQ(shown(), "fill 1 not new");
+  failToFetch();
+  EXPECT_EQ(shown(), "fill 1 not new");
+  TestUser user(app);
+  user.WaitToSee("The download failed.\nPlease try again later.\n500 - ");
+  user.Click("OK");
+
+  ASSERT_TRUE(Install(7));
+  Describe(2);
+  publisher.Serve("/ID_0007/b.txt", "second b");
+  OpenAgain();
+  EXPECT_EQ(shown(), "fill 0 new");
+  UseTestDevice().networkReachable = false;
+  failToFetch();
+  EXPECT_EQ(shown(), "fill 0 new");
+  user.WaitToSee("The download failed.\nThere is no network connection.\nPlease try again later.");
+  app.log.TakeErrors();
 }
 
 TEST_F(CatalogueRoad, DeletingAProductWithAPendingUpdateListsTheUpdateAsMissing) {
@@ -701,10 +852,21 @@ TEST_F(CatalogueRoad, TheDownloadManagerCountsListsAndActsOnTheTickedProductsInO
   manager->onDeleteDone.Add(manager.Get(), [&] { ++done; });
   tick(0);
   tick(2);
+  const auto rows = app.Find("Manager")->GetAllInChildren<VeltorProductSettingsDialogItem>();
   manager->DeleteSelected();
   EXPECT_EQ(done, 1);
   EXPECT_TRUE(Catalogue().FindProduct(7)->downloadRequired && Catalogue().FindProduct(9)->downloadRequired);
   EXPECT_FALSE(Catalogue().FindProduct(8)->downloadRequired);
+  // Neither deletion rebuilt the list under the other.
+  EXPECT_TRUE(std::ranges::none_of(rows, [](const auto& row) { return row->Owner().IsDestructionPending(); }));
+
+  // Fetching the ticked products again tells the same hook, and closes the manager.
+  manager->OnBtnUpdateClicked();
+  EXPECT_EQ(done, 2);
+  app.StepSeconds(0.5);
+  EXPECT_FALSE(manager->dialogCanvas->Owner().IsActiveSelf());
+  ASSERT_TRUE(app.StepUntil([&] { return !Controller()->IsUpdating(7); }));
+  EXPECT_FALSE(Catalogue().FindProduct(7)->downloadRequired || Catalogue().FindProduct(9)->downloadRequired);
 }
 
 }  // namespace

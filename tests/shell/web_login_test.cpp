@@ -6,6 +6,7 @@
 
 #include "engine/system/preferences.h"
 #include "support/sample_publisher.h"
+#include "support/test_user.h"
 
 namespace veltora {
 namespace {
@@ -15,12 +16,19 @@ TEST(WebLogin, CanAskByQueryAndRememberNobody) {
   publisher.Answer("/login", {.body = "{}"});
   TestApp app;
   publisher.Install(app);
+  Preferences::SetString(VeltorProductLoginBehaviour::loginPlayerPrefKey, "from an earlier run");
   Preferences::SetString(VeltorProductLoginBehaviour::pwdPlayerPrefKey, "from an earlier run");
+  VeltorProductLoginBehaviour::SetLoginField("typed");
+  VeltorProductLoginBehaviour::SetPasswordField("typed too");
   app.Load(R"([{"template": "@ui/services"}, {"name": "Session", "components": {
       "WebServiceCacheFactory": {"cacheFolderSource": "LoginCache"},
       "VeltorProductLoginBehaviour": {"server": {"serverKeyName": "login"}, "wsCacheFactory": ".", "usePost": false,
                                       "autoConnectUser": false, "loginParameterName": "user"}}}])");
   const auto login = app.Find<VeltorProductLoginBehaviour>("Session");
+  // Nobody is remembered: what was saved goes, and so does the password, but not the login.
+  EXPECT_FALSE(Preferences::Has(VeltorProductLoginBehaviour::loginPlayerPrefKey));
+  EXPECT_EQ(VeltorProductLoginBehaviour::LoginField(), "typed");
+  EXPECT_EQ(VeltorProductLoginBehaviour::PasswordField(), "");
   bool isIn = false;
   login->onLoginSucces.Add(login.Get(), [&] { isIn = true; });
   login->SetLoginField("demo");
@@ -45,15 +53,28 @@ TEST(WebLogin, ASavedLoginSignsInByItselfWhenTheFirstPanelOfARunOpens) {
     login->onLoginSucces.Add(login.Get(), [&] { ++signIns; });
     return login;
   };
+  const auto framesUntilSigningIn = [&] {
+    const TestUser user(app);
+    int frames = 0;
+    for (; !user.Sees("Signing in") && frames < 20; ++frames) app.Step();
+    return frames;
+  };
   const auto first = open();
   first->SetLoginField("demo");
   first->SetPasswordField("veltora");
+  publisher.SetFault("/login", {.stall = true});
   first->StartLogin();
+  const int byHand = framesUntilSigningIn();
+  publisher.ClearFaults();
   ASSERT_TRUE(app.StepUntil([&] { return signIns == 1; }));
 
   app.Restart();
   signIns = 0;
   open();
+  // Three frames later than a sign-in asked for by hand.
+  publisher.SetFault("/login", {.stall = true});
+  EXPECT_EQ(framesUntilSigningIn(), byHand + 3);
+  publisher.ClearFaults();
   ASSERT_TRUE(app.StepUntil([&] { return signIns == 1; }));
   EXPECT_EQ(VeltorProductLoginBehaviour::LoginField(), "demo");
   EXPECT_EQ(publisher.Requests().size(), 2);

@@ -4,6 +4,7 @@
 
 #include "configurator/graph/choice_node.h"
 #include "configurator/graph/configurator_behaviour.h"
+#include "configurator/steps/step_customizer.h"
 #include "engine/formats/image.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/controls/button.h"
@@ -158,6 +159,32 @@ TEST_F(BasketViews, ASelectedPartIsAddedAloneOrPointsToItsKit) {
   EXPECT_EQ(SparekitShopHelper::CurrentCode(), "");
 }
 
+TEST_F(BasketViews, APartsDesignationIsTheConfiguredCodeWithoutItsEdgesHyphensFirst) {
+  Poi::SetCurrentPoiGo(app.Find("Drive"));
+  app.Step();
+  for (const auto& [first, last, designation] : {std::tuple{"_-AB", "12-_", "-AB12-"}, {"-_AB", "12_-", "AB12"}}) {
+    app.Find<Label>("Screen/Display/A")->SetText(first);
+    app.Find<Label>("Screen/Display/B")->SetText(last);
+    app.Find<AddPoi2ShopList>("Screen/PartAdd")->Process();
+    EXPECT_EQ(ShopManager::GetBasket().GetItem("AB12")["designation"].AsString(), designation) << first << last;
+    ShopManager::GetBasket().RemoveAll("AB12");
+  }
+}
+
+TEST_F(BasketViews, APartThatComesOnlyInAKitSaysSoInADialogOfOneButton) {
+  const Ref<AddPoi2ShopList> add = app.Find<AddPoi2ShopList>("Screen/PartAdd");
+  add->bundledDialogTitle = LocalizedString::Term("Kit only");
+  add->bundledDialogMessage = LocalizedString::Term("This seal comes in a kit");
+  add->bundledDialogOK = LocalizedString::Term("Understood");
+  add->ShowBundledMsg();
+  user.WaitToSee("This seal comes in a kit");
+  EXPECT_TRUE(user.Sees("Kit only"));
+  user.Click("Understood");
+  app.StepSeconds(1);
+  EXPECT_FALSE(user.Sees("This seal comes in a kit"));
+  EXPECT_EQ(ShopManager::GetBasket().GetItems(), Json());
+}
+
 TEST_F(BasketViews, ARowBoundToAnotherCodeFollowsThatLineAlone) {
   ShopBasket& basket = ShopManager::GetBasket();
   basket.AddItem("SEAL", 2, "");
@@ -217,6 +244,24 @@ TEST(ConfiguredDesignation, ListsTheChosenOptionsByTheirPriorityWrittenAsANumber
       app.Find<ConfiguratorBehaviour>("Driver")->graph->FindNode("Options").As<SimpleItemsNode>();
   for (int item = 0; item < 5; ++item) options->SetItem(item, true);
   EXPECT_EQ(app.Find<AddCurrentConfig2ShopList>("Add")->Config(), "D - \nB - second\nA - first\nC - ");
+}
+
+TEST(ConfiguredDesignation, WithoutAGraphTheCustomizersChosenReferencesAreListed) {
+  TestApp app;
+  app.Load(R"([{"name": "Customizer", "components": {"BrenmarCustomizerBehaviour": {"mGroups": [
+      {"name": "body", "mItems": [{"reference": "B1", "Description": "Steel"}, {"reference": "B2", "Description": "Cast"}]},
+      {"name": "finish", "mItems": [{"reference": "", "Description": "None"}, {"reference": "F", "Description": "Red"}]},
+      {"name": "seal", "mItems": [{"reference": "", "Description": "Standard"}]}]}}},
+    {"name": "Add", "components": {"AddCurrentConfig2ShopList": {}}}])");
+  app.Step(2);
+  const Ref<BrenmarCustomizerBehaviour> customizer = app.Find<BrenmarCustomizerBehaviour>("Customizer");
+  const Ref<AddCurrentConfig2ShopList> add = app.Find<AddCurrentConfig2ShopList>("Add");
+  customizer->mGroups.at(0).SetSelectedItem(1);
+  customizer->mGroups.at(1).SetSelectedItem(0);
+  customizer->mGroups.at(2).SetSelectedItem(0);
+  EXPECT_EQ(add->Config(), "B2 - Cast");
+  customizer->mGroups.at(1).SetSelectedItem(1);
+  EXPECT_EQ(add->Config(), "B2 - Cast\nF - Red");
 }
 
 }  // namespace

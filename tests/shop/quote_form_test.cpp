@@ -119,6 +119,29 @@ TEST_F(QuoteForm, SendsTheFilledTemplatesToTheChosenCountryWithTheQuote) {
   EXPECT_TRUE(CanSend());
 }
 
+TEST_F(QuoteForm, EnglishNamesForEnglishOfAnyRegionFrenchOtherwiseAndOneCharacterIsAText) {
+  app.Write("resources/terms.asset.json", R"json({"type": "TermSource",
+    "languages": [["English (UK)", "en-GB"], ["Deutsch", "de"]], "terms": {"OK": ["OK", "OK"]}})json");
+  app.Restart();
+  Load();
+  const auto reopen = [&](std::string_view language) {
+    EXPECT_TRUE(Localization().SetCurrentLanguage(language));
+    form->Owner().SetActive(false);
+    form->Owner().SetActive(true);
+    return Options();
+  };
+  EXPECT_THAT(reopen("en-GB"), ElementsAre("Egypt", "Germany", "Korea, South"));
+  EXPECT_THAT(reopen("de"), ElementsAre("Allemagne", "Corée du Sud", "Égypte", "Vide"));
+
+  app.Find<InputFieldBase>("Name")->SetText("");
+  app.Find<InputFieldBase>("Mail")->SetText("zoe@example.com");
+  app.Step();
+  EXPECT_FALSE(CanSend());
+  app.Find<InputFieldBase>("Name")->SetText("Z");
+  app.Step();
+  EXPECT_TRUE(CanSend());
+}
+
 TEST_F(QuoteForm, FrenchNamesRememberedInputsAndASendStoppedMidwayIsToldWhenTheFormOpensAgain) {
   Localization().SetCurrentLanguage("fr");
   Load();

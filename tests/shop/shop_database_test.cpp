@@ -1,3 +1,5 @@
+#include <chrono>
+
 #include "engine/scene/scenes.h"
 #include "engine/system/files.h"
 #include "shop/database/shop_manager.h"
@@ -113,6 +115,30 @@ TEST(ShopManager, TheFirstShopCodeHiddenOrGoneBeforeTheFileArrivesStillLeavesThe
     }
     EXPECT_TRUE(app.StepUntil(ShopManager::IsInit)) << destroyed;
     EXPECT_EQ(app.log.Count("[ShopManager InitCoroutine]"), 1);
+  }
+}
+
+TEST(ShopManager, AnEmptyFileLeavesNoDatabaseAndOneOfNoJsonAnEmptyOneForTheWholeRun) {
+  for (const bool empty : {true, false}) {
+    TestApp app;
+    app.Write("data/Database/BrenmarDb.json", empty ? "" : "{damaged");
+    app.Load(R"([{"name": "A", "components": {"ShopCode": {}}}])");
+    // An empty file says nothing when it has been read: give it time.
+    const auto later = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    EXPECT_TRUE(
+        app.StepUntil([&] { return std::chrono::steady_clock::now() > later && (empty || ShopManager::IsInit()); }));
+    const std::string errors = app.log.TakeErrors();
+    if (empty) EXPECT_EQ(errors, "");
+    EXPECT_EQ(ShopManager::IsInit(), !empty);
+    ASSERT_EQ(ShopManager::Database() != nullptr, !empty);
+    if (!empty) EXPECT_EQ(ShopManager::Database()->data, Json::Object());
+    app.Write("data/Database/BrenmarDb.json", kDatabase);
+    app.Find<ShopCode>("A")->ForceInit();
+    if (empty) EXPECT_TRUE(app.StepUntil(ShopManager::IsInit));
+    app.Step(5);
+    // Only a run without a database at all reads the file again.
+    EXPECT_EQ(ShopManager::Database() && ShopManager::Database()->HasItem("SEAL"), empty) << empty;
+    EXPECT_EQ(app.log.Count("[ShopManager InitCoroutine]"), empty ? 2 : 1);
   }
 }
 

@@ -124,6 +124,10 @@ TEST(DrawnHighlights, TheMeshesAreDrawnForTheHighlightCameraAlone) {
 
 TEST(OutlineLists, ARowForEachOutlineWhoseToggleShowsItOneAtATimeInAGroup) {
   TestApp app;
+  // A row is switched on as it is made, before it is given its outline.
+  app.Write("outline_row.template.json", R"({"name": "Row",
+    "components": {"Toggle": {"onValueChanged": {"call": "SetVisible"}}, "OutlinedUiItem": {"mText": "./Text"}},
+    "children": [{"name": "Text", "components": {"Label": {}}}]})");
   app.Load(R"([
     {"name": "Outlines", "children": [
       {"name": "Gears", "components": {"OutlinedBehaviour": {"outlinedName": "Gears"}}},
@@ -131,16 +135,19 @@ TEST(OutlineLists, ARowForEachOutlineWhoseToggleShowsItOneAtATimeInAGroup) {
       {"name": "Fan", "active": false, "components": {"OutlinedBehaviour": {"outlinedName": "Fan"}}}]},
     {"name": "Canvas", "components": {"Canvas": {}}, "children": [
       {"name": "Rows", "components": {"ToggleGroup": {"allowSwitchOff": true}}},
-      {"name": "Row", "active": false, "components": {"Toggle": {"onValueChanged": {"call": "SetVisible"}}, "OutlinedUiItem": {"mText": "./Text"}},
-       "children": [{"name": "Text", "components": {"Label": {}}}]},
       {"name": "List", "components": {"ScrollView": {},
-        "UiListAdapter": {"scroll": ".:ScrollView", "parentLayout": "#Rows", "prefabs": "#Row", "useCoroutine": false, "showNotification": false},
+        "UiListAdapter": {"scroll": ".:ScrollView", "parentLayout": "#Rows", "prefabs": "@outline_row", "useCoroutine": false, "showNotification": false},
         "ListOutlined": {"target": "#Outlines", "adapter": ".:UiListAdapter"}}}]}])");
   app.Step();
   const auto& rows = app.Find<UiListAdapter>("List")->Rows();
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[2]->Get<OutlinedUiItem>()->Outlined()->outlinedName, "Fan");
   EXPECT_EQ(rows[0]->FindChild("Text")->Get<Label>()->Text(), "Gears");
+  EXPECT_EQ(rows[1]->FindChild("Text")->Get<Label>()->Text(), "Rotor");
+  EXPECT_TRUE(rows[0]->IsActiveSelf());
+  // The rows were switched on before they had their outlines: nothing was shown or hidden yet.
+  EXPECT_TRUE(app.Find("Outlines/Gears")->IsActiveSelf() && app.Find("Outlines/Rotor")->IsActiveSelf());
+  EXPECT_FALSE(app.Find("Outlines/Fan")->IsActiveSelf());
   app.Find<ListOutlined>("List")->SetEnabled(false);
   app.Find<ListOutlined>("List")->SetEnabled(true);
   EXPECT_EQ(app.Find<UiListAdapter>("List")->Rows().size(), 3u);
@@ -150,6 +157,12 @@ TEST(OutlineLists, ARowForEachOutlineWhoseToggleShowsItOneAtATimeInAGroup) {
   rows[2]->Get<Toggle>()->SetIsOn(true);
   EXPECT_FALSE(app.Find("Outlines/Gears")->IsActiveSelf());
   EXPECT_TRUE(app.Find("Outlines/Fan")->IsActiveSelf());
+  rows[2]->Get<Toggle>()->SetIsOn(false);
+  EXPECT_FALSE(app.Find("Outlines/Fan")->IsActiveSelf());
+  // A row switched on again takes its toggle's state.
+  rows[1]->SetActive(false);
+  rows[1]->SetActive(true);
+  EXPECT_FALSE(app.Find("Outlines/Rotor")->IsActiveSelf());
 }
 
 }  // namespace
