@@ -206,6 +206,7 @@ TEST_F(Caches, PoliciesEvictByAgeSizeAndCount) {
       {[&] { cache->maxCacheEntryCount = 2; }, "bc"},
       {[&] { cache->maxCacheSize = 25; }, "ab"},
       {[&] { cache->maxDaysValidity = 1; }, "c"},
+      {[&] { cache->maxDaysValidity = -1; }, "c"},
   };
   for (const auto& [limit, kept] : cases) {
     Restart();
@@ -235,7 +236,10 @@ TEST_F(Caches, AServiceIsAlwaysAskedAndItsLastGoodAnswerServesOffline) {
   EXPECT_EQ(server.Requests().back().target, "/login?v=2&login=ada&pwd=hunter2");
 
   server.Answer("/login", {.status = 401, .body = "rejected"});
-  EXPECT_EQ(Finish(app, services->Download(key))->DataAsText(), "rejected");
+  const auto rejected = Finish(app, services->Download(key));
+  EXPECT_EQ(rejected->DataAsText(), "rejected");
+  // A stored answer counts as a success, so the caller reads the rejection in the answer itself.
+  EXPECT_TRUE(rejected->IsSuccess() && !rejected->HasError());
   server.SetFault("/", {.stall = true});
   const auto late = services->Download(key);
   late->timeoutSeconds = 0.2f;
