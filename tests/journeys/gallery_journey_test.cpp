@@ -126,6 +126,19 @@ TEST_F(GalleryJourney, OpensAtTheClickedPictureSwipesAndSurvivesDamagedFiles) {
   EXPECT_FALSE(gallery->previousButton->IsInteractable());
 }
 
+TEST_F(GalleryJourney, AFolderShownWhileTheGalleryIsOpenIsListedWhenItNextOpens) {
+  const Ref<QelnGalleryBehaviour> front = app.Find<QelnGalleryBehaviour>("Front");
+  front->ShowGalleryFromStreamingAsset("shots");
+  EXPECT_TRUE(Shows(kRed, "alpha", "xx---"));
+  const Path folder = app.Home() / "other";
+  WriteFile(folder / "amber.png", Picture(kAmber));
+  front->ShowGallery(folder);
+  EXPECT_TRUE(Shows(kRed, "alpha", "xx---"));
+  gallery->Owner().SetActive(false);
+  gallery->Owner().SetActive(true);
+  EXPECT_TRUE(Shows(kAmber, "amber", "x"));
+}
+
 TEST_F(GalleryJourney, AFolderWhoseNameOnlyBeginsLikeTheDataFolderIsReadFromDisk) {
   const Path folder = DataFolder().string() + "-shots.png";
   WriteFile(folder / "a.png", Picture(kAmber));
