@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <map>
+#include <regex>
 
 #include "engine/formats/digest.h"
 #include "engine/system/folders.h"
@@ -161,6 +162,43 @@ TEST(CacheIndexTest, SizesThatAreNotKnownCountForNothing) {
   EXPECT_EQ(cache->CacheEntriesSizeForTag("t"), 5);
   EXPECT_THAT(cache->GetTagsList(), ElementsAre("t"));
   for (const char* url : {"gone", "empty", "five"}) EXPECT_TRUE(cache->HasCacheEntry(url, "t")) << url;
+}
+
+TEST(CacheIndexTest, BothIndexesAreWrittenInTheirStoredForm) {
+  TestApp app;
+  Clock().SetNow(std::chrono::sys_days(std::chrono::year(2024) / 3 / 9) + std::chrono::hours(14));
+  const auto files = SceneObject::Create("Files")->Add<DownloadCacheFactory>();
+  const auto tagged = files->GetCacheEntry("https://example.org/a?b=1&c=2", "t");
+  tagged->WriteCache("abc");
+  tagged->mETag = "\"e\"";
+  files->GetCacheEntry("u", "")->WriteCache("");
+  files->SaveDataBase();
+  const auto services = SceneObject::Create("Services")->Add<WebServiceCacheFactory>([](WebServiceCacheFactory& c) {
+    c.cacheFolderSource = "Services";
+  });
+  services->GetCacheEntry({"https://example.org/login", {{"login", "ada"}}})->WriteCache("welcome");
+  services->SaveDataBase();
+  // File names and digests are made anew each time; only their form is fixed.
+  const auto read = [](const Path& index) {
+    const std::string text =
+        std::regex_replace(ReadFile(index), std::regex(R"(filePath="[0-9a-f]{32}\.dat")"), R"(filePath="NAME.dat")");
+    return std::regex_replace(text, std::regex(R"(fieldValue="[0-9a-f]{64}")"), R"(fieldValue="DIGEST")");
+  };
+  EXPECT_EQ(read(files->DataBasePath()), R"(<?xml version="1.0" encoding="utf-8"?>
+<DownloadItemCacheInfoXmlList>
+  <CacheList url="https://example.org/a?b=1&amp;c=2" tag="t" lastModifiedUtc="0001-01-01T00:00:00" lastAccessTimeUtc="2024-03-09T14:00:00Z" creationTimeUtc="2024-03-09T14:00:00Z" ETag="&quot;e&quot;" fileSize="3" filePath="NAME.dat" cacheFolder="Cache" />
+  <CacheList url="u" tag="" lastModifiedUtc="0001-01-01T00:00:00" lastAccessTimeUtc="2024-03-09T14:00:00Z" creationTimeUtc="2024-03-09T14:00:00Z" fileSize="0" filePath="NAME.dat" cacheFolder="Cache" />
+</DownloadItemCacheInfoXmlList>
+)");
+  EXPECT_EQ(read(services->DataBasePath()), R"(<?xml version="1.0" encoding="utf-8"?>
+<WebServiceItemCacheInfoXmlList>
+  <CacheList lastAccessTimeUtc="2024-03-09T14:00:00Z" creationTimeUtc="2024-03-09T14:00:00Z" fileSize="7" filePath="NAME.dat" cacheFolder="Services">
+    <webServiceUrl url="https://example.org/login">
+      <parameters fieldName="login" fieldValue="DIGEST" />
+    </webServiceUrl>
+  </CacheList>
+</WebServiceItemCacheInfoXmlList>
+)");
 }
 
 TEST(CacheIndexTest, AnIndexWrittenByAnEarlierVersionKeepsItsDatesAndTags) {

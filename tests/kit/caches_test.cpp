@@ -204,6 +204,12 @@ TEST_F(Caches, CleaningDeletesWhatItsFolderDoesNotIndexButNothingOutsideIt) {
 TEST_F(Caches, PoliciesEvictByAgeSizeAndCount) {
   const std::pair<std::function<void()>, std::string> cases[] = {
       {[&] { cache->maxCacheEntryCount = 2; }, "bc"},
+      // Reading an entry's data counts as using it.
+      {[&] {
+         cache->GetCacheEntryData("a", "tag");
+         cache->maxCacheEntryCount = 2;
+       },
+       "ac"},
       {[&] { cache->maxCacheSize = 25; }, "ab"},
       {[&] { cache->maxDaysValidity = 1; }, "c"},
       {[&] { cache->maxDaysValidity = -1; }, "c"},
