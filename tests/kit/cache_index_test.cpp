@@ -89,6 +89,15 @@ TEST(CacheIndexTest, ACopyIsFetchedAgainOnlyWhenItsHeadContradictsIt) {
       {{.body = "final!", .headers = {{"ETag", "\"c\""}, {"Last-Modified", late.at("Last-Modified")}}},
        false,
        "final!",
+       0},
+      {{.body = "final!!", .headers = {{"ETag", "\"d\""}, {"Last-Modified", late.at("Last-Modified")}}},
+       true,
+       "final!!",
+       1},
+      // Another tag ends the questions before the length is looked at.
+      {{.body = "longer one", .headers = {{"ETag", "\"e\""}, {"Last-Modified", late.at("Last-Modified")}}},
+       true,
+       "longer one",
        0}};
   for (const auto& [answer, fetched, text, progress] : cases) {
     const auto item = download(answer);
@@ -98,6 +107,31 @@ TEST(CacheIndexTest, ACopyIsFetchedAgainOnlyWhenItsHeadContradictsIt) {
     EXPECT_EQ(item->Progress(), progress);
     EXPECT_EQ(reported, fetched ? std::optional(progress) : std::nullopt) << text;
   }
+}
+
+TEST(CacheIndexTest, AnItemTellsTheStatusAndMessageOfItsDownloadAlone) {
+  TestServer server;
+  TestApp app;
+  const auto cache = SceneObject::Create("Cache")->Add<DownloadCacheFactory>();
+  const auto run = [&](bool onlyCheck = false) {
+    const auto item = cache->Download(server.Url("/file"), "tag");
+    item->onlyCheckCacheValidity = onlyCheck;
+    item->Process();
+    EXPECT_TRUE(app.StepUntil([&] { return item->IsDone(); }));
+    return std::tuple(item->StatusCode(), item->ErrorMessage(), item->HasError(), item->IsSuccess());
+  };
+  server.Answer("/file", {.status = 404, .body = "missing"});
+  EXPECT_EQ(run(), std::tuple(404, "Not Found", false, false));
+  // A check asks no download of its own.
+  EXPECT_EQ(run(true), std::tuple(-1, "Cache Does not Exist", true, false));
+  server.Serve("/file", "one");
+  EXPECT_EQ(run(), std::tuple(200, "OK", false, true));
+  EXPECT_EQ(run(), std::tuple(-1, "Cache Does not Exist", false, true)) << "confirmed by its head alone";
+  server.Stop();
+  cache->ClearAllDataBaseEntry();
+  const auto [status, message, hasError, isSuccess] = run();
+  EXPECT_EQ(std::tuple(status, hasError, isSuccess), std::tuple(-1, true, false));
+  EXPECT_THAT(message, testing::AllOf(testing::Not(testing::IsEmpty()), testing::Ne("No ErrorMessage set")));
 }
 
 TEST(CacheIndexTest, ACopyIsCurrentWhenTheServerSaysNothingAboutIt) {
@@ -169,6 +203,9 @@ TEST(CacheIndexTest, BothIndexesAreWrittenInTheirStoredForm) {
   Clock().SetNow(std::chrono::sys_days(std::chrono::year(2024) / 3 / 9) + std::chrono::hours(14));
   const auto files = SceneObject::Create("Files")->Add<DownloadCacheFactory>();
   const auto tagged = files->GetCacheEntry("https://example.org/a?b=1&c=2", "t");
+  tagged->WriteCache("ab");
+  // A copy written again keeps the time of its first.
+  Clock().SetNow(Clock().Now() + std::chrono::hours(1));
   tagged->WriteCache("abc");
   tagged->mETag = "\"e\"";
   files->GetCacheEntry("u", "")->WriteCache("");
@@ -186,13 +223,13 @@ TEST(CacheIndexTest, BothIndexesAreWrittenInTheirStoredForm) {
   };
   EXPECT_EQ(read(files->DataBasePath()), R"(<?xml version="1.0" encoding="utf-8"?>
 <DownloadItemCacheInfoXmlList>
-  <CacheList url="https://example.org/a?b=1&amp;c=2" tag="t" lastModifiedUtc="0001-01-01T00:00:00" lastAccessTimeUtc="2024-03-09T14:00:00Z" creationTimeUtc="2024-03-09T14:00:00Z" ETag="&quot;e&quot;" fileSize="3" filePath="NAME.dat" cacheFolder="Cache" />
-  <CacheList url="u" tag="" lastModifiedUtc="0001-01-01T00:00:00" lastAccessTimeUtc="2024-03-09T14:00:00Z" creationTimeUtc="2024-03-09T14:00:00Z" fileSize="0" filePath="NAME.dat" cacheFolder="Cache" />
+  <CacheList url="https://example.org/a?b=1&amp;c=2" tag="t" lastModifiedUtc="0001-01-01T00:00:00" lastAccessTimeUtc="2024-03-09T15:00:00Z" creationTimeUtc="2024-03-09T14:00:00Z" ETag="&quot;e&quot;" fileSize="3" filePath="NAME.dat" cacheFolder="Cache" />
+  <CacheList url="u" tag="" lastModifiedUtc="0001-01-01T00:00:00" lastAccessTimeUtc="2024-03-09T15:00:00Z" creationTimeUtc="2024-03-09T15:00:00Z" fileSize="0" filePath="NAME.dat" cacheFolder="Cache" />
 </DownloadItemCacheInfoXmlList>
 )");
   EXPECT_EQ(read(services->DataBasePath()), R"(<?xml version="1.0" encoding="utf-8"?>
 <WebServiceItemCacheInfoXmlList>
-  <CacheList lastAccessTimeUtc="2024-03-09T14:00:00Z" creationTimeUtc="2024-03-09T14:00:00Z" fileSize="7" filePath="NAME.dat" cacheFolder="Services">
+  <CacheList lastAccessTimeUtc="2024-03-09T15:00:00Z" creationTimeUtc="2024-03-09T15:00:00Z" fileSize="7" filePath="NAME.dat" cacheFolder="Services">
     <webServiceUrl url="https://example.org/login">
       <parameters fieldName="login" fieldValue="DIGEST" />
     </webServiceUrl>

@@ -213,6 +213,17 @@ TEST_F(Caches, PoliciesEvictByAgeSizeAndCount) {
       {[&] { cache->maxCacheSize = 25; }, "ab"},
       {[&] { cache->maxDaysValidity = 1; }, "c"},
       {[&] { cache->maxDaysValidity = -1; }, "c"},
+      // Age goes first, then size from the newest end, then count from the oldest.
+      {[&] {
+         cache->maxDaysValidity = 2;
+         cache->maxCacheSize = 15;
+       },
+       "b"},
+      {[&] {
+         cache->maxCacheSize = 25;
+         cache->maxCacheEntryCount = 2;
+       },
+       "ab"},
   };
   for (const auto& [limit, kept] : cases) {
     Restart();
