@@ -126,14 +126,27 @@ TEST_F(Plugins, AShareTargetNeedsBothNames) {
     EXPECT_EQ(Tessory::FindTarget(package, activity, ".*"), answer == "p>c");
     EXPECT_EQ(package + activity, answer == "p>c" ? "pc" : "");
   }
+  java.TakeCalls();
+  // Without a package there is nothing to ask.
+  std::string package = "old", activity = "old";
+  EXPECT_FALSE(Tessory::FindTarget(package, activity, ""));
+  EXPECT_EQ(package + activity, "");
+  java.answers["TargetExists"] = true;
+  EXPECT_FALSE(Tessory::TargetExists("", "c"));
+  EXPECT_TRUE(Tessory::TargetExists("p", ""));
+  EXPECT_THAT(java.TakeCalls(), ElementsAre(R"(Tessory.TargetExists(currentActivity, "p", ""))"));
 }
 
 TEST_F(Plugins, TheNativePluginsGetTheirArgumentsInJavasOrder) {
   QelnAndroidNativePlugin::Instance().Share("file", "chooser", "mime");
+  QelnAndroidNativePlugin::Instance().View("file", "chooser", "mime");
   QelnAndroidGalleryPlugin::Instance().ShowGalleryFullImage("folder", 3);
-  EXPECT_THAT(java.TakeCalls(),
-              ElementsAre("AndroidNativePlugin.instance()", R"(instance.shareFile("file", "mime", "chooser"))",
-                          R"(FullImageActivity.ShowGallery("folder", 3))"));
+  QelnAndroidGalleryPlugin::Instance().ShowGalleryGrid("folder");
+  EXPECT_THAT(
+      java.TakeCalls(),
+      ElementsAre("AndroidNativePlugin.instance()", R"(instance.shareFile("file", "mime", "chooser"))",
+                  R"(instance.previewFile("file", "mime", "chooser"))", R"(FullImageActivity.ShowGallery("folder", 3))",
+                  R"(GridViewActivity.ShowGallery("folder"))"));
 }
 
 }  // namespace
