@@ -201,6 +201,35 @@ TEST_F(Caches, CleaningDeletesWhatItsFolderDoesNotIndexButNothingOutsideIt) {
   EXPECT_EQ(cache->GetCacheEntryDataAsText(url, "tag"), "content");
 }
 
+TEST_F(Caches, AnIndexCannotPointAnEntryAtAFileThatTheCacheKeepsForItself) {
+  const WebServiceItemUrl key{server.Url("/login"), {{"login", "ada"}}};
+  AddCache<WebServiceCacheFactory>("Services")->GetCacheEntry(key);
+  const Path saltFile = PersistentFolder() / "Services/Cache.xml.salt";
+  const std::string salt = ReadFile(saltFile);
+  app.Restart();
+  // As a damaged or altered index may have them.
+  const Path damaged = PersistentFolder() / "Files/Cache.xml.damaged";
+  WriteFile(damaged, "kept for a look");
+  WriteFile(PersistentFolder() / "Files/Cache.xml", fmt::format(R"(<DownloadItemCacheInfoXmlList>
+      <CacheList url="{}" tag="tag" lastAccessTimeUtc="2999-01-01T00:00:00Z" fileSize="15" filePath="Cache.xml.damaged"
+       cacheFolder="Files"/></DownloadItemCacheInfoXmlList>)",
+                                                                url));
+  WriteFile(PersistentFolder() / "Services/Cache.xml", fmt::format(R"(<WebServiceItemCacheInfoXmlList>
+      <CacheList lastAccessTimeUtc="2999-01-01T00:00:00Z" fileSize="32" filePath="Cache.xml.salt" cacheFolder="Services">
+      <webServiceUrl url="{}"><parameters fieldName="login" fieldValue="ada"/></webServiceUrl></CacheList>
+      </WebServiceItemCacheInfoXmlList>)",
+                                                                   key.mUrl));
+  cache = AddCache<DownloadCacheFactory>("Files");
+  const Ref<WebServiceCacheFactory> services = AddCache<WebServiceCacheFactory>("Services");
+  EXPECT_EQ(app.log.Count("Cache Entry naming a file that the cache keeps for itself dropped"), 2);
+  EXPECT_EQ(cache->GetCacheEntryDataAsText(url, "tag"), "");
+  EXPECT_EQ(services->GetCacheEntryDataAsText(key), "");
+  cache->ClearAllDataBaseEntry();
+  services->ClearAllDataBaseEntry();
+  EXPECT_EQ(ReadFile(damaged), "kept for a look");
+  EXPECT_EQ(ReadFile(saltFile), salt);
+}
+
 TEST_F(Caches, PoliciesEvictByAgeSizeAndCount) {
   const std::pair<std::function<void()>, std::string> cases[] = {
       {[&] { cache->maxCacheEntryCount = 2; }, "bc"},
