@@ -7,8 +7,10 @@
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/text/label.h"
 #include "support/pixels.h"
+#include "support/test_device.h"
 #include "support/test_user.h"
 #include "widgets/gallery/gallery_behaviour.h"
+#include "widgets/gallery/gallery_plugin.h"
 #include "widgets/gallery/scroll_gallery.h"
 
 namespace veltora {
@@ -124,6 +126,36 @@ TEST_F(GalleryJourney, OpensAtTheClickedPictureSwipesAndSurvivesDamagedFiles) {
   app.Find<QelnGalleryBehaviour>("Front")->ShowGalleryFromStreamingAsset("shots");
   EXPECT_TRUE(Shows(kRed, "alpha", "xx---"));
   EXPECT_FALSE(gallery->previousButton->IsInteractable());
+}
+
+TEST_F(GalleryJourney, AFolderShownWhileTheGalleryIsOpenIsListedWhenItNextOpens) {
+  const Ref<QelnGalleryBehaviour> front = app.Find<QelnGalleryBehaviour>("Front");
+  front->ShowGalleryFromStreamingAsset("shots");
+  EXPECT_TRUE(Shows(kRed, "alpha", "xx---"));
+  const Path folder = app.Home() / "other";
+  WriteFile(folder / "amber.png", Picture(kAmber));
+  front->ShowGallery(folder);
+  EXPECT_TRUE(Shows(kRed, "alpha", "xx---"));
+  gallery->Owner().SetActive(false);
+  gallery->Owner().SetActive(true);
+  EXPECT_TRUE(Shows(kAmber, "amber", "x"));
+}
+
+TEST_F(GalleryJourney, AWebBuildShowsTheFolderAsItsMapListsIt) {
+  // A page cannot list the folder on its server: the map's order is the gallery's.
+  app.Write("resources/StreamingAssetsMapData.asset.json", R"({"type": "VeltoraStreamingAssetsMap", "jsonFolder":
+      "{\"folders\": [{\"name\": \"shots\", \"files\": [\"Delta.png\", \"Delta.txt\", \"alpha.png\"]}]}"})");
+  UseTestDevice().platform = Platform::Web;
+  QelnGalleryWebGL::AutoRegister();
+  const Ref<QelnGalleryBehaviour> front =
+      SceneObject::Create("WebFront")->Add<QelnGalleryBehaviour>([&](QelnGalleryBehaviour& created) {
+        created.standaloneGallery = gallery;
+      });
+  front->SetStartGalleryIndex(1);
+  front->ShowGallery("https://example.com/build/StreamingAssets/shots");
+  EXPECT_TRUE(Shows(kRed, "alpha", "xx"));
+  user.Click("Previous");
+  EXPECT_TRUE(Shows(kBlue, "Output shaft", "xx"));
 }
 
 TEST_F(GalleryJourney, AFolderWhoseNameOnlyBeginsLikeTheDataFolderIsReadFromDisk) {

@@ -1,12 +1,14 @@
 #include <gmock/gmock.h>
 
 #include <map>
+#include <regex>
 
 #include "engine/formats/digest.h"
 #include "engine/system/folders.h"
 #include "kit/web/cache/download_cache.h"
 #include "kit/web/cache/web_service_cache.h"
 #include "support/another_copy.h"
+#include "support/faulty_peer.h"
 #include "support/test_app.h"
 #include "support/test_server.h"
 
@@ -19,8 +21,11 @@ TEST(CacheIndexTest, AValidityCheckSizesTheUpdateAndNeverDownloads) {
   TestServer server;
   TestApp app;
   const auto cache = SceneObject::Create("Cache")->Add<DownloadCacheFactory>();
+  const Object listener;
+  int finished = 0;
   const auto run = [&](bool onlyCheck) {
     const auto item = cache->Download(server.Url("/file"), "tag");
+    item->onFinishedDelegate.Add(&listener, [&] { ++finished; });
     item->onlyCheckCacheValidity = onlyCheck;
     item->Process();
     EXPECT_TRUE(app.StepUntil([&] { return item->IsDone(); }));
@@ -35,17 +40,27 @@ TEST(CacheIndexTest, AValidityCheckSizesTheUpdateAndNeverDownloads) {
   EXPECT_EQ(std::ranges::count(server.TakeRequestLines(), "GET /file"), 1);
   server.Stop();
   EXPECT_EQ(run(true), std::pair(false, 0));
-  EXPECT_THROW(cache->Download("no address", "tag")->Process(), Error);
+  EXPECT_EQ(finished, 5) << "once for each check, the one without a server too";
+  const auto unsent = cache->Download("no address", "tag");
+  EXPECT_THROW(unsent->Process(), Error);
+  EXPECT_FALSE(unsent->IsDone());
+  EXPECT_EQ(finished, 5);
 }
 
 TEST(CacheIndexTest, ACopyIsFetchedAgainOnlyWhenItsHeadContradictsIt) {
   TestServer server;
   TestApp app;
   const auto cache = SceneObject::Create("Cache")->Add<DownloadCacheFactory>();
+  const Object listener;
+  // The progress as the last report of the answer's bytes left it; none when no bytes came.
+  std::optional<float> reported;
   const auto download = [&](ServerAnswer answer, const std::string& user = "") {
     server.Answer("/file", std::move(answer));
     server.TakeRequestLines();
     const auto item = cache->Download(server.Url("/file"), "tag", user, "");
+    reported.reset();
+    item->onProgressChangedDelegate.Add(
+        &listener, [&, seen = item.get()](std::int64_t, std::int64_t) { reported = seen->Progress(); });
     item->Process();
     EXPECT_TRUE(app.StepUntil([&] { return item->IsDone(); }));
     return item;
@@ -57,6 +72,7 @@ TEST(CacheIndexTest, ACopyIsFetchedAgainOnlyWhenItsHeadContradictsIt) {
   EXPECT_FALSE(server.Requests().back().headers.contains("authorization"));
   const auto first = download({.body = "one", .headers = {{"ETag", "\"a\""}}});
   EXPECT_EQ(std::tuple(first->ServerFileSize(), first->DowloadedBytes(), first->Progress()), std::tuple(0, 0, 0.0f));
+  EXPECT_EQ(reported, 0.0f) << "the bytes are reported all the same";
 
   const std::map<std::string, std::string> late{{"ETag", "\"b\""}, {"Last-Modified", "Wed, 21 Oct 2015 07:28:00 GMT"}};
   const std::tuple<ServerAnswer, bool, const char*, float> cases[] = {
@@ -67,14 +83,159 @@ TEST(CacheIndexTest, ACopyIsFetchedAgainOnlyWhenItsHeadContradictsIt) {
       {{.body = "other", .headers = {{"ETag", "0"}}}, false, "three", 0},
       {{.body = "later", .headers = {{"ETag", "\"b\""}}}, true, "later", 0},
       {{.body = "later", .headers = late}, true, "later", 0},
-      {{.body = "later", .headers = late}, false, "later", 0}};
+      {{.body = "later", .headers = late}, false, "later", 0},
+      {{.body = "final!", .headers = {{"ETag", "0"}, {"Last-Modified", late.at("Last-Modified")}}}, true, "final!", 1},
+      // The copy's tag of "0" says nothing either.
+      {{.body = "final!", .headers = {{"ETag", "\"c\""}, {"Last-Modified", late.at("Last-Modified")}}},
+       false,
+       "final!",
+       0},
+      {{.body = "final!!", .headers = {{"ETag", "\"d\""}, {"Last-Modified", late.at("Last-Modified")}}},
+       true,
+       "final!!",
+       1},
+      // Another tag ends the questions before the length is looked at.
+      {{.body = "longer one", .headers = {{"ETag", "\"e\""}, {"Last-Modified", late.at("Last-Modified")}}},
+       true,
+       "longer one",
+       0}};
   for (const auto& [answer, fetched, text, progress] : cases) {
     const auto item = download(answer);
     EXPECT_EQ(server.TakeRequestLines().size(), fetched ? 2u : 1u) << text;
     EXPECT_EQ(item->IsFromCache(), !fetched);
     EXPECT_EQ(item->DataAsText(), text);
     EXPECT_EQ(item->Progress(), progress);
+    EXPECT_EQ(reported, fetched ? std::optional(progress) : std::nullopt) << text;
   }
+}
+
+TEST(CacheIndexTest, AnItemTellsTheStatusAndMessageOfItsDownloadAlone) {
+  TestServer server;
+  TestApp app;
+  const auto cache = SceneObject::Create("Cache")->Add<DownloadCacheFactory>();
+  const auto run = [&](bool onlyCheck = false) {
+    const auto item = cache->Download(server.Url("/file"), "tag");
+    item->onlyCheckCacheValidity = onlyCheck;
+    item->Process();
+    EXPECT_TRUE(app.StepUntil([&] { return item->IsDone(); }));
+    return std::tuple(item->StatusCode(), item->ErrorMessage(), item->HasError(), item->IsSuccess());
+  };
+  server.Answer("/file", {.status = 404, .body = "missing"});
+  EXPECT_EQ(run(), std::tuple(404, "Not Found", false, false));
+  // A check asks no download of its own.
+  EXPECT_EQ(run(true), std::tuple(-1, "Cache Does not Exist", true, false));
+  server.Serve("/file", "one");
+  EXPECT_EQ(run(), std::tuple(200, "OK", false, true));
+  EXPECT_EQ(run(), std::tuple(-1, "Cache Does not Exist", false, true)) << "confirmed by its head alone";
+  server.Stop();
+  cache->ClearAllDataBaseEntry();
+  const auto [status, message, hasError, isSuccess] = run();
+  EXPECT_EQ(std::tuple(status, hasError, isSuccess), std::tuple(-1, true, false));
+  EXPECT_THAT(message, testing::AllOf(testing::Not(testing::IsEmpty()), testing::Ne("No ErrorMessage set")));
+}
+
+TEST(CacheIndexTest, ACopyIsCurrentWhenTheServerSaysNothingAboutIt) {
+  // No tag, no length and no date, on the first answer and on the question that follows.
+  FaultyPeer peer([](FaultyPeer::Connection& client) {
+    const bool isHead = client.ReadRequest().starts_with("HEAD");
+    client.Send(HttpHead(200, {"Connection: close"}) + (isHead ? "" : "copy"));
+  });
+  TestApp app;
+  const auto download = [&] {
+    const auto item = SceneObject::Create("Cache")->Add<DownloadCacheFactory>()->Download(peer.Url("/file"), "tag");
+    item->Process();
+    EXPECT_TRUE(app.StepUntil([&] { return item->IsDone(); }));
+    return item;
+  };
+  EXPECT_EQ(download()->DataAsText(), "copy");
+  app.Restart();
+  const auto again = download();
+  EXPECT_TRUE(again->IsFromCache());
+  EXPECT_EQ(again->DataAsText(), "copy");
+  EXPECT_EQ(
+      std::ranges::count_if(peer.Received(), [](const std::string& request) { return request.starts_with("GET"); }), 1);
+}
+
+TEST(CacheIndexTest, AFirstStartWritesNoIndexUntilItSavesAndSparingAWholeTagSavesIt) {
+  TestApp app;
+  auto cache = SceneObject::Create("Cache")->Add<DownloadCacheFactory>();
+  EXPECT_TRUE(app.log.Contains("Database not found"));
+  // An entry whose download has not run is in the index, and is given a name for a file that does not exist yet.
+  const auto pending = cache->Download("https://example.org/a", "one");
+  EXPECT_TRUE(cache->HasCacheEntry("https://example.org/a", "one"));
+  const Path path = cache->GetCacheEntryFilePath("https://example.org/a", "one");
+  EXPECT_THAT(path.filename().string(), testing::MatchesRegex("[0-9a-f]{32}\\.dat"));
+  EXPECT_EQ(cache->GetCacheEntry("https://example.org/a", "one")->mFilePath, path.filename());
+  EXPECT_FALSE(FileExists(path));
+  for (const char* url : {"b", "c"}) cache->GetCacheEntry(url, "one")->WriteCache("12345");
+  EXPECT_FALSE(FileExists(cache->DataBasePath()));
+
+  EXPECT_TRUE(cache->DeleteCacheEntriesForTag("one", {"https://example.org/a", "b", "c"}));
+  EXPECT_EQ(cache->CacheEntriesSizeForTag("one"), 10);
+  EXPECT_TRUE(FileExists(cache->DataBasePath()));
+  app.Restart();
+  cache = SceneObject::Create("Cache")->Add<DownloadCacheFactory>();
+  EXPECT_TRUE(cache->HasCacheEntry("b", "one") && cache->HasCacheEntry("c", "one"));
+  EXPECT_FALSE(cache->HasCacheEntry("https://example.org/a", "one")) << "it never had a file";
+}
+
+TEST(CacheIndexTest, SizesThatAreNotKnownCountForNothing) {
+  TestApp app;
+  for (const char* name : {"gone", "empty", "five"}) {
+    WriteFile(PersistentFolder() / "Cache" / fmt::format("{}.dat", name), "12345");
+  }
+  WriteFile(PersistentFolder() / "Cache/Cache.xml", R"(<DownloadItemCacheInfoXmlList>
+      <CacheList url="gone" tag="t" lastAccessTimeUtc="2999-01-01T00:00:00Z" fileSize="-1" filePath="gone.dat" cacheFolder="Cache"/>
+      <CacheList url="empty" tag="t" lastAccessTimeUtc="2999-01-01T00:00:01Z" fileSize="0" filePath="empty.dat" cacheFolder="Cache"/>
+      <CacheList url="five" tag="t" lastAccessTimeUtc="2999-01-01T00:00:02Z" fileSize="5" filePath="five.dat" cacheFolder="Cache"/>
+      </DownloadItemCacheInfoXmlList>)");
+  const auto cache =
+      SceneObject::Create("Cache")->Add<DownloadCacheFactory>([](DownloadCacheFactory& c) { c.maxCacheSize = 5; });
+  cache->CleanDataBase();
+  EXPECT_EQ(cache->TotalCacheSize(), 5);
+  EXPECT_EQ(cache->CacheEntriesSizeForTag("t"), 5);
+  EXPECT_THAT(cache->GetTagsList(), ElementsAre("t"));
+  for (const char* url : {"gone", "empty", "five"}) EXPECT_TRUE(cache->HasCacheEntry(url, "t")) << url;
+}
+
+TEST(CacheIndexTest, BothIndexesAreWrittenInTheirStoredForm) {
+  TestApp app;
+  Clock().SetNow(std::chrono::sys_days(std::chrono::year(2024) / 3 / 9) + std::chrono::hours(14));
+  const auto files = SceneObject::Create("Files")->Add<DownloadCacheFactory>();
+  const auto tagged = files->GetCacheEntry("https://example.org/a?b=1&c=2", "t");
+  tagged->WriteCache("ab");
+  // A copy written again keeps the time of its first.
+  Clock().SetNow(Clock().Now() + std::chrono::hours(1));
+  tagged->WriteCache("abc");
+  tagged->mETag = "\"e\"";
+  files->GetCacheEntry("u", "")->WriteCache("");
+  files->SaveDataBase();
+  const auto services = SceneObject::Create("Services")->Add<WebServiceCacheFactory>([](WebServiceCacheFactory& c) {
+    c.cacheFolderSource = "Services";
+  });
+  services->GetCacheEntry({"https://example.org/login", {{"login", "ada"}}})->WriteCache("welcome");
+  services->SaveDataBase();
+  // File names and digests are made anew each time; only their form is fixed.
+  const auto read = [](const Path& index) {
+    const std::string text =
+        std::regex_replace(ReadFile(index), std::regex(R"(filePath="[0-9a-f]{32}\.dat")"), R"(filePath="NAME.dat")");
+    return std::regex_replace(text, std::regex(R"(fieldValue="[0-9a-f]{64}")"), R"(fieldValue="DIGEST")");
+  };
+  EXPECT_EQ(read(files->DataBasePath()), R"(<?xml version="1.0" encoding="utf-8"?>
+<DownloadItemCacheInfoXmlList>
+  <CacheList url="https://example.org/a?b=1&amp;c=2" tag="t" lastModifiedUtc="0001-01-01T00:00:00" lastAccessTimeUtc="2024-03-09T15:00:00Z" creationTimeUtc="2024-03-09T14:00:00Z" ETag="&quot;e&quot;" fileSize="3" filePath="NAME.dat" cacheFolder="Cache" />
+  <CacheList url="u" tag="" lastModifiedUtc="0001-01-01T00:00:00" lastAccessTimeUtc="2024-03-09T15:00:00Z" creationTimeUtc="2024-03-09T15:00:00Z" fileSize="0" filePath="NAME.dat" cacheFolder="Cache" />
+</DownloadItemCacheInfoXmlList>
+)");
+  EXPECT_EQ(read(services->DataBasePath()), R"(<?xml version="1.0" encoding="utf-8"?>
+<WebServiceItemCacheInfoXmlList>
+  <CacheList lastAccessTimeUtc="2024-03-09T15:00:00Z" creationTimeUtc="2024-03-09T15:00:00Z" fileSize="7" filePath="NAME.dat" cacheFolder="Services">
+    <webServiceUrl url="https://example.org/login">
+      <parameters fieldName="login" fieldValue="DIGEST" />
+    </webServiceUrl>
+  </CacheList>
+</WebServiceItemCacheInfoXmlList>
+)");
 }
 
 TEST(CacheIndexTest, AnIndexWrittenByAnEarlierVersionKeepsItsDatesAndTags) {
@@ -153,6 +314,19 @@ TEST(CacheIndexTest, AnswersForOneAddressStoredAtTheSameMomentKeepFilesOfTheirOw
   cache = open();
   EXPECT_EQ(cache->GetCacheEntryDataAsText(ada), "for ada");
   EXPECT_EQ(cache->GetCacheEntryDataAsText(bob), "for bob");
+}
+
+TEST(CacheIndexTest, AnAnswerIsDeletedThroughAnyEqualKey) {
+  TestApp app;
+  const auto cache = SceneObject::Create("Cache")->Add<WebServiceCacheFactory>();
+  const WebServiceItemUrl stored{"https://example.org/login", {{"login", "ada"}, {"pwd", "x"}}};
+  const auto entry = cache->GetCacheEntry(stored);
+  entry->WriteCache("welcome");
+  const Path file = entry->FullPath();
+  EXPECT_TRUE(cache->DeleteCacheEntry({"https://example.org/login", {{"pwd", "x"}, {"login", "ada"}}}));
+  EXPECT_FALSE(FileExists(file));
+  EXPECT_FALSE(cache->HasCacheEntry(stored));
+  EXPECT_FALSE(cache->DeleteCacheEntry(stored));
 }
 
 TEST(CacheIndexTest, AQueryCarriesEachValueWhole) {

@@ -56,16 +56,16 @@ TEST_F(CacheSequences, OddTextsOfAnEntryComeBackFromItsIndex) {
   EXPECT_THAT(again->GetTagsList(), ElementsAre(tag));
 }
 
-TEST_F(CacheSequences, AnEntryDeletedOrClearedWhileItsItemRunsIsNotBroughtBack) {
+TEST_F(CacheSequences, AnEntryDeletedClearedOrCleanedAwayWhileItsItemRunsIsNotBroughtBack) {
   server.Serve("/file", "one");
-  for (const bool clearAll : {false, true}) {
+  const std::function<void()> ends[] = {[&] { cache->DeleteCacheEntry(server.Url("/file"), "tag"); },
+                                        [&] { cache->ClearAllDataBaseEntry(); },
+                                        // Disabled, the cache cleans its index, where the entry has no file yet.
+                                        [&] { cache->SetEnabled(false); }};
+  for (const auto& end : ends) {
     const auto item = cache->Download(server.Url("/file"), "tag");
     item->Process();
-    if (clearAll) {
-      cache->ClearAllDataBaseEntry();
-    } else {
-      cache->DeleteCacheEntry(server.Url("/file"), "tag");
-    }
+    end();
     EXPECT_TRUE(app.StepUntil([&] { return item->IsDone(); }));
     EXPECT_TRUE(item->IsSuccess());
     EXPECT_EQ(item->DataAsText(), "one");

@@ -201,11 +201,58 @@ TEST_F(Caches, CleaningDeletesWhatItsFolderDoesNotIndexButNothingOutsideIt) {
   EXPECT_EQ(cache->GetCacheEntryDataAsText(url, "tag"), "content");
 }
 
+TEST_F(Caches, AnIndexCannotPointAnEntryAtAFileThatTheCacheKeepsForItself) {
+  const WebServiceItemUrl key{server.Url("/login"), {{"login", "ada"}}};
+  AddCache<WebServiceCacheFactory>("Services")->GetCacheEntry(key);
+  const Path saltFile = PersistentFolder() / "Services/Cache.xml.salt";
+  const std::string salt = ReadFile(saltFile);
+  app.Restart();
+  // As a damaged or altered index may have them.
+  const Path damaged = PersistentFolder() / "Files/Cache.xml.damaged";
+  WriteFile(damaged, "kept for a look");
+  WriteFile(PersistentFolder() / "Files/Cache.xml", fmt::format(R"(<DownloadItemCacheInfoXmlList>
+      <CacheList url="{}" tag="tag" lastAccessTimeUtc="2999-01-01T00:00:00Z" fileSize="15" filePath="Cache.xml.damaged"
+       cacheFolder="Files"/></DownloadItemCacheInfoXmlList>)",
+                                                                url));
+  WriteFile(PersistentFolder() / "Services/Cache.xml", fmt::format(R"(<WebServiceItemCacheInfoXmlList>
+      <CacheList lastAccessTimeUtc="2999-01-01T00:00:00Z" fileSize="32" filePath="Cache.xml.salt" cacheFolder="Services">
+      <webServiceUrl url="{}"><parameters fieldName="login" fieldValue="ada"/></webServiceUrl></CacheList>
+      </WebServiceItemCacheInfoXmlList>)",
+                                                                   key.mUrl));
+  cache = AddCache<DownloadCacheFactory>("Files");
+  const Ref<WebServiceCacheFactory> services = AddCache<WebServiceCacheFactory>("Services");
+  EXPECT_EQ(app.log.Count("Cache Entry naming a file that the cache keeps for itself dropped"), 2);
+  EXPECT_EQ(cache->GetCacheEntryDataAsText(url, "tag"), "");
+  EXPECT_EQ(services->GetCacheEntryDataAsText(key), "");
+  cache->ClearAllDataBaseEntry();
+  services->ClearAllDataBaseEntry();
+  EXPECT_EQ(ReadFile(damaged), "kept for a look");
+  EXPECT_EQ(ReadFile(saltFile), salt);
+}
+
 TEST_F(Caches, PoliciesEvictByAgeSizeAndCount) {
   const std::pair<std::function<void()>, std::string> cases[] = {
       {[&] { cache->maxCacheEntryCount = 2; }, "bc"},
+      // Reading an entry's data counts as using it.
+      {[&] {
+         cache->GetCacheEntryData("a", "tag");
+         cache->maxCacheEntryCount = 2;
+       },
+       "ac"},
       {[&] { cache->maxCacheSize = 25; }, "ab"},
       {[&] { cache->maxDaysValidity = 1; }, "c"},
+      {[&] { cache->maxDaysValidity = -1; }, "c"},
+      // Age goes first, then size from the newest end, then count from the oldest.
+      {[&] {
+         cache->maxDaysValidity = 2;
+         cache->maxCacheSize = 15;
+       },
+       "b"},
+      {[&] {
+         cache->maxCacheSize = 25;
+         cache->maxCacheEntryCount = 2;
+       },
+       "ab"},
   };
   for (const auto& [limit, kept] : cases) {
     Restart();
@@ -235,7 +282,10 @@ TEST_F(Caches, AServiceIsAlwaysAskedAndItsLastGoodAnswerServesOffline) {
   EXPECT_EQ(server.Requests().back().target, "/login?v=2&login=ada&pwd=hunter2");
 
   server.Answer("/login", {.status = 401, .body = "rejected"});
-  EXPECT_EQ(Finish(app, services->Download(key))->DataAsText(), "rejected");
+  const auto rejected = Finish(app, services->Download(key));
+  EXPECT_EQ(rejected->DataAsText(), "rejected");
+  // A stored answer counts as a success, so the caller reads the rejection in the answer itself.
+  EXPECT_TRUE(rejected->IsSuccess() && !rejected->HasError());
   server.SetFault("/", {.stall = true});
   const auto late = services->Download(key);
   late->timeoutSeconds = 0.2f;

@@ -9,6 +9,7 @@
 #include "support/recording_hosts.h"
 #include "support/scratch_folder.h"
 #include "support/test_app.h"
+#include "support/test_device.h"
 
 namespace veltora {
 namespace {
@@ -55,6 +56,60 @@ TEST(Documents, ADocumentThatTheSystemCannotOpenIsAFailureAndIsTold) {
   EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("\"CANNOT_OPEN\" cannot be shown"));
 }
 
+TEST(Documents, OnADesktopShowingAndSharingBothOpenTheFileUrl) {
+  TestApp app;
+  std::vector<std::string> opened;
+  ReplaceUrlOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  const std::tuple<Platform, std::string, std::string> cases[] = {
+      {Platform::Windows, R"(C:\docs\a b.pdf)", R"(file://C:\docs\a b.pdf)"},
+      {Platform::MacOS, "/Users/x/a b.pdf", "file:///Users/x/a%20b.pdf"},
+      {Platform::Linux, "https://example.org/a b.pdf", "https://example.org/a b.pdf"}};
+  Object caller;
+  for (const auto& [platform, path, url] : cases) {
+    UseTestDevice().platform = platform;
+    opened.clear();
+    AQelnDocumentPlugin& documents = QelnDocumentPlugin::Implementation();
+    RoutineHandle::Start(caller, documents.ShowDocument(path, "Partage", "application/pdf", nullptr));
+    RoutineHandle::Start(caller, documents.ShareDocument(path, "Partage", "application/pdf", nullptr));
+    app.Step(2);
+    EXPECT_THAT(opened, ElementsAre(url, url)) << path;
+  }
+  // What a platform lacks fails at the call, before any routine runs.
+  EXPECT_THROW(static_cast<void>(QelnDocumentPlugin::Implementation().RequestDocument("*/*", nullptr)),
+               NotImplementedError);
+  QelnDocumentIOSPlugin ios;
+  EXPECT_THROW(static_cast<void>(ios.ShowDocument("/a.pdf", "", "", nullptr)), NotImplementedError);
+  EXPECT_THROW(ios.SetPopupOver(1, 2), NotImplementedError);
+}
+
+TEST(Documents, AndroidShowsAndSharesWithTheGivenTypeOrAnyAndAnswersAFrameLater) {
+  TestApp app;
+  RecordingJava& java = RecordingJava::Install();
+  java.answers["SDK_INT"] = 23;
+  const std::string file = TemporaryFolder() / "a.pdf";
+  WriteFile(file, "pdf");
+  QelnDocumentAndroidPlugin plugin;
+  Object caller;
+  int answers = 0;
+  const auto count = [&](bool shown) { answers += shown ? 1 : 0; };
+  RoutineHandle::Start(caller, plugin.ShowDocument(file, "Partage", "", count));
+  RoutineHandle::Start(caller, plugin.ShowDocument(file, "Partage", "application/pdf", count));
+  RoutineHandle::Start(caller, plugin.ShareDocument(file, "Partage", "", count));
+  RoutineHandle::Start(caller, plugin.CanShowDocument("/missing.pdf", "", count));
+  RoutineHandle::Start(caller, plugin.CanShareDocument("/missing.pdf", "", count));
+  EXPECT_EQ(answers, 0);
+  const std::vector<std::string> calls = java.TakeCalls();
+  EXPECT_THAT(calls, testing::Contains(testing::EndsWith(R"(setDataAndType(fromFile, "*/*"))")));
+  EXPECT_THAT(calls, testing::Contains(testing::EndsWith(R"(setDataAndType(fromFile, "application/pdf"))")));
+  EXPECT_THAT(calls,
+              testing::Contains(testing::HasSubstr(fmt::format(R"(["{}"], ["*/*"], "", "", "Partage"))", file))));
+  app.Step();
+  EXPECT_EQ(answers, 5);
+}
+
 TEST(Documents, TheAndroidPickerEmptiesOnlyAFolderOfItsOwn) {
   TestApp app;
   RecordingJava& java = RecordingJava::Install();
@@ -80,7 +135,7 @@ TEST(ServerPaths, KeysResolveThroughTheTablesAmongTheResources) {
   app.Write("resources/a.asset.json", R"({"type": "ServerPathSO", "serverDbName": "main", "useReleasePath": false,
       "baseServerList": [["web", "CustomWebPath", "https://example.org/", "https://debug.example.org/"],
                          ["home", "PersistentCachePath", "/saved", ""]],
-      "serverPathList": [["data", "web", "files/"], ["both", "web", "a"], ["local", "home", "/x.txt"],
+      "serverPathList": [["data", "web", "files/"], ["both", "web", "a"], ["local", "home", "/x.txt"], ["slash", "web", "/x"],
                          ["orphan", "nowhere", "y"]]})");
   app.Write("resources/b.asset.json", R"({"type": "ServerPathSO", "serverDbName": "extra",
       "baseServerList": [["web", "CustomWebPath", "https://other.org/", ""]],
@@ -93,6 +148,7 @@ TEST(ServerPaths, KeysResolveThroughTheTablesAmongTheResources) {
   EXPECT_EQ(app.log.TakeErrors(), "");
   EXPECT_EQ(ServerPathObject{"both"}.GetPath(), "https://example.org/a");
   EXPECT_EQ(ServerPathObject{"local"}.GetPath(), PersistentFolder().string() + "/saved/x.txt");
+  EXPECT_EQ(ServerPathObject{"slash"}.GetPath(), "https://example.org//x");
   EXPECT_EQ(ServerPathObject{"only"}.GetPath(), "https://other.org/c");
   EXPECT_EQ(app.log.TakeErrors(), "Cant find path item : only\n");
   EXPECT_EQ(ServerPathObject{"orphan"}.GetPath(), "");
@@ -101,6 +157,9 @@ TEST(ServerPaths, KeysResolveThroughTheTablesAmongTheResources) {
   app.log.TakeErrors();
   const Ref<ServerPathSO> main = ServerPathSingleton::Instance()->serverPathList.at(0);
   EXPECT_EQ(main->GetPath("data", false), "https://debug.example.org/files/");
+  const ServerPathSO::ServerPathBase unknown{.pathType = static_cast<ServerPathSO::ServerPathType>(7),
+                                             .postPathRelease = "https://example.org/"};
+  EXPECT_EQ(unknown.GetPath(true), "https://example.org/");
 
   ServerPathSingleton::Instance()->Owner().Destroy();
   app.Step();
@@ -132,7 +191,8 @@ TEST(DataFolderMap, ReadsAPathPartByPartAndWithoutAMapFindsNothing) {
   for (const char* path : {"readme.txt", "/readme.txt", "x:y/z.png", "/Gallery//a.png"}) {
     EXPECT_TRUE(VeltoraStreamingAssetsMap::FileExits(path)) << path;
   }
-  for (const char* path : {"", "Gallery/", "Gallery", "a.png", "Gallery/../readme.txt", "Gallery/a.png/"}) {
+  for (const char* path :
+       {"", "Gallery/", "Gallery", "a.png", "Gallery/../readme.txt", "Gallery/a.png/", "Gallery/A.png"}) {
     EXPECT_FALSE(VeltoraStreamingAssetsMap::FileExits(path)) << path;
   }
   EXPECT_FALSE(VeltoraStreamingAssetsMap::FolderExits("Gallery/.."));

@@ -24,6 +24,8 @@ class Plugins : public Test {
 };
 
 TEST_F(Plugins, OnlyAHigherPriorityTakesOver) {
+  EXPECT_THROW(Links::Implementation().Open("x"), NotImplementedError);
+  EXPECT_EQ(Links::Find<VeltoraWebLinkScenix>(), nullptr);
   const auto first = std::make_shared<VeltoraWebLinkScenix>();
   const auto second = std::make_shared<VeltoraWebLinkScenix>();
   Links::Register(first, 0);
@@ -38,6 +40,16 @@ TEST_F(Plugins, OnlyAHigherPriorityTakesOver) {
   Links::Unregister(first);
   Links::Unregister(second);
   EXPECT_THROW(Links::Implementation().Open("x"), NotImplementedError);
+
+  // Of the highest that remain, the earliest registered takes over.
+  const auto a = std::make_shared<VeltoraWebLinkScenix>();
+  const auto b = std::make_shared<VeltoraWebLinkScenix>();
+  const auto c = std::make_shared<VeltoraWebLinkScenix>();
+  Links::Register(a, 5);
+  Links::Register(b, 5);
+  Links::Register(c, 10);
+  Links::Unregister(c);
+  EXPECT_EQ(&Links::Implementation(), a.get());
 }
 
 TEST_F(Plugins, LinksGoToTheSystemOrToThePageAsAString) {
@@ -74,7 +86,12 @@ TEST_F(Plugins, SharingLeavesOutMissingFilesAndRefusesToShareNothing) {
   const std::string file = folder / "a.pdf";
   Tessory::Instance().AddFile(file).Share();
   EXPECT_THAT(log.TakeErrors(), HasSubstr("File does not exist"));
+  EXPECT_TRUE(log.Contains("Share Error: attempting to share nothing!"));
   EXPECT_THAT(java.TakeCalls(), IsEmpty());
+  // A subject is something to share.
+  Tessory::Instance().SetSubject("s").Share();
+  EXPECT_THAT(java.TakeCalls(), ElementsAre(R"(Tessory.Share(currentActivity, "", "", [], [], "s", "", ""))"));
+  Tessory::Instance().Reset();
 
   WriteFile(file, "pdf");
   Tessory::Instance()
@@ -109,14 +126,27 @@ TEST_F(Plugins, AShareTargetNeedsBothNames) {
     EXPECT_EQ(Tessory::FindTarget(package, activity, ".*"), answer == "p>c");
     EXPECT_EQ(package + activity, answer == "p>c" ? "pc" : "");
   }
+  java.TakeCalls();
+  // Without a package there is nothing to ask.
+  std::string package = "old", activity = "old";
+  EXPECT_FALSE(Tessory::FindTarget(package, activity, ""));
+  EXPECT_EQ(package + activity, "");
+  java.answers["TargetExists"] = true;
+  EXPECT_FALSE(Tessory::TargetExists("", "c"));
+  EXPECT_TRUE(Tessory::TargetExists("p", ""));
+  EXPECT_THAT(java.TakeCalls(), ElementsAre(R"(Tessory.TargetExists(currentActivity, "p", ""))"));
 }
 
 TEST_F(Plugins, TheNativePluginsGetTheirArgumentsInJavasOrder) {
   QelnAndroidNativePlugin::Instance().Share("file", "chooser", "mime");
+  QelnAndroidNativePlugin::Instance().View("file", "chooser", "mime");
   QelnAndroidGalleryPlugin::Instance().ShowGalleryFullImage("folder", 3);
-  EXPECT_THAT(java.TakeCalls(),
-              ElementsAre("AndroidNativePlugin.instance()", R"(instance.shareFile("file", "mime", "chooser"))",
-                          R"(FullImageActivity.ShowGallery("folder", 3))"));
+  QelnAndroidGalleryPlugin::Instance().ShowGalleryGrid("folder");
+  EXPECT_THAT(
+      java.TakeCalls(),
+      ElementsAre("AndroidNativePlugin.instance()", R"(instance.shareFile("file", "mime", "chooser"))",
+                  R"(instance.previewFile("file", "mime", "chooser"))", R"(FullImageActivity.ShowGallery("folder", 3))",
+                  R"(GridViewActivity.ShowGallery("folder"))"));
 }
 
 }  // namespace

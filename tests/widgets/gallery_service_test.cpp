@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 
+#include "engine/system/folders.h"
 #include "engine/system/url_opener.h"
 #include "support/recording_hosts.h"
 #include "support/test_app.h"
 #include "support/test_device.h"
 #include "widgets/gallery/gallery_behaviour.h"
+#include "widgets/gallery/gallery_files.h"
 #include "widgets/gallery/gallery_plugin.h"
 #include "widgets/gallery/scroll_gallery.h"
 
@@ -37,16 +39,48 @@ class GalleryServiceTest : public testing::Test {
 };
 
 TEST_F(GalleryServiceTest, WithoutALiveGalleryTheFolderIsOpenedOutside) {
+  for (const Platform platform : {Platform::Linux, Platform::Web}) {
+    app.Restart();
+    std::vector<std::string> opened;
+    ReplaceUrlOpener([&](const std::string& url) {
+      opened.push_back(url);
+      return true;
+    });
+    const Ref<QelnGalleryBehaviour> front = LoadFront(platform);
+    front->ShowGridGallery("/pictures/inside");
+    gallery->Owner().DestroyNow();
+    front->ShowGallery("/pictures/outside");
+    EXPECT_THAT(opened, ElementsAre("/pictures/outside"));
+  }
+}
+
+TEST_F(GalleryServiceTest, IOSShowsNothingAndKeepsItsStartIndexForTheNextShow) {
   std::vector<std::string> opened;
   ReplaceUrlOpener([&](const std::string& url) {
     opened.push_back(url);
     return true;
   });
+  const Ref<QelnGalleryBehaviour> front = LoadFront(Platform::IOS);
+  front->SetStartGalleryIndex(3);
+  front->ShowGallery("/pictures");
+  front->ShowGridGallery("/pictures");
+  const QelnGalleryIOS* const ios = QelnGalleryPlugin::Find<QelnGalleryIOS>();
+  ASSERT_NE(ios, nullptr);
+  EXPECT_EQ(ios->StartGalleryIndex(), 3);
+  EXPECT_THAT(opened, testing::IsEmpty());
+  EXPECT_EQ(gallery->basePath, "");
+}
+
+TEST_F(GalleryServiceTest, APictureOfTheDataFolderStartsItsFolderWhereTheSortedListHasIt) {
+  app.Write("resources/StreamingAssetsMapData.asset.json", R"({"type": "VeltoraStreamingAssetsMap", "jsonFolder":
+      "{\"files\": [\"b.png\", \"a.png\", \"b.txt\"], \"folders\": [{\"name\": \"shots\", \"files\": [\"x.png\"]}]}"})");
   const Ref<QelnGalleryBehaviour> front = LoadFront(Platform::Linux);
-  front->ShowGridGallery("/pictures/inside");
-  gallery->Owner().DestroyNow();
-  front->ShowGallery("/pictures/outside");
-  EXPECT_THAT(opened, ElementsAre("/pictures/outside"));
+  front->ShowGalleryAndStartAtFileFromStreamingAsset("b.png");
+  EXPECT_EQ(gallery->startIndex, 1);
+  EXPECT_EQ(RelativeToDataFolder(gallery->basePath), "") << gallery->basePath;
+  front->ShowGalleryAndStartAtFileFromStreamingAsset("shots/missing.png");
+  EXPECT_EQ(gallery->startIndex, 0);
+  EXPECT_EQ(gallery->basePath, (DataFolder() / "shots").string());
 }
 
 TEST_F(GalleryServiceTest, ADesktopStartIndexServesOneShow) {
@@ -71,6 +105,8 @@ TEST_F(GalleryServiceTest, TheWebListsTheFolderFromTheMapOrKeepsItsList) {
   ASSERT_EQ(gallery->itemsInfoList.size(), 2);
   EXPECT_EQ(gallery->itemsInfoList[0].imagePath, "shots/B.png");
   EXPECT_EQ(gallery->itemsInfoList[1].imagePath, "shots/a.jpg");
+  front->ShowGallery("https://example.com/StreamingAssets/missing");
+  EXPECT_TRUE(gallery->itemsInfoList.empty());
   front->ShowGallery("https://example.com/StreamingAssets");
   EXPECT_TRUE(gallery->itemsInfoList.empty());
 }

@@ -161,15 +161,29 @@ CacheEntries CacheFactory::OpenDataBase() const {
   }
   if (!read && !hasIndex) LogInfo("Database not found");
   CacheEntries entries = std::move(read).value_or(CacheEntries());
-  const std::string folder = NormalisedFolder(Folder());
-  const std::string index = Normalised(path);
+  const std::unordered_set<std::string> ownFiles = OwnFileNames();
   std::erase_if(entries, [&](const std::shared_ptr<CacheEntry>& entry) {
-    const std::string file = Normalised(entry->FullPath());
-    if (file.starts_with(folder) && file != index) return false;
-    LogWarning("Cache Entry outside the cache folder dropped for Url : {}", entry->Url());
-    return true;
+    const std::optional<std::string_view> forbidden = ForbiddenFile(*entry, ownFiles);
+    if (forbidden) LogWarning("Cache Entry {} dropped for Url : {}", *forbidden, entry->Url());
+    return forbidden.has_value();
   });
   return entries;
+}
+
+std::unordered_set<std::string> CacheFactory::OwnFileNames() const {
+  std::unordered_set<std::string> names{Normalised(DataBasePath()), Normalised(PreviousDataBasePath()),
+                                        Normalised(Path(DataBasePath()) += ".damaged")};
+  for (const Path& own : OwnFiles()) names.insert(Normalised(own));
+  return names;
+}
+
+std::optional<std::string_view> CacheFactory::ForbiddenFile(const CacheEntry& entry,
+                                                            const std::unordered_set<std::string>& ownFiles) const {
+  const std::string file = Normalised(entry.FullPath());
+  if (!file.starts_with(NormalisedFolder(Folder()))) return "outside the cache folder";
+  // Reading, writing or deleting such an entry's file would hand out, overwrite or lose what the cache keeps there.
+  if (ownFiles.contains(file)) return "naming a file that the cache keeps for itself";
+  return std::nullopt;
 }
 
 void CacheFactory::AdoptSavedEntries() {
@@ -181,10 +195,9 @@ void CacheFactory::AdoptSavedEntries() {
   } catch (const Error& error) {
     LogWarning("The cache's index saved by another copy of the program cannot be read: {}", error.what());
   }
-  const std::string folder = NormalisedFolder(Folder());
+  const std::unordered_set<std::string> ownFiles = OwnFileNames();
   for (auto& entry : saved.value_or(CacheEntries())) {
-    if (lookup_.contains(entry->LookupKey()) || !Normalised(entry->FullPath()).starts_with(folder)) continue;
-    if (Normalised(entry->FullPath()) == Normalised(path) || !entry->IsCacheExits()) continue;
+    if (lookup_.contains(entry->LookupKey()) || ForbiddenFile(*entry, ownFiles) || !entry->IsCacheExits()) continue;
     LogInfo("Cache Entry saved by another copy of the program taken in for Url : {}", entry->Url());
     AddEntry(std::move(entry));
   }
@@ -326,9 +339,7 @@ void CacheFactory::DeleteUnknownFiles() {
     return;
   }
 
-  std::unordered_set<std::string> known{Normalised(DataBasePath()), Normalised(PreviousDataBasePath()),
-                                        Normalised(Path(DataBasePath()) += ".damaged")};
-  for (const Path& own : OwnFiles()) known.insert(Normalised(own));
+  std::unordered_set<std::string> known = OwnFileNames();
   for (const auto& entry : entries_) known.insert(Normalised(entry->FullPath()));
   // The drafts of an index that a crash left behind go too; those being written stay.
   RemoveAbandonedDrafts(folder, Depth::Top);

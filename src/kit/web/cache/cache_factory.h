@@ -2,6 +2,7 @@
 
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/scene/component.h"
@@ -86,6 +87,11 @@ class CacheFactory : public Component {
   /// Takes in the entries that another copy of the program has saved since this one last wrote or read the index, and
   /// whose files are there. Those this one holds under the same key stay as they are.
   void AdoptSavedEntries();
+  /// The index, its copies and `OwnFiles`, as normalised paths.
+  std::unordered_set<std::string> OwnFileNames() const;
+  /// Why an entry read from an index may not be kept: its file lies outside the folder, or is one of `ownFiles`.
+  std::optional<std::string_view> ForbiddenFile(const CacheEntry& entry,
+                                                const std::unordered_set<std::string>& ownFiles) const;
   /// Takes entries out of the index and leaves their files alone.
   CacheEntries TakeEntries(FunctionRef<bool(const CacheEntry&)> isTaken);
 
