@@ -541,7 +541,7 @@ TEST(MapMarkers, AClickedMarkerIsCentredAndTakesItsMovedPanelWithItWhenDestroyed
   EXPECT_FALSE(panel);
 }
 
-TEST(MapMarkers, KeepTheirSizeOnTheScreenAndTheirMovedPanelBesideThemAtEveryZoom) {
+TEST(MapMarkers, KeepTheirSizeOnTheScreenAndTheirMovedPanelBesideThemAtEveryZoomAndCloseItWhenSwitchedOff) {
   TestApp app;
   app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
     {"name": "Zoom", "components": {"Rectangle": {"sizeDelta": [1000, 1000]},
@@ -549,7 +549,8 @@ TEST(MapMarkers, KeepTheirSizeOnTheScreenAndTheirMovedPanelBesideThemAtEveryZoom
       {"name": "Panels", "components": {"Rectangle": {}, "ToggleGroup": {}}},
       {"name": "Layer", "components": {"Rectangle": {}, "UiGpsMapOsmLayer": {}}, "children": [
         {"name": "Marker", "position": [100, 0, 0],
-         "components": {"Rectangle": {"sizeDelta": [24, 24]}, "UiGpsMapOsmLayerItem": {"targetInfoPanel": "./Panel"}},
+         "components": {"Rectangle": {"sizeDelta": [24, 24]}, "Toggle": {},
+                        "UiGpsMapOsmLayerItem": {"targetInfoPanel": "./Panel", "toggle": ".:Toggle"}},
          "children": [{"name": "Panel", "position": [0, 40, 0], "components": {"Rectangle": {}}}]}]}]}]}])");
   app.Step(2);
   const Ref<UiGpsMapOsmLayerItem> marker = app.Find<UiGpsMapOsmLayerItem>("Screen/Zoom/Layer/Marker");
@@ -565,6 +566,13 @@ TEST(MapMarkers, KeepTheirSizeOnTheScreenAndTheirMovedPanelBesideThemAtEveryZoom
     const Vec3 beside = marker->Owner().PointToWorld({0, 40, 0});
     EXPECT_NEAR(glm::distance(panel->Position(), beside), 0, 1e-3f) << zoom;
   }
+
+  // Switched off while its panel is open, it closes the panel.
+  const Ref<Toggle> toggle = app.Find<Toggle>("Screen/Zoom/Layer/Marker");
+  toggle->SetIsOn(true);
+  marker->Owner().SetActive(false);
+  EXPECT_FALSE(toggle->IsOn());
+  EXPECT_FALSE(panel->IsActiveSelf());
 }
 
 TEST(MapMarkers, ShowTagsThroughTheirReplacementsOrSubstitutesAndColourThemselvesByATagsValue) {
@@ -642,6 +650,14 @@ TEST(MapMarkers, HideThoseThatCrowdAShownOne) {
   layer->OnItemClick(field.markers[1]->Get<UiGpsMapOsmLayerItem>());
   field.app.Find<UiZoomRect>("Screen/Zoom")->SetZoomClamped(0.75f);  // About 67 units.
   EXPECT_EQ(field.Shown(), "ABD");
+  // 60 / 0.75 x 0.5 ^ 0.25 is 67.27 units.
+  const auto probe = [&](float x) {
+    const Ref<SceneObject> marker = SceneObject::Create("Probe", &layer->Owner());
+    marker->SetLocalPosition({x, 0, 0});
+    return marker->Add<UiGpsMapOsmLayerItem>();
+  };
+  EXPECT_TRUE(layer->ItemOverlap(*probe(0), *probe(67.2f)));
+  EXPECT_FALSE(layer->ItemOverlap(*probe(0), *probe(67.4f)));
   field.app.Find<UiZoomRect>("Screen/Zoom")->SetZoomClamped(0.5f);
   EXPECT_EQ(field.Shown(), "BD");
   field.app.Find<UiZoomRect>("Screen/Zoom")->SetZoomClamped(1);

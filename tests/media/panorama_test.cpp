@@ -526,11 +526,12 @@ TEST_F(CubePanorama, ALoadFromTheCachesShowsNoIndicatorAndStillFadesIn) {
   EXPECT_THAT(sudden.alphas, testing::Each(testing::AnyOf(0.0f, 1.0f))) << "Opaque at the first step of the fade";
 }
 
-TEST_F(CubePanorama, TheCubeTurnsByItsOffsetWithoutItsPointsAndASetWithoutPointsTakesThemAway) {
+TEST_F(CubePanorama, ASetOpensAsItsSettingsSayTurningTheCubeWithoutItsPointsAndASetWithoutPointsTakesThemAway) {
   app.Write("resources/Point.template.json",
             R"({"name": "Point", "children": [{"name": "Marker", "components": {"Canvas": {"mode": "World"},
                   "Rectangle": {"size": [10, 10]}}, "children": [{"name": "Text", "components": {"Rectangle": {}, "Label": {}}}]}]})");
-  app.Write("data/360/Hall.Day/info.json", R"({"startOffset": {"y": 90}, "pointsOfInterest": [
+  app.Write("data/360/Hall.Day/info.json", R"({"startOffset": {"x": 20, "y": 90}, "limitXAxis": true, "xAxisMin": -60,
+    "xAxisMax": 60, "loopXAxis": false, "pointsOfInterest": [
     {"poiResourcePath": "Point", "linkType": 4, "link": "Lift", "position": {"x": 0, "y": 0}, "distance": 2}]})");
   app.Restart();
   app.Load(kScene);
@@ -538,6 +539,12 @@ TEST_F(CubePanorama, TheCubeTurnsByItsOffsetWithoutItsPointsAndASetWithoutPoints
   loader->poiState = true;
   loader->SetCurrent360("360/Hall");
   Settle(*loader);
+  const Ref<CameraLookBehaviour> look = app.Find<CameraLookBehaviour>("Eye");
+  EXPECT_EQ(look->horizontalLimit, RangeFloat(-60, 60));
+  EXPECT_FALSE(look->continusXAxisRotation);
+  look->currentRotation = {30, 10};
+  look->RestoreStartPosition();
+  EXPECT_EQ(look->currentRotation, Vec2(0, -20)) << "It opens 20 degrees above the horizon, and starts there again";
   const Vec3 ahead = loader->BackView()->Owner().Forward();
   EXPECT_NEAR(ahead.x, 1, 1e-5f) << "A quarter turn to the right";
   EXPECT_NEAR(ahead.z, 0, 1e-5f);
