@@ -73,6 +73,16 @@ class CubePanorama : public testing::Test {
     Settle(*loader);
     return loader;
   }
+  /// Opens a set with its points of interest, once the templates and settings just written are read.
+  Ref<App360Loader> OpenWithPoints(const std::string& value) {
+    app.Restart();
+    app.Load(kScene);
+    const Ref<App360Loader> loader = app.Find<App360Loader>("Viewer");
+    loader->poiState = true;
+    loader->SetCurrent360(value);
+    Settle(*loader);
+    return loader;
+  }
   void Settle(App360Loader& loader) {
     EXPECT_TRUE(app.StepUntil([&] { return !loader.IsLoading(); }));
     app.Step(2);
@@ -404,13 +414,8 @@ TEST_F(CubePanorama, ADocumentPointCannotLeaveTheDataFolder) {
   app.Write("data/360/Hall.Day/info.json", R"({"pointsOfInterest": [
     {"poiResourcePath": "Point", "linkType": 2, "link": "../../secrets.pdf", "position": {"x": 0, "y": 0}, "distance": 1},
     {"poiResourcePath": "Point", "linkType": 3, "link": "360/Hall.Night", "position": {"x": 0, "y": 90}, "distance": 1}]})");
-  app.Restart();
-  app.Load(kScene);
-  const Ref<App360Loader> loader = app.Find<App360Loader>("Viewer");
-  loader->poiState = true;
+  const Ref<App360Loader> loader = OpenWithPoints("360/Hall");
   loader->Owner().Add<QelnDocumentBehaviour>();
-  loader->SetCurrent360("360/Hall");
-  Settle(*loader);
   ASSERT_EQ(loader->displayedPoi.size(), 2u);
   EXPECT_NEAR(loader->displayedPoi[1]->Child(0).Position().x, 1, 1e-4f) << "A quarter turn to the right";
 
@@ -430,12 +435,7 @@ TEST_F(CubePanorama, APointTakesNoLabelOrButtonThatItsTemplateHides) {
   app.Write("data/360/Hall.Day/info.json", R"({"pointsOfInterest": [
     {"poiResourcePath": "Point", "linkType": 4, "link": "Lift", "distance": 1},
     {"poiResourcePath": "Point", "linkType": 3, "link": "360/Yard", "distance": 1}]})");
-  app.Restart();
-  app.Load(kScene);
-  const Ref<App360Loader> loader = app.Find<App360Loader>("Viewer");
-  loader->poiState = true;
-  loader->SetCurrent360("360/Hall");
-  Settle(*loader);
+  const Ref<App360Loader> loader = OpenWithPoints("360/Hall");
   ASSERT_EQ(loader->displayedPoi.size(), 2u);
   const auto hidden = [&](int point) { return loader->displayedPoi[point]->Child(0).FindChild("Hidden"); };
   EXPECT_EQ(hidden(0)->Get<Label>()->Text(), "kept");
@@ -533,12 +533,7 @@ TEST_F(CubePanorama, ASetOpensAsItsSettingsSayTurningTheCubeWithoutItsPointsAndA
   app.Write("data/360/Hall.Day/info.json", R"({"startOffset": {"x": 20, "y": 90}, "limitXAxis": true, "xAxisMin": -60,
     "xAxisMax": 60, "loopXAxis": false, "pointsOfInterest": [
     {"poiResourcePath": "Point", "linkType": 4, "link": "Lift", "position": {"x": 0, "y": 0}, "distance": 2}]})");
-  app.Restart();
-  app.Load(kScene);
-  const Ref<App360Loader> loader = app.Find<App360Loader>("Viewer");
-  loader->poiState = true;
-  loader->SetCurrent360("360/Hall");
-  Settle(*loader);
+  const Ref<App360Loader> loader = OpenWithPoints("360/Hall");
   const Ref<CameraLookBehaviour> look = app.Find<CameraLookBehaviour>("Eye");
   EXPECT_EQ(look->horizontalLimit, RangeFloat(-60, 60));
   EXPECT_FALSE(look->continusXAxisRotation);
