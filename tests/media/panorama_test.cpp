@@ -517,8 +517,9 @@ TEST_F(CubePanorama, ALoadFromTheCachesShowsNoIndicatorAndStillFadesIn) {
   open("Hall.Day");
   const Seen cached = open("Yard");
   EXPECT_FALSE(cached.indicator);
-  // Half a second at sixty frames a second, from transparent, through half way.
-  EXPECT_THAT(cached.alphas.size(), testing::AllOf(testing::Ge(30u), testing::Le(33u)));
+  // A frame after the faces, then half a second at sixty frames a second from transparent, through half way, and
+  // the frame that finds it opaque.
+  EXPECT_EQ(cached.alphas.size(), 32u);
   EXPECT_THAT(cached.alphas, testing::Contains(testing::FloatNear(0.5f, 0.04f)));
 
   loader->FrontView()->fadeTime = 0;
