@@ -309,10 +309,13 @@ TEST_F(GpsMapTest, ClearedLayersWriteNoDataAndAnUnnamedLayerReadsBackItsOwn) {
 }
 
 TEST_F(GpsMapTest, CommandButtonsShowWhileTheirLayersHoldData) {
-  // The setup point stands in for a button here.
+  // The setup point stands in for a button here. The layers' own points are no data of the map's.
   app.Write("marker.template.json", kMarker);
-  app.Load(Town({"Food", "Parks"}, R"(, "commandBtn": "#NW")"));
+  app.Write("points.json", R"([{"title": "Old Mill", "coordGPS": [46.5, 2.495]}])");
+  app.Load(Town({"Food", "Parks"}, R"(, "commandBtn": "#NW", "customGpsNodeText": "@points.json")"));
   const Ref<UiGpsMap> map = app.Find<UiGpsMap>("Screen/Zoom/Map");
+  ASSERT_TRUE(app.StepUntil([&] { return map->IsInit(); }));
+  ASSERT_FALSE(app.Find<UiGpsMapOsmLayer>("Screen/Zoom/Map/FoodLayer")->Items().empty());
   map->SetCommandButtons();
   EXPECT_FALSE(app.Find("Screen/Zoom/Map/NW")->IsActiveSelf());
   map->ParsePoiJson(R"({"Food": {}, "Parks": {"nodes": [{"id": "1", "lat": "46.5", "lon": "2.5"}]}})");
@@ -538,6 +541,40 @@ TEST(MapMarkers, AClickedMarkerIsCentredAndTakesItsMovedPanelWithItWhenDestroyed
   EXPECT_FALSE(panel);
 }
 
+TEST(MapMarkers, KeepTheirSizeOnTheScreenAndTheirMovedPanelBesideThemAtEveryZoomAndCloseItWhenSwitchedOff) {
+  TestApp app;
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Zoom", "components": {"Rectangle": {"sizeDelta": [1000, 1000]},
+       "UiZoomRect": {"startSize": 0.5, "minSize": 0.5, "maxSize": 1}}, "children": [
+      {"name": "Panels", "components": {"Rectangle": {}, "ToggleGroup": {}}},
+      {"name": "Layer", "components": {"Rectangle": {}, "UiGpsMapOsmLayer": {}}, "children": [
+        {"name": "Marker", "position": [100, 0, 0],
+         "components": {"Rectangle": {"sizeDelta": [24, 24]}, "Toggle": {},
+                        "UiGpsMapOsmLayerItem": {"targetInfoPanel": "./Panel", "toggle": ".:Toggle"}},
+         "children": [{"name": "Panel", "position": [0, 40, 0], "components": {"Rectangle": {}}}]}]}]}]}])");
+  app.Step(2);
+  const Ref<UiGpsMapOsmLayerItem> marker = app.Find<UiGpsMapOsmLayerItem>("Screen/Zoom/Layer/Marker");
+  const Ref<SceneObject> panel = app.Find("Screen/Zoom/Layer/Marker/Panel");
+  marker->Init({}, app.Find<UiGpsMapOsmLayer>("Screen/Zoom/Layer"), app.Find<ToggleGroup>("Screen/Zoom/Panels"));
+  EXPECT_EQ(marker->Owner().LocalScale(), Vec3(2, 2, 1)) << "Twice its size at half the zoom";
+  marker->OnClick({});
+  ASSERT_EQ(panel->Parent(), app.Find("Screen/Zoom/Panels"));
+  for (const float zoom : {0.5f, 1.0f, 0.75f}) {
+    app.Find<UiZoomRect>("Screen/Zoom")->SetZoomClamped(zoom);
+    EXPECT_EQ(marker->Owner().LocalScale(), Vec3(1 / zoom, 1 / zoom, 1)) << zoom;
+    EXPECT_EQ(panel->LocalScale(), Vec3(1 / zoom, 1 / zoom, 1)) << zoom;
+    const Vec3 beside = marker->Owner().PointToWorld({0, 40, 0});
+    EXPECT_NEAR(glm::distance(panel->Position(), beside), 0, 1e-3f) << zoom;
+  }
+
+  // Switched off while its panel is open, it closes the panel.
+  const Ref<Toggle> toggle = app.Find<Toggle>("Screen/Zoom/Layer/Marker");
+  toggle->SetIsOn(true);
+  marker->Owner().SetActive(false);
+  EXPECT_FALSE(toggle->IsOn());
+  EXPECT_FALSE(panel->IsActiveSelf());
+}
+
 TEST(MapMarkers, ShowTagsThroughTheirReplacementsOrSubstitutesAndColourThemselvesByATagsValue) {
   TestApp app;
   app.Load(R"json([{"name": "Marker", "components": {"Rectangle": {}, "UiGpsMapOsmLayerItem": {
@@ -613,6 +650,14 @@ TEST(MapMarkers, HideThoseThatCrowdAShownOne) {
   layer->OnItemClick(field.markers[1]->Get<UiGpsMapOsmLayerItem>());
   field.app.Find<UiZoomRect>("Screen/Zoom")->SetZoomClamped(0.75f);  // About 67 units.
   EXPECT_EQ(field.Shown(), "ABD");
+  // 60 / 0.75 x 0.5 ^ 0.25 is 67.27 units.
+  const auto probe = [&](float x) {
+    const Ref<SceneObject> marker = SceneObject::Create("Probe", &layer->Owner());
+    marker->SetLocalPosition({x, 0, 0});
+    return marker->Add<UiGpsMapOsmLayerItem>();
+  };
+  EXPECT_TRUE(layer->ItemOverlap(*probe(0), *probe(67.2f)));
+  EXPECT_FALSE(layer->ItemOverlap(*probe(0), *probe(67.4f)));
   field.app.Find<UiZoomRect>("Screen/Zoom")->SetZoomClamped(0.5f);
   EXPECT_EQ(field.Shown(), "BD");
   field.app.Find<UiZoomRect>("Screen/Zoom")->SetZoomClamped(1);

@@ -14,8 +14,10 @@
 #include "engine/ui/text/label.h"
 #include "media/galleries/folder_galleries.h"
 #include "media/galleries/gallery_lists.h"
+#include "media/panoramas/panorama_loader.h"
 #include "media/video/video_panel.h"
 #include "support/test_app.h"
+#include "widgets/gallery/scroll_gallery.h"
 
 namespace veltora {
 namespace {
@@ -67,6 +69,19 @@ TEST_F(FolderGallery, MakesOneItemPerPictureInDictionaryOrder) {
   ASSERT_TRUE(app.StepUntil([&] { return gallery->IsInit(); }));
   EXPECT_THAT(Names(gallery->Items()), ElementsAre("Item_0_a.TIF", "Item_1_b.jpg", "Item_2_C.png"));
   EXPECT_EQ(gallery->Items()[1]->FindChild("Caption")->Get<RichLabel>()->Text(), "b");
+}
+
+TEST_F(FolderGallery, MakesItsItemsOverSeveralFramesWithinItsBudget) {
+  // Frames of a sixtieth of a second against a budget of a fortieth: two items a frame.
+  gallery->fpsRate = 40;
+  std::vector<std::size_t> made;
+  std::size_t before = 0;
+  ASSERT_TRUE(app.StepUntil([&] {
+    if (gallery->Items().size() != before) made.push_back(gallery->Items().size() - before);
+    before = gallery->Items().size();
+    return gallery->IsInit();
+  }));
+  EXPECT_THAT(made, ElementsAre(2, 1));
 }
 
 // As content writes it, in the middle of a population or after it.
@@ -217,6 +232,37 @@ TEST(FolderGalleries, TheHigherPriorityFillsFirstAndClicksOpenTheFullSizeCounter
   EXPECT_TRUE(app.log.Contains("dInfo NULL"));
 }
 
+TEST(FolderGalleries, AFolderWithoutPicturesStillEndsAndAnItemWithoutAPictureStillTakesItsTurn) {
+  TestApp app;
+  for (const char* name : {"a.png", "b.png"}) app.Write(std::string("data/thumbs/") + name, Picture());
+  app.Write("bare.template.json", R"({"name": "Bare", "components": {"Rectangle": {}, "GalerieItemPdf": {}}})");
+  app.Write("shown.template.json",
+            R"({"name": "Shown", "components": {"Rectangle": {}, "Image": {}, "GalerieItemPdf": {"image": "."}}})");
+  const Json tree = Json::Object(
+      {{"folders", Json::Array({Json::Object({{"name", "thumbs"}, {"files", Json::Array({"a.png", "b.png"})}})})}});
+  app.Write("resources/StreamingAssetsMapData.asset.json",
+            Json::Object({{"type", "VeltoraStreamingAssetsMap"}, {"jsonFolder", tree.Write()}}).Write());
+  app.Restart();
+  // The empty gallery and the one without pictures go first: each must make way for the last.
+  app.Load(R"([{"name": "Canvas", "components": {"Canvas": {}}, "children": [
+    {"name": "Empty", "components": {"Rectangle": {}, "GalerieGenerator": {"itemsLD": "missing", "itemPrefab": "@shown",
+                                                                         "itemParent": ".", "priority": 9}}},
+    {"name": "Bare", "components": {"Rectangle": {}, "GalerieGenerator": {"itemsLD": "thumbs", "itemPrefab": "@bare",
+                                                                        "itemParent": ".", "priority": 5}}},
+    {"name": "Shown", "components": {"Rectangle": {}, "GalerieGenerator": {"itemsLD": "thumbs", "itemPrefab": "@shown",
+                                                                         "itemParent": ".", "priority": 1}}}]}])");
+  const auto loaded = [&](const char* name) {
+    const Ref<GalerieGenerator> gallery = app.Find<GalerieGenerator>(std::string("Canvas/") + name);
+    return gallery->IsInit() && std::ranges::all_of(gallery->Items(), [](const Ref<SceneObject>& item) {
+             return item->Get<AGalerieItem>()->IsLoaded();
+           });
+  };
+  ASSERT_TRUE(app.StepUntil([&] { return loaded("Empty") && loaded("Bare") && loaded("Shown"); }));
+  EXPECT_TRUE(app.Find<GalerieGenerator>("Canvas/Empty")->Items().empty());
+  EXPECT_EQ(app.Find<GalerieGenerator>("Canvas/Bare")->Items().size(), 2u);
+  EXPECT_EQ(app.Find<GalerieGenerator>("Canvas/Shown")->Items().size(), 2u);
+}
+
 TEST(GalleryLists, SortPicturesByNameAndShowLegendsOnlyWhereThereAreSome) {
   TestApp app;
   for (const char* name : {"b", "C", "a", "Pano_Main_Hall", "Pano_Roof"})
@@ -231,11 +277,14 @@ TEST(GalleryLists, SortPicturesByNameAndShowLegendsOnlyWhereThereAreSome) {
   app.Restart();
   app.Load(R"([{"name": "Canvas", "components": {"Canvas": {}}, "children": [
     {"name": "Pictures", "components": {"Rectangle": {}, "GalerieListGenerator": {"model": "@picture", "parentNode": ".",
-                                        "sprites": ["@b", "@C", "@a"]}}},
+                                        "sprites": ["@b", "@C", "@a"], "galleryPath": "pictures", "gallery": "#Front"}}},
     {"name": "Legend", "components": {"Rectangle": {}, "RichLabel": {}}},
     {"name": "Views", "components": {"Rectangle": {}, "Galerie360ListGenerator": {"model": "@view", "parentNode": ".",
         "textures": ["@Pano_Roof", "@Pano_Main_Hall"], "info": [{"keyName": "Pano_Main_Hall", "displayName": "Main Hall"}],
-        "gallery360Text": "#Legend"}}}]}])");
+        "gallery360Text": "#Legend", "gallery360": "#Loader", "gallery360Path": "360"}}}]},
+    {"name": "Loader", "components": {"App360Loader": {}}},
+    {"name": "Off", "active": false, "children": [{"name": "Gallery", "components": {"ScrollGallery": {}}}]},
+    {"name": "Front", "components": {"QelnGalleryBehaviour": {"standaloneGallery": "#Gallery"}}}])");
   const Ref<GalerieListGenerator> pictures = app.Find<GalerieListGenerator>("Pictures");
   const Ref<Galerie360ListGenerator> views = app.Find<Galerie360ListGenerator>("Views");
   ASSERT_TRUE(app.StepUntil([&] { return pictures->IsInit() && views->IsInit(); }));
@@ -243,6 +292,25 @@ TEST(GalleryLists, SortPicturesByNameAndShowLegendsOnlyWhereThereAreSome) {
   EXPECT_EQ(pictures->Items()[0]->Get<Image>()->GetSprite()->name, "a");
   EXPECT_EQ(pictures->Items()[2]->Get<Image>()->GetSprite()->name, "C");
   EXPECT_EQ(views->Items()[0]->Get<RawImage>()->MainTexture()->name, "Pano_Roof") << "Authored order";
+
+  // The second picture in order opens the gallery at the second picture.
+  pictures->Items()[1]->Get<GalerieListItem>()->OnClick({});
+  const Ref<ScrollGallery> gallery = app.Find<ScrollGallery>("Off/Gallery");
+  EXPECT_EQ(gallery->startIndex, 1);
+  EXPECT_EQ(gallery->basePath, (DataFolder() / "pictures").string());
+
+  // A click opens the view and shows its legend, or none.
+  const Ref<App360Loader> loader = app.Find<App360Loader>("Loader");
+  views->Items()[1]->Get<Galerie360ListItem>()->OnClick({});
+  EXPECT_EQ(loader->Current360(), "360/Pano_Main_Hall");
+  EXPECT_TRUE(app.Find("Legend")->IsActiveSelf());
+  views->Items()[0]->Get<Galerie360ListItem>()->OnClick({});
+  EXPECT_EQ(loader->Current360(), "360/Pano_Roof");
+  EXPECT_FALSE(app.Find("Legend")->IsActiveSelf());
+  views->gallery360Path.clear();
+  views->Items()[1]->Get<Galerie360ListItem>()->OnClick({});
+  EXPECT_EQ(loader->Current360(), "360/Pano_Roof") << "Without a folder of views, a click does nothing";
+  EXPECT_FALSE(app.Find("Legend")->IsActiveSelf());
 
   views->Show360Text(views->textures[0]);
   EXPECT_FALSE(app.Find("Legend")->IsActiveSelf());

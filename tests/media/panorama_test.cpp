@@ -73,6 +73,16 @@ class CubePanorama : public testing::Test {
     Settle(*loader);
     return loader;
   }
+  /// Opens a set with its points of interest, once the templates and settings just written are read.
+  Ref<App360Loader> OpenWithPoints(const std::string& value) {
+    app.Restart();
+    app.Load(kScene);
+    const Ref<App360Loader> loader = app.Find<App360Loader>("Viewer");
+    loader->poiState = true;
+    loader->SetCurrent360(value);
+    Settle(*loader);
+    return loader;
+  }
   void Settle(App360Loader& loader) {
     EXPECT_TRUE(app.StepUntil([&] { return !loader.IsLoading(); }));
     app.Step(2);
@@ -218,10 +228,14 @@ TEST_F(CubePanorama, OpensTheSetsOwnVariantAndAppliesItsSettings) {
   EXPECT_EQ(look->verticalLimit.min, -85) << "The authored limits come back";
   EXPECT_EQ(loader->BackView()->Alpha(), 1);
 
-  // Another place starts at its own view.
+  EXPECT_TRUE(app.Find("Viewer/Switcher")->IsActiveSelf());
+
+  // Another place starts at its own view. It has no variants: the switcher goes, and its entries stay.
   loader->SetCurrent360("360/Yard");
   Settle(*loader);
   EXPECT_EQ(look->currentRotation, Vec2(0, 0));
+  EXPECT_FALSE(app.Find("Viewer/Switcher")->IsActiveSelf());
+  EXPECT_THAT(loader->variantEnum->All(), ElementsAre("Day", "Night"));
 
   // A set that is not there empties the views and leaves them opaque.
   loader->SetCurrent360("360/Missing");
@@ -400,13 +414,8 @@ TEST_F(CubePanorama, ADocumentPointCannotLeaveTheDataFolder) {
   app.Write("data/360/Hall.Day/info.json", R"({"pointsOfInterest": [
     {"poiResourcePath": "Point", "linkType": 2, "link": "../../secrets.pdf", "position": {"x": 0, "y": 0}, "distance": 1},
     {"poiResourcePath": "Point", "linkType": 3, "link": "360/Hall.Night", "position": {"x": 0, "y": 90}, "distance": 1}]})");
-  app.Restart();
-  app.Load(kScene);
-  const Ref<App360Loader> loader = app.Find<App360Loader>("Viewer");
-  loader->poiState = true;
+  const Ref<App360Loader> loader = OpenWithPoints("360/Hall");
   loader->Owner().Add<QelnDocumentBehaviour>();
-  loader->SetCurrent360("360/Hall");
-  Settle(*loader);
   ASSERT_EQ(loader->displayedPoi.size(), 2u);
   EXPECT_NEAR(loader->displayedPoi[1]->Child(0).Position().x, 1, 1e-4f) << "A quarter turn to the right";
 
@@ -426,12 +435,7 @@ TEST_F(CubePanorama, APointTakesNoLabelOrButtonThatItsTemplateHides) {
   app.Write("data/360/Hall.Day/info.json", R"({"pointsOfInterest": [
     {"poiResourcePath": "Point", "linkType": 4, "link": "Lift", "distance": 1},
     {"poiResourcePath": "Point", "linkType": 3, "link": "360/Yard", "distance": 1}]})");
-  app.Restart();
-  app.Load(kScene);
-  const Ref<App360Loader> loader = app.Find<App360Loader>("Viewer");
-  loader->poiState = true;
-  loader->SetCurrent360("360/Hall");
-  Settle(*loader);
+  const Ref<App360Loader> loader = OpenWithPoints("360/Hall");
   ASSERT_EQ(loader->displayedPoi.size(), 2u);
   const auto hidden = [&](int point) { return loader->displayedPoi[point]->Child(0).FindChild("Hidden"); };
   EXPECT_EQ(hidden(0)->Get<Label>()->Text(), "kept");
@@ -440,6 +444,153 @@ TEST_F(CubePanorama, APointTakesNoLabelOrButtonThatItsTemplateHides) {
   hidden(1)->Get<Button>()->onClick.Raise();
   app.Step(2);
   EXPECT_EQ(loader->Current360(), "360/Hall") << "The hidden button was not wired";
+}
+
+TEST_F(CubePanorama, TheOpeningZoomTakesADefaultAtEitherEndOfItsRangeAndEachLoadReadsTheSettingsWithoutTheCaches) {
+  app.Load(kScene);
+  const Ref<App360Loader> loader = app.Find<App360Loader>("Viewer");
+  loader->useCache = false;
+  const Ref<Camera> eye = app.Find<Camera>("Eye");
+  struct Case {
+    float focalDefault;
+    float fieldOfView;
+  };
+  // Outside the range, the zoom's own start (the camera's first field of view) is kept.
+  for (const Case& c : {Case{30, 30}, Case{90, 90}, Case{-1, 60}, Case{29.5f, 60}, Case{50, 50}}) {
+    app.Write("data/360/Yard/info.json",
+              fmt::format(R"({{"focalMin": 30, "focalMax": 90, "focalDefault": {}}})", c.focalDefault));
+    eye->fieldOfView = 45;
+    loader->Load("360/Yard");
+    Settle(*loader);
+    EXPECT_FLOAT_EQ(eye->fieldOfView, c.fieldOfView) << c.focalDefault;
+  }
+}
+
+TEST_F(CubePanorama, AnEmptyLoadEmptiesBothViewsAtOnceAndTheRunningLoadStillEnds) {
+  const Ref<App360Loader> loader = Open("360/Hall");
+  const auto empty = [](PanoramaView* view) {
+    const auto& cube = static_cast<Cube360Behaviour&>(*view);
+    return !cube.rFront->SharedMaterial()->MainTexture() && !cube.rBack->SharedMaterial()->MainTexture();
+  };
+  loader->SetCurrent360("360/Yard");
+  app.Step();
+  ASSERT_TRUE(loader->IsLoading());
+  PanoramaView* const loading = loader->FrontView();
+  loader->Load("");
+  for (PanoramaView* view : {loader->FrontView(), loader->BackView()}) {
+    EXPECT_EQ(view->Alpha(), 1);
+    EXPECT_TRUE(empty(view));
+  }
+  Settle(*loader);
+  EXPECT_EQ(loader->BackView(), loading) << "The yard arrived, in the view that was loading it";
+  EXPECT_FALSE(empty(loading));
+  EXPECT_EQ(loading->Alpha(), 1);
+  EXPECT_TRUE(empty(loader->FrontView()));
+  EXPECT_EQ(loader->FrontView()->Alpha(), 0);
+  EXPECT_EQ(loading->Owner().LocalScale(), Vec3(1.1f)) << "The view on show is the outer one";
+  EXPECT_EQ(loader->FrontView()->Owner().LocalScale(), Vec3(0.9f));
+}
+
+TEST_F(CubePanorama, ALoadFromTheCachesShowsNoIndicatorAndStillFadesIn) {
+  app.Load(R"([{"name": "Viewer", "components": {"App360Loader": {"source": "Url", "loadingWheel": "#Wait"}},
+    "children": [{"name": "Screen", "components": {"Canvas": {}}, "children": [
+      {"name": "Wait", "active": false, "components": {"Rectangle": {}, "CanvasGroup": {}}}]}]}])");
+  const Ref<App360Loader> loader = app.Find<App360Loader>("Viewer");
+  const Ref<SceneObject> wait = app.Find("Viewer/Screen/Wait");
+  struct Seen {
+    bool indicator = false;
+    std::vector<float> alphas;  ///< Of the loading view, each frame until it is opaque.
+  };
+  const auto open = [&](const char* set) {
+    Seen seen;
+    PanoramaView* const view = loader->FrontView();
+    loader->Load((DataFolder() / "360" / set).string());
+    EXPECT_TRUE(app.StepUntil([&] {
+      seen.indicator = seen.indicator || wait->IsActiveSelf();
+      seen.alphas.push_back(view->Alpha());
+      return view->Alpha() == 1;
+    })) << set;
+    Settle(*loader);
+    return seen;
+  };
+  EXPECT_TRUE(open("Yard").indicator) << "Its faces were fetched";
+  open("Hall.Day");
+  const Seen cached = open("Yard");
+  EXPECT_FALSE(cached.indicator);
+  // A frame after the faces, then half a second at sixty frames a second from transparent, through half way, and
+  // the frame that finds it opaque.
+  EXPECT_EQ(cached.alphas.size(), 32u);
+  EXPECT_THAT(cached.alphas, testing::Contains(testing::FloatNear(0.5f, 0.04f)));
+
+  loader->FrontView()->fadeTime = 0;
+  const Seen sudden = open("Hall.Day");
+  EXPECT_THAT(sudden.alphas, testing::Each(testing::AnyOf(0.0f, 1.0f))) << "Opaque at the first step of the fade";
+}
+
+TEST_F(CubePanorama, ASetOpensAsItsSettingsSayTurningTheCubeWithoutItsPointsAndASetWithoutPointsTakesThemAway) {
+  app.Write("resources/Point.template.json",
+            R"({"name": "Point", "children": [{"name": "Marker", "components": {"Canvas": {"mode": "World"},
+                  "Rectangle": {"size": [10, 10]}}, "children": [{"name": "Text", "components": {"Rectangle": {}, "Label": {}}}]}]})");
+  app.Write("data/360/Hall.Day/info.json", R"({"startOffset": {"x": 20, "y": 90}, "limitXAxis": true, "xAxisMin": -60,
+    "xAxisMax": 60, "loopXAxis": false, "pointsOfInterest": [
+    {"poiResourcePath": "Point", "linkType": 4, "link": "Lift", "position": {"x": 0, "y": 0}, "distance": 2}]})");
+  const Ref<App360Loader> loader = OpenWithPoints("360/Hall");
+  const Ref<CameraLookBehaviour> look = app.Find<CameraLookBehaviour>("Eye");
+  EXPECT_EQ(look->horizontalLimit, RangeFloat(-60, 60));
+  EXPECT_FALSE(look->continusXAxisRotation);
+  look->currentRotation = {30, 10};
+  look->RestoreStartPosition();
+  EXPECT_EQ(look->currentRotation, Vec2(0, -20)) << "It opens 20 degrees above the horizon, and starts there again";
+  const Vec3 ahead = loader->BackView()->Owner().Forward();
+  EXPECT_NEAR(ahead.x, 1, 1e-5f) << "A quarter turn to the right";
+  EXPECT_NEAR(ahead.z, 0, 1e-5f);
+  ASSERT_EQ(loader->displayedPoi.size(), 1u);
+  const Ref<SceneObject> point = loader->displayedPoi[0];
+  EXPECT_FALSE(point->Parent());
+  EXPECT_NEAR(point->Child(0).Position().z, 2, 1e-4f) << "Straight ahead, however the cube is turned";
+  EXPECT_EQ(point->Child(0).FindChild("Text")->Get<Label>()->Text(), "Lift");
+
+  loader->SetCurrent360("360/Yard");
+  Settle(*loader);
+  EXPECT_TRUE(loader->displayedPoi.empty());
+  EXPECT_FALSE(point);
+}
+
+TEST(CubePanoramaView, ShowsItsFacesAboveNoOpacityAndLeavesThemAtTheSameOpacity) {
+  TestApp app;
+  app.Load(R"([{"name": "Viewer", "components": {"App360Loader": {}}}])");
+  app.Step();
+  const Ref<App360Loader> loader = app.Find<App360Loader>("Viewer");
+  EXPECT_EQ(loader->FrontView()->Owner().name, "Cube01");
+  EXPECT_EQ(loader->FrontView()->Owner().LocalScale(), Vec3(0.9f));
+  EXPECT_EQ(loader->BackView()->Owner().name, "Cube02");
+  EXPECT_EQ(loader->BackView()->Owner().LocalScale(), Vec3(1.1f));
+  auto& cube = static_cast<Cube360Behaviour&>(*loader->FrontView());
+  const std::vector<Ref<MeshRenderer>> faces{cube.rFront, cube.rBack, cube.rTop, cube.rBottom, cube.rLeft, cube.rRight};
+  cube.SetAlpha(0.5f);
+  for (const Ref<MeshRenderer>& face : faces) {
+    EXPECT_TRUE(face->IsEnabled()) << face->Owner().name;
+    EXPECT_EQ(face->SharedMaterial()->MainColor(), Color(1, 1, 1, 0.5f)) << face->Owner().name;
+  }
+  cube.rTop->SetEnabled(false);
+  cube.SetAlpha(0.5f);
+  EXPECT_FALSE(cube.rTop->IsEnabled()) << "The same opacity changes nothing";
+  cube.SetAlpha(0);
+  for (const Ref<MeshRenderer>& face : faces) EXPECT_FALSE(face->IsEnabled()) << face->Owner().name;
+}
+
+TEST(PanoramaView, TurnsByTheYawOffsetOfItsPlatformAndOrientation) {
+  struct Case {
+    ScreenOrientation orientation;
+    float ios;
+  };
+  for (const Case& c : {Case{ScreenOrientation::Portrait, 0}, Case{ScreenOrientation::PortraitUpsideDown, 180},
+                        Case{ScreenOrientation::LandscapeLeft, 90}, Case{ScreenOrientation::LandscapeRight, -90},
+                        Case{ScreenOrientation::AutoRotation, 0}}) {
+    EXPECT_EQ(PanoramaView::GetIosPlaterformYawOffset(c.orientation), c.ios) << static_cast<int>(c.orientation);
+    EXPECT_EQ(PanoramaView::GetAndroidPlaterformYawOffset(c.orientation), -90);
+  }
+  EXPECT_EQ(PanoramaView::GetPlaterformYawOffset(), 0);
 }
 
 TEST(ResourcePanoramaSets, ReadTheirPicturesWithoutExtensionAndTheSettingsBesideTheFolder) {

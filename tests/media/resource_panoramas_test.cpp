@@ -113,6 +113,12 @@ TEST_F(ResourcePanorama, LoadsFacesInTheBackgroundOrAtOnce) {
   loader->materialIdTop = 5;
 }
 
+TEST_F(ResourcePanorama, ASecondLoadRunsBesideTheFirst) {
+  loader->LoadFromRessources("Hall");
+  loader->LoadFromRessources("Half");
+  EXPECT_TRUE(app.StepUntil([&] { return Faces() == "xxxxxx"; })) << "The first load was not stopped by the second";
+}
+
 TEST_F(ResourcePanorama, TheLoadingPanelGoesHoweverTheLoadEnds) {
   app.Load(R"([{"name": "Loading", "components": {"Canvas": {}, "CanvasGroup": {},
                  "LoadingPanelManager": {"panel": ".", "progressUi": "./Bar"}},

@@ -154,6 +154,42 @@ TEST_F(TimelineBar, ASecondFingerOnTheHeldSliderLeavesItToPlayOnAtTheRelease) {
   EXPECT_TRUE(director->IsPlaying()) << "A release without a press changes nothing";
 }
 
+TEST(FilmBar, FollowsThePlayerAgainOnceItsSeekHasEndedOrFiveFramesHavePassed) {
+  TestApp app;
+  // A player with no film: a seek is asked for, and never heard to end.
+  app.Load(R"([{"name": "Film", "components": {"VideoPlayer": {"playOnAwake": false}}},
+    {"name": "Screen", "components": {"Canvas": {}}, "children": [
+      {"name": "Bar", "components": {"Rectangle": {},
+         "VeltoraVideoPlayerUiController": {"player": "#Film", "slider": "#Seek", "playToggle": "#Play"}}},
+      {"name": "Seek", "components": {"Rectangle": {"size": [200, 20]}, "Slider": {}}},
+      {"name": "Play", "components": {"Rectangle": {"size": [20, 20]}, "Toggle": {}}}]}])");
+  app.Step();
+  const Ref<VeltoraVideoPlayerUiController> bar = app.Find<VeltoraVideoPlayerUiController>("Bar");
+  const Ref<Toggle> toggle = app.Find<Toggle>("Play");
+  const auto scrub = [&] {
+    bar->OnSliderPointerDown();
+    app.Find<Slider>("Seek")->SetValue(0.5f);
+    bar->OnSliderPointerUp();
+    toggle->SetIsOnWithoutNotify(true);  // out of step with the player, which is not playing
+  };
+  scrub();
+  EXPECT_TRUE(bar->IsSeeking());
+  app.Step(4);
+  EXPECT_TRUE(bar->IsSeeking());
+  EXPECT_TRUE(toggle->IsOn()) << "Settling, the bar leaves the toggle alone";
+  app.Step();
+  EXPECT_FALSE(bar->IsSeeking()) << "Five frames after the release";
+  app.Step();
+  EXPECT_FALSE(toggle->IsOn());
+
+  scrub();
+  app.Find<VideoPlayer>("Film")->seekCompleted.Raise();
+  EXPECT_FALSE(bar->IsSeeking());
+  EXPECT_TRUE(app.log.Contains("Seek Completed"));
+  app.Step();
+  EXPECT_FALSE(toggle->IsOn());
+}
+
 class FilmPanel : public testing::Test {
  protected:
   void Open(const std::string& film) {
@@ -182,6 +218,16 @@ TEST_F(FilmPanel, AFilmThatCannotBePlayedGivesTheSceneBack) {
   EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("cannot be played"));
 }
 
+TEST_F(FilmPanel, AFilmInAPackagedDataFolderKeepsItsAddress) {
+  Open("Films/Tour.mp4");
+  const std::string packaged = "jar:file:///app.apk!/assets/Films/Tour.mp4";
+  panel->SetClip(packaged);
+  EXPECT_EQ(app.Find<VideoPlayer>("Panel")->url, packaged);
+  EXPECT_TRUE(app.log.Contains("Video Path : " + packaged));
+  EXPECT_TRUE(app.StepUntil([&] { return !app.Find("Panel")->IsActiveSelf(); }));
+  app.log.TakeErrors();  // Neither film is there.
+}
+
 TEST_F(FilmPanel, ReleasingTheSliderAtItsEndClosesThePanel) {
   app.Open(VELTORA_BUILD_DIR "/sample/generated/pavilion");
   Open("films/full/Pavilion_tour.mp4");
@@ -198,6 +244,32 @@ TEST_F(FilmPanel, ReleasingTheSliderAtItsEndClosesThePanel) {
   app.Find<Slider>("Seek")->SetValue(1);
   bar->OnSliderPointerUp();
   EXPECT_TRUE(app.StepUntil([&] { return !app.Find("Panel")->IsActiveSelf(); }));
+  EXPECT_TRUE(app.Find("Scene")->IsActiveSelf());
+}
+
+TEST_F(FilmPanel, AFilmPlaysOnceTheScreenIsBlackAndItsEndClosesThePanel) {
+  app.Open(VELTORA_BUILD_DIR "/sample/generated/pavilion");
+  Open("films/full/Pavilion_tour.mp4");
+  const Ref<VideoPlayer> player = app.Find<VideoPlayer>("Panel");
+  const Ref<SceneObject> fade = app.Find("Panel/Fade");
+  int frames = 0;
+  bool duringFade = false;
+  ASSERT_TRUE(app.StepUntil([&] {
+    ++frames;
+    duringFade = duringFade || (player->IsPlaying() && fade->IsActiveSelf());
+    return player->IsPlaying();
+  }));
+  EXPECT_FALSE(duringFade);
+  EXPECT_GE(frames, 18) << "Not before the fade of 0.3 s";
+  EXPECT_TRUE(app.Find("Panel/Display")->IsActiveSelf());
+
+  player->loopPointReached.Raise();
+  app.Step();
+  EXPECT_TRUE(fade->IsActiveSelf()) << "The screen fades to black first";
+  EXPECT_TRUE(app.Find("Panel")->IsActiveSelf());
+  EXPECT_TRUE(app.StepUntil([&] { return !app.Find("Panel")->IsActiveSelf(); }));
+  EXPECT_EQ(player->url, "");
+  EXPECT_FALSE(app.Find("Panel/Display")->IsActiveSelf());
   EXPECT_TRUE(app.Find("Scene")->IsActiveSelf());
 }
 
