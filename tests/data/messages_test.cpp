@@ -143,6 +143,18 @@ TEST_F(Messages, ATagExpressionIsTestedOnlyWhenAsked) {
   EXPECT_FALSE(TagActionMessage::GetTagValue("a"));
 }
 
+TEST_F(Messages, AnEmptyGroupHoldsAndAnEmptyChoiceDoesNot) {
+  using Or = TagActionMessage::TagOrOp;
+  using And = TagActionMessage::TagAndOp;
+  const std::pair<Or, bool> cases[] = {{Or{}, false},
+                                       {Or{.invert = true}, true},
+                                       {Or{.orOpList = {And{}}}, true},
+                                       {Or{.orOpList = {And{.invert = true}}}, false},
+                                       {Or{.orOpList = {And{.andOpList = {{"unset"}}}}}, false},
+                                       {Or{.orOpList = {And{.andOpList = {{"unset", true}}}}}, true}};
+  for (const auto& [operation, value] : cases) EXPECT_EQ(operation.GetValue(), value);
+}
+
 TEST_F(Messages, TaggedObjectsComeInSceneOrderOncePerMark) {
   app.Load(R"([{"name": "Off", "active": false, "components": {"VeltoraTagComponent": {"m_Tag": "door"}}},
     {"name": "Hall", "components": {"VeltoraTagComponent": {"m_Tag": "Door"}},

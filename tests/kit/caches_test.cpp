@@ -8,6 +8,7 @@
 #include "engine/formats/digest.h"
 #include "engine/net/registration.h"
 #include "engine/system/folders.h"
+#include "engine/ui/controls/slider.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/layout/fitters.h"
 #include "kit/web/cache/download_cache.h"
@@ -307,6 +308,38 @@ TEST_F(Caches, AnUpdatedPictureIsDecodedAgain) {
     trial->StartDownload();
     EXPECT_TRUE(app.StepUntil([&] { return trial->ratio->AspectRatio() * 4 == static_cast<float>(width); }));
   }
+}
+
+TEST_F(Caches, AnErrorPageWithoutACopyIsShownAsItDecodesAndIsNoFailure) {
+  app.Load(R"([{"name": "Try", "components": {"RawImage": {}, "AspectFitter": {}, "Slider": {},
+      "TestDownload": {"progress": ".", "rawImage": ".", "ratio": "."}}}])");
+  const Ref<TestDownload> trial = app.Find<TestDownload>("Try");
+  trial->mDlFactory = cache;
+  trial->url = url;
+  const auto width = [&] {
+    const Ref<Texture> texture = trial->rawImage->MainTexture();
+    return texture ? texture->Width() : 0;
+  };
+  const auto download = [&](const std::function<bool()>& done) {
+    trial->progress->SetValue(0.5f);
+    trial->StartDownload();
+    EXPECT_TRUE(app.StepUntil(done));
+    EXPECT_EQ(trial->progress->Value(), 0);
+  };
+  server.Answer("/file", {.status = 404, .body = EncodePng(Bitmap(6, 3))});
+  download([&] { return width() == 6; });
+  EXPECT_EQ(trial->ratio->AspectRatio(), 2);
+
+  // With no answer at all and no copy, the picture shown stays.
+  server.Stop();
+  download([&] { return app.log.Contains("Error on download : "); });
+  EXPECT_EQ(width(), 6);
+
+  server.Start();
+  server.Answer("/file", {.status = 404, .body = "<p>Not here</p>"});
+  download([&] { return width() == 0; });
+  EXPECT_TRUE(app.log.Contains("Downloading  : 15 / 15"));
+  EXPECT_EQ(app.log.Count("Error on download"), 1);
 }
 
 TEST(CacheCrashes, AKilledProcessLeavesEveryEntryWhollyOldOrWhollyNew) {

@@ -1,3 +1,4 @@
+#include "engine/core/clock.h"
 #include "engine/text/culture.h"
 #include "kit/actions/object_switches.h"
 #include "kit/services/helpers.h"
@@ -55,14 +56,30 @@ TEST(Helpers, DefersAnActionByFrames) {
   TestApp app;
   const Ref<Porter> host = Porter::Instance();
   std::string ran;
-  for (const int frames : {2, 1, 0}) {
-    host->Start(Helpers::InvokeWaitEndFrame([&ran, frames] { ran += std::to_string(frames); }, frames));
+  for (const int frames : {2, 1, 0, -3}) {
+    host->Start(Helpers::InvokeWaitEndFrame([&ran, frames] { ran += std::to_string(frames) + " "; }, frames));
   }
   host->Start(Helpers::InvokeWaitEndFrame({}, 1));
-  for (const char* expected : {"0", "01", "012"}) {
+  for (const char* expected : {"0 -3 ", "0 -3 1 ", "0 -3 1 2 "}) {
     EXPECT_EQ(ran, expected);
     app.Step();
   }
+}
+
+TEST(Helpers, DefersAnActionBySecondsOfGameTimeWhileItsComponentRuns) {
+  TestApp app;
+  Clock().timeScale = 0.5f;
+  const Ref<Porter> host = Porter::Instance();
+  const Ref<Concierge> stopped = Concierge::Instance();
+  std::string ran;
+  host->Start(Helpers::InvokeWaitForSecond([&ran] { ran += "host "; }, 1));
+  host->Start(Helpers::InvokeWaitForSecond({}, 1));
+  stopped->Start(Helpers::InvokeWaitForSecond([&ran] { ran += "stopped "; }, 1));
+  stopped->SetEnabled(false);
+  app.StepSeconds(1.9);
+  EXPECT_EQ(ran, "");
+  app.StepSeconds(0.2);
+  EXPECT_EQ(ran, "host ");
 }
 
 TEST(Helpers, FormatsSizesAndAngles) {
@@ -72,6 +89,7 @@ TEST(Helpers, FormatsSizesAndAngles) {
                                                         {1048576, "1 Mo"},   {-2048, "-2 Ko"},  {5368709120, "5 Go"},
                                                         {INT64_MIN, "-8 Eo"}};
   for (const auto& [bytes, text] : cases) EXPECT_EQ(Helpers::FormattedDataSize(bytes, "G3"), text);
+  EXPECT_EQ(Helpers::FormattedDataSize(0, "P0"), "0 o");
   SetCurrentCulture("fr-FR");
   EXPECT_EQ(Helpers::FormattedDataSize(1536, "G3"), "1,5 Ko");
   EXPECT_FLOAT_EQ(Helpers::SignedAngle({0, 1}, {1, 0}), -90);
