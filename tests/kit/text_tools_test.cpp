@@ -116,6 +116,8 @@ TEST(RegexUtilities, JudgesAddressesAndPhoneNumbers) {
     EXPECT_TRUE(IsValidEmail(good)) << good;
   }
   EXPECT_TRUE(IsValidEmail("a@" + labels + "fr"));
+  // A label too long for the mapping is kept as typed, and the pattern takes it.
+  EXPECT_TRUE(IsValidEmail("a@" + std::string(64, 'b') + ".fr"));
   EXPECT_FALSE(IsValidEmail("a@" + labels + "!"));
   for (const char* bad :
        {"", "a@@b.fr", "a@.b.fr", ".a@b.fr", "a.@b.fr", "a*@b.fr", "a@b.fr\n", "\"a\rb\"@b.fr", "a\xFF@b.fr"}) {

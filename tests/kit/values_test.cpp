@@ -114,6 +114,8 @@ TEST(Curves, TheDistanceTableMakesAnUnevenSplineUniform) {
   spline.TestDistanceCurve(200);
   EXPECT_NEAR(spline.distanceCurve.Evaluate(0.5f), 3, 0.01);
   EXPECT_NEAR(spline.distanceCurve.keys.back().value, 20, 0.01);
+  EXPECT_EQ(log.Count("New Key : "), 400);
+  EXPECT_TRUE(log.Contains("New Key : 0.005 -> 0.030149"));
   EXPECT_NEAR(spline.testDistanceCurve.Evaluate(0.5f), 10, 0.1);
 }
 
