@@ -52,6 +52,12 @@ TEST(JsonLookup, WalksKeysAndPaths) {
   const Json json = Json::Parse(R"({"a":[{"b":5}],"user":{"name":"Ada","firstName":null}})");
   EXPECT_EQ(GetJsonValue<std::string>(json, "?", {"user", "name"}), "Ada");
   EXPECT_EQ(GetJsonValue<std::string>(json, "?", {"user", "firstName"}), "?");
+  // A number that the type cannot hold gives the default.
+  const Json numbers = Json::Parse(R"({"small": 1.5, "large": 1e300, "many": 1e10})");
+  EXPECT_EQ(GetJsonValue<float>(numbers, -1, {"small"}), 1.5f);
+  EXPECT_EQ(GetJsonValue<float>(numbers, -1, {"large"}), -1);
+  EXPECT_EQ(GetJsonValue<double>(numbers, -1, {"large"}), 1e300);
+  EXPECT_EQ(GetJsonValue<int>(numbers, -1, {"many"}), -1);
   EXPECT_EQ(VeltoraJson::Path(json, "a/0/b", "/"), &json["a"][0]["b"]);
   for (const char* path : {"a/0", "a/-1/b", "x/y"}) EXPECT_EQ(VeltoraJson::Path(json, path, "/"), nullptr);
 }
