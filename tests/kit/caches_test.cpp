@@ -310,6 +310,37 @@ TEST_F(Caches, AnUpdatedPictureIsDecodedAgain) {
   }
 }
 
+TEST_F(Caches, TwoTestDownloadsAtOnceEachShowTheirPictureWhenTheyEnd) {
+  app.Load(
+      R"([{"name": "Try", "components": {"RawImage": {}, "AspectFitter": {}, "TestDownload": {"rawImage": ".", "ratio": "."}}}])");
+  const Ref<TestDownload> trial = app.Find<TestDownload>("Try");
+  trial->mDlFactory = cache;
+  trial->url = url;
+  struct Gate {
+    std::atomic<int> asked = 0;
+    std::atomic<bool> open = false;
+  };
+  const auto gate = std::make_shared<Gate>();
+  server.Handle("/file", [gate](const ReceivedRequest&) {
+    // The first answer, a picture twice as wide as high, waits until the gate opens.
+    const int number = gate->asked++;
+    for (int wait = 0; number == 0 && !gate->open && wait < 3000; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return ServerAnswer{.body = EncodePng(Bitmap(number == 0 ? 8 : 24, 4))};
+  });
+  trial->StartDownload();
+  ASSERT_TRUE(app.StepUntil([&] { return gate->asked == 1; }));
+  trial->StartDownload();
+  EXPECT_TRUE(app.StepUntil([&] { return trial->ratio->AspectRatio() == 6; }));
+  gate->open = true;
+  EXPECT_TRUE(app.StepUntil([&] { return trial->ratio->AspectRatio() == 2; }));
+  // The entry holds one of the two pictures whole.
+  const Ref<Texture> kept = cache->GetCacheEntryDataAsTexture2D(url, "");
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->Height(), 4);
+}
+
 TEST_F(Caches, AnErrorPageWithoutACopyIsShownAsItDecodesAndIsNoFailure) {
   app.Load(R"([{"name": "Try", "components": {"RawImage": {}, "AspectFitter": {}, "Slider": {},
       "TestDownload": {"progress": ".", "rawImage": ".", "ratio": "."}}}])");
