@@ -1,4 +1,6 @@
 #include "engine/core/clock.h"
+#include "engine/core/type_builder.h"
+#include "engine/core/type_registry.h"
 #include "engine/text/culture.h"
 #include "kit/actions/object_switches.h"
 #include "kit/services/helpers.h"
@@ -19,7 +21,19 @@ class Concierge final : public SingletonTemplate<Concierge> {
   }
 };
 
-class Porter final : public SingletonTemplate<Porter> {};
+class Porter final : public SingletonTemplate<Porter> {
+ public:
+  static void Describe(TypeBuilder<Porter>& type) { type.Base<SingletonBase>(); }
+};
+
+/// Asks for the porter as soon as it is made.
+class PorterSeeker final : public Component {
+ public:
+  inline static std::string found;
+
+ private:
+  void OnCreated() override { found += Porter::Instance() ? "found " : "none "; }
+};
 
 namespace {
 
@@ -50,6 +64,22 @@ TEST(SingletonTemplate, ADestroyedOneSilencesItsTypeUntilAnotherIsCreated) {
   EXPECT_TRUE(Concierge::Instance());
   const Ref<Porter> next = SceneObject::Create("Next")->Add<Porter>();
   EXPECT_EQ(Porter::Instance(), next);
+}
+
+TEST(SingletonTemplate, TheNextSceneFindsItsOwnOnlyOnceThatHasWoken) {
+  TestApp app;
+  Types().Add<Porter, PorterSeeker>();
+  app.Write("next.scene.json", R"([{"name": "Early", "components": {"PorterSeeker": {}}},
+      {"name": "Desk", "components": {"Porter": {}}}, {"name": "Late", "components": {"PorterSeeker": {}}}])");
+  app.Load(R"([{"name": "Desk", "components": {"Porter": {}}}])");
+  ASSERT_TRUE(Porter::Instance());
+  PorterSeeker::found.clear();
+  Scenes().Load("next");
+  app.Step();
+  EXPECT_EQ(PorterSeeker::found, "none found ");
+  EXPECT_EQ(Porter::Instance(), app.Find<Porter>("Desk"));
+  EXPECT_EQ(app.log.Count("'veltora::Porter' already destroyed"), 1);
+  EXPECT_EQ(app.log.Count("was created"), 0);
 }
 
 TEST(Helpers, DefersAnActionByFrames) {
