@@ -129,10 +129,12 @@ TEST(RegexUtilities, JudgesAddressesAndPhoneNumbers) {
        {"", "a@@b.fr", "a@.b.fr", ".a@b.fr", "a.@b.fr", "a*@b.fr", "a@b.fr\n", "\"a\rb\"@b.fr", "a\xFF@b.fr"}) {
     EXPECT_FALSE(IsValidEmail(bad)) << bad;
   }
-  for (const char* good : {"0612345678", "06.12.34.56.78", "+33 (0)6 12 34 56 78", "0033612 345 678"}) {
+  for (const char* good :
+       {"0612345678", "06.12.34.56.78", "06-12 34.56-78", "+33612345678", "+33 (0)6 12 34 56 78", "0033612 345 678"}) {
     EXPECT_TRUE(IsValidPhoneNumber(good)) << good;
   }
-  for (const char* bad : {"", "0012345678", "+3361234567"}) EXPECT_FALSE(IsValidPhoneNumber(bad)) << bad;
+  for (const char* bad : {"", "0012345678", "+3361234567", "06 12 34 56 7 8", "+33 0612345678"})
+    EXPECT_FALSE(IsValidPhoneNumber(bad)) << bad;
   EXPECT_THAT(ExtractSites("See HTTP://a.fr/b?c=1&d=2, please."), ElementsAre("HTTP://a.fr/b?c=1&d=2"));
   // The address pattern's classes also take the letters of an escaped ampersand and its semicolon.
   EXPECT_THAT(ExtractSites("See http://a.fr/b; then"), ElementsAre("http://a.fr/b;"));
