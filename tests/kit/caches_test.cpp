@@ -47,6 +47,16 @@ class Caches : public testing::Test {
     app.Restart();
     cache = AddCache<DownloadCacheFactory>("Files");
   }
+  /// A test download of `url` through the cache, with a picture and its fitter, and a progress bar when asked.
+  Ref<TestDownload> AddTestDownload(bool withProgress = false) {
+    app.Load(fmt::format(R"([{{"name": "Try", "components": {{"RawImage": {{}}, "AspectFitter": {{}}, {}
+        "TestDownload": {{"rawImage": ".", "ratio": "." {}}}}}}}])",
+                         withProgress ? R"("Slider": {},)" : "", withProgress ? R"(, "progress": ".")" : ""));
+    const Ref<TestDownload> trial = app.Find<TestDownload>("Try");
+    trial->mDlFactory = cache;
+    trial->url = url;
+    return trial;
+  }
   /// No file of the persistent folder, and no log line, holds `secret`.
   void ExpectNoTraceOf(std::string_view secret) {
     for (const auto& file : std::filesystem::recursive_directory_iterator(PersistentFolder())) {
@@ -298,11 +308,7 @@ TEST_F(Caches, ASignInGoesThroughWhenTheSaltCannotBeKept) {
 }
 
 TEST_F(Caches, AnUpdatedPictureIsDecodedAgain) {
-  app.Load(
-      R"([{"name": "Try", "components": {"RawImage": {}, "AspectFitter": {}, "TestDownload": {"rawImage": ".", "ratio": "."}}}])");
-  const Ref<TestDownload> trial = app.Find<TestDownload>("Try");
-  trial->mDlFactory = cache;
-  trial->url = url;
+  const Ref<TestDownload> trial = AddTestDownload();
   for (const int width : {8, 24}) {
     server.Serve("/file", EncodePng(Bitmap(width, 4)));
     trial->StartDownload();
@@ -311,11 +317,7 @@ TEST_F(Caches, AnUpdatedPictureIsDecodedAgain) {
 }
 
 TEST_F(Caches, TwoTestDownloadsAtOnceEachShowTheirPictureWhenTheyEnd) {
-  app.Load(
-      R"([{"name": "Try", "components": {"RawImage": {}, "AspectFitter": {}, "TestDownload": {"rawImage": ".", "ratio": "."}}}])");
-  const Ref<TestDownload> trial = app.Find<TestDownload>("Try");
-  trial->mDlFactory = cache;
-  trial->url = url;
+  const Ref<TestDownload> trial = AddTestDownload();
   struct Gate {
     std::atomic<int> asked = 0;
     std::atomic<bool> open = false;
@@ -342,11 +344,7 @@ TEST_F(Caches, TwoTestDownloadsAtOnceEachShowTheirPictureWhenTheyEnd) {
 }
 
 TEST_F(Caches, AnErrorPageWithoutACopyIsShownAsItDecodesAndIsNoFailure) {
-  app.Load(R"([{"name": "Try", "components": {"RawImage": {}, "AspectFitter": {}, "Slider": {},
-      "TestDownload": {"progress": ".", "rawImage": ".", "ratio": "."}}}])");
-  const Ref<TestDownload> trial = app.Find<TestDownload>("Try");
-  trial->mDlFactory = cache;
-  trial->url = url;
+  const Ref<TestDownload> trial = AddTestDownload(true);
   const auto width = [&] {
     const Ref<Texture> texture = trial->rawImage->MainTexture();
     return texture ? texture->Width() : 0;
