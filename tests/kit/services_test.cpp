@@ -82,6 +82,27 @@ TEST(SingletonTemplate, TheNextSceneFindsItsOwnOnlyOnceThatHasWoken) {
   EXPECT_EQ(app.log.Count("was created"), 0);
 }
 
+/// At its first frame, defers a note by one frame.
+class EndOfFrameNote final : public Component {
+ public:
+  std::string notes;
+
+ private:
+  void OnFrame() override {
+    notes += "frame ";
+    if (notes == "frame ") Start(Helpers::InvokeWaitEndFrame([this] { notes += "end "; }, 1));
+  }
+};
+
+TEST(Helpers, OneFrameFromWithinAFrameIsTheEndOfThatFrame) {
+  TestApp app;
+  const Ref<EndOfFrameNote> note = SceneObject::Create("Note")->Add<EndOfFrameNote>();
+  app.Step();
+  EXPECT_EQ(note->notes, "frame end ");
+  app.Step();
+  EXPECT_EQ(note->notes, "frame end frame ");
+}
+
 TEST(Helpers, DefersAnActionByFrames) {
   TestApp app;
   const Ref<Porter> host = Porter::Instance();
