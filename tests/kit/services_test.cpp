@@ -53,6 +53,7 @@ TEST(SingletonTemplate, OfTwoTheFirstIsTakenWithOneError) {
   EXPECT_EQ(Porter::Instance(), first);
   EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("never be more than 1 singleton"));
   EXPECT_EQ(Porter::Instance(), first);
+  EXPECT_EQ(FindAll<Porter>().size(), 2u);
 }
 
 TEST(SingletonTemplate, ADestroyedOneSilencesItsTypeUntilAnotherIsCreated) {
