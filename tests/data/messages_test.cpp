@@ -122,6 +122,9 @@ TEST_F(Messages, ADelayedRequestReplacesThePendingOneButNotTheEnableDelay) {
   message->ProcessWithDelay(0);
   EXPECT_EQ(Sent(), 1);
   EXPECT_TRUE(app.log.Contains("[Subject] ProcessWithDelay wrong delay specified, processing events now : 0"));
+  message->ProcessWithFrameDelay(-2);
+  EXPECT_EQ(Sent(), 1);
+  EXPECT_TRUE(app.log.Contains("[Subject] ProcessWithDelay wrong delay specified, processing events now : -2"));
 }
 
 TEST_F(Messages, ATagExpressionIsTestedOnlyWhenAsked) {
