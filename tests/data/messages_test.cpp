@@ -122,6 +122,9 @@ TEST_F(Messages, ADelayedRequestReplacesThePendingOneButNotTheEnableDelay) {
   message->ProcessWithDelay(0);
   EXPECT_EQ(Sent(), 1);
   EXPECT_TRUE(app.log.Contains("[Subject] ProcessWithDelay wrong delay specified, processing events now : 0"));
+  message->ProcessWithFrameDelay(-2);
+  EXPECT_EQ(Sent(), 1);
+  EXPECT_TRUE(app.log.Contains("[Subject] ProcessWithDelay wrong delay specified, processing events now : -2"));
 }
 
 TEST_F(Messages, ATagExpressionIsTestedOnlyWhenAsked) {
@@ -141,6 +144,18 @@ TEST_F(Messages, ATagExpressionIsTestedOnlyWhenAsked) {
   EXPECT_TRUE(TagActionMessage::GetTagValue("a"));
   TagActionMessage::sClearAllTag();
   EXPECT_FALSE(TagActionMessage::GetTagValue("a"));
+}
+
+TEST_F(Messages, AnEmptyGroupHoldsAndAnEmptyChoiceDoesNot) {
+  using Or = TagActionMessage::TagOrOp;
+  using And = TagActionMessage::TagAndOp;
+  const std::pair<Or, bool> cases[] = {{Or{}, false},
+                                       {Or{.invert = true}, true},
+                                       {Or{.orOpList = {And{}}}, true},
+                                       {Or{.orOpList = {And{.invert = true}}}, false},
+                                       {Or{.orOpList = {And{.andOpList = {{"unset"}}}}}, false},
+                                       {Or{.orOpList = {And{.andOpList = {{"unset", true}}}}}, true}};
+  for (const auto& [operation, value] : cases) EXPECT_EQ(operation.GetValue(), value);
 }
 
 TEST_F(Messages, TaggedObjectsComeInSceneOrderOncePerMark) {

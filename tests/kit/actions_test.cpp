@@ -59,7 +59,7 @@ TEST(ActionsObject, EachMoveSwitchesJustItsObjects) {
   EXPECT_EQ(app.log.Count("Action Object : Member has no parent"), 1);
 }
 
-TEST(ActionsBehaviour, RunsPastMissingTargetsWhenDisabled) {
+TEST(ActionsBehaviour, RunsPastMissingTargetsWhenDisabledOrEnabledAsAsked) {
   TestApp app;
   const Ref<SceneObject> door = SceneObject::Create("Door");
   const Ref<Doorbell> bell = door->Add<Doorbell>();
@@ -79,6 +79,14 @@ TEST(ActionsBehaviour, RunsPastMissingTargetsWhenDisabled) {
   for (const char* warning : {"target not set", "target component not set", "function not set"}) {
     EXPECT_EQ(app.log.Count(warning), 1) << warning;
   }
+
+  behaviour->processOnDisable = false;
+  behaviour->processOnEnable = true;
+  behaviour->actions = {{Move::ToggleComponent, {}, bell}};
+  behaviour->SetEnabled(false);
+  EXPECT_FALSE(bell->IsEnabled());
+  behaviour->SetEnabled(true);
+  EXPECT_TRUE(bell->IsEnabled());
 }
 
 TEST(ObjectSwitches, ApplyInOrderAndOnlySetStateSkipsARepeat) {

@@ -8,6 +8,7 @@
 #include "engine/formats/digest.h"
 #include "engine/net/registration.h"
 #include "engine/system/folders.h"
+#include "engine/ui/controls/slider.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/layout/fitters.h"
 #include "kit/web/cache/download_cache.h"
@@ -45,6 +46,16 @@ class Caches : public testing::Test {
   void Restart() {
     app.Restart();
     cache = AddCache<DownloadCacheFactory>("Files");
+  }
+  /// A test download of `url` through the cache, with a picture and its fitter, and a progress bar when asked.
+  Ref<TestDownload> AddTestDownload(bool withProgress = false) {
+    app.Load(fmt::format(R"([{{"name": "Try", "components": {{"RawImage": {{}}, "AspectFitter": {{}}, {}
+        "TestDownload": {{"rawImage": ".", "ratio": "." {}}}}}}}])",
+                         withProgress ? R"("Slider": {},)" : "", withProgress ? R"(, "progress": ".")" : ""));
+    const Ref<TestDownload> trial = app.Find<TestDownload>("Try");
+    trial->mDlFactory = cache;
+    trial->url = url;
+    return trial;
   }
   /// No file of the persistent folder, and no log line, holds `secret`.
   void ExpectNoTraceOf(std::string_view secret) {
@@ -347,16 +358,67 @@ TEST_F(Caches, ASignInGoesThroughWhenTheSaltCannotBeKept) {
 }
 
 TEST_F(Caches, AnUpdatedPictureIsDecodedAgain) {
-  app.Load(
-      R"([{"name": "Try", "components": {"RawImage": {}, "AspectFitter": {}, "TestDownload": {"rawImage": ".", "ratio": "."}}}])");
-  const Ref<TestDownload> trial = app.Find<TestDownload>("Try");
-  trial->mDlFactory = cache;
-  trial->url = url;
+  const Ref<TestDownload> trial = AddTestDownload();
   for (const int width : {8, 24}) {
     server.Serve("/file", EncodePng(Bitmap(width, 4)));
     trial->StartDownload();
     EXPECT_TRUE(app.StepUntil([&] { return trial->ratio->AspectRatio() * 4 == static_cast<float>(width); }));
   }
+}
+
+TEST_F(Caches, TwoTestDownloadsAtOnceEachShowTheirPictureWhenTheyEnd) {
+  const Ref<TestDownload> trial = AddTestDownload();
+  struct Gate {
+    std::atomic<int> asked = 0;
+    std::atomic<bool> open = false;
+  };
+  const auto gate = std::make_shared<Gate>();
+  server.Handle("/file", [gate](const ReceivedRequest&) {
+    // The first answer, a picture twice as wide as high, waits until the gate opens.
+    const int number = gate->asked++;
+    for (int wait = 0; number == 0 && !gate->open && wait < 3000; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return ServerAnswer{.body = EncodePng(Bitmap(number == 0 ? 8 : 24, 4))};
+  });
+  trial->StartDownload();
+  ASSERT_TRUE(app.StepUntil([&] { return gate->asked == 1; }));
+  trial->StartDownload();
+  EXPECT_TRUE(app.StepUntil([&] { return trial->ratio->AspectRatio() == 6; }));
+  gate->open = true;
+  EXPECT_TRUE(app.StepUntil([&] { return trial->ratio->AspectRatio() == 2; }));
+  // The entry holds one of the two pictures whole.
+  const Ref<Texture> kept = cache->GetCacheEntryDataAsTexture2D(url, "");
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->Height(), 4);
+}
+
+TEST_F(Caches, AnErrorPageWithoutACopyIsShownAsItDecodesAndIsNoFailure) {
+  const Ref<TestDownload> trial = AddTestDownload(true);
+  const auto width = [&] {
+    const Ref<Texture> texture = trial->rawImage->MainTexture();
+    return texture ? texture->Width() : 0;
+  };
+  const auto download = [&](const std::function<bool()>& done) {
+    trial->progress->SetValue(0.5f);
+    trial->StartDownload();
+    EXPECT_TRUE(app.StepUntil(done));
+    EXPECT_EQ(trial->progress->Value(), 0);
+  };
+  server.Answer("/file", {.status = 404, .body = EncodePng(Bitmap(6, 3))});
+  download([&] { return width() == 6; });
+  EXPECT_EQ(trial->ratio->AspectRatio(), 2);
+
+  // With no answer at all and no copy, the picture shown stays.
+  server.Stop();
+  download([&] { return app.log.Contains("Error on download : "); });
+  EXPECT_EQ(width(), 6);
+
+  server.Start();
+  server.Answer("/file", {.status = 404, .body = "<p>Not here</p>"});
+  download([&] { return width() == 0; });
+  EXPECT_TRUE(app.log.Contains("Downloading  : 15 / 15"));
+  EXPECT_EQ(app.log.Count("Error on download"), 1);
 }
 
 TEST(CacheCrashes, AKilledProcessLeavesEveryEntryWhollyOldOrWhollyNew) {

@@ -30,15 +30,21 @@ TEST(DispatchTest, FlagsComeFirstThenIntegersThenFloats) {
   const Ref<CommandArgsDispatch> dispatch = SceneObject::Create("Options")->Add<CommandArgsDispatch>();
   dispatch->commandFloats = {{"-scale", 1}, {"-zoom", 0.5f}};
   dispatch->commandInt = {{"-level", 4}};
-  dispatch->commandFlags = {{"-kiosk"}};
+  dispatch->commandFlags = {{"-kiosk"}, {"-quiet"}};
   std::string heard;
   const Object owner;
   for (auto& item : dispatch->commandFloats)
     item.stateEvent.Add(&owner, [&](float v) { heard += fmt::format("{} ", v); });
   dispatch->commandInt[0].stateEvent.Add(&owner, [&](int v) { heard += fmt::format("{} ", v); });
   dispatch->commandFlags[0].stateEventTrue.Add(&owner, [&] { heard += "kiosk "; });
+  // An absent flag: its value, its negation, then the hook for false.
+  auto& quiet = dispatch->commandFlags[1];
+  quiet.stateEvent.Add(&owner, [&](bool v) { heard += fmt::format("quiet={} ", v); });
+  quiet.stateEventInv.Add(&owner, [&](bool v) { heard += fmt::format("loud={} ", v); });
+  quiet.stateEventTrue.Add(&owner, [&] { heard += "quiet "; });
+  quiet.stateEventFalse.Add(&owner, [&] { heard += "not-quiet "; });
   dispatch->Dispatch();
-  EXPECT_EQ(heard, "kiosk 4 2.5 0.5 ");
+  EXPECT_EQ(heard, "kiosk quiet=false loud=true not-quiet 4 2.5 0.5 ");
 }
 
 TEST(DispatchTest, AHookThatChangesTheOptionsEndsTheWalkOfTheirListOnly) {

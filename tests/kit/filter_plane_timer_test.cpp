@@ -44,6 +44,14 @@ TEST(PerfTimer, ReportsEachMarkWithItsLap) {
   EXPECT_EQ(timer.GetReport(),
             "####### PerfTimer : Load (2) #######\n# 0.5 - read ## 0.5 :: 0.5 (25.0000%)\n"
             "# 2 - show ## 2 :: 1.5 (75.0000%)\n##### End PerfTime 2 #######");
+
+  // Starting again forgets the marks, and a report without any has only its first and last lines.
+  TestApp app;
+  PerfTimer again = timer;
+  again.Start("Save");
+  app.StepSeconds(0.5);
+  again.Stop();
+  EXPECT_EQ(again.GetReport(), "####### PerfTimer : Save (0.5) #######\n##### End PerfTime 0.5 #######");
 }
 
 TEST(Thread, FinishesOnTheCallersThreadUnlessItWasAborted) {

@@ -1,3 +1,4 @@
+#include "engine/core/value_types.h"
 #include "kit/state_machine/animator_messages.h"
 #include "kit/state_machine/fsm_state.h"
 #include "support/test_app.h"
@@ -45,6 +46,34 @@ TEST(StateMachine, OutputsAreDefinedForEveryOperand) {
   }
 }
 
+TEST(StateMachine, ATestComparesItsFirstInputWithTheSecondOrItsConstant) {
+  TestApp app;
+  using enum QelnFsmTestOperation::TestOperationFunction;
+  const Ref<AQelnFsmInput> first = NewInput(), second = NewInput();
+  const std::tuple<QelnFsmTestOperation::TestOperationFunction, int, int, bool> cases[] = {
+      {Greater, 3, 3, false}, {Greater, 4, 3, true},   {GreaterOrEqual, 3, 3, true}, {GreaterOrEqual, 2, 3, false},
+      {Less, 3, 3, false},    {Less, 2, 3, true},      {LessOrEqual, 3, 3, true},    {LessOrEqual, 4, 3, false},
+      {Equal, 3, 3, true},    {NotEqual, 3, 3, false}, {NotEqual, 2, 3, true}};
+  for (const auto& [function, a, b, holds] : cases) {
+    first->SetInValue(a);
+    second->SetInValue(b);
+    QelnFsmTestOperation test;
+    test.testOpFunction = function;
+    test.opType = QelnFsmTestOperation::OperationType::TwoInput;
+    test.in1 = first;
+    test.in2 = second;
+    test.SetActive(true);
+    EXPECT_EQ(test.TestResult(), holds) << EnumName(function) << " " << a << " " << b;
+  }
+  // Left as made, a test asks whether its one input equals -1.
+  QelnFsmTestOperation plain;
+  plain.in1 = first;
+  plain.SetActive(true);
+  EXPECT_FALSE(plain.TestResult());
+  first->SetInValue(-1);
+  EXPECT_TRUE(plain.TestResult());
+}
+
 TEST(StateMachine, AStateFollowsItsActiveGroupsWhileRegistered) {
   TestApp app;
   const Ref<AQelnFsmInput> a = NewInput(), b = NewInput(), count = NewInput();
@@ -64,6 +93,20 @@ TEST(StateMachine, AStateFollowsItsActiveGroupsWhileRegistered) {
   state.reset();
   a->SetInValue(1);
   EXPECT_EQ(count->InValue(), 1);
+}
+
+TEST(StateMachine, ActivatingAStateRunsItsActiveOutputsOnEachChangeAndRegistersNoTest) {
+  TestApp app;
+  const Ref<AQelnFsmInput> count = NewInput();
+  QelnFsmState state;
+  state.OrOperationList = {{true, {}}};
+  state.OnActivateOutput = {{.opList = {Output(count, Function::Add, 1)}},
+                            {.active = false, .opList = {Output(count, Function::Add, 10)}}};
+  state.OnActivateOutput[1].uEvent.Add(count.Get(), [&] { count->SetInValue(-50); });
+  state.OnDeactivateOutput = {{.opList = {Output(count, Function::Multiply, 3)}}};
+  for (const bool active : {true, true, false, false}) state.SetActive(active);
+  EXPECT_EQ(count->InValue(), 3);
+  EXPECT_FALSE(state.State());
 }
 
 TEST(StateMachine, ATestThatHoldsWhenRegisteredLeavesTheStateFalseUntilItChanges) {
@@ -116,6 +159,31 @@ TEST(StateMachine, AStateMessageWhoseHookChangesTheListGoesOnOverTheListAsItIsNo
   companion->itemList[1].message.Add(companion.Get(), [&] { heard += "b"; });
   state->OnStateEnter(*app.Find<Animator>("Door"));
   EXPECT_EQ(heard, "abb");
+}
+
+TEST(StateMachine, AStateMessageRaisesTheFirstItemOfItsNameOnceThereIsACompanion) {
+  TestApp app;
+  app.Load(R"([{"name": "Door", "components": {"Animator": {}}}])");
+  const Ref<Animator> animator = app.Find<Animator>("Door");
+  const Ref<MessageEventStateMachine> state = MakeAsset<MessageEventStateMachine>();
+  state->onStateEnterMessageList = {"open", "unknown"};
+  const Ref<WaitStateMachine> wait = MakeAsset<WaitStateMachine>();
+  wait->triggerFlagList = {"close"};
+  const std::string before = app.log.Text();
+  state->OnStateEnter(*animator);
+  wait->OnStateEnter(*animator);
+  app.Step();
+  EXPECT_EQ(app.log.Text(), before);
+
+  // The companion is looked for again at each entry.
+  const Ref<MessageEventStateMachineBehaviour> companion = animator->Owner().Add<MessageEventStateMachineBehaviour>();
+  companion->itemList = {{.name = "open"}, {.name = "open"}};
+  std::string heard;
+  for (const int item : {0, 1}) {
+    companion->itemList[item].message.Add(companion.Get(), [&heard, item] { heard += std::to_string(item); });
+  }
+  state->OnStateEnter(*animator);
+  EXPECT_EQ(heard, "0");
 }
 
 TEST(StateMachine, AnEndlessCircleEndsInAnError) {

@@ -52,6 +52,12 @@ TEST(JsonLookup, WalksKeysAndPaths) {
   const Json json = Json::Parse(R"({"a":[{"b":5}],"user":{"name":"Ada","firstName":null}})");
   EXPECT_EQ(GetJsonValue<std::string>(json, "?", {"user", "name"}), "Ada");
   EXPECT_EQ(GetJsonValue<std::string>(json, "?", {"user", "firstName"}), "?");
+  // A number that the type cannot hold gives the default.
+  const Json numbers = Json::Parse(R"({"small": 1.5, "large": 1e300, "many": 1e10})");
+  EXPECT_EQ(GetJsonValue<float>(numbers, -1, {"small"}), 1.5f);
+  EXPECT_EQ(GetJsonValue<float>(numbers, -1, {"large"}), -1);
+  EXPECT_EQ(GetJsonValue<double>(numbers, -1, {"large"}), 1e300);
+  EXPECT_EQ(GetJsonValue<int>(numbers, -1, {"many"}), -1);
   EXPECT_EQ(VeltoraJson::Path(json, "a/0/b", "/"), &json["a"][0]["b"]);
   for (const char* path : {"a/0", "a/-1/b", "x/y"}) EXPECT_EQ(VeltoraJson::Path(json, path, "/"), nullptr);
 }
@@ -116,15 +122,19 @@ TEST(RegexUtilities, JudgesAddressesAndPhoneNumbers) {
     EXPECT_TRUE(IsValidEmail(good)) << good;
   }
   EXPECT_TRUE(IsValidEmail("a@" + labels + "fr"));
+  // A label too long for the mapping is kept as typed, and the pattern takes it.
+  EXPECT_TRUE(IsValidEmail("a@" + std::string(64, 'b') + ".fr"));
   EXPECT_FALSE(IsValidEmail("a@" + labels + "!"));
   for (const char* bad :
        {"", "a@@b.fr", "a@.b.fr", ".a@b.fr", "a.@b.fr", "a*@b.fr", "a@b.fr\n", "\"a\rb\"@b.fr", "a\xFF@b.fr"}) {
     EXPECT_FALSE(IsValidEmail(bad)) << bad;
   }
-  for (const char* good : {"0612345678", "06.12.34.56.78", "+33 (0)6 12 34 56 78", "0033612 345 678"}) {
+  for (const char* good :
+       {"0612345678", "06.12.34.56.78", "06-12 34.56-78", "+33612345678", "+33 (0)6 12 34 56 78", "0033612 345 678"}) {
     EXPECT_TRUE(IsValidPhoneNumber(good)) << good;
   }
-  for (const char* bad : {"", "0012345678", "+3361234567"}) EXPECT_FALSE(IsValidPhoneNumber(bad)) << bad;
+  for (const char* bad : {"", "0012345678", "+3361234567", "06 12 34 56 7 8", "+33 0612345678"})
+    EXPECT_FALSE(IsValidPhoneNumber(bad)) << bad;
   EXPECT_THAT(ExtractSites("See HTTP://a.fr/b?c=1&d=2, please."), ElementsAre("HTTP://a.fr/b?c=1&d=2"));
   // The address pattern's classes also take the letters of an escaped ampersand and its semicolon.
   EXPECT_THAT(ExtractSites("See http://a.fr/b; then"), ElementsAre("http://a.fr/b;"));

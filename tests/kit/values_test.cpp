@@ -78,12 +78,23 @@ TEST(FixStack, DropsTheOldest) {
   EXPECT_THAT([&] { stack.Pop(); }, testing::ThrowsMessage<Error>("The Stack is empty"));
 }
 
+TEST(FixStack, OfOneHoldsOnlyTheLatestAndPeekingLeavesIt) {
+  FixStack<std::string> stack(1);
+  EXPECT_THAT([&] { stack.Peek(); }, testing::ThrowsMessage<Error>("The Stack is empty"));
+  for (const char* entry : {"a", "b"}) stack.Push(entry);
+  EXPECT_EQ(stack.Peek(), "b");
+  EXPECT_EQ(stack.Count(), 1);
+  EXPECT_TRUE(stack.IsTop("b"));
+  EXPECT_FALSE(stack.Contains("a"));
+}
+
 TEST(Curves, SegmentsShareTheParameterEqually) {
   Vector3LinearCurve line;
   EXPECT_EQ(line.GetPoint(0.5f), Vec3());
   line.curvePointList = {{0, 0, 0}, {2, 0, 0}, {2, 10, 0}};
-  EXPECT_EQ(line.GetPoint(0.25f), Vec3(1, 0, 0));
-  EXPECT_EQ(line.GetPoint(2), Vec3(2, 10, 0));
+  const std::pair<float, Vec3> points[] = {
+      {-1, {0, 0, 0}}, {0.25f, {1, 0, 0}}, {0.5f, {2, 0, 0}}, {1, {2, 10, 0}}, {2, {2, 10, 0}}};
+  for (const auto& [t, point] : points) EXPECT_EQ(line.GetPoint(t), point) << t;
   EXPECT_EQ(line.GetVelocity(-1), Vec3(2, 0, 0));
   EXPECT_EQ(line.GetVelocity(1), Vec3(0, 10, 0));
 }
@@ -102,6 +113,9 @@ TEST(Curves, TheDistanceTableMakesAnUnevenSplineUniform) {
   spline.GetDistanceCurve(200);
   spline.TestDistanceCurve(200);
   EXPECT_NEAR(spline.distanceCurve.Evaluate(0.5f), 3, 0.01);
+  EXPECT_NEAR(spline.distanceCurve.keys.back().value, 20, 0.01);
+  EXPECT_EQ(log.Count("New Key : "), 400);
+  EXPECT_TRUE(log.Contains("New Key : 0.005 -> 0.030149"));
   EXPECT_NEAR(spline.testDistanceCurve.Evaluate(0.5f), 10, 0.1);
 }
 

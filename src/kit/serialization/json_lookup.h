@@ -1,13 +1,14 @@
 #pragma once
 
 #include <initializer_list>
+#include <limits>
 
 #include "engine/formats/json.h"
 
 namespace veltora {
 
 /// The value reached by walking `keys` through nested objects: a text, a bool or a number.
-/// Gives `defaultValue` when it is missing, null or of another kind.
+/// Gives `defaultValue` when it is missing, null, of another kind or a number that `T` cannot hold.
 template <class T>
 T GetJsonValue(const Json& jsonObject, T defaultValue, std::initializer_list<std::string_view> keys) {
   const Json* value = &jsonObject;
@@ -20,7 +21,10 @@ T GetJsonValue(const Json& jsonObject, T defaultValue, std::initializer_list<std
   } else if constexpr (std::is_integral_v<T>) {
     return value->IsInteger() && std::in_range<T>(value->AsInt64()) ? static_cast<T>(value->AsInt64()) : defaultValue;
   } else {
-    return value->IsNumber() ? static_cast<T>(value->AsDouble()) : defaultValue;
+    if (!value->IsNumber()) return defaultValue;
+    const double number = value->AsDouble();
+    constexpr double kLargest = static_cast<double>(std::numeric_limits<T>::max());
+    return number >= -kLargest && number <= kLargest ? static_cast<T>(number) : defaultValue;
   }
 }
 
