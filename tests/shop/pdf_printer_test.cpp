@@ -101,6 +101,35 @@ TEST(PdfBindings, APictureSetsItsFittersRatioUnlessToldNot) {
   EXPECT_THROW(binding->Bind(text), std::exception);
 }
 
+TEST(PdfProviders, TextsComeFirstThenCameraRendersThenPreviewsEachRenderedAnew) {
+  TestApp app;
+  app.Load(R"([{"name": "Eye", "position": [0, 0, -10], "components": {"Camera": {"clearMode": "SolidColor",
+      "backgroundColor": "#FF0000"}}},
+    {"name": "Part", "position": [50, 0, 0], "components": {"MeshFilter": "@builtin/Cube",
+      "MeshRenderer": {"material": {"shader": "Unlit", "color": "#00FF00"}}}},
+    {"name": "Keys", "components": {"MultiPdfProviderBehaviour": {
+      "textKeys": [{"key": "view", "value": "A text"}],
+      "cameraKeys": [{"key": "view", "value": "/Eye"}, {"key": "eye", "value": "/Eye", "width": 64, "height": 32}],
+      "targetPreviewKeys": [{"key": "part", "targets": ["/Part"], "width": 32, "height": 32, "color": "#0000FF",
+                             "viewportCoverage": 0.5}]}}}])");
+  app.Step();
+  MultiPdfProviderBehaviour& keys = *app.Find<MultiPdfProviderBehaviour>("Keys");
+  for (const char* key : {"view", "eye", "part"}) EXPECT_TRUE(keys.HasKey(key)) << key;
+  EXPECT_FALSE(keys.HasKey("Eye"));  // keys are matched exactly
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(keys.GetKey("Eye")));
+  EXPECT_EQ(std::get<std::string>(keys.GetKey("view")), "A text");
+
+  const Ref<Texture> eye = std::get<Ref<Texture>>(keys.GetKey("eye"));
+  EXPECT_EQ(eye->Size(), Int2(64, 32));
+  EXPECT_EQ(eye->ReadPixels().At(5, 5), (Pixel{255, 0, 0, 255}));
+  EXPECT_NE(std::get<Ref<Texture>>(keys.GetKey("eye")), eye);  // a new render at each call
+
+  const Bitmap part = std::get<Ref<Texture>>(keys.GetKey("part"))->ReadPixels();
+  EXPECT_EQ(part.Size(), Int2(32, 32));
+  EXPECT_EQ(part.At(1, 1), (Pixel{0, 0, 255, 255}));
+  EXPECT_EQ(part.At(16, 16), (Pixel{0, 255, 0, 255}));
+}
+
 TEST_F(PdfPrinters, FillsACopyWithTheLastProviderAndLeavesThePathOnTheTemplate) {
   Load("VeltoraPdfPrinter", R"(, "bindInactiveKey": false)");
   printer_->Generate();
