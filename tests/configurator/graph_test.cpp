@@ -52,8 +52,14 @@ TEST_F(GraphTest, TheTokenFollowsTheSelectionAndStopsAtAnInvalidOrDisabledStep) 
   int stateEvents = 0;
   Node("Small")->onStateChanged.Add(size.Get(), [&] { ++stateEvents; });
 
-  size->MoveNext();  // Nothing chosen yet: the step keeps its token.
+  int sizeEvents = 0;
+  const SubscriptionId stateSeen = size->onStateChanged.Add(size.Get(), [&] { ++sizeEvents; });
+  const SubscriptionId dataSeen = size->onDataChanged.Add(size.Get(), [&] { ++sizeEvents; });
+  size->MoveNext();  // Nothing chosen yet: the step keeps its token, and nothing is told.
   EXPECT_THAT(Current(), ElementsAre("Size"));
+  EXPECT_EQ(sizeEvents + stateEvents, 0);
+  size->onStateChanged.Remove(stateSeen);
+  size->onDataChanged.Remove(dataSeen);
   size->SetItem(1, true);
   size->MoveNext();  // Two connections to the same node deliver one token.
   EXPECT_THAT(Current(), ElementsAre("Small"));
