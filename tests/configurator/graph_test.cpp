@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "configurator_fixture.h"
+#include "engine/content/writing/content_writer.h"
 #include "engine/core/calls.h"
 
 namespace veltora {
@@ -384,6 +385,15 @@ TEST_F(GraphTest, ASnapshotIsWrittenWithItsContextFirstAndEachNodeInListOrder) {
   EXPECT_TRUE(graph->GetAvailableVariables<float>().empty());
   EXPECT_EQ(graph->SerializeData().Write(), "{}");
   EXPECT_THAT(Selected(*Node<SimpleItemsNode>("Door")), ElementsAre(1));
+}
+
+TEST_F(GraphTest, AGraphWrittenOutKeepsItsLiveVariablesAsItsStartingContext) {
+  Graph(R"("Start": {"type": "StartNode"})", R"(, "serializedData": "{\"context\": {\"Int32\": {\"n\": \"1\"}}}")");
+  graph->SetVariable("n", 7);
+  graph->SetVariable("ratio", 0.25f);
+  const Json written = ContentWriter().WriteAsset(*graph);
+  EXPECT_EQ(written["serializedData"].AsString(), R"({"context":{"Int32":{"n":"7"},"Single":{"ratio":"0.25"}}})")
+      << written.Write();
 }
 
 TEST_F(GraphTest, CompareNodesOrderIntegersAndTellBooleansApartFromSharedVariables) {
