@@ -114,6 +114,21 @@ TEST_F(PdfConverterTest, WritesEachGraphicWhereTheLayoutPutsIt) {
   EXPECT_GT(1 - Coverage(picture, {20, 250, 200, 30}, kWhite), 0.03f);  // The title's ink.
 }
 
+TEST_F(PdfConverterTest, APictureThatKeepsItsProportionsOnScreenKeepsThemInTheDocument) {
+  // The square flag in a box twice as wide as high: drawn in the square at its middle.
+  const std::string page = Box("Page", {0, 0, 200, 100}, "",
+                               Box("Flag", {20, 20, 128, 64}, R"("Image": {"sprite": "@flag", "keepAspect": true})"));
+  const std::string path = Convert({page}, kFonts + R"(, "targets": ["#Page"], "useTargetPageAsRoot": true)");
+  ASSERT_NE(path, "");
+  const Bitmap picture = Rendered(path);
+  EXPECT_TRUE(Looks(ColorAt(picture, {30, 52}), kWhite));
+  EXPECT_TRUE(Looks(ColorAt(picture, {138, 52}), kWhite));
+  EXPECT_TRUE(Looks(ColorAt(picture, {84, 70}), {1, 0, 0}, 0.1f));
+  EXPECT_TRUE(Looks(ColorAt(picture, {84, 34}), {0, 0, 1}, 0.1f));
+  EXPECT_TRUE(Looks(ColorAt(picture, {56, 70}), {1, 0, 0}, 0.1f));
+  EXPECT_TRUE(Looks(ColorAt(picture, {111, 34}), {0, 0, 1}, 0.1f));
+}
+
 TEST_F(PdfConverterTest, ElementsAreDrawnDepthFirstAndHiddenOnesAreLeftOut) {
   // The child of the first box comes before the second box, which is drawn over it; the second box's hidden child
   // would be drawn over both.
