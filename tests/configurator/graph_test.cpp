@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 
 #include <bit>
+#include <functional>
 #include <limits>
+#include <optional>
 
 #include "configurator_fixture.h"
+#include "engine/content/writing/content_writer.h"
 #include "engine/core/calls.h"
 
 namespace veltora {
@@ -30,6 +33,18 @@ std::vector<int> Selected(const SimpleItemsNode& node) {
   return selected;
 }
 
+/// Notes in `events` each option that comes ("+1") or goes ("-1") and each notice of the node's data ("data").
+void NoteOptions(SimpleItemsNode& node, std::string& events) {
+  for (std::size_t i = 0; i < node.items.size(); ++i) {
+    SimpleItemsNode::item& option = node.items[i];
+    option.onStateEnter = MakeAsset<VeltoraDataEvent>();
+    option.onStateExit = MakeAsset<VeltoraDataEvent>();
+    option.onStateEnter->OnEventRaised.Add(&node, [&events, i] { events += fmt::format("+{} ", i); });
+    option.onStateExit->OnEventRaised.Add(&node, [&events, i] { events += fmt::format("-{} ", i); });
+  }
+  node.onDataChanged.Add(&node, [&events] { events += "data "; });
+}
+
 TEST_F(GraphTest, TheTokenFollowsTheSelectionAndStopsAtAnInvalidOrDisabledStep) {
   Graph(kSizes);
   graph->Initialized();
@@ -38,8 +53,14 @@ TEST_F(GraphTest, TheTokenFollowsTheSelectionAndStopsAtAnInvalidOrDisabledStep) 
   int stateEvents = 0;
   Node("Small")->onStateChanged.Add(size.Get(), [&] { ++stateEvents; });
 
-  size->MoveNext();  // Nothing chosen yet: the step keeps its token.
+  int sizeEvents = 0;
+  const SubscriptionId stateSeen = size->onStateChanged.Add(size.Get(), [&] { ++sizeEvents; });
+  const SubscriptionId dataSeen = size->onDataChanged.Add(size.Get(), [&] { ++sizeEvents; });
+  size->MoveNext();  // Nothing chosen yet: the step keeps its token, and nothing is told.
   EXPECT_THAT(Current(), ElementsAre("Size"));
+  EXPECT_EQ(sizeEvents + stateEvents, 0);
+  size->onStateChanged.Remove(stateSeen);
+  size->onDataChanged.Remove(dataSeen);
   size->SetItem(1, true);
   size->MoveNext();  // Two connections to the same node deliver one token.
   EXPECT_THAT(Current(), ElementsAre("Small"));
@@ -209,14 +230,7 @@ TEST_F(GraphTest, ASelectionThatDisplacesAnotherEndsWithTheNodesEventsAndASnapsh
   Graph(R"("Pick": {"type": "SimpleItemsNode", "items": [{"id": "a"}, {"id": "b"}, {"id": "a"}]})");
   const Ref<SimpleItemsNode> pick = Node<SimpleItemsNode>("Pick");
   std::string events;
-  for (std::size_t i = 0; i < pick->items.size(); ++i) {
-    SimpleItemsNode::item& option = pick->items[i];
-    option.onStateEnter = MakeAsset<VeltoraDataEvent>();
-    option.onStateExit = MakeAsset<VeltoraDataEvent>();
-    option.onStateEnter->OnEventRaised.Add(pick.Get(), [&events, i] { events += fmt::format("+{} ", i); });
-    option.onStateExit->OnEventRaised.Add(pick.Get(), [&events, i] { events += fmt::format("-{} ", i); });
-  }
-  pick->onDataChanged.Add(pick.Get(), [&] { events += "data "; });
+  NoteOptions(*pick, events);
   pick->SetItem(0, true);
   events.clear();
   pick->SetItem(1, true);  // the new one first, then the one it displaces, then each call's own notice
@@ -295,6 +309,146 @@ TEST_F(GraphTest, ASnapshotRestoresTokensSelectionsAndContext) {
   wrongNode.Find("value")->Find("Small")->Set("name", "Size");
   EXPECT_FALSE(graph->Deserialize(wrongNode));
   EXPECT_TRUE(Selected(*Node<SimpleItemsNode>("Small")).empty());
+}
+
+TEST_F(GraphTest, ARefusedNodeSnapshotLeavesTheNodeResetAndReadsNothing) {
+  Graph(kSizes);
+  const Ref<SimpleItemsNode> small = Node<SimpleItemsNode>("Small");
+  struct Case {
+    const char* node;
+    const char* what;
+    std::function<void(Json&)> spoil;
+  };
+  const Case cases[] = {
+      {"End", "another node's name", [](Json& taken) { taken.Set("name", "Start"); }},
+      {"End", "no name", [](Json& taken) { taken.Remove("name"); }},
+      {"End", "another kind", [](Json& taken) { taken.Set("type", "StartNode"); }},
+      {"End", "no kind", [](Json& taken) { taken.Remove("type"); }},
+      {"End", "no value", [](Json& taken) { taken.Remove("value"); }},
+      {"End", "no state", [](Json& taken) { taken.Find("value")->Remove("state"); }},
+      {"Small", "another node's name", [](Json& taken) { taken.Set("name", "Size"); }},
+      {"Small", "no enable flag", [](Json& taken) { taken.Find("value")->Remove("is_active"); }},
+  };
+  for (const Case& test : cases) {
+    const Ref<BaseNodeState> node = Node(test.node);
+    small->SetItem(0, true);
+    node->SetNodeState(true, true);
+    Json taken = node->Serialize();  // the token and the selection as they are now
+    test.spoil(taken);
+    EXPECT_FALSE(node->Deserialize(taken)) << test.node << ": " << test.what;
+    EXPECT_FALSE(node->NodeState()) << test.node << ": " << test.what;
+    if (node == small) {
+      EXPECT_TRUE(Selected(*small).empty()) << test.what;
+      EXPECT_TRUE(small->stateStack.empty()) << test.what;
+    }
+  }
+  EXPECT_EQ(app.log.TakeErrors(), "");
+}
+
+TEST_F(GraphTest, ASnapshotIsWrittenWithItsContextFirstAndEachNodeInListOrder) {
+  Graph(R"(
+    "Start": {"type": "StartNode", "connections": {"output": "@#Door"}},
+    "Door": {"type": "SimpleItemsNode", "items": [{"id": "left"}, {"id": "right"}],
+             "connections": {"items 0": "@#Half", "items 1": "@#Half"}},
+    "Half": {"type": "Op2Float", "operation": "Divide", "op1": {"value": 3}, "op2": {"value": 2},
+             "result": {"variable": "half"}})");
+  graph->Initialized();
+  EXPECT_EQ(graph->Serialize().Write(),
+            R"({"name":"graph","type":"ConfiguratorGraph","value":{)"
+            R"("Start":{"name":"Start","type":"StartNode","value":{"state":false}},)"
+            R"("Door":{"name":"Door","type":"SimpleItemsNode","value":{"state":true,"is_active":true,)"
+            R"("items":{"left":false,"right":false}}},)"
+            R"("Half":{"name":"Half","type":"Op2Float","value":{"state":false}}}})");
+
+  // The variable types come in the order they were first used, their values as culture-free text.
+  graph->SetVariable("count", -3);
+  graph->SetVariable("door", true);
+  Node<SimpleItemsNode>("Door")->SetItem(1, true);
+  Node("Door")->MoveNext();
+  const Json taken = graph->Serialize();
+  EXPECT_EQ(taken.Write(), R"({"context":{"Int32":{"count":"-3"},"Boolean":{"door":"True"},"Single":{"half":"1.5"}},)"
+                           R"("name":"graph","type":"ConfiguratorGraph","value":{)"
+                           R"("Start":{"name":"Start","type":"StartNode","value":{"state":false}},)"
+                           R"("Door":{"name":"Door","type":"SimpleItemsNode","value":{"state":false,"is_active":true,)"
+                           R"("items":{"left":false,"right":true}}},)"
+                           R"("Half":{"name":"Half","type":"Op2Float","value":{"state":false}}}})");
+
+  graph->PrintData();
+  EXPECT_TRUE(app.log.Contains("Print Data :\n{\n  \"context\": {\n    \"Int32\": {\n      \"count\": \"-3\""));
+
+  // A snapshot without a context leaves the graph without variables.
+  Json bare = taken;
+  bare.Remove("context");
+  EXPECT_TRUE(graph->Deserialize(bare));
+  EXPECT_TRUE(graph->GetAvailableVariables<int>().empty());
+  EXPECT_TRUE(graph->GetAvailableVariables<bool>().empty());
+  EXPECT_TRUE(graph->GetAvailableVariables<float>().empty());
+  EXPECT_EQ(graph->SerializeData().Write(), "{}");
+  EXPECT_THAT(Selected(*Node<SimpleItemsNode>("Door")), ElementsAre(1));
+}
+
+TEST_F(GraphTest, AGraphWrittenOutKeepsItsLiveVariablesAsItsStartingContext) {
+  Graph(R"("Start": {"type": "StartNode"})", R"(, "serializedData": "{\"context\": {\"Int32\": {\"n\": \"1\"}}}")");
+  graph->SetVariable("n", 7);
+  graph->SetVariable("ratio", 0.25f);
+  const Json written = ContentWriter().WriteAsset(*graph);
+  EXPECT_EQ(written["serializedData"].AsString(), R"({"context":{"Int32":{"n":"7"},"Single":{"ratio":"0.25"}}})")
+      << written.Write();
+}
+
+TEST_F(GraphTest, CompareNodesOrderIntegersAndTellBooleansApartFromSharedVariables) {
+  Graph(R"(
+    "Start": {"type": "StartNode", "connections": {"output": "@#Power"}},
+    "Power": {"type": "CompareInt", "value1": {"sourceType": "Reference"}, "value2": {"value": 3},
+              "connections": {"greaterThan": "@#More", "equal": "@#Flag", "lessThan": "@#Fewer"}},
+    "Flag": {"type": "CompareBoolean", "value1": {"sourceType": "Variable", "variable": "flag"},
+             "value2": {"value": true}, "connections": {"equal": "@#Yes", "notEqual": "@#Copy"}},
+    "Copy": {"type": "SetBoolean", "source": {"sourceType": "Variable", "variable": "flag"},
+             "target": {"dstType": "Reference"}, "connections": {"output": "@#No"}},
+    "More": {"type": "EndNode"}, "Fewer": {"type": "EndNode"}, "Yes": {"type": "EndNode"}, "No": {"type": "EndNode"})");
+  const auto power = MakeAsset<IntVariable>();
+  const auto shared = MakeAsset<BooleanVariable>();
+  Node<SetBoolean>("Copy")->target.reference = shared;
+  struct Case {
+    std::optional<int> power;  // none: the shared variable is not set
+    bool flag;
+    const char* current;
+  };
+  const Case cases[] = {
+      {4, true, "More"}, {2, true, "Fewer"}, {3, true, "Yes"}, {3, false, "No"}, {std::nullopt, true, "Fewer"},
+  };
+  for (const Case& test : cases) {
+    Node<CompareInt>("Power")->value1.reference = test.power ? power : Ref<IntVariable>();
+    power->SetValue(test.power.value_or(3));
+    graph->SetVariable("flag", test.flag);
+    shared->SetValue(true);
+    graph->Initialized();
+    EXPECT_THAT(Current(), ElementsAre(test.current)) << test.power.value_or(-1) << " " << test.flag;
+    EXPECT_EQ(shared->Value(), std::string_view(test.current) != "No") << test.current;
+  }
+}
+
+TEST_F(GraphTest, AnOptionPastAMaximumOfNoneComesAndGoesAndAQuietResetStillTellsTheOptions) {
+  Graph(kSizes);
+  const Ref<SimpleItemsNode> small = Node<SimpleItemsNode>("Small");
+  std::string events;
+  NoteOptions(*small, events);
+  small->onStateChanged.Add(small.Get(), [&] { events += "state "; });
+  small->max = 0;
+  small->SetItem(1, true);
+  EXPECT_EQ(events, "+1 -1 data data ");
+  EXPECT_TRUE(small->IsDataValid());
+  EXPECT_TRUE(small->stateStack.empty());
+
+  small->max = 2;
+  small->SetItem(0, true);
+  small->SetItem(2, true);
+  small->SetNodeState(true, false);
+  events.clear();
+  small->InitializedFunc(false);  // without the node's own events, but each option that goes says so
+  EXPECT_EQ(events, "-0 -2 ");
+  EXPECT_FALSE(small->NodeState());
+  EXPECT_TRUE(small->stateStack.empty());
 }
 
 TEST_F(GraphTest, FloatContextVariablesComeBackBitForBit) {

@@ -82,6 +82,25 @@ TEST_F(PreviewTest, SevenViewsFillAGridOfThreeFromTheTop) {
   EXPECT_THROW(app.Find("PreviewCam"), Error);
 }
 
+TEST_F(PreviewTest, TheCameraBacksAwayFromTheBoxOfTheMeshesAndStaysAtTheOriginWithoutAny) {
+  const Ref<SceneObject> empty = SceneObject::Create("Empty");
+  empty->SetPosition({5, 5, 5});
+  const Bounds none = VeltoraCamPreview::GetObjectsBounds({empty}, Mat4(1));
+  EXPECT_EQ(none.center, Vec3(0));
+  EXPECT_EQ(none.Extents(), Vec3(0));
+  Ref<Camera> camera = VeltoraCamPreview::CreatePreviewCamera({empty}, {.rotation = FromEuler({30, 40, 0})});
+  EXPECT_NEAR(glm::length(camera->Owner().Position()), 0, 1e-5f);
+  camera->Owner().DestroyNow();
+
+  // A unit cube face-on: half its depth, then its half-width over the tangent of half the view.
+  camera = VeltoraCamPreview::CreatePreviewCamera({app.Find("Other")}, {.fov = 60, .width = 64, .height = 64});
+  const Vec3 place = camera->Owner().Position();
+  EXPECT_NEAR(place.x, 3, 1e-4f);
+  EXPECT_NEAR(place.y, 0, 1e-4f);
+  EXPECT_NEAR(place.z, -(0.5f + 0.5f / std::tan(glm::radians(30.0f))), 1e-4f);
+  camera->Owner().DestroyNow();
+}
+
 TEST_F(PreviewTest, OnlyQuadsPreviewMaterials) {
   const Ref<Material> blue = app.Find("Other")->Get<Renderer>()->sharedMaterials[0];
   const Bitmap quad = VeltoraCamPreview::MaterialPreviewQuad(blue, 32, 32)->ReadPixels();

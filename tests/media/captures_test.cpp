@@ -8,7 +8,9 @@
 #include "engine/render/screen/screen.h"
 #include "engine/system/files.h"
 #include "engine/system/folders.h"
+#include "engine/text/date_time.h"
 #include "support/test_app.h"
+#include "support/time_zone.h"
 #include "viewer/layers/layer_model.h"
 
 namespace veltora {
@@ -52,6 +54,15 @@ TEST(Captures, ATurntableWritesEveryStateAndAngle) {
   item.SetState(2);
   EXPECT_FALSE(app.Find("A")->IsActiveSelf());
   EXPECT_TRUE(app.Find("B")->IsActiveSelf());
+  item.SetState(4);  // one past the last combination: none, as in the first
+  EXPECT_FALSE(app.Find("A")->IsActiveSelf());
+  EXPECT_FALSE(app.Find("B")->IsActiveSelf());
+  item.stateMode = VeltoraCapture360::VeltoraCapture360Item::StateMode::GameObjectList;
+  item.SetState(1);
+  EXPECT_TRUE(app.Find("A")->IsActiveSelf());
+  EXPECT_FALSE(app.Find("B")->IsActiveSelf());
+  item.SetState(0);
+  EXPECT_FALSE(app.Find("A")->IsActiveSelf());
 }
 
 TEST(Captures, ATurntableLooksDownFromAboveAndALayerModelGivesOneStateMore) {
@@ -147,6 +158,37 @@ TEST(Captures, EveryFrameReachesTheEncoderWhateverTheScaleAndAReleaseMidway) {
   written += ".bytes";
   ASSERT_TRUE(app.StepUntil([&] { return FileExists(written) && !ReadFile(written).empty(); }));
   EXPECT_EQ(std::stoll(ReadFile(written)), std::int64_t{4} * screen.x * scale * screen.y * scale * 3);
+}
+
+TEST(Captures, TheFilmReusesItsFolderAndEachPictureSequenceHasAFolderOfItsOwn) {
+  const TimeZone paris("Europe/Paris");
+  TestApp app;
+  const Path encoder = EncoderPlace(app);
+  WriteFile(encoder, "#!/bin/sh\ncat > /dev/null\n");
+  std::filesystem::permissions(encoder, std::filesystem::perms::owner_all);
+  const Path builds = DataFolder().parent_path() / "__Builds";
+  WriteFile(builds / "FfmpegVideo/earlier.mp4", "kept");
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): the moment is a date
+  Clock().SetNow(ParseIsoDate("2024-01-31T13:05:09Z").value().ToInstant());
+  app.Load(R"([{"name": "Eye", "components": {"Camera": {}}},
+               {"name": "Film", "components": {"VideoScreenCaptureFfmpeg": {}}},
+               {"name": "Pictures", "components": {"VideoScreenShotCapture": {"captureName": "Walk"}}}])");
+  EXPECT_TRUE(app.log.Contains(" -y " + (builds / "FfmpegVideo/Video_20240131_140509.mp4").string()));
+  EXPECT_EQ(ReadFile(builds / "FfmpegVideo/earlier.mp4"), "kept");
+  const Ref<VideoScreenShotCapture> pictures = app.Find<VideoScreenShotCapture>("Pictures");
+  EXPECT_EQ(pictures->CaptureDirectory(), builds / "VideoScreenShotCapture_Walk_20240131_140509");
+  app.Step();
+  pictures->SetEnabled(false);
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): the moment is a date
+  Clock().SetNow(ParseIsoDate("2024-01-31T13:06:10Z").value().ToInstant());
+  pictures->SetEnabled(true);
+  EXPECT_EQ(pictures->CaptureDirectory(), builds / "VideoScreenShotCapture_Walk_20240131_140610");
+  app.Step();
+  EXPECT_TRUE(FileExists(builds / "VideoScreenShotCapture_Walk_20240131_140509/frame_00000000.png"));
+  EXPECT_TRUE(FileExists(builds / "VideoScreenShotCapture_Walk_20240131_140610/frame_00000000.png"));
+  app.Find("Film")->SetActive(false);
+  app.Find("Pictures")->SetActive(false);
+  EXPECT_EQ(app.log.TakeErrors(), "");
 }
 
 TEST(Captures, ScreenPicturesAreNumberedFromZero) {

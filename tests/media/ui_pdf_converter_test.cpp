@@ -1,10 +1,15 @@
 #include "media/documents/ui_pdf_converter.h"
 
+#include <gmock/gmock.h>
+
 #include <iterator>
+#include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
 #include "engine/formats/installed_fonts.h"
+#include "engine/render/assets/render_texture.h"
 #include "engine/system/folders.h"
 #include "engine/ui/control_scene.h"
 #include "engine/ui/graphics/image.h"
@@ -47,6 +52,26 @@ class PdfConverterTest : public ControlScene {
   ScratchFolder scratch_;
 };
 
+/// What a document places: how many pictures, and the objects of its pictures and of their masks.
+struct Embedded {
+  int placements = 0;
+  std::set<std::string> pictures, masks;
+};
+
+Embedded EmbeddedImages(const std::string& pdf) {
+  // Each placement is a row: page, number, type (image or smask), ..., the object it draws.
+  Embedded embedded;
+  std::istringstream rows(RunProgram({"pdfimages", "-list", pdf}));
+  for (std::string row; std::getline(rows, row);) {
+    std::istringstream fields(row);
+    std::vector<std::string> field{std::istream_iterator<std::string>(fields), {}};
+    if (field.size() < 11 || (field[2] != "image" && field[2] != "smask")) continue;
+    (field[2] == "image" ? embedded.pictures : embedded.masks).insert(field[10]);
+    if (field[2] == "image") ++embedded.placements;
+  }
+  return embedded;
+}
+
 const std::string kFonts =
     R"("fontList": ["fonts/Roboto-Medium.ttf"], "documentName": "Quote", "documentAuthor": "Example")";
 
@@ -66,6 +91,10 @@ TEST_F(PdfConverterTest, WritesEachGraphicWhereTheLayoutPutsIt) {
   ASSERT_NE(path, "");
   EXPECT_EQ(path, (TemporaryFolder() / "Quote.pdf").string());
   EXPECT_EQ(app.Find<ScenixUiPdfConverter>("Printer")->CurrentPdfFile(), path);
+  const std::string font = (TemporaryFolder() / "fonts/Roboto-Medium.ttf").string();
+  EXPECT_TRUE(app.log.Contains(fmt::format("Try Copy \n{}/fonts/Roboto-Medium.ttf\n{}", DataFolder().string(), font)));
+  EXPECT_TRUE(app.log.Contains(fmt::format("Loading Font : {} --- Roboto-Medium", font)));
+  EXPECT_TRUE(app.log.Contains("Create PDf at : " + path));
 
   EXPECT_NE(RunProgram({"pdftotext", path, "-"}).find("Devis n° 1042"), std::string::npos);
   const std::string info = RunProgram({"pdfinfo", path});
@@ -83,6 +112,121 @@ TEST_F(PdfConverterTest, WritesEachGraphicWhereTheLayoutPutsIt) {
   EXPECT_TRUE(Looks(ColorAt(picture, {180, 190}), kWhite));
   EXPECT_TRUE(Looks(ColorAt(picture, {180, 165}), kWhite));
   EXPECT_GT(1 - Coverage(picture, {20, 250, 200, 30}, kWhite), 0.03f);  // The title's ink.
+}
+
+TEST_F(PdfConverterTest, APictureThatKeepsItsProportionsOnScreenKeepsThemInTheDocument) {
+  // The square flag in a box twice as wide as high: drawn in the square at its middle.
+  const std::string page = Box("Page", {0, 0, 200, 100}, "",
+                               Box("Flag", {20, 20, 128, 64}, R"("Image": {"sprite": "@flag", "keepAspect": true})"));
+  const std::string path = Convert({page}, kFonts + R"(, "targets": ["#Page"], "useTargetPageAsRoot": true)");
+  ASSERT_NE(path, "");
+  const Bitmap picture = Rendered(path);
+  EXPECT_TRUE(Looks(ColorAt(picture, {30, 52}), kWhite));
+  EXPECT_TRUE(Looks(ColorAt(picture, {138, 52}), kWhite));
+  EXPECT_TRUE(Looks(ColorAt(picture, {84, 70}), {1, 0, 0}, 0.1f));
+  EXPECT_TRUE(Looks(ColorAt(picture, {84, 34}), {0, 0, 1}, 0.1f));
+  EXPECT_TRUE(Looks(ColorAt(picture, {56, 70}), {1, 0, 0}, 0.1f));
+  EXPECT_TRUE(Looks(ColorAt(picture, {111, 34}), {0, 0, 1}, 0.1f));
+}
+
+TEST_F(PdfConverterTest, ElementsAreDrawnDepthFirstAndHiddenOnesAreLeftOut) {
+  // The child of the first box comes before the second box, which is drawn over it; the second box's hidden child
+  // would be drawn over both.
+  const std::string page =
+      Box("Page", {0, 0, 100, 100}, "",
+          List({Box("First", {0, 0, 60, 60}, R"("Image": {"color": "#FF0000"})",
+                    Box("Child", {30, 30, 30, 30}, R"("Image": {"color": "#00FF00"})")),
+                Box("Second", {40, 40, 40, 40}, R"("Image": {"color": "#0000FF"})",
+                    R"({"name": "Hidden", "active": false, "components": {"Rectangle": {"anchorMin": [0, 0],
+                    "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [10, 10], "sizeDelta": [20, 20]},
+                    "Image": {"color": "#FF00FF"}}})")}));
+  const std::string path = Convert({page}, kFonts + R"(, "targets": ["#Page"], "useTargetPageAsRoot": true)");
+  ASSERT_NE(path, "");
+  const Bitmap picture = Rendered(path);
+  EXPECT_TRUE(Looks(ColorAt(picture, {20, 20}), {1, 0, 0}));
+  EXPECT_TRUE(Looks(ColorAt(picture, {35, 35}), {0, 1, 0}));
+  EXPECT_TRUE(Looks(ColorAt(picture, {55, 55}), {0, 0, 1}));
+  EXPECT_TRUE(Looks(ColorAt(picture, {75, 75}), {0, 0, 1}));
+}
+
+TEST_F(PdfConverterTest, ARawImageShowsItsTextureAndARenderTargetOnTwoPagesIsEmbeddedOnce) {
+  Show({Box("Page", {0, 0, 300, 100}, "",
+            List({Box("Photo", {10, 10, 64, 64}, R"("RawImage": {"texture": "@flag"})"),
+                  Box("Blank", {100, 10, 64, 64}, R"("RawImage": {})"),
+                  Box("Live", {180, 10, 40, 40}, R"("RawImage": {})")})),
+        Box("Annex", {0, 0, 100, 100}, "", Box("Again", {10, 10, 40, 40}, R"("RawImage": {})"))},
+       R"({"name": "Printer", "components": {"ScenixUiPdfConverter": {"fontList": ["fonts/Roboto-Medium.ttf"],
+           "targets": ["#Page", "#Annex"], "useTargetPageAsRoot": true}}})");
+  const auto live = MakeAsset<RenderTexture>(Int2(8, 8));
+  live->name = "Live";
+  app.Find<RawImage>("Screen/Page/Live")->SetTexture(live);
+  app.Find<RawImage>("Screen/Annex/Again")->SetTexture(live);
+  const Ref<ScenixUiPdfConverter> printer = app.Find<ScenixUiPdfConverter>("Printer");
+  const RoutineHandle run = printer->Start(printer->Convert("Quote.pdf"));
+  ASSERT_TRUE(app.StepUntil([&] { return !run.IsRunning(); }));
+  const std::string path = printer->currentPdfPath;
+  ASSERT_NE(path, "");
+
+  const Bitmap picture = Rendered(path);
+  EXPECT_TRUE(Looks(ColorAt(picture, {42, 60}), {1, 0, 0}, 0.1f));
+  EXPECT_TRUE(Looks(ColorAt(picture, {42, 20}), {0, 0, 1}, 0.1f));
+  EXPECT_TRUE(Looks(ColorAt(picture, {132, 42}), kWhite));  // nothing to show, nothing drawn
+  const Embedded embedded = EmbeddedImages(path);
+  EXPECT_EQ(embedded.placements, 3);
+  EXPECT_EQ(embedded.pictures.size(), 2u) << "The flag, and the render target once";
+}
+
+/// A word that the document shows, in points from the page's top left corner.
+struct Word {
+  std::string text;
+  float left, top, right, bottom;
+};
+
+std::vector<Word> WordsOf(const std::string& pdf) {
+  std::vector<Word> words;
+  const std::string layout = RunProgram({"pdftotext", "-bbox", pdf, "-"});
+  const std::regex word(
+      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+  for (auto found = std::sregex_iterator(layout.begin(), layout.end(), word); found != std::sregex_iterator();
+       ++found) {
+    const std::smatch& match = *found;
+    words.push_back({match[5], std::stof(match[1]), std::stof(match[2]), std::stof(match[3]), std::stof(match[4])});
+  }
+  return words;
+}
+
+TEST_F(PdfConverterTest, TextIsWrittenInWholePointsWithItsLinesAndAlignment) {
+  const std::string page = Box("Page", {0, 0, 400, 300}, "",
+                               List({Box("Reference", {10, 250, 180, 40}, R"("RichLabel": {"text": "Ab", "fontSize": 12,
+                    "font": "@builtin/Roboto-Medium"})"),
+                                     // 12.5 is written as 12, the even neighbour, in lines 15 apart: 1.2 times 12.5.
+                                     Box("Rich", {10, 150, 180, 80},
+                                         R"("RichLabel": {"text": "Cd\nCd", "fontSize": 12.5, "alignment": "UpperLeft",
+                    "font": "@builtin/Roboto-Medium"})"),
+                                     // A label's lines are 1.2 times its size apart, rounded: 17 for 14.
+                                     Box("Plain", {200, 150, 180, 80}, R"("Label": {"text": "Ef\nEf", "fontSize": 14,
+                    "font": "@builtin/Roboto-Medium"})"),
+                                     Box("Right", {200, 20, 180, 60}, R"("Label": {"text": "Gh", "fontSize": 14,
+                    "font": "@builtin/Roboto-Medium", "alignment": "MiddleRight"})")}));
+  const std::string path = Convert({page}, kFonts + R"(, "targets": ["#Page"], "useTargetPageAsRoot": true)");
+  ASSERT_NE(path, "");
+  const std::vector<Word> words = WordsOf(path);
+  std::map<std::string, std::vector<Word>> by;
+  for (const Word& word : words) by[word.text].push_back(word);
+  ASSERT_EQ(by["Ab"].size(), 1u) << RunProgram({"pdftotext", "-bbox", path, "-"});
+  ASSERT_EQ(by["Cd"].size(), 2u);
+  ASSERT_EQ(by["Ef"].size(), 2u);
+  ASSERT_EQ(by["Gh"].size(), 1u);
+  const auto height = [](const Word& word) { return word.bottom - word.top; };
+  EXPECT_NEAR(height(by["Cd"][0]) / height(by["Ab"][0]), 1, 0.01f);
+  EXPECT_NEAR(by["Cd"][1].top - by["Cd"][0].top, 15, 0.05f);
+  EXPECT_NEAR(height(by["Ef"][0]) / height(by["Ab"][0]), 14.0f / 12, 0.01f);
+  EXPECT_NEAR(by["Ef"][1].top - by["Ef"][0].top, 17, 0.05f);
+  EXPECT_NEAR(by["Cd"][0].left, 10, 1.5f);  // top left of its box
+  EXPECT_NEAR(by["Cd"][0].top, 300 - 230, 4);
+  const Word& right = by["Gh"][0];
+  EXPECT_NEAR(right.right, 380, 1.5f);  // against the right edge, halfway down the box
+  EXPECT_NEAR((right.top + right.bottom) / 2, 300 - 50, 3);
 }
 
 TEST_F(PdfConverterTest, PrintsActiveChildrenThenTargetsAndPutsTargetsBack) {
@@ -107,6 +251,20 @@ TEST_F(PdfConverterTest, WithoutTheMainFontNothingIsWritten) {
   EXPECT_NE(app.log.TakeErrors().find("Roboto-Medium"), std::string::npos);
   EXPECT_EQ(app.Find<ScenixUiPdfConverter>("Printer")->currentPdfPath, "");
   EXPECT_FALSE(FileExists(TemporaryFolder() / "Quote.pdf"));
+}
+
+TEST_F(PdfConverterTest, AFontFileThatCannotBeReadAbandonsTheDocumentAndKeepsTheLastPath) {
+  const std::string first = Convert({Box("Page", {0, 0, 100, 100}, "")}, kFonts + R"(, "targets": ["#Page"])");
+  ASSERT_NE(first, "");
+  const Ref<ScenixUiPdfConverter> printer = app.Find<ScenixUiPdfConverter>("Printer");
+  printer->fontList.push_back("fonts/Missing.ttf");
+  bool done = false;
+  const RoutineHandle run = printer->Start(printer->Convert("Second.pdf", [&](const std::string&) { done = true; }));
+  ASSERT_TRUE(app.StepUntil([&] { return !run.IsRunning(); }));
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("Missing.ttf"));
+  EXPECT_FALSE(done);
+  EXPECT_EQ(printer->currentPdfPath, first);
+  EXPECT_FALSE(FileExists(TemporaryFolder() / "Second.pdf"));
 }
 
 TEST_F(PdfConverterTest, APlainLabelInAnUnknownFontAbandonsTheDocument) {
@@ -189,20 +347,10 @@ TEST_F(PdfConverterTest, APictureIsEmbeddedOnceForEachColourWithAMaskOnlyWhereIt
   EXPECT_NE(RunProgram({"pdfinfo", "-f", "2", "-l", "2", path}).find("Page    2 size:  200 x 150 pts"),
             std::string::npos);
 
-  // Each placement is a row: page, number, type (image or smask), ..., the object it draws.
-  std::set<std::string> pictures, masks;
-  int placements = 0;
-  std::istringstream rows(RunProgram({"pdfimages", "-list", path}));
-  for (std::string row; std::getline(rows, row);) {
-    std::istringstream fields(row);
-    std::vector<std::string> field{std::istream_iterator<std::string>(fields), {}};
-    if (field.size() < 11 || (field[2] != "image" && field[2] != "smask")) continue;
-    (field[2] == "image" ? pictures : masks).insert(field[10]);
-    if (field[2] == "image") ++placements;
-  }
-  EXPECT_EQ(placements, 3);
-  EXPECT_EQ(pictures.size(), 2u) << "The see-through flag twice, the red one once";
-  EXPECT_EQ(masks.size(), 1u) << "Only the see-through flag has a mask";
+  const Embedded embedded = EmbeddedImages(path);
+  EXPECT_EQ(embedded.placements, 3);
+  EXPECT_EQ(embedded.pictures.size(), 2u) << "The see-through flag twice, the red one once";
+  EXPECT_EQ(embedded.masks.size(), 1u) << "Only the see-through flag has a mask";
 }
 
 TEST_F(PdfConverterTest, ASecondConversionWhileOneRunsWritesNothingAndLeavesTheFirstWhole) {

@@ -12,6 +12,7 @@
 #include "engine/ui/layout/fitters.h"
 #include "media/documents/ui_pdf_converter.h"
 #include "support/program.h"
+#include "support/shared_documents.h"
 #include "support/test_app.h"
 #include "support/test_user.h"
 #include "support/time_zone.h"
@@ -45,7 +46,9 @@ class PdfPrinters : public testing::Test {
         "onPdfGenerationDone": {{"target": "/Done", "call": "SetActive", "with": true}}{}}}}}}}]}},
       {{"name": "Done", "active": false}},
       {{"name": "Ann", "components": {{"MultiPdfProviderBehaviour": {{"textKeys": [{{"key": "customer", "value": "Ann"}}]}}}}}},
-      {{"name": "Bob", "components": {{"MultiPdfProviderBehaviour": {{"textKeys": [{{"key": "customer", "value": "Zoé"}}]}}}}}}])",
+      {{"name": "Bob", "components": {{"MultiPdfProviderBehaviour": {{"textKeys": [{{"key": "customer", "value": "Zoé"}}]}}}}}},
+      {{"name": "Carl", "components": {{"MultiPdfProviderBehaviour": {{"textKeys": [{{"key": "customer", "value": "Carl"}}]}}}}}},
+      {{"name": "Documents", "components": {{"QelnDocumentBehaviour": {{}}}}}}])",
                          printer, fields));
     app.Step();
     printer_ = app.Find<PdfPrinterBase>("Printer");
@@ -96,6 +99,35 @@ TEST(PdfBindings, APictureSetsItsFittersRatioUnlessToldNot) {
   EXPECT_FALSE(image->MainTexture()) << "Nothing stays nothing";
   FixedProvider text{PdfValue{std::string("Zoé")}};
   EXPECT_THROW(binding->Bind(text), std::exception);
+}
+
+TEST(PdfProviders, TextsComeFirstThenCameraRendersThenPreviewsEachRenderedAnew) {
+  TestApp app;
+  app.Load(R"([{"name": "Eye", "position": [0, 0, -10], "components": {"Camera": {"clearMode": "SolidColor",
+      "backgroundColor": "#FF0000"}}},
+    {"name": "Part", "position": [50, 0, 0], "components": {"MeshFilter": "@builtin/Cube",
+      "MeshRenderer": {"material": {"shader": "Unlit", "color": "#00FF00"}}}},
+    {"name": "Keys", "components": {"MultiPdfProviderBehaviour": {
+      "textKeys": [{"key": "view", "value": "A text"}],
+      "cameraKeys": [{"key": "view", "value": "/Eye"}, {"key": "eye", "value": "/Eye", "width": 64, "height": 32}],
+      "targetPreviewKeys": [{"key": "part", "targets": ["/Part"], "width": 32, "height": 32, "color": "#0000FF",
+                             "viewportCoverage": 0.5}]}}}])");
+  app.Step();
+  MultiPdfProviderBehaviour& keys = *app.Find<MultiPdfProviderBehaviour>("Keys");
+  for (const char* key : {"view", "eye", "part"}) EXPECT_TRUE(keys.HasKey(key)) << key;
+  EXPECT_FALSE(keys.HasKey("Eye"));  // keys are matched exactly
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(keys.GetKey("Eye")));
+  EXPECT_EQ(std::get<std::string>(keys.GetKey("view")), "A text");
+
+  const Ref<Texture> eye = std::get<Ref<Texture>>(keys.GetKey("eye"));
+  EXPECT_EQ(eye->Size(), Int2(64, 32));
+  EXPECT_EQ(eye->ReadPixels().At(5, 5), (Pixel{255, 0, 0, 255}));
+  EXPECT_NE(std::get<Ref<Texture>>(keys.GetKey("eye")), eye);  // a new render at each call
+
+  const Bitmap part = std::get<Ref<Texture>>(keys.GetKey("part"))->ReadPixels();
+  EXPECT_EQ(part.Size(), Int2(32, 32));
+  EXPECT_EQ(part.At(1, 1), (Pixel{0, 0, 255, 255}));
+  EXPECT_EQ(part.At(16, 16), (Pixel{0, 255, 0, 255}));
 }
 
 TEST_F(PdfPrinters, FillsACopyWithTheLastProviderAndLeavesThePathOnTheTemplate) {
@@ -249,10 +281,60 @@ TEST_F(PdfPrinters, AListenerOfTheStartThatAsksAgainOrSwitchesThePrinterOffStart
   EXPECT_EQ(ends, 2);
 }
 
+TEST_F(PdfPrinters, ProvidersAddedAtRunTimeComeBeforeTheAuthoredOnesAndThePlainPrinterSharesWhenAsked) {
+  const auto documents = SharedDocuments::Register();
+  Load("VeltoraPdfPrinter", R"(, "showWaitingPopup": false, "documentBehaviour": "/Documents")");
+  const Ref<AbstractPdfKeyProvider> carl = app.Find<AbstractPdfKeyProvider>("Carl");
+  printer_->AddProvider(carl);
+  printer_->AddProvider(carl);
+  EXPECT_EQ(printer_->keyProviders.size(), 1u);
+  const auto generate = [&] {
+    app.Find("Done")->SetActive(false);
+    printer_->Generate();
+    EXPECT_TRUE(app.StepUntil([&] { return Done(); }));
+    const std::string path = printer_->pdfTemplate->Get<ScenixUiPdfConverter>()->currentPdfPath;
+    return std::pair(path, RunProgram({"pdftotext", path, "-"}));
+  };
+  const auto [first, authored] = generate();
+  EXPECT_THAT(authored, testing::HasSubstr("Zoé"));  // the last of the authored providers
+  EXPECT_THAT(documents->shared, testing::ElementsAre(first));
+  EXPECT_TRUE(app.log.Contains("PDF DONE : " + first));
+
+  printer_.As<VeltoraPdfPrinter>()->autoShare = false;
+  printer_->abstractKeyProviders.clear();
+  const auto [second, added] = generate();
+  EXPECT_THAT(added, testing::HasSubstr("Carl"));
+  printer_->RemoveProvider(carl);
+  EXPECT_TRUE(printer_->keyProviders.empty());
+  const auto [third, none] = generate();
+  EXPECT_THAT(none, testing::HasSubstr("Nobody"));  // no provider knows the key: the template's text stays
+  EXPECT_THAT(documents->shared, testing::ElementsAre(first));
+}
+
+TEST_F(PdfPrinters, APreviewIsSharedOnlyWhenThePersonSharesItWhateverItsActionAfterGeneration) {
+  const auto documents = SharedDocuments::Register();
+  Load("VeltoraPdfPrinterWithPreview",
+       R"(, "showWaitingPopup": false, "documentBehaviour": "/Documents", "actionPostGeneration": "AutoShare")");
+  printer_->Generate();
+  ASSERT_TRUE(app.StepUntil([&] { return printer_->Copy() && !printer_->IsGenerating(); }));
+  app.Step(5);
+  EXPECT_TRUE(documents->shared.empty());
+  EXPECT_FALSE(Done());
+  const std::string path = printer_->Copy()->Get<ScenixUiPdfConverter>()->currentPdfPath;
+  ASSERT_TRUE(FileExists(path));
+  printer_.As<VeltoraPdfPrinterWithPreview>()->Share();
+  app.Step();
+  EXPECT_THAT(documents->shared, testing::ElementsAre(path));
+  EXPECT_TRUE(Done());
+  EXPECT_FALSE(printer_->Copy());
+}
+
 TEST_F(PdfPrinters, WithoutInactiveKeysAHiddenElementKeepsTheTemplatesText) {
   Load("VeltoraPdfPrinterWithPreview", R"(, "bindInactiveKey": false, "showWaitingPopup": false)");
   printer_->Generate();
   ASSERT_TRUE(printer_->Copy());  // Placed at once, with no dialog to wait for.
+  app.Step(2);
+  EXPECT_FALSE(user.Sees("Preparing the quote"));
   ASSERT_TRUE(app.StepUntil([&] { return !printer_->IsGenerating(); }));
   EXPECT_EQ(printer_->Copy()->FindChild("Customer")->Get<Label>()->Text(), "Zoé");
   EXPECT_EQ(printer_->Copy()->FindChild("Hidden")->Get<Label>()->Text(), "Template");

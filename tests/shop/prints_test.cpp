@@ -13,9 +13,11 @@
 #include "media/documents/ui_pdf_converter.h"
 #include "support/full_disk.h"
 #include "support/other_disk.h"
+#include "support/shared_documents.h"
 #include "support/test_app.h"
 #include "support/test_user.h"
 #include "support/time_zone.h"
+#include "widgets/documents/document_behaviour.h"
 
 namespace veltora {
 namespace {
@@ -37,7 +39,8 @@ constexpr char kScene[] = R"([{"template": "@ui/services"},
     "sceneCameras": [{"camRT": "/Detail", "imgContainer": "/Layout/Page/View", "samplingScale": 2}]}}},
   {"name": "Overlay", "active": false, "components": {"Camera": {"depth": 5}}},
   {"name": "Frame", "components": {"Canvas": {}}, "children": [{"name": "Shot", "components": {"Rectangle": {}, "RawImage": {}}}]},
-  {"name": "Shooter", "components": {"RuntimeScreenshot": {"screenCam": "/Overlay", "rImage": "/Frame/Shot", "maxClampedSize": 256}}}])";
+  {"name": "Shooter", "components": {"RuntimeScreenshot": {"screenCam": "/Overlay", "rImage": "/Frame/Shot", "maxClampedSize": 256}}},
+  {"name": "Documents", "components": {"QelnDocumentBehaviour": {}}}])";
 
 class Prints : public testing::Test {
  protected:
@@ -45,6 +48,7 @@ class Prints : public testing::Test {
     app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
     // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if missing
     app.Write("data/fonts/Roboto-Medium.ttf", ReadFile(InstalledFontFile("Roboto-Medium").value()));
+    documents = SharedDocuments::Register();  // before the scene's document service takes the platform's
     app.Load(kScene);
     app.Step();
   }
@@ -55,6 +59,7 @@ class Prints : public testing::Test {
   }
 
   TestApp app;
+  std::shared_ptr<SharedDocuments> documents;
 };
 
 TEST_F(Prints, APrintWritesAPictureAndAPdfAndGivesTheViewBack) {
@@ -86,6 +91,41 @@ TEST_F(Prints, APrintWritesAPictureAndAPdfAndGivesTheViewBack) {
   EXPECT_FALSE(printer->IsPrinting());
   printer->SaveLastPrint();
   EXPECT_NE(app.log.TakeErrors().find("No Print to save (file does not exits)"), std::string::npos);
+}
+
+TEST_F(Prints, FilesAreNamedAfterTheLocalSecondAndSharedWhenAskedAndAScreenshotNeedsACamera) {
+  const TimeZone paris("Europe/Paris");
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): the moment is a date
+  Clock().SetNow(ParseIsoDate("2024-01-31T13:05:09Z").value().ToInstant());
+  const Ref<QelnDocumentBehaviour> sharer = app.Find<QelnDocumentBehaviour>("Documents");
+  const Ref<CameraPrintRT> printer = app.Find<CameraPrintRT>("Printer");
+  printer->docSharer = sharer;
+  printer->autoShareAfterPrint = true;
+  app.Find("Printer")->SetActive(true);
+  ASSERT_TRUE(app.StepUntil([&] { return !printer->IsPrinting(); }));
+  app.Step();
+  EXPECT_EQ(Path(printer->currentPrintPath).filename(), "Plan_20240131_140509.jpg");
+  const std::string pdf = printer->pdfConvert->currentPdfPath;
+  EXPECT_EQ(Path(pdf).filename(), "Plan_20240131_140509.pdf");
+  EXPECT_THAT(documents->shared, testing::ElementsAre(pdf));
+
+  const Ref<RuntimeScreenshot> shooter = app.Find<RuntimeScreenshot>("Shooter");
+  shooter->documentShare = sharer;
+  shooter->TakeScreenshot();
+  ASSERT_TRUE(app.StepUntil([&] { return !shooter->IsTakingScreenshot(); }));
+  app.Step();
+  EXPECT_EQ(Path(shooter->LastPath()).filename(), "Capture_20240131_140509.png");
+  EXPECT_THAT(documents->shared, testing::ElementsAre(pdf, shooter->LastPath()));
+
+  for (const char* camera : {"Main", "Detail", "PrintCamera"}) app.Find<Camera>(camera)->SetEnabled(false);
+  EXPECT_FALSE(RuntimeScreenshot::GetTargetCamera());
+  const std::string before = shooter->LastPath();
+  shooter->TakeScreenshot();
+  EXPECT_FALSE(shooter->IsTakingScreenshot());
+  app.Step(6);
+  EXPECT_EQ(app.log.TakeErrors(), "No camera found for screenshot\n");
+  EXPECT_EQ(shooter->LastPath(), before);
+  EXPECT_EQ(documents->shared.size(), 2u);
 }
 
 /// Two moments that a name of the local date and time to the second cannot tell apart, in Paris.

@@ -60,6 +60,14 @@ void RemoveAll(std::string& text, std::string_view part) {
 /// "#RRGGBBAA" less its mark.
 std::string HexOf(Color color) { return ToHtml(color).substr(1); }
 
+/// The part of `box` that `part` is of `whole`.
+Rect PartOf(Rect box, Rect whole, Rect part) {
+  if (whole.width <= 0 || whole.height <= 0) return box;
+  const float across = box.width / whole.width;
+  const float up = box.height / whole.height;
+  return {box.x + (part.x - whole.x) * across, box.y + (part.y - whole.y) * up, part.width * across, part.height * up};
+}
+
 using Remap = int (*)(int, int, int, int);
 
 Remap RemapFor(bool invX, bool invY) {
@@ -223,7 +231,9 @@ void ScenixUiPdfConverter::AddImageToPdfPage(PdfPage page, Graphic& image) {
     }
     if (!sprite->texture) return;
     const std::string name = sprite->name + HexOf(color) + std::to_string(sprite->Id());
-    const Rect whole{std::trunc(box.x), std::trunc(box.y), std::trunc(box.width), std::trunc(box.height)};
+    // A picture that keeps its proportions on the screen keeps them here: it goes where the image draws it.
+    const Rect drawn = PartOf(box, picture->GetRectangle().LocalRect(), picture->PictureRect());
+    const Rect whole{std::trunc(drawn.x), std::trunc(drawn.y), std::trunc(drawn.width), std::trunc(drawn.height)};
     AddTexture(page, name, *sprite->texture, color, whole);
     return;
   }

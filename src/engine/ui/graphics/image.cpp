@@ -97,10 +97,15 @@ void Image::FollowPictures() {
   });
 }
 
+Rect Image::PictureRect() const {
+  const Rect rect = GetRectangle().LocalRect();
+  return keepAspect_ && sprite_ ? Proportioned(sprite_->Size(), rect, false) : rect;
+}
+
 void Image::BuildMesh(GraphicMesh& mesh) {
-  Rect rect = GetRectangle().LocalRect();
-  if (rect.width <= 0 || rect.height <= 0 || (IsFilled() && fillAmount_ <= 0)) return;
-  if (keepAspect_ && sprite_) rect = Proportioned(sprite_->Size(), rect, false);
+  const Rect whole = GetRectangle().LocalRect();
+  if (whole.width <= 0 || whole.height <= 0 || (IsFilled() && fillAmount_ <= 0)) return;
+  const Rect rect = PictureRect();
   BuildShape(mesh, rect);
   if (IsFilled() && fillAmount_ < 1) CutToFill(mesh, rect);
 }

@@ -32,6 +32,9 @@ class Image : public Graphic, public LayoutSource {
   void SetSprite(Ref<Sprite> sprite);
   bool KeepAspect() const { return keepAspect_; }
   void SetKeepAspect(bool keep) { Change(keepAspect_, keep); }
+  /// Where the picture goes in the rectangle's own space: all of it, or the middle part of the picture's shape when
+  /// it keeps its proportions.
+  Rect PictureRect() const;
   bool IsFilled() const { return fill_ != Fill::None; }
   Fill GetFill() const { return fill_; }
   void SetFill(Fill fill) { Change(fill_, fill); }
