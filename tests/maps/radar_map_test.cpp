@@ -82,6 +82,10 @@ TEST_F(RadarMap, TiesTheGroundPlaneToThePlanByItsTwoReferencePairs) {
     EXPECT_NEAR(plan.y, c.plan.y, 1e-3);
     const Vec3 back = radar->LocalMap2World(plan);
     EXPECT_NEAR(glm::distance(back, Vec3(c.world.x, 0, c.world.z)), 0, 1e-3);
+    // The way back lands at the height of the first reference object, whatever the height it came from.
+    app.Find("W1")->SetPosition({0, 2, 0});
+    EXPECT_NEAR(glm::distance(radar->LocalMap2World(radar->World2LocalMap(c.world)), Vec3(c.world.x, 2, c.world.z)), 0,
+                1e-3);
   }
 }
 
@@ -117,6 +121,15 @@ TEST_F(RadarMap, WithACentrePointThePlanMovesUnderAMarkerThatStaysThere) {
   }
 }
 
+TEST_F(RadarMap, WithoutACentrePointTheMapBehaviourMovesThePlanUnderTheMarker) {
+  Open({10, 0, 0}, R"(, "mapBehaviour": "MAP")");
+  const Vec3 marker = app.Find("Screen/Radar/Me")->LocalPosition();
+  app.Find("Player")->SetPosition({3, 1.5f, 2});
+  app.Step();
+  EXPECT_NEAR(glm::distance(app.Find("Screen/Radar")->LocalPosition(), Vec3(-30, -20, 0)), 0, 1e-3);
+  EXPECT_EQ(app.Find("Screen/Radar/Me")->LocalPosition(), marker) << "The marker is left where it is";
+}
+
 TEST_F(RadarMap, ADoubleClickMovesThePlayerThereAtTheSameHeightAboveTheGround) {
   Open({10, 0, 0}, R"(, "allowDoubleClickTeleport": true)");
   const Ref<SceneObject> player = app.Find("Player");
@@ -141,6 +154,17 @@ TEST_F(RadarMap, ADoubleClickMovesThePlayerThereAtTheSameHeightAboveTheGround) {
   user.Click(middle + Vec2(50, 10));
   EXPECT_NEAR(glm::distance(player->Position(), Vec3(5, 2, 1)), 0, 1e-3);
   EXPECT_FALSE(app.Find("Open")->IsActiveSelf());
+}
+
+TEST_F(RadarMap, APlayerWithNoGroundBelowIsSetOnTheGroundAtTheTarget) {
+  Open({10, 0, 0}, R"(, "allowDoubleClickTeleport": true)");
+  const Ref<SceneObject> player = app.Find("Player");
+  player->SetPosition({0, 1.5f, 15});  // Beyond the end of the ground.
+  const Vec2 middle = user.Locate("Radar");
+  user.Click(middle + Vec2(50, 10));
+  app.StepSeconds(0.3);
+  user.Click(middle + Vec2(50, 10));
+  EXPECT_NEAR(glm::distance(player->Position(), Vec3(5, 0, 1)), 0, 1e-3);
 }
 
 TEST_F(RadarMap, SharedAnchorsStandInForItsReferenceObjectsAndAMoveWithoutGroundKeepsTheHeight) {
