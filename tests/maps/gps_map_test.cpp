@@ -415,6 +415,52 @@ TEST_P(RelationCentre, StandsAtItsBoundsAndInsideTheMapWhenFrameStepped) {
 
 INSTANTIATE_TEST_SUITE_P(GpsMap, RelationCentre, testing::Bool());
 
+class RelationMembers : public GpsMapTest, public testing::WithParamInterface<std::tuple<bool, std::string>> {};
+
+TEST_P(RelationMembers, LeaveOutTheHiddenRolesAndWhatTheFrameSteppedSwitchesTurnOff) {
+  const auto& [stepped, switchedOff] = GetParam();
+  app.Write("marker.template.json", kMarker);
+  app.Load(Town({"Lines"}, R"(, "hideRelationsWithRoles": ["platform"], ")" + switchedOff + R"(": false)",
+                stepped ? R"(, "usePopulateCoroutine": true)" : ""));
+  const Ref<UiGpsMap> map = app.Find<UiGpsMap>("Screen/Zoom/Map");
+  // A stop, a platform and a loop round them, none named, so only the relation shows them.
+  map->ParsePoiJson(R"({"Lines": {"nodes": [{"id": "1", "lat": "46.5", "lon": "2.5"},
+      {"id": "2", "lat": "46.501", "lon": "2.501"}, {"id": "3", "lat": "46.499", "lon": "2.501"}],
+    "ways": [{"id": "10", "nd": [{"ref": "1"}, {"ref": "2"}, {"ref": "3"}, {"ref": "1"}]}],
+    "relations": [{"id": "9", "tags": [{"k": "name", "v": "Line 4"}],
+                   "members": [{"type": "node", "ref": "1", "role": "stop"}, {"type": "node", "ref": "2", "role": "platform"},
+                               {"type": "way", "ref": "10", "role": ""}]}]}})");
+  ASSERT_TRUE(app.StepUntil([&] { return map->IsInit(); }));
+  // Markers: the stop and the relation's centre; the platform's role is hidden.
+  std::size_t markers = 2, ways = 1;
+  if (stepped && switchedOff == "showNodesOfRelation") markers = 1;
+  if (stepped && switchedOff == "showCenterOfRelation") markers = 1;
+  if (stepped && switchedOff == "showWaysOfRelation") ways = 0;
+  EXPECT_EQ(Made("Lines", "Marker").size(), markers);
+  EXPECT_EQ(Made("Lines", "WayLoop").size(), ways);
+}
+
+INSTANTIATE_TEST_SUITE_P(GpsMap, RelationMembers,
+                         testing::Combine(testing::Bool(), testing::Values("showNodesOfRelation", "showWaysOfRelation",
+                                                                           "showCenterOfRelation")));
+
+class MissingData : public GpsMapTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(MissingData, LeavesItsLayerEmptyAndTheOthersPopulate) {
+  const Ref<UiGpsMap> map = Open({"Food", "Parks"}, "", GetParam() ? R"(, "usePopulateCoroutine": true)" : "");
+  map->layers.at(0).osmData.reset();
+  ASSERT_TRUE(app.StepUntil([&] { return map->IsInit(); }));
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("Error de deserialisation"));
+  EXPECT_TRUE(map->layers[0].mapGo.empty());
+  EXPECT_EQ(app.Find("Screen/Zoom/Map/FoodLayer")->ChildCount(), 0);
+  EXPECT_FALSE(map->layers[1].mapGo.empty());
+  if (GetParam()) {
+    EXPECT_TRUE(map->layers[0].populateDone);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(GpsMap, MissingData, testing::Bool());
+
 TEST_F(GpsMapTest, ExportsNamedPointsAndSetsItsBoxes) {
   const Ref<UiGpsMap> map = Open({"Parks"});
   Data(map, 0).InitRefs();
