@@ -89,6 +89,20 @@ TEST_F(RadarMap, TiesTheGroundPlaneToThePlanByItsTwoReferencePairs) {
   }
 }
 
+TEST_F(RadarMap, ANewSizeOfThePlanTiesItAgain) {
+  const Ref<UiRadarMapBehaviour> radar = Open({10, 0, 0});
+  // The second reference point keeps to the plan's right edge, 100 units in from it.
+  const Ref<Rectangle> second = app.Find<Rectangle>("Screen/Radar/P2");
+  second->SetAnchorMin({1, 0.5f});
+  second->SetAnchorMax({1, 0.5f});
+  second->SetAnchoredPosition({-100, 0});
+  app.Step();
+  app.Find<Rectangle>("Screen/Radar")->SetSizeDelta({600, 400});
+  app.Step();
+  EXPECT_NEAR(radar->World2LocalMapScale(), 20, 1e-3);
+  EXPECT_NEAR(glm::distance(radar->World2LocalMap({5, 0, 0}), Vec2(100, 0)), 0, 1e-3);
+}
+
 TEST_F(RadarMap, FollowsThePlayerAndShowsTheFieldOfViewAlongItsHeading) {
   Open({10, 0, 0});
   const Ref<SceneObject> player = app.Find("Player");
