@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <thread>
+
 #include "engine/core/clock.h"
 #include "engine/formats/json.h"
 #include "engine/scene/scene_object.h"
@@ -387,6 +389,24 @@ TEST_F(GpsMapTest, AFrameSteppedPopulateNeverWaitsAfterACsvPoint) {
   EXPECT_EQ(layer->Items().size(), 5u);
   ASSERT_TRUE(app.StepUntil([&] { return map->IsInit(); }));
   EXPECT_EQ(layer->Items().size(), 9u);
+}
+
+TEST_F(GpsMapTest, AFrameSteppedPopulateCountsItsBudgetFromTheEndOfTheFrameBefore) {
+  // A budget of 10 ms in frames of more than 25 ms: the time left of a frame's budget is gone by the next frame, so
+  // each frame makes one object.
+  const Ref<UiGpsMap> map = Open({"Food", "Parks"}, R"(, "displayWayAsPoint": false)",
+                                 R"(, "usePopulateCoroutine": true, "targetPopulateFramerate": 100)");
+  Clock().SetStep(std::nullopt);
+  const auto made = [&] { return map->layers[0].mapGo.size() + map->layers[1].mapGo.size(); };
+  std::vector<std::size_t> counts{0};
+  for (int frame = 0; frame < 200 && !map->IsInit(); ++frame) {
+    app.Step();
+    counts.push_back(made());
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  ASSERT_TRUE(map->IsInit());
+  EXPECT_EQ(counts.back(), 11u);
+  for (std::size_t i = 1; i < counts.size(); ++i) EXPECT_LE(counts[i] - counts[i - 1], 1u) << "frame " << i;
 }
 
 class RelationCentre : public GpsMapTest, public testing::WithParamInterface<bool> {};
