@@ -8,6 +8,7 @@
 #include "engine/formats/json.h"
 #include "engine/scene/scene_object.h"
 #include "engine/system/files.h"
+#include "engine/text/culture.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/graphics/image.h"
@@ -487,8 +488,12 @@ TEST_F(GpsMapTest, ExportsNamedPointsAndSetsItsBoxes) {
   for (OsmTag& tag : Data(map, 0).ways.at(0).tags) {
     if (tag.key == "name") tag.value = R"(The "Green")";
   }
+  SetCurrentCulture("fr-FR");
   const std::string csv = map->layers[0].ExportOsmData2Csv(map->MapBox(), ";", "\n");
+  SetCurrentCulture("");
   EXPECT_EQ(std::ranges::count(csv, '\n'), 4);
+  EXPECT_THAT(csv, testing::ContainsRegex(R"re(;"Parks";"46\.[0-9]{8}";"2\.[0-9]{8}")re"))
+      << "Eight decimals after a point, whatever the language";
   EXPECT_THAT(csv, testing::StartsWith("\"name\";\"subtitle\";\"latitude\";\"longitude\"\n\""));
   EXPECT_THAT(csv, HasSubstr(R"("The ""Green""";"Parks";)")) << "Quotes inside a cell are doubled";
   EXPECT_EQ(map->layers[0].ExportOsmData2Json(map->MapBox()).Size(), 3u);
