@@ -119,6 +119,18 @@ TEST_F(RadarMap, FollowsThePlayerAndShowsTheFieldOfViewAlongItsHeading) {
   EXPECT_EQ(wedge->FillPercent(), 25);
 }
 
+TEST_F(RadarMap, APlayerReferredToAcrossScenesComesFirstWhileItIsThere) {
+  const Ref<UiRadarMapBehaviour> radar = Open({10, 0, 0});
+  const Ref<SceneObject> visitor = SceneObject::Create("Visitor");
+  visitor->SetPosition({2, 0, 1});
+  radar->playerWorldTransformGuidReference = visitor;
+  app.Step();
+  EXPECT_NEAR(glm::distance(OnPlan("Screen/Radar/Me"), Vec2(20, 10)), 0, 1e-3);
+  visitor->Destroy();
+  app.Step(2);
+  EXPECT_NEAR(glm::distance(OnPlan("Screen/Radar/Me"), Vec2(0, 0)), 0, 1e-3);
+}
+
 TEST_F(RadarMap, WithACentrePointThePlanMovesUnderAMarkerThatStaysThere) {
   for (const char* behaviour : {"PLAYER", "MAP"}) {
     Open({10, 0, 0}, fmt::format(R"(, "centerPoint": "./Centre", "mapBehaviour": "{}")", behaviour));
