@@ -43,6 +43,24 @@ TEST(NorthArrow, TurnsByTheCameraHeading) {
   }
 }
 
+TEST(NorthArrow, FollowsTheFirstCameraThatSeesItsLayerAndStaysPutWithoutOne) {
+  TestApp app;
+  app.Load(R"([
+    {"name": "Blind", "rotation": [0, 90, 0], "components": {"Camera": {"cullingMask": 1}}},
+    {"name": "Seeing", "rotation": [0, -90, 0], "components": {"Camera": {"cullingMask": 32}}},
+    {"name": "North"},
+    {"name": "Screen", "layer": 5, "components": {"Canvas": {}}, "children": [
+      {"name": "Arrow", "layer": 5, "components": {"Rectangle": {}, "NorthCameraArrowRotation": {
+        "northTarget": "#North", "rotationAxis": "AxisZ"}}}]}])");
+  const auto turn = [&] { return SignedAngle(kUp, app.Find("Screen/Arrow")->LocalRotation() * kUp, kForward); };
+  app.Step();
+  EXPECT_NEAR(turn(), SignedAngle(kUp, FromAngleAxis(-90, kForward) * kUp, kForward), 1e-3);
+  app.Find("Seeing")->SetActive(false);
+  app.Find("Blind")->SetEuler({0, 45, 0});
+  app.Step();
+  EXPECT_NEAR(turn(), SignedAngle(kUp, FromAngleAxis(-90, kForward) * kUp, kForward), 1e-3);
+}
+
 TEST(NorthArrow, ShowsTheFieldOfViewAsAWedge) {
   TestApp app;
   app.Load(kArrow);

@@ -2,10 +2,13 @@
 
 #include <gmock/gmock.h>
 
+#include <thread>
+
 #include "engine/core/clock.h"
 #include "engine/formats/json.h"
 #include "engine/scene/scene_object.h"
 #include "engine/system/files.h"
+#include "engine/text/culture.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/graphics/image.h"
@@ -392,6 +395,24 @@ TEST_F(GpsMapTest, AFrameSteppedPopulateNeverWaitsAfterACsvPoint) {
   EXPECT_EQ(layer->Items().size(), 9u);
 }
 
+TEST_F(GpsMapTest, AFrameSteppedPopulateCountsItsBudgetFromTheEndOfTheFrameBefore) {
+  // A budget of 10 ms in frames of more than 25 ms: the time left of a frame's budget is gone by the next frame, so
+  // each frame makes one object.
+  const Ref<UiGpsMap> map = Open({"Food", "Parks"}, R"(, "displayWayAsPoint": false)",
+                                 R"(, "usePopulateCoroutine": true, "targetPopulateFramerate": 100)");
+  Clock().SetStep(std::nullopt);
+  const auto made = [&] { return map->layers[0].mapGo.size() + map->layers[1].mapGo.size(); };
+  std::vector<std::size_t> counts{0};
+  for (int frame = 0; frame < 200 && !map->IsInit(); ++frame) {
+    app.Step();
+    counts.push_back(made());
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  ASSERT_TRUE(map->IsInit());
+  EXPECT_EQ(counts.back(), 11u);
+  for (std::size_t i = 1; i < counts.size(); ++i) EXPECT_LE(counts[i] - counts[i - 1], 1u) << "frame " << i;
+}
+
 class RelationCentre : public GpsMapTest, public testing::WithParamInterface<bool> {};
 
 TEST_P(RelationCentre, StandsAtItsBoundsAndInsideTheMapWhenFrameStepped) {
@@ -418,14 +439,64 @@ TEST_P(RelationCentre, StandsAtItsBoundsAndInsideTheMapWhenFrameStepped) {
 
 INSTANTIATE_TEST_SUITE_P(GpsMap, RelationCentre, testing::Bool());
 
+class RelationMembers : public GpsMapTest, public testing::WithParamInterface<std::tuple<bool, std::string>> {};
+
+TEST_P(RelationMembers, LeaveOutTheHiddenRolesAndWhatTheFrameSteppedSwitchesTurnOff) {
+  const auto& [stepped, switchedOff] = GetParam();
+  app.Write("marker.template.json", kMarker);
+  app.Load(Town({"Lines"}, R"(, "hideRelationsWithRoles": ["platform"], ")" + switchedOff + R"(": false)",
+                stepped ? R"(, "usePopulateCoroutine": true)" : ""));
+  const Ref<UiGpsMap> map = app.Find<UiGpsMap>("Screen/Zoom/Map");
+  // A stop, a platform and a loop round them, none named, so only the relation shows them.
+  map->ParsePoiJson(R"({"Lines": {"nodes": [{"id": "1", "lat": "46.5", "lon": "2.5"},
+      {"id": "2", "lat": "46.501", "lon": "2.501"}, {"id": "3", "lat": "46.499", "lon": "2.501"}],
+    "ways": [{"id": "10", "nd": [{"ref": "1"}, {"ref": "2"}, {"ref": "3"}, {"ref": "1"}]}],
+    "relations": [{"id": "9", "tags": [{"k": "name", "v": "Line 4"}],
+                   "members": [{"type": "node", "ref": "1", "role": "stop"}, {"type": "node", "ref": "2", "role": "platform"},
+                               {"type": "way", "ref": "10", "role": ""}]}]}})");
+  ASSERT_TRUE(app.StepUntil([&] { return map->IsInit(); }));
+  // Markers: the stop and the relation's centre; the platform's role is hidden.
+  std::size_t markers = 2, ways = 1;
+  if (stepped && switchedOff == "showNodesOfRelation") markers = 1;
+  if (stepped && switchedOff == "showCenterOfRelation") markers = 1;
+  if (stepped && switchedOff == "showWaysOfRelation") ways = 0;
+  EXPECT_EQ(Made("Lines", "Marker").size(), markers);
+  EXPECT_EQ(Made("Lines", "WayLoop").size(), ways);
+}
+
+INSTANTIATE_TEST_SUITE_P(GpsMap, RelationMembers,
+                         testing::Combine(testing::Bool(), testing::Values("showNodesOfRelation", "showWaysOfRelation",
+                                                                           "showCenterOfRelation")));
+
+class MissingData : public GpsMapTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(MissingData, LeavesItsLayerEmptyAndTheOthersPopulate) {
+  const Ref<UiGpsMap> map = Open({"Food", "Parks"}, "", GetParam() ? R"(, "usePopulateCoroutine": true)" : "");
+  map->layers.at(0).osmData.reset();
+  ASSERT_TRUE(app.StepUntil([&] { return map->IsInit(); }));
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("Error de deserialisation"));
+  EXPECT_TRUE(map->layers[0].mapGo.empty());
+  EXPECT_EQ(app.Find("Screen/Zoom/Map/FoodLayer")->ChildCount(), 0);
+  EXPECT_FALSE(map->layers[1].mapGo.empty());
+  if (GetParam()) {
+    EXPECT_TRUE(map->layers[0].populateDone);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(GpsMap, MissingData, testing::Bool());
+
 TEST_F(GpsMapTest, ExportsNamedPointsAndSetsItsBoxes) {
   const Ref<UiGpsMap> map = Open({"Parks"});
   Data(map, 0).InitRefs();
   for (OsmTag& tag : Data(map, 0).ways.at(0).tags) {
     if (tag.key == "name") tag.value = R"(The "Green")";
   }
+  SetCurrentCulture("fr-FR");
   const std::string csv = map->layers[0].ExportOsmData2Csv(map->MapBox(), ";", "\n");
+  SetCurrentCulture("");
   EXPECT_EQ(std::ranges::count(csv, '\n'), 4);
+  EXPECT_THAT(csv, testing::ContainsRegex(R"re(;"Parks";"46\.[0-9]{8}";"2\.[0-9]{8}")re"))
+      << "Eight decimals after a point, whatever the language";
   EXPECT_THAT(csv, testing::StartsWith("\"name\";\"subtitle\";\"latitude\";\"longitude\"\n\""));
   EXPECT_THAT(csv, HasSubstr(R"("The ""Green""";"Parks";)")) << "Quotes inside a cell are doubled";
   EXPECT_EQ(map->layers[0].ExportOsmData2Json(map->MapBox()).Size(), 3u);

@@ -82,7 +82,25 @@ TEST_F(RadarMap, TiesTheGroundPlaneToThePlanByItsTwoReferencePairs) {
     EXPECT_NEAR(plan.y, c.plan.y, 1e-3);
     const Vec3 back = radar->LocalMap2World(plan);
     EXPECT_NEAR(glm::distance(back, Vec3(c.world.x, 0, c.world.z)), 0, 1e-3);
+    // The way back lands at the height of the first reference object, whatever the height it came from.
+    app.Find("W1")->SetPosition({0, 2, 0});
+    EXPECT_NEAR(glm::distance(radar->LocalMap2World(radar->World2LocalMap(c.world)), Vec3(c.world.x, 2, c.world.z)), 0,
+                1e-3);
   }
+}
+
+TEST_F(RadarMap, ANewSizeOfThePlanTiesItAgain) {
+  const Ref<UiRadarMapBehaviour> radar = Open({10, 0, 0});
+  // The second reference point keeps to the plan's right edge, 100 units in from it.
+  const Ref<Rectangle> second = app.Find<Rectangle>("Screen/Radar/P2");
+  second->SetAnchorMin({1, 0.5f});
+  second->SetAnchorMax({1, 0.5f});
+  second->SetAnchoredPosition({-100, 0});
+  app.Step();
+  app.Find<Rectangle>("Screen/Radar")->SetSizeDelta({600, 400});
+  app.Step();
+  EXPECT_NEAR(radar->World2LocalMapScale(), 20, 1e-3);
+  EXPECT_NEAR(glm::distance(radar->World2LocalMap({5, 0, 0}), Vec2(100, 0)), 0, 1e-3);
 }
 
 TEST_F(RadarMap, FollowsThePlayerAndShowsTheFieldOfViewAlongItsHeading) {
@@ -101,6 +119,18 @@ TEST_F(RadarMap, FollowsThePlayerAndShowsTheFieldOfViewAlongItsHeading) {
   EXPECT_EQ(wedge->FillPercent(), 25);
 }
 
+TEST_F(RadarMap, APlayerReferredToAcrossScenesComesFirstWhileItIsThere) {
+  const Ref<UiRadarMapBehaviour> radar = Open({10, 0, 0});
+  const Ref<SceneObject> visitor = SceneObject::Create("Visitor");
+  visitor->SetPosition({2, 0, 1});
+  radar->playerWorldTransformGuidReference = visitor;
+  app.Step();
+  EXPECT_NEAR(glm::distance(OnPlan("Screen/Radar/Me"), Vec2(20, 10)), 0, 1e-3);
+  visitor->Destroy();
+  app.Step(2);
+  EXPECT_NEAR(glm::distance(OnPlan("Screen/Radar/Me"), Vec2(0, 0)), 0, 1e-3);
+}
+
 TEST_F(RadarMap, WithACentrePointThePlanMovesUnderAMarkerThatStaysThere) {
   for (const char* behaviour : {"PLAYER", "MAP"}) {
     Open({10, 0, 0}, fmt::format(R"(, "centerPoint": "./Centre", "mapBehaviour": "{}")", behaviour));
@@ -115,6 +145,15 @@ TEST_F(RadarMap, WithACentrePointThePlanMovesUnderAMarkerThatStaysThere) {
                 0, 1e-3)
         << behaviour;
   }
+}
+
+TEST_F(RadarMap, WithoutACentrePointTheMapBehaviourMovesThePlanUnderTheMarker) {
+  Open({10, 0, 0}, R"(, "mapBehaviour": "MAP")");
+  const Vec3 marker = app.Find("Screen/Radar/Me")->LocalPosition();
+  app.Find("Player")->SetPosition({3, 1.5f, 2});
+  app.Step();
+  EXPECT_NEAR(glm::distance(app.Find("Screen/Radar")->LocalPosition(), Vec3(-30, -20, 0)), 0, 1e-3);
+  EXPECT_EQ(app.Find("Screen/Radar/Me")->LocalPosition(), marker) << "The marker is left where it is";
 }
 
 TEST_F(RadarMap, ADoubleClickMovesThePlayerThereAtTheSameHeightAboveTheGround) {
@@ -141,6 +180,17 @@ TEST_F(RadarMap, ADoubleClickMovesThePlayerThereAtTheSameHeightAboveTheGround) {
   user.Click(middle + Vec2(50, 10));
   EXPECT_NEAR(glm::distance(player->Position(), Vec3(5, 2, 1)), 0, 1e-3);
   EXPECT_FALSE(app.Find("Open")->IsActiveSelf());
+}
+
+TEST_F(RadarMap, APlayerWithNoGroundBelowIsSetOnTheGroundAtTheTarget) {
+  Open({10, 0, 0}, R"(, "allowDoubleClickTeleport": true)");
+  const Ref<SceneObject> player = app.Find("Player");
+  player->SetPosition({0, 1.5f, 15});  // Beyond the end of the ground.
+  const Vec2 middle = user.Locate("Radar");
+  user.Click(middle + Vec2(50, 10));
+  app.StepSeconds(0.3);
+  user.Click(middle + Vec2(50, 10));
+  EXPECT_NEAR(glm::distance(player->Position(), Vec3(5, 0, 1)), 0, 1e-3);
 }
 
 TEST_F(RadarMap, SharedAnchorsStandInForItsReferenceObjectsAndAMoveWithoutGroundKeepsTheHeight) {

@@ -269,6 +269,14 @@ TEST_F(IsochroneTest, MakesARowAndAHiddenAreaForEachIsochrone) {
   EXPECT_TRUE(app.Find("Panel")->IsActiveSelf());
 }
 
+TEST_F(IsochroneTest, WithoutIsochronesThePanelIsHidden) {
+  app.Load(Isochrones(server.Url(), ""));
+  app.Step();
+  EXPECT_FALSE(app.Find("Panel")->IsActiveSelf());
+  EXPECT_EQ(app.Find("Rows")->ChildCount(), 0);
+  EXPECT_EQ(app.Find("Areas")->ChildCount(), 0);
+}
+
 TEST_F(IsochroneTest, TheAuthoredListStaysUntilAnAnswerComesAndThenItsRowsAreReplaced) {
   app.Load(Isochrones(server.Url(), R"(, "isochrones": [
       {"time": 3, "distance": 180, "coords": [[49.5, 0.5], [49.6, 0.6], [49.4, 0.7]]},

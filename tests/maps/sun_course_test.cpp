@@ -106,6 +106,11 @@ TEST(SunCourse, ThePositionRunsFromTheStartToTheEndOfTheDay) {
   EXPECT_EQ(sun->Percent(), 1);
   EXPECT_EQ(app.Find<Slider>("Screen/Hour")->Value(), 0);
   EXPECT_DOUBLE_EQ(sun->TotalSecondSpan(), 14 * 3600);
+  // Positions beyond the ends run on past them.
+  sun->SetPercent(1.5f);
+  EXPECT_EQ(FormatIsoDate(sun->CurrentDateTime()), "2016-06-22T04:00:00+02:00");
+  sun->SetPercent(-0.5f);
+  EXPECT_EQ(time->Text(), "00:00");
 }
 
 TEST(SunCourse, APositionSetBeforeTheFirstEnableIsShownBetweenTheStartAndTheEnd) {

@@ -201,16 +201,18 @@ Routine UiGpsMapLayer::PopulateCoroutine(std::function<UiGpsMapLayer*()> self, M
     co_return;
   }
   self()->osmData->InitRefs();  // NOLINT(bugprone-unchecked-optional-access): checked just above
-  co_await NextFrame();
+  // The budget runs from the moment the routine lets the frame go, so that a frame with its drawing lasts about
+  // 1 / frameRate seconds: in frames already longer than that, one object is made in each.
   const double budget = frameRate > 0 ? 1 / frameRate : 0;
   double nextYield = Clock().RealTime() + budget;
+  co_await NextFrame();
   const std::vector<Piece> pieces =
       Pieces(*self(), box, true, [layer = self()](const auto& owner) { return layer->WayColor(owner); });
   for (const Piece& piece : pieces) {
     Make(*self(), placement, piece);
     if (piece.mayWait && Clock().RealTime() > nextYield) {
-      co_await NextFrame();
       nextYield = Clock().RealTime() + budget;
+      co_await NextFrame();
     }
   }
   UiGpsMapLayer& layer = *self();
