@@ -549,6 +549,29 @@ TEST_F(Drawing, FogThickensWithTheDistanceFromTheCameraWhetherItsViewIsParallelO
   }
 }
 
+TEST_F(Drawing, LinearFogReachesThePartOfAnItemBeyondItsStartThoughTheItemsMiddleIsNearer) {
+  Lighting& lighting = Slot<Lighting>();
+  lighting.ambientSource = AmbientSource::Color;
+  lighting.ambientColor = kBlack;
+  lighting.fog = true;
+  lighting.fogMode = FogMode::Linear;
+  lighting.fogColor = kWhite;
+  lighting.fogStart = 10;
+  lighting.fogEnd = 20;
+  // From z = -4 to 6, seen from the side: its middle lies about 9.5 from the eye, its far end about 13.8.
+  Add(PrimitiveMesh(Primitive::Cube), Painted(kBlack), Compose({0, 0, 1}, {}, {1, 1, 10}));
+  Look({3, 0, -8}, {0, 0, 1});
+  Draw();
+  EXPECT_EQ(Seen({0.5f, 0, -3.5f}).r, 0);
+  EXPECT_GT(Seen({0.5f, 0, 5.5f}).r, 0.2f);
+  // Wholly nearer than the fog's start, it is drawn as it is without fog.
+  stage.items.clear();
+  Add(Primitive::Cube, Painted(Color(0.3f, 0.6f, 0.9f)), {0, 0, 1});
+  const Bitmap fogged = Draw();
+  lighting.fog = false;
+  EXPECT_TRUE(std::ranges::equal(Draw().Pixels(), fogged.Pixels()));
+}
+
 TEST_F(Drawing, TheSkyIsBehindEverythingAndLightsItFromAbove) {
   Lighting& lighting = Slot<Lighting>();
   lighting.ambientSource = AmbientSource::Sky;
