@@ -45,7 +45,7 @@ bool WithinClearAir(const View& view, const Bounds& bounds, float distance) {
   const Vec3 eye = glm::inverse(view.view)[3];
   const Vec3 farthest = glm::max(glm::abs(eye - bounds.Min()), glm::abs(eye - bounds.Max()));
   // A little inside, so that rounding cannot take away fog that would show.
-  return IsFinite(farthest) && glm::length(farthest) < distance * 0.99f;
+  return IsFinite(farthest) && glm::length(farthest) < distance * 0.9999f;
 }
 
 std::vector<float> Flattened(const Irradiance& irradiance, float intensity) {
