@@ -27,6 +27,19 @@ struct Drawing : testing::Test, TestStage {
       EXPECT_TRUE(std::ranges::equal(shown.Pixels(), fresh.Pixels())) << change;
     }
   }
+
+  /// No light but white fog from `start` to `end`, so that black paint shows how thick it is.
+  static Lighting& UnlitWithWhiteLinearFog(float start, float end) {
+    Lighting& lighting = Slot<Lighting>();
+    lighting.ambientSource = AmbientSource::Color;
+    lighting.ambientColor = kBlack;
+    lighting.fog = true;
+    lighting.fogMode = FogMode::Linear;
+    lighting.fogColor = kWhite;
+    lighting.fogStart = start;
+    lighting.fogEnd = end;
+    return lighting;
+  }
 };
 
 TEST_F(Drawing, AShadowFallsAwayFromTheLightAndIsRedrawnOnlyWhenSomethingMoves) {
@@ -528,14 +541,7 @@ TEST_F(Drawing, LightmapsProbesPointLightsAndFogEachColourAWhiteWall) {
 }
 
 TEST_F(Drawing, FogThickensWithTheDistanceFromTheCameraWhetherItsViewIsParallelOrNot) {
-  Lighting& lighting = Slot<Lighting>();
-  lighting.ambientSource = AmbientSource::Color;
-  lighting.ambientColor = kBlack;
-  lighting.fog = true;
-  lighting.fogMode = FogMode::Linear;
-  lighting.fogColor = kWhite;
-  lighting.fogStart = 0;
-  lighting.fogEnd = 16;
+  UnlitWithWhiteLinearFog(0, 16);
   // Away from the origin and from the axes, so that neither the origin nor a direction passes for the camera.
   Add(Primitive::Quad, Painted(kBlack), {3, 2, 0}, 4);
   Look({3, 2, -8}, {3, 2, 0});
@@ -547,6 +553,22 @@ TEST_F(Drawing, FogThickensWithTheDistanceFromTheCameraWhetherItsViewIsParallelO
     EXPECT_NEAR(Seen({3, 2, 0}).r, 0.5f, 0.03f);
     EXPECT_GT(Seen({1.5f, 0.5f, 0}).r, Seen({3, 2, 0}).r + 0.005f);
   }
+}
+
+TEST_F(Drawing, LinearFogReachesThePartOfAnItemBeyondItsStartThoughTheItemsMiddleIsNearer) {
+  Lighting& lighting = UnlitWithWhiteLinearFog(10, 20);
+  // From z = -4 to 6, seen from the side: its middle lies about 9.5 from the eye, its far end about 13.8.
+  Add(PrimitiveMesh(Primitive::Cube), Painted(kBlack), Compose({0, 0, 1}, {}, {1, 1, 10}));
+  Look({3, 0, -8}, {0, 0, 1});
+  Draw();
+  EXPECT_EQ(Seen({0.5f, 0, -3.5f}).r, 0);
+  EXPECT_GT(Seen({0.5f, 0, 5.5f}).r, 0.2f);
+  // Wholly nearer than the fog's start, it is drawn as it is without fog.
+  stage.items.clear();
+  Add(Primitive::Cube, Painted(Color(0.3f, 0.6f, 0.9f)), {0, 0, 1});
+  const Bitmap fogged = Draw();
+  lighting.fog = false;
+  EXPECT_TRUE(std::ranges::equal(Draw().Pixels(), fogged.Pixels()));
 }
 
 TEST_F(Drawing, TheSkyIsBehindEverythingAndLightsItFromAbove) {

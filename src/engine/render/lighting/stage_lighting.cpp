@@ -39,6 +39,15 @@ void AppendRows(std::vector<float>& rows, const LightSource& light, bool shadowe
   }
 }
 
+/// Whether every point of `bounds` is nearer the eye than `distance`, where linear fog does nothing.
+bool WithinClearAir(const View& view, const Bounds& bounds, float distance) {
+  if (!(distance > 0)) return false;
+  const Vec3 eye = glm::inverse(view.view)[3];
+  const Vec3 farthest = glm::max(glm::abs(eye - bounds.Min()), glm::abs(eye - bounds.Max()));
+  // A little inside, so that rounding cannot take away fog that would show.
+  return IsFinite(farthest) && glm::length(farthest) < distance * 0.9999f;
+}
+
 std::vector<float> Flattened(const Irradiance& irradiance, float intensity) {
   std::vector<float> floats;
   for (const Vec3& term : irradiance) {
@@ -94,14 +103,19 @@ void StageLighting::AddShadow(const View& view) {
   shadowed_ = &light;
   shared_["uKeyIsShadowed"] = shadowed_ == key_ ? 1.0f : 0.0f;
   const int taps = light.shadows == LightShadows::Soft ? Slot<Quality>().Current().softShadowTaps : 1;
-  shadowDefines_ = "#define SHADOWS\n";
+  shadowDefines_ =
+      light.type == LightType::Directional ? "#define SHADOWS\n#define PARALLEL_SHADOW\n" : "#define SHADOWS\n";
   if (taps > 1) shadowDefines_ += taps > 4 ? "#define FINE_SHADOWS\n" : "#define SOFT_SHADOWS\n";
 }
 
 void StageLighting::AddFog() {
   if (!lighting_.fog) return;
   const float length = std::max(lighting_.fogEnd - lighting_.fogStart, 1e-4f), density = lighting_.fogDensity;
-  defines_ += "#define FOG\n";
+  fogDefines_ = lighting_.fogMode == FogMode::Linear ? "#define FOG\n#define LINEAR_FOG\n" : "#define FOG\n";
+  // Where the lowest quality lights at the vertices, fog or none decides that too, so there it stays everywhere.
+  if (lighting_.fogMode == FogMode::Linear && !Slot<Quality>().Current().basicShading) {
+    clearWithin_ = lighting_.fogEnd - length;
+  }
   shared_["uFogColor"] = lighting_.fogColor.ToVector();
   shared_["uFog"] = lighting_.fogMode == FogMode::Linear        ? Vec4(-1 / length, lighting_.fogEnd / length, 0, 0)
                     : lighting_.fogMode == FogMode::Exponential ? Vec4(0, 1, density, 0)
@@ -114,6 +128,7 @@ StageLighting::ForItem StageLighting::Of(const DrawItem& item) const {
   if (!lightmapped && !lighting_.lightProbes.empty()) {
     result.values["uAmbient"] = Flattened(InterpolateProbes(lighting_.lightProbes, item.bounds.center), 1);
   }
+  if (!fogDefines_.empty() && !WithinClearAir(view_, item.bounds, clearWithin_)) result.defines += fogDefines_;
   if (shadowed_ && item.receiveShadows && Reaches(*shadowed_, item, lightmapped) &&
       WithinShadowReach(view_, item.bounds)) {
     result.defines += shadowDefines_;

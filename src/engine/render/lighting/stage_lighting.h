@@ -36,7 +36,9 @@ class StageLighting {
   std::vector<LightSource> lights_;
   const LightSource* key_ = nullptr;       ///< The brightest directional light.
   const LightSource* shadowed_ = nullptr;  ///< The one light that casts shadows.
-  std::string defines_, shadowDefines_;
+  std::string defines_, shadowDefines_, fogDefines_;
+  /// Linear fog leaves everything nearer than this as it is; otherwise 0.
+  float clearWithin_ = 0;
   ShaderValues shared_;
   int shadowCastersDrawn_ = 0;
 };

@@ -272,13 +272,17 @@ vec3 ToneMapped(vec3 color) {
 #ifdef FOG
 uniform vec3 uFogColor;
 uniform vec3 uEyePosition;  // Where the camera stands, parallel or not.
-uniform vec4 uFog;  // Slope and offset of linear fog, density of exponential fog, density of squared fog.
+// Slope and offset of linear fog, density of exponential fog, density of squared fog. LINEAR_FOG has no density.
+uniform vec4 uFog;
 
 vec3 Fogged(vec3 display, vec3 position) {
   // The view only turns and moves, so the distance in it is the distance from the eye, without a matrix a pixel.
   float depth = distance(position, uEyePosition);
+  float clarity = clamp(depth * uFog.x + uFog.y, 0.0, 1.0);
+#ifndef LINEAR_FOG
   float squared = depth * uFog.w;
-  float clarity = clamp(depth * uFog.x + uFog.y, 0.0, 1.0) * exp(-depth * uFog.z - squared * squared);
+  clarity *= exp(-depth * uFog.z - squared * squared);
+#endif
   return mix(uFogColor, display, clarity);
 }
 #endif

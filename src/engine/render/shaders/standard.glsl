@@ -59,9 +59,14 @@ VARYING vec3 vPosition;
 VARYING vec3 vNormal;
 #ifdef SHADOWS
 // Both are linear in the position and the normal, so they are worked out at the vertices, and the pixels take them
-// as they would have made them.
+// as they would have made them. A map seen along parallel rays has a w of 1 everywhere, which they then leave out.
+#ifdef PARALLEL_SHADOW
+VARYING vec3 vShadowPlace;
+VARYING vec3 vShadowNormal;
+#else
 VARYING vec4 vShadowPlace;   // Where the point lies in the shadow map, before the division by w.
 VARYING vec4 vShadowNormal;  // The normal as the shadow map sees it, not normalized.
+#endif
 #endif
 #ifdef LIGHT_AT_VERTICES
 // The ambient light's parts for the front's normal: the even one of the unit normal, the odd one, like the cosine
@@ -90,7 +95,10 @@ void main() {
   gl_Position = uModelViewProjection * vec4(aPosition, 1.0);
   vPosition = (uModel * vec4(aPosition, 1.0)).xyz;
   vNormal = uNormalMatrix * aNormal;
-#ifdef SHADOWS
+#if defined(SHADOWS) && defined(PARALLEL_SHADOW)
+  vShadowPlace = (uShadowMatrix * vec4(vPosition, 1.0)).xyz;
+  vShadowNormal = (uShadowMatrix * vec4(vNormal, 0.0)).xyz;
+#elif defined(SHADOWS)
   vShadowPlace = uShadowMatrix * vec4(vPosition, 1.0);
   vShadowNormal = uShadowMatrix * vec4(vNormal, 0.0);
 #endif
@@ -723,7 +731,11 @@ void main() {
 #ifdef SHADOWS
   // The place moved off the surface along the normal that faces the eye, as ShadowMapPlace does.
   float offset = (gl_FrontFacing ? uShadow.z : -uShadow.z) * inversesqrt(dot(vNormal, vNormal));
+#ifdef PARALLEL_SHADOW
+  shadow = ShadowAt(vec4(vShadowPlace + vShadowNormal * offset, 1.0), vPosition);
+#else
   shadow = ShadowAt(vShadowPlace + vShadowNormal * (offset * vShadowPlace.w), vPosition);
+#endif
   keyShadow = mix(1.0, shadow, uKeyIsShadowed);
 #endif
 #ifdef SHADOW_MASK
