@@ -49,6 +49,21 @@ TEST_F(DataAssets, VariablesRaiseOnRealChangesAndOnEveryReset) {
   EXPECT_EQ(count->Value(), INT32_MAX);
 }
 
+TEST_F(DataAssets, AChangeIsHeardInsideTheCallFromTheAssetInTheOrderOfSubscription) {
+  const auto flag = MakeAsset<BooleanVariable>();
+  std::string heard;
+  flag->onChanged.Add(flag.Get(), [&](const Ref<AVeltoraData>& sender) {
+    heard += sender == flag ? "a" : "?";
+    // Heard from the next change on, not from this one.
+    flag->onChanged.Add(flag.Get(), [&] { heard += "n"; });
+  });
+  flag->onChanged.Add(flag.Get(), [&] { heard += "b"; });
+  flag->SetValue(true);
+  EXPECT_EQ(heard, "ab");
+  flag->SetValue(false);
+  EXPECT_EQ(heard, "ababn");
+}
+
 TEST_F(DataAssets, VariablesSurviveASnapshotInTheUsersCulture) {
   const auto number = Watched<FloatVariable>();
   number->SetValue(1.0000001f);

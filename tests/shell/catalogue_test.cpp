@@ -272,6 +272,13 @@ TEST(StaticLogin, AcceptsOnlyAnActiveAccountAndRemembersItEncrypted) {
   EXPECT_EQ(accepted, 1);
   app.log.TakeErrors();  // The scene has no dialogs to refuse with.
   EXPECT_THAT(Preferences::GetString("VELTORPRODUCT_LGDATA2"), testing::MatchesRegex("[A-Za-z0-9+/]{32}"));
+  // Each value follows a marker of fourteen characters.
+  for (const auto& [key, value] : {std::pair{"VELTORPRODUCT_LGDATA1", "zoé"}, {"VELTORPRODUCT_LGDATA2", "clé"}}) {
+    const std::string plain =
+        CrytographyTools::Decrypt(Preferences::GetString(key), panel->VeltorProductTDES_Key, true);
+    EXPECT_EQ(plain.size(), 14 + std::string_view(value).size()) << key;
+    EXPECT_TRUE(plain.ends_with(value)) << key;
+  }
 
   EXPECT_EQ(open("")->PasswordField(), "clé");
   EXPECT_EQ(open(R"("VeltorProductTDES_Key": "another",)")->PasswordField(), "");
@@ -509,6 +516,8 @@ TEST_F(CatalogueRoad, ADownloadCountsTheBytesOfEachFileAndAProductWithoutFilesIs
   EXPECT_FALSE(downloader->HasError());
   EXPECT_FALSE(Catalogue().FindProduct(7)->downloadRequired);
   EXPECT_THAT(SavedList(), AllOf(HasSubstr(R"(id="7")"), HasSubstr(R"(id="8")")));
+  EXPECT_THAT(app.Find<DownloadCacheFactory>("DescriptionCache")->GetTagsList(), ElementsAre("ApplicationXML"));
+  EXPECT_THAT(Files().GetTagsList(), ElementsAre("ID_0007"));
 }
 
 TEST_F(CatalogueRoad, AnyOtherVersionIsAnUpdateAndAnInstalledProductKeepsItsPlaceUntilThen) {

@@ -230,6 +230,7 @@ TEST(Tween, ColoursCopiesOfSharedMaterialsAndSkipsBadTargets) {
   EXPECT_THAT(app.log.TakeErrors(), HasSubstr("Target not set"));
   app.Find<TweenBase>("Door")->SampleEnd();
   EXPECT_EQ(app.Find<Renderer>("Door")->SharedMaterial()->MainColor(), Color(1, 0, 0));
+  EXPECT_EQ(app.Find<Renderer>("Door")->SharedMaterial()->name, "paint (Tween Copy)");
   EXPECT_EQ(app.Find<Renderer>("Other")->SharedMaterial()->MainColor(), Color(0, 0, 1));
 }
 
