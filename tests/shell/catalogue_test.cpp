@@ -520,6 +520,18 @@ TEST_F(CatalogueRoad, ADownloadCountsTheBytesOfEachFileAndAProductWithoutFilesIs
   EXPECT_THAT(Files().GetTagsList(), ElementsAre("ID_0007"));
 }
 
+TEST_F(CatalogueRoad, TheProductFoldersOfTheTemporaryFolderAreEmptiedWhenTheCatalogueStarts) {
+  publisher.Serve("/ID_0007/a.txt", "a");
+  publisher.Serve("/ID_0007/b.txt", "b");
+  Describe(1);
+  const Path left[] = {TemporaryFolder() / "VeltorProduct/Data/notice.txt", TemporaryFolder() / "ARData/db.xml"};
+  for (const Path& file : left) WriteFile(file, "from the last product");
+  WriteFile(TemporaryFolder() / "Quote.pdf", "not a product's");
+  Open();
+  for (const Path& file : left) EXPECT_FALSE(FileExists(file)) << file;
+  EXPECT_TRUE(FileExists(TemporaryFolder() / "Quote.pdf"));
+}
+
 TEST_F(CatalogueRoad, AnyOtherVersionIsAnUpdateAndAnInstalledProductKeepsItsPlaceUntilThen) {
   const auto describe = [&](int parent, int version) {
     publisher.Serve("/application.xml", fmt::format(R"(<Application>

@@ -186,6 +186,8 @@ TEST(LoadingPanel, ASynchronousLoadBehindItWaitsTheDelaysBeforeItStarts) {
   EXPECT_TRUE(LoadingPanelManager::Instance()->panel->Owner().IsActiveInHierarchy());
   app.StepSeconds(0.2);
   EXPECT_TRUE(isLoaded);
+  app.StepSeconds(1);
+  EXPECT_TRUE(LoadingPanelManager::Instance()->panel->Owner().IsActiveInHierarchy()) << "The loaded scene hides it";
 }
 
 TEST(LoadingPanel, IsReleasedWhenTheSceneIsUnknownOrUnreadable) {
