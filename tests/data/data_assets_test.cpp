@@ -156,6 +156,8 @@ TEST_F(DataAssets, ASetRaisesOncePerChangingCallAndClearsSilently) {
   set->RemoveAndAdd({"a", "y"}, {"y"});
   EXPECT_EQ(Raised(), 2);
   EXPECT_THAT(set->Items, ElementsAre("b", "y"));
+  EXPECT_EQ(set->At(1), "y");
+  for (const int outside : {2, -1}) EXPECT_THROW(set->At(outside), std::out_of_range) << outside;
   set->Clear();
   EXPECT_EQ(Raised(), 0);
   EXPECT_EQ(set->Count(), 0);
