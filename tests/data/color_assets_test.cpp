@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/calls.h"
+#include "engine/text/culture.h"
 #include "support/test_app.h"
 
 namespace veltora {
@@ -17,6 +18,10 @@ TEST(GradientVariableTest, ReadsLooseTextAndItsOwn) {
   EXPECT_FALSE(first->ConvertFromString("{"));
   ASSERT_TRUE(second->ConvertFromString(first->ConvertToString()));
   EXPECT_EQ(second->Value(), (Gradient{{{{1, 0, 0, 0}, 0}, {{0, 0, 1, 0}, 0.5f}}, {{0.1f, 0}}}));
+  // Whatever the user's culture, a gradient's numbers are written with a point.
+  SetCurrentCulture("fr-FR");
+  EXPECT_NE(first->ConvertToString().find("0.5"), std::string::npos) << first->ConvertToString();
+  EXPECT_EQ(first->ConvertToString().find("0,5"), std::string::npos) << first->ConvertToString();
 
   Gradient other = second->Value();
   other.colorKeys[0].color.a = 1;

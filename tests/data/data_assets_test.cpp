@@ -49,6 +49,21 @@ TEST_F(DataAssets, VariablesRaiseOnRealChangesAndOnEveryReset) {
   EXPECT_EQ(count->Value(), INT32_MAX);
 }
 
+TEST_F(DataAssets, AChangeIsHeardInsideTheCallFromTheAssetInTheOrderOfSubscription) {
+  const auto flag = MakeAsset<BooleanVariable>();
+  std::string heard;
+  flag->onChanged.Add(flag.Get(), [&](const Ref<AVeltoraData>& sender) {
+    heard += sender == flag ? "a" : "?";
+    // Heard from the next change on, not from this one.
+    flag->onChanged.Add(flag.Get(), [&] { heard += "n"; });
+  });
+  flag->onChanged.Add(flag.Get(), [&] { heard += "b"; });
+  flag->SetValue(true);
+  EXPECT_EQ(heard, "ab");
+  flag->SetValue(false);
+  EXPECT_EQ(heard, "ababn");
+}
+
 TEST_F(DataAssets, VariablesSurviveASnapshotInTheUsersCulture) {
   const auto number = Watched<FloatVariable>();
   number->SetValue(1.0000001f);
@@ -141,6 +156,8 @@ TEST_F(DataAssets, ASetRaisesOncePerChangingCallAndClearsSilently) {
   set->RemoveAndAdd({"a", "y"}, {"y"});
   EXPECT_EQ(Raised(), 2);
   EXPECT_THAT(set->Items, ElementsAre("b", "y"));
+  EXPECT_EQ(set->At(1), "y");
+  for (const int outside : {2, -1}) EXPECT_THROW(set->At(outside), std::out_of_range) << outside;
   set->Clear();
   EXPECT_EQ(Raised(), 0);
   EXPECT_EQ(set->Count(), 0);

@@ -61,7 +61,7 @@ TEST(SingletonTemplate, ADestroyedOneSilencesItsTypeUntilAnotherIsCreated) {
   Porter::Instance()->Owner().Destroy();
   app.Step();
   EXPECT_FALSE(Porter::Instance());
-  EXPECT_TRUE(app.log.Contains("'veltora::Porter' already destroyed"));
+  EXPECT_TRUE(app.log.Contains("[Singleton] Instance 'veltora::Porter' already destroyed"));
   EXPECT_TRUE(Concierge::Instance());
   const Ref<Porter> next = SceneObject::Create("Next")->Add<Porter>();
   EXPECT_EQ(Porter::Instance(), next);

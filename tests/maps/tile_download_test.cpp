@@ -2,6 +2,7 @@
 
 #include "engine/render/components/renderer.h"
 #include "engine/scene/scene_object.h"
+#include "engine/system/folders.h"
 #include "maps/tiles/map_provider_tool.h"
 #include "maps/tiles/test_veltora_map.h"
 #include "support/test_app.h"
@@ -76,6 +77,7 @@ TEST(TileDownload, StitchesTheAreaAndLeavesFailedTilesUnpainted) {
       "tileSettings": {}}}}}}}])",
                        corner.point.latitude, corner.point.longitude, kLevel, size, tiles.Settings()));
   const Path file = VeltoraMapProviderTool::MapPicturePath();
+  EXPECT_EQ(file, DataFolder().parent_path() / "__Builds/LocalisationMap/map.png");
   RemoveFile(file);
   app.Find("Site")->Send("DownloadMapPicture");
   ASSERT_TRUE(app.StepUntil([&] { return FileExists(file); }));

@@ -272,6 +272,13 @@ TEST(StaticLogin, AcceptsOnlyAnActiveAccountAndRemembersItEncrypted) {
   EXPECT_EQ(accepted, 1);
   app.log.TakeErrors();  // The scene has no dialogs to refuse with.
   EXPECT_THAT(Preferences::GetString("VELTORPRODUCT_LGDATA2"), testing::MatchesRegex("[A-Za-z0-9+/]{32}"));
+  // Each value follows a marker of fourteen characters.
+  for (const auto& [key, value] : {std::pair{"VELTORPRODUCT_LGDATA1", "zoé"}, {"VELTORPRODUCT_LGDATA2", "clé"}}) {
+    const std::string plain =
+        CrytographyTools::Decrypt(Preferences::GetString(key), panel->VeltorProductTDES_Key, true);
+    EXPECT_EQ(plain.size(), 14 + std::string_view(value).size()) << key;
+    EXPECT_TRUE(plain.ends_with(value)) << key;
+  }
 
   EXPECT_EQ(open("")->PasswordField(), "clé");
   EXPECT_EQ(open(R"("VeltorProductTDES_Key": "another",)")->PasswordField(), "");
@@ -509,6 +516,20 @@ TEST_F(CatalogueRoad, ADownloadCountsTheBytesOfEachFileAndAProductWithoutFilesIs
   EXPECT_FALSE(downloader->HasError());
   EXPECT_FALSE(Catalogue().FindProduct(7)->downloadRequired);
   EXPECT_THAT(SavedList(), AllOf(HasSubstr(R"(id="7")"), HasSubstr(R"(id="8")")));
+  EXPECT_THAT(app.Find<DownloadCacheFactory>("DescriptionCache")->GetTagsList(), ElementsAre("ApplicationXML"));
+  EXPECT_THAT(Files().GetTagsList(), ElementsAre("ID_0007"));
+}
+
+TEST_F(CatalogueRoad, TheProductFoldersOfTheTemporaryFolderAreEmptiedWhenTheCatalogueStarts) {
+  publisher.Serve("/ID_0007/a.txt", "a");
+  publisher.Serve("/ID_0007/b.txt", "b");
+  Describe(1);
+  const Path left[] = {TemporaryFolder() / "VeltorProduct/Data/notice.txt", TemporaryFolder() / "ARData/db.xml"};
+  for (const Path& file : left) WriteFile(file, "from the last product");
+  WriteFile(TemporaryFolder() / "Quote.pdf", "not a product's");
+  Open();
+  for (const Path& file : left) EXPECT_FALSE(FileExists(file)) << file;
+  EXPECT_TRUE(FileExists(TemporaryFolder() / "Quote.pdf"));
 }
 
 TEST_F(CatalogueRoad, AnyOtherVersionIsAnUpdateAndAnInstalledProductKeepsItsPlaceUntilThen) {

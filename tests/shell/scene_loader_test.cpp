@@ -167,7 +167,7 @@ TEST(SceneHistory, HoldsTheLastHundredScenesLeftAndThenGoesBackToTheFirstOfTheBu
   // The oldest of the 101 has made way; the empty history leads to the first scene of the build.
   loader.LoadPreviousScene();
   EXPECT_EQ(app.log.Count("LoadPreviousScene"), 100);
-  EXPECT_TRUE(app.log.Contains("LoadSceneCoroutine from {s100}-> {} {0}"));
+  EXPECT_TRUE(app.log.Contains("[SceneLoader] LoadSceneCoroutine from {s100}-> {} {0}"));
 }
 
 TEST(LoadingPanel, ASynchronousLoadBehindItWaitsTheDelaysBeforeItStarts) {
@@ -186,6 +186,8 @@ TEST(LoadingPanel, ASynchronousLoadBehindItWaitsTheDelaysBeforeItStarts) {
   EXPECT_TRUE(LoadingPanelManager::Instance()->panel->Owner().IsActiveInHierarchy());
   app.StepSeconds(0.2);
   EXPECT_TRUE(isLoaded);
+  app.StepSeconds(1);
+  EXPECT_TRUE(LoadingPanelManager::Instance()->panel->Owner().IsActiveInHierarchy()) << "The loaded scene hides it";
 }
 
 TEST(LoadingPanel, IsReleasedWhenTheSceneIsUnknownOrUnreadable) {

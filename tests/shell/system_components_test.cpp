@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/input/devices/input.h"
+#include "engine/system/preferences.h"
 #include "engine/ui/controls/dropdown.h"
 #include "engine/ui/text/label.h"
 #include "shell/system/app_info.h"
@@ -53,6 +54,23 @@ TEST(DisplaySettings, ApplyWhatIsListedEvenWhenThePanelHoldsTheComponent) {
   Slot<Screen>().displaysChanged.Raise();
   EXPECT_EQ(panel->monitorDropDown->Options().back().text, "Monitor 3");
   EXPECT_EQ(panel->monitorDropDown->Value(), 1);
+}
+
+TEST(DisplaySettings, TheMonitorIsKeptUnderBothKeysAndReadFromTheFirstThatIsThere) {
+  TestApp app;
+  Slot<Screen>().SetPlatform(std::make_shared<TwoMonitors>());
+  app.Load(R"([{"name": "Panel", "components": {"CanvasGroup": {}, "Toggle": {}, "Dropdown": {}, "Dropdown#2": {},
+      "DisplaySettingBehaviour": {"canvas": ".", "fullscreenToggle": ".", "monitorDropDown": ".:Dropdown",
+                                  "resolutionDropDown": ".:Dropdown#2"}}}])");
+  const auto panel = app.Find<DisplaySettingBehaviour>("Panel");
+  EXPECT_EQ(panel->Monitor(), -1);
+  Preferences::SetInt("VeltoraScenixSelectMonitor", 1);
+  EXPECT_EQ(panel->Monitor(), 1);
+  Preferences::SetInt("ScenixSelectMonitor", 0);
+  EXPECT_EQ(panel->Monitor(), 0);
+  panel->SetMonitor(1);
+  EXPECT_EQ(Preferences::GetInt("ScenixSelectMonitor", -1), 1);
+  EXPECT_EQ(Preferences::GetInt("VeltoraScenixSelectMonitor", -1), 1);
 }
 
 TEST(Orientation, OnlyATurnRaisesAHook) {

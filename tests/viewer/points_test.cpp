@@ -293,6 +293,25 @@ TEST_F(PointsOfInterest, AClickSelectsOneOverlayOfAGroupAndABindingFollowsBothWa
   EXPECT_FALSE(Find("A")->PoiObjectState());
 }
 
+TEST_F(PointsOfInterest, AnOverlayHasItsItemFromTheEndOfItsFirstFrameAndDropsAStateWrittenBefore) {
+  Load(
+      Overlay("A", {0, 0, 10}, R"(, "enabled": false, "onPoiToggleClick": {"target": "#Picked", "call": "SetActive"})"),
+      R"(, {"name": "Picked", "active": false})");
+  const Ref<PointOfInterestOverlay2> overlay = Find("A");
+  EXPECT_FALSE(overlay->Item());
+  overlay->SetEnabled(true);
+  EXPECT_FALSE(overlay->Item());
+  overlay->SetPoiObjectState(true);
+  EXPECT_FALSE(overlay->PoiObjectState());
+  app.Step();
+  ASSERT_TRUE(overlay->Item());
+  EXPECT_FALSE(overlay->PoiObjectState());
+  EXPECT_FALSE(app.Find("Picked")->IsActiveSelf());
+  overlay->SetPoiObjectState(true);
+  EXPECT_TRUE(overlay->PoiObjectState());
+  EXPECT_TRUE(app.Find("Picked")->IsActiveSelf()) << "The toggle tells of the change as of a click";
+}
+
 TEST_F(PointsOfInterest, ABindingWithoutAnOverlayStaysQuiet) {
   Load(R"({"name": "Lone", "components": {"PoiBooleanBinding": {"bindedValue": "@#picked"}}})");
   const Ref<BooleanVariable> picked = app.Find<PoiBooleanBinding>("Lone")->bindedValue;

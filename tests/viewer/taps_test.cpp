@@ -54,6 +54,21 @@ TEST(Taps, ATapGoesToTheNearestTappableObjectOrToTheBodyThatCarriesItAfterTheRun
   EXPECT_FALSE(app.Find("Far")->IsActiveSelf()) << "A hook can tap an object as well";
 }
 
+TEST(Taps, AControllerWithoutItsGestureOrCameraSaysSoOnceAndTheSceneGoesOn) {
+  TestApp app;
+  app.Load(R"([{"name": "Bare", "components": {"TapController": {}}}, {"name": "Next"}])");
+  app.Step();
+  const Ref<TapController> taps = app.Find<TapController>("Bare");
+  taps->SetEnabled(false);
+  taps->SetEnabled(true);
+  app.Step();
+  EXPECT_EQ(app.log.Count("Error TapGesture component not found"), 1);
+  EXPECT_EQ(app.log.Count("Error Camera component not found"), 1);
+  app.log.TakeErrors();
+  EXPECT_TRUE(taps->IsEnabled());
+  EXPECT_TRUE(app.Find("Next"));
+}
+
 TEST(Taps, ATouchActionPassesEveryTapOnAtOnceInPixelsAndAsAShareOfTheScreen) {
   TestApp app;
   TestUser user{app};

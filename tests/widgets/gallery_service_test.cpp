@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 
+#include "engine/system/files.h"
 #include "engine/system/folders.h"
 #include "engine/system/url_opener.h"
+#include "engine/text/culture.h"
 #include "support/recording_hosts.h"
 #include "support/test_app.h"
 #include "support/test_device.h"
@@ -81,6 +83,16 @@ TEST_F(GalleryServiceTest, APictureOfTheDataFolderStartsItsFolderWhereTheSortedL
   front->ShowGalleryAndStartAtFileFromStreamingAsset("shots/missing.png");
   EXPECT_EQ(gallery->startIndex, 0);
   EXPECT_EQ(gallery->basePath, (DataFolder() / "shots").string());
+}
+
+TEST_F(GalleryServiceTest, AFolderOnDiskGivesItsPicturesInTheOrderOfTheUsersLanguage) {
+  SetCurrentCulture("en-US");
+  const Path folder = app.Home() / "pictures";
+  for (const char* name : {"Z.png", "b.PNG", "a2.Tif", "a10.jpg", "c.tiff", "d.gif", "e.jpeg", "É.png", "f.png.txt"}) {
+    WriteFile(folder / name, "");
+  }
+  EXPECT_THAT(PicturesOnDisk(folder), ElementsAre("a10.jpg", "a2.Tif", "b.PNG", "c.tiff", "e.jpeg", "É.png", "Z.png"));
+  EXPECT_THAT(PicturesOnDisk(folder / "missing"), testing::IsEmpty());
 }
 
 TEST_F(GalleryServiceTest, ADesktopStartIndexServesOneShow) {

@@ -179,11 +179,13 @@ TEST_F(LivingScene, MoversActWhileEnabledAndLeaveNoTrace) {
     {"name": "Driver", "components": {"ForwardFloatValue": {"currentValue": 0.25, "targetSlider": "#Gauge"}, "ParticlesHelper": {"particlesList": ["#Smoke"]}}}]},
     {"name": "Gauge", "components": {"Slider": {}}}, {"name": "Smoke", "components": {"ParticleSystem": {"playOnEnable": false}}}])");
   const auto shared = MakeAsset<Material>();
+  shared->name = "rubber";
   app.Find<MeshRenderer>("Belt")->SetSharedMaterial(shared);
   app.Find<MoveUV>("Belt")->SetEnabled(true);
   const auto copy = app.Find<MeshRenderer>("Belt")->SharedMaterial();
   app.Step(30);
   EXPECT_NE(copy, shared);
+  EXPECT_EQ(copy->name, "rubber(MoveUV Copy)");
   EXPECT_LT(glm::distance(copy->GetVector("_MainTex_ST"), Vec4(1, 1, 0.25f, 0.75f)), 0.001f);
   EXPECT_NE(app.Find("Shaken")->Position().y, 0);
   EXPECT_THAT(glm::length(app.Find("Buoy")->Position()), testing::AllOf(testing::Gt(0), testing::Le(1)));

@@ -138,7 +138,10 @@ TEST_F(OrientationTest, WithEveryOrientationForbiddenTheScreenTurnsFreelyWithout
 TEST_F(OrientationTest, TheManagerTellsEachChangeOnce) {
   std::vector<std::pair<O, O>> changes;
   const Ref<VeltoraOrientationManager> manager = VeltoraOrientationManager::Instance();
-  manager->onOrientationChange.Add(manager.Get(), [&](O now, O before) { changes.emplace_back(now, before); });
+  manager->onOrientationChange.Add(manager.Get(), [&](O now, O before) {
+    EXPECT_EQ(manager->CurrentOrientation(), now) << "Listeners read the new orientation from the manager too";
+    changes.emplace_back(now, before);
+  });
   app.Step(2);
   device->shown = O::Portrait;
   app.Step(2);

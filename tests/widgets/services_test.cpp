@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <optional>
 #include <set>
 
 #include "engine/render/screen/screen.h"
@@ -40,11 +41,18 @@ class Services : public testing::Test {
     app.Step();
   }
 
-  /// A list that makes its rows one after another, `delay` seconds apart, counting them on a toast.
-  Ref<UiListAdapter> SteppedList(float delay) {
-    Show(fmt::format(R"({{"name": "List", "template": "@ui/scroll_list", "components": {{"UiListAdapter":
-      {{"prefabs": "@ui/body", "useCoroutine": true, "showNotification": true, "delayInstanciate": {}}}}}}})",
-                     delay));
+  /// A list that makes its rows one after another, `delay` seconds apart, counting them on a toast; without a
+  /// delay the list is a bare one with the settings that a new list has.
+  Ref<UiListAdapter> SteppedList(std::optional<float> delay) {
+    if (delay) {
+      Show(fmt::format(R"({{"name": "List", "template": "@ui/scroll_list", "components": {{"UiListAdapter":
+        {{"prefabs": "@ui/body", "useCoroutine": true, "showNotification": true, "delayInstanciate": {}}}}}}})",
+                       *delay));
+    } else {
+      Show(R"({"name": "List", "components": {"Rectangle": {}, "ScrollView": {"content": "./Rows"},
+        "UiListAdapter": {"scroll": ".", "parentLayout": "./Rows", "prefabs": "@ui/body"}},
+        "children": [{"name": "Rows", "components": {"Rectangle": {}}}]})");
+    }
     return app.Find<UiListAdapter>("List");
   }
 
@@ -85,6 +93,17 @@ TEST_F(Services, AHandleRewordsOrWithdrawsItsDialog) {
   wait->Close();
   app.StepSeconds(1);
   EXPECT_TRUE(last->IsVisible());
+}
+
+TEST_F(Services, ADialogShowsItsTextsAsTheyAreGivenAndAnswersWithTheLabel) {
+  ASSERT_EQ(Translate("ERROR"), "Something went wrong");
+  std::string answer;
+  InfoDialogSingleton::ShowDialog("ERROR", "NO_INTERNET", [&](const std::string& label) { answer = label; }, {"OK"});
+  app.StepSeconds(0.5);
+  EXPECT_TRUE(user.Sees("ERROR") && user.Sees("NO_INTERNET"));
+  EXPECT_FALSE(user.Sees("Something went wrong"));
+  user.Click("OK");
+  EXPECT_EQ(answer, "OK");
 }
 
 TEST_F(Services, ADialogWithoutButtonsHidesTheRowAndStaysUntilItsCallerClosesIt) {
@@ -467,6 +486,24 @@ TEST_F(Services, TheLoadingPanelObeysTheLatestCall) {
   EXPECT_FALSE(loading->panel->Owner().IsActiveSelf());
 }
 
+TEST_F(Services, TheLoadingPanelFadesInOverATenthOfASecondAndOutOverAFifth) {
+  const Ref<LoadingPanelManager> loading = LoadingPanelManager::Instance();
+  loading->HidePanelNow();
+  loading->ShowPanel(LoadingType::determined, false);
+  EXPECT_TRUE(loading->panel->Owner().IsActiveSelf());
+  app.StepSeconds(0.05);
+  EXPECT_THAT(loading->panel->Alpha(), testing::AllOf(testing::Gt(0.2f), testing::Lt(0.8f)));
+  app.StepSeconds(0.07);
+  EXPECT_EQ(loading->panel->Alpha(), 1);
+
+  loading->HidePanelWithFade();
+  app.StepSeconds(0.15);
+  EXPECT_TRUE(loading->panel->Owner().IsActiveSelf());
+  EXPECT_THAT(loading->panel->Alpha(), testing::AllOf(testing::Gt(0), testing::Lt(0.5f)));
+  app.StepSeconds(0.07);
+  EXPECT_FALSE(loading->panel->Owner().IsActiveSelf());
+}
+
 TEST_F(Services, AWaitKeepsTheLastProgressAndWithoutAnAnimationShowsTheBarePanel) {
   const Ref<LoadingPanelManager> loading = LoadingPanelManager::Instance();
   loading->ShowPanelWithLoadingNow();
@@ -517,7 +554,7 @@ TEST_F(Services, TheLoadingPanelWaitsWithoutProgressAndSaysWhenItHasNoProgressCo
 }
 
 TEST_F(Services, ASteppedFillMakesItsRowsATenthOfASecondApartAndCountsThemOnItsToast) {
-  const Ref<UiListAdapter> list = SteppedList(0.1f);
+  const Ref<UiListAdapter> list = SteppedList(std::nullopt);
   std::string events;
   list->onPopulatefinished = [&] { events += "!"; };
   list->PopulateItems<char>(
@@ -528,6 +565,7 @@ TEST_F(Services, ASteppedFillMakesItsRowsATenthOfASecondApartAndCountsThemOnItsT
   EXPECT_EQ(events, "a");
   ASSERT_EQ(InfoNotifItem::ItemList().size(), 1u);
   const Ref<InfoNotifItem> toast = InfoNotifItem::ItemList().back();
+  EXPECT_EQ(toast->Text(), "Chargement...");
   EXPECT_NEAR(toast->Progress(), 1 / 3.f, 1e-4);
   app.StepSeconds(0.05);
   EXPECT_EQ(events, "a");

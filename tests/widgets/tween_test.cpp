@@ -30,6 +30,22 @@ TEST(Fade, GoesOnFromThePresentOpacityAndDropsTheActionItReplaces) {
   EXPECT_EQ(ran, "second");
 }
 
+TEST(Fade, APlayWithoutATimeTakesTheAuthoredDurationOfFiveSecondsByDefault) {
+  TestApp app;
+  app.Load(
+      R"([{"name": "Panel", "components": {"CanvasGroup": {"alpha": 0}, "UiAlphaFade": {"enabled": false, "toAlpha": 1}}}])");
+  const Ref<UiAlphaFade> fade = app.Find<UiAlphaFade>("Panel");
+  bool ended = false;
+  fade->PlayForward([&] { ended = true; });
+  app.StepSeconds(2.5);
+  EXPECT_NEAR(app.Find<CanvasGroup>("Panel")->Alpha(), 0.5, 0.02);
+  app.StepSeconds(2.4);
+  EXPECT_FALSE(ended);
+  app.StepSeconds(0.2);
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(app.Find<CanvasGroup>("Panel")->Alpha(), 1);
+}
+
 TEST(Fade, ADurationThatIsNoNumberEndsAtOnceAndAnEndlessOneHoldsItsStart) {
   const float nan = std::numeric_limits<float>::quiet_NaN(), endless = std::numeric_limits<float>::infinity();
   for (const auto& [duration, alpha, ends] : {std::tuple(nan, 1.0f, true), std::tuple(endless, 0.0f, false)}) {
@@ -230,6 +246,7 @@ TEST(Tween, ColoursCopiesOfSharedMaterialsAndSkipsBadTargets) {
   EXPECT_THAT(app.log.TakeErrors(), HasSubstr("Target not set"));
   app.Find<TweenBase>("Door")->SampleEnd();
   EXPECT_EQ(app.Find<Renderer>("Door")->SharedMaterial()->MainColor(), Color(1, 0, 0));
+  EXPECT_EQ(app.Find<Renderer>("Door")->SharedMaterial()->name, "paint (Tween Copy)");
   EXPECT_EQ(app.Find<Renderer>("Other")->SharedMaterial()->MainColor(), Color(0, 0, 1));
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/system/files.h"
 #include "engine/system/folders.h"
+#include "kit/web/cache/download_cache.h"
 #include "support/test_server.h"
 #include "support/test_user.h"
 #include "widgets/actions/ui_asset_web_action.h"
@@ -53,6 +54,7 @@ TEST_F(WebDocumentTest, ADownloadedDocumentOpensAsACopyAlsoWithTheServerStopped)
   const Path copy = TemporaryFolder() / "manual.pdf";
   EXPECT_THAT(opened, ElementsAre(copy.string()));
   EXPECT_EQ(ReadFile(copy), "%PDF-1.4 manual");
+  EXPECT_THAT(app.Find<DownloadCacheFactory>("Cache")->GetTagsList(), ElementsAre("WEBASSET"));
 }
 
 TEST_F(WebDocumentTest, WithoutACopyAClickTakesTheFallbackOrShowsTheDialog) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/ui/controls/scroll_view.h"
 #include "engine/ui/events/reach.h"
 #include "support/test_user.h"
@@ -73,10 +75,17 @@ TEST_F(ZoomRectTest, PercentMapsOntoTheLimitsCapturedAtTheStart) {
   for (const auto& [percent, expected] : {std::pair{0.5f, 0.75f}, {2.0f, 1.0f}, {0.0f, 0.5f}}) {
     zoom->SetZoomPercent(percent);
     EXPECT_FLOAT_EQ(zoom->Zoom(), expected) << percent;
+    EXPECT_FLOAT_EQ(zoom->ZoomPercent(), std::min(percent, 1.0f)) << percent;
   }
   zoom->SetZoomClamped(3);
   EXPECT_FLOAT_EQ(zoom->Zoom(), 1);
   EXPECT_EQ(events.size(), 4);
+}
+
+TEST_F(ZoomRectTest, WithoutARangeThePercentIsNought) {
+  Load(R"(, "minSize": 1)");
+  EXPECT_FLOAT_EQ(zoom->Zoom(), 1);
+  EXPECT_EQ(zoom->ZoomPercent(), 0);
 }
 
 TEST_F(ZoomRectTest, WithTwoFingersNeededOneFingerScrollsAndTwoZoomAndScrollingComesBack) {

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 #include "engine/core/color.h"
 
 namespace veltora {
@@ -29,6 +31,22 @@ TEST(Maths, DegenerateInputGivesNeutralValues) {
   EXPECT_EQ(Repeat(3, 0), 0);
   EXPECT_EQ(LookRotation({}), Quat{});
   EXPECT_EQ(Normalized(Vec3{}), Vec3{});
+}
+
+TEST(Maths, ApproximatelyIsRelativeWithAFloorOfEightOfTheSmallestFloats) {
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  const struct {
+    float a, b;
+    bool near;
+  } cases[] = {
+      {1, 1.0000005f, true}, {1, 1.000002f, false},   {1e6f, 1e6f + 0.5f, true}, {1e6f, 1e6f + 2, false},
+      {0, 0, true},          {0, 7 * tiny, true},     {0, 8 * tiny, false},      {-1, 1, false},
+      {0, 1e-30f, false},    {-2, -2.0000015f, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Approximately(c.a, c.b), c.near) << c.a << " " << c.b;
+    EXPECT_EQ(Approximately(c.b, c.a), c.near) << c.b << " " << c.a;
+  }
 }
 
 TEST(Colors, HtmlTextGoesBothWays) {

@@ -104,6 +104,17 @@ TEST_F(Http, PostsFormsAndKeepsCookiesUntilCleared) {
   EXPECT_FALSE(requests.at(2).headers.contains("cookie"));
 }
 
+TEST(Urls, OnlyATextWithoutASchemeIsTakenForAPath) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/tmp/a b%.pdf", "file:///tmp/a b%.pdf"},
+      {R"(C:\docs\a.pdf)", R"(file://C:\docs\a.pdf)"},
+      {"data/a.png", "file://data/a.png"},
+      {"https://example.com/a", "https://example.com/a"},
+      {"jar:file:///app.apk!/assets/a.png", "jar:file:///app.apk!/assets/a.png"},
+  };
+  for (const auto& [text, url] : cases) EXPECT_EQ(ToUrl(text), url) << text;
+}
+
 TEST_F(Http, ReadsRawLocalPathsButIsNeverRedirectedToOne) {
   WriteFile(folder / "50% #1?.txt", "\xEF\xBB\xBFtext");
   EXPECT_EQ(Answer({ToUrl((folder / "50% #1?.txt").string())}).Text(), "text");
