@@ -523,6 +523,33 @@ TEST(GltfReading, WhatAFileLeavesOutTakesTheFormatsDefault) {
   EXPECT_NEAR(data.nodes[2].light->innerSpotAngle, 0, 1e-6f);
 }
 
+TEST(GltfReading, AFileOfAnotherMajorVersionOrThatNeedsALaterOneIsRefused) {
+  const Numbers numbers = Triangle();
+  const std::string mesh = std::string(kOneMesh) + R"("meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],)";
+  const struct {
+    std::string_view asset, refusal;
+  } cases[] = {
+      {R"({"version": "2.1"})", ""},
+      {R"({"version": "2.1", "minVersion": "2.0"})", ""},
+      {R"({"version": "2.1", "minVersion": "2.1"})", "2.1"},
+      {R"({"version": "3.0"})", "3.0"},
+      {R"({"version": "1.0"})", "1.0"},
+  };
+  for (const auto& [asset, refusal] : cases) {
+    SCOPED_TRACE(asset);
+    std::string text = numbers.Embedded(mesh);
+    const std::string_view own = R"({"version": "2.0"})";
+    text.replace(text.find(own), own.size(), asset);
+    try {
+      EXPECT_EQ(ReadWithoutFiles(text).shapes.size(), 1u);
+      EXPECT_EQ(refusal, "");
+    } catch (const Error& error) {
+      EXPECT_NE(refusal, "");
+      EXPECT_THAT(error.what(), testing::HasSubstr(fmt::format("glTF {}", refusal)));
+    }
+  }
+}
+
 TEST(GltfReading, AFileIsRefusedOnlyForAnExtensionThatItRequires) {
   const Numbers numbers = Triangle();
   const std::string mesh = std::string(kOneMesh) + R"("meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],)";
