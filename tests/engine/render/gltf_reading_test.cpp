@@ -161,7 +161,9 @@ TEST(GltfReading, AttributesInterleavedInOneViewAreReadAStrideApart) {
 TEST(GltfReading, ASkinWithoutBindMatricesBindsItsJointsAsTheyStandAndItsWeightsSumToOne) {
   Numbers numbers = Triangle();
   const int joints = numbers.Add(BytesOf<std::uint8_t>({0, 1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0}), 5121, 3, "VEC4");
-  const int weights = numbers.Add(BytesOf<float>({2, 2, 0, 0, 0.5f, 0, 0, 0, 0, 0, 0, 0}), 5126, 3, "VEC4");
+  // Bytes that stand for numbers from 0 to 1, whose sums are 2, a half and none.
+  const int weights = numbers.Add(BytesOf<std::uint8_t>({255, 255, 0, 0, 128, 0, 0, 0, 0, 0, 0, 0}), 5121, 3, "VEC4",
+                                  R"(, "normalized": true)");
   const ModelData data = ReadWithoutFiles(numbers.Embedded(fmt::format(
       R"("scenes": [{{"nodes": [0, 1]}}],
       "nodes": [{{"mesh": 0, "skin": 0}}, {{"name": "Root", "children": [2]}}, {{"name": "Tip", "translation": [0, 1, 0]}}],
