@@ -595,8 +595,11 @@ vec3 SeenThrough(vec3 base, float entering, vec3 toEye) {
   thickness *= texture(_ThicknessMap, UV_ThicknessMap).g;
 #endif
   // The thickness is measured in the mesh's own units, the attenuation distance in the world's: along the eye's line a
-  // unit of the mesh is as long as the object's matrix makes it.
-  thickness /= max(length(inverse(mat3(uModel)) * toEye), 1e-6);
+  // unit of the mesh is as long as the object's matrix makes it, the inverse of the length that the inverse matrix
+  // gives that line. Worked out from the cofactors, a flattened object has no thickness rather than an undefined one.
+  vec3 x = uModel[0].xyz, y = uModel[1].xyz, z = uModel[2].xyz;
+  vec3 inMesh = vec3(dot(cross(y, z), toEye), dot(cross(z, x), toEye), dot(cross(x, y), toEye));
+  thickness *= abs(dot(x, cross(y, z))) / max(length(inMesh), 1e-12);
   if (_AttenuationDistance > 0.0) tint *= pow(max(_AttenuationColor.rgb, 1e-4), vec3(thickness / _AttenuationDistance));
 #endif
   return entering * tint;
