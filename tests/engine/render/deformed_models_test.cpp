@@ -234,6 +234,35 @@ TEST_F(DeformedModels, AMeshMadeForASkinStandsWhereANodeWithoutOnePutsIt) {
   }
 }
 
+TEST_F(DeformedModels, APartWithoutJointsStandsWhereItsNodePutsItBesideTheBentParts) {
+  // "Arm" at x = -0.5 holds two strips: one bound wholly to the joint at x = 0.5, which stands there, and one
+  // without joints, which stands where the node puts it.
+  const Strip strip(2);
+  const std::vector<std::uint8_t> joints(strip.Rows() * 2 * 4, 0);
+  std::vector<float> weights;
+  for (std::size_t vertex = 0; vertex < strip.Rows() * 2; ++vertex) weights.insert(weights.end(), {1, 0, 0, 0});
+  GltfWriter gltf;
+  const int position = gltf.Floats(strip.positions, "VEC3"), normal = gltf.Floats(strip.normals, "VEC3");
+  const int index = gltf.Bytes(strip.indexes, "SCALAR"), joint = gltf.Bytes(joints, "VEC4");
+  const int weight = gltf.Floats(weights, "VEC4");
+  Place("parts.gltf", gltf.Write(fmt::format(R"({0}
+    "meshes": [{{"primitives": [{{"attributes": {{"POSITION": {1}, "NORMAL": {2}, "JOINTS_0": {3}, "WEIGHTS_0": {4}}},
+                                 "indices": {5}, "material": 0}},
+                                {{"attributes": {{"POSITION": {1}, "NORMAL": {2}}}, "indices": {5}, "material": 0}}]}}],
+    "skins": [{{"joints": [1]}}],
+    "nodes": [{{"name": "Arm", "mesh": 0, "skin": 0, "translation": [-0.5, 0, 0]}},
+              {{"name": "Shoulder", "translation": [0.5, 0, 0]}}],
+    "scenes": [{{"nodes": [0, 1]}}],)",
+                                             kUnlitOrange, position, normal, joint, weight, index)));
+  EXPECT_TRUE(Looks(SeenAt({0.5f, 1.8f, 0}), kOrange));
+  EXPECT_TRUE(Looks(SeenAt({-0.5f, 1.8f, 0}), kOrange));
+  EXPECT_TRUE(Looks(SeenAt({0, 1, 0}), kBackground));
+  // The part without joints goes where its node goes.
+  app.Find("Model/Arm")->SetLocalPosition({-0.7f, 0, 0});
+  EXPECT_TRUE(Looks(SeenAt({-0.7f, 1.8f, 0}), kOrange));
+  EXPECT_TRUE(Looks(SeenAt({0.5f, 1.8f, 0}), kOrange));
+}
+
 TEST_F(DeformedModels, AMorphMovesItsVerticesAsFarAsTheirWeightsSay) {
   // One target lifts the top row by 1; the mesh is shown at half of it, and a clip takes it to all of it.
   const Strip strip(1);

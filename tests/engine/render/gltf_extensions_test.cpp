@@ -630,6 +630,29 @@ TEST_F(GltfExtensions, ASurfaceThatLetsLightThroughShowsWhatLiesBehindItInItsOwn
   EXPECT_LT(Brightness(ColorAt(picture, {32, 32})), 0.2f);
 }
 
+TEST_F(GltfExtensions, AVolumesThicknessGrowsWithTheScaleOfItsNode) {
+  // A clear slab whose volume takes out half the red over each metre of it, before a white wall. Its thickness is in
+  // its mesh's units: half of it under a node that doubles the mesh is as thick as the whole of it.
+  view.background = kBlack;
+  Look({0, 0, -3}, {});
+  const auto red = [&](float thickness, float scale) {
+    DrawModel(Read(Square(fmt::format(
+        R"({{"nodes": [{{"mesh": 0, "scale": [{1}, {1}, {1}]}}],
+            "materials": [{{"pbrMetallicRoughness": {{"metallicFactor": 0}},
+              "extensions": {{"KHR_materials_transmission": {{"transmissionFactor": 1}},
+                             "KHR_materials_volume": {{"thicknessFactor": {0}, "attenuationDistance": 1,
+                                                      "attenuationColor": [0.5, 1, 1]}}}}}}]}})",
+        thickness, scale))));
+    Add(Primitive::Cube, Painted(kWhite, "Unlit"), {0, 0, 3}, 4);
+    Draw(Int2(64));
+    return ColorAt(picture, {32, 32}).r;
+  };
+  const float metre = red(1, 1);
+  EXPECT_NEAR(red(0.5f, 2), metre, 0.02f);
+  EXPECT_LT(red(1, 2), metre - 0.1f);
+  EXPECT_GT(red(0.5f, 1), metre + 0.1f);
+}
+
 TEST_F(GltfExtensions, SurfaceExtensionsCostNothingWhereTheyAreUnused) {
   // Every layer, with every map of each, read through the second set.
   const std::string map = R"({"index": 0, "texCoord": 1})";

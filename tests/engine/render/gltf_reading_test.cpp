@@ -1,5 +1,6 @@
 #include <bit>
 
+#include "engine/animation/animation_clip.h"
 #include "engine/formats/base64.h"
 #include "engine/formats/image.h"
 #include "engine/render/components/renderer.h"
@@ -33,11 +34,12 @@ class Numbers {
                                      views_.size() - 1, componentType, count, type, more));
     return static_cast<int>(accessors_.size() - 1);
   }
-  /// A view of its own for bytes that no accessor reads, such as a picture's.
-  int View(std::string_view bytes) {
+  /// A view of its own for bytes that no accessor reads, such as a picture's, or that accessors given whole read;
+  /// `more` holds its other members, each after a comma.
+  int View(std::string_view bytes, std::string_view more = "") {
     while (bytes_.size() % 4 != 0) bytes_.push_back('\0');
     views_.push_back(
-        fmt::format(R"({{"buffer": 0, "byteOffset": {}, "byteLength": {}}})", bytes_.size(), bytes.size()));
+        fmt::format(R"({{"buffer": 0, "byteOffset": {}, "byteLength": {}{}}})", bytes_.size(), bytes.size(), more));
     bytes_ += bytes;
     return static_cast<int>(views_.size() - 1);
   }
@@ -125,6 +127,56 @@ TEST(GltfReading, NormalizedIntegersMapTheirRangeOntoMinusOneToOne) {
   // A colour of three components is opaque.
   EXPECT_TRUE(Looks(mesh.colors[1], Color(0, 1, 0, 1), 1e-5f));
   EXPECT_NEAR(mesh.colors[0].b, FromLinearLight(Vec4(0.5f)).r, 1e-4f);
+}
+
+TEST(GltfReading, AttributesInterleavedInOneViewAreReadAStrideApart) {
+  Numbers numbers;
+  const int points =
+      numbers.View(BytesOf<float>({0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 0}), R"(, "byteStride": 24)");
+  // Four bytes of colour, then four of something else.
+  const int colors = numbers.View(
+      BytesOf<std::uint8_t>({255, 0, 0, 128, 9, 9, 9, 9, 0, 255, 0, 255, 9, 9, 9, 9, 0, 0, 255, 0, 9, 9, 9, 9}),
+      R"(, "byteStride": 8)");
+  const auto accessor = [&](int view, int offset, int componentType, std::string_view type, std::string_view more) {
+    return numbers.AddAccessor(
+        fmt::format(R"({{"bufferView": {}, "byteOffset": {}, "componentType": {}, "count": 3, "type": "{}"{}}})", view,
+                    offset, componentType, type, more));
+  };
+  const int positions = accessor(points, 0, 5126, "VEC3", R"(, "min": [0, 0, 0], "max": [1, 1, 0])");
+  const int normals = accessor(points, 12, 5126, "VEC3", "");
+  const int rgba = accessor(colors, 0, 5121, "VEC4", R"(, "normalized": true)");
+  const ModelData data = ReadWithoutFiles(numbers.Embedded(fmt::format(
+      R"({} "meshes": [{{"primitives": [{{"attributes": {{"POSITION": {}, "NORMAL": {}, "COLOR_0": {}}}}}]}}],)",
+      kOneMesh, positions, normals, rgba)));
+  const MeshData& mesh = data.shapes.at(0).data;
+  EXPECT_THAT(mesh.positions, testing::ElementsAre(Vec3(0), Vec3(1, 0, 0), Vec3(0, 1, 0)));
+  EXPECT_THAT(mesh.normals, testing::ElementsAre(Vec3(0, 0, -1), Vec3(0, 1, 0), Vec3(1, 0, 0)));
+  ASSERT_EQ(mesh.colors.size(), 3u);
+  EXPECT_TRUE(Looks(mesh.colors[0], Color(1, 0, 0, 1), 1e-5f));
+  EXPECT_NEAR(mesh.colors[0].a, 128 / 255.0f, 1e-5f);
+  EXPECT_TRUE(Looks(mesh.colors[2], Color(0, 0, 1, 1), 1e-5f));
+  EXPECT_EQ(mesh.colors[2].a, 0);
+}
+
+TEST(GltfReading, ASkinWithoutBindMatricesBindsItsJointsAsTheyStandAndItsWeightsSumToOne) {
+  Numbers numbers = Triangle();
+  const int joints = numbers.Add(BytesOf<std::uint8_t>({0, 1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0}), 5121, 3, "VEC4");
+  // Bytes that stand for numbers from 0 to 1, whose sums are 2, a half and none.
+  const int weights = numbers.Add(BytesOf<std::uint8_t>({255, 255, 0, 0, 128, 0, 0, 0, 0, 0, 0, 0}), 5121, 3, "VEC4",
+                                  R"(, "normalized": true)");
+  const ModelData data = ReadWithoutFiles(numbers.Embedded(fmt::format(
+      R"("scenes": [{{"nodes": [0, 1]}}],
+      "nodes": [{{"mesh": 0, "skin": 0}}, {{"name": "Root", "children": [2]}}, {{"name": "Tip", "translation": [0, 1, 0]}}],
+      "skins": [{{"joints": [1, 2]}}],
+      "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0, "NORMAL": 1, "JOINTS_0": {}, "WEIGHTS_0": {}}}}}]}}],)",
+      joints, weights)));
+  const ModelData::Node& skinned = data.nodes.at(0);
+  ASSERT_EQ(skinned.joints.size(), 2u);
+  EXPECT_EQ(data.nodes.at(skinned.joints[1]).name, "Tip");
+  const MeshData& mesh = data.shapes.at(skinned.shape).data;
+  EXPECT_THAT(mesh.bindPoses, testing::ElementsAre(Mat4(1), Mat4(1)));
+  // A vertex with no weight at all follows its first joint.
+  EXPECT_THAT(mesh.jointWeights, testing::ElementsAre(Vec4(0.5f, 0.5f, 0, 0), Vec4(1, 0, 0, 0), Vec4(1, 0, 0, 0)));
 }
 
 TEST(GltfReading, FilesAreFoundByTheNamesThatTheirEscapedAddressesSpell) {
@@ -326,6 +378,180 @@ TEST(GltfReading, NodesMayComeBeforeTheirParentsAndTheFirstSceneIsShownWhenNoneI
   EXPECT_NEAR(x.y, 1, 1e-5f);
 }
 
+TEST(GltfReading, ClipsStepTurnTheShortWayAndFollowSplinesWhoseTangentsSpanTheirKeys) {
+  Numbers numbers = Triangle();
+  // Every sampler shares the same two keys, which start a second in.
+  const int times = numbers.Add(BytesOf<float>({1, 3}), 5126, 2, "SCALAR", R"(, "min": [1], "max": [3])");
+  // In-tangent, value and out-tangent at each key: from x = 0 back to x = 0, leaving at one unit a second.
+  const int moves =
+      numbers.Add(BytesOf<float>({0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), 5126, 6, "VEC3");
+  // No turn, then a quarter turn about y written as its negative, which is the same turn.
+  const float half = std::sqrt(0.5f);
+  const int turns = numbers.Add(BytesOf<float>({0, 0, 0, 1, 0, -half, 0, -half}), 5126, 2, "VEC4");
+  const int sizes = numbers.Add(BytesOf<float>({1, 1, 1, 2, 2, 2}), 5126, 2, "VEC3");
+  // Two targets' weights at each key, as tangents, values and tangents of both.
+  const int weights = numbers.Add(BytesOf<float>({0, 0, 0.5f, 0.25f, 0, 0, 0, 0, 1, 0.75f, 0, 0}), 5126, 12, "SCALAR");
+  const ModelData data = ReadWithoutFiles(numbers.Embedded(fmt::format(
+      R"("scenes": [{{"nodes": [0]}}], "nodes": [{{"name": "Moved", "mesh": 0}}],
+      "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0, "NORMAL": 1}}, "targets": [{{"POSITION": 1}}, {{"POSITION": 1}}]}}]}}],
+      "animations": [{{"name": "Keys",
+        "samplers": [{{"input": {0}, "output": {1}, "interpolation": "CUBICSPLINE"}}, {{"input": {0}, "output": {2}}},
+                     {{"input": {0}, "output": {3}, "interpolation": "STEP"}},
+                     {{"input": {0}, "output": {4}, "interpolation": "CUBICSPLINE"}}],
+        "channels": [{{"sampler": 0, "target": {{"node": 0, "path": "translation"}}}},
+                     {{"sampler": 1, "target": {{"node": 0, "path": "rotation"}}}},
+                     {{"sampler": 2, "target": {{"node": 0, "path": "scale"}}}},
+                     {{"sampler": 3, "target": {{"node": 0, "path": "weights"}}}}]}}],)",
+      times, moves, turns, sizes, weights)));
+  ASSERT_EQ(data.clips.size(), 1u);
+  const Ref<ModelClip> source = MakeAsset<ModelClip>();
+  source->tracks = data.clips[0].tracks;
+  const AnimationClip clip(*source);
+  ASSERT_EQ(clip.tracks.size(), 5u);
+  EXPECT_FLOAT_EQ(clip.Duration(), 3);
+  const auto at = [&](std::size_t track, float time) { return clip.tracks[track].Sample(time, track == 1).value(); };
+  // Halfway between keys two seconds apart the spline has risen by 1/8 of its tangent times those two seconds.
+  EXPECT_NEAR(at(0, 2).x, 0.25f, 1e-5f);
+  // Before its first key and after its last a track holds their values.
+  EXPECT_EQ(at(0, 0), Vec4(0));
+  EXPECT_EQ(at(0, 5), Vec4(0));
+  // Halfway along the short way round is an eighth of a turn, which leaves x at cos 45 degrees.
+  const Vec4 turn = at(1, 2);
+  EXPECT_NEAR((Quat(turn.w, Vec3(turn)) * Vec3(1, 0, 0)).x, half, 1e-4f);
+  EXPECT_EQ(at(2, 0), Vec4(1, 1, 1, 0));
+  EXPECT_EQ(at(2, 2.9f), Vec4(1, 1, 1, 0));
+  EXPECT_EQ(at(2, 3), Vec4(2, 2, 2, 0));
+  for (const auto& [time, first, second] : {std::tuple{1.0f, 0.5f, 0.25f}, {2.0f, 0.75f, 0.5f}, {3.0f, 1.0f, 0.75f}}) {
+    EXPECT_NEAR(at(3, time).x, first, 1e-5f) << time;
+    EXPECT_NEAR(at(4, time).x, second, 1e-5f) << time;
+  }
+  EXPECT_EQ(clip.tracks[4].property, "morphWeights[1]");
+}
+
+TEST(GltfReading, WhatAFileLeavesOutTakesTheFormatsDefault) {
+  using Expected = std::variant<float, Color>;
+  const Color black = FromLinearLight(Vec4(0, 0, 0, 1));
+  const struct {
+    std::string_view material;
+    std::vector<std::pair<std::string, Expected>> values;
+    SurfaceMode mode = SurfaceMode::Opaque;
+  } materials[] = {
+      {"{}",
+       {{"_Color", kWhite},
+        {"_Metallic", 1.0f},
+        {"_Glossiness", 0.0f},
+        {"_BumpScale", 1.0f},
+        {"_OcclusionStrength", 1.0f},
+        {"_EmissionColor", black}}},
+      {R"({"alphaMode": "MASK"})", {{"_Cutoff", 0.5f}}, SurfaceMode::Cutout},
+      {R"({"alphaMode": "BLEND", "doubleSided": true})",
+       {{"_Cull", static_cast<float>(CullMode::Off)}},
+       SurfaceMode::Fade},
+      {R"({"extensions": {"KHR_materials_clearcoat": {}}})",
+       {{"_Clearcoat", 0.0f}, {"_ClearcoatRoughness", 0.0f}, {"_ClearcoatNormalScale", 1.0f}}},
+      {R"({"extensions": {"KHR_materials_sheen": {}}})", {{"_SheenColor", black}, {"_SheenRoughness", 0.0f}}},
+      {R"({"extensions": {"KHR_materials_transmission": {}}})", {{"_Transmission", 0.0f}}, SurfaceMode::Transparent},
+      // A distance of 0 stands for one that never dims.
+      {R"({"extensions": {"KHR_materials_volume": {}}})",
+       {{"_Thickness", 0.0f}, {"_AttenuationDistance", 0.0f}, {"_AttenuationColor", kWhite}}},
+      {R"({"extensions": {"KHR_materials_ior": {}}})",
+       {{"_Ior", 1.5f}, {"_Specular", 1.0f}, {"_SpecularColor", kWhite}}},
+      {R"({"extensions": {"KHR_materials_specular": {}}})",
+       {{"_Ior", 1.5f}, {"_Specular", 1.0f}, {"_SpecularColor", kWhite}}},
+      {R"({"extensions": {"KHR_materials_anisotropy": {}}})",
+       {{"_AnisotropyStrength", 0.0f}, {"_AnisotropyRotation", 0.0f}}},
+      {R"({"emissiveFactor": [0.125, 0.25, 0], "extensions": {"KHR_materials_emissive_strength": {"emissiveStrength": 4}}})",
+       {{"_EmissionColor", FromLinearLight(Vec4(0.5f, 1, 0, 1))}}},
+  };
+  std::vector<std::string_view> list;
+  for (const auto& entry : materials) list.push_back(entry.material);
+  const Numbers numbers = Triangle();
+  const std::string picture = ToBase64(EncodePng(Bitmap(1, 1, Pixel{255, 255, 255, 255})));
+  const ModelData data = ReadWithoutFiles(numbers.Embedded(fmt::format(
+      R"("scenes": [{{"nodes": [0, 1, 2]}}], "nodes": [{{"mesh": 0}},
+         {{"extensions": {{"KHR_lights_punctual": {{"light": 0}}}}}}, {{"extensions": {{"KHR_lights_punctual": {{"light": 1}}}}}}],
+      "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0, "NORMAL": 1}}}}]}}], "materials": [{},
+         {{"pbrMetallicRoughness": {{"baseColorTexture": {{"index": 0}}}}}},
+         {{"pbrMetallicRoughness": {{"baseColorTexture": {{"index": 1}}}}}},
+         {{"pbrMetallicRoughness": {{"baseColorTexture": {{"index": 2}}}}}}],
+      "textures": [{{"source": 0}}, {{"source": 0, "sampler": 0}}, {{"source": 0, "sampler": 1}}],
+      "samplers": [{{}}, {{"wrapS": 33648, "wrapT": 33071}}], "images": [{{"uri": "data:image/png;base64,{}"}}],
+      "extensions": {{"KHR_lights_punctual": {{"lights": [{{"type": "point"}}, {{"type": "spot", "spot": {{}}}}]}}}},)",
+      fmt::join(list, ","), picture)));
+  for (std::size_t i = 0; i < std::size(materials); ++i) {
+    SCOPED_TRACE(materials[i].material);
+    const ModelData::Look& look = data.looks.at(i);
+    EXPECT_EQ(look.mode, materials[i].mode);
+    if (materials[i].material.find("doubleSided") == std::string_view::npos) {
+      EXPECT_FALSE(look.values.contains("_Cull")) << "one-sided";
+    }
+    for (const auto& [property, expected] : materials[i].values) {
+      SCOPED_TRACE(property);
+      ASSERT_TRUE(look.values.contains(property));
+      const ShaderValue& value = look.values.at(property);
+      if (const float* number = std::get_if<float>(&expected)) {
+        ASSERT_TRUE(std::holds_alternative<float>(value));
+        EXPECT_NEAR(std::get<float>(value), *number, 1e-5f);
+      } else {
+        ASSERT_TRUE(std::holds_alternative<Color>(value));
+        EXPECT_TRUE(Looks(std::get<Color>(value), std::get<Color>(expected), 1e-4f));
+      }
+    }
+  }
+  // A texture without a sampler, or with one that says nothing, repeats and reads blended smaller levels.
+  ASSERT_EQ(data.pictures.size(), 3u);
+  for (const int i : {0, 1}) {
+    SCOPED_TRACE(i);
+    const ModelData::Picture& picture = data.pictures[i];
+    EXPECT_EQ(picture.wrapU, WrapMode::Repeat);
+    EXPECT_EQ(picture.wrapV, WrapMode::Repeat);
+    EXPECT_EQ(picture.filterMode, FilterMode::Trilinear);
+    EXPECT_TRUE(picture.mipmaps);
+  }
+  EXPECT_EQ(data.pictures[2].wrapU, WrapMode::Mirror);
+  EXPECT_EQ(data.pictures[2].wrapV, WrapMode::Clamp);
+  EXPECT_TRUE(data.pictures[2].mipmaps);
+  // A lamp of intensity 1 in white, which reaches until it falls to 1/256 of white; a spot's cone is a quarter turn
+  // across and fades from its middle.
+  ASSERT_EQ(data.nodes.size(), 3u);
+  ASSERT_TRUE(data.nodes[1].light && data.nodes[2].light);
+  const LightSource& point = *data.nodes[1].light;
+  EXPECT_EQ(point.type, LightType::Point);
+  EXPECT_NEAR(point.color.g, 1 / kPi, 1e-6f);
+  EXPECT_TRUE(point.inverseSquare);
+  EXPECT_NEAR(point.range, std::sqrt(256 / kPi), 1e-4f);
+  EXPECT_EQ(data.nodes[2].light->type, LightType::Spot);
+  EXPECT_NEAR(data.nodes[2].light->spotAngle, 90, 1e-4f);
+  EXPECT_NEAR(data.nodes[2].light->innerSpotAngle, 0, 1e-6f);
+}
+
+TEST(GltfReading, AFileOfAnotherMajorVersionOrThatNeedsALaterOneIsRefused) {
+  const Numbers numbers = Triangle();
+  const std::string mesh = std::string(kOneMesh) + R"("meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],)";
+  const struct {
+    std::string_view asset, refusal;
+  } cases[] = {
+      {R"({"version": "2.1"})", ""},
+      {R"({"version": "2.1", "minVersion": "2.0"})", ""},
+      {R"({"version": "2.1", "minVersion": "2.1"})", "2.1"},
+      {R"({"version": "3.0"})", "3.0"},
+      {R"({"version": "1.0"})", "1.0"},
+  };
+  for (const auto& [asset, refusal] : cases) {
+    SCOPED_TRACE(asset);
+    std::string text = numbers.Embedded(mesh);
+    const std::string_view own = R"({"version": "2.0"})";
+    text.replace(text.find(own), own.size(), asset);
+    try {
+      EXPECT_EQ(ReadWithoutFiles(text).shapes.size(), 1u);
+      EXPECT_EQ(refusal, "");
+    } catch (const Error& error) {
+      EXPECT_NE(refusal, "");
+      EXPECT_THAT(error.what(), testing::HasSubstr(fmt::format("glTF {}", refusal)));
+    }
+  }
+}
+
 TEST(GltfReading, AFileIsRefusedOnlyForAnExtensionThatItRequires) {
   const Numbers numbers = Triangle();
   const std::string mesh = std::string(kOneMesh) + R"("meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],)";
@@ -459,6 +685,63 @@ TEST_F(GltfDrawing, APartWithoutTangentsIsBumpedAlongItsCoordinatesWhereOtherPar
   const float alone = brightness(false, kLeaning);
   EXPECT_GT(alone, brightness(false, kFlat) + 0.05f);
   EXPECT_NEAR(brightness(true, kLeaning), alone, 0.02f);
+}
+
+TEST_F(GltfDrawing, FacesShowTheirFrontsWhateverTheirPrimitiveOrAMirroringNode) {
+  // A one-sided square that faces the eye, unless its node turns it round.
+  Numbers numbers;
+  const auto [square, normals, uv, order] = Square(numbers);
+  const int strip = numbers.Add(BytesOf<std::uint8_t>({0, 1, 3, 2}), 5121, 4, "SCALAR");
+  const std::string triangles = fmt::format(R"("indices": {})", order);
+  const struct {
+    std::string_view what, node;
+    std::string primitive;
+    bool isShown;
+  } cases[] = {
+      {"triangles", "", triangles, true},
+      {"a strip", "", fmt::format(R"("indices": {}, "mode": 5)", strip), true},
+      {"a fan of the vertices in order", "", R"("mode": 6)", true},
+      {"turned round", R"(, "rotation": [0, 1, 0, 0])", triangles, false},
+      // Mirroring across x leaves the square where it was and facing the same way.
+      {"mirrored across x", R"(, "scale": [-1, 1, 1])", triangles, true},
+      {"mirrored across x by a matrix", R"(, "matrix": [-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1])", triangles,
+       true},
+      // Mirroring across its own plane turns its front away.
+      {"mirrored across its plane", R"(, "scale": [1, 1, -1])", triangles, false},
+  };
+  Look({0, 0, -3}, {});
+  for (const auto& [what, node, primitive, isShown] : cases) {
+    SCOPED_TRACE(what);
+    const ModelData data = ReadWithoutFiles(numbers.Embedded(fmt::format(
+        R"("scenes": [{{"nodes": [0]}}], "nodes": [{{"mesh": 0{}}}],
+        "meshes": [{{"primitives": [{{"attributes": {{"POSITION": {}, "NORMAL": {}}}, {}, "material": 0}}]}}],
+        "materials": [{{"emissiveFactor": [1, 1, 1]}}],)",
+        node, square, normals, primitive)));
+    DrawModel(data);
+    EXPECT_EQ(Brightness(Seen({0, 0, 0})) > 0.5f, isShown);
+  }
+}
+
+TEST_F(GltfDrawing, VertexColoursTintTheBaseColour) {
+  // A yellow metal square, whose vertices are cyan: green is all that both let through.
+  Numbers numbers;
+  const auto [square, normals, uv, order] = Square(numbers);
+  const int cyan = numbers.Add(BytesOf<float>({0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1}), 5126, 4, "VEC3");
+  // A light dim enough that the picture keeps its colours pure.
+  stage.lights = {{.direction = Vec3(0, 0, 1), .color = Vec3(0.3f)}};
+  Look({0, 0, -3}, {});
+  const auto seen = [&](bool withColors) {
+    DrawModel(ReadWithoutFiles(numbers.Embedded(fmt::format(
+        R"({} "meshes": [{{"primitives": [{{"attributes": {{"POSITION": {}, "NORMAL": {}{}}}, "indices": {}, "material": 0}}]}}],
+        "materials": [{{"pbrMetallicRoughness": {{"baseColorFactor": [1, 1, 0, 1]}}}}],)",
+        kOneMesh, square, normals, withColors ? fmt::format(R"(, "COLOR_0": {})", cyan) : "", order))));
+    return Seen({0, 0, 0});
+  };
+  const Color yellow = seen(false), green = seen(true);
+  EXPECT_GT(yellow.r, 0.5f);
+  EXPECT_GT(green.g, 0.5f);
+  EXPECT_LT(green.r, 0.03f);
+  EXPECT_LT(green.b, 0.03f);
 }
 
 TEST_F(GltfDrawing, TheBackOfATwoSidedBumpedSurfaceLeansTheOtherWay) {

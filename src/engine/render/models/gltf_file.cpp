@@ -1,5 +1,6 @@
 #include "engine/render/models/gltf_file.h"
 
+#include <charconv>
 #include <cstring>
 
 #include "engine/formats/base64.h"
@@ -172,9 +173,34 @@ std::optional<std::string> ForLibrary(Json& json, std::string_view text, const s
   return json.Write();
 }
 
+/// The major and minor numbers of a version such as "2.0", or nothing for a text of another form.
+std::optional<std::pair<unsigned, unsigned>> VersionOf(const Json& text) {
+  if (!text.IsString()) return std::nullopt;
+  const std::string_view version = text.Text();
+  const char* const end = version.data() + version.size();
+  std::pair<unsigned, unsigned> numbers;
+  const auto major = std::from_chars(version.data(), end, numbers.first);
+  if (major.ec != std::errc() || major.ptr == end || *major.ptr != '.') return std::nullopt;
+  const auto minor = std::from_chars(major.ptr + 1, end, numbers.second);
+  if (minor.ec != std::errc() || minor.ptr != end) return std::nullopt;
+  return numbers;
+}
+
+/// A file that needs a later version than 2.0, or is of another major version, is not read as if it were 2.0.
+void CheckVersion(const Json& asset) {
+  if (const auto least = VersionOf(asset["minVersion"])) {
+    if (*least > std::pair(2u, 0u)) {
+      throw Error("the file needs glTF {} or later, and 2.0 is read", ShortMessage(asset["minVersion"].Text()));
+    }
+  } else if (const auto version = VersionOf(asset["version"]); version && version->first != 2) {
+    throw Error("the file is glTF {}, and 2.0 is read", ShortMessage(asset["version"].Text()));
+  }
+}
+
 /// Checks what the library follows blindly while it parses. Gives the images that start beyond the end of their
 /// buffer, which only matter where a material shows them.
 std::set<int> CheckBeforeParsing(const Json& json) {
+  CheckVersion(json["asset"]);
   for (const Json& extension : json["extensionsRequired"].Items()) {
     if (std::ranges::count(kUnderstoodExtensions, extension.Text()) == 0) {
       throw Error("the extension {} is not supported", ShortMessage(extension.Text()));

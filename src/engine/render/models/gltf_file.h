@@ -97,6 +97,10 @@ std::unique_ptr<GltfFile::PendingAccessors> StartDecodingAhead(
 /// go on decoding on other threads after it returns; those started ahead go on where the library found the same.
 void UnpackGltfCompression(GltfFile& file);
 
+/// The joint of a vertex that comes without joints in a mesh whose other parts have them: it follows the mesh's own
+/// node, once a skin binds the mesh.
+inline constexpr float kNoJoint = -1;
+
 /// The file's vertex colours are linear; an unlit look blends them so, where other content blends them as stored.
 inline constexpr std::string_view kLinearColorBlend = "LINEAR_COLOR_BLEND";
 

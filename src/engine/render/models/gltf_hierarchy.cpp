@@ -57,7 +57,7 @@ class HierarchyReader {
     for (const auto& [index, place] : places_) {
       const tinygltf::Node& source = model_.nodes[index];
       ModelData::Node& node = result_.nodes[place];
-      if (source.skin >= 0 && node.shape >= 0) Bind(node, source.skin);
+      if (source.skin >= 0 && node.shape >= 0) Bind(node, place, source.skin);
       if (node.shape >= 0) {
         const std::size_t targets = result_.shapes[node.shape].data.morphTargets.size();
         for (std::size_t t = 0; t < source.weights.size() && t < targets; ++t) {
@@ -113,8 +113,9 @@ class HierarchyReader {
     for (const int child : source.children) ReadNode(child, self, path + "/", depth + 1);
   }
 
-  /// Gives the node's shape the skin's bind poses; a mesh that two skins share is copied for the second.
-  void Bind(ModelData::Node& node, int skinIndex) {
+  /// Gives the node's shape the skin's bind poses; a mesh that two skins share is copied for the second. The parts of
+  /// the mesh that come without joints follow the node itself, as they would without the skin.
+  void Bind(ModelData::Node& node, int self, int skinIndex) {
     const tinygltf::Skin& skin = GltfFile::At(model_.skins, skinIndex, "skin");
     for (const int joint : skin.joints) {
       const auto place = places_.find(joint);
@@ -136,10 +137,36 @@ class HierarchyReader {
       ModelData::Shape copy = result_.shapes[node.shape];
       result_.shapes.push_back(std::move(copy));
     }
+    const std::vector<std::size_t>& loose = LooseVertices(node.shape);
     skinOfShape_[node.shape] = skinIndex;
     node.shape = bound->second;
     bentShapes_.insert(node.shape);
-    result_.shapes[node.shape].data.bindPoses = std::move(bindPoses);
+    MeshData& data = result_.shapes[node.shape].data;
+    if (!loose.empty() && std::ssize(bindPoses) < MeshData::kMaxJoints) {
+      // Seen from the node, the node stands where it is bound.
+      const auto joint = static_cast<float>(bindPoses.size());
+      node.joints.push_back(self);
+      bindPoses.emplace_back(1);
+      for (const std::size_t vertex : loose) {
+        data.joints[vertex] = Vec4(joint, 0, 0, 0);
+        data.jointWeights[vertex] = Vec4(1, 0, 0, 0);
+      }
+    } else {
+      for (const std::size_t vertex : loose) data.joints[vertex] = Vec4(0);
+    }
+    data.bindPoses = std::move(bindPoses);
+  }
+
+  /// The vertices of the file's mesh that come without joints, noted before a skin binds them.
+  const std::vector<std::size_t>& LooseVertices(int shape) {
+    const auto [found, isNew] = looseVertices_.try_emplace(shape);
+    if (isNew) {
+      const std::vector<Vec4>& joints = result_.shapes[shape].data.joints;
+      for (std::size_t vertex = 0; vertex < joints.size(); ++vertex) {
+        if (joints[vertex].x == kNoJoint) found->second.push_back(vertex);
+      }
+    }
+    return found->second;
   }
 
   /// A mesh made to be bent may be placed by a node without a skin, or by none: it then stands as its vertices lie,
@@ -245,7 +272,8 @@ class HierarchyReader {
   std::map<int, int> places_;                       ///< In the result's nodes, by the file's node index.
   std::map<std::pair<int, int>, int> boundShapes_;  ///< By shape and skin.
   std::map<int, int> skinOfShape_;
-  std::set<int> bentShapes_;  ///< Those that a skin bends.
+  std::set<int> bentShapes_;                               ///< Those that a skin bends.
+  std::map<int, std::vector<std::size_t>> looseVertices_;  ///< By the file's mesh.
   std::set<std::string> takenPaths_;
 };
 

@@ -35,7 +35,7 @@ void ForEachList(MeshData& to, const MeshData& from, auto visit) {
   visit(to.uv3, from.uv3, Vec2());
   visit(to.uv4, from.uv4, Vec2());
   visit(to.colors, from.colors, kWhite);
-  visit(to.joints, from.joints, Vec4(0));
+  visit(to.joints, from.joints, Vec4(kNoJoint, 0, 0, 0));
   visit(to.jointWeights, from.jointWeights, Vec4(1, 0, 0, 0));
   visit(to.positions, from.positions, Vec3());
 }

@@ -595,13 +595,19 @@ float EnteringShare(float metallic) {
 
 // How much of what lies behind shows through, colour by colour: the light that enters the surface is tinted by its base
 // colour and, through its thickness, by the colour of its volume.
-vec3 SeenThrough(vec3 base, float entering) {
+vec3 SeenThrough(vec3 base, float entering, vec3 toEye) {
   vec3 tint = base;
 #ifdef _VOLUME
   float thickness = _Thickness;
 #ifdef HAS_ThicknessMap
   thickness *= texture(_ThicknessMap, UV_ThicknessMap).g;
 #endif
+  // The thickness is measured in the mesh's own units, the attenuation distance in the world's: along the eye's line a
+  // unit of the mesh is as long as the object's matrix makes it, the inverse of the length that the inverse matrix
+  // gives that line. Worked out from the cofactors, a flattened object has no thickness rather than an undefined one.
+  vec3 x = uModel[0].xyz, y = uModel[1].xyz, z = uModel[2].xyz;
+  vec3 inMesh = vec3(dot(cross(y, z), toEye), dot(cross(z, x), toEye), dot(cross(x, y), toEye));
+  thickness *= abs(dot(x, cross(y, z))) / max(length(inMesh), 1e-12);
   if (_AttenuationDistance > 0.0) tint *= pow(max(_AttenuationColor.rgb, 1e-4), vec3(thickness / _AttenuationDistance));
 #endif
   return entering * tint;
@@ -722,7 +728,7 @@ void main() {
   float alpha = Opacity(s, base, finish.x);
 #ifdef _TRANSMISSION
   float entering = EnteringShare(finish.x);
-  vec3 through = SeenThrough(base.rgb, entering);
+  vec3 through = SeenThrough(base.rgb, entering, s.toEye);
   // What enters is not scattered back, whether it comes out behind or its colour takes it in on the way.
   s.diffuse *= 1.0 - entering;
 #endif
