@@ -10,6 +10,7 @@
 #include "kit/messages/tag_action_message.h"
 #include "kit/messages/veltora_tag_component.h"
 #include "kit/services/singleton_template.h"
+#include "support/opened_urls.h"
 
 namespace veltora {
 
@@ -199,11 +200,7 @@ TEST_F(Messages, APlatformFilterSwitchesItsListsOppositeWays) {
 }
 
 TEST_F(Messages, ALinkOpensItsVariableUnlessThatIsEmptyAndNothingWhenBothAre) {
-  std::vector<std::string> opened;
-  ReplaceUrlOpener([&](const std::string& url) {
-    opened.push_back(url);
-    return true;
-  });
+  OpenedUrls opened;
   const auto link =
       Active(R"("OpenWebLink": {"mUrl": "https://a.example/", "mUrlVariable": "@v#key"})")->Get<OpenWebLink>();
   for (const auto& [variable, own] : {std::pair{"B", "https://a.example/"}, {"", "https://a.example/"}, {"", ""}}) {
@@ -211,7 +208,7 @@ TEST_F(Messages, ALinkOpensItsVariableUnlessThatIsEmptyAndNothingWhenBothAre) {
     link->mUrl = own;
     link->OpenUrlInExternal();
   }
-  EXPECT_THAT(opened, ElementsAre("B", "https://a.example/"));
+  EXPECT_THAT(opened.urls, ElementsAre("B", "https://a.example/"));
 }
 
 TEST_F(Messages, ADebouncedListenerRespondsOnceAtItsNextFrame) {

@@ -34,6 +34,7 @@
 #include "media/panoramas/panorama_loader.h"
 #include "media/panoramas/panorama_view.h"
 #include "media/video/video_panel.h"
+#include "support/opened_urls.h"
 #include "support/pixels.h"
 #include "support/test_user.h"
 #include "viewer/cameras/look_and_zoom.h"
@@ -127,11 +128,7 @@ TEST_F(MediaJourney, APanoramaOpensTurnsSwitchesToNightFollowsALinkAndGivesTheSi
   user.Screenshot("media_panorama_lobby_night");
   // The television's play button plays its film in the program's own panel, over the panorama, and hands
   // nothing to another program.
-  std::vector<std::string> opened;
-  ReplaceUrlOpener([&](const std::string& url) {
-    opened.push_back(url);
-    return true;
-  });
+  OpenedUrls opened;
   const Ref<VideoPlayer> player = app.Find<VideoPlayer>("FilmPanel");
   app.Find<Button>("GoVideo")->onClick.Raise();
   user.WaitUntil([&] { return player->IsPlaying() && player->Time() > 0.5; });
@@ -139,7 +136,7 @@ TEST_F(MediaJourney, APanoramaOpensTurnsSwitchesToNightFollowsALinkAndGivesTheSi
   EXPECT_GT(app.Find<Canvas>("FilmPanel")->sortingOrder, app.Find<Canvas>("PanoramaScreen")->sortingOrder);
   user.Click("CloseFilm");
   user.WaitUntil([&] { return !app.Find("FilmPanel")->IsActiveSelf(); });
-  EXPECT_TRUE(opened.empty());
+  EXPECT_TRUE(opened.urls.empty());
 
   user.Click("PanoramaTitle/Close");
   EXPECT_TRUE(app.Find("Camera")->IsActiveSelf()) << "The site comes back";

@@ -9,6 +9,7 @@
 #include "media/galleries/folder_galleries.h"
 #include "media/galleries/gallery_lists.h"
 #include "media/panoramas/panorama_loader.h"
+#include "support/opened_urls.h"
 #include "support/test_user.h"
 #include "widgets/gallery/scroll_gallery.h"
 
@@ -174,11 +175,7 @@ TEST_F(PavilionMediaJourney, EachLanguageCaptionsTheGalleriesInItsOwnWordsAndOpe
                               {"Brochure", "Floor plans"},
                               "films/full/Pavilion_tour.mp4",
                               "documents/full/Floor_plans.pdf"}};
-  std::vector<std::string> opened;
-  ReplaceUrlOpener([&](const std::string& url) {
-    opened.push_back(url);
-    return true;
-  });
+  OpenedUrls opened;
   for (const Words& words : languages) {
     ASSERT_TRUE(Localization().SetCurrentLanguage(words.language));
     ASSERT_TRUE(Scenes().Load("pavilion"));
@@ -209,15 +206,15 @@ TEST_F(PavilionMediaJourney, EachLanguageCaptionsTheGalleriesInItsOwnWordsAndOpe
     user.Click("CloseFilm");
     user.WaitUntil([&] { return !app.Find("FilmPanel")->IsActiveSelf(); });
     user.Click(app.Find("Documents/Items")->Children().at(1));
-    user.WaitUntil([&] { return !opened.empty(); });
-    EXPECT_THAT(opened.back(), testing::EndsWith(words.document));
+    user.WaitUntil([&] { return !opened.urls.empty(); });
+    EXPECT_THAT(opened.urls.back(), testing::EndsWith(words.document));
 
     // A view opens the set that it names, whatever the language calls it.
     user.Click(app.Find("Views/Items")->Children().at(0));
     user.WaitUntil([&] { return app.Find("Panoramas")->IsActiveInHierarchy(); });
     EXPECT_EQ(app.Find<App360Loader>("Panoramas")->Current360(), "360/Garden");
     user.Click("PanoramaTitle/Close");
-    opened.clear();
+    opened.urls.clear();
   }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/ui/layout/groups.h"
 #include "engine/ui/text/label.h"
 #include "journeys/toolkit_journey.h"
+#include "support/opened_urls.h"
 
 namespace veltora {
 namespace {
@@ -109,11 +110,7 @@ TEST_F(ToolkitJourney, AJoinedRowSetsTheOpacityAndALinkOpensTheGuideInBoldOrNot)
   EXPECT_FLOAT_EQ(app.Find<CanvasGroup>("Picture")->Alpha(), 0.5f);
   user.Screenshot("toolkit_controls_joined_row");
 
-  std::vector<std::string> opened;
-  ReplaceUrlOpener([&](const std::string& url) {
-    opened.push_back(url);
-    return true;
-  });
+  OpenedUrls opened;
   OpenPage("DocumentsTab");
   // The guide downloads as the page opens, and its progress bar pushes the line with the link down until it is done.
   user.WaitUntil([&] { return !Shows("DocumentProgress") && user.CanReach("GuideLink"); });
@@ -121,9 +118,9 @@ TEST_F(ToolkitJourney, AJoinedRowSetsTheOpacityAndALinkOpensTheGuideInBoldOrNot)
   const auto corners = app.Find<Rectangle>("GuideLink")->WorldCorners();
   const float middle = (corners[0].y + corners[2].y) / 2;
   user.Click(Vec2(corners[2].x - 10, middle));
-  EXPECT_TRUE(opened.empty()) << "Beside the link";
+  EXPECT_TRUE(opened.urls.empty()) << "Beside the link";
   user.Click(Vec2(corners[0].x + 120, middle));
-  EXPECT_THAT(opened, testing::ElementsAre("http://127.0.0.1:18470/documents/toolkit_guide.html"));
+  EXPECT_THAT(opened.urls, testing::ElementsAre("http://127.0.0.1:18470/documents/toolkit_guide.html"));
   Click("Bold text");
   EXPECT_EQ(app.Find<RichLabel>("GuideLink")->GetFontStyle(), FontStyle::Bold);
   user.Screenshot("toolkit_documents_link");

@@ -15,6 +15,7 @@
 #include "engine/ui/events/reach.h"
 #include "engine/ui/layout/layout.h"
 #include "journeys/toolkit_journey.h"
+#include "support/opened_urls.h"
 #include "support/screen_shapes.h"
 #include "widgets/animators/camera_animation.h"
 #include "widgets/zoom/ui_zoom_rect.h"
@@ -123,28 +124,21 @@ TEST_F(ToolkitJourney, AnEncryptedProjectIsSavedReplacedReopenedAndDeleted) {
 }
 
 TEST_F(ToolkitJourney, AWebDocumentOpensAgainWithItsServerStopped) {
-  std::vector<std::string> opened;
-  ReplaceUrlOpener([&](const std::string& url) {
-    opened.push_back(url);
-    return true;
-  });
+  OpenedUrls opened;
   OpenPage("DocumentsTab");
   user.WaitUntil([&] { return !Shows("DocumentProgress"); });
   publisher.Stop();
   Click("Open the guide");
-  ASSERT_EQ(opened.size(), 1);
-  EXPECT_THAT(opened[0], HasSubstr("toolkit_guide.html"));
-  EXPECT_THAT(opened[0], testing::Not(HasSubstr("127.0.0.1")));
+  ASSERT_EQ(opened.urls.size(), 1);
+  EXPECT_THAT(opened.urls[0], HasSubstr("toolkit_guide.html"));
+  EXPECT_THAT(opened.urls[0], testing::Not(HasSubstr("127.0.0.1")));
 
   Restart();
-  ReplaceUrlOpener([&](const std::string& url) {
-    opened.push_back(url);
-    return true;
-  });
+  opened.Replace();
   OpenPage("DocumentsTab");
   user.WaitUntil([&] { return !Shows("DocumentProgress"); });
   Click("Open the guide");
-  ASSERT_EQ(opened.size(), 2);
+  ASSERT_EQ(opened.urls.size(), 2);
   EXPECT_THAT(ReadFile(TemporaryFolder() / "toolkit_guide.html"), HasSubstr("Toolkit guide"));
 }
 

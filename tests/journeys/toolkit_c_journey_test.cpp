@@ -6,6 +6,7 @@
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/text/label.h"
 #include "journeys/toolkit_journey.h"
+#include "support/opened_urls.h"
 #include "viewer/layers/slider_steps.h"
 #include "widgets/actions/click_actions.h"
 
@@ -88,21 +89,17 @@ TEST_F(ToolkitJourney, HeldButtonCountsOnSharesKeepOneWholeAndTheRoundButtonTake
 }
 
 TEST_F(ToolkitJourney, TheProductsOwnGuideOpensFromThePathItNames) {
-  std::vector<std::string> opened;
-  ReplaceUrlOpener([&](const std::string& url) {
-    opened.push_back(url);
-    return true;
-  });
+  OpenedUrls opened;
   OpenPage("DocumentsTab");
   Click("OpenLocalGuide");
-  user.WaitUntil([&] { return !opened.empty(); });
-  EXPECT_THAT(opened[0], testing::HasSubstr("toolkit_guide.html"));
+  user.WaitUntil([&] { return !opened.urls.empty(); });
+  EXPECT_THAT(opened.urls[0], testing::HasSubstr("toolkit_guide.html"));
 
   // Inside the page's scroll view a double click is still one series of two clicks. The copy is made in the
   // background, so the guide opens a moment after the series ends.
   app.Find<UiAssetPathAction>("OpenLocalGuide")->clickCount = 2;
   user.DoubleClick("OpenLocalGuide");
-  user.WaitUntil([&] { return opened.size() == 2; });
+  user.WaitUntil([&] { return opened.urls.size() == 2; });
 }
 
 TEST_F(ToolkitJourney, TilesShowSeparatorsOnlyTowardsTheirNeighbours) {

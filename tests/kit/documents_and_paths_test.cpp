@@ -6,6 +6,7 @@
 #include "kit/plugins/web_link.h"
 #include "kit/resources/streaming_assets_map.h"
 #include "kit/web/server_paths.h"
+#include "support/opened_urls.h"
 #include "support/recording_hosts.h"
 #include "support/scratch_folder.h"
 #include "support/test_app.h"
@@ -18,11 +19,7 @@ using testing::ElementsAre;
 
 TEST(Documents, OnlyTheNameOfALocalFileIsEscaped) {
   TestApp app;
-  std::vector<std::string> opened;
-  ReplaceUrlOpener([&](const std::string& url) {
-    opened.push_back(url);
-    return true;
-  });
+  OpenedUrls opened;
   const std::string folder = TemporaryFolder();
   WriteFile(folder + "/50% #1.pdf", "pdf");
   Object caller;
@@ -34,7 +31,8 @@ TEST(Documents, OnlyTheNameOfALocalFileIsEscaped) {
   EXPECT_EQ(answers, 0);
   app.Step();
   EXPECT_EQ(answers, 2);
-  EXPECT_THAT(opened, ElementsAre("file://" + folder + "/50%25 %231.pdf", "file://" + folder + "/manual.pdf#page=3"));
+  EXPECT_THAT(opened.urls,
+              ElementsAre("file://" + folder + "/50%25 %231.pdf", "file://" + folder + "/manual.pdf#page=3"));
 }
 
 TEST(Documents, ADocumentThatTheSystemCannotOpenIsAFailureAndIsTold) {
@@ -58,11 +56,7 @@ TEST(Documents, ADocumentThatTheSystemCannotOpenIsAFailureAndIsTold) {
 
 TEST(Documents, OnADesktopShowingAndSharingBothOpenTheFileUrl) {
   TestApp app;
-  std::vector<std::string> opened;
-  ReplaceUrlOpener([&](const std::string& url) {
-    opened.push_back(url);
-    return true;
-  });
+  OpenedUrls opened;
   const std::tuple<Platform, std::string, std::string> cases[] = {
       {Platform::Windows, R"(C:\docs\a b.pdf)", R"(file://C:\docs\a b.pdf)"},
       {Platform::MacOS, "/Users/x/a b.pdf", "file:///Users/x/a%20b.pdf"},
@@ -70,12 +64,12 @@ TEST(Documents, OnADesktopShowingAndSharingBothOpenTheFileUrl) {
   Object caller;
   for (const auto& [platform, path, url] : cases) {
     UseTestDevice().platform = platform;
-    opened.clear();
+    opened.urls.clear();
     AQelnDocumentPlugin& documents = QelnDocumentPlugin::Implementation();
     RoutineHandle::Start(caller, documents.ShowDocument(path, "Partage", "application/pdf", nullptr));
     RoutineHandle::Start(caller, documents.ShareDocument(path, "Partage", "application/pdf", nullptr));
     app.Step(2);
-    EXPECT_THAT(opened, ElementsAre(url, url)) << path;
+    EXPECT_THAT(opened.urls, ElementsAre(url, url)) << path;
   }
   // What a platform lacks fails at the call, before any routine runs.
   EXPECT_THROW(static_cast<void>(QelnDocumentPlugin::Implementation().RequestDocument("*/*", nullptr)),

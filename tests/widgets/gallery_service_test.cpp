@@ -4,6 +4,7 @@
 #include "engine/system/folders.h"
 #include "engine/system/url_opener.h"
 #include "engine/text/culture.h"
+#include "support/opened_urls.h"
 #include "support/recording_hosts.h"
 #include "support/test_app.h"
 #include "support/test_device.h"
@@ -43,25 +44,17 @@ class GalleryServiceTest : public testing::Test {
 TEST_F(GalleryServiceTest, WithoutALiveGalleryTheFolderIsOpenedOutside) {
   for (const Platform platform : {Platform::Linux, Platform::Web}) {
     app.Restart();
-    std::vector<std::string> opened;
-    ReplaceUrlOpener([&](const std::string& url) {
-      opened.push_back(url);
-      return true;
-    });
+    OpenedUrls opened;
     const Ref<QelnGalleryBehaviour> front = LoadFront(platform);
     front->ShowGridGallery("/pictures/inside");
     gallery->Owner().DestroyNow();
     front->ShowGallery("/pictures/outside");
-    EXPECT_THAT(opened, ElementsAre("/pictures/outside"));
+    EXPECT_THAT(opened.urls, ElementsAre("/pictures/outside"));
   }
 }
 
 TEST_F(GalleryServiceTest, IOSShowsNothingAndKeepsItsStartIndexForTheNextShow) {
-  std::vector<std::string> opened;
-  ReplaceUrlOpener([&](const std::string& url) {
-    opened.push_back(url);
-    return true;
-  });
+  OpenedUrls opened;
   const Ref<QelnGalleryBehaviour> front = LoadFront(Platform::IOS);
   front->SetStartGalleryIndex(3);
   front->ShowGallery("/pictures");
@@ -69,7 +62,7 @@ TEST_F(GalleryServiceTest, IOSShowsNothingAndKeepsItsStartIndexForTheNextShow) {
   const QelnGalleryIOS* const ios = QelnGalleryPlugin::Find<QelnGalleryIOS>();
   ASSERT_NE(ios, nullptr);
   EXPECT_EQ(ios->StartGalleryIndex(), 3);
-  EXPECT_THAT(opened, testing::IsEmpty());
+  EXPECT_THAT(opened.urls, testing::IsEmpty());
   EXPECT_EQ(gallery->basePath, "");
 }
 
