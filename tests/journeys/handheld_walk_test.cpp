@@ -49,15 +49,24 @@ TEST_F(HandheldWalk, ThePavilionsFilmMapsSunTimelineGalleriesAndPanoramaKeepThei
                [&] { return loader->IsInit() && !loader->IsLoading() && loader->BackView()->Alpha() == 1; }));
            EXPECT_EQ(loader->displayedPoi.size(), 5u);
          },
-         [&] { user.Click("PanoramaTitle/Close"); }}},
+         [&] { user.Click("PanoramaTitle/Close"); },
+         [&](const std::string& where) { ExpectApart(app, {"Frame/Header", "PanoramaTitle", "VariantRow"}, where); }}},
        [&](const std::string& where) { ExpectApart(app, {"Frame/Header", "BearingStrip", "Compass"}, where); });
 }
 
 TEST_F(HandheldWalk, EveryPageOfTheToolkitKeepsItsControlsOnPhonesAndTablets) {
   Open("toolkit");
   std::vector<Over> pages;
-  for (const char* page : {"Layouts", "Panels", "Scrolling", "Zoom", "Tour", "Preferences", "Projects", "Documents",
-                           "Menus", "Actions", "Bindings", "Gestures", "Motion", "Objects"}) {
+  // The rows overflow into more columns only once the first is full.
+  Over layouts = Page("Layouts", "LayoutsTab");
+  layouts.check = [&](const std::string& where) {
+    for (const char* row : {"RowOne", "RowFour"})
+      EXPECT_EQ(app.Find(row)->Parent()->name, "Rows") << row << " " << where;
+    EXPECT_EQ(app.Find("Columns")->ChildCount(), 2) << where;
+  };
+  pages.push_back(layouts);
+  for (const char* page : {"Panels", "Scrolling", "Zoom", "Tour", "Preferences", "Projects", "Documents", "Menus",
+                           "Actions", "Bindings", "Gestures", "Motion", "Objects"}) {
     pages.push_back(Page(page, std::string(page) + "Tab"));
   }
   Walk("toolkit", pages);
