@@ -9,8 +9,6 @@
 #include "engine/ui/events/reach.h"
 #include "journeys/catalogue_journey.h"
 #include "journeys/product_walk.h"
-#include "media/panoramas/panorama_loader.h"
-#include "media/panoramas/panorama_view.h"
 #include "support/pixels.h"
 #include "support/screen_shapes.h"
 
@@ -154,20 +152,7 @@ TEST_F(DesktopProducts, ThePavilionItsCardsMapsAndFilmKeepTheirControlsOnEveryDe
                     Escaped("sitemap", "OpenSiteMap"),
                     Escaped("radar", "OpenRadar"),
                     Escaped("film", "ToFilm"),
-                    {"panorama",
-                     [&] {
-                       user.Click("ToPanoramas");
-                       app.StepSeconds(0.5);
-                       user.Click("OpenLobby");
-                       // Its pictures are decoded on other threads, in their own time, and its points come with them.
-                       const Ref<App360Loader> loader = app.Find<App360Loader>("Panoramas");
-                       EXPECT_TRUE(app.StepUntil([&] {
-                         return loader->IsInit() && !loader->IsLoading() && loader->BackView()->Alpha() == 1;
-                       }));
-                       EXPECT_EQ(loader->Current360(), "360/Lobby");
-                       EXPECT_EQ(loader->displayedPoi.size(), 5u);
-                     },
-                     [&] { user.Click("PanoramaTitle/Close"); }}});
+                    {"panorama", [&] { OpenTheLobby(); }, [&] { user.Click("PanoramaTitle/Close"); }}});
 }
 
 TEST_F(DesktopProducts, TheToolkitKeepsItsControlsOnEveryDesktopScreen) {

@@ -1,7 +1,5 @@
 #include "engine/ui/controls/toggle.h"
 #include "journeys/product_walk.h"
-#include "media/panoramas/panorama_loader.h"
-#include "media/panoramas/panorama_view.h"
 
 namespace veltora {
 namespace {
@@ -35,21 +33,14 @@ TEST_F(HandheldWalk, ThePavilionsFilmMapsSunTimelineGalleriesAndPanoramaKeepThei
        {Toggled("sun", "SunButton"),
         Toggled("phases", "PhasesButton"),
         Escaped("sitemap", "OpenSiteMap"),
-        Escaped("radar", "OpenRadar"),
+        {"radar", [&] { user.Click("OpenRadar"); }, [&] { user.Press(Key::Escape); },
+         [&](const std::string& where) {
+           ExpectApart(app, {"Rail", "RadarCard"}, where);
+           if (Slot<Screen>().Size().y > Slot<Screen>().Size().x) ExpectWhole(app, "RadarCard", where);
+         }},
         Escaped("film", "ToFilm"),
         {"galleries", [&] { user.Click("ToGalleries"); }, [&] { user.Click("CloseGallery"); }},
-        {"panorama",
-         [&] {
-           user.Click("ToPanoramas");
-           app.StepSeconds(0.5);
-           user.Click("OpenLobby");
-           // Its pictures are decoded on other threads, in their own time, and its points come with them.
-           const Ref<App360Loader> loader = app.Find<App360Loader>("Panoramas");
-           EXPECT_TRUE(app.StepUntil(
-               [&] { return loader->IsInit() && !loader->IsLoading() && loader->BackView()->Alpha() == 1; }));
-           EXPECT_EQ(loader->displayedPoi.size(), 5u);
-         },
-         [&] { user.Click("PanoramaTitle/Close"); },
+        {"panorama", [&] { OpenTheLobby(); }, [&] { user.Click("PanoramaTitle/Close"); },
          [&](const std::string& where) { ExpectApart(app, {"Frame/Header", "PanoramaTitle", "VariantRow"}, where); }}},
        [&](const std::string& where) { ExpectApart(app, {"Frame/Header", "BearingStrip", "Compass"}, where); });
 }

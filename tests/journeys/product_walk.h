@@ -13,6 +13,8 @@
 #include "engine/ui/controls/scroll_view.h"
 #include "engine/ui/controls/selectable.h"
 #include "engine/ui/events/reach.h"
+#include "media/panoramas/panorama_loader.h"
+#include "media/panoramas/panorama_view.h"
 #include "support/screen_shapes.h"
 #include "support/test_user.h"
 
@@ -40,6 +42,14 @@ inline std::vector<std::string> ControlsOffTheScreen() {
     }
   }
   return off;
+}
+
+/// Wholly on the screen.
+inline void ExpectWhole(const TestApp& app, const std::string& object, const std::string& where) {
+  const Rect screen = Rect::FromCorners({}, Vec2(Slot<Screen>().Size()));
+  const Rect box =
+      ScreenBoxOf(*app.Find(object)).value();  // NOLINT(bugprone-unchecked-optional-access): throws if none
+  EXPECT_EQ(box.Intersection(screen), box) << object << " runs off the screen " << where;
 }
 
 /// Of `parts`, those that show lie clear of each other.
@@ -77,6 +87,18 @@ class ProductWalk : public testing::Test {
   }
   Over Escaped(const std::string& name, const char* button) {
     return {name, [this, button] { user.Click(button); }, [this] { user.Press(Key::Escape); }};
+  }
+  /// Opens the Pavilion's lobby from the panoramas' chooser, and waits until it shows with its points.
+  void OpenTheLobby() {
+    user.Click("ToPanoramas");
+    app.StepSeconds(0.5);
+    user.Click("OpenLobby");
+    // Its pictures are decoded on other threads, in their own time, and its points come with them.
+    const Ref<App360Loader> loader = app.Find<App360Loader>("Panoramas");
+    EXPECT_TRUE(
+        app.StepUntil([&] { return loader->IsInit() && !loader->IsLoading() && loader->BackView()->Alpha() == 1; }));
+    EXPECT_EQ(loader->Current360(), "360/Lobby");
+    EXPECT_EQ(loader->displayedPoi.size(), 5u);
   }
   /// The picture's name of `what` on a screen of `shape` in `language`.
   using PictureName =
