@@ -8,8 +8,7 @@
 #include "engine/ui/events/pointer_dispatch.h"
 #include "engine/ui/events/reach.h"
 #include "journeys/catalogue_journey.h"
-#include "media/panoramas/panorama_loader.h"
-#include "media/panoramas/panorama_view.h"
+#include "journeys/product_walk.h"
 #include "support/pixels.h"
 #include "support/screen_shapes.h"
 
@@ -24,30 +23,6 @@ constexpr ScreenShape kDesktops[] = {{{1366, 768}, 1},     {{800, 600}, 1.2f}, {
 std::string ShotName(const std::string& what, const char* language, const ScreenShape& shape) {
   return fmt::format("desk_{}_{}x{}_{}_{}", what, shape.size.x, shape.size.y, language,
                      shape.interfaceSize == 1 ? "normal" : "large");
-}
-
-/// The controls that can be used but lie partly off the screen: those in a scroll view need only its view to be on it.
-/// Those on a canvas that stands in the scene (a panorama's points) come into view as the view turns, so they count
-/// for nothing here.
-std::vector<std::string> ControlsOffTheScreen() {
-  const Rect screen = Rect::FromCorners({}, Vec2(Slot<Screen>().Size()));
-  std::vector<std::string> off;
-  for (const Ref<SceneObject>& root : Scenes().AllRoots()) {
-    for (const Ref<Selectable>& control : root->GetAllInChildren<Selectable>()) {
-      if (!control->IsActiveAndEnabled() || !control->IsInteractable()) continue;
-      const Ref<Canvas> canvas = control->Owner().GetInParents<Canvas>();
-      if (canvas && canvas->Root().ActualMode() == Canvas::Mode::World) continue;
-      const Ref<ScrollView> view = ScrollViewHolding(control->Owner());
-      const SceneObject& shown = view ? view->Owner() : control->Owner();
-      const std::optional<Rect> box = ScreenBoxOf(shown);
-      if (!box || box->width <= 0 || box->height <= 0) continue;
-      if (box->x < -0.5f || box->y < -0.5f || box->Max().x > screen.width + 0.5f ||
-          box->Max().y > screen.height + 0.5f) {
-        off.push_back(shown.name);
-      }
-    }
-  }
-  return off;
 }
 
 /// The installation on a desktop's screen.
@@ -130,47 +105,12 @@ namespace veltora {
 namespace {
 
 /// A product of the sample on a desktop's screen, its tools' cards opened one at a time.
-class DesktopProducts : public testing::Test {
+class DesktopProducts : public ProductWalk {
  protected:
-  void Open(const std::string& product, const std::string& scene = "") {
-    const std::string source = VELTORA_SOURCE_DIR "/sample/", built = VELTORA_BUILD_DIR "/sample/generated/";
-    app.Open(fmt::format("{0}installation:{1}installation:{0}products/{2}:{1}{2}", source, built, product));
-    app.Load(R"([{"template": "@ui/services"}])");
-    Scenes().Load(scene.empty() ? product : scene);
-    app.Step(3);
-  }
-  /// A screen that opens over the product, and the way to close it.
-  struct Over {
-    std::string name;
-    std::function<void()> open, close;
-  };
-  Over Toggled(const std::string& name, const char* button) {
-    return {name, [this, button] { user.Click(button); }, [this, button] { user.Click(button); }};
-  }
-  Over Escaped(const std::string& name, const char* button) {
-    return {name, [this, button] { user.Click(button); }, [this] { user.Press(Key::Escape); }};
-  }
   void Walk(const std::string& what, const std::vector<Over>& screens) {
-    InEachLanguageAndShape(
-        kDesktops, [&] { app.StepSeconds(0.5); },
-        [&](const char* language, const ScreenShape& shape) {
-          const std::string where =
-              fmt::format("at {}x{} {} {}", shape.size.x, shape.size.y, language, shape.interfaceSize);
-          EXPECT_THAT(ControlsOffTheScreen(), testing::IsEmpty()) << what << " " << where;
-          user.Screenshot(ShotName(what, language, shape));
-          for (const Over& over : screens) {
-            over.open();
-            app.StepSeconds(1);
-            EXPECT_THAT(ControlsOffTheScreen(), testing::IsEmpty()) << what << " " << over.name << " " << where;
-            if (shape.size == Int2(3440, 1440)) user.Screenshot(ShotName(what + "_" + over.name, language, shape));
-            over.close();
-            app.StepSeconds(1);
-          }
-        });
+    ProductWalk::Walk(what, kDesktops, screens, veltora::ShotName,
+                      [](const ScreenShape& shape) { return shape.size == Int2(3440, 1440); });
   }
-
-  TestApp app;
-  TestUser user{app};
 };
 
 TEST_F(DesktopProducts, TheDriveUnitItsCardsAndTheQuoteFormKeepTheirControlsOnEveryDesktopScreen) {
@@ -212,20 +152,7 @@ TEST_F(DesktopProducts, ThePavilionItsCardsMapsAndFilmKeepTheirControlsOnEveryDe
                     Escaped("sitemap", "OpenSiteMap"),
                     Escaped("radar", "OpenRadar"),
                     Escaped("film", "ToFilm"),
-                    {"panorama",
-                     [&] {
-                       user.Click("ToPanoramas");
-                       app.StepSeconds(0.5);
-                       user.Click("OpenLobby");
-                       // Its pictures are decoded on other threads, in their own time, and its points come with them.
-                       const Ref<App360Loader> loader = app.Find<App360Loader>("Panoramas");
-                       EXPECT_TRUE(app.StepUntil([&] {
-                         return loader->IsInit() && !loader->IsLoading() && loader->BackView()->Alpha() == 1;
-                       }));
-                       EXPECT_EQ(loader->Current360(), "360/Lobby");
-                       EXPECT_EQ(loader->displayedPoi.size(), 5u);
-                     },
-                     [&] { user.Click("PanoramaTitle/Close"); }}});
+                    {"panorama", [&] { OpenTheLobby(); }, [&] { user.Click("PanoramaTitle/Close"); }}});
 }
 
 TEST_F(DesktopProducts, TheToolkitKeepsItsControlsOnEveryDesktopScreen) {

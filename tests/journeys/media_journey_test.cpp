@@ -161,7 +161,9 @@ TEST_F(MediaJourney, ToastsInAPanoramaLeaveItsControlsFreeInEveryShape) {
                                                                                        {"Petite", {1920, 1080}},
                                                                                        {"Petite", {800, 1280}},
                                                                                        {"Moyenne", {1280, 720}},
-                                                                                       {"Moyenne", {800, 1280}}}) {
+                                                                                       {"Moyenne", {800, 1280}},
+                                                                                       {"Petite", {412, 915}},
+                                                                                       {"Moyenne", {412, 915}}}) {
     interfaceSize->SetValue(scale);
     Slot<Screen>().SetSize(size);
     for (int count = 1; count <= 3; ++count) {
@@ -175,7 +177,7 @@ TEST_F(MediaJourney, ToastsInAPanoramaLeaveItsControlsFreeInEveryShape) {
       // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
       boxes.push_back(ScreenBoxOf(*app.Find(control)).value());
     }
-    ASSERT_EQ(InfoNotifItem::ItemList().size(), 3u);
+    ASSERT_EQ(InfoNotifItem::ItemList().size(), 3u) << size.x << "x" << size.y << " " << scale;
     for (const Ref<InfoNotifItem>& toast : InfoNotifItem::ItemList()) {
       // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
       const Rect box = ScreenBoxOf(toast->Owner()).value();

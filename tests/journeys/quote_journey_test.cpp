@@ -182,6 +182,30 @@ TEST_F(QuoteJourney, TheToastOfAddingToTheBasketLeavesTheOpenBasketFreeInEverySh
   }
 }
 
+TEST_F(QuoteJourney, OnAPhoneTheQuotesDocumentPicturesTheUnitInItsFrame) {
+  OpenDriveUnit();
+  Slot<Screen>().SetSize({360, 640});
+  LoadContent<StringVariable>("@ui/size#chosen")->SetValue("Moyenne");
+  app.StepSeconds(0.5);
+  Configure();
+  Click("Add to basket");
+  Click("BasketButton");
+  Click("Request a quote");
+  user.WaitUntil([&] { return Shows("QuoteForm"); });
+  const std::string pdf = Form()->pdfConverter->currentPdfPath;
+  ASSERT_TRUE(FileExists(pdf));
+  const Path page = folder.Root() / "page";
+  RunProgram({"pdftoppm", "-png", "-r", "72", "-singlefile", pdf, page.string()});
+  const Bitmap picture = DecodeImage(ReadFile(page.string() + ".png"));
+  SavePicture(picture, "quote_pdf_phone");
+  // The picture of the unit under the greeting is drawn as on a desktop, not in the phone's shape: green fills its
+  // middle, while its edges are the picture's light ground.
+  EXPECT_GT(Coverage(picture, {180, 492, 270, 150}, Color{0.18f, 0.49f, 0.31f}, 0.08f), 0.08f);
+  for (const Rect edge : {Rect{45, 452, 60, 230}, Rect{490, 452, 60, 230}}) {
+    EXPECT_LT(Coverage(picture, edge, Color{0.18f, 0.49f, 0.31f}, 0.08f), 0.01f);
+  }
+}
+
 TEST_F(QuoteJourney, TheQuoteFormVeilsTheToastOfAddingToTheBasketInEveryShape) {
   OpenDriveUnit();
   Configure();

@@ -401,6 +401,20 @@ TEST_F(Overflow, MovesRowsThatDoNotFitAndBringsThemBackWhenDisabled) {
   EXPECT_EQ(app.Find("Pages")->ChildCount(), 1);
 }
 
+TEST_F(Overflow, AListThatHasNoHeightYetKeepsItsRowsUntilItIsGivenOne) {
+  Load({80, 80, 80, 80, 80});
+  const Ref<Rectangle> list = app.Find<Rectangle>("List");
+  list->SetSizeDelta({200, 0});
+  app.Step(4);
+  EXPECT_EQ(Rows(app.Find("List")), "Row1 Row2 Row3 Row4 Row5 ");
+  EXPECT_TRUE(overflow->OverflowItems().empty());
+  list->SetSizeDelta({200, 300});
+  app.Step(6);
+  EXPECT_EQ(Rows(app.Find("List")), "Row1 Row2 Row3 ");
+  ASSERT_EQ(overflow->OverflowItems().size(), 1);
+  EXPECT_EQ(Rows(&overflow->OverflowItems()[0]->Owner()), "Row4 Row5 ");
+}
+
 TEST_F(Overflow, MakesNoContainerWhenEverythingFits) {
   Load({80, 80});
   app.Step(4);

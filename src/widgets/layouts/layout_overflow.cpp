@@ -16,12 +16,20 @@ Rect Upright(Rect rect) {
   return rect;
 }
 
+/// How many frames a pass waits for its container to be given a size before it leaves every child where it is.
+constexpr int kFramesForALayout = 30;
+
 /// Scans `container` from its first child, moving each child that does not fit to the place that `destination` gives,
-/// then scanning again. The first `kept` children stay whatever their size.
+/// then scanning again. The first `kept` children stay whatever their size. A container without an area yet, as on a
+/// page that has only just been shown, has not been laid out: nothing fits in it, and nothing is moved until it is.
 Routine OverflowPass(Ref<Rectangle> container, int kept, std::function<Ref<Rectangle>(Rectangle& child)> destination) {
   LogInfo("Starting process");
   RebuildLayout(container->Owner());
   co_await NextFrame();
+  for (int frame = 0; container && (container->Size().x <= 0 || container->Size().y <= 0); ++frame) {
+    if (frame == kFramesForALayout) co_return;
+    co_await NextFrame();
+  }
   for (int i = 0; container && i < container->Owner().ChildCount(); ++i) {
     SceneObject& object = container->Owner().Child(i);
     Rectangle* child = Rectangle::Of(object);
