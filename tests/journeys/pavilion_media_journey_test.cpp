@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 
+#include "data/variables/variables.h"
+#include "engine/content/resources.h"
 #include "engine/playback/video_player.h"
 #include "engine/render/screen/screen.h"
 #include "engine/system/url_opener.h"
 #include "engine/text/localization/localization.h"
+#include "engine/ui/events/reach.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/text/label.h"
 #include "media/galleries/folder_galleries.h"
@@ -127,6 +130,28 @@ TEST_F(PavilionMediaJourney, EscapeClosesTheChooserOfTheViewsAndTheRadarBeforeIt
     EXPECT_FALSE(app.Find(card)->IsActiveInHierarchy()) << card;
     EXPECT_EQ(Scenes().Active().Name(), "pavilion") << card;
   }
+}
+
+TEST_F(PavilionMediaJourney, TheChooserOfTheViewsOpensInThePlansPlaceAndThePlanInItsOnASmallScreen) {
+  // At the largest size on a small screen the chooser in the lower right corner reaches up under the plan.
+  LoadContent<StringVariable>("@ui/size#chosen")->SetValue("Moyenne");
+  Slot<Screen>().SetSize({1280, 800});
+  user.Click("OpenRadar");
+  app.Step(2);
+  ASSERT_TRUE(app.Find("RadarCard")->IsActiveInHierarchy());
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+  const Rect plan = ScreenBoxOf(*app.Find("RadarCard")).value();
+  user.Click("ToPanoramas");
+  app.Step(2);
+  ASSERT_TRUE(app.Find("Chooser")->IsActiveInHierarchy());
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+  ASSERT_TRUE(plan.Overlaps(ScreenBoxOf(*app.Find("Chooser")).value())) << "The two cards share the corner";
+  EXPECT_FALSE(app.Find("RadarCard")->IsActiveInHierarchy()) << "The plan lies over the chooser";
+  EXPECT_TRUE(user.CanReach("OpenRadar")) << "The plan's button is back";
+  user.Click("OpenRadar");
+  app.Step(2);
+  EXPECT_FALSE(app.Find("Chooser")->IsActiveInHierarchy());
+  EXPECT_TRUE(app.Find("RadarCard")->IsActiveInHierarchy());
 }
 
 TEST_F(PavilionMediaJourney, TheConstructionPhasesFitAPortraitScreenInFrench) {
