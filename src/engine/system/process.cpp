@@ -9,13 +9,32 @@
 
 #include <csignal>
 #include <cstring>
+#include <mutex>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 #include "engine/core/log.h"
 
 namespace veltora {
 namespace {
+
+/// Programs that ended, or will, with nobody waiting for them: those left running when no thread could be started.
+struct UnwaitedPrograms {
+  std::mutex mutex;
+  std::vector<int> ids;
+};
+
+UnwaitedPrograms& Unwaited() {
+  static UnwaitedPrograms programs;
+  return programs;
+}
+
+/// Takes the exit codes of those of them that have ended.
+void CollectUnwaited() {
+  const std::scoped_lock lock(Unwaited().mutex);
+  std::erase_if(Unwaited().ids, [](int id) { return waitpid(id, nullptr, WNOHANG) != 0; });
+}
 
 /// `input` and `output` become the program's standard files unless they are negative. No other file is inherited.
 pid_t Spawn(const std::vector<std::string>& arguments, int input, int output) {
@@ -68,15 +87,24 @@ Process::Process(const std::vector<std::string>& arguments, ProcessOptions optio
   if (options.pipeInput) connect(inputPipe_, theirInput);
   if (options.pipeOutput) connect(outputPipe_, theirOutput);
   id_ = Spawn(arguments, theirInput.Number(), theirOutput.Number());
+  CollectUnwaited();
 }
 
 Process::~Process() {
+  CollectUnwaited();
   if (Poll()) return;
   // Somebody has to take the exit code, or the program would linger in the process table.
-  std::thread([id = id_] {
-    while (waitpid(id, nullptr, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
+  try {
+    std::thread([id = id_] {
+      while (waitpid(id, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (const std::system_error& error) {
+    // Without room for a thread, the next program started, or the next left running, takes it.
+    LogWarning("The end of {} is collected later, as no thread can wait for it: {}", program_, error.what());
+    const std::scoped_lock lock(Unwaited().mutex);
+    Unwaited().ids.push_back(id_);
+  }
 }
 
 std::optional<int> Process::Poll() {

@@ -1,6 +1,7 @@
 #include "engine/system/url_opener.h"
 
 #include <chrono>
+#include <system_error>
 #include <thread>
 
 #include "engine/core/log.h"
@@ -27,16 +28,22 @@ std::shared_ptr<UrlOpening> OpenOnDesktop(const std::string& url) {
     opening->Answer(false);
     return opening;
   }
-  std::thread([opener, opening] {
-    const auto deadline = std::chrono::steady_clock::now() + kOpenerPatience;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (const std::optional<int> code = opener->Poll()) {
-        return opening->Answer(*code == 0);
+  try {
+    std::thread([opener, opening] {
+      const auto deadline = std::chrono::steady_clock::now() + kOpenerPatience;
+      while (std::chrono::steady_clock::now() < deadline) {
+        if (const std::optional<int> code = opener->Poll()) {
+          return opening->Answer(*code == 0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    }
+      opening->Answer(true);
+    }).detach();
+  } catch (const std::system_error& error) {
+    // Nothing can wait for the opener's answer, so the address counts as handed on, as when it takes its time.
+    LogWarning("{} is handed on without waiting for the opener: {}", url, error.what());
     opening->Answer(true);
-  }).detach();
+  }
   return opening;
 }
 

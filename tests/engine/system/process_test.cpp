@@ -1,11 +1,34 @@
 #include "engine/system/process.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
 #include <thread>
 
 #include "engine/core/log.h"
+#include "support/address_space.h"
 
 namespace veltora {
 namespace {
+
+/// This process's children that have ended and wait for someone to take their exit codes.
+int EndedChildren() {
+  int ended = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+    // After the name in brackets: the state, then the parent.
+    std::istringstream rest(line.substr(line.rfind(')') + 1));
+    char state = 0;
+    int parent = 0;
+    if (rest >> state >> parent && parent == getpid() && state == 'Z') ++ended;
+  }
+  return ended;
+}
 
 int Finish(Process& process) {
   while (!process.Poll()) std::this_thread::yield();
@@ -32,6 +55,26 @@ TEST(Process, WritingToADeadProgramThrows) {
   Process failing({"false"}, {.pipeInput = true});
   EXPECT_EQ(Finish(failing), 1);
   EXPECT_THROW(failing.Write("frame"), Error);
+}
+
+TEST(Process, WithoutRoomForAThreadOneLeftRunningIsTakenInByTheNext) {
+  EXPECT_EQ(RunInOwnProcess([] {
+              LeaveNoRoomForAThread();
+              try {
+                std::thread([] {}).join();
+                return 2;
+              } catch (const std::system_error&) {
+              }
+              {
+                const Process sleeper({"sleep", "0.2"});
+              }
+              std::this_thread::sleep_for(std::chrono::milliseconds(600));
+              if (EndedChildren() != 1) return 3;
+              Process next({"true"});
+              Finish(next);
+              return EndedChildren() == 0 ? 0 : 4;
+            }),
+            0);
 }
 
 }  // namespace
