@@ -465,8 +465,12 @@ void PdfDocument::Paragraph(PdfPage page, std::string_view text, double left, do
   cairo_font_face_t* face = state_->FaceOf(font);
   if (size <= 0) return;
   // The drawing library refuses a text that is not UTF-8, and from then on draws and measures nothing: a stray byte
-  // (from a file in another encoding, say) shows as the replacement character, as it does on screen.
-  const std::string valid = EncodeUtf8(DecodeUtf8(text));
+  // (from a file in another encoding, say) shows as the replacement character, as it does on screen. It also takes a
+  // NUL for the end of the text, so that one would cut the measure short and leave the whole document unsaved: a NUL,
+  // which has no look of its own, is left out.
+  std::u32string codePoints = DecodeUtf8(text);
+  std::erase(codePoints, U'\0');
+  const std::string valid = EncodeUtf8(codePoints);
   text = valid;
   cairo_t* measure = state_->measure.get();
   // Measured as the page draws them: a picture in memory would round each letter's advance to whole points.
