@@ -323,16 +323,36 @@ std::vector<std::string> BreakLines(cairo_t* measure, std::string_view text, dou
         lineStart = lineEnd;
       }
       // A word that is wider than the box by itself: as many of its characters as fit on each line, one at least.
-      while (lineStart < next && !fits(paragraph.substr(lineStart, next - lineStart))) {
-        const std::vector<std::size_t> characters = GraphemeBoundaries(paragraph.substr(lineStart, next - lineStart));
-        std::size_t low = 1;
-        std::size_t high = characters.size() - 1;
-        while (low < high) {
-          const std::size_t middle = (low + high + 1) / 2;
-          fits(paragraph.substr(lineStart, characters[middle])) ? low = middle : high = middle - 1;
+      // Each line's count is found by doubling and then halving it, so that a long word in a narrow box costs about
+      // its own length in measures and not its square.
+      if (lineStart < next && !fits(paragraph.substr(lineStart, next - lineStart))) {
+        const std::string_view word = paragraph.substr(lineStart, next - lineStart);
+        const std::vector<std::size_t> characters = GraphemeBoundaries(word);
+        const std::size_t last = characters.size() - 1;
+        const auto run = [&](std::size_t from, std::size_t to) {
+          return word.substr(characters[from], characters[to] - characters[from]);
+        };
+        std::size_t first = 0;
+        while (first < last) {
+          std::size_t low = 0;              // Characters known to fit.
+          std::size_t high = last - first;  // Characters that may fit.
+          for (std::size_t probe = 1; low < high; probe = std::min(probe * 2, last - first)) {
+            if (!fits(run(first, first + probe))) {
+              high = probe - 1;
+              break;
+            }
+            low = probe;
+          }
+          if (low == last - first) break;  // The rest of the word fits, and begins the next line.
+          while (low < high) {
+            const std::size_t middle = (low + high + 1) / 2;
+            fits(run(first, first + middle)) ? low = middle : high = middle - 1;
+          }
+          const std::size_t count = std::max<std::size_t>(low, 1);
+          lines.emplace_back(run(first, first + count));
+          first += count;
         }
-        lines.emplace_back(paragraph.substr(lineStart, characters[low]));
-        lineStart += characters[low];
+        lineStart += characters[first];
       }
       lineEnd = next;
     }
@@ -465,8 +485,12 @@ void PdfDocument::Paragraph(PdfPage page, std::string_view text, double left, do
   cairo_font_face_t* face = state_->FaceOf(font);
   if (size <= 0) return;
   // The drawing library refuses a text that is not UTF-8, and from then on draws and measures nothing: a stray byte
-  // (from a file in another encoding, say) shows as the replacement character, as it does on screen.
-  const std::string valid = EncodeUtf8(DecodeUtf8(text));
+  // (from a file in another encoding, say) shows as the replacement character, as it does on screen. It also takes a
+  // NUL for the end of the text, so that one would cut the measure short and leave the whole document unsaved: a NUL,
+  // which has no look of its own, is left out.
+  std::u32string codePoints = DecodeUtf8(text);
+  std::erase(codePoints, U'\0');
+  const std::string valid = EncodeUtf8(codePoints);
   text = valid;
   cairo_t* measure = state_->measure.get();
   // Measured as the page draws them: a picture in memory would round each letter's advance to whole points.
