@@ -49,6 +49,13 @@ class PointsOfInterest : public testing::Test {
       "poiPrefabs": "@tag", "mPoiCanvasParent": "#Layer", "useLocalisation": false, "poiText": "{}_Mesh"{}}}}}}})",
                        name, at.x, at.y, at.z, name, fields);
   }
+  /// One overlay whose `event` turns on the hidden object `witness`, which then tells that the event was raised.
+  void LoadWithWitness(std::string_view name, Vec3 at, std::string_view event, std::string_view witness,
+                       std::string_view fields = "") {
+    Load(
+        Overlay(name, at, fmt::format(R"({}, "{}": {{"target": "#{}", "call": "SetActive"}})", fields, event, witness)),
+        fmt::format(R"(, {{"name": "{}", "active": false}})", witness));
+  }
   /// A simple overlay with these fields that shows the badge of "Holder" at "Point", placed at `at`.
   Ref<PointOfInterestOverlay> Marker(std::string_view fields, Vec3 at) {
     Load(fmt::format(R"({{"name": "Point", "position": [{}, {}, {}]}},
@@ -68,9 +75,7 @@ class PointsOfInterest : public testing::Test {
 };
 
 TEST_F(PointsOfInterest, AnItemFollowsItsPointAndShowsOnlyWhileThePointIsInView) {
-  Load(
-      Overlay("Seal", {2, 1, 9.7f}, R"(, "checkDistance": true, "onChange": {"target": "#Seen", "call": "SetActive"})"),
-      R"(, {"name": "Seen", "active": false})");
+  LoadWithWitness("Seal", {2, 1, 9.7f}, "onChange", "Seen", R"(, "checkDistance": true)");
   const Ref<PointOfInterestOverlay2> seal = Find("Seal");
   ASSERT_TRUE(seal->PoiObject());
   EXPECT_EQ(ItemOf("Seal").name, "Tag_Seal");
@@ -294,9 +299,7 @@ TEST_F(PointsOfInterest, AClickSelectsOneOverlayOfAGroupAndABindingFollowsBothWa
 }
 
 TEST_F(PointsOfInterest, AnOverlayHasItsItemFromTheEndOfItsFirstFrameAndDropsAStateWrittenBefore) {
-  Load(
-      Overlay("A", {0, 0, 10}, R"(, "enabled": false, "onPoiToggleClick": {"target": "#Picked", "call": "SetActive"})"),
-      R"(, {"name": "Picked", "active": false})");
+  LoadWithWitness("A", {0, 0, 10}, "onPoiToggleClick", "Picked", R"(, "enabled": false)");
   const Ref<PointOfInterestOverlay2> overlay = Find("A");
   EXPECT_FALSE(overlay->Item());
   overlay->SetEnabled(true);
@@ -322,8 +325,7 @@ TEST_F(PointsOfInterest, ABindingWithoutAnOverlayStaysQuiet) {
 }
 
 TEST_F(PointsOfInterest, WithoutAGroupTheToggleStillCarriesTheState) {
-  Load(Overlay("A", {0, 0, 10}, R"(, "onPoiToggleClick": {"target": "#Picked", "call": "SetActive"})"),
-       R"(, {"name": "Picked", "active": false})");
+  LoadWithWitness("A", {0, 0, 10}, "onPoiToggleClick", "Picked");
   app.StepSeconds(0.3);
   user.Click(Ref<SceneObject>(&ItemOf("A")));
   EXPECT_TRUE(Find("A")->PoiObjectState());
