@@ -177,6 +177,11 @@ TEST_F(Messages, APlatformFilterFailsInBatchModeUnlessToldOtherwise) {
                            ->Get<PlaformFilterActions>();
   EXPECT_EQ(Sent(), 1);
   Slot<Invocation>().batchMode = true;
+  // The hook with the result comes first.
+  std::string heard;
+  actions->filterAction.Add(&listener, [&](bool passed) { heard += passed ? "passed " : "failed "; });
+  actions->filterSucces.Add(&listener, [&] { heard += "success "; });
+  actions->filterFail.Add(&listener, [&] { heard += "fail "; });
   for (const bool ignore : {true, false}) {
     actions->ignoreInBatchMode = ignore;
     actions->SetEnabled(false);
@@ -184,6 +189,7 @@ TEST_F(Messages, APlatformFilterFailsInBatchModeUnlessToldOtherwise) {
     EXPECT_EQ(flag->Value(), !ignore);
     EXPECT_EQ(Sent(), ignore ? -1 : 1);
   }
+  EXPECT_EQ(heard, "failed fail passed success ");
 }
 
 TEST_F(Messages, APlatformFilterSwitchesItsListsOppositeWays) {

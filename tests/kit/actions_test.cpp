@@ -110,5 +110,31 @@ TEST(ObjectSwitches, ApplyInOrderAndOnlySetStateSkipsARepeat) {
   EXPECT_EQ(family.Flags(), "11011");
 }
 
+TEST(ObjectSwitches, AToggleFlipsTheStateItLastAppliedAndTheListsSwitchBack) {
+  TestApp app;
+  const Ref<SceneObject> lamp = SceneObject::Create("Lamp");
+  const Ref<SceneObject> shade = SceneObject::Create("Shade");
+  const Ref<GameobjectsToggle> toggle = SceneObject::Create("Switch")->Add<GameobjectsToggle>();
+  toggle->targets = {lamp};
+  // Before its first frame it has applied nothing, which counts as off.
+  toggle->SetState(false);
+  EXPECT_TRUE(lamp->IsActiveSelf());
+  toggle->Toggle();
+  EXPECT_TRUE(toggle->State());
+  // Switched off behind its back, the lamp stays off: the toggle goes by what it applied.
+  lamp->SetActive(false);
+  toggle->Toggle();
+  EXPECT_FALSE(lamp->IsActiveSelf() || toggle->State());
+  app.Step();
+  EXPECT_TRUE(lamp->IsActiveSelf() && toggle->State());
+
+  const Ref<ActiveGameObjects> lists = SceneObject::Create("Lists")->Add<ActiveGameObjects>();
+  lists->activeList = {lamp};
+  lists->inactiveList = {shade, nullptr};
+  shade->SetActive(false);
+  lists->SetInactive();
+  EXPECT_TRUE(!lamp->IsActiveSelf() && shade->IsActiveSelf());
+}
+
 }  // namespace
 }  // namespace veltora

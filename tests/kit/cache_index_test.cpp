@@ -5,6 +5,7 @@
 
 #include "engine/formats/digest.h"
 #include "engine/system/folders.h"
+#include "engine/text/strings.h"
 #include "kit/web/cache/download_cache.h"
 #include "kit/web/cache/web_service_cache.h"
 #include "support/another_copy.h"
@@ -16,6 +17,100 @@ namespace veltora {
 namespace {
 
 using testing::ElementsAre;
+
+/// The lines logged since the last call that begin with one of `starts`, in their order.
+class LogLines {
+ public:
+  LogLines(const CapturedLog& log, std::vector<std::string> starts) : log_(log), starts_(std::move(starts)) {}
+  std::vector<std::string> Next() {
+    const std::vector<std::string> all = SplitLines(log_.Text());
+    std::vector<std::string> lines;
+    for (std::size_t i = seen_; i < all.size(); ++i) {
+      if (std::ranges::any_of(starts_, [&](const std::string& start) { return all[i].starts_with(start); })) {
+        lines.push_back(all[i]);
+      }
+    }
+    seen_ = all.size();
+    return lines;
+  }
+
+ private:
+  const CapturedLog& log_;
+  std::vector<std::string> starts_;
+  std::size_t seen_ = 0;
+};
+
+TEST(CacheIndexTest, EachWayOfADownloadLogsItsStepsInOrder) {
+  TestServer server;
+  TestApp app;
+  const auto cache = SceneObject::Create("Cache")->Add<DownloadCacheFactory>();
+  const std::string url = server.Url("/file");
+  LogLines log(app.log, {"Start Process", "Process Info", "Cache info not match", "dlWebInfo", "mCacheInfo", "@@@@@@"});
+  const auto run = [&](ServerAnswer answer, bool onlyCheck) {
+    server.Answer("/file", std::move(answer));
+    const auto item = cache->Download(url, "tag");
+    item->onlyCheckCacheValidity = onlyCheck;
+    item->Process();
+    EXPECT_TRUE(app.StepUntil([&] { return item->IsDone(); }));
+    return log.Next();
+  };
+  const ServerAnswer first{.body = "one", .headers = {{"ETag", "\"a\""}}};
+  EXPECT_THAT(run(first, false), ElementsAre("Start Process Web for : " + url));
+  // A check runs every test, and each that fails says what differs.
+  EXPECT_THAT(run({.body = "other", .headers = {{"ETag", "\"b\""}}}, true),
+              ElementsAre("Start Process Check Cache Validity for : " + url, "Process Info finished for : " + url,
+                          "Cache info not match", "dlWebInfo ETag : \"b\"", "mCacheInfo ETag : \"a\"",
+                          "Cache info not match", "dlWebInfo ContentSize : 5", "mCacheInfo ContentSize : 3",
+                          "@@@@@@ Cache Validity done, NOT good for " + url));
+  EXPECT_THAT(run(first, true),
+              ElementsAre("Start Process Check Cache Validity for : " + url, "Process Info finished for : " + url,
+                          "@@@@@@ Cache Validity done, STILL good for " + url));
+  EXPECT_THAT(run(first, false), ElementsAre("Start Process Info for : " + url, "Process Info finished for : " + url,
+                                             "@@@@@@ Cache is still good for " + url));
+  EXPECT_THAT(run({.status = 404, .body = "missing"}, false),
+              ElementsAre("Start Process Info for : " + url, "Process Info finished for : " + url,
+                          "Process Info HasError : 404", "Start Process Web for : " + url));
+}
+
+TEST(CacheIndexTest, LookupsLogWhatTheySearchAndWhatTheyMiss) {
+  TestApp app;
+  LogLines log(app.log, {"Openning Database", "Database ", "Searching", "Searshing", "Cache Entr", "Deleting file"});
+  const auto cache = SceneObject::Create("Cache")->Add<DownloadCacheFactory>();
+  EXPECT_THAT(log.Next(), ElementsAre("Openning Database for Cache", "Database path " + cache->DataBasePath().string(),
+                                      "Database not found"));
+  cache->GetCacheEntry("a", "t")->WriteCache("abc");
+  EXPECT_THAT(log.Next(),
+              ElementsAre("Searching Cache Entry for Url : a ### t", "Cache Entry not found for Url : a ### t"));
+  // Asking for the path looks the entry up twice.
+  cache->GetCacheEntryFilePath("a", "t");
+  EXPECT_THAT(log.Next(),
+              ElementsAre("Searching Cache Entry for Url : a ### t", "Searching Cache Entry for Url : a ### t"));
+  EXPECT_FALSE(cache->DeleteCacheEntry("b", "t"));
+  EXPECT_THAT(log.Next(),
+              ElementsAre("Searching Cache Entry for Url : b ### t", "Cache Entry not found for Url : b ### t"));
+  EXPECT_EQ(cache->CacheEntriesSizeForTag("u"), 0);
+  EXPECT_THAT(log.Next(), ElementsAre("Searching Cache Entries for Tag : u", "Cache Entries not found for Tag : u"));
+  EXPECT_TRUE(cache->HasCacheEntriesForTag("t"));
+  EXPECT_THAT(log.Next(), ElementsAre("Searching Cache Entries for Tag : t"));
+
+  const Path stray = PersistentFolder() / "Cache/stray.dat";
+  WriteFile(stray, "left over");
+  cache->CleanDataBase();
+  EXPECT_THAT(log.Next(), ElementsAre("Deleting file : stray.dat", "Deleting file : " + stray.string()));
+
+  const auto services = SceneObject::Create("Services")->Add<WebServiceCacheFactory>([](WebServiceCacheFactory& c) {
+    c.cacheFolderSource = "Services";
+  });
+  log.Next();
+  const WebServiceItemUrl key{"https://example.org/login", {{"login", "ada"}}};
+  services->GetCacheEntry(key);
+  EXPECT_FALSE(services->DeleteCacheEntry({"https://example.org/other", {}}));
+  EXPECT_THAT(log.Next(),
+              ElementsAre("Searching Cache Entry for Url : https://example.org/login", "Cache Entry count : 0",
+                          "Cache Entry not found for Url : https://example.org/login",
+                          "Searshing Cache Entry for Url : https://example.org/other",
+                          "Cache Entry not found for Url : https://example.org/other"));
+}
 
 TEST(CacheIndexTest, AValidityCheckSizesTheUpdateAndNeverDownloads) {
   TestServer server;

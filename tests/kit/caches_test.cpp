@@ -256,6 +256,13 @@ TEST_F(Caches, PoliciesEvictByAgeSizeAndCount) {
       {[&] { cache->maxCacheSize = 25; }, "ab"},
       {[&] { cache->maxDaysValidity = 1; }, "c"},
       {[&] { cache->maxDaysValidity = -1; }, "c"},
+      // Only what was last used before the limit is too old.
+      {[&] { cache->maxDaysValidity = 3; }, "abc"},
+      {[&] {
+         cache->maxDaysValidity = 3;
+         Clock().SetNow(Clock().Now() + std::chrono::seconds(1));
+       },
+       "bc"},
       // Age goes first, then size from the newest end, then count from the oldest.
       {[&] {
          cache->maxDaysValidity = 2;

@@ -155,6 +155,12 @@ TEST(ServerPaths, KeysResolveThroughTheTablesAmongTheResources) {
                                              .postPathRelease = "https://example.org/"};
   EXPECT_EQ(unknown.GetPath(true), "https://example.org/");
 
+  // The tables are read once, at the first resolution.
+  app.Write("resources/d.asset.json", R"({"type": "ServerPathSO", "serverDbName": "later",
+      "baseServerList": [["web", "CustomWebPath", "https://later.org/", ""]], "serverPathList": [["new", "web", ""]]})");
+  EXPECT_EQ(ServerPathObject{"new"}.GetPath(), "");
+  app.log.TakeErrors();
+
   ServerPathSingleton::Instance()->Owner().Destroy();
   app.Step();
   EXPECT_EQ(ServerPathObject{"data"}.GetPath(), "");

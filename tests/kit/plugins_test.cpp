@@ -87,9 +87,11 @@ TEST_F(Plugins, SharingLeavesOutMissingFilesAndRefusesToShareNothing) {
   Tessory::Instance().AddFile(file).Share();
   EXPECT_THAT(log.TakeErrors(), HasSubstr("File does not exist"));
   EXPECT_TRUE(log.Contains("Share Error: attempting to share nothing!"));
+  EXPECT_FALSE(log.Contains("Shared!"));
   EXPECT_THAT(java.TakeCalls(), IsEmpty());
   // A subject is something to share.
   Tessory::Instance().SetSubject("s").Share();
+  EXPECT_EQ(log.Count("Shared!"), 1);
   EXPECT_THAT(java.TakeCalls(), ElementsAre(R"(Tessory.Share(currentActivity, "", "", [], [], "s", "", ""))"));
   Tessory::Instance().Reset();
 

@@ -56,6 +56,18 @@ TEST_F(Animators, AStateEnteredTwiceWithinItsWaitSetsItsTriggersTwiceEachAfterIt
   EXPECT_TRUE(animator->GetBool("close"));
 }
 
+TEST_F(Animators, AWaitClearsItsTriggersOnEntryAndCountsScaledTime) {
+  // Set while nothing uses it; left set, it would end the wait as soon as the state began.
+  animator->SetTrigger("close");
+  app.Step();
+  Clock().timeScale = 0.5f;
+  animator->SetTrigger("open");
+  app.StepSeconds(5);
+  EXPECT_EQ(animator->CurrentState().name, "Opening");
+  app.StepSeconds(1.5);
+  EXPECT_EQ(animator->CurrentState().name, "Shut");
+}
+
 TEST_F(Animators, AHookSetsATriggerThroughTheWaitingCompanion) {
   ASSERT_TRUE(app.Find("Door")->Send("SendTriggers", ToAnyValue(std::string("open"))));
   app.StepSeconds(1);
