@@ -117,6 +117,8 @@ TEST_F(DataSetTest, TheQueueGivesItsOldestSnapshotAndTheSlotOperationsKeepTheirS
   saves.ClearSlot("mine");
   saves.SaveToSlot("mine");
   EXPECT_TRUE(log.Contains("Slot does not exits : mine"));
+  saves.ClearSlot("never");
+  EXPECT_EQ(log.Count("Slot does not exits : never"), 1);
 }
 
 }  // namespace
