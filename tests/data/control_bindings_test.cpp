@@ -142,6 +142,27 @@ TEST_F(ControlBindings, RemapCurvesApplyBothWaysEvenWhereThePositionEqualsTheOld
   EXPECT_FLOAT_EQ(number->Value(), 0.125f);
 }
 
+TEST_F(ControlBindings, ABooleanToggleFollowsItsVariableWhileEnabledAndWritesItAlways) {
+  flag->SetOn();
+  const auto toggle = Active(R"("Toggle": {}, "ToggleBooleanBinding": "@v#flag")")->Get<Toggle>();
+  EXPECT_TRUE(toggle->IsOn());
+  flag->SetOff();
+  EXPECT_FALSE(toggle->IsOn());
+  toggle->SetIsOn(true);
+  EXPECT_TRUE(flag->Value());
+
+  const auto binding = toggle->Get<ToggleBooleanBinding>();
+  binding->SetEnabled(false);
+  flag->SetOff();
+  EXPECT_TRUE(toggle->IsOn());
+  toggle->SetIsOn(false);
+  toggle->SetIsOn(true);
+  EXPECT_TRUE(flag->Value()) << "The toggle is listened to for the life of the binding";
+  flag->SetOff();
+  binding->SetEnabled(true);
+  EXPECT_FALSE(toggle->IsOn());
+}
+
 TEST_F(ControlBindings, ARadioToggleComesBackOnUnlessItMayClearTheChoice) {
   const auto radio = [&](std::string_view value, bool allowOff) {
     return Active(

@@ -80,6 +80,8 @@ TEST_F(DataAssets, VariablesSurviveASnapshotInTheUsersCulture) {
   const auto color = Watched<ColorVariable>();
   color->SetValue({1, 0, 0, 0.5f});
   EXPECT_EQ(color->Serialize()["value"].Text(), "#FF000080");
+  color->SetValue({2, -1, 0.5f, 1});
+  EXPECT_EQ(color->Serialize()["value"].Text(), "#FF0080FF") << "Channels beyond the range are written at its ends";
 }
 
 TEST_F(DataAssets, AVariableRefusesANodeThatIsNotItsOwn) {
@@ -193,6 +195,8 @@ TEST_F(DataAssets, AnEnumerationAlwaysRaisesAndMatchesLoosely) {
   keys->SetAt(0, "é");
   EXPECT_THROW(keys->RemoveAt(3), Error);
   EXPECT_EQ(Raised(), 3);
+  keys->AddRange({});
+  EXPECT_EQ(Raised(), 1) << "Even a call that adds nothing tells the listeners";
   EXPECT_EQ(keys->GetIndex("É", false), 0);
   EXPECT_EQ(keys->GetIndex("É", true), 1);
   EXPECT_TRUE(keys->IsValide("Sets/Day", false, true));

@@ -62,6 +62,12 @@ TEST_F(DataSetTest, SingleAssetsGoByIndexOrName) {
 
   title->name = "count";
   EXPECT_EQ(set->Serialize(), Json::Object({{"count", title->Serialize()}}));
+  // The later asset's object takes the place of the earlier one.
+  const auto between = MakeAsset<BooleanVariable>();
+  between->name = "between";
+  set->data.insert(set->data.begin() + 1, between);
+  EXPECT_EQ(set->Serialize().Write(),
+            Json::Object({{"count", title->Serialize()}, {"between", between->Serialize()}}).Write());
 }
 
 TEST_F(DataSetTest, ASlotBringsBackEveryKindOfAssetAsItWas) {
@@ -117,6 +123,8 @@ TEST_F(DataSetTest, TheQueueGivesItsOldestSnapshotAndTheSlotOperationsKeepTheirS
   saves.ClearSlot("mine");
   saves.SaveToSlot("mine");
   EXPECT_TRUE(log.Contains("Slot does not exits : mine"));
+  saves.ClearSlot("never");
+  EXPECT_EQ(log.Count("Slot does not exits : never"), 1);
 }
 
 }  // namespace

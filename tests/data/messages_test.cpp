@@ -227,6 +227,10 @@ TEST_F(Messages, ADebouncedListenerRespondsOnceAtItsNextFrame) {
   };
   ringTwice();
   EXPECT_EQ(Sent(), 2);
+  relay->SetEnabled(false);
+  ringTwice();
+  EXPECT_EQ(Sent(), 0) << "Disabled, it does not hear the event";
+  relay->SetEnabled(true);
 
   relay->debounceDelay = true;
   ringTwice();

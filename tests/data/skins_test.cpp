@@ -109,6 +109,14 @@ TEST_F(Skins, SizesPicturesAndMaterialsFollowTheToggle) {
   EXPECT_EQ(material->MainColor(), kRed);
   object->SetActive(false);
   EXPECT_EQ(material->MainColor(), kWhite);
+
+  // Enabled again, the material follows the toggle and the variable at once, and is given back at every disable.
+  object->SetActive(true);
+  EXPECT_EQ(material->MainColor(), kRed);
+  tint->SetValue(Color(0, 0, 1));
+  EXPECT_EQ(material->MainColor(), Color(0, 0, 1));
+  object->SetActive(false);
+  EXPECT_EQ(material->MainColor(), kWhite);
 }
 
 TEST_F(Skins, ABlendOfSizesClampsItsFactorAndTakesTheFlagFromHalfWay) {

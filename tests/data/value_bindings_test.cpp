@@ -67,6 +67,22 @@ TEST_F(ValueBindings, EventBindingsReportInOrderAndOnlyWhileEnabled) {
   EXPECT_EQ(Heard(), "is=false not=true no int=2 ");
 }
 
+TEST_F(ValueBindings, EventBindingsReportOnEnablingOnlyWhenTheirFlagSaysSo) {
+  const Ref<SceneObject> object = Dormant(R"("DispatchBooleanEvent": {"bindedValue": "@v#flag", "syncOnEnable": false},
+    "StringEventBinding": {"stringVariable": "@v#key", "processOnEnable": true},
+    "ColorEventBinding": {"colorVariable": "@v#tint", "syncOnEnable": false,
+                          "onChanged": {"target": "@v#other", "call": "Value"}})");
+  Watch(object->Get<DispatchBooleanEvent>()->onEventChange, "is");
+  Watch(object->Get<StringEventBinding>()->onChanged, "text");
+  object->SetActive(true);
+  EXPECT_EQ(Heard(), "text=B ");
+  EXPECT_EQ(other->Value(), Color());
+  flag->SetOn();
+  tint->SetValue(kWhite);
+  EXPECT_EQ(Heard(), "is=true ");
+  EXPECT_EQ(other->Value(), kWhite);
+}
+
 TEST_F(ValueBindings, AColourBindingPassesOnOnlyARealChange) {
   const auto binding = Active(R"("ColorEventBinding": {"colorVariable": "@v#tint"})")->Get<ColorEventBinding>();
   int passed = 0;
@@ -93,6 +109,7 @@ TEST_F(ValueBindings, EnumStateTestMatchesKeysAndFlags) {
       {R"("useBindedAsFlags": true)", "A###C", "A=true A###B=true "},
       {R"("compareMethod": "RequireAll")", "B", "A=false A###B=true "},
       {R"("useBindedAsFlags": false)", "A###C", ""},
+      {R"("syncOnEnable": false)", "A", ""},
   };
   for (const auto& [settings, value, expected] : kCases) {
     const Ref<SceneObject> object =
@@ -210,6 +227,9 @@ TEST_F(ValueBindings, ARangeCheckReportsChangesAndClampsEvenBetweenReversedBound
   number->SetValue(12);
   EXPECT_EQ(number->Value(), 10);
   EXPECT_EQ(Heard(), "low=false high=true ");
+  range->SetEnabled(false);
+  range->SetEnabled(true);
+  EXPECT_EQ(Heard(), "in=true out=false low=false high=true ") << "Each enabling reports the whole state";
   limit->SetValue(-5);
   EXPECT_EQ(number->Value(), -5);
   EXPECT_EQ(Heard(), "in=false out=true low=true ");
@@ -231,8 +251,10 @@ TEST_F(ValueBindings, ASetterEasesOrRunsAtASpeedWithinItsLimits) {
   setter->SetImmediate(-3);
   EXPECT_EQ(number->Value(), 0);
 
-  // Switched off, it cannot ease: the value is written at once.
+  // Switched off, it stops, and cannot ease: the value is written at once.
+  setter->SetSpeed(2);
   setter->Owner().SetActive(false);
+  EXPECT_EQ(setter->Speed(), 0);
   setter->SetValue(4);
   EXPECT_EQ(number->Value(), 4);
 }
@@ -291,6 +313,17 @@ TEST_F(ValueBindings, MaterialsFadeToTheVariableAndAreRestoredWhenAFadeIsCutShor
   binding->Owner().SetActive(false);
   binding->SetColor(kWhite);
   EXPECT_EQ(material->MainColor(), kWhite);
+}
+
+TEST_F(ValueBindings, MaterialsWithoutAFadeTakeEachColourAtOnce) {
+  const auto binding = Active(R"("MaterialsColorBinding": {"m_Materials": [{}, {}], "color": "@v#tint",
+    "useCoroutine": false, "isLerping": "@v#flag"})")
+                           ->Get<MaterialsColorBinding>();
+  tint->SetValue(kBlack);
+  for (const Ref<Material>& material : binding->m_Materials) EXPECT_EQ(material->MainColor(), kBlack);
+  EXPECT_FALSE(flag->Value());
+  binding->SetEnabled(false);
+  for (const Ref<Material>& material : binding->m_Materials) EXPECT_EQ(material->MainColor(), kRed);
 }
 
 TEST_F(ValueBindings, AStringSetHoldsExactlyTheRewrittenTexts) {
