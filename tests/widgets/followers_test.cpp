@@ -72,6 +72,30 @@ TEST(SetParent, HoldsTheTargetWhileEnabledAndGivesItBack) {
   EXPECT_EQ(app.Find("Book")->LocalPosition(), Vec3(1, 0, 0));
 }
 
+TEST(SetParent, TurnsTheTargetAsToldAndSizesItOnlyWhenAskedAndCanKeepIt) {
+  const struct {
+    bool changeScale, resetParentOnDisable;
+    float heldScale;
+  } cases[] = {{false, true, 2}, {true, true, 3}, {true, false, 3}};
+  for (const auto& c : cases) {
+    TestApp app;
+    app.Load(fmt::format(R"([{{"name": "Shelf", "children": [
+        {{"name": "Book", "position": [1, 0, 0], "rotation": [0, 45, 0], "scale": [2, 2, 2]}}]}},
+      {{"name": "Hand", "position": [0, 5, 0], "components": {{"SetParentBehaviour": {{"target": "#Book",
+        "localRotation": [0, 90, 0], "changeScale": {}, "localScale": [3, 3, 3], "resetParentOnDisable": {}}}}}}}])",
+                         c.changeScale, c.resetParentOnDisable));
+    const Ref<SceneObject> book = app.Find("Book");
+    const std::string which = fmt::format("{} {}", c.changeScale, c.resetParentOnDisable);
+    EXPECT_LT(Angle(book->LocalRotation(), FromEuler({0, 90, 0})), 0.01f) << which;
+    EXPECT_EQ(book->LocalScale(), Vec3(c.heldScale)) << which;
+    app.Find<SetParentBehaviour>("Hand")->SetEnabled(false);
+    EXPECT_EQ(book->Parent(), app.Find(c.resetParentOnDisable ? "Shelf" : "Hand")) << which;
+    if (!c.resetParentOnDisable) continue;
+    EXPECT_LT(Angle(book->LocalRotation(), FromEuler({0, 45, 0})), 0.01f) << which;
+    EXPECT_EQ(book->LocalScale(), Vec3(2)) << which;
+  }
+}
+
 TEST(MenuTheme, AppliesOnlyWhatTheModeAsksAndKeepsAFontOrSpriteWithoutAName) {
   using namespace VeltoraApplicationMenu;
   TestApp app;

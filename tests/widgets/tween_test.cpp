@@ -301,6 +301,35 @@ TEST(Tween, AnAutomaticStartTakesOverAPlayThatEnablesIt) {
   EXPECT_EQ(ended, 1);
 }
 
+TEST(Tween, ASampledEndStaysAndTheNextStartPlaysAwayFromItWhileAToggleEndsThereAtOnce) {
+  TestApp app;
+  app.Load(R"([{"name": "Lamp", "components": {
+    "MeshRenderer": {"materials": {"type": "Material", "floats": {"_Glow": 3}}},
+    "TweenMaterialValue": {"propertyName": "_Glow", "propertyRange": [2, 6], "duration": 1, "autoStartOnEnable": true,
+                           "enabled": false}}}])");
+  const Ref<TweenBase> tween = app.Find<TweenBase>("Lamp");
+  const Ref<Material> material = app.Find<Renderer>("Lamp")->OwnMaterial();
+  tween->SampleEnd();
+  EXPECT_EQ(material->GetFloat("_Glow"), 6);
+  EXPECT_FALSE(tween->IsEnabled() || tween->playForwardDirection);
+  tween->SampleBegin();
+  EXPECT_EQ(material->GetFloat("_Glow"), 2);
+  EXPECT_FALSE(tween->IsEnabled());
+  EXPECT_TRUE(tween->playForwardDirection);
+
+  tween->SetEnabled(true);  // The automatic start sets out forwards, away from the start.
+  app.StepSeconds(0.5);
+  EXPECT_NEAR(material->GetFloat("_Glow"), 4, 0.15);
+  tween->SampleEnd();
+  app.Step();
+  EXPECT_EQ(material->GetFloat("_Glow"), 6) << "Sampling stops the play";
+
+  tween->Toggle();  // Forwards again, towards the end it is at.
+  app.Step(2);
+  EXPECT_FALSE(tween->IsEnabled());
+  EXPECT_EQ(material->GetFloat("_Glow"), 6);
+}
+
 TEST(Tween, WithoutATargetStillEndsItsPlay) {
   TestApp app;
   app.Load(R"([{"name": "Lost", "components": {"TweenMaterialColor": {}}}])");
