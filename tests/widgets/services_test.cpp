@@ -242,6 +242,24 @@ TEST_F(Services, AnAuthoredDialogRaisesItsButtonsHookAndCanBeHidden) {
   EXPECT_FALSE(user.Sees("Sure?"));
 }
 
+TEST_F(Services, ADialogsBackgroundFadesInOverAFifthOfASecondAndItsPanelAndAToastOverAQuarter) {
+  const Ref<InfoDialogSingleton> service = InfoDialogSingleton::Instance();
+  InfoDialogSingleton::ShowDialog("Wait", "");
+  const Ref<InfoNotifItem> toast = InfoNotificationSingleton::ShowNotication("Saved");
+  const auto alphas = [&] {
+    return std::vector{service->backgroundCanvas->Alpha(), service->dialogCanvas->Alpha(), toast->m_Canvas->Alpha()};
+  };
+  // Nine frames: the first of each fade shows where it starts, so eight frames' time has passed.
+  app.StepSeconds(0.15);
+  const float passed = 8 / 60.f;
+  EXPECT_THAT(alphas(), ElementsAre(testing::FloatNear(passed / 0.2f, 0.01f), testing::FloatNear(passed / 0.25f, 0.01f),
+                                    testing::FloatNear(passed / 0.25f, 0.01f)));
+  app.StepSeconds(0.08);
+  EXPECT_THAT(alphas(), ElementsAre(1, testing::Lt(1), testing::Lt(1)));
+  app.StepSeconds(0.05);
+  EXPECT_THAT(alphas(), ElementsAre(1, 1, 1));
+}
+
 TEST_F(Services, OfAnAuthoredDialogsButtonsOfOneLabelTheFirstAnswers) {
   app.Load(R"([{"name": "First", "active": false}, {"name": "Second", "active": false},
     {"name": "Ask", "components": {"InfoDialogMessage": {"messages": [{"title": "Twice", "buttonList": [

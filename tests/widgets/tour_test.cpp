@@ -324,6 +324,33 @@ TEST_F(TourTest, APauseMutesTheSoundtrackAndResumingLeavesAPlayingOneWhereItIs) 
   EXPECT_NEAR(music->Time(), reached, 0.05f);
 }
 
+TEST_F(TourTest, TheSoundtrackRisesOverHalfASecondFromItsStartAndFadesOverTwoWhilePlayingOn) {
+  Load();
+  app.Write("music.wav", WavFile(48000, 10, [](double) { return 0.5; }));
+  app.Load(R"([{"name": "Music", "components": {"AudioSource": {"clip": "@music.wav", "volume": 0.4}}}])");
+  const Ref<AudioSource> music = app.Find<AudioSource>("Music");
+  tour->source = music;
+  tour->volume = 0.8f;
+  tour->SetEnabled(false);
+  music->SetTime(3);
+  ASSERT_NEAR(music->Time(), 3, 1e-3);
+  tour->SetEnabled(true);
+  EXPECT_EQ(music->volume, 0);
+  EXPECT_EQ(music->Time(), 0);
+  EXPECT_TRUE(music->IsPlaying());
+  app.StepSeconds(0.25);
+  EXPECT_NEAR(music->volume, 0.4f, 0.05f);
+  app.StepSeconds(0.3);
+  EXPECT_FLOAT_EQ(music->volume, 0.8f);
+
+  tour->SetEnabled(false);
+  app.StepSeconds(1);
+  EXPECT_NEAR(music->volume, 0.4f, 0.03f);
+  app.StepSeconds(1.1);
+  EXPECT_EQ(music->volume, 0);
+  EXPECT_TRUE(music->IsPlaying());
+}
+
 TEST(TouchScrub, SaysWhenItHasNoGestureOrOneThatDoesNotFollowMoves) {
   TestApp app;
   app.Load(R"([{"name": "Bare", "components": {"TouchControlAnimation": {}}},

@@ -167,6 +167,8 @@ TEST(Overlay, ReportsShowingAtItsStartAndHidingAtItsEnd) {
   overlay->onChange.Add(overlay.Get(), [&](bool shown) { reports.push_back(shown); });
   EXPECT_FALSE(app.Find("Veil")->IsActiveSelf());
   app.Find<Button>("Switch")->onClick.Raise();
+  app.StepSeconds(0.05);  // Two frames' time of a tenth of a second.
+  EXPECT_NEAR(app.Find<CanvasGroup>("Veil")->Alpha(), 2 / 60.f / 0.1f, 0.01f);
   app.StepSeconds(0.2);
   EXPECT_EQ(app.Find<CanvasGroup>("Veil")->Alpha(), 1);
   overlay->SetEnabled(false);
