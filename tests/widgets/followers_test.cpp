@@ -119,6 +119,37 @@ TEST(MenuTheme, AppliesOnlyWhatTheModeAsksAndKeepsAFontOrSpriteWithoutAName) {
   EXPECT_EQ(title.Text(), "Accueil");
 }
 
+TEST(MenuTheme, ATileCarriesTheLookOfEachOfItsFivePartsToTheSamePartOfAnother) {
+  using namespace VeltoraApplicationMenu;
+  TestApp app;
+  app.Load(R"([{"name": "Model", "children": [
+      {"name": "FrontText", "components": {"Label": {"color": "#FF0000"}}}, {"name": "Icon", "components": {"Image": {"color": "#00FF00"}}},
+      {"name": "Front", "components": {"Image": {"color": "#0000FF"}}}, {"name": "BackText", "components": {"Label": {"color": "#FFFF00"}}},
+      {"name": "Back", "components": {"Image": {"color": "#00FFFF"}}}]},
+    {"name": "Tile", "children": [
+      {"name": "FrontText", "components": {"Label": {}}}, {"name": "Icon", "components": {"Image": {}}},
+      {"name": "Front", "components": {"Image": {}}}, {"name": "BackText", "components": {"Label": {}}},
+      {"name": "Back", "components": {"Image": {}}}]}])");
+  const auto parts = [&](const std::string& tile) {
+    return std::tuple<Label&, Image&, Image&, Label&, Image&>(
+        *app.Find<Label>(tile + "/FrontText"), *app.Find<Image>(tile + "/Icon"), *app.Find<Image>(tile + "/Front"),
+        *app.Find<Label>(tile + "/BackText"), *app.Find<Image>(tile + "/Back"));
+  };
+  MenuTile look;
+  std::apply([&](auto&... part) { look.Copy(part...); }, parts("Model"));
+  std::apply([&](auto&... part) { look.Apply(part..., changeMode::Theme); }, parts("Tile"));
+  for (const char* part : {"FrontText", "BackText"}) {
+    EXPECT_EQ(app.Find<Label>(fmt::format("Tile/{}", part))->GetColor(),
+              app.Find<Label>(fmt::format("Model/{}", part))->GetColor())
+        << part;
+  }
+  for (const char* part : {"Icon", "Front", "Back"}) {
+    EXPECT_EQ(app.Find<Image>(fmt::format("Tile/{}", part))->GetColor(),
+              app.Find<Image>(fmt::format("Model/{}", part))->GetColor())
+        << part;
+  }
+}
+
 TEST(MenuTheme, CopiesAFontSizeInWholePointsEvenBeyondThem) {
   TestApp app;
   app.Load(R"([{"name": "Title", "components": {"Label": {"text": "Menu"}}}])");

@@ -157,6 +157,7 @@ TEST(LayoutSystem, FixingLeavesOneEntryForEachPair) {
   EXPECT_TRUE(app.Find("C")->IsActiveSelf());
   system->SetCurrentLayerName("One");
   EXPECT_EQ(app.Find<Rectangle>("A")->SizeDelta(), Vec2(1, 1));
+  EXPECT_EQ(app.log.Count("Total EntryCount not matching"), 1) << "Told once, when the map was made";
 }
 
 TEST(LayoutSystem, SavingTakesTheTargetsOwnFlagAndItsTurnBetweenNoughtAndAFullTurn) {

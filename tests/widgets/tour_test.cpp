@@ -351,6 +351,19 @@ TEST_F(TourTest, TheSoundtrackRisesOverHalfASecondFromItsStartAndFadesOverTwoWhi
   EXPECT_TRUE(music->IsPlaying());
 }
 
+TEST_F(TourTest, ScrubbingTakesTheSoundtrackAlongButNoFurtherThanATenthOfASecondBeforeItsEnd) {
+  Load();
+  app.Write("chime.wav", WavFile(48000, 1, [](double) { return 0.5; }));
+  app.Load(R"([{"name": "Chime", "components": {"AudioSource": {"clip": "@chime.wav"}}}])");
+  const Ref<AudioSource> chime = app.Find<AudioSource>("Chime");
+  control->source = chime;
+  // The animation lasts four seconds and the sound one.
+  for (const auto& [progress, time] : {std::pair(0.1f, 0.4f), std::pair(0.5f, 0.9f), std::pair(-0.5f, 0.0f)}) {
+    control->ForceProgress(progress);
+    EXPECT_NEAR(chime->Time(), time, 1e-3) << progress;
+  }
+}
+
 TEST(TouchScrub, SaysWhenItHasNoGestureOrOneThatDoesNotFollowMoves) {
   TestApp app;
   app.Load(R"([{"name": "Bare", "components": {"TouchControlAnimation": {}}},
