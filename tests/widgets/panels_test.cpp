@@ -321,6 +321,19 @@ TEST(ViewerPanel, TheShowHideActionFlipsItsAnimationsAndItsIcon) {
   }
 }
 
+TEST(ViewerPanel, AButtonsColourFadesOnWhileTheGamesTimeStandsStill) {
+  TestApp app;
+  TestUser user{app};
+  app.Load(kViewer);
+  Clock().timeScale = 0;
+  user.Click("Views");
+  app.StepSeconds(0.1);
+  EXPECT_NEAR(app.Find<Image>("Views")->GetColor().r, 0.5f, 0.1f);
+  app.StepSeconds(0.15);
+  EXPECT_EQ(app.Find<Image>("Views")->GetColor(), Color(1, 0, 0, 1));
+  Clock().timeScale = 1;
+}
+
 TEST(ViewerPanel, AColourFadeCutShortEndsWhenTheButtonIsBack) {
   TestApp app;
   TestUser user{app};

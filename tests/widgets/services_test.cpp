@@ -422,6 +422,16 @@ TEST_F(Services, AProgressItHasAlreadyLeavesThePercentageAloneAndAToastAfterTheL
   EXPECT_FALSE(root->IsActiveSelf());
 }
 
+TEST_F(Services, AToastCountsItsFiveSecondsInTheGamesTime) {
+  Clock().timeScale = 0.5f;
+  const Ref<InfoNotifItem> toast = InfoNotificationSingleton::ShowNotication("Saved");
+  app.StepSeconds(9.5);
+  EXPECT_TRUE(toast && toast->Visible());
+  app.StepSeconds(1.5);
+  EXPECT_FALSE(toast);
+  Clock().timeScale = 1;
+}
+
 TEST_F(Services, AProgressIsKeptWithinItsBarAndAToastWithoutOneReadsNone) {
   const Ref<InfoNotifItem> copying =
       InfoNotificationSingleton::ShowNotication("Copying", NotificationType::ProgressbarNotification);
