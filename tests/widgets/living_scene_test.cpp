@@ -137,6 +137,8 @@ TEST_F(LivingScene, ASpawnedItemIsDressedAndLivesUntilTheEndOfItsPath) {
   const auto body = app.Find<MeshRenderer>("Road_1/Seat/Car/Body");
   EXPECT_NEAR(body->Owner().Position().x, 5, 0.1f);
   EXPECT_EQ(body->SharedMaterial()->GetColor("Color_F141EB95"), Color(0, 1, 1, 0));
+  EXPECT_EQ(body->SharedMaterial()->GetColor("Color_CF7B3627"), Color(1, 0, 0, 1));
+  EXPECT_EQ(app.log.Count("Find mat here"), 1);
   EXPECT_FALSE(paint->HasProperty("Color_F141EB95"));
   spawner->isHighEnd = false;
   spawner->textures.objList.push_back({nullptr, 1});
@@ -202,6 +204,12 @@ TEST_F(LivingScene, MoversActWhileEnabledAndLeaveNoTrace) {
   EXPECT_EQ(app.Find("Shaken")->Position(), Vec3(0));
   EXPECT_EQ(app.Find("Buoy")->Position(), Vec3(0));
   EXPECT_FALSE(app.Find<ParticleSystem>("Smoke")->IsPlaying());
+}
+
+TEST_F(LivingScene, AScrollerWithoutARendererNamesItsObjectAndStops) {
+  app.Load(R"([{"name": "Bare", "components": {"MoveUV": {}}}])");
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("Bare"));
+  EXPECT_FALSE(app.Find<MoveUV>("Bare")->IsEnabled());
 }
 
 TEST_F(LivingScene, ARotatorTurnsAtItsSpeedAndAMissingVariableBecomesItsConstant) {
