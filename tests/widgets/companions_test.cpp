@@ -46,6 +46,9 @@ TEST(AnimationPanel, OpensAfterAPauseAndClosesToNothing) {
   app.StepSeconds(0.3);
   EXPECT_FALSE(app.Find("Drawer")->IsActiveSelf());
   EXPECT_EQ(AnimationPanel::BezierBlend(0.5f), 0.5f);
+  EXPECT_EQ(AnimationPanel::BezierBlend(2), -4) << "The blend itself is not held within 0 and 1";
+  EXPECT_EQ(app.log.Count("+++ [Open] Control"), 1);
+  EXPECT_EQ(app.log.Count("--- [Close] Control"), 1);
 
   // The last request wins, even while the other one still runs.
   using Request = void (AnimationPanel::*)();

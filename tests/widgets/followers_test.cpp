@@ -72,6 +72,30 @@ TEST(SetParent, HoldsTheTargetWhileEnabledAndGivesItBack) {
   EXPECT_EQ(app.Find("Book")->LocalPosition(), Vec3(1, 0, 0));
 }
 
+TEST(SetParent, TurnsTheTargetAsToldAndSizesItOnlyWhenAskedAndCanKeepIt) {
+  const struct {
+    bool changeScale, resetParentOnDisable;
+    float heldScale;
+  } cases[] = {{false, true, 2}, {true, true, 3}, {true, false, 3}};
+  for (const auto& c : cases) {
+    TestApp app;
+    app.Load(fmt::format(R"([{{"name": "Shelf", "children": [
+        {{"name": "Book", "position": [1, 0, 0], "rotation": [0, 45, 0], "scale": [2, 2, 2]}}]}},
+      {{"name": "Hand", "position": [0, 5, 0], "components": {{"SetParentBehaviour": {{"target": "#Book",
+        "localRotation": [0, 90, 0], "changeScale": {}, "localScale": [3, 3, 3], "resetParentOnDisable": {}}}}}}}])",
+                         c.changeScale, c.resetParentOnDisable));
+    const Ref<SceneObject> book = app.Find("Book");
+    const std::string which = fmt::format("{} {}", c.changeScale, c.resetParentOnDisable);
+    EXPECT_LT(Angle(book->LocalRotation(), FromEuler({0, 90, 0})), 0.01f) << which;
+    EXPECT_EQ(book->LocalScale(), Vec3(c.heldScale)) << which;
+    app.Find<SetParentBehaviour>("Hand")->SetEnabled(false);
+    EXPECT_EQ(book->Parent(), app.Find(c.resetParentOnDisable ? "Shelf" : "Hand")) << which;
+    if (!c.resetParentOnDisable) continue;
+    EXPECT_LT(Angle(book->LocalRotation(), FromEuler({0, 45, 0})), 0.01f) << which;
+    EXPECT_EQ(book->LocalScale(), Vec3(2)) << which;
+  }
+}
+
 TEST(MenuTheme, AppliesOnlyWhatTheModeAsksAndKeepsAFontOrSpriteWithoutAName) {
   using namespace VeltoraApplicationMenu;
   TestApp app;
@@ -93,6 +117,37 @@ TEST(MenuTheme, AppliesOnlyWhatTheModeAsksAndKeepsAFontOrSpriteWithoutAName) {
   EXPECT_EQ(back.GetColor(), Color(0, 1, 0, 1));
   header.Apply(title, back, changeMode::TextValue);
   EXPECT_EQ(title.Text(), "Accueil");
+}
+
+TEST(MenuTheme, ATileCarriesTheLookOfEachOfItsFivePartsToTheSamePartOfAnother) {
+  using namespace VeltoraApplicationMenu;
+  TestApp app;
+  app.Load(R"([{"name": "Model", "children": [
+      {"name": "FrontText", "components": {"Label": {"color": "#FF0000"}}}, {"name": "Icon", "components": {"Image": {"color": "#00FF00"}}},
+      {"name": "Front", "components": {"Image": {"color": "#0000FF"}}}, {"name": "BackText", "components": {"Label": {"color": "#FFFF00"}}},
+      {"name": "Back", "components": {"Image": {"color": "#00FFFF"}}}]},
+    {"name": "Tile", "children": [
+      {"name": "FrontText", "components": {"Label": {}}}, {"name": "Icon", "components": {"Image": {}}},
+      {"name": "Front", "components": {"Image": {}}}, {"name": "BackText", "components": {"Label": {}}},
+      {"name": "Back", "components": {"Image": {}}}]}])");
+  const auto parts = [&](const std::string& tile) {
+    return std::tuple<Label&, Image&, Image&, Label&, Image&>(
+        *app.Find<Label>(tile + "/FrontText"), *app.Find<Image>(tile + "/Icon"), *app.Find<Image>(tile + "/Front"),
+        *app.Find<Label>(tile + "/BackText"), *app.Find<Image>(tile + "/Back"));
+  };
+  MenuTile look;
+  std::apply([&](auto&... part) { look.Copy(part...); }, parts("Model"));
+  std::apply([&](auto&... part) { look.Apply(part..., changeMode::Theme); }, parts("Tile"));
+  for (const char* part : {"FrontText", "BackText"}) {
+    EXPECT_EQ(app.Find<Label>(fmt::format("Tile/{}", part))->GetColor(),
+              app.Find<Label>(fmt::format("Model/{}", part))->GetColor())
+        << part;
+  }
+  for (const char* part : {"Icon", "Front", "Back"}) {
+    EXPECT_EQ(app.Find<Image>(fmt::format("Tile/{}", part))->GetColor(),
+              app.Find<Image>(fmt::format("Model/{}", part))->GetColor())
+        << part;
+  }
 }
 
 TEST(MenuTheme, CopiesAFontSizeInWholePointsEvenBeyondThem) {

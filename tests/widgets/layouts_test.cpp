@@ -157,6 +157,20 @@ TEST(LayoutSystem, FixingLeavesOneEntryForEachPair) {
   EXPECT_TRUE(app.Find("C")->IsActiveSelf());
   system->SetCurrentLayerName("One");
   EXPECT_EQ(app.Find<Rectangle>("A")->SizeDelta(), Vec2(1, 1));
+  EXPECT_EQ(app.log.Count("Total EntryCount not matching"), 1) << "Told once, when the map was made";
+}
+
+TEST(LayoutSystem, SavingTakesTheTargetsOwnFlagAndItsTurnBetweenNoughtAndAFullTurn) {
+  TestApp app;
+  app.Load(R"([{"name": "Hidden", "active": false, "children": [
+    {"name": "Card", "rotation": [0, 0, -90], "components": {"Rectangle": {"pin": "LowerLeft", "size": [40, 20]}}}]},
+    {"name": "System", "components": {"QelnUiLayoutSystem": {"layoutNames": ["One"], "rectTargetsList": ["#Card"],
+      "layoutEntry": [{"layoutName": "One", "rTarget": "#Card"}]}}}])");
+  QelnLayoutEntry& entry = app.Find<QelnUiLayoutSystem>("System")->layoutEntry.at(0);
+  entry.SaveTargetLayout();
+  EXPECT_TRUE(entry.isActive) << "The card is on, though its parent is not";
+  EXPECT_NEAR(entry.localRotation.z, 270, 1e-3);
+  EXPECT_EQ(entry.sizeDelta, Vec2(40, 20));
 }
 
 constexpr char kBurger[] = R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
@@ -284,6 +298,13 @@ TEST(RectToggles, ModelsAreTakenAtOnceOnEnableAndTweenedOnChange) {
   EXPECT_GT(drawer->AnchoredPosition().y, -199);
   app.StepSeconds(0.1);
   EXPECT_EQ(drawer->AnchoredPosition(), Vec2(0, -200));
+
+  // It goes on while the game's time stands still, as under a menu that pauses it.
+  Clock().timeScale = 0;
+  toggle->SetIsOn(true);
+  app.StepSeconds(0.3);
+  EXPECT_EQ(drawer->AnchoredPosition(), Vec2(0, 200));
+  Clock().timeScale = 1;
 }
 
 TEST(RectToggles, AModelItsLayoutHasNotPlacedYetIsTakenWhereTheLayoutPutsIt) {
@@ -493,6 +514,19 @@ TEST(RectTransformExtensions, ContainmentAndOverlapAreStrict) {
             "(x:25, y:25, width:50, height:50)");
 }
 
+TEST(RectTransformExtensions, AMirroredRectangleOverlapsOnlyWhenTurnedTheRightWayRound) {
+  TestApp app;
+  // Mirrored, the lower-left corner lies on the right: the world rectangle starts at 150 and is -100 wide.
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "A", "components": {"Rectangle": {"pin": "LowerLeft", "size": [100, 100]}}},
+    {"name": "M", "scale": [-1, 1, 1], "components": {"Rectangle": {"pin": "LowerLeft", "size": [100, 100], "at": [150, 0]}}}]}])");
+  const Rectangle &a = *app.Find<Rectangle>("A"), &m = *app.Find<Rectangle>("M");
+  ASSERT_EQ(RectTransformExtensions::WorldRect(m).width, -100);
+  EXPECT_FALSE(RectTransformExtensions::Overlaps(a, m));
+  EXPECT_FALSE(RectTransformExtensions::Overlaps(a, m, false));
+  EXPECT_TRUE(RectTransformExtensions::Overlaps(a, m, true));
+}
+
 constexpr char kColumn[] = R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
   {"name": "Column", "components": {"Rectangle": {"pin": "UpperLeft", "size": [200, 600]},
      "AnimatedVerticalLayoutGroup": {"padding": 10, "m_Spacing": 10, "m_ChildForceExpandHeight": false}},
@@ -601,6 +635,18 @@ TEST(AnimatedColumn, AnEmptyColumnAsksForItsPaddingAlone) {
   EXPECT_EQ(column->MovesInProgress(), 0);
 }
 
+TEST(AnimatedColumn, AColumnAsksForItsRowsAndTheSpacesBetweenAndStretchesThemAcross) {
+  TestApp app;
+  app.Load(kColumn);
+  app.StepSeconds(1.1);
+  const Ref<AnimatedVerticalLayoutGroup> column = app.Find<AnimatedVerticalLayoutGroup>("Column");
+  // Three rows of 50 with two spaces of 10 between them, inside paddings of 10; across, the widest row and a share.
+  EXPECT_EQ(column->AskedSizes(kVertical), (LayoutSizes{190, 190, 0}));
+  EXPECT_EQ(column->AskedSizes(kHorizontal), (LayoutSizes{20, 20, 1}));
+  EXPECT_EQ(app.Find<Rectangle>("First")->Size().x, 180);
+  EXPECT_EQ(app.Find<Rectangle>("First")->OffsetMin().x, 10);
+}
+
 TEST(AnimatedColumn, ARowDestroyedDuringItsMoveLeavesNoMoveBehindAndTheOthersCloseUp) {
   TestApp app;
   const Ref<AnimatedVerticalLayoutGroup> column = GrowingColumn(app);
@@ -704,6 +750,30 @@ TEST(GridSettings, ATallPortraitCellTakesTheLandscapeSettings) {
   EXPECT_EQ(grid->constraintCount, 3);
 }
 
+TEST(GridSettings, TheScreensShapeAndAPortraitCellsShapeChooseTheSettings) {
+  const struct {
+    Int2 screen;
+    Vec2 portraitCell;
+    int constraintCount;
+  } cases[] = {
+      {{400, 1000}, {0.5f, 0.2f}, 1},  // 200 by 200
+      {{400, 1000}, {0.5f, 0.4f}, 1},  // 200 by 400: twice as tall, not more
+      {{400, 1000}, {0.5f, 0.41f}, 3}, {{1000, 400}, {0.5f, 0.2f}, 3}, {{500, 500}, {0.5f, 0.2f}, 3},
+  };
+  for (const auto& c : cases) {
+    TestApp app;
+    Slot<Screen>().SetSize(c.screen);
+    app.Load(fmt::format(R"([{{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
+      {{"name": "Grid", "components": {{"Rectangle": {{}}, "GridGroup": {{}},
+         "RelativeGridLayoutCellSetting": {{"portraitScreenSettings": {{"constraintCount": 1, "relativeCellSize": [{}, {}]}},
+                                           "landscapeScreenSettings": {{"constraintCount": 3}}}}}}}}]}}])",
+                         c.portraitCell.x, c.portraitCell.y));
+    app.Step();
+    EXPECT_EQ(app.Find<GridGroup>("Grid")->constraintCount, c.constraintCount)
+        << c.screen.x << "x" << c.screen.y << " " << c.portraitCell.y;
+  }
+}
+
 TEST(OrientationLayouts, TurningTheScreenSwapsRowsAndColumns) {
   TestApp app;
   Slot<Screen>().SetSize({1280, 720});
@@ -718,7 +788,9 @@ TEST(OrientationLayouts, TurningTheScreenSwapsRowsAndColumns) {
     {"name": "Tall", "components": {"ColumnGroup": {"spacing": 9}}}]}])");
   app.Step();
   const Ref<LayoutElement> command = app.Find<LayoutElement>("Command");
-  EXPECT_TRUE(app.Find("Menu")->Get<RowGroup>());
+  ASSERT_TRUE(app.Find("Menu")->Get<RowGroup>());
+  // Its children fill it both ways, along the row too.
+  EXPECT_TRUE(app.Find<RowGroup>("Menu")->expandWidth && app.Find<RowGroup>("Menu")->expandHeight);
   EXPECT_EQ(command->AskedSizes(kHorizontal).preferred, 200);
   EXPECT_EQ(command->AskedSizes(kVertical).preferred, -1);
   EXPECT_EQ(app.Find<RowGroup>("Bar")->padding.left, 7);
@@ -735,7 +807,8 @@ TEST(OrientationLayouts, TurningTheScreenSwapsRowsAndColumns) {
   app.Find<Rectangle>("Menu")->SetSizeDelta({400, 1000});
   app.Step(2);
   EXPECT_FALSE(app.Find("Menu")->Get<RowGroup>());
-  EXPECT_TRUE(app.Find("Menu")->Get<ColumnGroup>());
+  ASSERT_TRUE(app.Find("Menu")->Get<ColumnGroup>());
+  EXPECT_TRUE(app.Find<ColumnGroup>("Menu")->expandHeight);
   EXPECT_EQ(command->AskedSizes(kVertical).preferred, 200);
   EXPECT_EQ(command->AskedSizes(kHorizontal).preferred, -1);
   EXPECT_FALSE(app.Find("Bar")->Get<RowGroup>());

@@ -59,10 +59,15 @@ TEST_F(LivingScene, ASavedAnimatorGoesOnWhereItWasAndItsStateIsWatched) {
   animator->SetTrigger("go");
   app.StepSeconds(0.5);
   EXPECT_TRUE(app.Find("Lamp")->IsActiveSelf());
+  EXPECT_EQ(app.log.Count("Restoring Animator"), 0) << "The first enable has nothing to restore";
 
   app.Find("Door")->SetPosition({1, 2, 3});
   app.Find("Door")->SetActive(false);
+  EXPECT_EQ(app.log.Count("Saving Animator parameters: Door - 2"), 1);
+  EXPECT_EQ(app.log.Count("Saving Animator Layers: Door - 1"), 1);
   app.Find("Door")->SetActive(true);
+  EXPECT_EQ(app.log.Count("Restoring Animator parameters : Door"), 1);
+  EXPECT_EQ(app.log.Count("Restoring Animator Layers : Door"), 1);
   EXPECT_EQ(app.Find("Door")->Position(), Vec3(0));
   EXPECT_EQ(animator->CurrentState().name, "Open");
   EXPECT_NEAR(animator->CurrentState().normalizedTime, 0.5f, 0.05f);
@@ -132,6 +137,8 @@ TEST_F(LivingScene, ASpawnedItemIsDressedAndLivesUntilTheEndOfItsPath) {
   const auto body = app.Find<MeshRenderer>("Road_1/Seat/Car/Body");
   EXPECT_NEAR(body->Owner().Position().x, 5, 0.1f);
   EXPECT_EQ(body->SharedMaterial()->GetColor("Color_F141EB95"), Color(0, 1, 1, 0));
+  EXPECT_EQ(body->SharedMaterial()->GetColor("Color_CF7B3627"), Color(1, 0, 0, 1));
+  EXPECT_EQ(app.log.Count("Find mat here"), 1);
   EXPECT_FALSE(paint->HasProperty("Color_F141EB95"));
   spawner->isHighEnd = false;
   spawner->textures.objList.push_back({nullptr, 1});
@@ -197,6 +204,12 @@ TEST_F(LivingScene, MoversActWhileEnabledAndLeaveNoTrace) {
   EXPECT_EQ(app.Find("Shaken")->Position(), Vec3(0));
   EXPECT_EQ(app.Find("Buoy")->Position(), Vec3(0));
   EXPECT_FALSE(app.Find<ParticleSystem>("Smoke")->IsPlaying());
+}
+
+TEST_F(LivingScene, AScrollerWithoutARendererNamesItsObjectAndStops) {
+  app.Load(R"([{"name": "Bare", "components": {"MoveUV": {}}}])");
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("Bare"));
+  EXPECT_FALSE(app.Find<MoveUV>("Bare")->IsEnabled());
 }
 
 TEST_F(LivingScene, ARotatorTurnsAtItsSpeedAndAMissingVariableBecomesItsConstant) {
@@ -280,13 +293,16 @@ TEST_F(LivingScene, ConstantSizesNeedAnOrthographicCamera) {
   Slot<Screen>().SetDotsPerInch(254);
   app.Load(R"([{"name": "Eye", "components": {"Camera": {}}},
     {"name": "Pin", "components": {"ConstantObjectPixelSizeScale": {"pixelSize": 10, "scaleMultiplier": [2, 9, 9]}}},
-    {"name": "Tag", "components": {"ConstantObjectSizeScale": {"scaleMultiplier": [1, 2, 3]}}}])");
+    {"name": "Tag", "components": {"ConstantObjectSizeScale": {"scaleMultiplier": [1, 2, 3]}}},
+    {"name": "Capped", "components": {"ConstantObjectSizeScale": {"scaleMultiplier": [1, 2, 3], "mLimit": [0, 1.5]}}}])");
   app.Step();
   EXPECT_EQ(app.Find("Pin")->LocalScale(), Vec3(1));
   app.Find<Camera>("Eye")->orthographic = true;
   app.Step();
   EXPECT_LT(glm::distance(app.Find("Pin")->LocalScale(), Vec3(0.4f)), 0.001f);
   EXPECT_LT(glm::distance(app.Find("Tag")->LocalScale(), Vec3(4, 8, 12)), 0.001f);
+  // The limit holds the factor, before the multiplier.
+  EXPECT_LT(glm::distance(app.Find("Capped")->LocalScale(), Vec3(1.5f, 3, 4.5f)), 0.001f);
   app.Find("Tag")->SetActive(false);
   EXPECT_EQ(app.Find("Tag")->LocalScale(), Vec3(1));
 }

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <array>
+
 #include "engine/text/culture.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/graphics/image.h"
@@ -175,6 +177,54 @@ TEST(SizeAnimation, ShowingByChangeStateEndsHalfAsWideAgainAndStaysSoUntilItHide
   EXPECT_EQ(Width(app), 200);
 }
 
+TEST(SizeAnimation, EachKindOfEntryWritesItsOwnQuantityAndLeavesTheOtherSide) {
+  // A rectangle 100 by 50 at (10, 20) in the middle: its corners lie at (-40, -5) and (60, 45).
+  const struct {
+    const char* type;
+    Vec2 (Rectangle::*read)() const;
+    Vec2 expected;
+  } rectangles[] = {
+      {"POS_X", &Rectangle::AnchoredPosition, {37, 20}}, {"POS_Y", &Rectangle::AnchoredPosition, {10, 37}},
+      {"RIGHT", &Rectangle::OffsetMax, {37, 45}},        {"LEFT", &Rectangle::OffsetMin, {37, -5}},
+      {"TOP", &Rectangle::OffsetMax, {60, 37}},          {"BOTTOM", &Rectangle::OffsetMin, {-40, 37}},
+      {"WIDTH", &Rectangle::SizeDelta, {37, 50}},        {"HEIGHT", &Rectangle::SizeDelta, {100, 37}},
+  };
+  for (const auto& c : rectangles) {
+    TestApp app;
+    app.Load(fmt::format(R"([{{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
+      {{"name": "Panel", "components": {{"Rectangle": {{"pin": "MiddleCenter", "size": [100, 50], "at": [10, 20]}},
+        "RectTransformSizeAnimation": {{"initState": true, "layoutAnimations": [{{"type": "{}", "min": 0, "max": 37}}]}}}}}}]}}])",
+                         c.type));
+    EXPECT_EQ((*app.Find<Rectangle>("Panel").*c.read)(), c.expected) << c.type;
+  }
+
+  const char* elements[] = {"MIN_W", "MIN_H", "PREFERRED_W", "PREFERRED_H", "FLEXIBLE_W", "FLEXIBLE_H"};
+  for (int i = 0; i < 6; ++i) {
+    TestApp app;
+    app.Load(fmt::format(R"([{{"name": "Row", "components": {{"Rectangle": {{}}, "LayoutElement": {{}},
+      "LayoutElementSizeAnimation": {{"layoutAnimations": [{{"type": "{}", "min": 0, "max": 37}}]}}}}}}])",
+                         elements[i]));
+    app.Find<LayoutElementSizeAnimation>("Row")->Toggle(true);
+    app.StepSeconds(1.1);
+    const LayoutSizes asked = app.Find<LayoutElement>("Row")->AskedSizes(i % 2 == 0 ? kHorizontal : kVertical);
+    EXPECT_EQ((std::array{asked.minimum, asked.preferred, asked.flexible}[i / 2]), 37) << elements[i];
+    const LayoutSizes other = app.Find<LayoutElement>("Row")->AskedSizes(i % 2 == 0 ? kVertical : kHorizontal);
+    EXPECT_NE((std::array{other.minimum, other.preferred, other.flexible}[i / 2]), 37) << elements[i];
+  }
+
+  TestApp app;
+  app.Load(R"([{"name": "Column", "components": {"Rectangle": {}, "ColumnGroup": {},
+    "VerticalLayoutElementSizeAnimation": {"layoutAnimations": [{"type": "PADDING_L", "min": 0, "max": 1.5},
+      {"type": "PADDING_R", "min": 0, "max": 2.5}, {"type": "PADDING_T", "min": 0, "max": 3.5},
+      {"type": "PADDING_B", "min": 0, "max": 4.5}, {"type": "SPACING", "min": 0, "max": 5.5}]}}}])");
+  app.Find<VerticalLayoutElementSizeAnimation>("Column")->Toggle(true);
+  app.StepSeconds(1.1);
+  const Ref<ColumnGroup> column = app.Find<ColumnGroup>("Column");
+  EXPECT_EQ((std::array{column->padding.left, column->padding.right, column->padding.top, column->padding.bottom,
+                        column->spacing}),
+            (std::array{2.f, 3.f, 4.f, 5.f, 5.5f}));
+}
+
 constexpr char kViewer[] = R"({"assets": {"chosen": {"type": "StringVariable"}},
   "objects": [{"name": "Screen", "components": {"Canvas": {}}, "children": [
    {"name": "Panel", "components": {"Rectangle": {"pin": "MiddleRight", "size": [400, 600]},
@@ -226,6 +276,31 @@ TEST(ViewerPanel, OneButtonAtATimeChoosesTheKeyAndDrivesThePanel) {
   EXPECT_TRUE(app.Find<ShowHideViewerPanelItem>("Tour")->State());
 }
 
+TEST(ViewerPanel, TheFurtherAnimationsFollowTheChoiceAndTheMenuStateLikeTheMainOne) {
+  TestApp app;
+  app.Load(R"({"assets": {"chosen": {"type": "StringVariable"}},
+    "objects": [{"name": "Screen", "components": {"Canvas": {}}, "children": [
+     {"name": "Panel", "components": {"Rectangle": {"pin": "MiddleRight", "size": [400, 600]},
+        "RectTransformSizeAnimation": {"initState": true, "layoutAnimations": [{"type": "WIDTH", "min": 0, "max": 400}]},
+        "ShowHideViewerPanel": {"enumVV": "@#chosen", "rectTransformSizeAnimationEnum": "#Panel",
+                                "extraRectTransformSizeAnimationEnum": [null, "#Tabs"]}}},
+     {"name": "Tabs", "components": {"Rectangle": {"pin": "UpperRight", "size": [400, 60]},
+        "RectTransformSizeAnimation": {"initState": true, "layoutAnimations": [{"type": "WIDTH", "min": 0, "max": 400}]}}},
+     {"name": "Layers", "components": {"Rectangle": {"pin": "LowerLeft", "size": [80, 80]}, "Image": {}, "Button": {},
+        "ShowHideViewerPanelItem": {"showPanel": true, "data": {"value": "Layers"}}}}]}]})");
+  const Ref<ShowHideViewerPanel> switcher = app.Find<ShowHideViewerPanel>("Panel");
+  const auto states = [&] {
+    return std::vector{app.Find<RectTransformSizeAnimation>("Panel")->currentState,
+                       app.Find<RectTransformSizeAnimation>("Tabs")->currentState};
+  };
+  app.Find<ShowHideViewerPanelItem>("Layers")->SimulateClick();
+  EXPECT_THAT(states(), testing::ElementsAre(false, false));
+  app.StepSeconds(1.1);
+  switcher->SetMenuPanelState(true);
+  EXPECT_THAT(states(), testing::ElementsAre(true, true));
+  EXPECT_EQ(switcher->enumVV->Value(), "Layers") << "The menu state leaves the choice alone";
+}
+
 TEST(ViewerPanel, TheShowHideActionFlipsItsAnimationsAndItsIcon) {
   TestApp app;
   app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
@@ -244,6 +319,19 @@ TEST(ViewerPanel, TheShowHideActionFlipsItsAnimationsAndItsIcon) {
     app.StepSeconds(1.1);
     EXPECT_EQ(Width(app), shown ? 300 : 0);
   }
+}
+
+TEST(ViewerPanel, AButtonsColourFadesOnWhileTheGamesTimeStandsStill) {
+  TestApp app;
+  TestUser user{app};
+  app.Load(kViewer);
+  Clock().timeScale = 0;
+  user.Click("Views");
+  app.StepSeconds(0.1);
+  EXPECT_NEAR(app.Find<Image>("Views")->GetColor().r, 0.5f, 0.1f);
+  app.StepSeconds(0.15);
+  EXPECT_EQ(app.Find<Image>("Views")->GetColor(), Color(1, 0, 0, 1));
+  Clock().timeScale = 1;
 }
 
 TEST(ViewerPanel, AColourFadeCutShortEndsWhenTheButtonIsBack) {

@@ -13,6 +13,7 @@
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/events/selection.h"
 #include "engine/ui/graphics/graphic.h"
+#include "engine/ui/text/label.h"
 #include "support/test_user.h"
 #include "widgets/dialogs/info_dialog_message.h"
 #include "widgets/language/language_dialog.h"
@@ -241,6 +242,59 @@ TEST_F(Services, AnAuthoredDialogRaisesItsButtonsHookAndCanBeHidden) {
   EXPECT_FALSE(user.Sees("Sure?"));
 }
 
+TEST_F(Services, ADialogsBackgroundFadesInOverAFifthOfASecondAndItsPanelAndAToastOverAQuarter) {
+  const Ref<InfoDialogSingleton> service = InfoDialogSingleton::Instance();
+  InfoDialogSingleton::ShowDialog("Wait", "");
+  const Ref<InfoNotifItem> toast = InfoNotificationSingleton::ShowNotication("Saved");
+  const auto alphas = [&] {
+    return std::vector{service->backgroundCanvas->Alpha(), service->dialogCanvas->Alpha(), toast->m_Canvas->Alpha()};
+  };
+  // Nine frames: the first of each fade shows where it starts, so eight frames' time has passed.
+  app.StepSeconds(0.15);
+  const float passed = 8 / 60.f;
+  EXPECT_THAT(alphas(), ElementsAre(testing::FloatNear(passed / 0.2f, 0.01f), testing::FloatNear(passed / 0.25f, 0.01f),
+                                    testing::FloatNear(passed / 0.25f, 0.01f)));
+  app.StepSeconds(0.08);
+  EXPECT_THAT(alphas(), ElementsAre(1, testing::Lt(1), testing::Lt(1)));
+  app.StepSeconds(0.05);
+  EXPECT_THAT(alphas(), ElementsAre(1, 1, 1));
+}
+
+TEST_F(Services, OfAnAuthoredDialogsButtonsOfOneLabelTheFirstAnswers) {
+  app.Load(R"([{"name": "First", "active": false}, {"name": "Second", "active": false},
+    {"name": "Ask", "components": {"InfoDialogMessage": {"messages": [{"title": "Twice", "buttonList": [
+      {"btnName": "Go", "actionEvent": {"target": "#First", "call": "SetActive", "with": true}},
+      {"btnName": "Go", "actionEvent": {"target": "#Second", "call": "SetActive", "with": true}}]}]}}}])");
+  app.Find<InfoDialogMessage>("Ask")->ShowMessage(0);
+  app.StepSeconds(0.5);
+  user.Click(InfoDialogSingleton::Instance()->buttonLayout->Children().back());
+  EXPECT_TRUE(app.Find("First")->IsActiveSelf());
+  EXPECT_FALSE(app.Find("Second")->IsActiveSelf());
+}
+
+TEST(DialogButton, AnswersWithItsPlainLabelAndFallsBackOnTheRichOne) {
+  TestApp app;
+  TestUser user{app};
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Button", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [200, 60]}, "Image": {},
+       "InfoDialogButton": {"btnText": "./Plain", "btnTmText": "./Rich"}},
+     "children": [{"name": "Plain", "components": {"Rectangle": {}, "Label": {}}},
+                  {"name": "Rich", "components": {"Rectangle": {}, "RichLabel": {}}}]}]}])");
+  const Ref<InfoDialogButton> button = app.Find<InfoDialogButton>("Button");
+  std::vector<std::string> answers;
+  button->onBtnClicked = [&](const std::string& label) { answers.push_back(label); };
+  button->SetText("Keep");
+  EXPECT_EQ(app.Find<RichLabel>("Rich")->Text(), "Keep");
+  app.Find<RichLabel>("Rich")->SetText("Other");
+  app.Step();
+  user.Click(app.Find("Button"));
+  EXPECT_THAT(answers, ElementsAre("Keep"));
+  button->btnText = nullptr;
+  EXPECT_EQ(button->Text(), "Other");
+  button->btnTmText = nullptr;
+  EXPECT_EQ(button->Text(), "");
+}
+
 TEST_F(Services, EscapeAnswersWithTheFirstButtonOnceEvenWhileTheDialogOpens) {
   std::vector<std::string> answers;
   const InfoDialogHandle dialog = InfoDialogSingleton::ShowDialog(
@@ -366,6 +420,28 @@ TEST_F(Services, AProgressItHasAlreadyLeavesThePercentageAloneAndAToastAfterTheL
   next->HideNow();
   app.Step(2);
   EXPECT_FALSE(root->IsActiveSelf());
+}
+
+TEST_F(Services, AToastCountsItsFiveSecondsInTheGamesTime) {
+  Clock().timeScale = 0.5f;
+  const Ref<InfoNotifItem> toast = InfoNotificationSingleton::ShowNotication("Saved");
+  app.StepSeconds(9.5);
+  EXPECT_TRUE(toast && toast->Visible());
+  app.StepSeconds(1.5);
+  EXPECT_FALSE(toast);
+  Clock().timeScale = 1;
+}
+
+TEST_F(Services, AProgressIsKeptWithinItsBarAndAToastWithoutOneReadsNone) {
+  const Ref<InfoNotifItem> copying =
+      InfoNotificationSingleton::ShowNotication("Copying", NotificationType::ProgressbarNotification);
+  copying->SetProgress(1.5f);
+  EXPECT_EQ(copying->Progress(), 1);
+  EXPECT_EQ(copying->m_ProgressbarText->Text(), "100%");
+  const Ref<InfoNotifItem> saved = InfoNotificationSingleton::ShowNotication("Saved");
+  ASSERT_FALSE(saved->m_Progressbar);
+  saved->SetProgress(0.7f);
+  EXPECT_EQ(saved->Progress(), 0);
 }
 
 TEST_F(Services, ToastsStackInTheirContainerAndEachHidesOnItsOwn) {

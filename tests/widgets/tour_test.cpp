@@ -101,6 +101,63 @@ TEST_F(TourTest, SequencesAreBuiltFromNamesInFrames) {
   EXPECT_FALSE(tour->seq[2].isInSequence(0));
 }
 
+TEST_F(TourTest, ThirtyFramesASecondAndTheBuiltTransitionsCoverTheFirstAndLastSecond) {
+  Load("[]");
+  for (const char* name : {"Intro_60_300", "Loose"}) SceneObject::Create(name, app.Find("Rig"));
+  tour->BuildSequenceFromHierachie30();
+  ASSERT_EQ(tour->seq.size(), 2);
+  const AnimSequence& built = tour->seq[0];
+  EXPECT_FLOAT_EQ(built.startTime, 2);
+  EXPECT_FLOAT_EQ(built.duration, 8);
+  EXPECT_EQ(built.inTransition.transition, AnimTransition::TransitionMode::FadeIn);
+  EXPECT_EQ(built.outTransition.transition, AnimTransition::TransitionMode::FadeOut);
+  EXPECT_EQ(built.inTransition.duration, 1);
+  EXPECT_EQ(built.outTransition.duration, 1);
+  EXPECT_EQ(tour->seq[1].inTransition.transition, AnimTransition::TransitionMode::None);
+}
+
+TEST(TourTransitions, ThePageClearsOverTheInTransitionAndCoversAgainOverTheOutOne) {
+  using Mode = AnimTransition::TransitionMode;
+  AnimSequence sequence;
+  sequence.startTime = 2;
+  sequence.duration = 4;
+  const struct {
+    Mode in, out;
+    float time, opacity;
+    bool inTransition;
+  } cases[] = {
+      {Mode::FadeIn, Mode::FadeOut, 2, 1, true},       {Mode::FadeIn, Mode::FadeOut, 2.5f, 0.5f, true},
+      {Mode::FadeIn, Mode::FadeOut, 3, 0, true},       {Mode::FadeIn, Mode::FadeOut, 4, 0, false},
+      {Mode::FadeIn, Mode::FadeOut, 5.5f, 0.5f, true}, {Mode::FadeIn, Mode::FadeOut, 6, 1, true},
+      {Mode::FadeIn, Mode::FadeOut, 6.5f, 0, false},   {Mode::FadeIn, Mode::FadeOut, 1.5f, 0, false},
+      {Mode::FadeOut, Mode::None, 1.5f, 0.5f, true},   {Mode::FadeOut, Mode::None, 2.5f, 0, false},
+      {Mode::None, Mode::FadeIn, 6.25f, 0.75f, true},  {Mode::None, Mode::FadeIn, 5.5f, 0, false},
+      {Mode::None, Mode::None, 2, 0, false},
+  };
+  for (const auto& c : cases) {
+    sequence.inTransition = {c.in, 1};
+    sequence.outTransition = {c.out, 1};
+    EXPECT_FLOAT_EQ(sequence.GetTransitionValue(c.time), c.opacity) << c.time << " " << int(c.in) << int(c.out);
+    EXPECT_EQ(sequence.isInTransition(c.time), c.inTransition) << c.time << " " << int(c.in) << int(c.out);
+  }
+  EXPECT_TRUE(sequence.isInSequence(6));
+  EXPECT_FALSE(sequence.isInSequence(6.01f));
+  EXPECT_FALSE(sequence.isInSequence(1.99f));
+
+  // One transition alone: fully covering before it starts, and on below nothing past its end.
+  const AnimTransition in{Mode::FadeIn, 2}, out{Mode::FadeOut, 2}, none{};
+  EXPECT_EQ(in.GetTransitionValue(2, 1), 1);
+  EXPECT_EQ(in.GetTransitionValue(2, 3), 0.5f);
+  EXPECT_EQ(in.GetTransitionValue(2, 6), -1);
+  EXPECT_EQ(out.GetTransitionValue(2, 3), 1);
+  EXPECT_EQ(out.GetTransitionValue(2, 1), 0.5f);
+  EXPECT_EQ(none.GetTransitionValue(2, 2), 0);
+  EXPECT_TRUE(in.isInTransition(2, 4));
+  EXPECT_FALSE(in.isInTransition(2, 1.9f));
+  EXPECT_TRUE(out.isInTransition(2, 0));
+  EXPECT_FALSE(none.isInTransition(2, 2));
+}
+
 TEST_F(TourTest, SequencesRebuiltWhilePlayingTakeOverFromTheCurrentOne) {
   Load();
   app.StepSeconds(2.5);
@@ -175,6 +232,28 @@ TEST_F(TourTest, AStopListenerThatStartsTheTourAgainHasTheLastWord) {
   EXPECT_EQ(Slot<Screen>().SleepTimeout(), Screen::kNeverSleep);
 }
 
+TEST_F(TourTest, EnabledAgainTheSliderSetsTheAnimationOrTakesItOrIsLeftAlone) {
+  using Action = ControlAnimation::EnabledAction;
+  Load();
+  app.StepSeconds(1);  // A quarter of the way.
+  const Ref<Slider> slider = app.Find<Slider>("Scrub");
+  const Ref<Animator> animator = app.Find<Animator>("Rig");
+  for (const Action action : {Action::SetAnimeToSliderValue, Action::SetSliderToAnimeValue, Action::Nothing}) {
+    control->SetEnabled(false);
+    slider->SetValue(0.75f);
+    const float playing = animator->CurrentState().normalizedTime;
+    control->doOnEnable = action;
+    control->SetEnabled(true);
+    const float expected = action == Action::SetSliderToAnimeValue ? playing : 0.75f;
+    EXPECT_NEAR(slider->Value(), expected, 1e-4) << int(action);
+    EXPECT_NEAR(animator->CurrentState().normalizedTime, action == Action::SetAnimeToSliderValue ? 0.75f : playing,
+                1e-4)
+        << int(action);
+    if (action != Action::Nothing) EXPECT_NEAR(control->Progress(), expected, 1e-4) << int(action);
+    app.StepSeconds(0.5);
+  }
+}
+
 TEST_F(TourTest, HoldingTheSliderScrubsAndKeepsAPauseThatWasThere) {
   Load();
   app.StepSeconds(1);
@@ -243,6 +322,46 @@ TEST_F(TourTest, APauseMutesTheSoundtrackAndResumingLeavesAPlayingOneWhereItIs) 
   EXPECT_FALSE(music->mute);
   EXPECT_TRUE(music->IsPlaying());
   EXPECT_NEAR(music->Time(), reached, 0.05f);
+}
+
+TEST_F(TourTest, TheSoundtrackRisesOverHalfASecondFromItsStartAndFadesOverTwoWhilePlayingOn) {
+  Load();
+  app.Write("music.wav", WavFile(48000, 10, [](double) { return 0.5; }));
+  app.Load(R"([{"name": "Music", "components": {"AudioSource": {"clip": "@music.wav", "volume": 0.4}}}])");
+  const Ref<AudioSource> music = app.Find<AudioSource>("Music");
+  tour->source = music;
+  tour->volume = 0.8f;
+  tour->SetEnabled(false);
+  music->SetTime(3);
+  ASSERT_NEAR(music->Time(), 3, 1e-3);
+  tour->SetEnabled(true);
+  EXPECT_EQ(music->volume, 0);
+  EXPECT_EQ(music->Time(), 0);
+  EXPECT_TRUE(music->IsPlaying());
+  app.StepSeconds(0.25);
+  EXPECT_NEAR(music->volume, 0.4f, 0.05f);
+  app.StepSeconds(0.3);
+  EXPECT_FLOAT_EQ(music->volume, 0.8f);
+
+  tour->SetEnabled(false);
+  app.StepSeconds(1);
+  EXPECT_NEAR(music->volume, 0.4f, 0.03f);
+  app.StepSeconds(1.1);
+  EXPECT_EQ(music->volume, 0);
+  EXPECT_TRUE(music->IsPlaying());
+}
+
+TEST_F(TourTest, ScrubbingTakesTheSoundtrackAlongButNoFurtherThanATenthOfASecondBeforeItsEnd) {
+  Load();
+  app.Write("chime.wav", WavFile(48000, 1, [](double) { return 0.5; }));
+  app.Load(R"([{"name": "Chime", "components": {"AudioSource": {"clip": "@chime.wav"}}}])");
+  const Ref<AudioSource> chime = app.Find<AudioSource>("Chime");
+  control->source = chime;
+  // The animation lasts four seconds and the sound one.
+  for (const auto& [progress, time] : {std::pair(0.1f, 0.4f), std::pair(0.5f, 0.9f), std::pair(-0.5f, 0.0f)}) {
+    control->ForceProgress(progress);
+    EXPECT_NEAR(chime->Time(), time, 1e-3) << progress;
+  }
 }
 
 TEST(TouchScrub, SaysWhenItHasNoGestureOrOneThatDoesNotFollowMoves) {

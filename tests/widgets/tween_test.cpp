@@ -167,6 +167,8 @@ TEST(Overlay, ReportsShowingAtItsStartAndHidingAtItsEnd) {
   overlay->onChange.Add(overlay.Get(), [&](bool shown) { reports.push_back(shown); });
   EXPECT_FALSE(app.Find("Veil")->IsActiveSelf());
   app.Find<Button>("Switch")->onClick.Raise();
+  app.StepSeconds(0.05);  // Two frames' time of a tenth of a second.
+  EXPECT_NEAR(app.Find<CanvasGroup>("Veil")->Alpha(), 2 / 60.f / 0.1f, 0.01f);
   app.StepSeconds(0.2);
   EXPECT_EQ(app.Find<CanvasGroup>("Veil")->Alpha(), 1);
   overlay->SetEnabled(false);
@@ -299,6 +301,35 @@ TEST(Tween, AnAutomaticStartTakesOverAPlayThatEnablesIt) {
   app.StepSeconds(0.7);
   EXPECT_EQ(app.Find<AudioSource>("Siren")->volume, 1);
   EXPECT_EQ(ended, 1);
+}
+
+TEST(Tween, ASampledEndStaysAndTheNextStartPlaysAwayFromItWhileAToggleEndsThereAtOnce) {
+  TestApp app;
+  app.Load(R"([{"name": "Lamp", "components": {
+    "MeshRenderer": {"materials": {"type": "Material", "floats": {"_Glow": 3}}},
+    "TweenMaterialValue": {"propertyName": "_Glow", "propertyRange": [2, 6], "duration": 1, "autoStartOnEnable": true,
+                           "enabled": false}}}])");
+  const Ref<TweenBase> tween = app.Find<TweenBase>("Lamp");
+  const Ref<Material> material = app.Find<Renderer>("Lamp")->OwnMaterial();
+  tween->SampleEnd();
+  EXPECT_EQ(material->GetFloat("_Glow"), 6);
+  EXPECT_FALSE(tween->IsEnabled() || tween->playForwardDirection);
+  tween->SampleBegin();
+  EXPECT_EQ(material->GetFloat("_Glow"), 2);
+  EXPECT_FALSE(tween->IsEnabled());
+  EXPECT_TRUE(tween->playForwardDirection);
+
+  tween->SetEnabled(true);  // The automatic start sets out forwards, away from the start.
+  app.StepSeconds(0.5);
+  EXPECT_NEAR(material->GetFloat("_Glow"), 4, 0.15);
+  tween->SampleEnd();
+  app.Step();
+  EXPECT_EQ(material->GetFloat("_Glow"), 6) << "Sampling stops the play";
+
+  tween->Toggle();  // Forwards again, towards the end it is at.
+  app.Step(2);
+  EXPECT_FALSE(tween->IsEnabled());
+  EXPECT_EQ(material->GetFloat("_Glow"), 6);
 }
 
 TEST(Tween, WithoutATargetStillEndsItsPlay) {
