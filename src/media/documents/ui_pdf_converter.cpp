@@ -168,6 +168,7 @@ Routine ScenixUiPdfConverter::Convert(std::string pdfName, std::function<void(co
   rootPdf = savedRoot;
   const Path path = TemporaryFile(pdfName);
   document_->Save(path);
+  NoteHandedOnDocument(path);
   LogInfo("Create PDf at : {}", path.string());
   currentPdfPath = path.string();
   if (done) done(currentPdfPath);
