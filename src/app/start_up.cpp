@@ -36,6 +36,7 @@ void StartUp() {
   RemoveAbandonedDrafts(folders.persistent, Depth::Recursive);
   RemoveAbandonedDrafts(folders.temporary, Depth::Recursive);
   RemoveAbandonedDrafts(folders.preferencesFile.parent_path(), Depth::Top);
+  RemoveEarlierDocuments();
   using Registration = void (*)(TypeRegistry&);
   static constexpr std::pair<std::string_view, Registration> kLayers[] = {
       {"engine/scene", &RegisterScene},

@@ -114,6 +114,44 @@ TEST_F(PdfConverterTest, WritesEachGraphicWhereTheLayoutPutsIt) {
   EXPECT_GT(1 - Coverage(picture, {20, 250, 200, 30}, kWhite), 0.03f);  // The title's ink.
 }
 
+TEST_F(PdfConverterTest, RowsBeyondTheirColumnGoOnToFurtherPagesWholeUnderTheSameHeadingAndFooter) {
+  const auto text = [](const std::string& words) {
+    return fmt::format(R"("Label": {{"text": "{}", "font": "@builtin/Roboto-Medium", "fontSize": 10}})", words);
+  };
+  std::vector<std::string> rows;
+  // Rows of 30 and one of 50 in a column of 100: three sheets, and no row cut at a sheet's edge.
+  for (int row = 1; row <= 7; ++row) {
+    rows.push_back(fmt::format(R"({{"name": "Row{0}", "components": {{"Rectangle": {{}},
+        "LayoutElement": {{"minHeight": {1}}}, "ColumnGroup": {{"expandHeight": false}}}},
+        "children": [{{"name": "Text", "components": {{"Rectangle": {{}}, {2}}}}}]}})",
+                               row, row == 3 ? 50 : 30, text(fmt::format("Line {}", row))));
+  }
+  const std::string page =
+      Box("Page", {0, 0, 200, 200}, "",
+          List({Box("Heading", {10, 170, 180, 20}, text("Quote")), Box("Footer", {10, 10, 180, 20}, text("Thank you")),
+                Box("Lines", {0, 50, 200, 100}, R"("ColumnGroup": {"expandHeight": false})", List(rows))}));
+  const std::string path = Convert({page}, kFonts + R"(, "targets": ["#Page"], "useTargetPageAsRoot": true)");
+  ASSERT_NE(path, "");
+  EXPECT_THAT(RunProgram({"pdfinfo", path}), testing::ContainsRegex("Pages: +3\n"));
+  const std::vector<std::vector<int>> sheets = {{1, 2}, {3, 4}, {5, 6, 7}};
+  for (std::size_t sheet = 0; sheet < sheets.size(); ++sheet) {
+    const std::string number = std::to_string(sheet + 1);
+    const std::string words = RunProgram({"pdftotext", "-f", number, "-l", number, path, "-"});
+    EXPECT_THAT(words, testing::HasSubstr("Quote")) << number;
+    EXPECT_THAT(words, testing::HasSubstr("Thank you")) << number;
+    for (int row = 1; row <= 7; ++row) {
+      const bool here = std::ranges::find(sheets[sheet], row) != sheets[sheet].end();
+      EXPECT_EQ(words.find(fmt::format("Line {}", row)) != std::string::npos, here) << number << ": " << row;
+    }
+  }
+  // Each sheet starts its rows where the first starts: at the column's top.
+  const std::string bounds = RunProgram({"pdftotext", "-bbox", "-f", "2", "-l", "2", path, "-"});
+  std::smatch top;
+  std::regex_search(bounds, top, std::regex(R"re(yMin="([0-9.]+)"[^>]*>Line)re"));
+  ASSERT_FALSE(top.empty()) << bounds;
+  EXPECT_NEAR(std::stod(top[1]), 50, 4) << bounds;
+}
+
 TEST_F(PdfConverterTest, APictureThatKeepsItsProportionsOnScreenKeepsThemInTheDocument) {
   // The square flag in a box twice as wide as high: drawn in the square at its middle.
   const std::string page = Box("Page", {0, 0, 200, 100}, "",

@@ -130,6 +130,23 @@ TEST(PdfProviders, TextsComeFirstThenCameraRendersThenPreviewsEachRenderedAnew) 
   EXPECT_EQ(part.At(16, 16), (Pixel{0, 255, 0, 255}));
 }
 
+TEST_F(PdfPrinters, AQuoteStaysForItsRunAndTheNextStartRemovesIt) {
+  Load("VeltoraPdfPrinter", "");
+  const Path unrelated = TemporaryFolder() / "other.pdf";
+  WriteFile(unrelated, "kept");
+  printer_->Generate();
+  ASSERT_TRUE(app.StepUntil([&] { return Done(); }));
+  const std::string path = printer_->pdfTemplate->Get<ScenixUiPdfConverter>()->currentPdfPath;
+  ASSERT_TRUE(FileExists(path));
+  app.StepSeconds(1);
+  EXPECT_TRUE(FileExists(path));
+  app.Restart();
+  EXPECT_FALSE(FileExists(path));
+  EXPECT_TRUE(FileExists(unrelated));
+  // Only what was made to be handed on goes: the fonts copied for the documents stay for the next one.
+  EXPECT_TRUE(FileExists(TemporaryFolder() / "fonts/Roboto-Medium.ttf"));
+}
+
 TEST_F(PdfPrinters, FillsACopyWithTheLastProviderAndLeavesThePathOnTheTemplate) {
   Load("VeltoraPdfPrinter", R"(, "bindInactiveKey": false)");
   printer_->Generate();

@@ -10,6 +10,7 @@
 #include "shop/database/shop_manager.h"
 #include "shop/mail/quote_form.h"
 #include "shop/printing/pdf_printer.h"
+#include "support/faulty_peer.h"
 #include "support/mail_server.h"
 #include "support/program.h"
 #include "support/scratch_folder.h"
@@ -163,6 +164,32 @@ TEST_F(QuoteRoad, ANameOfAnyScriptIsTypedRememberedPrintedAndMailedAsItWasTyped)
     const std::string printed = plain(ReceivedQuoteText(mail, form->pdfConverter->currentPdfPath, folder.Root()));
     EXPECT_THAT(printed, testing::HasSubstr(plain(name.substr(0, 60)))) << name;
   }
+}
+
+TEST_F(QuoteRoad, AServerThatFailsAtAnyStepIsToldOnceWithTheFormKeptAndNoSecretLogged) {
+  FaultyPeer peer(nullptr);
+  form->serverPort.SetValue(peer.Port());
+  form->useSSL.SetValue(false);
+  app.Find<InputFieldBase>("Name")->SetText("Zoé");
+  form->SetDropdownCountry("Germany");
+  const std::pair<const char*, const char*> failures[] = {{"greeting", "421 Too busy, come back later"},
+                                                          {"MAIL", "451 Try again later"},
+                                                          {"RCPT", "554 Refused"},
+                                                          {"END", "552 Too big"},
+                                                          {"IN DATA", ""}};
+  for (const auto& [step, reply] : failures) {
+    peer.SetScript(MailServerScript(step, reply));
+    const int before = peer.Connections();
+    EXPECT_FALSE(Send()) << step;
+    EXPECT_TRUE(app.log.Contains("Send Mail error : ")) << step;
+    app.log.TakeErrors();
+    // Nothing is tried again behind the person's back: the next try is theirs.
+    app.StepSeconds(5);
+    EXPECT_EQ(peer.Connections(), before + 1) << step;
+  }
+  EXPECT_THAT(app.log.Text(), testing::Not(testing::HasSubstr(MailServer::kPassword)));
+  peer.SetScript(MailServerScript("", ""));
+  EXPECT_TRUE(Send());
 }
 
 }  // namespace

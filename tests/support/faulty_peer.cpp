@@ -243,4 +243,33 @@ std::string HttpAnswer(int status, std::string_view body, const std::vector<std:
   return HttpHead(status, all) + std::string(body);
 }
 
+FaultyPeer::Script MailServerScript(std::string step, std::string reply) {
+  return [step = std::move(step), reply = std::move(reply)](FaultyPeer::Connection& client) {
+    const auto answer = [&](std::string_view at, std::string_view normal) {
+      if (at != step) return client.Send(normal);
+      if (reply == "stall") client.Stall();
+      if (reply == "slow") {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        return client.Send(normal);
+      }
+      return !reply.empty() && client.Send(reply + "\r\n");
+    };
+    if (!answer("greeting", "220 mail.test\r\n")) return;
+    while (const std::optional<std::string> line = client.ReadLine()) {
+      const std::string verb = line->substr(0, 4);
+      bool goesOn = true;
+      if (verb == "EHLO") goesOn = answer(verb, "250-mail.test\r\n250 SIZE 10000000\r\n");
+      if (verb == "HELO" || verb == "MAIL" || verb == "RCPT" || verb == "RSET") goesOn = answer(verb, "250 OK\r\n");
+      if (verb == "QUIT") return void(client.Send("221 Bye\r\n"));
+      if (verb == "DATA") {
+        goesOn = answer(verb, "354 Go on\r\n");
+        if (goesOn && step == "IN DATA") return void(client.ReadLine());
+        if (goesOn && step != "DATA" && !client.ReadUntil("\r\n.\r\n")) return;
+        if (goesOn && step != "DATA") goesOn = answer("END", "250 Queued\r\n");
+      }
+      if (!goesOn) return;
+    }
+  };
+}
+
 }  // namespace veltora

@@ -73,6 +73,11 @@ class FaultyPeer {
   int port_ = 0;
 };
 
+/// A plain mail server that answers `step` ("greeting", a command such as "RCPT", or "END" for the end of the data)
+/// with `reply`, hangs up there when `reply` is empty, and says nothing more when it is "stall". "slow" at the greeting
+/// greets after two seconds; step "IN DATA" hangs up after the first line of the mail.
+FaultyPeer::Script MailServerScript(std::string step, std::string reply);
+
 /// The head of an HTTP answer: its status line, the header lines given and the empty line.
 std::string HttpHead(int status, const std::vector<std::string>& headers = {});
 /// A whole answer with its Content-Length.

@@ -26,8 +26,8 @@ ReceivedMail ReadMail(const Json& record) {
 
 }  // namespace
 
-MailServer::MailServer(const Path& folder, Security security)
-    : certificate(folder), folder_(folder), security_(security) {
+MailServer::MailServer(const Path& folder, Security security, std::string manners)
+    : certificate(folder), folder_(folder), security_(security), manners_(std::move(manners)) {
   Start();
 }
 
@@ -36,7 +36,8 @@ void MailServer::Start() {
   service_.emplace(
       // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): joins the source folder and the script
       std::vector<std::string>{"/usr/bin/python3", VELTORA_SOURCE_DIR "/tests/support/smtp_server.py", folder_,
-                               std::to_string(port_), mode, certificate.file, certificate.keyFile, kUser, kPassword},
+                               std::to_string(port_), mode, certificate.file, certificate.keyFile, kUser, kPassword,
+                               manners_},
       port_);
 }
 

@@ -29,7 +29,9 @@ class MailServer {
   static constexpr const char* kUser = "quotes";
   static constexpr const char* kPassword = "c0rrect horse";
 
-  explicit MailServer(const Path& folder, Security security = Security::StartTls);
+  /// `manners`, in JSON, are those of some servers in the wild (see smtp_server.py): {"mechanisms": ["CRAM-MD5"]}
+  /// offers that way of logging in alone, [] none, and {"plain7bit": true} neither 8BITMIME nor SMTPUTF8.
+  explicit MailServer(const Path& folder, Security security = Security::StartTls, std::string manners = "{}");
 
   int Port() const { return port_; }
   /// What reaches this server and logs in.
@@ -46,6 +48,7 @@ class MailServer {
  private:
   Path folder_;
   Security security_;
+  std::string manners_;
   int port_ = FreePort();
   std::optional<LocalService> service_;
 };

@@ -77,6 +77,9 @@ InUse& Marked() {
   return use;
 }
 
+/// The documents that runs have handed on, one path a line, relative to the temporary folder.
+constexpr std::string_view kHandedOnDocuments = "handed-on-documents.txt";
+
 }  // namespace
 
 void MarkFoldersInUse() { Marked(); }
@@ -132,6 +135,49 @@ std::string UnusedTemporaryName(std::string_view name) {
     unused = fmt::format("{}_{}{}", stem, number, extension);
   }
   return unused;
+}
+
+void NoteHandedOnDocument(const Path& file) {
+  const Path folder = TemporaryFolder();
+  const Path relative = std::filesystem::absolute(file).lexically_normal().lexically_relative(folder);
+  if (relative.empty() || *relative.begin() == "..") return;
+  try {
+    // Two copies of the program may note theirs at once.
+    const FolderLock lock(folder);
+    const Path list = folder / kHandedOnDocuments;
+    WriteFile(list, TryReadFile(list).value_or("") + relative.generic_string() + "\n");
+  } catch (const Error& error) {
+    LogWarning("{} will stay in the temporary folder: {}", file.string(), error.what());
+  }
+}
+
+void RemoveEarlierDocuments() {
+  const Path folder = Slot<Folders>().temporary;
+  const Path list = folder / kHandedOnDocuments;
+  if (!FileExists(list)) return;
+  // A copy of the program that still runs may be mailing or showing one of them.
+  const auto alone = SoleRun::Try();
+  if (!alone) return;
+  const std::string listed = TryReadFile(list).value_or("");
+  int removed = 0;
+  for (std::string_view rest = listed; !rest.empty();) {
+    const std::size_t end = std::min(rest.find('\n'), rest.size());
+    // The list is a file on the disk: nothing it names leads out of the folder.
+    if (const std::optional<Path> document = TryJoinInside(folder, rest.substr(0, end))) {
+      try {
+        removed += RemoveFile(*document) ? 1 : 0;
+      } catch (const Error& error) {
+        LogWarning("{}", error.what());
+      }
+    }
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  try {
+    RemoveFile(list);
+  } catch (const Error& error) {
+    LogWarning("{}", error.what());
+  }
+  if (removed > 0) LogInfo("Removed {} documents that earlier runs handed on from {}", removed, folder.string());
 }
 
 }  // namespace veltora

@@ -12,6 +12,7 @@
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/graphics/shapes.h"
+#include "engine/ui/layout/groups.h"
 #include "engine/ui/text/label.h"
 
 namespace veltora {
@@ -168,6 +169,7 @@ Routine ScenixUiPdfConverter::Convert(std::string pdfName, std::function<void(co
   rootPdf = savedRoot;
   const Path path = TemporaryFile(pdfName);
   document_->Save(path);
+  NoteHandedOnDocument(path);
   LogInfo("Create PDf at : {}", path.string());
   currentPdfPath = path.string();
   if (done) done(currentPdfPath);
@@ -175,10 +177,56 @@ Routine ScenixUiPdfConverter::Convert(std::string pdfName, std::function<void(co
 
 void ScenixUiPdfConverter::AddPageToPdf(const Ref<Rectangle>& page) {
   const Vec2 size = page->Size();
-  const PdfPage added = Document().AddPage(FloorToInt(size.y * scenixToDot), FloorToInt(size.x * scenixToDot));
-  for (const Ref<Graphic>& graphic : page->Owner().GetAllInChildren<Graphic>()) {
-    if (graphic && &graphic->Owner() != &page->Owner()) AddGraphicToPdfPage(added, *graphic);
+  const std::vector<Ref<Graphic>> graphics = page->Owner().GetAllInChildren<Graphic>();
+  const RowFlow flow = FlowOfRows(*page);
+  const OnExit unshifted([this] { sheetShift_ = 0; });
+  for (const RowFlow::Sheet& sheet : flow.sheets) {
+    const PdfPage added = Document().AddPage(FloorToInt(size.y * scenixToDot), FloorToInt(size.x * scenixToDot));
+    for (const Ref<Graphic>& graphic : graphics) {
+      if (!graphic || &graphic->Owner() == &page->Owner()) continue;
+      const SceneObject* row = flow.column ? RowOf(graphic->Owner(), *flow.column) : nullptr;
+      if (row && std::ranges::find(sheet.rows, row) == sheet.rows.end()) continue;
+      sheetShift_ = row ? sheet.shift : 0;
+      AddGraphicToPdfPage(added, *graphic);
+    }
   }
+}
+
+const SceneObject* ScenixUiPdfConverter::RowOf(const SceneObject& object, const SceneObject& column) {
+  for (const SceneObject* at = &object; at; at = at->Parent().Get()) {
+    const Ref<SceneObject> parent = at->Parent();
+    if (parent && parent.Get() == &column) return at;
+  }
+  return nullptr;
+}
+
+ScenixUiPdfConverter::RowFlow ScenixUiPdfConverter::FlowOfRows(const Rectangle& page) const {
+  // Half a unit of slack, so that rounding in the layout does not start a sheet for nothing.
+  constexpr float kSlack = 0.5f;
+  for (const Ref<ColumnGroup>& column : page.Owner().GetAllInChildren<ColumnGroup>()) {
+    const Ref<Rectangle> columnBox = column ? column->Owner().Get<Rectangle>() : nullptr;
+    if (!columnBox) continue;
+    const float bottom = LocalBox(*columnBox).y;
+    std::vector<std::pair<const SceneObject*, Rect>> rows;
+    for (const Ref<SceneObject>& child : column->Owner().Children()) {
+      const Ref<Rectangle> box = child && child->IsActiveInHierarchy() ? child->Get<Rectangle>() : nullptr;
+      if (box) rows.emplace_back(child.Get(), LocalBox(*box));
+    }
+    if (std::ranges::all_of(rows, [&](const auto& row) { return row.second.y >= bottom - kSlack; })) continue;
+    // Top first, and each row whole on one sheet: those below the column's lower edge go on to the next sheet, which
+    // starts them where the first row starts.
+    std::ranges::stable_sort(rows, std::greater{}, [](const auto& row) { return row.second.y + row.second.height; });
+    const float start = rows.front().second.y + rows.front().second.height;
+    RowFlow flow{.column = &column->Owner(), .sheets = {{}}};
+    for (const auto& [row, box] : rows) {
+      if (box.y + flow.sheets.back().shift < bottom - kSlack && !flow.sheets.back().rows.empty()) {
+        flow.sheets.push_back({.shift = start - (box.y + box.height)});
+      }
+      flow.sheets.back().rows.push_back(row);
+    }
+    return flow;
+  }
+  return {.column = nullptr, .sheets = {{}}};
 }
 
 void ScenixUiPdfConverter::AddGraphicToPdfPage(PdfPage page, Graphic& graphic) {
@@ -282,13 +330,22 @@ void ScenixUiPdfConverter::AddRoundRectangleToPdfPage(PdfPage page, RoundedImage
                               {radii[0], radii[1], radii[2], radii[3]}, shape.GetColor(), shape.GetColor());
 }
 
-Rect ScenixUiPdfConverter::GetScreenCoordinates(const Graphic& element) {
-  const std::array<Vec3, 4> corners = element.GetRectangle().WorldCorners();
+Rect ScenixUiPdfConverter::GetScreenCoordinates(const Graphic& element) { return WorldBox(element.GetRectangle()); }
+
+Rect ScenixUiPdfConverter::WorldBox(const Rectangle& rectangle) {
+  const std::array<Vec3, 4> corners = rectangle.WorldCorners();
   return {corners[0].x, corners[0].y, corners[2].x - corners[0].x, corners[2].y - corners[0].y};
 }
 
 Rect ScenixUiPdfConverter::GetLocalRect(const Graphic& element) const {
-  const Rect world = GetScreenCoordinates(element);
+  Rect box = InRootSpace(GetScreenCoordinates(element));
+  box.y += sheetShift_;
+  return box;
+}
+
+Rect ScenixUiPdfConverter::LocalBox(const Rectangle& rectangle) const { return InRootSpace(WorldBox(rectangle)); }
+
+Rect ScenixUiPdfConverter::InRootSpace(Rect world) const {
   if (!rootPdf) return world;
   const SceneObject& root = rootPdf->Owner();
   const Vec3 corner = root.PointToLocal({world.x, world.y, 0});

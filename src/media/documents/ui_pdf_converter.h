@@ -68,12 +68,29 @@ class ScenixUiPdfConverter final : public Component {
   static void Describe(TypeBuilder<ScenixUiPdfConverter>& type);
 
  private:
+  /// A column of rows whose rows run past the column's lower edge, as a long basket does, and its rows sheet by sheet;
+  /// otherwise no column and one sheet.
+  struct RowFlow {
+    struct Sheet {
+      float shift = 0;  ///< How far up the sheet's rows move, in layout units.
+      std::vector<const SceneObject*> rows;
+    };
+    const SceneObject* column = nullptr;
+    std::vector<Sheet> sheets;
+  };
+  RowFlow FlowOfRows(const Rectangle& page) const;
+  /// The child of `column` that holds `object`, or none.
+  static const SceneObject* RowOf(const SceneObject& object, const SceneObject& column);
+  static Rect WorldBox(const Rectangle& rectangle);
+  Rect LocalBox(const Rectangle& rectangle) const;
+  Rect InRootSpace(Rect world) const;
   void AddTexture(PdfPage page, const std::string& name, const Texture& texture, Color tint, Rect place);
   /// The document under way; throws outside a conversion.
   PdfDocument& Document();
 
   std::unique_ptr<PdfDocument> document_;
   PdfFont currentFont_;
+  float sheetShift_ = 0;  ///< Added to the heights of the elements of the rows being written.
 };
 
 /// What the PDF writer is given of a texture: bytes in the order that PDF pictures take.

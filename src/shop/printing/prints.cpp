@@ -166,6 +166,7 @@ Routine CameraPrintRT::PrintRoutine() {
           TemporaryFile(UnusedTemporaryName(printBaseName + "_" + PrintTimeStamp() + ".jpg")).string();
       LogInfo("Save screenshot to path : {}", path);
       WriteFile(path, EncodeJpeg(printPreviewTex->ReadPixels()));
+      NoteHandedOnDocument(path);
       // Only a picture that is there is the last print: one that could not be written leaves the one before.
       currentPrintPath = path;
       co_await NextFrame();
@@ -367,6 +368,7 @@ Routine RuntimeScreenshot::ScreenshotRoutine() {
     std::filesystem::create_directories(path.parent_path());
     LogInfo("Save screenshot to path : {}", path.string());
     WriteFile(path, EncodePng(overlayTarget->ReadPixels()));
+    NoteHandedOnDocument(path);
     lastPath_ = path.string();
   } catch (const Cancelled&) {
     throw;

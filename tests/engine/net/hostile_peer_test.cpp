@@ -154,32 +154,6 @@ TEST_F(HostilePeer, CredentialsGoToTheAddressedPeerAloneWhereverItRedirects) {
   for (const std::string& request : other.Received()) EXPECT_THAT(request, Not(HasSubstr("Authorization"))) << request;
 }
 
-/// A plain mail server that answers `step` ("greeting", a command such as "RCPT", or "END" for the end of the data)
-/// with `reply`, hangs up there when `reply` is empty, and says nothing more when it is "stall".
-FaultyPeer::Script MailScript(std::string step, std::string reply) {
-  return [step = std::move(step), reply = std::move(reply)](Connection& client) {
-    const auto answer = [&](std::string_view at, std::string_view normal) {
-      if (at != step) return client.Send(normal);
-      if (reply == "stall") client.Stall();
-      return !reply.empty() && client.Send(reply + "\r\n");
-    };
-    if (!answer("greeting", "220 mail.test\r\n")) return;
-    while (const std::optional<std::string> line = client.ReadLine()) {
-      const std::string verb = line->substr(0, 4);
-      bool goesOn = true;
-      if (verb == "EHLO") goesOn = answer(verb, "250-mail.test\r\n250 SIZE 10000000\r\n");
-      if (verb == "HELO" || verb == "MAIL" || verb == "RCPT" || verb == "RSET") goesOn = answer(verb, "250 OK\r\n");
-      if (verb == "QUIT") return void(client.Send("221 Bye\r\n"));
-      if (verb == "DATA") {
-        goesOn = answer(verb, "354 Go on\r\n");
-        if (goesOn && step != "DATA" && !client.ReadUntil("\r\n.\r\n")) return;
-        if (goesOn && step != "DATA") goesOn = answer("END", "250 Queued\r\n");
-      }
-      if (!goesOn) return;
-    }
-  };
-}
-
 TEST_F(HostilePeer, AMailServerThatRefusesOrDropsAtAnyStepIsAFailureWithAText) {
   const MailMessage mail{.from = "zoe@example.com", .to = {"ann@example.com"}, .subject = "Quote", .body = "Hello"};
   const auto send = [&] {
@@ -189,22 +163,28 @@ TEST_F(HostilePeer, AMailServerThatRefusesOrDropsAtAnyStepIsAFailureWithAText) {
     StepUntil([&] { return result.has_value(); });
     return result.value();  // NOLINT(bugprone-unchecked-optional-access): throws if none came
   };
-  peer.SetScript(MailScript("", ""));
+  peer.SetScript(MailServerScript("", ""));
   ASSERT_EQ(send(), "");
   for (const char* step : {"greeting", "EHLO", "MAIL", "RCPT", "DATA", "END"}) {
-    for (const char* reply : {"421 Closing", "452 Full", "554 Refused", ""}) {
+    for (const char* reply : {"421 Closing", "451 Try again later", "452 Full", "552 Too big", "554 Refused",
+                              "554-5.7.1 Refused\r\n554 5.7.1 for good", ""}) {
       // A refused EHLO is answered by a HELO, which this server takes.
       if (std::string_view(step) == "EHLO" && *reply != '\0') continue;
-      peer.SetScript(MailScript(step, reply));
+      peer.SetScript(MailServerScript(step, reply));
       EXPECT_NE(send(), "") << step << " " << reply;
     }
   }
-  peer.SetScript(MailScript("", ""));
+  // Hanging up half way through the mail, or greeting late, as a busy server does.
+  peer.SetScript(MailServerScript("IN DATA", ""));
+  EXPECT_NE(send(), "");
+  peer.SetScript(MailServerScript("greeting", "slow"));
+  EXPECT_EQ(send(), "");
+  peer.SetScript(MailServerScript("", ""));
   EXPECT_EQ(send(), "");
 }
 
 TEST_F(HostilePeer, AMailServerThatNeverGreetsIsGivenUpWithinTheTimeToConnect) {
-  peer.SetScript(MailScript("greeting", "stall"));
+  peer.SetScript(MailServerScript("greeting", "stall"));
   std::optional<std::string> result;
   SendMail({.host = "127.0.0.1", .port = peer.Port()}, {.from = "zoe@example.com", .to = {"ann@example.com"}}, nullptr,
            [&](std::string error) { result = std::move(error); });

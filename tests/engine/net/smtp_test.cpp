@@ -132,6 +132,39 @@ TEST_F(Smtp, EveryFailureHasATextAndDeliversNothing) {
   EXPECT_THAT(server.Mails(), IsEmpty());
 }
 
+TEST_F(Smtp, ReachesServersThatOfferOneWayOfLoggingInOrNoneOrOnlySevenBits) {
+  message.from = "Zoé Müller <zoe@example.com>";
+  message.subject = "Devis pour Zoé Müller, Besançon";
+  message.body = "Zoé Müller\nCafé «Sœur», 李小龍";
+  message.attachments = {{"Quote.pdf", std::string("%PDF-\xE2\x82\xAC\0x", 10)}};
+  struct Case {
+    const char* manners;
+    bool logsIn;
+  };
+  int number = 0;
+  for (const auto& [manners, logsIn] :
+       {Case{R"({"mechanisms": ["LOGIN"]})", true}, Case{R"({"mechanisms": ["PLAIN"]})", true},
+        Case{R"({"mechanisms": ["CRAM-MD5"]})", true}, Case{R"({"mechanisms": []})", false},
+        Case{R"({"plain7bit": true})", true}}) {
+    MailServer server(folder / std::to_string(++number), MailServer::Security::StartTls, manners);
+    server.certificate.Trust();
+    if (logsIn) {
+      SmtpSettings wrongPassword = server.Settings();
+      wrongPassword.credentials = Credentials{MailServer::kUser, "guess"};
+      EXPECT_NE(ErrorOfSending(wrongPassword), "") << manners;
+      EXPECT_THAT(server.Mails(), IsEmpty()) << manners;
+    }
+    ASSERT_EQ(ErrorOfSending(server.Settings()), "") << manners;
+    const ReceivedMail mail = server.Mails().at(0);
+    EXPECT_EQ(mail.authenticated, logsIn) << manners;
+    EXPECT_EQ(mail.headers.at("from"), message.from) << manners;
+    EXPECT_EQ(mail.headers.at("subject"), message.subject) << manners;
+    EXPECT_EQ(mail.body, message.body) << manners;
+    EXPECT_EQ(mail.attachments.at(0).content, message.attachments[0].content) << manners;
+    EXPECT_TRUE(std::ranges::all_of(mail.raw, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) << manners;
+  }
+}
+
 TEST_F(Smtp, NeverFallsBackToPlainText) {
   const MailServer server(folder.Root(), MailServer::Security::None);
   SmtpSettings settings = server.Settings();
