@@ -959,23 +959,23 @@ TEST_F(CatalogueRoad, TheDownloadManagerCountsListsAndActsOnTheTickedProductsInO
   };
   manager->ShowDialog();
   // The missing product and the update; a product without files has nothing to fetch.
-  EXPECT_EQ(shown(), "To download (2) | Installed (1) | 2 o NA");
+  EXPECT_EQ(shown(), "To download or update (2) | Installed (1) | 2 o NA");
   EXPECT_FALSE(manager->btnUpdate->IsInteractable());
   tick(0);
   EXPECT_TRUE(manager->btnUpdate->IsInteractable() && manager->btnDelete->IsInteractable());
   manager->SetDisplayAvailable();
-  EXPECT_EQ(shown(), "To download (2) | Installed (1) | 0 o");
+  EXPECT_EQ(shown(), "To download or update (2) | Installed (1) | 0 o");
   EXPECT_FALSE(manager->btnDelete->IsInteractable());
 
   // A product on its way is in neither list.
   publisher.SetFault("/ID_0007/b.txt", {.stall = true, .method = "GET"});
   Controller()->UpdateVeltorProduct(7);
-  EXPECT_EQ(shown(), "To download (1) | Installed (1) | 0 o");
+  EXPECT_EQ(shown(), "To download or update (1) | Installed (1) | 0 o");
   publisher.ClearFaults();
   ASSERT_TRUE(app.StepUntil([&] { return !Controller()->IsUpdating(7); }));
   Catalogue().FindProduct(9)->updateAvailable = false;
   manager->Refresh();
-  EXPECT_EQ(shown(), "To download (0) | Installed (3) | 2 o 0 o 0 o");
+  EXPECT_EQ(shown(), "To download or update (0) | Installed (3) | 2 o 0 o 0 o");
 
   int done = 0;
   manager->onDeleteDone.Add(manager.Get(), [&] { ++done; });
