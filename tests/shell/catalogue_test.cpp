@@ -910,6 +910,31 @@ TEST_F(CatalogueRoad, ASavedListWithRepeatsAndUnlistedProductsIsTidiedOnTheWay) 
   EXPECT_EQ(saved.find(R"(id="7")"), saved.rfind(R"(id="7")"));
   EXPECT_THAT(saved, AllOf(HasSubstr(R"(path="b.txt")"), HasSubstr(R"(id="8")")));
 }
+TEST_F(CatalogueRoad, AnIdentifierListedTwiceIsShownOnceAsItsFirstEntry) {
+  publisher.Serve("/ID_0007/a.txt", "a");
+  publisher.Serve("/ID_0007/b.txt", "b");
+  // A product twice, with another version, and a product under the identifier of a category.
+  publisher.Serve("/application.xml", R"(<Application>
+      <Products id="7" visible="true" version="1"><Assets path="a.txt"/><Assets path="b.txt"/></Products>
+      <Products id="7" visible="true" version="2"><Assets path="c.txt"/></Products>
+      <Categories id="8" visible="true"/><Products id="8" visible="true" version="1"/></Application>)");
+  Open(true);
+  std::vector<int> listed;
+  for (const CatalogueItem& item : Catalogue().availableVeltorCategoryAndProductList) listed.push_back(item->id);
+  EXPECT_THAT(listed, ElementsAre(8, 7));
+  EXPECT_EQ(Catalogue().FindProduct(7)->version, 1);
+  EXPECT_EQ(app.Find("Screen")->GetAllInChildren<VeltorProductItemBehaviour>().size(), 2);
+  EXPECT_EQ(app.log.Count("lists ID_0007 more than once"), 1);
+  EXPECT_EQ(app.log.Count("lists ID_0008 more than once"), 1);
+
+  // Installed, it is one product, not an update of itself.
+  ASSERT_TRUE(Install(7));
+  OpenAgain();
+  const CatalogueProduct product = Catalogue().FindProduct(7);
+  EXPECT_FALSE(product->downloadRequired || product->updateAvailable);
+  EXPECT_EQ(std::ranges::count(Catalogue().availableVeltorCategoryAndProductList, CatalogueItem(product)), 1);
+}
+
 TEST_F(CatalogueRoad, ACardMadeDuringItsDownloadTakesUpItsProgressAndTheOtherCardsStayAsTheyWere) {
   publisher.Serve("/ID_0007/a.txt", std::string(300, 'a'));
   publisher.Serve("/ID_0007/b.txt", std::string(700, 'b'));
