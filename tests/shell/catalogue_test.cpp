@@ -31,6 +31,7 @@
 #include "support/test_device.h"
 #include "support/test_user.h"
 #include "widgets/lists/ui_list_adapter.h"
+#include "widgets/notifications/info_notification.h"
 
 namespace veltora {
 namespace {
@@ -865,8 +866,20 @@ TEST_F(CatalogueRoad, ACardSaysWhatKeepsItsProductFromOpening) {
   Open(true);
   TestUser user(app);
   user.WaitToSee("Download image error for 7");
+  // Told once while the card is there, however often it asks again, and no longer once it has gone.
+  const auto toldOfPicture = [] {
+    return std::ranges::count(InfoNotifItem::ItemList(), "Download image error for 7", &InfoNotifItem::Text);
+  };
+  for (int refresh = 0; refresh < 2; ++refresh) VeltorProductItemBehaviour::RefreshItem(7);
+  ASSERT_TRUE(app.StepUntil([&] { return app.log.Count("Download image error Error") == 3; }));
+  EXPECT_EQ(toldOfPicture(), 1);
   EXPECT_THAT(app.log.TakeErrors(), AllOf(HasSubstr("Download image error Error "), HasSubstr("(404)\n URL : "),
                                           HasSubstr("/ID_0007/gone.png")));
+  VeltorProductDisplayBehaviour::Instance()->ClearDisplay();
+  app.Step(2);
+  EXPECT_EQ(toldOfPicture(), 0);
+  VeltorProductDisplayBehaviour::Instance()->DisplayProduct();
+  app.Step();
   // The cards follow the catalogue: product 7, then product 8.
   const auto card = [&](int id) {
     return app.Find("Screen")->GetAllInChildren<VeltorProductItemBehaviour>().at(id == 7 ? 0 : 1);
