@@ -34,7 +34,7 @@ TEST_F(CatalogueJourney, LeadsFromTheSplashToAProductAndBack) {
   // Nobody is told that the catalogue is empty while it loads.
   user.WaitUntil([&] {
     EXPECT_FALSE(user.Sees("There is nothing here yet."));
-    return user.Sees("To download (3)");
+    return user.Sees("To download or update (3)");
   });
   user.WaitToSee("Welcome, Alex Example");
   user.WaitUntil([&] { return !user.Sees("..."); });
@@ -238,6 +238,9 @@ TEST_F(CatalogueJourney, MarksUpdatesAndDeletesAProduct) {
   // In the same run, so that the old version's bundle is still loaded.
   Publish(2);
   SignOutAndIn();
+  // Offered beside the products still to download, as it is no longer current.
+  user.WaitToSee("To download or update (3)");
+  EXPECT_TRUE(user.Sees("Installed (0)"));
   Click("Close");
   BrowseToDriveUnit();
   EXPECT_TRUE(user.Sees("New version"));
@@ -280,7 +283,7 @@ TEST_F(CatalogueJourney, DownloadsWhatIsTickedInTheManager) {
   user.Press(Key::Enter);
   user.WaitUntil(IsInstalled);
   Click("Downloads");
-  EXPECT_TRUE(user.Sees("To download (2)") && user.Sees("Installed (1)"));
+  EXPECT_TRUE(user.Sees("To download or update (2)") && user.Sees("Installed (1)"));
 }
 
 TEST_F(CatalogueJourney, EscapeClimbsALevelOnceNoDialogIsOpen) {

@@ -53,7 +53,7 @@ TEST_F(OfflineJourney, WhatWasFetchedOpensWithoutAnyServerAndTheQuoteGoesOnceThe
   // The saved login lets the salesperson in, to the description kept from the last time, with nothing to dismiss.
   WaitForScene("catalogue");
   user.WaitToSee("Welcome, Alex Example");
-  user.WaitToSee("To download (1)");
+  user.WaitToSee("To download or update (1)");
   Click("Close");
   user.Screenshot("offline_catalogue");
   EXPECT_THAT(app.log.TakeErrors(), testing::IsEmpty());
@@ -105,7 +105,7 @@ TEST_F(OfflineJourney, ADownloadWithoutANetworkSaysSoAndTheCatalogueTakesAnUpdat
   FetchEverything();
   StartOffline();
   WaitForScene("catalogue");
-  user.WaitToSee("To download (1)");
+  user.WaitToSee("To download or update (1)");
   Click("Close");
   for (const char* card : {"Learning", "Interface", "Toolkit", "Download"}) Click(card);
   Dismiss("There is no network connection.");

@@ -31,6 +31,7 @@
 #include "support/test_device.h"
 #include "support/test_user.h"
 #include "widgets/lists/ui_list_adapter.h"
+#include "widgets/notifications/info_notification.h"
 
 namespace veltora {
 namespace {
@@ -865,8 +866,20 @@ TEST_F(CatalogueRoad, ACardSaysWhatKeepsItsProductFromOpening) {
   Open(true);
   TestUser user(app);
   user.WaitToSee("Download image error for 7");
+  // Told once while the card is there, however often it asks again, and no longer once it has gone.
+  const auto toldOfPicture = [] {
+    return std::ranges::count(InfoNotifItem::ItemList(), "Download image error for 7", &InfoNotifItem::Text);
+  };
+  for (int refresh = 0; refresh < 2; ++refresh) VeltorProductItemBehaviour::RefreshItem(7);
+  ASSERT_TRUE(app.StepUntil([&] { return app.log.Count("Download image error Error") == 3; }));
+  EXPECT_EQ(toldOfPicture(), 1);
   EXPECT_THAT(app.log.TakeErrors(), AllOf(HasSubstr("Download image error Error "), HasSubstr("(404)\n URL : "),
                                           HasSubstr("/ID_0007/gone.png")));
+  VeltorProductDisplayBehaviour::Instance()->ClearDisplay();
+  app.Step(2);
+  EXPECT_EQ(toldOfPicture(), 0);
+  VeltorProductDisplayBehaviour::Instance()->DisplayProduct();
+  app.Step();
   // The cards follow the catalogue: product 7, then product 8.
   const auto card = [&](int id) {
     return app.Find("Screen")->GetAllInChildren<VeltorProductItemBehaviour>().at(id == 7 ? 0 : 1);
@@ -910,6 +923,31 @@ TEST_F(CatalogueRoad, ASavedListWithRepeatsAndUnlistedProductsIsTidiedOnTheWay) 
   EXPECT_EQ(saved.find(R"(id="7")"), saved.rfind(R"(id="7")"));
   EXPECT_THAT(saved, AllOf(HasSubstr(R"(path="b.txt")"), HasSubstr(R"(id="8")")));
 }
+TEST_F(CatalogueRoad, AnIdentifierListedTwiceIsShownOnceAsItsFirstEntry) {
+  publisher.Serve("/ID_0007/a.txt", "a");
+  publisher.Serve("/ID_0007/b.txt", "b");
+  // A product twice, with another version, and a product under the identifier of a category.
+  publisher.Serve("/application.xml", R"(<Application>
+      <Products id="7" visible="true" version="1"><Assets path="a.txt"/><Assets path="b.txt"/></Products>
+      <Products id="7" visible="true" version="2"><Assets path="c.txt"/></Products>
+      <Categories id="8" visible="true"/><Products id="8" visible="true" version="1"/></Application>)");
+  Open(true);
+  std::vector<int> listed;
+  for (const CatalogueItem& item : Catalogue().availableVeltorCategoryAndProductList) listed.push_back(item->id);
+  EXPECT_THAT(listed, ElementsAre(8, 7));
+  EXPECT_EQ(Catalogue().FindProduct(7)->version, 1);
+  EXPECT_EQ(app.Find("Screen")->GetAllInChildren<VeltorProductItemBehaviour>().size(), 2);
+  EXPECT_EQ(app.log.Count("lists ID_0007 more than once"), 1);
+  EXPECT_EQ(app.log.Count("lists ID_0008 more than once"), 1);
+
+  // Installed, it is one product, not an update of itself.
+  ASSERT_TRUE(Install(7));
+  OpenAgain();
+  const CatalogueProduct product = Catalogue().FindProduct(7);
+  EXPECT_FALSE(product->downloadRequired || product->updateAvailable);
+  EXPECT_EQ(std::ranges::count(Catalogue().availableVeltorCategoryAndProductList, CatalogueItem(product)), 1);
+}
+
 TEST_F(CatalogueRoad, ACardMadeDuringItsDownloadTakesUpItsProgressAndTheOtherCardsStayAsTheyWere) {
   publisher.Serve("/ID_0007/a.txt", std::string(300, 'a'));
   publisher.Serve("/ID_0007/b.txt", std::string(700, 'b'));
@@ -959,23 +997,23 @@ TEST_F(CatalogueRoad, TheDownloadManagerCountsListsAndActsOnTheTickedProductsInO
   };
   manager->ShowDialog();
   // The missing product and the update; a product without files has nothing to fetch.
-  EXPECT_EQ(shown(), "To download (2) | Installed (1) | 2 o NA");
+  EXPECT_EQ(shown(), "To download or update (2) | Installed (1) | 2 o NA");
   EXPECT_FALSE(manager->btnUpdate->IsInteractable());
   tick(0);
   EXPECT_TRUE(manager->btnUpdate->IsInteractable() && manager->btnDelete->IsInteractable());
   manager->SetDisplayAvailable();
-  EXPECT_EQ(shown(), "To download (2) | Installed (1) | 0 o");
+  EXPECT_EQ(shown(), "To download or update (2) | Installed (1) | 0 o");
   EXPECT_FALSE(manager->btnDelete->IsInteractable());
 
   // A product on its way is in neither list.
   publisher.SetFault("/ID_0007/b.txt", {.stall = true, .method = "GET"});
   Controller()->UpdateVeltorProduct(7);
-  EXPECT_EQ(shown(), "To download (1) | Installed (1) | 0 o");
+  EXPECT_EQ(shown(), "To download or update (1) | Installed (1) | 0 o");
   publisher.ClearFaults();
   ASSERT_TRUE(app.StepUntil([&] { return !Controller()->IsUpdating(7); }));
   Catalogue().FindProduct(9)->updateAvailable = false;
   manager->Refresh();
-  EXPECT_EQ(shown(), "To download (0) | Installed (3) | 2 o 0 o 0 o");
+  EXPECT_EQ(shown(), "To download or update (0) | Installed (3) | 2 o 0 o 0 o");
 
   int done = 0;
   manager->onDeleteDone.Add(manager.Get(), [&] { ++done; });

@@ -4,6 +4,7 @@
 #include "engine/content/scene_files.h"
 #include "engine/formats/json.h"
 #include "engine/render/assets/texture.h"
+#include "engine/system/files.h"
 #include "engine/text/url.h"
 
 namespace veltora {
@@ -119,6 +120,12 @@ class Checker {
   void CheckProduct(const std::string& product) {
     const std::vector<Path> layers = SplitLayers(product);
     const bool isFolder = std::ranges::any_of(layers, FolderExists);
+    if (!isFolder && !FileExists(product)) {
+      throw Error(
+          "{}: there is no such product; name the folder of a product, or a bundle that \"veltora-content pack\" "
+          "made of one",
+          product);
+    }
     const auto package =
         std::make_shared<Package>(isFolder ? ContentFiles::OfFolders(layers) : ContentFiles::OfArchive(product));
     Content().AddBundle(package);

@@ -217,13 +217,23 @@ void VeltorProductApplicationBehaviour::ParseApplicationXml() {
 void VeltorProductApplicationBehaviour::ListDescribedItems() {
   std::vector<CatalogueItem>& listed = Catalogue().availableVeltorCategoryAndProductList;
   listed.clear();
-  std::ranges::copy_if(mApplicationXml_.categories, std::back_inserter(listed), &VeltorProductDataCategory::visible);
+  // An identifier names one folder and one set of cached files: a second item under it would share the first one's
+  // installation, so the first listed stands for it, as wherever an item is looked up by its identifier.
+  std::unordered_set<int> ids;
+  const auto isNew = [&ids](const VeltorProductDataCategory& item) {
+    if (ids.insert(item.id).second) return true;
+    LogWarning("The catalogue lists {} more than once: only the first is shown", item.GetIdString());
+    return false;
+  };
+  for (const CatalogueItem& category : mApplicationXml_.categories) {
+    if (category->visible && isNew(*category)) listed.push_back(category);
+  }
 
   std::unordered_map<int, CatalogueProduct> savedById;
   for (const CatalogueProduct& saved : Catalogue().savedProductList) savedById.emplace(saved->id, saved);
   const ProductCache files = Files();
   for (const CatalogueProduct& described : mApplicationXml_.products) {
-    if (!described->visible) continue;
+    if (!described->visible || !isNew(*described)) continue;
     const CatalogueProduct& saved = savedById[described->id];
     const bool isInstalled = saved && files.HoldsAllFilesOf(*saved);
     const CatalogueProduct& product = isInstalled ? saved : described;

@@ -53,6 +53,13 @@ TEST_F(ContentTool, CheckPassesSoundContentAndFindsMistakesInUnusedFilesAndBundl
   EXPECT_THAT(output, HasSubstr(R"(event.template.json:1:65: there is no scene "gone")"));
 }
 
+TEST_F(ContentTool, CheckSaysWhichProductIsNotThereAndWhatToNameInstead) {
+  for (const std::string product : {"pmup", "pump.bundel"}) {
+    EXPECT_EQ(Run({"check", "app", product}), 1);
+    EXPECT_THAT(output, HasSubstr(product + ": there is no such product; name the folder of a product, or a bundle"));
+  }
+}
+
 TEST_F(ContentTool, CheckPassesAModelsKtxPicturesAndNamesOnlyThoseThatNoModelReads) {
   // The same picture beside a text model, as one with a space in its name, and beside a binary one, which has no
   // buffer to give it a mesh but names the picture all the same.

@@ -45,6 +45,8 @@ void VeltorProductItemBehaviour::OnEnabled() {
 
 void VeltorProductItemBehaviour::OnDisabled() {
   std::erase(Slot<EnabledRows>().mList, Ref<VeltorProductItemBehaviour>(this));
+  // A level of many cards without pictures would otherwise go on telling of them long after it was left.
+  if (const Ref<InfoNotifItem> fault = std::exchange(pictureFault_, {})) fault->HideNow();
 }
 
 void VeltorProductItemBehaviour::RefreshItem(int id) {
@@ -86,7 +88,8 @@ void VeltorProductItemBehaviour::ShowPicture(const DownloadCacheItem& picture) {
   // An answer that was refused as no picture leaves the one kept from before to be shown.
   const Ref<Texture> texture = picture.IsSuccess() || picture.HasCache() ? picture.DataAsTexture2D() : nullptr;
   if (!texture) {
-    CatalogueMessages::Toast(fmt::format("Download image error for {}", dataItem_->id));
+    if (!pictureFault_)
+      pictureFault_ = CatalogueMessages::Toast(fmt::format("Download image error for {}", dataItem_->id));
     LogError("Download image error Error {}\n({})\n URL : {}", picture.ErrorMessage(), picture.StatusCode(),
              picture.Url());
     return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/catalogue/views/product_dialog.h"
+#include "widgets/notifications/info_notification.h"
 
 namespace veltora {
 
@@ -50,6 +51,8 @@ class VeltorProductItemBehaviour final : public Component {
   CatalogueItem dataItem_;
   CatalogueProduct productItem_;
   bool isUpdating_ = false;
+  /// Tells of this card's picture for as long as the card is there, once however often it is refreshed.
+  Ref<InfoNotifItem> pictureFault_;
 };
 
 }  // namespace veltora
