@@ -491,6 +491,24 @@ TEST_F(GraphTest, ASnapshotOfADisabledStepRestoresNoSelection) {
   EXPECT_THAT(Node<SimpleItemsNode>("Small")->stateStack, ElementsAre(0, 2));
 }
 
+// A node stored with the token that passes it on at once does so while the snapshot is read, on the context read
+// before it: the token stays with a node read earlier, and a node read later takes its own stored state.
+TEST_F(GraphTest, ATokenPassedOnWhileASnapshotIsReadStaysOnlyWithTheNodesAlreadyRead) {
+  Graph(R"(
+    "Before": {"type": "EndNode"},
+    "Add": {"type": "Op2Int", "op1": {"sourceType": "Variable", "variable": "n"}, "op2": {"value": 1},
+            "result": {"variable": "n"}, "connections": {"output": ["@#Before", "@#After"]}},
+    "After": {"type": "EndNode"})");
+  graph->SetVariable("n", 5);
+  Json taken = graph->Serialize();
+  taken.Find("value")->Find("Add")->Find("value")->Set("state", true);
+  graph->SetVariable("n", 40);
+  Node("After")->SetNodeState(true, true);
+  EXPECT_TRUE(graph->Deserialize(taken));
+  EXPECT_EQ(graph->GetVariable<int>("n"), 6);
+  EXPECT_THAT(Current(), ElementsAre("Before"));
+}
+
 TEST_F(GraphTest, EachChosenBranchRunsToItsEndInTurnBeforeTheStepLetsGo) {
   Graph(R"(
     "Start": {"type": "StartNode", "connections": {"output": "@#Pick"}},
