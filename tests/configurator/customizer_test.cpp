@@ -253,6 +253,54 @@ TEST_F(CustomizerTest, TheChosenRowFollowsAndALostControllerEmptiesTheList) {
   EXPECT_EQ(app.Find("List")->Children().size(), 0u);
 }
 
+TEST_F(CustomizerTest, ARowShowsItsItemsPictureTintAndTextsAndHidesTheNameBoxOfAnItemWithoutAName) {
+  app.Write("wood.png", EncodePng(Bitmap(2, 2, ToPixel(kWhite))));
+  app.Write("detail_row.template.json", R"({"name": "Detail", "components": {"Rectangle": {"size": [0, 40]},
+      "Image": {}, "LayoutElement": {"minHeight": 40},
+      "GenericCustomizerCommandItemUI": {"previewImage": "./Picture", "itemName": "./Box/Name", "parentName": "./Box",
+                                         "itemDescription": "./About", "selectionState": "./Check"}},
+    "children": [{"name": "Picture", "components": {"Image": {}}},
+                 {"name": "Box", "children": [{"name": "Name", "components": {"Label": {}}}]},
+                 {"name": "About", "components": {"Label": {}}},
+                 {"name": "Check", "components": {"Toggle": {"interactable": false}}}]})");
+  app.Write("detail.asset.json", R"({"assets": {
+      "named": {"type": "VeltoraCustomGoItem", "objectName": "Oak", "description": "Dense", "preview": "@wood",
+                "previewTint": "#FF0000", "prefabObject": "@A", "uiPrefabOverride": "@detail_row"},
+      "blank": {"type": "VeltoraCustomGoItem", "description": "Unnamed", "prefabObject": "@B",
+                "uiPrefabOverride": "@detail_row"},
+      "set": {"type": "VeltoraCustomGoItemsSet", "Items": ["@#named", "@#blank"]}}})");
+  Spawner(R"("mItemSet": "@detail#set")");
+  const std::vector<Ref<ACustomizerCommandItemUI>> rows = app.Find<ACustomizerCommandUI>("List")->Rows();
+  ASSERT_EQ(rows.size(), 2u);
+  struct Shown {
+    bool picture, nameBox, ticked;
+    Color tint;
+    std::string name, about;
+  };
+  const auto shown = [](const ACustomizerCommandItemUI& row) {
+    const SceneObject& owner = row.Owner();
+    return Shown{static_cast<bool>(owner.FindChild("Picture")->Get<Image>()->GetSprite()),
+                 owner.FindChild("Box")->IsActiveSelf(),
+                 owner.FindChild("Check")->Get<Toggle>()->IsOn(),
+                 owner.FindChild("Picture")->Get<Image>()->GetColor(),
+                 owner.FindChild("Box")->FindChild("Name")->Get<Label>()->Text(),
+                 owner.FindChild("About")->Get<Label>()->Text()};
+  };
+  const Shown named = shown(*rows[0]);
+  EXPECT_TRUE(named.picture);
+  EXPECT_TRUE(named.nameBox);
+  EXPECT_TRUE(named.ticked);
+  EXPECT_EQ(named.tint, Color(1, 0, 0));
+  EXPECT_EQ(named.name, "Oak");
+  EXPECT_EQ(named.about, "Dense");
+  const Shown blank = shown(*rows[1]);
+  EXPECT_FALSE(blank.picture);
+  EXPECT_FALSE(blank.nameBox);
+  EXPECT_FALSE(blank.ticked);
+  EXPECT_EQ(blank.tint, Color(1, 1, 1, 1));
+  EXPECT_EQ(blank.about, "Unnamed");
+}
+
 TEST_F(CustomizerTest, TheSpawnerRebuildsItsHighlightAfterEachSwap) {
   app.Load(R"([{"name": "Glow", "components": {"VeltoraHighLightBehaviour": {}}}])");
   const auto glow = app.Find<VeltoraHighLightBehaviour>("Glow");
