@@ -79,6 +79,20 @@ TEST_F(GraphTest, TheTokenFollowsTheSelectionAndStopsAtAnInvalidOrDisabledStep) 
   EXPECT_THAT(Current(), ElementsAre());
 }
 
+// Every step is reset before any start hands its token on, so a start never loses the token it passed to a step
+// that comes after it in the list.
+TEST_F(GraphTest, EachStartNodeStartsATokenOfItsOwnAndOneMayHoldItUntilTheFirstStep) {
+  Graph(R"(
+    "Hold": {"type": "StartNode", "moveNextOnInitialized": false, "connections": {"output": "@#B"}},
+    "Go": {"type": "StartNode", "connections": {"output": "@#A"}},
+    "A": {"type": "SimpleItemsNode", "items": [{"id": "a"}]},
+    "B": {"type": "SimpleItemsNode", "items": [{"id": "b"}]})");
+  graph->Initialized();
+  EXPECT_THAT(Current(), ElementsAre("Hold", "A"));
+  Node("Hold")->MoveNext();
+  EXPECT_THAT(Current(), ElementsAre("A", "B"));
+}
+
 TEST_F(GraphTest, TheTokenFlagIsAlwaysMirroredButRaisesEventsOnlyWhenItChangesWithEventsOn) {
   Graph(R"(
     "Start": {"type": "StartNode", "connections": {"output": "@#Again"}},
