@@ -92,6 +92,21 @@ TEST_F(PartPoints, PartsWithATranslatedTermGetAnOverlayThatTheSwitchShows) {
   EXPECT_THAT(pairs, ElementsAre("Screw=PART/Screw", "Cover=PART/Cover", "Fan=PART/Fan", "Lamp=PART/Lamp"));
 }
 
+TEST_F(PartPoints, SwitchedOffTheOverlaysStayAsTheyAreAndSwitchedOnAgainTheyFollowTheSwitchFromTwoFramesOn) {
+  const Ref<SceneObject> fan = app.Find("Motor/Fan/Poi_Fan");
+  helper->SetEnabled(false);
+  helper->mItems.at(0).mState->SetValue(false);
+  EXPECT_TRUE(fan->IsActiveSelf());
+  helper->SetEnabled(true);  // made once: no second overlay
+  EXPECT_EQ(helper->mItems.at(0).mDict.size(), 2u);
+  EXPECT_EQ(app.Find("Motor/Fan")->Children().size(), 1u);
+  EXPECT_TRUE(fan->IsActiveSelf());
+  app.Step(3);
+  EXPECT_FALSE(fan->IsActiveSelf());
+  helper->mItems.at(0).mState->SetValue(true);
+  EXPECT_TRUE(fan->IsActiveSelf());
+}
+
 TEST_F(PartPoints, ChoosingAPartPublishesItsTextWithItsTorqueAndMakesItCurrent) {
   app.StepSeconds(0.3);
   Click("Motor/Cover/Poi_Cover");
