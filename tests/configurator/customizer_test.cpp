@@ -119,6 +119,24 @@ TEST_F(CustomizerTest, TheSpawnerPlacesTheChosenItemAndTheListFollowsIt) {
   EXPECT_THAT(Placed(), ElementsAre("A"));
 }
 
+TEST_F(CustomizerTest, ANewParentTakesThePlacedCopyAtItsOriginAndTheNextOneWithItsOffset) {
+  const Ref<VeltoraCustomGameobjectSpawnerController> spawner = Spawner(R"("mItemSet": "@items#set")");
+  app.Load(R"([{"name": "Shelf", "position": [0, 5, 0]}])");
+  const Ref<SceneObject> shelf = app.Find("Shelf");
+  const Ref<SceneObject> placed = spawner->InstanciatedGameObject();
+  ASSERT_TRUE(placed);
+  ASSERT_EQ(placed->LocalPosition(), Vec3(1, 0, 0));
+  spawner->SetParentTransform(shelf);
+  EXPECT_EQ(placed->Parent(), shelf);
+  EXPECT_EQ(placed->LocalPosition(), Vec3(0, 0, 0));  // the item's offset is not applied again
+  spawner->SetValue(2);
+  spawner->SetValue(0);
+  app.Step();
+  ASSERT_EQ(shelf->Children().size(), 1u);
+  EXPECT_EQ(shelf->Children().front()->LocalPosition(), Vec3(1, 0, 0));
+  EXPECT_TRUE(app.Find("Place")->Children().empty());
+}
+
 TEST_F(CustomizerTest, NextAndPreviousStopAtTheEndsOfTheItemsFromAnyIndex) {
   const Ref<VeltoraCustomGameobjectSpawnerController> spawner = Spawner(R"("mItemSet": "@items#set")");
   // An index authored or written elsewhere is not clamped until the controller sets one itself.
