@@ -155,6 +155,29 @@ TEST(StepCustomizerHistory, GoingBackTurnsOffOnlyTheGroupLeftAndANameWithoutAGro
   EXPECT_EQ(customizer->CurrentGroupSelectedItem()->name, "b2");
 }
 
+TEST(StepCustomizerEvents, TheShownChoiceIsToldBeforeTheGroupAndOnlyWhenItChanges) {
+  TestApp app;
+  app.Load(
+      R"([{"name": "Customizer", "components": {"BrenmarCustomizerBehaviour": {"defaultGroupeName": "a", "mGroups": [
+      {"name": "a", "mItems": [{"name": "a1", "nextGroupName": "b"}]},
+      {"name": "b", "mItems": [{"name": "b1"}]}]}}}])");
+  app.Step(3);
+  const auto customizer = app.Find<BrenmarCustomizerBehaviour>("Customizer");
+  std::vector<std::string> heard;
+  customizer->onCurrentGroupSelectedItemChanged.Add(customizer.Get(), [&] {
+    const auto* item = customizer->CurrentGroupSelectedItem();
+    heard.push_back("item " + (item ? item->name : std::string("none")));
+  });
+  customizer->onCurrentGroupChanged.Add(customizer.Get(),
+                                        [&] { heard.push_back("group " + customizer->CurrentGroupName()); });
+  customizer->CurrentGroup()->SetSelectedItem(0);
+  customizer->CurrentGroup()->SetSelectedItem(0);  // the same choice again
+  customizer->SetCurrentGroupName("a");            // the group shown already
+  customizer->DoGroupNext();
+  customizer->DoGroupPrevious();
+  EXPECT_THAT(heard, ElementsAre("item a1", "item none", "group b", "item a1", "group a"));
+}
+
 TEST_F(StepCustomizerTest, GroupsCutDownWhileAStepShowsLeaveNoneShownAndTheCustomizerCanStillReset) {
   Choose("Trim");
   user.Click("Next");
