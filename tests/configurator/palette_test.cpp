@@ -104,6 +104,19 @@ TEST_F(PaletteTest, TheLegendHidesWhatNoActiveRendererShowsAndCanForceItsToggles
   EXPECT_EQ(Shown("Frame"), Color(0, 0, 1, 0));  // forced off by the refresh
 }
 
+TEST_F(PaletteTest, AModelShownNowhereHidesTheWholeLegendAndLeavesItsTogglesAsTheyAre) {
+  Load(R"({"id": "oak", "material": "@m#wood"}, {"id": "elm", "material": "@m#iron"})",
+       R"(, "highlightStateAfterLayerChange": "OFF")");
+  EXPECT_FALSE(binding->Legend()[0]->GetToggle()->IsOn());  // forced off by the first refresh
+  user.Click(Ref<SceneObject>(binding->Legend()[0]->Owner()));
+  ASSERT_EQ(Shown("Left"), Color(1, 0, 0));
+  app.Find("Model")->SetActive(false);
+  binding->RefreshHighlight();
+  EXPECT_THAT(Items(), ElementsAre());
+  EXPECT_TRUE(binding->Legend()[0]->GetToggle()->IsOn());
+  EXPECT_EQ(Shown("Left"), Color(1, 0, 0));
+}
+
 TEST_F(PaletteTest, ColoursCopyBetweenAnEntrysTwoReferencesAndAnIndexOutsideThePaletteIsRefused) {
   Load(R"({"id": "oak", "material": "@m#wood"})");
   PaletteHighlightSO& palette = *binding->paletteHighlightSO;
