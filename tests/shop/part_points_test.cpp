@@ -149,6 +149,17 @@ TEST_F(PartPoints, TheTorqueIsFoundUnderTheCodeWithoutItsDashesAndAPartWithoutOn
   EXPECT_EQ(Text("chosen"), "Capot\nCouple 25 Nm");
 }
 
+TEST_F(PartPoints, WhileNoTorqueDataIsShownThePartsTextStandsAloneAndTheDataIsLookedForAtEachChoice) {
+  app.Find("Torque")->SetActive(false);
+  app.StepSeconds(0.3);
+  Click("Motor/Cover/Poi_Cover");
+  EXPECT_EQ(Text("chosen"), "Cover");
+  Click("Motor/Fan/Poi_Fan");
+  app.Find("Torque")->SetActive(true);
+  Click("Motor/Cover/Poi_Cover");
+  EXPECT_EQ(Text("chosen"), "Cover\nTorque 25 Nm");
+}
+
 TEST(PartNames, ModifiersReplaceThenFrame) {
   using Modifier = BrenmarPoiHelperBehaviour::stringModifier;
   using Condition = BrenmarPoiHelperBehaviour::ConditionType;
