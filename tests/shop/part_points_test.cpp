@@ -203,6 +203,9 @@ TEST(PartHelpers, AHingeTurnsWithinItsLimits) {
   slow->SetEnabled(false);
   EXPECT_FALSE(slow->IsTurning());
   EXPECT_NEAR(angle(), 90, 0.01f);
+  slow->SetEnabled(true);
+  slow->SetPercent(1);  // the opening it has: no turn
+  EXPECT_FALSE(slow->IsTurning());
 }
 
 TEST(PartHelpers, AHingeWithReversedLimitsTurnsTheOtherWayAndAnOpeningOfNoNumberLeavesItWhereItIs) {
