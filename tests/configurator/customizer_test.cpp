@@ -119,6 +119,24 @@ TEST_F(CustomizerTest, TheSpawnerPlacesTheChosenItemAndTheListFollowsIt) {
   EXPECT_THAT(Placed(), ElementsAre("A"));
 }
 
+TEST_F(CustomizerTest, ANewParentTakesThePlacedCopyAtItsOriginAndTheNextOneWithItsOffset) {
+  const Ref<VeltoraCustomGameobjectSpawnerController> spawner = Spawner(R"("mItemSet": "@items#set")");
+  app.Load(R"([{"name": "Shelf", "position": [0, 5, 0]}])");
+  const Ref<SceneObject> shelf = app.Find("Shelf");
+  const Ref<SceneObject> placed = spawner->InstanciatedGameObject();
+  ASSERT_TRUE(placed);
+  ASSERT_EQ(placed->LocalPosition(), Vec3(1, 0, 0));
+  spawner->SetParentTransform(shelf);
+  EXPECT_EQ(placed->Parent(), shelf);
+  EXPECT_EQ(placed->LocalPosition(), Vec3(0, 0, 0));  // the item's offset is not applied again
+  spawner->SetValue(2);
+  spawner->SetValue(0);
+  app.Step();
+  ASSERT_EQ(shelf->Children().size(), 1u);
+  EXPECT_EQ(shelf->Children().front()->LocalPosition(), Vec3(1, 0, 0));
+  EXPECT_TRUE(app.Find("Place")->Children().empty());
+}
+
 TEST_F(CustomizerTest, NextAndPreviousStopAtTheEndsOfTheItemsFromAnyIndex) {
   const Ref<VeltoraCustomGameobjectSpawnerController> spawner = Spawner(R"("mItemSet": "@items#set")");
   // An index authored or written elsewhere is not clamped until the controller sets one itself.
@@ -251,6 +269,54 @@ TEST_F(CustomizerTest, TheChosenRowFollowsAndALostControllerEmptiesTheList) {
   EXPECT_EQ(app.Find<Label>("Title")->Text(), "");
   EXPECT_FALSE(app.Find("Picture")->IsActiveSelf());
   EXPECT_EQ(app.Find("List")->Children().size(), 0u);
+}
+
+TEST_F(CustomizerTest, ARowShowsItsItemsPictureTintAndTextsAndHidesTheNameBoxOfAnItemWithoutAName) {
+  app.Write("wood.png", EncodePng(Bitmap(2, 2, ToPixel(kWhite))));
+  app.Write("detail_row.template.json", R"({"name": "Detail", "components": {"Rectangle": {"size": [0, 40]},
+      "Image": {}, "LayoutElement": {"minHeight": 40},
+      "GenericCustomizerCommandItemUI": {"previewImage": "./Picture", "itemName": "./Box/Name", "parentName": "./Box",
+                                         "itemDescription": "./About", "selectionState": "./Check"}},
+    "children": [{"name": "Picture", "components": {"Image": {}}},
+                 {"name": "Box", "children": [{"name": "Name", "components": {"Label": {}}}]},
+                 {"name": "About", "components": {"Label": {}}},
+                 {"name": "Check", "components": {"Toggle": {"interactable": false}}}]})");
+  app.Write("detail.asset.json", R"({"assets": {
+      "named": {"type": "VeltoraCustomGoItem", "objectName": "Oak", "description": "Dense", "preview": "@wood",
+                "previewTint": "#FF0000", "prefabObject": "@A", "uiPrefabOverride": "@detail_row"},
+      "blank": {"type": "VeltoraCustomGoItem", "description": "Unnamed", "prefabObject": "@B",
+                "uiPrefabOverride": "@detail_row"},
+      "set": {"type": "VeltoraCustomGoItemsSet", "Items": ["@#named", "@#blank"]}}})");
+  Spawner(R"("mItemSet": "@detail#set")");
+  const std::vector<Ref<ACustomizerCommandItemUI>> rows = app.Find<ACustomizerCommandUI>("List")->Rows();
+  ASSERT_EQ(rows.size(), 2u);
+  struct Shown {
+    bool picture, nameBox, ticked;
+    Color tint;
+    std::string name, about;
+  };
+  const auto shown = [](const ACustomizerCommandItemUI& row) {
+    const SceneObject& owner = row.Owner();
+    return Shown{static_cast<bool>(owner.FindChild("Picture")->Get<Image>()->GetSprite()),
+                 owner.FindChild("Box")->IsActiveSelf(),
+                 owner.FindChild("Check")->Get<Toggle>()->IsOn(),
+                 owner.FindChild("Picture")->Get<Image>()->GetColor(),
+                 owner.FindChild("Box")->FindChild("Name")->Get<Label>()->Text(),
+                 owner.FindChild("About")->Get<Label>()->Text()};
+  };
+  const Shown named = shown(*rows[0]);
+  EXPECT_TRUE(named.picture);
+  EXPECT_TRUE(named.nameBox);
+  EXPECT_TRUE(named.ticked);
+  EXPECT_EQ(named.tint, Color(1, 0, 0));
+  EXPECT_EQ(named.name, "Oak");
+  EXPECT_EQ(named.about, "Dense");
+  const Shown blank = shown(*rows[1]);
+  EXPECT_FALSE(blank.picture);
+  EXPECT_FALSE(blank.nameBox);
+  EXPECT_FALSE(blank.ticked);
+  EXPECT_EQ(blank.tint, Color(1, 1, 1, 1));
+  EXPECT_EQ(blank.about, "Unnamed");
 }
 
 TEST_F(CustomizerTest, TheSpawnerRebuildsItsHighlightAfterEachSwap) {

@@ -79,6 +79,20 @@ TEST_F(GraphTest, TheTokenFollowsTheSelectionAndStopsAtAnInvalidOrDisabledStep) 
   EXPECT_THAT(Current(), ElementsAre());
 }
 
+// Every step is reset before any start hands its token on, so a start never loses the token it passed to a step
+// that comes after it in the list.
+TEST_F(GraphTest, EachStartNodeStartsATokenOfItsOwnAndOneMayHoldItUntilTheFirstStep) {
+  Graph(R"(
+    "Hold": {"type": "StartNode", "moveNextOnInitialized": false, "connections": {"output": "@#B"}},
+    "Go": {"type": "StartNode", "connections": {"output": "@#A"}},
+    "A": {"type": "SimpleItemsNode", "items": [{"id": "a"}]},
+    "B": {"type": "SimpleItemsNode", "items": [{"id": "b"}]})");
+  graph->Initialized();
+  EXPECT_THAT(Current(), ElementsAre("Hold", "A"));
+  Node("Hold")->MoveNext();
+  EXPECT_THAT(Current(), ElementsAre("A", "B"));
+}
+
 TEST_F(GraphTest, TheTokenFlagIsAlwaysMirroredButRaisesEventsOnlyWhenItChangesWithEventsOn) {
   Graph(R"(
     "Start": {"type": "StartNode", "connections": {"output": "@#Again"}},
@@ -489,6 +503,24 @@ TEST_F(GraphTest, ASnapshotOfADisabledStepRestoresNoSelection) {
   EXPECT_TRUE(Node("Small")->IsActive());
   EXPECT_FALSE(Node("Small")->NodeState());
   EXPECT_THAT(Node<SimpleItemsNode>("Small")->stateStack, ElementsAre(0, 2));
+}
+
+// A node stored with the token that passes it on at once does so while the snapshot is read, on the context read
+// before it: the token stays with a node read earlier, and a node read later takes its own stored state.
+TEST_F(GraphTest, ATokenPassedOnWhileASnapshotIsReadStaysOnlyWithTheNodesAlreadyRead) {
+  Graph(R"(
+    "Before": {"type": "EndNode"},
+    "Add": {"type": "Op2Int", "op1": {"sourceType": "Variable", "variable": "n"}, "op2": {"value": 1},
+            "result": {"variable": "n"}, "connections": {"output": ["@#Before", "@#After"]}},
+    "After": {"type": "EndNode"})");
+  graph->SetVariable("n", 5);
+  Json taken = graph->Serialize();
+  taken.Find("value")->Find("Add")->Find("value")->Set("state", true);
+  graph->SetVariable("n", 40);
+  Node("After")->SetNodeState(true, true);
+  EXPECT_TRUE(graph->Deserialize(taken));
+  EXPECT_EQ(graph->GetVariable<int>("n"), 6);
+  EXPECT_THAT(Current(), ElementsAre("Before"));
 }
 
 TEST_F(GraphTest, EachChosenBranchRunsToItsEndInTurnBeforeTheStepLetsGo) {

@@ -104,6 +104,19 @@ TEST_F(PaletteTest, TheLegendHidesWhatNoActiveRendererShowsAndCanForceItsToggles
   EXPECT_EQ(Shown("Frame"), Color(0, 0, 1, 0));  // forced off by the refresh
 }
 
+TEST_F(PaletteTest, AModelShownNowhereHidesTheWholeLegendAndLeavesItsTogglesAsTheyAre) {
+  Load(R"({"id": "oak", "material": "@m#wood"}, {"id": "elm", "material": "@m#iron"})",
+       R"(, "highlightStateAfterLayerChange": "OFF")");
+  EXPECT_FALSE(binding->Legend()[0]->GetToggle()->IsOn());  // forced off by the first refresh
+  user.Click(Ref<SceneObject>(binding->Legend()[0]->Owner()));
+  ASSERT_EQ(Shown("Left"), Color(1, 0, 0));
+  app.Find("Model")->SetActive(false);
+  binding->RefreshHighlight();
+  EXPECT_THAT(Items(), ElementsAre());
+  EXPECT_TRUE(binding->Legend()[0]->GetToggle()->IsOn());
+  EXPECT_EQ(Shown("Left"), Color(1, 0, 0));
+}
+
 TEST_F(PaletteTest, ColoursCopyBetweenAnEntrysTwoReferencesAndAnIndexOutsideThePaletteIsRefused) {
   Load(R"({"id": "oak", "material": "@m#wood"})");
   PaletteHighlightSO& palette = *binding->paletteHighlightSO;
@@ -121,6 +134,48 @@ TEST_F(PaletteTest, ColoursCopyBetweenAnEntrysTwoReferencesAndAnIndexOutsideTheP
   EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("has no entry 2"));
   EXPECT_EQ(palette.ColorUi("oak"), Color(1, 0, 0));
   EXPECT_EQ(palette.ColorMaterial("elm"), Color(0, 0, 1, 0.5f));
+}
+
+TEST_F(PaletteTest, AuthoringCommandsMatchTheEntriesToThePaletteAndCopyColoursEitherWay) {
+  Load(R"({"id": "ash"}, {"id": "elm", "group": 2, "material": "@m#wood"})");
+  const Ref<Material> wood = LoadContent<Material>("@m#wood");
+  const Ref<Material> iron = LoadContent<Material>("@m#iron");
+  // The model's own materials: the copies on the renderers are not counted.
+  EXPECT_THAT(binding->GetUnusedMaterials(), ElementsAre(iron));
+  binding->ApplyColorsOnMaterials();
+  EXPECT_EQ(wood->MainColor(), Color(0, 0, 1));
+  wood->SetMainColor(Color(0, 1, 0, 0.5f));
+  binding->ApplyColorsOnPalette();
+  EXPECT_EQ(binding->paletteHighlightSO->ColorUi("elm"), Color(0, 1, 0, 0.5f));
+  EXPECT_EQ(binding->paletteHighlightSO->ColorMaterial("elm"), Color(0, 1, 0, 0.5f));
+  EXPECT_EQ(binding->paletteHighlightSO->ColorUi("oak"), Color(1, 0, 0));
+
+  binding->CreatePaletteID();  // "ash" is no palette id; "oak" is added after the entries kept
+  std::vector<std::string> entries;
+  for (const auto& entry : binding->paletteHighlights) {
+    entries.push_back(fmt::format("{} {} {}", entry.id, entry.group, entry.material ? entry.material->name : "-"));
+  }
+  EXPECT_THAT(entries, ElementsAre("elm 2 wood", "oak -1 -"));
+}
+
+TEST_F(PaletteTest, SwitchedOffAndOnTheBindingScansTheModelAgainWithNewCopiesAndANewLegend) {
+  Load(R"({"id": "oak", "material": "@m#wood"})");
+  const Ref<Material> firstCopy = app.Find<Renderer>("Left")->sharedMaterials.at(0);
+  const Ref<PaletteHighlightItemUi> firstItem = binding->Legend().at(0);
+  user.Click(Ref<SceneObject>(firstItem->Owner()));
+  EXPECT_EQ(Shown("Left"), Color(1, 0, 0, 0));
+  app.Find("Legend")->SetActive(false);
+  app.Step();
+  EXPECT_TRUE(binding->Legend().empty());
+  EXPECT_FALSE(firstItem);
+  EXPECT_EQ(app.Find("Legend")->Children().size(), 0u);
+  app.Find("Legend")->SetActive(true);
+  app.Step();
+  ASSERT_EQ(binding->Legend().size(), 1u);
+  EXPECT_TRUE(binding->Legend()[0]->GetToggle()->IsOn());
+  EXPECT_NE(app.Find<Renderer>("Left")->sharedMaterials.at(0), firstCopy);
+  EXPECT_EQ(Shown("Left"), Color(1, 0, 0));  // marked again, as at the start
+  EXPECT_EQ(app.Find<Renderer>("Left")->sharedMaterials.at(0), app.Find<Renderer>("Right")->sharedMaterials.at(0));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/formats/image.h"
 #include "engine/scene/scene_object.h"
 #include "engine/system/files.h"
 #include "engine/system/folders.h"
@@ -154,6 +155,29 @@ TEST(StepCustomizerHistory, GoingBackTurnsOffOnlyTheGroupLeftAndANameWithoutAGro
   EXPECT_EQ(customizer->CurrentGroupSelectedItem()->name, "b2");
 }
 
+TEST(StepCustomizerEvents, TheShownChoiceIsToldBeforeTheGroupAndOnlyWhenItChanges) {
+  TestApp app;
+  app.Load(
+      R"([{"name": "Customizer", "components": {"BrenmarCustomizerBehaviour": {"defaultGroupeName": "a", "mGroups": [
+      {"name": "a", "mItems": [{"name": "a1", "nextGroupName": "b"}]},
+      {"name": "b", "mItems": [{"name": "b1"}]}]}}}])");
+  app.Step(3);
+  const auto customizer = app.Find<BrenmarCustomizerBehaviour>("Customizer");
+  std::vector<std::string> heard;
+  customizer->onCurrentGroupSelectedItemChanged.Add(customizer.Get(), [&] {
+    const auto* item = customizer->CurrentGroupSelectedItem();
+    heard.push_back("item " + (item ? item->name : std::string("none")));
+  });
+  customizer->onCurrentGroupChanged.Add(customizer.Get(),
+                                        [&] { heard.push_back("group " + customizer->CurrentGroupName()); });
+  customizer->CurrentGroup()->SetSelectedItem(0);
+  customizer->CurrentGroup()->SetSelectedItem(0);  // the same choice again
+  customizer->SetCurrentGroupName("a");            // the group shown already
+  customizer->DoGroupNext();
+  customizer->DoGroupPrevious();
+  EXPECT_THAT(heard, ElementsAre("item a1", "item none", "group b", "item a1", "group a"));
+}
+
 TEST_F(StepCustomizerTest, GroupsCutDownWhileAStepShowsLeaveNoneShownAndTheCustomizerCanStillReset) {
   Choose("Trim");
   user.Click("Next");
@@ -180,6 +204,47 @@ TEST_F(StepCustomizerTest, GroupsCutDownWhileAStepShowsLeaveNoneShownAndTheCusto
   customizer->ResetCustomizer();
   EXPECT_EQ(Text("Text"), "Pick a body");
   EXPECT_EQ(app.Find<BrenmarCustomizerGroupUI>("Rows")->Rows().size(), 2u);
+}
+
+TEST(StepCustomizerRows, ARowShowsThePreviewItHasOrSaysItHasNoneAndAStepOfNoGroupIsToldAsNotShown) {
+  TestApp app;
+  app.Write("wood.png", EncodePng(Bitmap(2, 2, ToPixel(kWhite))));
+  app.Write("tile.template.json", R"({"name": "Tile", "components": {"Rectangle": {"size": [0, 40]},
+      "LayoutElement": {"minHeight": 40},
+      "BrenmarCustomizerItemUI": {"preview": "./Picture", "previewText": "./Said", "noPreviewNode": "./None", "tmText": "./Name"}},
+    "children": [{"name": "Picture", "components": {"Rectangle": {}, "Image": {}}},
+                 {"name": "Said", "components": {"Rectangle": {}, "Label": {}}}, {"name": "None"},
+                 {"name": "Name", "components": {"Rectangle": {}, "Label": {}}}]})");
+  app.Load(R"([{"name": "Shown", "active": false},
+    {"name": "Customizer", "components": {"BrenmarCustomizerBehaviour": {"defaultGroupeName": "g", "mGroups": [
+      {"name": "g", "mItems": [{"name": "Pic", "preview": "@wood"}, {"name": "Said", "previewText": "Hi"},
+                               {"name": "Bare", "nextGroupName": "nowhere"}]}]}}},
+    {"name": "Screen", "components": {"Canvas": {}}, "children": [
+      {"name": "Rows", "components": {"Rectangle": {}, "ColumnGroup": {}, "BrenmarCustomizerGroupUI": {
+        "brenmarCustomizerBehaviour": "/Customizer", "itemModel": "@tile", "itemParentTransform": ".",
+        "onGroupDisplayed": {"target": "/Shown", "call": "SetActive"}}}}]}])");
+  app.Step(3);
+  const Ref<BrenmarCustomizerGroupUI> list = app.Find<BrenmarCustomizerGroupUI>("Rows");
+  std::vector<std::string> rows;
+  for (const Ref<BrenmarCustomizerItemUI>& row : list->Rows()) {
+    std::string shown = row->tmText->Text() + ":";
+    for (const char* part : {"Picture", "Said", "None"}) {
+      if (row->Owner().FindChild(part)->IsActiveSelf()) shown += fmt::format(" {}", part);
+    }
+    rows.push_back(shown);
+  }
+  EXPECT_THAT(rows, ElementsAre("Pic: Picture", "Said: Said", "Bare: None"));
+  EXPECT_EQ(list->Rows().at(1)->previewText->Text(), "Hi");
+  EXPECT_TRUE(app.Find("Shown")->IsActiveSelf());
+
+  const Ref<BrenmarCustomizerBehaviour> customizer = app.Find<BrenmarCustomizerBehaviour>("Customizer");
+  customizer->CurrentGroup()->SetSelectedItem(2);
+  customizer->DoGroupNext();  // to a group that is not there
+  EXPECT_TRUE(list->Rows().empty());
+  EXPECT_FALSE(app.Find("Shown")->IsActiveSelf());
+  customizer->DoGroupPrevious();
+  EXPECT_EQ(list->Rows().size(), 3u);
+  EXPECT_TRUE(app.Find("Shown")->IsActiveSelf());
 }
 
 TEST(StepCustomizerPriorities, ExtremePrioritiesAddUpWithoutWrapping) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/scene/scene_object.h"
+#include "engine/text/localization/localization.h"
 #include "engine/ui/controls/toggle.h"
 #include "shop/database/shop_manager.h"
 #include "shop/points/part_helpers.h"
@@ -91,6 +92,21 @@ TEST_F(PartPoints, PartsWithATranslatedTermGetAnOverlayThatTheSwitchShows) {
   EXPECT_THAT(pairs, ElementsAre("Screw=PART/Screw", "Cover=PART/Cover", "Fan=PART/Fan", "Lamp=PART/Lamp"));
 }
 
+TEST_F(PartPoints, SwitchedOffTheOverlaysStayAsTheyAreAndSwitchedOnAgainTheyFollowTheSwitchFromTwoFramesOn) {
+  const Ref<SceneObject> fan = app.Find("Motor/Fan/Poi_Fan");
+  helper->SetEnabled(false);
+  helper->mItems.at(0).mState->SetValue(false);
+  EXPECT_TRUE(fan->IsActiveSelf());
+  helper->SetEnabled(true);  // made once: no second overlay
+  EXPECT_EQ(helper->mItems.at(0).mDict.size(), 2u);
+  EXPECT_EQ(app.Find("Motor/Fan")->Children().size(), 1u);
+  EXPECT_TRUE(fan->IsActiveSelf());
+  app.Step(3);
+  EXPECT_FALSE(fan->IsActiveSelf());
+  helper->mItems.at(0).mState->SetValue(true);
+  EXPECT_TRUE(fan->IsActiveSelf());
+}
+
 TEST_F(PartPoints, ChoosingAPartPublishesItsTextWithItsTorqueAndMakesItCurrent) {
   app.StepSeconds(0.3);
   Click("Motor/Cover/Poi_Cover");
@@ -106,6 +122,42 @@ TEST_F(PartPoints, ChoosingAPartPublishesItsTextWithItsTorqueAndMakesItCurrent) 
   Click("Light/Lamp/Lamp");
   EXPECT_EQ(Text("lit"), "");
   EXPECT_FALSE(Item::CurrentPoiGo());
+}
+
+TEST_F(PartPoints, TheTorqueIsFoundUnderTheCodeWithoutItsDashesAndAPartWithoutOneShowsItsTextAlone) {
+  const Ref<TorqueDataBehaviour> torque = app.Find<TorqueDataBehaviour>("Torque");
+  const Ref<ShopCode> code = app.Find<ShopCode>("Motor/Cover");
+  struct Case {
+    const char* code;
+    std::optional<std::string> info;
+  };
+  for (const Case& test : {Case{"12-345-6", "Torque 25 Nm"}, Case{"1-2345-6-", "Torque 25 Nm"},
+                           Case{"123456", "Torque 25 Nm"}, Case{"12-345-7", std::nullopt}, Case{"", std::nullopt}}) {
+    code->SetCode(test.code);
+    EXPECT_EQ(torque->GetTorqueInfo(nullptr, code), test.info) << test.code;
+  }
+  EXPECT_EQ(torque->GetTorqueInfo(nullptr, nullptr), std::nullopt);
+
+  app.StepSeconds(0.3);
+  code->SetCode("99");  // no torque entry
+  Click("Motor/Cover/Poi_Cover");
+  EXPECT_EQ(Text("chosen"), "Cover");
+  Click("Motor/Fan/Poi_Fan");
+  code->SetCode("12345-6");
+  Localization().SetCurrentLanguage("fr");
+  Click("Motor/Cover/Poi_Cover");
+  EXPECT_EQ(Text("chosen"), "Capot\nCouple 25 Nm");
+}
+
+TEST_F(PartPoints, WhileNoTorqueDataIsShownThePartsTextStandsAloneAndTheDataIsLookedForAtEachChoice) {
+  app.Find("Torque")->SetActive(false);
+  app.StepSeconds(0.3);
+  Click("Motor/Cover/Poi_Cover");
+  EXPECT_EQ(Text("chosen"), "Cover");
+  Click("Motor/Fan/Poi_Fan");
+  app.Find("Torque")->SetActive(true);
+  Click("Motor/Cover/Poi_Cover");
+  EXPECT_EQ(Text("chosen"), "Cover\nTorque 25 Nm");
 }
 
 TEST(PartNames, ModifiersReplaceThenFrame) {
@@ -151,6 +203,9 @@ TEST(PartHelpers, AHingeTurnsWithinItsLimits) {
   slow->SetEnabled(false);
   EXPECT_FALSE(slow->IsTurning());
   EXPECT_NEAR(angle(), 90, 0.01f);
+  slow->SetEnabled(true);
+  slow->SetPercent(1);  // the opening it has: no turn
+  EXPECT_FALSE(slow->IsTurning());
 }
 
 TEST(PartHelpers, AHingeWithReversedLimitsTurnsTheOtherWayAndAnOpeningOfNoNumberLeavesItWhereItIs) {
@@ -195,6 +250,30 @@ TEST(PartHelpers, ASmoothTurnStaysInsideALimitThatReachesPastHalfATurn) {
   }
   EXPECT_THAT(turned, ElementsAre(FloatNear(182.25f, 0.05f), FloatNear(108, 0.05f), FloatNear(33.75f, 0.05f),
                                   FloatNear(0, 0.05f)));
+}
+
+TEST(PartHelpers, ASmoothTurnAboutAnotherAxisStartsFromTheAngleTheTargetHasAboutIt) {
+  TestApp app;
+  app.Load(R"([{"name": "Lid"}, {"name": "Hinge", "components": {"HingeBehaviour": {"target": "/Lid",
+    "axis": [1, 0, 0], "smoothRotation": false}}}])");
+  app.Step();
+  const Ref<HingeBehaviour> hinge = app.Find<HingeBehaviour>("Hinge");
+  const Vec3 side(1, 0, 0);
+  const auto angle = [&] { return SignedAngle(kUp, app.Find("Lid")->LocalRotation() * kUp, side); };
+  hinge->SetPercent(0.25f);
+  ASSERT_NEAR(angle(), -45, 0.01f);
+  EXPECT_NEAR(glm::dot(app.Find("Lid")->LocalRotation() * side, side), 1, 1e-5f);  // about that axis alone
+
+  hinge->smoothRotation = true;
+  Clock().SetStep(0.125);
+  hinge->SetPercent(0.75f);  // from -45, eased over half a second
+  std::vector<float> turned;
+  for (int frame = 0; frame < 4; ++frame) {
+    app.Step();
+    turned.push_back(angle());
+  }
+  EXPECT_THAT(turned, ElementsAre(FloatNear(-30.9375f, 0.05f), FloatNear(0, 0.05f), FloatNear(30.9375f, 0.05f),
+                                  FloatNear(45, 0.05f)));
 }
 
 TEST(PartHelpers, ToggleMirrorTextVisibilityAndHighlightParent) {

@@ -2,6 +2,7 @@
 
 #include "engine/scene/scenes.h"
 #include "engine/system/files.h"
+#include "engine/text/strings.h"
 #include "shop/database/shop_manager.h"
 #include "support/test_app.h"
 
@@ -39,6 +40,31 @@ TEST(ShopDatabase, FindsKitsPreviewsAndWritesEveryValueAsText) {
   EXPECT_FALSE(database.Deserialize("]"));
   EXPECT_EQ(database.data, Json::Object());
   EXPECT_EQ(database.FindBundledItemsWith("SEAL"), std::nullopt);
+}
+
+TEST(ShopDatabase, ArticlesAreWrittenThreeSpacesDeepAndADatabaseWithoutItemsHasNone) {
+  ShopDatabase database;
+  ASSERT_TRUE(database.Deserialize("{}"));
+  EXPECT_FALSE(database.HasItem("KIT"));
+  EXPECT_EQ(database.FindBundledItemsWith("SEAL"), std::nullopt);
+  EXPECT_EQ(database.GetPreviewsFor("KIT"), std::nullopt);
+  database.ClearPreviewsFor("KIT");
+  EXPECT_TRUE(database.AddItem("SEAL", {}, {}, false));  // makes the list of items
+  EXPECT_TRUE(database.AddItem("KIT", {{"en", "Kit"}}, {{"SEAL", 2}}, false));
+  EXPECT_EQ(database.GetItem("SEAL").Write(), R"({"description":{}})");  // no kit contents: no "bundled"
+
+  const std::string written = database.Serialize();
+  std::vector<std::size_t> depths;
+  for (const std::string& line : Split(written, "\n")) depths.push_back(line.find_first_not_of(' '));
+  EXPECT_EQ(depths, (std::vector<std::size_t>{0, 3, 6, 9, 6, 6, 9, 12, 9, 9, 12, 9, 6, 3, 0})) << written;
+
+  // A count that is no number counts none.
+  ASSERT_TRUE(database.Deserialize(R"({"items": {"KIT": {"bundled": {"SEAL": "two", "BOLT": 3}}}})"));
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+  const std::vector<Json> counts = database.GetBundledItemsFor("KIT").value();
+  ASSERT_EQ(counts.size(), 2u);
+  EXPECT_EQ(counts[0].AsInt(), 0);
+  EXPECT_EQ(counts[1].AsInt(), 3);
 }
 
 TEST(ShopDatabase, AConfiguredCodeFallsBackToTheLongestKnownPartBeforeADashOrSlash) {

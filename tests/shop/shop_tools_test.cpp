@@ -45,10 +45,21 @@ class ShopTools : public testing::Test {
 };
 
 TEST_F(ShopTools, ArticlesForPartsAndKitsFromTheirTerms) {
+  testing::internal::CaptureStdout();
   tools->ExtractItemsFromScene();
+  // Three valves share one code: the second and third find its article made.
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "[Error code AB-12 already exits in database]\n[Error code AB-12 already exits in database]\n");
   EXPECT_NE(app.log.TakeErrors().find("[Processing] Term key => PART/Broken"), std::string::npos);
+  EXPECT_TRUE(app.log.Contains("[Processing] => Points"));
+  EXPECT_TRUE(app.log.Contains("[Processing] => Motor|Valve|Valve_1 --> AB-12 >>> en: Valve # fr: Vanne"));
   const std::string first = Saved();
+  testing::internal::CaptureStdout();
   tools->ExtractItemsFromScene();
+  // The second run finds every part's article there already: one line for each part.
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "[Error code AB-12 already exits in database]\n[Error code AB-12 already exits in database]\n"
+            "[Error code AB-12 already exits in database]\n[Error code SE-1 already exits in database]\n");
   app.log.TakeErrors();
   EXPECT_EQ(Saved(), first);
   const ShopDatabase& database = tools->Database();
@@ -57,6 +68,7 @@ TEST_F(ShopTools, ArticlesForPartsAndKitsFromTheirTerms) {
 
   tools->ExtractSparekitFromScene();
   app.log.TakeErrors();
+  EXPECT_TRUE(app.log.Contains("Extracting : Tbtn_old###KIT-2"));
   EXPECT_EQ(tools->Database().GetItem("KIT-1")["bundled"]["AB-12"].AsString(), "3");
   EXPECT_EQ(tools->Database().GetItem("KIT-1")["bundled"]["SE-1"].AsString(), "1");
   EXPECT_EQ(tools->Database().GetItem("KIT-2")["description"]["fr"].AsString(), "Spare kit KIT-2");
@@ -148,6 +160,57 @@ TEST_F(ShopTools, PreviewsAreRenderedForArticlesWithoutAndRepairedWhereMissing) 
   EXPECT_TRUE(FileExists(previews + "SE-1/Preview_SE-1_4.jpg"));
   EXPECT_TRUE(FileExists(previews + "SE-1/Preview_SE-1_5.jpg"));  // One a view.
   EXPECT_THAT(tools->Database().GetPreviewsFor("SE-1"), testing::Optional(testing::SizeIs(2)));
+}
+
+TEST_F(ShopTools, RemovingOldPreviewsStartsEachCodeAgainAndHiddenPartsAreShownOnlyWhileRendered) {
+  tools->prewiewsAngleAndFov.resize(1);
+  tools->ExtractItemsFromScene();
+  tools->CreateAllPreviewFromScene();
+  tools->CreateAllPreviewFromScene();  // each article lists a preview already: nothing more
+  app.log.TakeErrors();
+  const std::string previews = DataFolder().string() + "/Database/Previews/";
+  EXPECT_FALSE(FileExists(previews + "SE-1/Preview_SE-1_1.jpg"));
+  WriteFile(previews + "SE-1/Preview_SE-1_7.jpg", "x");
+
+  tools->removeOldPreviews = true;
+  app.Find("Motor")->SetActive(false);
+  tools->CreateAllPreviewFromScene();
+  app.log.TakeErrors();
+  EXPECT_FALSE(app.Find("Motor")->IsActiveSelf());
+  EXPECT_FALSE(FileExists(previews + "SE-1/Preview_SE-1_7.jpg"));
+  EXPECT_TRUE(ReadFile(previews + "SE-1/Preview_SE-1_0.jpg").starts_with("\xFF\xD8"));
+  // Three valves share one code: each clears what the one before made, and the last one's picture stays.
+  for (const char* code : {"AB-12", "SE-1"}) {
+    const std::optional<std::vector<Json>> listed = tools->Database().GetPreviewsFor(code);
+    ASSERT_TRUE(listed) << code;
+    ASSERT_EQ(listed->size(), 1u) << code;
+    EXPECT_EQ(listed->front().AsString(), fmt::format("/Previews/{0}/Preview_{0}_0.jpg", code));
+  }
+}
+
+TEST_F(ShopTools, TheReducedTwinStopsAtTheFirstUnreadableTermAndRendersEveryViewOfEveryPart) {
+  app.Load(R"([{"name": "Helper", "components": {"BrenmarShopHelper": {"prewiewsAngleAndFov": [[20, 30, 0, 30]]}}}])");
+  const Ref<BrenmarShopHelper> helper = app.Find<BrenmarShopHelper>("Helper");
+  helper->spareKitExtractNode = app.Find("Kits");
+  EXPECT_THROW(helper->ExtractItemsFromScene(), std::runtime_error);
+  EXPECT_FALSE(FileExists(helper->DatabaseFullPath()));
+  EXPECT_EQ(app.log.TakeErrors().find("[Processing]"), std::string::npos);
+
+  app.Find("Motor/Broken")->Destroy();
+  app.Step();
+  helper->ExtractItemsFromScene();
+  helper->ExtractSparekitFromScene();
+  app.log.TakeErrors();
+  EXPECT_EQ(helper->Database().GetItem("KIT-1")["bundled"]["AB-12"].AsString(), "3");
+  EXPECT_TRUE(helper->Database().HasItem("old###KIT-2"));  // the name as it is, without "Tbtn_"
+  EXPECT_FALSE(helper->Database().HasItem("KIT-2"));
+
+  helper->CreateAllPreviewFromScene();
+  helper->CreateAllPreviewFromScene();  // again, whatever the articles list already
+  app.log.TakeErrors();
+  EXPECT_THAT(helper->Database().GetPreviewsFor("AB-12"), testing::Optional(testing::SizeIs(6)));
+  EXPECT_THAT(helper->Database().GetPreviewsFor("SE-1"), testing::Optional(testing::SizeIs(2)));
+  EXPECT_TRUE(FileExists(DataFolder().string() + "/Database/Previews/AB-12/Preview_AB-12_5.jpg"));
 }
 
 TEST_F(ShopTools, ADatabaseThatCannotBeReadIsNeverSavedOver) {
