@@ -54,6 +54,7 @@ TEST_F(ExpansionStart, APresentFileGoesStraightOn) {
   WriteFile(mainFile, "present");
   EXPECT_TRUE(Arrives());
   EXPECT_EQ(store->fetches, 0);
+  EXPECT_FALSE(app.log.Contains("PushSceneHistory"));
 }
 
 TEST_F(ExpansionStart, AcceptingWaitsForTheFileAndLoadsItsScene) {
@@ -113,7 +114,9 @@ TEST_F(ExpansionStart, NeedsItsSettings) {
 
 TEST_F(ExpansionStart, NeedsAndroid) {
   UseTestDevice().platform = Platform::Linux;
+  WriteFile(mainFile, "present");
   user.WaitToSee("only on Android device!");
+  EXPECT_FALSE(app.log.Contains("Loading the level"));
 }
 
 }  // namespace

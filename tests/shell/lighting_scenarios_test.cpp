@@ -59,6 +59,34 @@ TEST(BakedLightingData, TheActiveScenesDataSetsTheLightmapsAndEveryScenePlacesIt
   EXPECT_TRUE(inB->myScenesLightingData[1].lightingScenariosData.rendererInfos.empty());
 }
 
+TEST(BakedLightingData, AShadowMaskGoesBackToItsOwnLightmapAndStoredScenariosAreClearedByName) {
+  TestApp app;
+  app.Load(fmt::format(fmt::runtime(kLitBox), "A"));
+  const Ref<AutoLoadBakingData> data = app.Find<AutoLoadBakingData>("BoxA");
+  data->verbose = true;
+  Slot<Lighting>().lightmaps = {{Picture("near")}, {Picture("far"), nullptr, Picture("far mask")}};
+  for (const std::string name : {"day", "dusk", "night"}) data->StoreLightmapInfos(name);
+  EXPECT_EQ(app.log.Count("Storing data for lighting scenario "), 3);
+  EXPECT_TRUE(app.log.Contains("lightmaps count 2"));
+
+  Slot<Lighting>() = {};
+  data->LoadLightingScenario("dusk");
+  ASSERT_EQ(Slot<Lighting>().lightmaps.size(), 2u);
+  EXPECT_FALSE(Slot<Lighting>().lightmaps[0].shadowMask);
+  ASSERT_TRUE(Slot<Lighting>().lightmaps[1].shadowMask);
+  EXPECT_EQ(Slot<Lighting>().lightmaps[1].shadowMask->name, "far mask");
+
+  const auto names = [&] {
+    std::vector<std::string> kept;
+    for (const LightingSceneItem& item : data->myScenesLightingData) kept.push_back(item.sceneName);
+    return kept;
+  };
+  AutoLoadBakingData::sClearLightmapInfos({"night", "day", "noon"});
+  EXPECT_THAT(names(), testing::ElementsAre("day", "night"));
+  AutoLoadBakingData::sClearLightmapInfos();
+  EXPECT_TRUE(names().empty());
+}
+
 TEST(BakedLightingData, ALightmappedTerrainIsCountedRecordedAndAppliedBesideTheMeshes) {
   TestApp app;
   app.Load(R"([{"name": "Box1", "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {"lightmapIndex": 0}}},
@@ -105,7 +133,7 @@ TEST(BakedLightingData, AScenarioNamedAfterALoadedSceneWarnsAndIsStillApplied) {
   app.Find<AutoLoadBakingData>("BoxA")->myScenesLightingData = {{a->Name(), {}}};
   AutoLoadBakingData::sLoadLightingScenario(a->Name());
   EXPECT_TRUE(app.log.Contains("LoadLightingScenario scene is already loader : " + a->Name() + " -> " + a->Name()));
-  EXPECT_TRUE(app.log.Contains("No lightmaps stored in scenario"));
+  EXPECT_TRUE(app.log.Contains("No lightmaps stored in scenario " + a->Name() + " -> " + a->Name()));
 }
 
 TEST(BakedLightingData, ProbesAreCapturedFromTheActiveSceneAndAppliedOnlyWhenTheCountsAgree) {
@@ -377,8 +405,15 @@ TEST_F(SceneSets, TheBaseAndTheCurrentVariantAreLoadedAndAChangeSwapsTheVariant)
   EXPECT_TRUE(IsLoaded("base"));
   EXPECT_TRUE(IsLoaded("red"));
   EXPECT_EQ(Scenes().Active().Name(), "red");
+  EXPECT_TRUE(app.log.Contains("[AutoLoadScene] Loading scene => base [Additive]"));
+  EXPECT_FALSE(app.log.Contains("base [Additive][MainScene]"));
+  EXPECT_TRUE(app.log.Contains("[AutoLoadScene] Loading scene => red [Additive][MainScene]"));
+  EXPECT_TRUE(app.log.Contains("[AutoLoadScene] Start LoadScenes : True"));
+  EXPECT_TRUE(app.log.Contains("Enabling Playing: True version 0 frame "));
 
   set->SetVariant("blue");
+  EXPECT_TRUE(app.log.Contains("[AutoLoadScene] Variable_onChanged start LoadScenes"));
+  EXPECT_TRUE(app.log.Contains("[AutoLoadScene] Start LoadScenes : False"));
   set->LoadScenes(false);
   EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("[AutoLoadScene] A load is already running"));
   ASSERT_TRUE(app.StepUntil([&] { return !set->IsLoading(); }));

@@ -86,6 +86,13 @@ TEST(SceneQuality, AFirstRunChoosesTheStartingLevelAndRemembersIt) {
   app.Load(R"([{"name": "Handler", "components": {"SceneQualitySettingsHandler": {"handlerData": "@bands"}}}])");
   EXPECT_EQ(Handler::CurrentDesiredQuality(), 4);
   EXPECT_EQ(Handler::CurrentLoadedQuality(), Quality::kDefaultLevel);
+  // Setting the running level tells of it only when it changes.
+  const int told = app.log.Count("Setting Quality : 1");
+  Handler::SetCurrentLoadedQuality(1);
+  Handler::SetCurrentLoadedQuality(1);
+  EXPECT_EQ(app.log.Count("Setting Quality : 1"), told + 1);
+  app.Find<Handler>("Handler")->ResetPlayerPref();
+  EXPECT_EQ(Preferences::GetInt("SceneQualityManager_UserQuality", -7), -7);
 }
 
 TEST(SceneQuality, ASliderLimitsAndSetsTheChoiceButNotTheRunningLevel) {
@@ -137,7 +144,8 @@ TEST(SceneQuality, TheModelOfTheLevelIsCopiedExceptItsIgnoredTypes) {
   TestApp app;
   app.Write("plain.template.json", R"({"name": "Plain", "components": {"SceneLoader": {"sceneName": "plain"}}})");
   app.Write("fine.template.json",
-            R"({"name": "Fine", "components": {"SceneLoader": {"sceneName": "fine"}, "Slider": {}}})");
+            R"({"name": "Fine", "components": {"SceneLoader": {"sceneName": "fine"}, "Slider": {},
+                "Toggle": {"enabled": false}}})");
   app.Write("models.asset.json", R"({"type": "VeltoraComponentQualitySettingsSO", "ignoreTypes": ["Slider"],
       "defaultModel": "@plain", "qualities": [[3, "@fine"]]})");
   for (const auto& [level, expected] : {std::pair{3, "fine"}, {1, "plain"}}) {
@@ -146,7 +154,12 @@ TEST(SceneQuality, TheModelOfTheLevelIsCopiedExceptItsIgnoredTypes) {
         "VeltoraComponentQualitySettings": {"settings": [{"qualityModel": "@models"}]}}}])");
     EXPECT_EQ(scene->Find("Copy")->Get<SceneLoader>()->sceneName, expected);
     EXPECT_FALSE(scene->Find("Copy")->Get<Slider>());
+    EXPECT_FALSE(scene->Find("Copy")->Get<Toggle>()) << "A model's disabled component is not copied";
   }
+  EXPECT_EQ(app.log.Count("Coying Quality Model : Fine on Copy"), 1);
+  EXPECT_EQ(app.log.Count("Coying Quality Model : Plain on Copy"), 1);
+  EXPECT_EQ(app.log.Count("Find component : Slider"), 1);
+  EXPECT_EQ(app.log.Count("Find component : SceneLoader"), 2);
 }
 
 TEST(SceneQuality, EachSceneClampsTheChoiceIntoItsBandAndASceneWithoutRowKeepsTheStartLevel) {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/render/lighting/quality.h"
+#include "engine/text/localization/localization.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "shell/quality/scene_quality_settings_handler.h"
 #include "support/test_app.h"
@@ -131,6 +132,18 @@ TEST_F(SceneLoading, ARefusedLoadStillRecordsWhereItCameFromAndTheQualitySceneNe
   EXPECT_EQ(Travel(), "");
 }
 
+TEST_F(SceneLoading, ARefusedRequestByNameNamesItsSceneOneByIndexDoesNotAndAnEmptyNameRecordsNothing) {
+  Loader().LoadSceneFromId(0);
+  EXPECT_EQ(SceneLoader::CurrentLoadingScene(), "");
+  EXPECT_TRUE(app.log.Contains("PushSceneHistory : home : home\nhome : home \n"));
+  Loader().LoadSceneFromName("home");
+  EXPECT_EQ(SceneLoader::CurrentLoadingScene(), "home");
+  Loader().LoadSceneFromName("");
+  Loader().LoadScene();
+  EXPECT_EQ(app.log.Count("PushSceneHistory : "), 2);
+  EXPECT_EQ(Travel(), "");
+}
+
 TEST_F(SceneLoading, AnOverlaySceneFreezesTheOneBelowUntilItGoes) {
   const Ref<SceneObject> below = app.Find("Loader");
   SceneLoader::VeltoraSceneManagementLoad("light");
@@ -188,6 +201,34 @@ TEST(LoadingPanel, ASynchronousLoadBehindItWaitsTheDelaysBeforeItStarts) {
   EXPECT_TRUE(isLoaded);
   app.StepSeconds(1);
   EXPECT_TRUE(LoadingPanelManager::Instance()->panel->Owner().IsActiveInHierarchy()) << "The loaded scene hides it";
+}
+
+TEST(LoadingPanel, ShowsProgressForAnAsynchronousLoadAWaitOtherwiseAndTheLoadingText) {
+  struct Case {
+    bool useAsyncLoading;
+    bool useTranslation;
+    std::string info;
+  };
+  for (const Case& c : {Case{true, true, "Loading"}, Case{false, false, "MenuLoading/CHARGEMENT"}}) {
+    TestApp app;
+    app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
+    app.Write("resources/loading.asset.json",
+              R"({"type": "TermSource", "languages": ["en"], "terms": {"MenuLoading/CHARGEMENT": ["Loading"]}})");
+    app.Restart();
+    Localization().SetCurrentLanguage("en");
+    app.Write("light.scene.json", "[]");
+    app.Load(R"([{"template": "@ui/services"}, {"name": "Loader", "components": {"SceneLoader": {}}}])");
+    app.Step();
+    const Ref<SceneLoader> loader = app.Find<SceneLoader>("Loader");
+    loader->useAsyncLoading = c.useAsyncLoading;
+    loader->useTranslation = c.useTranslation;
+    loader->LoadSceneFromName("light");
+    const auto loading = LoadingPanelManager::Instance();
+    EXPECT_EQ(loading->progressUi->IsActiveSelf(), c.useAsyncLoading);
+    EXPECT_EQ(loading->animatedWaitUi->IsActiveSelf(), !c.useAsyncLoading);
+    EXPECT_EQ(loading->Info(), c.info);
+    EXPECT_TRUE(app.log.Contains("[SceneLoader] LoadSceneCoroutine from {inline1}-> {light} {}"));
+  }
 }
 
 TEST(LoadingPanel, IsReleasedWhenTheSceneIsUnknownOrUnreadable) {

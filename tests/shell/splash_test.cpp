@@ -72,6 +72,23 @@ TEST_F(Splash, ThePlainOneHidesItselfAndCanPlayAgain) {
   EXPECT_EQ(Scenes().Active().Name(), "opening");
 }
 
+TEST_F(Splash, ACutShowIsNotTakenUpAgainWhenTheSplashComesBack) {
+  Begin("SplashscreenController", R"("animeName": "Rise")");
+  app.StepSeconds(0.5);
+  app.Find("Splash")->SetActive(false);
+  app.Find("Splash")->SetActive(true);
+  app.StepSeconds(3);
+  EXPECT_TRUE(Shows("Splash") && Shows("Logo"));
+}
+
+TEST_F(Splash, OneThatIsNotToDestroyItselfStaysWithItsPartsHidden) {
+  Begin("VeltoraSplashScreenManager", R"("page": "./Page", "autodestroy": false)");
+  ASSERT_TRUE(app.StepUntil([] { return Scenes().Active().Name() == "next"; }));
+  app.StepSeconds(2);
+  EXPECT_TRUE(Shows("Splash"));
+  EXPECT_FALSE(Shows("Page") || Shows("Backdrop") || Shows("Curtain") || Shows("Logo"));
+}
+
 TEST_F(Splash, TimesThatAreNotNumbersOrBelowZeroHoldNothing) {
   Begin("VeltoraSplashScreenManager", R"("page": "./Page", "minDisplayTime": "NaN", "waitDelay": "NaN",
       "fadeInDelay": "NaN", "fadeOutDelay": -1)");

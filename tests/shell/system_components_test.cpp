@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <sstream>
+
 #include "engine/input/devices/input.h"
 #include "engine/system/preferences.h"
 #include "engine/ui/controls/dropdown.h"
@@ -7,6 +9,7 @@
 #include "shell/system/app_info.h"
 #include "shell/system/check_orientation_behaviour.h"
 #include "shell/system/display_setting_behaviour.h"
+#include "shell/system/exit_behaviour.h"
 #include "support/test_user.h"
 
 namespace veltora {
@@ -159,6 +162,10 @@ TEST(AppInfo, TheLabelShowsTheBuildWhenThereIsOne) {
   app.Write("resources/AppInfo.asset.json",
             R"({"type": "AppInfoSO", "major": 2, "patch": 1, "build": 7, "buildDate": "3 May"})");
   EXPECT_EQ(shown(), "Version 2.0.1 - 0007 3 May");
+  app.Load(
+      R"([{"name": "Plain", "components": {"Label": {}, "UiAppInfoText": {"text": ".", "displayBuildNumber": false}}}])");
+  app.Step();
+  EXPECT_EQ(app.Find<Label>("Plain")->Text(), "Version 2.0.1");
 
   const auto info = MakeAsset<AppInfoSO>();
   for (const auto& [build, written] : {std::pair{42, "0042"}, {12345, "12345"}, {-7, "-0007"}, {0, "0000"}}) {
@@ -197,6 +204,17 @@ TEST(Exit, NeedsTheWholeCombinationAndAYes) {
     app.StepSeconds(1);
   }
   EXPECT_TRUE(App().IsQuitRequested());
+  const auto lines = [&](std::string_view line) {
+    std::istringstream text(app.log.Text());
+    int count = 0;
+    for (std::string each; std::getline(text, each);) count += each == line;
+    return count;
+  };
+  EXPECT_EQ(lines("Dialog response EXIT"), 1);
+  EXPECT_EQ(lines("EXIT"), 0);
+  // Without its question, the exit is told of at once.
+  app.Find<ExitBehaviour>("Exit")->Exit();
+  EXPECT_EQ(lines("EXIT"), 1);
 }
 
 }  // namespace

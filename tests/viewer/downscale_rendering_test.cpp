@@ -89,10 +89,14 @@ TEST_F(DownscaledRendering, TheShowingCameraCarriesTheTagAndScreenPointsStayInSc
   EXPECT_TRUE(Looks(ColorAt(picture, {1280, 800}), {1, 0, 0}));
   EXPECT_TRUE(Looks(ColorAt(picture, {100, 100}), {0, 0, 1}));
 
+  EXPECT_TRUE(app().log.Contains("Renderscale ON"));
+  EXPECT_TRUE(app().log.Contains("Screen res is 2560*1600"));
+  EXPECT_TRUE(app().log.Contains("RTEX res is 1280*800"));
   effect->SetEnabled(false);
   EXPECT_EQ(app().Find("Eye")->tag, "MainCamera");
   EXPECT_EQ(Camera::Main(), scene);
   EXPECT_FALSE(scene->targetTexture);
+  EXPECT_TRUE(app().log.Contains("Renderscale OFF"));
 }
 
 TEST_F(DownscaledRendering, EnablingAgainLooksAtTheScaleAndAResizeWhileOffIsSeenOnce) {

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/physics/colliders.h"
 #include "support/test_app.h"
 
 namespace veltora {
@@ -253,6 +254,41 @@ TEST_F(Occluders, ComingBackDuringTheFadeInFadesOutAgainFromWhereItWas) {
   app.StepSeconds(0.3);
   EXPECT_EQ(renderer->SharedMaterial(), authored);
   EXPECT_EQ(authored->RenderQueue(), 2000);
+}
+
+TEST_F(Occluders, AFadeBackInCutShortByADisableStillGivesTheAuthoredMaterialBack) {
+  Move("Walker", kInside);
+  app.StepSeconds(0.3);
+  Move("Walker", kOutside);
+  app.StepSeconds(0.05);
+  ASSERT_NE(renderer->SharedMaterial(), authored);
+  wall->SetEnabled(false);
+  wall->SetEnabled(true);
+  Move("Walker", kInside);
+  app.StepSeconds(0.3);
+  Move("Walker", kOutside);
+  app.StepSeconds(0.3);
+  EXPECT_EQ(wall->Alpha(), 1);
+  EXPECT_EQ(renderer->SharedMaterial(), authored);
+}
+
+TEST(Occluder, AtZeroItSwitchesOffTheCollidersOfItsRenderersAndLeavesOtherShadersUnfaded) {
+  TestApp app;
+  app.Load(R"([{"name": "Pillar", "components": {"MeshFilter": "@builtin/Cube",
+      "MeshRenderer": {"material": {"shader": "Unlit", "color": "#FF0000"}}, "BoxCollider": {}}},
+    {"name": "Fader", "components": {"FadeObject": {"targets": ["#Pillar"], "disableRendererCollider": true}}}])");
+  const Ref<FadeObject> fader = app.Find<FadeObject>("Fader");
+  const Ref<MeshRenderer> pillar = app.Find<MeshRenderer>("Pillar");
+  fader->Buildlist();
+  fader->SetAlpha(0.5f);
+  EXPECT_EQ(pillar->SharedMaterial()->MainColor().a, 1);
+  EXPECT_TRUE(app.Find<BoxCollider>("Pillar")->IsEnabled());
+  fader->SetAlpha(0);
+  EXPECT_FALSE(app.Find<BoxCollider>("Pillar")->IsEnabled());
+  EXPECT_FALSE(pillar->IsEnabled());
+  fader->SetAlpha(1);
+  EXPECT_TRUE(app.Find<BoxCollider>("Pillar")->IsEnabled());
+  EXPECT_TRUE(pillar->IsEnabled());
 }
 
 }  // namespace

@@ -96,6 +96,12 @@ TEST(Outlines, EveryMeshGetsAPrePassAndAPostPassCopyOnce) {
   app.Find("Body/Left")->SetPosition({2, 0, 0});
   app.Step();
   EXPECT_EQ(app.Find("All/0utlinedPrePass_Left")->Position(), Vec3(2, 0, 0));
+  // The outlines follow where their meshes go, not their size.
+  app.Find("Body")->SetLocalScale(Vec3(2));
+  app.Step();
+  EXPECT_EQ(app.Find("All/0utlinedPostPass_Body")->WorldScale(), Vec3(1));
+  EXPECT_EQ(app.Find("All/0utlinedPrePass_Left")->Position(), Vec3(4, 0, 0));
+  app.Find("Body")->SetLocalScale(Vec3(1));
   app.Find<OutlinedBehaviour>("All")->SetEnabled(false);
   EXPECT_FALSE(app.Find("All/0utlinedPrePass_Left")->IsActiveSelf());
   app.Find<OutlinedBehaviour>("All")->SetEnabled(true);

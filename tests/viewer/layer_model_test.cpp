@@ -178,6 +178,26 @@ TEST(LayerModel, ANeverEnabledModelStartsOnReadingAndWritesTheLastKeptIndexIntoI
   EXPECT_TRUE(app.Find("Plain")->IsActiveSelf());
 }
 
+TEST(LayerModel, NamesSixtyFourApartShareTheirBits) {
+  TestApp app;
+  std::vector<std::string> names;
+  for (int raw = 0; raw < 66; ++raw) names.push_back(fmt::format("\"L{}\"", raw));
+  app.Load(
+      fmt::format(R"([{{"name": "First"}}, {{"name": "Second"}}, {{"name": "Model", "components": {{"LayerModel": {{
+    "layerNames": [{}], "layerActiveStateMask": 1, "defaultLayer": 0,
+    "layers": [{{"target": "#First", "visibilityMask": 1}}, {{"target": "#Second", "visibilityMask": 2}}]}}}}}}])",
+                  fmt::join(names, ", ")));
+  const Ref<LayerModel> model = app.Find<LayerModel>("Model");
+  EXPECT_THAT(model->FilteredLayerName(), ElementsAre("L0", "L64"));
+  model->SetValue(1);
+  EXPECT_EQ(model->LayerName(), "L64");
+  EXPECT_TRUE(app.Find("First")->IsActiveSelf());
+  EXPECT_FALSE(app.Find("Second")->IsActiveSelf());
+  model->ShowDebug(65);
+  EXPECT_FALSE(app.Find("First")->IsActiveSelf());
+  EXPECT_TRUE(app.Find("Second")->IsActiveSelf());
+}
+
 TEST(LayerModel, WithoutKeptLayersItSwitchesAndAnnouncesNothing) {
   TestApp app;
   app.Load(R"([{"name": "Part"}, {"name": "Model", "components": {"LayerModel": {"layerNames": ["A"],

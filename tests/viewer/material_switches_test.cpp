@@ -156,12 +156,13 @@ TEST(MaterialSwaps, AQueueOffsetBeyondTheIntegersStopsAtTheirEndAndMovesBack) {
 
 TEST(MaterialSwaps, GlossinessIsAdjustedOnAndroidOnly) {
   TestApp app;
-  constexpr std::string_view scene = R"(
+  constexpr std::string_view scene = R"json(
       {"assets": {"shiny": {"type": "Material", "floats": {"_Metallic": 1, "_Glossiness": 0.8}},
-                  "specular": {"type": "Material", "shader": "Unlit", "floats": {"_Glossiness": 0.8}}},
+                  "specular": {"type": "Material", "shader": "Standard (Cross section)",
+                               "floats": {"_Metallic": 1, "_Glossiness": 0.8}}},
        "objects": [{"name": "Part", "components": {"MeshFilter": "@builtin/Cube",
                       "MeshRenderer": {"materials": ["@#shiny", "@#specular"]},
-                      "AndroidAdjustShader": {"target": ".", "adjustCurve": {"keys": [[0, 1], [1, 0.5]]}}}}]})";
+                      "AndroidAdjustShader": {"target": ".", "adjustCurve": {"keys": [[0, 1], [1, 0.5]]}}}}]})json";
   app.Load(scene);
   const auto materials = app.Find<MeshRenderer>("Part")->sharedMaterials;
   EXPECT_EQ(materials[0]->GetFloat("_Glossiness"), 0.8f);

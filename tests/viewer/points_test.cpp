@@ -108,6 +108,15 @@ TEST_F(PointsOfInterest, AnItemFollowsItsPointAndShowsOnlyWhileThePointIsInView)
   EXPECT_EQ(seal->TargetScreenPixelPosition(), Vec2(0.5f, 0.5f));  // The raw viewport pair, mirrored.
 }
 
+TEST_F(PointsOfInterest, AStreamingCameraNeverPlacesTheItems) {
+  Load(Overlay("Seal", {0, 0, 10}), R"(, {"name": "Stream", "tag": "StreamCamera", "components": {"Camera": {}}})");
+  app.StepSeconds(0.2);
+  ASSERT_TRUE(Find("Seal")->Visibility());
+  app.Find<Camera>("Camera")->cullingMask = 0;
+  app.StepSeconds(0.3);
+  EXPECT_FALSE(Find("Seal")->Visibility());
+}
+
 TEST_F(PointsOfInterest, AnItemLeavesWithItsTargetWhetherSwitchedOffOrDestroyed) {
   Load(Overlay("Seal", {-2, 0, 10}, R"(, "targetTransform": "#Part")"),
        R"(, {"name": "Part", "position": [2, 1, 10]})");

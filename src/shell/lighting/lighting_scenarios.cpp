@@ -203,10 +203,13 @@ void AutoLoadBakingData::StoreLightmapInfos(LightingSceneItem& item) {
   LogInfo("stored info for {} meshrenderers -> {}", visited, ownScene);
   if (IsInActiveScene()) {
     data.lightmapsMode = mode;
+    // A mask is applied to the lightmap of the same index, so a lightmap without one keeps its place in the list.
+    const bool hasShadowMasks =
+        std::ranges::any_of(lighting.lightmaps, [](const Lightmap& lightmap) { return bool(lightmap.shadowMask); });
     for (const Lightmap& lightmap : lighting.lightmaps) {
       data.lightmaps.push_back(lightmap.color);
       if (mode == LightmapsMode::CombinedDirectional) data.lightmapsDir.push_back(lightmap.direction);
-      if (lightmap.shadowMask) data.shadowMasks.push_back(lightmap.shadowMask);
+      if (hasShadowMasks) data.shadowMasks.push_back(lightmap.shadowMask);
     }
     for (const LightProbe& probe : lighting.lightProbes) data.lightProbes.push_back({probe.coefficients});
   }
