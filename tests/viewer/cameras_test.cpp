@@ -9,6 +9,7 @@
 #include "viewer/cameras/camera_fly_touch.h"
 #include "viewer/cameras/camera_glide.h"
 #include "viewer/cameras/look_and_zoom.h"
+#include "viewer/cameras/orbiter_path_test.h"
 
 namespace veltora {
 namespace {
@@ -213,6 +214,45 @@ TEST(TouchCameraGestures, AGestureThatMissesATransformACameraNeedsIsReportedOnce
     app.Find("Camera")->SetActive(true);
     app.Step();
     EXPECT_EQ(app.log.TakeErrors(), "") << component;
+  }
+}
+
+TEST(TouchCameraWheel, EachCameraTakesATenthOfANotchTimesItsSpeedTurnedRoundWhenInverted) {
+  struct Case {
+    const char* component;
+    const char* fields;
+    float after;  ///< Height of a fly camera, field of view, size of a plan or distance of an orbit.
+  };
+  for (const auto& [component, fields, after] : {
+           Case{"CameraFlyTouch", "", 9},  // A tenth of the way down to the ground under the cursor.
+           {"CameraFlyTouch", R"("invertMouseWheel": true)", 11},
+           {"CameraFlyTouch", R"("invertMouseWheel": true, "mouseWheelSpeed": 2)", 12},
+           {"CameraFlyTouch", R"("allowMouseWheel": false)", 10},
+           {"CameraZoomBehaviour", R"("mouseSpeed": 10)", 61},
+           {"CameraZoomBehaviour", R"("mouseSpeed": 10, "invertMouseWheel": true)", 59},
+           {"Camera2dTouch", "", 2.2f},
+           {"Camera2dTouch", R"("invertMouseWheel": true, "mouseWheelSpeed": 2)", 1.6f},
+           {"OrbiterPathTest", R"("currentPosition": [0, 0, 0.5])", 0.6f},
+           {"OrbiterPathTest", R"("currentPosition": [0, 0, 0.5], "invertMouseWheel": true, "mouseSpeed": 2)", 0.3f},
+       }) {
+    const std::string_view name = component;
+    const bool plan = name == "Camera2dTouch", orbit = name == "OrbiterPathTest";
+    TestApp app;
+    TestUser user{app};
+    app.Load(fmt::format(R"([{{"name": "Target"}}, {{"name": "Camera", "tag": "MainCamera", {}
+      "components": {{"Camera": {}, "FullScreenTouchLayer": {{}}, "TransformGesture": {{}}, "{}": {{{}{}}}}}}}])",
+                         name == "CameraFlyTouch" ? R"("position": [0, 10, -10], "rotation": [45, 0, 0],)" : "",
+                         plan ? R"({"orthographic": true, "orthographicSize": 2})" : "{}", component, fields,
+                         orbit ? R"(, "target": "#Target")" : ""));
+    app.Step();
+    user.Wheel(Vec2(640, 360), 1);
+    const Ref<SceneObject> eye = app.Find("Camera");
+    const Ref<Camera> camera = eye->Get<Camera>();
+    const float seen = orbit                           ? eye->Get<OrbiterPathTest>()->currentPosition.z
+                       : plan                          ? camera->orthographicSize
+                       : name == "CameraZoomBehaviour" ? camera->fieldOfView
+                                                       : eye->Position().y;
+    EXPECT_NEAR(seen, after, 1e-3f) << component << " " << fields;
   }
 }
 
@@ -518,6 +558,22 @@ TEST(CameraGlide, SwingsToItsTargetThenRunsItsActionsAndGivesTheViewBackWhenCutS
   glide->Owner().Destroy();
   app.Step(2);
   EXPECT_FALSE(spare->Owner().IsActiveSelf());
+}
+
+TEST(CameraRegistry, TheLiveCameraIsTheFirstShowingOneInTheOrderOfEnablingAndAnItemEnabledAgainComesLast) {
+  TestApp app;
+  app.Load(R"([{"name": "A", "components": {"Camera": {}, "CameraItem": {}}},
+               {"name": "B", "components": {"Camera": {}, "CameraItem": {}}}])");
+  app.Step();
+  EXPECT_EQ(CameraItem::CurrentActive()->Name(), "A");
+  const Ref<CameraItem> first = app.Find<CameraItem>("A");
+  first->SetEnabled(false);
+  first->SetEnabled(true);
+  EXPECT_EQ(CameraItem::CurrentActive()->Name(), "B");
+  app.Find<Camera>("B")->SetEnabled(false);
+  EXPECT_EQ(CameraItem::CurrentActive()->Name(), "A");
+  app.Find("A")->SetActive(false);
+  EXPECT_FALSE(CameraItem::CurrentActive());
 }
 
 TEST(CameraGlide, StepsEachFrameBeforeItsTimeIsUpAndEasesTheFieldOfView) {

@@ -161,6 +161,7 @@ TEST_F(OrbitCamera, APlacementPutsTheCameraOnTheSideOfTheObjectItIsGiven) {
   EXPECT_NEAR(Parameters().y, 0.12111f, 1e-4f);
   EXPECT_NEAR(Parameters().z, 0.48725f, 1e-4f);
   EXPECT_TRUE(app.log.Contains("[SetPosition] Place"));
+  EXPECT_THAT(app.log.Text(), testing::ContainsRegex("SetPosition : 0\\.295[0-9]* / 0\\.121[0-9]* / 0\\.487"));
   app.Step();
   EXPECT_LT(glm::distance(Normalized(app.Find("Camera")->Position()), Normalized(Vec3(3, 2, 4))), 1e-4f);
 }
@@ -198,6 +199,27 @@ TEST(LinkedOrbiters, FollowTheOneTouchedLastButNotItsTargetAndAPlacementStaysWit
   EXPECT_GT(leader->currentPosition.y, 0);
   app.Find<OrbiterPathTest>("Lost")->SetPosition(app.Find("Below"));
   EXPECT_EQ(app.log.TakeErrors(), "[SetPosition] A target and a place are needed\n");
+}
+
+TEST(LinkedOrbiters, AnOrbiterUnlinkedMeanwhileStaysPutAndFollowsAgainOnceLinked) {
+  TestApp app;
+  TestUser user{app};
+  app.Load(R"([{"name": "Target"}, {"name": "Other"},
+    {"name": "Camera", "tag": "MainCamera", "components": {"Camera": {}, "FullScreenTouchLayer": {}, "TransformGesture": {},
+      "OrbiterPathTest": {"target": "#Target", "linkOrbiters": true, "velocityPanFactor": 0}}},
+    {"name": "Follower", "components": {"Camera": {"depth": -1}, "TransformGesture": {},
+      "OrbiterPathTest": {"target": "#Other", "linkOrbiters": true}}}])");
+  app.Step();
+  const Ref<OrbiterPathTest> leader = app.Find<OrbiterPathTest>("Camera");
+  const Ref<OrbiterPathTest> follower = app.Find<OrbiterPathTest>("Follower");
+  follower->SetLinkOrbiters(false);
+  EXPECT_FALSE(follower->LinkOrbiters());
+  user.Drag(Vec2(640, 360), {-320, 0});
+  ASSERT_GT(leader->currentPosition.x, 0.1f);
+  EXPECT_EQ(follower->currentPosition.x, 0);
+  follower->SetLinkOrbiters(true);
+  user.Drag(Vec2(640, 360), {-320, 0});
+  EXPECT_EQ(follower->currentPosition, leader->currentPosition);
 }
 
 }  // namespace

@@ -180,6 +180,40 @@ TEST_F(Walker, FallsUntilGroundedAndSpawnsAboveTheGroundOnlyOnceEnabled) {
   EXPECT_EQ(app.log.TakeErrors(), "[CameraTouchWalker] There is no place to put the walker\n");
 }
 
+TEST_F(Walker, GoesBackToTheStartItTookWhenFirstEnabledOrToOneSetBeforeOrSince) {
+  Load(R"(, {"name": "Target", "position": [3, 5, 3], "rotation": [10, 90, 0]})");
+  const Ref<SceneObject> target = app.Find("Target");
+  body->SetPosition({5, 0.92f, 5});
+  body->SetEuler({0, 45, 0});
+  app.Find("Eye")->SetLocalEuler({20, 0, 0});
+  walker->RestoreStartPosition();
+  EXPECT_LT(glm::distance(body->Position(), Vec3(0, 0.92f, 0)), 1e-5f);
+  EXPECT_NEAR(DeltaAngle(0, body->Euler().y), 0, 1e-3f);
+  EXPECT_NEAR(DeltaAngle(0, app.Find("Eye")->LocalEuler().x), 0, 1e-3f);
+
+  walker->setStartPosition(target, false);  // The place only.
+  walker->RestoreStartPosition();
+  EXPECT_EQ(body->Position(), Vec3(3, 5, 3)) << "Put there directly, not dropped to the ground";
+  EXPECT_NEAR(DeltaAngle(0, body->Euler().y), 0, 1e-3f);
+  walker->setStartPosition(target, true);
+  walker->RestoreStartPosition();
+  EXPECT_NEAR(body->Euler().y, 90, 1e-3f);
+  EXPECT_NEAR(app.Find("Eye")->LocalEuler().x, 10, 1e-3f);
+
+  // A start set before the first enable is the one kept; before that enable there is nothing to go back to.
+  const Ref<SceneObject> other = SceneObject::Create("Other");
+  other->SetPosition({-3, 2, 0});
+  const Ref<CameraTouchWalker> idle = other->Add<CameraTouchWalker>([](CameraTouchWalker& w) { w.SetEnabled(false); });
+  idle->setStartPosition(target, true);
+  idle->RestoreStartPosition();
+  EXPECT_EQ(other->Position(), Vec3(-3, 2, 0));
+  idle->SetEnabled(true);
+  idle->RestoreStartPosition();
+  EXPECT_EQ(other->Position(), Vec3(3, 5, 3));
+  EXPECT_NEAR(other->Euler().y, 90, 1e-3f);
+  app.log.TakeErrors();  // The body without a character controller says so.
+}
+
 TEST(WalkerAlone, WithoutACharacterControllerSaysSoWhenStartedAndAtAGroundedSpawn) {
   TestApp app;
   app.Load(R"([{"name": "Body", "components": {"TransformGesture": {}, "CameraTouchWalker": {}}},
