@@ -54,6 +54,27 @@ TEST(Taps, ATapGoesToTheNearestTappableObjectOrToTheBodyThatCarriesItAfterTheRun
   EXPECT_FALSE(app.Find("Far")->IsActiveSelf()) << "A hook can tap an object as well";
 }
 
+TEST(Taps, ATapReachesTwiceTheFarClipOnTheMaskedLayersOnly) {
+  struct Case {
+    float far;
+    int mask;
+    bool tapped;  ///< The object lies 9.5 units ahead.
+  };
+  for (const auto& [far, mask, tapped] : {Case{5, -1, true}, {4.5f, -1, false}, {5, 1, true}, {5, 2, false}}) {
+    TestApp app;
+    TestUser user{app};
+    app.Load(fmt::format(R"([{{"name": "Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": {{
+        "Camera": {{"farClipPlane": {}}}, "FullScreenTouchLayer": {{}}, "TapGesture": {{}}, "TapController": {{"mask": {}}}}}}},
+      {{"name": "Box", "components": {{"BoxCollider": {{}},
+        "TapControllerItemEvent": {{"actions": {{"target": "#Box", "call": "SetActive", "with": false}}}}}}}}])",
+                         far, mask));
+    app.Step();
+    user.Tap(Vec2(640, 360));
+    app.StepSeconds(0.6);
+    EXPECT_EQ(!app.Find("Box")->IsActiveSelf(), tapped) << far << " " << mask;
+  }
+}
+
 TEST(Taps, AControllerWithoutItsGestureOrCameraSaysSoOnceAndTheSceneGoesOn) {
   TestApp app;
   app.Load(R"([{"name": "Bare", "components": {"TapController": {}}}, {"name": "Next"}])");
