@@ -2,9 +2,11 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/playback/audio_mixer.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/text/label.h"
+#include "support/sounds.h"
 #include "support/test_app.h"
 
 namespace veltora {
@@ -89,6 +91,42 @@ TEST(LayerManagerWithoutPanel, SaysSoAndStillSwitchesTheFloors) {
   EXPECT_FALSE(app.Find("S1")->IsActiveSelf());
   floors->SetEnabled(true);
   EXPECT_TRUE(app.Find("S1")->IsActiveSelf());
+}
+
+TEST(LayerManagerWithoutPanel, RingsUpOrDownAtEachStepEvenWhereItCannotGoFurther) {
+  TestApp app;
+  app.Write("up.wav", WavFile(48000, 0.05, [](double) { return 0.5; }));
+  app.Write("down.wav", WavFile(48000, 0.05, [](double) { return 0.25; }));
+  app.Load(R"([{"name": "S0"}, {"name": "S1"}, {"name": "Changed", "active": false},
+    {"name": "Floors", "components": {"AudioSource": {"playOnEnable": false}, "LayerManager": {"source": ".",
+      "upLayerSound": "@up.wav", "downLayerSound": "@down.wav",
+      "items": [{"name": "Ground", "targets": ["#S0"]}, {"name": "First", "targets": ["#S1"]}],
+      "onLayerChange": {"target": "#Changed", "call": "SetActive", "with": true}}}}])");
+  app.Step();
+  app.log.TakeErrors();
+  const Ref<LayerManager> floors = app.Find<LayerManager>("Floors");
+  const auto loudest = [] {
+    std::vector<float> mixed(2 * static_cast<std::size_t>(0.01 * AudioMixer::kRate));
+    Slot<AudioMixer>().Mix(mixed);
+    float level = 0;
+    for (const float sample : mixed) level = std::max(level, std::abs(sample));
+    return level;
+  };
+  struct Step {
+    bool up;
+    int floor;
+    float heard;
+  };
+  for (const auto& [up, floor, heard] : {Step{false, 0, 0.25f}, {true, 1, 0.5f}, {true, 1, 0.5f}, {false, 0, 0.25f}}) {
+    up ? floors->NextLayer() : floors->PreviousLayer();
+    EXPECT_EQ(floors->Current(), floor);
+    EXPECT_NEAR(loudest(), heard, 0.01f) << up << floor;
+    app.StepSeconds(0.1);
+  }
+  floors->NextLayer();
+  app.Find("Changed")->SetActive(false);
+  floors->NextLayer();
+  EXPECT_FALSE(app.Find("Changed")->IsActiveSelf()) << "No change at the top, so no event";
 }
 
 TEST(LayerManagerWithoutPanel, StepsFromADefaultFarBeyondEitherEndToTheNearestFloor) {

@@ -53,9 +53,17 @@ class Zones : public testing::Test {
 };
 
 TEST_F(Zones, AnObjectIsListedOnceInEachZoneNewestFirstAndLeavesWhenItsLastColliderDoes) {
+  std::vector<bool> states;
+  const Ref<TriggerDetection> zone = app.Find<TriggerDetection>("A");
+  zone->onStateChange.Add(zone.Get(), [&](bool on) { states.push_back(on); });
   MoveTo(-1.5f);  // Only the box is inside A.
   MoveTo(0);
   EXPECT_THAT(std::exchange(log->lines, {}), testing::ElementsAre("Visitor: A"));
+  const std::string entered = app.log.Text();
+  const std::size_t first = entered.find(" enters A, which was False");
+  EXPECT_NE(first, std::string::npos);
+  EXPECT_NE(entered.find(" enters A, which was True", first), std::string::npos) << "The second collider";
+  EXPECT_TRUE(app.log.Contains("Detect Trigger on Object Visitor - A"));
   EXPECT_TRUE(app.Find("Lamp")->IsActiveSelf());
   EXPECT_FALSE(app.Find("Shown")->IsActiveSelf());
 
@@ -65,9 +73,12 @@ TEST_F(Zones, AnObjectIsListedOnceInEachZoneNewestFirstAndLeavesWhenItsLastColli
   MoveTo(4);
   EXPECT_THAT(std::exchange(log->lines, {}), testing::ElementsAre("Visitor: B"));
   EXPECT_TRUE(app.Find("Shown")->IsActiveSelf()) << "The newest zone is B again, so the rules pass it over";
+  EXPECT_TRUE(app.log.Contains(" leaves A, which is now False"));
   MoveTo(10);
   EXPECT_THAT(std::exchange(log->lines, {}), testing::ElementsAre("Visitor: -"));
+  EXPECT_TRUE(app.log.Contains("Detect Trigger on Object Visitor - NULL "));
   EXPECT_FALSE(app.Find("Lamp")->IsActiveSelf());
+  EXPECT_THAT(states, testing::ElementsAre(true, false)) << "Raised only when the state changes";
   EXPECT_THAT(log->kept, testing::Optional(testing::SizeIs(1))) << "Listeners keep copies";
 }
 
