@@ -166,6 +166,38 @@ TEST_F(OrbitCamera, APlacementPutsTheCameraOnTheSideOfTheObjectItIsGiven) {
   EXPECT_LT(glm::distance(Normalized(app.Find("Camera")->Position()), Normalized(Vec3(3, 2, 4))), 1e-4f);
 }
 
+TEST(OrbitCameraDrags, OneFingerOrbitsTwoMoveTheTargetUnlessSwappedOrBarredAndThreeDoNothing) {
+  enum Outcome { Orbits, Moves, Nothing };
+  struct Case {
+    const char* fields;
+    int fingers;
+    Outcome outcome;
+  };
+  for (const auto& [fields, fingers, outcome] : {
+           Case{"", 1, Orbits},
+           {"", 2, Moves},
+           {"", 3, Nothing},
+           {R"(, "inverseRotateAndMove": true)", 1, Moves},
+           {R"(, "inverseRotateAndMove": true)", 2, Orbits},
+           {R"(, "allowCenterMove": false)", 2, Nothing},
+       }) {
+    TestApp app;
+    TestUser user{app};
+    app.Load(
+        fmt::format(R"([{{"name": "Target"}}, {{"name": "Camera", "tag": "MainCamera", "components": {{"Camera": {{}},
+      "FullScreenTouchLayer": {{}}, "TransformGesture": {{}}, "OrbiterPathTest": {{"target": "#Target",
+        "currentPosition": [0, 0, 0.5], "velocityPanFactor": 0{}}}}}}}])",
+                    fields));
+    app.Step();
+    user.Swipe(Vec2(640, 360), {-320, 0}, fingers);
+    const Vec3 parameters = app.Find<OrbiterPathTest>("Camera")->currentPosition;
+    const float moved = glm::length(app.Find("Target")->Position());
+    EXPECT_EQ(parameters.x != 0, outcome == Orbits) << fields << " " << fingers << " " << parameters.x;
+    EXPECT_EQ(moved > 0.1f, outcome == Moves) << fields << " " << fingers << " " << moved;
+    EXPECT_NEAR(parameters.z, 0.5f, 1e-4f) << "Fingers moving together do not pinch";
+  }
+}
+
 TEST(LinkedOrbiters, FollowTheOneTouchedLastButNotItsTargetAndAPlacementStaysWithinHalfATurn) {
   TestApp app;
   TestUser user{app};

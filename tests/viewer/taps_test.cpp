@@ -186,6 +186,18 @@ TEST_F(TapToWalk, AWalkWithoutTimeEndsAtOnceAndDisablingEndsAWalk) {
   EXPECT_LT(glm::distance(Vec2(now.x, now.z), Vec2(left.x, left.z)), 0.02f) << "It may settle onto the floor";
 }
 
+TEST_F(TapToWalk, GroundBeyondTheRayIsOutOfReach) {
+  tap->maxDistance = 3;  // The ground in the middle of the view lies 1.72 / sin 30 = 3.44 away.
+  user.Tap(middle);
+  app.StepSeconds(0.6);
+  EXPECT_FALSE(tap->IsWalking());
+  EXPECT_FALSE(tap->indicatorInstance);
+  tap->maxDistance = 3.6f;
+  user.Tap(middle);
+  app.StepSeconds(0.6);
+  EXPECT_TRUE(tap->IsWalking());
+}
+
 TEST_F(TapToWalk, AnAgentThatStopsRightOnItsDestinationEndsTheWalkOnArrival) {
   // Arrived with nothing left to walk, it does not wait for the rest of its time to give the walker back.
   app.Find<NavigationAgent>("Body")->stoppingDistance = 0;
