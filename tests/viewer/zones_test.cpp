@@ -118,6 +118,42 @@ TEST_F(Zones, AZoneSwitchedOffByItsOwnStateOnEntryLeavesTheObjectInNoZone) {
   EXPECT_THAT(log->lines, testing::IsEmpty());
 }
 
+TEST(ZoneRules, MatchTheNewestZoneAnyZoneOrEveryNameAndCanBeTurnedRound) {
+  TestApp app;
+  app.Load(
+      R"([{"name": "A", "components": {"TriggerDetection": {}}}, {"name": "B", "components": {"TriggerDetection": {}}},
+               {"name": "Target"}])");
+  const ZoneList zones{app.Find<TriggerDetection>("B"), app.Find<TriggerDetection>("A")};  // B is the newest.
+  struct Case {
+    CheckTypeEnum check;
+    std::vector<std::string> names;
+    bool invert;
+    bool shown;
+  };
+  using enum CheckTypeEnum;
+  for (const auto& [check, names, invert, shown] : {
+           Case{OnlyCheckFirst, {"A"}, false, false},
+           {OnlyCheckFirst, {"C", "B"}, false, true},
+           {CheckAll, {"A"}, false, true},
+           {CheckAll, {"C"}, false, false},
+           {NeedAll, {"A", "B"}, false, true},
+           {NeedAll, {"A", "C"}, false, false},
+           {NeedAll, {}, false, true},
+           {OnlyCheckFirst, {"B"}, true, false},
+           {CheckAll, {"C"}, true, true},
+       }) {
+    ObjectDetectionTestItem item;
+    item.checkType = check;
+    item.triggerNames = names;
+    item.invert = invert;
+    item.targets = {app.Find("Target")};
+    app.Find("Target")->SetActive(!shown);
+    item.ProcessTrigger(zones);
+    EXPECT_EQ(app.Find("Target")->IsActiveSelf(), shown)
+        << static_cast<int>(check) << " " << testing::PrintToString(names) << " " << invert;
+  }
+}
+
 TEST(ContactZones, FlatTriggersAndContactsListEachObjectOnceAndTheFirstExitClearsIt) {
   TestApp app;
   app.Load(
