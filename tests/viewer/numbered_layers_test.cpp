@@ -158,6 +158,9 @@ TEST(LayerSystem, AppliesItsMatrixAndFixesIt) {
   EXPECT_TRUE(app.Find("B")->IsActiveSelf());
   views->SetLayer(0);  // Applied again: the toggle toggles again.
   EXPECT_FALSE(app.Find("B")->IsActiveSelf());
+  views->SetCurrentLayer(0);  // The properties leave the current layer alone.
+  views->SetCurrentLayerName("Day");
+  EXPECT_FALSE(app.Find("B")->IsActiveSelf());
   views->SetCurrentLayerName("Night");
   EXPECT_EQ(views->CurrentLayerName(), "Night");
   EXPECT_FALSE(app.Find("A")->IsActiveSelf());

@@ -104,6 +104,16 @@ TEST_F(Zones, DisablingAZoneLetsEverythingGo) {
   app.Find<TriggerDetection>("A")->SetEnabled(false);
   EXPECT_THAT(log->lines, testing::ElementsAre("Visitor: B"));
   EXPECT_FALSE(app.Find("Lamp")->IsActiveSelf());
+
+  // Enabled again, the zone does not count what is inside already; its leaving still tells the zones that hold it.
+  const Ref<TriggerDetection> zone = app.Find<TriggerDetection>("A");
+  zone->SetEnabled(true);
+  app.Step();
+  EXPECT_FALSE(zone->State());
+  EXPECT_EQ(zone->Count(visitor), 0);
+  MoveTo(4);
+  EXPECT_THAT(log->lines, testing::ElementsAre("Visitor: B", "Visitor: B", "Visitor: B")) << "One for each collider";
+  EXPECT_FALSE(zone->State());
 }
 
 TEST_F(Zones, AZoneSwitchedOffByItsOwnStateOnEntryLeavesTheObjectInNoZone) {
