@@ -159,6 +159,7 @@ TEST(LayerSystem, AppliesItsMatrixAndFixesIt) {
   views->SetLayer(0);  // Applied again: the toggle toggles again.
   EXPECT_FALSE(app.Find("B")->IsActiveSelf());
   views->SetCurrentLayer(0);  // The properties leave the current layer alone.
+  EXPECT_FALSE(app.Find("B")->IsActiveSelf());
   views->SetCurrentLayerName("Day");
   EXPECT_FALSE(app.Find("B")->IsActiveSelf());
   views->SetCurrentLayerName("Night");
