@@ -60,6 +60,26 @@ TEST_F(Walker, AHeldFingerWalksOnAtASpeedFromItsOffsetAndStopsWhenLifted) {
   EXPECT_TRUE(walker->IsGrounded());
 }
 
+TEST_F(Walker, AFingerHeldToTheSideTurnsTheBodyAtItsTurnRateWithoutWalking) {
+  Load();
+  Press({128, 0});  // A tenth of the screen to the right: 1 degree a second, clockwise seen from above.
+  app.StepSeconds(1);
+  EXPECT_NEAR(DeltaAngle(0, body->Euler().y), 1, 0.1f);
+  EXPECT_LT(glm::length(Vec2(body->Position().x, body->Position().z)), 1e-3f);
+  walker->SetPanMoveSpeedX(50);
+  app.StepSeconds(1);
+  EXPECT_NEAR(DeltaAngle(0, body->Euler().y), 6, 0.3f);
+  Lift();
+
+  walker->SetPanMoveSpeedY(60);  // Twice the walking speed.
+  body->SetEuler({0, 0, 0});
+  Press({0, 72});
+  const float before = body->Position().z;
+  app.StepSeconds(1);
+  EXPECT_NEAR(body->Position().z - before, 6, 0.3f);
+  Lift();
+}
+
 TEST_F(Walker, DisablingForgetsTheFingerSoThatItDoesNotWalkOnByItself) {
   Load();
   Press({0, 72});
