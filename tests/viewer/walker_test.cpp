@@ -6,7 +6,10 @@
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/playback/audio_mixer.h"
+#include "engine/playback/audio_source.h"
 #include "engine/render/components/renderer.h"
+#include "support/sounds.h"
 #include "support/test_user.h"
 #include "viewer/cameras/camera_fly_touch.h"
 #include "viewer/cameras/camera_touch_walker.h"
@@ -289,6 +292,32 @@ TEST_F(Walker, TheHeadStaysStillAtRestAndBobsWhileWalking) {
   }
   EXPECT_LT(dip, 0.6f);
   EXPECT_GT(tilt, 2);
+}
+
+TEST_F(Walker, FootstepsNeverPlayTheSameClipTwiceInARow) {
+  app.Write("left.wav", WavFile(48000, 0.005, [](double) { return 0.5; }));
+  app.Write("right.wav", WavFile(48000, 0.005, [](double) { return 0.25; }));
+  Load(R"(, {"name": "Left", "components": {"AudioSource": {"clip": "@left.wav", "playOnEnable": false}}},
+            {"name": "Right", "components": {"AudioSource": {"clip": "@right.wav", "playOnEnable": false}}})");
+  const Ref<AudioClip> left = app.Find<AudioSource>("Left")->clip, right = app.Find<AudioSource>("Right")->clip;
+  const Ref<FirstPersonHeadBobMod> bob = body->Get<FirstPersonHeadBobMod>();
+  bob->footstepSounds = {left, right};
+  const auto loudest = [] {
+    std::vector<float> mixed(2 * static_cast<std::size_t>(0.01 * AudioMixer::kRate));
+    Slot<AudioMixer>().Mix(mixed);
+    float level = 0;
+    for (const float sample : mixed) level = std::max(level, std::abs(sample));
+    return level;
+  };
+  loudest();
+  Press({0, 72});
+  // Each step plays the clip after the first and puts it first, so that the other one comes next.
+  for (const auto& [heard, first] : {std::pair{0.25f, right}, {0.5f, left}, {0.25f, right}}) {
+    for (int frame = 0; frame < 300 && bob->footstepSounds.front() != first; ++frame) app.Step();
+    EXPECT_EQ(bob->footstepSounds.front(), first);
+    EXPECT_NEAR(loudest(), heard, 0.01f);
+  }
+  Lift();
 }
 
 TEST_F(Walker, TheHeadComesToAStandstillSoonAfterAWalk) {
