@@ -379,6 +379,27 @@ TEST_F(TouchCameras, ZoomingStaysInItsRange) {
   EXPECT_EQ(camera->fieldOfView, 30);
 }
 
+TEST_F(TouchCameras, AZoomGoesBackToSixtyDegreesBeforeItFirstStartsAndLaterToTheViewItWasGiven) {
+  Load("", R"("Camera": {"fieldOfView": 80}, "CameraZoomBehaviour": {"enabled": false})");
+  const Ref<CameraZoomBehaviour> zoom = eye->Get<CameraZoomBehaviour>();
+  zoom->RestoreStartPosition();
+  EXPECT_EQ(camera->fieldOfView, 60);
+  zoom->zoomRange = {70, 90};
+  zoom->RestoreStartPosition();
+  EXPECT_EQ(camera->fieldOfView, 70) << "Held in the range";
+  camera->fieldOfView = 85;
+  zoom->SetEnabled(true);  // Takes 85 as its start.
+  camera->fieldOfView = 75;
+  zoom->RestoreStartPosition();
+  EXPECT_EQ(camera->fieldOfView, 85);
+  camera->fieldOfView = 72;
+  zoom->setStartPositionToCurrentPosition();
+  zoom->RestoreStartPosition(88);
+  EXPECT_EQ(camera->fieldOfView, 88);
+  zoom->RestoreStartPosition();
+  EXPECT_EQ(camera->fieldOfView, 72) << "Setting a view leaves the start alone";
+}
+
 TEST_F(TouchCameras, APlanZoomsAboutTheCursorPansWithTwoFingersAndSpringsBack) {
   Load("", R"("Camera": {"orthographic": true, "orthographicSize": 2}, "Camera2dTouch": {"clampedExtend": [10, 100]})");
   user.Swipe(middle, {180, 0});
