@@ -120,6 +120,18 @@ TEST_F(TouchCameras, AFlyCameraTurnedByAControlOrbitsThePointInTheMiddleOfItsFra
   EXPECT_LT(PixelsBetween(pivot, {384, 360}), 0.5f);
 }
 
+TEST_F(TouchCameras, AFlyCameraTurnsOrTiltsAloneOrByItsSpeedsForAStickAxis) {
+  LoadFlyCamera();
+  const Ref<CameraFlyTouch> fly = eye->Get<CameraFlyTouch>();
+  const float frame = Clock().Delta();
+  fly->RotateOnly(20 / frame);
+  EXPECT_NEAR(eye->LocalEuler().y, 340, 1e-2f) << "Turned left";
+  EXPECT_NEAR(eye->LocalEuler().x, 45, 1e-2f);
+  fly->PanAndRotateNormalized(Vec2(0.5f, -1) / frame);  // 30 and 20 degrees a second for each unit.
+  EXPECT_NEAR(eye->LocalEuler().y, 325, 1e-2f);
+  EXPECT_NEAR(eye->LocalEuler().x, 25, 1e-2f);
+}
+
 TEST_F(TouchCameras, AFlyCameraShowsAMarkMadeFromAHiddenTemplateOnTheGroundWhileTouched) {
   app.Load(R"([{"name": "Mark", "active": false, "components": {"MeshFilter": "@builtin/Sphere"}},
     {"name": "Camera", "position": [0, 10, -10], "rotation": [45, 0, 0], "components": {"Camera": {},
