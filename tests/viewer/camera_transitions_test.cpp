@@ -87,6 +87,9 @@ TEST_F(CameraTransitions, RequestsForTheActiveNodeOrAnUnknownOneChangeNothing) {
   EXPECT_TRUE(app.log.Contains("Node is already active"));
   views->DoTransitionTo("Roof");
   EXPECT_EQ(app.log.TakeErrors(), "[TransitionBehaviour : Views] : no node found for the transistion : Roof\n");
+  views->DoTransitionTo("side");
+  EXPECT_EQ(app.log.TakeErrors(), "[TransitionBehaviour : Views] : no node found for the transistion : side\n");
+  EXPECT_FALSE(views->IsTransitioning());
   // A node listed after the table was built is not in it.
   views->nodeList.push_back(app.Find("Flyer"));
   views->DoTransitionTo("Flyer");
