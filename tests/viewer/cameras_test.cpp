@@ -199,6 +199,13 @@ TEST_F(TouchCameras, AFlyCameraNeverEnabledHasNoStartToGoBackTo) {
   Load(R"("position": [0, 10, -10],)", R"("Camera": {}, "CameraFlyTouch": {"enabled": false})");
   eye->Get<CameraFlyTouch>()->RestoreStartPosition();
   EXPECT_EQ(eye->Position(), Vec3(0, 10, -10));
+  EXPECT_FALSE(app.log.Contains("Gesture recognizer"));
+  // Its first start tells the recognizer's version, once.
+  for (int time = 0; time < 2; ++time) {
+    eye->Get<CameraFlyTouch>()->SetEnabled(true);
+    eye->Get<CameraFlyTouch>()->SetEnabled(false);
+  }
+  EXPECT_EQ(app.log.Count(fmt::format("Gesture recognizer {}", GestureRecognizer::kVersion)), 1);
 }
 
 TEST(TouchCameraGestures, AGestureThatMissesATransformACameraNeedsIsReportedOnceByName) {
