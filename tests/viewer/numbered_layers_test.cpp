@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/playback/audio_mixer.h"
+#include "engine/text/localization/localization.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/text/label.h"
@@ -76,6 +77,23 @@ TEST_F(NumberedLayers, DisablingShowsTheDefaultFloorAndEnablingTheOneLeft) {
   EXPECT_EQ(floors->Current(), 3);
   app.StepSeconds(0.6);
   EXPECT_FLOAT_EQ(app.Find<CanvasGroup>("Panel")->Alpha(), 1);
+}
+
+TEST(LayerManagerNames, AreTranslatedTermsUnlessAFloorSaysOtherwise) {
+  TestApp app;
+  app.Write("resources/floors.asset.json",
+            R"({"type": "TermSource", "languages": [["English", "en"], ["Français", "fr"]],
+    "terms": {"G": ["Ground floor", "Rez-de-chaussée"], "U": ["Upper floor", "Étage"]}})");
+  ASSERT_TRUE(Localization().SetCurrentLanguage("fr"));
+  app.Load(
+      R"([{"name": "Panel", "components": {"CanvasGroup": {}}, "children": [{"name": "Name", "components": {"Label": {}}}]},
+    {"name": "Floors", "components": {"LayerManager": {"uiCanvas": "#Panel", "uiTextTarget": "#Name",
+      "items": [{"name": "G"}, {"name": "U", "useTranslation": false}]}}}])");
+  app.Step();
+  EXPECT_EQ(app.Find<Label>("Panel/Name")->Text(), "Rez-de-chaussée");
+  app.Find<LayerManager>("Floors")->NextLayer();
+  EXPECT_EQ(app.Find<Label>("Panel/Name")->Text(), "U");
+  Localization().SetCurrentLanguage("en");
 }
 
 TEST(LayerManagerWithoutPanel, SaysSoAndStillSwitchesTheFloors) {
