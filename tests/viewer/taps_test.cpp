@@ -220,6 +220,14 @@ TEST_F(TapToWalk, TheTeleportPutsTheWalkerOnTheGroundBelowItsTargetFacingItsWay)
   EXPECT_NEAR(body.Position().z, 6, 0.01f);
   EXPECT_LT(body.Position().y, 1.5f) << "On the floor, not in the air";
   EXPECT_NEAR(body.Forward().x, 1, 0.01f);
+
+  // Told not to take the target's direction, it keeps its own.
+  teleport->lookAtTargetDirection = false;
+  spot->SetPosition({-4, 3, 2});
+  spot->SetEuler({0, 180, 0});
+  teleport->Teleport();
+  EXPECT_NEAR(body.Position().x, -4, 0.01f);
+  EXPECT_NEAR(body.Forward().x, 1, 0.01f);
 }
 
 }  // namespace
