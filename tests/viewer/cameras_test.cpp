@@ -498,6 +498,18 @@ TEST_F(TouchCameras, APlanLetGoOutsideItsAreaHeadsStraightBackAfterAPanCutsASpri
   EXPECT_NEAR(eye->Position().x, 5 - 3.556f, 0.01f);
 }
 
+TEST_F(TouchCameras, APlanPannedOrTurnedByAControlMovesAgainstTheDeltaAndTurnsTheOtherWay) {
+  Load("", R"("Camera": {"orthographic": true, "orthographicSize": 2}, "Camera2dTouch": {"clampedPosition": false})");
+  const Ref<Camera2dTouch> plan = eye->Get<Camera2dTouch>();
+  plan->UpdatePosition({0.25f, -0.5f});  // The view is 7.111 by 4.
+  EXPECT_LT(glm::distance(eye->LocalPosition(), Vec3(-1.7778f, 2, 0)), 1e-3f);
+  plan->UpdateRotation(30);
+  EXPECT_NEAR(eye->Euler().z, 330, 1e-3f);
+  plan->UpdatePosition({0.25f, 0});  // Along the turned view.
+  const Vec3 along = eye->LocalPosition() - Vec3(-1.7778f, 2, 0);
+  EXPECT_LT(glm::distance(along, Vec3(-1.7778f, 0, 0)), 1e-3f) << "The pan is in the parent's axes";
+}
+
 TEST_F(TouchCameras, APlanWiderThanItsAreaIsHeldAtItsMiddleAndZoomsAtItsLimitsByShiftingOnly) {
   Load("", R"("Camera": {"orthographic": true, "orthographicSize": 10}, "Camera2dTouch": {})");
   eye->SetPosition({3, 2, 0});
