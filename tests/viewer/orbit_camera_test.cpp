@@ -152,6 +152,25 @@ TEST_F(OrbitCamera, OnTheLevelPlaneTheTargetMovesOnlyWhereTheRayMeetsItAheadOfTh
   EXPECT_NEAR(moved.z, 0, 1e-4f);
 }
 
+TEST_F(OrbitCamera, ANewStartKeepsTheTargetsFirstPlaceAndANeverStartedOrbitHasNoneToGoBackTo) {
+  const Ref<OrbiterPathTest> orbit = app.Find<OrbiterPathTest>("Camera");
+  app.Find("Target")->SetPosition({0.5f, 0, 0});
+  orbit->currentPosition = {0.3f, 0.1f, 0.2f};
+  orbit->setStartPositionToCurrentPosition();
+  orbit->currentPosition = {-0.5f, 0, 1};
+  orbit->RestoreStartPosition();
+  EXPECT_EQ(Parameters(), Vec3(0.3f, 0.1f, 0.2f));
+  EXPECT_EQ(app.Find("Target")->Position(), Vec3(0)) << "Back where it was at the first start";
+
+  app.Load(R"([{"name": "Other", "position": [1, 2, 3]}, {"name": "Idle", "components": {"TransformGesture": {},
+    "OrbiterPathTest": {"enabled": false, "target": "#Other", "currentPosition": [0.2, 0, 0]}}}])");
+  const Ref<OrbiterPathTest> idle = app.Find<OrbiterPathTest>("Idle");
+  idle->currentPosition = {0.4f, 0, 0};
+  idle->RestoreStartPosition();
+  EXPECT_EQ(idle->currentPosition, Vec3(0.4f, 0, 0));
+  EXPECT_EQ(app.Find("Other")->Position(), Vec3(1, 2, 3));
+}
+
 TEST_F(OrbitCamera, APlacementPutsTheCameraOnTheSideOfTheObjectItIsGiven) {
   app.Load(R"([{"name": "Place", "position": [3, 2, 4]}])");
   const Ref<OrbiterPathTest> orbit = app.Find<OrbiterPathTest>("Camera");
