@@ -48,6 +48,20 @@ TEST_F(Gyroscopes, TheDeviceTurnsTheCameraAndSwitchesOffWithIt) {
   EXPECT_FALSE(DeviceGyroscope().IsOn());
 }
 
+TEST_F(Gyroscopes, EveryDeviceViewSwitchesTheSensorOnWhileEnabled) {
+  for (const char* component : {"GyroscopeTouchBehaviour", "VrCamsController", "VrUiController"}) {
+    app.Load(
+        fmt::format(R"([{{"name": "Viewer", "components": {{"Camera": {{}}, "TransformGesture": {{}}, "{}": {{}}}}}}])",
+                    component));
+    app.Step();
+    app.log.TakeErrors();  // The gaze has no cursor to move here.
+    EXPECT_TRUE(DeviceGyroscope().IsOn()) << component;
+    app.Find("Viewer")->SetActive(false);
+    EXPECT_FALSE(DeviceGyroscope().IsOn()) << component;
+    app.Find("Viewer")->DestroyNow();
+  }
+}
+
 TEST(StereoWithoutSensor, TheHeadTurnsWithItsObjectAndLooksAhead) {
   TestApp app;
   app.Load(R"([{"name": "Head", "rotation": [0, 30, 0], "components": {"VrCamsController": {"leftCam": "#Left"}},
