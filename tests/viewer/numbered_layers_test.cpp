@@ -196,6 +196,10 @@ TEST(LayerSystem, AppliesItsMatrixAndFixesIt) {
   }
   EXPECT_THAT(matrix, ElementsAre("DayA0", "DayB2", "NightA1", "NightC3", "DayC1", "NightB1"));
   EXPECT_EQ(views->GetEntries(app.Find("C")).size(), 2u);
+  std::vector<std::string> night;
+  for (const auto& entry : views->GetEntries(std::string("Night"))) night.push_back(entry.layerObject->name);
+  EXPECT_THAT(night, ElementsAre("A", "C", "B"));
+  EXPECT_FALSE(views->GetEntry("Dusk", app.Find("A"))) << "Cleaned away";
   EXPECT_EQ(views->GetEntry("Night", app.Find("C"))->action, LayerSystem::LayerSytemEntryAction::UnChange);
 }
 
