@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 
-#include "engine/playback/audio_mixer.h"
 #include "engine/text/localization/localization.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/controls/button.h"
@@ -123,13 +122,7 @@ TEST(LayerManagerWithoutPanel, RingsUpOrDownAtEachStepEvenWhereItCannotGoFurther
   app.Step();
   app.log.TakeErrors();
   const Ref<LayerManager> floors = app.Find<LayerManager>("Floors");
-  const auto loudest = [] {
-    std::vector<float> mixed(2 * static_cast<std::size_t>(0.01 * AudioMixer::kRate));
-    Slot<AudioMixer>().Mix(mixed);
-    float level = 0;
-    for (const float sample : mixed) level = std::max(level, std::abs(sample));
-    return level;
-  };
+  const auto loudest = [] { return Loudest(0.01); };
   struct Step {
     bool up;
     int floor;

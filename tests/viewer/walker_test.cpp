@@ -6,7 +6,6 @@
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/playback/audio_mixer.h"
 #include "engine/playback/audio_source.h"
 #include "engine/render/components/renderer.h"
 #include "support/sounds.h"
@@ -302,13 +301,7 @@ TEST_F(Walker, FootstepsNeverPlayTheSameClipTwiceInARow) {
   const Ref<AudioClip> left = app.Find<AudioSource>("Left")->clip, right = app.Find<AudioSource>("Right")->clip;
   const Ref<FirstPersonHeadBobMod> bob = body->Get<FirstPersonHeadBobMod>();
   bob->footstepSounds = {left, right};
-  const auto loudest = [] {
-    std::vector<float> mixed(2 * static_cast<std::size_t>(0.01 * AudioMixer::kRate));
-    Slot<AudioMixer>().Mix(mixed);
-    float level = 0;
-    for (const float sample : mixed) level = std::max(level, std::abs(sample));
-    return level;
-  };
+  const auto loudest = [] { return Loudest(0.01); };
   loudest();
   Press({0, 72});
   // Each step plays the clip after the first and puts it first, so that the other one comes next.
