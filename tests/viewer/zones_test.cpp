@@ -193,6 +193,28 @@ TEST(ContactZones, FlatTriggersAndContactsListEachObjectOnceAndTheFirstExitClear
   EXPECT_FALSE(floor->State());
 }
 
+TEST(ContactZones, FlatContactsTakeOnlyTheTagsTheyListWhenTheyCheckTags) {
+  TestApp app;
+  app.Load(R"([{"name": "Wall", "components": {"BoxCollider2D": {"size": [2, 2]},
+      "Collision2dDetection": {"checkTags": true, "tagList": ["Player"]}}},
+    {"name": "Runner", "tag": "Player", "position": [5, 0, 0], "components": {"CircleCollider2D": {"radius": 0.2}}},
+    {"name": "Stray", "position": [-5, 0, 0], "components": {"CircleCollider2D": {"radius": 0.2}}}])");
+  app.Step(2);
+  const Ref<ContactZone> wall = app.Find<ContactZone>("Wall");
+  app.Find("Stray")->SetPosition({-0.5f, 0, 0});
+  app.Step(2);
+  EXPECT_TRUE(wall->Inside().empty());
+  EXPECT_FALSE(wall->State());
+  app.Find("Runner")->SetPosition({0.5f, 0, 0});
+  app.Step(2);
+  ASSERT_EQ(wall->Inside().size(), 1u);
+  EXPECT_EQ(wall->Inside().front()->name, "Runner");
+  EXPECT_TRUE(wall->State());
+  app.Find("Runner")->SetPosition({5, 0, 0});
+  app.Step(2);
+  EXPECT_FALSE(wall->State());
+}
+
 TEST(ContactZones, AFlatTriggerListsAnObjectWithTwoCollidersOnceAndLetsItGoAtTheFirstExit) {
   TestApp app;
   app.Load(
