@@ -132,6 +132,8 @@ TEST_F(ScreenGestureValues, EachFilterTakesItsOwnKindOfPointerAndNumberOfThem) {
                         {R"({"filterType": "touch"})", 0, false},
                         {R"({"filterType": "mouse", "filterMouse": {"buttonStates": ["FirstHeld"]}})", 1, false},
                         {R"({"filterType": "pen", "filterPen": {"buttonStates": ["FirstHeld"]}})", 0, false},
+                        {R"({"filterType": "pen"}, {"filterType": "touch"})", 1, true},  // The second item takes it.
+                        {R"({"filterType": "pen"}, {"filterType": "touch"})", 0, false},
                         {R"({"platformFilter": {"filter": "Only", "platFormList": ["Android"]}})", 1, false},
                         {R"({"usePlateformFilter": false, "platformFilter": {"filter": "Only", "platFormList": [
                             "Android"]}})",
