@@ -230,6 +230,24 @@ TEST(InterfaceTouchLayer, TakesTheEndUnlessForcedToTheTopAndARegisteredLayerLeav
   EXPECT_EQ(layers[1]->Name(), "Picked") << "Back at the end";
 }
 
+TEST(InterfaceTouchLayer, CameraLayersTakeTheirPlaceAfterTheDelayAndFullScreenOnesAfterThem) {
+  TestApp app;
+  app.Load(R"([{"name": "Front", "components": {"FullScreenTouchLayer": {}}},
+    {"name": "Scene", "components": {"FullScreenTouchLayer": {}, "VeltoraChangeLayerOrder": {
+      "frameDelay": 2, "defaultStandardOrder": -1, "defaultFullscreenOrder": 0}}, "children": [{"name": "Picked", "components": {"CameraTouchLayer": {}}}]}])");
+  const auto order = [] {
+    std::string names;
+    for (const Ref<TouchLayer>& layer : Recognizer().Layers()) names += layer->Name() + " ";
+    return names;
+  };
+  const std::string before = order();
+  app.Step();
+  EXPECT_EQ(order(), before) << "Still waiting";
+  app.Step();
+  EXPECT_EQ(order(), "Scene Front Picked ")
+      << "The camera layer to the end first, then the full-screen one to the front";
+}
+
 TEST(InterfaceTouchLayer, LayersAreReorderedOnTheFirstEnableOnlyUnlessAskedForEachTime) {
   for (const bool eachTime : {false, true}) {
     TestApp app;
