@@ -294,6 +294,29 @@ TEST_F(TouchCameras, LookingWrapsAndStopsAtItsLimitsGlidesOnAndIsRestoredWhenDis
   EXPECT_NEAR(eye->Euler().y, 170, 0.01f);
 }
 
+TEST(LookCameraAxes, FollowTheFingerUnlessTurnedRoundAndTakeTheirSpeedsFromTheViewUnlessTold) {
+  struct Case {
+    const char* fields;
+    Vec2 seen;  ///< Yaw and pitch after a drag of a tenth of the screen to the left and up.
+  };
+  for (const auto& [fields, seen] : {
+           Case{"", {10.667f, -6}},  // A view 106.7 by 60 degrees.
+           {R"("invertXAxis": false)", {-10.667f, -6}},
+           {R"("invertYAxis": false)", {10.667f, 6}},
+           {R"("autoCamSpeed": false, "panSpeed": [180, 90])", {18, -9}},
+       }) {
+    TestApp app;
+    TestUser user{app};
+    app.Load(fmt::format(R"([{{"name": "Camera", "tag": "MainCamera", "components": {{"Camera": {{}},
+      "FullScreenTouchLayer": {{}}, "TransformGesture": {{}}, "CameraLookBehaviour": {{{}}}}}}}])",
+                         fields));
+    app.Step();
+    user.Drag(Vec2(640, 360), {-128, 72});
+    const Vec2 turned = app.Find<CameraLookBehaviour>("Camera")->currentRotation;
+    EXPECT_LT(glm::distance(turned, seen), 0.05f) << fields << " " << turned.x << ", " << turned.y;
+  }
+}
+
 TEST_F(TouchCameras, LookingStopsAtTheYawLimitWhenItDoesNotWrapAndKeepsAStartSetFromOutside) {
   Load("", R"("Camera": {}, "CameraLookBehaviour": {"currentRotation": [170, 0], "continusXAxisRotation": false})");
   const Ref<CameraLookBehaviour> look = eye->Get<CameraLookBehaviour>();
