@@ -87,6 +87,9 @@ TEST_F(CameraTransitions, RequestsForTheActiveNodeOrAnUnknownOneChangeNothing) {
   EXPECT_TRUE(app.log.Contains("Node is already active"));
   views->DoTransitionTo("Roof");
   EXPECT_EQ(app.log.TakeErrors(), "[TransitionBehaviour : Views] : no node found for the transistion : Roof\n");
+  views->DoTransitionTo("side");
+  EXPECT_EQ(app.log.TakeErrors(), "[TransitionBehaviour : Views] : no node found for the transistion : side\n");
+  EXPECT_FALSE(views->IsTransitioning());
   // A node listed after the table was built is not in it.
   views->nodeList.push_back(app.Find("Flyer"));
   views->DoTransitionTo("Flyer");
@@ -95,6 +98,37 @@ TEST_F(CameraTransitions, RequestsForTheActiveNodeOrAnUnknownOneChangeNothing) {
   views->DoTransitionTo("Top");
   EXPECT_EQ(Active(), "Top");
   EXPECT_TRUE(app.log.Contains("No need to do transition, no node from found"));
+}
+
+TEST_F(CameraTransitions, TheFlightSeesWhatBothViewsSeeUnderAVeilThatNeverQuiteLifts) {
+  const Ref<Camera> front = app.Find<Camera>("Front"), side = app.Find<Camera>("Side/Eye");
+  front->nearClipPlane = 0.5f;
+  front->cullingMask = 1;
+  side->nearClipPlane = 0.1f;
+  side->cullingMask = 4;
+  const Ref<CanvasGroup> veil = app.Find<CanvasGroup>("Veil");
+  app.Find<SmoothLerpCameraTransitionBehaviour>("Flight")->canvas = veil;
+  views->DoTransitionTo("Side");
+  app.StepSeconds(2.1);
+  ASSERT_EQ(Active(), "Side");
+
+  views->DoTransitionTo("Front");  // No row for Side: the default flight.
+  const Ref<Camera> flyer = app.Find<Camera>("Flyer");
+  EXPECT_EQ(flyer->nearClipPlane, 0.1f);
+  EXPECT_EQ(flyer->cullingMask, 5);
+  EXPECT_TRUE(veil->Owner().IsActiveSelf());
+  EXPECT_NEAR(veil->Alpha(), 0.75f, 1e-4f) << "Three quarters at the start";
+  app.StepSeconds(0.25);
+  EXPECT_NEAR(veil->Alpha(), 1, 0.01f);
+  app.StepSeconds(0.3);
+  EXPECT_EQ(Active(), "Front");
+  EXPECT_FALSE(veil->Owner().IsActiveSelf());
+  EXPECT_EQ(veil->Alpha(), 0);
+
+  views->DoTransitionTo(app.Find("Flyer"));
+  EXPECT_EQ(app.log.TakeErrors(),
+            "[TransitionBehaviour : Views] : the object does not exist in the node list : Flyer\n");
+  EXPECT_EQ(Active(), "Front");
 }
 
 TEST_F(CameraTransitions, TheTableCanBeReadAndEdited) {

@@ -9,6 +9,7 @@
 #include "viewer/cameras/camera_fly_touch.h"
 #include "viewer/cameras/camera_glide.h"
 #include "viewer/cameras/look_and_zoom.h"
+#include "viewer/cameras/orbiter_path_test.h"
 
 namespace veltora {
 namespace {
@@ -119,6 +120,18 @@ TEST_F(TouchCameras, AFlyCameraTurnedByAControlOrbitsThePointInTheMiddleOfItsFra
   EXPECT_LT(PixelsBetween(pivot, {384, 360}), 0.5f);
 }
 
+TEST_F(TouchCameras, AFlyCameraTurnsOrTiltsAloneOrByItsSpeedsForAStickAxis) {
+  LoadFlyCamera();
+  const Ref<CameraFlyTouch> fly = eye->Get<CameraFlyTouch>();
+  const float frame = Clock().Delta();
+  fly->RotateOnly(20 / frame);
+  EXPECT_NEAR(eye->LocalEuler().y, 340, 1e-2f) << "Turned left";
+  EXPECT_NEAR(eye->LocalEuler().x, 45, 1e-2f);
+  fly->PanAndRotateNormalized(Vec2(0.5f, -1) / frame);  // 30 and 20 degrees a second for each unit.
+  EXPECT_NEAR(eye->LocalEuler().y, 325, 1e-2f);
+  EXPECT_NEAR(eye->LocalEuler().x, 25, 1e-2f);
+}
+
 TEST_F(TouchCameras, AFlyCameraShowsAMarkMadeFromAHiddenTemplateOnTheGroundWhileTouched) {
   app.Load(R"([{"name": "Mark", "active": false, "components": {"MeshFilter": "@builtin/Sphere"}},
     {"name": "Camera", "position": [0, 10, -10], "rotation": [45, 0, 0], "components": {"Camera": {},
@@ -186,6 +199,13 @@ TEST_F(TouchCameras, AFlyCameraNeverEnabledHasNoStartToGoBackTo) {
   Load(R"("position": [0, 10, -10],)", R"("Camera": {}, "CameraFlyTouch": {"enabled": false})");
   eye->Get<CameraFlyTouch>()->RestoreStartPosition();
   EXPECT_EQ(eye->Position(), Vec3(0, 10, -10));
+  EXPECT_FALSE(app.log.Contains("Gesture recognizer"));
+  // Its first start tells the recognizer's version, once.
+  for (int time = 0; time < 2; ++time) {
+    eye->Get<CameraFlyTouch>()->SetEnabled(true);
+    eye->Get<CameraFlyTouch>()->SetEnabled(false);
+  }
+  EXPECT_EQ(app.log.Count(fmt::format("Gesture recognizer {}", GestureRecognizer::kVersion)), 1);
 }
 
 TEST(TouchCameraGestures, AGestureThatMissesATransformACameraNeedsIsReportedOnceByName) {
@@ -216,6 +236,45 @@ TEST(TouchCameraGestures, AGestureThatMissesATransformACameraNeedsIsReportedOnce
   }
 }
 
+TEST(TouchCameraWheel, EachCameraTakesATenthOfANotchTimesItsSpeedTurnedRoundWhenInverted) {
+  struct Case {
+    const char* component;
+    const char* fields;
+    float after;  ///< Height of a fly camera, field of view, size of a plan or distance of an orbit.
+  };
+  for (const auto& [component, fields, after] : {
+           Case{"CameraFlyTouch", "", 9},  // A tenth of the way down to the ground under the cursor.
+           {"CameraFlyTouch", R"("invertMouseWheel": true)", 11},
+           {"CameraFlyTouch", R"("invertMouseWheel": true, "mouseWheelSpeed": 2)", 12},
+           {"CameraFlyTouch", R"("allowMouseWheel": false)", 10},
+           {"CameraZoomBehaviour", R"("mouseSpeed": 10)", 61},
+           {"CameraZoomBehaviour", R"("mouseSpeed": 10, "invertMouseWheel": true)", 59},
+           {"Camera2dTouch", "", 2.2f},
+           {"Camera2dTouch", R"("invertMouseWheel": true, "mouseWheelSpeed": 2)", 1.6f},
+           {"OrbiterPathTest", R"("currentPosition": [0, 0, 0.5])", 0.6f},
+           {"OrbiterPathTest", R"("currentPosition": [0, 0, 0.5], "invertMouseWheel": true, "mouseSpeed": 2)", 0.3f},
+       }) {
+    const std::string_view name = component;
+    const bool plan = name == "Camera2dTouch", orbit = name == "OrbiterPathTest";
+    TestApp app;
+    TestUser user{app};
+    app.Load(fmt::format(R"([{{"name": "Target"}}, {{"name": "Camera", "tag": "MainCamera", {}
+      "components": {{"Camera": {}, "FullScreenTouchLayer": {{}}, "TransformGesture": {{}}, "{}": {{{}{}}}}}}}])",
+                         name == "CameraFlyTouch" ? R"("position": [0, 10, -10], "rotation": [45, 0, 0],)" : "",
+                         plan ? R"({"orthographic": true, "orthographicSize": 2})" : "{}", component, fields,
+                         orbit ? R"(, "target": "#Target")" : ""));
+    app.Step();
+    user.Wheel(Vec2(640, 360), 1);
+    const Ref<SceneObject> eye = app.Find("Camera");
+    const Ref<Camera> camera = eye->Get<Camera>();
+    const float seen = orbit                           ? eye->Get<OrbiterPathTest>()->currentPosition.z
+                       : plan                          ? camera->orthographicSize
+                       : name == "CameraZoomBehaviour" ? camera->fieldOfView
+                                                       : eye->Position().y;
+    EXPECT_NEAR(seen, after, 1e-3f) << component << " " << fields;
+  }
+}
+
 TEST_F(TouchCameras, LookingWrapsAndStopsAtItsLimitsGlidesOnAndIsRestoredWhenDisabled) {
   Load("", R"("Camera": {}, "CameraLookBehaviour": {"currentRotation": [170, 0]})");
   const Ref<CameraLookBehaviour> look = eye->Get<CameraLookBehaviour>();
@@ -233,6 +292,29 @@ TEST_F(TouchCameras, LookingWrapsAndStopsAtItsLimitsGlidesOnAndIsRestoredWhenDis
   EXPECT_NEAR(eye->Euler().x, 275, 0.1f);
   look->SetEnabled(false);
   EXPECT_NEAR(eye->Euler().y, 170, 0.01f);
+}
+
+TEST(LookCameraAxes, FollowTheFingerUnlessTurnedRoundAndTakeTheirSpeedsFromTheViewUnlessTold) {
+  struct Case {
+    const char* fields;
+    Vec2 seen;  ///< Yaw and pitch after a drag of a tenth of the screen to the left and up.
+  };
+  for (const auto& [fields, seen] : {
+           Case{"", {10.667f, -6}},  // A view 106.7 by 60 degrees.
+           {R"("invertXAxis": false)", {-10.667f, -6}},
+           {R"("invertYAxis": false)", {10.667f, 6}},
+           {R"("autoCamSpeed": false, "panSpeed": [180, 90])", {18, -9}},
+       }) {
+    TestApp app;
+    TestUser user{app};
+    app.Load(fmt::format(R"([{{"name": "Camera", "tag": "MainCamera", "components": {{"Camera": {{}},
+      "FullScreenTouchLayer": {{}}, "TransformGesture": {{}}, "CameraLookBehaviour": {{{}}}}}}}])",
+                         fields));
+    app.Step();
+    user.Drag(Vec2(640, 360), {-128, 72});
+    const Vec2 turned = app.Find<CameraLookBehaviour>("Camera")->currentRotation;
+    EXPECT_LT(glm::distance(turned, seen), 0.05f) << fields << " " << turned.x << ", " << turned.y;
+  }
 }
 
 TEST_F(TouchCameras, LookingStopsAtTheYawLimitWhenItDoesNotWrapAndKeepsAStartSetFromOutside) {
@@ -339,6 +421,27 @@ TEST_F(TouchCameras, ZoomingStaysInItsRange) {
   EXPECT_EQ(camera->fieldOfView, 30);
 }
 
+TEST_F(TouchCameras, AZoomGoesBackToSixtyDegreesBeforeItFirstStartsAndLaterToTheViewItWasGiven) {
+  Load("", R"("Camera": {"fieldOfView": 80}, "CameraZoomBehaviour": {"enabled": false})");
+  const Ref<CameraZoomBehaviour> zoom = eye->Get<CameraZoomBehaviour>();
+  zoom->RestoreStartPosition();
+  EXPECT_EQ(camera->fieldOfView, 60);
+  zoom->zoomRange = {70, 90};
+  zoom->RestoreStartPosition();
+  EXPECT_EQ(camera->fieldOfView, 70) << "Held in the range";
+  camera->fieldOfView = 85;
+  zoom->SetEnabled(true);  // Takes 85 as its start.
+  camera->fieldOfView = 75;
+  zoom->RestoreStartPosition();
+  EXPECT_EQ(camera->fieldOfView, 85);
+  camera->fieldOfView = 72;
+  zoom->setStartPositionToCurrentPosition();
+  zoom->RestoreStartPosition(88);
+  EXPECT_EQ(camera->fieldOfView, 88);
+  zoom->RestoreStartPosition();
+  EXPECT_EQ(camera->fieldOfView, 72) << "Setting a view leaves the start alone";
+}
+
 TEST_F(TouchCameras, APlanZoomsAboutTheCursorPansWithTwoFingersAndSpringsBack) {
   Load("", R"("Camera": {"orthographic": true, "orthographicSize": 2}, "Camera2dTouch": {"clampedExtend": [10, 100]})");
   user.Swipe(middle, {180, 0});
@@ -416,6 +519,18 @@ TEST_F(TouchCameras, APlanLetGoOutsideItsAreaHeadsStraightBackAfterAPanCutsASpri
   EXPECT_LT(eye->Position().x, letGo) << "It heads back at once rather than on with the old spring's speed";
   app.Step(90);
   EXPECT_NEAR(eye->Position().x, 5 - 3.556f, 0.01f);
+}
+
+TEST_F(TouchCameras, APlanPannedOrTurnedByAControlMovesAgainstTheDeltaAndTurnsTheOtherWay) {
+  Load("", R"("Camera": {"orthographic": true, "orthographicSize": 2}, "Camera2dTouch": {"clampedPosition": false})");
+  const Ref<Camera2dTouch> plan = eye->Get<Camera2dTouch>();
+  plan->UpdatePosition({0.25f, -0.5f});  // The view is 7.111 by 4.
+  EXPECT_LT(glm::distance(eye->LocalPosition(), Vec3(-1.7778f, 2, 0)), 1e-3f);
+  plan->UpdateRotation(30);
+  EXPECT_NEAR(eye->Euler().z, 330, 1e-3f);
+  plan->UpdatePosition({0.25f, 0});  // Along the turned view.
+  const Vec3 along = eye->LocalPosition() - Vec3(-1.7778f, 2, 0);
+  EXPECT_LT(glm::distance(along, Vec3(-1.7778f, 0, 0)), 1e-3f) << "The pan is in the parent's axes";
 }
 
 TEST_F(TouchCameras, APlanWiderThanItsAreaIsHeldAtItsMiddleAndZoomsAtItsLimitsByShiftingOnly) {
@@ -518,6 +633,22 @@ TEST(CameraGlide, SwingsToItsTargetThenRunsItsActionsAndGivesTheViewBackWhenCutS
   glide->Owner().Destroy();
   app.Step(2);
   EXPECT_FALSE(spare->Owner().IsActiveSelf());
+}
+
+TEST(CameraRegistry, TheLiveCameraIsTheFirstShowingOneInTheOrderOfEnablingAndAnItemEnabledAgainComesLast) {
+  TestApp app;
+  app.Load(R"([{"name": "A", "components": {"Camera": {}, "CameraItem": {}}},
+               {"name": "B", "components": {"Camera": {}, "CameraItem": {}}}])");
+  app.Step();
+  EXPECT_EQ(CameraItem::CurrentActive()->Name(), "A");
+  const Ref<CameraItem> first = app.Find<CameraItem>("A");
+  first->SetEnabled(false);
+  first->SetEnabled(true);
+  EXPECT_EQ(CameraItem::CurrentActive()->Name(), "B");
+  app.Find<Camera>("B")->SetEnabled(false);
+  EXPECT_EQ(CameraItem::CurrentActive()->Name(), "A");
+  app.Find("A")->SetActive(false);
+  EXPECT_FALSE(CameraItem::CurrentActive());
 }
 
 TEST(CameraGlide, StepsEachFrameBeforeItsTimeIsUpAndEasesTheFieldOfView) {

@@ -39,13 +39,14 @@ TEST(GesturePointerFilters, MouseButtonsPassByTheirFlags) {
 /// A full-screen gesture whose steps become shared floats, in pixels added up.
 class ScreenGestureValues : public testing::Test {
  protected:
-  void Load(std::string_view filters) {
+  void Load(std::string_view filters, std::string_view inputType = "CumulatedPixelScreenPosition") {
     app.Load(fmt::format(R"({{"assets": {{"x": {{"type": "FloatVariable"}}, "y": {{"type": "FloatVariable"}},
-                                       "turn": {{"type": "FloatVariable"}}}},
+                                       "turn": {{"type": "FloatVariable"}}, "grow": {{"type": "FloatVariable"}}}},
       "objects": [{{"name": "Pad", "components": {{"FullScreenTouchLayer": {{}}, "ScreenTransformGesture": {{}},
-        "VeltoraScreenTransformGesture": {{"inputType": "CumulatedPixelScreenPosition", "inputX": "@#x", "inputY": "@#y",
-          "inputRotation": "@#turn", "scaleY": -1, "gestureFilter": {{"gesturePointerFilters": [{}]}}}}}}}}]}})",
-                         filters));
+        "VeltoraScreenTransformGesture": {{"inputType": "{}", "inputX": "@#x", "inputY": "@#y",
+          "inputRotation": "@#turn", "inputScale": "@#grow", "scaleY": -1, "scaleScale": 2,
+          "gestureFilter": {{"gesturePointerFilters": [{}]}}}}}}}}]}})",
+                         inputType, filters));
     app.Step();
     gesture = app.Find<VeltoraScreenTransformGesture>("Pad");
   }
@@ -68,6 +69,41 @@ TEST_F(ScreenGestureValues, StepsAddUpWhileTheFilterAcceptsAndReturnToZeroAtTheE
   seenX = 0;
   user.Drag(Vec2(400, 300), {200, 100}, MouseButton::Right);
   EXPECT_EQ(seenX, 0);
+}
+
+TEST_F(ScreenGestureValues, DeltaTypesGiveTheLastStepAndCumulatedOnesTheSumInPixelsOrShares) {
+  struct Case {
+    const char* inputType;
+    float x;  ///< After steps of 60 and 40 pixels on a screen 1280 wide.
+  };
+  for (const auto& [inputType, x] : {Case{"CumulatedPixelScreenPosition", 100},
+                                     {"DeltaPixelScreenPosition", 40},
+                                     {"CumulatedNormalizedScreenPosition", 100 / 1280.0f},
+                                     {"DeltaNormalizedScreenPosition", 40 / 1280.0f}}) {
+    Load(R"({"filterType": "any"})", inputType);
+    user.Hover(Vec2(400, 300));
+    user.MouseDown();
+    user.Hover(Vec2(460, 300));
+    user.Hover(Vec2(500, 300));
+    EXPECT_NEAR(Output().x, x, 1e-4f) << inputType;
+    user.MouseUp();
+    EXPECT_EQ(Output().x, 0) << inputType;
+    app.Find("Pad")->DestroyNow();
+  }
+}
+
+TEST_F(ScreenGestureValues, TurnAndScaleKeepTheLastStepsValuesWhenTheGestureEnds) {
+  Load(R"({"filterType": "any"})");
+  std::vector<float> grown;
+  Object watcher;
+  gesture->inputScale->onChanged.Add(&watcher, [&] { grown.push_back(gesture->inputScale->Value()); });
+  user.Pinch(Vec2(640, 360), 1.5f, 30);
+  ASSERT_FALSE(grown.empty());
+  // Twice the step's growth beyond 1: a pinch of 1.5 in several steps grows by well under half in each.
+  EXPECT_GT(gesture->inputScale->Value(), 0);
+  EXPECT_LT(gesture->inputScale->Value(), 1);
+  EXPECT_NE(gesture->inputRotation->Value(), 0) << "The end of the gesture leaves the last turn";
+  EXPECT_EQ(Output(), Vec2(0));
 }
 
 TEST_F(ScreenGestureValues, AnEmptyFilterListIgnoresEveryStep) {
@@ -96,6 +132,8 @@ TEST_F(ScreenGestureValues, EachFilterTakesItsOwnKindOfPointerAndNumberOfThem) {
                         {R"({"filterType": "touch"})", 0, false},
                         {R"({"filterType": "mouse", "filterMouse": {"buttonStates": ["FirstHeld"]}})", 1, false},
                         {R"({"filterType": "pen", "filterPen": {"buttonStates": ["FirstHeld"]}})", 0, false},
+                        {R"({"filterType": "pen"}, {"filterType": "touch"})", 1, true},  // The second item takes it.
+                        {R"({"filterType": "pen"}, {"filterType": "touch"})", 0, false},
                         {R"({"platformFilter": {"filter": "Only", "platFormList": ["Android"]}})", 1, false},
                         {R"({"usePlateformFilter": false, "platformFilter": {"filter": "Only", "platFormList": [
                             "Android"]}})",
@@ -172,6 +210,42 @@ TEST(InterfaceTouchLayer, KeepsGesturesMadeOnTheInterfaceFromTheSceneAndLayersCa
   EXPECT_EQ(moves, 0);
   user.Drag(Vec2(200, 600), {150, 0});
   EXPECT_GT(moves, 0);
+}
+
+TEST(InterfaceTouchLayer, TakesTheEndUnlessForcedToTheTopAndARegisteredLayerLeavesWhileItsKeeperIsDisabled) {
+  TestApp app;
+  app.Load(R"([{"name": "Picked", "components": {"CameraTouchLayer": {}, "RegisterCameraTouchLayer": {}}},
+    {"name": "Screen", "components": {"Canvas": {}, "uiCameraLayer": {"forceLayerAtTop": false}}}])");
+  app.Step(2);
+  const auto& layers = Recognizer().Layers();
+  ASSERT_EQ(layers.size(), 2u);
+  EXPECT_EQ(layers[1]->displayName, "UiCanvasLayer : Screen") << "Added at the end of its first frame";
+
+  const Ref<RegisterCameraTouchLayer> keeper = app.Find<RegisterCameraTouchLayer>("Picked");
+  keeper->SetEnabled(false);
+  ASSERT_EQ(layers.size(), 1u);
+  EXPECT_EQ(layers[0]->Name(), "Screen");
+  keeper->SetEnabled(true);
+  ASSERT_EQ(layers.size(), 2u);
+  EXPECT_EQ(layers[1]->Name(), "Picked") << "Back at the end";
+}
+
+TEST(InterfaceTouchLayer, CameraLayersTakeTheirPlaceAfterTheDelayAndFullScreenOnesAfterThem) {
+  TestApp app;
+  app.Load(R"([{"name": "Front", "components": {"FullScreenTouchLayer": {}}},
+    {"name": "Scene", "components": {"FullScreenTouchLayer": {}, "VeltoraChangeLayerOrder": {
+      "frameDelay": 2, "defaultStandardOrder": -1, "defaultFullscreenOrder": 0}}, "children": [{"name": "Picked", "components": {"CameraTouchLayer": {}}}]}])");
+  const auto order = [] {
+    std::string names;
+    for (const Ref<TouchLayer>& layer : Recognizer().Layers()) names += layer->Name() + " ";
+    return names;
+  };
+  const std::string before = order();
+  app.Step();
+  EXPECT_EQ(order(), before) << "Still waiting";
+  app.Step();
+  EXPECT_EQ(order(), "Scene Front Picked ")
+      << "The camera layer to the end first, then the full-screen one to the front";
 }
 
 TEST(InterfaceTouchLayer, LayersAreReorderedOnTheFirstEnableOnlyUnlessAskedForEachTime) {

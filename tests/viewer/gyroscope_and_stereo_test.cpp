@@ -48,6 +48,20 @@ TEST_F(Gyroscopes, TheDeviceTurnsTheCameraAndSwitchesOffWithIt) {
   EXPECT_FALSE(DeviceGyroscope().IsOn());
 }
 
+TEST_F(Gyroscopes, EveryDeviceViewSwitchesTheSensorOnWhileEnabled) {
+  for (const char* component : {"GyroscopeTouchBehaviour", "VrCamsController", "VrUiController"}) {
+    app.Load(
+        fmt::format(R"([{{"name": "Viewer", "components": {{"Camera": {{}}, "TransformGesture": {{}}, "{}": {{}}}}}}])",
+                    component));
+    app.Step();
+    app.log.TakeErrors();  // The gaze has no cursor to move here.
+    EXPECT_TRUE(DeviceGyroscope().IsOn()) << component;
+    app.Find("Viewer")->SetActive(false);
+    EXPECT_FALSE(DeviceGyroscope().IsOn()) << component;
+    app.Find("Viewer")->DestroyNow();
+  }
+}
+
 TEST(StereoWithoutSensor, TheHeadTurnsWithItsObjectAndLooksAhead) {
   TestApp app;
   app.Load(R"([{"name": "Head", "rotation": [0, 30, 0], "components": {"VrCamsController": {"leftCam": "#Left"}},
@@ -164,6 +178,10 @@ TEST_F(StereoView, TheEyesSitOnTheHeadAndMeetOnTheFocalPlane) {
   app.Step();
   EXPECT_LT(glm::distance(app.Find("Left")->LocalPosition(), Vec3(-0.325f, 1.2f, 0.8f)), 1e-4f);
   EXPECT_NEAR(Projection("Left")[2][0], 0.0975f / (1.1111f * 0.17321f), 1e-3f);
+  const Ref<VrCamsController> head = app.Find<VrCamsController>("Head");
+  EXPECT_EQ(head->NeckToEyeDistanceVector(), Vec3(0, 0.12f, 0.08f)) << "The head's own measures, unscaled";
+  EXPECT_EQ(head->NeckToLeftEyeDistanceVector(), Vec3(-0.0325f, 0.12f, 0.08f));
+  EXPECT_EQ(head->NeckToRightEyeDistanceVector(), Vec3(0.0325f, 0.12f, 0.08f));
 
   // A field of view of nothing gives no frustum to divide by.
   app.Find<VrCamsController>("Head")->fov = 0;
@@ -208,6 +226,16 @@ TEST_F(StereoView, EachWayOfCombiningTheDeviceWithTheHeadsObjectTurnsTheEyes) {
     EXPECT_LT(Angle(app.Find("Right")->Rotation(), FromEuler(seen)), 0.01f)
         << static_cast<int>(mode) << useGyro << offsetYaw;
   }
+
+  // The heading measured again cancels the device's turn since the start.
+  head->orientationMode = Mode::Global;
+  head->useGyro = true;
+  device->Hold({0, 70, 0});
+  app.Step();
+  ASSERT_LT(Angle(app.Find("Right")->Rotation(), FromEuler({0, 30, 0})), 0.01f);
+  head->ResetGyroYawOffset();
+  app.Step();
+  EXPECT_LT(Angle(app.Find("Right")->Rotation(), Quat(1, 0, 0, 0)), 0.01f);
 }
 
 TEST(GazeWithoutCursor, SaysSoAndClicksNothing) {

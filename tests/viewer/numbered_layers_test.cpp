@@ -2,9 +2,11 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/text/localization/localization.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/text/label.h"
+#include "support/sounds.h"
 #include "support/test_app.h"
 
 namespace veltora {
@@ -76,6 +78,23 @@ TEST_F(NumberedLayers, DisablingShowsTheDefaultFloorAndEnablingTheOneLeft) {
   EXPECT_FLOAT_EQ(app.Find<CanvasGroup>("Panel")->Alpha(), 1);
 }
 
+TEST(LayerManagerNames, AreTranslatedTermsUnlessAFloorSaysOtherwise) {
+  TestApp app;
+  app.Write("resources/floors.asset.json",
+            R"({"type": "TermSource", "languages": [["English", "en"], ["Français", "fr"]],
+    "terms": {"G": ["Ground floor", "Rez-de-chaussée"], "U": ["Upper floor", "Étage"]}})");
+  ASSERT_TRUE(Localization().SetCurrentLanguage("fr"));
+  app.Load(
+      R"([{"name": "Panel", "components": {"CanvasGroup": {}}, "children": [{"name": "Name", "components": {"Label": {}}}]},
+    {"name": "Floors", "components": {"LayerManager": {"uiCanvas": "#Panel", "uiTextTarget": "#Name",
+      "items": [{"name": "G"}, {"name": "U", "useTranslation": false}]}}}])");
+  app.Step();
+  EXPECT_EQ(app.Find<Label>("Panel/Name")->Text(), "Rez-de-chaussée");
+  app.Find<LayerManager>("Floors")->NextLayer();
+  EXPECT_EQ(app.Find<Label>("Panel/Name")->Text(), "U");
+  Localization().SetCurrentLanguage("en");
+}
+
 TEST(LayerManagerWithoutPanel, SaysSoAndStillSwitchesTheFloors) {
   TestApp app;
   app.Load(R"([{"name": "S0"}, {"name": "S1"}, {"name": "Floors", "components": {"LayerManager": {
@@ -89,6 +108,36 @@ TEST(LayerManagerWithoutPanel, SaysSoAndStillSwitchesTheFloors) {
   EXPECT_FALSE(app.Find("S1")->IsActiveSelf());
   floors->SetEnabled(true);
   EXPECT_TRUE(app.Find("S1")->IsActiveSelf());
+}
+
+TEST(LayerManagerWithoutPanel, RingsUpOrDownAtEachStepEvenWhereItCannotGoFurther) {
+  TestApp app;
+  app.Write("up.wav", WavFile(48000, 0.05, [](double) { return 0.5; }));
+  app.Write("down.wav", WavFile(48000, 0.05, [](double) { return 0.25; }));
+  app.Load(R"([{"name": "S0"}, {"name": "S1"}, {"name": "Changed", "active": false},
+    {"name": "Floors", "components": {"AudioSource": {"playOnEnable": false}, "LayerManager": {"source": ".",
+      "upLayerSound": "@up.wav", "downLayerSound": "@down.wav",
+      "items": [{"name": "Ground", "targets": ["#S0"]}, {"name": "First", "targets": ["#S1"]}],
+      "onLayerChange": {"target": "#Changed", "call": "SetActive", "with": true}}}}])");
+  app.Step();
+  app.log.TakeErrors();
+  const Ref<LayerManager> floors = app.Find<LayerManager>("Floors");
+  const auto loudest = [] { return Loudest(0.01); };
+  struct Step {
+    bool up;
+    int floor;
+    float heard;
+  };
+  for (const auto& [up, floor, heard] : {Step{false, 0, 0.25f}, {true, 1, 0.5f}, {true, 1, 0.5f}, {false, 0, 0.25f}}) {
+    up ? floors->NextLayer() : floors->PreviousLayer();
+    EXPECT_EQ(floors->Current(), floor);
+    EXPECT_NEAR(loudest(), heard, 0.01f) << up << floor;
+    app.StepSeconds(0.1);
+  }
+  floors->NextLayer();
+  app.Find("Changed")->SetActive(false);
+  floors->NextLayer();
+  EXPECT_FALSE(app.Find("Changed")->IsActiveSelf()) << "No change at the top, so no event";
 }
 
 TEST(LayerManagerWithoutPanel, StepsFromADefaultFarBeyondEitherEndToTheNearestFloor) {
@@ -120,6 +169,10 @@ TEST(LayerSystem, AppliesItsMatrixAndFixesIt) {
   EXPECT_TRUE(app.Find("B")->IsActiveSelf());
   views->SetLayer(0);  // Applied again: the toggle toggles again.
   EXPECT_FALSE(app.Find("B")->IsActiveSelf());
+  views->SetCurrentLayer(0);  // The properties leave the current layer alone.
+  EXPECT_FALSE(app.Find("B")->IsActiveSelf());
+  views->SetCurrentLayerName("Day");
+  EXPECT_FALSE(app.Find("B")->IsActiveSelf());
   views->SetCurrentLayerName("Night");
   EXPECT_EQ(views->CurrentLayerName(), "Night");
   EXPECT_FALSE(app.Find("A")->IsActiveSelf());
@@ -136,6 +189,10 @@ TEST(LayerSystem, AppliesItsMatrixAndFixesIt) {
   }
   EXPECT_THAT(matrix, ElementsAre("DayA0", "DayB2", "NightA1", "NightC3", "DayC1", "NightB1"));
   EXPECT_EQ(views->GetEntries(app.Find("C")).size(), 2u);
+  std::vector<std::string> night;
+  for (const auto& entry : views->GetEntries(std::string("Night"))) night.push_back(entry.layerObject->name);
+  EXPECT_THAT(night, ElementsAre("A", "C", "B"));
+  EXPECT_FALSE(views->GetEntry("Dusk", app.Find("A"))) << "Cleaned away";
   EXPECT_EQ(views->GetEntry("Night", app.Find("C"))->action, LayerSystem::LayerSytemEntryAction::UnChange);
 }
 

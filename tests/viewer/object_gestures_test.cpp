@@ -94,5 +94,34 @@ TEST_F(ObjectGestures, ATwistTurnsAnObjectAboutTheViewAndAGestureThatCannotTurnI
   EXPECT_THAT(app.log.TakeErrors(), testing::StartsWith("[CameraFlyTouch] "));
 }
 
+TEST(ObjectGesturesMisconfigured, SayWhatTheyMissAndCarryOn) {
+  struct Case {
+    const char* components;
+    const char* errors;
+    bool again;  ///< Whether an enable after the first says it again.
+  };
+  for (const auto& [components, errors, again] : {
+           Case{R"("MoveObjectsTS": {})", "Error PanGesture not found\nError Rigidbody not found\n", false},
+           {R"("TransformGesture": {"kinds": "Rotation"}, "RigidBody": {}, "MoveObjectsTS": {})",
+            "[CameraFlyTouch] The gesture is not set to transform\n", false},
+           {R"("RotateObjectsTS": {})", "Error Gesture not found\n", false},
+           {R"("TransformGesture": {"kinds": "Translation"}, "RotateObjectsTS": {})",
+            "[CameraFlyTouch] The gesture is not set to rotate\n", false},
+           {R"("ScreenTransformGesture": {"kinds": "Rotation"}, "RotateObjectCamLayerSpace": {})",
+            "[RotateObjectCamLayerSpace] Touch gesture is not Translation\n", false},
+           {R"("TransformGesture": {"kinds": "Scaling"}, "MoveObjectLocalSpace": {})",
+            "[CameraFlyTouch] The gesture is not set to transform, scale or rotate\n", true},
+       }) {
+    TestApp app;
+    app.Load(fmt::format(R"([{{"name": "Thing", "components": {{{}}}}}])", components));
+    app.Step();
+    EXPECT_EQ(app.log.TakeErrors(), errors) << components;
+    app.Find("Thing")->SetActive(false);
+    app.Find("Thing")->SetActive(true);
+    app.Step();
+    EXPECT_EQ(app.log.TakeErrors(), again ? errors : "") << components;
+  }
+}
+
 }  // namespace
 }  // namespace veltora

@@ -152,6 +152,25 @@ TEST_F(OrbitCamera, OnTheLevelPlaneTheTargetMovesOnlyWhereTheRayMeetsItAheadOfTh
   EXPECT_NEAR(moved.z, 0, 1e-4f);
 }
 
+TEST_F(OrbitCamera, ANewStartKeepsTheTargetsFirstPlaceAndANeverStartedOrbitHasNoneToGoBackTo) {
+  const Ref<OrbiterPathTest> orbit = app.Find<OrbiterPathTest>("Camera");
+  app.Find("Target")->SetPosition({0.5f, 0, 0});
+  orbit->currentPosition = {0.3f, 0.1f, 0.2f};
+  orbit->setStartPositionToCurrentPosition();
+  orbit->currentPosition = {-0.5f, 0, 1};
+  orbit->RestoreStartPosition();
+  EXPECT_EQ(Parameters(), Vec3(0.3f, 0.1f, 0.2f));
+  EXPECT_EQ(app.Find("Target")->Position(), Vec3(0)) << "Back where it was at the first start";
+
+  app.Load(R"([{"name": "Other", "position": [1, 2, 3]}, {"name": "Idle", "components": {"TransformGesture": {},
+    "OrbiterPathTest": {"enabled": false, "target": "#Other", "currentPosition": [0.2, 0, 0]}}}])");
+  const Ref<OrbiterPathTest> idle = app.Find<OrbiterPathTest>("Idle");
+  idle->currentPosition = {0.4f, 0, 0};
+  idle->RestoreStartPosition();
+  EXPECT_EQ(idle->currentPosition, Vec3(0.4f, 0, 0));
+  EXPECT_EQ(app.Find("Other")->Position(), Vec3(1, 2, 3));
+}
+
 TEST_F(OrbitCamera, APlacementPutsTheCameraOnTheSideOfTheObjectItIsGiven) {
   app.Load(R"([{"name": "Place", "position": [3, 2, 4]}])");
   const Ref<OrbiterPathTest> orbit = app.Find<OrbiterPathTest>("Camera");
@@ -161,8 +180,41 @@ TEST_F(OrbitCamera, APlacementPutsTheCameraOnTheSideOfTheObjectItIsGiven) {
   EXPECT_NEAR(Parameters().y, 0.12111f, 1e-4f);
   EXPECT_NEAR(Parameters().z, 0.48725f, 1e-4f);
   EXPECT_TRUE(app.log.Contains("[SetPosition] Place"));
+  EXPECT_THAT(app.log.Text(), testing::ContainsRegex("SetPosition : 0\\.295[0-9]* / 0\\.121[0-9]* / 0\\.487"));
   app.Step();
   EXPECT_LT(glm::distance(Normalized(app.Find("Camera")->Position()), Normalized(Vec3(3, 2, 4))), 1e-4f);
+}
+
+TEST(OrbitCameraDrags, OneFingerOrbitsTwoMoveTheTargetUnlessSwappedOrBarredAndThreeDoNothing) {
+  enum Outcome { Orbits, Moves, Nothing };
+  struct Case {
+    const char* fields;
+    int fingers;
+    Outcome outcome;
+  };
+  for (const auto& [fields, fingers, outcome] : {
+           Case{"", 1, Orbits},
+           {"", 2, Moves},
+           {"", 3, Nothing},
+           {R"(, "inverseRotateAndMove": true)", 1, Moves},
+           {R"(, "inverseRotateAndMove": true)", 2, Orbits},
+           {R"(, "allowCenterMove": false)", 2, Nothing},
+       }) {
+    TestApp app;
+    TestUser user{app};
+    app.Load(
+        fmt::format(R"([{{"name": "Target"}}, {{"name": "Camera", "tag": "MainCamera", "components": {{"Camera": {{}},
+      "FullScreenTouchLayer": {{}}, "TransformGesture": {{}}, "OrbiterPathTest": {{"target": "#Target",
+        "currentPosition": [0, 0, 0.5], "velocityPanFactor": 0{}}}}}}}])",
+                    fields));
+    app.Step();
+    user.Swipe(Vec2(640, 360), {-320, 0}, fingers);
+    const Vec3 parameters = app.Find<OrbiterPathTest>("Camera")->currentPosition;
+    const float moved = glm::length(app.Find("Target")->Position());
+    EXPECT_EQ(parameters.x != 0, outcome == Orbits) << fields << " " << fingers << " " << parameters.x;
+    EXPECT_EQ(moved > 0.1f, outcome == Moves) << fields << " " << fingers << " " << moved;
+    EXPECT_NEAR(parameters.z, 0.5f, 1e-4f) << "Fingers moving together do not pinch";
+  }
 }
 
 TEST(LinkedOrbiters, FollowTheOneTouchedLastButNotItsTargetAndAPlacementStaysWithinHalfATurn) {
@@ -198,6 +250,27 @@ TEST(LinkedOrbiters, FollowTheOneTouchedLastButNotItsTargetAndAPlacementStaysWit
   EXPECT_GT(leader->currentPosition.y, 0);
   app.Find<OrbiterPathTest>("Lost")->SetPosition(app.Find("Below"));
   EXPECT_EQ(app.log.TakeErrors(), "[SetPosition] A target and a place are needed\n");
+}
+
+TEST(LinkedOrbiters, AnOrbiterUnlinkedMeanwhileStaysPutAndFollowsAgainOnceLinked) {
+  TestApp app;
+  TestUser user{app};
+  app.Load(R"([{"name": "Target"}, {"name": "Other"},
+    {"name": "Camera", "tag": "MainCamera", "components": {"Camera": {}, "FullScreenTouchLayer": {}, "TransformGesture": {},
+      "OrbiterPathTest": {"target": "#Target", "linkOrbiters": true, "velocityPanFactor": 0}}},
+    {"name": "Follower", "components": {"Camera": {"depth": -1}, "TransformGesture": {},
+      "OrbiterPathTest": {"target": "#Other", "linkOrbiters": true}}}])");
+  app.Step();
+  const Ref<OrbiterPathTest> leader = app.Find<OrbiterPathTest>("Camera");
+  const Ref<OrbiterPathTest> follower = app.Find<OrbiterPathTest>("Follower");
+  follower->SetLinkOrbiters(false);
+  EXPECT_FALSE(follower->LinkOrbiters());
+  user.Drag(Vec2(640, 360), {-320, 0});
+  ASSERT_GT(leader->currentPosition.x, 0.1f);
+  EXPECT_EQ(follower->currentPosition.x, 0);
+  follower->SetLinkOrbiters(true);
+  user.Drag(Vec2(640, 360), {-320, 0});
+  EXPECT_EQ(follower->currentPosition, leader->currentPosition);
 }
 
 }  // namespace

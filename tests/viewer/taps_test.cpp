@@ -54,6 +54,27 @@ TEST(Taps, ATapGoesToTheNearestTappableObjectOrToTheBodyThatCarriesItAfterTheRun
   EXPECT_FALSE(app.Find("Far")->IsActiveSelf()) << "A hook can tap an object as well";
 }
 
+TEST(Taps, ATapReachesTwiceTheFarClipOnTheMaskedLayersOnly) {
+  struct Case {
+    float far;
+    int mask;
+    bool tapped;  ///< The object lies 9.5 units ahead.
+  };
+  for (const auto& [far, mask, tapped] : {Case{5, -1, true}, {4.5f, -1, false}, {5, 1, true}, {5, 2, false}}) {
+    TestApp app;
+    TestUser user{app};
+    app.Load(fmt::format(R"([{{"name": "Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": {{
+        "Camera": {{"farClipPlane": {}}}, "FullScreenTouchLayer": {{}}, "TapGesture": {{}}, "TapController": {{"mask": {}}}}}}},
+      {{"name": "Box", "components": {{"BoxCollider": {{}},
+        "TapControllerItemEvent": {{"actions": {{"target": "#Box", "call": "SetActive", "with": false}}}}}}}}])",
+                         far, mask));
+    app.Step();
+    user.Tap(Vec2(640, 360));
+    app.StepSeconds(0.6);
+    EXPECT_EQ(!app.Find("Box")->IsActiveSelf(), tapped) << far << " " << mask;
+  }
+}
+
 TEST(Taps, AControllerWithoutItsGestureOrCameraSaysSoOnceAndTheSceneGoesOn) {
   TestApp app;
   app.Load(R"([{"name": "Bare", "components": {"TapController": {}}}, {"name": "Next"}])");
@@ -165,6 +186,18 @@ TEST_F(TapToWalk, AWalkWithoutTimeEndsAtOnceAndDisablingEndsAWalk) {
   EXPECT_LT(glm::distance(Vec2(now.x, now.z), Vec2(left.x, left.z)), 0.02f) << "It may settle onto the floor";
 }
 
+TEST_F(TapToWalk, GroundBeyondTheRayIsOutOfReach) {
+  tap->maxDistance = 3;  // The ground in the middle of the view lies 1.72 / sin 30 = 3.44 away.
+  user.Tap(middle);
+  app.StepSeconds(0.6);
+  EXPECT_FALSE(tap->IsWalking());
+  EXPECT_FALSE(tap->indicatorInstance);
+  tap->maxDistance = 3.6f;
+  user.Tap(middle);
+  app.StepSeconds(0.6);
+  EXPECT_TRUE(tap->IsWalking());
+}
+
 TEST_F(TapToWalk, AnAgentThatStopsRightOnItsDestinationEndsTheWalkOnArrival) {
   // Arrived with nothing left to walk, it does not wait for the rest of its time to give the walker back.
   app.Find<NavigationAgent>("Body")->stoppingDistance = 0;
@@ -186,6 +219,14 @@ TEST_F(TapToWalk, TheTeleportPutsTheWalkerOnTheGroundBelowItsTargetFacingItsWay)
   EXPECT_NEAR(body.Position().x, 4, 0.01f);
   EXPECT_NEAR(body.Position().z, 6, 0.01f);
   EXPECT_LT(body.Position().y, 1.5f) << "On the floor, not in the air";
+  EXPECT_NEAR(body.Forward().x, 1, 0.01f);
+
+  // Told not to take the target's direction, it keeps its own.
+  teleport->lookAtTargetDirection = false;
+  spot->SetPosition({-4, 3, 2});
+  spot->SetEuler({0, 180, 0});
+  teleport->Teleport();
+  EXPECT_NEAR(body.Position().x, -4, 0.01f);
   EXPECT_NEAR(body.Forward().x, 1, 0.01f);
 }
 

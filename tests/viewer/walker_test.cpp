@@ -6,7 +6,9 @@
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/playback/audio_source.h"
 #include "engine/render/components/renderer.h"
+#include "support/sounds.h"
 #include "support/test_user.h"
 #include "viewer/cameras/camera_fly_touch.h"
 #include "viewer/cameras/camera_touch_walker.h"
@@ -58,6 +60,26 @@ TEST_F(Walker, AHeldFingerWalksOnAtASpeedFromItsOffsetAndStopsWhenLifted) {
   app.StepSeconds(0.5);
   EXPECT_LT(glm::distance(body->Position(), stopped), 1e-3f);
   EXPECT_TRUE(walker->IsGrounded());
+}
+
+TEST_F(Walker, AFingerHeldToTheSideTurnsTheBodyAtItsTurnRateWithoutWalking) {
+  Load();
+  Press({128, 0});  // A tenth of the screen to the right: 1 degree a second, clockwise seen from above.
+  app.StepSeconds(1);
+  EXPECT_NEAR(DeltaAngle(0, body->Euler().y), 1, 0.1f);
+  EXPECT_LT(glm::length(Vec2(body->Position().x, body->Position().z)), 1e-3f);
+  walker->SetPanMoveSpeedX(50);
+  app.StepSeconds(1);
+  EXPECT_NEAR(DeltaAngle(0, body->Euler().y), 6, 0.3f);
+  Lift();
+
+  walker->SetPanMoveSpeedY(60);  // Twice the walking speed.
+  body->SetEuler({0, 0, 0});
+  Press({0, 72});
+  const float before = body->Position().z;
+  app.StepSeconds(1);
+  EXPECT_NEAR(body->Position().z - before, 6, 0.3f);
+  Lift();
 }
 
 TEST_F(Walker, DisablingForgetsTheFingerSoThatItDoesNotWalkOnByItself) {
@@ -180,6 +202,40 @@ TEST_F(Walker, FallsUntilGroundedAndSpawnsAboveTheGroundOnlyOnceEnabled) {
   EXPECT_EQ(app.log.TakeErrors(), "[CameraTouchWalker] There is no place to put the walker\n");
 }
 
+TEST_F(Walker, GoesBackToTheStartItTookWhenFirstEnabledOrToOneSetBeforeOrSince) {
+  Load(R"(, {"name": "Target", "position": [3, 5, 3], "rotation": [10, 90, 0]})");
+  const Ref<SceneObject> target = app.Find("Target");
+  body->SetPosition({5, 0.92f, 5});
+  body->SetEuler({0, 45, 0});
+  app.Find("Eye")->SetLocalEuler({20, 0, 0});
+  walker->RestoreStartPosition();
+  EXPECT_LT(glm::distance(body->Position(), Vec3(0, 0.92f, 0)), 1e-5f);
+  EXPECT_NEAR(DeltaAngle(0, body->Euler().y), 0, 1e-3f);
+  EXPECT_NEAR(DeltaAngle(0, app.Find("Eye")->LocalEuler().x), 0, 1e-3f);
+
+  walker->setStartPosition(target, false);  // The place only.
+  walker->RestoreStartPosition();
+  EXPECT_EQ(body->Position(), Vec3(3, 5, 3)) << "Put there directly, not dropped to the ground";
+  EXPECT_NEAR(DeltaAngle(0, body->Euler().y), 0, 1e-3f);
+  walker->setStartPosition(target, true);
+  walker->RestoreStartPosition();
+  EXPECT_NEAR(body->Euler().y, 90, 1e-3f);
+  EXPECT_NEAR(app.Find("Eye")->LocalEuler().x, 10, 1e-3f);
+
+  // A start set before the first enable is the one kept; before that enable there is nothing to go back to.
+  const Ref<SceneObject> other = SceneObject::Create("Other");
+  other->SetPosition({-3, 2, 0});
+  const Ref<CameraTouchWalker> idle = other->Add<CameraTouchWalker>([](CameraTouchWalker& w) { w.SetEnabled(false); });
+  idle->setStartPosition(target, true);
+  idle->RestoreStartPosition();
+  EXPECT_EQ(other->Position(), Vec3(-3, 2, 0));
+  idle->SetEnabled(true);
+  idle->RestoreStartPosition();
+  EXPECT_EQ(other->Position(), Vec3(3, 5, 3));
+  EXPECT_NEAR(other->Euler().y, 90, 1e-3f);
+  app.log.TakeErrors();  // The body without a character controller says so.
+}
+
 TEST(WalkerAlone, WithoutACharacterControllerSaysSoWhenStartedAndAtAGroundedSpawn) {
   TestApp app;
   app.Load(R"([{"name": "Body", "components": {"TransformGesture": {}, "CameraTouchWalker": {}}},
@@ -235,6 +291,26 @@ TEST_F(Walker, TheHeadStaysStillAtRestAndBobsWhileWalking) {
   }
   EXPECT_LT(dip, 0.6f);
   EXPECT_GT(tilt, 2);
+}
+
+TEST_F(Walker, FootstepsNeverPlayTheSameClipTwiceInARow) {
+  app.Write("left.wav", WavFile(48000, 0.005, [](double) { return 0.5; }));
+  app.Write("right.wav", WavFile(48000, 0.005, [](double) { return 0.25; }));
+  Load(R"(, {"name": "Left", "components": {"AudioSource": {"clip": "@left.wav", "playOnEnable": false}}},
+            {"name": "Right", "components": {"AudioSource": {"clip": "@right.wav", "playOnEnable": false}}})");
+  const Ref<AudioClip> left = app.Find<AudioSource>("Left")->clip, right = app.Find<AudioSource>("Right")->clip;
+  const Ref<FirstPersonHeadBobMod> bob = body->Get<FirstPersonHeadBobMod>();
+  bob->footstepSounds = {left, right};
+  const auto loudest = [] { return Loudest(0.01); };
+  loudest();
+  Press({0, 72});
+  // Each step plays the clip after the first and puts it first, so that the other one comes next.
+  for (const auto& [heard, first] : {std::pair{0.25f, right}, {0.5f, left}, {0.25f, right}}) {
+    for (int frame = 0; frame < 300 && bob->footstepSounds.front() != first; ++frame) app.Step();
+    EXPECT_EQ(bob->footstepSounds.front(), first);
+    EXPECT_NEAR(loudest(), heard, 0.01f);
+  }
+  Lift();
 }
 
 TEST_F(Walker, TheHeadComesToAStandstillSoonAfterAWalk) {

@@ -53,9 +53,17 @@ class Zones : public testing::Test {
 };
 
 TEST_F(Zones, AnObjectIsListedOnceInEachZoneNewestFirstAndLeavesWhenItsLastColliderDoes) {
+  std::vector<bool> states;
+  const Ref<TriggerDetection> zone = app.Find<TriggerDetection>("A");
+  zone->onStateChange.Add(zone.Get(), [&](bool on) { states.push_back(on); });
   MoveTo(-1.5f);  // Only the box is inside A.
   MoveTo(0);
   EXPECT_THAT(std::exchange(log->lines, {}), testing::ElementsAre("Visitor: A"));
+  const std::string entered = app.log.Text();
+  const std::size_t first = entered.find(" enters A, which was False");
+  EXPECT_NE(first, std::string::npos);
+  EXPECT_NE(entered.find(" enters A, which was True", first), std::string::npos) << "The second collider";
+  EXPECT_TRUE(app.log.Contains("Detect Trigger on Object Visitor - A"));
   EXPECT_TRUE(app.Find("Lamp")->IsActiveSelf());
   EXPECT_FALSE(app.Find("Shown")->IsActiveSelf());
 
@@ -65,9 +73,12 @@ TEST_F(Zones, AnObjectIsListedOnceInEachZoneNewestFirstAndLeavesWhenItsLastColli
   MoveTo(4);
   EXPECT_THAT(std::exchange(log->lines, {}), testing::ElementsAre("Visitor: B"));
   EXPECT_TRUE(app.Find("Shown")->IsActiveSelf()) << "The newest zone is B again, so the rules pass it over";
+  EXPECT_TRUE(app.log.Contains(" leaves A, which is now False"));
   MoveTo(10);
   EXPECT_THAT(std::exchange(log->lines, {}), testing::ElementsAre("Visitor: -"));
+  EXPECT_TRUE(app.log.Contains("Detect Trigger on Object Visitor - NULL "));
   EXPECT_FALSE(app.Find("Lamp")->IsActiveSelf());
+  EXPECT_THAT(states, testing::ElementsAre(true, false)) << "Raised only when the state changes";
   EXPECT_THAT(log->kept, testing::Optional(testing::SizeIs(1))) << "Listeners keep copies";
 }
 
@@ -93,6 +104,16 @@ TEST_F(Zones, DisablingAZoneLetsEverythingGo) {
   app.Find<TriggerDetection>("A")->SetEnabled(false);
   EXPECT_THAT(log->lines, testing::ElementsAre("Visitor: B"));
   EXPECT_FALSE(app.Find("Lamp")->IsActiveSelf());
+
+  // Enabled again, the zone does not count what is inside already; its leaving still tells the zones that hold it.
+  const Ref<TriggerDetection> zone = app.Find<TriggerDetection>("A");
+  zone->SetEnabled(true);
+  app.Step();
+  EXPECT_FALSE(zone->State());
+  EXPECT_EQ(zone->Count(visitor), 0);
+  MoveTo(4);
+  EXPECT_THAT(log->lines, testing::ElementsAre("Visitor: B", "Visitor: B", "Visitor: B")) << "One for each collider";
+  EXPECT_FALSE(zone->State());
 }
 
 TEST_F(Zones, AZoneSwitchedOffByItsOwnStateOnEntryLeavesTheObjectInNoZone) {
@@ -105,6 +126,42 @@ TEST_F(Zones, AZoneSwitchedOffByItsOwnStateOnEntryLeavesTheObjectInNoZone) {
   EXPECT_EQ(zone->Count(visitor), 0);
   EXPECT_FALSE(TriggerDetection::Detections().sDetectionMap.contains(visitor));
   EXPECT_THAT(log->lines, testing::IsEmpty());
+}
+
+TEST(ZoneRules, MatchTheNewestZoneAnyZoneOrEveryNameAndCanBeTurnedRound) {
+  TestApp app;
+  app.Load(
+      R"([{"name": "A", "components": {"TriggerDetection": {}}}, {"name": "B", "components": {"TriggerDetection": {}}},
+               {"name": "Target"}])");
+  const ZoneList zones{app.Find<TriggerDetection>("B"), app.Find<TriggerDetection>("A")};  // B is the newest.
+  struct Case {
+    CheckTypeEnum check;
+    std::vector<std::string> names;
+    bool invert;
+    bool shown;
+  };
+  using enum CheckTypeEnum;
+  for (const auto& [check, names, invert, shown] : {
+           Case{OnlyCheckFirst, {"A"}, false, false},
+           {OnlyCheckFirst, {"C", "B"}, false, true},
+           {CheckAll, {"A"}, false, true},
+           {CheckAll, {"C"}, false, false},
+           {NeedAll, {"A", "B"}, false, true},
+           {NeedAll, {"A", "C"}, false, false},
+           {NeedAll, {}, false, true},
+           {OnlyCheckFirst, {"B"}, true, false},
+           {CheckAll, {"C"}, true, true},
+       }) {
+    ObjectDetectionTestItem item;
+    item.checkType = check;
+    item.triggerNames = names;
+    item.invert = invert;
+    item.targets = {app.Find("Target")};
+    app.Find("Target")->SetActive(!shown);
+    item.ProcessTrigger(zones);
+    EXPECT_EQ(app.Find("Target")->IsActiveSelf(), shown)
+        << static_cast<int>(check) << " " << testing::PrintToString(names) << " " << invert;
+  }
 }
 
 TEST(ContactZones, FlatTriggersAndContactsListEachObjectOnceAndTheFirstExitClearsIt) {
@@ -134,6 +191,28 @@ TEST(ContactZones, FlatTriggersAndContactsListEachObjectOnceAndTheFirstExitClear
   EXPECT_EQ(floor->Inside().front()->name, "Crate");
   floor->SetEnabled(false);
   EXPECT_FALSE(floor->State());
+}
+
+TEST(ContactZones, FlatContactsTakeOnlyTheTagsTheyListWhenTheyCheckTags) {
+  TestApp app;
+  app.Load(R"([{"name": "Wall", "components": {"BoxCollider2D": {"size": [2, 2]},
+      "Collision2dDetection": {"checkTags": true, "tagList": ["Player"]}}},
+    {"name": "Runner", "tag": "Player", "position": [5, 0, 0], "components": {"CircleCollider2D": {"radius": 0.2}}},
+    {"name": "Stray", "position": [-5, 0, 0], "components": {"CircleCollider2D": {"radius": 0.2}}}])");
+  app.Step(2);
+  const Ref<ContactZone> wall = app.Find<ContactZone>("Wall");
+  app.Find("Stray")->SetPosition({-0.5f, 0, 0});
+  app.Step(2);
+  EXPECT_TRUE(wall->Inside().empty());
+  EXPECT_FALSE(wall->State());
+  app.Find("Runner")->SetPosition({0.5f, 0, 0});
+  app.Step(2);
+  ASSERT_EQ(wall->Inside().size(), 1u);
+  EXPECT_EQ(wall->Inside().front()->name, "Runner");
+  EXPECT_TRUE(wall->State());
+  app.Find("Runner")->SetPosition({5, 0, 0});
+  app.Step(2);
+  EXPECT_FALSE(wall->State());
 }
 
 TEST(ContactZones, AFlatTriggerListsAnObjectWithTwoCollidersOnceAndLetsItGoAtTheFirstExit) {

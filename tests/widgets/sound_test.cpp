@@ -11,15 +11,6 @@
 namespace veltora {
 namespace {
 
-/// The loudest of the levels mixed over `seconds`.
-float Loudest(double seconds) {
-  std::vector<float> mixed(2 * static_cast<std::size_t>(seconds * AudioMixer::kRate));
-  Slot<AudioMixer>().Mix(mixed);
-  float loudest = 0;
-  for (float sample : mixed) loudest = std::max(loudest, std::abs(sample));
-  return loudest;
-}
-
 class Equalizer : public testing::Test {
  protected:
   void Load(double hertz, std::string_view settings = "") {
