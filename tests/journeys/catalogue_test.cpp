@@ -306,6 +306,21 @@ TEST_F(CatalogueJourney, EscapeClimbsALevelOnceNoDialogIsOpen) {
   EXPECT_EQ(Scenes().Active().Name(), "catalogue");
 }
 
+TEST_F(CatalogueJourney, TheMousesBackButtonGoesBackAsEscapeDoes) {
+  Arrive();
+  const auto back = [&] {
+    user.MouseDown(MouseButton::Back);
+    user.MouseUp(MouseButton::Back);
+    app.StepSeconds(0.5);
+  };
+  Click("Drive unit");
+  ASSERT_TRUE(Shows("ProductDialog/Dialog"));
+  back();
+  EXPECT_FALSE(Shows("ProductDialog/Dialog"));
+  back();
+  EXPECT_TRUE(user.Sees("MACHINES") && user.CanReach("Drives"));
+}
+
 // A double click on a category opens it, and its second click, which lands on a card of the level coming in, opens
 // nothing more: neither the category below nor a product's dialog.
 TEST_F(CatalogueJourney, OnAPhoneTheHeaderAndThePathKeepTheirButtonsAndTextWholeAndApart) {
