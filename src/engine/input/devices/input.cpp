@@ -88,6 +88,8 @@ bool InputState::Apply(const MouseButtonChanged& event) {
     UpdateFingerPair(TouchPhase::Began);
   } else {
     buttons_.set(Index(event.button), event.down);
+    // The mouse's back button goes the way back, as the back key of a phone does, which the system reports as Escape.
+    if (event.button == MouseButton::Back) Apply(KeyChanged{Key::Escape, event.down});
   }
   return true;
 }

@@ -33,6 +33,7 @@ struct Keystroke {
 /// A left drag that starts with Alt or Control held stands in for two fingers: they pinch and twist about a point
 /// beside the press, or move together while Shift is held too. A touchpad's pinch is two fingers about the pointer.
 /// Losing the focus lets go of everything held: buttons and the fingers that stand in for them are cancelled.
+/// The mouse's back button is also the Escape key, which goes back wherever there is a way back.
 class InputState {
  public:
   Vec2 MousePosition() const { return mousePosition_; }
