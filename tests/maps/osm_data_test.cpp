@@ -136,6 +136,20 @@ TEST(OsmData, MissingOrUnreadableLeavesReadAsEmptyTextOrZero) {
   EXPECT_FALSE(osm.relations.at(0).GetCoordBounds());
 }
 
+TEST(OsmData, AServersExportAndTagsWrittenAsAnObjectAreNamedRatherThanReadAsNothing) {
+  CapturedLog log;
+  const Osm exported = Read(R"({"version": 0.6, "generator": "a server", "elements": [
+    {"type": "node", "id": 1, "lat": 46.5, "lon": 2.5, "timestamp": "2024-01-01T00:00:00Z", "tags": {"name": "Mill"}}]})");
+  EXPECT_TRUE(exported.nodes.empty());
+  EXPECT_THAT(log.TakeErrors(), HasSubstr("a list of \"elements\", as a server exports it, which is not read"));
+  const Osm objectTags = Read(R"({"nodes": [{"id": "1", "tags": {"name": "Mill"}}, {"id": "2", "tags": {}}]})");
+  EXPECT_EQ(objectTags.nodes.size(), 2u);
+  EXPECT_EQ(log.TakeErrors(),
+            "The map data writes an element's tags as an object, which is not read: write them as a "
+            "list of {\"k\": key, \"v\": value}\n")
+      << "Once, for the node whose tags were lost";
+}
+
 TEST(OsmData, WrittenDataReadsBackWithItsWayGeometry) {
   for (const char* layer : {"Parks", "BusLines"}) {
     SCOPED_TRACE(layer);
