@@ -26,6 +26,14 @@ void PackBundle(const std::string& folders, const Path& bundle) {
     }
   }
   if (files.empty()) throw Error("There is nothing to pack in \"{}\"", folders);
+  for (const Path& root : SplitLayers(folders)) {
+    if (!ListFiles(root / "data", Depth::Recursive).empty()) {
+      LogWarning(
+          "{}: a bundle carries no data folder, so these files are left out of it: they reach customers with "
+          "the installation",
+          (root / "data").string());
+    }
+  }
   WriteFile(bundle, MakeZip(files));
   // What the application would refuse after the download is better refused here.
   try {

@@ -120,6 +120,9 @@ TEST_F(ContentTool, CheckNamesThePanoramaPicturesThatWouldShowBlankOrStretched) 
   WriteFile(folder / "pump/data/Spheres/Lounge/info.json", "{}");
   cube(folder / "pump/resources/Yard", ".png");
   EXPECT_EQ(Run({"check", "app", "pump"}), 0) << output;
+  // Whatever the data folder holds stays out of the bundle, which is said.
+  EXPECT_EQ(Run({"pack", "pump", "pump.bundle"}), 0);
+  EXPECT_THAT(output, HasSubstr("pump/data: a bundle carries no data folder, so these files are left out of it"));
 
   // A face under another name, one that is not square, a wide sphere, a cut picture, settings that do not read, and
   // a resource set without a face.
