@@ -194,12 +194,13 @@ void CheckResourcePanoramaSets(Package& package) {
   }
   for (auto& [folder, names] : folders) {
     std::ranges::sort(names);
-    const std::string anyFile = folder + "/" + names.front();
-    const std::string location = Path(package.Files().Location(anyFile)).parent_path().string();
+    const std::string location =
+        Path(package.Files().Location(fmt::format("{}/{}", folder, names.front()))).parent_path().string();
     const SetFolder set{
         .location = location,
         .names = names,
-        .read = [&package, folder](const std::string& name) { return package.Files().Read(folder + "/" + name); },
+        .read = [&package,
+                 folder](const std::string& name) { return package.Files().Read(fmt::format("{}/{}", folder, name)); },
         .isResources = true};
     Guarded(nullptr, [&] { CheckPanoramaSet(set); });
   }
