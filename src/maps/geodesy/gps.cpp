@@ -71,6 +71,8 @@ GpsBox GpsBox::Intersect(const GpsBox& b1, const GpsBox& b2) {
   return box;
 }
 
+float EastOf(float fromLongitude, float toLongitude) { return std::remainder(toLongitude - fromLongitude, 360.0f); }
+
 float HaversineDistance(GpsCoord point1, GpsCoord point2) {
   const float phi1 = point1.latitude * kDegreesToRadians, phi2 = point2.latitude * kDegreesToRadians;
   const float lambda1 = point1.longitude * kDegreesToRadians, lambda2 = point2.longitude * kDegreesToRadians;

@@ -70,6 +70,8 @@ struct GpsBox {
   static void Describe(TypeBuilder<GpsBox>& type);
 };
 
+/// Degrees east from one longitude to another, the short way round: from -180 to 180.
+float EastOf(float fromLongitude, float toLongitude);
 /// The great-circle distance in kilometres.
 float HaversineDistance(GpsCoord point1, GpsCoord point2);
 /// The initial bearing in degrees from `point1` towards `point2`: 0 north, 90 east, -180..180.
