@@ -107,6 +107,22 @@ TEST(Geodesy, BoxesKeepTheirWestAndSouthEdgesOnly) {
   EXPECT_FLOAT_EQ(moved.West(), -5);
 }
 
+TEST(Geodesy, ABoxAroundTheAntimeridianHoldsBothSidesOfItAndNothingElse) {
+  const GpsBox box = GpsBox::Around(GpsCoord(10, 179.9f), GpsCoord(-10, -179.9f));
+  EXPECT_NEAR(box.West(), 179.9f, 1e-4);
+  EXPECT_NEAR(box.East(), 180.1f, 1e-4);
+  EXPECT_TRUE(box.Contains(0, 179.95f));
+  EXPECT_TRUE(box.Contains(0, -179.95f));
+  EXPECT_FALSE(box.Contains(0, 0));
+  EXPECT_FALSE(box.Contains(0, 179.8f));
+  EXPECT_FALSE(box.Contains(0, -179.8f));
+  EXPECT_TRUE(box.Overlaps(GpsBox(5, -179.99f, -5, -179.95f)));
+  EXPECT_TRUE(GpsBox(5, -179.99f, -5, -179.95f).Overlaps(box));
+  EXPECT_FALSE(box.Overlaps(GpsBox(5, 0, -5, 10)));
+  EXPECT_EQ(GpsBox::Around(GpsCoord(10, 0), GpsCoord(0, 20)), GpsBox(10, 0, 0, 20));
+  EXPECT_EQ(GpsBox::Around(GpsCoord(90, -180), GpsCoord(80, 180)), GpsBox(90, -180, 80, 180));
+}
+
 void ExpectNear(Vec3 actual, Vec3 expected, float tolerance) {
   EXPECT_LT(glm::distance(actual, expected), tolerance) << fmt::format("{} {} {}", actual.x, actual.y, actual.z);
 }

@@ -9,6 +9,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/system/files.h"
 #include "engine/text/culture.h"
+#include "engine/text/strings.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/graphics/image.h"
@@ -131,6 +132,27 @@ TEST_F(GpsMapTest, ScalesByItsSetupPointsAndPlacesCoordinatesNorthUp) {
               3);
   EXPECT_EQ(cafes[0]->FindChild("Name")->Get<Label>()->Text(), "(Café des Tilleuls)");
   EXPECT_EQ(cafes[0]->FindChild("Cuisine")->Get<Label>()->Text(), "Coffee");
+}
+
+TEST_F(GpsMapTest, AMapAcrossTheAntimeridianShowsWhatLiesOnItsPictureOnEitherSide) {
+  app.Write("marker.template.json", kMarker);
+  std::string town = Town({"Food"}, "");
+  town = ReplaceAll(town, fmt::format("{}", kNorthWest.longitude), "179.99");
+  app.Load(ReplaceAll(town, fmt::format("{}", kSouthEast.longitude), "-179.99"));
+  const Ref<UiGpsMap> map = app.Find<UiGpsMap>("Screen/Zoom/Map");
+  const auto node = [](int id, float longitude) {
+    return fmt::format(R"({{"id": "{}", "lat": "46.5", "lon": "{}", "tags": [{{"k": "name", "v": "N{}"}}]}})", id,
+                       longitude, id);
+  };
+  map->ParsePoiJson(
+      fmt::format(R"({{"Food": {{"nodes": [{}, {}, {}]}}}})", node(1, 179.995f), node(2, -179.995f), node(3, 2.5f)));
+  app.Step(2);
+  const std::vector<Ref<SceneObject>> markers = Made("Food", "Marker");
+  ASSERT_EQ(markers.size(), 2u) << "Not the node half the earth away";
+  // West of the antimeridian, then east of it, both on the picture's 2048 units.
+  EXPECT_GT(markers[0]->LocalPosition().x, -1024);
+  EXPECT_LT(markers[0]->LocalPosition().x, markers[1]->LocalPosition().x);
+  EXPECT_LT(markers[1]->LocalPosition().x, 1024);
 }
 
 TEST_F(GpsMapTest, DrawsParksAndBusLinesAndPopulatesOnce) {

@@ -64,8 +64,7 @@ namespace {
 using testing::HasSubstr;
 
 /// A map of 1000 units whose corners are 7071 m apart: 5 m a unit at zoom 1.
-std::string ScaledMap(std::string_view scaleFields) {
-  const GPS::GpsCoord centre(46.5f, 2.5f);
+std::string ScaledMap(std::string_view scaleFields, GPS::GpsCoord centre = {46.5f, 2.5f}) {
   const GPS::GpsCoord northWest = GPS::Destination(centre, -45, 3.5355339f);
   const GPS::GpsCoord southEast = GPS::Destination(centre, 135, 3.5355339f);
   return fmt::format(R"([{{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
@@ -131,6 +130,19 @@ TEST(MapScaleBar, ReportsAMisplacedCentreAndStillWorks) {
   other.Step();
   EXPECT_THAT(other.log.TakeErrors(), HasSubstr("Map Coordinate Settings and corners not set correctly"));
   EXPECT_NEAR(other.Find<Rectangle>("Screen/Scale")->Size().y, 200, 0.1);
+}
+
+TEST(MapScaleBar, FindsTheCentreOfAMapAcrossTheAntimeridianOnIt) {
+  for (const float longitude : {180.0f, -180.0f}) {
+    TestApp app;
+    std::string scene = ScaledMap("", {46.5f, 180});
+    scene.replace(scene.find(R"("origin2")"), 0,
+                  fmt::format(R"("mapLatitude": 46.5, "mapLongitude": {}, )", longitude));
+    app.Load(scene);
+    app.Step();
+    EXPECT_EQ(app.log.TakeErrors(), "") << longitude;
+    EXPECT_EQ(app.Find<Label>("Screen/Label")->Text(), "1 Km");
+  }
 }
 
 }  // namespace

@@ -105,6 +105,29 @@ TEST(OsmData, AClosedWayHasItsClosingPointTwiceInItsOutline) {
   EXPECT_FALSE(OsmWay().GetCoordBounds());
 }
 
+TEST(OsmData, AWayOrRelationAcrossTheAntimeridianIsBoundedTheShortWayRound) {
+  Osm osm = Read(R"({"nodes": [{"id": "1", "lat": "10", "lon": "179.9"}, {"id": "2", "lat": "11", "lon": "-179.9"},
+                               {"id": "3", "lat": "10", "lon": "-179.95"}],
+                     "ways": [{"id": "5", "tags": [{"k": "a", "v": "b"}], "nd": [{"ref": "1"}, {"ref": "2"}]}],
+                     "relations": [{"id": "7", "members": [{"type": "node", "ref": "1"}, {"type": "node", "ref": "3"}]}]})");
+  osm.InitRefs();
+  const OsmWay& way = osm.ways.at(0);
+  const std::optional<OsmBounds> bounds = way.GetCoordBounds();
+  ASSERT_TRUE(bounds);
+  EXPECT_NEAR(bounds->minLon, 179.9f, 1e-3);
+  EXPECT_NEAR(bounds->maxLon, 180.1f, 1e-3);
+  EXPECT_NEAR(way.GetCoordBoundsCenter()->longitude, 180, 1e-3);
+  EXPECT_NEAR(GPS::HaversineDistance(bounds->Box().Center(), GPS::GpsCoord(10.5f, 180)), 0, 0.01);
+  // West to east, not mirrored across the whole earth.
+  const std::vector<Vec2> outline = way.GetNormalisedPointList(true);
+  ASSERT_EQ(outline.size(), 2u);
+  EXPECT_NEAR(outline[0].x, 0, 1e-3);
+  EXPECT_NEAR(outline[1].x, 1, 1e-3);
+  EXPECT_NEAR(osm.relations.at(0).GetCoordBoundsCenter()->longitude, 179.975f, 1e-3);
+  EXPECT_TRUE(bounds->Box().Overlaps(GPS::GpsBox::Around(GPS::GpsCoord(12, 179.95f), GPS::GpsCoord(9, -179.95f))));
+  EXPECT_FALSE(bounds->Box().Overlaps(GPS::GpsBox(12, 0, 9, 10)));
+}
+
 TEST(OsmData, ABadIdFailsTheReadAndKeepsWhatCameBefore) {
   for (const char* bad : {R"({"lat": "1"})", R"({"id": "x1"})", R"({"id": "-4"})", R"({"id": 1.5})"}) {
     Osm osm;
@@ -134,6 +157,20 @@ TEST(OsmData, MissingOrUnreadableLeavesReadAsEmptyTextOrZero) {
   EXPECT_EQ(member.memberType, OsmMember::OsmMemberType::node);
   EXPECT_EQ(member.role, "");
   EXPECT_FALSE(osm.relations.at(0).GetCoordBounds());
+}
+
+TEST(OsmData, AServersExportAndTagsWrittenAsAnObjectAreNamedRatherThanReadAsNothing) {
+  CapturedLog log;
+  const Osm exported = Read(R"({"version": 0.6, "generator": "a server", "elements": [
+    {"type": "node", "id": 1, "lat": 46.5, "lon": 2.5, "timestamp": "2024-01-01T00:00:00Z", "tags": {"name": "Mill"}}]})");
+  EXPECT_TRUE(exported.nodes.empty());
+  EXPECT_THAT(log.TakeErrors(), HasSubstr("a list of \"elements\", as a server exports it, which is not read"));
+  const Osm objectTags = Read(R"({"nodes": [{"id": "1", "tags": {"name": "Mill"}}, {"id": "2", "tags": {}}]})");
+  EXPECT_EQ(objectTags.nodes.size(), 2u);
+  EXPECT_EQ(log.TakeErrors(),
+            "The map data writes an element's tags as an object, which is not read: write them as a "
+            "list of {\"k\": key, \"v\": value}\n")
+      << "Once, for the node whose tags were lost";
 }
 
 TEST(OsmData, WrittenDataReadsBackWithItsWayGeometry) {

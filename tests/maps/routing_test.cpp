@@ -65,6 +65,14 @@ TEST(RouteOverlay, MapsCoordinatesLinearlyBetweenTheSetupPoints) {
   EXPECT_EQ(directions->CoordPositionOnMap({49.5f, 0.5f}), Vec2(0, 0));
   EXPECT_EQ(directions->CoordPositionOnMap({50, 0}), Vec2(-500, 500));
   EXPECT_EQ(directions->CoordPositionOnMap({49, 1}), Vec2(500, -500));
+  EXPECT_FLOAT_EQ(directions->RatioLon(), 1);
+
+  // Across the antimeridian, a quarter of the way in on either side of it.
+  directions->map->origin1.originCoord.longitude = 179.5f;
+  directions->map->origin2.originCoord.longitude = -179.5f;
+  EXPECT_NEAR(directions->CoordPositionOnMap({49.5f, 179.75f}).x, -250, 0.5);
+  EXPECT_NEAR(directions->CoordPositionOnMap({49.5f, -179.75f}).x, 250, 0.5);
+  EXPECT_FLOAT_EQ(directions->RatioLon(), 1);
 }
 
 TEST(RouteOverlay, ShowsTheSelectedRouteAndHidesItOnASecondSelection) {

@@ -394,6 +394,7 @@ TEST_F(CubePanorama, OnlyTheLastOfQuickSwitchesShowsAndAFaceMissingFromItStaysEm
   Settle(*loader);
   EXPECT_EQ(sizeOf("Front"), 8);
   EXPECT_EQ(sizeOf("Top"), 0) << "Not the top that the hall left";
+  EXPECT_TRUE(app.log.Contains("Yard/Cube360_top.jpg cannot be shown: "));
   EXPECT_EQ(app.log.TakeErrors(), "");
 }
 
@@ -721,6 +722,28 @@ TEST(SpherePanorama, AFullyCachedLoadHidesItsIndicatorAndMasksStartClear) {
   loader->Load("");
   EXPECT_EQ(loader->FrontView()->Alpha(), 0) << "An empty sphere load hides both";
   EXPECT_EQ(loader->BackView()->Alpha(), 0);
+}
+
+TEST(SpherePanorama, SaysWhichPictureShowsStretchedOrCannotBeShownButNotThatAMaskIsLeftOut) {
+  TestApp app;
+  app.Write("data/Spheres/Wide/Equirectangular.jpg", EncodePng(Bitmap(12, 4, ToPixel(kWhite))));
+  app.Write("data/Spheres/Wide/Equirectangular_MaskTint.png", "no picture");
+  app.Write("data/Spheres/Plain/Equirectangular.jpg", EncodePng(Bitmap(8, 4, ToPixel(kWhite))));
+  app.Restart();
+  app.Load(R"([{"name": "Viewer", "components": {"App360LoaderWithSphere": {"source": "Url", "sphereFront": "#Front",
+      "sphereBack": "#Back"}}, "children": [
+    {"name": "Front", "components": {"Sphere360Behaviour": {}}, "children": [{"name": "Globe",
+       "components": {"MeshFilter": "@builtin/Sphere", "MeshRenderer": {"material": {"shader": "Panorama/Masked sphere"}}}}]},
+    {"name": "Back", "components": {"Sphere360Behaviour": {}}, "children": [{"name": "Globe",
+       "components": {"MeshFilter": "@builtin/Sphere", "MeshRenderer": {"material": {"shader": "Panorama/Masked sphere"}}}}]}]}])");
+  const Ref<App360LoaderWithSphere> loader = app.Find<App360LoaderWithSphere>("Viewer");
+  for (const char* set : {"Plain", "Wide"}) {
+    loader->Load((DataFolder() / "Spheres" / set).string());
+    EXPECT_TRUE(app.StepUntil([&] { return !loader->IsLoading(); }));
+  }
+  EXPECT_TRUE(app.log.Contains("Wide/Equirectangular.jpg is 12 x 4 pixels, not twice as wide as high"));
+  EXPECT_TRUE(app.log.Contains("Wide/Equirectangular_MaskTint.png cannot be shown: "));
+  EXPECT_FALSE(app.log.Contains("Plain/")) << "A set without masks, whose picture is whole";
 }
 
 TEST(SpherePanorama, ACustomisationCopiesTheAuthoredLogoPathAndEveryOtherValue) {

@@ -1,11 +1,15 @@
 #include "commands.h"
 #include "engine/content/content_library.h"
 #include "engine/content/files/content_path.h"
+#include "engine/content/files/data_folder.h"
 #include "engine/content/scene_files.h"
+#include "engine/formats/image.h"
 #include "engine/formats/json.h"
 #include "engine/render/assets/texture.h"
 #include "engine/system/files.h"
+#include "engine/text/strings.h"
 #include "engine/text/url.h"
+#include "media/panoramas/panorama_set.h"
 
 namespace veltora {
 namespace {
@@ -62,6 +66,144 @@ void CheckPictures(const ContentFile& file, const std::vector<Ref<Object>>& load
       LogError("{}: the picture \"{}\" cannot be read: {}", file.package->Files().Location(file.path), texture->name,
                *fault);
     }
+  }
+}
+
+/// One folder's files, from the data folder, or from the resources of a package, which are found without extension.
+struct SetFolder {
+  std::string location;            ///< As the publisher knows it.
+  std::vector<std::string> names;  ///< Sorted.
+  std::function<std::string(const std::string&)> read;
+  bool isResources = false;
+
+  std::string Where(std::string_view name) const { return fmt::format("{}/{}", location, name); }
+  /// The picture's size, or none after naming what is wrong with it. The resources' pictures are named as they load.
+  std::optional<Int2> ReadPicture(const std::string& name) const {
+    try {
+      return DecodeImage(read(name)).Size();
+    } catch (const Error& error) {
+      if (!isResources) LogError("{}: the picture cannot be read: {}", Where(name), error.what());
+      return std::nullopt;
+    }
+  }
+  /// The file whose name without extension is `stem`.
+  std::optional<std::string> WithStem(std::string_view stem) const {
+    const auto found =
+        std::ranges::find_if(names, [&](const std::string& name) { return Path(name).stem().string() == stem; });
+    return found == names.end() ? std::nullopt : std::optional(*found);
+  }
+  /// The file that a view asks for by that name: from the data folder letter for letter, from the resources by the name
+  /// without its extension.
+  std::optional<std::string> Asked(const std::string& name) const {
+    if (isResources) return WithStem(Path(name).stem().string());
+    return std::ranges::find(names, name) != names.end() ? std::optional(name) : std::nullopt;
+  }
+};
+
+/// A view shows a face or a sphere blank or stretched when its set's pictures are missing, misnamed or misshapen.
+void CheckPanoramaSet(const SetFolder& set) {
+  const auto starts = [&](std::string_view start) {
+    return std::ranges::any_of(set.names,
+                               [&](const std::string& name) { return ToLowerAscii(name).starts_with(start); });
+  };
+  const bool isCube = starts("cube360_"), isSphere = starts("equirectangular");
+  if (!isCube && !isSphere) return;
+  // The resources' settings are a text beside the folder, which is checked as every text is.
+  if (!set.isResources) {
+    if (!set.Asked("info.json")) {
+      LogWarning("{}: the panorama set has no info.json, so it opens without its settings", set.location);
+    } else if (!ReadPanoramaInfo(set.read("info.json"))) {
+      LogError("{}: the panorama settings are not a JSON object", set.Where("info.json"));
+    }
+    for (const char* minimap : {"Minimap.png", "Minimap.jpg"}) {
+      if (set.Asked(minimap)) set.ReadPicture(minimap);
+    }
+  }
+  if (isCube) {
+    std::optional<Int2> first;
+    for (const char* face : {"back", "bottom", "front", "left", "right", "top"}) {
+      const std::string stem = fmt::format("Cube360_{}", face), name = stem + ".jpg";
+      const std::optional<std::string> file = set.Asked(name);
+      if (!file) {
+        const auto near = std::ranges::find_if(set.names, [&](const std::string& other) {
+          return ToLowerAscii(Path(other).stem().string()) == ToLowerAscii(stem);
+        });
+        if (near != set.names.end()) {
+          LogError("{}: a cube face is read only as {}, whatever its format", set.Where(*near),
+                   set.isResources ? stem : name);
+        } else {
+          LogError("{}: the cube set has no {}, so that face shows blank", set.location, set.isResources ? stem : name);
+        }
+        continue;
+      }
+      const std::optional<Int2> size = set.ReadPicture(*file);
+      if (!size) continue;
+      if (size->x != size->y) {
+        LogError("{}: a cube face must be square, not {} x {} pixels, or it shows stretched", set.Where(*file), size->x,
+                 size->y);
+      } else if (first && *first != *size) {
+        LogWarning("{}: the faces of a cube set differ in size ({} and {} pixels a side), so their seams show",
+                   set.Where(*file), first->x, size->x);
+      }
+      if (!first) first = size;
+    }
+  }
+  if (isSphere) {
+    const std::optional<std::string> picture = set.WithStem("Equirectangular");
+    if (!picture) {
+      LogError("{}: the sphere set has no picture named Equirectangular, so it shows blank", set.location);
+    } else {
+      const std::string extension = Path(*picture).extension().string();
+      if (!set.isResources && extension != ToLowerAscii(extension)) {
+        LogWarning("{}: the view asks for the extension that its loader names (\".jpg\" unless set), letter for letter",
+                   set.Where(*picture));
+      }
+      if (const std::optional<Int2> size = set.ReadPicture(*picture); size && size->x != 2 * size->y) {
+        LogWarning("{}: an equirectangular picture is twice as wide as high, not {} x {} pixels, or it shows stretched",
+                   set.Where(*picture), size->x, size->y);
+      }
+    }
+    for (const char* mask : {"Equirectangular_MaskTexture", "Equirectangular_MaskTint"}) {
+      if (const std::optional<std::string> file = set.WithStem(mask)) set.ReadPicture(*file);
+    }
+  }
+}
+
+/// Every panorama set of the data folder that the layers make.
+void CheckDataPanoramaSets(const std::vector<Path>& layers) {
+  if (layers.empty()) return;
+  const Path data = MergedDataFolder(layers);
+  if (!FolderExists(data)) return;
+  std::vector<Path> folders = ListFolders(data, Depth::Recursive);
+  folders.push_back(data);
+  for (const Path& folder : folders) {
+    SetFolder set{.location = folder.string(),
+                  .read = [folder](const std::string& name) { return ReadFile(folder / name); }};
+    for (const Path& file : ListFiles(folder)) set.names.push_back(file.filename().string());
+    std::ranges::sort(set.names);
+    Guarded(nullptr, [&] { CheckPanoramaSet(set); });
+  }
+}
+
+/// Every panorama set among the package's resources.
+void CheckResourcePanoramaSets(Package& package) {
+  std::map<std::string, std::vector<std::string>> folders;
+  for (const std::string& path : package.Files().Paths()) {
+    if (!path.starts_with(kResourcesFolder)) continue;
+    const Path file(path);
+    folders[file.parent_path().generic_string()].push_back(file.filename().string());
+  }
+  for (auto& [folder, names] : folders) {
+    std::ranges::sort(names);
+    const std::string location =
+        Path(package.Files().Location(fmt::format("{}/{}", folder, names.front()))).parent_path().string();
+    const SetFolder set{
+        .location = location,
+        .names = names,
+        .read = [&package,
+                 folder](const std::string& name) { return package.Files().Read(fmt::format("{}/{}", folder, name)); },
+        .isResources = true};
+    Guarded(nullptr, [&] { CheckPanoramaSet(set); });
   }
 }
 
@@ -128,6 +270,8 @@ class Checker {
     }
     const auto package =
         std::make_shared<Package>(isFolder ? ContentFiles::OfFolders(layers) : ContentFiles::OfArchive(product));
+    if (isFolder) CheckDataPanoramaSets(layers);
+    CheckResourcePanoramaSets(*package);
     Content().AddBundle(package);
     for (const Ref<SceneObject>& root : CheckPackage(*package)) root->DestroyNow();
     package->DestroyLoaded();
@@ -154,6 +298,8 @@ void Check(const std::string& folders, std::span<const std::string> products) {
   Content().Open(folders);
   Checker checker;
   checker.CheckPackage(Content().Installation());
+  CheckDataPanoramaSets(SplitLayers(folders));
+  CheckResourcePanoramaSets(Content().Installation());
   for (const std::string& product : products) Guarded(nullptr, [&] { checker.CheckProduct(product); });
   checker.CheckSceneNames();
 }

@@ -36,12 +36,30 @@ void GpsBox::SetWest(float value) {
   coord.width = east - value;
 }
 
+GpsBox GpsBox::Around(GpsCoord c1, GpsCoord c2) {
+  GpsBox box(c1, c2);
+  if (box.coord.width > 180 && box.coord.width < 360) {
+    box.coord.x += box.coord.width;
+    box.coord.width = 360 - box.coord.width;
+  }
+  return box;
+}
+
 bool GpsBox::Contains(float lat, float lon) const {
-  return West() <= lon && lon < East() && South() <= lat && lat < North();
+  const auto holds = [&](float longitude) { return West() <= longitude && longitude < East(); };
+  return (holds(lon) || (East() > 180 && holds(lon + 360))) && South() <= lat && lat < North();
 }
 
 bool GpsBox::Overlaps(const GpsBox& b) const {
-  return coord.x < b.East() && b.coord.x < East() && coord.y < b.North() && b.coord.y < North();
+  const auto overlap = [](const GpsBox& p, const GpsBox& q) {
+    return p.coord.x < q.East() && q.coord.x < p.East() && p.coord.y < q.North() && q.coord.y < p.North();
+  };
+  const auto shifted = [](GpsBox box) {
+    box.coord.x += 360;
+    return box;
+  };
+  return overlap(*this, b) || (East() > 180 && overlap(*this, shifted(b))) ||
+         (b.East() > 180 && overlap(shifted(*this), b));
 }
 
 GpsBox GpsBox::Intersect(const GpsBox& b1, const GpsBox& b2) {
@@ -52,6 +70,8 @@ GpsBox GpsBox::Intersect(const GpsBox& b1, const GpsBox& b2) {
   box.coord.height = std::min(b1.North(), b2.North()) - box.coord.y;
   return box;
 }
+
+float EastOf(float fromLongitude, float toLongitude) { return std::remainder(toLongitude - fromLongitude, 360.0f); }
 
 float HaversineDistance(GpsCoord point1, GpsCoord point2) {
   const float phi1 = point1.latitude * kDegreesToRadians, phi2 = point2.latitude * kDegreesToRadians;

@@ -41,6 +41,10 @@ struct GpsBox {
   GpsBox(float top, float left, float bottom, float right) : coord{left, bottom, right - left, top - bottom} {}
   /// The corners may come in either order.
   GpsBox(GpsCoord c1, GpsCoord c2);
+  /// The box of two corners the short way round between them: corners further apart than half the earth's longitudes
+  /// lie either side of the antimeridian, and give a box whose east edge lies past 180. Corners at -180 and 180 take
+  /// in every longitude.
+  static GpsBox Around(GpsCoord c1, GpsCoord c2);
 
   float North() const { return coord.y + coord.height; }
   float South() const { return coord.y; }
@@ -54,9 +58,10 @@ struct GpsBox {
   GpsCoord Center() const { return {coord.y + coord.height / 2, coord.x + coord.width / 2}; }
   Rect ToRect() const { return coord; }
 
+  /// A box whose east edge lies past 180 holds the longitudes beyond the antimeridian too, counted on from 180.
   bool Contains(GpsCoord c) const { return Contains(c.latitude, c.longitude); }
   bool Contains(float lat, float lon) const;
-  /// Boxes that only share an edge do not overlap.
+  /// Boxes that only share an edge do not overlap. Longitudes past 180 count as for `Contains`.
   bool Overlaps(const GpsBox& b) const;
   /// The common part; disjoint boxes give a negative width or height.
   static GpsBox Intersect(const GpsBox& b1, const GpsBox& b2);
@@ -65,6 +70,8 @@ struct GpsBox {
   static void Describe(TypeBuilder<GpsBox>& type);
 };
 
+/// Degrees east from one longitude to another, the short way round: from -180 to 180.
+float EastOf(float fromLongitude, float toLongitude);
 /// The great-circle distance in kilometres.
 float HaversineDistance(GpsCoord point1, GpsCoord point2);
 /// The initial bearing in degrees from `point1` towards `point2`: 0 north, 90 east, -180..180.

@@ -43,7 +43,8 @@ class UiGpsMap final : public Component {
   /// Map units per kilometre, once initialised.
   float MapScale() const { return mapScale_; }
   bool IsInit() const { return isInit_; }
-  GPS::GpsBox MapBox() const { return GPS::GpsBox(origin1.originCoord, origin2.originCoord); }
+  /// A map shows less than half the earth, so corners further apart than that lie either side of the antimeridian.
+  GPS::GpsBox MapBox() const { return GPS::GpsBox::Around(origin1.originCoord, origin2.originCoord); }
   /// The placement inputs for things under `layerParent`.
   MapPlacement PlacementIn(const SceneObject& layerParent);
 

@@ -133,6 +133,20 @@ std::string OsmResponseObject::GetTagValue(std::string_view key) const {
   return tag ? tag->value : std::string();
 }
 
+std::optional<OsmBounds> OsmBounds::Of(std::span<const GPS::GpsCoord> points) {
+  if (points.empty()) return std::nullopt;
+  const auto spanning = [&](auto longitude) {
+    OsmBounds bounds{points[0].latitude, points[0].latitude, longitude(points[0].longitude),
+                     longitude(points[0].longitude)};
+    for (const GPS::GpsCoord& point : points) bounds.Include(point.latitude, longitude(point.longitude));
+    return bounds;
+  };
+  const OsmBounds plain = spanning([](float lon) { return lon; });
+  if (plain.maxLon - plain.minLon <= 180) return plain;
+  const OsmBounds across = spanning([](float lon) { return lon < 0 ? lon + 360 : lon; });
+  return across.maxLon - across.minLon < plain.maxLon - plain.minLon ? across : plain;
+}
+
 void OsmBounds::Include(float lat, float lon) {
   minLat = std::min(minLat, lat);
   maxLat = std::max(maxLat, lat);
@@ -147,10 +161,10 @@ bool OsmWay::HasNode(const OsmNode& node) const {
 bool OsmWay::IsLooping() const { return !refIds.empty() && refIds.front().refId == refIds.back().refId; }
 
 std::optional<OsmBounds> OsmWay::GetCoordBounds() const {
-  if (nodes.empty()) return std::nullopt;
-  OsmBounds bounds{nodes[0].latitude, nodes[0].latitude, nodes[0].longitude, nodes[0].longitude};
-  for (const OsmNode& node : nodes) bounds.Include(node.latitude, node.longitude);
-  return bounds;
+  std::vector<GPS::GpsCoord> points;
+  points.reserve(nodes.size());
+  for (const OsmNode& node : nodes) points.push_back(node.Coord());
+  return OsmBounds::Of(points);
 }
 
 std::optional<GPS::GpsBox> OsmWay::GetBox() const {
@@ -173,27 +187,22 @@ std::vector<Vec2> OsmWay::GetNormalisedPointList(bool invertXY) const {
   points.reserve(nodes.size());
   for (const OsmNode& node : nodes) {
     const Vec2 point(normalise(node.latitude, bounds->minLat, bounds->maxLat),
-                     normalise(node.longitude, bounds->minLon, bounds->maxLon));
+                     normalise(bounds->Longitude(node.longitude), bounds->minLon, bounds->maxLon));
     points.push_back(invertXY ? Vec2(point.y, point.x) : point);
   }
   return points;
 }
 
 std::optional<OsmBounds> OsmRelation::GetCoordBounds() const {
-  std::optional<OsmBounds> bounds;
+  std::vector<GPS::GpsCoord> points;
   for (const OsmMember& member : members) {
     std::optional<GPS::GpsCoord> point;
     if (member.memberType == OsmMember::OsmMemberType::node && member.refNode) point = member.refNode->Coord();
     if (member.memberType == OsmMember::OsmMemberType::way && member.refWay)
       point = member.refWay->GetCoordBoundsCenter();
-    if (!point) continue;
-    if (bounds) {
-      bounds->Include(point->latitude, point->longitude);
-    } else {
-      bounds = OsmBounds{point->latitude, point->latitude, point->longitude, point->longitude};
-    }
+    if (point) points.push_back(*point);
   }
-  return bounds;
+  return OsmBounds::Of(points);
 }
 
 std::optional<GPS::GpsCoord> OsmRelation::GetCoordBoundsCenter() const {

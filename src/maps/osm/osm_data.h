@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -85,12 +86,20 @@ struct OsmNodeRef {
 };
 
 /// The bounds of a way or relation: nothing when it has no point to take them from.
+/// Bounds whose east edge lies past 180 run east across the antimeridian, and count the longitudes beyond it on from
+/// 180.
 struct OsmBounds {
   float minLat = 0, maxLat = 0, minLon = 0, maxLon = 0;
+
+  /// The bounds of the points, the short way round: points further apart than half the earth's longitudes lie either
+  /// side of the antimeridian. None without a point.
+  static std::optional<OsmBounds> Of(std::span<const GPS::GpsCoord> points);
 
   GPS::GpsBox Box() const { return GPS::GpsBox(maxLat, minLon, minLat, maxLon); }
   GPS::GpsCoord Center() const { return {(minLat + maxLat) / 2, (minLon + maxLon) / 2}; }
   void Include(float lat, float lon);
+  /// A longitude as these bounds count it.
+  float Longitude(float lon) const { return maxLon > 180 && lon < 0 ? lon + 360 : lon; }
 };
 
 struct OsmWay : OsmResponseObject {

@@ -1,6 +1,7 @@
 // The JSON form of a data set. Every leaf is written as a string, numbers too; the reader takes numbers either way.
 #include <charconv>
 
+#include "engine/core/log.h"
 #include "engine/formats/json.h"
 #include "maps/osm/osm_data.h"
 
@@ -58,6 +59,11 @@ Json OsmResponseObject::GetJson() const { return Json::Object({{"id", std::to_st
 
 void OsmResponseObject::SetJson(const Json& json) {
   id = ReadId(json, "id");
+  if (json["tags"].IsObject() && json["tags"].Size() > 0) {
+    LogError(
+        "The map data writes an element's tags as an object, which is not read: write them as a list of "
+        "{{\"k\": key, \"v\": value}}");
+  }
   ReadAll(json["tags"], tags);
 }
 
@@ -134,6 +140,11 @@ void Osm::SetJson(const Json& json) {
   relations.clear();
   untaggedNodes.clear();
   untaggedWays.clear();
+  if (json.Find("elements") && !json.Find("nodes") && !json.Find("ways") && !json.Find("relations")) {
+    LogError(
+        "The map data is a list of \"elements\", as a server exports it, which is not read: write its nodes, "
+        "ways and relations under \"nodes\", \"ways\" and \"relations\"");
+  }
   ReadAll(json["nodes"], nodes);
   ReadAll(json["ways"], ways);
   ReadAll(json["relations"], relations);

@@ -36,10 +36,11 @@ void MapScaleDisplay::Init() {
 
 void MapScaleDisplay::OnValidateFunction() const {
   if (!map) return;
-  const GPS::GpsCoord a = map->origin1.originCoord, b = map->origin2.originCoord;
-  const Vec2 middle((a.latitude + b.latitude) / 2, (a.longitude + b.longitude) / 2);
-  if (glm::distance(middle, Vec2(static_cast<float>(map->mapLatitude), static_cast<float>(map->mapLongitude))) >
-      0.001f) {
+  // The corners' midpoint the short way round, so that a map across the antimeridian has its middle on it.
+  const GPS::GpsCoord middle = map->MapBox().Center();
+  const Vec2 offset(middle.latitude - static_cast<float>(map->mapLatitude),
+                    std::remainder(middle.longitude - static_cast<float>(map->mapLongitude), 360.0f));
+  if (glm::length(offset) > 0.001f) {
     LogError("Map Coordinate Settings and corners not set correctly ");
   }
 }

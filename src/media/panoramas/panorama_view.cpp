@@ -179,7 +179,7 @@ Routine PanoramaView::ReadSettings(Request request, std::string settingsPath) {
 }
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): `result` lives in the routine awaiting this
-Routine PanoramaView::FetchPicture(Request request, std::string path, Ref<Texture>& result) {
+Routine PanoramaView::FetchPicture(Request request, std::string path, Ref<Texture>& result, bool isOptional) {
   PanoramaLoader& app = App();
   result = app.useCache ? app.GetCached(path) : nullptr;
   if (result) co_return;
@@ -189,9 +189,13 @@ Routine PanoramaView::FetchPicture(Request request, std::string path, Ref<Textur
   }
   if (request.source == SourceType::ResourcesFolder) {
     result = co_await LoadResourceAsync<Texture>(path);
+    if (!result && !isOptional) LogWarning("There is no panorama picture {} among the resources", path);
   } else {
     FetchedTexture fetched = co_await FetchTexture(PanoramaRequestUrl(path));
     result = fetched.texture;
+    if (!result && (!isOptional || fetched.isUnreadable)) {
+      LogWarning("The panorama picture {} cannot be shown: {}", path, fetched.error);
+    }
   }
   if (!result) co_return;
   if (IsWebSource(request.source)) result->wrapMode = WrapMode::Clamp;
@@ -337,7 +341,12 @@ void Cube360Behaviour::UnLoad360() {
 Routine Cube360Behaviour::LoadPictures(Request request) {
   for (const Face& face : kFaces) {
     Ref<Texture> texture;
-    co_await FetchPicture(request, JoinPanoramaPath(request.path, face.picture + request.extension), texture);
+    const std::string path = JoinPanoramaPath(request.path, face.picture + request.extension);
+    co_await FetchPicture(request, path, texture);
+    if (texture && texture->Width() != texture->Height()) {
+      LogWarning("The panorama face {} is {} x {} pixels, not square, so it shows stretched", path, texture->Width(),
+                 texture->Height());
+    }
     // A face that cannot be read shows nothing rather than what the last set left on it.
     (this->*face.renderer)->SharedMaterial()->SetMainTexture(texture);
   }
@@ -414,16 +423,21 @@ Routine Sphere360Behaviour::LoadPictures(Request request) {
     material->SetColor(tint, kWhite);
   }
   Ref<Texture> picture;
-  co_await FetchPicture(request, JoinPanoramaPath(request.path, "Equirectangular" + request.extension), picture);
+  const std::string path = JoinPanoramaPath(request.path, "Equirectangular" + request.extension);
+  co_await FetchPicture(request, path, picture);
+  if (picture && picture->Width() != 2 * picture->Height()) {
+    LogWarning("The panorama picture {} is {} x {} pixels, not twice as wide as high, so it shows stretched", path,
+               picture->Width(), picture->Height());
+  }
   material->SetMainTexture(picture);
   co_await FetchPicture(request, JoinPanoramaPath(request.path, "Equirectangular_MaskTexture" + request.maskExtension),
-                        picture);
+                        picture, true);
   if (picture) {
     material->SetTexture("_MaskScreenUV", picture);
     if (customSO) material->SetTexture("_Screen01", customSO->pjTexture1);
   }
   co_await FetchPicture(request, JoinPanoramaPath(request.path, "Equirectangular_MaskTint" + request.maskExtension),
-                        picture);
+                        picture, true);
   if (picture) {
     material->SetTexture("_MaskTint", picture);
     if (customSO) {

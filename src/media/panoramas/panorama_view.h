@@ -63,8 +63,9 @@ class PanoramaView : public Component {
   virtual void OnLoadBegun() {}
   virtual void ResetOrientation(float pitch);
 
-  /// One picture, from the loader's cache or its source; the indicator shows before the first fetch.
-  Routine FetchPicture(Request request, std::string path, Ref<Texture>& result);
+  /// One picture, from the loader's cache or its source; the indicator shows before the first fetch. One that cannot
+  /// be shown is logged, but for an optional one that is not there.
+  Routine FetchPicture(Request request, std::string path, Ref<Texture>& result, bool isOptional = false);
   PanoramaLoader& App() const;
   bool IsIndicatorShown() const { return indicatorShown_; }
 

@@ -113,6 +113,39 @@ TEST_F(ContentTool, CheckFailsNamingEachFileThatWouldLeaveAProductEmpty) {
   for (const std::string& line : Split(output, '\n', EmptyPieces::Drop)) EXPECT_THAT(line, HasSubstr("pump/"));
 }
 
+TEST_F(ContentTool, CheckNamesThePanoramaPicturesThatWouldShowBlankOrStretched) {
+  const auto picture = [](int width, int height) { return EncodePng(Bitmap(width, height, ToPixel(kWhite))); };
+  const auto cube = [&](const Path& set, std::string_view extension) {
+    for (const char* face : {"back", "bottom", "front", "left", "right", "top"}) {
+      WriteFile(set / fmt::format("Cube360_{}{}", face, extension), picture(4, 4));
+    }
+  };
+  WriteFile(folder / "pump/pump.scene.json", "[]");
+  cube(folder / "pump/data/360/Hall", ".jpg");
+  WriteFile(folder / "pump/data/360/Hall/info.json", "{}");
+  WriteFile(folder / "pump/data/Spheres/Lounge/Equirectangular.jpg", picture(8, 4));
+  WriteFile(folder / "pump/data/Spheres/Lounge/info.json", "{}");
+  cube(folder / "pump/resources/Yard", ".png");
+  EXPECT_EQ(Run({"check", "app", "pump"}), 0) << output;
+
+  // A face under another name, one that is not square, a wide sphere, a cut picture, settings that do not read, and
+  // a resource set without a face.
+  MoveFile(folder / "pump/data/360/Hall/Cube360_top.jpg", folder / "pump/data/360/Hall/Cube360_top.JPG");
+  WriteFile(folder / "pump/data/360/Hall/Cube360_front.jpg", picture(4, 2));
+  WriteFile(folder / "pump/data/Spheres/Lounge/Equirectangular.jpg", picture(12, 4));
+  WriteFile(folder / "pump/data/Spheres/Lounge/Equirectangular_MaskTint.png", picture(8, 4).substr(0, 40));
+  WriteFile(folder / "pump/data/Spheres/Lounge/info.json", "{cut");
+  RemoveFile(folder / "pump/resources/Yard/Cube360_left.png");
+  EXPECT_EQ(Run({"check", "app", "pump"}), 1);
+  EXPECT_THAT(output, HasSubstr("pump/data/360/Hall/Cube360_top.JPG: a cube face is read only as Cube360_top.jpg"));
+  EXPECT_THAT(output, HasSubstr("Hall/Cube360_front.jpg: a cube face must be square, not 4 x 2 pixels"));
+  EXPECT_THAT(output, HasSubstr("Lounge/Equirectangular.jpg: an equirectangular picture is twice as wide as high, "
+                                "not 12 x 4 pixels"));
+  EXPECT_THAT(output, HasSubstr("Lounge/Equirectangular_MaskTint.png: the picture cannot be read"));
+  EXPECT_THAT(output, HasSubstr("Lounge/info.json: the panorama settings are not a JSON object"));
+  EXPECT_THAT(output, HasSubstr("pump/resources/Yard: the cube set has no Cube360_left, so that face shows blank"));
+}
+
 TEST_F(ContentTool, CheckSaysWhereAFileThatAModelNamesShouldBe) {
   // A picture kept in a folder beside the product, one whose name changed case, one deleted, and a buffer renamed.
   const std::string model = R"({"asset": {"version": "2.0"},
