@@ -11,6 +11,7 @@
 #include "engine/system/folders.h"
 #include "engine/text/localization/localization.h"
 #include "engine/ui/graphics/image.h"
+#include "engine/ui/layout/fitters.h"
 #include "engine/ui/text/label.h"
 #include "media/galleries/folder_galleries.h"
 #include "media/galleries/gallery_lists.h"
@@ -189,7 +190,9 @@ TEST(FolderGalleries, TheHigherPriorityFillsFirstAndClicksOpenTheFullSizeCounter
     names.Append(name);
   }
   app.Write("film.template.json",
-            R"({"name": "F", "components": {"Rectangle": {}, "Image": {}, "GalerieItemFilm": {"image": "."}}})");
+            R"({"name": "F", "components": {"Rectangle": {}, "Image": {}, "GalerieItemFilm": {"image": ".",
+      "drawName": true, "replaceUnderscoreWithSpace": true}}, "children": [{"name": "Caption", "components": {
+      "Rectangle": {}, "RichLabel": {}}}]})");
   app.Write("pano.template.json", R"({"name": "P", "components": {"Rectangle": {}, "Image": {}, "GalerieItem360": {
       "image": ".", "current360Variable": "@views#pano", "legend360": "@views#legend",
       "info": [{"keyName": "Item_2_x.tiff", "displayName": "Terrace"}]}}})");
@@ -215,6 +218,9 @@ TEST(FolderGalleries, TheHigherPriorityFillsFirstAndClicksOpenTheFullSizeCounter
   }));
   EXPECT_FALSE(viewsFirst) << "The gallery of priority 5 makes all its items before the other begins";
 
+  const auto caption = [&](int i) { return films->Items()[i]->FindChild("Caption")->Get<RichLabel>()->Text(); };
+  EXPECT_EQ(caption(0), "Intro Clip");
+  EXPECT_EQ(caption(1), "Manual.part") << "Only the last extension goes";
   const Ref<GalerieItemFilm> film = films->Items()[0]->Get<GalerieItemFilm>();
   film->player = app.Find<VeltoraVideoPlayer>("Panel");
   film->ItemClick();
@@ -350,6 +356,40 @@ TEST(GalleryLists, AFilmIsFoundByItsPicturesNameAndAViewListWithoutLoaderDoesNot
   app.log.TakeErrors();  // The film itself is not there.
   views->Items()[0]->Get<Galerie360ListItem>()->OnClick({});
   EXPECT_FALSE(app.Find("Clicked")->IsActiveSelf());
+}
+
+TEST(GalleryLists, AnItemOfAFileReadsItAgainAfterBeingSwitchedOffAndAListsSpriteStays) {
+  TestApp app;
+  app.Write("a.png", Picture());
+  app.Restart();
+  const Path wide = app.Home() / "wide.png";
+  WriteFile(wide, Picture());
+  app.Load(R"([{"name": "Canvas", "components": {"Canvas": {}}, "children": [
+    {"name": "File", "components": {"Rectangle": {}, "Image": {}, "AspectFitter": {}, "GalerieListItem": {"image": "."}}},
+    {"name": "Given", "components": {"Rectangle": {}, "Image": {}, "GalerieListItem": {"image": "."}}}]}])");
+  const Ref<GalerieListItem> file = app.Find<GalerieListItem>("Canvas/File");
+  const Ref<Image> shown = app.Find<Image>("Canvas/File");
+  file->Init(wide.string(), 0, "pictures", {});
+  app.Step(2);
+  const Ref<Sprite> first = shown->GetSprite();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->Size(), Vec2(4, 2)) << "The texture takes the picture's size";
+  EXPECT_FLOAT_EQ(app.Find<AspectFitter>("Canvas/File")->AspectRatio(), 2);
+  file->SetEnabled(false);
+  EXPECT_FALSE(shown->GetSprite()) << "What was read from the file goes";
+  file->SetEnabled(true);
+  app.Step(2);
+  ASSERT_TRUE(shown->GetSprite());
+  EXPECT_NE(shown->GetSprite(), first) << "and is read again";
+
+  const Ref<GalerieListItem> given = app.Find<GalerieListItem>("Canvas/Given");
+  const Ref<Sprite> sprite = LoadResource<Sprite>("a");
+  given->Init(sprite, 0, "pictures", {});
+  app.Step(2);
+  given->SetEnabled(false);
+  given->SetEnabled(true);
+  app.Step(2);
+  EXPECT_EQ(app.Find<Image>("Canvas/Given")->GetSprite(), sprite);
 }
 
 TEST(GalleryLists, AModelWithoutItsItemStopsThePopulationAndLeavesNothingBehind) {
