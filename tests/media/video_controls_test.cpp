@@ -178,6 +178,8 @@ TEST(FilmBar, FollowsThePlayerAgainOnceItsSeekHasEndedOrFiveFramesHavePassed) {
     bar->OnSliderPointerUp();
     toggle->SetIsOnWithoutNotify(true);  // out of step with the player, which is not playing
   };
+  bar->SetCurrentTimeD(bar->CurrentTimeD());
+  EXPECT_FALSE(bar->IsSeeking()) << "The time it is at already asks for no seek";
   scrub();
   EXPECT_TRUE(bar->IsSeeking());
   app.Step(4);
