@@ -18,6 +18,7 @@
 #include "media/panoramas/panorama_loader.h"
 #include "media/video/video_panel.h"
 #include "support/test_app.h"
+#include "widgets/gallery/gallery_behaviour.h"
 #include "widgets/gallery/scroll_gallery.h"
 
 namespace veltora {
@@ -267,6 +268,34 @@ TEST(FolderGalleries, AFolderWithoutPicturesStillEndsAndAnItemWithoutAPictureSti
   EXPECT_TRUE(app.Find<GalerieGenerator>("Canvas/Empty")->Items().empty());
   EXPECT_EQ(app.Find<GalerieGenerator>("Canvas/Bare")->Items().size(), 2u);
   EXPECT_EQ(app.Find<GalerieGenerator>("Canvas/Shown")->Items().size(), 2u);
+}
+
+TEST(FolderGalleries, AnImageItemWithoutAFrontTakesTheScenesAndOpensItAtItsOwnPlace) {
+  TestApp app;
+  Json names = Json::Array();
+  for (const char* name : {"a.png", "b.png", "c.png"}) {
+    app.Write(std::string("data/thumbs/") + name, Picture());
+    names.Append(name);
+  }
+  app.Write("picture.template.json",
+            R"({"name": "P", "components": {"Rectangle": {}, "Image": {}, "GalerieItemImage": {"image": "."}}})");
+  const Json tree = Json::Object({{"folders", Json::Array({Json::Object({{"name", "thumbs"}, {"files", names}})})}});
+  app.Write("resources/StreamingAssetsMapData.asset.json",
+            Json::Object({{"type", "VeltoraStreamingAssetsMap"}, {"jsonFolder", tree.Write()}}).Write());
+  app.Restart();
+  app.Load(R"([{"name": "Canvas", "components": {"Canvas": {}}, "children": [
+      {"name": "Grid", "components": {"Rectangle": {}, "GalerieGenerator": {"itemsLD": "thumbs", "itemsHD": "full",
+                                                                          "itemPrefab": "@picture", "itemParent": "."}}}]},
+    {"name": "Off", "active": false, "children": [{"name": "Gallery", "components": {"ScrollGallery": {}}}]},
+    {"name": "Front", "components": {"QelnGalleryBehaviour": {"standaloneGallery": "#Gallery"}}}])");
+  const Ref<GalerieGenerator> grid = app.Find<GalerieGenerator>("Canvas/Grid");
+  ASSERT_TRUE(app.StepUntil([&] { return grid->IsInit(); }));
+  const Ref<GalerieItemImage> third = grid->Items()[2]->Get<GalerieItemImage>();
+  ASSERT_EQ(third->qelnGalleryBehaviour, app.Find<QelnGalleryBehaviour>("Front"));
+  third->ItemClick();
+  const Ref<ScrollGallery> gallery = app.Find<ScrollGallery>("Off/Gallery");
+  EXPECT_EQ(gallery->startIndex, 2);
+  EXPECT_EQ(gallery->basePath, (DataFolder() / "full").string());
 }
 
 TEST(GalleryLists, SortPicturesByNameAndShowLegendsOnlyWhereThereAreSome) {
