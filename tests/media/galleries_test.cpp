@@ -209,9 +209,13 @@ TEST(FolderGalleries, TheHigherPriorityFillsFirstAndClicksOpenTheFullSizeCounter
          "itemPrefab": "@film", "itemParent": ".", "priority": 5, "fpsRate": 1000000}}}]},
     {"name": "Panel", "active": false, "components": {"Canvas": {}, "VideoPlayer": {"playOnAwake": false},
        "VeltoraVideoPlayer": {"player": ".", "fadePanel": "#Fade", "overrideMobilePlayer": true}},
-     "children": [{"name": "Fade", "components": {"Rectangle": {}, "CanvasGroup": {}}}]}])");
+     "children": [{"name": "Fade", "components": {"Rectangle": {}, "CanvasGroup": {}}}]},
+    {"name": "Loader", "components": {"App360Loader": {}}}])");
   const Ref<GalerieGenerator> views = app.Find<GalerieGenerator>("Views");
   const Ref<GalerieGenerator> films = app.Find<GalerieGenerator>("Films");
+  int viewClicks = 0, filmClicks = 0;
+  views->onItemClick.Add(&views->Owner(), [&] { ++viewClicks; });
+  films->onItemClick.Add(&films->Owner(), [&] { ++filmClicks; });
   bool viewsFirst = false;
   ASSERT_TRUE(app.StepUntil([&] {
     viewsFirst = viewsFirst || (!views->Items().empty() && !films->IsInit());
@@ -237,6 +241,15 @@ TEST(FolderGalleries, TheHigherPriorityFillsFirstAndClicksOpenTheFullSizeCounter
   EXPECT_EQ(terrace->current360Variable->Value(), "360/Manual.part") << "Only the last extension goes";
   EXPECT_EQ(terrace->legend360->Value(), "");
   EXPECT_TRUE(app.log.Contains("dInfo NULL"));
+  EXPECT_EQ(viewClicks, 2);
+  EXPECT_EQ(filmClicks, 0) << "Only a panorama tells its gallery of a click";
+
+  // A loader, when there is one, takes the panorama rather than the variable.
+  const Ref<App360Loader> loader = app.Find<App360Loader>("Loader");
+  terrace->gallery360 = loader;
+  terrace->ItemClick();
+  EXPECT_EQ(loader->Current360(), "360/x");
+  EXPECT_EQ(terrace->current360Variable->Value(), "360/Manual.part");
 }
 
 TEST(FolderGalleries, AFolderWithoutPicturesStillEndsAndAnItemWithoutAPictureStillTakesItsTurn) {
