@@ -35,6 +35,18 @@ std::vector<std::string> Names(const std::vector<Ref<SceneObject>>& items) {
   return names;
 }
 
+/// Writes the pictures into the folder "thumbs" of the read-only data folder and lists them in its map of files.
+void WriteThumbnails(TestApp& app, std::initializer_list<const char*> pictures) {
+  Json names = Json::Array();
+  for (const char* name : pictures) {
+    app.Write(std::string("data/thumbs/") + name, Picture());
+    names.Append(name);
+  }
+  const Json tree = Json::Object({{"folders", Json::Array({Json::Object({{"name", "thumbs"}, {"files", names}})})}});
+  app.Write("resources/StreamingAssetsMapData.asset.json",
+            Json::Object({{"type", "VeltoraStreamingAssetsMap"}, {"jsonFolder", tree.Write()}}).Write());
+}
+
 class FolderGallery : public testing::Test {
  protected:
   FolderGallery() {
@@ -185,11 +197,7 @@ TEST_F(FolderGallery, AGalleryThatCannotMakeItsItemsHoldsUpNoOtherGallery) {
 
 TEST(FolderGalleries, TheHigherPriorityFillsFirstAndClicksOpenTheFullSizeCounterpart) {
   TestApp app;
-  Json names = Json::Array();
-  for (const char* name : {"Intro_Clip.png", "Manual.part.jpg", "x.tiff"}) {
-    app.Write(std::string("data/thumbs/") + name, Picture());
-    names.Append(name);
-  }
+  WriteThumbnails(app, {"Intro_Clip.png", "Manual.part.jpg", "x.tiff"});
   app.Write("film.template.json",
             R"({"name": "F", "components": {"Rectangle": {}, "Image": {}, "GalerieItemFilm": {"image": ".",
       "drawName": true, "replaceUnderscoreWithSpace": true}}, "children": [{"name": "Caption", "components": {
@@ -198,9 +206,6 @@ TEST(FolderGalleries, TheHigherPriorityFillsFirstAndClicksOpenTheFullSizeCounter
       "image": ".", "current360Variable": "@views#pano", "legend360": "@views#legend",
       "info": [{"keyName": "Item_2_x.tiff", "displayName": "Terrace"}]}}})");
   app.Write("views.asset.json", R"({"type": "StringVariable", "assets": {"pano": "", "legend": "before"}})");
-  const Json tree = Json::Object({{"folders", Json::Array({Json::Object({{"name", "thumbs"}, {"files", names}})})}});
-  app.Write("resources/StreamingAssetsMapData.asset.json",
-            Json::Object({{"type", "VeltoraStreamingAssetsMap"}, {"jsonFolder", tree.Write()}}).Write());
   app.Restart();
   app.Load(R"([{"name": "Canvas", "components": {"Canvas": {}}, "children": [
       {"name": "Views", "components": {"Rectangle": {}, "GalerieGenerator": {"itemsLD": "thumbs", "itemsHD": "360",
@@ -254,14 +259,10 @@ TEST(FolderGalleries, TheHigherPriorityFillsFirstAndClicksOpenTheFullSizeCounter
 
 TEST(FolderGalleries, AFolderWithoutPicturesStillEndsAndAnItemWithoutAPictureStillTakesItsTurn) {
   TestApp app;
-  for (const char* name : {"a.png", "b.png"}) app.Write(std::string("data/thumbs/") + name, Picture());
+  WriteThumbnails(app, {"a.png", "b.png"});
   app.Write("bare.template.json", R"({"name": "Bare", "components": {"Rectangle": {}, "GalerieItemPdf": {}}})");
   app.Write("shown.template.json",
             R"({"name": "Shown", "components": {"Rectangle": {}, "Image": {}, "GalerieItemPdf": {"image": "."}}})");
-  const Json tree = Json::Object(
-      {{"folders", Json::Array({Json::Object({{"name", "thumbs"}, {"files", Json::Array({"a.png", "b.png"})}})})}});
-  app.Write("resources/StreamingAssetsMapData.asset.json",
-            Json::Object({{"type", "VeltoraStreamingAssetsMap"}, {"jsonFolder", tree.Write()}}).Write());
   app.Restart();
   // The empty gallery and the one without pictures go first: each must make way for the last.
   app.Load(R"([{"name": "Canvas", "components": {"Canvas": {}}, "children": [
@@ -285,16 +286,9 @@ TEST(FolderGalleries, AFolderWithoutPicturesStillEndsAndAnItemWithoutAPictureSti
 
 TEST(FolderGalleries, AnImageItemWithoutAFrontTakesTheScenesAndOpensItAtItsOwnPlace) {
   TestApp app;
-  Json names = Json::Array();
-  for (const char* name : {"a.png", "b.png", "c.png"}) {
-    app.Write(std::string("data/thumbs/") + name, Picture());
-    names.Append(name);
-  }
+  WriteThumbnails(app, {"a.png", "b.png", "c.png"});
   app.Write("picture.template.json",
             R"({"name": "P", "components": {"Rectangle": {}, "Image": {}, "GalerieItemImage": {"image": "."}}})");
-  const Json tree = Json::Object({{"folders", Json::Array({Json::Object({{"name", "thumbs"}, {"files", names}})})}});
-  app.Write("resources/StreamingAssetsMapData.asset.json",
-            Json::Object({{"type", "VeltoraStreamingAssetsMap"}, {"jsonFolder", tree.Write()}}).Write());
   app.Restart();
   app.Load(R"([{"name": "Canvas", "components": {"Canvas": {}}, "children": [
       {"name": "Grid", "components": {"Rectangle": {}, "GalerieGenerator": {"itemsLD": "thumbs", "itemsHD": "full",
