@@ -312,7 +312,8 @@ TEST(GalleryLists, SortPicturesByNameAndShowLegendsOnlyWhereThereAreSome) {
   app.Write("picture.template.json",
             R"({"name": "P", "components": {"Rectangle": {}, "Image": {}, "GalerieListItem": {"image": "."}}})");
   app.Write("view.template.json",
-            R"({"name": "V", "components": {"Rectangle": {}, "RawImage": {}, "Galerie360ListItem": {"image": "."}}})");
+            R"({"name": "V", "components": {"Rectangle": {}, "RawImage": {}, "Galerie360ListItem": {"image": ".",
+      "title": "./Title:RichLabel"}}, "children": [{"name": "Title", "components": {"Rectangle": {}, "RichLabel": {}}}]})");
   app.Write(
       "resources/texts.asset.json",
       R"({"type": "TermSource", "languages": ["en", "fr"], "terms": {"Main Hall": ["Main Hall", "Grand hall"]}})");
@@ -334,6 +335,9 @@ TEST(GalleryLists, SortPicturesByNameAndShowLegendsOnlyWhereThereAreSome) {
   EXPECT_EQ(pictures->Items()[0]->Get<Image>()->GetSprite()->name, "a");
   EXPECT_EQ(pictures->Items()[2]->Get<Image>()->GetSprite()->name, "C");
   EXPECT_EQ(views->Items()[0]->Get<RawImage>()->MainTexture()->name, "Pano_Roof") << "Authored order";
+  EXPECT_FALSE(views->Items()[0]->FindChild("Title")->IsActiveSelf()) << "No legend, no title";
+  EXPECT_TRUE(views->Items()[1]->FindChild("Title")->IsActiveSelf());
+  EXPECT_EQ(views->Items()[1]->FindChild("Title")->Get<RichLabel>()->Text(), "Main Hall");
 
   // The second picture in order opens the gallery at the second picture.
   pictures->Items()[1]->Get<GalerieListItem>()->OnClick({});
