@@ -99,6 +99,34 @@ TEST_F(PreviewTest, TheCameraBacksAwayFromTheBoxOfTheMeshesAndStaysAtTheOriginWi
   EXPECT_NEAR(place.y, 0, 1e-4f);
   EXPECT_NEAR(place.z, -(0.5f + 0.5f / std::tan(glm::radians(30.0f))), 1e-4f);
   camera->Owner().DestroyNow();
+
+  // A tall picture is as wide as the view's narrower side allows; a smaller coverage narrows the angles themselves.
+  const float tallHalf = std::atan(0.5f * std::tan(glm::radians(30.0f)));
+  struct Case {
+    int width, height;
+    float coverage, distance;
+  };
+  for (const Case& c : {Case{64, 128, 1, 0.5f + 0.5f / std::tan(tallHalf)},
+                        Case{128, 64, 1, 0.5f + 0.5f / std::tan(glm::radians(30.0f))},
+                        Case{64, 64, 0.5f, 0.5f + 0.5f / std::tan(glm::radians(15.0f))}}) {
+    camera = VeltoraCamPreview::CreatePreviewCamera(
+        {app.Find("Other")}, {.fov = 60, .width = c.width, .height = c.height, .viewportCoverage = c.coverage});
+    EXPECT_NEAR(camera->Owner().Position().z, -c.distance, 1e-4f) << c.width << " x " << c.height;
+    camera->Owner().DestroyNow();
+  }
+}
+
+TEST_F(PreviewTest, WorldBoundsJoinTheRenderersOfTheObjectsAndTheirActiveChildren) {
+  const Bounds both = VeltoraCamPreview::GetObjectsBounds({app.Find("Box")});
+  EXPECT_NEAR(both.center.y, 0.025f, 1e-5f);
+  EXPECT_NEAR(both.Extents().y, 0.525f, 1e-5f);
+  EXPECT_NEAR(both.Extents().x, 0.5f, 1e-5f);
+  app.Find("Box/Lid")->SetActive(false);
+  EXPECT_NEAR(VeltoraCamPreview::GetObjectsBounds({app.Find("Box")}).Extents().y, 0.5f, 1e-5f);
+  const Bounds apart = VeltoraCamPreview::GetObjectsBounds({app.Find("Box"), app.Find("Other")});
+  EXPECT_NEAR(apart.center.x, 1.5f, 1e-5f);
+  EXPECT_NEAR(apart.Extents().x, 2, 1e-5f);
+  EXPECT_EQ(VeltoraCamPreview::GetObjectsBounds({SceneObject::Create("Bare")}).Extents(), Vec3(0));
 }
 
 TEST_F(PreviewTest, OnlyQuadsPreviewMaterials) {

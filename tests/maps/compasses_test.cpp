@@ -41,6 +41,12 @@ TEST(NorthArrow, TurnsByTheCameraHeading) {
         << c.camera.x << ", " << c.camera.y;
     EXPECT_NEAR(glm::dot(app.Find("Screen/Arrow/Label")->Rotation(), app.Find("Screen")->Rotation()), 1, 1e-5);
   }
+  // The authored offset turns the arrow further.
+  app.Find<NorthCameraArrowRotation>("Screen/Arrow")->rotationOffset = 15;
+  app.Find("Camera")->SetEuler({0, 90, 0});
+  app.Step();
+  EXPECT_NEAR(SignedAngle(kUp, app.Find("Screen/Arrow")->LocalRotation() * kUp, kForward),
+              SignedAngle(kUp, FromAngleAxis(105, kForward) * kUp, kForward), 1e-3);
 }
 
 TEST(NorthArrow, FollowsTheFirstCameraThatSeesItsLayerAndStaysPutWithoutOne) {

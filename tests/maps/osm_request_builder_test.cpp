@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/core/slots.h"
+#include "engine/text/culture.h"
+
 namespace veltora {
 namespace {
 
@@ -23,6 +26,12 @@ TEST(OverpassQuery, WritesTheBoxSouthWestNorthEastInNineDigits) {
   builder.minLat = 10.1f;
   builder.maxLon = 1e-7f;
   EXPECT_EQ(builder.GetBox(), "10.1000004,0,0,1.00000001e-07");
+  // A decimal comma of the person's language never reaches the query.
+  const SlotStore slots;
+  SetCurrentCulture("fr-FR");
+  const std::string box = Builder({}).GetBox();
+  SetCurrentCulture("");
+  EXPECT_EQ(box, kBox);
 }
 
 TEST(OverpassQuery, WritesOneStatementForEachFilterAndKindOrCombinesThem) {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "data/skins/toggle_skins.h"
 #include "engine/content/text_asset.h"
 #include "engine/scene/scene_object.h"
 #include "engine/text/culture.h"
@@ -275,6 +276,17 @@ TEST_F(IsochroneTest, MakesARowAndAHiddenAreaForEachIsochrone) {
   areas->Toggle(false);
   EXPECT_FALSE(first.instanceGo->IsActiveSelf());
   EXPECT_TRUE(app.Find("Panel")->IsActiveSelf());
+  EXPECT_EQ(app.Find("Rows")->Child(0).Get<ToggleSkinUiGraphics>()->graphicList.front().On.Value(),
+            ParseHtmlColor("#0F766E").value_or(kBlack));
+
+  // The debug switch shows the areas unless its flag says they are shown, and leaves the flag as it is.
+  for (const bool status : {false, true}) {
+    areas->debugStatus = status;
+    areas->DebugToggle();
+    EXPECT_EQ(first.instanceGo->IsActiveSelf(), !status);
+    EXPECT_EQ(areas->isochrones[1].instanceGo->IsActiveSelf(), !status);
+    EXPECT_EQ(areas->debugStatus, status);
+  }
 }
 
 TEST_F(IsochroneTest, WithoutIsochronesThePanelIsHidden) {

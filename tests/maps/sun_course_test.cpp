@@ -132,6 +132,24 @@ TEST(SunCourse, APositionSetBeforeTheFirstEnableIsShownBetweenTheStartAndTheEnd)
   EXPECT_EQ(sun->sunVariable->Value(), 0.25f);
 }
 
+TEST(SunCourse, EveryRichLabelShowsTheTimeAndASliderGivenLaterMovesTheSun) {
+  TestApp app;
+  app.Load(
+      R"([{"name": "Sun", "components": {"SunTimeController": {"latitude": 45, "displayDateTimeLabel": ["#Big", "#Small"]}}},
+    {"name": "Screen", "components": {"Canvas": {}}, "children": [
+      {"name": "Big", "components": {"RichLabel": {}}}, {"name": "Small", "components": {"RichLabel": {}}},
+      {"name": "Time", "components": {"Label": {}}}, {"name": "Hour", "components": {"Slider": {}}}]}])");
+  app.Step();
+  const Ref<SunTimeController> sun = app.Find<SunTimeController>("Sun");
+  EXPECT_EQ(app.Find<RichLabel>("Screen/Big")->Text(), "14:00");
+  EXPECT_EQ(app.Find<RichLabel>("Screen/Small")->Text(), "14:00");
+  sun->SetController(app.Find<Slider>("Screen/Hour"), app.Find<Label>("Screen/Time"));
+  app.Find<Slider>("Screen/Hour")->SetValue(1);
+  EXPECT_EQ(sun->Percent(), 1);
+  EXPECT_EQ(app.Find<Label>("Screen/Time")->Text(), "21:00");
+  EXPECT_EQ(app.Find<RichLabel>("Screen/Small")->Text(), "21:00");
+}
+
 TEST(SunCourse, ADayAcrossMidnightOrALeapDayIsPlacedByUniversalTime) {
   {
     TestApp app;

@@ -41,6 +41,11 @@ TEST(TileSystem, PixelsAndLevelsFollowTheTileEdge) {
   SlotStore slots;
   const double g = 2 * std::numbers::pi * EarthRadius / 256;
   EXPECT_EQ(MapSize(1), 512u);
+  // Metres per pixel and the scale at 96 dots per inch, as the published tables of the tile system give them.
+  EXPECT_NEAR(GroundResolution(0, 1), 78271.5170, 1e-4);
+  EXPECT_NEAR(GroundResolution(60, 1), 78271.5170 / 2, 1e-4);
+  EXPECT_NEAR(GroundResolution(90, 1), GroundResolution(MaxLatitude, 1), 1e-9) << "The latitude is clipped";
+  EXPECT_NEAR(MapScale(0, 1, 96), 295829355.45, 0.01);
   EXPECT_EQ(LatLongToPixelXY(0, 0, 1), (PixelXY{256, 256}));
   EXPECT_EQ(LatLongToPixelXY(90, 200, 1), (PixelXY{511, 0}));
   EXPECT_EQ(LatLongToPixelXY(NAN, NAN, 1), (PixelXY{0, 511}));

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/core/clock.h"
+#include "engine/core/slots.h"
 #include "engine/formats/image.h"
 #include "engine/render/components/camera.h"
 #include "engine/render/screen/screen.h"
@@ -30,6 +31,16 @@ TEST(Captures, RenderLargerAndAverageDown) {
   const Bitmap shot = DecodeImage(ReadFile(folder / "Capture_wide.png"));
   EXPECT_EQ(shot.Size(), Int2(64, 32));
   EXPECT_EQ(shot.At(10, 10).r, 255);
+
+  // Pictures are JPEG unless told otherwise, one file for each size in turn.
+  const Ref<CaptureCameraBehaviour> eye = app.Find<CaptureCameraBehaviour>("Eye");
+  eye->format = CaptureCameraBehaviour::CaptureFormat::jpg;
+  eye->resolutions.push_back({.suffixName = "_small", .size = {8, 8}});
+  eye->CaptureNow(folder.string());
+  EXPECT_EQ(DecodeImage(ReadFile(folder / "Capture_wide.jpg")).Size(), Int2(64, 32));
+  EXPECT_EQ(DecodeImage(ReadFile(folder / "Capture_small.jpg")).Size(), Int2(8, 8));
+  EXPECT_TRUE(ReadFile(folder / "Capture_small.jpg").starts_with("\xFF\xD8"));
+  EXPECT_EQ(app.log.Count("Save screenshot to path : " + folder.string() + "/Capture_"), 3);
 }
 
 TEST(Captures, ATurntableWritesEveryStateAndAngle) {
@@ -201,6 +212,20 @@ TEST(Captures, ScreenPicturesAreNumberedFromZero) {
   EXPECT_EQ(recorder->FrameCount(), 3);
   EXPECT_TRUE(FileExists(recorder->CaptureDirectory() / "frame_00000000.png"));
   EXPECT_TRUE(FileExists(recorder->CaptureDirectory() / "frame_00000002.png"));
+  const Int2 screen = Slot<Screen>().Size();
+  const std::string folder = recorder->CaptureDirectory().string();
+  EXPECT_TRUE(app.log.Contains(fmt::format("Start Recording : {} @25 : {}x{}", folder, screen.x, screen.y)));
+  EXPECT_TRUE(app.log.Contains(fmt::format("Stop Recording : {}@25 : {}x{}", folder, screen.x, screen.y)));
+  EXPECT_TRUE(app.log.Contains("Frame Recorded : 3"));
+
+  // A folder of its own is made beside the one it is given, as beside the data folder.
+  recorder->capturePath = (app.Home() / "films" / "base").string();
+  recorder->SetEnabled(true);
+  EXPECT_EQ(recorder->CaptureDirectory().parent_path(), app.Home() / "films" / "__Builds");
+  EXPECT_EQ(recorder->FrameCount(), 0);
+  app.Step();
+  recorder->SetEnabled(false);
+  EXPECT_TRUE(FileExists(recorder->CaptureDirectory() / "frame_00000000.png"));
 }
 
 TEST(Captures, AFrameThatCannotBeWrittenEndsTheRecordingAndGivesTimeBack) {

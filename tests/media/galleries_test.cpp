@@ -11,12 +11,14 @@
 #include "engine/system/folders.h"
 #include "engine/text/localization/localization.h"
 #include "engine/ui/graphics/image.h"
+#include "engine/ui/layout/fitters.h"
 #include "engine/ui/text/label.h"
 #include "media/galleries/folder_galleries.h"
 #include "media/galleries/gallery_lists.h"
 #include "media/panoramas/panorama_loader.h"
 #include "media/video/video_panel.h"
 #include "support/test_app.h"
+#include "widgets/gallery/gallery_behaviour.h"
 #include "widgets/gallery/scroll_gallery.h"
 
 namespace veltora {
@@ -31,6 +33,18 @@ std::vector<std::string> Names(const std::vector<Ref<SceneObject>>& items) {
   names.reserve(items.size());
   for (const Ref<SceneObject>& item : items) names.push_back(item->name);
   return names;
+}
+
+/// Writes the pictures into the folder "thumbs" of the read-only data folder and lists them in its map of files.
+void WriteThumbnails(TestApp& app, std::initializer_list<const char*> pictures) {
+  Json names = Json::Array();
+  for (const char* name : pictures) {
+    app.Write(std::string("data/thumbs/") + name, Picture());
+    names.Append(name);
+  }
+  const Json tree = Json::Object({{"folders", Json::Array({Json::Object({{"name", "thumbs"}, {"files", names}})})}});
+  app.Write("resources/StreamingAssetsMapData.asset.json",
+            Json::Object({{"type", "VeltoraStreamingAssetsMap"}, {"jsonFolder", tree.Write()}}).Write());
 }
 
 class FolderGallery : public testing::Test {
@@ -183,20 +197,15 @@ TEST_F(FolderGallery, AGalleryThatCannotMakeItsItemsHoldsUpNoOtherGallery) {
 
 TEST(FolderGalleries, TheHigherPriorityFillsFirstAndClicksOpenTheFullSizeCounterpart) {
   TestApp app;
-  Json names = Json::Array();
-  for (const char* name : {"Intro_Clip.png", "Manual.part.jpg", "x.tiff"}) {
-    app.Write(std::string("data/thumbs/") + name, Picture());
-    names.Append(name);
-  }
+  WriteThumbnails(app, {"Intro_Clip.png", "Manual.part.jpg", "x.tiff"});
   app.Write("film.template.json",
-            R"({"name": "F", "components": {"Rectangle": {}, "Image": {}, "GalerieItemFilm": {"image": "."}}})");
+            R"({"name": "F", "components": {"Rectangle": {}, "Image": {}, "GalerieItemFilm": {"image": ".",
+      "drawName": true, "replaceUnderscoreWithSpace": true}}, "children": [{"name": "Caption", "components": {
+      "Rectangle": {}, "RichLabel": {}}}]})");
   app.Write("pano.template.json", R"({"name": "P", "components": {"Rectangle": {}, "Image": {}, "GalerieItem360": {
       "image": ".", "current360Variable": "@views#pano", "legend360": "@views#legend",
       "info": [{"keyName": "Item_2_x.tiff", "displayName": "Terrace"}]}}})");
   app.Write("views.asset.json", R"({"type": "StringVariable", "assets": {"pano": "", "legend": "before"}})");
-  const Json tree = Json::Object({{"folders", Json::Array({Json::Object({{"name", "thumbs"}, {"files", names}})})}});
-  app.Write("resources/StreamingAssetsMapData.asset.json",
-            Json::Object({{"type", "VeltoraStreamingAssetsMap"}, {"jsonFolder", tree.Write()}}).Write());
   app.Restart();
   app.Load(R"([{"name": "Canvas", "components": {"Canvas": {}}, "children": [
       {"name": "Views", "components": {"Rectangle": {}, "GalerieGenerator": {"itemsLD": "thumbs", "itemsHD": "360",
@@ -205,9 +214,13 @@ TEST(FolderGalleries, TheHigherPriorityFillsFirstAndClicksOpenTheFullSizeCounter
          "itemPrefab": "@film", "itemParent": ".", "priority": 5, "fpsRate": 1000000}}}]},
     {"name": "Panel", "active": false, "components": {"Canvas": {}, "VideoPlayer": {"playOnAwake": false},
        "VeltoraVideoPlayer": {"player": ".", "fadePanel": "#Fade", "overrideMobilePlayer": true}},
-     "children": [{"name": "Fade", "components": {"Rectangle": {}, "CanvasGroup": {}}}]}])");
+     "children": [{"name": "Fade", "components": {"Rectangle": {}, "CanvasGroup": {}}}]},
+    {"name": "Loader", "components": {"App360Loader": {}}}])");
   const Ref<GalerieGenerator> views = app.Find<GalerieGenerator>("Views");
   const Ref<GalerieGenerator> films = app.Find<GalerieGenerator>("Films");
+  int viewClicks = 0, filmClicks = 0;
+  views->onItemClick.Add(&views->Owner(), [&] { ++viewClicks; });
+  films->onItemClick.Add(&films->Owner(), [&] { ++filmClicks; });
   bool viewsFirst = false;
   ASSERT_TRUE(app.StepUntil([&] {
     viewsFirst = viewsFirst || (!views->Items().empty() && !films->IsInit());
@@ -215,6 +228,9 @@ TEST(FolderGalleries, TheHigherPriorityFillsFirstAndClicksOpenTheFullSizeCounter
   }));
   EXPECT_FALSE(viewsFirst) << "The gallery of priority 5 makes all its items before the other begins";
 
+  const auto caption = [&](int i) { return films->Items()[i]->FindChild("Caption")->Get<RichLabel>()->Text(); };
+  EXPECT_EQ(caption(0), "Intro Clip");
+  EXPECT_EQ(caption(1), "Manual.part") << "Only the last extension goes";
   const Ref<GalerieItemFilm> film = films->Items()[0]->Get<GalerieItemFilm>();
   film->player = app.Find<VeltoraVideoPlayer>("Panel");
   film->ItemClick();
@@ -230,18 +246,23 @@ TEST(FolderGalleries, TheHigherPriorityFillsFirstAndClicksOpenTheFullSizeCounter
   EXPECT_EQ(terrace->current360Variable->Value(), "360/Manual.part") << "Only the last extension goes";
   EXPECT_EQ(terrace->legend360->Value(), "");
   EXPECT_TRUE(app.log.Contains("dInfo NULL"));
+  EXPECT_EQ(viewClicks, 2);
+  EXPECT_EQ(filmClicks, 0) << "Only a panorama tells its gallery of a click";
+
+  // A loader, when there is one, takes the panorama rather than the variable.
+  const Ref<App360Loader> loader = app.Find<App360Loader>("Loader");
+  terrace->gallery360 = loader;
+  terrace->ItemClick();
+  EXPECT_EQ(loader->Current360(), "360/x");
+  EXPECT_EQ(terrace->current360Variable->Value(), "360/Manual.part");
 }
 
 TEST(FolderGalleries, AFolderWithoutPicturesStillEndsAndAnItemWithoutAPictureStillTakesItsTurn) {
   TestApp app;
-  for (const char* name : {"a.png", "b.png"}) app.Write(std::string("data/thumbs/") + name, Picture());
+  WriteThumbnails(app, {"a.png", "b.png"});
   app.Write("bare.template.json", R"({"name": "Bare", "components": {"Rectangle": {}, "GalerieItemPdf": {}}})");
   app.Write("shown.template.json",
             R"({"name": "Shown", "components": {"Rectangle": {}, "Image": {}, "GalerieItemPdf": {"image": "."}}})");
-  const Json tree = Json::Object(
-      {{"folders", Json::Array({Json::Object({{"name", "thumbs"}, {"files", Json::Array({"a.png", "b.png"})}})})}});
-  app.Write("resources/StreamingAssetsMapData.asset.json",
-            Json::Object({{"type", "VeltoraStreamingAssetsMap"}, {"jsonFolder", tree.Write()}}).Write());
   app.Restart();
   // The empty gallery and the one without pictures go first: each must make way for the last.
   app.Load(R"([{"name": "Canvas", "components": {"Canvas": {}}, "children": [
@@ -263,6 +284,27 @@ TEST(FolderGalleries, AFolderWithoutPicturesStillEndsAndAnItemWithoutAPictureSti
   EXPECT_EQ(app.Find<GalerieGenerator>("Canvas/Shown")->Items().size(), 2u);
 }
 
+TEST(FolderGalleries, AnImageItemWithoutAFrontTakesTheScenesAndOpensItAtItsOwnPlace) {
+  TestApp app;
+  WriteThumbnails(app, {"a.png", "b.png", "c.png"});
+  app.Write("picture.template.json",
+            R"({"name": "P", "components": {"Rectangle": {}, "Image": {}, "GalerieItemImage": {"image": "."}}})");
+  app.Restart();
+  app.Load(R"([{"name": "Canvas", "components": {"Canvas": {}}, "children": [
+      {"name": "Grid", "components": {"Rectangle": {}, "GalerieGenerator": {"itemsLD": "thumbs", "itemsHD": "full",
+                                                                          "itemPrefab": "@picture", "itemParent": "."}}}]},
+    {"name": "Off", "active": false, "children": [{"name": "Gallery", "components": {"ScrollGallery": {}}}]},
+    {"name": "Front", "components": {"QelnGalleryBehaviour": {"standaloneGallery": "#Gallery"}}}])");
+  const Ref<GalerieGenerator> grid = app.Find<GalerieGenerator>("Canvas/Grid");
+  ASSERT_TRUE(app.StepUntil([&] { return grid->IsInit(); }));
+  const Ref<GalerieItemImage> third = grid->Items()[2]->Get<GalerieItemImage>();
+  ASSERT_EQ(third->qelnGalleryBehaviour, app.Find<QelnGalleryBehaviour>("Front"));
+  third->ItemClick();
+  const Ref<ScrollGallery> gallery = app.Find<ScrollGallery>("Off/Gallery");
+  EXPECT_EQ(gallery->startIndex, 2);
+  EXPECT_EQ(gallery->basePath, (DataFolder() / "full").string());
+}
+
 TEST(GalleryLists, SortPicturesByNameAndShowLegendsOnlyWhereThereAreSome) {
   TestApp app;
   for (const char* name : {"b", "C", "a", "Pano_Main_Hall", "Pano_Roof"})
@@ -270,7 +312,8 @@ TEST(GalleryLists, SortPicturesByNameAndShowLegendsOnlyWhereThereAreSome) {
   app.Write("picture.template.json",
             R"({"name": "P", "components": {"Rectangle": {}, "Image": {}, "GalerieListItem": {"image": "."}}})");
   app.Write("view.template.json",
-            R"({"name": "V", "components": {"Rectangle": {}, "RawImage": {}, "Galerie360ListItem": {"image": "."}}})");
+            R"({"name": "V", "components": {"Rectangle": {}, "RawImage": {}, "Galerie360ListItem": {"image": ".",
+      "title": "./Title:RichLabel"}}, "children": [{"name": "Title", "components": {"Rectangle": {}, "RichLabel": {}}}]})");
   app.Write(
       "resources/texts.asset.json",
       R"({"type": "TermSource", "languages": ["en", "fr"], "terms": {"Main Hall": ["Main Hall", "Grand hall"]}})");
@@ -292,6 +335,9 @@ TEST(GalleryLists, SortPicturesByNameAndShowLegendsOnlyWhereThereAreSome) {
   EXPECT_EQ(pictures->Items()[0]->Get<Image>()->GetSprite()->name, "a");
   EXPECT_EQ(pictures->Items()[2]->Get<Image>()->GetSprite()->name, "C");
   EXPECT_EQ(views->Items()[0]->Get<RawImage>()->MainTexture()->name, "Pano_Roof") << "Authored order";
+  EXPECT_FALSE(views->Items()[0]->FindChild("Title")->IsActiveSelf()) << "No legend, no title";
+  EXPECT_TRUE(views->Items()[1]->FindChild("Title")->IsActiveSelf());
+  EXPECT_EQ(views->Items()[1]->FindChild("Title")->Get<RichLabel>()->Text(), "Main Hall");
 
   // The second picture in order opens the gallery at the second picture.
   pictures->Items()[1]->Get<GalerieListItem>()->OnClick({});
@@ -350,6 +396,40 @@ TEST(GalleryLists, AFilmIsFoundByItsPicturesNameAndAViewListWithoutLoaderDoesNot
   app.log.TakeErrors();  // The film itself is not there.
   views->Items()[0]->Get<Galerie360ListItem>()->OnClick({});
   EXPECT_FALSE(app.Find("Clicked")->IsActiveSelf());
+}
+
+TEST(GalleryLists, AnItemOfAFileReadsItAgainAfterBeingSwitchedOffAndAListsSpriteStays) {
+  TestApp app;
+  app.Write("a.png", Picture());
+  app.Restart();
+  const Path wide = app.Home() / "wide.png";
+  WriteFile(wide, Picture());
+  app.Load(R"([{"name": "Canvas", "components": {"Canvas": {}}, "children": [
+    {"name": "File", "components": {"Rectangle": {}, "Image": {}, "AspectFitter": {}, "GalerieListItem": {"image": "."}}},
+    {"name": "Given", "components": {"Rectangle": {}, "Image": {}, "GalerieListItem": {"image": "."}}}]}])");
+  const Ref<GalerieListItem> file = app.Find<GalerieListItem>("Canvas/File");
+  const Ref<Image> shown = app.Find<Image>("Canvas/File");
+  file->Init(wide.string(), 0, "pictures", {});
+  app.Step(2);
+  const Ref<Sprite> first = shown->GetSprite();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->Size(), Vec2(4, 2)) << "The texture takes the picture's size";
+  EXPECT_FLOAT_EQ(app.Find<AspectFitter>("Canvas/File")->AspectRatio(), 2);
+  file->SetEnabled(false);
+  EXPECT_FALSE(shown->GetSprite()) << "What was read from the file goes";
+  file->SetEnabled(true);
+  app.Step(2);
+  ASSERT_TRUE(shown->GetSprite());
+  EXPECT_NE(shown->GetSprite(), first) << "and is read again";
+
+  const Ref<GalerieListItem> given = app.Find<GalerieListItem>("Canvas/Given");
+  const Ref<Sprite> sprite = LoadResource<Sprite>("a");
+  given->Init(sprite, 0, "pictures", {});
+  app.Step(2);
+  given->SetEnabled(false);
+  given->SetEnabled(true);
+  app.Step(2);
+  EXPECT_EQ(app.Find<Image>("Canvas/Given")->GetSprite(), sprite);
 }
 
 TEST(GalleryLists, AModelWithoutItsItemStopsThePopulationAndLeavesNothingBehind) {

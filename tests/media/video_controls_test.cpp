@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <limits>
 
+#include "engine/playback/full_screen_movie.h"
 #include "engine/playback/timeline_director.h"
 #include "engine/playback/video_player.h"
 #include "engine/ui/controls/button.h"
@@ -9,6 +11,7 @@
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/events/selection.h"
+#include "engine/ui/graphics/image.h"
 #include "engine/ui/text/label.h"
 #include "media/video/duration_format.h"
 #include "media/video/timeline_controls.h"
@@ -175,6 +178,8 @@ TEST(FilmBar, FollowsThePlayerAgainOnceItsSeekHasEndedOrFiveFramesHavePassed) {
     bar->OnSliderPointerUp();
     toggle->SetIsOnWithoutNotify(true);  // out of step with the player, which is not playing
   };
+  bar->SetCurrentTimeD(bar->CurrentTimeD());
+  EXPECT_FALSE(bar->IsSeeking()) << "The time it is at already asks for no seek";
   scrub();
   EXPECT_TRUE(bar->IsSeeking());
   app.Step(4);
@@ -231,6 +236,34 @@ TEST_F(FilmPanel, AFilmInAPackagedDataFolderKeepsItsAddress) {
   EXPECT_TRUE(app.log.Contains("Video Path : " + packaged));
   EXPECT_TRUE(app.StepUntil([&] { return !app.Find("Panel")->IsActiveSelf(); }));
   app.log.TakeErrors();  // Neither film is there.
+}
+
+TEST(FullScreenFilm, ThePlatformsPlayerTakesThePathWithinTheDataFolderOnBlack) {
+  TestApp app;
+  app.Load(R"([{"name": "Panel", "components": {"VideoPlayer": {"playOnAwake": false},
+                 "VeltoraVideoPlayer": {"player": "."}, "MobileVideoPlayer": {"backgroundColor": [0, 0, 1, 1]}}}])");
+  struct Case {
+    std::function<void()> show;
+    FullScreenMovieControlMode control;
+    Color background;
+  };
+  const Ref<SceneObject> panel = app.Find("Panel");
+  for (const Case& c : {Case{[&] { panel->Get<VeltoraVideoPlayer>()->ShowFromStreamingAssets("Films/Tour.mp4"); },
+                             FullScreenMovieControlMode::Minimal, Color(0, 0, 0, 1)},
+                        Case{[&] { panel->Get<MobileVideoPlayer>()->Play("Films/Tour.mp4"); },
+                             FullScreenMovieControlMode::Full, Color(0, 0, 1, 1)}}) {
+    c.show();
+    const Ref<FullScreenMovie> movie = FullScreenMovie::Current();
+    ASSERT_TRUE(movie);
+    EXPECT_EQ(movie->Owner().Get<VideoPlayer>()->url, "Films/Tour.mp4");
+    EXPECT_EQ(movie->controlMode, c.control);
+    EXPECT_EQ(movie->scalingMode, FullScreenMovieScalingMode::AspectFit);
+    EXPECT_EQ(movie->Owner().Get<RawImage>()->GetColor(), c.background);
+    EXPECT_EQ(panel->Get<VideoPlayer>()->url, "") << "The panel's own player is left alone";
+    ASSERT_TRUE(app.StepUntil([] { return !FullScreenMovie::Current(); }));  // The film is not there.
+  }
+  EXPECT_EQ(app.log.Count("Playing full-screen video : Films/Tour.mp4"), 1);
+  app.log.TakeErrors();
 }
 
 TEST_F(FilmPanel, ReleasingTheSliderAtItsEndClosesThePanel) {

@@ -11,6 +11,7 @@
 #include "engine/text/localization/localization.h"
 #include "engine/ui/graphics/image.h"
 #include "media/documents/ui_pdf_converter.h"
+#include "support/fake_program.h"
 #include "support/full_disk.h"
 #include "support/other_disk.h"
 #include "support/shared_documents.h"
@@ -197,6 +198,27 @@ TEST_F(Prints, KeptRendersStayTillDisabledAndAPictureSavedToAFolderGoesInIt) {
   printer->SetEnabled(false);
   EXPECT_FALSE(printer->sceneCameras[0].rt);
   EXPECT_EQ(printer->currentPrintPath, "");
+  closed = false;
+  printer->OnSaveDialogSuccess(folder.string());
+  EXPECT_EQ(app.log.TakeErrors(), "No Print to save\n");
+  EXPECT_FALSE(closed);
+}
+
+TEST_F(Prints, SavingTheLastPrintAsksTheDesktopWhereItGoes) {
+  const Ref<CameraPrintRT> printer = app.Find<CameraPrintRT>("Printer");
+  app.Find("Printer")->SetActive(true);
+  ASSERT_TRUE(app.StepUntil([&] { return !printer->IsPrinting(); }));
+  const Path folder = app.Home() / "chosen";
+  CreateFolder(folder);
+  const std::string name = Path(printer->currentPrintPath).filename().string();
+  bool closed = false;
+  printer->closeAction.Add(&printer->Owner(), [&] { closed = true; });
+  const FakeProgram dialog("zenity", "echo '" + folder.string() + "'");
+  printer->SaveLastPrint();
+  ASSERT_TRUE(app.StepUntil([&] { return closed; }));
+  EXPECT_TRUE(FileExists(folder / name));
+  EXPECT_EQ(printer->currentPrintPath, (folder / name).string());
+  EXPECT_THAT(dialog.Arguments(), testing::HasSubstr("--title=Save\n"));
 }
 
 TEST_F(Prints, ASaveOntoAnotherDiskCopiesAndAFullOneKeepsTheChosenFileAndThePrint) {
@@ -304,6 +326,21 @@ TEST_F(Prints, ANameThatLeadsOutOfTheTemporaryFolderWritesNoFileGivesTheViewBack
   EXPECT_TRUE(ViewIntact());
   EXPECT_EQ(app.log.Count("does not name something inside"), 2);
   app.log.TakeErrors();
+}
+
+TEST_F(Prints, APrintAndAScreenshotStayForTheirRunAndTheNextStartRemovesThem) {
+  const Ref<CameraPrintRT> printer = app.Find<CameraPrintRT>("Printer");
+  app.Find("Printer")->SetActive(true);
+  ASSERT_TRUE(app.StepUntil([&] { return !printer->IsPrinting(); }));
+  const Ref<RuntimeScreenshot> shooter = app.Find<RuntimeScreenshot>("Shooter");
+  shooter->TakeScreenshot();
+  ASSERT_TRUE(app.StepUntil([&] { return !shooter->IsTakingScreenshot(); }));
+  const std::vector<std::string> made = {printer->currentPrintPath, printer->pdfConvert->currentPdfPath,
+                                         shooter->LastPath()};
+  app.Step(10);
+  for (const std::string& file : made) EXPECT_TRUE(FileExists(file)) << file;
+  app.Restart();
+  for (const std::string& file : made) EXPECT_FALSE(FileExists(file)) << file;
 }
 
 }  // namespace
