@@ -148,6 +148,23 @@ TEST_F(PageMenuTest, TilesFlipOneAtATimeAndShowTheirPage) {
   EXPECT_EQ(menu->CurrentPage(), "");
 }
 
+TEST_F(PageMenuTest, ADisabledTileIsLeftAsItIsWhenAnotherComesOn) {
+  Load();
+  std::vector<bool> heard;
+  const Ref<MenuTileItem> a = app.Find<MenuTileItem>("TileA");
+  a->onEventChange.Add(a.Get(), [&](bool on) { heard.push_back(on); });
+  a->SetOn();
+  a->SetEnabled(false);
+  app.Find<MenuTileItem>("TileB")->SetOn();
+  EXPECT_TRUE(a->State());
+  EXPECT_THAT(heard, ElementsAre(true));
+  a->SetEnabled(true);
+  app.Find<MenuTileItem>("TileB")->SetOff();
+  app.Find<MenuTileItem>("TileB")->SetOn();
+  EXPECT_FALSE(a->State()) << "Enabled again, it is one of the tiles again";
+  EXPECT_THAT(heard, ElementsAre(true, false));
+}
+
 TEST_F(PageMenuTest, TheOldFaceShowsForHalfTheFlipAndTheActiveTileComesBackWithItsScene) {
   Load();
   user.Click("TileA");
@@ -184,6 +201,14 @@ TEST(PageSelectorTest, SwitchesBehindItsCoverAndWarnsOfUnknownPages) {
   EXPECT_FALSE(app.Find("Cover")->IsActiveSelf());
   pages->SetPageByPosition(5);
   EXPECT_TRUE(app.log.Contains("[PageSelector] : Pages page out of range : 5"));
+  pages->SetPageByNameNow("Nine");
+  EXPECT_TRUE(app.log.Contains("[PageSelector] : Pages page not found : Nine"));
+  pages->SetPage(app.Find("Cover"));
+  pages->SetPageNow(app.Find("Cover"));
+  EXPECT_EQ(app.log.Count("[PageSelector] : Pages page is not a child : Cover"), 2);
+  app.StepSeconds(1);
+  EXPECT_FALSE(app.Find("Cover")->IsActiveSelf());
+  EXPECT_TRUE(app.Find("Pages/Two")->IsActiveSelf() && !app.Find("Pages/One")->IsActiveSelf());
 }
 
 }  // namespace

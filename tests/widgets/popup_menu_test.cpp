@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/ui/canvas/canvas_group.h"
+#include "engine/ui/events/selection.h"
 #include "engine/ui/graphics/image.h"
 #include "support/test_user.h"
 
@@ -54,6 +55,23 @@ TEST(PopupMenuTest, OpensItsEntriesRunsTheChosenOneAndClosesAgain) {
   ASSERT_LT(app.Find<CanvasGroup>("List")->Alpha(), 0.5f);
   user.Click(Ref<SceneObject>(&app.Find("List")->Child(1)));
   EXPECT_EQ(pasted, 2);
+}
+
+TEST(PopupMenuTest, MovingTheSelectionAwayClosesTheListFiveFramesLater) {
+  TestApp app;
+  TestUser user{app};
+  LoadTextMenu(app, R"([{"btnText": "Copy"}])");
+  const auto menu = app.Find<uiPopupMenu>("More");
+  user.Click("More");
+  app.StepSeconds(0.3);
+  ASSERT_EQ(Selection().Selected(), app.Find("More"));
+  Selection().Select(nullptr);
+  app.Step(4);
+  EXPECT_TRUE(menu->Open());
+  app.Step(2);
+  EXPECT_FALSE(menu->Open());
+  app.StepSeconds(0.3);
+  EXPECT_FALSE(app.Find("List")->IsActiveSelf());
 }
 
 TEST(PopupMenuTest, ReopenedWhileClosingItKeepsItsEntriesAndAnEntryWithoutSpriteTakesItsTint) {

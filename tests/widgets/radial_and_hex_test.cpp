@@ -43,6 +43,16 @@ TEST(CircleLayoutTest, PlacesChildrenClockwiseFromTheRightOrBackwards) {
   EXPECT_THAT(Centres(app, "Ring"), ElementsAre(Int2(200, 0), Int2(0, -200), Int2(-200, 0), Int2(0, 200)));
   EXPECT_THAT(Centres(app, "Back"), ElementsAre(Int2(200, 0), Int2(0, 200), Int2(-200, 0), Int2(0, -200)));
   EXPECT_EQ(Centres(app, "Arc")[3], Int2(-141, -141));  // 135 degrees, not 180.
+
+  app.Find<CircleLayout>("Ring")->SetCellSize(Vec2(100, 60));
+  UpdateLayout();
+  for (const int axis : {kHorizontal, kVertical}) {
+    const LayoutSizes asked = AskedSizesOf(*app.Find("Ring"), axis);
+    const float wanted = axis == kHorizontal ? 500 : 460;  // Twice the radius and one cell.
+    EXPECT_EQ(asked.minimum, wanted) << axis;
+    EXPECT_EQ(asked.preferred, wanted) << axis;
+    EXPECT_EQ(asked.flexible, 0) << axis;
+  }
 }
 
 TEST(CircleLayoutTest, AHookTurnsTheCircleByAnyAngle) {
@@ -126,6 +136,39 @@ TEST(CircleMenuTest, AMenuDisabledInMidMoveStillTakesRequests) {
   menu->ToggleMenu();
   app.StepSeconds(2.2);
   EXPECT_EQ(menu->MenuState(), CircleMenu::menuStateEnum::closed);
+}
+
+TEST(CircleMenuTest, TheCircleTakesHitsOnlyWhileShownAndASetStateOnlyNamesTheState) {
+  TestApp app;
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Rest"}, {"name": "Open"}, {"name": "Ring", "components": {"CanvasGroup": {}, "CircleLayout": {}}},
+    {"name": "Main", "components": {"Image": {}, "Button": {}}, "children": [{"name": "Picto", "components": {"Image": {}}}]},
+    {"name": "Menu", "components": {"CircleMenu": {"reducedTarget": "#Rest", "deployedTarget": "#Open",
+      "circleGroup": "#Ring", "canvasGroup": "#Ring", "mainBtn": "#Main", "mainPicto": "#Picto"}}}]}])");
+  app.Step(3);
+  const auto menu = app.Find<CircleMenu>("Menu");
+  const Ref<CanvasGroup> ring = app.Find<CanvasGroup>("Ring");
+  for (const float t : {0.0f, 0.25f, 1.0f}) {
+    menu->AnimeCircle(t);
+    EXPECT_EQ(ring->Alpha(), t);
+    EXPECT_EQ(ring->blocksRaycasts, t > 0) << t;
+    EXPECT_FLOAT_EQ(app.Find<CircleLayout>("Ring")->CircleRadius(), 200 * t);
+  }
+
+  menu->CloseImmediate();
+  menu->SetState(CircleMenu::menuStateEnum::opened);
+  EXPECT_EQ(menu->MenuState(), CircleMenu::menuStateEnum::opened);
+  EXPECT_TRUE(app.Find("Main")->IsWithin(*app.Find("Rest"))) << "Only the state changes";
+  menu->CloseMenu();
+  menu->SetState(CircleMenu::menuStateEnum::closed);
+  menu->OpenMenu();
+  EXPECT_EQ(menu->MenuState(), CircleMenu::menuStateEnum::closing) << "Refused while in transition";
+  app.StepSeconds(2.2);
+  menu->OpenImmediate();
+  EXPECT_EQ(menu->MenuState(), CircleMenu::menuStateEnum::opened);
+  EXPECT_TRUE(app.Find("Main")->IsWithin(*app.Find("Open")));
+  EXPECT_FALSE(app.Find("Main/Picto")->IsActiveSelf());
+  EXPECT_EQ(ring->Alpha(), 1);
 }
 
 TEST(CircleMenuTest, TheLastItemSwitchedOnAtTheStartGivesTheIconEvenWhenItHasNone) {

@@ -67,6 +67,21 @@ TEST(EnumToggleMenu, BuildsOneBoundToggleForEachKey) {
   EXPECT_EQ(shown, "Day Dusk* Night ");
 }
 
+TEST(EnumToggleMenu, DisablingRemovesItsEntriesAndEnablingBuildsThemFromTheKeysThen) {
+  TestApp app;
+  app.Load(kMenu);
+  const Ref<EnumToggleSwitcherMenu> menu = app.Find<EnumToggleSwitcherMenu>("Row");
+  const Ref<SceneObject> row = app.Find("Row");
+  menu->SetEnabled(false);
+  app.Step();
+  EXPECT_EQ(row->ChildCount(), 0);
+  menu->enumVariable->Replace({"Day", "Night"});
+  EXPECT_EQ(row->ChildCount(), 0) << "The menu does not listen to its keys";
+  menu->SetEnabled(true);
+  app.Step();
+  EXPECT_EQ(row->ChildCount(), 2);
+}
+
 TEST(EnumToggleMenu, LabelsItsEntriesWithTheKeysTranslation) {
   TestApp app;
   const Ref<TermSource> words = Asset::Adopt(MakeObject<TermSource>()).As<TermSource>();
@@ -270,6 +285,9 @@ TEST(RectCamera, FitsTheViewToItsRectangleOnAnOverlay) {
       {"name": "Sign", "components": {"Rectangle": {}, "UiRectCamSize": {"targetCamera": "#Eye", "enabled": false}}}]}])");
   app.Step(2);
   EXPECT_EQ(app.Find<Camera>("Eye")->rect, Rect(0.1f, 0.1f, 0.5f, 0.5f));
+  app.Find<Rectangle>("Window")->SetSizeDelta({250, 125});
+  app.Step(2);
+  EXPECT_EQ(app.Find<Camera>("Eye")->rect, Rect(0.1f, 0.1f, 0.25f, 0.25f)) << "It follows its rectangle's size";
   app.Find<UiRectCamSize>("Sign")->UpdateCamera();
   EXPECT_EQ(app.Find<Camera>("Eye")->rect, Rect(0, 0, 1, 1));
 }
