@@ -7,9 +7,11 @@
 #include "engine/system/folders.h"
 #include "engine/text/culture.h"
 #include "engine/text/localization/localization.h"
+#include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/input_field.h"
 #include "kit/security/crytography_tools.h"
+#include "support/shared_documents.h"
 #include "support/test_user.h"
 #include "widgets/dialogs/info_dialog.h"
 #include "widgets/projects/file_dialog.h"
@@ -263,6 +265,20 @@ TEST_F(ProjectFilesTest, AChosenRowSavesUnaskedAndSeveralRowsAreDeletedTogether)
   app.StepSeconds(0.5);
   EXPECT_THAT(ListFiles(PersistentFolder() / "Projects"), ElementsAre(File("gamma.proj")));
   EXPECT_EQ(store->CurrentProjectName(), "");
+}
+
+TEST_F(ProjectFilesTest, SharingHandsOnEveryChosenProjectInListOrderAndKeepsTheDialogOpen) {
+  const std::shared_ptr<SharedDocuments> sheet = SharedDocuments::Register();
+  for (const char* name : {"alpha", "beta", "gamma"}) store->SaveCurrentProject(name);
+  Reopen();
+  dialog->ShowMultiSelectionMode();
+  user.Click("alpha");
+  ASSERT_TRUE(dialog->Rows()[0]->State() && dialog->Rows()[2]->State());
+  dialog->UserCommandShare();
+  app.StepSeconds(0.5);
+  EXPECT_THAT(sheet->shared, ElementsAre(File("alpha.proj").string(), File("gamma.proj").string()));
+  EXPECT_TRUE(app.Find("Window")->IsActiveSelf());
+  EXPECT_EQ(app.Find<CanvasGroup>("Window")->Alpha(), 1);
 }
 
 TEST_F(ProjectFilesTest, ASaveOrOpenThatFailsSaysSoKeepsTheDialogAndChangesNothing) {
