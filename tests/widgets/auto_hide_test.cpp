@@ -118,6 +118,18 @@ TEST_F(AutoHideTest, ValidatorsFilterEachTypedCharacter) {
   EXPECT_EQ(app.Find<InputField>("Code")->Text(), "AB-C");
 }
 
+TEST_F(AutoHideTest, OfTwoValidatorsTheLastAddedDecidesAndOneWithoutAFieldSaysSo) {
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Both", "components": {"Rectangle": {"pin": "MiddleLeft", "size": [300, 40]}, "Image": {},
+      "InputField": {"textLabel": "./Text"}, "ValidateInputField_Regex": {},
+      "ValidateInputField_LowerUpper": {"validateType": "ToLower"}}, "children": [{"name": "Text", "components": {"Label": {}}}]},
+    {"name": "Bare", "components": {"ValidateInputField_LowerUpper": {}}}]}])");
+  app.Step();
+  EXPECT_EQ(app.log.TakeErrors(), "No input field found\n");
+  user.Fill("Both", "Ab-C d");
+  EXPECT_EQ(app.Find<InputField>("Both")->Text(), "ab-c d");
+}
+
 TEST_F(AutoHideTest, TheNameFilterTakesLettersAndDigitsOfEveryScriptOneTypedCharacterAtATime) {
   const Ref<InputField> name = app.Find<InputField>("Name");
   // Letters of many scripts, some beyond the first plane, digits of other scripts, underscore and full stop.

@@ -163,5 +163,20 @@ TEST_F(OrientationTest, OnlyTheQualityToggleOfTheStoredLevelComesOn) {
   EXPECT_EQ(Slot<Quality>().Level(), 1);
 }
 
+TEST_F(OrientationTest, WithoutAStoredLevelTheEnginesLevelIsOnAndNothingIsStoredUntilAToggleIsSwitchedOn) {
+  Preferences::Remove("QualityPlayerPrefKey");
+  Slot<Quality>().SetLevel(4);
+  app.Load(R"([{"name": "Four", "components": {"Toggle": {}, "QualitySettingsToggle": {"qualityNumber": 4}}},
+               {"name": "Five", "components": {"Toggle": {"isOn": true}, "QualitySettingsToggle": {"qualityNumber": 5}}}])");
+  app.Step();
+  EXPECT_TRUE(app.Find<Toggle>("Four")->IsOn());
+  EXPECT_FALSE(app.Find<Toggle>("Five")->IsOn()) << "Switched off at the start";
+  EXPECT_FALSE(Preferences::Has("QualityPlayerPrefKey"));
+  EXPECT_EQ(Slot<Quality>().Level(), 4);
+  app.Find<Toggle>("Four")->SetIsOn(false);
+  EXPECT_FALSE(Preferences::Has("QualityPlayerPrefKey")) << "Switching off does nothing";
+  EXPECT_EQ(Slot<Quality>().Level(), 4);
+}
+
 }  // namespace
 }  // namespace veltora

@@ -76,6 +76,20 @@ TEST_F(SlideshowTest, TheCacheKeepsTheMostRecentlyAdded) {
   EXPECT_EQ(cached.back(), fmt::format("slides/s{}", shown[1]));
 }
 
+TEST_F(SlideshowTest, SwitchedOffItForgetsItsPicturesAndShowsNoMore) {
+  Load(2);
+  ASSERT_TRUE(app.StepUntil([&] { return app.Find<RawImage>("Two")->MainTexture() != nullptr; }));
+  const Ref<BackgroundDiaporama> show = app.Find<BackgroundDiaporama>("Show");
+  ASSERT_FALSE(show->CachedPaths().empty());
+  app.Find("Show")->SetActive(false);
+  EXPECT_TRUE(show->CachedPaths().empty());
+  EXPECT_FALSE(app.Find<RawImage>("One")->MainTexture());
+  EXPECT_FALSE(app.Find<RawImage>("Two")->MainTexture());
+  app.StepSeconds(3);
+  EXPECT_FALSE(app.Find<RawImage>("One")->MainTexture());
+  EXPECT_FALSE(app.Find<RawImage>("Two")->MainTexture());
+}
+
 TEST_F(SlideshowTest, ALayerDestroyedInMidFadeEndsTheFadeWithAnErrorLine) {
   Load(2);
   ASSERT_TRUE(app.StepUntil([&] { return app.Find<RawImage>("Two")->MainTexture() != nullptr; }));
