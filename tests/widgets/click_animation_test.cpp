@@ -72,6 +72,17 @@ TEST_F(ClickSeries, WithoutDelayEveryClickIsASeriesAndDisablingDropsAPendingOne)
   EXPECT_THAT(counter->series, ElementsAre(1, 1));
 }
 
+TEST_F(ClickSeries, ASeriesWaitsWhileTheGameClockStandsStill) {
+  ClickAt({0, 0}, 0.1);
+  Clock().timeScale = 0;
+  app.StepSeconds(1);
+  EXPECT_THAT(counter->series, ElementsAre());
+  ClickAt({5, 0}, 0.5);  // Still within the delay by the game's time.
+  Clock().timeScale = 1;
+  app.StepSeconds(0.5);
+  EXPECT_THAT(counter->series, ElementsAre(2));
+}
+
 TEST_F(ClickSeries, TheClickThatEndsADragIsNoClick) {
   ClickAt({0, 0}, 0.1);
   PointerEvent drag;

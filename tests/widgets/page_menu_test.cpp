@@ -132,6 +132,33 @@ TEST(PageMenusTest, MenusSharingTheNameShowItTogetherAndATogglePutsItBack) {
   EXPECT_EQ(right->CurrentPage(), "Notes");
 }
 
+TEST(PageMenusTest, BothBackgroundsStartHiddenAndComeAndGoTogetherInAQuarterOfASecond) {
+  TestApp app;
+  app.Load(
+      R"([{"name": "Back", "components": {"CanvasGroup": {}}}, {"name": "Shade", "components": {"CanvasGroup": {}}},
+    {"name": "Maps", "components": {"CanvasGroup": {}}},
+    {"name": "Menu", "components": {"VeltoraUiMenu": {"backgroundCanvas": "#Back", "globalBackCanvas": "#Shade",
+      "pageList": ["#Maps"]}}}])");
+  app.Step();
+  const auto state = [&] {
+    std::string shown;
+    for (const char* name : {"Back", "Shade", "Maps"}) {
+      shown += fmt::format("{}{} ", app.Find(name)->IsActiveSelf() ? "+" : "-", app.Find<CanvasGroup>(name)->Alpha());
+    }
+    return shown;
+  };
+  EXPECT_EQ(state(), "-0 -0 -0 ");
+  const Ref<VeltoraUiMenu> menu = app.Find<VeltoraUiMenu>("Menu");
+  menu->ShowPage("Maps");
+  app.StepSeconds(0.2);
+  EXPECT_TRUE(app.Find<CanvasGroup>("Shade")->Alpha() < 1 && app.Find<CanvasGroup>("Maps")->Alpha() < 1);
+  app.StepSeconds(0.1);
+  EXPECT_EQ(state(), "+1 +1 +1 ");
+  menu->Hide();
+  app.StepSeconds(0.3);
+  EXPECT_EQ(state(), "-0 -0 -0 ");
+}
+
 TEST_F(PageMenuTest, TilesFlipOneAtATimeAndShowTheirPage) {
   Load();
   user.Click("TileA");
