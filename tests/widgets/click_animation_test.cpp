@@ -140,6 +140,23 @@ TEST_F(Flash, RisesToThePeakAndFallsBackWithTheSkinOffMeanwhile) {
   EXPECT_EQ(Button(), Color(0, 0, 1, 1));  // The gradient's end after a run.
 }
 
+TEST_F(Flash, AChangedGradientShowsItsStartAtRestButNotDuringARun) {
+  Gradient green;
+  green.colorKeys = {{Color(0, 1, 0), 0}, {Color(0, 0, 1), 1}};
+  gradient->mBindingData->SetValue(green);
+  EXPECT_EQ(Button(), Color(0, 1, 0, 1));
+  user.Click("Go");
+  app.StepSeconds(0.25);
+  const Color during = Button();
+  Gradient grey;
+  grey.colorKeys = {{Color(0.5f, 0.5f, 0.5f), 0}, {Color(0, 0, 1), 1}};
+  gradient->mBindingData->SetValue(grey);
+  EXPECT_EQ(Button(), during) << "A run is not put back to its start";
+  gradient->SetEnabled(false);
+  gradient->mBindingData->SetValue(green);
+  EXPECT_EQ(Button(), Color(0, 0, 1, 1)) << "Switched off, it no longer listens";
+}
+
 TEST_F(Flash, RetriggersOnlyWhenAllowedAndNotWhenTheButtonIsOff) {
   user.Click("Go");
   app.StepSeconds(0.2);

@@ -83,6 +83,23 @@ TEST(ForwardDrag, PassesAcceptedDragsToTheTargetOnly) {
   EXPECT_FALSE(app.Find("Busy")->IsActiveSelf());  // Shown during the drag, hidden at its end.
 }
 
+TEST(ForwardDrag, WithoutATargetItStillTellsWhenItWouldForward) {
+  TestApp app;
+  TestUser user{app};
+  std::string scene = kForwarding;
+  scene.erase(scene.find(R"("forwardTarget": "#Map", )"), std::string_view(R"("forwardTarget": "#Map", )").size());
+  app.Load(scene);
+  app.Step();
+  std::vector<bool> states;
+  Object listener;
+  app.Find<MultitouchForwardDragEvents>("Handle")->onForwardState.Add(&listener,
+                                                                      [&](bool on) { states.push_back(on); });
+  const Vec2 before = app.Find<Rectangle>("Plan")->AnchoredPosition();
+  user.Drag(Vec2(100, 100), {-60, 0});
+  EXPECT_THAT(states, ElementsAre(true, false));
+  EXPECT_EQ(app.Find<Rectangle>("Plan")->AnchoredPosition(), before);
+}
+
 TEST(ForwardDrag, ADragCutShortByDisablingEndsWhatItStarted) {
   TestApp app;
   TestUser user{app};
