@@ -688,6 +688,34 @@ TEST_F(Services, TheNineAlignmentsPlaceTheScrollAtCornersSidesAndMiddle) {
   }
 }
 
+TEST_F(Services, RowsStartWhereTheSpawnPointIsAtTheirOwnScaleAndAnEnableCanPutTheAlignmentBack) {
+  Show(R"({"name": "Spawn", "components": {"Rectangle": {"pin": "LowerLeft", "size": [10, 10], "at": [40, 30]}}},
+    {"name": "List", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [100, 100]},
+    "ScrollView": {"content": "./Rows"}, "UiListAdapter": {"scroll": ".", "parentLayout": "./Rows", "prefabs": "@ui/body",
+      "spawnTransform": "#Spawn", "useCoroutine": false, "defaultAlignment": "LowerRight"}},
+    "children": [{"name": "Rows", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [300, 300]}}}]})");
+  const Ref<UiListAdapter> list = app.Find<UiListAdapter>("List");
+  list->parentLayout->SetLocalScale(Vec3(0.5f));
+  const Ref<SceneObject> large = SceneObject::Create("Large");
+  large->SetLocalScale(Vec3(2));
+  list->PopulateItems<int>({1}, large, {});
+  ASSERT_EQ(list->parentLayout->ChildCount(), 1);
+  const SceneObject& row = list->parentLayout->Child(0);
+  EXPECT_EQ(row.LocalScale(), Vec3(1));
+  const Vec3 spawn = app.Find("Spawn")->Position();
+  EXPECT_NEAR(glm::distance(row.Position(), spawn), 0, 0.01f);
+  EXPECT_EQ(list->scroll->NormalizedPosition(), Vec2(1, 0));
+
+  list->SetAlignment(Alignment::UpperLeft);
+  list->SetEnabled(false);
+  list->SetEnabled(true);
+  EXPECT_EQ(list->scroll->NormalizedPosition(), Vec2(0, 1)) << "Left as it was";
+  list->restoreAlignmentOnEnable = true;
+  list->SetEnabled(false);
+  list->SetEnabled(true);
+  EXPECT_EQ(list->scroll->NormalizedPosition(), Vec2(1, 0));
+}
+
 TEST_F(Services, ASteppedFillKeepsItsItemsWhenTheCallersListChanges) {
   Show(R"({"name": "List", "template": "@ui/scroll_list",
            "components": {"UiListAdapter": {"prefabs": "@ui/body", "useCoroutine": true}}})");
