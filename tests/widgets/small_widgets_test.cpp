@@ -40,6 +40,27 @@ TEST(ToggleGroupCheck, ReportsOnlyWhenTheAnswerChanges) {
   EXPECT_EQ(heard, "on off ");
 }
 
+TEST(ToggleGroupCheck, AsksOnlyWhenAToggleChangesNotWhenEnabled) {
+  TestApp app;
+  app.Load(R"([{"name": "A", "components": {"Toggle": {"isOn": true}}}, {"name": "B", "components": {"Toggle": {}}},
+    {"name": "Check", "components": {"ToggleGroupCheck": {"toggleList": ["#A", "#B"]}}}])");
+  app.Step();
+  const Ref<ToggleGroupCheck> check = app.Find<ToggleGroupCheck>("Check");
+  EXPECT_FALSE(check->State());
+  check->SetEnabled(false);
+  check->SetEnabled(true);
+  EXPECT_FALSE(check->State());
+  std::string heard;
+  Object listener;
+  check->onAnyTogglesOn.Add(&listener, [&](bool any) { heard += any ? "on " : "off "; });
+  app.Find<Toggle>("B")->SetIsOn(true);
+  EXPECT_EQ(heard, "on ");
+  check->SetEnabled(false);
+  app.Find<Toggle>("A")->SetIsOn(false);
+  app.Find<Toggle>("B")->SetIsOn(false);
+  EXPECT_EQ(heard, "on ") << "Switched off, it hears no toggle";
+}
+
 constexpr char kMenu[] = R"({"assets": {
     "variants": {"type": "EnumVariable", "values": ["Day", "Dusk", "Night"]},
     "chosen": {"type": "StringVariable", "defaultValue": "Dusk"}},
