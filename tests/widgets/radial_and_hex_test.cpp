@@ -171,6 +171,27 @@ TEST(CircleMenuTest, TheCircleTakesHitsOnlyWhileShownAndASetStateOnlyNamesTheSta
   EXPECT_EQ(ring->Alpha(), 1);
 }
 
+TEST(CircleMenuTest, StartsInItsAuthoredState) {
+  for (const std::string_view state : {"opened", "opening", "closing"}) {
+    TestApp app;
+    app.Load(fmt::format(R"([{{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
+      {{"name": "Rest"}}, {{"name": "Open"}}, {{"name": "Ring", "components": {{"CanvasGroup": {{}}, "CircleLayout": {{}}}}}},
+      {{"name": "Main", "components": {{"Image": {{}}, "Button": {{}}}}}},
+      {{"name": "Menu", "components": {{"CircleMenu": {{"reducedTarget": "#Rest", "deployedTarget": "#Open",
+        "circleGroup": "#Ring", "canvasGroup": "#Ring", "mainBtn": "#Main", "m_MenuState": "{}"}}}}}}]}}])",
+                         state));
+    app.Step(2);
+    const auto menu = app.Find<CircleMenu>("Menu");
+    const bool opens = state != "closing";
+    EXPECT_EQ(menu->IsInTransition(), state != "opened") << state;
+    app.StepSeconds(2.2);
+    EXPECT_EQ(menu->MenuState(), opens ? CircleMenu::menuStateEnum::opened : CircleMenu::menuStateEnum::closed)
+        << state;
+    EXPECT_TRUE(app.Find("Main")->IsWithin(*app.Find(opens ? "Open" : "Rest"))) << state;
+    EXPECT_EQ(app.Find<CanvasGroup>("Ring")->Alpha(), opens ? 1 : 0) << state;
+  }
+}
+
 TEST(CircleMenuTest, TheLastItemSwitchedOnAtTheStartGivesTheIconEvenWhenItHasNone) {
   TestApp app;
   app.Load(
