@@ -212,6 +212,23 @@ TEST_F(PageMenuTest, TheOldFaceShowsForHalfTheFlipAndTheActiveTileComesBackWithI
   user.Click("TileB");
 }
 
+TEST(PageSelectorTest, ACoverShownAtTheStartGoesWithASwitchAtOnce) {
+  TestApp app;
+  app.Load(R"([{"name": "Cover", "components": {"CanvasGroup": {"alpha": 0.3}}},
+    {"name": "Pages", "components": {"PageSelector": {"m_Canvas": "#Cover", "hideCanvasOnStart": false}},
+     "children": [{"name": "One"}, {"name": "Two"}, {"name": "Three"}]}])");
+  app.Step();
+  EXPECT_TRUE(app.Find("Cover")->IsActiveSelf());
+  EXPECT_EQ(app.Find<CanvasGroup>("Cover")->Alpha(), 1);
+  app.Find<PageSelector>("Pages")->SetPageByPositionNow(2);
+  EXPECT_FALSE(app.Find("Cover")->IsActiveSelf());
+  EXPECT_EQ(app.Find<CanvasGroup>("Cover")->Alpha(), 0);
+  std::string shown;
+  for (const char* page : {"One", "Two", "Three"})
+    shown += app.Find(std::string("Pages/") + page)->IsActiveSelf() ? "+" : "-";
+  EXPECT_EQ(shown, "--+");
+}
+
 TEST(PageSelectorTest, SwitchesBehindItsCoverAndWarnsOfUnknownPages) {
   TestApp app;
   app.Load(R"([{"name": "Cover", "components": {"CanvasGroup": {}}},
