@@ -677,6 +677,28 @@ TEST_F(Services, AnEmptySteppedFillEndsTwoFramesLaterAndAFillWithoutDelayMakesAR
   }
 }
 
+TEST_F(Services, AFillStopsWithItsListSwitchedOffAndTakesItsToastAwayWhileAFillWithoutToastShowsNone) {
+  const Ref<UiListAdapter> list = SteppedList(std::nullopt);
+  std::string events;
+  list->onPopulatefinished = [&] { events += "!"; };
+  list->PopulateItems<char>(
+      {'a', 'b', 'c'}, [&](char item, const Ref<SceneObject>&) { events += item; }, [&] { events += "."; });
+  app.Step();
+  EXPECT_EQ(events, "a");
+  list->SetEnabled(false);
+  app.StepSeconds(1);
+  EXPECT_EQ(events, "a") << "No more rows and no finish";
+  EXPECT_TRUE(InfoNotifItem::ItemList().empty()) << "A progress that will not go on is not left on the screen";
+
+  list->SetEnabled(true);
+  list->showNotification = false;
+  events.clear();
+  list->PopulateItems<char>({'x'}, [&](char item, const Ref<SceneObject>&) { events += item; });
+  app.StepSeconds(0.5);
+  EXPECT_EQ(events, "x!");
+  EXPECT_TRUE(InfoNotifItem::ItemList().empty());
+}
+
 TEST_F(Services, TheNineAlignmentsPlaceTheScrollAtCornersSidesAndMiddle) {
   Show(R"({"name": "List", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [100, 100]},
     "ScrollView": {"content": "./Rows"}, "UiListAdapter": {"scroll": ".", "parentLayout": "./Rows", "prefabs": "@ui/body"}},
