@@ -5,6 +5,7 @@
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/controls/input_field.h"
 #include "support/test_user.h"
+#include "widgets/text/input_validators.h"
 
 namespace veltora {
 namespace {
@@ -116,6 +117,10 @@ TEST_F(AutoHideTest, ValidatorsFilterEachTypedCharacter) {
   EXPECT_EQ(app.Find<InputField>("Name")->Text(), "planBé_2.v1x");
   user.Fill("Code", "ab-c");
   EXPECT_EQ(app.Find<InputField>("Code")->Text(), "AB-C");
+  // The pattern is read at each character: a new one holds from the next.
+  app.Find<ValidateInputField_Regex>("Name")->MyRegEx = "^[0-9]$";
+  user.Fill("Name", "a1b2");
+  EXPECT_EQ(app.Find<InputField>("Name")->Text(), "12");
 }
 
 TEST_F(AutoHideTest, OfTwoValidatorsTheLastAddedDecidesAndOneWithoutAFieldSaysSo) {
