@@ -201,6 +201,11 @@ TEST(RectLine, RunsFromTheStartToTheEndAndHidesItsContentWhenShort) {
   line->SetLine({300, 300}, {300, 300});
   EXPECT_EQ(line->localRotation, 0);
   EXPECT_FALSE(app.Find("Tip")->IsActiveSelf());
+  line->SetLine({300, 300}, {350, 300});  // Exactly the smallest size shown: still too short.
+  EXPECT_FALSE(app.Find("Tip")->IsActiveSelf());
+  line->SetLine({300, 300}, {351, 300});
+  EXPECT_TRUE(app.Find("Tip")->IsActiveSelf());
+  EXPECT_EQ(app.Find<Rectangle>("Line")->Pivot(), Vec2(0, 0.5f));
 
   // A point that is not a number, or is infinitely far, leaves the last line as it was.
   line->SetLine({100, 100}, {200, 200});
