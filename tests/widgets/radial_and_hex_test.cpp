@@ -234,6 +234,35 @@ TEST(HexagonalGridTest, ShiftsEveryOtherRowByHalfACellFromTheAlignedSide) {
   EXPECT_EQ(Centres(app, "Left")[0].x, before + 50);
 }
 
+TEST(HexagonalGridTest, ShiftsColumnsOrRowsFromTheAlignedSideWhicheverWayItFills) {
+  struct Case {
+    std::string_view fields;
+    std::vector<Vec2> corners;
+  };
+  const Case cases[] = {
+      {R"("m_Constraint": "FixedRowCount", "m_ConstraintCount": 2, "m_StartAxis": "Vertical",
+          "m_HexagonalLayout": "VerticalEven")",
+       {{0, 0}, {0, 100}, {100, 50}, {100, 150}, {200, 0}, {200, 100}, {300, 50}}},
+      {R"("m_Constraint": "FixedRowCount", "m_ConstraintCount": 2, "m_StartAxis": "Vertical",
+          "m_HexagonalLayout": "VerticalEven", "childAlignment": "LowerLeft")",
+       {{0, 150}, {0, 250}, {100, 200}, {100, 300}, {200, 150}, {200, 250}, {300, 200}}},
+      {R"("m_Constraint": "FixedColumnCount", "m_ConstraintCount": 3, "m_HexagonalLayout": "HorizontalOdd",
+          "childAlignment": "UpperRight")",
+       {{300, 0}, {400, 0}, {500, 0}, {250, 100}, {350, 100}, {450, 100}, {300, 200}}},
+      {R"("m_Constraint": "FixedColumnCount", "m_ConstraintCount": 3, "m_StartCorner": "UpperRight")",
+       {{200, 0}, {100, 0}, {0, 0}, {250, 100}, {150, 100}, {50, 100}, {200, 200}}},
+  };
+  for (const Case& c : cases) {
+    TestApp app;
+    app.Load(fmt::format(R"([{{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
+      {{"name": "Grid", "components": {{"Rectangle": {{"pin": "MiddleCenter", "size": [600, 400]}},
+        "HexagonalGrid": {{{}}}}}, "children": [{}]}}]}}])",
+                         c.fields, Children(7)));
+    app.Step();
+    EXPECT_EQ(app.Find<HexagonalGrid>("Grid")->CellCorners(7), c.corners) << c.fields;
+  }
+}
+
 TEST(HexagonalGridTest, AFlexibleGridWantsASquareOfColumns) {
   TestApp app;
   app.Load(fmt::format(R"([{{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
