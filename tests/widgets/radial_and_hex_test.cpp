@@ -263,6 +263,22 @@ TEST(HexagonalGridTest, ShiftsColumnsOrRowsFromTheAlignedSideWhicheverWayItFills
   }
 }
 
+TEST(HexagonalGridTest, AFixedRowCountWantsTheColumnsItsCellsNeedAndAFreeGridTheRowsItsWidthGives) {
+  TestApp app;
+  app.Load(fmt::format(R"([{{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
+    {{"name": "Rows", "components": {{"Rectangle": {{"pin": "MiddleCenter", "size": [600, 400]}},
+      "HexagonalGrid": {{"m_Constraint": "FixedRowCount", "m_ConstraintCount": 2, "m_Spacing": [10, 20]}}}}, "children": [{0}]}},
+    {{"name": "Free", "components": {{"Rectangle": {{"pin": "MiddleCenter", "size": [600, 400]}}, "HexagonalGrid": {{}}}},
+      "children": [{0}]}}]}}])",
+                       Children(7)));
+  app.Step();
+  UpdateLayout();
+  EXPECT_EQ(AskedSizesOf(*app.Find("Rows"), kHorizontal).preferred, 4 * 110 - 10);
+  EXPECT_EQ(AskedSizesOf(*app.Find("Rows"), kVertical).preferred, 2 * 120 - 20);
+  EXPECT_EQ(AskedSizesOf(*app.Find("Free"), kHorizontal).minimum, 100) << "One column at least";
+  EXPECT_EQ(AskedSizesOf(*app.Find("Free"), kVertical).preferred, 200) << "Six cells to a row, so two rows";
+}
+
 TEST(HexagonalGridTest, AFlexibleGridWantsASquareOfColumns) {
   TestApp app;
   app.Load(fmt::format(R"([{{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
