@@ -192,6 +192,23 @@ TEST_F(PageMenuTest, ADisabledTileIsLeftAsItIsWhenAnotherComesOn) {
   EXPECT_THAT(heard, ElementsAre(true, false));
 }
 
+TEST_F(PageMenuTest, ATileTurnedBackInMidFlipTurnsFromWhereItIs) {
+  Load();
+  const Ref<MenuTileItem> tile = app.Find<MenuTileItem>("TileA");
+  tile->SetOn();
+  app.StepSeconds(0.1);
+  const float partWay = ToEuler(app.Find("TileA")->LocalRotation()).y;
+  ASSERT_GT(partWay, 30);
+  ASSERT_LT(partWay, 150);
+  tile->SetOff();
+  app.StepSeconds(0.1);
+  // As far through the turn back as the turn had come: from the angle it had, not from the end it was going to.
+  EXPECT_NEAR(ToEuler(app.Find("TileA")->LocalRotation()).y, partWay * (1 - partWay / 180), 1);
+  app.StepSeconds(0.2);
+  EXPECT_NEAR(ToEuler(app.Find("TileA")->LocalRotation()).y, 0, 0.01);
+  EXPECT_TRUE(Shows("TileA/FrontA") && !Shows("TileA/BackA"));
+}
+
 TEST_F(PageMenuTest, TheOldFaceShowsForHalfTheFlipAndTheActiveTileComesBackWithItsScene) {
   Load();
   user.Click("TileA");
