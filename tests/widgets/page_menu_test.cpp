@@ -132,6 +132,31 @@ TEST(PageMenusTest, MenusSharingTheNameShowItTogetherAndATogglePutsItBack) {
   EXPECT_EQ(right->CurrentPage(), "Notes");
 }
 
+TEST(PageMenusTest, AMenuWithoutPagesIgnoresStepsAndIndexesAndStepsBackFromNothingToTheFirst) {
+  TestApp app;
+  app.Load(R"([{"name": "Empty", "components": {"VeltoraUiMenu": {}}},
+    {"name": "Menu", "components": {"VeltoraUiMenu": {"pageList": ["./Maps", "./Notes"]}},
+     "children": [{"name": "Maps", "components": {"CanvasGroup": {}}}, {"name": "Notes", "components": {"CanvasGroup": {}}}]}])");
+  app.Step();
+  const Ref<VeltoraUiMenu> empty = app.Find<VeltoraUiMenu>("Empty");
+  for (const bool loop : {false, true}) {
+    empty->ShowNext(loop);
+    empty->ShowPrevious(loop);
+  }
+  empty->SetCurrentPageId(3);
+  EXPECT_EQ(empty->CurrentPageId(), -1);
+  EXPECT_EQ(empty->CurrentPage(), "");
+
+  const Ref<VeltoraUiMenu> menu = app.Find<VeltoraUiMenu>("Menu");
+  menu->ShowPrevious(false);
+  EXPECT_EQ(menu->CurrentPage(), "Maps");
+  menu->Hide();
+  menu->ShowPrevious(true);
+  EXPECT_EQ(menu->CurrentPage(), "Maps") << "From no page, one back is still the first";
+  menu->SetCurrentPageId(-4);
+  EXPECT_EQ(menu->CurrentPage(), "Maps");
+}
+
 TEST(PageMenusTest, BothBackgroundsStartHiddenAndComeAndGoTogetherInAQuarterOfASecond) {
   TestApp app;
   app.Load(
