@@ -55,6 +55,22 @@ TEST(ToggleFollowersTest, AQuickOnAndOffLeavesTheLaterEndingFadeTheLastWord) {
   EXPECT_TRUE(panel->blocksRaycasts);
 }
 
+TEST(ToggleFollowersTest, TheSpeedFactorShortensTheFade) {
+  TestApp app;
+  app.Load(R"([{"name": "Panel", "components": {"CanvasGroup": {"alpha": 0}}},
+    {"name": "Switch", "components": {"Image": {}, "Toggle": {"isOn": false},
+      "UiToggleCanvasAlpha": {"globalFactorSpeed": 2, "canvasGroupList": [{"canvasGroup": "#Panel", "curve": [[0, 0], [1, 1]]}]}}}])");
+  app.Step();
+  const Ref<CanvasGroup> panel = app.Find<CanvasGroup>("Panel");
+  app.Find<Toggle>("Switch")->SetIsOn(true);
+  app.StepSeconds(0.25);
+  EXPECT_NEAR(panel->Alpha(), 0.5f, 0.1f);
+  EXPECT_FALSE(panel->interactable);
+  app.StepSeconds(0.3);
+  EXPECT_EQ(panel->Alpha(), 1);
+  EXPECT_TRUE(panel->interactable);
+}
+
 TEST(ToggleFollowersTest, APictureToggleTakesItsOffPictureFromTheImageAtItsStart) {
   TestApp app;
   app.Write("plain.png", EncodePng(Bitmap(4, 2, ToPixel(kWhite))));
