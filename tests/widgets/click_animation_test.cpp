@@ -157,6 +157,16 @@ TEST_F(Flash, AChangedGradientShowsItsStartAtRestButNotDuringARun) {
   EXPECT_EQ(Button(), Color(0, 0, 1, 1)) << "Switched off, it no longer listens";
 }
 
+TEST_F(Flash, AnItemWithoutAGraphicIsPassedOver) {
+  flash->items.insert(flash->items.begin(), ColorGraphicClickAnimation::ColorGraphicClickAnimationItem{});
+  user.Click("Go");
+  app.StepSeconds(0.15);
+  EXPECT_NEAR(Face().r, 1, 0.15);
+  flash->SetEnabled(false);
+  EXPECT_FALSE(flash->State());
+  EXPECT_EQ(Face(), Color(1, 1, 1, 1));
+}
+
 TEST_F(Flash, RetriggersOnlyWhenAllowedAndNotWhenTheButtonIsOff) {
   user.Click("Go");
   app.StepSeconds(0.2);
