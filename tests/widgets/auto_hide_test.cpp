@@ -5,6 +5,7 @@
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/controls/input_field.h"
 #include "support/test_user.h"
+#include "widgets/text/input_validators.h"
 
 namespace veltora {
 namespace {
@@ -116,6 +117,22 @@ TEST_F(AutoHideTest, ValidatorsFilterEachTypedCharacter) {
   EXPECT_EQ(app.Find<InputField>("Name")->Text(), "planBé_2.v1x");
   user.Fill("Code", "ab-c");
   EXPECT_EQ(app.Find<InputField>("Code")->Text(), "AB-C");
+  // The pattern is read at each character: a new one holds from the next.
+  app.Find<ValidateInputField_Regex>("Name")->MyRegEx = "^[0-9]$";
+  user.Fill("Name", "a1b2");
+  EXPECT_EQ(app.Find<InputField>("Name")->Text(), "12");
+}
+
+TEST_F(AutoHideTest, OfTwoValidatorsTheLastAddedDecidesAndOneWithoutAFieldSaysSo) {
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Both", "components": {"Rectangle": {"pin": "MiddleLeft", "size": [300, 40]}, "Image": {},
+      "InputField": {"textLabel": "./Text"}, "ValidateInputField_Regex": {},
+      "ValidateInputField_LowerUpper": {"validateType": "ToLower"}}, "children": [{"name": "Text", "components": {"Label": {}}}]},
+    {"name": "Bare", "components": {"ValidateInputField_LowerUpper": {}}}]}])");
+  app.Step();
+  EXPECT_EQ(app.log.TakeErrors(), "No input field found\n");
+  user.Fill("Both", "Ab-C d");
+  EXPECT_EQ(app.Find<InputField>("Both")->Text(), "ab-c d");
 }
 
 TEST_F(AutoHideTest, TheNameFilterTakesLettersAndDigitsOfEveryScriptOneTypedCharacterAtATime) {

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/ui/controls/button.h"
 #include "support/test_user.h"
 
 namespace veltora {
@@ -44,6 +45,34 @@ TEST(ClickActionsTest, SeriesOfClicksRaiseTheActionsOfTheirCount) {
   app.StepSeconds(0.5);
   path->OnSubmit();
   EXPECT_THAT(paths, ElementsAre("documents/plan.pdf", "documents/plan.pdf"));
+}
+
+TEST(ClickActionsTest, ASubmitIsOneClickAndAControlThatIsOffActsOnNothing) {
+  TestApp app;
+  app.Load(R"([{"name": "Counter", "components": {"Button": {},
+      "UiClickCountActionBehaviour": {"actions": [{"min": 1, "max": 1}, {"min": 2, "max": 3}]}}},
+    {"name": "Path", "components": {"Button": {}, "UiAssetPathAction": {"clickCount": 2, "mPath": "plan.pdf"}}}])");
+  app.Step();
+  const auto counter = app.Find<UiClickCountActionBehaviour>("Counter");
+  std::vector<int> raised;
+  for (int i = 0; i < 2; ++i) counter->actions[i].onClick.Add(counter.Get(), [&raised, i] { raised.push_back(i); });
+  const auto path = app.Find<UiAssetPathAction>("Path");
+  int paths = 0;
+  path->linkAction.Add(path.Get(), [&](const std::string&) { ++paths; });
+  counter->OnSubmit();
+  EXPECT_THAT(raised, ElementsAre(0));
+
+  app.Find<Button>("Counter")->SetInteractable(false);
+  app.Find<Button>("Path")->SetInteractable(false);
+  counter->OnSubmit();
+  counter->ProcessClickCount(2);
+  path->OnSubmit();
+  path->ProcessClickCount(2);
+  EXPECT_THAT(raised, ElementsAre(0));
+  EXPECT_EQ(paths, 0);
+  app.Find<Button>("Path")->SetInteractable(true);
+  path->ProcessClickCount(2);
+  EXPECT_EQ(paths, 1);
 }
 
 TEST(ClickActionsTest, AnActionThatChangesTheListWhileItIsWalkedEndsTheWalkSafely) {

@@ -72,6 +72,17 @@ TEST_F(ClickSeries, WithoutDelayEveryClickIsASeriesAndDisablingDropsAPendingOne)
   EXPECT_THAT(counter->series, ElementsAre(1, 1));
 }
 
+TEST_F(ClickSeries, ASeriesWaitsWhileTheGameClockStandsStill) {
+  ClickAt({0, 0}, 0.1);
+  Clock().timeScale = 0;
+  app.StepSeconds(1);
+  EXPECT_THAT(counter->series, ElementsAre());
+  ClickAt({5, 0}, 0.5);  // Still within the delay by the game's time.
+  Clock().timeScale = 1;
+  app.StepSeconds(0.5);
+  EXPECT_THAT(counter->series, ElementsAre(2));
+}
+
 TEST_F(ClickSeries, TheClickThatEndsADragIsNoClick) {
   ClickAt({0, 0}, 0.1);
   PointerEvent drag;
@@ -127,6 +138,33 @@ TEST_F(Flash, RisesToThePeakAndFallsBackWithTheSkinOffMeanwhile) {
   EXPECT_TRUE(app.Find<SkinUiGraphics>("Face")->IsEnabled());
   app.StepSeconds(0.2);
   EXPECT_EQ(Button(), Color(0, 0, 1, 1));  // The gradient's end after a run.
+}
+
+TEST_F(Flash, AChangedGradientShowsItsStartAtRestButNotDuringARun) {
+  Gradient green;
+  green.colorKeys = {{Color(0, 1, 0), 0}, {Color(0, 0, 1), 1}};
+  gradient->mBindingData->SetValue(green);
+  EXPECT_EQ(Button(), Color(0, 1, 0, 1));
+  user.Click("Go");
+  app.StepSeconds(0.25);
+  const Color during = Button();
+  Gradient grey;
+  grey.colorKeys = {{Color(0.5f, 0.5f, 0.5f), 0}, {Color(0, 0, 1), 1}};
+  gradient->mBindingData->SetValue(grey);
+  EXPECT_EQ(Button(), during) << "A run is not put back to its start";
+  gradient->SetEnabled(false);
+  gradient->mBindingData->SetValue(green);
+  EXPECT_EQ(Button(), Color(0, 0, 1, 1)) << "Switched off, it no longer listens";
+}
+
+TEST_F(Flash, AnItemWithoutAGraphicIsPassedOver) {
+  flash->items.insert(flash->items.begin(), ColorGraphicClickAnimation::ColorGraphicClickAnimationItem{});
+  user.Click("Go");
+  app.StepSeconds(0.15);
+  EXPECT_NEAR(Face().r, 1, 0.15);
+  flash->SetEnabled(false);
+  EXPECT_FALSE(flash->State());
+  EXPECT_EQ(Face(), Color(1, 1, 1, 1));
 }
 
 TEST_F(Flash, RetriggersOnlyWhenAllowedAndNotWhenTheButtonIsOff) {

@@ -33,6 +33,27 @@ TEST(DragControl, GivesTheDragInSharesOfItsSize) {
   user.Drag(Vec2(640, 360), {40, 20});
   EXPECT_FLOAT_EQ(total.x, pixels.x / 200);
   EXPECT_FLOAT_EQ(total.y, pixels.y / 100);
+
+  // Each step reports the whole, then its parts; the shares follow the rectangle's size and the speed per axis.
+  app.Find<Rectangle>("Pad")->SetSizeDelta({400, 100});
+  app.Step();
+  pad->speedScale = Vec2(2, -1);
+  std::vector<std::pair<std::string, float>> heard;
+  pad->onDragChanged.Add(&listener, [&](Vec2 step) {
+    heard.emplace_back("x", step.x);
+    heard.emplace_back("y", step.y);
+  });
+  pad->onDragXChanged.Add(&listener, [&](float x) { heard.emplace_back("x part", x); });
+  pad->onDragYChanged.Add(&listener, [&](float y) { heard.emplace_back("y part", y); });
+  PointerEvent step;
+  step.delta = Vec2(20, 10);
+  pad->OnDrag(step);
+  ASSERT_EQ(heard.size(), 4);
+  const std::pair<std::string, float> expected[] = {{"x", 0.1f}, {"y", -0.1f}, {"x part", 0.1f}, {"y part", -0.1f}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(heard[i].first, expected[i].first);
+    EXPECT_NEAR(heard[i].second, expected[i].second, 1e-6) << heard[i].first;
+  }
 }
 
 constexpr char kForwarding[] = R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
@@ -60,6 +81,23 @@ TEST(ForwardDrag, PassesAcceptedDragsToTheTargetOnly) {
   user.Drag(Vec2(100, 100), {-60, 0});
   EXPECT_LT(plan->AnchoredPosition().x, before.x - 30);
   EXPECT_FALSE(app.Find("Busy")->IsActiveSelf());  // Shown during the drag, hidden at its end.
+}
+
+TEST(ForwardDrag, WithoutATargetItStillTellsWhenItWouldForward) {
+  TestApp app;
+  TestUser user{app};
+  std::string scene = kForwarding;
+  scene.erase(scene.find(R"("forwardTarget": "#Map", )"), std::string_view(R"("forwardTarget": "#Map", )").size());
+  app.Load(scene);
+  app.Step();
+  std::vector<bool> states;
+  Object listener;
+  app.Find<MultitouchForwardDragEvents>("Handle")->onForwardState.Add(&listener,
+                                                                      [&](bool on) { states.push_back(on); });
+  const Vec2 before = app.Find<Rectangle>("Plan")->AnchoredPosition();
+  user.Drag(Vec2(100, 100), {-60, 0});
+  EXPECT_THAT(states, ElementsAre(true, false));
+  EXPECT_EQ(app.Find<Rectangle>("Plan")->AnchoredPosition(), before);
 }
 
 TEST(ForwardDrag, ADragCutShortByDisablingEndsWhatItStarted) {

@@ -79,6 +79,20 @@ TEST_F(LinksTest, AToggleSwitchesTheFontStyle) {
   EXPECT_EQ(app.Find<RichLabel>("Text")->GetFontStyle(), FontStyle::Normal);
 }
 
+TEST(ToggleTextStyle, TakesTheTogglesStateAtItsStartAndEachTimeItIsEnabled) {
+  TestApp app;
+  app.Load(R"([{"name": "Text", "components": {"RichLabel": {"text": "Title"}}},
+    {"name": "Bold", "components": {"Toggle": {"isOn": true}, "ToggleTextMeshStyle": {"textList": [{"text": "#Text", "On": 1, "Off": 0}]}}}])");
+  app.Step();
+  const Ref<RichLabel> text = app.Find<RichLabel>("Text");
+  EXPECT_EQ(text->GetFontStyle(), FontStyle::Bold);
+  text->SetFontStyle(FontStyle::Normal);
+  const Ref<ToggleTextMeshStyle> style = app.Find<ToggleTextMeshStyle>("Bold");
+  style->SetEnabled(false);
+  style->SetEnabled(true);
+  EXPECT_EQ(text->GetFontStyle(), FontStyle::Bold);
+}
+
 TEST(MeshEffectsTest, TheGradientReachesItsEndAtTheCornersAndTheBendFollowsTheSine) {
   TestApp app;
   app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [

@@ -65,6 +65,31 @@ TEST_F(OrientationTest, TheBestOrientationIsNeverAForbiddenOne) {
   }
 }
 
+TEST_F(OrientationTest, TheDeviceGivesAScreenOrientationAndEachHasItsOpposite) {
+  for (const auto& [held, screen] : {std::pair{D::Portrait, O::Portrait},
+                                     {D::PortraitUpsideDown, O::PortraitUpsideDown},
+                                     {D::LandscapeLeft, O::LandscapeLeft},
+                                     {D::LandscapeRight, O::LandscapeLeft},
+                                     {D::FaceUp, O::LandscapeLeft},
+                                     {D::FaceDown, O::LandscapeLeft},
+                                     {D::Unknown, O::LandscapeLeft}}) {
+    device->held = held;
+    EXPECT_EQ(VeltoraLockOrientation::GetScreenOrientationFromDevice(), screen) << static_cast<int>(held);
+  }
+  for (const auto& [one, other] : {std::pair{O::Portrait, O::PortraitUpsideDown},
+                                   {O::PortraitUpsideDown, O::Portrait},
+                                   {O::LandscapeLeft, O::LandscapeRight},
+                                   {O::LandscapeRight, O::LandscapeLeft},
+                                   {O::AutoRotation, O::AutoRotation}}) {
+    EXPECT_EQ(VeltoraLockOrientation::GetOppositeOrientatation(one), other) << static_cast<int>(one);
+  }
+  const Ref<VeltoraLockOrientation> lock = Lock(R"(, "portrait": false, "landscapeRight": false)");
+  EXPECT_FALSE(lock->IsOrientationAllowed(O::Portrait));
+  EXPECT_FALSE(lock->IsOrientationAllowed(O::LandscapeRight));
+  EXPECT_TRUE(lock->IsOrientationAllowed(O::PortraitUpsideDown));
+  EXPECT_TRUE(lock->IsOrientationAllowed(O::AutoRotation));
+}
+
 TEST_F(OrientationTest, AFadeImageDestroyedWhileItUncoversTheScreenStillEndsTheTurn) {
   Lock(R"(, "landscapeLeft": false, "landscapeRight": false)");
   app.Step(33);
@@ -161,6 +186,21 @@ TEST_F(OrientationTest, OnlyTheQualityToggleOfTheStoredLevelComesOn) {
   app.Find<Toggle>("One")->SetIsOn(true);
   EXPECT_EQ(Preferences::GetInt("QualityPlayerPrefKey"), 1);
   EXPECT_EQ(Slot<Quality>().Level(), 1);
+}
+
+TEST_F(OrientationTest, WithoutAStoredLevelTheEnginesLevelIsOnAndNothingIsStoredUntilAToggleIsSwitchedOn) {
+  Preferences::Remove("QualityPlayerPrefKey");
+  Slot<Quality>().SetLevel(4);
+  app.Load(R"([{"name": "Four", "components": {"Toggle": {}, "QualitySettingsToggle": {"qualityNumber": 4}}},
+               {"name": "Five", "components": {"Toggle": {"isOn": true}, "QualitySettingsToggle": {"qualityNumber": 5}}}])");
+  app.Step();
+  EXPECT_TRUE(app.Find<Toggle>("Four")->IsOn());
+  EXPECT_FALSE(app.Find<Toggle>("Five")->IsOn()) << "Switched off at the start";
+  EXPECT_FALSE(Preferences::Has("QualityPlayerPrefKey"));
+  EXPECT_EQ(Slot<Quality>().Level(), 4);
+  app.Find<Toggle>("Four")->SetIsOn(false);
+  EXPECT_FALSE(Preferences::Has("QualityPlayerPrefKey")) << "Switching off does nothing";
+  EXPECT_EQ(Slot<Quality>().Level(), 4);
 }
 
 }  // namespace

@@ -132,6 +132,58 @@ TEST(PageMenusTest, MenusSharingTheNameShowItTogetherAndATogglePutsItBack) {
   EXPECT_EQ(right->CurrentPage(), "Notes");
 }
 
+TEST(PageMenusTest, AMenuWithoutPagesIgnoresStepsAndIndexesAndStepsBackFromNothingToTheFirst) {
+  TestApp app;
+  app.Load(R"([{"name": "Empty", "components": {"VeltoraUiMenu": {}}},
+    {"name": "Menu", "components": {"VeltoraUiMenu": {"pageList": ["./Maps", "./Notes"]}},
+     "children": [{"name": "Maps", "components": {"CanvasGroup": {}}}, {"name": "Notes", "components": {"CanvasGroup": {}}}]}])");
+  app.Step();
+  const Ref<VeltoraUiMenu> empty = app.Find<VeltoraUiMenu>("Empty");
+  for (const bool loop : {false, true}) {
+    empty->ShowNext(loop);
+    empty->ShowPrevious(loop);
+  }
+  empty->SetCurrentPageId(3);
+  EXPECT_EQ(empty->CurrentPageId(), -1);
+  EXPECT_EQ(empty->CurrentPage(), "");
+
+  const Ref<VeltoraUiMenu> menu = app.Find<VeltoraUiMenu>("Menu");
+  menu->ShowPrevious(false);
+  EXPECT_EQ(menu->CurrentPage(), "Maps");
+  menu->Hide();
+  menu->ShowPrevious(true);
+  EXPECT_EQ(menu->CurrentPage(), "Maps") << "From no page, one back is still the first";
+  menu->SetCurrentPageId(-4);
+  EXPECT_EQ(menu->CurrentPage(), "Maps");
+}
+
+TEST(PageMenusTest, BothBackgroundsStartHiddenAndComeAndGoTogetherInAQuarterOfASecond) {
+  TestApp app;
+  app.Load(
+      R"([{"name": "Back", "components": {"CanvasGroup": {}}}, {"name": "Shade", "components": {"CanvasGroup": {}}},
+    {"name": "Maps", "components": {"CanvasGroup": {}}},
+    {"name": "Menu", "components": {"VeltoraUiMenu": {"backgroundCanvas": "#Back", "globalBackCanvas": "#Shade",
+      "pageList": ["#Maps"]}}}])");
+  app.Step();
+  const auto state = [&] {
+    std::string shown;
+    for (const char* name : {"Back", "Shade", "Maps"}) {
+      shown += fmt::format("{}{} ", app.Find(name)->IsActiveSelf() ? "+" : "-", app.Find<CanvasGroup>(name)->Alpha());
+    }
+    return shown;
+  };
+  EXPECT_EQ(state(), "-0 -0 -0 ");
+  const Ref<VeltoraUiMenu> menu = app.Find<VeltoraUiMenu>("Menu");
+  menu->ShowPage("Maps");
+  app.StepSeconds(0.2);
+  EXPECT_TRUE(app.Find<CanvasGroup>("Shade")->Alpha() < 1 && app.Find<CanvasGroup>("Maps")->Alpha() < 1);
+  app.StepSeconds(0.1);
+  EXPECT_EQ(state(), "+1 +1 +1 ");
+  menu->Hide();
+  app.StepSeconds(0.3);
+  EXPECT_EQ(state(), "-0 -0 -0 ");
+}
+
 TEST_F(PageMenuTest, TilesFlipOneAtATimeAndShowTheirPage) {
   Load();
   user.Click("TileA");
@@ -146,6 +198,40 @@ TEST_F(PageMenuTest, TilesFlipOneAtATimeAndShowTheirPage) {
   EXPECT_EQ(menu->CurrentPage(), "Notes");
   user.Click("TileB");
   EXPECT_EQ(menu->CurrentPage(), "");
+}
+
+TEST_F(PageMenuTest, ADisabledTileIsLeftAsItIsWhenAnotherComesOn) {
+  Load();
+  std::vector<bool> heard;
+  const Ref<MenuTileItem> a = app.Find<MenuTileItem>("TileA");
+  a->onEventChange.Add(a.Get(), [&](bool on) { heard.push_back(on); });
+  a->SetOn();
+  a->SetEnabled(false);
+  app.Find<MenuTileItem>("TileB")->SetOn();
+  EXPECT_TRUE(a->State());
+  EXPECT_THAT(heard, ElementsAre(true));
+  a->SetEnabled(true);
+  app.Find<MenuTileItem>("TileB")->SetOff();
+  app.Find<MenuTileItem>("TileB")->SetOn();
+  EXPECT_FALSE(a->State()) << "Enabled again, it is one of the tiles again";
+  EXPECT_THAT(heard, ElementsAre(true, false));
+}
+
+TEST_F(PageMenuTest, ATileTurnedBackInMidFlipTurnsFromWhereItIs) {
+  Load();
+  const Ref<MenuTileItem> tile = app.Find<MenuTileItem>("TileA");
+  tile->SetOn();
+  app.StepSeconds(0.1);
+  const float partWay = ToEuler(app.Find("TileA")->LocalRotation()).y;
+  ASSERT_GT(partWay, 30);
+  ASSERT_LT(partWay, 150);
+  tile->SetOff();
+  app.StepSeconds(0.1);
+  // As far through the turn back as the turn had come: from the angle it had, not from the end it was going to.
+  EXPECT_NEAR(ToEuler(app.Find("TileA")->LocalRotation()).y, partWay * (1 - partWay / 180), 1);
+  app.StepSeconds(0.2);
+  EXPECT_NEAR(ToEuler(app.Find("TileA")->LocalRotation()).y, 0, 0.01);
+  EXPECT_TRUE(Shows("TileA/FrontA") && !Shows("TileA/BackA"));
 }
 
 TEST_F(PageMenuTest, TheOldFaceShowsForHalfTheFlipAndTheActiveTileComesBackWithItsScene) {
@@ -168,6 +254,23 @@ TEST_F(PageMenuTest, TheOldFaceShowsForHalfTheFlipAndTheActiveTileComesBackWithI
   user.Click("TileB");
 }
 
+TEST(PageSelectorTest, ACoverShownAtTheStartGoesWithASwitchAtOnce) {
+  TestApp app;
+  app.Load(R"([{"name": "Cover", "components": {"CanvasGroup": {"alpha": 0.3}}},
+    {"name": "Pages", "components": {"PageSelector": {"m_Canvas": "#Cover", "hideCanvasOnStart": false}},
+     "children": [{"name": "One"}, {"name": "Two"}, {"name": "Three"}]}])");
+  app.Step();
+  EXPECT_TRUE(app.Find("Cover")->IsActiveSelf());
+  EXPECT_EQ(app.Find<CanvasGroup>("Cover")->Alpha(), 1);
+  app.Find<PageSelector>("Pages")->SetPageByPositionNow(2);
+  EXPECT_FALSE(app.Find("Cover")->IsActiveSelf());
+  EXPECT_EQ(app.Find<CanvasGroup>("Cover")->Alpha(), 0);
+  std::string shown;
+  for (const char* page : {"One", "Two", "Three"})
+    shown += app.Find(std::string("Pages/") + page)->IsActiveSelf() ? "+" : "-";
+  EXPECT_EQ(shown, "--+");
+}
+
 TEST(PageSelectorTest, SwitchesBehindItsCoverAndWarnsOfUnknownPages) {
   TestApp app;
   app.Load(R"([{"name": "Cover", "components": {"CanvasGroup": {}}},
@@ -184,6 +287,14 @@ TEST(PageSelectorTest, SwitchesBehindItsCoverAndWarnsOfUnknownPages) {
   EXPECT_FALSE(app.Find("Cover")->IsActiveSelf());
   pages->SetPageByPosition(5);
   EXPECT_TRUE(app.log.Contains("[PageSelector] : Pages page out of range : 5"));
+  pages->SetPageByNameNow("Nine");
+  EXPECT_TRUE(app.log.Contains("[PageSelector] : Pages page not found : Nine"));
+  pages->SetPage(app.Find("Cover"));
+  pages->SetPageNow(app.Find("Cover"));
+  EXPECT_EQ(app.log.Count("[PageSelector] : Pages page is not a child : Cover"), 2);
+  app.StepSeconds(1);
+  EXPECT_FALSE(app.Find("Cover")->IsActiveSelf());
+  EXPECT_TRUE(app.Find("Pages/Two")->IsActiveSelf() && !app.Find("Pages/One")->IsActiveSelf());
 }
 
 }  // namespace

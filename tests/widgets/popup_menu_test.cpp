@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include "engine/ui/canvas/canvas_group.h"
+#include "engine/ui/controls/scroll_view.h"
+#include "engine/ui/events/selection.h"
 #include "engine/ui/graphics/image.h"
 #include "support/test_user.h"
 
@@ -54,6 +56,49 @@ TEST(PopupMenuTest, OpensItsEntriesRunsTheChosenOneAndClosesAgain) {
   ASSERT_LT(app.Find<CanvasGroup>("List")->Alpha(), 0.5f);
   user.Click(Ref<SceneObject>(&app.Find("List")->Child(1)));
   EXPECT_EQ(pasted, 2);
+}
+
+TEST(PopupMenuTest, EachOpeningPutsTheListsScrollBackWhereItIsToStart) {
+  TestApp app;
+  app.Write("entry.template.json",
+            R"({"name": "Entry", "components": {"LayoutElement": {"size": [200, 40]}, "Image": {},
+    "uiPopupMenuItem": {}}})");
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "More", "components": {"Rectangle": {"pin": "UpperLeft", "size": [80, 40], "at": [10, -10]}, "Image": {},
+      "uiPopupMenu": {"itemPrefab": "@entry", "itemsCanvasParent": "#List", "scrollRect": "#Frame",
+        "resetScrollVector": [0, 0.25], "infos": [{}, {}, {}, {}, {}]}}},
+    {"name": "Frame", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [200, 80]}, "ScrollView": {"content": "#List",
+      "horizontal": false, "movementType": "Clamped"}}, "children": [
+      {"name": "List", "components": {"Rectangle": {"pin": "UpperCenter", "size": [200, 200]}, "CanvasGroup": {},
+                                      "ColumnGroup": {}}}]}]}])");
+  app.Step();
+  const auto menu = app.Find<uiPopupMenu>("More");
+  const Ref<ScrollView> scroll = app.Find<ScrollView>("Frame");
+  for (int opening = 0; opening < 2; ++opening) {
+    menu->SetOpen(true);
+    app.StepSeconds(0.3);
+    EXPECT_NEAR(scroll->VerticalNormalizedPosition(), 0.25f, 1e-3f) << opening;
+    scroll->SetVerticalNormalizedPosition(1);
+    menu->SetOpen(false);
+    app.StepSeconds(0.3);
+  }
+}
+
+TEST(PopupMenuTest, MovingTheSelectionAwayClosesTheListFiveFramesLater) {
+  TestApp app;
+  TestUser user{app};
+  LoadTextMenu(app, R"([{"btnText": "Copy"}])");
+  const auto menu = app.Find<uiPopupMenu>("More");
+  user.Click("More");
+  app.StepSeconds(0.3);
+  ASSERT_EQ(Selection().Selected(), app.Find("More"));
+  Selection().Select(nullptr);
+  app.Step(4);
+  EXPECT_TRUE(menu->Open());
+  app.Step(2);
+  EXPECT_FALSE(menu->Open());
+  app.StepSeconds(0.3);
+  EXPECT_FALSE(app.Find("List")->IsActiveSelf());
 }
 
 TEST(PopupMenuTest, ReopenedWhileClosingItKeepsItsEntriesAndAnEntryWithoutSpriteTakesItsTint) {

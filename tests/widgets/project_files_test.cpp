@@ -7,9 +7,12 @@
 #include "engine/system/folders.h"
 #include "engine/text/culture.h"
 #include "engine/text/localization/localization.h"
+#include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/input_field.h"
+#include "engine/ui/text/label.h"
 #include "kit/security/crytography_tools.h"
+#include "support/shared_documents.h"
 #include "support/test_user.h"
 #include "widgets/dialogs/info_dialog.h"
 #include "widgets/projects/file_dialog.h"
@@ -263,6 +266,59 @@ TEST_F(ProjectFilesTest, AChosenRowSavesUnaskedAndSeveralRowsAreDeletedTogether)
   app.StepSeconds(0.5);
   EXPECT_THAT(ListFiles(PersistentFolder() / "Projects"), ElementsAre(File("gamma.proj")));
   EXPECT_EQ(store->CurrentProjectName(), "");
+}
+
+TEST_F(ProjectFilesTest, SharingHandsOnEveryChosenProjectInListOrderAndKeepsTheDialogOpen) {
+  const std::shared_ptr<SharedDocuments> sheet = SharedDocuments::Register();
+  for (const char* name : {"alpha", "beta", "gamma"}) store->SaveCurrentProject(name);
+  Reopen();
+  dialog->ShowMultiSelectionMode();
+  user.Click("alpha");
+  ASSERT_TRUE(dialog->Rows()[0]->State() && dialog->Rows()[2]->State());
+  dialog->UserCommandShare();
+  app.StepSeconds(0.5);
+  EXPECT_THAT(sheet->shared, ElementsAre(File("alpha.proj").string(), File("gamma.proj").string()));
+  EXPECT_TRUE(app.Find("Window")->IsActiveSelf());
+  EXPECT_EQ(app.Find<CanvasGroup>("Window")->Alpha(), 1);
+}
+
+TEST_F(ProjectFilesTest, ALongPressOnARowLetsSeveralRowsBeChosen) {
+  for (const char* name : {"alpha", "beta"}) store->SaveCurrentProject(name);
+  Reopen();
+  ASSERT_EQ(dialog->Rows().size(), 2);
+  dialog->Rows()[0]->OnLongPress();
+  dialog->Rows()[0]->SetState(true);
+  EXPECT_TRUE(dialog->Rows()[0]->State() && dialog->Rows()[1]->State());
+  EXPECT_FALSE(Usable("Open"));
+  EXPECT_TRUE(Usable("Delete"));
+}
+
+TEST(ProjectRow, ShowsItsNameOnBothLabelsAndItsDeleteButtonOnlyWithSomewhereToSendIt) {
+  TestApp app;
+  app.Load(R"([{"name": "Row", "components": {"Toggle": {}, "VeltoraSimpleFileDialogItem": {"titleText": "./Plain",
+      "titleTextTM": "./Rich", "toogle": ".", "deleteNode": "./Bin"}},
+    "children": [{"name": "Plain", "components": {"Label": {}}}, {"name": "Rich", "components": {"RichLabel": {}}},
+                 {"name": "Bin"}]}])");
+  const auto row = app.Find<VeltoraSimpleFileDialogItem>("Row");
+  std::string heard;
+  const auto note = [&](std::string_view what) {
+    return
+        [&heard, what](VeltoraSimpleFileDialogItem& item) { heard += fmt::format("{} {} ", what, item.ProjectName()); };
+  };
+  row->Init("plan", note("state"), note("long"), {}, nullptr);
+  EXPECT_EQ(app.Find<Label>("Row/Plain")->Text(), "plan");
+  EXPECT_EQ(app.Find<RichLabel>("Row/Rich")->Text(), "plan");
+  EXPECT_FALSE(app.Find("Row/Bin")->IsActiveSelf());
+  row->OnDeletePress();
+  row->OnLongPress();
+  row->SetState(true);
+  EXPECT_EQ(heard, "long plan state plan ");
+  row->Init("draft", {}, {}, note("delete"), nullptr);
+  EXPECT_TRUE(app.Find("Row/Bin")->IsActiveSelf());
+  heard.clear();
+  row->OnLongPress();
+  row->OnDeletePress();
+  EXPECT_EQ(heard, "delete draft ");
 }
 
 TEST_F(ProjectFilesTest, ASaveOrOpenThatFailsSaysSoKeepsTheDialogAndChangesNothing) {

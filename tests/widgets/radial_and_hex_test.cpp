@@ -43,6 +43,16 @@ TEST(CircleLayoutTest, PlacesChildrenClockwiseFromTheRightOrBackwards) {
   EXPECT_THAT(Centres(app, "Ring"), ElementsAre(Int2(200, 0), Int2(0, -200), Int2(-200, 0), Int2(0, 200)));
   EXPECT_THAT(Centres(app, "Back"), ElementsAre(Int2(200, 0), Int2(0, 200), Int2(-200, 0), Int2(0, -200)));
   EXPECT_EQ(Centres(app, "Arc")[3], Int2(-141, -141));  // 135 degrees, not 180.
+
+  app.Find<CircleLayout>("Ring")->SetCellSize(Vec2(100, 60));
+  UpdateLayout();
+  for (const int axis : {kHorizontal, kVertical}) {
+    const LayoutSizes asked = AskedSizesOf(*app.Find("Ring"), axis);
+    const float wanted = axis == kHorizontal ? 500 : 460;  // Twice the radius and one cell.
+    EXPECT_EQ(asked.minimum, wanted) << axis;
+    EXPECT_EQ(asked.preferred, wanted) << axis;
+    EXPECT_EQ(asked.flexible, 0) << axis;
+  }
 }
 
 TEST(CircleLayoutTest, AHookTurnsTheCircleByAnyAngle) {
@@ -128,6 +138,60 @@ TEST(CircleMenuTest, AMenuDisabledInMidMoveStillTakesRequests) {
   EXPECT_EQ(menu->MenuState(), CircleMenu::menuStateEnum::closed);
 }
 
+TEST(CircleMenuTest, TheCircleTakesHitsOnlyWhileShownAndASetStateOnlyNamesTheState) {
+  TestApp app;
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+    {"name": "Rest"}, {"name": "Open"}, {"name": "Ring", "components": {"CanvasGroup": {}, "CircleLayout": {}}},
+    {"name": "Main", "components": {"Image": {}, "Button": {}}, "children": [{"name": "Picto", "components": {"Image": {}}}]},
+    {"name": "Menu", "components": {"CircleMenu": {"reducedTarget": "#Rest", "deployedTarget": "#Open",
+      "circleGroup": "#Ring", "canvasGroup": "#Ring", "mainBtn": "#Main", "mainPicto": "#Picto"}}}]}])");
+  app.Step(3);
+  const auto menu = app.Find<CircleMenu>("Menu");
+  const Ref<CanvasGroup> ring = app.Find<CanvasGroup>("Ring");
+  for (const float t : {0.0f, 0.25f, 1.0f}) {
+    menu->AnimeCircle(t);
+    EXPECT_EQ(ring->Alpha(), t);
+    EXPECT_EQ(ring->blocksRaycasts, t > 0) << t;
+    EXPECT_FLOAT_EQ(app.Find<CircleLayout>("Ring")->CircleRadius(), 200 * t);
+  }
+
+  menu->CloseImmediate();
+  menu->SetState(CircleMenu::menuStateEnum::opened);
+  EXPECT_EQ(menu->MenuState(), CircleMenu::menuStateEnum::opened);
+  EXPECT_TRUE(app.Find("Main")->IsWithin(*app.Find("Rest"))) << "Only the state changes";
+  menu->CloseMenu();
+  menu->SetState(CircleMenu::menuStateEnum::closed);
+  menu->OpenMenu();
+  EXPECT_EQ(menu->MenuState(), CircleMenu::menuStateEnum::closing) << "Refused while in transition";
+  app.StepSeconds(2.2);
+  menu->OpenImmediate();
+  EXPECT_EQ(menu->MenuState(), CircleMenu::menuStateEnum::opened);
+  EXPECT_TRUE(app.Find("Main")->IsWithin(*app.Find("Open")));
+  EXPECT_FALSE(app.Find("Main/Picto")->IsActiveSelf());
+  EXPECT_EQ(ring->Alpha(), 1);
+}
+
+TEST(CircleMenuTest, StartsInItsAuthoredState) {
+  for (const std::string_view state : {"opened", "opening", "closing"}) {
+    TestApp app;
+    app.Load(fmt::format(R"([{{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
+      {{"name": "Rest"}}, {{"name": "Open"}}, {{"name": "Ring", "components": {{"CanvasGroup": {{}}, "CircleLayout": {{}}}}}},
+      {{"name": "Main", "components": {{"Image": {{}}, "Button": {{}}}}}},
+      {{"name": "Menu", "components": {{"CircleMenu": {{"reducedTarget": "#Rest", "deployedTarget": "#Open",
+        "circleGroup": "#Ring", "canvasGroup": "#Ring", "mainBtn": "#Main", "m_MenuState": "{}"}}}}}}]}}])",
+                         state));
+    app.Step(2);
+    const auto menu = app.Find<CircleMenu>("Menu");
+    const bool opens = state != "closing";
+    EXPECT_EQ(menu->IsInTransition(), state != "opened") << state;
+    app.StepSeconds(2.2);
+    EXPECT_EQ(menu->MenuState(), opens ? CircleMenu::menuStateEnum::opened : CircleMenu::menuStateEnum::closed)
+        << state;
+    EXPECT_TRUE(app.Find("Main")->IsWithin(*app.Find(opens ? "Open" : "Rest"))) << state;
+    EXPECT_EQ(app.Find<CanvasGroup>("Ring")->Alpha(), opens ? 1 : 0) << state;
+  }
+}
+
 TEST(CircleMenuTest, TheLastItemSwitchedOnAtTheStartGivesTheIconEvenWhenItHasNone) {
   TestApp app;
   app.Load(
@@ -168,6 +232,51 @@ TEST(HexagonalGridTest, ShiftsEveryOtherRowByHalfACellFromTheAlignedSide) {
   ASSERT_TRUE(Call(*app.Find<HexagonalGrid>("Left"), "hexagonalLayout",
                    std::vector<AnyValue>{std::string("HorizontalOdd")}, SpareArguments::Refuse));
   EXPECT_EQ(Centres(app, "Left")[0].x, before + 50);
+}
+
+TEST(HexagonalGridTest, ShiftsColumnsOrRowsFromTheAlignedSideWhicheverWayItFills) {
+  struct Case {
+    std::string_view fields;
+    std::vector<Vec2> corners;
+  };
+  const Case cases[] = {
+      {R"("m_Constraint": "FixedRowCount", "m_ConstraintCount": 2, "m_StartAxis": "Vertical",
+          "m_HexagonalLayout": "VerticalEven")",
+       {{0, 0}, {0, 100}, {100, 50}, {100, 150}, {200, 0}, {200, 100}, {300, 50}}},
+      {R"("m_Constraint": "FixedRowCount", "m_ConstraintCount": 2, "m_StartAxis": "Vertical",
+          "m_HexagonalLayout": "VerticalEven", "childAlignment": "LowerLeft")",
+       {{0, 150}, {0, 250}, {100, 200}, {100, 300}, {200, 150}, {200, 250}, {300, 200}}},
+      {R"("m_Constraint": "FixedColumnCount", "m_ConstraintCount": 3, "m_HexagonalLayout": "HorizontalOdd",
+          "childAlignment": "UpperRight")",
+       {{300, 0}, {400, 0}, {500, 0}, {250, 100}, {350, 100}, {450, 100}, {300, 200}}},
+      {R"("m_Constraint": "FixedColumnCount", "m_ConstraintCount": 3, "m_StartCorner": "UpperRight")",
+       {{200, 0}, {100, 0}, {0, 0}, {250, 100}, {150, 100}, {50, 100}, {200, 200}}},
+  };
+  for (const Case& c : cases) {
+    TestApp app;
+    app.Load(fmt::format(R"([{{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
+      {{"name": "Grid", "components": {{"Rectangle": {{"pin": "MiddleCenter", "size": [600, 400]}},
+        "HexagonalGrid": {{{}}}}}, "children": [{}]}}]}}])",
+                         c.fields, Children(7)));
+    app.Step();
+    EXPECT_EQ(app.Find<HexagonalGrid>("Grid")->CellCorners(7), c.corners) << c.fields;
+  }
+}
+
+TEST(HexagonalGridTest, AFixedRowCountWantsTheColumnsItsCellsNeedAndAFreeGridTheRowsItsWidthGives) {
+  TestApp app;
+  app.Load(fmt::format(R"([{{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
+    {{"name": "Rows", "components": {{"Rectangle": {{"pin": "MiddleCenter", "size": [600, 400]}},
+      "HexagonalGrid": {{"m_Constraint": "FixedRowCount", "m_ConstraintCount": 2, "m_Spacing": [10, 20]}}}}, "children": [{0}]}},
+    {{"name": "Free", "components": {{"Rectangle": {{"pin": "MiddleCenter", "size": [600, 400]}}, "HexagonalGrid": {{}}}},
+      "children": [{0}]}}]}}])",
+                       Children(7)));
+  app.Step();
+  UpdateLayout();
+  EXPECT_EQ(AskedSizesOf(*app.Find("Rows"), kHorizontal).preferred, 4 * 110 - 10);
+  EXPECT_EQ(AskedSizesOf(*app.Find("Rows"), kVertical).preferred, 2 * 120 - 20);
+  EXPECT_EQ(AskedSizesOf(*app.Find("Free"), kHorizontal).minimum, 100) << "One column at least";
+  EXPECT_EQ(AskedSizesOf(*app.Find("Free"), kVertical).preferred, 200) << "Six cells to a row, so two rows";
 }
 
 TEST(HexagonalGridTest, AFlexibleGridWantsASquareOfColumns) {

@@ -57,8 +57,17 @@ class Services : public testing::Test {
     return app.Find<UiListAdapter>("List");
   }
 
+  /// Fills `list` with a, b and c, noting in `filled` each row, the end of the fill (".") and the list's own finish
+  /// ("!").
+  void FillWithAbc(UiListAdapter& list) {
+    list.onPopulatefinished = [this] { filled += "!"; };
+    list.PopulateItems<char>(
+        {'a', 'b', 'c'}, [this](char item, const Ref<SceneObject>&) { filled += item; }, [this] { filled += "."; });
+  }
+
   TestApp app;
   TestUser user{app};
+  std::string filled;
 };
 
 TEST(MissingServices, GiveNoneAndSaySo) {
@@ -631,28 +640,25 @@ TEST_F(Services, TheLoadingPanelWaitsWithoutProgressAndSaysWhenItHasNoProgressCo
 
 TEST_F(Services, ASteppedFillMakesItsRowsATenthOfASecondApartAndCountsThemOnItsToast) {
   const Ref<UiListAdapter> list = SteppedList(std::nullopt);
-  std::string events;
-  list->onPopulatefinished = [&] { events += "!"; };
-  list->PopulateItems<char>(
-      {'a', 'b', 'c'}, [&](char item, const Ref<SceneObject>&) { events += item; }, [&] { events += "."; });
-  EXPECT_EQ(events, "");
+  FillWithAbc(*list);
+  EXPECT_EQ(filled, "");
 
   app.Step();
-  EXPECT_EQ(events, "a");
+  EXPECT_EQ(filled, "a");
   ASSERT_EQ(InfoNotifItem::ItemList().size(), 1u);
   const Ref<InfoNotifItem> toast = InfoNotifItem::ItemList().back();
   EXPECT_EQ(toast->Text(), "Chargement...");
   EXPECT_NEAR(toast->Progress(), 1 / 3.f, 1e-4);
   app.StepSeconds(0.05);
-  EXPECT_EQ(events, "a");
+  EXPECT_EQ(filled, "a");
   app.StepSeconds(0.06);
-  EXPECT_EQ(events, "ab");
+  EXPECT_EQ(filled, "ab");
   EXPECT_NEAR(toast->Progress(), 2 / 3.f, 1e-4);
   app.StepSeconds(0.11);
-  EXPECT_EQ(events, "abc");
+  EXPECT_EQ(filled, "abc");
   EXPECT_EQ(toast->Progress(), 1);
   app.StepSeconds(0.2);
-  EXPECT_EQ(events, "abc.!");
+  EXPECT_EQ(filled, "abc.!");
   EXPECT_EQ(list->parentLayout->ChildCount(), 3);
 }
 
@@ -677,6 +683,25 @@ TEST_F(Services, AnEmptySteppedFillEndsTwoFramesLaterAndAFillWithoutDelayMakesAR
   }
 }
 
+TEST_F(Services, AFillStopsWithItsListSwitchedOffAndTakesItsToastAwayWhileAFillWithoutToastShowsNone) {
+  const Ref<UiListAdapter> list = SteppedList(std::nullopt);
+  FillWithAbc(*list);
+  app.Step();
+  EXPECT_EQ(filled, "a");
+  list->SetEnabled(false);
+  app.StepSeconds(1);
+  EXPECT_EQ(filled, "a") << "No more rows and no finish";
+  EXPECT_TRUE(InfoNotifItem::ItemList().empty()) << "A progress that will not go on is not left on the screen";
+
+  list->SetEnabled(true);
+  list->showNotification = false;
+  filled.clear();
+  list->PopulateItems<char>({'x'}, [&](char item, const Ref<SceneObject>&) { filled += item; });
+  app.StepSeconds(0.5);
+  EXPECT_EQ(filled, "x!");
+  EXPECT_TRUE(InfoNotifItem::ItemList().empty());
+}
+
 TEST_F(Services, TheNineAlignmentsPlaceTheScrollAtCornersSidesAndMiddle) {
   Show(R"({"name": "List", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [100, 100]},
     "ScrollView": {"content": "./Rows"}, "UiListAdapter": {"scroll": ".", "parentLayout": "./Rows", "prefabs": "@ui/body"}},
@@ -686,6 +711,34 @@ TEST_F(Services, TheNineAlignmentsPlaceTheScrollAtCornersSidesAndMiddle) {
     list->SetAlignment(static_cast<Alignment>(anchor));
     EXPECT_EQ(list->scroll->NormalizedPosition(), Vec2((anchor % 3) * 0.5f, 1 - (anchor / 3) * 0.5f)) << anchor;
   }
+}
+
+TEST_F(Services, RowsStartWhereTheSpawnPointIsAtTheirOwnScaleAndAnEnableCanPutTheAlignmentBack) {
+  Show(R"({"name": "Spawn", "components": {"Rectangle": {"pin": "LowerLeft", "size": [10, 10], "at": [40, 30]}}},
+    {"name": "List", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [100, 100]},
+    "ScrollView": {"content": "./Rows"}, "UiListAdapter": {"scroll": ".", "parentLayout": "./Rows", "prefabs": "@ui/body",
+      "spawnTransform": "#Spawn", "useCoroutine": false, "defaultAlignment": "LowerRight"}},
+    "children": [{"name": "Rows", "components": {"Rectangle": {"pin": "MiddleCenter", "size": [300, 300]}}}]})");
+  const Ref<UiListAdapter> list = app.Find<UiListAdapter>("List");
+  list->parentLayout->SetLocalScale(Vec3(0.5f));
+  const Ref<SceneObject> large = SceneObject::Create("Large");
+  large->SetLocalScale(Vec3(2));
+  list->PopulateItems<int>({1}, large, {});
+  ASSERT_EQ(list->parentLayout->ChildCount(), 1);
+  const SceneObject& row = list->parentLayout->Child(0);
+  EXPECT_EQ(row.LocalScale(), Vec3(1));
+  const Vec3 spawn = app.Find("Spawn")->Position();
+  EXPECT_NEAR(glm::distance(row.Position(), spawn), 0, 0.01f);
+  EXPECT_EQ(list->scroll->NormalizedPosition(), Vec2(1, 0));
+
+  list->SetAlignment(Alignment::UpperLeft);
+  list->SetEnabled(false);
+  list->SetEnabled(true);
+  EXPECT_EQ(list->scroll->NormalizedPosition(), Vec2(0, 1)) << "Left as it was";
+  list->restoreAlignmentOnEnable = true;
+  list->SetEnabled(false);
+  list->SetEnabled(true);
+  EXPECT_EQ(list->scroll->NormalizedPosition(), Vec2(1, 0));
 }
 
 TEST_F(Services, ASteppedFillKeepsItsItemsWhenTheCallersListChanges) {

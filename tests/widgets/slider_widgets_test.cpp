@@ -19,9 +19,13 @@ TEST(SliderGroupTest, SharesWhatIsLeftInProportionOrEvenly) {
     {"name": "C", "components": {"Slider": {"value": 0.2}}}, {"name": "Group", "components": {"SliderGroup": {"sliders": ["#A", "#B", "#C"]}}}])");
   app.Step();
   const auto value = [&](const char* name) { return app.Find<Slider>(name)->Value(); };
+  int changes = 0;
+  const Ref<SliderGroup> group = app.Find<SliderGroup>("Group");
+  group->onChanged.Add(group.Get(), [&] { ++changes; });
   app.Find<Slider>("A")->SetValue(0.8f);
   EXPECT_NEAR(value("B"), 0.12f, 1e-5f);
   EXPECT_NEAR(value("C"), 0.08f, 1e-5f);
+  EXPECT_EQ(changes, 1) << "Once for the move, not for the group's own changes";
   app.Find<Slider>("A")->SetValue(1);
   EXPECT_THAT((std::vector{value("B"), value("C")}), ElementsAre(0, 0));
   app.Find<Slider>("B")->SetValue(0.4f);

@@ -7,6 +7,7 @@
 #include "engine/render/assets/texture.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/graphics/image.h"
+#include "engine/ui/layout/fitters.h"
 #include "support/test_app.h"
 
 namespace veltora {
@@ -76,6 +77,20 @@ TEST_F(SlideshowTest, TheCacheKeepsTheMostRecentlyAdded) {
   EXPECT_EQ(cached.back(), fmt::format("slides/s{}", shown[1]));
 }
 
+TEST_F(SlideshowTest, SwitchedOffItForgetsItsPicturesAndShowsNoMore) {
+  Load(2);
+  ASSERT_TRUE(app.StepUntil([&] { return app.Find<RawImage>("Two")->MainTexture() != nullptr; }));
+  const Ref<BackgroundDiaporama> show = app.Find<BackgroundDiaporama>("Show");
+  ASSERT_FALSE(show->CachedPaths().empty());
+  app.Find("Show")->SetActive(false);
+  EXPECT_TRUE(show->CachedPaths().empty());
+  EXPECT_FALSE(app.Find<RawImage>("One")->MainTexture());
+  EXPECT_FALSE(app.Find<RawImage>("Two")->MainTexture());
+  app.StepSeconds(3);
+  EXPECT_FALSE(app.Find<RawImage>("One")->MainTexture());
+  EXPECT_FALSE(app.Find<RawImage>("Two")->MainTexture());
+}
+
 TEST_F(SlideshowTest, ALayerDestroyedInMidFadeEndsTheFadeWithAnErrorLine) {
   Load(2);
   ASSERT_TRUE(app.StepUntil([&] { return app.Find<RawImage>("Two")->MainTexture() != nullptr; }));
@@ -134,6 +149,38 @@ TEST_F(SlideshowTest, APictureThatDoesNotLoadLeavesAGapAndTheShowGoesOn) {
   EXPECT_EQ(std::count(shown.begin(), shown.end(), 1), 0);
   EXPECT_GT(std::count(shown.begin(), shown.end(), 0), 1);
   EXPECT_GT(std::count(shown.begin(), shown.end(), 2), 1);
+}
+
+TEST(FaderTest, BringsTheNextLayerToTheFrontInThePicturesShapeAndClearsTheOneBehind) {
+  TestApp app;
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+      {"name": "One", "components": {"RawImage": {}, "AspectFitter": {}, "RandowUiSideMove": {"enabled": false}}},
+      {"name": "Two", "components": {"RawImage": {}, "AspectFitter": {}, "RandowUiSideMove": {"enabled": false}}}]},
+    {"name": "Show", "components": {"BackgroundRawImageFader": {"background1": "#One", "background2": "#Two"}}}])");
+  app.Step();
+  const Ref<BackgroundRawImageFader> fader = app.Find<BackgroundRawImageFader>("Show");
+  int done = 0;
+  const Ref<Texture> first = MakeAsset<Texture>(Bitmap(32, 18));
+  ASSERT_TRUE(fader->Fade(first, 0.2f, 16, 9, [&] { ++done; }));
+  const Ref<RawImage> two = app.Find<RawImage>("Two");
+  EXPECT_EQ(two->Owner().SiblingIndex(), 1);
+  EXPECT_EQ(two->GetRectangle().SizeDelta(), Vec2(32, 18)) << "The picture's own size";
+  EXPECT_FLOAT_EQ(app.Find<AspectFitter>("Two")->AspectRatio(), 16.0f / 9);
+  EXPECT_FLOAT_EQ(app.Find<RandowUiSideMove>("Two")->aspectRatio(), 16.0f / 9);
+  EXPECT_TRUE(app.Find<RandowUiSideMove>("Two")->IsEnabled()) << "It drifts";
+  app.StepSeconds(0.5);
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(two->GetColor().a, 1);
+  EXPECT_FALSE(app.Find("One")->IsActiveSelf());
+
+  // The layers have changed places: the next picture fades in on the other one, over the first.
+  ASSERT_TRUE(fader->Fade(MakeAsset<Texture>(Bitmap(4, 4)), 0.2f, 1, 1, {}));
+  EXPECT_EQ(app.Find("One")->SiblingIndex(), 1);
+  EXPECT_TRUE(app.Find("One")->IsActiveSelf());
+  app.StepSeconds(0.5);
+  EXPECT_FALSE(two->Owner().IsActiveSelf());
+  EXPECT_FALSE(two->MainTexture());
+  EXPECT_EQ(done, 1);
 }
 
 TEST(SideMoveTest, FitsThePictureInsideItsParentOrCoversIt) {

@@ -40,6 +40,27 @@ TEST(ToggleGroupCheck, ReportsOnlyWhenTheAnswerChanges) {
   EXPECT_EQ(heard, "on off ");
 }
 
+TEST(ToggleGroupCheck, AsksOnlyWhenAToggleChangesNotWhenEnabled) {
+  TestApp app;
+  app.Load(R"([{"name": "A", "components": {"Toggle": {"isOn": true}}}, {"name": "B", "components": {"Toggle": {}}},
+    {"name": "Check", "components": {"ToggleGroupCheck": {"toggleList": ["#A", "#B"]}}}])");
+  app.Step();
+  const Ref<ToggleGroupCheck> check = app.Find<ToggleGroupCheck>("Check");
+  EXPECT_FALSE(check->State());
+  check->SetEnabled(false);
+  check->SetEnabled(true);
+  EXPECT_FALSE(check->State());
+  std::string heard;
+  Object listener;
+  check->onAnyTogglesOn.Add(&listener, [&](bool any) { heard += any ? "on " : "off "; });
+  app.Find<Toggle>("B")->SetIsOn(true);
+  EXPECT_EQ(heard, "on ");
+  check->SetEnabled(false);
+  app.Find<Toggle>("A")->SetIsOn(false);
+  app.Find<Toggle>("B")->SetIsOn(false);
+  EXPECT_EQ(heard, "on ") << "Switched off, it hears no toggle";
+}
+
 constexpr char kMenu[] = R"({"assets": {
     "variants": {"type": "EnumVariable", "values": ["Day", "Dusk", "Night"]},
     "chosen": {"type": "StringVariable", "defaultValue": "Dusk"}},
@@ -65,6 +86,21 @@ TEST(EnumToggleMenu, BuildsOneBoundToggleForEachKey) {
     shown += row->Child(i).Get<Toggle>()->IsOn() ? "* " : " ";
   }
   EXPECT_EQ(shown, "Day Dusk* Night ");
+}
+
+TEST(EnumToggleMenu, DisablingRemovesItsEntriesAndEnablingBuildsThemFromTheKeysThen) {
+  TestApp app;
+  app.Load(kMenu);
+  const Ref<EnumToggleSwitcherMenu> menu = app.Find<EnumToggleSwitcherMenu>("Row");
+  const Ref<SceneObject> row = app.Find("Row");
+  menu->SetEnabled(false);
+  app.Step();
+  EXPECT_EQ(row->ChildCount(), 0);
+  menu->enumVariable->Replace({"Day", "Night"});
+  EXPECT_EQ(row->ChildCount(), 0) << "The menu does not listen to its keys";
+  menu->SetEnabled(true);
+  app.Step();
+  EXPECT_EQ(row->ChildCount(), 2);
 }
 
 TEST(EnumToggleMenu, LabelsItsEntriesWithTheKeysTranslation) {
@@ -165,6 +201,11 @@ TEST(RectLine, RunsFromTheStartToTheEndAndHidesItsContentWhenShort) {
   line->SetLine({300, 300}, {300, 300});
   EXPECT_EQ(line->localRotation, 0);
   EXPECT_FALSE(app.Find("Tip")->IsActiveSelf());
+  line->SetLine({300, 300}, {350, 300});  // Exactly the smallest size shown: still too short.
+  EXPECT_FALSE(app.Find("Tip")->IsActiveSelf());
+  line->SetLine({300, 300}, {351, 300});
+  EXPECT_TRUE(app.Find("Tip")->IsActiveSelf());
+  EXPECT_EQ(app.Find<Rectangle>("Line")->Pivot(), Vec2(0, 0.5f));
 
   // A point that is not a number, or is infinitely far, leaves the last line as it was.
   line->SetLine({100, 100}, {200, 200});
@@ -270,6 +311,9 @@ TEST(RectCamera, FitsTheViewToItsRectangleOnAnOverlay) {
       {"name": "Sign", "components": {"Rectangle": {}, "UiRectCamSize": {"targetCamera": "#Eye", "enabled": false}}}]}])");
   app.Step(2);
   EXPECT_EQ(app.Find<Camera>("Eye")->rect, Rect(0.1f, 0.1f, 0.5f, 0.5f));
+  app.Find<Rectangle>("Window")->SetSizeDelta({250, 125});
+  app.Step(2);
+  EXPECT_EQ(app.Find<Camera>("Eye")->rect, Rect(0.1f, 0.1f, 0.25f, 0.25f)) << "It follows its rectangle's size";
   app.Find<UiRectCamSize>("Sign")->UpdateCamera();
   EXPECT_EQ(app.Find<Camera>("Eye")->rect, Rect(0, 0, 1, 1));
 }

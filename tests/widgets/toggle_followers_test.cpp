@@ -8,6 +8,7 @@
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/graphics/image.h"
 #include "support/test_app.h"
+#include "widgets/sliders/slider_move_object.h"
 #include "widgets/tweens/ui_alpha_fade.h"
 
 namespace veltora {
@@ -52,6 +53,22 @@ TEST(ToggleFollowersTest, AQuickOnAndOffLeavesTheLaterEndingFadeTheLastWord) {
   EXPECT_EQ(panel->Alpha(), 1);
   EXPECT_TRUE(panel->interactable);
   EXPECT_TRUE(panel->blocksRaycasts);
+}
+
+TEST(ToggleFollowersTest, TheSpeedFactorShortensTheFade) {
+  TestApp app;
+  app.Load(R"([{"name": "Panel", "components": {"CanvasGroup": {"alpha": 0}}},
+    {"name": "Switch", "components": {"Image": {}, "Toggle": {"isOn": false},
+      "UiToggleCanvasAlpha": {"globalFactorSpeed": 2, "canvasGroupList": [{"canvasGroup": "#Panel", "curve": [[0, 0], [1, 1]]}]}}}])");
+  app.Step();
+  const Ref<CanvasGroup> panel = app.Find<CanvasGroup>("Panel");
+  app.Find<Toggle>("Switch")->SetIsOn(true);
+  app.StepSeconds(0.25);
+  EXPECT_NEAR(panel->Alpha(), 0.5f, 0.1f);
+  EXPECT_FALSE(panel->interactable);
+  app.StepSeconds(0.3);
+  EXPECT_EQ(panel->Alpha(), 1);
+  EXPECT_TRUE(panel->interactable);
 }
 
 TEST(ToggleFollowersTest, APictureToggleTakesItsOffPictureFromTheImageAtItsStart) {
@@ -116,6 +133,27 @@ TEST(SliderMoveObjectTest, PlacesTheTargetBetweenItsPosesAndNoFurther) {
   app.Find<Slider>("Slider")->SetValue(2);
   app.Step();
   EXPECT_NEAR(app.Find("Lid")->LocalPosition().y, 2, 1e-5f);
+}
+
+TEST(SliderMoveObjectTest, PlacesInTheWorldWhenToldAndLeavesWhatItIsNotToSet) {
+  TestApp app;
+  app.Load(R"([{"name": "Base", "position": [10, 0, 0], "rotation": [0, 30, 0], "children": [{"name": "Lid"}]},
+    {"name": "Slider", "components": {"Slider": {}, "SliderMoveObject": {"target": "#Lid", "useLocalPosition": false,
+      "setRotation": false, "toRotation": [0, 90, 0], "fromPosition": [0, 1, 0], "toPosition": [0, 3, 0]}}}])");
+  app.Find<Slider>("Slider")->SetValue(0.5f);
+  app.Step();
+  const Ref<SceneObject> lid = app.Find("Lid");
+  EXPECT_NEAR(glm::distance(lid->Position(), Vec3(0, 2, 0)), 0, 1e-4f);
+  EXPECT_NEAR(ToEuler(lid->LocalRotation()).y, 0, 0.01f) << "Its rotation is not set";
+
+  const Ref<SliderMoveObject> mover = app.Find<SliderMoveObject>("Slider");
+  mover->setRotation = true;
+  mover->useLocalRotation = false;
+  mover->setPosition = false;
+  lid->SetLocalPosition({1, 1, 1});
+  app.Step();
+  EXPECT_NEAR(ToEuler(lid->Rotation()).y, 45, 0.01f) << "A turn in the world";
+  EXPECT_EQ(lid->LocalPosition(), Vec3(1, 1, 1));
 }
 
 TEST(ToggleHelperTest, RemembersAndRestoresItsToggleAndSaysWhenItHasNone) {

@@ -55,6 +55,8 @@ TEST_F(WebDocumentTest, ADownloadedDocumentOpensAsACopyAlsoWithTheServerStopped)
   EXPECT_THAT(opened, ElementsAre(copy.string()));
   EXPECT_EQ(ReadFile(copy), "%PDF-1.4 manual");
   EXPECT_THAT(app.Find<DownloadCacheFactory>("Cache")->GetTagsList(), ElementsAre("WEBASSET"));
+  EXPECT_TRUE(app.log.Contains("Cache path : " + app.Find<DownloadCacheFactory>("Cache")->GetCacheEntryFilePath(
+                                                     action->url.Value(), "WEBASSET")));
 }
 
 TEST_F(WebDocumentTest, WithoutACopyAClickTakesTheFallbackOrShowsTheDialog) {
@@ -66,6 +68,7 @@ TEST_F(WebDocumentTest, WithoutACopyAClickTakesTheFallbackOrShowsTheDialog) {
   app.Step(2);
   EXPECT_TRUE(opened.empty());
   EXPECT_THAT(fallback, ElementsAre("documents/manual.pdf"));
+  EXPECT_TRUE(app.log.Contains("Default path : documents/manual.pdf"));
   action->Download();
   EXPECT_TRUE(app.log.Contains("DL already in progress"));
   server.ClearFaults();
@@ -143,6 +146,32 @@ TEST(WebDocumentPair, TwoDocumentsWhoseStartsDownloadEachOtherRefuseTheSecondReq
     EXPECT_EQ(starts, 2) << address;
     EXPECT_EQ(app.log.Count("DL already in progress, discarding the request"), 1) << address;
   }
+  server.ClearFaults();
+}
+
+TEST(WebDocumentPreloader, DownloadsEveryLoadedDocumentWhenEnabledAndAtEachResume) {
+  TestServer server;
+  server.SetFault("/", {.stall = true});
+  TestApp app;
+  app.Load(fmt::format(
+      R"([{{"name": "Cache", "components": {{"DownloadCacheFactory": {{"cacheFolderSource": "Documents"}}}}}},
+      {{"name": "Shown", "components": {{"UiAssetWebAction": {{"cacheFactory": "#Cache", "url": "{0}"}}}}}},
+      {{"name": "Hidden", "active": false, "components": {{"UiAssetWebAction": {{"cacheFactory": "#Cache", "url": "{1}"}}}}}},
+      {{"name": "Preloads", "active": false, "components": {{"UiAssetWebActionPreloader": {{}}}}}}])",
+      server.Url("/a.pdf"), server.Url("/b.pdf")));
+  app.Step();
+  const Ref<UiAssetWebAction> shown = app.Find<UiAssetWebAction>("Shown");
+  const Ref<UiAssetWebAction> hidden = app.Find<UiAssetWebAction>("Hidden");
+  EXPECT_FALSE(shown->IsDownloading() || hidden->IsDownloading()) << "Neither starts by itself";
+  app.Find("Preloads")->SetActive(true);
+  EXPECT_TRUE(shown->IsDownloading() && hidden->IsDownloading());
+  EXPECT_TRUE(app.log.Contains("Document preload : Shown => " + server.Url("/a.pdf")));
+  EXPECT_TRUE(app.log.Contains("Document preload : Hidden => " + server.Url("/b.pdf")));
+  App().SetPaused(true);
+  EXPECT_EQ(app.log.Count("DL already in progress, discarding the request"), 0) << "A pause asks for nothing";
+  App().SetPaused(false);
+  EXPECT_EQ(app.log.Count("Document preload : Shown"), 2);
+  EXPECT_EQ(app.log.Count("DL already in progress, discarding the request"), 2);
   server.ClearFaults();
 }
 

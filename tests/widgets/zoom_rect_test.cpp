@@ -80,6 +80,9 @@ TEST_F(ZoomRectTest, PercentMapsOntoTheLimitsCapturedAtTheStart) {
   zoom->SetZoomClamped(3);
   EXPECT_FLOAT_EQ(zoom->Zoom(), 1);
   EXPECT_EQ(events.size(), 4);
+  zoom->SetZoom(0.6f);
+  EXPECT_FLOAT_EQ(zoom->Zoom(), 0.6f);
+  EXPECT_EQ(events.size(), 4) << "A bare scale raises nothing";
 }
 
 TEST_F(ZoomRectTest, WithoutARangeThePercentIsNought) {
