@@ -246,6 +246,25 @@ TEST_F(CatalogueJourney, AProductWhoseBundleHoldsNoSceneOfItsNameIsReported) {
   EXPECT_EQ(Scenes().Active().Name(), "catalogue");
 }
 
+TEST_F(CatalogueJourney, AProductSceneThatWouldStayBehindTheLoadingPanelOrCannotBeReadIsReported) {
+  Publish(1);
+  publisher.Serve("/ID_0007//drive_unit.bundle", MakeZip({{"drive_unit.scene.json", R"([{"name": "Model"}])"}}));
+  Arrive();
+  Fetch("Download");
+  const auto cache = VeltorProductApplicationBehaviour::Instance()->applicationProductCache;
+  const Path bundle = cache->GetCacheEntryFilePath(publisher.Url("/ID_0007//drive_unit.bundle"), "ID_0007");
+  const std::pair<std::string, std::string> scenes[] = {
+      {R"([{"name": "Model"}])", "never takes the loading panel away"},
+      {R"([{"name": "Model", "template": "@hide_loading")", "drive_unit.scene.json"}};
+  for (const auto& [scene, error] : scenes) {
+    WriteFile(bundle, MakeZip({{"drive_unit.scene.json", scene}}));
+    Choose("Open");
+    Dismiss("files are missing or damaged");
+    EXPECT_THAT(app.log.TakeErrors(), HasSubstr(error));
+    EXPECT_EQ(Scenes().Active().Name(), "catalogue");
+  }
+}
+
 TEST_F(CatalogueJourney, ADownloadThatCannotBeRecordedFailsAndCanBeRetried) {
   Publish(1);
   Arrive();

@@ -13,6 +13,7 @@
 #include "shell/catalogue/views/product_dialog.h"
 #include "support/screen_shapes.h"
 #include "widgets/dialogs/info_dialog.h"
+#include "widgets/lists/ui_list_adapter.h"
 #include "widgets/loading/loading_panel_manager.h"
 
 namespace veltora {
@@ -310,6 +311,24 @@ TEST_F(CatalogueJourney, EscapeClimbsALevelOnceNoDialogIsOpen) {
   app.StepSeconds(0.5);
   EXPECT_TRUE(user.CanReach("Machines"));
   EXPECT_EQ(Scenes().Active().Name(), "catalogue");
+}
+
+TEST_F(CatalogueJourney, EscapeClimbsALevelThatIsStillFilling) {
+  StartApplication();
+  SignIn();
+  Click("Close");
+  // As long as a level of thousands of products: its path, and the arrow on it, come once its last card is made.
+  const auto list = app.Find<UiListAdapter>("Items");
+  list->delayInstanciate = 30;
+  Click("Machines");
+  app.StepSeconds(1);
+  ASSERT_FALSE(Shows("Breadcrumb"));
+  list->delayInstanciate = 0;
+  user.Press(Key::Escape);
+  app.StepSeconds(1);
+  EXPECT_TRUE(user.CanReach("Machines") && user.CanReach("Places"));
+  EXPECT_FALSE(user.CanReach("Drives"));
+  EXPECT_FALSE(Shows("Breadcrumb"));
 }
 
 TEST_F(CatalogueJourney, TheMousesBackButtonGoesBackAsEscapeDoes) {

@@ -139,7 +139,9 @@ TEST_F(Publishing, TheGuidesTemplateExampleChecksAgainstTheInstallation) {
   const std::string placed = Fenced(Section(guide, "Templates and models"), "jsonc");
   CreateFolder(desk / "form");
   WriteFile(desk / "form/form.scene.json",
-            fmt::format(R"([{{"name": "Form", "components": {{"Canvas": {{}}}}, "children": [{}]}}])", placed));
+            fmt::format(R"([{{"name": "Form", "components": {{"Canvas": {{}}}}, "children": [{}]}},
+                            {{"template": "@product_frame"}}])",
+                        placed));
   const std::string printed = Type(
       "build/release/bin/veltora-content check sample/installation:build/release/sample/generated/installation form");
   EXPECT_EQ(printed, "") << "the example places the installation's own button as it stands";

@@ -10,6 +10,7 @@
 #include "engine/text/strings.h"
 #include "engine/text/url.h"
 #include "media/panoramas/panorama_set.h"
+#include "shell/catalogue/product_application.h"
 
 namespace veltora {
 namespace {
@@ -242,6 +243,21 @@ void CheckFile(const ContentFile& file, const std::set<std::string>& modelPictur
   }
 }
 
+/// The scene named after the product is the one that the catalogue opens, behind the loading panel.
+void CheckProductScene(Package& package, std::string_view name) {
+  // An installation without the template takes the panel away in a way of its own.
+  if (Content().FilesNamed(nullptr, VeltorProductApplicationBehaviour::HIDE_LOADING_TEMPLATE).empty()) return;
+  for (const std::string& path : package.Files().Paths()) {
+    if (KindOfContent(path) != ContentKind::Scene || NameOfContent(path) != name) continue;
+    if (!PlacesTemplate({&package, path}, VeltorProductApplicationBehaviour::HIDE_LOADING_TEMPLATE)) {
+      LogError(
+          "{}: the scene places no @product_frame, so a customer who opens the product stays on the loading panel, "
+          "with no way back",
+          package.Files().Location(path));
+    }
+  }
+}
+
 class Checker {
  public:
   /// Returns the roots of the package's scenes.
@@ -274,6 +290,10 @@ class Checker {
     CheckResourcePanoramaSets(*package);
     Content().AddBundle(package);
     for (const Ref<SceneObject>& root : CheckPackage(*package)) root->DestroyNow();
+    Path folder = layers.back();
+    if (!folder.has_filename()) folder = folder.parent_path();
+    const std::string name = isFolder ? folder.filename().string() : Path(product).stem().string();
+    Guarded(nullptr, [&] { CheckProductScene(*package, name); });
     package->DestroyLoaded();
     Content().RemoveBundle(*package);
   }

@@ -9,6 +9,10 @@ namespace veltora {
 /// a file that is not JSON throws. Returns the new roots.
 std::vector<Ref<SceneObject>> BuildScene(const ContentFile& file, Scene& scene, DecodedFiles decoded = {});
 
+/// Whether the scene places the template `name` ("row" for "ui/row.template.json"), itself or through the templates
+/// that it places, without building anything. Throws when a file on the way is not JSON.
+bool PlacesTemplate(const ContentFile& scene, std::string_view name);
+
 /// The scenes of the installation and of the loaded bundles.
 class SceneFiles final : public SceneSource {
  public:

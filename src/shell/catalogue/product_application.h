@@ -17,6 +17,8 @@ class VeltorProductApplicationBehaviour final : public SingletonTemplate<VeltorP
   // Below the temporary folder.
   static constexpr std::string_view ASSET_TEMP_PRODUCT_PATH = "/VeltorProduct/Data/";
   static constexpr std::string_view ASSET_AR_PRODUCT_PATH = "/ARData/";
+  /// What a product's scene places, by itself or in its frame, to take the loading panel away once it is there.
+  static constexpr std::string_view HIDE_LOADING_TEMPLATE = "hide_loading";
 
   std::string savedProductDataListPath = "VeltorProduct/SavedProductList.xml";  ///< Below the persistent folder.
   ServerPathObject applicationInfoServer;

@@ -1,3 +1,5 @@
+#include "engine/content/content_library.h"
+#include "engine/content/scene_files.h"
 #include "engine/scene/scenes.h"
 #include "engine/system/folders.h"
 #include "engine/text/localization/localization.h"
@@ -12,6 +14,15 @@ namespace veltora {
 namespace {
 
 Path InTemporaryFolder(std::string_view path) { return TemporaryFolder().string() + std::string(path); }
+
+bool TakesLoadingPanelAway(const std::string& scene) {
+  bool takes = false;
+  const bool isRead = Guarded(nullptr, [&] {
+    const std::optional<ContentFile> file = Content().FindScene(scene);
+    takes = file && PlacesTemplate(*file, VeltorProductApplicationBehaviour::HIDE_LOADING_TEMPLATE);
+  });
+  return isRead && takes;
+}
 
 bool IsPlainFileName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && !Contains(name, "\\");
@@ -80,6 +91,12 @@ Routine VeltorProductApplicationBehaviour::PrepareFiles(CatalogueProduct product
   // A description that names a scene its bundles do not hold would open nothing, and tell nobody.
   if (complete && !Scenes().CanLoad(product->sceneName)) {
     LogError("The files of product {} hold no scene \"{}\"", product->id, product->sceneName);
+    complete = false;
+  }
+  // The product's scene takes the loading panel away and gives the way back; without them it would stay behind the
+  // panel for good.
+  if (complete && !TakesLoadingPanelAway(product->sceneName)) {
+    LogError("The scene \"{}\" of product {} never takes the loading panel away", product->sceneName, product->id);
     complete = false;
   }
 }

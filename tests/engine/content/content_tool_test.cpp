@@ -14,6 +14,7 @@ namespace veltora {
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 class ContentTool : public testing::Test {
  protected:
@@ -58,6 +59,22 @@ TEST_F(ContentTool, CheckSaysWhichProductIsNotThereAndWhatToNameInstead) {
     EXPECT_EQ(Run({"check", "app", product}), 1);
     EXPECT_THAT(output, HasSubstr(product + ": there is no such product; name the folder of a product, or a bundle"));
   }
+}
+
+TEST_F(ContentTool, CheckFailsAProductSceneThatWouldNeverTakeTheLoadingPanelAway) {
+  WriteFile(folder / "app/hide_loading.template.json", "{}");
+  WriteFile(folder / "app/frame.template.json", R"({"children": [{"template": "@hide_loading"}]})");
+  WriteFile(folder / "pump/pump.scene.json", R"([{"name": "Stage", "children": [{"template": "@row"}]}])");
+  // Other scenes of the product may be loaded beside it, and need no frame.
+  WriteFile(folder / "pump/night.scene.json", "[]");
+  EXPECT_EQ(Run({"check", "app", "pump"}), 1);
+  EXPECT_THAT(output, HasSubstr("pump/pump.scene.json: the scene places no @product_frame"));
+  EXPECT_THAT(output, Not(HasSubstr("night.scene.json")));
+
+  WriteFile(folder / "pump/pump.scene.json", R"([{"name": "Stage", "children": [{"template": "@frame"}]}])");
+  EXPECT_EQ(Run({"check", "app", "pump"}), 0) << output;
+  ASSERT_EQ(Run({"pack", "pump", "pump.bundle"}), 0) << output;
+  EXPECT_EQ(Run({"check", "app", "pump.bundle"}), 0) << output;
 }
 
 TEST_F(ContentTool, CheckPassesAModelsKtxPicturesAndNamesOnlyThoseThatNoModelReads) {
