@@ -16,6 +16,8 @@ namespace {
 Path InTemporaryFolder(std::string_view path) { return TemporaryFolder().string() + std::string(path); }
 
 bool TakesLoadingPanelAway(const std::string& scene) {
+  // An installation without the template takes the panel away in a way of its own.
+  if (Content().FilesNamed(nullptr, VeltorProductApplicationBehaviour::HIDE_LOADING_TEMPLATE).empty()) return true;
   bool takes = false;
   const bool isRead = Guarded(nullptr, [&] {
     const std::optional<ContentFile> file = Content().FindScene(scene);
