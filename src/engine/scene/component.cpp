@@ -133,10 +133,12 @@ RoutineHandle Component::Launch(std::vector<RoutineHandle>& list, Routine routin
 
 RoutineHandle Component::Start(Routine routine) {
   if (dying_ || !owner_ || !owner_->IsActiveInHierarchy()) return {};
-  return Launch(routines_, std::move(routine));
+  return Launch(Activities().routines, std::move(routine));
 }
 
-void Component::StopRoutines() { StopAll(routines_); }
+void Component::StopRoutines() {
+  if (activity_) StopAll(activity_->routines);
+}
 
 RoutineHandle Component::InvokeAfter(float delay, std::function<void()> action) {
   return InvokeRepeating(delay, 0, std::move(action));
@@ -144,14 +146,22 @@ RoutineHandle Component::InvokeAfter(float delay, std::function<void()> action) 
 
 RoutineHandle Component::InvokeRepeating(float delay, float period, std::function<void()> action) {
   if (dying_) return {};
-  return Launch(invocations_, Invoke(this, delay, period, std::move(action)));
+  return Launch(Activities().invocations, Invoke(this, delay, period, std::move(action)));
 }
 
-void Component::CancelInvocations() { StopAll(invocations_); }
+void Component::CancelInvocations() {
+  if (activity_) StopAll(activity_->invocations);
+}
 
 std::weak_ptr<const void> Component::ListeningScope() {
-  if (!listening_) listening_ = std::make_shared<char>();
-  return listening_;
+  std::shared_ptr<const void>& listening = Activities().listening;
+  if (!listening) listening = std::make_shared<char>();
+  return listening;
+}
+
+Component::Activity& Component::Activities() {
+  if (!activity_) activity_ = std::make_unique<Activity>();
+  return *activity_;
 }
 
 void Component::OnPhysicsStep() { Slot<Dispatcher>().LeaveForGood(*this, kPhysicsLoop); }

@@ -105,7 +105,9 @@ class Component : public Object {
     }
   }
   /// Ends every `Listen` now.
-  void StopListening() { listening_.reset(); }
+  void StopListening() {
+    if (activity_) activity_->listening.reset();
+  }
 
  private:
   friend class SceneObject;
@@ -128,10 +130,17 @@ class Component : public Object {
   std::weak_ptr<const void> ListeningScope();
   RoutineHandle Launch(std::vector<RoutineHandle>& list, Routine routine);
 
+  /// What a component keeps once it starts a routine, an invocation or a subscription. Most never do, and a scene
+  /// holds many components, so it is made on first use and lasts as long as the component.
+  struct Activity {
+    std::vector<RoutineHandle> routines;
+    std::vector<RoutineHandle> invocations;
+    std::shared_ptr<const void> listening;
+  };
+  Activity& Activities();
+
   SceneObject* owner_ = nullptr;
-  std::vector<RoutineHandle> routines_;
-  std::vector<RoutineHandle> invocations_;
-  std::shared_ptr<const void> listening_;
+  std::unique_ptr<Activity> activity_;
   std::array<std::int32_t, kLoopCount> placeInLoop_{kNowhere, kNowhere, kNowhere};
   std::int32_t placeInIndex_ = kNowhere;
   std::uint8_t unhandledLoops_ = 0;

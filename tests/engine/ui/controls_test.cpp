@@ -166,6 +166,22 @@ TEST_F(ControlsTest, AGroupKeepsOneToggleOnAmongInactiveOnesToo) {
   EXPECT_EQ(Journal(), "a=false b=true ");
 }
 
+TEST_F(ControlsTest, AToggleGivenItsGroupBackIsSwitchedOffByTheOthersAgain) {
+  const std::string toggle = R"("Image": {}, "Toggle": {"group": "#Group"})";
+  Show({Box("Group", {0, 0, 400, 100}, R"("ToggleGroup": {})",
+            List({Box("A", {0, 0, 100, 100}, toggle), Box("B", {200, 0, 100, 100}, toggle)}))});
+  Toggle& a = *app.Find<Toggle>("A");
+  Toggle& b = *app.Find<Toggle>("B");
+  a.SetGroup({});
+  b.SetIsOn(true);  // The group lets go of A, which has left it.
+  a.SetGroup(app.Find<ToggleGroup>("Group"));
+  Note(a.onValueChanged, "a");
+  Note(b.onValueChanged, "b");
+  a.SetIsOn(true);
+  b.SetIsOn(true);
+  EXPECT_EQ(Journal(), "b=false a=true a=false b=true ");
+}
+
 TEST_F(ControlsTest, ASelectedToggleFlipsOnSpaceAndLeavesEnterToTheDialog) {
   Show({Box("Tick", {0, 0, 100, 100}, R"("Image": {}, "Toggle": {})")});
   Note(app.Find<Toggle>("Tick")->onValueChanged, "tick");

@@ -14,7 +14,12 @@ void ToggleGroup::Describe(TypeBuilder<ToggleGroup>& type) {
 void ToggleGroup::SetAllTogglesOff() { SwitchOffAllBut(nullptr); }
 
 void ToggleGroup::SwitchOffAllBut(const Toggle* kept) {
-  std::erase_if(members_, [this](const Ref<Toggle>& member) { return !member || member->group_ != this; });
+  std::erase_if(members_, [this](const Ref<Toggle>& member) {
+    if (!member) return true;
+    if (member->group_ == this) return false;
+    if (member->enrolledIn_ == Id()) member->enrolledIn_ = 0;
+    return true;
+  });
   for (const Ref<Toggle>& member : std::vector(members_)) {
     // A handler has made another choice, which has switched the rest off in its turn.
     if (kept && !kept->IsOn()) return;
@@ -36,7 +41,11 @@ void Toggle::SetGroup(Ref<ToggleGroup> group) {
 }
 
 void Toggle::Enrol() {
-  if (group_ && std::ranges::count(group_->members_, Ref<Toggle>(this)) == 0) group_->members_.emplace_back(this);
+  if (!group_ || enrolledIn_ == group_.Id()) return;
+  if (!mayBeListed_ || std::ranges::count(group_->members_, Ref<Toggle>(this)) == 0)
+    group_->members_.emplace_back(this);
+  enrolledIn_ = group_.Id();
+  mayBeListed_ = true;
 }
 
 void Toggle::Change(bool on, bool notify) {

@@ -61,6 +61,11 @@ class Toggle : public Selectable, public ClickHandler, public SubmitHandler {
   bool isOn_ = false;
   Ref<ToggleGroup> group_;
   float markOpacity_ = 1;
+  /// The group whose list is known to hold this toggle, so that enrolling again does not search a list that may hold
+  /// every marker of a map.
+  std::uint64_t enrolledIn_ = 0;
+  /// Some group's list may hold this toggle still, from before it was given another group.
+  bool mayBeListed_ = false;
 };
 
 }  // namespace veltora
