@@ -297,8 +297,7 @@ TEST_F(CatalogueJourney, TheManagersChoicesKeepTheirCaptionsOnOneLineClearOfThei
   InEachLanguageAndShape(
       shapes, [&] { app.StepSeconds(0.5); },
       [&](const char* language, const ScreenShape& shape) {
-        const std::string where =
-            fmt::format("at {}x{} in {} at {}", shape.size.x, shape.size.y, language, shape.interfaceSize);
+        const std::string where = Where(language, shape);
         for (const char* name : {"ToDownload", "Installed"}) {
           const Ref<SceneObject> choice = app.Find(name);
           const Ref<LabelBase> caption = app.Find<LabelBase>(fmt::format("{}/Caption", name));
@@ -393,8 +392,7 @@ TEST_F(CatalogueJourney, OnAPhoneTheHeaderAndThePathKeepTheirButtonsAndTextWhole
   InEachLanguageAndShape(
       shapes, [&] { app.StepSeconds(0.5); },
       [&](const char* language, const ScreenShape& shape) {
-        const std::string where =
-            fmt::format("at {}x{} in {} at {}", shape.size.x, shape.size.y, language, shape.interfaceSize);
+        const std::string where = Where(language, shape);
         const Rect screen{0, 0, static_cast<float>(shape.size.x), static_cast<float>(shape.size.y)};
         // What shows of each row: the buttons of the header, the icon and the words of one, and the path.
         for (const std::vector<const char*>& names : {std::vector{"Logo", "Downloads", "Settings", "SignOut"},
