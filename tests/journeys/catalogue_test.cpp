@@ -290,6 +290,35 @@ TEST_F(CatalogueJourney, DownloadsWhatIsTickedInTheManager) {
   EXPECT_TRUE(user.Sees("To download or update (2)") && user.Sees("Installed (1)"));
 }
 
+TEST_F(CatalogueJourney, TheManagersChoicesKeepTheirCaptionsOnOneLineClearOfTheirOutlines) {
+  StartApplication();
+  SignIn();
+  user.WaitToSee("To download or update (3)");
+  const ScreenShape shapes[] = {{{800, 600}, 1.2f}, {{1280, 800}, 1.2f}, {{1440, 900}, 1}, {{360, 640}, 1}};
+  InEachLanguageAndShape(
+      shapes, [&] { app.StepSeconds(0.5); },
+      [&](const char* language, const ScreenShape& shape) {
+        const std::string where = Where(language, shape);
+        for (const char* name : {"ToDownload", "Installed"}) {
+          const Ref<SceneObject> choice = app.Find(name);
+          const Ref<LabelBase> caption = app.Find<LabelBase>(fmt::format("{}/Caption", name));
+          // NOLINTBEGIN(bugprone-unchecked-optional-access): throw if missing
+          const Rect outline = ScreenBoxOf(*choice).value();
+          const Rect box = ScreenBoxOf(caption->Owner()).value();
+          // NOLINTEND(bugprone-unchecked-optional-access)
+          const Rect room = caption->GetRectangle().LocalRect();
+          const TextLayout& layout = caption->Layout();
+          ASSERT_EQ(layout.lines.size(), 1U) << caption->Text() << " " << where;
+          EXPECT_TRUE(ShowsWhole(*caption)) << caption->Text() << " " << where;
+          const float scale = room.width > 0 ? box.width / room.width : 0;
+          const float left = box.x + (layout.lines[0].box.x - room.x) * scale;
+          const float right = box.x + (layout.lines[0].box.Max().x - room.x) * scale;
+          EXPECT_GE(left - outline.x, 8) << caption->Text() << " " << where;
+          EXPECT_GE(outline.Max().x - right, 8) << caption->Text() << " " << where;
+        }
+      });
+}
+
 TEST_F(CatalogueJourney, EscapeClimbsALevelOnceNoDialogIsOpen) {
   Arrive();
   Click("Drive unit");
@@ -382,8 +411,7 @@ TEST_F(CatalogueJourney, OnAPhoneTheHeaderAndThePathKeepTheirButtonsAndTextWhole
   InEachLanguageAndShape(
       shapes, [&] { app.StepSeconds(0.5); },
       [&](const char* language, const ScreenShape& shape) {
-        const std::string where =
-            fmt::format("at {}x{} in {} at {}", shape.size.x, shape.size.y, language, shape.interfaceSize);
+        const std::string where = Where(language, shape);
         const Rect screen{0, 0, static_cast<float>(shape.size.x), static_cast<float>(shape.size.y)};
         // What shows of each row: the buttons of the header, the icon and the words of one, and the path.
         for (const std::vector<const char*>& names : {std::vector{"Logo", "Downloads", "Settings", "SignOut"},

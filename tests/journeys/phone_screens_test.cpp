@@ -23,10 +23,6 @@ constexpr ScreenShape kHandheld[] = {{{360, 640}, 1},    {{640, 360}, 1},    {{4
 /// Phones held sideways, at the normal and the largest interface size.
 constexpr ScreenShape kSideways[] = {{{640, 360}, 1}, {{915, 412}, 1}, {{640, 360}, 1.2f}, {{915, 412}, 1.2f}};
 
-std::string Where(const char* language, const ScreenShape& shape) {
-  return fmt::format("at {}x{} in {} at {}", shape.size.x, shape.size.y, language, shape.interfaceSize);
-}
-
 std::string ShotName(const std::string& what, const char* language, const ScreenShape& shape) {
   return fmt::format("sideways_{}_{}x{}_{}_{}", what, shape.size.x, shape.size.y, language,
                      shape.interfaceSize == 1 ? "normal" : "large");

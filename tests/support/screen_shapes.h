@@ -1,9 +1,11 @@
 #pragma once
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <span>
+#include <string>
 
 #include "engine/render/screen/screen.h"
 #include "engine/text/localization/localization.h"
@@ -21,6 +23,11 @@ struct ScreenShape {
 /// The interface size that the person chose, on every canvas.
 inline void SetInterfaceSize(float size) {
   for (const Ref<CanvasScaler>& scaler : FindAll<CanvasScaler>()) scaler->scaleFactor = size;
+}
+
+/// Where a check was made, for its message: "at 800x600 in fr at 1.2".
+inline std::string Where(const char* language, const ScreenShape& shape) {
+  return fmt::format("at {}x{} in {} at {}", shape.size.x, shape.size.y, language, shape.interfaceSize);
 }
 
 inline bool Within(const Rect& inner, const Rect& outer) {
