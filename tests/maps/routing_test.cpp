@@ -74,6 +74,18 @@ TEST(RouteOverlay, MapsCoordinatesLinearlyBetweenTheSetupPoints) {
   EXPECT_NEAR(directions->CoordPositionOnMap({49.5f, 179.75f}).x, -250, 0.5);
   EXPECT_NEAR(directions->CoordPositionOnMap({49.5f, -179.75f}).x, 250, 0.5);
   EXPECT_FLOAT_EQ(directions->RatioLon(), 1);
+
+  // A map wider than half the earth, and one of the whole earth, run east from the first corner as they stand.
+  directions->map->origin1.originCoord.longitude = -100;
+  directions->map->origin2.originCoord.longitude = 100;
+  EXPECT_NEAR(directions->CoordPositionOnMap({49.5f, 50}).x, 250, 0.5);
+  EXPECT_FLOAT_EQ(directions->map->MapBox().West(), -100);
+  EXPECT_FLOAT_EQ(directions->map->MapBox().East(), 100);
+  directions->map->origin1.originCoord.longitude = -180;
+  directions->map->origin2.originCoord.longitude = 180;
+  EXPECT_FLOAT_EQ(directions->RatioLon(), 360);
+  EXPECT_NEAR(directions->CoordPositionOnMap({49.5f, 90}).x, 250, 0.5);
+  EXPECT_NEAR(directions->CoordPositionOnMap({49.5f, -170}).x, -472.2, 0.5);
 }
 
 TEST(RouteOverlay, ShowsTheSelectedRouteAndHidesItOnASecondSelection) {

@@ -71,7 +71,14 @@ GpsBox GpsBox::Intersect(const GpsBox& b1, const GpsBox& b2) {
   return box;
 }
 
-float EastOf(float fromLongitude, float toLongitude) { return std::remainder(toLongitude - fromLongitude, 360.0f); }
+float SpanEast(float fromLongitude, float toLongitude) {
+  const float span = toLongitude - fromLongitude;
+  return span < -180 ? span + 360 : span;
+}
+
+float EastOnMap(float fromLongitude, float span, float longitude) {
+  return span / 2 + std::remainder(longitude - fromLongitude - span / 2, 360.0f);
+}
 
 float HaversineDistance(GpsCoord point1, GpsCoord point2) {
   const float phi1 = point1.latitude * kDegreesToRadians, phi2 = point2.latitude * kDegreesToRadians;

@@ -70,8 +70,12 @@ struct GpsBox {
   static void Describe(TypeBuilder<GpsBox>& type);
 };
 
-/// Degrees east from one longitude to another, the short way round: from -180 to 180.
-float EastOf(float fromLongitude, float toLongitude);
+/// Degrees east from a map's first corner to its second: the plain difference, save that a second corner more than
+/// half the earth's longitudes west of the first lies on past the antimeridian. A map may span the whole earth.
+float SpanEast(float fromLongitude, float toLongitude);
+/// Degrees east from a map's first corner to `longitude`, on a map that spans `span` degrees: counted the short way
+/// round from the map's middle, so that a longitude on the map lies between 0 and `span`.
+float EastOnMap(float fromLongitude, float span, float longitude);
 /// The great-circle distance in kilometres.
 float HaversineDistance(GpsCoord point1, GpsCoord point2);
 /// The initial bearing in degrees from `point1` towards `point2`: 0 north, 90 east, -180..180.

@@ -43,8 +43,13 @@ class UiGpsMap final : public Component {
   /// Map units per kilometre, once initialised.
   float MapScale() const { return mapScale_; }
   bool IsInit() const { return isInit_; }
-  /// A map shows less than half the earth, so corners further apart than that lie either side of the antimeridian.
-  GPS::GpsBox MapBox() const { return GPS::GpsBox::Around(origin1.originCoord, origin2.originCoord); }
+  /// Corners further apart than half the earth's longitudes lie either side of the antimeridian, unless the second is
+  /// east of the first, as on a map of the whole earth.
+  GPS::GpsBox MapBox() const {
+    return GPS::SpanEast(origin1.originCoord.longitude, origin2.originCoord.longitude) > 180
+               ? GPS::GpsBox(origin1.originCoord, origin2.originCoord)
+               : GPS::GpsBox::Around(origin1.originCoord, origin2.originCoord);
+  }
   /// The placement inputs for things under `layerParent`.
   MapPlacement PlacementIn(const SceneObject& layerParent);
 

@@ -159,7 +159,7 @@ void LocalizePaths::Init() {
 float LocalizePaths::RatioLat() const { return map->origin2.originCoord.latitude - map->origin1.originCoord.latitude; }
 
 float LocalizePaths::RatioLon() const {
-  return GPS::EastOf(map->origin1.originCoord.longitude, map->origin2.originCoord.longitude);
+  return GPS::SpanEast(map->origin1.originCoord.longitude, map->origin2.originCoord.longitude);
 }
 
 Vec2 LocalizePaths::PercentScreenPosition(Vec2 coordGps) const { return PercentOnMap(*map, coordGps); }

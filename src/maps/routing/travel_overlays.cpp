@@ -49,12 +49,12 @@ void LocalizeBase::Describe(TypeBuilder<LocalizeBase>& type) {
 Vec2 PercentOnMap(const UiGpsMap& map, Vec2 coordGps) {
   // Longitudes count the short way round, so that a map across the antimeridian runs on past it.
   const float ratioLat = map.origin2.originCoord.latitude - map.origin1.originCoord.latitude;
-  const float ratioLon = GPS::EastOf(map.origin1.originCoord.longitude, map.origin2.originCoord.longitude);
+  const float ratioLon = GPS::SpanEast(map.origin1.originCoord.longitude, map.origin2.originCoord.longitude);
   if (ratioLat == 0 || ratioLon == 0) {
     LogError("The setup points of {} share a latitude or a longitude", map.Owner().ObjectPath());
     return {};
   }
-  return {GPS::EastOf(map.origin1.originCoord.longitude, coordGps.y) / ratioLon,
+  return {GPS::EastOnMap(map.origin1.originCoord.longitude, ratioLon, coordGps.y) / ratioLon,
           1 - (coordGps.x - map.origin1.originCoord.latitude) / ratioLat};
 }
 
@@ -66,7 +66,7 @@ Vec2 PositionOnMap(const UiGpsMap& map, Vec2 coordGps) {
 float LocalizeBase::RatioLat() const { return map->origin2.originCoord.latitude - map->origin1.originCoord.latitude; }
 
 float LocalizeBase::RatioLon() const {
-  return GPS::EastOf(map->origin1.originCoord.longitude, map->origin2.originCoord.longitude);
+  return GPS::SpanEast(map->origin1.originCoord.longitude, map->origin2.originCoord.longitude);
 }
 
 Vec2 LocalizeBase::PercentScreenPosition(Vec2 coordGps) const { return PercentOnMap(*map, coordGps); }
