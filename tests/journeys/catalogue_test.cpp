@@ -3,18 +3,15 @@
 #include "engine/render/lighting/quality.h"
 #include "engine/render/screen/screen.h"
 #include "engine/text/localization/localization.h"
-#include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/graphics/graphic.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/text/label.h"
 #include "journeys/catalogue_journey.h"
 #include "shell/catalogue/views/download_manager.h"
-#include "shell/catalogue/views/product_dialog.h"
 #include "support/screen_shapes.h"
 #include "widgets/dialogs/info_dialog.h"
 #include "widgets/lists/ui_list_adapter.h"
-#include "widgets/loading/loading_panel_manager.h"
 
 namespace veltora {
 namespace {
@@ -373,31 +370,6 @@ TEST_F(CatalogueJourney, TheMousesBackButtonGoesBackAsEscapeDoes) {
   EXPECT_FALSE(Shows("ProductDialog/Dialog"));
   back();
   EXPECT_TRUE(user.Sees("MACHINES") && user.CanReach("Drives"));
-}
-
-TEST_F(CatalogueJourney, OpeningAProductShowsOneDialogAtATimeAndNoneOverTheLoadingPanel) {
-  Arrive();
-  Fetch("Download");
-  // The product's dialog goes with the catalogue.
-  const Ref<CanvasGroup> productDialog = FindFirst<VeltoraProductDialogPopup>()->dialogCanvas;
-  const Ref<CanvasGroup> waitWindow = FindFirst<InfoDialogSingleton>()->dialogCanvas;
-  const Ref<CanvasGroup> loadingPanel = FindFirst<LoadingPanelManager>()->panel;
-  const auto seen = [](const Ref<CanvasGroup>& group) {
-    return group && group->IsActiveAndEnabled() && group->Alpha() > 0;
-  };
-  bool waited = false, loaded = false;
-  Click("Drive unit");
-  user.WaitUntil([&] { return user.CanReach("Open"); });
-  user.Click("Open");
-  user.WaitUntil([&] {
-    const bool product = seen(productDialog), wait = seen(waitWindow), loading = seen(loadingPanel);
-    EXPECT_FALSE(product && wait) << "the wait window fades in over the product's dialog";
-    EXPECT_FALSE(loading && wait) << "the wait window fades out over the loading panel";
-    waited |= wait;
-    loaded |= loading;
-    return Scenes().Active().Name() == "drive_unit";
-  });
-  EXPECT_TRUE(waited && loaded);
 }
 
 // A double click on a category opens it, and its second click, which lands on a card of the level coming in, opens

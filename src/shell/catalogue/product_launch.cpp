@@ -7,7 +7,6 @@
 #include "shell/catalogue/messages.h"
 #include "shell/catalogue/product_application.h"
 #include "shell/catalogue/product_files.h"
-#include "shell/catalogue/views/product_dialog.h"
 #include "shell/scenes/scene_loader.h"
 
 namespace veltora {
@@ -37,16 +36,10 @@ void VeltorProductApplicationBehaviour::LaunchProduct(int id) {
 }
 
 Routine VeltorProductApplicationBehaviour::LaunchProductCoroutine(int id) {
-  // One dialog at a time: the wait window comes once the product's dialog, which may have asked for the launch, has
-  // faded, rather than over it.
-  co_await Until([] {
-    const Ref<VeltoraProductDialogPopup> popup = FindFirst<VeltoraProductDialogPopup>();
-    return !popup || !popup->IsOnScreen();
-  });
   CatalogueProduct product;
   bool complete = true;
-  const auto dialog = InfoDialogSingleton::ShowDialog(Translate("INFO_TITLE"), Translate("LOADING_WAIT"), {}, {});
   {
+    const auto dialog = InfoDialogSingleton::ShowDialog(Translate("INFO_TITLE"), Translate("LOADING_WAIT"), {}, {});
     const OnExit closeDialog([&] {
       if (dialog) dialog->Close();
     });
@@ -62,9 +55,6 @@ Routine VeltorProductApplicationBehaviour::LaunchProductCoroutine(int id) {
   } else if (!complete) {
     CatalogueMessages::TellError(Translate("ERROR_PRODUCT_FILES"));
   } else {
-    // The loading panel lies below the dialogs: it comes once the wait window has faded, which would otherwise pass
-    // over it as it comes.
-    co_await Until([&] { return !dialog || !dialog->IsVisible(); });
     co_await NextFrame();
     sceneLoader->LoadSceneFromName(product->sceneName);
   }

@@ -49,8 +49,6 @@ void VeltoraProductDialogPopup::CloseDialog() {
   UiAlphaFade::FadeGroup(dialogCanvas, 0, dialogFadeTime, [faded = dialogCanvas] { faded->Owner().SetActive(false); });
 }
 
-bool VeltoraProductDialogPopup::IsOnScreen() const { return dialogCanvas && dialogCanvas->IsActiveAndEnabled(); }
-
 void VeltoraProductDialogPopup::OnBtnUpdateDownloadClicked(bool update) {
   Answer(update ? DialogUserResponse::Update : DialogUserResponse::Download);
 }

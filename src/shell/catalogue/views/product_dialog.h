@@ -29,8 +29,6 @@ class VeltoraProductDialogPopup final : public SingletonTemplate<VeltoraProductD
   /// `userResponse` is called at most once, as the dialog starts to fade out.
   void ShowDialog(CatalogueProduct product, Response userResponse);
   void CloseDialog();
-  /// From the moment it is shown until it has faded out.
-  bool IsOnScreen() const;
 
   void OnBtnUpdateDownloadClicked(bool update);
   void OnBtnDeleteClicked() { Answer(DialogUserResponse::Delete); }
