@@ -382,22 +382,24 @@ class Overflow : public testing::Test {
       "ColumnGroup": {"padding": 10, "spacing": 10, "expandHeight": false}}})");
     app.Restart();
   }
-  void Load(const std::vector<int>& heights) {
+  /// Rows of those heights in a list of 300 that holds three rows of 80. With `ownHeights` each row sizes itself and
+  /// the list leaves it that height, as rows as tall as their text do.
+  void Load(const std::vector<int>& heights, bool ownHeights = false) {
     std::string rows;
     for (std::size_t i = 0; i < heights.size(); ++i) {
       rows += fmt::format(
-          R"({}{{"name": "Row{}", "components": {{"Rectangle": {{}}, "LayoutElement": {{"minHeight": {}}}}}}})",
-          i ? "," : "", i + 1, heights[i]);
+          R"({}{{"name": "Row{}", "components": {{"Rectangle": {{}}, "LayoutElement": {{"minHeight": {}}}{}}}}})",
+          i ? "," : "", i + 1, heights[i], ownHeights ? R"(, "SizeFitter": {"vertical": "Preferred"})" : "");
     }
     app.Load(fmt::format(R"([{{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
       {{"name": "Pages", "components": {{"Rectangle": {{"pin": "UpperLeft", "size": [800, 300]}}}},
        "children": [
         {{"name": "List", "components": {{"Rectangle": {{"pin": "UpperLeft", "size": [200, 300]}},
-           "ColumnGroup": {{"padding": 10, "spacing": 10, "expandHeight": false}},
+           "ColumnGroup": {{"padding": 10, "spacing": 10, "expandHeight": false, "controlHeight": {}}},
            "VeltoraLayoutOverflow": {{"targetContentParent": ".", "templateModel": "@page", "templateSpawnParent": "#Pages",
                                       "templateContentParent": "@page"}}}},
          "children": [{}]}}]}}]}}])",
-                         rows));
+                         !ownHeights, rows));
     overflow = app.Find<VeltoraLayoutOverflow>("List");
   }
   std::string Rows(const Ref<SceneObject>& parent) {
@@ -420,6 +422,15 @@ TEST_F(Overflow, MovesRowsThatDoNotFitAndBringsThemBackWhenDisabled) {
   app.Step(2);
   EXPECT_EQ(Rows(app.Find("List")), "Row1 Row2 Row3 Row4 Row5 ");
   EXPECT_EQ(app.Find("Pages")->ChildCount(), 1);
+}
+
+TEST_F(Overflow, RowsThatSizeThemselvesAreCheckedWhereTheirListPutsThemOnceSized) {
+  // Loaded between frames, the list is checked before any frame lays it out: its rows must be in their places by then.
+  Load({80, 80, 80, 80, 80}, true);
+  app.Step(6);
+  EXPECT_EQ(Rows(app.Find("List")), "Row1 Row2 Row3 ");
+  ASSERT_EQ(overflow->OverflowItems().size(), 1);
+  EXPECT_EQ(Rows(&overflow->OverflowItems()[0]->Owner()), "Row4 Row5 ");
 }
 
 TEST_F(Overflow, AListThatHasNoHeightYetKeepsItsRowsUntilItIsGivenOne) {

@@ -143,8 +143,10 @@ Routine ScenixUiPdfConverter::Convert(std::string pdfName, std::function<void(co
   currentFont_ = document_->Font(kMainFont);
 
   if (printActiveRootChild && savedRoot) {
-    for (const Ref<SceneObject>& child : savedRoot->Owner().Children()) {
-      if (!child || !child->IsActiveInHierarchy()) continue;
+    // Counted afresh at each page: a page whose lines run over makes the next one while the first are printed.
+    for (int index = 0; savedRoot && index < savedRoot->Owner().ChildCount(); ++index) {
+      const Ref<SceneObject> child = &savedRoot->Owner().Child(index);
+      if (!child->IsActiveInHierarchy()) continue;
       const Ref<Rectangle> page = child->Get<Rectangle>();
       if (!page) continue;
       if (useTargetPageAsRoot) rootPdf = page;

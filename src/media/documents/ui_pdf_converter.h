@@ -31,7 +31,8 @@ class Texture;
 class ScenixUiPdfConverter final : public Component {
  public:
   Ref<Rectangle> rootPdf;
-  bool printActiveRootChild = false;    ///< Print the active children of `rootPdf`, one page each.
+  /// Print the active children of `rootPdf`, one page each, in order; those added while it prints are printed too.
+  bool printActiveRootChild = false;
   std::vector<Ref<Rectangle>> targets;  ///< Further pages, each active while it is printed.
   bool useTargetPageAsRoot = false;     ///< Measure each page in its own space.
   float scenixToDot = 1;                ///< Points per layout unit.

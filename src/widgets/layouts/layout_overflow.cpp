@@ -30,6 +30,9 @@ Routine OverflowPass(Ref<Rectangle> container, int kept, std::function<Ref<Recta
     if (frame == kFramesForALayout) co_return;
     co_await NextFrame();
   }
+  // What has changed since, and what the rebuild could not settle alone (rows that size themselves, in a list that
+  // leaves them their height, are placed before they know it), is laid out before the children are checked.
+  UpdateLayout();
   for (int i = 0; container && i < container->Owner().ChildCount(); ++i) {
     SceneObject& object = container->Owner().Child(i);
     Rectangle* child = Rectangle::Of(object);
