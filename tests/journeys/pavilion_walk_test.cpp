@@ -21,6 +21,12 @@ class PavilionJourney : public testing::Test {
     app.Step();
   }
 
+  /// Measured from the map's lower left corner, which does not move with its pivot.
+  static Vec2 MapPointUnder(const SceneObject& map, Vec2 screen) {
+    const Rectangle& rectangle = *map.Get<Rectangle>();
+    return ScreenPointToLocal(map, screen, nullptr).value_or(Vec2(1e9f)) - rectangle.LocalRect().Min();
+  }
+
   TestApp app;
   TestUser user{app};
 };
@@ -120,7 +126,7 @@ TEST_F(PavilionJourney, TheSiteMapPinchedAsFingersLandKeepsThePointBetweenThemAn
   app.StepSeconds(2);
   const SceneObject& map = *app.Find("Zoom");
   const auto onScreen = [&](Vec2 point) { return point * map.LocalScale().x; };
-  const auto under = [&](Vec2 point) { return ScreenPointToLocal(map, point, nullptr).value_or(Vec2(1e9f)); };
+  const auto under = [&](Vec2 point) { return MapPointUnder(map, point); };
   const Vec2 middle = user.Locate("MapView");
   // Together, and as fingers do land: the first has moved a little before the second comes.
   for (const int early : {0, 2}) {
@@ -156,6 +162,42 @@ TEST_F(PavilionJourney, TheSiteMapPinchedAsFingersLandKeepsThePointBetweenThemAn
   app.StepSeconds(0.5);
   EXPECT_LT(glm::length(onScreen(under(middle - Vec2(50, -100)) - grabbed)), 1);
   user.Send(FingerChanged{1, TouchPhase::Ended, middle - Vec2(50, -100)});
+}
+
+TEST_F(PavilionJourney, TwoFingersOnTheSiteMapCarryThePointBetweenThemWhetherTheySpreadSlideOrBoth) {
+  user.Click("OpenSiteMap");
+  app.StepSeconds(2);
+  const SceneObject& map = *app.Find("Zoom");
+  const auto onScreen = [&](Vec2 point) { return point * map.LocalScale().x; };
+  const auto under = [&](Vec2 point) { return MapPointUnder(map, point); };
+  const Vec2 middle = user.Locate("MapView");
+  Vec2 first = middle - Vec2(40, 0), second = middle + Vec2(40, 0);
+  user.Send(FingerChanged{1, TouchPhase::Began, first});
+  user.Send(FingerChanged{2, TouchPhase::Began, second});
+  struct Stretch {
+    const char* what;
+    Vec2 firstStep, secondStep;
+  };
+  const Stretch stretches[] = {{"spread", {-15, 0}, {15, 0}},
+                               {"slide together", {12, -8}, {12, -8}},
+                               {"spread while sliding", {-14, 5}, {6, 5}},
+                               {"one finger alone", {0, 0}, {-10, 12}}};
+  for (const Stretch& stretch : stretches) {
+    for (int step = 0; step < 5; ++step) {
+      const Vec2 held = under((first + second) / 2.0f);
+      first += stretch.firstStep;
+      second += stretch.secondStep;
+      Input().Post(FingerChanged{1, TouchPhase::Moved, first});
+      user.Send(FingerChanged{2, TouchPhase::Moved, second});
+      EXPECT_LT(glm::length(onScreen(under((first + second) / 2.0f) - held)), 1) << stretch.what << " " << step;
+    }
+  }
+  EXPECT_GT(map.LocalScale().x, 1);
+  const Vec2 held = under((first + second) / 2.0f);
+  Input().Post(FingerChanged{1, TouchPhase::Ended, first});
+  user.Send(FingerChanged{2, TouchPhase::Ended, second});
+  app.StepSeconds(1);
+  EXPECT_LT(glm::length(onScreen(under((first + second) / 2.0f) - held)), 1) << "nothing glides on after them";
 }
 
 }  // namespace
