@@ -188,6 +188,15 @@ bool InputState::CancelFingerPair() {
   return true;
 }
 
+bool InputState::CanCancelFingers() const {
+  for (std::size_t i = 0; i < touches_.size(); ++i) {
+    const bool stood = fingers_[i] == kMouseFinger || fingers_[i] == kMirroredFinger;
+    const TouchPhase phase = touches_[i].phase;
+    if (!stood && (phase == TouchPhase::Began || phase == TouchPhase::Moved)) return false;
+  }
+  return true;
+}
+
 bool InputState::Apply(const KeyChanged& event) {
   const std::size_t index = Index(event.key);
   if (index == 0) return true;
@@ -220,9 +229,15 @@ bool InputState::Apply(const FocusLost&) {
   // tap: the pointer was last seen in this window, not where the release was made. A press, and the last stretch of a
   // drag, keep a frame of their own.
   const bool dragging = buttons_.any() || (fingerPair_ && !fingerPair_->reach);
-  if (mouseClicked_ || (dragging && mouseDelta_ != Vec2())) return false;
+  if (mouseClicked_ || (dragging && mouseDelta_ != Vec2()) || !CanCancelFingers()) return false;
   padPending_ = {};
   if (!CancelFingerPair()) return false;
+  // The fingers' lifts may never come either.
+  for (std::size_t i = 0; i < touches_.size(); ++i) {
+    if (fingers_[i] != kMouseFinger && fingers_[i] != kMirroredFinger && !touches_[i].IsOver()) {
+      touches_[i].phase = TouchPhase::Cancelled;
+    }
+  }
   cancelledButtons_ = buttons_;
   buttons_.reset();
   // What follows in the queue waits for the next frame, as after any release.
