@@ -15,6 +15,9 @@ constexpr float kFingerPairRadius = 60;
 constexpr float kPadPinchStart = 0.02f;
 constexpr float kPadTwistStart = 0.05f;
 
+/// One of the two fingers that the mouse or a touchpad stands in for, rather than one on the screen.
+bool StandsIn(std::int64_t finger) { return finger == kMouseFinger || finger == kMirroredFinger; }
+
 }  // namespace
 
 InputState& Input() { return Slot<InputState>(); }
@@ -190,9 +193,8 @@ bool InputState::CancelFingerPair() {
 
 bool InputState::CanCancelFingers() const {
   for (std::size_t i = 0; i < touches_.size(); ++i) {
-    const bool stood = fingers_[i] == kMouseFinger || fingers_[i] == kMirroredFinger;
     const TouchPhase phase = touches_[i].phase;
-    if (!stood && (phase == TouchPhase::Began || phase == TouchPhase::Moved)) return false;
+    if (!StandsIn(fingers_[i]) && (phase == TouchPhase::Began || phase == TouchPhase::Moved)) return false;
   }
   return true;
 }
@@ -234,7 +236,7 @@ bool InputState::Apply(const FocusLost&) {
   if (!CancelFingerPair()) return false;
   // The fingers' lifts may never come either.
   for (std::size_t i = 0; i < touches_.size(); ++i) {
-    if (fingers_[i] != kMouseFinger && fingers_[i] != kMirroredFinger && !touches_[i].IsOver()) {
+    if (!StandsIn(fingers_[i]) && !touches_[i].IsOver()) {
       touches_[i].phase = TouchPhase::Cancelled;
     }
   }
