@@ -77,6 +77,16 @@ def running(command, **options):
             process.terminate()
 
 
+@contextlib.contextmanager
+def standing_still(process):
+    """The program is stopped meanwhile, as one far behind its events, and then reads them all at once."""
+    process.send_signal(signal.SIGSTOP)
+    try:
+        yield
+    finally:
+        process.send_signal(signal.SIGCONT)
+
+
 def install_opener(home):
     """Returns a function that waits until a link has been opened, or opened so many times."""
     journal = home / "journal"
@@ -124,13 +134,10 @@ def work_the_window(application, expect):
             xdotool("mousemove", "--window", window, 580, 440, "mousedown", 1)
             xdotool("windowfocus", "--sync", other)
             wait_for("the program to let go of the pointer as its focus goes", pointer_free)
-            if lagging:
-                application.send_signal(signal.SIGSTOP)
-            xdotool("mousemove", "--window", other, 20, 20, "mouseup", 1)
-            xdotool("windowfocus", "--sync", window)
-            click(100, 380)
-            if lagging:
-                application.send_signal(signal.SIGCONT)
+            with standing_still(application) if lagging else contextlib.nullcontext():
+                xdotool("mousemove", "--window", other, 20, 20, "mouseup", 1)
+                xdotool("windowfocus", "--sync", window)
+                click(100, 380)
             expect("last row", times=3 if lagging else 2)
 
     xdotool("windowsize", "--sync", window, 900, 600)
