@@ -21,6 +21,22 @@ class PavilionJourney : public testing::Test {
     app.Step();
   }
 
+  /// The site map's zooming picture.
+  const SceneObject& OpenSiteMap() {
+    user.Click("OpenSiteMap");
+    app.StepSeconds(2);
+    return *app.Find("Zoom");
+  }
+  /// Measured from the map's lower left corner, which does not move with its pivot.
+  static Vec2 MapPointUnder(const SceneObject& map, Vec2 screen) {
+    const Rectangle& rectangle = *map.Get<Rectangle>();
+    return ScreenPointToLocal(map, screen, nullptr).value_or(Vec2(1e9f)) - rectangle.LocalRect().Min();
+  }
+  /// How far on the screen the map's point `held` lies from `screen`.
+  static float Slid(const SceneObject& map, Vec2 screen, Vec2 held) {
+    return glm::length((MapPointUnder(map, screen) - held) * map.LocalScale().x);
+  }
+
   TestApp app;
   TestUser user{app};
 };
@@ -116,11 +132,8 @@ TEST_F(PavilionJourney, TapsWalkTheVisitorUpTheStairsOntoTheUpperFloorAndThenThe
 }
 
 TEST_F(PavilionJourney, TheSiteMapPinchedAsFingersLandKeepsThePointBetweenThemAndTheFingerLeftDragsItOn) {
-  user.Click("OpenSiteMap");
-  app.StepSeconds(2);
-  const SceneObject& map = *app.Find("Zoom");
-  const auto onScreen = [&](Vec2 point) { return point * map.LocalScale().x; };
-  const auto under = [&](Vec2 point) { return ScreenPointToLocal(map, point, nullptr).value_or(Vec2(1e9f)); };
+  const SceneObject& map = OpenSiteMap();
+  const auto under = [&](Vec2 point) { return MapPointUnder(map, point); };
   const Vec2 middle = user.Locate("MapView");
   // Together, and as fingers do land: the first has moved a little before the second comes.
   for (const int early : {0, 2}) {
@@ -137,11 +150,11 @@ TEST_F(PavilionJourney, TheSiteMapPinchedAsFingersLandKeepsThePointBetweenThemAn
       user.Send(FingerChanged{2, TouchPhase::Moved, second + Vec2(10.0f * step, 0)});
     }
     EXPECT_GT(map.LocalScale().x, zoom) << early;
-    EXPECT_LT(glm::length(onScreen(under(between) - held)), 1) << early;
+    EXPECT_LT(Slid(map, between, held), 1) << early;
     Input().Post(FingerChanged{1, TouchPhase::Ended, first - Vec2(80, 0)});
     user.Send(FingerChanged{2, TouchPhase::Ended, second + Vec2(80, 0)});
     app.StepSeconds(1);
-    EXPECT_LT(glm::length(onScreen(under(between) - held)), 1) << early << ": nothing glides on after the pinch";
+    EXPECT_LT(Slid(map, between, held), 1) << early << ": nothing glides on after the pinch";
   }
 
   // One finger lifts; the other drags the map from where it is, with no jump.
@@ -154,8 +167,41 @@ TEST_F(PavilionJourney, TheSiteMapPinchedAsFingersLandKeepsThePointBetweenThemAn
   for (int step = 1; step <= 5; ++step)
     user.Send(FingerChanged{1, TouchPhase::Moved, middle - Vec2(50, -20.0f * step)});
   app.StepSeconds(0.5);
-  EXPECT_LT(glm::length(onScreen(under(middle - Vec2(50, -100)) - grabbed)), 1);
+  EXPECT_LT(Slid(map, middle - Vec2(50, -100), grabbed), 1);
   user.Send(FingerChanged{1, TouchPhase::Ended, middle - Vec2(50, -100)});
+}
+
+TEST_F(PavilionJourney, TwoFingersOnTheSiteMapCarryThePointBetweenThemWhetherTheySpreadSlideOrBoth) {
+  const SceneObject& map = OpenSiteMap();
+  const auto under = [&](Vec2 point) { return MapPointUnder(map, point); };
+  const Vec2 middle = user.Locate("MapView");
+  Vec2 first = middle - Vec2(40, 0), second = middle + Vec2(40, 0);
+  user.Send(FingerChanged{1, TouchPhase::Began, first});
+  user.Send(FingerChanged{2, TouchPhase::Began, second});
+  struct Stretch {
+    const char* what;
+    Vec2 firstStep, secondStep;
+  };
+  const Stretch stretches[] = {{"spread", {-15, 0}, {15, 0}},
+                               {"slide together", {12, -8}, {12, -8}},
+                               {"spread while sliding", {-14, 5}, {6, 5}},
+                               {"one finger alone", {0, 0}, {-10, 12}}};
+  for (const Stretch& stretch : stretches) {
+    for (int step = 0; step < 5; ++step) {
+      const Vec2 held = under((first + second) / 2.0f);
+      first += stretch.firstStep;
+      second += stretch.secondStep;
+      Input().Post(FingerChanged{1, TouchPhase::Moved, first});
+      user.Send(FingerChanged{2, TouchPhase::Moved, second});
+      EXPECT_LT(Slid(map, (first + second) / 2.0f, held), 1) << stretch.what << " " << step;
+    }
+  }
+  EXPECT_GT(map.LocalScale().x, 1);
+  const Vec2 held = under((first + second) / 2.0f);
+  Input().Post(FingerChanged{1, TouchPhase::Ended, first});
+  user.Send(FingerChanged{2, TouchPhase::Ended, second});
+  app.StepSeconds(1);
+  EXPECT_LT(Slid(map, (first + second) / 2.0f, held), 1) << "nothing glides on after them";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ import contextlib
 import ctypes
 import os
 import pathlib
+import signal
 import subprocess
 import sys
 import tempfile
@@ -50,6 +51,23 @@ def ask_to_close(window):
     x11.XCloseDisplay(display)
 
 
+def pointer_free():
+    """Whether no program holds the pointer, as one does from a press in its window until the release, or until it lets
+    go as its window loses the focus."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    display = ctypes.c_void_p(x11.XOpenDisplay(None))
+    root = ctypes.c_ulong(x11.XDefaultRootWindow(display))
+    asynchronous, success = 1, 0
+    free = x11.XGrabPointer(display, root, 0, 0, asynchronous, asynchronous, ctypes.c_ulong(0), ctypes.c_ulong(0),
+                            ctypes.c_ulong(0)) == success
+    if free:
+        x11.XUngrabPointer(display, ctypes.c_ulong(0))
+    x11.XCloseDisplay(display)
+    return free
+
+
 @contextlib.contextmanager
 def running(command, **options):
     with subprocess.Popen(command, **options) as process:
@@ -57,6 +75,16 @@ def running(command, **options):
             yield process
         finally:
             process.terminate()
+
+
+@contextlib.contextmanager
+def standing_still(process):
+    """The program is stopped meanwhile, as one far behind its events, and then reads them all at once."""
+    process.send_signal(signal.SIGSTOP)
+    try:
+        yield
+    finally:
+        process.send_signal(signal.SIGCONT)
 
 
 def install_opener(home):
@@ -74,7 +102,7 @@ def install_opener(home):
     return expect
 
 
-def work_the_window(expect):
+def work_the_window(application, expect):
     expect("started")
     window = int(xdotool("search", "--sync", "--onlyvisible", "--name", "Window test"))
     xdotool("windowfocus", "--sync", window)
@@ -97,19 +125,20 @@ def work_the_window(expect):
     click(100, 380)
     expect("last row")
 
-    # A press whose release is made in another window ends as the focus goes, and the next click counts where it is.
+    # A press whose release is made in another window ends as the focus goes, and the next click counts where it is,
+    # the first one made as the pointer comes back too, and even when the program is far behind its events: here it
+    # stands still from the release until the click is made.
     with running(["xmessage", "-geometry", "200x80+1200+100", "elsewhere"]):
         other = int(xdotool("search", "--sync", "--onlyvisible", "--name", "xmessage"))
-        xdotool("mousemove", "--window", window, 580, 440, "mousedown", 1)
-        xdotool("windowfocus", "--sync", other)
-        xdotool("mousemove", "--window", other, 20, 20, "mouseup", 1)
-        xdotool("windowfocus", "--sync", window)
-        # The program reads the buttons' real state as the pointer comes back: a person takes a moment before the next
-        # click, which a busy machine needs to catch up with the events before it.
-        xdotool("mousemove", "--window", window, 100, 380)
-        time.sleep(2)
-        click(100, 380)
-        expect("last row", times=2)
+        for lagging in (False, True):
+            xdotool("mousemove", "--window", window, 580, 440, "mousedown", 1)
+            xdotool("windowfocus", "--sync", other)
+            wait_for("the program to let go of the pointer as its focus goes", pointer_free)
+            with standing_still(application) if lagging else contextlib.nullcontext():
+                xdotool("mousemove", "--window", other, 20, 20, "mouseup", 1)
+                xdotool("windowfocus", "--sync", window)
+                click(100, 380)
+            expect("last row", times=3 if lagging else 2)
 
     xdotool("windowsize", "--sync", window, 900, 600)
     click(840, 560, button=1, times=3)
@@ -171,7 +200,7 @@ def main(program, picture):
     os.environ["SDL_VIDEODRIVER"] = "x11"
     with virtual_display("1600x1200") as (home, expect):
         with running([program, CONTENT, "--size", "640x600", "--home", home, "--screenshot", picture]) as application:
-            ask_to_close(work_the_window(expect))
+            ask_to_close(work_the_window(application, expect))
             run_to_the_end(application, expect)
     if Image.open(picture).size != (900, 600):
         sys.exit("The picture did not follow the size of the window")

@@ -119,6 +119,8 @@ void UiZoomRect::SetAnchors(Rectangle* rectangle, Vec2 anchorMin, Vec2 anchorMax
 void UiZoomRect::OnScroll(const PointerEvent& event) { ChangeZoom(event.position, event.scrollDelta.y, event.camera); }
 
 void UiZoomRect::OnPinch(const PinchEvent& event) {
+  // Moved first, so that the point that was between the fingers is between them again, and stays there as it zooms.
+  Pan(event.position, event.position - event.delta, event.camera);
   SetZoom(event.position, Clamp(Zoom() * event.scale, minSize, maxSize), event.camera);
 }
 
@@ -141,8 +143,13 @@ void UiZoomRect::OnGestureTransformed() {
   if (pointers.empty() || !pointers.front()->hit.onInterface) return;
   const Ref<Camera> camera = pointers.front()->hit.camera;
   SetZoom(gesture_->ScreenPosition(), Clamp(Zoom() * gesture_->DeltaScale(), minSize, maxSize), camera);
-  const std::optional<Vec2> now = ScreenPointToLocal(Owner(), gesture_->ScreenPosition(), camera);
-  const std::optional<Vec2> before = ScreenPointToLocal(Owner(), gesture_->PreviousScreenPosition(), camera);
+  Pan(gesture_->ScreenPosition(), gesture_->PreviousScreenPosition(), camera);
+}
+
+void UiZoomRect::Pan(Vec2 to, Vec2 from, const Ref<Camera>& camera) {
+  if (to == from) return;
+  const std::optional<Vec2> now = ScreenPointToLocal(Owner(), to, camera);
+  const std::optional<Vec2> before = ScreenPointToLocal(Owner(), from, camera);
   if (!now || !before) return;
   // The local points are in the rectangle's own units; its parent sees them scaled and turned.
   SceneObject& object = Owner();

@@ -11,8 +11,9 @@ class Camera;
 class ScrollView;
 class TransformGestureBase;
 
-/// Zooms and pans its rectangle, a large picture for instance: the wheel and a pinch scale it about the point under the
-/// pointer, and a transform gesture on the same object scales it and moves it with the fingers. The zoom is the
+/// Zooms and pans its rectangle, a large picture for instance: the wheel scales it about the point under the pointer,
+/// and two fingers, or a transform gesture on the same object, scale it about the point between them and move it with
+/// them. The zoom is the
 /// rectangle's uniform scale, kept within [`minSize`, `maxSize`].
 ///
 /// While a gesture zooms, the optional scroll view is switched off so that the fingers do not also scroll; it is
@@ -69,6 +70,8 @@ class UiZoomRect final : public RectanglePart, public ScrollHandler, public Pinc
   void OnGestureStarted();
   void OnGestureTransformed();
   void OnGestureCompleted();
+  /// Moves the rectangle with the screen point that went from `from` to `to`.
+  void Pan(Vec2 to, Vec2 from, const Ref<Camera>& camera);
   void GiveScrollingBack(bool endDrag);
 
   RangeFloat zoomRange_;

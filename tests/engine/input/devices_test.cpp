@@ -114,6 +114,23 @@ TEST_F(DevicesTest, LosingTheFocusCancelsWhatIsHeldOnceTheLastStretchIsMade) {
   EXPECT_TRUE(input.WentUp(MouseButton::Left) && !input.WasCancelled(MouseButton::Left));
 }
 
+TEST_F(DevicesTest, LosingTheFocusCancelsFingersOnTheScreenOnceTheirLastStretchIsMade) {
+  Frame({FingerChanged{70, TouchPhase::Began, {100, 100}}, FingerChanged{71, TouchPhase::Began, {300, 100}}});
+  Frame({FingerChanged{70, TouchPhase::Moved, {120, 100}}, FocusLost{},
+         FingerChanged{71, TouchPhase::Ended, {300, 100}}});
+  EXPECT_EQ(input.Touches().at(0).delta, Vec2(20, 0));
+  EXPECT_EQ(input.Touches().at(1).phase, TouchPhase::Stationary);
+  Frame();
+  ASSERT_EQ(input.TouchCount(), 2);
+  EXPECT_EQ(input.Touches()[0].phase, TouchPhase::Cancelled);
+  EXPECT_EQ(input.Touches()[1].phase, TouchPhase::Cancelled);
+  // A lift reported after the cancel finds nothing to lift.
+  Frame();
+  EXPECT_EQ(input.TouchCount(), 0);
+  Frame({FingerChanged{72, TouchPhase::Began, {5, 5}}});
+  EXPECT_EQ(input.Touches().at(0).id, 0);
+}
+
 TEST_F(DevicesTest, ATouchpadsPinchIsTwoFingersAboutThePointerThatLiftWithoutATap) {
   Slot<Screen>().SetSize({1000, 800});
   const auto positions = [&] {

@@ -49,6 +49,15 @@ TEST_F(ControlsTest, AButtonHeldWhenTheWindowLosesTheFocusIsNotClicked) {
   EXPECT_EQ(Journal(), "");
   user.Click("Save");
   EXPECT_EQ(Journal(), "save ");
+
+  // A finger too, whose lift, if it comes at all, comes after the focus went.
+  const Vec2 on = user.Locate("Save");
+  user.Send(FingerChanged{5, TouchPhase::Began, on});
+  user.Send(FocusLost{});
+  user.Send(FingerChanged{5, TouchPhase::Ended, on});
+  EXPECT_EQ(Journal(), "");
+  user.Tap("Save");
+  EXPECT_EQ(Journal(), "save ");
 }
 
 TEST_F(ControlsTest, ACoveredButtonTakesNeitherClicksNorKeys) {

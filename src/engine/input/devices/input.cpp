@@ -15,6 +15,9 @@ constexpr float kFingerPairRadius = 60;
 constexpr float kPadPinchStart = 0.02f;
 constexpr float kPadTwistStart = 0.05f;
 
+/// One of the two fingers that the mouse or a touchpad stands in for, rather than one on the screen.
+bool StandsIn(std::int64_t finger) { return finger == kMouseFinger || finger == kMirroredFinger; }
+
 }  // namespace
 
 InputState& Input() { return Slot<InputState>(); }
@@ -188,6 +191,14 @@ bool InputState::CancelFingerPair() {
   return true;
 }
 
+bool InputState::CanCancelFingers() const {
+  for (std::size_t i = 0; i < touches_.size(); ++i) {
+    const TouchPhase phase = touches_[i].phase;
+    if (!StandsIn(fingers_[i]) && (phase == TouchPhase::Began || phase == TouchPhase::Moved)) return false;
+  }
+  return true;
+}
+
 bool InputState::Apply(const KeyChanged& event) {
   const std::size_t index = Index(event.key);
   if (index == 0) return true;
@@ -220,9 +231,15 @@ bool InputState::Apply(const FocusLost&) {
   // tap: the pointer was last seen in this window, not where the release was made. A press, and the last stretch of a
   // drag, keep a frame of their own.
   const bool dragging = buttons_.any() || (fingerPair_ && !fingerPair_->reach);
-  if (mouseClicked_ || (dragging && mouseDelta_ != Vec2())) return false;
+  if (mouseClicked_ || (dragging && mouseDelta_ != Vec2()) || !CanCancelFingers()) return false;
   padPending_ = {};
   if (!CancelFingerPair()) return false;
+  // The fingers' lifts may never come either.
+  for (std::size_t i = 0; i < touches_.size(); ++i) {
+    if (!StandsIn(fingers_[i]) && !touches_[i].IsOver()) {
+      touches_[i].phase = TouchPhase::Cancelled;
+    }
+  }
   cancelledButtons_ = buttons_;
   buttons_.reset();
   // What follows in the queue waits for the next frame, as after any release.

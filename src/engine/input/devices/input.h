@@ -32,7 +32,7 @@ struct Keystroke {
 /// However slow the frame rate, a press and its release fall in different frames, each at the place where it happened.
 /// A left drag that starts with Alt or Control held stands in for two fingers: they pinch and twist about a point
 /// beside the press, or move together while Shift is held too. A touchpad's pinch is two fingers about the pointer.
-/// Losing the focus lets go of everything held: buttons and the fingers that stand in for them are cancelled.
+/// Losing the focus lets go of everything held: buttons, fingers and the fingers that stand in for them are cancelled.
 /// The mouse's back button is also the Escape key, which goes back wherever there is a way back.
 class InputState {
  public:
@@ -98,6 +98,9 @@ class InputState {
   bool EndPadPinch();
   /// Lifts either kind of finger pair without a tap; false when it has to wait for the next frame.
   bool CancelFingerPair();
+  /// Whether no finger on the screen landed or moved in this frame: the landing, and the last stretch of a drag, keep a
+  /// frame of their own before a cancel.
+  bool CanCancelFingers() const;
   bool IsDown(Key left, Key right) const { return keysDown_.test(Index(left)) || keysDown_.test(Index(right)); }
 
   using Keys = std::bitset<static_cast<std::size_t>(Key::Count)>;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/input/devices/input.h"
+#include "engine/input/devices/system_events.h"
 #include "engine/render/screen/screen.h"
 #include "engine/render/screen/window.h"
 
@@ -65,8 +66,48 @@ void PostPress(Uint8 button) {
   if (const auto known = ButtonOf(button)) Input().Post(MouseButtonChanged{*known, true});
 }
 
-/// A button let go in another window stays held as far as the window system knows: it takes the next press for a
-/// repeat and drops it, and reports only the release. The pointer's real buttons tell what happened meanwhile.
+/// A button let go in another window stays held as far as SDL knows: it takes the next press for a repeat and drops it,
+/// and reports only the release. The window system's own report of each press comes just before SDL's, in the order
+/// in which they were made; a press that SDL does not report before the system's next event, or before the button's
+/// release, was dropped, and is made here where it was made. However far behind its events the program is, no click
+/// goes.
+class DroppedPresses {
+ public:
+  /// Whether the system's own events come at all. Where they do not, `UnseenReleases` stands in.
+  bool SeesSystemEvents() const { return arrive_; }
+
+  /// Before each event.
+  void Follow(const SDL_Event& event) {
+    ReceiveSystemEvents();
+    if (const std::optional<SystemEvent> system = ReadSystemEvent(event)) {
+      arrive_ = true;
+      MakeWaiting();
+      if (system->pressed != 0) waiting_ = system;
+      return;
+    }
+    if (!waiting_ || (event.type != SDL_MOUSEBUTTONDOWN && event.type != SDL_MOUSEBUTTONUP)) return;
+    if (event.button.button != waiting_->pressed || event.button.which == SDL_TOUCH_MOUSEID) return;
+    if (event.type == SDL_MOUSEBUTTONDOWN) {
+      waiting_.reset();
+    } else {
+      MakeWaiting();
+    }
+  }
+
+ private:
+  void MakeWaiting() {
+    if (!waiting_) return;
+    PostMousePosition(0, waiting_->x, waiting_->y);
+    PostPress(waiting_->pressed);
+    waiting_.reset();
+  }
+
+  bool arrive_ = false;
+  std::optional<SystemEvent> waiting_;  ///< A press that SDL has yet to report.
+};
+
+/// Without the system's own events: the pointer's real buttons tell what happened while the focus was away, as long as
+/// the program reads them before the next press is made.
 class UnseenReleases {
  public:
   /// The system tells the real state of these three alone.
@@ -128,17 +169,19 @@ void PostPinch(const SDL_MultiGestureEvent& gesture) {
 
 void Translate(const SDL_Event& event) {
   InputState& input = Input();
-  UnseenReleases& unseen = Slot<UnseenReleases>();
+  DroppedPresses& dropped = Slot<DroppedPresses>();
+  dropped.Follow(event);
+  UnseenReleases* const unseen = dropped.SeesSystemEvents() ? nullptr : &Slot<UnseenReleases>();
   switch (event.type) {
     case SDL_MOUSEMOTION:
-      unseen.Check();
+      if (unseen) unseen->Check();
       return PostMousePosition(event.motion.which, event.motion.x, event.motion.y);
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (const auto button = ButtonOf(event.button.button); button && event.button.which != SDL_TOUCH_MOUSEID) {
-        unseen.Check();
+        if (unseen) unseen->Check();
         PostMousePosition(event.button.which, event.button.x, event.button.y);
-        if (event.type == SDL_MOUSEBUTTONUP) unseen.Released(event.button.button);
+        if (unseen && event.type == SDL_MOUSEBUTTONUP) unseen->Released(event.button.button);
         input.Post(MouseButtonChanged{*button, event.type == SDL_MOUSEBUTTONDOWN});
       }
       return;
@@ -161,11 +204,12 @@ void Translate(const SDL_Event& event) {
       return input.Post(TextComposed{event.edit.text});
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_LEAVE) input.Post(MouseLeftWindow{});
-      if (event.window.event == SDL_WINDOWEVENT_ENTER || event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-        unseen.Returned();
+      if (unseen &&
+          (event.window.event == SDL_WINDOWEVENT_ENTER || event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)) {
+        unseen->Returned();
       }
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-        unseen.FocusLost();
+        if (unseen) unseen->FocusLost();
         input.Post(FocusLost{});
       }
       return;

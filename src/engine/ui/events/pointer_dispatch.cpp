@@ -127,7 +127,9 @@ void PointerDispatch::FollowPinch() {
   const Vec2 span = touches[1].position - touches[0].position;
   const float before = glm::length(span - touches[1].delta + touches[0].delta);
   const float after = glm::length(span);
-  if (before < 1 || after < 1 || before == after) return;
+  // Fingers that slide together without spreading pinch too: what lies between them follows them.
+  const Vec2 moved = (touches[0].delta + touches[1].delta) * 0.5f;
+  if (before < 1 || after < 1 || (before == after && moved == Vec2())) return;
   first.clickable = second.clickable = nullptr;
   if (!HandlersOn<TransformGestureBase>(object).empty()) return;
   // The fingers zoom now, until one of them lifts: a list that one of them dragged would carry the picture away
@@ -139,7 +141,7 @@ void PointerDispatch::FollowPinch() {
     }
   }
   Deliver(object, &PinchHandler::OnPinch,
-          PinchEvent{touches[0].position + span * 0.5f, after / before, first.pressCamera});
+          PinchEvent{touches[0].position + span * 0.5f, moved, after / before, first.pressCamera});
 }
 
 void PointerDispatch::MoveTo(Channel& channel, Vec2 position, Vec2 delta, const PointerHit& hit) {

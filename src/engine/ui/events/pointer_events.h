@@ -29,6 +29,7 @@ struct PointerEvent {
 
 struct PinchEvent {
   Vec2 position;    ///< Between the fingers.
+  Vec2 delta;       ///< How far that point moved since the previous frame.
   float scale = 1;  ///< Since the previous frame.
   Ref<Camera> camera;
 };
