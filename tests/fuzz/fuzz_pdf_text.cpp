@@ -1,8 +1,8 @@
 // Text written on a PDF page: what a customer types into the quote form and the names the shop's database gives,
 // broken into the lines of a box, laid from the right where it is Arabic or Hebrew, and saved. The first byte picks
 // the box's width and alignment, so that narrow boxes, which break words between their letters, are met too.
-#include "engine/formats/installed_fonts.h"
 #include "engine/formats/pdf.h"
+#include "engine/text/installed_fonts.h"
 #include "fuzz_support.h"
 
 using namespace veltora;

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
-#include "engine/formats/installed_fonts.h"
 #include "engine/system/files.h"
+#include "engine/text/installed_fonts.h"
 #include "engine/text/strings.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/input_field.h"

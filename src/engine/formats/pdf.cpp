@@ -23,7 +23,7 @@
 #include "engine/core/boundary.h"
 #include "engine/core/log.h"
 #include "engine/core/shared_library.h"
-#include "engine/formats/installed_fonts.h"
+#include "engine/text/installed_fonts.h"
 #include "engine/text/unicode.h"
 
 namespace veltora {

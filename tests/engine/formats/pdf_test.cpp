@@ -7,8 +7,8 @@
 
 #include "engine/core/log.h"
 #include "engine/formats/image.h"
-#include "engine/formats/installed_fonts.h"
 #include "engine/system/files.h"
+#include "engine/text/installed_fonts.h"
 #include "engine/text/strings.h"
 #include "support/full_disk.h"
 #include "support/pixels.h"
