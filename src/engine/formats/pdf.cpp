@@ -14,10 +14,12 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <numbers>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "engine/core/boundary.h"
@@ -362,7 +364,8 @@ struct GlyphRun {
   bool rightToLeft = false;
 };
 
-/// The runs of a shaped line whose left end is at `x` and whose baseline is `baseline` below the page's top.
+/// The runs of a shaped line whose left end is at `x` and whose baseline is `baseline` below the page's top. A
+/// character that no face draws, such as a tab, goes with the cluster before it, or else the first one after it.
 std::vector<GlyphRun> PlaceGlyphs(const ShapedText& shaped, double x, double baseline, int size) {
   const int count = static_cast<int>(shaped.characters.size());
   std::vector<double> left(shaped.characters.size());
@@ -372,11 +375,18 @@ std::vector<GlyphRun> PlaceGlyphs(const ShapedText& shaped, double x, double bas
     pen += shaped.characters[index].advance * size;
   }
   std::vector<GlyphRun> runs;
+  std::string undrawn;  // Before the first cluster.
   for (int begin = 0, end = 0; begin < count; begin = end) {
     end = EndOfRun(shaped, begin);
     const ShapedText::Character& first = shaped.characters[begin];
-    if (!first.face) continue;
-    GlyphRun& run = runs.emplace_back(GlyphRun{.face = first.face, .rightToLeft = (first.level & 1) != 0});
+    if (!first.face) {
+      std::string& text = runs.empty() ? undrawn : runs.back().text;
+      const std::size_t before = text.size();
+      for (int i = begin; i < end; ++i) AppendUtf8(text, shaped.styled.characters[i]);
+      if (!runs.empty()) runs.back().clusters.back().num_bytes += static_cast<int>(text.size() - before);
+      continue;
+    }
+    GlyphRun run{.face = first.face, .text = std::exchange(undrawn, {}), .rightToLeft = (first.level & 1) != 0};
     int firstGlyph = std::numeric_limits<int>::max();
     for (int i = begin; i < end; ++i) {
       if (shaped.characters[i].glyphCount > 0) firstGlyph = std::min(firstGlyph, shaped.characters[i].firstGlyph);
@@ -385,7 +395,7 @@ std::vector<GlyphRun> PlaceGlyphs(const ShapedText& shaped, double x, double bas
     for (int i = begin; i < end;) {
       const ShapedText::Character& character = shaped.characters[i];
       const int last = std::min(i + std::max(character.clusterLength, 1), end) - 1;
-      const std::size_t bytes = run.text.size();
+      const std::size_t bytes = run.clusters.empty() ? 0 : run.text.size();
       for (int each = i; each <= last; ++each) AppendUtf8(run.text, shaped.styled.characters[each]);
       run.clusters.push_back({static_cast<int>(run.text.size() - bytes), character.glyphCount});
       glyphCount += character.glyphCount;
@@ -399,7 +409,14 @@ std::vector<GlyphRun> PlaceGlyphs(const ShapedText& shaped, double x, double bas
       }
       i = last + 1;
     }
-    if (glyphCount != static_cast<int>(run.glyphs.size())) runs.pop_back();
+    if (glyphCount == static_cast<int>(run.glyphs.size()) && glyphCount > 0) {
+      runs.push_back(std::move(run));
+    } else if (runs.empty()) {
+      undrawn = std::move(run.text);
+    } else {
+      runs.back().text += run.text;
+      runs.back().clusters.back().num_bytes += static_cast<int>(run.text.size());
+    }
   }
   return runs;
 }
@@ -556,7 +573,6 @@ void PdfDocument::Paragraph(PdfPage page, std::string_view text, double left, do
     const double lineTop = pageTop + static_cast<double>(i) * lineHeight;
     const double baseline = lineTop + lineHeight / 2 + (metrics.ascent - metrics.descent) * size / 2;
     for (GlyphRun& run : PlaceGlyphs(shaped, x, baseline, size)) {
-      if (run.glyphs.empty()) continue;
       faces.push_back(state_->Drawn(run.face, shaped));
       runs.push_back(std::move(run));
     }
