@@ -141,7 +141,7 @@ TEST_F(QuoteJourney, ANameAndCompanyTypedInTheirOwnScriptsShowWholeOnTheForm) {
   Click("Add to basket");
   Click("BasketButton");
   Click("Request a quote");
-  user.WaitUntil([&] { return Shows("QuoteForm"); });
+  user.WaitUntil([&] { return user.CanReach("QuoteName"); });
   user.Fill("QuoteName", "Zoé \u0645\u062D\u0645\u062F \u5F20\u4F1F");
   user.Fill("QuoteCompany", "\u0936\u0930\u094D\u092E\u093E \u05E9\u05DC\u05D5\u05DD GmbH");
   for (const char* field : {"QuoteName", "QuoteCompany"}) {
