@@ -118,6 +118,18 @@ struct SquarePage {
     document.Save(folder / name);
     return RunProgram({"pdftotext", folder / name, "-"});
   }
+  /// Each text on a line of its own from the top of the page, in ink at 14 points, read back from the page saved
+  /// under `name` without the marks with which the reader opens and closes a stretch from right to left.
+  std::string ReadBack(const std::vector<std::string>& texts, const std::string& name) {
+    double top = 380;
+    for (const std::string& text : texts) {
+      document.Paragraph(page, text, 20, top, font, 14, 17, 300, 20, kInk, PdfAlign::Left, PdfVerticalAlign::Top);
+      top -= 40;
+    }
+    std::string read = SavedText(name);
+    for (const std::string_view mark : {"\u202A", "\u202B", "\u202C"}) read = ReplaceAll(read, mark, "");
+    return read;
+  }
 };
 
 TEST_F(Pdf, ParagraphsWrapInsideTheirBoxAndAlign) {
@@ -166,15 +178,7 @@ TEST_F(Pdf, RightToLeftWordsAreLaidFromTheRightAndReadBackInTheirOrder) {
   SquarePage sample;
   const std::vector<std::string> texts = {"\u0645\u062D\u0645\u062F \u0639\u0644\u064A", "\u05E9\u05DC\u05D5\u05DD abc",
                                           "Ann 12"};
-  double top = 380;
-  for (const std::string& text : texts) {
-    sample.document.Paragraph(sample.page, text, 20, top, sample.font, 14, 17, 300, 20, kInk, PdfAlign::Left,
-                              PdfVerticalAlign::Top);
-    top -= 40;
-  }
-  std::string read = sample.SavedText("rtl.pdf");
-  // The reader marks where a stretch from right to left begins and ends.
-  for (const std::string_view mark : {"\u202A", "\u202B", "\u202C"}) read = ReplaceAll(read, mark, "");
+  const std::string read = sample.ReadBack(texts, "rtl.pdf");
   for (const std::string& text : texts) EXPECT_THAT(read, testing::HasSubstr(text)) << read;
 }
 
@@ -184,14 +188,7 @@ TEST_F(Pdf, ACustomersNameInAnyScriptIsDrawnFromAFallbackFaceThatIsEmbedded) {
   SquarePage sample;
   const std::vector<std::string> names = {"Ann \u0645\u062D\u0645\u062F", "\u5F20\u4F1F Ltd",
                                           "\u0936\u0930\u094D\u092E\u093E", "\u05E9\u05DC\u05D5\u05DD"};
-  double top = 380;
-  for (const std::string& name : names) {
-    sample.document.Paragraph(sample.page, name, 20, top, sample.font, 14, 17, 300, 20, kInk, PdfAlign::Left,
-                              PdfVerticalAlign::Top);
-    top -= 40;
-  }
-  std::string read = sample.SavedText("names.pdf");
-  for (const std::string_view mark : {"\u202A", "\u202B", "\u202C"}) read = ReplaceAll(read, mark, "");
+  const std::string read = sample.ReadBack(names, "names.pdf");
   for (const std::string& name : names) EXPECT_THAT(read, testing::HasSubstr(name)) << read;
   const std::string fonts = RunProgram({"pdffonts", sample.folder / "names.pdf"});
   EXPECT_THAT(fonts, testing::HasSubstr("Roboto-Medium"));
