@@ -61,7 +61,7 @@ const FontConfigLibrary& FontConfig() {
 }
 
 /// The machine's scalable fonts in its order of preference for sans-serif text, with what each covers. Their
-/// character sets belong to the font set, which is kept for the process.
+/// character sets belong to the font set, which is kept for the process with the configuration that made it.
 class FallbackFonts {
  public:
   FallbackFonts() {
@@ -92,14 +92,14 @@ class FallbackFonts {
   };
 
   void Read(const FontConfigLibrary& fc) {
-    FcConfig* config = fc.FcInitLoadConfigAndFonts();
-    if (!config) throw Error("the font configuration does not load");
+    config_ = fc.FcInitLoadConfigAndFonts();
+    if (!config_) throw Error("the font configuration does not load");
     FcPattern* pattern = fc.FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
     if (!pattern) return;
-    fc.FcConfigSubstitute(config, pattern, FcMatchPattern);
+    fc.FcConfigSubstitute(config_, pattern, FcMatchPattern);
     fc.FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    set_ = fc.FcFontSort(config, pattern, FcFalse, nullptr, &result);
+    set_ = fc.FcFontSort(config_, pattern, FcFalse, nullptr, &result);
     fc.FcPatternDestroy(pattern);
     if (!set_) return;
     for (int i = 0; i < set_->nfont; ++i) {
@@ -123,6 +123,7 @@ class FallbackFonts {
   }
 
   std::mutex lock_;
+  FcConfig* config_ = nullptr;
   FcFontSet* set_ = nullptr;
   std::vector<Font> fonts_;
   std::map<char32_t, std::optional<fs::path>> found_;
