@@ -1,5 +1,5 @@
 // Rich text that content and services provide for labels.
-#include "engine/ui/text/markup.h"
+#include "engine/text/markup.h"
 #include "fuzz_support.h"
 
 using namespace veltora;

@@ -1,8 +1,9 @@
 // Text written on a PDF page: what a customer types into the quote form and the names the shop's database gives,
 // broken into the lines of a box, laid from the right where it is Arabic or Hebrew, and saved. The first byte picks
 // the box's width and alignment, so that narrow boxes, which break words between their letters, are met too.
-#include "engine/formats/installed_fonts.h"
+#include "engine/core/slots.h"
 #include "engine/formats/pdf.h"
+#include "engine/text/installed_fonts.h"
 #include "fuzz_support.h"
 
 using namespace veltora;
@@ -14,6 +15,8 @@ VELTORA_FUZZ_TARGET(pdf_text) {
   const double width = 4.0 + (choice & 0x3f) * 8.0;
   const auto align = static_cast<PdfAlign>((choice >> 6) % 3);
 
+  // The typefaces that shape the text, kept from one input to the next as a running program keeps them.
+  static const SlotStore slots;
   PdfDocument document("Quote", "Shop");
   // NOLINTNEXTLINE(bugprone-unchecked-optional-access): a machine without the font is no place to fuzz
   document.AddFont("Roboto-Medium", InstalledFontFile("Roboto-Medium").value());

@@ -38,6 +38,15 @@ class QuoteJourney : public CatalogueJourney {
       Click(choice);
     Click("Add to basket");
   }
+  /// The configured unit in the basket, and the form that asks for a quote of it, ready to be filled.
+  void OpenQuoteForm() {
+    OpenDriveUnit();
+    Configure();
+    Click("Add to basket");
+    Click("BasketButton");
+    Click("Request a quote");
+    user.WaitUntil([&] { return user.CanReach("QuoteName"); });
+  }
   std::string Quantity() const { return ShopManager::GetBasket().GetItem(kCode)["quantity"].AsString(); }
   Ref<BrenmarFormCheck> Form() const { return app.Find<BrenmarFormCheck>("QuoteForm"); }
   /// Points the mail settings at the test's server, as an administrator would.

@@ -135,6 +135,18 @@ TEST_F(QuoteJourney, AConfiguredUnitReachesTheMailboxAsAQuoteAfterEveryFailureIs
   EXPECT_EQ(ShopManager::GetBasket().GetItems().Size(), 1u);
 }
 
+TEST_F(QuoteJourney, ANameAndCompanyTypedInTheirOwnScriptsShowWholeOnTheForm) {
+  OpenQuoteForm();
+  user.Fill("QuoteName", "Zoé \u0645\u062D\u0645\u062F \u5F20\u4F1F");
+  user.Fill("QuoteCompany", "\u0936\u0930\u094D\u092E\u093E \u05E9\u05DC\u05D5\u05DD GmbH");
+  for (const char* field : {"QuoteName", "QuoteCompany"}) {
+    const TextLayout& shown = app.Find<InputFieldBase>(field)->textLabel->Layout();
+    ASSERT_FALSE(shown.glyphs.empty()) << field;
+    for (const TextLayout::Glyph& glyph : shown.glyphs) EXPECT_NE(glyph.id, 0u) << field << " " << glyph.character;
+  }
+  user.Screenshot("quote_form_scripts");
+}
+
 TEST_F(QuoteJourney, TheToastOfAddingToTheBasketLeavesTheConfiguratorAndTheHintFreeInEveryShapeAndSize) {
   OpenDriveUnit();
   Configure();
@@ -322,12 +334,7 @@ TEST_F(QuoteJourney, AQuoteWhoseDocumentCannotBeWrittenSaysSoInThePersonsLanguag
 }
 
 TEST_F(QuoteJourney, WhoeverTypesAsTheFormOpensFillsItFieldByFieldWithTab) {
-  OpenDriveUnit();
-  Configure();
-  Click("Add to basket");
-  Click("BasketButton");
-  Click("Request a quote");
-  user.WaitUntil([&] { return user.CanReach("QuoteName"); });
+  OpenQuoteForm();
   server.certificate.Trust();
   UseServer("sales@example.com");
   for (const char* text : {"Zoé Müller", "Forges de l'Étang", "zoe@example.com"}) {

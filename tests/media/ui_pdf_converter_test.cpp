@@ -8,9 +8,9 @@
 #include <set>
 #include <sstream>
 
-#include "engine/formats/installed_fonts.h"
 #include "engine/render/assets/render_texture.h"
 #include "engine/system/folders.h"
+#include "engine/text/installed_fonts.h"
 #include "engine/ui/control_scene.h"
 #include "engine/ui/graphics/image.h"
 #include "support/pixels.h"

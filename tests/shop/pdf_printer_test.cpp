@@ -2,12 +2,12 @@
 
 #include <gmock/gmock.h>
 
-#include "engine/formats/installed_fonts.h"
 #include "engine/render/assets/texture.h"
 #include "engine/scene/scene_object.h"
 #include "engine/system/files.h"
 #include "engine/system/folders.h"
 #include "engine/text/date_time.h"
+#include "engine/text/installed_fonts.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/layout/fitters.h"
 #include "media/documents/ui_pdf_converter.h"

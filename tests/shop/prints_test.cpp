@@ -3,11 +3,11 @@
 #include <gmock/gmock.h>
 
 #include "engine/core/boundary.h"
-#include "engine/formats/installed_fonts.h"
 #include "engine/render/components/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/system/folders.h"
 #include "engine/text/date_time.h"
+#include "engine/text/installed_fonts.h"
 #include "engine/text/localization/localization.h"
 #include "engine/ui/graphics/image.h"
 #include "media/documents/ui_pdf_converter.h"

@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 
-#include "engine/formats/installed_fonts.h"
+#include "engine/formats/image.h"
 #include "engine/system/files.h"
+#include "engine/text/installed_fonts.h"
 #include "engine/text/strings.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/input_field.h"
+#include "engine/ui/text/label.h"
 #include "media/documents/ui_pdf_converter.h"
 #include "shop/basket/basket_views.h"
 #include "shop/database/shop_manager.h"
@@ -12,6 +14,7 @@
 #include "shop/printing/pdf_printer.h"
 #include "support/faulty_peer.h"
 #include "support/mail_server.h"
+#include "support/pixels.h"
 #include "support/program.h"
 #include "support/scratch_folder.h"
 #include "support/test_app.h"
@@ -164,6 +167,30 @@ TEST_F(QuoteRoad, ANameOfAnyScriptIsTypedRememberedPrintedAndMailedAsItWasTyped)
     const std::string printed = plain(ReceivedQuoteText(mail, form->pdfConverter->currentPdfPath, folder.Root()));
     EXPECT_THAT(printed, testing::HasSubstr(plain(name.substr(0, 60)))) << name;
   }
+}
+
+TEST_F(QuoteRoad, ANameInSeveralScriptsShowsWholeInTheFieldAndOnThePageFromFacesThatHaveIt) {
+  const std::string name = "Zoé \u0645\u062D\u0645\u062F \u5F20\u4F1F \u0936\u0930\u094D\u092E\u093E";
+  user.Fill("Name", name);
+  const TextLayout& typed = app.Find<InputFieldBase>("Name")->textLabel->Layout();
+  ASSERT_FALSE(typed.glyphs.empty());
+  for (const TextLayout::Glyph& glyph : typed.glyphs) EXPECT_NE(glyph.id, 0u) << "character " << glyph.character;
+  user.Screenshot("quote_road_scripts");
+
+  app.Find<MultiPdfProviderBehaviour>("Texts")->textKeys.at(0).value.SetValue(name);
+  app.Find<VeltoraPdfPrinter>("Printer")->Generate();
+  ASSERT_TRUE(app.StepUntil([&] { return !app.Find<VeltoraPdfPrinter>("Printer")->IsGenerating(); }));
+  const std::string pdf = form->pdfConverter->currentPdfPath;
+  // Each word reads back as it was typed; where the reader puts a word from right to left among the others is its own.
+  const std::string printed = RunProgram({"pdftotext", pdf, "-"});
+  for (const std::string& word : Split(name, ' ')) EXPECT_THAT(printed, testing::HasSubstr(word));
+  // Roboto, and a face each for the Arabic, the Chinese and the Devanagari, all embedded.
+  const std::string fonts = RunProgram({"pdffonts", pdf});
+  EXPECT_THAT(fonts, testing::HasSubstr("Roboto-Medium"));
+  EXPECT_GE(std::ranges::count(fonts, '\n'), 2 + 4) << fonts;
+  EXPECT_EQ(fonts.find(" no "), std::string::npos) << fonts;
+  RunProgram({"pdftoppm", "-png", "-r", "60", "-singlefile", pdf, (folder / "page").string()});
+  SavePicture(DecodeImage(ReadFile(folder / "page.png")), "quote_road_scripts_pdf");
 }
 
 TEST_F(QuoteRoad, AServerThatFailsAtAnyStepIsToldOnceWithTheFormKeptAndNoSecretLogged) {

@@ -14,16 +14,19 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <numbers>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "engine/core/boundary.h"
 #include "engine/core/log.h"
 #include "engine/core/shared_library.h"
-#include "engine/formats/installed_fonts.h"
+#include "engine/text/installed_fonts.h"
+#include "engine/text/shaped_text.h"
 #include "engine/text/unicode.h"
 
 namespace veltora {
@@ -41,17 +44,10 @@ struct CairoLibrary {
   X(cairo_destroy)                         \
   X(cairo_fill)                            \
   X(cairo_fill_preserve)                   \
-  X(cairo_font_extents)                    \
   X(cairo_font_face_destroy)               \
   X(cairo_font_face_set_user_data)         \
-  X(cairo_font_options_create)             \
-  X(cairo_font_options_destroy)            \
-  X(cairo_font_options_set_hint_metrics)   \
-  X(cairo_font_options_set_hint_style)     \
   X(cairo_ft_font_face_create_for_ft_face) \
-  X(cairo_get_scaled_font)                 \
   X(cairo_get_source)                      \
-  X(cairo_glyph_free)                      \
   X(cairo_image_surface_create)            \
   X(cairo_image_surface_get_data)          \
   X(cairo_image_surface_get_format)        \
@@ -59,7 +55,6 @@ struct CairoLibrary {
   X(cairo_image_surface_get_height)        \
   X(cairo_image_surface_get_stride)        \
   X(cairo_mask)                            \
-  X(cairo_move_to)                         \
   X(cairo_new_sub_path)                    \
   X(cairo_paint)                           \
   X(cairo_pattern_create_for_surface)      \
@@ -72,9 +67,7 @@ struct CairoLibrary {
   X(cairo_restore)                         \
   X(cairo_save)                            \
   X(cairo_scale)                           \
-  X(cairo_scaled_font_text_to_glyphs)      \
   X(cairo_set_font_face)                   \
-  X(cairo_set_font_options)                \
   X(cairo_set_font_size)                   \
   X(cairo_set_line_width)                  \
   X(cairo_set_operator)                    \
@@ -90,8 +83,6 @@ struct CairoLibrary {
   X(cairo_surface_flush)                   \
   X(cairo_surface_mark_dirty)              \
   X(cairo_surface_status)                  \
-  X(cairo_text_cluster_free)               \
-  X(cairo_text_extents)                    \
   X(cairo_translate)                       \
   X(FT_Done_Face)                          \
   X(FT_Init_FreeType)                      \
@@ -233,11 +224,11 @@ std::vector<KeptFace>& KeptFaces() {
   return *kept;
 }
 
-std::shared_ptr<cairo_font_face_t> LoadFace(const fs::path& file) {
-  auto bytes = std::make_shared<const std::string>(ReadFontFile(file));
+std::shared_ptr<cairo_font_face_t> LoadFace(std::shared_ptr<const std::string> bytes, const fs::path& file) {
   const std::scoped_lock lock(KeptFacesLock());
   std::vector<KeptFace>& kept = KeptFaces();
-  const auto known = std::ranges::find_if(kept, [&](const KeptFace& each) { return *each.bytes == *bytes; });
+  const auto known =
+      std::ranges::find_if(kept, [&](const KeptFace& each) { return each.bytes == bytes || *each.bytes == *bytes; });
   if (known != kept.end()) {
     std::rotate(known, known + 1, kept.end());
     return kept.back().face;
@@ -281,92 +272,30 @@ void FillOrRing(cairo_t* cairo, double thickness, Color stroke, Color fill,
 
 constexpr double kUnkernedSlack = 0.02;
 
-/// The text without the characters that have no look of their own (a joiner, a soft hyphen, a direction mark),
-/// which the drawing library would show as marks of their own where the screen shows nothing.
-std::string Visible(std::string_view text) {
-  std::string visible;
-  for (std::size_t offset = 0; offset < text.size();) {
-    const std::size_t start = offset;
-    if (!IsDefaultIgnorable(NextCodePoint(text, offset))) visible += text.substr(start, offset - start);
-  }
-  return visible;
+/// A stretch of text shaped as the screen shapes it: each character in the first of the font's face and the
+/// fallback faces that has it, each stretch of Arabic or Hebrew from right to left with its letters joined.
+ShapedText ShapeLine(std::string_view text, const FontFamily& family) {
+  return ShapeText(ParseMarkup(text, false), family);
 }
 
-double Advance(cairo_t* cairo, std::string_view text) {
-  const std::string visible = Visible(text);
-  cairo_text_extents_t extents;
-  Cairo().cairo_text_extents(cairo, visible.c_str(), &extents);
-  return extents.x_advance;
-}
-
-/// A line in the order in which it is drawn from left to right, as a reader copies it and as it is drawn: the same
-/// characters one for one, but that a bracket in a stretch from right to left is drawn as its other half.
-struct ShownLine {
-  std::string copied;
-  std::string drawn;
-};
-
-/// Draws a line from (x, y) with the visible characters only, and gives each of their glyphs, as the text that a
-/// reader copies, its character with the invisible ones that follow it, so that nothing is lost from the text.
-void ShowLine(cairo_t* cairo, double x, double y, const ShownLine& shown) {
-  const std::string_view line = shown.copied;
-  std::string visible;
-  std::vector<int> bytesOfEach;  // Of each visible character, in the line, with the invisible ones after it.
-  int leading = 0;
-  for (std::size_t offset = 0, drawnOffset = 0; offset < line.size();) {
-    const std::size_t start = offset;
-    const std::size_t drawnStart = drawnOffset;
-    const bool shows = !IsDefaultIgnorable(NextCodePoint(line, offset));
-    NextCodePoint(shown.drawn, drawnOffset);
-    const int bytes = static_cast<int>(offset - start);
-    if (shows) {
-      visible += shown.drawn.substr(drawnStart, drawnOffset - drawnStart);
-      bytesOfEach.push_back(bytes);
-    } else {
-      (bytesOfEach.empty() ? leading : bytesOfEach.back()) += bytes;
-    }
-  }
-  if (visible.empty()) return;
-  bytesOfEach.front() += leading;
-
-  cairo_glyph_t* glyphs = nullptr;
-  int glyphCount = 0;
-  cairo_text_cluster_t* clusters = nullptr;
-  int clusterCount = 0;
-  cairo_text_cluster_flags_t flags{};
-  if (Cairo().cairo_scaled_font_text_to_glyphs(Cairo().cairo_get_scaled_font(cairo), x, y, visible.c_str(),
-                                               static_cast<int>(visible.size()), &glyphs, &glyphCount, &clusters,
-                                               &clusterCount, &flags) == CAIRO_STATUS_SUCCESS) {
-    // Each cluster covers whole characters of the visible text; it then covers the same ones in the line.
-    std::size_t offset = 0;
-    std::size_t character = 0;
-    for (int i = 0; i < clusterCount; ++i) {
-      const std::size_t end = offset + static_cast<std::size_t>(clusters[i].num_bytes);
-      int bytes = 0;
-      while (offset < end && character < bytesOfEach.size()) {
-        NextCodePoint(visible, offset);
-        bytes += bytesOfEach[character++];
-      }
-      clusters[i].num_bytes = bytes;
-    }
-    Cairo().cairo_show_text_glyphs(cairo, line.data(), static_cast<int>(line.size()), glyphs, glyphCount, clusters,
-                                   clusterCount, flags);
-  }
-  Cairo().cairo_glyph_free(glyphs);
-  Cairo().cairo_text_cluster_free(clusters);
+double WidthOf(const ShapedText& shaped, int size) {
+  double width = 0;
+  for (const ShapedText::Character& character : shaped.characters) width += character.advance;
+  return width * size;
 }
 
 /// The lines of a text in a box `width` wide: each paragraph is broken where its script allows a new line (between
 /// words, after a hyphen or a slash, between Chinese or Japanese characters), and a word wider than the box between
 /// two of its characters, so that nothing runs past the box and no letter is cut in two.
-std::vector<std::string> BreakLines(cairo_t* measure, std::string_view text, double width) {
+std::vector<std::string> BreakLines(const std::function<double(std::string_view)>& advance, std::string_view text,
+                                    double width) {
   const auto withoutClosingSpaces = [](std::string_view run) {
     return run.substr(0, std::min(run.size(), run.find_last_not_of(' ') + 1));
   };
-  // A line may run past the box by the spaces at its end, which are not drawn, and by the little that its letters
-  // take more here than on the screen, which kerns them, when the box was made to the text's measure there.
+  // A line may run past the box by the spaces at its end, which are not drawn, and by the little that rounding on
+  // the screen may have taken from it, when the box was made to the text's measure there.
   const double room = width + std::abs(width) * kUnkernedSlack;
-  const auto fits = [&](std::string_view run) { return Advance(measure, withoutClosingSpaces(run)) <= room; };
+  const auto fits = [&](std::string_view run) { return advance(withoutClosingSpaces(run)) <= room; };
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -425,30 +354,71 @@ std::vector<std::string> BreakLines(cairo_t* measure, std::string_view text, dou
   return lines;
 }
 
-/// A line as it is drawn from left to right: a stretch of Arabic or Hebrew with its letters from the last to the
-/// first, each with its marks, and its brackets drawn facing the way it reads.
-ShownLine VisualOrder(std::string_view line) {
-  ShownLine shown;
-  for (const BidiRun& run : BidiRuns(line)) {
-    const std::string_view part = line.substr(run.start, run.length);
-    if (!run.rightToLeft) {
-      shown.copied += part;
-      shown.drawn += part;
+/// The glyphs of one face in a stretch of one direction, placed on the page, with the text that a reader copies from
+/// them: each cluster of glyphs carries its characters, those without a look of their own among them.
+struct GlyphRun {
+  const Typeface* face = nullptr;
+  std::string text;
+  std::vector<cairo_glyph_t> glyphs;
+  std::vector<cairo_text_cluster_t> clusters;
+  bool rightToLeft = false;
+};
+
+/// The runs of a shaped line whose left end is at `x` and whose baseline is `baseline` below the page's top. A
+/// character that no face draws, such as a tab, goes with the cluster before it, or else the first one after it.
+std::vector<GlyphRun> PlaceGlyphs(const ShapedText& shaped, double x, double baseline, int size) {
+  const int count = static_cast<int>(shaped.characters.size());
+  std::vector<double> left(shaped.characters.size());
+  double pen = x;
+  for (const int index : VisualOrder(shaped, 0, count)) {
+    left[index] = pen;
+    pen += shaped.characters[index].advance * size;
+  }
+  std::vector<GlyphRun> runs;
+  std::string undrawn;  // Before the first cluster.
+  for (int begin = 0, end = 0; begin < count; begin = end) {
+    end = EndOfRun(shaped, begin);
+    const ShapedText::Character& first = shaped.characters[begin];
+    if (!first.face) {
+      std::string& text = runs.empty() ? undrawn : runs.back().text;
+      const std::size_t before = text.size();
+      for (int i = begin; i < end; ++i) AppendUtf8(text, shaped.styled.characters[i]);
+      if (!runs.empty()) runs.back().clusters.back().num_bytes += static_cast<int>(text.size() - before);
       continue;
     }
-    const std::vector<std::size_t> characters = GraphemeBoundaries(part);
-    for (std::size_t i = characters.size() - 1; i > 0; --i) {
-      const std::string_view character = part.substr(characters[i - 1], characters[i] - characters[i - 1]);
-      std::size_t rest = 0;
-      const char32_t first = NextCodePoint(character, rest);
-      // An invalid byte reads as one replacement character in both, so they stay one for one.
-      AppendUtf8(shown.copied, first);
-      AppendUtf8(shown.drawn, MirroredInRightToLeft(first));
-      shown.copied += character.substr(rest);
-      shown.drawn += character.substr(rest);
+    GlyphRun run{.face = first.face, .text = std::exchange(undrawn, {}), .rightToLeft = (first.level & 1) != 0};
+    int firstGlyph = std::numeric_limits<int>::max();
+    for (int i = begin; i < end; ++i) {
+      if (shaped.characters[i].glyphCount > 0) firstGlyph = std::min(firstGlyph, shaped.characters[i].firstGlyph);
+    }
+    int glyphCount = 0;
+    for (int i = begin; i < end;) {
+      const ShapedText::Character& character = shaped.characters[i];
+      const int last = std::min(i + std::max(character.clusterLength, 1), end) - 1;
+      const std::size_t bytes = run.clusters.empty() ? 0 : run.text.size();
+      for (int each = i; each <= last; ++each) AppendUtf8(run.text, shaped.styled.characters[each]);
+      run.clusters.push_back({static_cast<int>(run.text.size() - bytes), character.glyphCount});
+      glyphCount += character.glyphCount;
+      // A cluster's glyphs are placed from the left end of its characters.
+      const double origin = std::min(left[i], left[last]);
+      for (int glyph = character.firstGlyph; glyph < character.firstGlyph + character.glyphCount; ++glyph) {
+        run.glyphs.resize(std::max<std::size_t>(run.glyphs.size(), glyph - firstGlyph + 1));
+        const ShapedText::Glyph& shapedGlyph = shaped.glyphs[glyph];
+        run.glyphs[glyph - firstGlyph] = {shapedGlyph.id, origin + shapedGlyph.offset.x * size,
+                                          baseline - shapedGlyph.offset.y * size};
+      }
+      i = last + 1;
+    }
+    if (glyphCount == static_cast<int>(run.glyphs.size()) && glyphCount > 0) {
+      runs.push_back(std::move(run));
+    } else if (runs.empty()) {
+      undrawn = std::move(run.text);
+    } else {
+      runs.back().text += run.text;
+      runs.back().clusters.back().num_bytes += static_cast<int>(run.text.size());
     }
   }
-  return shown;
+  return runs;
 }
 
 std::shared_ptr<cairo_surface_t> CopyOf(const std::shared_ptr<cairo_surface_t>& surface) {
@@ -486,9 +456,16 @@ struct PdfDocument::State {
     int height;
   };
 
+  /// A face that the document draws text in, as the drawing library has it.
+  struct DrawnFace {
+    std::shared_ptr<Typeface> typeface;
+    std::shared_ptr<cairo_font_face_t> face;
+  };
+
   std::string title;
   std::string author;
-  mutable std::map<std::string, std::shared_ptr<cairo_font_face_t>, std::less<>> fonts;
+  mutable std::map<std::string, FontFamily, std::less<>> fonts;
+  mutable std::map<const Typeface*, DrawnFace> faces;
   std::map<std::string, Image, std::less<>> images;
   std::vector<Page> pages;
   std::shared_ptr<cairo_surface_t> scratch{Cairo().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1),
@@ -501,10 +478,29 @@ struct PdfDocument::State {
     return pages[static_cast<std::size_t>(page.index)];
   }
 
-  cairo_font_face_t* FaceOf(const PdfFont& font) const {
+  const FontFamily& FamilyOf(const PdfFont& font) const {
     const auto found = fonts.find(font.name);
     if (found == fonts.end()) throw Error("the font \"{}\" is not in this document", font.name);
-    return found->second.get();
+    return found->second;
+  }
+
+  void Add(const std::string& name, const fs::path& file) const {
+    const auto bytes = std::make_shared<const std::string>(ReadFontFile(file));
+    std::shared_ptr<cairo_font_face_t> face = LoadFace(bytes, file);
+    std::shared_ptr<Typeface> typeface = Typeface::FromBytes(bytes);
+    if (!typeface) throw Error("{} is not a scalable font", file.filename().string());
+    faces.emplace(typeface.get(), DrawnFace{typeface, std::move(face)});
+    fonts.emplace(name, FontFamily{.name = name, .styles = {std::move(typeface)}});
+  }
+
+  /// The face that draws the glyphs of `typeface`, which a fallback of the text may have brought.
+  std::shared_ptr<cairo_font_face_t> Drawn(const Typeface* typeface, const ShapedText& text) const {
+    if (const auto known = faces.find(typeface); known != faces.end()) return known->second.face;
+    const auto kept = std::ranges::find(text.faces, typeface, &std::shared_ptr<Typeface>::get);
+    if (kept == text.faces.end()) throw Error("a text names a face that it does not keep");
+    std::shared_ptr<cairo_font_face_t> face = LoadFace((*kept)->Bytes(), "fallback font");
+    faces.emplace(typeface, DrawnFace{*kept, face});
+    return face;
   }
 };
 
@@ -519,7 +515,7 @@ int PdfDocument::LoadedFontFiles() { return loadedFontFiles; }
 
 void PdfDocument::AddFont(const std::string& name, const fs::path& file) {
   if (state_->fonts.contains(name)) return;
-  state_->fonts.emplace(name, LoadFace(file));
+  state_->Add(name, file);
 }
 
 PdfFont PdfDocument::Font(std::string_view name) const {
@@ -528,7 +524,7 @@ PdfFont PdfDocument::Font(std::string_view name) const {
   if (standard == kStandardFonts.end()) throw Error("there is no font \"{}\"", name);
   for (const std::string& installed : standard->second) {
     if (const auto file = InstalledFontFile(installed)) {
-      state_->fonts.emplace(std::string(name), LoadFace(*file));
+      state_->Add(std::string(name), *file);
       return {std::string(name)};
     }
   }
@@ -547,56 +543,52 @@ void PdfDocument::Paragraph(PdfPage page, std::string_view text, double left, do
                             double lineHeight, double width, double height, Color color, PdfAlign align,
                             PdfVerticalAlign verticalAlign) {
   State::Page& target = state_->At(page);
-  cairo_font_face_t* face = state_->FaceOf(font);
+  const FontFamily& family = state_->FamilyOf(font);
   if (size <= 0) return;
-  // The drawing library refuses a text that is not UTF-8, and from then on draws and measures nothing: a stray byte
-  // (from a file in another encoding, say) shows as the replacement character, as it does on screen. It also takes a
-  // NUL for the end of the text, so that one would cut the measure short and leave the whole document unsaved: a NUL,
-  // which has no look of its own, is left out.
+  // A stray byte (from a file in another encoding, say) shows as the replacement character, as it does on screen; a
+  // NUL, which has no look of its own and which the drawing library takes for the end of a text, is left out.
   std::u32string codePoints = DecodeUtf8(text);
   std::erase(codePoints, U'\0');
   const std::string valid = EncodeUtf8(codePoints);
   text = valid;
-  cairo_t* measure = state_->measure.get();
-  // Measured as the page draws them: a picture in memory would round each letter's advance to whole points.
-  cairo_font_options_t* exact = Cairo().cairo_font_options_create();
-  Cairo().cairo_font_options_set_hint_metrics(exact, CAIRO_HINT_METRICS_OFF);
-  Cairo().cairo_font_options_set_hint_style(exact, CAIRO_HINT_STYLE_NONE);
-  Cairo().cairo_set_font_options(measure, exact);
-  Cairo().cairo_font_options_destroy(exact);
-  Cairo().cairo_set_font_face(measure, face);
-  Cairo().cairo_set_font_size(measure, size);
-  cairo_font_extents_t metrics;
-  Cairo().cairo_font_extents(measure, &metrics);
+  const std::shared_ptr<Typeface> regular = family.Face(false, false);
+  const Typeface::Metrics metrics = regular ? regular->GetMetrics() : Typeface::Metrics{};
 
-  struct Line {
-    ShownLine text;
-    double x;
-    double baseline;  // From the page's top.
-  };
-  std::vector<Line> lines;
-  const std::vector<std::string> broken = BreakLines(measure, text, width);
+  const std::vector<std::string> broken =
+      BreakLines([&](std::string_view run) { return WidthOf(ShapeLine(run, family), size); }, text, width);
   const double block = static_cast<double>(broken.size()) * lineHeight;
   double offset = 0;
   if (verticalAlign == PdfVerticalAlign::Middle) offset = (height - block) / 2;
   if (verticalAlign == PdfVerticalAlign::Bottom) offset = height - block;
   const double pageTop = target.height - top + offset;
+  std::vector<GlyphRun> runs;
+  std::vector<std::shared_ptr<cairo_font_face_t>> faces;  // Of each run.
   for (std::size_t i = 0; i < broken.size(); ++i) {
-    const double advance = Advance(measure, broken[i]);
+    const ShapedText shaped = ShapeLine(broken[i], family);
+    const double advance = WidthOf(shaped, size);
     double x = left;
     if (align == PdfAlign::Centre) x += (width - advance) / 2;
     if (align == PdfAlign::Right) x += width - advance;
     // The font's own box sits in the middle of its line.
     const double lineTop = pageTop + static_cast<double>(i) * lineHeight;
-    const double baseline = lineTop + lineHeight / 2 + (metrics.ascent - metrics.descent) / 2;
-    lines.push_back({VisualOrder(broken[i]), x, baseline});
+    const double baseline = lineTop + lineHeight / 2 + (metrics.ascent - metrics.descent) * size / 2;
+    for (GlyphRun& run : PlaceGlyphs(shaped, x, baseline, size)) {
+      faces.push_back(state_->Drawn(run.face, shaped));
+      runs.push_back(std::move(run));
+    }
   }
-  std::shared_ptr<cairo_font_face_t> kept = state_->fonts.find(font.name)->second;
-  target.drawings.push_back([kept, lines = std::move(lines), size, color](cairo_t* cairo, double) {
-    Cairo().cairo_set_font_face(cairo, kept.get());
-    Cairo().cairo_set_font_size(cairo, size);
+  target.drawings.push_back([faces = std::move(faces), runs = std::move(runs), size, color](cairo_t* cairo, double) {
     SetColor(cairo, color);
-    for (const Line& line : lines) ShowLine(cairo, line.x, line.baseline, line.text);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      const GlyphRun& run = runs[i];
+      Cairo().cairo_set_font_face(cairo, faces[i].get());
+      Cairo().cairo_set_font_size(cairo, size);
+      // Glyphs from right to left stand in the order opposite to their characters'.
+      Cairo().cairo_show_text_glyphs(cairo, run.text.data(), static_cast<int>(run.text.size()), run.glyphs.data(),
+                                     static_cast<int>(run.glyphs.size()), run.clusters.data(),
+                                     static_cast<int>(run.clusters.size()),
+                                     run.rightToLeft ? CAIRO_TEXT_CLUSTER_FLAG_BACKWARD : cairo_text_cluster_flags_t{});
+    }
   });
 }
 

@@ -25,11 +25,14 @@ struct PdfPage {
   int index = -1;
 };
 
-/// A PDF document built page by page, with real text in embedded subsets of TrueType or OpenType fonts.
+/// A PDF document built page by page, with real text in embedded subsets of TrueType or OpenType fonts. Text is
+/// shaped as the screen shapes it: a character that its font lacks is drawn from a fallback face, which is embedded as
+/// well, and Arabic and Hebrew run from right to left with their letters joined.
 ///
 /// Coordinates are points from the page's lower left corner, y upward. Colours are drawn opaque: their alpha is
 /// ignored. Nothing reaches the disk before `Save`. Every operation throws `Error` on bad input (an unknown font or
-/// image, a page of another document, a file that is not a font); one document is used from one thread at a time.
+/// image, a page of another document, a file that is not a font); documents are made on the main thread, which shapes
+/// text.
 class PdfDocument {
  public:
   PdfDocument(std::string title, std::string author);

@@ -6,9 +6,10 @@
 #include <csignal>
 
 #include "engine/core/log.h"
+#include "engine/core/slots.h"
 #include "engine/formats/image.h"
-#include "engine/formats/installed_fonts.h"
 #include "engine/system/files.h"
+#include "engine/text/installed_fonts.h"
 #include "engine/text/strings.h"
 #include "support/full_disk.h"
 #include "support/pixels.h"
@@ -29,6 +30,12 @@ Bitmap Rendered(const ScratchFolder& folder, const Path& pdf, int page = 1) {
   return DecodeImage(ReadFile(folder / "page.png"));
 }
 
+/// Text is shaped with the application's typefaces, as on the screen.
+class Pdf : public testing::Test {
+ protected:
+  SlotStore slots;
+};
+
 /// A document that knows the font every quote uses.
 struct Sample : PdfDocument {
   Sample() : PdfDocument("Quote 1042", "Example Drives") {
@@ -37,7 +44,7 @@ struct Sample : PdfDocument {
   }
 };
 
-TEST(Pdf, TextIsRealAndSearchableInEmbeddedSubsets) {
+TEST_F(Pdf, TextIsRealAndSearchableInEmbeddedSubsets) {
   const ScratchFolder folder;
   Sample document;
   const PdfPage page = document.AddPage(842, 595);
@@ -66,7 +73,7 @@ TEST(Pdf, TextIsRealAndSearchableInEmbeddedSubsets) {
 
 // A salesperson mails quote after quote all day, each written with a fresh copy of the same font: the documents share
 // its face, and the fonts that the drawing library keeps for them stay as many as after the first.
-TEST(Pdf, QuoteAfterQuoteLoadsEachFontFileOnce) {
+TEST_F(Pdf, QuoteAfterQuoteLoadsEachFontFileOnce) {
   const ScratchFolder folder;
   // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if missing
   const Path font = InstalledFontFile("Roboto-Medium").value();
@@ -111,9 +118,21 @@ struct SquarePage {
     document.Save(folder / name);
     return RunProgram({"pdftotext", folder / name, "-"});
   }
+  /// Each text on a line of its own from the top of the page, in ink at 14 points, read back from the page saved
+  /// under `name` without the marks with which the reader opens and closes a stretch from right to left.
+  std::string ReadBack(const std::vector<std::string>& texts, const std::string& name) {
+    double top = 380;
+    for (const std::string& text : texts) {
+      document.Paragraph(page, text, 20, top, font, 14, 17, 300, 20, kInk, PdfAlign::Left, PdfVerticalAlign::Top);
+      top -= 40;
+    }
+    std::string read = SavedText(name);
+    for (const std::string_view mark : {"\u202A", "\u202B", "\u202C"}) read = ReplaceAll(read, mark, "");
+    return read;
+  }
 };
 
-TEST(Pdf, ParagraphsWrapInsideTheirBoxAndAlign) {
+TEST_F(Pdf, ParagraphsWrapInsideTheirBoxAndAlign) {
   SquarePage sample;
   sample.ThreeWords(100, PdfAlign::Right, PdfVerticalAlign::Bottom);
   const std::string text = sample.SavedText("wrap.pdf");
@@ -125,7 +144,7 @@ TEST(Pdf, ParagraphsWrapInsideTheirBoxAndAlign) {
   EXPECT_EQ(Coverage(picture, {177, 190, 60, 110}, kTeal, 0.3f), 0);
 }
 
-TEST(Pdf, AWordWiderThanItsBoxBreaksBetweenItsLettersAndNothingRunsPast) {
+TEST_F(Pdf, AWordWiderThanItsBoxBreaksBetweenItsLettersAndNothingRunsPast) {
   // An address, a long name, letters with their accents written apart, and a word between slashes: each one a line
   // too wide for the box on its own.
   // (Without hyphens, which the reader of the text drops at the end of a line.)
@@ -148,30 +167,62 @@ TEST(Pdf, AWordWiderThanItsBoxBreaksBetweenItsLettersAndNothingRunsPast) {
   }
 }
 
-TEST(Pdf, ACodeInABoxMadeToItsKernedMeasureStaysOnOneLine) {
+TEST_F(Pdf, ACodeInABoxMadeToItsKernedMeasureStaysOnOneLine) {
   SquarePage sample;
   sample.document.Paragraph(sample.page, "DU-L-BH-6024/BR/EN", 20, 380, sample.font, 10, 12, 97, 20, kInk,
                             PdfAlign::Left, PdfVerticalAlign::Top);
   EXPECT_THAT(sample.SavedText("code.pdf"), testing::HasSubstr("DU-L-BH-6024/BR/EN\n"));
 }
 
-TEST(Pdf, RightToLeftWordsAreLaidFromTheRightAndReadBackInTheirOrder) {
+TEST_F(Pdf, RightToLeftWordsAreLaidFromTheRightAndReadBackInTheirOrder) {
   SquarePage sample;
   const std::vector<std::string> texts = {"\u0645\u062D\u0645\u062F \u0639\u0644\u064A", "\u05E9\u05DC\u05D5\u05DD abc",
                                           "Ann 12"};
-  double top = 380;
-  for (const std::string& text : texts) {
-    sample.document.Paragraph(sample.page, text, 20, top, sample.font, 14, 17, 300, 20, kInk, PdfAlign::Left,
-                              PdfVerticalAlign::Top);
-    top -= 40;
-  }
-  std::string read = sample.SavedText("rtl.pdf");
-  // The reader marks where a stretch from right to left begins and ends.
-  for (const std::string_view mark : {"\u202A", "\u202B", "\u202C"}) read = ReplaceAll(read, mark, "");
+  const std::string read = sample.ReadBack(texts, "rtl.pdf");
   for (const std::string& text : texts) EXPECT_THAT(read, testing::HasSubstr(text)) << read;
 }
 
-TEST(Pdf, BracketsInAStretchFromRightToLeftFaceTheWayItReads) {
+TEST_F(Pdf, ACustomersNameInAnyScriptIsDrawnFromAFallbackFaceThatIsEmbedded) {
+  // Roboto has none of the Arabic, Hebrew, Chinese or Devanagari letters: each comes from an installed face that has
+  // them, embedded as a subset beside Roboto's, and reads back as it was typed.
+  SquarePage sample;
+  const std::vector<std::string> names = {"Ann \u0645\u062D\u0645\u062F", "\u5F20\u4F1F Ltd",
+                                          "\u0936\u0930\u094D\u092E\u093E", "\u05E9\u05DC\u05D5\u05DD"};
+  const std::string read = sample.ReadBack(names, "names.pdf");
+  for (const std::string& name : names) EXPECT_THAT(read, testing::HasSubstr(name)) << read;
+  const std::string fonts = RunProgram({"pdffonts", sample.folder / "names.pdf"});
+  EXPECT_THAT(fonts, testing::HasSubstr("Roboto-Medium"));
+  EXPECT_GE(std::ranges::count(fonts, '\n'), 2 + 3) << fonts;
+  EXPECT_EQ(fonts.find(" no "), std::string::npos) << fonts;
+}
+
+TEST_F(Pdf, ArabicLettersAreJoinedAsOnTheScreen) {
+  // A letter alone has its full form; in the middle of a word it is joined on both sides, and much narrower, so that
+  // three of them joined take far less room than three drawn alone.
+  SquarePage sample;
+  sample.document.Paragraph(sample.page, "\u0628\u0628\u0628", 20, 380, sample.font, 40, 48, 300, 50, kInk,
+                            PdfAlign::Left, PdfVerticalAlign::Top);
+  sample.document.Paragraph(sample.page, "\u0628", 20, 300, sample.font, 40, 48, 300, 50, kInk, PdfAlign::Left,
+                            PdfVerticalAlign::Top);
+  sample.SavedText("joined.pdf");
+  const Bitmap picture = Rendered(sample.folder, sample.folder / "joined.pdf");
+  const auto inkWidth = [&](int bottom) {
+    int first = 400, last = -1;
+    for (int y = bottom; y < bottom + 50; ++y) {
+      for (int x = 0; x < 400; ++x) {
+        if (!Looks(ColorAt(picture, {x, y}), kInk, 0.3f)) continue;
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+    }
+    return last - first;
+  };
+  const int alone = inkWidth(250);
+  ASSERT_GT(alone, 0);
+  EXPECT_LT(inkWidth(330), 3 * alone * 0.8) << alone;
+}
+
+TEST_F(Pdf, BracketsInAStretchFromRightToLeftFaceTheWayItReads) {
   // "Aleph(": read from the right, the bracket opens to the left of the letter, so the glyph at the far left is the
   // one drawn for ")" in a left-to-right line. The text copied keeps the bracket that was written.
   SquarePage sample;
@@ -195,7 +246,7 @@ TEST(Pdf, BracketsInAStretchFromRightToLeftFaceTheWayItReads) {
   EXPECT_GT(differences(100), 0) << "not as \"(\"";
 }
 
-TEST(Pdf, CharactersThatOnlyJoinOrBreakOthersAreNotDrawn) {
+TEST_F(Pdf, CharactersThatOnlyJoinOrBreakOthersAreNotDrawn) {
   // A joiner inside an emoji or a Persian word, a soft hyphen from a web page, a word joiner, a byte order mark, a
   // direction mark: the page shows the letters round them as if they were not there.
   SquarePage sample;
@@ -217,7 +268,7 @@ TEST(Pdf, CharactersThatOnlyJoinOrBreakOthersAreNotDrawn) {
   for (const std::string& copied : texts) EXPECT_THAT(text, testing::HasSubstr(copied + "\n"));
 }
 
-TEST(Pdf, ABadByteInATextCostsThatCharacterAndNotTheDocument) {
+TEST_F(Pdf, ABadByteInATextCostsThatCharacterAndNotTheDocument) {
   SquarePage sample;
   // A byte that begins no character, and a character cut short at the end, as text read in another encoding gives.
   sample.document.Paragraph(sample.page, "Caf\xE9 cr\xC3", 20, 380, sample.font, 14, 17, 300, 20, kInk, PdfAlign::Left,
@@ -233,7 +284,7 @@ TEST(Pdf, ABadByteInATextCostsThatCharacterAndNotTheDocument) {
   EXPECT_NE(text.find("Alpha\nBravo\nCharlie"), std::string::npos) << text;
 }
 
-TEST(Pdf, ShapesAndPicturesLandWherePointsSay) {
+TEST_F(Pdf, ShapesAndPicturesLandWherePointsSay) {
   const ScratchFolder folder;
   Sample document;
   const PdfPage page = document.AddPage(200, 300);
@@ -270,7 +321,7 @@ TEST(Pdf, ShapesAndPicturesLandWherePointsSay) {
   EXPECT_TRUE(Looks(ColorAt(picture, {58, 150}), kWhite));
 }
 
-TEST(Pdf, APictureShownTwiceOnAPageMakesAValidFile) {
+TEST_F(Pdf, APictureShownTwiceOnAPageMakesAValidFile) {
   const ScratchFolder folder;
   Sample document;
   const PdfPage page = document.AddPage(100, 100);
@@ -287,7 +338,7 @@ TEST(Pdf, APictureShownTwiceOnAPageMakesAValidFile) {
   EXPECT_TRUE(Looks(ColorAt(picture, {70, 70}), {1, 0, 0}, 0.1f));
 }
 
-TEST(Pdf, ATranslucentPictureKeepsItsColoursExactlyAndItsAlphaAsAMask) {
+TEST_F(Pdf, ATranslucentPictureKeepsItsColoursExactlyAndItsAlphaAsAMask) {
   const ScratchFolder folder;
   Sample document;
   const PdfPage page = document.AddPage(100, 100);
@@ -325,7 +376,7 @@ TEST(Pdf, ATranslucentPictureKeepsItsColoursExactlyAndItsAlphaAsAMask) {
   EXPECT_TRUE(mask) << "the alpha went in changed";
 }
 
-TEST(Pdf, RefusesWhatItCannotWriteAndKeepsTheOldFile) {
+TEST_F(Pdf, RefusesWhatItCannotWriteAndKeepsTheOldFile) {
   const ScratchFolder folder;
   Sample document;
   EXPECT_THROW(document.Font("Comic"), Error);
@@ -350,7 +401,7 @@ TEST(Pdf, RefusesWhatItCannotWriteAndKeepsTheOldFile) {
   EXPECT_FALSE(std::filesystem::exists(folder / ".veltora-draft-kept.pdf.part"));
 }
 
-TEST(Pdf, TheRestOfARunKilledWhileWritingIsHiddenAndGoesAtTheNextStart) {
+TEST_F(Pdf, TheRestOfARunKilledWhileWritingIsHiddenAndGoesAtTheNextStart) {
   const ScratchFolder folder;
   Sample document;
   document.AddPage(100, 100);

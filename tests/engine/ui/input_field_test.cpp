@@ -39,6 +39,28 @@ TEST_F(InputFieldTest, TabMovesOnEnterSubmitsAndEscapeTakesBack) {
   EXPECT_EQ(TextOf("Name"), "Zoé");
 }
 
+TEST_F(InputFieldTest, ANameInOtherScriptsIsDrawnWholeAndReadsFromTheRightWhereItShould) {
+  // Latin, Arabic and Chinese in one field: every glyph comes from a face that has it, none is the box for a missing
+  // one, and the Arabic name stands to the right of "Ann", its first letter rightmost.
+  user.Fill("Name", "Ann \u0645\u062D\u0645\u062F \u5F20\u4F1F");
+  LabelBase& label = *app.Find<InputField>("Name")->textLabel;
+  const TextLayout& layout = label.Layout();
+  ASSERT_GE(layout.glyphs.size(), 9u);
+  std::set<const Typeface*> faces;
+  for (const TextLayout::Glyph& glyph : layout.glyphs) {
+    EXPECT_NE(glyph.id, 0u) << "character " << glyph.character;
+    faces.insert(glyph.face);
+  }
+  EXPECT_EQ(faces.size(), 3u);
+  EXPECT_LT(layout.characters[2].right, layout.characters[7].left);
+  EXPECT_LT(layout.characters[7].right, layout.characters[4].left + 0.01f);
+  EXPECT_LT(layout.characters[4].right, layout.characters[9].left);
+  // The selection of the Arabic word is one box between "Ann" and the Chinese.
+  const std::vector<Rect> boxes = layout.BoxesOf(4, 8);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_GE(boxes[0].x, layout.characters[2].right - 0.01f);
+}
+
 TEST_F(InputFieldTest, APasswordIsNeitherShownNorCopied) {
   user.Fill("Name", "gear motor");
   user.Press({Key::LeftControl, Key::LeftShift, Key::LeftArrow});

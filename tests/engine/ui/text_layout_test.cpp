@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/core/slots.h"
+#include "support/captured_log.h"
 
 namespace veltora {
 namespace {
@@ -79,6 +80,25 @@ TEST_F(TextLayoutTest, RunsHebrewFromRightToLeftInAFallbackFont) {
   EXPECT_LT(layout.characters[5].left, layout.characters[3].left);
   EXPECT_NE(shaped.characters[3].face, shaped.characters[0].face);
   for (const auto& glyph : layout.glyphs) EXPECT_NE(glyph.id, 0u);
+}
+
+TEST_F(TextLayoutTest, TakesEachScriptFromAnInstalledFaceThatHasItAndTellsOnceOfACharacterNoneHas) {
+  const CapturedLog log;
+  // Chinese and Devanagari are in none of the program's own fonts: the machine's fonts have them.
+  const ShapedText shaped = Shape("Zo\u00E9 \u5F20\u4F1F \u0936\u0930\u094D\u092E\u093E", "Roboto-Regular");
+  for (const auto& glyph : shaped.glyphs) EXPECT_NE(glyph.id, 0u);
+  EXPECT_NE(shaped.characters[4].face, shaped.characters[0].face);
+  EXPECT_NE(shaped.characters[7].face, shaped.characters[4].face);
+  EXPECT_EQ(log.Text(), "");
+  // A character that no installed face has is a box, told once for the font and its block of characters.
+  for (const char* text : {"a\U0010FFFD", "\U0010FFFC b \U0010FFFD"}) {
+    const ShapedText missing = Shape(text, "Roboto-Regular");
+    EXPECT_EQ(missing.glyphs.back().id, 0u);
+  }
+  EXPECT_EQ(log.Count("No installed font has U+10FFFD (Supplementary Private Use Area B)"), 1) << log.Text();
+  EXPECT_EQ(log.Count("No installed font has"), 1) << log.Text();
+  Shape("\U0010FFFD", "DejaVuSans");
+  EXPECT_EQ(log.Count("No installed font has"), 2) << log.Text();
 }
 
 TEST_F(TextLayoutTest, JoinsArabicLetters) {

@@ -15,15 +15,6 @@
 #include "engine/render/screen/desktop_displays.h"
 #include "engine/scene/application.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-// The graphics driver is unloaded with its context, and what its own static tables held then looks leaked.
-extern "C" const char* __lsan_default_suppressions() { return "leak:<unknown module>\n"; }
-// Nor is the count of those passed over worth a line in what the program prints.
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
-#endif
-#endif
-
 namespace veltora {
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/asset.h"
-#include "engine/ui/text/font_family.h"
+#include "engine/text/font_family.h"
 
 namespace veltora {
 

@@ -1,7 +1,5 @@
 #include "engine/ui/text/text_layout.h"
 
-#include <unicode/ubidi.h>
-
 namespace veltora {
 namespace {
 
@@ -141,16 +139,6 @@ class Typesetter {
     line.width = WidthOf(line.begin, line.end) + reserved;
   }
 
-  /// The line's characters from left to right.
-  std::vector<int> VisualOrder(int begin, int end) const {
-    std::vector<UBiDiLevel> levels;
-    for (int i = begin; i < end; ++i) levels.push_back(text_.characters[i].level);
-    std::vector<int> order(levels.size());
-    if (!order.empty()) ubidi_reorderVisual(levels.data(), levels.size(), order.data());
-    for (int& index : order) index += begin;
-    return order;
-  }
-
   void PlaceLine(const BrokenLine& line, TextLayout& layout) const {
     const TextLayout::Line& placed = layout.lines.back();
     const int lineIndex = layout.lines.size() - 1;
@@ -164,7 +152,7 @@ class Typesetter {
       layout.characters[index].line = lineIndex;
     };
     float pen = placed.box.x + (endsOnLeft ? ellipsisWidth : 0);
-    for (const int index : VisualOrder(line.begin, inkEnd)) {
+    for (const int index : VisualOrder(text_, line.begin, inkEnd)) {
       put(index, pen);
       pen += AdvanceOf(index);
     }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/geometry.h"
+#include "engine/text/shaped_text.h"
 #include "engine/ui/layout/alignment.h"
-#include "engine/ui/text/shaped_text.h"
 
 namespace veltora {
 

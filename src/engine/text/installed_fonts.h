@@ -10,4 +10,9 @@ namespace veltora {
 /// "DejaVuSans"). The folders are read once, on first use. Safe from any thread.
 std::optional<std::filesystem::path> InstalledFontFile(std::string_view name);
 
+/// The installed font file, first in the machine's order of sans-serif fonts, that has `character`: none when no
+/// font has it, or the machine has no font configuration. The fonts and what they cover are listed once, when a
+/// character is first looked for, and each answer is kept. Safe from any thread.
+std::optional<std::filesystem::path> InstalledFontFileFor(char32_t character);
+
 }  // namespace veltora

@@ -1,4 +1,4 @@
-#include "engine/ui/text/typeface.h"
+#include "engine/text/typeface.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -55,7 +55,7 @@ struct TypefaceCount {
 }  // namespace
 
 struct Typeface::Handles {
-  std::string bytes;
+  std::shared_ptr<const std::string> bytes;
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   hb_font_t* font = nullptr;
@@ -76,20 +76,26 @@ Typeface::Typeface() : handles_(std::make_unique<Handles>()), id_(++Slot<Typefac
 Typeface::~Typeface() = default;
 
 std::shared_ptr<Typeface> Typeface::FromBytes(std::string bytes) {
+  return FromBytes(std::make_shared<const std::string>(std::move(bytes)));
+}
+
+std::shared_ptr<Typeface> Typeface::FromBytes(std::shared_ptr<const std::string> bytes) {
+  if (!bytes) return nullptr;
   std::shared_ptr<Typeface> typeface(new Typeface);
   Handles& own = *typeface->handles_;
   own.bytes = std::move(bytes);
   const TextLibraries& text = Text();
-  const auto* data = reinterpret_cast<const FT_Byte*>(own.bytes.data());
+  const auto* data = reinterpret_cast<const FT_Byte*>(own.bytes->data());
   if (text.FT_Init_FreeType(&own.library) ||
-      text.FT_New_Memory_Face(own.library, data, std::ssize(own.bytes), 0, &own.face) || !FT_IS_SCALABLE(own.face) ||
+      text.FT_New_Memory_Face(own.library, data, std::ssize(*own.bytes), 0, &own.face) || !FT_IS_SCALABLE(own.face) ||
       own.face->units_per_EM == 0) {
     return nullptr;
   }
   const FT_Int spread = GlyphField::kSpread;
   text.FT_Property_Set(own.library, "bsdf", "spread", &spread);
 
-  hb_blob_t* blob = text.hb_blob_create(own.bytes.data(), own.bytes.size(), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+  hb_blob_t* blob =
+      text.hb_blob_create(own.bytes->data(), own.bytes->size(), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
   hb_face_t* face = text.hb_face_create(blob, 0);
   own.font = text.hb_font_create(face);
   own.buffer = text.hb_buffer_create();
@@ -116,6 +122,8 @@ bool Typeface::Has(char32_t character) const {
   hb_codepoint_t glyph = 0;
   return Text().hb_font_get_nominal_glyph(handles_->font, character, &glyph);
 }
+
+const std::shared_ptr<const std::string>& Typeface::Bytes() const { return handles_->bytes; }
 
 std::vector<ShapedGlyph> Typeface::Shape(std::u32string_view text, int begin, int end, bool rightToLeft) const {
   const TextLibraries& shaping = Text();

@@ -1,4 +1,4 @@
-#include "engine/ui/text/shaped_text.h"
+#include "engine/text/shaped_text.h"
 
 #include <unicode/ubidi.h>
 #include <unicode/ubrk.h>
@@ -7,6 +7,7 @@
 #include <unicode/utf16.h>
 
 #include "engine/core/slots.h"
+#include "engine/text/unicode.h"
 
 namespace veltora {
 namespace {
@@ -95,10 +96,13 @@ void ChooseFaces(ShapedText& shaped, const FontFamily& family) {
     if (text[i] == U'\t') character.advance = kTabEms;
     if (!styleFace || character.endsLine || u_charType(text[i]) == U_CONTROL_CHAR) continue;
 
+    // A character without a look of its own (a joiner, a direction mark) stays in the run round it, whose shaping
+    // it may change, whatever face has it.
+    const bool ignorable = IsDefaultIgnorable(text[i]);
     const Typeface* previous = i > 0 ? shaped.characters[i - 1].face : nullptr;
-    if (!character.startsGrapheme && previous && previous->Has(text[i])) {
+    if (previous && (ignorable || (!character.startsGrapheme && previous->Has(text[i])))) {
       character.face = previous;
-    } else if (styleFace->Has(text[i])) {
+    } else if (ignorable || styleFace->Has(text[i])) {
       character.face = styleFace;
     } else {
       const Typeface* fallback = Keep(shaped, family.Fallback(text[i], bold));
@@ -107,7 +111,8 @@ void ChooseFaces(ShapedText& shaped, const FontFamily& family) {
   }
 }
 
-/// A run has one face, style, direction and script.
+}  // namespace
+
 int EndOfRun(const ShapedText& shaped, int begin) {
   const auto& first = shaped.characters[begin];
   UScriptCode runScript = USCRIPT_COMMON;
@@ -124,6 +129,17 @@ int EndOfRun(const ShapedText& shaped, int begin) {
   }
   return end;
 }
+
+std::vector<int> VisualOrder(const ShapedText& shaped, int begin, int end) {
+  std::vector<UBiDiLevel> levels;
+  for (int i = begin; i < end; ++i) levels.push_back(shaped.characters[i].level);
+  std::vector<int> order(levels.size());
+  if (!order.empty()) ubidi_reorderVisual(levels.data(), static_cast<int>(levels.size()), order.data());
+  for (int& index : order) index += begin;
+  return order;
+}
+
+namespace {
 
 /// Lets a caret stand inside a ligature.
 void ShareAdvance(std::span<ShapedText::Character> cluster) {

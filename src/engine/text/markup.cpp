@@ -1,4 +1,4 @@
-#include "engine/ui/text/markup.h"
+#include "engine/text/markup.h"
 
 #include <unicode/utf8.h>
 

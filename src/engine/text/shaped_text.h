@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/ui/text/font_family.h"
-#include "engine/ui/text/markup.h"
+#include "engine/text/font_family.h"
+#include "engine/text/markup.h"
 
 namespace veltora {
 
@@ -36,5 +36,10 @@ struct ShapedText {
 
 /// Picks a face for each character, resolves directions, finds where lines may break, and shapes.
 ShapedText ShapeText(StyledText text, const FontFamily& family);
+/// The end of the run of characters from `begin` that were shaped together: one face, style, direction and script.
+/// Its glyphs follow each other from left to right.
+int EndOfRun(const ShapedText& shaped, int begin);
+/// The characters from `begin` to `end`, one line, in the order in which they stand from left to right.
+std::vector<int> VisualOrder(const ShapedText& shaped, int begin, int end);
 
 }  // namespace veltora

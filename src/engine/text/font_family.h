@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ui/text/typeface.h"
+#include "engine/text/typeface.h"
 
 namespace veltora {
 
@@ -22,7 +22,9 @@ struct FontFamily {
 
   /// The nearest face to a style; the default font's when this family has none. Null only on a system without fonts.
   std::shared_ptr<Typeface> Face(bool bold, bool italic) const;
-  /// A face that has `character`: a fallback or an installed one. Null when there is none.
+  /// A face that has `character`: one of `fallbacks`, one of the program's installed fonts, or else the first of the
+  /// machine's fonts that has it. Null when there is none, which the log tells once for each font and block of
+  /// characters.
   std::shared_ptr<Typeface> Fallback(char32_t character, bool bold) const;
 };
 

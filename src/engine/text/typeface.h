@@ -37,6 +37,7 @@ class Typeface {
 
   /// Null when the bytes are not a scalable font.
   static std::shared_ptr<Typeface> FromBytes(std::string bytes);
+  static std::shared_ptr<Typeface> FromBytes(std::shared_ptr<const std::string> bytes);
   ~Typeface();
 
   /// Never used again for another typeface.
@@ -45,6 +46,8 @@ class Typeface {
   bool IsBold() const;
   bool IsItalic() const;
   bool Has(char32_t character) const;
+  /// The font file's bytes, which a document embeds the glyphs that it uses from.
+  const std::shared_ptr<const std::string>& Bytes() const;
 
   /// The glyphs of characters `begin` to `end`, from left to right. The rest of `text` is context for joining.
   std::vector<ShapedGlyph> Shape(std::u32string_view text, int begin, int end, bool rightToLeft) const;
