@@ -126,6 +126,15 @@ TEST(OsmData, AWayOrRelationAcrossTheAntimeridianIsBoundedTheShortWayRound) {
   EXPECT_NEAR(osm.relations.at(0).GetCoordBoundsCenter()->longitude, 179.975f, 1e-3);
   EXPECT_TRUE(bounds->Box().Overlaps(GPS::GpsBox::Around(GPS::GpsCoord(12, 179.95f), GPS::GpsCoord(9, -179.95f))));
   EXPECT_FALSE(bounds->Box().Overlaps(GPS::GpsBox(12, 0, 9, 10)));
+
+  // A way that ends on the antimeridian, at -180, ends on the east edge of its bounds.
+  Osm toEdge = Read(R"({"nodes": [{"id": "1", "lat": "10", "lon": "0.5"}, {"id": "2", "lat": "11", "lon": "-180"}],
+                        "ways": [{"id": "5", "tags": [{"k": "a", "v": "b"}], "nd": [{"ref": "1"}, {"ref": "2"}]}]})");
+  toEdge.InitRefs();
+  const std::vector<Vec2> toEdgeOutline = toEdge.ways.at(0).GetNormalisedPointList(true);
+  ASSERT_EQ(toEdgeOutline.size(), 2u);
+  EXPECT_NEAR(toEdgeOutline[0].x, 0, 1e-3);
+  EXPECT_NEAR(toEdgeOutline[1].x, 1, 1e-3);
 }
 
 TEST(OsmData, ABadIdFailsTheReadAndKeepsWhatCameBefore) {

@@ -36,12 +36,14 @@ class TokenLocator {
  private:
   void SkipSeparators() {
     while (true) {
-      MoveTo(text_.find_first_not_of(" \t\r\n,:", offset_));
+      MoveTo(text_.find_first_not_of(std::string_view(" \t\r\n,:\0", 7), offset_));
       const std::string_view rest = text_.substr(offset_);
       if (rest.starts_with("//")) {
-        MoveTo(text_.find_first_of("\r\n", offset_));
+        // The parser ends a line's comment at a NUL too, and reads on after it, as after a line's end.
+        MoveTo(text_.find_first_of(std::string_view("\r\n\0", 3), offset_));
       } else if (rest.starts_with("/*")) {
-        MoveTo(text_.find("*/", offset_ + 2) + 2);
+        const std::size_t end = text_.find("*/", offset_ + 2);
+        MoveTo(end == std::string_view::npos ? text_.size() : end + 2);
       } else {
         return;
       }
@@ -49,7 +51,8 @@ class TokenLocator {
   }
 
   std::size_t EndOfToken() const {
-    const char first = text_.at(offset_);
+    if (offset_ >= text_.size()) return offset_;
+    const char first = text_[offset_];
     if (first == '{' || first == '}' || first == '[' || first == ']') return offset_ + 1;
     if (first != '"') return text_.find_first_of(" \t\r\n,]}/", offset_);
     std::size_t end = offset_ + 1;

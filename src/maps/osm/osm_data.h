@@ -87,7 +87,7 @@ struct OsmNodeRef {
 
 /// The bounds of a way or relation: nothing when it has no point to take them from.
 /// Bounds whose east edge lies past 180 run east across the antimeridian, and count the longitudes beyond it on from
-/// 180.
+/// 180; bounds whose east edge is the antimeridian count -180 there as 180.
 struct OsmBounds {
   float minLat = 0, maxLat = 0, minLon = 0, maxLon = 0;
 
@@ -99,7 +99,7 @@ struct OsmBounds {
   GPS::GpsCoord Center() const { return {(minLat + maxLat) / 2, (minLon + maxLon) / 2}; }
   void Include(float lat, float lon);
   /// A longitude as these bounds count it.
-  float Longitude(float lon) const { return maxLon > 180 && lon < 0 ? lon + 360 : lon; }
+  float Longitude(float lon) const { return lon < 0 && lon + 360 <= maxLon ? lon + 360 : lon; }
 };
 
 struct OsmWay : OsmResponseObject {

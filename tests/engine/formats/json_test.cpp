@@ -30,6 +30,10 @@ TEST(Json, ValuesRememberWhereTheyStood) {
   EXPECT_EQ(json.Members()[0].position, (TextPosition{2, 2}));
   EXPECT_EQ(json["é\""][1].Position(), (TextPosition{2, 19}));
   EXPECT_EQ(json["b"].Position(), (TextPosition{3, 5}));
+  // A NUL ends a line's comment, as a line's end does.
+  const Json afterNul = Json::Parse(std::string_view("// a\0 [1]", 9), {true});
+  EXPECT_EQ(afterNul.Position(), (TextPosition{1, 7}));
+  EXPECT_EQ(afterNul[0].AsInt(), 1);
 }
 
 TEST(Json, ErrorsNameThePlace) {
