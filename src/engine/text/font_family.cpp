@@ -26,21 +26,27 @@ struct InstalledFonts {
   std::set<std::pair<std::string, int>> told;
 };
 
+/// Read once for each file: one that is cut short or not a font is told of once.
 std::shared_ptr<Typeface> ReadTypeface(const std::filesystem::path& file) {
   std::ostringstream bytes;
   bytes << std::ifstream(file, std::ios::binary).rdbuf();
-  return Typeface::FromBytes(std::move(bytes).str());
+  auto typeface = Typeface::FromBytes(std::move(bytes).str());
+  if (!typeface) LogWarning("The installed font {} is cut short or not a font, and is passed over", file.string());
+  return typeface;
 }
 
-/// A face of the machine's that has `character`, read once for all the characters that it is found for.
+/// A face of the machine's that has `character`, read once for all the characters that it is found for. A file that
+/// does not read gives way to the next font that has the character.
 std::shared_ptr<Typeface> ConfiguredTypeface(char32_t character) {
-  const auto file = InstalledFontFileFor(character);
-  if (!file) return nullptr;
   auto& loaded = Slot<InstalledFonts>().loaded;
-  const std::string key = file->string();
-  auto known = loaded.find(key);
-  if (known == loaded.end()) known = loaded.emplace(key, ReadTypeface(*file)).first;
-  return known->second && known->second->Has(character) ? known->second : nullptr;
+  while (const auto file = InstalledFontFileFor(character)) {
+    const std::string key = file->string();
+    auto known = loaded.find(key);
+    if (known == loaded.end()) known = loaded.emplace(key, ReadTypeface(*file)).first;
+    if (known->second) return known->second->Has(character) ? known->second : nullptr;
+    PassOverInstalledFont(*file);
+  }
+  return nullptr;
 }
 
 /// Such a character shows as the font's box for a missing glyph.

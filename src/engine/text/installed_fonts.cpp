@@ -77,7 +77,7 @@ class FallbackFonts {
     if (const auto known = found_.find(character); known != found_.end()) return known->second;
     std::optional<fs::path> file;
     for (const Font& font : fonts_) {
-      if (FontConfig().FcCharSetHasChar(font.characters, character)) {
+      if (!font.passedOver && FontConfig().FcCharSetHasChar(font.characters, character)) {
         file = font.file;
         break;
       }
@@ -85,10 +85,23 @@ class FallbackFonts {
     return found_[character] = file;
   }
 
+  void PassOver(const fs::path& file) {
+    const std::scoped_lock lock(lock_);
+    bool any = false;
+    for (Font& font : fonts_) {
+      if (font.file != file || font.passedOver) continue;
+      font.passedOver = true;
+      any = true;
+    }
+    // Only the answers that named it change, but an unreadable font is rare enough to forget them all.
+    if (any) found_.clear();
+  }
+
  private:
   struct Font {
     fs::path file;
     const FcCharSet* characters = nullptr;
+    bool passedOver = false;
   };
 
   void Read(const FontConfigLibrary& fc) {
@@ -129,6 +142,12 @@ class FallbackFonts {
   std::map<char32_t, std::optional<fs::path>> found_;
 };
 
+FallbackFonts& Fallbacks() {
+  // Never destroyed: the font set stays with the process, as the library does.
+  static auto* const fonts = new FallbackFonts;
+  return *fonts;
+}
+
 }  // namespace
 
 std::optional<fs::path> InstalledFontFile(std::string_view name) {
@@ -138,10 +157,8 @@ std::optional<fs::path> InstalledFontFile(std::string_view name) {
   return found->second;
 }
 
-std::optional<fs::path> InstalledFontFileFor(char32_t character) {
-  // Never destroyed: the font set stays with the process, as the library does.
-  static auto* const fonts = new FallbackFonts;
-  return fonts->For(character);
-}
+std::optional<fs::path> InstalledFontFileFor(char32_t character) { return Fallbacks().For(character); }
+
+void PassOverInstalledFont(const fs::path& file) { Fallbacks().PassOver(file); }
 
 }  // namespace veltora

@@ -5,6 +5,9 @@
 #include FT_MODULE_H
 #include <hb.h>
 
+#include <cstdint>
+#include <string_view>
+
 #include "engine/core/shared_library.h"
 #include "engine/core/slots.h"
 
@@ -52,6 +55,37 @@ struct TypefaceCount {
   std::uint32_t made = 0;
 };
 
+std::uint32_t BigEndian(std::string_view bytes, std::size_t at, int size) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < size; ++i) value = value << 8 | static_cast<std::uint8_t>(bytes[at + i]);
+  return value;
+}
+
+/// False when the first face's table of contents, or a table that it lists, runs past the end of the bytes, as in a
+/// file cut short: its outlines would then fail to load one by one, and its text would go undrawn without a word.
+/// Bytes of another format are left to the font library.
+bool TablesInside(std::string_view bytes) {
+  if (bytes.size() < 12) return true;
+  const std::string_view tag = bytes.substr(0, 4);
+  std::uint64_t directory = 0;
+  if (tag == "ttcf") {
+    if (bytes.size() < 16) return false;
+    directory = BigEndian(bytes, 12, 4);
+  } else if (tag != std::string_view("\0\1\0\0", 4) && tag != "true" && tag != "OTTO") {
+    return true;
+  }
+  if (directory + 12 > bytes.size()) return false;
+  const std::uint64_t tables = BigEndian(bytes, directory + 4, 2);
+  if (directory + 12 + 16 * tables > bytes.size()) return false;
+  for (std::uint64_t i = 0; i < tables; ++i) {
+    const std::size_t record = directory + 12 + 16 * i;
+    if (std::uint64_t{BigEndian(bytes, record + 8, 4)} + BigEndian(bytes, record + 12, 4) > bytes.size()) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 struct Typeface::Handles {
@@ -80,7 +114,7 @@ std::shared_ptr<Typeface> Typeface::FromBytes(std::string bytes) {
 }
 
 std::shared_ptr<Typeface> Typeface::FromBytes(std::shared_ptr<const std::string> bytes) {
-  if (!bytes) return nullptr;
+  if (!bytes || !TablesInside(*bytes)) return nullptr;
   std::shared_ptr<Typeface> typeface(new Typeface);
   Handles& own = *typeface->handles_;
   own.bytes = std::move(bytes);

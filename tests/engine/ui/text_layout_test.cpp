@@ -2,7 +2,11 @@
 
 #include <gmock/gmock.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "engine/core/slots.h"
+#include "engine/text/installed_fonts.h"
 #include "support/captured_log.h"
 
 namespace veltora {
@@ -99,6 +103,19 @@ TEST_F(TextLayoutTest, TakesEachScriptFromAnInstalledFaceThatHasItAndTellsOnceOf
   EXPECT_EQ(log.Count("No installed font has"), 1) << log.Text();
   Shape("\U0010FFFD", "DejaVuSans");
   EXPECT_EQ(log.Count("No installed font has"), 2) << log.Text();
+}
+
+TEST_F(TextLayoutTest, AFontFileCutShortIsNotReadSinceItsOutlinesWouldNotLoad) {
+  // A font whose outlines come after the tables that the font library reads first, and a collection of fonts.
+  for (const char* name : {"NotoSansDevanagari-Regular", "wqy-microhei"}) {
+    std::ostringstream file;
+    file << std::ifstream(InstalledFontFile(name).value(), std::ios::binary).rdbuf();
+    const std::string bytes = std::move(file).str();
+    EXPECT_NE(Typeface::FromBytes(bytes), nullptr) << name;
+    for (const std::size_t cut : {std::size_t{14}, std::size_t{30000}, bytes.size() / 2}) {
+      EXPECT_EQ(Typeface::FromBytes(bytes.substr(0, cut)), nullptr) << name << " cut at " << cut;
+    }
+  }
 }
 
 TEST_F(TextLayoutTest, JoinsArabicLetters) {
