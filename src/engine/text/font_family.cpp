@@ -18,6 +18,8 @@ namespace {
 
 /// Looked at before the machine's own order of fonts, which finds those of other scripts.
 constexpr std::array kFallbackNames{"Roboto-Regular", "DejaVuSans"};
+/// Looked at after it, for a machine whose font configuration does not load: faces that cover Chinese and Japanese.
+constexpr std::array kLastFallbackNames{"NotoSansCJK-Regular", "DroidSansFallbackFull"};
 
 struct InstalledFonts {
   /// By name, or by the path of a file that the machine's font configuration named.
@@ -101,6 +103,9 @@ std::shared_ptr<Typeface> FontFamily::Fallback(char32_t character, bool bold) co
     return heavier && heavier->Has(character) ? heavier : face;
   }
   if (auto configured = ConfiguredTypeface(character)) return configured;
+  for (const char* installed : kLastFallbackNames) {
+    if (const auto face = InstalledTypeface(installed); face && face->Has(character)) return face;
+  }
   TellMissing(name.empty() ? kDefaultFontName : name, character);
   return nullptr;
 }
