@@ -359,6 +359,35 @@ TEST_F(Drawing, WhatOthersHideIsLeftOutUntilItComesIntoSightAndThenDrawnInTheFra
   EXPECT_TRUE(Looks(ColorAt(picture, {32, 32}), kGreen, 0.5f));
 }
 
+TEST_F(Drawing, ThousandsOfTinySimplePartsAreDrawnWithoutTestsWhileLargerOrFinerOnesBehindAWallAreLeftOut) {
+  view.viewer = 1;
+  Add(Primitive::Cube, Painted(kWhite), {0, 0, -2}, 2);
+  // Behind the wall: a part as fine as a sphere and one large on the screen, both worth a test, and the screws of a
+  // machine, which are not.
+  Add(Primitive::Sphere, Painted(kRed), {0.3f, 0, 1}, 0.01f);
+  Add(Primitive::Cube, Painted(kRed), {0, 0, 1}, 0.5f);
+  constexpr int kScrews = 1000;
+  for (int i = 0; i < kScrews; ++i) {
+    Add(Primitive::Cube, Painted(kBlue),
+        {static_cast<float>(i % 40) / 40 - 0.5f, static_cast<float>(i / 40) / 25 - 0.5f, 1}, 0.01f);
+  }
+  RenderTexture target(Int2(64));
+  int mostTested = 0;
+  for (int i = 0; i < 8; ++i) {
+    counts = DrawStage(stage, view, target);
+    picture = target.ReadPixels();  // As a shown frame, which has the answers in by the next.
+    if (i >= 2) mostTested = std::max(mostTested, counts.boxesTested);
+  }
+  EXPECT_EQ(counts.items, 1 + kScrews);
+  // The two left out every frame, and the wall in its turn.
+  EXPECT_LE(mostTested, 3);
+  EXPECT_GE(mostTested, 2);
+  const Bitmap occluded = picture;
+  Draw(Int2(64));  // Another target draws everything.
+  EXPECT_EQ(counts.items, 3 + kScrews);
+  EXPECT_TRUE(std::ranges::equal(occluded.Pixels(), picture.Pixels()));
+}
+
 TEST_F(Drawing, AfterWhatDrawingKeepsIsForgottenTheNextPictureIsMadeFromNothing) {
   view.viewer = 1;
   Lighting& lighting = Slot<Lighting>();

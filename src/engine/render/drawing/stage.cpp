@@ -168,7 +168,7 @@ DrawCounts DrawStage(const Stage& stage, const View& view, RenderTexture& target
     occlusion->Start(opaque, stage.items, view);
   }
   DrawEntries(painter, {entries.begin(), firstTransparent}, lighting, counts, occlusion);
-  if (occlusion) occlusion->TestBoxes(painter);
+  if (occlusion) counts.boxesTested = occlusion->TestBoxes(painter);
   if (const Ref<Material>& sky = Slot<Lighting>().sky; sky && view.clearMode == ClearMode::Sky) DrawSky(painter, *sky);
   const auto isSeenThrough = [](const Entry& entry) {
     return entry.item && entry.item->material->HasKeyword("_TRANSMISSION");
