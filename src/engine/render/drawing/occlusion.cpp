@@ -2,6 +2,9 @@
 
 #include <GLES3/gl3.h>
 
+#include <map>
+#include <tuple>
+
 #include "engine/core/slots.h"
 #include "engine/render/assets/primitives.h"
 #include "engine/render/drawing/painter.h"
@@ -103,12 +106,19 @@ bool Occlusion::IsDue(const Record& record) const {
 void Occlusion::Start(std::span<const DrawItem* const> items, std::span<const DrawItem> all, const View& view) {
   frame_.clear();
   ++frames_;
+  // Kept by the item's place, so that thousands of items cost no lookups; one of another mesh or part at that place
+  // starts afresh, as a new item.
+  records_.resize(all.size());
+  std::size_t known = kept_;
   const Mat4 viewProjection = view.projection * view.view;
   for (const DrawItem* item : items) {
-    const Key key{item->mesh ? item->mesh->Id() : 0, item->subMesh, item - all.data()};
-    const auto [place, isNew] = records_.try_emplace(key);
-    Record& record = place->second;
-    if (isNew) record.turn = static_cast<int>(records_.size() % kTurns);
+    const auto place = static_cast<std::size_t>(item - all.data());
+    if (place >= records_.size()) continue;
+    Record& record = records_[place];
+    const std::uint64_t mesh = item->mesh ? item->mesh->Id() : 0;
+    if (record.frame == 0 || record.mesh != mesh || record.subMesh != item->subMesh) {
+      record = {.mesh = mesh, .subMesh = item->subMesh, .turn = static_cast<int>(++known % kTurns)};
+    }
     record.frame = frames_;
     const std::optional<bool> passed = Answer(record);
     // A test that has not answered counts as in sight; one that did not run leaves the item as it was.
@@ -123,7 +133,10 @@ void Occlusion::Start(std::span<const DrawItem* const> items, std::span<const Dr
     record.isLeftOut = !inSight && testable && !record.isUntested;
     frame_.push_back(&record);
   }
-  std::erase_if(records_, [&](const auto& entry) { return entry.second.frame != frames_; });
+  for (Record& record : records_) {
+    if (record.frame != frames_ && record.frame != 0) record = {};
+  }
+  kept_ = frame_.size();
   lastViewProjection_ = viewProjection;
 }
 
@@ -154,10 +167,8 @@ int Occlusion::TestBoxes(Painter& painter) {
 }
 
 bool Occlusion::HasRevealed() const {
-  return std::ranges::any_of(records_, [](const auto& entry) {
-    const Record& record = entry.second;
-    return record.isLeftOut && Answer(record).value_or(false);
-  });
+  return std::ranges::any_of(frame_,
+                             [](const Record* record) { return record->isLeftOut && Answer(*record).value_or(false); });
 }
 
 Occlusion* OcclusionOf(const View& view, const RenderTexture& target) {

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <map>
+#include <deque>
 #include <span>
-#include <tuple>
 
 #include "engine/render/drawing/stage.h"
 #include "engine/render/gpu/gpu_handle.h"
@@ -33,9 +32,10 @@ class Occlusion {
   bool HasRevealed() const;
 
  private:
-  /// A mesh, its part and the item's place among the stage's items.
-  using Key = std::tuple<std::uint64_t, int, std::ptrdiff_t>;
+  /// At the place of its item among the stage's items.
   struct Record {
+    std::uint64_t mesh = 0;  ///< With its part, the item whose record it is.
+    int subMesh = 0;
     bool isLeftOut = false;
     bool isUntested = false;  ///< Too small and simple for a test to pay, so drawn in this frame.
     GpuHandle query;
@@ -49,8 +49,9 @@ class Occlusion {
   static std::optional<bool> Answer(const Record& record);
   bool IsDue(const Record& record) const;
 
-  std::map<Key, Record> records_;
+  std::deque<Record> records_;  ///< Which keeps each one in its place, query and all, as more are added.
   std::vector<Record*> frame_;  ///< This frame's items' records, in their order.
+  std::size_t kept_ = 0;        ///< Records that the last frame had.
   std::uint64_t frames_ = 0;
   Mat4 lastViewProjection_{1};  ///< Of the last frame, which the records' boxes were tested in.
 };
