@@ -539,6 +539,29 @@ TEST_F(Drawing, WhatIsOutOfViewIsSkippedAndEqualMaterialsDrawTogether) {
   EXPECT_GT(Seen({}).r, 0.7f) << "with no light at all a model is still well lit";
 }
 
+TEST_F(Drawing, MaterialsAlikeInEveryFieldDrawTogetherWithOneChangeAsOneMaterialWould) {
+  // As a design tool exports them, one for each part.
+  for (int i = 0; i < 40; ++i)
+    Add(Primitive::Cube, Painted(i % 2 ? kRed : kGreen),
+        Vec3(i % 8 - 3.5f, i / 8 - 2.0f, 0) * 0.3f + Vec3(0, 0, i * 0.2f), 0.2f);
+  const Bitmap apart = Draw();
+  EXPECT_EQ(counts.items, 40);
+  EXPECT_EQ(counts.materialChanges, 2);
+
+  const Ref<Material> shared[] = {Painted(kGreen), Painted(kRed)};
+  for (int i = 0; i < 40; ++i) stage.items[i].material = shared[i % 2].Get();
+  Draw();
+  EXPECT_EQ(counts.materialChanges, 2);
+  EXPECT_TRUE(std::ranges::equal(apart.Pixels(), picture.Pixels()));
+
+  // One value apart is another material.
+  const Ref<Material> rougher = Painted(kRed);
+  rougher->SetFloat("_Glossiness", 0.1f);
+  stage.items[1].material = rougher.Get();
+  Draw();
+  EXPECT_EQ(counts.materialChanges, 3);
+}
+
 TEST_F(Drawing, OpaqueMaterialsGoFromNearToFarByTheNearestPointOfTheirItems) {
   // Drawn over whatever is there, inside and out, so the last one drawn shows.
   const auto regardless = [](Color color) {
