@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -111,8 +112,16 @@ class PictureFingerprint {
     AddBytes(std::as_bytes(std::span(&value, 1)));
   }
   void AddBytes(std::span<const std::byte> bytes) {
-    // FNV-1a.
-    for (const std::byte byte : bytes) value_ = (value_ ^ static_cast<std::uint64_t>(byte)) * 0x100000001b3ull;
+    // FNV-1a, eight bytes at a time, as the renderers of a large model are fingerprinted in every frame. Each step is
+    // a one-to-one map of the value for a given input, so a change of any one input always changes the result.
+    constexpr std::uint64_t kPrime = 0x100000001b3ull;
+    std::size_t at = 0;
+    for (; at + sizeof(std::uint64_t) <= bytes.size(); at += sizeof(std::uint64_t)) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, bytes.data() + at, sizeof word);
+      value_ = (value_ ^ word) * kPrime;
+    }
+    for (; at < bytes.size(); ++at) value_ = (value_ ^ static_cast<std::uint64_t>(bytes[at])) * kPrime;
   }
 
   std::uint64_t value_ = 0xcbf29ce484222325ull;

@@ -359,6 +359,35 @@ TEST_F(Drawing, WhatOthersHideIsLeftOutUntilItComesIntoSightAndThenDrawnInTheFra
   EXPECT_TRUE(Looks(ColorAt(picture, {32, 32}), kGreen, 0.5f));
 }
 
+TEST_F(Drawing, ThousandsOfTinySimplePartsAreDrawnWithoutTestsWhileLargerOrFinerOnesBehindAWallAreLeftOut) {
+  view.viewer = 1;
+  Add(Primitive::Cube, Painted(kWhite), {0, 0, -2}, 2);
+  // Behind the wall: a part as fine as a sphere and one large on the screen, both worth a test, and the screws of a
+  // machine, which are not.
+  Add(Primitive::Sphere, Painted(kRed), {0.3f, 0, 1}, 0.01f);
+  Add(Primitive::Cube, Painted(kRed), {0, 0, 1}, 0.5f);
+  constexpr int kScrews = 1000;
+  for (int i = 0; i < kScrews; ++i) {
+    Add(Primitive::Cube, Painted(kBlue),
+        {static_cast<float>(i % 40) / 40 - 0.5f, static_cast<float>(i / 40) / 25 - 0.5f, 1}, 0.01f);
+  }
+  RenderTexture target(Int2(64));
+  int mostTested = 0;
+  for (int i = 0; i < 8; ++i) {
+    counts = DrawStage(stage, view, target);
+    picture = target.ReadPixels();  // As a shown frame, which has the answers in by the next.
+    if (i >= 2) mostTested = std::max(mostTested, counts.boxesTested);
+  }
+  EXPECT_EQ(counts.items, 1 + kScrews);
+  // The two left out every frame, and the wall in its turn.
+  EXPECT_LE(mostTested, 3);
+  EXPECT_GE(mostTested, 2);
+  const Bitmap occluded = picture;
+  Draw(Int2(64));  // Another target draws everything.
+  EXPECT_EQ(counts.items, 3 + kScrews);
+  EXPECT_TRUE(std::ranges::equal(occluded.Pixels(), picture.Pixels()));
+}
+
 TEST_F(Drawing, AfterWhatDrawingKeepsIsForgottenTheNextPictureIsMadeFromNothing) {
   view.viewer = 1;
   Lighting& lighting = Slot<Lighting>();
@@ -508,6 +537,29 @@ TEST_F(Drawing, WhatIsOutOfViewIsSkippedAndEqualMaterialsDrawTogether) {
   EXPECT_EQ(counts.items, 6);
   EXPECT_EQ(counts.materialChanges, 2);
   EXPECT_GT(Seen({}).r, 0.7f) << "with no light at all a model is still well lit";
+}
+
+TEST_F(Drawing, MaterialsAlikeInEveryFieldDrawTogetherWithOneChangeAsOneMaterialWould) {
+  // As a design tool exports them, one for each part.
+  for (int i = 0; i < 40; ++i)
+    Add(Primitive::Cube, Painted(i % 2 ? kRed : kGreen),
+        Vec3(i % 8 - 3.5f, i / 8 - 2.0f, 0) * 0.3f + Vec3(0, 0, i * 0.2f), 0.2f);
+  const Bitmap apart = Draw();
+  EXPECT_EQ(counts.items, 40);
+  EXPECT_EQ(counts.materialChanges, 2);
+
+  const Ref<Material> shared[] = {Painted(kGreen), Painted(kRed)};
+  for (int i = 0; i < 40; ++i) stage.items[i].material = shared[i % 2].Get();
+  Draw();
+  EXPECT_EQ(counts.materialChanges, 2);
+  EXPECT_TRUE(std::ranges::equal(apart.Pixels(), picture.Pixels()));
+
+  // One value apart is another material.
+  const Ref<Material> rougher = Painted(kRed);
+  rougher->SetFloat("_Glossiness", 0.1f);
+  stage.items[1].material = rougher.Get();
+  Draw();
+  EXPECT_EQ(counts.materialChanges, 3);
 }
 
 TEST_F(Drawing, OpaqueMaterialsGoFromNearToFarByTheNearestPointOfTheirItems) {

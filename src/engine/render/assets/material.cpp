@@ -137,6 +137,11 @@ void Material::SetMode(SurfaceMode mode) {
   SetRenderQueue(blends ? kTransparentQueue : mode == SurfaceMode::Cutout ? kCutoutQueue : -1);
 }
 
+bool Material::DrawsAlike(const Material& other) const {
+  return shader_ == other.shader_ && RenderQueue() == other.RenderQueue() && keywords_ == other.keywords_ &&
+         values_ == other.values_;
+}
+
 std::string Material::Defines() const {
   std::string defines = shader_->Definition().defines;
   for (const std::string& keyword : keywords_) defines.append("#define ").append(keyword).push_back('\n');

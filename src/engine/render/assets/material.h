@@ -67,6 +67,8 @@ class Material final : public Asset {
 
   /// For the renderer: the shader's own defines, the keywords, and HAS_Name for each texture.
   std::string Defines() const;
+  /// Whether it draws exactly as `other` does: the same shader, values, keywords and queue, whatever the names.
+  bool DrawsAlike(const Material& other) const;
 
   /// Materials alive in the process.
   static int LiveCount() { return LiveCounter<Material>::Count(); }

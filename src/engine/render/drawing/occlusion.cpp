@@ -2,6 +2,9 @@
 
 #include <GLES3/gl3.h>
 
+#include <map>
+#include <tuple>
+
 #include "engine/core/slots.h"
 #include "engine/render/assets/primitives.h"
 #include "engine/render/drawing/painter.h"
@@ -45,6 +48,29 @@ bool ReachesTheEye(const Mat4& boxToClip) {
   return false;
 }
 
+/// An item of no more triangles than this whose box spans no more than `kMostSpanUntested` of the view, across and
+/// up, is drawn rather than tested: a test costs the driver a note on every tile of the target, which is as much as
+/// drawing so small an item, and leaving out its few pixels gains nothing. Parts of machines come in thousands so.
+constexpr std::size_t kMostTrianglesUntested = 128;
+constexpr float kMostSpanUntested = 1.0f / 32;
+
+/// Whether an item is too small and too simple to be worth testing; `boxToClip` must not reach the eye.
+bool IsCheaperThanItsTest(const DrawItem& item, const Mat4& boxToClip) {
+  if (item.subMesh < 0 || item.subMesh >= item.mesh->SubMeshCount() ||
+      item.mesh->Data().subMeshes[item.subMesh].size() > kMostTrianglesUntested * 3) {
+    return false;
+  }
+  Vec2 least(kInfinity), most(-kInfinity);
+  for (int corner = 0; corner < 8; ++corner) {
+    const Vec4 clip = boxToClip * CubeCorner(corner);
+    least = glm::min(least, Vec2(clip) / clip.w);
+    most = glm::max(most, Vec2(clip) / clip.w);
+  }
+  // In normalized device units, where the view is 2 across.
+  const Vec2 span = (most - least) / 2.0f;
+  return span.x <= kMostSpanUntested && span.y <= kMostSpanUntested;
+}
+
 /// The unit cube round the bounds of an item's sub-mesh where the item places it; a skinned mesh's are the world
 /// bounds of its pose.
 Mat4 BoxAround(const DrawItem& item) {
@@ -73,18 +99,26 @@ std::optional<bool> Occlusion::Answer(const Record& record) {
 }
 
 bool Occlusion::IsDue(const Record& record) const {
+  if (record.isUntested) return false;
   return record.isLeftOut || static_cast<int>(frames_ % kTurns) == record.turn;
 }
 
 void Occlusion::Start(std::span<const DrawItem* const> items, std::span<const DrawItem> all, const View& view) {
   frame_.clear();
   ++frames_;
+  // Kept by the item's place, so that thousands of items cost no lookups; one of another mesh or part at that place
+  // starts afresh, as a new item.
+  records_.resize(all.size());
+  std::size_t known = kept_;
   const Mat4 viewProjection = view.projection * view.view;
   for (const DrawItem* item : items) {
-    const Key key{item->mesh ? item->mesh->Id() : 0, item->subMesh, item - all.data()};
-    const auto [place, isNew] = records_.try_emplace(key);
-    Record& record = place->second;
-    if (isNew) record.turn = static_cast<int>(records_.size() % kTurns);
+    const auto place = static_cast<std::size_t>(item - all.data());
+    if (place >= records_.size()) continue;
+    Record& record = records_[place];
+    const std::uint64_t mesh = item->mesh ? item->mesh->Id() : 0;
+    if (record.frame == 0 || record.mesh != mesh || record.subMesh != item->subMesh) {
+      record = {.mesh = mesh, .subMesh = item->subMesh, .turn = static_cast<int>(++known % kTurns)};
+    }
     record.frame = frames_;
     const std::optional<bool> passed = Answer(record);
     // A test that has not answered counts as in sight; one that did not run leaves the item as it was.
@@ -94,19 +128,24 @@ void Occlusion::Start(std::span<const DrawItem* const> items, std::span<const Dr
     record.box = item->mesh ? BoxAround(*item) : Mat4(1);
     const Mat4 boxToClip = viewProjection * record.box;
     inSight = inSight || (record.isLeftOut && Jumped(lastViewProjection_ * lastBox, boxToClip));
-    record.isLeftOut = !inSight && item->mesh && IsFinite(Vec3(record.box[3])) && !ReachesTheEye(boxToClip);
+    const bool testable = item->mesh && IsFinite(Vec3(record.box[3])) && !ReachesTheEye(boxToClip);
+    record.isUntested = testable && IsCheaperThanItsTest(*item, boxToClip);
+    record.isLeftOut = !inSight && testable && !record.isUntested;
     frame_.push_back(&record);
   }
-  std::erase_if(records_, [&](const auto& entry) { return entry.second.frame != frames_; });
+  for (Record& record : records_) {
+    if (record.frame != frames_ && record.frame != 0) record = {};
+  }
+  kept_ = frame_.size();
   lastViewProjection_ = viewProjection;
 }
 
 bool Occlusion::IsLeftOut(std::size_t index) const { return index < frame_.size() && frame_[index]->isLeftOut; }
 
-void Occlusion::TestBoxes(Painter& painter) {
+int Occlusion::TestBoxes(Painter& painter) {
   // The first test costs the driver the making of its state, which a view's first frame, often the program's first
   // picture, should not wait for: the tests start with the frame after it.
-  if (frames_ < 2 || std::ranges::none_of(frame_, [&](const Record* record) { return IsDue(*record); })) return;
+  if (frames_ < 2 || std::ranges::none_of(frame_, [&](const Record* record) { return IsDue(*record); })) return 0;
   Material tester("Hidden/Depth");
   tester.SetFloat("_ZWrite", 0);
   // A box that reaches the eye is never tested, so each pixel of a tested one has a front face nearer than the back:
@@ -114,6 +153,7 @@ void Occlusion::TestBoxes(Painter& painter) {
   tester.SetFloat("_Cull", static_cast<float>(CullMode::Back));
   painter.Use(tester);
   const Ref<Mesh> cube = PrimitiveMesh(Primitive::Cube);
+  int tested = 0;
   for (Record* record : frame_) {
     if (!IsDue(*record)) continue;
     if (!record->query) record->query.Create(GpuHandle::Kind::Query);
@@ -121,14 +161,14 @@ void Occlusion::TestBoxes(Painter& painter) {
     painter.DrawMesh(*cube, record->box, 0);
     glEndQuery(GL_ANY_SAMPLES_PASSED_CONSERVATIVE);
     record->asked = true;
+    ++tested;
   }
+  return tested;
 }
 
 bool Occlusion::HasRevealed() const {
-  return std::ranges::any_of(records_, [](const auto& entry) {
-    const Record& record = entry.second;
-    return record.isLeftOut && Answer(record).value_or(false);
-  });
+  return std::ranges::any_of(frame_,
+                             [](const Record* record) { return record->isLeftOut && Answer(*record).value_or(false); });
 }
 
 Occlusion* OcclusionOf(const View& view, const RenderTexture& target) {

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <map>
+#include <deque>
 #include <span>
-#include <tuple>
 
 #include "engine/render/drawing/stage.h"
 #include "engine/render/gpu/gpu_handle.h"
@@ -17,7 +16,8 @@ class Painter;
 /// its item back in the frame after, and that frame is drawn even when nothing else changed. The boxes of drawn items
 /// are tested in turn, one frame in four. The tests start with a view's second frame. Where the eye could be cut off
 /// from a box, its item is always drawn, and so is a left-out item whose box moved across the screen by more than a
-/// smooth step since the last frame.
+/// smooth step since the last frame. An item of few triangles whose box is small on the screen, such as a screw of a
+/// machine, is drawn without a test, which would cost as much as drawing it.
 class Occlusion {
  public:
   /// Takes the answers of the last frames for this frame's opaque items, in the order they are drawn; each is one of
@@ -25,17 +25,19 @@ class Occlusion {
   void Start(std::span<const DrawItem* const> items, std::span<const DrawItem> all, const View& view);
   /// Whether the item at `index` of those given to `Start` is left out in this frame.
   bool IsLeftOut(std::size_t index) const;
-  /// Tests the boxes that are due against the depth drawn so far.
-  void TestBoxes(Painter& painter);
+  /// Tests the boxes that are due against the depth drawn so far, and says how many.
+  int TestBoxes(Painter& painter);
   /// Whether an answer now in shows that an item left out in the last frame is in sight. One still on its way is asked
   /// again at the next check, so that a slow device never keeps the frames coming.
   bool HasRevealed() const;
 
  private:
-  /// A mesh, its part and the item's place among the stage's items.
-  using Key = std::tuple<std::uint64_t, int, std::ptrdiff_t>;
+  /// At the place of its item among the stage's items.
   struct Record {
+    std::uint64_t mesh = 0;  ///< With its part, the item whose record it is.
+    int subMesh = 0;
     bool isLeftOut = false;
+    bool isUntested = false;  ///< Too small and simple for a test to pay, so drawn in this frame.
     GpuHandle query;
     bool asked = false;       ///< Whether its box was tested in the last frame.
     Mat4 box;                 ///< Places a unit cube round the item, slightly larger than its bounds.
@@ -47,8 +49,9 @@ class Occlusion {
   static std::optional<bool> Answer(const Record& record);
   bool IsDue(const Record& record) const;
 
-  std::map<Key, Record> records_;
+  std::deque<Record> records_;  ///< Which keeps each one in its place, query and all, as more are added.
   std::vector<Record*> frame_;  ///< This frame's items' records, in their order.
+  std::size_t kept_ = 0;        ///< Records that the last frame had.
   std::uint64_t frames_ = 0;
   Mat4 lastViewProjection_{1};  ///< Of the last frame, which the records' boxes were tested in.
 };

@@ -28,17 +28,55 @@ class Frustum {
   std::array<Vec4, 6> planes_;
 };
 
+/// Materials that draw alike, as a model from a design tool brings hundreds of, are drawn as one: the first of each
+/// kind stands for the others, so that their items are drawn together, with one change of state.
+class Looks {
+ public:
+  const Material* Of(const Material* material) {
+    const auto [known, isNew] = chosen_.try_emplace(material, material);
+    if (!isNew) return known->second;
+    const Kind kind{material->GetShader().get(), material->RenderQueue(), material->Properties().size(),
+                    material->MainColor().ToVector()};
+    std::vector<const Material*>& alike = byKind_[kind];
+    const auto same = std::ranges::find_if(alike, [&](const Material* other) { return other->DrawsAlike(*material); });
+    if (same != alike.end()) return known->second = *same;
+    alike.push_back(material);
+    return material;
+  }
+
+ private:
+  struct Kind {
+    const Shader* shader;
+    int queue;
+    std::size_t values;
+    Vec4 color;
+
+    bool operator==(const Kind&) const = default;
+  };
+  struct KindHash {
+    std::size_t operator()(const Kind& kind) const {
+      std::size_t hash = std::hash<const void*>()(kind.shader);
+      const auto mix = [&](auto value) { hash = hash * 1'000'003 ^ std::hash<decltype(value)>()(value); };
+      mix(kind.queue), mix(kind.values), mix(kind.color.r), mix(kind.color.g), mix(kind.color.b), mix(kind.color.a);
+      return hash;
+    }
+  };
+  std::unordered_map<const Material*, const Material*> chosen_;
+  std::unordered_map<Kind, std::vector<const Material*>, KindHash> byKind_;
+};
+
 /// An item or a drawing, with its place in the order.
 struct Entry {
   std::tuple<int, int, float, float, std::uint64_t, float, float> order;
   const DrawItem* item = nullptr;
   const CameraDrawing* drawing = nullptr;
+  const Material* look = nullptr;  ///< The item's material, or one that draws alike.
 
   int Queue() const { return std::get<0>(order); }
 };
 
-/// Opaque items go by material, and both the materials and each one's items from near to far, by the nearest point of
-/// their bounds. Transparent ones go from far to near, the larger first.
+/// Opaque items go by material, materials that draw alike counting as one, and both the materials and each one's items
+/// from near to far, by the nearest point of their bounds. Transparent ones go from far to near, the larger first.
 std::vector<Entry> SortedEntries(const Stage& stage, const View& view) {
   const Frustum frustum(view.projection * view.view);
   const bool parallel = view.projection[2][3] == 0;
@@ -55,27 +93,34 @@ std::vector<Entry> SortedEntries(const Stage& stage, const View& view) {
   };
   // What is near hides what is behind it, and what is hidden already is not shaded. A housing is nearer than what is
   // in it; where the eye is inside several, the bulkiest goes first.
-  std::vector<std::pair<const DrawItem*, float>> seen;  // With the gap to it.
+  struct Seen {
+    const DrawItem* item;
+    float gap;
+    const Material* look;
+  };
+  std::vector<Seen> seen;
+  Looks looks;
   std::unordered_map<const Material*, std::pair<float, float>> nearestAndBulk;
   for (const DrawItem& item : stage.items) {
     if (item.castShadows == ShadowCasting::ShadowsOnly || !frustum.Touches(item.bounds)) continue;
-    const float gap = seen.emplace_back(&item, gapTo(item.bounds)).second;
+    const Seen& added = seen.emplace_back(&item, gapTo(item.bounds), looks.Of(item.material));
     const Vec3 size = item.bounds.size;
-    auto& [nearest, bulk] = nearestAndBulk.try_emplace(item.material, kInfinity, 0.0f).first->second;
-    nearest = std::min(nearest, gap);
+    auto& [nearest, bulk] = nearestAndBulk.try_emplace(added.look, kInfinity, 0.0f).first->second;
+    nearest = std::min(nearest, added.gap);
     bulk = std::max(bulk, size.x * size.y * size.z);
   }
   std::vector<Entry> entries;
-  for (const auto& [item, gap] : seen) {
+  for (const auto& [item, gap, look] : seen) {
     const int queue = item->material->RenderQueue();
     const float distance = distanceTo(item->bounds.center);
     if (queue <= kLastOpaqueQueue) {
-      const auto [nearest, bulk] = nearestAndBulk[item->material];
-      entries.push_back({{queue, item->sortingOrder, nearest, -bulk, item->material->Id(), gap, distance}, item});
+      const auto [nearest, bulk] = nearestAndBulk[look];
+      entries.push_back({{queue, item->sortingOrder, nearest, -bulk, look->Id(), gap, distance}, item, nullptr, look});
     } else {
       // Centres that differ only by rounding count as one.
       const float rounded = Round(distance * 1024) / 1024;
-      entries.push_back({{queue, item->sortingOrder, 0, 0, 0, -rounded, -glm::length(item->bounds.size)}, item});
+      entries.push_back(
+          {{queue, item->sortingOrder, 0, 0, 0, -rounded, -glm::length(item->bounds.size)}, item, nullptr, look});
     }
   }
   for (const CameraDrawing& drawing : stage.drawings) {
@@ -93,24 +138,24 @@ struct SceneBehind {
 
 void DrawEntries(Painter& painter, std::span<const Entry> entries, const StageLighting& lighting, DrawCounts& counts,
                  Occlusion* occlusion = nullptr) {
-  const Material* material = nullptr;
+  const Material* look = nullptr;
   StageLighting::ForItem lit;
   std::size_t itemIndex = 0;
   for (const Entry& entry : entries) {
     if (entry.drawing) {
       Guarded(nullptr, [&] { entry.drawing->draw(painter); });
       painter.SetScissor({});
-      material = nullptr;
+      look = nullptr;
       continue;
     }
     const DrawItem& item = *entry.item;
     const std::size_t index = itemIndex++;
     if (occlusion && occlusion->IsLeftOut(index)) continue;
     StageLighting::ForItem next = lighting.Of(item);
-    if (item.material != material || next != lit) {
-      material = item.material;
+    if (entry.look != look || next != lit) {
+      look = entry.look;
       lit = std::move(next);
-      painter.Use(*material, {lit.defines, &lit.values});
+      painter.Use(*item.material, {lit.defines, &lit.values});
       ++counts.materialChanges;
     }
     painter.DrawMesh(*item.mesh, item.model, item.subMesh, item.joints);
@@ -168,7 +213,7 @@ DrawCounts DrawStage(const Stage& stage, const View& view, RenderTexture& target
     occlusion->Start(opaque, stage.items, view);
   }
   DrawEntries(painter, {entries.begin(), firstTransparent}, lighting, counts, occlusion);
-  if (occlusion) occlusion->TestBoxes(painter);
+  if (occlusion) counts.boxesTested = occlusion->TestBoxes(painter);
   if (const Ref<Material>& sky = Slot<Lighting>().sky; sky && view.clearMode == ClearMode::Sky) DrawSky(painter, *sky);
   const auto isSeenThrough = [](const Entry& entry) {
     return entry.item && entry.item->material->HasKeyword("_TRANSMISSION");

@@ -85,6 +85,7 @@ struct DrawCounts {
   int items = 0;  ///< Those left after culling.
   int materialChanges = 0;
   int shadowCasters = 0;  ///< 0 when the shadow map was still good.
+  int boxesTested = 0;    ///< Boxes of items tested for whether others hide them.
 };
 
 /// Draws in `Slot<Lighting>()` at `Slot<Quality>()`.

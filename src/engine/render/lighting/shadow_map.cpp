@@ -80,15 +80,27 @@ std::optional<int> ShadowMap::Update(const LightSource& light, const std::vector
   const int finest = quality.Current().shadowMapSize;
   const int size = hugging && light.shadows == LightShadows::Soft ? std::min(finest, 384) : finest;
   std::string state;
+  state.reserve(drawn_.size());
   AppendBytes(state, size, from.view, from.projection);
+  // Casters come in runs of one material, which is looked up once for each run.
+  const Material* last = nullptr;
+  Vec4 section;
+  int queue = 0;
+  bool cutOut = false;
   for (const DrawItem* caster : casters) {
     const Material& material = *caster->material;
-    const Ref<Texture> picture = material.MainTexture();
+    if (&material != last) {
+      last = &material;
+      section = material.GetVector("_CrossSection");
+      queue = material.RenderQueue();
+      cutOut = material.HasKeyword("_ALPHATEST_ON");
+    }
     AppendBytes(state, caster->mesh->Id(), caster->mesh->Revision(), caster->subMesh, caster->model, material.Id(),
-                material.GetVector("_CrossSection"), material.RenderQueue(), caster->joints.size());
+                section, queue, caster->joints.size());
     // What a cut-out caster cuts away, which its pixels, tiling and opacity change in place, and how its picture is
     // read.
-    if (material.HasKeyword("_ALPHATEST_ON")) {
+    if (cutOut) {
+      const Ref<Texture> picture = material.MainTexture();
       // A kept shadow map depends on the picture as much as one drawn now.
       if (picture) picture->NoteRead();
       AppendBytes(state, material.GetFloat("_Cutoff"), picture.Id(), picture ? picture->PixelRevision() : 0,
