@@ -55,6 +55,7 @@ class Material final : public Asset {
   void SetMainTexture(Ref<Texture> texture) { SetTexture("_MainTex", std::move(texture)); }
 
   bool HasKeyword(std::string_view keyword) const { return keywords_.contains(keyword); }
+  const std::set<std::string, std::less<>>& Keywords() const { return keywords_; }
   void SetKeyword(const std::string& keyword, bool on);
 
   int RenderQueue() const { return renderQueue_ < 0 ? shader_->Definition().queue : renderQueue_; }

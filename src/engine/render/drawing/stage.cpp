@@ -1,6 +1,7 @@
 #include "engine/render/drawing/stage.h"
 
 #include "engine/core/boundary.h"
+#include "engine/core/picture_changes.h"
 #include "engine/render/drawing/occlusion.h"
 #include "engine/render/drawing/painter.h"
 #include "engine/render/lighting/stage_lighting.h"
@@ -29,15 +30,15 @@ class Frustum {
 };
 
 /// Materials that draw alike, as a model from a design tool brings hundreds of, are drawn as one: the first of each
-/// kind stands for the others, so that their items are drawn together, with one change of state.
+/// kind stands for the others, so that their items are drawn together, with one change of state. Materials are sorted
+/// into kinds by everything that decides how they draw, so that hundreds of different ones of one colour (textured
+/// parts keep their factor white) are not held against each other in every frame.
 class Looks {
  public:
   const Material* Of(const Material* material) {
     const auto [known, isNew] = chosen_.try_emplace(material, material);
     if (!isNew) return known->second;
-    const Kind kind{material->GetShader().get(), material->RenderQueue(), material->Properties().size(),
-                    material->MainColor().ToVector()};
-    std::vector<const Material*>& alike = byKind_[kind];
+    std::vector<const Material*>& alike = byKind_[KindOf(*material)];
     const auto same = std::ranges::find_if(alike, [&](const Material* other) { return other->DrawsAlike(*material); });
     if (same != alike.end()) return known->second = *same;
     alike.push_back(material);
@@ -45,24 +46,31 @@ class Looks {
   }
 
  private:
-  struct Kind {
-    const Shader* shader;
-    int queue;
-    std::size_t values;
-    Vec4 color;
-
-    bool operator==(const Kind&) const = default;
-  };
-  struct KindHash {
-    std::size_t operator()(const Kind& kind) const {
-      std::size_t hash = std::hash<const void*>()(kind.shader);
-      const auto mix = [&](auto value) { hash = hash * 1'000'003 ^ std::hash<decltype(value)>()(value); };
-      mix(kind.queue), mix(kind.values), mix(kind.color.r), mix(kind.color.g), mix(kind.color.b), mix(kind.color.a);
-      return hash;
+  /// Equal for materials that draw alike; rarely equal for others, which `DrawsAlike` then tells apart.
+  static std::uint64_t KindOf(const Material& material) {
+    PictureFingerprint kind;
+    kind.Add(reinterpret_cast<std::uintptr_t>(material.GetShader().get()), material.RenderQueue());
+    for (const std::string& keyword : material.Keywords()) kind.Add(std::hash<std::string>()(keyword));
+    for (const auto& [name, value] : material.Properties()) {
+      kind.Add(std::hash<std::string>()(name), value.index());
+      std::visit(
+          [&](const auto& held) {
+            using Held = std::decay_t<decltype(held)>;
+            if constexpr (std::is_same_v<Held, Ref<Texture>>) {
+              kind.Add(held.Id());
+            } else if constexpr (std::is_same_v<Held, std::vector<float>>) {
+              for (const float number : held) kind.Add(number);
+            } else {
+              kind.Add(held);
+            }
+          },
+          value);
     }
-  };
+    return kind.Value();
+  }
+
   std::unordered_map<const Material*, const Material*> chosen_;
-  std::unordered_map<Kind, std::vector<const Material*>, KindHash> byKind_;
+  std::unordered_map<std::uint64_t, std::vector<const Material*>> byKind_;
 };
 
 /// An item or a drawing, with its place in the order.
