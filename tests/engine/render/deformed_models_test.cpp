@@ -26,6 +26,9 @@ class GltfWriter {
   int Bytes(std::span<const std::uint8_t> numbers, std::string_view type) {
     return Add(std::as_bytes(numbers), 5121, numbers.size() / Width(type), type);
   }
+  int Shorts(std::span<const std::uint16_t> numbers, std::string_view type) {
+    return Add(std::as_bytes(numbers), 5123, numbers.size() / Width(type), type);
+  }
 
   /// `rest` holds the file's other members, each followed by a comma.
   std::string Write(std::string_view rest) const {
@@ -110,16 +113,17 @@ class DeformedModels : public testing::Test {
 
 TEST_F(DeformedModels, ASkinnedArmBendsAtItsElbowWhenItsClipTurnsTheJoint) {
   // The shoulder at the foot of the strip and the elbow half way up, which alone moves the upper half. A rig of many
-  // joints has the elbow last, named by the second set of joints and weights, while the first names idle joints.
+  // joints has the elbow last, named by the second set of joints and weights, while the first names idle joints; one
+  // of more than the graphics device bends names them in unsigned shorts, and is bent on the processor.
   struct Rig {
     std::size_t joints;
     bool hasSecondSet;
   };
-  for (const Rig rig : {Rig{2, false}, Rig{100, true}}) {
+  for (const Rig rig : {Rig{2, false}, Rig{100, true}, Rig{300, true}}) {
     SCOPED_TRACE(rig.joints);
     const Strip strip(2);
-    const auto elbowJoint = static_cast<std::uint8_t>(rig.joints - 1);
-    std::vector<std::uint8_t> joints, moreJoints;
+    const auto elbowJoint = static_cast<std::uint16_t>(rig.joints - 1);
+    std::vector<std::uint16_t> joints, moreJoints;
     std::vector<float> weights, moreWeights;
     for (std::size_t vertex = 0; vertex < strip.Rows() * 2; ++vertex) {
       const float y = strip.Y(vertex);
@@ -155,12 +159,17 @@ TEST_F(DeformedModels, ASkinnedArmBendsAtItsElbowWhenItsClipTurnsTheJoint) {
     const std::vector<float> times = {0, 1}, turns = {0, 0, 0, 1, 0, 0, turn, turn};
     GltfWriter gltf;
     const int position = gltf.Floats(strip.positions, "VEC3"), normal = gltf.Floats(strip.normals, "VEC3");
-    const int index = gltf.Bytes(strip.indexes, "SCALAR"), joint = gltf.Bytes(joints, "VEC4");
+    const auto jointsOf = [&](const std::vector<std::uint16_t>& list) {
+      if (rig.joints > 256) return gltf.Shorts(list, "VEC4");
+      const std::vector<std::uint8_t> bytes(list.begin(), list.end());
+      return gltf.Bytes(bytes, "VEC4");
+    };
+    const int index = gltf.Bytes(strip.indexes, "SCALAR"), joint = jointsOf(joints);
     const int weight = gltf.Floats(weights, "VEC4"), bind = gltf.Floats(inverseBinds, "MAT4");
     const int time = gltf.Floats(times, "SCALAR"), rotation = gltf.Floats(turns, "VEC4");
     std::string secondSet;
     if (rig.hasSecondSet) {
-      const int moreJoint = gltf.Bytes(moreJoints, "VEC4"), moreWeight = gltf.Floats(moreWeights, "VEC4");
+      const int moreJoint = jointsOf(moreJoints), moreWeight = gltf.Floats(moreWeights, "VEC4");
       secondSet = fmt::format(R"(, "JOINTS_1": {}, "WEIGHTS_1": {})", moreJoint, moreWeight);
     }
     const std::string file = fmt::format("arm{}.gltf", rig.joints);

@@ -137,8 +137,8 @@ void Mesh::SetData(MeshData data) {
     if (std::ssize(data_.bindPoses) <= MeshData::kMaxJoints) {
       defines_ += "#define SKINNED\n";
     } else {
-      LogWarning("A mesh has {} joints, more than the {} that can bend it", data_.bindPoses.size(),
-                 MeshData::kMaxJoints);
+      LogWarning("A mesh has {} joints, more than the {} that the graphics device bends; it is bent on the processor",
+                 data_.bindPoses.size(), MeshData::kMaxJoints);
     }
   }
   Measure();

@@ -31,7 +31,7 @@ enum class MeshTopology { Triangles, Lines, Points };
 
 /// Each list beside `positions` is either empty or as long as it. Front faces wind clockwise.
 struct MeshData {
-  /// The most joints that bend a mesh as it is drawn; one with more stands in the pose that it was made in.
+  /// The most joints that bend a mesh on the graphics device; its renderer bends one with more itself.
   static constexpr int kMaxJoints = 256;
 
   std::vector<Vec3> positions;

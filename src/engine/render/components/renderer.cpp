@@ -125,7 +125,7 @@ std::vector<float> DeformedMeshRenderer::WeightsNow() const {
   return weights;
 }
 
-const Mesh* DeformedMeshRenderer::CurrentMesh() {
+const Mesh* DeformedMeshRenderer::MorphedMesh() {
   if (!mesh || mesh->Data().morphTargets.empty()) return mesh.Get();
   const std::vector<float> weights = WeightsNow();
   if (std::ranges::all_of(weights, [](float weight) { return weight == 0; })) return mesh.Get();
@@ -149,17 +149,52 @@ const Mesh* DeformedMeshRenderer::CurrentMesh() {
   return morphed_.Get();
 }
 
-std::span<const Mat4> DeformedMeshRenderer::Joints() {
-  const Mesh* current = CurrentMesh();
+const Mesh* DeformedMeshRenderer::CurrentMesh() {
+  const Mesh* shown = MorphedMesh();
+  if (!shown || !shown->IsSkinned() || std::ssize(shown->Data().bindPoses) <= MeshData::kMaxJoints) return shown;
+  return BentHere(*shown);
+}
+
+const Mesh* DeformedMeshRenderer::BentHere(const Mesh& shown) {
+  PlaceJoints(shown);
+  if (!bent_ || bentFrom_ != std::pair(shown.Id(), shown.Revision())) {
+    MeshData copy = shown.Data();
+    copy.joints.clear();
+    copy.jointWeights.clear();
+    copy.bindPoses.clear();
+    copy.morphTargets.clear();
+    bent_ = MakeAsset<Mesh>(std::move(copy));
+    bent_->name = shown.name;
+    bentFrom_ = {shown.Id(), shown.Revision()};
+    bentAt_.clear();
+  }
+  if (palette_ != bentAt_) {
+    std::vector<Vec3> positions, normals;
+    std::vector<Vec4> tangents;
+    Bend(shown.Data(), palette_, positions, normals, tangents);
+    bent_->SetMorphed(std::move(positions), std::move(normals), std::move(tangents));
+    bentAt_ = palette_;
+  }
   palette_.clear();
-  if (!current || !current->IsSkinned()) return {};
+  return bent_.Get();
+}
+
+void DeformedMeshRenderer::PlaceJoints(const Mesh& shown) {
+  palette_.clear();
   // The mesh's own object places it, so each joint is seen from there.
   const Mat4 fromWorld = glm::inverse(Owner().LocalToWorld());
-  const std::vector<Mat4>& bindPoses = current->Data().bindPoses;
+  const std::vector<Mat4>& bindPoses = shown.Data().bindPoses;
   for (std::size_t i = 0; i < bindPoses.size(); ++i) {
     const SceneObject* joint = i < joints.size() ? joints[i].Get() : nullptr;
     palette_.push_back(joint ? fromWorld * joint->LocalToWorld() * bindPoses[i] : Mat4(1));
   }
+}
+
+std::span<const Mat4> DeformedMeshRenderer::Joints() {
+  const Mesh* current = CurrentMesh();
+  palette_.clear();
+  if (!current || !current->IsSkinned()) return {};
+  PlaceJoints(*current);
   return palette_;
 }
 
@@ -198,6 +233,30 @@ void Morph(const MeshData& mesh, std::span<const float> weights, std::vector<Vec
   };
   for (Vec3& normal : normals) normal = unit(normal, kUp);
   for (std::size_t i = 0; i < tangents.size(); ++i) tangents[i] = Vec4(unit(tangentAxes[i], kRight), tangents[i].w);
+}
+
+void Bend(const MeshData& mesh, std::span<const Mat4> palette, std::vector<Vec3>& positions, std::vector<Vec3>& normals,
+          std::vector<Vec4>& tangents) {
+  positions = mesh.positions;
+  normals = mesh.normals;
+  tangents = mesh.tangents;
+  for (std::size_t i = 0; i < mesh.joints.size() && i < mesh.jointWeights.size(); ++i) {
+    Mat4 bent(0);
+    for (int k = 0; k < 4; ++k) {
+      const float weight = mesh.jointWeights[i][k], joint = mesh.joints[i][k];
+      if (weight != 0 && joint >= 0 && joint < static_cast<float>(palette.size())) {
+        bent += palette[static_cast<std::size_t>(joint)] * weight;
+      }
+    }
+    if (i < positions.size()) positions[i] = TransformPoint(bent, mesh.positions[i]);
+    const auto turned = [&](Vec3 axis, Vec3 otherwise) {
+      const Vec3 moved = TransformVector(bent, axis);
+      const float length = glm::length(moved);
+      return length > 0 ? moved / length : otherwise;
+    };
+    if (i < normals.size()) normals[i] = turned(mesh.normals[i], kUp);
+    if (i < tangents.size()) tangents[i] = Vec4(turned(Vec3(mesh.tangents[i]), kRight), mesh.tangents[i].w);
+  }
 }
 
 MorphedSurface MorphSurface(const MeshData& mesh, std::span<const float> weights) {

@@ -65,7 +65,8 @@ class MeshRenderer final : public Renderer {
 };
 
 /// Draws a mesh that bends with its joints and morphs by its weights. The joints are in the order of the mesh's bind
-/// poses; the mesh's own weights hold where `morphWeights` has none.
+/// poses; the mesh's own weights hold where `morphWeights` has none. A mesh of more joints than the graphics device
+/// bends (`MeshData::kMaxJoints`) is bent here, on a copy, whenever its joints move.
 class DeformedMeshRenderer final : public Renderer {
  public:
   Ref<Mesh> mesh;
@@ -80,12 +81,24 @@ class DeformedMeshRenderer final : public Renderer {
   std::span<const Mat4> Joints() override;
   void AddOwnLook(PictureFingerprint& look) const override;
   std::vector<float> WeightsNow() const;
+  const Mesh* MorphedMesh();
+  /// Where the joints put each bind pose, seen from the renderer's object.
+  void PlaceJoints(const Mesh& shown);
+  const Mesh* BentHere(const Mesh& shown);
 
   Ref<Mesh> morphed_;  ///< The mesh at the weights `morphedAt_`, when any of them is not 0.
   std::vector<float> morphedAt_;
   std::pair<std::uint64_t, std::uint64_t> morphedFrom_;  ///< The mesh and its revision.
   std::vector<Mat4> palette_;
+  Ref<Mesh> bent_;  ///< The mesh as its joints bend it, for one of too many joints for the graphics device.
+  std::vector<Mat4> bentAt_;
+  std::pair<std::uint64_t, std::uint64_t> bentFrom_;  ///< The mesh and its revision.
 };
+
+/// Gives each vertex of a skinned mesh its place, normal and tangent where `palette`, one matrix for each bind pose,
+/// puts its joints.
+void Bend(const MeshData& mesh, std::span<const Mat4> palette, std::vector<Vec3>& positions, std::vector<Vec3>& normals,
+          std::vector<Vec4>& tangents);
 
 /// Gives each vertex its place, normal and tangent at `weights`, one for each morph target.
 void Morph(const MeshData& mesh, std::span<const float> weights, std::vector<Vec3>& positions,
