@@ -968,6 +968,53 @@ TEST_F(GltfExtensions, KtxPicturesNamedOnlyByTheirTexturesExtensionStayApart) {
   EXPECT_NE(pictures.at("_MainTex"), pictures.at("_EmissionMap"));
 }
 
+TEST_F(GltfExtensions, PicturesInFormatsThatAreNotReadGiveWayToTheTexturesOwnOrAreLeftOutOrRefuseTheFile) {
+  // Bytes of the format's own beginning, which nothing here decodes.
+  const struct {
+    const char* extension;
+    std::string uri;
+  } formats[] = {{"EXT_texture_webp", "data:image/webp;base64," + ToBase64("RIFF\x04\0\0\0WEBP")},
+                 {"MSFT_texture_dds", "data:image/vnd-ms.dds;base64," + ToBase64("DDS \x7C\0\0\0")}};
+  for (const auto& [extension, uri] : formats) {
+    SCOPED_TRACE(extension);
+    const auto read = [&, extension = extension](bool required, std::string_view fallback) {
+      return Read(
+          Square(fmt::format(R"({{"extensionsUsed": ["{0}"], "extensionsRequired": [{1}],
+          "materials": [{{"pbrMetallicRoughness": {{"baseColorTexture": {{"index": 0}}}},
+                         "emissiveTexture": {{"index": 1}}}}],
+          "textures": [{{{2} "extensions": {{"{0}": {{"source": 1}}}}}},
+                       {{{2} "sampler": 0, "extensions": {{"{0}": {{"source": 1}}}}}}],
+          "samplers": [{{"magFilter": 9728}}], "images": [{{"uri": "{3}"}}, {{"uri": "{4}"}}]}})",
+                             extension, required ? fmt::format("\"{}\"", extension) : "", fallback, Quarters(), uri)));
+    };
+    for (const bool required : {false, true}) {
+      // The texture's own picture stands in, without a word.
+      CapturedLog log;
+      const ModelData data = read(required, R"("source": 0,)");
+      EXPECT_EQ(data.pictures.size(), 2u) << required;
+      EXPECT_TRUE(data.looks.at(0).pictures.contains("_MainTex") && data.looks.at(0).pictures.contains("_EmissionMap"));
+      EXPECT_EQ(log.Text(), "") << required;
+    }
+    // Without one, the model is drawn without them and says so once; a file that requires them is refused.
+    CapturedLog log;
+    const ModelData data = read(false, "");
+    EXPECT_TRUE(data.pictures.empty());
+    EXPECT_TRUE(data.looks.at(0).pictures.empty());
+    EXPECT_EQ(log.Count(fmt::format("pictures of the extension {} cannot be read", extension)), 1);
+    EXPECT_THAT([&] { read(true, ""); },
+                testing::ThrowsMessage<Error>(testing::HasSubstr(fmt::format("requires the extension {}", extension))));
+    // So is one whose older kind of surface needs the picture.
+    const auto older = [&, extension = extension, uri = uri] {
+      Read(Square(fmt::format(R"({{"extensionsUsed": ["{0}"], "extensionsRequired": ["{0}"],
+          "materials": [{{"extensions": {{"KHR_materials_pbrSpecularGlossiness": {{"diffuseTexture": {{"index": 0}}}}}}}}],
+          "textures": [{{"extensions": {{"{0}": {{"source": 0}}}}}}], "images": [{{"uri": "{1}"}}]}})",
+                              extension, uri)));
+    };
+    EXPECT_THAT(older,
+                testing::ThrowsMessage<Error>(testing::HasSubstr(fmt::format("requires the extension {}", extension))));
+  }
+}
+
 TEST(GltfVariants, AVariantSwitchChangesTheColourAndBack) {
   TestApp app;
   app.Write("chair.gltf", Square(R"({
