@@ -1015,6 +1015,54 @@ TEST_F(GltfExtensions, PicturesInFormatsThatAreNotReadGiveWayToTheTexturesOwnOrA
   }
 }
 
+TEST_F(GltfExtensions, ExtensionsThatAFileOnlyUsesArePassedOverOnceAndThoseThatItRequiresRefuseIt) {
+  const struct {
+    const char* extension;
+    std::string parts, primitive;
+  } cases[] = {
+      {"KHR_materials_dispersion",
+       R"("materials": [{"extensions": {"KHR_materials_dispersion": {"dispersion": 0.5}}}])"},
+      {"KHR_materials_diffuse_transmission",
+       R"("materials": [{"extensions": {"KHR_materials_diffuse_transmission": {"diffuseTransmissionFactor": 1}}}])"},
+      {"ADOBE_materials_thin_transparency",
+       R"("materials": [{"extensions": {"ADOBE_materials_thin_transparency": {"transmissionFactor": 0.5, "ior": 1.3}}}])"},
+      {"KHR_xmp_json_ld", R"("asset": {"version": "2.0", "extensions": {"KHR_xmp_json_ld": {"packet": 0}}},
+          "extensions": {"KHR_xmp_json_ld": {"packets": [{"@context": {"dc": "http://purl.org/dc/elements/1.1/"},
+                                                          "dc:title": "Square"}]}})"},
+      {"KHR_animation_pointer", R"("animations": [{"name": "Fade", "samplers": [{"input": 2, "output": 0}],
+          "channels": [{"sampler": 0, "target": {"path": "pointer", "extensions": {"KHR_animation_pointer":
+                        {"pointer": "/materials/0/pbrMetallicRoughness/baseColorFactor"}}}}]}])"},
+      {"EXT_lights_image_based",
+       R"("extensions": {"EXT_lights_image_based": {"lights": [{"intensity": 1, "irradianceCoefficients": [],
+                                                                "specularImages": [], "specularImageSize": 256}]}},
+          "scenes": [{"nodes": [0], "extensions": {"EXT_lights_image_based": {"light": 0}}}])"},
+      {"MSFT_lod", R"("scenes": [{"nodes": [0]}],
+          "nodes": [{"mesh": 0, "name": "Square", "extensions": {"MSFT_lod": {"ids": [1]}}},
+                    {"mesh": 0, "name": "Far", "translation": [0.5, 0, 0]}])"},
+      {"CESIUM_primitive_outline", "", R"(, "extensions": {"CESIUM_primitive_outline": {"indices": 4}})"},
+      {"ACME_part_numbers", R"("nodes": [{"mesh": 0, "name": "Square",
+          "extensions": {"ACME_part_numbers": {"number": "A-113"}}, "extras": {"ACME": true}}])"},
+  };
+  Look({0, 0, -4}, {});
+  constexpr std::string_view kPlainMaterial = R"("materials": [{}])";
+  const Bitmap plain = DrawModel(Read(Square(fmt::format("{{{}}}", kPlainMaterial))));
+  for (const auto& [extension, parts, primitive] : cases) {
+    SCOPED_TRACE(extension);
+    const auto file = [&](std::string_view required) {
+      std::vector<std::string> members{fmt::format(R"("extensionsUsed": ["{0}", "{0}"]{1})", extension, required)};
+      if (parts.find("\"materials\"") == std::string::npos) members.emplace_back(kPlainMaterial);
+      if (!parts.empty()) members.push_back(parts);
+      return Square(fmt::format("{{{}}}", fmt::join(members, ", ")), primitive);
+    };
+    CapturedLog log;
+    const ModelData data = Read(file(""));
+    EXPECT_EQ(log.Count(fmt::format("extension {} is passed over", extension)), 1);
+    EXPECT_TRUE(std::ranges::equal(DrawModel(data).Pixels(), plain.Pixels()));
+    EXPECT_THAT([&] { Read(file(fmt::format(R"(, "extensionsRequired": ["{}"])", extension))); },
+                testing::ThrowsMessage<Error>(testing::HasSubstr(extension)));
+  }
+}
+
 TEST(GltfVariants, AVariantSwitchChangesTheColourAndBack) {
   TestApp app;
   app.Write("chair.gltf", Square(R"({

@@ -525,6 +525,32 @@ TEST(GltfReading, WhatAFileLeavesOutTakesTheFormatsDefault) {
   EXPECT_NEAR(data.nodes[2].light->innerSpotAngle, 0, 1e-6f);
 }
 
+TEST(GltfReading, ScenesThatAreMissingOrNamedOutOfRangeShowWhatTheFileHas) {
+  CapturedLog log;
+  Numbers numbers = Triangle();
+  // An accessor that nothing reads may be anything.
+  numbers.AddAccessor(R"({"bufferView": 99, "componentType": 5126, "count": 1000000000, "type": "VEC3"})");
+  const auto names = [&](std::string_view scenes) {
+    const ModelData data = ReadWithoutFiles(numbers.Embedded(fmt::format(
+        R"({} "nodes": [{{"name": "螺栓/Ø 8", "mesh": 0, "extensions": {{"MSFT_lod": {{"ids": [2]}}}},
+                         "extras": {{"partNumber": "Ø 8 × 40"}}}},
+                        {{"name": "Болт", "mesh": 0, "extras": [1, 2]}}, {{"name": "Far", "mesh": 0}}],
+        "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0}}, "extras": null}}], "extras": "mesh"}}],)",
+        scenes)));
+    std::vector<std::string> shown;
+    for (const ModelData::Node& node : data.nodes) shown.push_back(node.name);
+    return shown;
+  };
+  EXPECT_THAT(names(R"("scene": 1, "scenes": [{"nodes": [1]}, {"nodes": [0]}],)"), testing::ElementsAre("螺栓_Ø 8"));
+  EXPECT_EQ(log.Text(), "");
+  // A scene that is not there: the first, or without scenes every node but those that stand in for others far off.
+  EXPECT_THAT(names(R"("scene": 3, "scenes": [{"nodes": [1]}, {"nodes": [0]}],)"), testing::ElementsAre("Болт"));
+  EXPECT_TRUE(log.Contains("names a scene 3 that it does not have; its first scene is shown"));
+  EXPECT_THAT(names(R"("scene": 0,)"), testing::ElementsAre("螺栓_Ø 8", "Болт"));
+  EXPECT_TRUE(log.Contains("names a scene 0 that it does not have; all of its nodes are shown"));
+  EXPECT_THAT(names(""), testing::ElementsAre("螺栓_Ø 8", "Болт"));
+}
+
 TEST(GltfReading, AFileOfAnotherMajorVersionOrThatNeedsALaterOneIsRefused) {
   const Numbers numbers = Triangle();
   const std::string mesh = std::string(kOneMesh) + R"("meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],)";

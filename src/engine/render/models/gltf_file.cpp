@@ -206,6 +206,14 @@ std::set<int> CheckBeforeParsing(const Json& json) {
       throw Error("the extension {} is not supported", ShortMessage(extension.Text()));
     }
   }
+  // What a file only uses, it can do without: the model is drawn as the file is without it.
+  std::set<std::string_view> passedOver;
+  for (const Json& extension : json["extensionsUsed"].Items()) {
+    if (extension.IsString() && std::ranges::count(kUnderstoodExtensions, extension.Text()) == 0 &&
+        passedOver.insert(extension.Text()).second) {
+      LogInfo("The model's extension {} is passed over", ShortMessage(extension.Text()));
+    }
+  }
   const auto check = [&](const Json& index, std::string_view list) {
     if (!index.IsInteger() || index.AsInt64() < 0 || index.AsUInt64() >= json[list].Size()) {
       throw Error("there is no entry {} in \"{}\"", ShortMessage(index.Write()), list);

@@ -80,13 +80,25 @@ class HierarchyReader {
 
  private:
   std::vector<int> Roots() const {
-    if (!model_.scenes.empty() || model_.defaultScene >= 0) {
-      return GltfFile::At(model_.scenes, std::max(model_.defaultScene, 0), "scene").nodes;
+    int scene = std::max(model_.defaultScene, 0);
+    if (scene >= std::ssize(model_.scenes) && model_.defaultScene >= 0) {
+      LogWarning("The model names a scene {} that it does not have; {}", model_.defaultScene,
+                 model_.scenes.empty() ? "all of its nodes are shown" : "its first scene is shown");
+      scene = 0;
     }
+    if (!model_.scenes.empty()) return model_.scenes[scene].nodes;
+    // Without a scene, every node that is not a child of another is shown, but for the simpler stand-ins that nodes
+    // name for being seen from afar.
     std::set<int> roots;
     for (int index = 0; index < std::ssize(model_.nodes); ++index) roots.insert(index);
     for (const tinygltf::Node& node : model_.nodes) {
       for (const int child : node.children) roots.erase(child);
+      const auto standIns = node.extensions.find("MSFT_lod");
+      if (standIns == node.extensions.end()) continue;
+      const tinygltf::Value& ids = Member(standIns->second, "ids");
+      for (int i = 0; i < static_cast<int>(ids.ArrayLen()); ++i) {
+        if (ids.Get(i).IsInt()) roots.erase(ids.Get(i).GetNumberAsInt());
+      }
     }
     return {roots.begin(), roots.end()};
   }
