@@ -19,6 +19,8 @@ constexpr std::string_view kUnderstoodExtensions[] = {
     "KHR_materials_transmission", "KHR_materials_volume", "KHR_materials_ior", "KHR_materials_specular",
     "KHR_materials_anisotropy", "KHR_materials_emissive_strength", "KHR_materials_pbrSpecularGlossiness",
     "KHR_materials_iridescence", "KHR_lights_punctual",
+    // Each instance becomes a part of its own.
+    "EXT_mesh_gpu_instancing",
     // Their pictures are left out with a message where a texture has a picture of its own to fall back on; a file that
     // requires one, and has a texture that it alone describes and that cannot be read, is refused.
     "KHR_texture_basisu", "EXT_texture_webp", "MSFT_texture_dds"};
