@@ -38,8 +38,9 @@ class TestStage {
   }
 
   /// Returns its bounds.
-  Bounds AddModel(const Path& file) {
-    ModelData data = ReadModel(file);
+  Bounds AddModel(const Path& file) { return AddModel(ReadModel(file)); }
+  /// Each of its parts where the nodes above it place it.
+  Bounds AddModel(ModelData data) {
     const ModelAssets assets(data);
     std::vector<Mat4> placed;
     std::optional<Bounds> all;

@@ -968,6 +968,101 @@ TEST_F(GltfExtensions, KtxPicturesNamedOnlyByTheirTexturesExtensionStayApart) {
   EXPECT_NE(pictures.at("_MainTex"), pictures.at("_EmissionMap"));
 }
 
+TEST_F(GltfExtensions, PicturesInFormatsThatAreNotReadGiveWayToTheTexturesOwnOrAreLeftOutOrRefuseTheFile) {
+  // Bytes of the format's own beginning, which nothing here decodes.
+  const struct {
+    const char* extension;
+    std::string uri;
+  } formats[] = {{"EXT_texture_webp", "data:image/webp;base64," + ToBase64("RIFF\x04\0\0\0WEBP")},
+                 {"MSFT_texture_dds", "data:image/vnd-ms.dds;base64," + ToBase64("DDS \x7C\0\0\0")}};
+  for (const auto& [extension, uri] : formats) {
+    SCOPED_TRACE(extension);
+    const auto read = [&, extension = extension](bool required, std::string_view fallback) {
+      return Read(
+          Square(fmt::format(R"({{"extensionsUsed": ["{0}"], "extensionsRequired": [{1}],
+          "materials": [{{"pbrMetallicRoughness": {{"baseColorTexture": {{"index": 0}}}},
+                         "emissiveTexture": {{"index": 1}}}}],
+          "textures": [{{{2} "extensions": {{"{0}": {{"source": 1}}}}}},
+                       {{{2} "sampler": 0, "extensions": {{"{0}": {{"source": 1}}}}}}],
+          "samplers": [{{"magFilter": 9728}}], "images": [{{"uri": "{3}"}}, {{"uri": "{4}"}}]}})",
+                             extension, required ? fmt::format("\"{}\"", extension) : "", fallback, Quarters(), uri)));
+    };
+    for (const bool required : {false, true}) {
+      // The texture's own picture stands in, without a word.
+      CapturedLog log;
+      const ModelData data = read(required, R"("source": 0,)");
+      EXPECT_EQ(data.pictures.size(), 2u) << required;
+      EXPECT_TRUE(data.looks.at(0).pictures.contains("_MainTex") && data.looks.at(0).pictures.contains("_EmissionMap"));
+      EXPECT_EQ(log.Text(), "") << required;
+    }
+    // Without one, the model is drawn without them and says so once; a file that requires them is refused.
+    CapturedLog log;
+    const ModelData data = read(false, "");
+    EXPECT_TRUE(data.pictures.empty());
+    EXPECT_TRUE(data.looks.at(0).pictures.empty());
+    EXPECT_EQ(log.Count(fmt::format("pictures of the extension {} cannot be read", extension)), 1);
+    EXPECT_THAT([&] { read(true, ""); },
+                testing::ThrowsMessage<Error>(testing::HasSubstr(fmt::format("requires the extension {}", extension))));
+    // So is one whose older kind of surface needs the picture.
+    const auto older = [&, extension = extension, uri = uri] {
+      Read(Square(fmt::format(R"({{"extensionsUsed": ["{0}"], "extensionsRequired": ["{0}"],
+          "materials": [{{"extensions": {{"KHR_materials_pbrSpecularGlossiness": {{"diffuseTexture": {{"index": 0}}}}}}}}],
+          "textures": [{{"extensions": {{"{0}": {{"source": 0}}}}}}], "images": [{{"uri": "{1}"}}]}})",
+                              extension, uri)));
+    };
+    EXPECT_THAT(older,
+                testing::ThrowsMessage<Error>(testing::HasSubstr(fmt::format("requires the extension {}", extension))));
+  }
+}
+
+TEST_F(GltfExtensions, ExtensionsThatAFileOnlyUsesArePassedOverOnceAndThoseThatItRequiresRefuseIt) {
+  const struct {
+    const char* extension;
+    std::string parts, primitive;
+  } cases[] = {
+      {"KHR_materials_dispersion",
+       R"("materials": [{"extensions": {"KHR_materials_dispersion": {"dispersion": 0.5}}}])"},
+      {"KHR_materials_diffuse_transmission",
+       R"("materials": [{"extensions": {"KHR_materials_diffuse_transmission": {"diffuseTransmissionFactor": 1}}}])"},
+      {"ADOBE_materials_thin_transparency",
+       R"("materials": [{"extensions": {"ADOBE_materials_thin_transparency": {"transmissionFactor": 0.5, "ior": 1.3}}}])"},
+      {"KHR_xmp_json_ld", R"("asset": {"version": "2.0", "extensions": {"KHR_xmp_json_ld": {"packet": 0}}},
+          "extensions": {"KHR_xmp_json_ld": {"packets": [{"@context": {"dc": "http://purl.org/dc/elements/1.1/"},
+                                                          "dc:title": "Square"}]}})"},
+      {"KHR_animation_pointer", R"("animations": [{"name": "Fade", "samplers": [{"input": 2, "output": 0}],
+          "channels": [{"sampler": 0, "target": {"path": "pointer", "extensions": {"KHR_animation_pointer":
+                        {"pointer": "/materials/0/pbrMetallicRoughness/baseColorFactor"}}}}]}])"},
+      {"EXT_lights_image_based",
+       R"("extensions": {"EXT_lights_image_based": {"lights": [{"intensity": 1, "irradianceCoefficients": [],
+                                                                "specularImages": [], "specularImageSize": 256}]}},
+          "scenes": [{"nodes": [0], "extensions": {"EXT_lights_image_based": {"light": 0}}}])"},
+      {"MSFT_lod", R"("scenes": [{"nodes": [0]}],
+          "nodes": [{"mesh": 0, "name": "Square", "extensions": {"MSFT_lod": {"ids": [1]}}},
+                    {"mesh": 0, "name": "Far", "translation": [0.5, 0, 0]}])"},
+      {"CESIUM_primitive_outline", "", R"(, "extensions": {"CESIUM_primitive_outline": {"indices": 4}})"},
+      {"ACME_part_numbers", R"("nodes": [{"mesh": 0, "name": "Square",
+          "extensions": {"ACME_part_numbers": {"number": "A-113"}}, "extras": {"ACME": true}}])"},
+  };
+  Look({0, 0, -4}, {});
+  constexpr std::string_view kPlainMaterial = R"("materials": [{}])";
+  const Bitmap plain = DrawModel(Read(Square(fmt::format("{{{}}}", kPlainMaterial))));
+  for (const auto& [extension, parts, primitive] : cases) {
+    SCOPED_TRACE(extension);
+    const auto file = [&](std::string_view required) {
+      std::vector<std::string> members{fmt::format(R"("extensionsUsed": ["{0}", "{0}"]{1})", extension, required)};
+      if (parts.find("\"materials\"") == std::string::npos) members.emplace_back(kPlainMaterial);
+      if (!parts.empty()) members.push_back(parts);
+      return Square(fmt::format("{{{}}}", fmt::join(members, ", ")), primitive);
+    };
+    CapturedLog log;
+    const ModelData data = Read(file(""));
+    EXPECT_EQ(log.Count(fmt::format("extension {} is passed over", extension)), 1);
+    EXPECT_TRUE(std::ranges::equal(DrawModel(data).Pixels(), plain.Pixels()));
+    EXPECT_THAT([&] { Read(file(fmt::format(R"(, "extensionsRequired": ["{}"])", extension))); },
+                testing::ThrowsMessage<Error>(testing::HasSubstr(extension)));
+  }
+}
+
 TEST(GltfVariants, AVariantSwitchChangesTheColourAndBack) {
   TestApp app;
   app.Write("chair.gltf", Square(R"({

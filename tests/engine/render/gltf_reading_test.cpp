@@ -525,6 +525,32 @@ TEST(GltfReading, WhatAFileLeavesOutTakesTheFormatsDefault) {
   EXPECT_NEAR(data.nodes[2].light->innerSpotAngle, 0, 1e-6f);
 }
 
+TEST(GltfReading, ScenesThatAreMissingOrNamedOutOfRangeShowWhatTheFileHas) {
+  CapturedLog log;
+  Numbers numbers = Triangle();
+  // An accessor that nothing reads may be anything.
+  numbers.AddAccessor(R"({"bufferView": 99, "componentType": 5126, "count": 1000000000, "type": "VEC3"})");
+  const auto names = [&](std::string_view scenes) {
+    const ModelData data = ReadWithoutFiles(numbers.Embedded(fmt::format(
+        R"({} "nodes": [{{"name": "螺栓/Ø 8", "mesh": 0, "extensions": {{"MSFT_lod": {{"ids": [2]}}}},
+                         "extras": {{"partNumber": "Ø 8 × 40"}}}},
+                        {{"name": "Болт", "mesh": 0, "extras": [1, 2]}}, {{"name": "Far", "mesh": 0}}],
+        "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0}}, "extras": null}}], "extras": "mesh"}}],)",
+        scenes)));
+    std::vector<std::string> shown;
+    for (const ModelData::Node& node : data.nodes) shown.push_back(node.name);
+    return shown;
+  };
+  EXPECT_THAT(names(R"("scene": 1, "scenes": [{"nodes": [1]}, {"nodes": [0]}],)"), testing::ElementsAre("螺栓_Ø 8"));
+  EXPECT_EQ(log.Text(), "");
+  // A scene that is not there: the first, or without scenes every node but those that stand in for others far off.
+  EXPECT_THAT(names(R"("scene": 3, "scenes": [{"nodes": [1]}, {"nodes": [0]}],)"), testing::ElementsAre("Болт"));
+  EXPECT_TRUE(log.Contains("names a scene 3 that it does not have; its first scene is shown"));
+  EXPECT_THAT(names(R"("scene": 0,)"), testing::ElementsAre("螺栓_Ø 8", "Болт"));
+  EXPECT_TRUE(log.Contains("names a scene 0 that it does not have; all of its nodes are shown"));
+  EXPECT_THAT(names(""), testing::ElementsAre("螺栓_Ø 8", "Болт"));
+}
+
 TEST(GltfReading, AFileOfAnotherMajorVersionOrThatNeedsALaterOneIsRefused) {
   const Numbers numbers = Triangle();
   const std::string mesh = std::string(kOneMesh) + R"("meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],)";
@@ -786,6 +812,79 @@ TEST_F(GltfDrawing, TheBackOfATwoSidedBumpedSurfaceLeansTheOtherWay) {
       }
     }
   }
+}
+
+TEST_F(GltfDrawing, AMeshPlacedManyTimesByItsNodeStandsAsOnePartAtEachPlace) {
+  // Three squares half as large as the file's, along x within a node raised by 1 that also holds a part of its own.
+  // The third is twice as wide and turned a quarter about z, which makes it twice as tall as it is wide.
+  Numbers numbers;
+  const auto [square, normals, uv, order] = Square(numbers);
+  const int places = numbers.Add(BytesOf<float>({-4, 0, 0, 0, 0, 0, 4, 0, 0}), 5126, 3, "VEC3");
+  const int sizes = numbers.Add(BytesOf<float>({1, 1, 1, 1, 1, 1, 2, 1, 1}), 5126, 3, "VEC3");
+  const int floats =
+      numbers.Add(BytesOf<float>({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0.70710678f, 0.70710678f}), 5126, 3, "VEC4");
+  const int shorts = numbers.Add(BytesOf<std::int16_t>({0, 0, 0, 32767, 0, 0, 0, 32767, 0, 0, 23170, 23170}), 5122, 3,
+                                 "VEC4", R"(, "normalized": true)");
+  const int bytes = numbers.Add(BytesOf<std::int8_t>({0, 0, 0, 127, 0, 0, 0, 127, 0, 0, 90, 90}), 5120, 3, "VEC4",
+                                R"(, "normalized": true)");
+  const int tooFew = numbers.Add(BytesOf<float>({1, 1, 1, 1, 1, 1}), 5126, 2, "VEC3");
+  const auto file = [&](std::string_view attributes, std::string_view required) {
+    return numbers.Embedded(fmt::format(
+        R"("extensionsUsed": ["EXT_mesh_gpu_instancing"], "extensionsRequired": [{}],
+        "scenes": [{{"nodes": [0]}}],
+        "nodes": [{{"name": "Bolts", "mesh": 0, "children": [1], "translation": [0, 1, 0], "scale": [0.5, 0.5, 0.5],
+                    "extensions": {{"EXT_mesh_gpu_instancing": {{"attributes": {{{}}}}}}}}},
+                  {{"name": "Bolt 1", "mesh": 0, "translation": [0, -6, 0]}}],
+        "meshes": [{{"name": "Bolt", "primitives": [{{"attributes": {{"POSITION": {}, "NORMAL": {}}}, "indices": {},
+                     "material": 0}}]}}],
+        "materials": [{{"extensions": {{"KHR_materials_unlit": {{}}}}}}],)",
+        required, attributes, square, normals, order));
+  };
+  const struct {
+    std::string attributes, required;
+  } cases[] = {
+      {fmt::format(R"("TRANSLATION": {}, "ROTATION": {}, "SCALE": {})", places, floats, sizes), ""},
+      {fmt::format(R"("SCALE": {}, "TRANSLATION": {}, "ROTATION": {}, "_ID": {})", sizes, places, shorts, sizes),
+       R"("EXT_mesh_gpu_instancing")"},
+      {fmt::format(R"("TRANSLATION": {}, "ROTATION": {}, "SCALE": {})", places, bytes, sizes), ""},
+  };
+  Look({0, 1, -10}, {0, 1, 0});
+  for (const auto& [attributes, required] : cases) {
+    SCOPED_TRACE(attributes);
+    const ModelData data = ReadWithoutFiles(file(attributes, required));
+    // The node keeps its place and its child; its instances are named after the mesh, apart from the child.
+    ASSERT_EQ(data.nodes.size(), 5u);
+    EXPECT_EQ(data.nodes[0].shape, -1);
+    std::vector<std::string> names;
+    for (const ModelData::Node& node : data.nodes) {
+      names.push_back(node.name);
+      if (&node != &data.nodes[0]) {
+        EXPECT_EQ(node.parent, 0);
+        EXPECT_EQ(node.shape, 0);
+      }
+    }
+    EXPECT_THAT(names, testing::ElementsAre("Bolts", "Bolt 1", "Bolt 0", "Bolt 1 1", "Bolt 2"));
+
+    stage.items.clear();
+    AddModel(data);
+    ASSERT_EQ(stage.items.size(), 4u);
+    const Vec3 centres[] = {{0, -2, 0}, {-2, 1, 0}, {0, 1, 0}, {2, 1, 0}};
+    for (std::size_t i = 0; i < 4; ++i) {
+      EXPECT_LT(glm::distance(stage.items[i].bounds.center, centres[i]), 1e-4f) << i;
+    }
+    EXPECT_LT(glm::distance(stage.items[1].bounds.size, Vec3(1, 1, 0)), 1e-4f);
+    EXPECT_LT(glm::distance(stage.items[3].bounds.size, Vec3(1, 2, 0)), 1e-3f);
+    Draw(Int2(128));
+    for (const Vec3& point : {Vec3(-2, 1, 0), Vec3(0, 1, 0), Vec3(2, 1.8f, 0)}) {
+      EXPECT_GT(Brightness(Seen(point)), 0.9f) << point.x << " " << point.y;
+    }
+    for (const Vec3& point : {Vec3(-1, 1, 0), Vec3(-2, 1.8f, 0), Vec3(1, 1, 0)}) {
+      EXPECT_LT(Brightness(Seen(point)), 0.1f) << point.x << " " << point.y;
+    }
+  }
+  // Places that the attributes count differently are not guessed at.
+  EXPECT_THAT([&] { ReadWithoutFiles(file(fmt::format(R"("TRANSLATION": {}, "SCALE": {})", places, tooFew), "")); },
+              testing::ThrowsMessage<Error>(testing::HasSubstr("the instances of node 0 have 3 places and 2")));
 }
 
 }  // namespace

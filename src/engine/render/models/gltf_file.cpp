@@ -19,9 +19,11 @@ constexpr std::string_view kUnderstoodExtensions[] = {
     "KHR_materials_transmission", "KHR_materials_volume", "KHR_materials_ior", "KHR_materials_specular",
     "KHR_materials_anisotropy", "KHR_materials_emissive_strength", "KHR_materials_pbrSpecularGlossiness",
     "KHR_materials_iridescence", "KHR_lights_punctual",
-    // Its pictures are left out with a message where a texture has a picture of its own to fall back on; a file that
-    // requires it, and has a texture that it alone describes and that cannot be read, is refused.
-    "KHR_texture_basisu"};
+    // Each instance becomes a part of its own.
+    "EXT_mesh_gpu_instancing",
+    // Their pictures are left out with a message where a texture has a picture of its own to fall back on; a file that
+    // requires one, and has a texture that it alone describes and that cannot be read, is refused.
+    "KHR_texture_basisu", "EXT_texture_webp", "MSFT_texture_dds"};
 
 template <class T>
 T ReadAs(const char* bytes) {
@@ -204,6 +206,14 @@ std::set<int> CheckBeforeParsing(const Json& json) {
   for (const Json& extension : json["extensionsRequired"].Items()) {
     if (std::ranges::count(kUnderstoodExtensions, extension.Text()) == 0) {
       throw Error("the extension {} is not supported", ShortMessage(extension.Text()));
+    }
+  }
+  // What a file only uses, it can do without: the model is drawn as the file is without it.
+  std::set<std::string_view> passedOver;
+  for (const Json& extension : json["extensionsUsed"].Items()) {
+    if (extension.IsString() && std::ranges::count(kUnderstoodExtensions, extension.Text()) == 0 &&
+        passedOver.insert(extension.Text()).second) {
+      LogInfo("The model's extension {} is passed over", ShortMessage(extension.Text()));
     }
   }
   const auto check = [&](const Json& index, std::string_view list) {

@@ -54,19 +54,12 @@ class HierarchyReader {
 
   /// Once every node is read: what bends, morphs and lights them.
   void ReadAttachments() {
+    // Each instance of a node's mesh is bent and morphed as the node would be.
     for (const auto& [index, place] : places_) {
-      const tinygltf::Node& source = model_.nodes[index];
-      ModelData::Node& node = result_.nodes[place];
-      if (source.skin >= 0 && node.shape >= 0) Bind(node, place, source.skin);
-      if (node.shape >= 0) {
-        const std::size_t targets = result_.shapes[node.shape].data.morphTargets.size();
-        for (std::size_t t = 0; t < source.weights.size() && t < targets; ++t) {
-          if (!std::isfinite(source.weights[t])) throw Error("a node's morph weight is not finite");
-          node.morphWeights.push_back(ToFloat(source.weights[t]));
-        }
-      }
-      node.light = ReadLight(source);
+      Attach(index, place);
+      result_.nodes[place].light = ReadLight(model_.nodes[index]);
     }
+    for (const auto& [index, place] : instances_) Attach(index, place);
     Unbend();
   }
 
@@ -80,15 +73,40 @@ class HierarchyReader {
 
  private:
   std::vector<int> Roots() const {
-    if (!model_.scenes.empty() || model_.defaultScene >= 0) {
-      return GltfFile::At(model_.scenes, std::max(model_.defaultScene, 0), "scene").nodes;
+    int scene = std::max(model_.defaultScene, 0);
+    if (scene >= std::ssize(model_.scenes) && model_.defaultScene >= 0) {
+      LogWarning("The model names a scene {} that it does not have; {}", model_.defaultScene,
+                 model_.scenes.empty() ? "all of its nodes are shown" : "its first scene is shown");
+      scene = 0;
     }
+    if (!model_.scenes.empty()) return model_.scenes[scene].nodes;
+    // Without a scene, every node that is not a child of another is shown, but for the simpler stand-ins that nodes
+    // name for being seen from afar.
     std::set<int> roots;
     for (int index = 0; index < std::ssize(model_.nodes); ++index) roots.insert(index);
     for (const tinygltf::Node& node : model_.nodes) {
       for (const int child : node.children) roots.erase(child);
+      const auto standIns = node.extensions.find("MSFT_lod");
+      if (standIns == node.extensions.end()) continue;
+      const tinygltf::Value& ids = Member(standIns->second, "ids");
+      for (int i = 0; i < static_cast<int>(ids.ArrayLen()); ++i) {
+        if (ids.Get(i).IsInt()) roots.erase(ids.Get(i).GetNumberAsInt());
+      }
     }
     return {roots.begin(), roots.end()};
+  }
+
+  void Attach(int index, int place) {
+    const tinygltf::Node& source = model_.nodes[index];
+    ModelData::Node& node = result_.nodes[place];
+    if (source.skin >= 0 && node.shape >= 0) Bind(node, place, source.skin);
+    if (node.shape >= 0) {
+      const std::size_t targets = result_.shapes[node.shape].data.morphTargets.size();
+      for (std::size_t t = 0; t < source.weights.size() && t < targets; ++t) {
+        if (!std::isfinite(source.weights[t])) throw Error("a node's morph weight is not finite");
+        node.morphWeights.push_back(ToFloat(source.weights[t]));
+      }
+    }
   }
 
   void ReadNode(int index, int parent, const std::string& pathPrefix, int depth) {
@@ -111,6 +129,56 @@ class HierarchyReader {
     places_[index] = self;
     result_.nodes.push_back(std::move(node));
     for (const int child : source.children) ReadNode(child, self, path + "/", depth + 1);
+    // After the children, which keep the names that the file gives them.
+    ReadInstances(index, self, path + "/", depth + 1);
+  }
+
+  /// What one instance of a mesh costs against the file's limit, so that a file of a few numbers cannot ask for more
+  /// parts than there is memory for.
+  static constexpr std::size_t kNumbersOfAnInstance = 256;
+
+  /// A mesh that a node places many times stands at each of its places as a part of its own below the node, placed
+  /// within the node as the instance says: each is picked, culled and bounded on its own, and those alike are drawn
+  /// together. Where the node gives no places, its mesh stands once, as it would without them.
+  void ReadInstances(int index, int self, const std::string& pathPrefix, int depth) {
+    const tinygltf::Node& source = model_.nodes[index];
+    const auto extension = source.extensions.find("EXT_mesh_gpu_instancing");
+    if (source.mesh < 0 || extension == source.extensions.end()) return;
+    const tinygltf::Value& attributes = Member(extension->second, "attributes");
+    constexpr Channel kChannels[] = {Channel::Position, Channel::Rotation, Channel::Scale};
+    const std::string kNames[] = {"TRANSLATION", "ROTATION", "SCALE"};
+    std::vector<Vec4> lists[3];
+    std::optional<std::size_t> count;
+    for (int i = 0; i < 3; ++i) {
+      if (!attributes.Has(kNames[i])) continue;
+      const tinygltf::Value& accessor = attributes.Get(kNames[i]);
+      if (!accessor.IsInt()) throw Error("node {} names instances' {} that are not an accessor", index, kNames[i]);
+      lists[i] = file_.ReadVectors(accessor.GetNumberAsInt(), kChannels[i] == Channel::Rotation ? 4 : 3);
+      if (count && *count != lists[i].size()) {
+        throw Error("the instances of node {} have {} places and {} of another attribute", index, *count,
+                    lists[i].size());
+      }
+      count = lists[i].size();
+    }
+    if (!count) return;
+    if (depth >= kMaxDepth) throw Error("the nodes are nested too deeply, more than {} levels", kMaxDepth);
+    const int shape = std::exchange(result_.nodes[self].shape, -1);
+    std::string name = model_.meshes[source.mesh].name;
+    if (name.empty()) name = "Instance";
+    std::ranges::replace(name, '/', '_');
+    for (std::size_t i = 0; i < *count; ++i) {
+      file_.Spend(kNumbersOfAnInstance);
+      ModelData::Node instance{.name = fmt::format("{} {}", name, i), .parent = self, .shape = shape};
+      while (!takenPaths_.insert(pathPrefix + instance.name).second) instance.name += fmt::format(" {}", i);
+      if (!lists[0].empty()) instance.position = Mirrored(Channel::Position, lists[0][i]);
+      if (!lists[1].empty()) {
+        const Vec4 turn = Mirrored(Channel::Rotation, lists[1][i]);
+        instance.rotation = Normalized(Quat(turn.w, turn.x, turn.y, turn.z));
+      }
+      if (!lists[2].empty()) instance.scale = lists[2][i];
+      instances_.emplace_back(index, std::ssize(result_.nodes));
+      result_.nodes.push_back(std::move(instance));
+    }
   }
 
   /// Gives the node's shape the skin's bind poses; a mesh that two skins share is copied for the second. The parts of
@@ -270,6 +338,7 @@ class HierarchyReader {
   ModelData& result_;
   std::map<int, std::string> paths_;                ///< By the file's node index.
   std::map<int, int> places_;                       ///< In the result's nodes, by the file's node index.
+  std::vector<std::pair<int, int>> instances_;      ///< The file's node and the place of each instance of its mesh.
   std::map<std::pair<int, int>, int> boundShapes_;  ///< By shape and skin.
   std::map<int, int> skinOfShape_;
   std::set<int> bentShapes_;                               ///< Those that a skin bends.

@@ -355,8 +355,11 @@ class MaterialReader {
   /// The pixels of a texture, or none.
   Bitmap Decoded(int texture) {
     if (texture < 0) return {};
-    const int source = SourceOf(GltfFile::At(file_.model.textures, texture, "texture"));
-    if (source < 0) return {};
+    const auto [source, format] = SourceOf(GltfFile::At(file_.model.textures, texture, "texture"));
+    if (source < 0) {
+      LeaveOut(texture, format);
+      return {};
+    }
     try {
       return DecodeImage(file_.ReadImage(source));
     } catch (const Error& error) {
@@ -400,13 +403,13 @@ class MaterialReader {
   /// The index of the picture, or -1 for one in a format that cannot be read.
   int PictureOf(int index) {
     const tinygltf::Texture& texture = GltfFile::At(file_.model.textures, index, "texture");
-    const int image = SourceOf(texture);
+    const auto [image, format] = SourceOf(texture);
+    if (image < 0) {
+      LeaveOut(index, format);
+      return -1;
+    }
     const auto [known, isNew] = pictures_.try_emplace({image, texture.sampler}, result_.pictures.size());
     if (!isNew) return known->second;
-    if (image < 0) {
-      LogWarning("The model's texture {} has no picture in a format that can be read", index);
-      return known->second = -1;
-    }
     ModelData::Picture picture = Described(index);
     picture.file = file_.ReadImage(image);
     // A KTX2 picture may hold what cannot be drawn; the model is better drawn without it than with a blank.
@@ -415,9 +418,9 @@ class MaterialReader {
         CheckKtx2(picture.file);
       } catch (const Error& error) {
         // A file that requires the packed pictures is not to be shown without them.
-        if (texture.source < 0 && std::ranges::count(file_.model.extensionsRequired, "KHR_texture_basisu") != 0) {
-          throw Error("the picture \"{}\" cannot be drawn, and the file requires the extension KHR_texture_basisu: {}",
-                      NameOf(image).substr(0, 80), error.what());
+        if (texture.source < 0 && std::ranges::count(file_.model.extensionsRequired, kPacked) != 0) {
+          throw Error("the picture \"{}\" cannot be drawn, and the file requires the extension {}: {}",
+                      NameOf(image).substr(0, 80), kPacked, error.what());
         }
         LogWarning("The picture \"{}\" cannot be drawn: {}; the model is drawn without it", NameOf(image).substr(0, 80),
                    error.what());
@@ -428,12 +431,42 @@ class MaterialReader {
     return known->second;
   }
 
+  /// Says once for each extension that a texture without a picture that can be read is left out, or refuses the file
+  /// that requires the extension that names its picture.
+  void LeaveOut(int texture, std::string_view format) {
+    if (!format.empty() && std::ranges::count(file_.model.extensionsRequired, format) != 0) {
+      throw Error(
+          "the texture {} has its picture only in a format that cannot be read, and the file requires the extension {}",
+          texture, format);
+    }
+    if (!unreadFormats_.insert(std::string(format)).second) return;
+    if (format.empty()) {
+      LogWarning("The model's texture {} has no picture in a format that can be read", texture);
+    } else {
+      LogWarning("The model's pictures of the extension {} cannot be read; it is drawn without them", format);
+    }
+  }
+
+  /// Packed pictures, which are read where they hold what can be drawn.
+  static constexpr std::string_view kPacked = "KHR_texture_basisu";
+  /// Extensions that give a texture a picture in a format that is not read; its own source stands in for it.
+  static constexpr std::string_view kUnreadFormats[] = {"EXT_texture_webp", "MSFT_texture_dds"};
+
+  struct Source {
+    int image = -1;
+    std::string_view format;  ///< The extension that names a picture that cannot be read, without another.
+  };
+
   /// The texture's picture: a texture whose only picture is a packed one names it in its extension.
-  int SourceOf(const tinygltf::Texture& texture) const {
-    if (texture.source >= 0) return texture.source;
-    const Value& packed = Member(Extension(texture.extensions, "KHR_texture_basisu"), "source");
+  Source SourceOf(const tinygltf::Texture& texture) const {
+    if (texture.source >= 0) return {texture.source};
+    const Value& packed = Member(Extension(texture.extensions, std::string(kPacked)), "source");
     const int image = packed.IsInt() ? packed.GetNumberAsInt() : -1;
-    return image < std::ssize(file_.model.images) ? image : -1;
+    if (image >= 0 && image < std::ssize(file_.model.images)) return {image};
+    for (const std::string_view format : kUnreadFormats) {
+      if (texture.extensions.contains(std::string(format))) return {-1, format};
+    }
+    return {-1, packed.IsInt() ? kPacked : std::string_view()};
   }
 
   /// What the file says of an image, for messages.
@@ -446,9 +479,12 @@ class MaterialReader {
   /// A picture's name and sampling, without its pixels.
   ModelData::Picture Described(int index) const {
     const tinygltf::Texture& texture = GltfFile::At(file_.model.textures, index, "texture");
-    const int image = SourceOf(texture);
-    const std::string& name = GltfFile::At(file_.model.images, image, "image").name;
-    ModelData::Picture picture{.name = name.empty() ? fmt::format("Image {}", image) : name};
+    const int image = SourceOf(texture).image;
+    // A picture made from one that cannot be read is named after its texture.
+    const std::string& name = image < 0 ? "" : GltfFile::At(file_.model.images, image, "image").name;
+    ModelData::Picture picture{.name = !name.empty() ? name
+                                       : image < 0   ? fmt::format("Texture {}", index)
+                                                     : fmt::format("Image {}", image)};
     if (texture.sampler >= 0) {
       const tinygltf::Sampler& sampler = GltfFile::At(file_.model.samplers, texture.sampler, "sampler");
       picture.wrapU = ToWrapMode(sampler.wrapS);
@@ -463,6 +499,7 @@ class MaterialReader {
   ModelData::Look look_;
   std::map<std::string, Coordinates> coordinates_;  ///< By property.
   std::map<std::pair<int, int>, int> pictures_;     ///< By image and sampler.
+  std::set<std::string> unreadFormats_;             ///< Those said to be left out, by extension.
 };
 
 }  // namespace
