@@ -615,6 +615,33 @@ TEST_F(CatalogueRoad, AnyOtherVersionIsAnUpdateAndAnInstalledProductKeepsItsPlac
   EXPECT_TRUE(manager->dialogCanvas->Owner().IsActiveSelf());
 }
 
+TEST_F(CatalogueRoad, AnInstalledProductWhoseCategoryIsTakenAwayIsShownWhereTheDescriptionNowPutsIt) {
+  const auto describe = [&](std::string_view categories, int parent) {
+    publisher.Serve("/application.xml", fmt::format(R"(<Application>{}
+      <Products id="7" parentId="{}" visible="true" version="1"><Assets path="a.txt"/><Assets path="b.txt"/></Products>
+      <Products id="8" visible="true" version="1"/></Application>)",
+                                                    categories, parent));
+  };
+  publisher.Serve("/ID_0007/a.txt", "a");
+  publisher.Serve("/ID_0007/b.txt", "b");
+  describe(R"(<Categories id="1" visible="true"/><Categories id="2" visible="true"/>)", 1);
+  Open();
+  ASSERT_TRUE(Install(7));
+
+  // Its category withdrawn, or hidden, or every category gone, under the same version.
+  const std::tuple<std::string_view, int> moves[] = {{R"(<Categories id="2" visible="true"/>)", 2},
+                                                     {R"(<Categories id="2"/><Categories id="3" visible="true"/>)", 3},
+                                                     {"", 0}};
+  for (const auto& [categories, parent] : moves) {
+    SCOPED_TRACE(categories);
+    describe(categories, parent);
+    OpenAgain();
+    const CatalogueProduct product = Catalogue().FindProduct(7);
+    EXPECT_FALSE(product->downloadRequired || product->updateAvailable);
+    EXPECT_THAT(Catalogue().ChildrenOf(Catalogue().FindItem(parent)), Contains(CatalogueItem(product)));
+  }
+}
+
 TEST_F(CatalogueRoad, AnUpdateIsListedLastThroughItsNewObjectAndAProductAlreadyHeldFetchesNothing) {
   InstallAndOfferAnUpdate("second b");
   const CatalogueProduct update = Catalogue().FindProduct(7)->updateProductVersion;

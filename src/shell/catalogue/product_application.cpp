@@ -232,6 +232,7 @@ void VeltorProductApplicationBehaviour::ListDescribedItems() {
   std::unordered_map<int, CatalogueProduct> savedById;
   for (const CatalogueProduct& saved : Catalogue().savedProductList) savedById.emplace(saved->id, saved);
   const ProductCache files = Files();
+  std::vector<std::pair<CatalogueProduct, int>> installedPlaces;
   for (const CatalogueProduct& described : mApplicationXml_.products) {
     if (!described->visible || !isNew(*described)) continue;
     const CatalogueProduct& saved = savedById[described->id];
@@ -242,6 +243,15 @@ void VeltorProductApplicationBehaviour::ListDescribedItems() {
     product->updateProductVersion = product->updateAvailable ? described : nullptr;
     product->runtimeInfoReady = false;
     listed.push_back(product);
+    if (isInstalled) installedPlaces.emplace_back(product, described->parentId);
+  }
+  // An installed product stays where it was installed, unless the publisher has since taken that category away:
+  // then it would be on no level at all, and it goes where the description now puts it.
+  for (const auto& [installed, describedParent] : installedPlaces) {
+    if (installed->parentId <= 0 || ids.contains(installed->parentId)) continue;
+    LogInfo("{} was installed in {}, which is no longer listed: it is shown in {}", installed->GetIdString(),
+            installed->parentId, describedParent);
+    installed->parentId = describedParent;
   }
 }
 
