@@ -181,6 +181,27 @@ TEST_F(DesktopProducts, TheDriveUnitItsCardsAndTheQuoteFormKeepTheirControlsOnEv
                        }}});
 }
 
+TEST_F(DesktopProducts, TheDriveUnitKeepsRoomForItsViewBesideTheBasketAtEitherInterfaceSizeOnALaptop) {
+  Open("drive_unit");
+  for (const char* choice : {"Large motor", "StepNext", "Flange mount", "StepNext", "Hollow shaft", "StepNext",
+                             "Signal green", "StepNext", "No option", "StepNext", "Add to basket", "BasketButton"}) {
+    user.Click(choice);
+  }
+  for (const ScreenShape& shape : {ScreenShape{{1280, 720}, 1}, ScreenShape{{1280, 720}, 1.2f},
+                                   ScreenShape{{1366, 768}, 1}, ScreenShape{{1366, 768}, 1.2f}}) {
+    TakeShape(shape);
+    app.StepSeconds(1);
+    ASSERT_TRUE(app.Find("BasketCard")->IsActiveInHierarchy());
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+    const Rect framed = ScreenBoxOf(*app.Find("LabelArea")).value();
+    // The unit is framed between the card and the configurator, in nearly a quarter of the screen's width or more.
+    EXPECT_GE(framed.width, 0.24f * static_cast<float>(shape.size.x)) << Where("en", shape);
+    EXPECT_THAT(ControlsOffTheScreen(), testing::IsEmpty()) << Where("en", shape);
+  }
+  user.Screenshot("desk_drive_unit_basket_room_1366x768_large");
+  TakeShape({{1280, 720}, 1});
+}
+
 TEST_F(DesktopProducts, TheStepByStepDriveUnitKeepsItsControlsOnEveryDesktopScreen) {
   Open("drive_unit", "drive_unit_steps");
   Walk("drive_unit_steps", {});

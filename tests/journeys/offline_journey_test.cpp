@@ -87,7 +87,8 @@ TEST_F(OfflineJourney, WhatWasFetchedOpensWithoutAnyServerAndTheQuoteGoesOnceThe
   UseServer("sales@example.com");
   EXPECT_FALSE(Send());
   InFrench([&] {
-    EXPECT_TRUE(user.Sees("Le devis n’a pas pu être envoyé. Vérifiez votre connexion et réessayez."));
+    EXPECT_TRUE(user.Sees(
+        "Le devis n’a pas pu être envoyé : la connexion a échoué, ou le serveur de courrier ne l’a pas accepté."));
     user.Screenshot("offline_quote_failed_fr");
   });
   EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("Send Mail error"));

@@ -91,6 +91,9 @@ TEST_F(QuoteJourney, AConfiguredUnitReachesTheMailboxAsAQuoteAfterEveryFailureIs
   server.certificate.Trust();
   UseServer("refused@example.com");
   EXPECT_FALSE(Send());
+  // The connection works: the page does not send the customer to look at it, but says what else may have failed.
+  EXPECT_THAT(app.Find<Label>("QuoteFailed")->Text(), testing::AllOf(HasSubstr("the mail server did not take it"),
+                                                                     testing::Not(HasSubstr("Check your connection"))));
   app.log.TakeErrors();
   UseServer("sales@example.com");
   server.Stop();

@@ -975,6 +975,19 @@ TEST_F(CatalogueRoad, AnIdentifierListedTwiceIsShownOnceAsItsFirstEntry) {
   EXPECT_EQ(std::ranges::count(Catalogue().availableVeltorCategoryAndProductList, CatalogueItem(product)), 1);
 }
 
+TEST_F(CatalogueRoad, AnItemUnderAParentThatTheDescriptionLacksIsShownNowhereAndTheLogSaysSo) {
+  publisher.Serve("/application.xml", R"(<Application>
+      <Categories id="5" visible="false"/><Categories id="6" visible="true"/>
+      <Products id="7" parentId="9" visible="true" version="1"/>
+      <Products id="8" parentId="5" visible="true" version="1"/>
+      <Products id="10" parentId="6" visible="true" version="1"/></Application>)");
+  Open(true);
+  EXPECT_THAT(Catalogue().ChildrenOf(nullptr), ElementsAre(Catalogue().FindItem(6)));
+  EXPECT_EQ(app.log.Count("lists ID_0007 under ID_0009, which it does not describe"), 1);
+  // A hidden category hides what it holds on purpose; a shown one holds its products.
+  EXPECT_EQ(app.log.Count("which it does not describe"), 1);
+}
+
 TEST_F(CatalogueRoad, ACardMadeDuringItsDownloadTakesUpItsProgressAndTheOtherCardsStayAsTheyWere) {
   publisher.Serve("/ID_0007/a.txt", std::string(300, 'a'));
   publisher.Serve("/ID_0007/b.txt", std::string(700, 'b'));

@@ -322,6 +322,7 @@ void FilmDecoder::Decode() {
   const auto packet = Owned(av.av_packet_alloc(), av.av_packet_free);
   const auto frame = Owned(av.av_frame_alloc(), av.av_frame_free);
   const auto candidate = Owned(av.av_frame_alloc(), av.av_frame_free);
+  const auto given = Owned(av.av_frame_alloc(), av.av_frame_free);
   PictureConverter pictures(av, shape);
   SoundConverter sounds(av);
   bool hasCandidate = false;
@@ -381,6 +382,22 @@ void FilmDecoder::Decode() {
     lastPicture = seconds;
   };
 
+  // A decoder may keep pictures back until it hears that no more packets come, as one of a still picture over a long
+  // sound does: told so, it gives them up, and takes packets again from the next one on.
+  const auto givePicturesUp = [&] {
+    if (av.avcodec_send_packet(picturer.get(), nullptr) < 0) return;
+    while (av.avcodec_receive_frame(picturer.get(), given.get()) >= 0) {
+      takePicture(*given);
+      av.av_frame_unref(given.get());
+    }
+    av.avcodec_flush_buffers(picturer.get());
+    if (hasCandidate) {
+      push(toPicture(*candidate));
+      hasCandidate = false;
+      const std::scoped_lock lock(mutex_);
+      seeking_.reset();
+    }
+  };
   const auto writeSound = [&](std::span<const float> stereo) {
     soundFrame += static_cast<std::int64_t>(stereo.size() / 2);
     std::vector<float> joined;
@@ -404,6 +421,11 @@ void FilmDecoder::Decode() {
           heldSound = std::move(joined);
         }
         return;
+      }
+      // More is held than a minute: the picture that the player waits for is had out of its decoder.
+      if (!pictureQueued) {
+        givePicturesUp();
+        if (pictureQueued) continue;
       }
       std::unique_lock lock(mutex_);
       if (stopping_ || seekTo_) return;

@@ -4,6 +4,7 @@
 #include "engine/scene/background.h"
 #include "engine/scene/dispatcher.h"
 #include "engine/scene/scenes.h"
+#include "engine/system/memory.h"
 
 namespace veltora {
 namespace {
@@ -91,6 +92,8 @@ void Application::Step() {
   At(Phase::End).Raise();
   routines.StopOrphans();
   ReclaimBuried();
+  // What a scene that went held is free by now, and another may be loading in its place.
+  if (std::exchange(Scenes().retiredThisFrame_, false)) GiveFreedMemoryBack();
 }
 
 void Application::SetPaused(bool paused) {

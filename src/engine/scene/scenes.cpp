@@ -140,6 +140,7 @@ void SceneDirectory::Retire(std::vector<std::unique_ptr<Scene>> scenes) {
     Bury(std::move(scene));
     if (!name.empty()) onUnloaded.Raise(name);
   }
+  retiredThisFrame_ = retiredThisFrame_ || !scenes.empty();
 }
 
 void SceneDirectory::DestroyEverything() {

@@ -138,6 +138,7 @@ class SceneDirectory final : public Object {
   std::unique_ptr<Scene> templates_ = std::make_unique<Scene>("(templates)", -1);
   std::vector<std::unique_ptr<Scene>> loaded_;
   Scene* active_ = nullptr;
+  bool retiredThisFrame_ = false;  ///< Its memory is given back once the frame has reclaimed it.
   std::vector<std::shared_ptr<SceneRequest::State>> requests_;
 };
 

@@ -31,4 +31,11 @@ void GiveLargeBlocksBack() {
 #endif
 }
 
+void GiveFreedMemoryBack() {
+#if defined(__GLIBC__)
+  // A few milliseconds at most, as a scene goes.
+  malloc_trim(0);
+#endif
+}
+
 }  // namespace veltora

@@ -8,4 +8,9 @@ namespace veltora {
 /// those pools larger, though what they hold stays the same.
 void GiveLargeBlocksBack();
 
+/// Gives the system back the pages of every freed block, wherever in the pools it lies. The pools keep what a scene
+/// freed for the threads that took it, and a free block below one in use is never given back by itself: without this,
+/// each product opened and left again leaves the process larger, though what it holds stays the same.
+void GiveFreedMemoryBack();
+
 }  // namespace veltora

@@ -253,6 +253,19 @@ void VeltorProductApplicationBehaviour::ListDescribedItems() {
             installed->parentId, describedParent);
     installed->parentId = describedParent;
   }
+
+  // A level shows the items that name it as their parent: one that names an item the description lacks shows on no
+  // level, and nothing else would tell the publisher why. A parent that is there but hidden hides it on purpose.
+  std::unordered_set<int> described;
+  for (const CatalogueItem& category : mApplicationXml_.categories) described.insert(category->id);
+  for (const CatalogueProduct& product : mApplicationXml_.products) described.insert(product->id);
+  for (const CatalogueItem& item : listed) {
+    if (item->parentId <= 0 || described.contains(item->parentId)) continue;
+    VeltorProductDataCategory parent;
+    parent.id = item->parentId;
+    LogWarning("The catalogue lists {} under {}, which it does not describe: it is shown on no level",
+               item->GetIdString(), parent.GetIdString());
+  }
 }
 
 bool VeltorProductApplicationBehaviour::IsAllAssetInCacheForProduct(const VeltorProductDataProduct& product) const {

@@ -384,6 +384,23 @@ TEST_F(Films, AStillPictureOverALongerSoundShowsAndIsHeardToTheEnd) {
   EXPECT_THAT(errors, testing::IsEmpty());
 }
 
+TEST_F(Films, AStillPictureBehindMoreThanAMinuteOfSoundShowsAndIsHeardFromTheStart) {
+  // More sound comes before the one picture than is held back for it: the picture is had out of its decoder then.
+  const std::filesystem::path film = app.Home() / "long_still.mp4";
+  RunFfmpeg(app, {"-f", "lavfi", "-i", "color=c=gray:s=64x48:r=10:d=0.1", "-f", "lavfi", "-i",
+                  "sine=frequency=1000:duration=75", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a",
+                  "32k", film.string()});
+  Load(film);
+  player->Play();
+  ASSERT_TRUE(app.StepUntil([&] { return player->IsPrepared() || !errors.empty(); }));
+  EXPECT_THAT(errors, testing::IsEmpty());
+  EXPECT_NEAR(player->Length(), 75, 0.5);
+  const Hearing heard = HearUntil([&] { return player->Time() >= 2; }, 100);
+  EXPECT_GE(player->Time(), 2);
+  EXPECT_GE(heard.sounding, 0.05 * (heard.pieces - 1) - 0.001);
+  EXPECT_GT(Grey(), 100);
+}
+
 TEST_F(Films, AFullScreenFilmFitsTheScreenAndEndsByItselfOrAtAKey) {
   const std::filesystem::path film = MakeFilm(app, "tour.mp4");
   app.Load("[]");

@@ -73,6 +73,32 @@ TEST(LogFile, CountsALineThatRepeatsTheOneBeforeItInsteadOfWritingItAgain) {
   EXPECT_GT(text.rfind("2 more times"), text.find("Last"));
 }
 
+TEST(LogFile, ARunThatGoesOnForDaysKeepsTwoFilesOfAtMostTheirSize) {
+  const ScratchFolder folder;
+  const CapturedLog log;
+  const Path state = folder / "state";
+  constexpr std::uintmax_t kMost = 4096;
+  {
+    const LogFile file(state, kMost);
+    for (int line = 0; line < 1000; ++line) LogInfo("line {} of a long run", line);
+  }
+  EXPECT_EQ(log.Count("of a long run"), 1000);
+  const std::string current = ReadFile(state / "veltora.log");
+  const std::string previous = ReadFile(state / "veltora.previous.log");
+  // Each file may pass its size by the one line that took it there.
+  EXPECT_LE(std::filesystem::file_size(state / "veltora.log"), kMost + 100);
+  EXPECT_GT(std::filesystem::file_size(state / "veltora.previous.log"), kMost / 2);
+  EXPECT_LE(std::filesystem::file_size(state / "veltora.previous.log"), kMost + 100);
+  EXPECT_THAT(current, HasSubstr("line 999 of"));
+  EXPECT_THAT(current.substr(0, current.find('\n')), HasSubstr("(the lines before are in veltora.previous.log)"));
+  // The lines go on from one file to the next with none lost between them.
+  const std::size_t firstHere = std::stoul(current.substr(current.find("line ") + 5));
+  EXPECT_THAT(previous, HasSubstr(fmt::format("line {} of", firstHere - 1)));
+  EXPECT_THAT(previous, Not(HasSubstr("line 0 of")));
+  EXPECT_EQ(std::filesystem::status(state / "veltora.log").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 TEST(LogFile, WritesEachLinesTimeWithItsOffsetFromUtc) {
   const ScratchFolder folder;
   const CapturedLog log;
