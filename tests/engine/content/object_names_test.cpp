@@ -58,6 +58,28 @@ TEST(ObjectNames, AnIdComesBeforeANameAndANameOfTwoObjectsFindsNeither) {
   EXPECT_EQ(ErrorOf(names, "Twin"), "there is no object \"Twin\"");
 }
 
+TEST(ObjectNames, ANameGivenAgainAmongOthersIsMergedWithItsFirstAndTheOthersKeepTheirObjects) {
+  const TestApp app;
+  std::vector<Ref<SceneObject>> objects;
+  for (const char* name : {"A", "B", "C", "B", "D", "E"}) objects.push_back(SceneObject::Create(name));
+  ObjectNames names;
+  // The same object twice, another object under a name taken, and names after both.
+  for (const int i : {0, 1, 0, 2, 3, 4}) names.AddName(objects[i]->name, *objects[i]);
+  EXPECT_EQ(&names.Find("A"), objects[0].Get());
+  EXPECT_THAT(ErrorOf(names, "B"), HasSubstr("several objects are named \"B\""));
+  EXPECT_EQ(&names.Find("D"), objects[4].Get());
+  EXPECT_EQ(&names.Find("C"), objects[2].Get());
+  EXPECT_EQ(&names.Find("A"), objects[0].Get());
+  EXPECT_EQ(ErrorOf(names, "F"), "there is no object \"F\"");
+  // Names added after a lookup are merged with those before it.
+  names.AddName("E", *objects[5]);
+  names.AddName("A", *objects[0]);
+  names.AddName("C", *objects[5]);
+  EXPECT_EQ(&names.Find("E"), objects[5].Get());
+  EXPECT_EQ(&names.Find("A"), objects[0].Get());
+  EXPECT_THAT(ErrorOf(names, "C"), HasSubstr("several objects are named \"C\""));
+}
+
 TEST(ObjectNames, WhatIsPlacedIsFoundLastAndOnlyWhenOneCopyHasTheName) {
   const TestApp app;
   const Ref<SceneObject> own = SceneObject::Create("Row"), cellA = SceneObject::Create("Cell");

@@ -1,5 +1,6 @@
 #include "engine/content/reading/object_names.h"
 
+#include <array>
 #include <bit>
 
 #include "engine/scene/component.h"
@@ -29,6 +30,8 @@ Component* FindNamedByReference(const SceneObject& object, ComponentKey key) {
 
 }  // namespace
 
+ObjectNames::Index::Index() : settled_(0), next_(0) {}
+
 void ObjectNames::Index::Reserve(std::size_t count) {
   entries_.reserve(count);
   if (count * 2 > slots_.size()) SpreadInto(std::bit_ceil(std::max<std::size_t>(count * 2, kFewestSlots)));
@@ -43,10 +46,10 @@ std::size_t ObjectNames::Index::SlotOf(std::string_view name, std::uint64_t hash
   }
 }
 
-void ObjectNames::Index::SpreadInto(std::size_t slotCount) {
+void ObjectNames::Index::SpreadInto(std::size_t slotCount) const {
   slots_.assign(slotCount, 0);
   const std::size_t mask = slotCount - 1;
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
+  for (std::size_t i = 0; i < settled_; ++i) {
     const std::uint64_t hash = std::hash<std::string_view>()(entries_[i].name);
     std::size_t slot = hash & mask;
     while (slots_[slot] != 0) slot = (slot + 1) & mask;
@@ -54,7 +57,42 @@ void ObjectNames::Index::SpreadInto(std::size_t slotCount) {
   }
 }
 
+void ObjectNames::Index::Settle() const {
+  if (settled_ == entries_.size()) return;
+  // At most half the slots are taken, so that a probe mostly ends at the first.
+  if (entries_.size() * 2 > slots_.size()) {
+    SpreadInto(std::bit_ceil(std::max<std::size_t>(entries_.size() * 2, kFewestSlots)));
+  }
+  // The slots of the entries a few further on are fetched meanwhile.
+  constexpr std::size_t kAhead = 8;
+  std::array<std::uint64_t, kAhead> hashes{};
+  const auto fetch = [&](std::size_t i) {
+    if (i >= entries_.size()) return;
+    hashes[i % kAhead] = std::hash<std::string_view>()(entries_[i].name);
+    __builtin_prefetch(&slots_[hashes[i % kAhead] & (slots_.size() - 1)]);
+  };
+  for (std::size_t i = settled_; i < settled_ + kAhead; ++i) fetch(i);
+  // Those merged into earlier ones leave, and the rest close up behind them.
+  std::size_t kept = settled_;
+  for (std::size_t i = settled_; i < entries_.size(); ++i) {
+    const std::uint64_t hash = hashes[i % kAhead];
+    fetch(i + kAhead);
+    const std::size_t slot = SlotOf(entries_[i].name, hash);
+    if (slots_[slot] != 0) {
+      Named& known = entries_[(slots_[slot] & 0xFFFF'FFFF) - 1].named;
+      const Named& named = entries_[i].named;
+      known.isAmbiguous = known.isAmbiguous || named.isAmbiguous || known.object != named.object;
+      continue;
+    }
+    if (kept != i) entries_[kept] = std::move(entries_[i]);
+    slots_[slot] = (hash & ~std::uint64_t{0xFFFF'FFFF}) | ++kept;
+  }
+  entries_.resize(kept);
+  settled_ = kept;
+}
+
 std::pair<ObjectNames::Named&, bool> ObjectNames::Index::TryAdd(const std::string& name, const Named& named) {
+  Settle();
   // At most half the slots are taken, so that a probe mostly ends at the first.
   if ((entries_.size() + 1) * 2 > slots_.size()) {
     if (entries_.size() >= kMostEntries) throw Error("a file names too many objects");
@@ -65,13 +103,32 @@ std::pair<ObjectNames::Named&, bool> ObjectNames::Index::TryAdd(const std::strin
   if (slots_[slot] != 0) return {entries_[(slots_[slot] & 0xFFFF'FFFF) - 1].named, false};
   entries_.push_back({name, named});
   slots_[slot] = (hash & ~std::uint64_t{0xFFFF'FFFF}) | entries_.size();
+  settled_ = entries_.size();
   return {entries_.back().named, true};
 }
 
+void ObjectNames::Index::Append(const std::string& name, const Named& named) {
+  if (entries_.size() >= kMostEntries) throw Error("a file names too many objects");
+  entries_.push_back({name, named});
+}
+
 const ObjectNames::Named* ObjectNames::Index::Find(std::string_view name) const {
+  Settle();
   if (entries_.empty()) return nullptr;
-  const std::uint64_t held = slots_[SlotOf(name, std::hash<std::string_view>()(name))];
-  return held == 0 ? nullptr : &entries_[(held & 0xFFFF'FFFF) - 1].named;
+  // Each name is in one entry at most, so the one tried first is right whenever its name is.
+  std::size_t place = next_;
+  if (place >= entries_.size() || entries_[place].name != name) {
+    const std::uint64_t held = slots_[SlotOf(name, std::hash<std::string_view>()(name))];
+    if (held == 0) return nullptr;
+    place = (held & 0xFFFF'FFFF) - 1;
+  }
+  next_ = place + 1;
+  return &entries_[place].named;
+}
+
+const std::vector<ObjectNames::Index::Entry>& ObjectNames::Index::Entries() const {
+  Settle();
+  return entries_;
 }
 
 void ObjectNames::Merge(Index& index, const std::string& name, const Named& named) {
@@ -81,7 +138,7 @@ void ObjectNames::Merge(Index& index, const std::string& name, const Named& name
 
 bool ObjectNames::AddId(const std::string& id, SceneObject& object) { return ids_.TryAdd(id, Named{object}).second; }
 
-void ObjectNames::AddName(const std::string& name, SceneObject& object) { Merge(names_, name, {object}); }
+void ObjectNames::AddName(const std::string& name, SceneObject& object) { names_.Append(name, {object}); }
 
 std::size_t ObjectNames::AddTree(SceneObject& root) {
   std::size_t count = 1;

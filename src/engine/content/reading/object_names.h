@@ -34,8 +34,12 @@ class ObjectNames {
   };
 
   /// Names with what they mean, kept in the order in which they were added. A lookup reads one slot, which holds a
-  /// part of the name's hash beside the entry's place, and then only the entry that it points to: a scene's
-  /// references mostly point to objects read near their own, so looking them up walks the entries in order.
+  /// part of the name's hash beside the entry's place, and then only the entry that it points to. A scene's
+  /// references mostly point to objects read near their own, so looking them up walks the entries in order: the entry
+  /// after the one found last is tried first, which spares a large scene's lookups a slot each that is far from the
+  /// last, and so out of the processor's cache. For the same reason a scene's names are appended as they are read
+  /// and given their slots together when they are next looked at, so that the reads of far slots overlap.
+  /// One thread at a time may use it, lookups too.
   class Index {
    public:
     struct Entry {
@@ -43,20 +47,28 @@ class ObjectNames {
       Named named;
     };
 
+    Index();
     void Reserve(std::size_t count);
     /// The entry of that name, made from `named` when there is none, and whether it was made.
     std::pair<Named&, bool> TryAdd(const std::string& name, const Named& named);
+    /// Adds `named` as `Merge` would, once the index is next looked at.
+    void Append(const std::string& name, const Named& named);
     const Named* Find(std::string_view name) const;
-    const std::vector<Entry>& Entries() const { return entries_; }
+    const std::vector<Entry>& Entries() const;
 
    private:
     /// The slot that holds the entry of a name with that hash, or the empty one where it would go.
     std::size_t SlotOf(std::string_view name, std::uint64_t hash) const;
-    void SpreadInto(std::size_t slotCount);
+    /// Spreads the entries that have slots.
+    void SpreadInto(std::size_t slotCount) const;
+    /// Gives the appended entries their slots, each merged into an earlier one of its name.
+    void Settle() const;
 
-    std::vector<Entry> entries_;
+    mutable std::vector<Entry> entries_;
     /// None when 0; else the hash's upper half, and the entry's place plus one in the lower. A power of two long.
-    std::vector<std::uint64_t> slots_;
+    mutable std::vector<std::uint64_t> slots_;
+    mutable std::size_t settled_;  ///< The entries that have slots, all before those that do not.
+    mutable std::size_t next_;     ///< The place of the entry after the one found last.
   };
 
   static void Merge(Index& index, const std::string& name, const Named& named);
