@@ -207,13 +207,19 @@ TEST(ModelImport, EveryOutsideModelLoadsOrIsRefusedByName) {
 
 TEST(Program, SaysSoWhenItCannotDraw) {
   TestApp app;
-  Process program({"sh", "-c", R"(SDL_VIDEODRIVER=dummy "$0" "$1" --home "$2" --frames 1 2>&1)",
-                   // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): joins the build folder and the program name
-                   VELTORA_BUILD_DIR "/bin/veltora", VELTORA_SOURCE_DIR "/docs/examples/model", app.Home()},
-                  {.pipeOutput = true});
-  ASSERT_TRUE(app.StepUntil([&] { return program.Poll().has_value(); }));
-  EXPECT_EQ(program.Poll(), EXIT_FAILURE);
-  EXPECT_THAT(program.Output(), testing::ContainsRegex("error: [^\n]*OpenGL[^\n]*\n$"));
+  // No display for a window; a driver without OpenGL ES 3.0 for a run without one, which would otherwise wait for
+  // its frames for ever.
+  for (const char* run : {R"(SDL_VIDEODRIVER=dummy "$0" "$1" --home "$2" --frames 1 2>&1)",
+                          R"(MESA_GLES_VERSION_OVERRIDE=2.0 "$0" "$1" --home "$2" --headless --frames 1 2>&1)"}) {
+    Process program({"sh", "-c", run,
+                     // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): joins the build folder and the program name
+                     VELTORA_BUILD_DIR "/bin/veltora", VELTORA_SOURCE_DIR "/docs/examples/model", app.Home()},
+                    {.pipeOutput = true});
+    ASSERT_TRUE(app.StepUntil([&] { return program.Poll().has_value(); })) << run;
+    EXPECT_EQ(program.Poll(), EXIT_FAILURE) << run;
+    EXPECT_THAT(program.Output(), testing::ContainsRegex("error: [^\n]*OpenGL[^\n]*\n$")) << run;
+    EXPECT_LE(std::ranges::count(program.Output(), '\n'), 20) << program.Output();
+  }
 }
 
 }  // namespace

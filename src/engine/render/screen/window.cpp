@@ -76,7 +76,10 @@ void Window::Open(const std::string& title, WindowSize size) {
 }
 
 void Window::RequireContext() {
-  if (!context_) Create("", false);
+  if (context_) return;
+  // A driver that could not make one does not make one in the next frame either.
+  if (!failure_.empty()) throw Error("{}", failure_);
+  Create("", false);
 }
 
 void Window::Create(const std::string& title, bool shown, WindowSize sizing) {
@@ -111,6 +114,7 @@ void Window::Create(const std::string& title, bool shown, WindowSize sizing) {
   SDL_GLContext context = window_ ? SDL_GL_CreateContext(window_) : nullptr;
   if (!context) Fail("Cannot draw: no OpenGL ES 3.0 context is available");
   context_ = std::shared_ptr<void>(context, SDL_GL_DeleteContext);
+  failure_.clear();
   glDisable(GL_DITHER);
 }
 
@@ -143,9 +147,9 @@ void Window::KeepFrameOnScreen(const Placement& place) {
 }
 
 void Window::Fail(const std::string& what) {
-  const std::string reason = SDL_GetError();
+  failure_ = fmt::format("{} ({})", what, SDL_GetError());
   Close();
-  throw Error("{} ({})", what, reason);
+  throw Error("{}", failure_);
 }
 
 void Window::Close() {

@@ -52,8 +52,11 @@ class Window {
   /// Opens a resizable window of the screen's size, centred in the display's usable area. Throws when there is no
   /// display or no OpenGL ES 3.0.
   void Open(const std::string& title, WindowSize size = WindowSize::AsGiven);
-  /// Makes a context that needs no display, unless there is a context already. Throws likewise.
+  /// Makes a context that needs no display, unless there is a context already. Throws likewise, and once that has
+  /// failed, throws the same at once.
   void RequireContext();
+  /// Why no context could be made, once making one has failed; empty before, and while one is there.
+  const std::string& Failure() const { return failure_; }
   /// Starts loading the graphics driver on another thread, so that the program's other preparations need not wait
   /// for it. Making the context waits for it to end. For a window that is never shown, the display that its context
   /// is made on is made ready there too.
@@ -94,6 +97,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   std::shared_ptr<void> context_;
   std::thread driverLoading_;
+  std::string failure_;
   bool videoStarted_ = false;
   bool shown_ = false;
   bool minimized_ = false;
