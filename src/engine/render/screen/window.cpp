@@ -219,4 +219,10 @@ void Window::Present(const RenderTexture& frame) {
   SDL_GL_SwapWindow(window_);
 }
 
+void Window::ShowFailure(const std::string& title, const std::string& reason) {
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), reason.c_str(), nullptr) != 0) {
+    LogInfo("The reason could not be shown in a window ({})", SDL_GetError());
+  }
+}
+
 }  // namespace veltora

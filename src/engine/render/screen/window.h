@@ -78,6 +78,9 @@ class Window {
   const WindowScale& Scale() const { return scale_; }
   /// Shows a finished frame. Without a window it only waits for the drawing to end.
   void Present(const RenderTexture& frame);
+  /// Tells the user, in a box of the system's that waits for them, why the program stops; a program started from a
+  /// menu has nowhere else to say it. Nothing shows where there is no display.
+  static void ShowFailure(const std::string& title, const std::string& reason);
 
  private:
   struct Placement {
