@@ -88,11 +88,12 @@ void Show(Application& application, const Options& options) {
 void Run(const std::vector<std::string>& arguments) {
   const Options options = ParseOptions(std::span(arguments).subspan(std::min<std::size_t>(arguments.size(), 1)));
   Application application;
-  Slot<Window>().LoadDriverInBackground(options.headless);
-  PrepareStudioInBackground();
   Slot<Invocation>() = {arguments, options.headless};
   if (!options.home.empty()) Slot<Folders>().SetHome(options.home);
   const LogFile logFile(Slot<Folders>().state);
+  KeepDriverCacheOffAFullDisk(RoomLeftAt);
+  Slot<Window>().LoadDriverInBackground(options.headless);
+  PrepareStudioInBackground();
   for (const auto& [argument, own] : options.lookalikes) {
     LogWarning("\"{}\" is left for the scenes, as the program has no such option; \"{}\" may be meant", argument, own);
   }

@@ -8,9 +8,11 @@
 #include "engine/render/gpu/gpu_handle.h"
 #include "engine/render/lighting/lighting.h"
 #include "engine/render/screen/screen.h"
+#include "engine/render/screen/window.h"
 #include "engine/scene/scene_object.h"
 #include "engine/system/process.h"
 #include "support/pixels.h"
+#include "support/scratch_folder.h"
 #include "support/test_app.h"
 
 namespace veltora {
@@ -220,6 +222,44 @@ TEST(Program, SaysSoWhenItCannotDraw) {
     EXPECT_THAT(program.Output(), testing::ContainsRegex("error: [^\n]*OpenGL[^\n]*\n$")) << run;
     EXPECT_LE(std::ranges::count(program.Output(), '\n'), 20) << program.Output();
   }
+}
+
+TEST(Program, TurnsTheDriversShaderCacheOffWhereItsDiskIsFull) {
+  std::vector<std::pair<const char*, std::optional<std::string>>> kept;
+  for (const char* name : {"MESA_SHADER_CACHE_DISABLE", "MESA_SHADER_CACHE_DIR", "XDG_CACHE_HOME"}) {
+    const char* value = std::getenv(name);
+    kept.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    unsetenv(name);
+  }
+  const auto disabled = [] {
+    const char* value = std::getenv("MESA_SHADER_CACHE_DISABLE");
+    return std::string(value ? value : "");
+  };
+  std::vector<std::filesystem::path> measured;
+  const auto room = [&](std::optional<std::uintmax_t> bytes) {
+    return [&measured, bytes](const std::filesystem::path& folder) {
+      measured.push_back(folder);
+      return bytes;
+    };
+  };
+  setenv("MESA_SHADER_CACHE_DIR", "/shaders", 1);
+  setenv("XDG_CACHE_HOME", "/caches", 1);
+  KeepDriverCacheOffAFullDisk(room(kDriverCacheRoom));
+  KeepDriverCacheOffAFullDisk(room(std::nullopt));
+  EXPECT_EQ(disabled(), "");
+  unsetenv("MESA_SHADER_CACHE_DIR");
+  KeepDriverCacheOffAFullDisk(room(kDriverCacheRoom - 1));
+  EXPECT_EQ(disabled(), "true");
+  EXPECT_THAT(measured, testing::ElementsAre("/shaders", "/shaders", "/caches"));
+  // What the user asked for stays.
+  setenv("MESA_SHADER_CACHE_DISABLE", "false", 1);
+  KeepDriverCacheOffAFullDisk(room(0));
+  EXPECT_EQ(disabled(), "false");
+  EXPECT_EQ(measured.size(), 3);
+  for (const auto& [name, value] : kept) value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+
+  const ScratchFolder folder;
+  EXPECT_GT(RoomLeftAt(folder / "not/made/yet").value_or(0), 0);
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 #include <dlfcn.h>
+#include <pwd.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <thread>
 
 #include "engine/core/log.h"
@@ -49,7 +52,39 @@ void LoadDriver(bool hidden) {
   if (display != EGL_NO_DISPLAY) initialize(display, &major, &minor);
 }
 
+/// Where the driver keeps that cache, by the rules of the one this program is drawn with most.
+std::filesystem::path DriverCacheFolder() {
+  for (const char* variable : {"MESA_SHADER_CACHE_DIR", "XDG_CACHE_HOME"}) {
+    if (const char* value = std::getenv(variable); value && *value) return value;
+  }
+  const passwd* user = getpwuid(getuid());
+  if (user && user->pw_dir) return std::filesystem::path(user->pw_dir) / ".cache";
+  const char* home = std::getenv("HOME");
+  return home && *home ? std::filesystem::path(home) / ".cache" : std::filesystem::path();
+}
+
 }  // namespace
+
+void KeepDriverCacheOffAFullDisk(
+    const std::function<std::optional<std::uintmax_t>(const std::filesystem::path&)>& roomLeft) {
+  if (std::getenv("MESA_SHADER_CACHE_DISABLE")) return;
+  const std::filesystem::path folder = DriverCacheFolder();
+  if (folder.empty()) return;
+  const std::optional<std::uintmax_t> room = roomLeft(folder);
+  if (!room || *room >= kDriverCacheRoom) return;
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+  LogWarning("The disk of {} is nearly full, so compiled shaders are not kept there in this run", folder.string());
+}
+
+std::optional<std::uintmax_t> RoomLeftAt(const std::filesystem::path& folder) {
+  std::error_code error;
+  for (std::filesystem::path at = std::filesystem::absolute(folder, error); !at.empty(); at = at.parent_path()) {
+    const std::filesystem::space_info space = std::filesystem::space(at, error);
+    if (!error) return space.available;
+    if (at == at.parent_path()) break;
+  }
+  return std::nullopt;
+}
 
 Window::~Window() {
   if (driverLoading_.joinable()) driverLoading_.join();

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -33,6 +36,18 @@ struct WindowScale {
   /// Back to points from the upper left corner, for a place on the screen such as the corner of a rectangle.
   Vec2 ToWindow(Vec2 screenPosition) const;
 };
+
+/// The room that the graphics driver's cache of compiled shaders needs on its disk.
+inline constexpr std::uintmax_t kDriverCacheRoom = std::uintmax_t{16} << 20;
+
+/// Turns the graphics driver's cache of compiled shaders off for this run where the folder that it would be in has
+/// less than `kDriverCacheRoom` left, as `roomLeft` measures it (nothing where it cannot be told): the driver maps that
+/// cache's index into memory, and writing there on a full disk ends the process. A cache turned on or off in the
+/// environment stays as it is. For the start of the program, before any other thread reads the environment.
+void KeepDriverCacheOffAFullDisk(
+    const std::function<std::optional<std::uintmax_t>(const std::filesystem::path&)>& roomLeft);
+/// The room left on the disk of that folder, or of the nearest one above it that exists.
+std::optional<std::uintmax_t> RoomLeftAt(const std::filesystem::path& folder);
 
 /// However small the user makes the window.
 inline constexpr Int2 kSmallestWindow{600, 600};
