@@ -4,6 +4,7 @@
 #include "network_test.h"
 #include "support/address_space.h"
 #include "support/faulty_peer.h"
+#include "support/kept_environment.h"
 #include "support/nginx_server.h"
 #include "support/test_server.h"
 
@@ -114,13 +115,8 @@ TEST_F(Http, TheEnvironmentsProxyCarriesRequestsOutButNotToThisMachine) {
     client.Send(fmt::format("HTTP/1.1 200 OK\r\nContent-Length: {}\r\nConnection: close\r\n\r\n{}", line.size(), line));
   });
   server.Serve("/here", "direct");
-  std::vector<std::pair<const char*, std::optional<std::string>>> kept;
-  for (const char* name :
-       {"http_proxy", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy", "no_proxy", "NO_PROXY"}) {
-    const char* value = std::getenv(name);
-    kept.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-    unsetenv(name);
-  }
+  const KeptEnvironment kept{"http_proxy", "https_proxy", "HTTPS_PROXY", "ALL_PROXY",
+                             "all_proxy",  "no_proxy",    "NO_PROXY"};
   const std::string address = fmt::format("http://127.0.0.1:{}", proxy.Port());
   for (const char* name : {"http_proxy", "ALL_PROXY"}) {
     setenv(name, address.c_str(), 1);
@@ -130,7 +126,6 @@ TEST_F(Http, TheEnvironmentsProxyCarriesRequestsOutButNotToThisMachine) {
     unsetenv(name);
   }
   EXPECT_EQ(proxy.Connections(), 2);
-  for (const auto& [name, value] : kept) value ? setenv(name, value->c_str(), 1) : unsetenv(name);
 }
 
 TEST(Urls, OnlyATextWithoutASchemeIsTakenForAPath) {

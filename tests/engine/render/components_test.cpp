@@ -11,6 +11,7 @@
 #include "engine/render/screen/window.h"
 #include "engine/scene/scene_object.h"
 #include "engine/system/process.h"
+#include "support/kept_environment.h"
 #include "support/pixels.h"
 #include "support/scratch_folder.h"
 #include "support/test_app.h"
@@ -225,12 +226,7 @@ TEST(Program, SaysSoWhenItCannotDraw) {
 }
 
 TEST(Program, TurnsTheDriversShaderCacheOffWhereItsDiskIsFull) {
-  std::vector<std::pair<const char*, std::optional<std::string>>> kept;
-  for (const char* name : {"MESA_SHADER_CACHE_DISABLE", "MESA_SHADER_CACHE_DIR", "XDG_CACHE_HOME"}) {
-    const char* value = std::getenv(name);
-    kept.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-    unsetenv(name);
-  }
+  const KeptEnvironment kept{"MESA_SHADER_CACHE_DISABLE", "MESA_SHADER_CACHE_DIR", "XDG_CACHE_HOME"};
   const auto disabled = [] {
     const char* value = std::getenv("MESA_SHADER_CACHE_DISABLE");
     return std::string(value ? value : "");
@@ -256,7 +252,6 @@ TEST(Program, TurnsTheDriversShaderCacheOffWhereItsDiskIsFull) {
   KeepDriverCacheOffAFullDisk(room(0));
   EXPECT_EQ(disabled(), "false");
   EXPECT_EQ(measured.size(), 3);
-  for (const auto& [name, value] : kept) value ? setenv(name, value->c_str(), 1) : unsetenv(name);
 
   const ScratchFolder folder;
   EXPECT_GT(RoomLeftAt(folder / "not/made/yet").value_or(0), 0);

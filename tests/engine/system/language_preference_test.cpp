@@ -4,6 +4,7 @@
 #include "engine/system/folders.h"
 #include "engine/text/culture.h"
 #include "engine/text/localization/localization.h"
+#include "support/kept_environment.h"
 #include "support/scratch_folder.h"
 #include "support/test_device.h"
 
@@ -36,14 +37,7 @@ TEST(DeviceLanguage, IsTheLocalesUnlessTheDesktopListsTheLanguagesToShow) {
     const char *all, *messages, *lang, *languages;
     SystemLanguage expected;
   };
-  const std::vector<std::pair<const char*, std::optional<std::string>>> kept = [] {
-    std::vector<std::pair<const char*, std::optional<std::string>>> values;
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"}) {
-      const char* value = std::getenv(name);
-      values.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-    }
-    return values;
-  }();
+  const KeptEnvironment kept{"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
   const SlotStore slots;
   for (const Case& c : {Case{nullptr, nullptr, "fr_FR.UTF-8", nullptr, SystemLanguage::French},
                         Case{nullptr, nullptr, "fr_CA.UTF-8", "", SystemLanguage::French},
@@ -63,7 +57,6 @@ TEST(DeviceLanguage, IsTheLocalesUnlessTheDesktopListsTheLanguagesToShow) {
     EXPECT_EQ(CurrentDevice().Language(), c.expected)
         << (c.lang ? c.lang : "") << " " << (c.languages ? c.languages : "");
   }
-  for (const auto& [name, value] : kept) value ? setenv(name, value->c_str(), 1) : unsetenv(name);
 }
 
 }  // namespace
