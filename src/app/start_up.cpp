@@ -75,6 +75,7 @@ void StartUp() {
   QelnGalleryAndroid::AutoRegister();
   QelnGalleryIOS::AutoRegister();
   CatalogueMessages::ToastUnopenedLinks();
+  CatalogueMessages::ToastUnsavedPreferences();
 }
 
 }  // namespace veltora

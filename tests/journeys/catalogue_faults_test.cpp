@@ -1,5 +1,6 @@
 #include "engine/scene/application.h"
 #include "engine/system/folders.h"
+#include "engine/system/preferences.h"
 #include "engine/text/localization/localization.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/graphics/graphic.h"
@@ -7,6 +8,7 @@
 #include "journeys/catalogue_journey.h"
 #include "shell/catalogue/product_files.h"
 #include "shell/catalogue/views/download_manager.h"
+#include "support/full_disk.h"
 #include "widgets/dialogs/info_dialog.h"
 
 namespace veltora {
@@ -50,6 +52,23 @@ TEST_F(CatalogueJourney, AFailedLoginLetsNobodyIn) {
   SignIn();
   WaitForScene("catalogue");
   EXPECT_FALSE(app.log.Contains("pwd=veltora"));
+}
+
+TEST_F(CatalogueJourney, SettingsThatCannotBeSavedAreToldOfOnce) {
+  StartApplication();
+  WaitForScene("login");
+  const auto change = [](const char* size) {
+    const FullDisk full(0);
+    Preferences::SetString("Example", size);
+  };
+  change("large");
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("The preferences were not saved"));
+  user.WaitToSee("Your settings cannot be saved on this computer");
+  user.WaitUntil([&] { return !user.Sees("Your settings cannot be saved on this computer"); });
+  change("small");
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("The preferences were not saved"));
+  app.StepSeconds(1);
+  EXPECT_FALSE(user.Sees("Your settings cannot be saved on this computer"));
 }
 
 TEST_F(CatalogueJourney, AStoredAnswerOutlivesAnOutageButNotARefusal) {

@@ -146,6 +146,13 @@ def work_the_window(application, expect):
     return window
 
 
+def boxes_named(title):
+    """The windows of that title and no class, as the display lists SDL's boxes, which xdotool's search misses; the
+    program's own window has a class."""
+    tree = subprocess.run(["xwininfo", "-root", "-tree"], check=True, text=True, stdout=subprocess.PIPE).stdout
+    return [line.split()[0] for line in tree.splitlines() if f'"{title}": ()' in line]
+
+
 @contextlib.contextmanager
 def virtual_display(size):
     command = ["Xvfb", "-displayfd", "1", "-screen", "0", f"{size}x24", "-noreset"]
@@ -192,6 +199,22 @@ def check_that_it_fits_a_portrait_screen(program):
             sys.exit("The reason why a run could not start is not in its log")
         if (home / "state/veltora.previous.log").read_text("utf-8") != log:
             sys.exit("The previous run's log was not kept")
+        # A run in a window that cannot draw says why in a box of its own, which waits to be read.
+        with running([program, CONTENT, "--home", home], env=dict(os.environ, MESA_GLES_VERSION_OVERRIDE="2.0"),
+                     stderr=subprocess.DEVNULL) as unable:
+            read = []
+
+            def read_the_box():
+                for box in boxes_named("Window test"):
+                    subprocess.run(["xdotool", "key", "--window", box, "Return"], stderr=subprocess.DEVNULL)
+                    read.append(box)
+                return unable.poll() is not None
+
+            wait_for("the box that tells why the program cannot draw to be read", read_the_box)
+            if not read:
+                sys.exit("A run that cannot draw stopped without a box that tells why")
+            if unable.wait(PATIENCE) != 1 or "OpenGL ES 3.0" not in (home / "state/veltora.log").read_text():
+                sys.exit("A run that cannot draw did not stop with its reason once the box was read")
 
 
 def main(program, picture):

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
@@ -130,6 +131,14 @@ void AudioMixer::OpenDevice() {
 }
 
 void AudioMixer::BeginFrame() {
+  // A device unplugged, or one whose system service stopped, no longer pulls the sound, and what follows the sound
+  // (a film's clock among them) would stand still. Closing waits for the audio thread, which may be waiting for the
+  // lock in `Mix`, so it comes first.
+  if (HasDevice() && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) {
+    LogWarning("The sound device went away; sounds go on silently");
+    SDL_CloseAudioDevice(std::exchange(device_, 0));
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
   const std::scoped_lock lock(mutex_);
   if (glide_.elapsed < glide_.seconds) {
     glide_.elapsed += Clock().UnscaledDelta();

@@ -43,8 +43,8 @@ class AudioMixerSnapshot final : public Asset {
 };
 
 /// Adds up everything that sounds: `Slot<AudioMixer>()`. Making it opens the sound device. Without one (none is there,
-/// or the run is headless) voices move on silently with the frame clock's unscaled time, and filters are not called.
-/// Everything but `Mix` is for the main thread. A voice that has ended is ignored.
+/// it went away, or the run is headless) voices move on silently with the frame clock's unscaled time, and filters are
+/// not called. Everything but `Mix` is for the main thread. A voice that has ended is ignored.
 class AudioMixer final : public Object {
  public:
   static constexpr int kRate = 48000;

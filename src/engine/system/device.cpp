@@ -3,7 +3,9 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 #include "engine/core/slots.h"
 
@@ -28,11 +30,28 @@ class Desktop final : public Device {
   Platform GetPlatform() const override { return Platform::Linux; }
 
   SystemLanguage Language() const override {
+    std::string_view locale;
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-      const char* locale = std::getenv(variable);
-      if (locale && *locale) return LanguageOfLocale(locale);
+      if (const char* value = std::getenv(variable); value && *value) {
+        locale = value;
+        break;
+      }
     }
-    return SystemLanguage::English;
+    const SystemLanguage spoken = locale.empty() ? SystemLanguage::English : LanguageOfLocale(locale);
+    if (spoken == SystemLanguage::English && (locale.empty() || locale.starts_with('C') || locale == "POSIX")) {
+      return spoken;
+    }
+    // The desktop's list of languages to show, most wanted first, which a setting of the language alone writes
+    // (fr:en beside LANG=en_US.UTF-8); it is passed over where the locale is the plain C one.
+    const char* wanted = std::getenv("LANGUAGE");
+    for (std::string_view list = wanted ? wanted : ""; !list.empty();) {
+      const std::string_view entry = list.substr(0, list.find(':'));
+      list.remove_prefix(std::min(entry.size() + 1, list.size()));
+      if (const SystemLanguage listed = LanguageOfLocale(entry); !entry.empty() && listed != SystemLanguage::Unknown) {
+        return listed;
+      }
+    }
+    return spoken;
   }
 
   bool IsNetworkReachable() const override {

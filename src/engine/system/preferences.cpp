@@ -19,6 +19,10 @@ struct Store {
   bool unsaved = false;
 };
 
+struct Failures {
+  Signal<> raised;
+};
+
 /// Apart from the store, which a change of folder makes anew.
 struct Held {
   int count = 0;
@@ -71,6 +75,7 @@ void Save(Store& store) {
   } catch (const Error& error) {
     store.unsaved = true;
     LogError("The preferences were not saved. {}", error.what());
+    Slot<Failures>().raised.Raise();
   }
 }
 
@@ -88,6 +93,8 @@ void Set(std::string_view key, Json value) {
 }
 
 }  // namespace
+
+Signal<>& SaveFailures() { return Slot<Failures>().raised; }
 
 bool Has(std::string_view key) { return Opened().values.Has(key); }
 

@@ -1,6 +1,7 @@
 #include "shell/catalogue/messages.h"
 
 #include "engine/core/slots.h"
+#include "engine/system/preferences.h"
 #include "engine/text/localization/localization.h"
 #include "engine/text/strings.h"
 #include "kit/plugins/web_link.h"
@@ -13,6 +14,11 @@ constexpr float kToastSeconds = 5;
 
 /// Holds the subscription that tells of unopened links, for as long as the application runs.
 struct UnopenedLinkToasts final : Object {};
+
+/// Likewise for preferences that could not be saved, and whether the person has been told.
+struct UnsavedPreferenceToasts final : Object {
+  bool told = false;
+};
 
 }  // namespace
 
@@ -40,6 +46,13 @@ Ref<InfoNotifItem> Toast(const std::string& text) {
 
 void ToastUnopenedLinks() {
   UnopenedLinks().Add(&Slot<UnopenedLinkToasts>(), [] { Toast(Translate("CANNOT_OPEN")); });
+}
+
+void ToastUnsavedPreferences() {
+  UnsavedPreferenceToasts& toasts = Slot<UnsavedPreferenceToasts>();
+  Preferences::SaveFailures().Add(&toasts, [&toasts] {
+    if (!toasts.told) toasts.told = Toast(Translate("SETTINGS_NOT_SAVED")) != nullptr;
+  });
 }
 
 Activity::Activity(std::function<std::string()> text, NotificationType type)

@@ -20,6 +20,9 @@ InfoDialogHandle Confirm(const std::string& title, const std::string& text, cons
 Ref<InfoNotifItem> Toast(const std::string& text);
 /// From now on, each document, folder or page that the system could not open is told with a notification.
 void ToastUnopenedLinks();
+/// From now on, a change of the preferences that could not be saved is told with a notification, once in a run that
+/// has shown it.
+void ToastUnsavedPreferences();
 
 /// A notification that is shown for as long as this object lives, however its routine ends. It may stay for long, as
 /// a download's does, so its text is made again in each language chosen meanwhile.

@@ -1,7 +1,10 @@
 #include "engine/net/http.h"
 
+#include "engine/text/strings.h"
 #include "network_test.h"
 #include "support/address_space.h"
+#include "support/faulty_peer.h"
+#include "support/kept_environment.h"
 #include "support/nginx_server.h"
 #include "support/test_server.h"
 
@@ -102,6 +105,27 @@ TEST_F(Http, PostsFormsAndKeepsCookiesUntilCleared) {
   EXPECT_EQ(requests.at(1).body, "{}");
   EXPECT_EQ(requests.at(1).headers.at("cookie"), "id=7");
   EXPECT_FALSE(requests.at(2).headers.contains("cookie"));
+}
+
+TEST_F(Http, TheEnvironmentsProxyCarriesRequestsOutButNotToThisMachine) {
+  // A proxy that answers each request with the line that asked for it.
+  FaultyPeer proxy([](FaultyPeer::Connection& client) {
+    const std::string head = client.ReadRequest();
+    const std::string line = head.substr(0, head.find("\r\n"));
+    client.Send(fmt::format("HTTP/1.1 200 OK\r\nContent-Length: {}\r\nConnection: close\r\n\r\n{}", line.size(), line));
+  });
+  server.Serve("/here", "direct");
+  const KeptEnvironment kept{"http_proxy", "https_proxy", "HTTPS_PROXY", "ALL_PROXY",
+                             "all_proxy",  "no_proxy",    "NO_PROXY"};
+  const std::string address = fmt::format("http://127.0.0.1:{}", proxy.Port());
+  for (const char* name : {"http_proxy", "ALL_PROXY"}) {
+    setenv(name, address.c_str(), 1);
+    EXPECT_EQ(Answer({"http://catalogue.example/list"}).body, "GET http://catalogue.example/list HTTP/1.1") << name;
+    EXPECT_EQ(Answer({server.Url("/here")}).body, "direct") << name;
+    EXPECT_EQ(Answer({ReplaceAll(server.Url("/here"), "127.0.0.1", "localhost")}).body, "direct") << name;
+    unsetenv(name);
+  }
+  EXPECT_EQ(proxy.Connections(), 2);
 }
 
 TEST(Urls, OnlyATextWithoutASchemeIsTakenForAPath) {

@@ -109,6 +109,21 @@ TEST_F(Audio, ADevicePullsTheSoundAndQuittingWhileItPlaysIsSafe) {
   EXPECT_GE(std::filesystem::file_size(recording), sizeof(float) * 4800 * 2);
 }
 
+TEST_F(Audio, ASoundGoesOnSilentlyWhenItsDeviceGoesAway) {
+  // The disk device gives up at its first write that fails, as an unplugged one does.
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", "/dev/full", 1);
+  radio->Play();
+  EXPECT_TRUE(Slot<AudioMixer>().HasDevice());
+  EXPECT_TRUE(app.StepUntil([&] { return !Slot<AudioMixer>().HasDevice(); }));
+  EXPECT_TRUE(app.log.Contains("The sound device went away"));
+  const float gone = radio->Time();
+  app.Step(15);
+  EXPECT_NEAR(radio->Time(), gone + 0.25, 0.001);
+  app.Quit();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
 TEST(Sounds, OtherKindsOfFilePlayThroughTheFilmDecoder) {
   TestApp app;
   for (const std::string name : {"tone.flac", "tone.ogg", "tone.mp3"}) {

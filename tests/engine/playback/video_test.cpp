@@ -189,6 +189,19 @@ TEST_F(Films, AFilmLoopsThenEnds) {
   EXPECT_LT(player->Time(), 1);
 }
 
+TEST_F(Films, AFilmPlaysToItsEndWhenTheSoundDeviceGoesAway) {
+  // The disk device gives up at its first write that fails, as an unplugged one does.
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", "/dev/full", 1);
+  Load(MakeFilm(app, "tour.mp4"));
+  player->Play();
+  ASSERT_TRUE(app.StepUntil([&] { return ends == 1; }));
+  EXPECT_TRUE(app.log.Contains("The sound device went away"));
+  EXPECT_THAT(Grey(), Shows(19));
+  app.Quit();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
 TEST_F(Films, WhatIsNoFilmRaisesTheErrorEvent) {
   const std::filesystem::path film = MakeFilm(app, "tour.mp4");
   const std::string bytes = ReadFile(film);

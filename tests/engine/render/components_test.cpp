@@ -8,9 +8,12 @@
 #include "engine/render/gpu/gpu_handle.h"
 #include "engine/render/lighting/lighting.h"
 #include "engine/render/screen/screen.h"
+#include "engine/render/screen/window.h"
 #include "engine/scene/scene_object.h"
 #include "engine/system/process.h"
+#include "support/kept_environment.h"
 #include "support/pixels.h"
+#include "support/scratch_folder.h"
 #include "support/test_app.h"
 
 namespace veltora {
@@ -207,13 +210,51 @@ TEST(ModelImport, EveryOutsideModelLoadsOrIsRefusedByName) {
 
 TEST(Program, SaysSoWhenItCannotDraw) {
   TestApp app;
-  Process program({"sh", "-c", R"(SDL_VIDEODRIVER=dummy "$0" "$1" --home "$2" --frames 1 2>&1)",
-                   // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): joins the build folder and the program name
-                   VELTORA_BUILD_DIR "/bin/veltora", VELTORA_SOURCE_DIR "/docs/examples/model", app.Home()},
-                  {.pipeOutput = true});
-  ASSERT_TRUE(app.StepUntil([&] { return program.Poll().has_value(); }));
-  EXPECT_EQ(program.Poll(), EXIT_FAILURE);
-  EXPECT_THAT(program.Output(), testing::ContainsRegex("error: [^\n]*OpenGL[^\n]*\n$"));
+  // No display for a window; a driver without OpenGL ES 3.0 for a run without one, which would otherwise wait for
+  // its frames for ever.
+  for (const char* run : {R"(SDL_VIDEODRIVER=dummy "$0" "$1" --home "$2" --frames 1 2>&1)",
+                          R"(MESA_GLES_VERSION_OVERRIDE=2.0 "$0" "$1" --home "$2" --headless --frames 1 2>&1)"}) {
+    Process program({"sh", "-c", run,
+                     // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): joins the build folder and the program name
+                     VELTORA_BUILD_DIR "/bin/veltora", VELTORA_SOURCE_DIR "/docs/examples/model", app.Home()},
+                    {.pipeOutput = true});
+    ASSERT_TRUE(app.StepUntil([&] { return program.Poll().has_value(); })) << run;
+    EXPECT_EQ(program.Poll(), EXIT_FAILURE) << run;
+    EXPECT_THAT(program.Output(), testing::ContainsRegex("error: [^\n]*OpenGL[^\n]*\n$")) << run;
+    EXPECT_LE(std::ranges::count(program.Output(), '\n'), 20) << program.Output();
+  }
+}
+
+TEST(Program, TurnsTheDriversShaderCacheOffWhereItsDiskIsFull) {
+  const KeptEnvironment kept{"MESA_SHADER_CACHE_DISABLE", "MESA_SHADER_CACHE_DIR", "XDG_CACHE_HOME"};
+  const auto disabled = [] {
+    const char* value = std::getenv("MESA_SHADER_CACHE_DISABLE");
+    return std::string(value ? value : "");
+  };
+  std::vector<std::filesystem::path> measured;
+  const auto room = [&](std::optional<std::uintmax_t> bytes) {
+    return [&measured, bytes](const std::filesystem::path& folder) {
+      measured.push_back(folder);
+      return bytes;
+    };
+  };
+  setenv("MESA_SHADER_CACHE_DIR", "/shaders", 1);
+  setenv("XDG_CACHE_HOME", "/caches", 1);
+  KeepDriverCacheOffAFullDisk(room(kDriverCacheRoom));
+  KeepDriverCacheOffAFullDisk(room(std::nullopt));
+  EXPECT_EQ(disabled(), "");
+  unsetenv("MESA_SHADER_CACHE_DIR");
+  KeepDriverCacheOffAFullDisk(room(kDriverCacheRoom - 1));
+  EXPECT_EQ(disabled(), "true");
+  EXPECT_THAT(measured, testing::ElementsAre("/shaders", "/shaders", "/caches"));
+  // What the user asked for stays.
+  setenv("MESA_SHADER_CACHE_DISABLE", "false", 1);
+  KeepDriverCacheOffAFullDisk(room(0));
+  EXPECT_EQ(disabled(), "false");
+  EXPECT_EQ(measured.size(), 3);
+
+  const ScratchFolder folder;
+  EXPECT_GT(RoomLeftAt(folder / "not/made/yet").value_or(0), 0);
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ HttpTransfer::HttpTransfer(HttpRequest request)
 
 void HttpTransfer::Configure(CURL* handle) {
   Curl().curl_easy_setopt(handle, CURLOPT_URL, EscapeForWire(request_.url).c_str());
+  if (const std::optional<UrlPieces> pieces = SplitUrl(request_.url)) ReachLoopbackDirectly(handle, pieces->host);
   Curl().curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, kWebProtocols);
   Curl().curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, kWebProtocols);
   Curl().curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);

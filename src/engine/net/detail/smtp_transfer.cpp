@@ -171,6 +171,7 @@ void SmtpTransfer::AddRecipients(std::string_view header, const std::vector<std:
 
 void SmtpTransfer::Configure(CURL* handle) {
   Curl().curl_easy_setopt(handle, CURLOPT_URL, ServerUrl(settings_).c_str());
+  ReachLoopbackDirectly(handle, settings_.host);
   Curl().curl_easy_setopt(handle, CURLOPT_USE_SSL, long{settings_.useTls ? CURLUSESSL_ALL : CURLUSESSL_NONE});
   // Mails are rare, and a connection that is kept would be one that the server has long since dropped.
   Curl().curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);

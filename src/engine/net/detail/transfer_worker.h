@@ -38,6 +38,10 @@ class Transfer {
   std::atomic<bool> aborted_ = false;
 };
 
+/// A proxy cannot reach this machine's own loopback, so a server there (`host`, a name or an address) is reached
+/// directly, whatever proxies the environment names.
+void ReachLoopbackDirectly(CURL* handle, std::string_view host);
+
 /// The thread that runs every transfer. The queue is kept here and not in libcurl, where the time spent
 /// waiting for a connection would count against a transfer's time-outs.
 class TransferWorker {

@@ -5,7 +5,10 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 #include <dlfcn.h>
+#include <pwd.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <thread>
 
 #include "engine/core/log.h"
@@ -49,7 +52,39 @@ void LoadDriver(bool hidden) {
   if (display != EGL_NO_DISPLAY) initialize(display, &major, &minor);
 }
 
+/// Where the driver keeps that cache, by the rules of the one this program is drawn with most.
+std::filesystem::path DriverCacheFolder() {
+  for (const char* variable : {"MESA_SHADER_CACHE_DIR", "XDG_CACHE_HOME"}) {
+    if (const char* value = std::getenv(variable); value && *value) return value;
+  }
+  const passwd* user = getpwuid(getuid());
+  if (user && user->pw_dir) return std::filesystem::path(user->pw_dir) / ".cache";
+  const char* home = std::getenv("HOME");
+  return home && *home ? std::filesystem::path(home) / ".cache" : std::filesystem::path();
+}
+
 }  // namespace
+
+void KeepDriverCacheOffAFullDisk(
+    const std::function<std::optional<std::uintmax_t>(const std::filesystem::path&)>& roomLeft) {
+  if (std::getenv("MESA_SHADER_CACHE_DISABLE")) return;
+  const std::filesystem::path folder = DriverCacheFolder();
+  if (folder.empty()) return;
+  const std::optional<std::uintmax_t> room = roomLeft(folder);
+  if (!room || *room >= kDriverCacheRoom) return;
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+  LogWarning("The disk of {} is nearly full, so compiled shaders are not kept there in this run", folder.string());
+}
+
+std::optional<std::uintmax_t> RoomLeftAt(const std::filesystem::path& folder) {
+  std::error_code error;
+  for (std::filesystem::path at = std::filesystem::absolute(folder, error); !at.empty(); at = at.parent_path()) {
+    const std::filesystem::space_info space = std::filesystem::space(at, error);
+    if (!error) return space.available;
+    if (at == at.parent_path()) break;
+  }
+  return std::nullopt;
+}
 
 Window::~Window() {
   if (driverLoading_.joinable()) driverLoading_.join();
@@ -76,7 +111,10 @@ void Window::Open(const std::string& title, WindowSize size) {
 }
 
 void Window::RequireContext() {
-  if (!context_) Create("", false);
+  if (context_) return;
+  // A driver that could not make one does not make one in the next frame either.
+  if (!failure_.empty()) throw Error("{}", failure_);
+  Create("", false);
 }
 
 void Window::Create(const std::string& title, bool shown, WindowSize sizing) {
@@ -111,6 +149,7 @@ void Window::Create(const std::string& title, bool shown, WindowSize sizing) {
   SDL_GLContext context = window_ ? SDL_GL_CreateContext(window_) : nullptr;
   if (!context) Fail("Cannot draw: no OpenGL ES 3.0 context is available");
   context_ = std::shared_ptr<void>(context, SDL_GL_DeleteContext);
+  failure_.clear();
   glDisable(GL_DITHER);
 }
 
@@ -143,9 +182,9 @@ void Window::KeepFrameOnScreen(const Placement& place) {
 }
 
 void Window::Fail(const std::string& what) {
-  const std::string reason = SDL_GetError();
+  failure_ = fmt::format("{} ({})", what, SDL_GetError());
   Close();
-  throw Error("{} ({})", what, reason);
+  throw Error("{}", failure_);
 }
 
 void Window::Close() {
@@ -213,6 +252,12 @@ void Window::Present(const RenderTexture& frame) {
   glBlitFramebuffer(0, 0, frame.Width(), frame.Height(), 0, 0, frame.Width(), frame.Height(), GL_COLOR_BUFFER_BIT,
                     GL_NEAREST);
   SDL_GL_SwapWindow(window_);
+}
+
+void Window::ShowFailure(const std::string& title, const std::string& reason) {
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), reason.c_str(), nullptr) != 0) {
+    LogInfo("The reason could not be shown in a window ({})", SDL_GetError());
+  }
 }
 
 }  // namespace veltora

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -34,6 +37,18 @@ struct WindowScale {
   Vec2 ToWindow(Vec2 screenPosition) const;
 };
 
+/// The room that the graphics driver's cache of compiled shaders needs on its disk.
+inline constexpr std::uintmax_t kDriverCacheRoom = std::uintmax_t{16} << 20;
+
+/// Turns the graphics driver's cache of compiled shaders off for this run where the folder that it would be in has
+/// less than `kDriverCacheRoom` left, as `roomLeft` measures it (nothing where it cannot be told): the driver maps that
+/// cache's index into memory, and writing there on a full disk ends the process. A cache turned on or off in the
+/// environment stays as it is. For the start of the program, before any other thread reads the environment.
+void KeepDriverCacheOffAFullDisk(
+    const std::function<std::optional<std::uintmax_t>(const std::filesystem::path&)>& roomLeft);
+/// The room left on the disk of that folder, or of the nearest one above it that exists.
+std::optional<std::uintmax_t> RoomLeftAt(const std::filesystem::path& folder);
+
 /// However small the user makes the window.
 inline constexpr Int2 kSmallestWindow{600, 600};
 
@@ -52,8 +67,11 @@ class Window {
   /// Opens a resizable window of the screen's size, centred in the display's usable area. Throws when there is no
   /// display or no OpenGL ES 3.0.
   void Open(const std::string& title, WindowSize size = WindowSize::AsGiven);
-  /// Makes a context that needs no display, unless there is a context already. Throws likewise.
+  /// Makes a context that needs no display, unless there is a context already. Throws likewise, and once that has
+  /// failed, throws the same at once.
   void RequireContext();
+  /// Why no context could be made, once making one has failed; empty before, and while one is there.
+  const std::string& Failure() const { return failure_; }
   /// Starts loading the graphics driver on another thread, so that the program's other preparations need not wait
   /// for it. Making the context waits for it to end. For a window that is never shown, the display that its context
   /// is made on is made ready there too.
@@ -75,6 +93,9 @@ class Window {
   const WindowScale& Scale() const { return scale_; }
   /// Shows a finished frame. Without a window it only waits for the drawing to end.
   void Present(const RenderTexture& frame);
+  /// Tells the user, in a box of the system's that waits for them, why the program stops; a program started from a
+  /// menu has nowhere else to say it. Nothing shows where there is no display.
+  static void ShowFailure(const std::string& title, const std::string& reason);
 
  private:
   struct Placement {
@@ -94,6 +115,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   std::shared_ptr<void> context_;
   std::thread driverLoading_;
+  std::string failure_;
   bool videoStarted_ = false;
   bool shown_ = false;
   bool minimized_ = false;
