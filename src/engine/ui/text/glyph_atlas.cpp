@@ -19,6 +19,14 @@ Color InkOf(const CharacterStyle& style, Color label) {
   return style.color ? style.color->WithAlpha(style.color->a * label.a) : label;
 }
 
+/// A glyph of `size` texels at `at`, made at `pixelsPerEm`, whose upper left corner lies at `topLeft` from the pen.
+GlyphAtlas::Entry EntryAt(Int2 at, Int2 size, Int2 topLeft, int pixelsPerEm, bool coloured) {
+  const Vec2 lowerLeft(topLeft.x, topLeft.y - size.y);
+  const float ems = 1.0f / static_cast<float>(pixelsPerEm);
+  return {Rect::FromCorners(at, at + size), Rect::FromCorners(lowerLeft * ems, (lowerLeft + Vec2(size)) * ems),
+          coloured};
+}
+
 }  // namespace
 
 GlyphAtlas::GlyphAtlas() { Clear(); }
@@ -40,7 +48,10 @@ void GlyphAtlas::Clear() {
 std::optional<Int2> GlyphAtlas::Reserve(Int2 size) {
   size += 1;
   if (cursor_.x + size.x > kWidth) cursor_ = {0, cursor_.y + std::exchange(shelfHeight_, 0)};
-  if (cursor_.y + size.y > kTallest) return std::nullopt;
+  if (cursor_.y + size.y > kTallest) {
+    full_ = true;
+    return std::nullopt;
+  }
   while (cursor_.y + size.y > Height()) texels_.resize(texels_.size() * 2);
   if (!colours_.empty()) colours_.resize(texels_.size() * kColourChannels);
   shelfHeight_ = std::max(shelfHeight_, size.y);
@@ -58,19 +69,13 @@ GlyphAtlas::Entry GlyphAtlas::Find(const Typeface& face, std::uint32_t glyph, fl
   const GlyphField field = face.Field(glyph, detail);
   if (field.distances.empty()) return entries_[key];
   const std::optional<Int2> at = Reserve(field.size);
-  if (!at) {
-    full_ = true;
-    return entries_[key];
-  }
+  if (!at) return entries_[key];
   for (int row = 0; row < field.size.y; ++row) {
     const int fromTop = field.size.y - 1 - row;
     std::copy_n(&field.distances[static_cast<std::size_t>(fromTop) * field.size.x], field.size.x,
                 &texels_[(at->y + row) * kWidth + at->x]);
   }
-  const Vec2 lowerLeft(field.topLeft.x, field.topLeft.y - field.size.y);
-  const float ems = 1.0f / detail;
-  return entries_[key] = {Rect::FromCorners(*at, *at + field.size),
-                          Rect::FromCorners(lowerLeft * ems, (lowerLeft + Vec2(field.size)) * ems)};
+  return entries_[key] = EntryAt(*at, field.size, field.topLeft, detail, false);
 }
 
 GlyphAtlas::Entry GlyphAtlas::FindPicture(const Typeface& face, std::uint32_t glyph, float pixelsPerEm) {
@@ -82,10 +87,7 @@ GlyphAtlas::Entry GlyphAtlas::FindPicture(const Typeface& face, std::uint32_t gl
   const GlyphPicture picture = face.Picture(glyph, pixels);
   if (picture.colours.empty()) return pictures_[key];
   const std::optional<Int2> at = Reserve(picture.size);
-  if (!at) {
-    full_ = true;
-    return pictures_[key];
-  }
+  if (!at) return pictures_[key];
   if (colours_.empty()) colours_.resize(texels_.size() * kColourChannels);
   for (int row = 0; row < picture.size.y; ++row) {
     const int fromTop = picture.size.y - 1 - row;
@@ -96,10 +98,7 @@ GlyphAtlas::Entry GlyphAtlas::FindPicture(const Typeface& face, std::uint32_t gl
       texels_[start + column] = rgba[3];
     }
   }
-  const Vec2 lowerLeft(picture.topLeft.x, picture.topLeft.y - picture.size.y);
-  const float ems = 1.0f / pixels;
-  return pictures_[key] = {Rect::FromCorners(*at, *at + picture.size),
-                           Rect::FromCorners(lowerLeft * ems, (lowerLeft + Vec2(picture.size)) * ems), true};
+  return pictures_[key] = EntryAt(*at, picture.size, picture.topLeft, pixels, true);
 }
 
 Int2 GlyphAtlas::TakeChangedRows() { return std::exchange(changedRows_, {kTallest, 0}); }

@@ -44,6 +44,7 @@ class GlyphAtlas {
   Int2 TakeChangedRows();
 
  private:
+  /// Marks the atlas full when there is no room.
   std::optional<Int2> Reserve(Int2 size);
   Entry FindPicture(const Typeface& face, std::uint32_t glyph, float pixelsPerEm);
 
