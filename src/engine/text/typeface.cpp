@@ -275,8 +275,14 @@ GlyphPicture Typeface::Picture(std::uint32_t glyph, int pixelsPerEm) const {
   if (!IsColoured() || pixelsPerEm <= 0 || text.FT_Load_Glyph(face, glyph, FT_LOAD_COLOR)) return {};
   const FT_Bitmap& bitmap = face->glyph->bitmap;
   const float strikeEm = face->available_sizes[handles_->strike].y_ppem / 64.0f;
-  if (bitmap.pixel_mode != FT_PIXEL_MODE_BGRA || bitmap.width == 0 || bitmap.rows == 0 || strikeEm <= 0) return {};
+  if (bitmap.pixel_mode != FT_PIXEL_MODE_BGRA || bitmap.width == 0 || bitmap.rows == 0 ||
+      bitmap.pitch < 4 * static_cast<int>(bitmap.width) || strikeEm <= 0) {
+    return {};
+  }
   const float scale = pixelsPerEm / strikeEm;
+  // A picture larger than any screen or page shows is refused rather than made.
+  constexpr float kLargestSide = 4096;
+  if (bitmap.width * scale > kLargestSide || bitmap.rows * scale > kLargestSide) return {};
   GlyphPicture picture = Resampled(bitmap, scale);
   picture.topLeft = Int2(static_cast<int>(std::lround(face->glyph->bitmap_left * scale)),
                          static_cast<int>(std::lround(face->glyph->bitmap_top * scale)));
