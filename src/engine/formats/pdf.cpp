@@ -365,8 +365,11 @@ struct GlyphRun {
 };
 
 /// The runs of a shaped line whose left end is at `x` and whose baseline is `baseline` below the page's top. A
-/// character that no face draws, such as a tab, goes with the cluster before it, or else the first one after it.
-std::vector<GlyphRun> PlaceGlyphs(const ShapedText& shaped, double x, double baseline, int size) {
+/// character that no face draws, such as a tab, goes with the cluster before it, or else the first one after it. So
+/// do the characters of glyphs in colour, such as emoji, which are drawn as pictures: the runs of those go to
+/// `pictures`, and their text is copied out with the text next to them.
+std::vector<GlyphRun> PlaceGlyphs(const ShapedText& shaped, double x, double baseline, int size,
+                                  std::vector<GlyphRun>& pictures) {
   const int count = static_cast<int>(shaped.characters.size());
   std::vector<double> left(shaped.characters.size());
   double pen = x;
@@ -409,7 +412,11 @@ std::vector<GlyphRun> PlaceGlyphs(const ShapedText& shaped, double x, double bas
       }
       i = last + 1;
     }
-    if (glyphCount == static_cast<int>(run.glyphs.size()) && glyphCount > 0) {
+    const bool placed = glyphCount == static_cast<int>(run.glyphs.size()) && glyphCount > 0;
+    if (placed && run.face->IsColoured()) {
+      pictures.push_back({.face = run.face, .glyphs = std::exchange(run.glyphs, {})});
+    }
+    if (placed && !run.face->IsColoured()) {
       runs.push_back(std::move(run));
     } else if (runs.empty()) {
       undrawn = std::move(run.text);
@@ -467,6 +474,8 @@ struct PdfDocument::State {
   mutable std::map<std::string, FontFamily, std::less<>> fonts;
   mutable std::map<const Typeface*, DrawnFace> faces;
   std::map<std::string, Image, std::less<>> images;
+  /// The size and the place from the pen of each picture of a colour glyph, by the name of its picture.
+  std::map<std::string, std::pair<Int2, Int2>, std::less<>> glyphPictures;
   std::vector<Page> pages;
   std::shared_ptr<cairo_surface_t> scratch{Cairo().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1),
                                            Cairo().cairo_surface_destroy};
@@ -492,6 +501,9 @@ struct PdfDocument::State {
     faces.emplace(typeface.get(), DrawnFace{typeface, std::move(face)});
     fonts.emplace(name, FontFamily{.name = name, .styles = {std::move(typeface)}});
   }
+
+  /// Draws the glyphs of a face in colour as pictures, each made once for each size.
+  void PlaceGlyphPictures(PdfDocument& document, PdfPage page, const GlyphRun& run, int size);
 
   /// The face that draws the glyphs of `typeface`, which a fallback of the text may have brought.
   std::shared_ptr<cairo_font_face_t> Drawn(const Typeface* typeface, const ShapedText& text) const {
@@ -572,10 +584,12 @@ void PdfDocument::Paragraph(PdfPage page, std::string_view text, double left, do
     // The font's own box sits in the middle of its line.
     const double lineTop = pageTop + static_cast<double>(i) * lineHeight;
     const double baseline = lineTop + lineHeight / 2 + (metrics.ascent - metrics.descent) * size / 2;
-    for (GlyphRun& run : PlaceGlyphs(shaped, x, baseline, size)) {
+    std::vector<GlyphRun> pictures;
+    for (GlyphRun& run : PlaceGlyphs(shaped, x, baseline, size, pictures)) {
       faces.push_back(state_->Drawn(run.face, shaped));
       runs.push_back(std::move(run));
     }
+    for (const GlyphRun& run : pictures) state_->PlaceGlyphPictures(*this, page, run, size);
   }
   target.drawings.push_back([faces = std::move(faces), runs = std::move(runs), size, color](cairo_t* cairo, double) {
     SetColor(cairo, color);
@@ -590,6 +604,39 @@ void PdfDocument::Paragraph(PdfPage page, std::string_view text, double left, do
                                      run.rightToLeft ? CAIRO_TEXT_CLUSTER_FLAG_BACKWARD : cairo_text_cluster_flags_t{});
     }
   });
+}
+
+void PdfDocument::State::PlaceGlyphPictures(PdfDocument& document, PdfPage page, const GlyphRun& run, int size) {
+  // As sharp on paper as the picture sizes of colour fonts allow.
+  constexpr double kPrintedPixelsPerPoint = 300.0 / 72;
+  constexpr int kLargestPicture = 256;
+  const int pixels = std::clamp(static_cast<int>(std::ceil(size * kPrintedPixelsPerPoint)), 1, kLargestPicture);
+  const double pageHeight = At(page).height;
+  for (const cairo_glyph_t& glyph : run.glyphs) {
+    const auto id = static_cast<std::uint32_t>(glyph.index);
+    const std::string name = fmt::format("glyph {} {} {}", run.face->Id(), id, pixels);
+    if (!document.HasImage(name)) {
+      const GlyphPicture picture = run.face->Picture(id, pixels);
+      if (picture.colours.empty()) continue;
+      // The picture's colours are multiplied by its alpha; a document's are not.
+      const std::size_t count = picture.colours.size() / 4;
+      std::vector<std::uint8_t> rgb(3 * count), alpha(count);
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* rgba = &picture.colours[4 * i];
+        alpha[i] = rgba[3];
+        for (int channel = 0; channel < 3; ++channel) {
+          rgb[3 * i + channel] = rgba[3] ? static_cast<std::uint8_t>(std::min(255, rgba[channel] * 255 / rgba[3])) : 0;
+        }
+      }
+      document.AddImage(name, picture.size.x, picture.size.y, rgb, alpha);
+      glyphPictures[name] = {picture.size, picture.topLeft};
+    }
+    const auto [pictureSize, topLeft] = glyphPictures.at(name);
+    const double scale = static_cast<double>(size) / pixels;
+    const double top = glyph.y - topLeft.y * scale;
+    document.PlaceImage(page, name, glyph.x + topLeft.x * scale, pageHeight - top - pictureSize.y * scale,
+                        pictureSize.y * scale, pictureSize.x * scale);
+  }
 }
 
 void PdfDocument::Rectangle(PdfPage page, double x, double y, double x1, double y1, Color stroke, Color fill,

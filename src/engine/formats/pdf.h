@@ -27,7 +27,8 @@ struct PdfPage {
 
 /// A PDF document built page by page, with real text in embedded subsets of TrueType or OpenType fonts. Text is
 /// shaped as the screen shapes it: a character that its font lacks is drawn from a fallback face, which is embedded as
-/// well, and Arabic and Hebrew run from right to left with their letters joined.
+/// well, and Arabic and Hebrew run from right to left with their letters joined. Emoji are pictures of their glyphs in
+/// their own colours, whose characters are copied out with the text beside them.
 ///
 /// Coordinates are points from the page's lower left corner, y upward. Colours are drawn opaque: their alpha is
 /// ignored. Nothing reaches the disk before `Save`. Every operation throws `Error` on bad input (an unknown font or

@@ -20,6 +20,8 @@ namespace {
 constexpr std::array kFallbackNames{"Roboto-Regular", "DejaVuSans"};
 /// Looked at after it, for a machine whose font configuration does not load: faces that cover Chinese and Japanese.
 constexpr std::array kLastFallbackNames{"NotoSansCJK-Regular", "DroidSansFallbackFull"};
+/// The same for emoji.
+constexpr std::array kColourFallbackNames{"NotoColorEmoji"};
 
 struct InstalledFonts {
   /// By name, or by the path of a file that the machine's font configuration named.
@@ -39,9 +41,10 @@ std::shared_ptr<Typeface> ReadTypeface(const std::filesystem::path& file) {
 
 /// A face of the machine's that has `character`, read once for all the characters that it is found for. A file that
 /// does not read gives way to the next font that has the character.
-std::shared_ptr<Typeface> ConfiguredTypeface(char32_t character) {
+std::shared_ptr<Typeface> ConfiguredTypeface(char32_t character, bool coloured) {
   auto& loaded = Slot<InstalledFonts>().loaded;
-  while (const auto file = InstalledFontFileFor(character)) {
+  const auto next = [&] { return coloured ? InstalledColourFontFileFor(character) : InstalledFontFileFor(character); };
+  while (const auto file = next()) {
     const std::string key = file->string();
     auto known = loaded.find(key);
     if (known == loaded.end()) known = loaded.emplace(key, ReadTypeface(*file)).first;
@@ -102,11 +105,20 @@ std::shared_ptr<Typeface> FontFamily::Fallback(char32_t character, bool bold) co
     const auto heavier = bold ? InstalledRelative(installed, true, false) : nullptr;
     return heavier && heavier->Has(character) ? heavier : face;
   }
-  if (auto configured = ConfiguredTypeface(character)) return configured;
+  if (auto configured = ConfiguredTypeface(character, false)) return configured;
   for (const char* installed : kLastFallbackNames) {
     if (const auto face = InstalledTypeface(installed); face && face->Has(character)) return face;
   }
+  if (auto coloured = ColourFallback(character)) return coloured;
   TellMissing(name.empty() ? kDefaultFontName : name, character);
+  return nullptr;
+}
+
+std::shared_ptr<Typeface> FontFamily::ColourFallback(char32_t character) const {
+  if (auto configured = ConfiguredTypeface(character, true)) return configured;
+  for (const char* installed : kColourFallbackNames) {
+    if (const auto face = InstalledTypeface(installed); face && face->IsColoured() && face->Has(character)) return face;
+  }
   return nullptr;
 }
 

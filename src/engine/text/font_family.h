@@ -22,10 +22,13 @@ struct FontFamily {
 
   /// The nearest face to a style; the default font's when this family has none. Null only on a system without fonts.
   std::shared_ptr<Typeface> Face(bool bold, bool italic) const;
-  /// A face that has `character`: one of `fallbacks`, one of the program's installed fonts, or else the first of the
-  /// machine's fonts that has it. Null when there is none, which the log tells once for each font and block of
-  /// characters.
+  /// A face that has `character`: one of `fallbacks`, one of the program's installed fonts, the first of the
+  /// machine's fonts that has it, or else a face of colour pictures. Null when there is none, which the log tells once
+  /// for each font and block of characters.
   std::shared_ptr<Typeface> Fallback(char32_t character, bool bold) const;
+  /// A face of colour pictures that has `character`, as an emoji is drawn: the first of the machine's that has it, or
+  /// else one known by name. Null when there is none.
+  std::shared_ptr<Typeface> ColourFallback(char32_t character) const;
 };
 
 }  // namespace veltora

@@ -72,17 +72,18 @@ class FallbackFonts {
     }
   }
 
-  std::optional<fs::path> For(char32_t character) {
+  std::optional<fs::path> For(char32_t character, bool coloured) {
     const std::scoped_lock lock(lock_);
-    if (const auto known = found_.find(character); known != found_.end()) return known->second;
+    const std::pair key(character, coloured);
+    if (const auto known = found_.find(key); known != found_.end()) return known->second;
     std::optional<fs::path> file;
     for (const Font& font : fonts_) {
-      if (!font.passedOver && FontConfig().FcCharSetHasChar(font.characters, character)) {
+      if (font.coloured == coloured && !font.passedOver && FontConfig().FcCharSetHasChar(font.characters, character)) {
         file = font.file;
         break;
       }
     }
-    return found_[character] = file;
+    return found_[key] = file;
   }
 
   void PassOver(const fs::path& file) {
@@ -101,6 +102,7 @@ class FallbackFonts {
   struct Font {
     fs::path file;
     const FcCharSet* characters = nullptr;
+    bool coloured = false;
     bool passedOver = false;
   };
 
@@ -122,16 +124,17 @@ class FallbackFonts {
       int index = 0;
       FcBool scalable = FcFalse;
       FcBool coloured = FcFalse;
-      // A typeface is read from the first face of its file, and drawn from its outlines.
+      // A typeface is read from the first face of its file, and drawn from its outlines, or else from its pictures in
+      // colour: those faces are looked through apart from the others.
       if (fc.FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch ||
           fc.FcPatternGetCharSet(font, FC_CHARSET, 0, &characters) != FcResultMatch ||
           (fc.FcPatternGetInteger(font, FC_INDEX, 0, &index) == FcResultMatch && index != 0) ||
-          (fc.FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable) ||
-          (fc.FcPatternGetBool(font, FC_COLOR, 0, &coloured) == FcResultMatch && coloured)) {
+          (fc.FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable)) {
         continue;
       }
+      fc.FcPatternGetBool(font, FC_COLOR, 0, &coloured);
       const fs::path path(reinterpret_cast<const char*>(file));
-      if (IsFontFile(path)) fonts_.push_back({path, characters});
+      if (IsFontFile(path)) fonts_.push_back({path, characters, coloured == FcTrue});
     }
   }
 
@@ -139,7 +142,7 @@ class FallbackFonts {
   FcConfig* config_ = nullptr;
   FcFontSet* set_ = nullptr;
   std::vector<Font> fonts_;
-  std::map<char32_t, std::optional<fs::path>> found_;
+  std::map<std::pair<char32_t, bool>, std::optional<fs::path>> found_;
 };
 
 FallbackFonts& Fallbacks() {
@@ -157,7 +160,9 @@ std::optional<fs::path> InstalledFontFile(std::string_view name) {
   return found->second;
 }
 
-std::optional<fs::path> InstalledFontFileFor(char32_t character) { return Fallbacks().For(character); }
+std::optional<fs::path> InstalledFontFileFor(char32_t character) { return Fallbacks().For(character, false); }
+
+std::optional<fs::path> InstalledColourFontFileFor(char32_t character) { return Fallbacks().For(character, true); }
 
 void PassOverInstalledFont(const fs::path& file) { Fallbacks().PassOver(file); }
 

@@ -13,6 +13,9 @@ namespace veltora {
 namespace {
 
 constexpr char32_t kEllipsis = U'\u2026';
+constexpr char32_t kTextPresentation = U'\uFE0E';
+constexpr char32_t kEmojiPresentation = U'\uFE0F';
+constexpr char32_t kKeycap = U'\u20E3';
 constexpr char32_t kFirstCombining = 0x300;
 constexpr char32_t kFirstRightToLeft = 0x590;
 constexpr float kTabEms = 1.5f;
@@ -82,6 +85,18 @@ const Typeface* Keep(ShapedText& shaped, std::shared_ptr<Typeface> face) {
   return face.get();
 }
 
+/// Whether the grapheme that starts at `at` is an emoji to be drawn in colour: one that shows so by default, a flag,
+/// or a character that a variation selector, a skin tone or a keycap asks to be shown so. Others, such as a check
+/// mark or a star, stay in the text's font when it has them.
+bool IsColourEmoji(std::u32string_view text, std::size_t at) {
+  const auto character = static_cast<UChar32>(text[at]);
+  const char32_t next = at + 1 < text.size() ? text[at + 1] : 0;
+  if (next == kTextPresentation || !u_hasBinaryProperty(character, UCHAR_EMOJI)) return false;
+  return u_hasBinaryProperty(character, UCHAR_EMOJI_PRESENTATION) ||
+         u_hasBinaryProperty(character, UCHAR_REGIONAL_INDICATOR) || next == kEmojiPresentation || next == kKeycap ||
+         (next && u_hasBinaryProperty(static_cast<UChar32>(next), UCHAR_EMOJI_MODIFIER));
+}
+
 /// Control characters get no face, and so no glyph.
 void ChooseFaces(ShapedText& shaped, const FontFamily& family) {
   const std::u32string& text = shaped.styled.characters;
@@ -102,6 +117,9 @@ void ChooseFaces(ShapedText& shaped, const FontFamily& family) {
     const Typeface* previous = i > 0 ? shaped.characters[i - 1].face : nullptr;
     if (previous && (ignorable || (!character.startsGrapheme && previous->Has(text[i])))) {
       character.face = previous;
+    } else if (const Typeface* colour =
+                   IsColourEmoji(text, i) ? Keep(shaped, family.ColourFallback(text[i])) : nullptr) {
+      character.face = colour;
     } else if (ignorable || styleFace->Has(text[i])) {
       character.face = styleFace;
     } else {

@@ -5,6 +5,9 @@
 #include FT_MODULE_H
 #include <hb.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -24,6 +27,7 @@ struct TextLibraries {
   X(FT_New_Memory_Face)                 \
   X(FT_Property_Set)                    \
   X(FT_Render_Glyph)                    \
+  X(FT_Select_Size)                     \
   X(FT_Set_Pixel_Sizes)                 \
   X(hb_blob_create)                     \
   X(hb_blob_destroy)                    \
@@ -37,6 +41,7 @@ struct TextLibraries {
   X(hb_buffer_set_direction)            \
   X(hb_face_create)                     \
   X(hb_face_destroy)                    \
+  X(hb_face_get_upem)                   \
   X(hb_font_create)                     \
   X(hb_font_destroy)                    \
   X(hb_font_get_nominal_glyph)          \
@@ -86,6 +91,56 @@ bool TablesInside(std::string_view bytes) {
   return true;
 }
 
+/// The fixed size with the most pixels to the em, or -1 when there is none.
+int LargestStrike(FT_Face face) {
+  int largest = -1;
+  for (int i = 0; i < face->num_fixed_sizes; ++i) {
+    if (largest < 0 || face->available_sizes[i].y_ppem > face->available_sizes[largest].y_ppem) largest = i;
+  }
+  return largest;
+}
+
+/// Colour glyphs come with their colours multiplied by their alpha, blue first; each pixel of `to` is the mean of the
+/// part of `from` below it.
+GlyphPicture Resampled(const FT_Bitmap& from, float scale) {
+  GlyphPicture picture;
+  picture.size = Int2(std::max(1, static_cast<int>(std::lround(from.width * scale))),
+                      std::max(1, static_cast<int>(std::lround(from.rows * scale))));
+  picture.colours.resize(static_cast<std::size_t>(picture.size.x) * picture.size.y * 4);
+  const float stepX = static_cast<float>(from.width) / picture.size.x;
+  const float stepY = static_cast<float>(from.rows) / picture.size.y;
+  const auto span = [](float low, float high, int limit) {
+    return std::pair(static_cast<int>(low), std::min(limit, static_cast<int>(std::ceil(high))));
+  };
+  for (int y = 0; y < picture.size.y; ++y) {
+    const float top = y * stepY, bottom = top + stepY;
+    const auto [firstRow, endRow] = span(top, bottom, static_cast<int>(from.rows));
+    for (int x = 0; x < picture.size.x; ++x) {
+      const float left = x * stepX, right = left + stepX;
+      const auto [firstColumn, endColumn] = span(left, right, static_cast<int>(from.width));
+      std::array<float, 4> sum{};
+      float weights = 0;
+      for (int row = firstRow; row < endRow; ++row) {
+        const float high = std::min<float>(bottom, row + 1) - std::max<float>(top, row);
+        const unsigned char* line = from.buffer + static_cast<std::ptrdiff_t>(row) * from.pitch;
+        for (int column = firstColumn; column < endColumn; ++column) {
+          const float weight = high * (std::min<float>(right, column + 1) - std::max<float>(left, column));
+          const unsigned char* bgra = line + static_cast<std::ptrdiff_t>(column) * 4;
+          for (int channel = 0; channel < 3; ++channel) sum[channel] += weight * bgra[2 - channel];
+          sum[3] += weight * bgra[3];
+          weights += weight;
+        }
+      }
+      std::uint8_t* out = &picture.colours[(static_cast<std::size_t>(y) * picture.size.x + x) * 4];
+      for (int channel = 0; channel < 4; ++channel) {
+        out[channel] =
+            static_cast<std::uint8_t>(std::lround(weights > 0 ? std::min(255.0f, sum[channel] / weights) : 0));
+      }
+    }
+  }
+  return picture;
+}
+
 }  // namespace
 
 struct Typeface::Handles {
@@ -95,6 +150,7 @@ struct Typeface::Handles {
   hb_font_t* font = nullptr;
   hb_buffer_t* buffer = nullptr;
   float emsPerUnit = 0;
+  int strike = -1;  ///< The fixed size that colour pictures are read at, or -1 for a face of outlines.
 
   // Nothing was made, and the libraries may not even be open, while the library handle is null.
   ~Handles() {
@@ -121,10 +177,13 @@ std::shared_ptr<Typeface> Typeface::FromBytes(std::shared_ptr<const std::string>
   const TextLibraries& text = Text();
   const auto* data = reinterpret_cast<const FT_Byte*>(own.bytes->data());
   if (text.FT_Init_FreeType(&own.library) ||
-      text.FT_New_Memory_Face(own.library, data, std::ssize(*own.bytes), 0, &own.face) || !FT_IS_SCALABLE(own.face) ||
-      own.face->units_per_EM == 0) {
+      text.FT_New_Memory_Face(own.library, data, std::ssize(*own.bytes), 0, &own.face)) {
     return nullptr;
   }
+  // A face of colour pictures has no outlines, only pictures at fixed sizes, which are scaled to any other.
+  own.strike = FT_HAS_COLOR(own.face) ? LargestStrike(own.face) : -1;
+  if (!FT_IS_SCALABLE(own.face) && own.strike < 0) return nullptr;
+  if (own.strike >= 0 && text.FT_Select_Size(own.face, own.strike)) return nullptr;
   const FT_Int spread = GlyphField::kSpread;
   text.FT_Property_Set(own.library, "bsdf", "spread", &spread);
 
@@ -133,10 +192,14 @@ std::shared_ptr<Typeface> Typeface::FromBytes(std::shared_ptr<const std::string>
   hb_face_t* face = text.hb_face_create(blob, 0);
   own.font = text.hb_font_create(face);
   own.buffer = text.hb_buffer_create();
+  // The font library reads no size of the em from a face without outlines; the shaping library reads it from the
+  // font's header all the same.
+  const unsigned unitsPerEm = own.face->units_per_EM ? own.face->units_per_EM : text.hb_face_get_upem(face);
   text.hb_face_destroy(face);
   text.hb_blob_destroy(blob);
+  if (unitsPerEm == 0) return nullptr;
 
-  own.emsPerUnit = 1.0f / own.face->units_per_EM;
+  own.emsPerUnit = 1.0f / static_cast<float>(unitsPerEm);
   Metrics& metrics = typeface->metrics_;
   if (own.face->ascender > 0) {
     metrics.ascent = own.face->ascender * own.emsPerUnit;
@@ -148,6 +211,8 @@ std::shared_ptr<Typeface> Typeface::FromBytes(std::shared_ptr<const std::string>
   }
   return typeface;
 }
+
+bool Typeface::IsColoured() const { return handles_->strike >= 0; }
 
 bool Typeface::IsBold() const { return handles_->face->style_flags & FT_STYLE_FLAG_BOLD; }
 bool Typeface::IsItalic() const { return handles_->face->style_flags & FT_STYLE_FLAG_ITALIC; }
@@ -184,6 +249,7 @@ std::vector<ShapedGlyph> Typeface::Shape(std::u32string_view text, int begin, in
 GlyphField Typeface::Field(std::uint32_t glyph, int pixelsPerEm) const {
   const TextLibraries& text = Text();
   FT_Face face = handles_->face;
+  if (IsColoured() || pixelsPerEm <= 0) return {};
   // Going through a bitmap is several times faster than measuring the outline, and copes with overlapping contours.
   if (text.FT_Set_Pixel_Sizes(face, 0, pixelsPerEm) ||
       text.FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_RENDER)) {
@@ -201,6 +267,26 @@ GlyphField Typeface::Field(std::uint32_t glyph, int pixelsPerEm) const {
     field.distances.insert(field.distances.end(), start, start + field.size.x);
   }
   return field;
+}
+
+GlyphPicture Typeface::Picture(std::uint32_t glyph, int pixelsPerEm) const {
+  const TextLibraries& text = Text();
+  FT_Face face = handles_->face;
+  if (!IsColoured() || pixelsPerEm <= 0 || text.FT_Load_Glyph(face, glyph, FT_LOAD_COLOR)) return {};
+  const FT_Bitmap& bitmap = face->glyph->bitmap;
+  const float strikeEm = face->available_sizes[handles_->strike].y_ppem / 64.0f;
+  if (bitmap.pixel_mode != FT_PIXEL_MODE_BGRA || bitmap.width == 0 || bitmap.rows == 0 ||
+      bitmap.pitch < 4 * static_cast<int>(bitmap.width) || strikeEm <= 0) {
+    return {};
+  }
+  const float scale = pixelsPerEm / strikeEm;
+  // A picture larger than any screen or page shows is refused rather than made.
+  constexpr float kLargestSide = 4096;
+  if (bitmap.width * scale > kLargestSide || bitmap.rows * scale > kLargestSide) return {};
+  GlyphPicture picture = Resampled(bitmap, scale);
+  picture.topLeft = Int2(static_cast<int>(std::lround(face->glyph->bitmap_left * scale)),
+                         static_cast<int>(std::lround(face->glyph->bitmap_top * scale)));
+  return picture;
 }
 
 }  // namespace veltora

@@ -27,6 +27,14 @@ struct GlyphField {
   std::vector<std::uint8_t> distances;
 };
 
+/// A glyph in its own colours, multiplied by their alpha: red, green, blue and alpha for each pixel, rows from the
+/// top.
+struct GlyphPicture {
+  Int2 size;
+  Int2 topLeft;  ///< From the pen position, y up.
+  std::vector<std::uint8_t> colours;
+};
+
 /// One font file: shapes text and draws its glyphs.
 class Typeface {
  public:
@@ -35,7 +43,7 @@ class Typeface {
     float ascent = 0.93f, descent = 0.25f, underlineDepth = 0.1f, underlineThickness = 0.06f;
   };
 
-  /// Null when the bytes are not a scalable font.
+  /// Null when the bytes are neither a scalable font nor one of colour pictures.
   static std::shared_ptr<Typeface> FromBytes(std::string bytes);
   static std::shared_ptr<Typeface> FromBytes(std::shared_ptr<const std::string> bytes);
   ~Typeface();
@@ -43,6 +51,8 @@ class Typeface {
   /// Never used again for another typeface.
   std::uint32_t Id() const { return id_; }
   const Metrics& GetMetrics() const { return metrics_; }
+  /// Its glyphs are pictures in their own colours, which `Picture` draws; `Field` has none.
+  bool IsColoured() const;
   bool IsBold() const;
   bool IsItalic() const;
   bool Has(char32_t character) const;
@@ -53,6 +63,8 @@ class Typeface {
   std::vector<ShapedGlyph> Shape(std::u32string_view text, int begin, int end, bool rightToLeft) const;
   /// Empty for a glyph without ink.
   GlyphField Field(std::uint32_t glyph, int pixelsPerEm) const;
+  /// A colour glyph scaled from the face's largest picture size; empty for a glyph without a picture.
+  GlyphPicture Picture(std::uint32_t glyph, int pixelsPerEm) const;
 
  private:
   struct Handles;

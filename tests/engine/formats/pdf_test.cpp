@@ -196,6 +196,26 @@ TEST_F(Pdf, ACustomersNameInAnyScriptIsDrawnFromAFallbackFaceThatIsEmbedded) {
   EXPECT_EQ(fonts.find(" no "), std::string::npos) << fonts;
 }
 
+TEST_F(Pdf, AnEmojiIsAPictureInItsOwnColoursAndCopiesOutWithTheText) {
+  // The flag is blue, white and red; text in ink is none of these.
+  SquarePage sample;
+  sample.document.Paragraph(sample.page, "Merci ! \U0001F389\U0001F1EB\U0001F1F7", 20, 380, sample.font, 40, 48, 360,
+                            60, kInk, PdfAlign::Left, PdfVerticalAlign::Top);
+  const std::string text = sample.SavedText("emoji.pdf");
+  EXPECT_THAT(text, testing::HasSubstr("Merci ! \U0001F389\U0001F1EB\U0001F1F7")) << text;
+  const std::string images = RunProgram({"pdfimages", "-list", sample.folder / "emoji.pdf"});
+  EXPECT_EQ(std::ranges::count(images, '\n'), 2 + 2 * 2) << images;  // A picture and its mask for each.
+
+  const Bitmap page = Rendered(sample.folder, sample.folder / "emoji.pdf");
+  int blue = 0, red = 0;
+  for (const Pixel& pixel : page.Pixels()) {
+    blue += pixel.b > 150 && pixel.r < 80;
+    red += pixel.r > 200 && pixel.g < 80 && pixel.b < 80;
+  }
+  EXPECT_GT(blue, 50);
+  EXPECT_GT(red, 50);
+}
+
 TEST_F(Pdf, ArabicLettersAreJoinedAsOnTheScreen) {
   // A letter alone has its full form; in the middle of a word it is joined on both sides, and much narrower, so that
   // three of them joined take far less room than three drawn alone.

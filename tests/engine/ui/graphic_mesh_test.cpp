@@ -69,5 +69,44 @@ TEST(GraphicMeshTest, AGlyphIsInkOnItsStemAndClearBesideIt) {
   EXPECT_LT(distanceAt({0.25f, 0.17f}), 128);
 }
 
+TEST(GraphicMeshTest, AnEmojiIsDrawnFromTheColourPageInItsOwnColoursFadedAsItsText) {
+  const SlotStore slots;
+  const ShapedText text = ShapeText(ParseMarkup("T\U0001F525", false), {});
+  GraphicMesh mesh;
+  const Color ink(0, 0, 1, 0.5f);
+  AddTextMesh(mesh, text, LayOutText(text, {.size = 40}, {0, 0, 200, 100}), ink, {}, 1);
+  ASSERT_EQ(mesh.vertices.size(), 8u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(mesh.vertices[i].edges.y, GraphicVertex::kInside);
+    EXPECT_EQ(mesh.vertices[i].color, ink);
+  }
+  for (int i = 4; i < 8; ++i) {
+    EXPECT_EQ(mesh.vertices[i].edges.y, GraphicVertex::kColouredGlyph);
+    EXPECT_EQ(mesh.vertices[i].color, kWhite.WithAlpha(0.5f));
+  }
+  // Drawn pixel for pixel at its size, from the largest picture that the font has.
+  const Vec2 size = mesh.vertices[6].position - mesh.vertices[4].position;
+  EXPECT_NEAR(glm::abs(size.x), 40 * 136 / 109.0f, 1.5f);
+  EXPECT_NEAR(glm::abs(mesh.vertices[6].uv.x - mesh.vertices[4].uv.x), glm::abs(size.x), 1.0f);
+
+  const GlyphAtlas& atlas = Slot<GlyphAtlas>();
+  ASSERT_EQ(atlas.Colours().size(), atlas.Texels().size() * 3);
+  const auto at = [&](Vec2 fraction) {
+    const Int2 texel = glm::mix(mesh.vertices[4].uv, mesh.vertices[6].uv, fraction);
+    const std::size_t index = static_cast<std::size_t>(texel.y) * GlyphAtlas::kWidth + texel.x;
+    return std::array{atlas.Colours().at(3 * index), atlas.Colours().at(3 * index + 1),
+                      atlas.Colours().at(3 * index + 2), atlas.Texels().at(index)};
+  };
+  // A flame, upright: orange on its flanks, pale yellow in its heart, and clear in the corners.
+  const auto flank = at({0.25f, 0.45f});
+  EXPECT_GT(flank[3], 250);
+  EXPECT_GT(flank[0], 240);
+  EXPECT_LT(flank[2], 40);
+  const auto heart = at({0.5f, 0.2f});
+  EXPECT_GT(heart[1], 200);
+  EXPECT_GT(heart[2], 100);
+  for (const Vec2& corner : {Vec2(0.02f, 0.02f), Vec2(0.98f, 0.98f)}) EXPECT_LT(at(corner)[3], 10);
+}
+
 }  // namespace
 }  // namespace veltora

@@ -105,6 +105,32 @@ TEST_F(TextLayoutTest, TakesEachScriptFromAnInstalledFaceThatHasItAndTellsOnceOf
   EXPECT_EQ(log.Count("No installed font has"), 2) << log.Text();
 }
 
+TEST_F(TextLayoutTest, DrawsEmojiFromAColourFaceAndEachSequenceAsOneGlyph) {
+  const CapturedLog log;
+  // A skin tone, a family joined by zero-width joiners, a flag of two regional indicators, a keycap, a heart that a
+  // variation selector asks in colour; and marks that the program's fonts have in outline, which stay there.
+  const std::vector<std::pair<std::string, bool>> cases{
+      {"\U0001F525", true},
+      {"\U0001F44D\U0001F3FD", true},
+      {"\U0001F468\u200D\U0001F469\u200D\U0001F467", true},
+      {"\U0001F1EB\U0001F1F7", true},
+      {"1\uFE0F\u20E3", true},
+      {"\u2764\uFE0F", true},
+      {"\u2714", false},
+      {"\u2605", false},
+      {"\u2665", false},
+  };
+  for (const auto& [emoji, coloured] : cases) {
+    const ShapedText shaped = Shape("a" + emoji, "Roboto-Regular");
+    ASSERT_NE(shaped.characters.at(1).face, nullptr) << emoji;
+    EXPECT_EQ(shaped.characters[1].face->IsColoured(), coloured) << emoji;
+    ASSERT_EQ(shaped.glyphs.size(), 2u) << emoji;
+    EXPECT_NE(shaped.glyphs[1].id, 0u) << emoji;
+    EXPECT_EQ(shaped.characters[1].glyphCount, 1) << emoji;
+  }
+  EXPECT_EQ(log.Text(), "");
+}
+
 TEST_F(TextLayoutTest, AFontFileCutShortIsNotReadSinceItsOutlinesWouldNotLoad) {
   // A font whose outlines come after the tables that the font library reads first, and a collection of fonts.
   for (const char* name : {"NotoSansDevanagari-Regular", "wqy-microhei"}) {

@@ -40,8 +40,16 @@ void UploadNewGlyphs() {
   if (hasGrown) rows = {0, atlas.Height()};
   if (rows.x >= rows.y) return;
   Bitmap part(GlyphAtlas::kWidth, rows.y - rows.x);
-  const std::uint8_t* distances = atlas.Texels().data() + static_cast<std::ptrdiff_t>(rows.x) * GlyphAtlas::kWidth;
+  const auto first = static_cast<std::ptrdiff_t>(rows.x) * GlyphAtlas::kWidth;
+  const std::uint8_t* distances = atlas.Texels().data() + first;
   for (std::size_t i = 0; i < part.Pixels().size(); ++i) part.Pixels()[i].a = distances[i];
+  if (!atlas.Colours().empty()) {
+    const std::uint8_t* colours = atlas.Colours().data() + first * 3;
+    for (std::size_t i = 0; i < part.Pixels().size(); ++i) {
+      Pixel& pixel = part.Pixels()[i];
+      std::tie(pixel.r, pixel.g, pixel.b) = std::tuple(colours[3 * i], colours[3 * i + 1], colours[3 * i + 2]);
+    }
+  }
   hasGrown ? texture.SetPixels(std::move(part)) : texture.Paste(part, 0, rows.x);
 }
 

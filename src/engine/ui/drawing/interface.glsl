@@ -1,4 +1,5 @@
-// Draws canvases. aNormal holds the vertex's distances to its shape's edges; with GLYPHS, aUv is in atlas texels.
+// Draws canvases. aNormal holds the vertex's distances to its shape's edges; with GLYPHS, aUv is in atlas texels,
+// and a second edge below zero marks a glyph that the atlas holds in colour.
 VARYING vec2 vUv;
 VARYING vec4 vColor;
 VARYING vec3 vEdges;
@@ -37,9 +38,14 @@ void main() {
   vec4 color = vColor;
 #ifdef GLYPHS
   const float kFieldRange = 12.0;
-  float field = textureLod(_MainTex, vUv / vec2(textureSize(_MainTex, 0)), 0.0).a;
-  float texelsPerPixel = max(length(vec4(dFdx(vUv), dFdy(vUv))) * 0.7071, 1e-4);
-  color.a *= clamp((field - 0.5 + vEdges.x) * max(1.0, kFieldRange / texelsPerPixel) + 0.55, 0.0, 1.0);
+  vec4 texel = textureLod(_MainTex, vUv / vec2(textureSize(_MainTex, 0)), 0.0);
+  if (vEdges.y < 0.0) {
+    // A glyph in its own colours, kept multiplied by its alpha so that texels between them mix rightly.
+    color *= vec4(texel.rgb / max(texel.a, 1e-4), texel.a);
+  } else {
+    float texelsPerPixel = max(length(vec4(dFdx(vUv), dFdy(vUv))) * 0.7071, 1e-4);
+    color.a *= clamp((texel.a - 0.5 + vEdges.x) * max(1.0, kFieldRange / texelsPerPixel) + 0.55, 0.0, 1.0);
+  }
 #else
 #ifdef HAS_MainTex
   color *= texture(_MainTex, vUv, -0.5);

@@ -10,12 +10,15 @@ namespace veltora {
 
 struct GraphicVertex {
   static constexpr float kInside = 1;
+  /// The second edge of a glyph drawn in its own colours.
+  static constexpr float kColouredGlyph = -1;
 
   Vec3 position;
   Color color = kWhite;
   Vec2 uv;
   /// Distances to up to three edges, positive inside. Pixels fade out where one crosses zero, which keeps a shape
-  /// smooth at any scale. In a label the first is extra weight for the glyph.
+  /// smooth at any scale. In a label the first is extra weight for the glyph, and the second `kColouredGlyph` for a
+  /// glyph that the atlas holds in colour.
   Vec3 edges{kInside};
 };
 
