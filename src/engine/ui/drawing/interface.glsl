@@ -39,11 +39,12 @@ void main() {
 #ifdef GLYPHS
   const float kFieldRange = 12.0;
   vec4 texel = textureLod(_MainTex, vUv / vec2(textureSize(_MainTex, 0)), 0.0);
+  // Outside the branch below, where derivatives are defined whichever way neighbouring pixels go.
+  float texelsPerPixel = max(length(vec4(dFdx(vUv), dFdy(vUv))) * 0.7071, 1e-4);
   if (vEdges.y < 0.0) {
     // A glyph in its own colours, kept multiplied by its alpha so that texels between them mix rightly.
     color *= vec4(texel.rgb / max(texel.a, 1e-4), texel.a);
   } else {
-    float texelsPerPixel = max(length(vec4(dFdx(vUv), dFdy(vUv))) * 0.7071, 1e-4);
     color.a *= clamp((texel.a - 0.5 + vEdges.x) * max(1.0, kFieldRange / texelsPerPixel) + 0.55, 0.0, 1.0);
   }
 #else
