@@ -317,6 +317,17 @@ TEST_F(Caches, AServiceIsAlwaysAskedAndItsLastGoodAnswerServesOffline) {
   ExpectNoTraceOf("hunter2");
 }
 
+TEST_F(Caches, APasswordInAnAddressIsUsedButNeverLogged) {
+  server.Serve("/file", "private");
+  const std::string withLogin = "http://ann:hunter2@" + url.substr(url.find("://") + 3);
+  EXPECT_EQ(Download(withLogin)->DataAsText(), "private");
+  EXPECT_EQ(Download(withLogin)->DataAsText(), "private");
+  ASSERT_FALSE(server.Requests().empty());
+  EXPECT_EQ(server.Requests().back().headers["authorization"], "Basic YW5uOmh1bnRlcjI=");
+  EXPECT_TRUE(app.log.Contains("Start Process Web for : http://127.0.0.1"));
+  EXPECT_FALSE(app.log.Contains("hunter2"));
+}
+
 TEST_F(Caches, ASignInCachedWithAFastDigestIsFoundOnceMoreAndRewrittenSalted) {
   const std::string fast = ToHex(Digest(HashAlgorithm::Sha256, "hunter2"));
   WriteFile(PersistentFolder() / "Services/answer.dat", "welcome");
