@@ -7,6 +7,7 @@
 #include <random>
 #include <thread>
 
+#include "engine/formats/deflate.h"
 #include "engine/formats/digest.h"
 #include "engine/net/registration.h"
 #include "engine/scene/background.h"
@@ -315,6 +316,31 @@ TEST_F(Caches, AServiceIsAlwaysAskedAndItsLastGoodAnswerServesOffline) {
   server.Stop();
   EXPECT_TRUE(Finish(app, services->Download({key.mUrl, {{"login", "ada"}, {"pwd", "wrong"}}}))->HasError());
   ExpectNoTraceOf("hunter2");
+}
+
+TEST_F(Caches, ACopyOfAFileThatTheServerSendsPackedIsConfirmedByItsAnswersToHead) {
+  const std::string content(5000, 'p');
+  server.Answer("/file", {.body = Deflate(content), .headers = {{"Content-Encoding", "deflate"}}});
+  EXPECT_EQ(Download(url)->DataAsText(), content);
+  server.TakeRequestLines();
+  // The length of what the server sends is that of the packing, not that of the copy.
+  const auto again = Download(url);
+  EXPECT_TRUE(again->IsFromCache());
+  EXPECT_THAT(server.TakeRequestLines(), ElementsAre(StartsWith("HEAD")));
+  const auto check = cache->Download(url, "tag");
+  check->onlyCheckCacheValidity = true;
+  EXPECT_TRUE(Finish(app, check)->CheckCacheValidityResult());
+}
+
+TEST_F(Caches, APasswordInAnAddressIsUsedButNeverLogged) {
+  server.Serve("/file", "private");
+  const std::string withLogin = "http://ann:hunter2@" + url.substr(url.find("://") + 3);
+  EXPECT_EQ(Download(withLogin)->DataAsText(), "private");
+  EXPECT_EQ(Download(withLogin)->DataAsText(), "private");
+  ASSERT_FALSE(server.Requests().empty());
+  EXPECT_EQ(server.Requests().back().headers["authorization"], "Basic YW5uOmh1bnRlcjI=");
+  EXPECT_TRUE(app.log.Contains("Start Process Web for : http://127.0.0.1"));
+  EXPECT_FALSE(app.log.Contains("hunter2"));
 }
 
 TEST_F(Caches, ASignInCachedWithAFastDigestIsFoundOnceMoreAndRewrittenSalted) {

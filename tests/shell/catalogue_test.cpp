@@ -792,6 +792,26 @@ TEST_F(CatalogueRoad, AnUpdateThatFailsKeepsTheInstalledFiles) {
   app.log.TakeErrors();
 }
 
+TEST_F(CatalogueRoad, AWebPageSentAsAFileIsNotInstalledInItsPlace) {
+  const std::string page = "\n<!DOCTYPE html><html><body>Service unavailable</body></html>";
+  const std::map<std::string, std::string> asPage{{"Content-Type", "text/html; charset=utf-8"}};
+  // A host that calls every file a page does no harm as long as what it sends is the file.
+  publisher.Answer("/ID_0007/a.txt", {.body = "first a", .headers = asPage});
+  publisher.Answer("/ID_0007/b.txt", {.body = page, .headers = asPage});
+  Describe(1);
+  Open();
+  EXPECT_FALSE(Install(7));
+  EXPECT_TRUE(Catalogue().FindProduct(7)->downloadRequired);
+  EXPECT_EQ(Held("a.txt"), "first a");
+  EXPECT_EQ(Held("b.txt"), std::nullopt);
+  EXPECT_THAT(SavedList(), Not(HasSubstr(R"(id="7")")));
+
+  publisher.Serve("/ID_0007/b.txt", "first b");
+  EXPECT_TRUE(Install(7));
+  EXPECT_EQ(Held("b.txt"), "first b");
+  app.log.TakeErrors();
+}
+
 TEST_F(CatalogueRoad, AnInstalledFileCutShortListsTheProductAsMissingAndIsFetchedAlone) {
   publisher.Serve("/ID_0007/a.txt", std::string(300, 'a'));
   publisher.Serve("/ID_0007/b.txt", std::string(700, 'b'));

@@ -1,7 +1,9 @@
 #include "engine/core/log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <string>
 #include <utility>
 
 #if defined(__has_feature)
@@ -23,6 +25,20 @@ std::recursive_mutex sinkMutex;
 LogSink currentSink;
 // NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
+/// Whatever stands before the host in an address, as a user name and password do, is left out.
+std::string WithoutCredentials(std::string_view line) {
+  std::string kept;
+  for (std::size_t from = 0;;) {
+    const std::size_t scheme = line.find("://", from);
+    if (scheme == line.npos) return kept.append(line.substr(from));
+    const std::size_t hostStart = scheme + 3;
+    const std::size_t hostEnd = std::min(line.find_first_of("/?#\" \t\r\n<>'", hostStart), line.size());
+    const std::size_t at = line.substr(hostStart, hostEnd - hostStart).rfind('@');
+    kept.append(line.substr(from, hostStart - from));
+    from = at == line.npos ? hostStart : hostStart + at + 1;
+  }
+}
+
 }  // namespace
 
 LogSink ReplaceLogSink(LogSink sink) {
@@ -31,6 +47,9 @@ LogSink ReplaceLogSink(LogSink sink) {
 }
 
 void Log(LogLevel level, std::string_view line) {
+  // Addresses are logged as they were given, and one may carry a password.
+  std::string scrubbed;
+  if (line.find("://") != line.npos) line = scrubbed = WithoutCredentials(line);
   const std::scoped_lock lock(sinkMutex);
   if (currentSink) {
     currentSink(level, line);

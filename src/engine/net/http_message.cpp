@@ -15,6 +15,10 @@ std::string HttpResponse::Header(std::string_view name) const {
 }
 
 std::int64_t HttpResponse::ContentLength() const {
+  if (const std::string packing = Header("Content-Encoding");
+      !packing.empty() && !EqualsIgnoreCase(packing, "identity")) {
+    return 0;
+  }
   const std::string text = Header("Content-Length");
   std::int64_t length = 0;
   const char* end = text.data() + text.size();

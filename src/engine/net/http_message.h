@@ -62,7 +62,8 @@ struct HttpResponse {
   bool IsSuccess() const { return (status >= 200 && status < 300) || status == 304; }
   /// The first header of that name, in any case; empty when there is none.
   std::string Header(std::string_view name) const;
-  /// The Content-Length header; 0 when it is absent or not a number.
+  /// The length of the file that the answer carries, as its Content-Length header says: 0 when that is absent or not a
+  /// number, or measures the file packed (Content-Encoding), which is then unpacked to a length of its own.
   std::int64_t ContentLength() const;
   /// The Last-Modified header; the earliest date when it is absent or unreadable.
   DateTime LastModified() const;

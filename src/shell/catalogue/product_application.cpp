@@ -178,7 +178,7 @@ void VeltorProductApplicationBehaviour::DownloadApplicationInfo() {
 Routine VeltorProductApplicationBehaviour::FetchDescription() {
   const auto item = applicationInfoCache->Download(applicationInfoServer, "ApplicationXML");
   // One that cannot be read does not replace the one kept from before, which still opens what is installed.
-  item->checkDownload = [](const Path& file) {
+  item->checkDownload = [](const Path& file, const std::string&) {
     if (!ReadDescription(ReadFile(file))) throw Error("The description cannot be read");
   };
   {

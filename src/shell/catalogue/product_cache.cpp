@@ -20,7 +20,7 @@ std::shared_ptr<DownloadCacheItem> ProductCache::RequestPicture(const VeltorProd
   auto picture = cache_->Download(UrlOf(item.GetImagePath()), item.GetIdString());
   // A sign-in page of a public network, or any other page sent as a success, does not take the place of the picture
   // kept from before.
-  picture->checkDownload = [](const Path& file) {
+  picture->checkDownload = [](const Path& file, const std::string&) {
     try {
       DecodeImage(ReadFile(file));
     } catch (const Error& error) {

@@ -1,6 +1,9 @@
 #include "shell/catalogue/product_downloader.h"
 
+#include <fstream>
+
 #include "engine/formats/zip.h"
+#include "engine/net/http_message.h"
 #include "engine/text/localization/localization.h"
 #include "engine/text/strings.h"
 #include "shell/catalogue/messages.h"
@@ -25,13 +28,27 @@ bool ReplacesAnotherVersion(const VeltorProductDataProduct& product) {
 
 /// A bundle is read through before it takes the place of the copy, so that one damaged or cut short on its way, even
 /// with the length that the server announced, is refused instead of being installed.
-void CheckBundle(const Path& file) {
+void CheckBundle(const Path& file, const std::string&) {
   try {
     ZipReader(file).CheckAll();
   } catch (const Error& error) {
     LogWarning("A downloaded bundle is refused: {}", error.what());
     throw Error("The file that arrived is damaged");
   }
+}
+
+/// A host or a network in between that fails often answers with a page of its own as if it were the file. A file that
+/// is no page itself, sent as a page and beginning as one, is that page.
+void CheckNoErrorPage(const Path& file, const std::string& contentType) {
+  const std::string type = ToLowerAscii(Trim(contentType.substr(0, contentType.find(';'))));
+  if (type != "text/html" && type != "application/xhtml+xml") return;
+  std::ifstream stream(file, std::ios::binary);
+  std::string start(256, '\0');
+  start.resize(stream.read(start.data(), std::ssize(start)).gcount());
+  start = ToLowerAscii(TrimStart(BytesAsText(start)));
+  if (!start.starts_with("<!doctype html") && !start.starts_with("<html")) return;
+  LogWarning("A downloaded file is refused: the server sent a web page in its place");
+  throw Error("The server sent a web page in place of the file");
 }
 
 std::unordered_set<std::string> BundleUrls(const ProductCache& files, const VeltorProductDataProduct& product) {
@@ -116,7 +133,11 @@ Routine VeltorProductDownloader::Fetch(CatalogueProduct product, std::vector<std
   const std::unordered_set<std::string> bundles = BundleUrls(catalogue->Files(), *product);
   for (const std::string& url : urls) {
     const auto file = catalogue->applicationProductCache->Download(url, product->GetIdString());
-    if (bundles.contains(url)) file->checkDownload = CheckBundle;
+    if (bundles.contains(url)) {
+      file->checkDownload = CheckBundle;
+    } else if (!EndsWithIgnoreCase(url, ".html") && !EndsWithIgnoreCase(url, ".htm")) {
+      file->checkDownload = CheckNoErrorPage;
+    }
     file->onProgressChangedDelegate.Add(
         catalogue.Get(), [self = shared_from_this()](std::int64_t bytes) { self->dlInProgress_ = bytes; });
     file->Process();

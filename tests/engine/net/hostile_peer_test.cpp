@@ -137,6 +137,35 @@ TEST_F(HostilePeer, ErrorStatusesAreWholeAnswersThatSayWhatFailed) {
   }
 }
 
+TEST_F(HostilePeer, AFilePackedThoughNotAskedForIsKeptUnpacked) {
+  const std::string published = "the file as published";
+  const std::string gzip(
+      "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\x2b\xc9\x48\x55\x48\xcb\xcc\x49\x55\x48\x2c\x56\x28\x28\x4d"
+      "\xca\xc9\x2c\xce\x48\x4d\x01\x00\xf9\x74\xd0\x58\x15\x00\x00\x00",
+      41);
+  const std::string deflate(
+      "\x78\x9c\x2b\xc9\x48\x55\x48\xcb\xcc\x49\x55\x48\x2c\x56\x28\x28\x4d\xca\xc9\x2c\xce\x48\x4d\x01\x00"
+      "\x54\x12\x07\xd6",
+      29);
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"gzip", gzip}, {"x-gzip", gzip}, {"deflate", deflate}, {"identity", published}};
+  const Path file = folder / "file";
+  for (const auto& [packing, bytes] : cases) {
+    peer.SetScript(Replies(HttpAnswer(200, bytes, {"Content-Encoding: " + packing})));
+    EXPECT_EQ(Answer({peer.Url("/listing")}).body, published) << packing;
+    const HttpResponse stored = Answer({.url = peer.Url("/file"), .downloadFile = file});
+    EXPECT_EQ(stored.state, HttpState::Finished) << packing;
+    EXPECT_EQ(ReadFile(file), published) << packing;
+    std::filesystem::remove(file);
+  }
+  EXPECT_THAT(peer.Received(), Each(HasSubstr("Accept-Encoding: identity")));
+  // A packing that cannot be undone leaves nothing that could pass for the file.
+  peer.SetScript(Replies(HttpAnswer(200, std::string("not packed at all"), {"Content-Encoding: gzip"})));
+  const HttpResponse broken = Answer({.url = peer.Url("/file"), .downloadFile = file});
+  EXPECT_EQ(broken.state, HttpState::Error);
+  EXPECT_FALSE(FileExists(file));
+}
+
 TEST_F(HostilePeer, CredentialsGoToTheAddressedPeerAloneWhereverItRedirects) {
   FaultyPeer other([](Connection& client) {
     while (!client.ReadRequest().empty()) {

@@ -54,6 +54,9 @@ void HttpTransfer::Configure(CURL* handle) {
   Curl().curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
   Curl().curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
   Curl().curl_easy_setopt(handle, CURLOPT_USERAGENT, "Veltora");
+  // Files are asked for as they are stored. A server that compresses them all the same has its answer decoded, so
+  // that what is kept is the file and not its packing; one packed in a way that cannot be undone fails.
+  Curl().curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "identity");
   Curl().curl_easy_setopt(handle, CURLOPT_COOKIEFILE, "");
   Curl().curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long{ToInt(request_.connectTimeoutSeconds * 1000)});
   Curl().curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, long{ToInt(request_.timeoutSeconds * 1000)});

@@ -139,7 +139,8 @@ Task<> DownloadCacheItem::Store(const HttpResponse& response) {
     checked = Factory()->NewPartialFilePath();
     MoveFileUnsynced(partialFile_, checked);
     const int request = RequestNumber();
-    co_await InBackground([check = checkDownload, file = checked] { check(file); });
+    co_await InBackground(
+        [check = checkDownload, file = checked, type = response.Header("Content-Type")] { check(file, type); });
     if (!Factory()) throw Error("The cache no longer exists");
     if (request != RequestNumber()) co_return;
   }

@@ -38,9 +38,9 @@ class DownloadCacheItem final : public CacheItem {
   Signal<DownloadCacheItem> onFinishedDelegate;
   /// Only asks whether the copy is current, and never downloads.
   bool onlyCheckCacheValidity = false;
-  /// Given a downloaded file on a worker before it replaces the copy. Throwing refuses it: the item fails with that
-  /// message, and the copy stays as it was.
-  std::function<void(const Path&)> checkDownload;
+  /// Given a downloaded file, and the type that the server gave it, on a worker before it replaces the copy. Throwing
+  /// refuses it: the item fails with that message, and the copy stays as it was.
+  std::function<void(const Path& file, const std::string& contentType)> checkDownload;
 
   DownloadCacheItem(CacheFactory& factory, std::shared_ptr<DownloadItemCacheInfoXml> entry, std::string user,
                     std::string password);
