@@ -779,8 +779,12 @@ void PdfDocument::Save(const fs::path& path) const {
   std::shared_ptr<cairo_surface_t> surface(
       Cairo().cairo_pdf_surface_create_for_stream(PdfFileSink::Write, &sink, first.width, first.height),
       Cairo().cairo_surface_destroy);
-  Cairo().cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, state_->title.c_str());
-  Cairo().cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_AUTHOR, state_->author.c_str());
+  // An empty title would stand in a reader's window where the file's name belongs, so a document without one says
+  // nothing of it; the same goes for the author.
+  if (!state_->title.empty())
+    Cairo().cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, state_->title.c_str());
+  if (!state_->author.empty())
+    Cairo().cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_AUTHOR, state_->author.c_str());
   Cairo().cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Veltora");
   {
     const std::shared_ptr<cairo_t> cairo(Cairo().cairo_create(surface.get()), Cairo().cairo_destroy);

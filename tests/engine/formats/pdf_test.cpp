@@ -71,6 +71,17 @@ TEST_F(Pdf, TextIsRealAndSearchableInEmbeddedSubsets) {
   EXPECT_LT(FileSize(folder / "quote.pdf").value_or(0), 60'000u);
 }
 
+TEST_F(Pdf, ADocumentWithoutATitleOrAuthorNamesNeither) {
+  // A reader shows the title in its window, or the file's name when there is none: never an empty one.
+  const ScratchFolder folder;
+  PdfDocument document("", "");
+  document.AddPage(842, 595);
+  document.Save(folder / "untitled.pdf");
+  const std::string info = RunProgram({"pdfinfo", folder / "untitled.pdf"});
+  EXPECT_THAT(info, testing::Not(testing::ContainsRegex("(^|\n)(Title|Author):"))) << info;
+  EXPECT_THAT(info, testing::HasSubstr("Creator:         Veltora")) << info;
+}
+
 // A salesperson mails quote after quote all day, each written with a fresh copy of the same font: the documents share
 // its face, and the fonts that the drawing library keeps for them stay as many as after the first.
 TEST_F(Pdf, QuoteAfterQuoteLoadsEachFontFileOnce) {

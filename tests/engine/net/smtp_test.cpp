@@ -165,6 +165,23 @@ TEST_F(Smtp, ReachesServersThatOfferOneWayOfLoggingInOrNoneOrOnlySevenBits) {
   }
 }
 
+TEST_F(Smtp, AnAddressBeyondAsciiGoesOnlyToAServerThatOffersSmtpUtf8) {
+  // Such an address has no form in plain ASCII: a server that does not take SMTPUTF8 is given nothing of the message,
+  // and the sender learns why. A domain in other letters has its ASCII form, and goes anywhere.
+  MailServer server(folder.Root(), MailServer::Security::StartTls, R"({"plain7bit": true})");
+  server.certificate.Trust();
+  for (const auto& [from, to] :
+       {std::pair{"Zoë <zoë@exemple.fr>", "ann@example.com"}, std::pair{"zoe@example.com", "李@例え.jp"}}) {
+    message.from = from;
+    message.to = {to};
+    EXPECT_THAT(ErrorOfSending(server.Settings()), HasSubstr("ASCII")) << from << " to " << to;
+  }
+  EXPECT_THAT(server.Mails(), IsEmpty());
+  message.to = {"user@bücher.de"};
+  ASSERT_EQ(ErrorOfSending(server.Settings()), "");
+  EXPECT_THAT(server.Mails().at(0).recipients, ElementsAre("user@xn--bcher-kva.de"));
+}
+
 TEST_F(Smtp, NeverFallsBackToPlainText) {
   const MailServer server(folder.Root(), MailServer::Security::None);
   SmtpSettings settings = server.Settings();

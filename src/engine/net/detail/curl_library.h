@@ -34,6 +34,7 @@ struct CurlLibrary {
   X(curl_mime_init)               \
   X(curl_mime_addpart)            \
   X(curl_mime_data)               \
+  X(curl_mime_data_cb)            \
   X(curl_mime_type)               \
   X(curl_mime_filename)           \
   X(curl_mime_encoder)            \

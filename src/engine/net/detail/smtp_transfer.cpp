@@ -145,6 +145,7 @@ SmtpTransfer::SmtpTransfer(SmtpSettings settings, MailMessage message)
   }
 
   const Mailbox from = ParseMailbox(message_.from);
+  NoteWide(from.address);
   sender_ = '<' + from.address + '>';
   headers_.Add("From: " + from.HeaderText());
   AddRecipients("To", message_.to);
@@ -163,6 +164,7 @@ void SmtpTransfer::AddRecipients(std::string_view header, const std::vector<std:
   std::vector<std::string> shown;
   for (const std::string& text : addresses) {
     const Mailbox mailbox = ParseMailbox(text);
+    NoteWide(mailbox.address);
     recipients_.Add('<' + mailbox.address + '>');
     shown.push_back(mailbox.HeaderText());
   }
@@ -183,6 +185,11 @@ void SmtpTransfer::Configure(CURL* handle) {
     Curl().curl_easy_setopt(handle, CURLOPT_USERNAME, settings_.credentials->user.c_str());
     Curl().curl_easy_setopt(handle, CURLOPT_PASSWORD, settings_.credentials->password.c_str());
   }
+  if (!wideAddress_.empty()) {
+    Curl().curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, &SmtpTransfer::Watch);
+    Curl().curl_easy_setopt(handle, CURLOPT_DEBUGDATA, this);
+    Curl().curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L);
+  }
   BuildContent(handle);
   Curl().curl_easy_setopt(handle, CURLOPT_MAIL_FROM, sender_.c_str());
   Curl().curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, recipients_.Get());
@@ -192,17 +199,52 @@ void SmtpTransfer::Configure(CURL* handle) {
 
 void SmtpTransfer::BuildContent(CURL* handle) {
   content_.reset(Curl().curl_mime_init(handle));
-  const std::string body = ReplaceAll(ReplaceAll(message_.body, "\r\n", "\n"), "\n", "\r\n");
+  body_ = ReplaceAll(ReplaceAll(message_.body, "\r\n", "\n"), "\n", "\r\n");
+  bodyRead_ = 0;
   curl_mimepart* text = Curl().curl_mime_addpart(content_.get());
-  Curl().curl_mime_data(text, body.data(), body.size());
+  // Read as the message goes out, which is after the server has said what it takes, so that a message it must not be
+  // given stops before any of it is sent.
+  Curl().curl_mime_data_cb(text, static_cast<curl_off_t>(body_.size()), &SmtpTransfer::ReadBody, nullptr, nullptr,
+                           this);
   Curl().curl_mime_type(text, "text/plain; charset=UTF-8");
   Curl().curl_mime_encoder(text, "base64");
   for (const MailAttachment& attachment : std::exchange(message_.attachments, {})) Attach(content_.get(), attachment);
 }
 
+/// Follows what the server says it takes, in the answer to each greeting, and the moment that the sender is named.
+int SmtpTransfer::Watch(CURL*, curl_infotype type, char* data, std::size_t size, void* transfer) {
+  auto& self = *static_cast<SmtpTransfer*>(transfer);
+  const std::string_view line(data, size);
+  if (type == CURLINFO_HEADER_OUT && line.starts_with("EHLO ")) self.serverTakesUtf8_ = false;
+  if (type == CURLINFO_HEADER_OUT && line.starts_with("MAIL FROM:") && !self.serverTakesUtf8_) self.refusedUtf8_ = true;
+  if (type == CURLINFO_HEADER_IN && line.size() >= 12 && line.starts_with("250") &&
+      (line[3] == '-' || line[3] == ' ') && Trim(line.substr(4)) == "SMTPUTF8") {
+    self.serverTakesUtf8_ = true;
+  }
+  return 0;
+}
+
+std::size_t SmtpTransfer::ReadBody(char* buffer, std::size_t size, std::size_t count, void* transfer) {
+  auto& self = *static_cast<SmtpTransfer*>(transfer);
+  if (self.refusedUtf8_) return CURL_READFUNC_ABORT;
+  const std::size_t length = std::min(size * count, self.body_.size() - std::min(self.bodyRead_, self.body_.size()));
+  std::copy_n(self.body_.data() + self.bodyRead_, length, buffer);
+  self.bodyRead_ += length;
+  return length;
+}
+
+void SmtpTransfer::NoteWide(const std::string& address) {
+  if (wideAddress_.empty() && !std::ranges::all_of(address, [](char c) { return IsPrintableAscii(c); })) {
+    wideAddress_ = address;
+  }
+}
+
 void SmtpTransfer::Conclude(CURL*, CURLcode result) {
-  if (result != CURLE_OK)
+  if (result != CURLE_OK && refusedUtf8_) {
+    error_ = fmt::format("The mail server takes no address in letters other than ASCII's, such as {}", wideAddress_);
+  } else if (result != CURLE_OK) {
     error_ = errorDetail_.front() != '\0' ? errorDetail_.data() : Curl().curl_easy_strerror(result);
+  }
   ended_ = true;
 }
 

@@ -19,7 +19,10 @@ class SmtpTransfer final : public Transfer {
   void AddRecipients(std::string_view header, const std::vector<std::string>& addresses);
   void Configure(CURL* handle) override;
   void BuildContent(CURL* handle);
+  void NoteWide(const std::string& address);
   void Conclude(CURL* handle, CURLcode result) override;
+  static int Watch(CURL* handle, curl_infotype type, char* data, std::size_t size, void* transfer);
+  static std::size_t ReadBody(char* buffer, std::size_t size, std::size_t count, void* transfer);
 
   SmtpSettings settings_;
   MailMessage message_;
@@ -29,6 +32,12 @@ class SmtpTransfer final : public Transfer {
   std::unique_ptr<curl_mime, decltype(&curl_mime_free)> content_{nullptr, Curl().curl_mime_free};
   std::array<char, CURL_ERROR_SIZE> errorDetail_{};
   std::string error_;
+  /// An address in letters beyond ASCII's, which only a server that offers SMTPUTF8 may be given; empty when none is.
+  std::string wideAddress_;
+  bool serverTakesUtf8_ = false;
+  bool refusedUtf8_ = false;
+  std::string body_;
+  std::size_t bodyRead_ = 0;
   std::atomic<bool> ended_ = false;
 };
 
