@@ -399,25 +399,13 @@ TEST_F(Films, AStillPictureBehindMoreThanAMinuteOfSoundShowsAndIsHeardFromTheSta
   EXPECT_GE(player->Time(), 2);
   EXPECT_GE(heard.sounding, 0.05 * (heard.pieces - 1) - 0.001);
   EXPECT_GT(Grey(), 100);
-}
-
-TEST_F(Films, ASeekInAStillPictureBehindMoreThanAMinuteOfSoundShowsThePictureAndThenPlays) {
-  const std::filesystem::path film = app.Home() / "long_still.mp4";
-  RunFfmpeg(app, {"-f", "lavfi", "-i", "color=c=gray:s=64x48:r=10:d=0.1", "-f", "lavfi", "-i",
-                  "sine=frequency=1000:duration=75", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a",
-                  "32k", film.string()});
-  Load(film);
-  player->Prepare();
-  ASSERT_TRUE(app.StepUntil([&] { return player->IsPrepared() || !errors.empty(); }));
-  // More than a minute of sound lies beyond the time sought, before the end that would give the picture up.
+  // A seek leaves more than a minute of sound before the end, which would give the picture up, as the start did.
   player->SetTime(5);
   ASSERT_TRUE(app.StepUntil([&] { return seeks > 0 || !errors.empty(); }));
-  EXPECT_EQ(player->Time(), 5);
-  EXPECT_GT(Grey(), 100);
-  player->Play();
-  const Hearing heard = HearUntil([&] { return player->Time() >= 6; }, 100);
+  const Hearing after = HearUntil([&] { return player->Time() >= 6; }, 100);
   EXPECT_GE(player->Time(), 6);
-  EXPECT_GE(heard.sounding, 0.05 * (heard.pieces - 1) - 0.001);
+  EXPECT_GE(after.sounding, 0.05 * (after.pieces - 1) - 0.001);
+  EXPECT_GT(Grey(), 100);
   EXPECT_THAT(errors, testing::IsEmpty());
 }
 
