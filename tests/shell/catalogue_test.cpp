@@ -642,6 +642,23 @@ TEST_F(CatalogueRoad, AnInstalledProductWhoseCategoryIsTakenAwayIsShownWhereTheD
   }
 }
 
+TEST_F(CatalogueRoad, AnInstalledProductWhoseCategoryIsHiddenWhereTheDescriptionStillPutsItIsHiddenWithIt) {
+  const auto describe = [&](std::string_view visible) {
+    publisher.Serve("/application.xml", fmt::format(R"(<Application><Categories id="1" visible="{}"/>
+      <Products id="7" parentId="1" visible="true" version="1"><Assets path="a.txt"/></Products></Application>)",
+                                                    visible));
+  };
+  publisher.Serve("/ID_0007/a.txt", "a");
+  describe("true");
+  Open();
+  ASSERT_TRUE(Install(7));
+  describe("false");
+  OpenAgain();
+  EXPECT_EQ(Catalogue().FindProduct(7)->parentId, 1);
+  EXPECT_THAT(Catalogue().ChildrenOf(nullptr), testing::IsEmpty());
+  EXPECT_EQ(app.log.Count("no longer listed"), 0);
+}
+
 TEST_F(CatalogueRoad, AnUpdateIsListedLastThroughItsNewObjectAndAProductAlreadyHeldFetchesNothing) {
   InstallAndOfferAnUpdate("second b");
   const CatalogueProduct update = Catalogue().FindProduct(7)->updateProductVersion;

@@ -248,7 +248,9 @@ void VeltorProductApplicationBehaviour::ListDescribedItems() {
   // An installed product stays where it was installed, unless the publisher has since taken that category away:
   // then it would be on no level at all, and it goes where the description now puts it.
   for (const auto& [installed, describedParent] : installedPlaces) {
-    if (installed->parentId <= 0 || ids.contains(installed->parentId)) continue;
+    if (installed->parentId <= 0 || installed->parentId == describedParent || ids.contains(installed->parentId)) {
+      continue;
+    }
     LogInfo("{} was installed in {}, which is no longer listed: it is shown in {}", installed->GetIdString(),
             installed->parentId, describedParent);
     installed->parentId = describedParent;

@@ -412,6 +412,14 @@ TEST_F(Films, AStillPictureBehindMoreThanAMinuteOfSoundShowsAndIsHeardFromTheSta
   EXPECT_GE(player->Time(), 2);
   EXPECT_GE(heard.sounding, 0.05 * (heard.pieces - 1) - 0.001);
   EXPECT_GT(Grey(), 100);
+  // A seek leaves more than a minute of sound before the end, which would give the picture up, as the start did.
+  player->SetTime(5);
+  ASSERT_TRUE(app.StepUntil([&] { return seeks > 0 || !errors.empty(); }));
+  const Hearing after = HearUntil([&] { return player->Time() >= 6; }, 100);
+  EXPECT_GE(player->Time(), 6);
+  EXPECT_GE(after.sounding, 0.05 * (after.pieces - 1) - 0.001);
+  EXPECT_GT(Grey(), 100);
+  EXPECT_THAT(errors, testing::IsEmpty());
 }
 
 TEST_F(Films, AFullScreenFilmFitsTheScreenAndEndsByItselfOrAtAKey) {

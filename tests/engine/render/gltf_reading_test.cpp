@@ -551,6 +551,32 @@ TEST(GltfReading, ScenesThatAreMissingOrNamedOutOfRangeShowWhatTheFileHas) {
   EXPECT_THAT(names(""), testing::ElementsAre("螺栓_Ø 8", "Болт"));
 }
 
+TEST(GltfReading, TheMorphWeightsOfANodeWhoseMeshStandsAtManyPlacesMorphEachOfThem) {
+  Numbers numbers = Triangle();
+  const int places = numbers.Add(BytesOf<float>({-2, 0, 0, 2, 0, 0}), 5126, 2, "VEC3");
+  const int times = numbers.Add(BytesOf<float>({0, 1}), 5126, 2, "SCALAR", R"(, "min": [0], "max": [1])");
+  const int weights = numbers.Add(BytesOf<float>({0, 1}), 5126, 2, "SCALAR");
+  const ModelData data = ReadWithoutFiles(numbers.Embedded(fmt::format(
+      R"("scenes": [{{"nodes": [0]}}],
+      "nodes": [{{"name": "Flaps", "mesh": 0, "weights": [0.5],
+                  "extensions": {{"EXT_mesh_gpu_instancing": {{"attributes": {{"TRANSLATION": {}}}}}}}}}],
+      "meshes": [{{"name": "Flap", "primitives": [{{"attributes": {{"POSITION": 0}}, "targets": [{{"POSITION": 1}}]}}]}}],
+      "animations": [{{"samplers": [{{"input": {}, "output": {}}}],
+                      "channels": [{{"sampler": 0, "target": {{"node": 0, "path": "weights"}}}}]}}],)",
+      places, times, weights)));
+  ASSERT_EQ(data.nodes.size(), 3u);
+  for (const std::size_t instance : {1u, 2u})
+    EXPECT_THAT(data.nodes[instance].morphWeights, testing::ElementsAre(0.5f));
+  ASSERT_EQ(data.clips.size(), 1u);
+  std::vector<std::string> paths;
+  for (const ModelTrack& track : data.clips[0].tracks) {
+    EXPECT_EQ(track.channel, ModelTrack::Channel::MorphWeight);
+    EXPECT_EQ(track.values.size(), 2u);
+    paths.push_back(track.path);
+  }
+  EXPECT_THAT(paths, testing::ElementsAre("Flaps/Flap 0", "Flaps/Flap 1"));
+}
+
 TEST(GltfReading, AFileOfAnotherMajorVersionOrThatNeedsALaterOneIsRefused) {
   const Numbers numbers = Triangle();
   const std::string mesh = std::string(kOneMesh) + R"("meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],)";

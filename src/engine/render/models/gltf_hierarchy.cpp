@@ -59,7 +59,7 @@ class HierarchyReader {
       Attach(index, place);
       result_.nodes[place].light = ReadLight(model_.nodes[index]);
     }
-    for (const auto& [index, place] : instances_) Attach(index, place);
+    for (const Instance& instance : instances_) Attach(instance.index, instance.place);
     Unbend();
   }
 
@@ -176,7 +176,7 @@ class HierarchyReader {
         instance.rotation = Normalized(Quat(turn.w, turn.x, turn.y, turn.z));
       }
       if (!lists[2].empty()) instance.scale = lists[2][i];
-      instances_.emplace_back(index, std::ssize(result_.nodes));
+      instances_.push_back({index, static_cast<int>(std::ssize(result_.nodes)), pathPrefix + instance.name});
       result_.nodes.push_back(std::move(instance));
     }
   }
@@ -307,8 +307,17 @@ class HierarchyReader {
     if (sampler.interpolation == "CUBICSPLINE") track.interpolation = Interpolation::Cubic;
 
     for (const Vec4& time : file_.ReadVectors(sampler.input, 1)) track.times.push_back(time.x);
-    const int node = places_.at(channel.target_node);
-    const int shape = result_.nodes[node].shape;
+    // The weights of a node whose mesh stands at many places morph each of them.
+    std::vector<std::string> morphed = {path->second};
+    int shape = result_.nodes[places_.at(channel.target_node)].shape;
+    if (isWeights && shape < 0) {
+      morphed.clear();
+      for (const Instance& instance : instances_) {
+        if (instance.index != channel.target_node) continue;
+        morphed.push_back(instance.path);
+        shape = result_.nodes[instance.place].shape;
+      }
+    }
     const std::size_t targets = !isWeights ? 1 : shape < 0 ? 0 : result_.shapes[shape].data.morphTargets.size();
     // Weights for a mesh that has nothing to morph change nothing.
     if (targets == 0) return;
@@ -322,13 +331,16 @@ class HierarchyReader {
                   ShortMessage(animation.name));
     }
     // The weights of all targets come together at each time; each target gets a track of its own.
-    for (std::size_t t = 0; t < targets; ++t) {
-      ModelTrack& made = tracks.emplace_back(track);
-      made.morphTarget = static_cast<int>(t);
-      std::vector<Vec4>* const cubicLists[] = {&made.inTangents, &made.values, &made.outTangents};
-      for (std::size_t key = 0; key < values.size() / targets; ++key) {
-        const Vec4 value = values[key * targets + t];
-        (cubic ? *cubicLists[key % 3] : made.values).push_back(isWeights ? value : Mirrored(track.channel, value));
+    for (const std::string& morphedPath : morphed) {
+      track.path = morphedPath;
+      for (std::size_t t = 0; t < targets; ++t) {
+        ModelTrack& made = tracks.emplace_back(track);
+        made.morphTarget = static_cast<int>(t);
+        std::vector<Vec4>* const cubicLists[] = {&made.inTangents, &made.values, &made.outTangents};
+        for (std::size_t key = 0; key < values.size() / targets; ++key) {
+          const Vec4 value = values[key * targets + t];
+          (cubic ? *cubicLists[key % 3] : made.values).push_back(isWeights ? value : Mirrored(track.channel, value));
+        }
       }
     }
   }
@@ -336,9 +348,14 @@ class HierarchyReader {
   GltfFile& file_;
   const tinygltf::Model& model_;
   ModelData& result_;
-  std::map<int, std::string> paths_;                ///< By the file's node index.
-  std::map<int, int> places_;                       ///< In the result's nodes, by the file's node index.
-  std::vector<std::pair<int, int>> instances_;      ///< The file's node and the place of each instance of its mesh.
+  std::map<int, std::string> paths_;  ///< By the file's node index.
+  std::map<int, int> places_;         ///< In the result's nodes, by the file's node index.
+  struct Instance {
+    int index;  ///< The file's node.
+    int place;  ///< In the result's nodes.
+    std::string path;
+  };
+  std::vector<Instance> instances_;                 ///< Each instance of a node's mesh.
   std::map<std::pair<int, int>, int> boundShapes_;  ///< By shape and skin.
   std::map<int, int> skinOfShape_;
   std::set<int> bentShapes_;                               ///< Those that a skin bends.
