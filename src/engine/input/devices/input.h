@@ -51,6 +51,9 @@ class InputState {
   /// A key that is pressed and released within one frame counts as held for that frame.
   bool IsHeld(Key key) const { return keysHeld_.test(Index(key)); }
   bool WentDown(Key key) const { return keysPressed_.test(Index(key)); }
+  /// The same for the key in this place on a US keyboard, whatever the user's layout prints on it: W walks forward
+  /// where an AZERTY keyboard has Z.
+  bool IsHeldAt(Key place) const { return placesHeld_.test(Index(place)); }
   bool IsShiftHeld() const { return IsHeld(Key::LeftShift) || IsHeld(Key::RightShift); }
   /// In the order in which they were made.
   const std::vector<Keystroke>& Keystrokes() const { return keystrokes_; }
@@ -110,7 +113,7 @@ class InputState {
   bool hasMouse_ = false;
   bool mouseClicked_ = false;
   std::bitset<kMouseButtonCount> buttons_, previousButtons_, cancelledButtons_;
-  Keys keysDown_, keysHeld_, keysPressed_;
+  Keys keysDown_, keysHeld_, keysPressed_, placesDown_, placesHeld_;
   std::vector<Keystroke> keystrokes_;
   std::string composition_;
   std::vector<Touch> touches_;
