@@ -99,6 +99,16 @@ TEST_F(InputFieldTest, ComposedCharactersShowBeforeTheyCount) {
   EXPECT_TRUE(user.Sees("café"));
 }
 
+TEST_F(InputFieldTest, PastedLinesStayApartAsWordsInAOneLineField) {
+  SetClipboardText("Rue de la Paix\r\n75002 Paris\tFrance 😀\n\n");
+  user.Fill("Name", "");
+  user.Press({Key::LeftControl, Key::V});
+  EXPECT_EQ(TextOf("Name"), "Rue de la Paix 75002 Paris\tFrance 😀");
+  user.Fill("Notes", "");
+  user.Press({Key::LeftShift, Key::Insert});
+  EXPECT_EQ(TextOf("Notes"), "Rue de la Paix\n75002 Paris\tFrance 😀\n\n");
+}
+
 TEST_F(InputFieldTest, TheContentTypeOrTheLastValidatorFiltersCharacters) {
   user.Fill("Price", "-1a2.5.-0");
   EXPECT_EQ(TextOf("Price"), "-12.50");
