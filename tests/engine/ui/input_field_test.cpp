@@ -97,6 +97,14 @@ TEST_F(InputFieldTest, ComposedCharactersShowBeforeTheyCount) {
   EXPECT_EQ(TextOf("Name"), "caf");
   user.Type("é");
   EXPECT_TRUE(user.Sees("café"));
+  // The keys that an input method takes while it composes erase nothing, and a choice of several characters comes at
+  // once, with the caret after it.
+  user.Send(TextComposed{"にほん"});
+  user.Press(Key::Backspace);
+  EXPECT_TRUE(user.Sees("caféにほん"));
+  user.Send(TextTyped{"日本"});
+  user.Type("!");
+  EXPECT_EQ(TextOf("Name"), "café日本!");
 }
 
 TEST_F(InputFieldTest, PastedLinesStayApartAsWordsInAOneLineField) {
