@@ -1,5 +1,6 @@
 #include "engine/ui/controls/input_field.h"
 
+#include "engine/input/devices/axes.h"
 #include "engine/input/devices/window_input.h"
 #include "engine/text/unicode.h"
 #include "engine/ui/canvas/canvas.h"
@@ -115,6 +116,17 @@ TEST_F(InputFieldTest, PastedLinesStayApartAsWordsInAOneLineField) {
   user.Fill("Notes", "");
   user.Press({Key::LeftShift, Key::Insert});
   EXPECT_EQ(TextOf("Notes"), "Rue de la Paix\n75002 Paris\tFrance 😀\n\n");
+}
+
+TEST_F(InputFieldTest, TheKeysThatAFieldTypesSteerNoAxis) {
+  user.Fill("Name", "");
+  user.Send(KeyChanged{Key::W, true});
+  user.Press(Key::LeftArrow);
+  EXPECT_EQ(InputAxis("Vertical"), 0);
+  EXPECT_EQ(InputAxis("Horizontal"), 0);
+  user.Press(Key::Escape);
+  app.Step(2);
+  EXPECT_GT(InputAxis("Vertical"), 0);
 }
 
 TEST_F(InputFieldTest, TheContentTypeOrTheLastValidatorFiltersCharacters) {

@@ -17,7 +17,9 @@ struct KeyAxes {
 float AnyHeld(Key first, Key second) { return Input().IsHeld(first) || Input().IsHeld(second) ? 1 : 0; }
 
 /// An arrow, or the letter in its place in a row of four that lies as the arrows do on any layout.
-float Way(Key arrow, Key place) { return Input().IsHeld(arrow) || Input().IsHeldAt(place) ? 1 : 0; }
+float Way(Key arrow, Key place) {
+  return !Input().IsTyping() && (Input().IsHeld(arrow) || Input().IsHeldAt(place)) ? 1 : 0;
+}
 
 float Ease(float value, float target, float seconds) {
   const bool reverses = value * target < 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <bitset>
 #include <deque>
 #include <optional>
@@ -59,6 +60,12 @@ class InputState {
   const std::vector<Keystroke>& Keystrokes() const { return keystrokes_; }
   const std::string& Composition() const { return composition_; }
 
+  /// While a text field takes what is typed, its keys are its own: they steer no axis. Each field that begins to take
+  /// them ends once.
+  void BeginTyping() { ++typists_; }
+  void EndTyping() { typists_ = std::max(typists_ - 1, 0); }
+  bool IsTyping() const { return typists_ > 0; }
+
   /// In the order in which they landed. A finger is still listed in the frame in which it lifts.
   const std::vector<Touch>& Touches() const { return touches_; }
   int TouchCount() const { return static_cast<int>(touches_.size()); }
@@ -111,6 +118,7 @@ class InputState {
   std::deque<InputEvent> queue_;
   Vec2 mousePosition_, mouseDelta_, wheel_;
   bool hasMouse_ = false;
+  int typists_ = 0;
   bool mouseClicked_ = false;
   std::bitset<kMouseButtonCount> buttons_, previousButtons_, cancelledButtons_;
   Keys keysDown_, keysHeld_, keysPressed_, placesDown_, placesHeld_;

@@ -82,6 +82,7 @@ void InputFieldBase::OnSelect() { StartEditing(); }
 void InputFieldBase::StartEditing() {
   if (editing_ || !IsInteractable()) return;
   editing_ = true;
+  Input().BeginTyping();
   textBeforeEdit_ = text_;
   lastActivity_ = Clock().UnscaledTime();
   multiLine ? editor_.MoveTo(editor_.Length()) : editor_.SelectAll();
@@ -89,6 +90,7 @@ void InputFieldBase::StartEditing() {
 
 void InputFieldBase::EndEdit() {
   if (!std::exchange(editing_, false)) return;
+  Input().EndTyping();
   marks_.Hide();
   EndTextEntry();
   onEndEdit.Raise(std::string(text_));
