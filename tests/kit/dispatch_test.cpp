@@ -1,6 +1,7 @@
 #include "engine/input/devices/input.h"
 #include "engine/system/invocation.h"
 #include "engine/text/culture.h"
+#include "engine/ui/controls/input_field.h"
 #include "kit/dispatch/command_args_dispatch.h"
 #include "kit/dispatch/keyboad_press_behaviour.h"
 #include "support/test_app.h"
@@ -90,6 +91,28 @@ TEST(DispatchTest, AKeyCombinationCountsForOneFrameOrWhileHeld) {
   EXPECT_EQ(after({Key::LeftControl, true}), std::pair(true, true));
   EXPECT_EQ(after({Key::Q, true}), std::pair(false, true));
   EXPECT_EQ(after({Key::P, false}), std::pair(false, false));
+}
+
+TEST(DispatchTest, AKeyThatAFieldUsesIsNoShortcut) {
+  TestApp app;
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+      {"name": "Name", "components": {"Image": {}, "InputField": {"textLabel": "./Text"}},
+       "children": [{"name": "Text", "components": {"Label": {}}}]}]},
+    {"name": "Keys", "components": {"KeyboadPressBehaviour": {"keyItems": [{"keys": ["LeftArrow"]}]}}}])");
+  const auto& item = app.Find<KeyboadPressBehaviour>("Keys")->keyItems[0];
+  const auto pressed = [&] {
+    Input().Post(KeyChanged{Key::LeftArrow, true});
+    Input().Post(KeyChanged{Key::LeftArrow, false});
+    app.Step();
+    const bool state = item.State();
+    app.Step();
+    return state;
+  };
+  app.Find<InputField>("Name")->BeginEdit();
+  app.Step();
+  EXPECT_FALSE(pressed());
+  app.Find<InputField>("Name")->EndEdit();
+  EXPECT_TRUE(pressed());
 }
 
 TEST(DispatchTest, AnEmptyCombinationNeedsNoFreshKeyAndADisabledWatchKeepsItsStates) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/type_builder.h"
 #include "engine/input/devices/input.h"
+#include "engine/ui/events/selection.h"
 #include "kit/dispatch/unchanged_list.h"
 
 namespace veltora {
@@ -22,7 +23,9 @@ bool KeyboadPressBehaviour::KeyboadPressItem::SetState(bool pressed, FunctionRef
 bool KeyboadPressBehaviour::KeyboadPressItem::IsPressed() const {
   const bool held = std::ranges::all_of(keys, [](Key key) { return Input().IsHeld(key); });
   const bool fresh = std::ranges::any_of(keys, [](Key key) { return Input().WentDown(key); });
-  return held && (fresh || !checkFramePress);
+  // A key that the control with the keyboard used, as a field that moves its caret or types, is no shortcut.
+  const bool taken = std::ranges::any_of(keys, [](Key key) { return Selection().WasTaken(key); });
+  return held && (fresh || !checkFramePress) && !taken;
 }
 
 void KeyboadPressBehaviour::Describe(TypeBuilder<KeyboadPressBehaviour>& type) { type.Fields(FIELD(keyItems)); }

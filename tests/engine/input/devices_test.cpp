@@ -1,8 +1,11 @@
+#include <SDL.h>
+
 #include "engine/core/geometry.h"
 #include "engine/core/log.h"
 #include "engine/core/slots.h"
 #include "engine/input/devices/axes.h"
 #include "engine/input/devices/input.h"
+#include "engine/input/devices/window_input.h"
 #include "engine/input/gestures/transform_step.h"
 #include "engine/render/screen/screen.h"
 #include "engine/render/screen/window.h"
@@ -49,6 +52,43 @@ TEST_F(DevicesTest, AQuickShortcutIsHeldForOneFrameAndLosingFocusReleasesKeys) {
   EXPECT_FALSE(input.IsHeld(Key::S));
   Frame({FocusLost{}});
   EXPECT_FALSE(input.IsHeld(Key::LeftAlt));
+}
+
+TEST_F(DevicesTest, WalkingKeysGoByPlaceAndShortcutsByLetter) {
+  // On AZERTY the key in W's place prints Z, the one in A's place Q, and the one in Z's place W.
+  const auto press = [&](SDL_Scancode place, SDL_Keycode printed, bool down = true) {
+    Frame({KeyChangeOf({.scancode = place, .sym = printed}, down)});
+    AdvanceAxes(1);
+  };
+  press(SDL_SCANCODE_W, SDLK_z);
+  press(SDL_SCANCODE_A, SDLK_q);
+  EXPECT_TRUE(input.IsHeld(Key::Z) && input.IsHeld(Key::Q));
+  EXPECT_FALSE(input.IsHeld(Key::W) || input.IsHeld(Key::A));
+  EXPECT_EQ(InputAxis("Vertical"), 1);
+  EXPECT_EQ(InputAxis("Horizontal"), -1);
+  press(SDL_SCANCODE_W, SDLK_z, false);
+  press(SDL_SCANCODE_A, SDLK_q, false);
+  press(SDL_SCANCODE_Z, SDLK_w);
+  EXPECT_TRUE(input.IsHeld(Key::W));
+  EXPECT_EQ(InputAxis("Vertical"), 0);
+  EXPECT_EQ(InputAxis("Horizontal"), 0);
+  Frame({FocusLost{}});
+  EXPECT_FALSE(input.IsHeldAt(Key::Z));
+}
+
+TEST_F(DevicesTest, ThePadTypesWithNumLockAndMovesTheCaretWithout) {
+  struct Case {
+    SDL_Keycode pad;
+    Key locked, unlocked;
+  };
+  for (const auto [pad, locked, unlocked] :
+       {Case{SDLK_KP_4, Key::Keypad4, Key::LeftArrow}, Case{SDLK_KP_7, Key::Keypad7, Key::Home},
+        Case{SDLK_KP_0, Key::Keypad0, Key::Insert}, Case{SDLK_KP_PERIOD, Key::KeypadPeriod, Key::Delete},
+        Case{SDLK_KP_ENTER, Key::KeypadEnter, Key::KeypadEnter},
+        Case{SDLK_KP_PLUS, Key::KeypadPlus, Key::KeypadPlus}}) {
+    EXPECT_EQ(KeyChangeOf({.sym = pad, .mod = KMOD_NUM}, true).key, locked) << pad;
+    EXPECT_EQ(KeyChangeOf({.sym = pad, .mod = KMOD_NONE}, true).key, unlocked) << pad;
+  }
 }
 
 TEST_F(DevicesTest, AFingerBeginsAndEndsInDifferentFramesAndFreesItsId) {

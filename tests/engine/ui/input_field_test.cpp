@@ -1,5 +1,6 @@
 #include "engine/ui/controls/input_field.h"
 
+#include "engine/input/devices/axes.h"
 #include "engine/input/devices/window_input.h"
 #include "engine/text/unicode.h"
 #include "engine/ui/canvas/canvas.h"
@@ -97,6 +98,35 @@ TEST_F(InputFieldTest, ComposedCharactersShowBeforeTheyCount) {
   EXPECT_EQ(TextOf("Name"), "caf");
   user.Type("é");
   EXPECT_TRUE(user.Sees("café"));
+  // The keys that an input method takes while it composes erase nothing, and a choice of several characters comes at
+  // once, with the caret after it.
+  user.Send(TextComposed{"にほん"});
+  user.Press(Key::Backspace);
+  EXPECT_TRUE(user.Sees("caféにほん"));
+  user.Send(TextTyped{"日本"});
+  user.Type("!");
+  EXPECT_EQ(TextOf("Name"), "café日本!");
+}
+
+TEST_F(InputFieldTest, PastedLinesStayApartAsWordsInAOneLineField) {
+  SetClipboardText("Rue de la Paix\r\n75002 Paris\tFrance 😀\n\n");
+  user.Fill("Name", "");
+  user.Press({Key::LeftControl, Key::V});
+  EXPECT_EQ(TextOf("Name"), "Rue de la Paix 75002 Paris\tFrance 😀");
+  user.Fill("Notes", "");
+  user.Press({Key::LeftShift, Key::Insert});
+  EXPECT_EQ(TextOf("Notes"), "Rue de la Paix\n75002 Paris\tFrance 😀\n\n");
+}
+
+TEST_F(InputFieldTest, TheKeysThatAFieldTypesSteerNoAxis) {
+  user.Fill("Name", "");
+  user.Send(KeyChanged{Key::W, true});
+  user.Press(Key::LeftArrow);
+  EXPECT_EQ(InputAxis("Vertical"), 0);
+  EXPECT_EQ(InputAxis("Horizontal"), 0);
+  user.Press(Key::Escape);
+  app.Step(2);
+  EXPECT_GT(InputAxis("Vertical"), 0);
 }
 
 TEST_F(InputFieldTest, TheContentTypeOrTheLastValidatorFiltersCharacters) {

@@ -16,6 +16,11 @@ struct KeyAxes {
 
 float AnyHeld(Key first, Key second) { return Input().IsHeld(first) || Input().IsHeld(second) ? 1 : 0; }
 
+/// An arrow, or the letter in its place in a row of four that lies as the arrows do on any layout.
+float Way(Key arrow, Key place) {
+  return !Input().IsTyping() && (Input().IsHeld(arrow) || Input().IsHeldAt(place)) ? 1 : 0;
+}
+
 float Ease(float value, float target, float seconds) {
   const bool reverses = value * target < 0;
   return MoveTowards(reverses ? 0 : value, target, kKeyAxisSpeed * seconds);
@@ -25,8 +30,8 @@ float Ease(float value, float target, float seconds) {
 
 void AdvanceAxes(float seconds) {
   Vec2& value = Slot<KeyAxes>().value;
-  value.x = Ease(value.x, AnyHeld(Key::RightArrow, Key::D) - AnyHeld(Key::LeftArrow, Key::A), seconds);
-  value.y = Ease(value.y, AnyHeld(Key::UpArrow, Key::W) - AnyHeld(Key::DownArrow, Key::S), seconds);
+  value.x = Ease(value.x, Way(Key::RightArrow, Key::D) - Way(Key::LeftArrow, Key::A), seconds);
+  value.y = Ease(value.y, Way(Key::UpArrow, Key::W) - Way(Key::DownArrow, Key::S), seconds);
 }
 
 float InputAxis(std::string_view name) {

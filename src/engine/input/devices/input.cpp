@@ -28,6 +28,7 @@ void InputState::Advance() {
     queue_.pop_front();
   }
   keysHeld_ |= keysDown_;
+  placesHeld_ |= placesDown_;
 }
 
 void InputState::ForgetFrame() {
@@ -36,6 +37,7 @@ void InputState::ForgetFrame() {
   previousButtons_ = buttons_;
   cancelledButtons_.reset();
   keysHeld_.reset();
+  placesHeld_.reset();
   keysPressed_.reset();
   keystrokes_.clear();
   for (int i = TouchCount() - 1; i >= 0; --i) {
@@ -204,8 +206,10 @@ bool InputState::Apply(const KeyChanged& event) {
   if (index == 0) return true;
   if (event.down && !keysDown_.test(index)) keysPressed_.set(index);
   keysDown_.set(index, event.down);
+  placesDown_.set(Index(event.place == Key::None ? event.key : event.place), event.down);
   if (event.down) {
     keysHeld_ |= keysDown_;
+    placesHeld_ |= placesDown_;
     // Some layouts type characters with a key that reports Control and Alt together.
     const bool control = IsDown(Key::LeftControl, Key::RightControl) && !IsDown(Key::LeftAlt, Key::RightAlt);
     keystrokes_.push_back({.key = event.key,
@@ -245,6 +249,7 @@ bool InputState::Apply(const FocusLost&) {
   // What follows in the queue waits for the next frame, as after any release.
   mouseClicked_ = dragging;
   keysDown_.reset();
+  placesDown_.reset();
   composition_.clear();
   return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <bitset>
 #include <deque>
 #include <optional>
@@ -51,10 +52,19 @@ class InputState {
   /// A key that is pressed and released within one frame counts as held for that frame.
   bool IsHeld(Key key) const { return keysHeld_.test(Index(key)); }
   bool WentDown(Key key) const { return keysPressed_.test(Index(key)); }
+  /// The same for the key in this place on a US keyboard, whatever the user's layout prints on it: W walks forward
+  /// where an AZERTY keyboard has Z.
+  bool IsHeldAt(Key place) const { return placesHeld_.test(Index(place)); }
   bool IsShiftHeld() const { return IsHeld(Key::LeftShift) || IsHeld(Key::RightShift); }
   /// In the order in which they were made.
   const std::vector<Keystroke>& Keystrokes() const { return keystrokes_; }
   const std::string& Composition() const { return composition_; }
+
+  /// While a text field takes what is typed, its keys are its own: they steer no axis. Each field that begins to take
+  /// them ends once.
+  void BeginTyping() { ++typists_; }
+  void EndTyping() { typists_ = std::max(typists_ - 1, 0); }
+  bool IsTyping() const { return typists_ > 0; }
 
   /// In the order in which they landed. A finger is still listed in the frame in which it lifts.
   const std::vector<Touch>& Touches() const { return touches_; }
@@ -108,9 +118,10 @@ class InputState {
   std::deque<InputEvent> queue_;
   Vec2 mousePosition_, mouseDelta_, wheel_;
   bool hasMouse_ = false;
+  int typists_ = 0;
   bool mouseClicked_ = false;
   std::bitset<kMouseButtonCount> buttons_, previousButtons_, cancelledButtons_;
-  Keys keysDown_, keysHeld_, keysPressed_;
+  Keys keysDown_, keysHeld_, keysPressed_, placesDown_, placesHeld_;
   std::vector<Keystroke> keystrokes_;
   std::string composition_;
   std::vector<Touch> touches_;

@@ -34,6 +34,9 @@ struct FingerChanged {
 struct KeyChanged {
   Key key = Key::None;
   bool down = false;  ///< Repeats while the key is held.
+  /// The key that a US keyboard has in the same place, for keys that go by where they lie, such as those that walk;
+  /// `None` when it is `key`.
+  Key place = Key::None;
 };
 struct TextTyped {
   std::string text;

@@ -42,13 +42,27 @@ constexpr KeyRun kKeys[] = {
 
 Key Shifted(Key first, int by) { return static_cast<Key>(static_cast<int>(first) + by); }
 
+/// The letter or digit that a US keyboard prints on the key in this place.
+Key PlaceOf(SDL_Scancode place) {
+  if (place >= SDL_SCANCODE_A && place <= SDL_SCANCODE_Z) return Shifted(Key::A, place - SDL_SCANCODE_A);
+  if (place >= SDL_SCANCODE_1 && place <= SDL_SCANCODE_9) return Shifted(Key::Digit1, place - SDL_SCANCODE_1);
+  return place == SDL_SCANCODE_0 ? Key::Digit0 : Key::None;
+}
+
+/// What the keys of the numeric pad do while Num Lock is off, from 1 to 9, then 0.
+constexpr Key kPadMoves[] = {Key::End,        Key::DownArrow, Key::PageDown, Key::LeftArrow, Key::None,
+                             Key::RightArrow, Key::Home,      Key::UpArrow,  Key::PageUp,    Key::Insert};
+
 Key KeyOf(const SDL_Keysym& symbol) {
+  if ((symbol.mod & KMOD_NUM) == 0) {
+    if (symbol.sym >= SDLK_KP_1 && symbol.sym <= SDLK_KP_0) return kPadMoves[symbol.sym - SDLK_KP_1];
+    if (symbol.sym == SDLK_KP_PERIOD) return Key::Delete;
+  }
   for (const KeyRun& run : kKeys) {
     if (symbol.sym >= run.code && symbol.sym < run.code + run.length) return Shifted(run.key, symbol.sym - run.code);
   }
   // A layout without Latin letters keeps its shortcuts where the Latin one has them.
-  const bool letter = symbol.scancode >= SDL_SCANCODE_A && symbol.scancode <= SDL_SCANCODE_Z;
-  return letter ? Shifted(Key::A, symbol.scancode - SDL_SCANCODE_A) : Key::None;
+  return PlaceOf(symbol.scancode);
 }
 
 std::optional<MouseButton> ButtonOf(Uint8 button) {
@@ -197,7 +211,7 @@ void Translate(const SDL_Event& event) {
       return PostPinch(event.mgesture);
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      return input.Post(KeyChanged{KeyOf(event.key.keysym), event.type == SDL_KEYDOWN});
+      return input.Post(KeyChangeOf(event.key.keysym, event.type == SDL_KEYDOWN));
     case SDL_TEXTINPUT:
       return input.Post(TextTyped{event.text.text});
     case SDL_TEXTEDITING:
@@ -219,6 +233,10 @@ void Translate(const SDL_Event& event) {
 }
 
 }  // namespace
+
+KeyChanged KeyChangeOf(const SDL_Keysym& symbol, bool down) {
+  return {.key = KeyOf(symbol), .down = down, .place = PlaceOf(symbol.scancode)};
+}
 
 void ConnectWindowInput() {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

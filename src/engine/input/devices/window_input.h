@@ -4,9 +4,16 @@
 #include <string>
 
 #include "engine/core/geometry.h"
+#include "engine/input/devices/input_event.h"
+
+struct SDL_Keysym;
 
 // What input needs of the window system.
 namespace veltora {
+
+/// A key as the window system reports it: by what the layout prints on it, except for the numeric pad, whose keys
+/// move the caret while Num Lock is off.
+KeyChanged KeyChangeOf(const SDL_Keysym& symbol, bool down);
 
 /// Passes the window's events to `Input()` from now on.
 void ConnectWindowInput();

@@ -82,6 +82,7 @@ void InputFieldBase::OnSelect() { StartEditing(); }
 void InputFieldBase::StartEditing() {
   if (editing_ || !IsInteractable()) return;
   editing_ = true;
+  Input().BeginTyping();
   textBeforeEdit_ = text_;
   lastActivity_ = Clock().UnscaledTime();
   multiLine ? editor_.MoveTo(editor_.Length()) : editor_.SelectAll();
@@ -89,6 +90,7 @@ void InputFieldBase::StartEditing() {
 
 void InputFieldBase::EndEdit() {
   if (!std::exchange(editing_, false)) return;
+  Input().EndTyping();
   marks_.Hide();
   EndTextEntry();
   onEndEdit.Raise(std::string(text_));
@@ -226,7 +228,7 @@ void InputFieldBase::Modify(const Keystroke& stroke) {
   } else if (stroke.key == Key::Backspace || stroke.key == Key::Delete) {
     editor_.Erase(stroke.key == Key::Delete ? 1 : -1, UnitOf(stroke));
   } else if (stroke.key == Key::Insert && stroke.shift) {
-    Insert(ClipboardText());
+    Paste();
   } else if (stroke.control) {
     Shortcut(stroke.key, stroke.shift);
   }
@@ -236,13 +238,26 @@ void InputFieldBase::Modify(const Keystroke& stroke) {
 void InputFieldBase::Shortcut(Key key, bool shift) {
   const bool cuts = key == Key::X && editor_.HasSelection() && contentType != ContentType::Password;
   if (cuts) editor_.Erase(1, TextEditor::Unit::Character);
-  if (key == Key::V) Insert(ClipboardText());
+  if (key == Key::V) Paste();
   if (key == Key::Z && !shift) editor_.Undo();
   if (key == Key::Y || (key == Key::Z && shift)) editor_.Redo();
 }
 
 void InputFieldBase::Insert(std::string_view text) {
   editor_.Insert(Decoded(text), characterLimit, std::bind_front(&InputFieldBase::Validate, this));
+}
+
+void InputFieldBase::Paste() {
+  std::string text = ClipboardText();
+  if (!multiLine) {
+    // Lines copied from elsewhere stay apart as words, and the break that ends the last one adds nothing.
+    while (text.ends_with('\n') || text.ends_with('\r')) text.pop_back();
+    for (std::size_t at = text.find_first_of("\r\n"); at != std::string::npos; at = text.find_first_of("\r\n", at)) {
+      const std::size_t length = text.compare(at, 2, "\r\n") == 0 ? 2 : 1;
+      text.replace(at, length, " ");
+    }
+  }
+  Insert(text);
 }
 
 void InputFieldBase::Copy() const {

@@ -65,6 +65,7 @@ class InputFieldBase : public Selectable, public DragHandler, public KeyHandler,
   void Shortcut(Key key, bool shift);
   void Modify(const Keystroke& stroke);
   void Insert(std::string_view text);
+  void Paste();
   void Copy() const;
   char32_t Validate(const std::u32string& text, int index, char32_t added) const;
   TextEditor::Unit UnitOf(const Keystroke& stroke) const;
