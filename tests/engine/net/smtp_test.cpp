@@ -1,6 +1,7 @@
 #include "engine/net/smtp.h"
 
 #include "network_test.h"
+#include "support/kept_environment.h"
 #include "support/mail_server.h"
 
 namespace veltora {
@@ -45,6 +46,16 @@ TEST_F(Smtp, DeliversAccentsAttachmentsAndHiddenCopiesOverBothKindsOfTls) {
     EXPECT_EQ(mail.attachments.at(1).fileName, "Détail.png");
     EXPECT_THAT(mail.attachmentTypes, ElementsAre("application/pdf", "image/png"));
   }
+}
+
+TEST_F(Smtp, AServerOnThisMachineIsReachedPastTheEnvironmentsProxy) {
+  MailServer server(folder.Root());
+  server.certificate.Trust();
+  const KeptEnvironment kept{"ALL_PROXY", "all_proxy", "no_proxy", "NO_PROXY"};
+  // Nothing listens there: a mail that went by it would fail.
+  setenv("ALL_PROXY", "http://127.0.0.1:1", 1);
+  ASSERT_EQ(ErrorOfSending(server.Settings()), "");
+  EXPECT_EQ(server.Mails().size(), 1);
 }
 
 TEST_F(Smtp, NamesOfEveryScriptArriveAsTypedOnLinesOfLawfulLength) {
