@@ -343,6 +343,13 @@ TEST_F(Caches, APasswordInAnAddressIsUsedButNeverLogged) {
   EXPECT_FALSE(app.log.Contains("hunter2"));
 }
 
+TEST_F(Caches, AnAddressWithAUserNameAloneIsLoggedAsItWasGiven) {
+  server.Serve("/file", "shared");
+  const std::string withUser = "http://ann@" + url.substr(url.find("://") + 3);
+  EXPECT_EQ(Download(withUser)->DataAsText(), "shared");
+  EXPECT_TRUE(app.log.Contains("Start Process Web for : " + withUser));
+}
+
 TEST_F(Caches, ASignInCachedWithAFastDigestIsFoundOnceMoreAndRewrittenSalted) {
   const std::string fast = ToHex(Digest(HashAlgorithm::Sha256, "hunter2"));
   WriteFile(PersistentFolder() / "Services/answer.dat", "welcome");

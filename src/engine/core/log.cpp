@@ -25,7 +25,8 @@ std::recursive_mutex sinkMutex;
 LogSink currentSink;
 // NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
-/// Whatever stands before the host in an address, as a user name and password do, is left out.
+/// Where an address carries a password before its host, the user name and the password are left out. An address with
+/// a user name alone stays as it was given.
 std::string WithoutCredentials(std::string_view line) {
   std::string kept;
   for (std::size_t from = 0;;) {
@@ -33,9 +34,11 @@ std::string WithoutCredentials(std::string_view line) {
     if (scheme == line.npos) return kept.append(line.substr(from));
     const std::size_t hostStart = scheme + 3;
     const std::size_t hostEnd = std::min(line.find_first_of("/?#\" \t\r\n<>'", hostStart), line.size());
-    const std::size_t at = line.substr(hostStart, hostEnd - hostStart).rfind('@');
+    const std::string_view authority = line.substr(hostStart, hostEnd - hostStart);
+    const std::size_t at = authority.rfind('@');
+    const bool hasPassword = at != authority.npos && authority.substr(0, at).find(':') != authority.npos;
     kept.append(line.substr(from, hostStart - from));
-    from = at == line.npos ? hostStart : hostStart + at + 1;
+    from = hasPassword ? hostStart + at + 1 : hostStart;
   }
 }
 
