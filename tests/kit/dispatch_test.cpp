@@ -121,12 +121,14 @@ TEST(DispatchTest, AHeldKeyThatAFieldUsesStaysNoShortcutBetweenItsRepeats) {
       {"name": "Name", "components": {"Image": {}, "InputField": {"textLabel": "./Text"}},
        "children": [{"name": "Text", "components": {"Label": {}}}]}]},
     {"name": "Keys", "components": {"KeyboadPressBehaviour": {"keyItems": [
-      {"keys": ["LeftArrow"], "checkFramePress": false}]}}}])");
+      {"keys": ["LeftArrow"], "checkFramePress": false}, {"keys": ["LeftControl", "S"]}]}}}])");
   auto& item = app.Find<KeyboadPressBehaviour>("Keys")->keyItems[0];
+  const auto& save = app.Find<KeyboadPressBehaviour>("Keys")->keyItems[1];
   int changes = 0;
   const Object owner;
   item.onKeysPressed.Add(&owner, [&](bool) { ++changes; });
   app.Find<InputField>("Name")->BeginEdit();
+  Input().Post(KeyChanged{Key::LeftControl, true});
   app.Step();
   // The key repeats every other frame while it is held.
   for (int frame = 0; frame < 6; ++frame) {
@@ -141,6 +143,10 @@ TEST(DispatchTest, AHeldKeyThatAFieldUsesStaysNoShortcutBetweenItsRepeats) {
   app.Step(2);
   EXPECT_TRUE(item.State());
   EXPECT_EQ(changes, 1);
+  // Control went down in the field, but S after it is a shortcut again.
+  Input().Post(KeyChanged{Key::S, true});
+  app.Step();
+  EXPECT_TRUE(save.State());
 }
 
 TEST(DispatchTest, AnEmptyCombinationNeedsNoFreshKeyAndADisabledWatchKeepsItsStates) {
