@@ -115,6 +115,40 @@ TEST(DispatchTest, AKeyThatAFieldUsesIsNoShortcut) {
   EXPECT_TRUE(pressed());
 }
 
+TEST(DispatchTest, AHeldKeyThatAFieldUsesStaysNoShortcutBetweenItsRepeats) {
+  TestApp app;
+  app.Load(R"([{"name": "Screen", "components": {"Canvas": {}}, "children": [
+      {"name": "Name", "components": {"Image": {}, "InputField": {"textLabel": "./Text"}},
+       "children": [{"name": "Text", "components": {"Label": {}}}]}]},
+    {"name": "Keys", "components": {"KeyboadPressBehaviour": {"keyItems": [
+      {"keys": ["LeftArrow"], "checkFramePress": false}, {"keys": ["LeftControl", "S"]}]}}}])");
+  auto& item = app.Find<KeyboadPressBehaviour>("Keys")->keyItems[0];
+  const auto& save = app.Find<KeyboadPressBehaviour>("Keys")->keyItems[1];
+  int changes = 0;
+  const Object owner;
+  item.onKeysPressed.Add(&owner, [&](bool) { ++changes; });
+  app.Find<InputField>("Name")->BeginEdit();
+  Input().Post(KeyChanged{Key::LeftControl, true});
+  app.Step();
+  // The key repeats every other frame while it is held.
+  for (int frame = 0; frame < 6; ++frame) {
+    if (frame % 2 == 0) Input().Post(KeyChanged{Key::LeftArrow, true});
+    app.Step();
+  }
+  EXPECT_EQ(changes, 0);
+  Input().Post(KeyChanged{Key::LeftArrow, false});
+  app.Step();
+  app.Find<InputField>("Name")->EndEdit();
+  Input().Post(KeyChanged{Key::LeftArrow, true});
+  app.Step(2);
+  EXPECT_TRUE(item.State());
+  EXPECT_EQ(changes, 1);
+  // Control went down in the field, but S after it is a shortcut again.
+  Input().Post(KeyChanged{Key::S, true});
+  app.Step();
+  EXPECT_TRUE(save.State());
+}
+
 TEST(DispatchTest, AnEmptyCombinationNeedsNoFreshKeyAndADisabledWatchKeepsItsStates) {
   TestApp app;
   app.Load(R"([{"name": "Keys", "components": {"KeyboadPressBehaviour": {"keyItems": [

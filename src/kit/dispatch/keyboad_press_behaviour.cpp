@@ -23,8 +23,10 @@ bool KeyboadPressBehaviour::KeyboadPressItem::SetState(bool pressed, FunctionRef
 bool KeyboadPressBehaviour::KeyboadPressItem::IsPressed() const {
   const bool held = std::ranges::all_of(keys, [](Key key) { return Input().IsHeld(key); });
   const bool fresh = std::ranges::any_of(keys, [](Key key) { return Input().WentDown(key); });
-  // A key that the control with the keyboard used, as a field that moves its caret or types, is no shortcut.
-  const bool taken = std::ranges::any_of(keys, [](Key key) { return Selection().WasTaken(key); });
+  // A key that the control with the keyboard used, as a field that moves its caret or types, is no shortcut; one held
+  // stays the control's between its repeats.
+  const bool taken = std::ranges::any_of(
+      keys, [this](Key key) { return checkFramePress ? Selection().WasTaken(key) : Selection().IsHeldTaken(key); });
   return held && (fresh || !checkFramePress) && !taken;
 }
 

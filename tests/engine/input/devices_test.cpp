@@ -89,6 +89,11 @@ TEST_F(DevicesTest, ThePadTypesWithNumLockAndMovesTheCaretWithout) {
     EXPECT_EQ(KeyChangeOf({.sym = pad, .mod = KMOD_NUM}, true).key, locked) << pad;
     EXPECT_EQ(KeyChangeOf({.sym = pad, .mod = KMOD_NONE}, true).key, unlocked) << pad;
   }
+  // Num Lock switched on while the pad's 4 moves the caret left: letting go of it lets go of the arrow.
+  Frame({KeyChangeOf({.scancode = SDL_SCANCODE_KP_4, .sym = SDLK_KP_4}, true)});
+  Frame({KeyChangeOf({.scancode = SDL_SCANCODE_KP_4, .sym = SDLK_KP_4, .mod = KMOD_NUM}, false)});
+  Frame();
+  EXPECT_FALSE(input.IsHeld(Key::LeftArrow));
 }
 
 TEST_F(DevicesTest, AFingerBeginsAndEndsInDifferentFramesAndFreesItsId) {

@@ -129,6 +129,37 @@ TEST_F(InputFieldTest, TheKeysThatAFieldTypesSteerNoAxis) {
   EXPECT_GT(InputAxis("Vertical"), 0);
 }
 
+TEST_F(InputFieldTest, EveryWayOutOfAnEditGivesTheWalkingKeysBack) {
+  const std::pair<const char*, std::function<void(InputField&)>> ways[] = {
+      {"disabled", [](InputField& field) { field.SetEnabled(false); }},
+      {"hidden", [](InputField& field) { field.Owner().SetActive(false); }},
+      {"locked", [](InputField& field) { field.SetInteractable(false); }},
+      {"begun twice",
+       [&](InputField& field) {
+         field.BeginEdit();
+         user.Press(Key::Escape);
+       }},
+      {"left for another",
+       [&](InputField&) {
+         user.Fill("Secret", "x");
+         user.Press(Key::Enter);
+       }},
+      {"destroyed", [](InputField& field) { field.Owner().Destroy(); }},
+  };
+  for (const auto& [way, leave] : ways) {
+    InputField& field = *app.Find<InputField>("Name");
+    user.Fill("Name", "a");
+    ASSERT_TRUE(Input().IsTyping()) << way;
+    leave(field);
+    app.Step(2);
+    EXPECT_FALSE(Input().IsTyping()) << way;
+    if (way == std::string_view("destroyed")) break;
+    field.Owner().SetActive(true);
+    field.SetEnabled(true);
+    field.SetInteractable(true);
+  }
+}
+
 TEST_F(InputFieldTest, TheContentTypeOrTheLastValidatorFiltersCharacters) {
   user.Fill("Price", "-1a2.5.-0");
   EXPECT_EQ(TextOf("Price"), "-12.50");

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <array>
+#include <utility>
+
 #include "engine/input/devices/input.h"
 #include "engine/input/devices/system_events.h"
 #include "engine/render/screen/screen.h"
@@ -12,6 +15,11 @@ namespace {
 
 struct OwnClipboard {
   std::string text;
+};
+
+/// What each key in its place reported when it went down.
+struct PressedKeys {
+  std::array<Key, SDL_NUM_SCANCODES> keys{};
 };
 
 struct KeyRun {
@@ -235,7 +243,17 @@ void Translate(const SDL_Event& event) {
 }  // namespace
 
 KeyChanged KeyChangeOf(const SDL_Keysym& symbol, bool down) {
-  return {.key = KeyOf(symbol), .down = down, .place = PlaceOf(symbol.scancode)};
+  KeyChanged change{.key = KeyOf(symbol), .down = down, .place = PlaceOf(symbol.scancode)};
+  // A key lets go of what it pressed, though Num Lock or the layout changed while it was held.
+  const int place = symbol.scancode;
+  if (place <= SDL_SCANCODE_UNKNOWN || place >= SDL_NUM_SCANCODES) return change;
+  Key& pressed = Slot<PressedKeys>().keys[place];
+  if (down) {
+    pressed = change.key;
+  } else if (pressed != Key::None) {
+    change.key = std::exchange(pressed, Key::None);
+  }
+  return change;
 }
 
 void ConnectWindowInput() {

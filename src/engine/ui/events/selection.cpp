@@ -158,7 +158,11 @@ void InterfaceSelection::Advance() {
     }
   }
   taken_.clear();
+  std::erase_if(heldTaken_, [](Key key) { return !Input().IsHeld(key) || Input().WentDown(key); });
   for (const Keystroke& stroke : Input().Keystrokes()) Handle(stroke);
+  for (Key key : taken_) {
+    if (!IsHeldTaken(key)) heldTaken_.push_back(key);
+  }
 }
 
 void InterfaceSelection::Handle(const Keystroke& stroke) {

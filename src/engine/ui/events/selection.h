@@ -31,6 +31,9 @@ class InterfaceSelection {
   /// Whether the selected control took this frame's stroke of `key`, so that whoever would also answer it, as a
   /// dialog does Enter and Escape, leaves it alone.
   bool WasTaken(Key key) const { return std::ranges::find(taken_, key) != taken_.end(); }
+  /// Whether the selected control took a stroke of `key` since it last went down, so that a key held in a field
+  /// stays the field's between its repeats.
+  bool IsHeldTaken(Key key) const { return std::ranges::find(heldTaken_, key) != heldTaken_.end(); }
 
  private:
   /// Where the selection stands in the hierarchy: the object and those above it up to the canvas or canvas group round
@@ -52,7 +55,7 @@ class InterfaceSelection {
   Ref<SceneObject> selected_;
   Place place_;
   bool byKeyboard_ = false;
-  std::vector<Key> taken_;
+  std::vector<Key> taken_, heldTaken_;
 };
 
 inline InterfaceSelection& Selection() { return Slot<InterfaceSelection>(); }
