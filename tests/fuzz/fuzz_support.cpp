@@ -1,8 +1,13 @@
 #include "fuzz_support.h"
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <thread>
 
 #include "engine/system/files.h"
 
@@ -80,6 +85,59 @@ std::filesystem::path InputFile(std::string_view name, std::string_view bytes) {
   const std::filesystem::path file = folder / name;
   WriteFile(file, bytes);
   return file;
+}
+
+LoopbackPeer::LoopbackPeer(bool readsRequestFirst) : readsRequestFirst_(readsRequestFirst) {
+  listener_ = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
+  socklen_t length = sizeof address;
+  if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+      listen(listener_, 16) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    throw Error("Cannot listen on loopback");
+  }
+  port_ = ntohs(address.sin_port);
+  // Never joined: libFuzzer leaves by exit().
+  std::thread([this] { Serve(); }).detach();
+}
+
+std::string LoopbackPeer::Url(std::string_view path) const { return fmt::format("http://127.0.0.1:{}{}", port_, path); }
+
+void LoopbackPeer::Say(std::string_view bytes) {
+  const std::scoped_lock lock(mutex_);
+  bytes_ = bytes;
+}
+
+void LoopbackPeer::Serve() {
+  for (;;) {
+    const int client = accept(listener_, nullptr, nullptr);
+    if (client < 0) continue;
+    // A client that stops talking is let go.
+    const timeval wait{.tv_sec = 2, .tv_usec = 0};
+    setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    std::string request;
+    char piece[4096];
+    while (readsRequestFirst_ && request.find("\r\n\r\n") == request.npos) {
+      const ssize_t read = recv(client, piece, sizeof piece, 0);
+      if (read <= 0) break;
+      request.append(piece, static_cast<std::size_t>(read));
+    }
+    std::string bytes;
+    {
+      const std::scoped_lock lock(mutex_);
+      bytes = bytes_;
+    }
+    for (std::size_t sent = 0; sent < bytes.size();) {
+      const ssize_t wrote = send(client, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+      if (wrote <= 0) break;
+      sent += static_cast<std::size_t>(wrote);
+    }
+    shutdown(client, SHUT_WR);
+    // A web client has said all it will and may keep its side open; a mail client goes on talking until it hangs up,
+    // and must not be cut off before it has read the replies.
+    while (!readsRequestFirst_ && recv(client, piece, sizeof piece, 0) > 0) {
+    }
+    close(client);
+  }
 }
 
 }  // namespace veltora::fuzz

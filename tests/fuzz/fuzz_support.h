@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
+#include <string>
 #include <string_view>
 
 #include "kit/serialization/xml_tools.h"
@@ -27,6 +29,30 @@ TestApp& StartedApp();
 
 /// A file of the scratch folder that holds the input. Each call replaces the file.
 std::filesystem::path InputFile(std::string_view name, std::string_view bytes);
+
+/// A server on a free loopback port that says the same bytes to each connection, one connection at a time, and
+/// closes it: an HTTP server after the head of the request, or a mail server at once, which waits for the client to
+/// hang up. Kept for the whole run.
+class LoopbackPeer {
+ public:
+  explicit LoopbackPeer(bool readsRequestFirst);
+  LoopbackPeer(const LoopbackPeer&) = delete;
+  LoopbackPeer& operator=(const LoopbackPeer&) = delete;
+
+  int Port() const { return port_; }
+  std::string Url(std::string_view path) const;
+  /// For the connections from now on.
+  void Say(std::string_view bytes);
+
+ private:
+  void Serve();
+
+  bool readsRequestFirst_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::mutex mutex_;
+  std::string bytes_;
+};
 
 /// Runs `read` on behalf of a reader that refuses bad input by throwing `Error`; anything else escapes.
 template <class Read>

@@ -10,8 +10,11 @@
 #if __has_feature(address_sanitizer)
 // Here, since every program logs. Libraries keep what the leak checker cannot see: the graphics driver is unloaded with
 // its context, and what its own static tables held then looks leaked; the font configuration keeps a few of its tables
-// where the checker does not look.
-extern "C" const char* __lsan_default_suppressions() { return "leak:<unknown module>\nleak:libfontconfig.so\n"; }
+// where the checker does not look, and the cryptography library the state of each thread that has used it while that
+// thread, as the network's does, lives on.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:<unknown module>\nleak:libfontconfig.so\nleak:libcrypto.so\n";
+}
 // Nor is the count of those passed over worth a line in what the program prints.
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif

@@ -558,9 +558,14 @@ void PdfDocument::Paragraph(PdfPage page, std::string_view text, double left, do
   const FontFamily& family = state_->FamilyOf(font);
   if (size <= 0) return;
   // A stray byte (from a file in another encoding, say) shows as the replacement character, as it does on screen; a
-  // NUL, which has no look of its own and which the drawing library takes for the end of a text, is left out.
+  // NUL, which has no look of its own and which the drawing library takes for the end of a text, is left out. A
+  // character that Unicode keeps for programs' own use shows as the replacement character too, since the drawing
+  // library refuses it as it would a stray byte, and the whole document with it.
   std::u32string codePoints = DecodeUtf8(text);
   std::erase(codePoints, U'\0');
+  std::ranges::replace_if(
+      codePoints, [](char32_t c) { return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE; },
+      kReplacementCharacter);
   const std::string valid = EncodeUtf8(codePoints);
   text = valid;
   const std::shared_ptr<Typeface> regular = family.Face(false, false);

@@ -37,8 +37,15 @@ void CheckBundle(const Path& file, const std::string&) {
   }
 }
 
-/// A host or a network in between that fails often answers with a page of its own as if it were the file. A file that
-/// is no page itself, sent as a page and beginning as one, is that page.
+std::unordered_set<std::string> BundleUrls(const ProductCache& files, const VeltorProductDataProduct& product) {
+  std::unordered_set<std::string> urls;
+  for (const std::string& path : product.GetAllAssetsOfTypePath(AssetType::Bundle)) urls.insert(files.UrlOf(path));
+  return urls;
+}
+
+}  // namespace
+
+// A file that is no page itself, sent as a page and beginning as one, is the page of a failing host.
 void CheckNoErrorPage(const Path& file, const std::string& contentType) {
   const std::string type = ToLowerAscii(Trim(contentType.substr(0, contentType.find(';'))));
   if (type != "text/html" && type != "application/xhtml+xml") return;
@@ -50,14 +57,6 @@ void CheckNoErrorPage(const Path& file, const std::string& contentType) {
   LogWarning("A downloaded file is refused: the server sent a web page in its place");
   throw Error("The server sent a web page in place of the file");
 }
-
-std::unordered_set<std::string> BundleUrls(const ProductCache& files, const VeltorProductDataProduct& product) {
-  std::unordered_set<std::string> urls;
-  for (const std::string& path : product.GetAllAssetsOfTypePath(AssetType::Bundle)) urls.insert(files.UrlOf(path));
-  return urls;
-}
-
-}  // namespace
 
 int VeltorProductDownloader::CurrentDownloadNumber() { return Slot<RunningDownloads>().count; }
 

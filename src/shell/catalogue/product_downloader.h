@@ -6,6 +6,10 @@ namespace veltora {
 
 class VeltorProductDownloader;
 
+/// A host or a network in between that fails often answers with a page of its own as if it were the file: such a
+/// download is refused by throwing. `contentType` is the type that the server gave it.
+void CheckNoErrorPage(const Path& file, const std::string& contentType);
+
 using OnProductDownloadFinishedDelegate = std::function<void(VeltorProductDownloader& downloader, bool success)>;
 
 /// Brings the missing and changed files of one product, or of its pending update, into the product cache.

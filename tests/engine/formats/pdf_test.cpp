@@ -307,11 +307,15 @@ TEST_F(Pdf, ABadByteInATextCostsThatCharacterAndNotTheDocument) {
   // A NUL, as a field pasted from a binary file may hold, which the drawing library takes for the end of a text.
   sample.document.Paragraph(sample.page, std::string_view("Total\0 42\0", 10), 20, 350, sample.font, 14, 17, 300, 20,
                             kInk, PdfAlign::Left, PdfVerticalAlign::Top);
+  // Characters that Unicode keeps for programs' own use, which the drawing library refuses.
+  sample.document.Paragraph(sample.page, "Net\uFFFF 9\U0008FFFF\uFDD0", 20, 320, sample.font, 14, 17, 300, 20, kInk,
+                            PdfAlign::Left, PdfVerticalAlign::Top);
   // Laid out after the bad text, and still broken into its lines.
   sample.ThreeWords(20, PdfAlign::Left, PdfVerticalAlign::Top);
   const std::string text = sample.SavedText("bytes.pdf");
   EXPECT_NE(text.find("Caf"), std::string::npos) << text;
   EXPECT_NE(text.find("Total 42"), std::string::npos) << text;
+  EXPECT_NE(text.find("Net"), std::string::npos) << text;
   EXPECT_NE(text.find("Alpha\nBravo\nCharlie"), std::string::npos) << text;
 }
 

@@ -212,6 +212,21 @@ TEST_F(HostilePeer, AMailServerThatRefusesOrDropsAtAnyStepIsAFailureWithAText) {
   EXPECT_EQ(send(), "");
 }
 
+TEST_F(HostilePeer, AServerThatOffersSmtpUtf8InLowerCaseIsGivenAnAddressBeyondAscii) {
+  // The names of what a server takes are in any case; one that offers nothing of the kind gets nothing of the mail.
+  for (const auto& [offer, sent] :
+       {std::pair{"250-mail.test\r\n250 smtputf8", true}, std::pair{"250-mail.test\r\n250 SmtpUtf8", true},
+        std::pair{"250-mail.test\r\n250 SMTPUTF8X", false}}) {
+    peer.SetScript(MailServerScript("EHLO", offer));
+    std::optional<std::string> result;
+    SendMail({.host = "127.0.0.1", .port = peer.Port()},
+             {.from = "zoe@example.com", .to = {"j\u00f6rg@example.com"}, .subject = "Quote", .body = "Hello"}, nullptr,
+             [&](std::string error) { result = std::move(error); });
+    StepUntil([&] { return result.has_value(); });
+    EXPECT_EQ(result == "", sent) << offer << ": " << result.value_or("");
+  }
+}
+
 TEST_F(HostilePeer, AMailServerThatNeverGreetsIsGivenUpWithinTheTimeToConnect) {
   peer.SetScript(MailServerScript("greeting", "stall"));
   std::optional<std::string> result;

@@ -211,14 +211,15 @@ void SmtpTransfer::BuildContent(CURL* handle) {
   for (const MailAttachment& attachment : std::exchange(message_.attachments, {})) Attach(content_.get(), attachment);
 }
 
-/// Follows what the server says it takes, in the answer to each greeting, and the moment that the sender is named.
+/// Follows what the server says it takes, in the answer to each greeting, and the moment that the sender is named. The
+/// names of what a server takes are in any case.
 int SmtpTransfer::Watch(CURL*, curl_infotype type, char* data, std::size_t size, void* transfer) {
   auto& self = *static_cast<SmtpTransfer*>(transfer);
   const std::string_view line(data, size);
   if (type == CURLINFO_HEADER_OUT && line.starts_with("EHLO ")) self.serverTakesUtf8_ = false;
   if (type == CURLINFO_HEADER_OUT && line.starts_with("MAIL FROM:") && !self.serverTakesUtf8_) self.refusedUtf8_ = true;
   if (type == CURLINFO_HEADER_IN && line.size() >= 12 && line.starts_with("250") &&
-      (line[3] == '-' || line[3] == ' ') && Trim(line.substr(4)) == "SMTPUTF8") {
+      (line[3] == '-' || line[3] == ' ') && EqualsIgnoreCase(Trim(line.substr(4)), "SMTPUTF8")) {
     self.serverTakesUtf8_ = true;
   }
   return 0;
