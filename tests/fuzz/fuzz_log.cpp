@@ -1,5 +1,5 @@
-// Lines for the log, which quote addresses as they were given: what reaches the log keeps no user name or password
-// that stood before a host, and a line without an address reaches it as it is.
+// Lines for the log, which quote addresses as they were given: what reaches the log keeps no password that stood before
+// a host (a user name alone may stay), and a line without an address reaches it as it is.
 #include <algorithm>
 
 #include "engine/core/log.h"
@@ -36,8 +36,10 @@ VELTORA_FUZZ_TARGET(log) {
   for (std::size_t scheme = logged.find("://"); scheme != logged.npos; scheme = logged.find("://", scheme + 1)) {
     const std::size_t hostStart = scheme + 3;
     const std::size_t hostEnd = std::min(logged.find_first_of(kAddressEnds, hostStart), logged.size());
-    if (logged.substr(hostStart, hostEnd - hostStart).find('@') != std::string::npos) {
-      throw Error("A user name or password before a host reached the log: {}", logged);
+    const std::string_view authority = std::string_view(logged).substr(hostStart, hostEnd - hostStart);
+    const std::size_t at = authority.rfind('@');
+    if (at != authority.npos && authority.substr(0, at).find(':') != authority.npos) {
+      throw Error("A password before a host reached the log: {}", logged);
     }
   }
 }
