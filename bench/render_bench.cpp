@@ -188,6 +188,9 @@ const PairedRatio kUnusedLayers("render/frame, materials with the values of unus
   return std::pair<PairedRatio::Step, PairedRatio::Step>{[measured] { measured->Draw(); },
                                                          [baseline] { baseline->Draw(); }};
 });
+// The library's decoding proper is about three quarters of the packed reading's processor time, three times what the
+// whole plain reading takes; the rest costs about what the plain reading does. The figure thus leans on the other
+// cores, and grows when they are busy.
 const PairedRatio kDracoImport("render/reading the engine packed by Draco : its plain copy", 1.5, [] {
   return std::pair<PairedRatio::Step, PairedRatio::Step>{
       [] { benchmark::DoNotOptimize(TestStage::ReadModel(kDracoModel)); },
