@@ -11,6 +11,7 @@
 #include "maps/sun/sun_time_calculator.h"
 #include "maps/sun/sun_time_controller.h"
 #include "support/test_app.h"
+#include "support/time_zone.h"
 
 namespace veltora {
 namespace {
@@ -86,6 +87,8 @@ std::string Site(std::string_view extraFields = "") {
 }
 
 TEST(SunCourse, ThePositionRunsFromTheStartToTheEndOfTheDay) {
+  // The hours are the site's, whatever zone the machine keeps.
+  const TimeZone kathmandu("Asia/Kathmandu");
   TestApp app;
   app.Load(Site());
   app.Step();

@@ -1,8 +1,10 @@
 #include "engine/net/smtp.h"
 
+#include "engine/text/date_time.h"
 #include "network_test.h"
 #include "support/kept_environment.h"
 #include "support/mail_server.h"
+#include "support/time_zone.h"
 
 namespace veltora {
 namespace {
@@ -45,6 +47,23 @@ TEST_F(Smtp, DeliversAccentsAttachmentsAndHiddenCopiesOverBothKindsOfTls) {
     EXPECT_EQ(mail.attachments.at(0).fileName, "Quote.pdf");
     EXPECT_EQ(mail.attachments.at(1).fileName, "Détail.png");
     EXPECT_THAT(mail.attachmentTypes, ElementsAre("application/pdf", "image/png"));
+  }
+}
+
+TEST_F(Smtp, TheDateIsTheSendersLocalTimeWithItsOffsetByTheApplicationsClock) {
+  MailServer server(folder.Root());
+  server.certificate.Trust();
+  // Half an hour after the clocks went forward in Paris, and Newfoundland still on the Saturday.
+  Clock().SetNow(ParseIsoDate("2027-03-28T01:30:00Z").value().ToInstant());
+  const std::pair<const char*, const char*> zones[] = {{"Europe/Paris", "Sun, 28 Mar 2027 03:30:00 +0200"},
+                                                       {"Asia/Kathmandu", "Sun, 28 Mar 2027 07:15:00 +0545"},
+                                                       {"America/St_Johns", "Sat, 27 Mar 2027 23:00:00 -0230"},
+                                                       {"Pacific/Kiritimati", "Sun, 28 Mar 2027 15:30:00 +1400"},
+                                                       {"Nowhere/Else", "Sun, 28 Mar 2027 01:30:00 +0000"}};
+  for (const auto& [zone, date] : zones) {
+    const TimeZone inZone(zone);
+    ASSERT_EQ(ErrorOfSending(server.Settings()), "");
+    EXPECT_EQ(server.Mails().back().headers.at("date"), date) << zone;
   }
 }
 

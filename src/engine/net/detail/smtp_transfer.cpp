@@ -1,10 +1,9 @@
 #include "engine/net/detail/smtp_transfer.h"
 
-#include <fmt/chrono.h>
-
 #include <random>
 
 #include "engine/core/log.h"
+#include "engine/text/date_time.h"
 #include "engine/text/strings.h"
 #include "engine/text/unicode.h"
 #include "engine/text/url.h"
@@ -134,6 +133,14 @@ void Attach(curl_mime* content, const MailAttachment& attachment) {
   Curl().curl_mime_headers(part, Curl().curl_slist_append(nullptr, header.c_str()), 1);
 }
 
+/// The sender's local time with its offset from UTC, as a mail's date is best written: the reader sees at once when
+/// the customer wrote, and a mail program converts it all the same.
+std::string DateHeader(DateTime now) {
+  const int offset = now.Fields().offsetMinutes;
+  return fmt::format("Date: {} {}{:02}{:02}", FormatDate(now, "ddd, dd MMM yyyy HH:mm:ss", Culture::Invariant()),
+                     offset < 0 ? '-' : '+', std::abs(offset) / 60, std::abs(offset) % 60);
+}
+
 }  // namespace
 
 SmtpTransfer::SmtpTransfer(SmtpSettings settings, MailMessage message)
@@ -155,7 +162,7 @@ SmtpTransfer::SmtpTransfer(SmtpSettings settings, MailMessage message)
 
   std::random_device random;
   headers_.Add(SubjectHeader(message_.subject));
-  headers_.Add(fmt::format("Date: {:%a, %d %b %Y %T} +0000", fmt::gmtime(std::time(nullptr))));
+  headers_.Add(DateHeader(DateTime::Now()));
   headers_.Add(fmt::format("Message-ID: <{:08x}{:08x}{:08x}{}>", random(), random(), random(),
                            from.address.substr(from.address.rfind('@'))));
 }
