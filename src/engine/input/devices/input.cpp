@@ -26,7 +26,9 @@ void InputState::Advance() {
   ForgetFrame();
   while (!queue_.empty() && std::visit([this](const auto& event) { return Apply(event); }, queue_.front())) {
     queue_.pop_front();
+    if (late_ > 0) --late_;
   }
+  late_ = queue_.size();
   keysHeld_ |= keysDown_;
   placesHeld_ |= placesDown_;
 }
@@ -53,7 +55,9 @@ void InputState::ForgetFrame() {
 
 bool InputState::Apply(const MouseMoved& event) {
   if (hasMouse_ && event.position == mousePosition_) return true;
-  if (mouseClicked_ || wheel_ != Vec2()) return false;
+  // The wheel turns where the pointer was, so a move after it waits for the next frame; but a wheel spun while the
+  // mouse moves would then leave ever more behind, so what already waited a frame moves with the wheel.
+  if (mouseClicked_ || (wheel_ != Vec2() && late_ == 0)) return false;
   const Vec2 step = hasMouse_ ? event.position - mousePosition_ : Vec2();
   mouseDelta_ += step;
   mousePosition_ = event.position;
