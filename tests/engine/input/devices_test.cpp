@@ -39,8 +39,18 @@ TEST_F(DevicesTest, TheWheelTurnsWhereItWasTurnedAndKeepsUpWithAMouseMovingMeanw
   Frame({MouseMoved{{10, 20}}, WheelTurned{{0, 1}}, MouseMoved{{50, 60}}});
   EXPECT_EQ(input.MousePosition(), Vec2(10, 20));
   EXPECT_EQ(input.Wheel(), Vec2(0, 1));
-  Frame();
+  // A press or a release after the wheel waits until the wheel has moved what it turns.
+  Frame({WheelTurned{{0, -2}}, MouseButtonChanged{MouseButton::Left, true}});
   EXPECT_EQ(input.MousePosition(), Vec2(50, 60));
+  EXPECT_EQ(input.Wheel(), Vec2(0, -2));
+  EXPECT_FALSE(input.IsHeld(MouseButton::Left));
+  Frame();
+  EXPECT_TRUE(input.WentDown(MouseButton::Left));
+  Frame({WheelTurned{{0, -1}}, MouseButtonChanged{MouseButton::Left, false}});
+  EXPECT_EQ(input.Wheel(), Vec2(0, -1));
+  EXPECT_FALSE(input.WentUp(MouseButton::Left));
+  Frame();
+  EXPECT_TRUE(input.WentUp(MouseButton::Left));
 
   // A free wheel spun by a hand that moves a mouse reporting a thousand times a second: each frame brings sixteen of
   // each, taken turn about. Nothing is lost, and nothing is left more than a frame behind.

@@ -78,7 +78,8 @@ bool InputState::Apply(const MouseLeftWindow&) {
 bool InputState::Apply(const MouseButtonChanged& event) {
   // The last stretch of a drag gets a frame of its own, so that it is made with the button still held.
   const bool endsMovement = !event.down && mouseDelta_ != Vec2();
-  if (mouseClicked_ || endsMovement || !keystrokes_.empty()) return false;
+  // A click after the wheel is made on what the wheel brought under the pointer.
+  if (mouseClicked_ || endsMovement || wheel_ != Vec2() || !keystrokes_.empty()) return false;
   // A button ends a touchpad's pinch whose fingers the system did not report lifting, and counts from the next frame.
   if (fingerPair_ && fingerPair_->reach) {
     EndPadPinch();
