@@ -53,6 +53,16 @@ TEST_F(TouchCameras, FlyingKeepsTheGroundUnderTheFingerAndApproachesIt) {
   EXPECT_NEAR(eye->Position().y, 10, 1e-3f);
 }
 
+TEST_F(TouchCameras, AWheelSpunHardTakesEachNotchInTurnAndNeverFliesPastThePointUnderTheCursor) {
+  LoadFlyCamera();
+  user.Wheel(middle, 50);
+  EXPECT_NEAR(eye->Position().y, 10 * std::pow(0.9f, 50.0f), 1e-3f);
+  const float near = eye->Position().y;
+  user.Wheel(middle, -2.5f);
+  EXPECT_NEAR(eye->Position().y, near * std::pow(1 + 0.25f / 3, 3.0f), 1e-4f);
+  EXPECT_LT(PixelsBetween({}, middle), 0.5f);
+}
+
 TEST_F(TouchCameras, FlyingOrbitsWithTheRightButtonAndLooksAroundWithTwoFingers) {
   LoadFlyCamera();
   user.Drag(middle, {320, 0}, MouseButton::Right);

@@ -140,6 +140,13 @@ def work_the_window(application, expect):
                 click(100, 380)
             expect("last row", times=3 if lagging else 2)
 
+    # Scrolled and clicked while the program is far behind: the click lands on what the wheel brought under it.
+    click(100, 380, button=4, times=6)
+    with standing_still(application):
+        click(100, 380, button=5, times=6)
+        click(100, 380)
+    expect("last row", times=4)
+
     xdotool("windowsize", "--sync", window, 900, 600)
     click(840, 560, button=1, times=3)
     expect("far corner")

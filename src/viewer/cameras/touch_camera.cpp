@@ -11,6 +11,8 @@ namespace veltora {
 namespace {
 
 constexpr float kWheelPerNotch = 0.1f;
+/// The most steps that one frame's turn of the wheel is taken in.
+constexpr float kMostWheelSteps = 64;
 
 void ReportMissingKinds(const TransformGestureBase& gesture, TransformKinds needed, std::string_view logTag) {
   static constexpr std::pair<TransformKinds, std::string_view> kKinds[] = {{TransformKinds::Translation, "Translation"},
@@ -63,7 +65,14 @@ void TouchCamera::ListenToInput(TransformKinds needed, std::string_view logTag) 
 void TouchCamera::ReadWheel(const PointerList& pointers) {
   for (const Pointer* pointer : pointers) {
     if (pointer->kind != PointerKind::Mouse || pointer->hit.target != &Owner()) continue;
-    if (pointer->scrollDelta.y != 0) OnWheel(pointer->scrollDelta.y * kWheelPerNotch, pointer->position);
+    const float notches = pointer->scrollDelta.y;
+    if (notches == 0 || !std::isfinite(notches)) continue;
+    // A wheel spun hard brings many notches in one frame. Each takes its step from where the one before left the
+    // camera, as when they come frames apart, so that ten notches and more towards a point never carry it past.
+    const float steps = std::clamp(std::ceil(std::abs(notches)), 1.0f, kMostWheelSteps);
+    for (int step = 0; step < static_cast<int>(steps); ++step) {
+      OnWheel(notches / steps * kWheelPerNotch, pointer->position);
+    }
   }
 }
 

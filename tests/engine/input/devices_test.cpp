@@ -35,6 +35,41 @@ TEST_F(DevicesTest, AClickWithinOneFrameIsSeenWhereItWasMade) {
   EXPECT_EQ(input.MouseDelta(), Vec2(490, 480));
 }
 
+TEST_F(DevicesTest, TheWheelTurnsWhereItWasTurnedAndKeepsUpWithAMouseMovingMeanwhile) {
+  Frame({MouseMoved{{10, 20}}, WheelTurned{{0, 1}}, MouseMoved{{50, 60}}});
+  EXPECT_EQ(input.MousePosition(), Vec2(10, 20));
+  EXPECT_EQ(input.Wheel(), Vec2(0, 1));
+  // A press or a release after the wheel waits until the wheel has moved what it turns.
+  Frame({WheelTurned{{0, -2}}, MouseButtonChanged{MouseButton::Left, true}});
+  EXPECT_EQ(input.MousePosition(), Vec2(50, 60));
+  EXPECT_EQ(input.Wheel(), Vec2(0, -2));
+  EXPECT_FALSE(input.IsHeld(MouseButton::Left));
+  Frame();
+  EXPECT_TRUE(input.WentDown(MouseButton::Left));
+  Frame({WheelTurned{{0, -1}}, MouseButtonChanged{MouseButton::Left, false}});
+  EXPECT_EQ(input.Wheel(), Vec2(0, -1));
+  EXPECT_FALSE(input.WentUp(MouseButton::Left));
+  Frame();
+  EXPECT_TRUE(input.WentUp(MouseButton::Left));
+
+  // A free wheel spun by a hand that moves a mouse reporting a thousand times a second: each frame brings sixteen of
+  // each, taken turn about. Nothing is lost, and nothing is left more than a frame behind.
+  float turned = 0;
+  for (int frame = 0; frame < 30; ++frame) {
+    for (int i = 0; i < 16; ++i) {
+      input.Post(MouseMoved{{51.0f + frame * 16 + i, 60}});
+      input.Post(WheelTurned{{0, 0.25f}});
+    }
+    Frame();
+    turned += input.Wheel().y;
+  }
+  Frame();
+  turned += input.Wheel().y;
+  EXPECT_FALSE(input.HasQueuedEvents());
+  EXPECT_EQ(turned, 30 * 16 * 0.25f);
+  EXPECT_EQ(input.MousePosition(), Vec2(50 + 30 * 16, 60));
+}
+
 TEST_F(DevicesTest, TypingIsNotOvertakenByTheClickThatFollowsIt) {
   Frame({TextTyped{"a"}, TextTyped{"é"}, MouseButtonChanged{MouseButton::Left, true}});
   EXPECT_EQ(input.Keystrokes().size(), 2u);

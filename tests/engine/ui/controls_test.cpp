@@ -350,6 +350,27 @@ TEST_F(ControlsTest, AScrollSnapRestsOnTheNearestPage) {
   EXPECT_EQ(Journal(), "page=1 page=2 ");
 }
 
+TEST_F(ControlsTest, AScrollSnapTurnsAPageForEachWholeNotchOfTheWheelUpToTheLast) {
+  Show({Box("Pager", {400, 100, 400, 100}, R"("Image": {}, "ScrollView": {"content": "./Pages"}, "ScrollSnap": {})",
+            Box("Pages", {}, "",
+                List({Box("P0", {}), Box("P1", {}), Box("P2", {}), Box("P3", {}), Box("P4", {}), Box("P5", {})})))});
+  const ScrollSnap& snap = *app.Find<ScrollSnap>("Pager");
+  struct Turn {
+    Vec2 notches;
+    int page;
+  };
+  // Down and to the right turn onwards; a fine wheel's small steps add up, but not with those made the other way.
+  const Turn turns[] = {{{0, -3}, 3},    {{0, 0.4f}, 3}, {{0, 0.4f}, 3},  {{0, 0.4f}, 2}, {{0, -0.6f}, 2},
+                        {{0, -0.6f}, 3}, {{0, -50}, 5},  {{-1.5f, 0}, 4}, {{0, 1.5f}, 2}, {{0, 1e30f}, 0}};
+  user.Hover(Vec2(600, 150));
+  for (const Turn& turn : turns) {
+    user.Send(WheelTurned{turn.notches});
+    EXPECT_EQ(snap.CurrentPage(), turn.page) << turn.notches.x << "," << turn.notches.y;
+  }
+  app.StepSeconds(1);
+  EXPECT_EQ(user.Locate("P0"), Vec2(600, 150));
+}
+
 /// Dropdowns and what they open: a list of toggles, each with its label.
 class DropdownTest : public ControlScene {
  protected:

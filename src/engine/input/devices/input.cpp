@@ -26,7 +26,9 @@ void InputState::Advance() {
   ForgetFrame();
   while (!queue_.empty() && std::visit([this](const auto& event) { return Apply(event); }, queue_.front())) {
     queue_.pop_front();
+    if (late_ > 0) --late_;
   }
+  late_ = queue_.size();
   keysHeld_ |= keysDown_;
   placesHeld_ |= placesDown_;
 }
@@ -53,7 +55,9 @@ void InputState::ForgetFrame() {
 
 bool InputState::Apply(const MouseMoved& event) {
   if (hasMouse_ && event.position == mousePosition_) return true;
-  if (mouseClicked_ || wheel_ != Vec2()) return false;
+  // The wheel turns where the pointer was, so a move after it waits for the next frame; but a wheel spun while the
+  // mouse moves would then leave ever more behind, so what already waited a frame moves with the wheel.
+  if (mouseClicked_ || (wheel_ != Vec2() && late_ == 0)) return false;
   const Vec2 step = hasMouse_ ? event.position - mousePosition_ : Vec2();
   mouseDelta_ += step;
   mousePosition_ = event.position;
@@ -74,7 +78,8 @@ bool InputState::Apply(const MouseLeftWindow&) {
 bool InputState::Apply(const MouseButtonChanged& event) {
   // The last stretch of a drag gets a frame of its own, so that it is made with the button still held.
   const bool endsMovement = !event.down && mouseDelta_ != Vec2();
-  if (mouseClicked_ || endsMovement || !keystrokes_.empty()) return false;
+  // A click after the wheel is made on what the wheel brought under the pointer.
+  if (mouseClicked_ || endsMovement || wheel_ != Vec2() || !keystrokes_.empty()) return false;
   // A button ends a touchpad's pinch whose fingers the system did not report lifting, and counts from the next frame.
   if (fingerPair_ && fingerPair_->reach) {
     EndPadPinch();

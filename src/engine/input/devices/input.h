@@ -116,6 +116,7 @@ class InputState {
   using Keys = std::bitset<static_cast<std::size_t>(Key::Count)>;
 
   std::deque<InputEvent> queue_;
+  std::size_t late_ = 0;  ///< How many of the first events in the queue have waited since an earlier frame.
   Vec2 mousePosition_, mouseDelta_, wheel_;
   bool hasMouse_ = false;
   int typists_ = 0;

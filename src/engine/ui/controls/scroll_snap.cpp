@@ -1,5 +1,7 @@
 #include "engine/ui/controls/scroll_snap.h"
 
+#include <cmath>
+
 #include "engine/core/clock.h"
 #include "engine/core/type_builder.h"
 #include "engine/ui/controls/part_geometry.h"
@@ -92,8 +94,17 @@ void ScrollSnap::OnBeginDrag(const PointerEvent& event) {
 }
 
 void ScrollSnap::OnScroll(const PointerEvent& event) {
-  wheel_ += event.scrollDelta.x - event.scrollDelta.y;
-  if (std::abs(wheel_) >= 1) std::exchange(wheel_, 0) > 0 ? NextPage() : PreviousPage();
+  // A page for each whole notch, however many a frame brings; what is left of one counts towards the next, unless
+  // the wheel turns back.
+  const float turn = event.scrollDelta.x - event.scrollDelta.y;
+  if (!std::isfinite(turn)) return;
+  if (turn * wheel_ < 0) wheel_ = 0;
+  wheel_ += turn;
+  const float pages = std::trunc(wheel_);
+  if (pages == 0) return;
+  wheel_ -= pages;
+  const auto most = static_cast<float>(std::max(PageCount(), 1));
+  ChangePage(page_ + static_cast<int>(Clamp(pages, -most, most)));
 }
 
 }  // namespace veltora

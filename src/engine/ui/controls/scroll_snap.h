@@ -9,7 +9,7 @@ namespace veltora {
 class ScrollView;
 
 /// Makes pages of the active children of its scroll view's content. It places them itself, side by side, and brings the
-/// current one to rest in the middle of the view: the nearest after a drag, a neighbour for a notch of the wheel.
+/// current one to rest in the middle of the view: the nearest after a drag, one page on for each notch of the wheel.
 class ScrollSnap final : public Component, public BeginDragHandler, public ScrollHandler {
  public:
   enum class Direction { Horizontal, Vertical };
