@@ -53,6 +53,9 @@ class WebServiceCacheItem final : public CacheItem {
   Signal<WebServiceCacheItem> onFinishedDelegate;
   /// A form POST; otherwise a GET with the fields in the query.
   bool mUsePost = true;
+  /// When set, tells the service's own answers from pages that something on the way sent in their place, which count
+  /// as no answer.
+  std::function<bool(const HttpResponse&)> mIsServiceAnswer;
 
   WebServiceCacheItem(CacheFactory& factory, std::shared_ptr<CacheEntry> entry, WebServiceItemUrl key, std::string user,
                       std::string password);
@@ -63,6 +66,9 @@ class WebServiceCacheItem final : public CacheItem {
  private:
   Task<> Store(const HttpResponse& response) override;
   bool ShowsBody(const HttpResponse&) const override { return true; }
+  bool IsServersAnswer(const HttpResponse& response) const override {
+    return !mIsServiceAnswer || mIsServiceAnswer(response);
+  }
   void OnFinished() override { onFinishedDelegate.Raise(*this); }
 
   WebServiceItemUrl key_;
