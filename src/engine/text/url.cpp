@@ -90,6 +90,17 @@ std::optional<UrlPieces> SplitUrl(std::string_view url) {
   return pieces;
 }
 
+std::string WithoutPassword(std::string_view url) {
+  const std::size_t start = url.find("://");
+  if (start == url.npos || url.find_first_of("/?#") < start) return std::string(url);
+  const std::size_t hostStart = start + 3;
+  const std::string_view authority = url.substr(hostStart, url.find_first_of("/?#", hostStart) - hostStart);
+  const std::size_t at = authority.rfind('@');
+  const std::size_t colon = at == authority.npos ? authority.npos : authority.substr(0, at).find(':');
+  if (colon == authority.npos) return std::string(url);
+  return std::string(url.substr(0, hostStart + colon)).append(url.substr(hostStart + at));
+}
+
 bool IsLoopbackHost(std::string_view host) {
   if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
   const std::string name = ToLowerAscii(host.substr(0, host.find('%')));  // Without the zone of an IPv6 address.

@@ -34,7 +34,8 @@ class DownloadCacheFactory final : public CacheFactory {
   std::int64_t CacheEntriesSizeForTag(const std::string& tag);
   /// Gives whether the tag had any entry, spared or not.
   bool DeleteCacheEntriesForTag(const std::string& tag, const std::vector<std::string>& exceptionUrlList = {});
-  /// Goes through the index once, however many tags are concerned, and saves it.
+  /// Goes through the index once, however many tags are concerned, and saves it. Each address is given as the index
+  /// keeps it, without a password (`WithoutPassword`).
   void DeleteCacheEntriesWhere(FunctionRef<bool(const std::string& url, const std::string& tag)> isDoomed);
   /// In the order of the index.
   std::vector<std::string> GetTagsList();

@@ -24,10 +24,10 @@ struct WebServiceItemUrl {
   HttpFields GetForm() const;
 };
 
-/// An entry of the web-service cache. Its key holds the digests of the fields' values, never the values: salted and
-/// slow to make, so that a lost index gives no password away. An index of an earlier version may hold fast digests,
-/// which are still found and are replaced by slow ones at the entry's next good answer, or clear values, which are
-/// digested when it is opened.
+/// An entry of the web-service cache. Its key holds the digests of the fields' values, never the values, and its
+/// address without the password that it may carry. The digests are salted and slow to make, so that a lost index gives
+/// no password away. An index of an earlier version may hold fast digests, which are still found and are replaced by
+/// slow ones at the entry's next good answer, or clear values, which are digested when it is opened.
 class WebServiceItemCacheInfoXml final : public CacheEntry {
  public:
   WebServiceItemUrl mUrl;
@@ -107,7 +107,7 @@ class WebServiceCacheFactory final : public CacheFactory {
   bool KeepsCopiesOfItsIndex() const override { return false; }
 
   std::shared_ptr<CacheEntry> Search(const WebServiceItemUrl& key);
-  /// The key with each value replaced by its digest.
+  /// The key with each value replaced by its digest, and its address without a password.
   WebServiceItemUrl Digested(WebServiceItemUrl key) const;
   /// How to find the key's entry: by this version's digests, `digested`, then by an earlier version's.
   static std::vector<std::string> LookupKeys(const WebServiceItemUrl& key, const WebServiceItemUrl& digested);
