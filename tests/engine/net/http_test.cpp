@@ -166,6 +166,19 @@ TEST(Urls, EverySpellingOfALoopbackAddressIsTakenForOneAndNoOtherHost) {
   for (const auto& [host, loopback] : cases) EXPECT_EQ(IsLoopbackHost(host), loopback) << host;
 }
 
+TEST(Urls, APasswordIsTakenOutOfAnAddressAndNothingElse) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"https://ann:secret@host.example/a", "https://ann@host.example/a"},
+      {"https://ann:se@cret@host.example:8080/a", "https://ann@host.example:8080/a"},
+      {"https://ann@host.example/a", "https://ann@host.example/a"},
+      {"https://host.example:8080/a:b@c?d=e:f@g", "https://host.example:8080/a:b@c?d=e:f@g"},
+      {"https://host.example?u=ann:secret@other", "https://host.example?u=ann:secret@other"},
+      {"file:///tmp/a:b@c", "file:///tmp/a:b@c"},
+      {"a/b?u=https://ann:secret@host", "a/b?u=https://ann:secret@host"},
+  };
+  for (const auto& [url, kept] : cases) EXPECT_EQ(WithoutPassword(url), kept) << url;
+}
+
 TEST(Urls, OnlyATextWithoutASchemeIsTakenForAPath) {
   const std::pair<const char*, const char*> cases[] = {
       {"/tmp/a b%.pdf", "file:///tmp/a b%.pdf"},
