@@ -137,12 +137,19 @@ TEST(WebLogin, APageSentInTheServicesPlaceIsNoRefusalAndKeepsTheStoredAnswer) {
   ASSERT_TRUE(Catalogue().USER_INFO);
   EXPECT_EQ(Catalogue().USER_INFO->Write(), Json::Parse(R"({"firstName": "Alex", "name": "Example"})").Write());
 
-  // The service's own refusal is one, and the stored answer goes with it.
-  publisher.Answer("/login", {.body = R"({"error": "WRONG_LOGIN"})"});
-  EXPECT_FALSE(signIn());
-  publisher.Stop();
-  EXPECT_FALSE(signIn());
-  app.log.TakeErrors();
+  // The service's own refusal is one, in its words or in a status, and the stored answer goes with it.
+  const ServerAnswer refusals[] = {{.body = R"({"error": "WRONG_LOGIN"})"}, {.status = 403, .body = "Forbidden"}};
+  for (const ServerAnswer& refusal : refusals) {
+    SCOPED_TRACE(refusal.body);
+    publisher.Answer("/login", {.body = R"({"firstName": "Alex", "name": "Example"})"});
+    EXPECT_TRUE(signIn());
+    publisher.Answer("/login", refusal);
+    EXPECT_FALSE(signIn());
+    publisher.Stop();
+    EXPECT_FALSE(signIn());
+    publisher.Start();
+    app.log.TakeErrors();
+  }
 }
 
 TEST(WebLogin, ASignInKilledAtAnyMomentRemembersNobodyOrOneWhoThenSignsInWithoutTheServer) {

@@ -39,13 +39,14 @@ std::optional<Json> ParseLoginAnswer(const std::string& text) {
 }
 
 /// A network that puts its own sign-in page in the way of every request, or sends every request there, answers in
-/// the service's place; what it says is no word about this user, whose stored answer stays.
+/// the service's place; what it says is no word about this user, whose stored answer stays. A status that refuses,
+/// from the service's own host, is its word whatever the body.
 bool IsLoginServiceAnswer(const HttpResponse& response, const std::string& serviceHost) {
   if (response.host != serviceHost) {
     LogWarning("The login was answered by {} in place of its service", response.host);
     return false;
   }
-  return ParseLoginAnswer(response.Text()).has_value();
+  return response.status / 100 != 2 || ParseLoginAnswer(response.Text()).has_value();
 }
 
 }  // namespace
