@@ -125,14 +125,16 @@ TEST(WebLogin, APageSentInTheServicesPlaceIsNoRefusalAndKeepsTheStoredAnswer) {
       {"its redirect",
        {.status = 302, .headers = {{"Location", ReplaceAll(portal.Url("/terms"), "127.0.0.1", "localhost")}}}},
   };
-  for (const auto& [name, page] : pages) {
-    SCOPED_TRACE(name);
-    publisher.Answer("/login", page);
-    EXPECT_TRUE(signIn());
+  // Whether the answer lets the user in, and then whether they get in offline.
+  const auto inNowAndOffline = [&](const ServerAnswer& answer) {
+    publisher.Answer("/login", answer);
+    const bool now = signIn();
     publisher.Stop();
-    EXPECT_TRUE(signIn());
+    const bool offline = signIn();
     publisher.Start();
-  }
+    return std::pair(now, offline);
+  };
+  for (const auto& [name, page] : pages) EXPECT_EQ(inNowAndOffline(page), std::pair(true, true)) << name;
   app.log.TakeErrors();
   ASSERT_TRUE(Catalogue().USER_INFO);
   EXPECT_EQ(Catalogue().USER_INFO->Write(), Json::Parse(R"({"firstName": "Alex", "name": "Example"})").Write());
@@ -140,14 +142,9 @@ TEST(WebLogin, APageSentInTheServicesPlaceIsNoRefusalAndKeepsTheStoredAnswer) {
   // The service's own refusal is one, in its words or in a status, and the stored answer goes with it.
   const ServerAnswer refusals[] = {{.body = R"({"error": "WRONG_LOGIN"})"}, {.status = 403, .body = "Forbidden"}};
   for (const ServerAnswer& refusal : refusals) {
-    SCOPED_TRACE(refusal.body);
     publisher.Answer("/login", {.body = R"({"firstName": "Alex", "name": "Example"})"});
     EXPECT_TRUE(signIn());
-    publisher.Answer("/login", refusal);
-    EXPECT_FALSE(signIn());
-    publisher.Stop();
-    EXPECT_FALSE(signIn());
-    publisher.Start();
+    EXPECT_EQ(inNowAndOffline(refusal), std::pair(false, false)) << refusal.body;
     app.log.TakeErrors();
   }
 }
