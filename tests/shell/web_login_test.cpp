@@ -136,8 +136,8 @@ TEST(WebLogin, APageSentInTheServicesPlaceIsNoRefusalAndKeepsTheStoredAnswer) {
   };
   for (const auto& [name, page] : pages) EXPECT_EQ(inNowAndOffline(page), std::pair(true, true)) << name;
   app.log.TakeErrors();
-  ASSERT_TRUE(Catalogue().USER_INFO);
-  EXPECT_EQ(Catalogue().USER_INFO->Write(), Json::Parse(R"({"firstName": "Alex", "name": "Example"})").Write());
+  EXPECT_EQ(Catalogue().USER_INFO.value_or(Json()).Write(),
+            Json::Parse(R"({"firstName": "Alex", "name": "Example"})").Write());
 
   // The service's own refusal is one, in its words or in a status, and the stored answer goes with it.
   const ServerAnswer refusals[] = {{.body = R"({"error": "WRONG_LOGIN"})"}, {.status = 403, .body = "Forbidden"}};
