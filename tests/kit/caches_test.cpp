@@ -349,15 +349,21 @@ TEST_F(Caches, APasswordInAnAddressIsUsedButNeverLogged) {
 TEST_F(Caches, AnIndexThatKeptAPasswordIsKeyedWithoutItAndKeepsItsFiles) {
   server.Serve("/file", "private");
   const std::string withLogin = "http://ann:hunter2@" + url.substr(url.find("://") + 3);
-  WriteFile(PersistentFolder() / "Files/kept.dat", "private");
-  WriteFile(PersistentFolder() / "Files/Cache.xml", fmt::format(R"(<DownloadItemCacheInfoXmlList>
+  const std::string earlier = fmt::format(R"(<DownloadItemCacheInfoXmlList>
       <CacheList url="{}" tag="tag" lastModifiedUtc="0001-01-01T00:00:00" lastAccessTimeUtc="2999-01-01T00:00:00Z"
                  ETag="&quot;{:x}&quot;" fileSize="7" filePath="kept.dat" cacheFolder="Files"/>
       </DownloadItemCacheInfoXmlList>)",
-                                                                withLogin, std::hash<std::string>{}("private")));
+                                          withLogin, std::hash<std::string>{}("private"));
+  // The copy from before the last save holds it too. The program that wrote them has ended.
+  const Path files = PersistentFolder() / "Files";
+  app.Quit();
+  WriteFile(files / "kept.dat", "private");
+  WriteFile(files / "Cache.xml", earlier);
+  WriteFile(files / "Cache.xml.previous", earlier);
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run == 0 ? "as an earlier version wrote it" : "as written again");
     Restart();
+    ExpectNoTraceOf("hunter2");
     EXPECT_TRUE(cache->HasCachedFile(withLogin, "tag"));
     // Cleaning for the files that the catalogue still lists spares it.
     cache->DeleteCacheEntriesForTag("tag", {withLogin});

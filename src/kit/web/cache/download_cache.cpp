@@ -30,6 +30,7 @@ void DownloadCacheFactory::Describe(TypeBuilder<DownloadCacheFactory>& type) {
 std::optional<CacheEntries> DownloadCacheFactory::ReadIndex(const Path& path) const {
   auto index = XmlTools::DeserializeFile<DownloadItemCacheInfoXmlList>(path);
   if (!index) return std::nullopt;
+  for (const auto& entry : index->entries) readPasswords_ |= WithoutPassword(entry->Url()) != entry->Url();
   return std::move(index->entries);
 }
 

@@ -45,9 +45,12 @@ class DownloadCacheFactory final : public CacheFactory {
  private:
   std::optional<CacheEntries> ReadIndex(const Path& path) const override;
   std::string IndexText(const CacheEntries& entries) const override;
+  bool OpenedIndexIsOutdated() const override { return readPasswords_; }
 
   std::shared_ptr<CacheEntry> Search(const std::string& url, const std::string& tag);
   CacheEntries SearchTag(const std::string& tag);
+
+  mutable bool readPasswords_ = false;  ///< An index that an earlier version wrote, with passwords, was read.
 };
 
 }  // namespace veltora
