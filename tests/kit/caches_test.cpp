@@ -437,8 +437,9 @@ TEST_F(Caches, AServiceAddressThatKeptAPasswordIsKeyedWithoutIt) {
   for (int run = 0; run < 2; ++run) {
     const Ref<WebServiceCacheFactory> services = AddCache<WebServiceCacheFactory>("Services");
     EXPECT_EQ(services->GetCacheEntryDataAsText(key), "welcome") << run;
-    services->SaveDataBase();
+    // Neither the password of the address nor the value typed stay once the index has been opened.
     ExpectNoTraceOf("hunter2");
+    EXPECT_FALSE(Contains(ReadFile(services->DataBasePath()), R"(fieldValue="ada")"));
     app.Restart();
   }
 }

@@ -118,9 +118,12 @@ std::optional<CacheEntries> WebServiceCacheFactory::ReadIndex(const Path& path) 
   // An index of an older version may hold values in the clear, and the password of an address.
   for (const auto& entry : index->entries) {
     WebServiceItemUrl& key = static_cast<WebServiceItemCacheInfoXml&>(*entry).mUrl;
+    readClearValues_ |= WithoutPassword(key.mUrl) != key.mUrl;
     key.mUrl = WithoutPassword(key.mUrl);
     for (WebServiceItemUrlField& field : key.mUrlParameters) {
-      if (!IsDigest(field.mFieldValue)) field.mFieldValue = ToHex(SlowDigest(field.mFieldValue, Salt(), kDigestRounds));
+      if (IsDigest(field.mFieldValue)) continue;
+      field.mFieldValue = ToHex(SlowDigest(field.mFieldValue, Salt(), kDigestRounds));
+      readClearValues_ = true;
     }
   }
   return std::move(index->entries);

@@ -27,7 +27,7 @@ struct WebServiceItemUrl {
 /// An entry of the web-service cache. Its key holds the digests of the fields' values, never the values, and its
 /// address without the password that it may carry. The digests are salted and slow to make, so that a lost index gives
 /// no password away. An index of an earlier version may hold fast digests, which are still found and are replaced by
-/// slow ones at the entry's next good answer, or clear values, which are digested when it is opened.
+/// slow ones at the entry's next good answer, or clear values, which are digested and written so when it is opened.
 class WebServiceItemCacheInfoXml final : public CacheEntry {
  public:
   WebServiceItemUrl mUrl;
@@ -105,6 +105,7 @@ class WebServiceCacheFactory final : public CacheFactory {
   std::vector<Path> OwnFiles() const override { return {SaltPath()}; }
   /// The index holds digests of what users typed, and an old one may hold it in the clear: no copy may outlive a save.
   bool KeepsCopiesOfItsIndex() const override { return false; }
+  bool OpenedIndexIsOutdated() const override { return readClearValues_; }
 
   std::shared_ptr<CacheEntry> Search(const WebServiceItemUrl& key);
   /// The key with each value replaced by its digest, and its address without a password.
@@ -116,6 +117,7 @@ class WebServiceCacheFactory final : public CacheFactory {
   Path SaltPath() const;
 
   mutable std::string salt_;
+  mutable bool readClearValues_ = false;  ///< An index of an earlier version held what users typed, or a password.
 };
 
 }  // namespace veltora
