@@ -102,8 +102,7 @@ void Run(const std::vector<std::string>& arguments) {
     Show(application, options);
   } catch (const std::exception& error) {
     LogError("{}", error.what());
-    // A run in a window that nobody watches, counting its frames, ends without waiting for anyone.
-    if (!options.headless && !options.frames) Window::ShowFailure(Content().Settings().name, error.what());
+    if (TellsFailureInABox(options)) Window::ShowFailure(Content().Settings().name, error.what());
     throw Stopped();
   }
 }

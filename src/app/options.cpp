@@ -65,4 +65,8 @@ Options ParseOptions(std::span<const std::string> arguments) {
   return options;
 }
 
+bool TellsFailureInABox(const Options& options) {
+  return !options.headless && !options.frames && options.screenshot.empty();
+}
+
 }  // namespace veltora

@@ -37,4 +37,9 @@ Int2 ParseSize(const std::string& text);
 /// folder is missing, or an option's value is missing or wrong.
 Options ParseOptions(std::span<const std::string> arguments);
 
+/// Whether a failure that stops the run is told in a box of the system's besides the log: only to someone at its
+/// window. A run without a window, or one that counts its frames or takes a screenshot, is a tool's, which a box would
+/// hold up for ever on a machine that nobody watches.
+bool TellsFailureInABox(const Options& options);
+
 }  // namespace veltora

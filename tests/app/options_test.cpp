@@ -41,5 +41,20 @@ TEST(Options, ASlipOfTheProgramsOwnIsLeftForTheScenesAndNoted) {
                                        {"--headles", "--headless"}}));
 }
 
+TEST(Options, OnlyARunForSomeoneAtItsWindowTellsItsFailureInABox) {
+  const std::pair<Arguments, bool> cases[] = {
+      {{"shop"}, true},
+      {{"shop", "--size", "800x600", "--scene", "catalogue"}, true},
+      {{"shop", "--screenshot", "shot.png"}, false},
+      {{"shop", "--frames", "3"}, false},
+      {{"shop", "--headless"}, false},
+      {{"shop", "--headless", "--frames", "2", "--screenshot", "shot.png"}, false},
+      {{"shop", "--scene", "--screenshot"}, true},
+  };
+  for (const auto& [arguments, box] : cases) {
+    EXPECT_EQ(TellsFailureInABox(ParseOptions(arguments)), box) << testing::PrintToString(arguments);
+  }
+}
+
 }  // namespace
 }  // namespace veltora

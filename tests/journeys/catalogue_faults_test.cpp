@@ -35,10 +35,11 @@ TEST_F(CatalogueJourney, AFailedLoginLetsNobodyIn) {
   publisher.Start();
   app.log.TakeErrors();
 
+  // A page in the answer's place is not the service's word: as when offline, without an answer kept from before.
   publisher.Answer("/login", {.body = "<html>"});
   SignIn();
-  user.WaitUntil([&] { return Contains(app.log.TakeErrors(), "Error parsing json"); });
-  app.StepSeconds(1);
+  Dismiss("could not be signed in");
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("Error parsing json"));
   EXPECT_EQ(Scenes().Active().Name(), "login");
 
   // The service's own word for a refusal is shown as it stands.

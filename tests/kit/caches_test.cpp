@@ -12,6 +12,8 @@
 #include "engine/net/registration.h"
 #include "engine/scene/background.h"
 #include "engine/system/folders.h"
+#include "engine/text/strings.h"
+#include "engine/text/url.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/layout/fitters.h"
@@ -340,7 +342,44 @@ TEST_F(Caches, APasswordInAnAddressIsUsedButNeverLogged) {
   ASSERT_FALSE(server.Requests().empty());
   EXPECT_EQ(server.Requests().back().headers["authorization"], "Basic YW5uOmh1bnRlcjI=");
   EXPECT_TRUE(app.log.Contains("Start Process Web for : http://127.0.0.1"));
-  EXPECT_FALSE(app.log.Contains("hunter2"));
+  cache->SaveDataBase();
+  ExpectNoTraceOf("hunter2");
+}
+
+TEST_F(Caches, AnIndexThatKeptAPasswordIsKeyedWithoutItAndKeepsItsFiles) {
+  server.Serve("/file", "private");
+  const std::string withLogin = "http://ann:hunter2@" + url.substr(url.find("://") + 3);
+  const std::string earlier = fmt::format(R"(<DownloadItemCacheInfoXmlList>
+      <CacheList url="{}" tag="tag" lastModifiedUtc="0001-01-01T00:00:00" lastAccessTimeUtc="2999-01-01T00:00:00Z"
+                 ETag="&quot;{:x}&quot;" fileSize="7" filePath="kept.dat" cacheFolder="Files"/>
+      </DownloadItemCacheInfoXmlList>)",
+                                          withLogin, std::hash<std::string>{}("private"));
+  // The copy from before the last save holds it too. The program that wrote them has ended.
+  const Path files = PersistentFolder() / "Files";
+  app.Quit();
+  WriteFile(files / "kept.dat", "private");
+  WriteFile(files / "Cache.xml", earlier);
+  WriteFile(files / "Cache.xml.previous", earlier);
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run == 0 ? "as an earlier version wrote it" : "as written again");
+    Restart();
+    ExpectNoTraceOf("hunter2");
+    EXPECT_TRUE(cache->HasCachedFile(withLogin, "tag"));
+    // Cleaning for the files that the catalogue still lists spares it.
+    cache->DeleteCacheEntriesForTag("tag", {withLogin});
+    cache->DeleteCacheEntriesWhere(
+        [&](const std::string& address, const std::string&) { return address != WithoutPassword(withLogin); });
+    cache->CleanAndSave();
+    const auto copy = Download(withLogin);
+    EXPECT_TRUE(copy->IsFromCache());
+    EXPECT_EQ(copy->DataAsText(), "private");
+    ASSERT_FALSE(server.Requests().empty());
+    EXPECT_EQ(server.Requests().back().headers["authorization"], "Basic YW5uOmh1bnRlcjI=");
+    EXPECT_THAT(server.TakeRequestLines(), ElementsAre("HEAD /file"));
+    EXPECT_EQ(ReadFile(PersistentFolder() / "Files/kept.dat"), "private");
+    ExpectNoTraceOf("hunter2");
+    EXPECT_TRUE(Contains(ReadFile(cache->DataBasePath()), "http://ann@127.0.0.1"));
+  }
 }
 
 TEST_F(Caches, AnAddressWithAUserNameAloneIsLoggedAsItWasGiven) {
@@ -384,6 +423,25 @@ TEST_F(Caches, ASignInCachedWithAFastDigestIsFoundOnceMoreAndRewrittenSalted) {
   };
   EXPECT_NE(digestOfPassword(ReadFile(elsewhere->DataBasePath())), digestOfPassword(index));
   EXPECT_FALSE(digestOfPassword(index).empty());
+}
+
+TEST_F(Caches, AServiceAddressThatKeptAPasswordIsKeyedWithoutIt) {
+  const std::string address = "http://ann:hunter2@" + server.Url("/login").substr(7);
+  WriteFile(PersistentFolder() / "Services/answer.dat", "welcome");
+  WriteFile(PersistentFolder() / "Services/Cache.xml", fmt::format(R"(<WebServiceItemCacheInfoXmlList>
+      <CacheList lastAccessTimeUtc="2999-01-01T00:00:00Z" fileSize="7" filePath="answer.dat" cacheFolder="Services">
+      <webServiceUrl url="{}"><parameters fieldName="login" fieldValue="ada"/></webServiceUrl></CacheList>
+      </WebServiceItemCacheInfoXmlList>)",
+                                                                   address));
+  const WebServiceItemUrl key{address, {{"login", "ada"}}};
+  for (int run = 0; run < 2; ++run) {
+    const Ref<WebServiceCacheFactory> services = AddCache<WebServiceCacheFactory>("Services");
+    EXPECT_EQ(services->GetCacheEntryDataAsText(key), "welcome") << run;
+    // Neither the password of the address nor the value typed stay once the index has been opened.
+    ExpectNoTraceOf("hunter2");
+    EXPECT_FALSE(Contains(ReadFile(services->DataBasePath()), R"(fieldValue="ada")"));
+    app.Restart();
+  }
 }
 
 TEST_F(Caches, ASignInGoesThroughWhenTheSaltCannotBeKept) {

@@ -6,6 +6,8 @@
 #include <random>
 
 #include "engine/system/preferences.h"
+#include "engine/text/strings.h"
+#include "shell/catalogue/model/catalogue_state.h"
 #include "support/killed_run.h"
 #include "support/sample_publisher.h"
 #include "support/test_user.h"
@@ -86,6 +88,65 @@ TEST(WebLogin, ASavedLoginSignsInByItselfWhenTheFirstPanelOfARunOpens) {
   ASSERT_TRUE(app.StepUntil([&] { return std::chrono::steady_clock::now() > later; }));
   EXPECT_EQ(signIns, 1);
   EXPECT_EQ(publisher.Requests().size(), 2);
+}
+
+TEST(WebLogin, APageSentInTheServicesPlaceIsNoRefusalAndKeepsTheStoredAnswer) {
+  SamplePublisher publisher;
+  TestServer portal;
+  portal.Answer("/terms", {.body = R"({"error": "Accept the terms of the hotel's network first"})"});
+  TestApp app;
+  publisher.Install(app);
+  app.Load(R"([{"template": "@ui/services"}, {"name": "Session", "components": {
+      "WebServiceCacheFactory": {"cacheFolderSource": "LoginCache"},
+      "VeltorProductLoginBehaviour": {"server": {"serverKeyName": "login"}, "wsCacheFactory": "."}}}])");
+  const auto login = app.Find<VeltorProductLoginBehaviour>("Session");
+  int signIns = 0;
+  int failures = 0;
+  login->onLoginSucces.Add(login.Get(), [&] { ++signIns; });
+  login->onLoginFail.Add(login.Get(), [&] { ++failures; });
+  const auto signIn = [&] {
+    const int ins = signIns;
+    const int fails = failures;
+    login->StartLogin();
+    EXPECT_TRUE(app.StepUntil([&] { return signIns + failures > ins + fails; }));
+    return signIns > ins;
+  };
+  login->SetLoginField("demo");
+  login->SetPasswordField("veltora");
+  ASSERT_TRUE(signIn());
+
+  // A network's own sign-in page, in the answer's place or where it sends every request, says nothing of the user:
+  // the answer stored from before lets them in, now and once the network is gone.
+  const std::pair<const char*, ServerAnswer> pages[] = {
+      {"its page",
+       {.body = "<!DOCTYPE html><html><body>Sign in to the hotel's Wi-Fi</body></html>",
+        .headers = {{"Content-Type", "text/html"}}}},
+      {"a page that is no object", {.body = R"(["Sign in to the hotel's Wi-Fi"])"}},
+      {"its redirect",
+       {.status = 302, .headers = {{"Location", ReplaceAll(portal.Url("/terms"), "127.0.0.1", "localhost")}}}},
+  };
+  // Whether the answer lets the user in, and then whether they get in offline.
+  const auto inNowAndOffline = [&](const ServerAnswer& answer) {
+    publisher.Answer("/login", answer);
+    const bool now = signIn();
+    publisher.Stop();
+    const bool offline = signIn();
+    publisher.Start();
+    return std::pair(now, offline);
+  };
+  for (const auto& [name, page] : pages) EXPECT_EQ(inNowAndOffline(page), std::pair(true, true)) << name;
+  app.log.TakeErrors();
+  EXPECT_EQ(Catalogue().USER_INFO.value_or(Json()).Write(),
+            Json::Parse(R"({"firstName": "Alex", "name": "Example"})").Write());
+
+  // The service's own refusal is one, in its words or in a status, and the stored answer goes with it.
+  const ServerAnswer refusals[] = {{.body = R"({"error": "WRONG_LOGIN"})"}, {.status = 403, .body = "Forbidden"}};
+  for (const ServerAnswer& refusal : refusals) {
+    publisher.Answer("/login", {.body = R"({"firstName": "Alex", "name": "Example"})"});
+    EXPECT_TRUE(signIn());
+    EXPECT_EQ(inNowAndOffline(refusal), std::pair(false, false)) << refusal.body;
+    app.log.TakeErrors();
+  }
 }
 
 TEST(WebLogin, ASignInKilledAtAnyMomentRemembersNobodyOrOneWhoThenSignsInWithoutTheServer) {

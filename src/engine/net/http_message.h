@@ -55,6 +55,8 @@ struct HttpResponse {
   std::string error;
   /// The failure lay in writing `downloadFile`, not in the network.
   bool storeFailed = false;
+  /// The host, in lower case, that gave the last answer, after any redirects; empty for a file.
+  std::string host;
 
   /// The request ended without a whole answer.
   bool IsNetworkError() const { return state != HttpState::Processing && state != HttpState::Finished; }

@@ -1,6 +1,8 @@
 #include "engine/text/url.h"
 
+#include <arpa/inet.h>
 #include <fmt/format.h>
+#include <netinet/in.h>
 
 #include <charconv>
 
@@ -86,6 +88,33 @@ std::optional<UrlPieces> SplitUrl(std::string_view url) {
   }
   pieces.path = url;
   return pieces;
+}
+
+std::string WithoutPassword(std::string_view url) {
+  const std::size_t start = url.find("://");
+  if (start == url.npos || url.find_first_of("/?#") < start) return std::string(url);
+  const std::size_t hostStart = start + 3;
+  const std::string_view authority = url.substr(hostStart, url.find_first_of("/?#", hostStart) - hostStart);
+  const std::size_t at = authority.rfind('@');
+  const std::size_t colon = at == authority.npos ? authority.npos : authority.substr(0, at).find(':');
+  if (colon == authority.npos) return std::string(url);
+  return std::string(url.substr(0, hostStart + colon)).append(url.substr(hostStart + at));
+}
+
+bool IsLoopbackHost(std::string_view host) {
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  const std::string name = ToLowerAscii(host.substr(0, host.find('%')));  // Without the zone of an IPv6 address.
+  if (name == "localhost" || name.ends_with(".localhost")) return true;
+  // An address in numbers, dotted or not, in decimal, octal or hexadecimal, as URLs take one; the check of the
+  // characters keeps out what the system's reader would pass over after a blank.
+  in_addr four{};
+  if (!name.empty() && name.find_first_not_of("0123456789abcdefx.") == name.npos &&
+      inet_aton(name.c_str(), &four) != 0) {
+    return (ntohl(four.s_addr) >> 24) == 127;
+  }
+  in6_addr six{};
+  if (inet_pton(AF_INET6, name.c_str(), &six) != 1) return false;
+  return IN6_IS_ADDR_LOOPBACK(&six) || (IN6_IS_ADDR_V4MAPPED(&six) && six.s6_addr[12] == 127);
 }
 
 }  // namespace veltora

@@ -28,4 +28,13 @@ struct UrlPieces {
 /// None for a text without a scheme or with an invalid port.
 std::optional<UrlPieces> SplitUrl(std::string_view url);
 
+/// The URL without the password of its user, which a kept key or a file name must not hold: "https://ann@host/a" for
+/// "https://ann:secret@host/a". Any other text stays as it is.
+std::string WithoutPassword(std::string_view url);
+
+/// Whether the host of a URL (a name or an address, IPv6 in brackets or not) is this machine's loopback: "localhost"
+/// and the names below it, every address of 127.0.0.0/8 in each way that one may be written ("127.1",
+/// "0x7f.0.0.1"), "::1", and those of 127.0.0.0/8 mapped into IPv6. No name is looked up.
+bool IsLoopbackHost(std::string_view host);
+
 }  // namespace veltora

@@ -1,6 +1,7 @@
 #include "shell/catalogue/product_cache.h"
 
 #include "engine/formats/image.h"
+#include "engine/text/url.h"
 
 namespace veltora {
 namespace {
@@ -34,9 +35,9 @@ ProductCache::UrlsByTag ProductCache::UsedUrls(const std::vector<CatalogueItem>&
   UrlsByTag used;
   for (const CatalogueItem& item : items) {
     std::unordered_set<std::string>& urls = used[item->GetIdString()];
-    urls.insert(UrlOf(item->GetImagePath()));
+    urls.insert(WithoutPassword(UrlOf(item->GetImagePath())));
     for (CatalogueProduct version = AsProduct(item); version; version = version->updateProductVersion) {
-      for (const std::string& path : version->GetAllAssetsPath()) urls.insert(UrlOf(path));
+      for (const std::string& path : version->GetAllAssetsPath()) urls.insert(WithoutPassword(UrlOf(path)));
     }
   }
   return used;

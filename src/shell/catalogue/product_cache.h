@@ -33,6 +33,7 @@ class ProductCache {
 
  private:
   using UrlsByTag = std::unordered_map<std::string, std::unordered_set<std::string>>;
+  /// Without passwords, as the cache's index keeps the addresses.
   UrlsByTag UsedUrls(const std::vector<CatalogueItem>& items) const;
 
   Ref<DownloadCacheFactory> cache_;

@@ -3,6 +3,7 @@
 #include "engine/core/type_builder.h"
 #include "engine/system/device.h"
 #include "engine/text/localization/localization.h"
+#include "engine/text/url.h"
 #include "kit/services/helpers.h"
 #include "shell/catalogue/messages.h"
 #include "shell/catalogue/model/catalogue_state.h"
@@ -25,17 +26,35 @@ bool ReportRefusal(const Json& answer) {
   return error != nullptr;
 }
 
-}  // namespace
-
-std::optional<Json> ReadLoginAnswer(const std::string& text) {
+/// The service answers with a JSON object; anything else is logged and gives none.
+std::optional<Json> ParseLoginAnswer(const std::string& text) {
   try {
     Json answer = Json::Parse(text);
     if (!answer.IsObject()) throw Error("The answer is {}", answer.KindName());
-    if (!ReportRefusal(answer)) return answer;
+    return answer;
   } catch (const Error& error) {
     LogError("Error parsing json : {}", error.what());
   }
   return std::nullopt;
+}
+
+/// A network that puts its own sign-in page in the way of every request, or sends every request there, answers in
+/// the service's place; what it says is no word about this user, whose stored answer stays. A status that refuses,
+/// from the service's own host, is its word whatever the body.
+bool IsLoginServiceAnswer(const HttpResponse& response, const std::string& serviceHost) {
+  if (response.host != serviceHost) {
+    LogWarning("The login was answered by {} in place of its service", response.host);
+    return false;
+  }
+  return response.status / 100 != 2 || ParseLoginAnswer(response.Text()).has_value();
+}
+
+}  // namespace
+
+std::optional<Json> ReadLoginAnswer(const std::string& text) {
+  std::optional<Json> answer = ParseLoginAnswer(text);
+  if (answer && ReportRefusal(*answer)) answer.reset();
+  return answer;
 }
 
 void VeltorProductLoginBehaviour::Describe(TypeBuilder<VeltorProductLoginBehaviour>& type) {
@@ -58,6 +77,10 @@ Routine VeltorProductLoginBehaviour::Connect(std::string login, std::string pass
   const WebServiceItemUrl key{server, {{loginParameterName, login}, {passwordParameterName, password}}};
   const auto item = wsCacheFactory->Download(key);
   item->mUsePost = usePost;
+  const std::optional<UrlPieces> address = SplitUrl(key.mUrl);
+  item->mIsServiceAnswer = [host = address ? address->host : std::string()](const HttpResponse& response) {
+    return IsLoginServiceAnswer(response, host);
+  };
   {
     const CatalogueMessages::Activity activity([] { return Translate("CONNECTING_IN_PROGRESS"); },
                                                NotificationType::WaitNotification);

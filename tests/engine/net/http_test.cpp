@@ -1,6 +1,7 @@
 #include "engine/net/http.h"
 
 #include "engine/text/strings.h"
+#include "engine/text/url.h"
 #include "network_test.h"
 #include "support/address_space.h"
 #include "support/faulty_peer.h"
@@ -122,10 +123,60 @@ TEST_F(Http, TheEnvironmentsProxyCarriesRequestsOutButNotToThisMachine) {
     setenv(name, address.c_str(), 1);
     EXPECT_EQ(Answer({"http://catalogue.example/list"}).body, "GET http://catalogue.example/list HTTP/1.1") << name;
     EXPECT_EQ(Answer({server.Url("/here")}).body, "direct") << name;
-    EXPECT_EQ(Answer({ReplaceAll(server.Url("/here"), "127.0.0.1", "localhost")}).body, "direct") << name;
+    for (const char* spelling : {"localhost", "127.1"}) {
+      EXPECT_EQ(Answer({ReplaceAll(server.Url("/here"), "127.0.0.1", spelling)}).body, "direct") << name << spelling;
+    }
     unsetenv(name);
   }
   EXPECT_EQ(proxy.Connections(), 2);
+}
+
+TEST(Urls, EverySpellingOfALoopbackAddressIsTakenForOneAndNoOtherHost) {
+  const std::pair<const char*, bool> cases[] = {
+      {"localhost", true},
+      {"LocalHost", true},
+      {"shop.localhost", true},
+      {"127.0.0.1", true},
+      {"127.0.0.2", true},
+      {"127.255.255.254", true},
+      {"127.1", true},
+      {"0x7f.1", true},
+      {"0177.0.0.1", true},
+      {"2130706433", true},
+      {"[::1]", true},
+      {"::1", true},
+      {"[0:0:0:0:0:0:0:1]", true},
+      {"[::ffff:127.0.0.1]", true},
+      {"::FFFF:127.0.0.2", true},
+      {"[::ffff:7f00:1]", true},
+      {"[::1%25lo]", true},
+      {"localhost.example", false},
+      {"mylocalhost", false},
+      {"128.0.0.1", false},
+      {"126.255.255.255", false},
+      {"10.0.0.1", false},
+      {"127.0.0.1 x", false},
+      {"127.0.0.1.example", false},
+      {"[::2]", false},
+      {"[::ffff:10.0.0.1]", false},
+      {"[::127.0.0.1]", false},
+      {"catalogue.example", false},
+      {"", false},
+  };
+  for (const auto& [host, loopback] : cases) EXPECT_EQ(IsLoopbackHost(host), loopback) << host;
+}
+
+TEST(Urls, APasswordIsTakenOutOfAnAddressAndNothingElse) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"https://ann:secret@host.example/a", "https://ann@host.example/a"},
+      {"https://ann:se@cret@host.example:8080/a", "https://ann@host.example:8080/a"},
+      {"https://ann@host.example/a", "https://ann@host.example/a"},
+      {"https://host.example:8080/a:b@c?d=e:f@g", "https://host.example:8080/a:b@c?d=e:f@g"},
+      {"https://host.example?u=ann:secret@other", "https://host.example?u=ann:secret@other"},
+      {"file:///tmp/a:b@c", "file:///tmp/a:b@c"},
+      {"a/b?u=https://ann:secret@host", "a/b?u=https://ann:secret@host"},
+  };
+  for (const auto& [url, kept] : cases) EXPECT_EQ(WithoutPassword(url), kept) << url;
 }
 
 TEST(Urls, OnlyATextWithoutASchemeIsTakenForAPath) {

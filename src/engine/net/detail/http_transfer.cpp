@@ -147,12 +147,27 @@ void HttpTransfer::Conclude(CURL* handle, CURLcode result) {
     // The detailed text of libcurl is left out: it can quote the URL, and with it a key or a password.
     Fail(StateAfter(handle, result), storeError_.empty() ? Curl().curl_easy_strerror(result) : storeError_,
          !storeError_.empty());
-  } else if (StreamsToFile()) {
-    // Waiting for the disk must not hold up the other transfers.
-    RunOnOwnThread([this] { Finish(); });
   } else {
-    Finish();
+    NoteAnsweringHost(handle);
+    if (StreamsToFile()) {
+      // Waiting for the disk must not hold up the other transfers.
+      RunOnOwnThread([this] { Finish(); });
+    } else {
+      Finish();
+    }
   }
+}
+
+void HttpTransfer::NoteAnsweringHost(CURL* handle) {
+  // The host as the request named it, unless a redirect led elsewhere: libcurl's spelling of it may differ.
+  long redirects = 0;
+  char* last = nullptr;
+  std::string url = request_.url;
+  if (Curl().curl_easy_getinfo(handle, CURLINFO_REDIRECT_COUNT, &redirects) == CURLE_OK && redirects > 0 &&
+      Curl().curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &last) == CURLE_OK && last != nullptr) {
+    url = last;
+  }
+  if (const std::optional<UrlPieces> pieces = SplitUrl(url)) response_.host = pieces->host;
 }
 
 void HttpTransfer::RunOnOwnThread(const std::function<void()>& work) {

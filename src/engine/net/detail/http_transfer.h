@@ -31,6 +31,7 @@ class HttpTransfer final : public Transfer {
   void Configure(CURL* handle) override;
   void ConfigureMethod(CURL* handle);
   void Conclude(CURL* handle, CURLcode result) override;
+  void NoteAnsweringHost(CURL* handle);
 
   static std::size_t OnHeaderLine(char* data, std::size_t, std::size_t size, void* transfer);
   static std::size_t OnBodyPiece(char* data, std::size_t, std::size_t size, void* transfer);

@@ -1,12 +1,10 @@
 #include "engine/net/detail/transfer_worker.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-
 #include <cstdlib>
 
 #include "engine/core/log.h"
 #include "engine/text/strings.h"
+#include "engine/text/url.h"
 
 namespace veltora {
 namespace {
@@ -138,15 +136,8 @@ void TransferWorker::End(CURL* handle, CURLcode result) {
 }
 
 void ReachLoopbackDirectly(CURL* handle, std::string_view host) {
-  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-  const std::string name = ToLowerAscii(host);
-  in_addr four{};
-  in6_addr six{};
-  const bool loopback = name == "localhost" || name.ends_with(".localhost") ||
-                        (inet_pton(AF_INET, name.c_str(), &four) == 1 && (ntohl(four.s_addr) >> 24) == 127) ||
-                        (inet_pton(AF_INET6, name.c_str(), &six) == 1 && IN6_IS_ADDR_LOOPBACK(&six));
   // An empty proxy is none, and the environment's are not looked at.
-  if (loopback) Curl().curl_easy_setopt(handle, CURLOPT_PROXY, "");
+  if (IsLoopbackHost(host)) Curl().curl_easy_setopt(handle, CURLOPT_PROXY, "");
 }
 
 void CurlLines::Add(const std::string& line) {

@@ -189,6 +189,26 @@ void CacheFactory::Init() {
     RemoveFolder(PartialFolder());
   }
   Clean();
+  if (OpenedIndexIsOutdated()) RewriteIndexAndCopy();
+}
+
+void CacheFactory::RewriteIndexAndCopy() {
+  IndexWrites& writes = IndexWrites::Get();
+  std::string text;
+  try {
+    writes.Write(
+        writes.Number(), DataBasePath(),
+        [&] {
+          AdoptSavedEntries();
+          return text = IndexText(entries_);
+        },
+        false, false);
+    if (!text.empty() && FileExists(PreviousDataBasePath())) {
+      writes.Write(writes.Number(), PreviousDataBasePath(), [&] { return text; }, false, false);
+    }
+  } catch (const Error& error) {
+    LogWarning("The cache's index is kept as an earlier version wrote it: {}", error.what());
+  }
 }
 
 void CacheFactory::OnQuit() {

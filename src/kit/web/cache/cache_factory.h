@@ -69,6 +69,9 @@ class CacheFactory : public Component {
   virtual bool KeepsCopiesOfItsIndex() const { return true; }
   /// Files of the cache's folder that are not entries and that cleaning keeps, beside the index.
   virtual std::vector<Path> OwnFiles() const { return {}; }
+  /// Whether the index that was opened holds what an index may no longer keep, such as the password of an address. It
+  /// is then written again as it opens, and so is its copy from before, which may hold the same.
+  virtual bool OpenedIndexIsOutdated() const { return false; }
   void AddEntry(std::shared_ptr<CacheEntry> entry);
   /// Takes the entries out of the index and deletes their files. It does not save.
   void DeleteEntries(FunctionRef<bool(const CacheEntry&)> isDoomed);
@@ -84,6 +87,8 @@ class CacheFactory : public Component {
   Path PartialFolder() const;
   /// Puts back the kept copies (`NewKeptCopyPath`) of the files whose size the index contradicts.
   void PutBackKeptCopies();
+  /// Writes the index and its copy from before as they are now.
+  void RewriteIndexAndCopy();
   void Clean();
   void ApplySizePolicy();
   void ApplyCountPolicy();

@@ -72,6 +72,9 @@ void CacheItem::Request(HttpRequest request) {
 
 Task<> CacheItem::TakeAnswer(std::shared_ptr<CacheItem> self, HttpResponse response) {
   if (response.IsNetworkError()) response.state = HttpState::Error;
+  if (response.state == HttpState::Finished && !IsServersAnswer(response)) {
+    response = {.state = HttpState::Error, .error = "Something other than the server answered"};
+  }
   if (response.status == kNotModified && !HasCache()) {
     response = {.state = HttpState::Error, .error = "The server sent no content"};
   }

@@ -55,6 +55,9 @@ class CacheItem : public std::enable_shared_from_this<CacheItem> {
   virtual Task<> Store(const HttpResponse& response) = 0;
   /// Whether the data properties give the body of a whole answer, in place of the copy.
   virtual bool ShowsBody(const HttpResponse& response) const = 0;
+  /// Whether a whole answer came from the server asked, and not from something on the way that speaks in its place,
+  /// such as the sign-in page of a hotel's network. One that did not is no answer: the copy stands in, and stays.
+  virtual bool IsServersAnswer(const HttpResponse&) const { return true; }
   virtual void OnProgress(std::int64_t downloaded, std::int64_t total);
   virtual void OnFinished() = 0;
 

@@ -30,6 +30,7 @@ void DownloadCacheFactory::Describe(TypeBuilder<DownloadCacheFactory>& type) {
 std::optional<CacheEntries> DownloadCacheFactory::ReadIndex(const Path& path) const {
   auto index = XmlTools::DeserializeFile<DownloadItemCacheInfoXmlList>(path);
   if (!index) return std::nullopt;
+  for (const auto& entry : index->entries) readPasswords_ |= WithoutPassword(entry->Url()) != entry->Url();
   return std::move(index->entries);
 }
 
@@ -51,7 +52,12 @@ std::shared_ptr<CacheEntry> DownloadCacheFactory::Search(const std::string& url,
 
 std::shared_ptr<DownloadItemCacheInfoXml> DownloadCacheFactory::GetCacheEntry(const std::string& url,
                                                                               const std::string& tag) {
-  if (const auto found = Search(url, tag)) return std::static_pointer_cast<DownloadItemCacheInfoXml>(found);
+  if (const auto found = Search(url, tag)) {
+    auto entry = std::static_pointer_cast<DownloadItemCacheInfoXml>(found);
+    // The key leaves out the password that the address asked for may carry, and that its requests need.
+    entry->mUrl = url;
+    return entry;
+  }
   const auto entry = std::make_shared<DownloadItemCacheInfoXml>(url, tag);
   AddEntry(entry);
   return entry;
@@ -105,14 +111,16 @@ std::int64_t DownloadCacheFactory::CacheEntriesSizeForTag(const std::string& tag
 bool DownloadCacheFactory::DeleteCacheEntriesForTag(const std::string& tag,
                                                     const std::vector<std::string>& exceptionUrlList) {
   if (!HasCacheEntriesForTag(tag)) return false;
-  const std::unordered_set<std::string_view> spared(exceptionUrlList.begin(), exceptionUrlList.end());
-  DeleteEntries([&](const CacheEntry& entry) { return TagOf(entry) == tag && !spared.contains(entry.Url()); });
+  std::unordered_set<std::string> spared;
+  for (const std::string& url : exceptionUrlList) spared.insert(WithoutPassword(url));
+  DeleteEntries(
+      [&](const CacheEntry& entry) { return TagOf(entry) == tag && !spared.contains(WithoutPassword(entry.Url())); });
   SaveDataBase();
   return true;
 }
 
 void DownloadCacheFactory::DeleteCacheEntriesWhere(FunctionRef<bool(const std::string&, const std::string&)> isDoomed) {
-  DeleteEntries([&](const CacheEntry& entry) { return isDoomed(entry.Url(), TagOf(entry)); });
+  DeleteEntries([&](const CacheEntry& entry) { return isDoomed(WithoutPassword(entry.Url()), TagOf(entry)); });
   SaveDataBase();
 }
 

@@ -34,7 +34,8 @@ class DownloadCacheFactory final : public CacheFactory {
   std::int64_t CacheEntriesSizeForTag(const std::string& tag);
   /// Gives whether the tag had any entry, spared or not.
   bool DeleteCacheEntriesForTag(const std::string& tag, const std::vector<std::string>& exceptionUrlList = {});
-  /// Goes through the index once, however many tags are concerned, and saves it.
+  /// Goes through the index once, however many tags are concerned, and saves it. Each address is given as the index
+  /// keeps it, without a password (`WithoutPassword`).
   void DeleteCacheEntriesWhere(FunctionRef<bool(const std::string& url, const std::string& tag)> isDoomed);
   /// In the order of the index.
   std::vector<std::string> GetTagsList();
@@ -44,9 +45,12 @@ class DownloadCacheFactory final : public CacheFactory {
  private:
   std::optional<CacheEntries> ReadIndex(const Path& path) const override;
   std::string IndexText(const CacheEntries& entries) const override;
+  bool OpenedIndexIsOutdated() const override { return readPasswords_; }
 
   std::shared_ptr<CacheEntry> Search(const std::string& url, const std::string& tag);
   CacheEntries SearchTag(const std::string& tag);
+
+  mutable bool readPasswords_ = false;  ///< An index that an earlier version wrote, with passwords, was read.
 };
 
 }  // namespace veltora

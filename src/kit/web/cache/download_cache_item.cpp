@@ -49,7 +49,8 @@ bool HeadFailed(const std::string& url, const HttpResponse& head) {
 }  // namespace
 
 std::string DownloadItemCacheInfoXml::LookupKeyOf(std::string_view url, std::string_view tag) {
-  return fmt::format("{}:{}{}", url.size(), url, tag);
+  const std::string address = WithoutPassword(url);
+  return fmt::format("{}:{}{}", address.size(), address, tag);
 }
 
 std::shared_ptr<DownloadItemCacheInfoXml> DownloadItemCacheInfoXml::ReadXml(const XmlElement& element) {
@@ -62,7 +63,7 @@ std::shared_ptr<DownloadItemCacheInfoXml> DownloadItemCacheInfoXml::ReadXml(cons
 }
 
 void DownloadItemCacheInfoXml::WriteXml(XmlElement& element) const {
-  element.SetAttribute("url", mUrl);
+  element.SetAttribute("url", WithoutPassword(mUrl));
   element.SetAttribute("tag", mTag);
   element.SetAttribute("lastModifiedUtc", FormatIsoDate(LastModifiedUtc));
   WriteTimes(element);

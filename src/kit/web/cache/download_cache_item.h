@@ -1,10 +1,13 @@
 #pragma once
 
+#include "engine/text/url.h"
 #include "kit/web/cache/cache_item.h"
 
 namespace veltora {
 
-/// An entry of the download cache.
+/// An entry of the download cache. Its address is the one asked for, which may carry a password; the key, the index
+/// and the file's name leave the password out, and an entry read from the index is given it again when it is asked
+/// for. An index of an earlier version, which holds the password, is keyed so as it is read.
 class DownloadItemCacheInfoXml final : public CacheEntry {
  public:
   /// Both as the last successful GET gave them. The date is the earliest one when the server sent none.
@@ -26,7 +29,7 @@ class DownloadItemCacheInfoXml final : public CacheEntry {
   void WriteXml(XmlElement& element) const;
 
  private:
-  std::string NameSeed() const override { return mUrl + "_" + mTag; }
+  std::string NameSeed() const override { return WithoutPassword(mUrl) + "_" + mTag; }
 };
 
 /// One download through a `DownloadCacheFactory`. A copy is revalidated with a HEAD request and fetched again only when

@@ -6,6 +6,7 @@
 #include "engine/render/assets/texture.h"
 #include "engine/system/files.h"
 #include "engine/text/strings.h"
+#include "engine/text/url.h"
 #include "kit/security/crytography_tools.h"
 #include "kit/serialization/xml_tools.h"
 
@@ -20,8 +21,9 @@ namespace {
 
 constexpr std::size_t kSaltBytes = 16;
 
-/// The key as an earlier version digested it: fast, and without salt.
+/// The key as an earlier version digested it: fast, and without salt. Its address loses its password when it is read.
 WebServiceItemUrl FastDigested(WebServiceItemUrl key) {
+  key.mUrl = WithoutPassword(key.mUrl);
   for (WebServiceItemUrlField& field : key.mUrlParameters) {
     field.mFieldValue = ToHex(CrytographyTools::GetSHA256(field.mFieldValue));
   }
@@ -113,10 +115,15 @@ void WebServiceCacheFactory::Describe(TypeBuilder<WebServiceCacheFactory>& type)
 std::optional<CacheEntries> WebServiceCacheFactory::ReadIndex(const Path& path) const {
   auto index = XmlTools::DeserializeFile<WebServiceItemCacheInfoXmlList>(path);
   if (!index) return std::nullopt;
-  // An index of an older version may hold values in the clear.
+  // An index of an older version may hold values in the clear, and the password of an address.
   for (const auto& entry : index->entries) {
-    for (WebServiceItemUrlField& field : static_cast<WebServiceItemCacheInfoXml&>(*entry).mUrl.mUrlParameters) {
-      if (!IsDigest(field.mFieldValue)) field.mFieldValue = ToHex(SlowDigest(field.mFieldValue, Salt(), kDigestRounds));
+    WebServiceItemUrl& key = static_cast<WebServiceItemCacheInfoXml&>(*entry).mUrl;
+    readClearValues_ |= WithoutPassword(key.mUrl) != key.mUrl;
+    key.mUrl = WithoutPassword(key.mUrl);
+    for (WebServiceItemUrlField& field : key.mUrlParameters) {
+      if (IsDigest(field.mFieldValue)) continue;
+      field.mFieldValue = ToHex(SlowDigest(field.mFieldValue, Salt(), kDigestRounds));
+      readClearValues_ = true;
     }
   }
   return std::move(index->entries);
@@ -147,6 +154,7 @@ const std::string& WebServiceCacheFactory::Salt() const {
 }
 
 WebServiceItemUrl WebServiceCacheFactory::Digested(WebServiceItemUrl key) const {
+  key.mUrl = WithoutPassword(key.mUrl);
   for (WebServiceItemUrlField& field : key.mUrlParameters) {
     field.mFieldValue = ToHex(SlowDigest(field.mFieldValue, Salt(), kDigestRounds));
   }

@@ -24,10 +24,10 @@ struct WebServiceItemUrl {
   HttpFields GetForm() const;
 };
 
-/// An entry of the web-service cache. Its key holds the digests of the fields' values, never the values: salted and
-/// slow to make, so that a lost index gives no password away. An index of an earlier version may hold fast digests,
-/// which are still found and are replaced by slow ones at the entry's next good answer, or clear values, which are
-/// digested when it is opened.
+/// An entry of the web-service cache. Its key holds the digests of the fields' values, never the values, and its
+/// address without the password that it may carry. The digests are salted and slow to make, so that a lost index gives
+/// no password away. An index of an earlier version may hold fast digests, which are still found and are replaced by
+/// slow ones at the entry's next good answer, or clear values, which are digested and written so when it is opened.
 class WebServiceItemCacheInfoXml final : public CacheEntry {
  public:
   WebServiceItemUrl mUrl;
@@ -53,6 +53,9 @@ class WebServiceCacheItem final : public CacheItem {
   Signal<WebServiceCacheItem> onFinishedDelegate;
   /// A form POST; otherwise a GET with the fields in the query.
   bool mUsePost = true;
+  /// When set, tells the service's own answers from pages that something on the way sent in their place, which count
+  /// as no answer.
+  std::function<bool(const HttpResponse&)> mIsServiceAnswer;
 
   WebServiceCacheItem(CacheFactory& factory, std::shared_ptr<CacheEntry> entry, WebServiceItemUrl key, std::string user,
                       std::string password);
@@ -63,6 +66,9 @@ class WebServiceCacheItem final : public CacheItem {
  private:
   Task<> Store(const HttpResponse& response) override;
   bool ShowsBody(const HttpResponse&) const override { return true; }
+  bool IsServersAnswer(const HttpResponse& response) const override {
+    return !mIsServiceAnswer || mIsServiceAnswer(response);
+  }
   void OnFinished() override { onFinishedDelegate.Raise(*this); }
 
   WebServiceItemUrl key_;
@@ -99,9 +105,10 @@ class WebServiceCacheFactory final : public CacheFactory {
   std::vector<Path> OwnFiles() const override { return {SaltPath()}; }
   /// The index holds digests of what users typed, and an old one may hold it in the clear: no copy may outlive a save.
   bool KeepsCopiesOfItsIndex() const override { return false; }
+  bool OpenedIndexIsOutdated() const override { return readClearValues_; }
 
   std::shared_ptr<CacheEntry> Search(const WebServiceItemUrl& key);
-  /// The key with each value replaced by its digest.
+  /// The key with each value replaced by its digest, and its address without a password.
   WebServiceItemUrl Digested(WebServiceItemUrl key) const;
   /// How to find the key's entry: by this version's digests, `digested`, then by an earlier version's.
   static std::vector<std::string> LookupKeys(const WebServiceItemUrl& key, const WebServiceItemUrl& digested);
@@ -110,6 +117,7 @@ class WebServiceCacheFactory final : public CacheFactory {
   Path SaltPath() const;
 
   mutable std::string salt_;
+  mutable bool readClearValues_ = false;  ///< An index of an earlier version held what users typed, or a password.
 };
 
 }  // namespace veltora
