@@ -31,7 +31,9 @@ struct Held {
 
 std::optional<Json> Read(const Path& file) {
   const auto text = TryReadFile(file);
-  if (auto values = text ? Json::TryParse(*text) : std::nullopt; values && values->IsObject()) return values;
+  // The file is the person's to edit, and an editor may leave a comma behind the last value.
+  const JsonOptions edited{.allowTrailingCommas = true};
+  if (auto values = text ? Json::TryParse(*text, edited) : std::nullopt; values && values->IsObject()) return values;
   return std::nullopt;
 }
 
