@@ -100,6 +100,12 @@ Signal<>& SaveFailures() { return Slot<Failures>().raised; }
 
 bool Has(std::string_view key) { return Opened().values.Has(key); }
 
+std::vector<std::string> Keys() {
+  std::vector<std::string> keys;
+  for (const JsonMember& member : Opened().values.Members()) keys.push_back(member.name);
+  return keys;
+}
+
 std::string GetString(std::string_view key, std::string_view fallback) {
   const Json& value = Opened().values[key];
   return value.IsString() ? value.Text() : std::string(fallback);
