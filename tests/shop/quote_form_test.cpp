@@ -212,6 +212,24 @@ TEST_F(QuoteForm, WithoutRememberingNothingIsStoredOrRestoredAndAMissingQuoteIsN
   EXPECT_THAT(form->GetEmailAttachement(), testing::IsEmpty());
 }
 
+TEST_F(QuoteForm, InputKeptByAReleaseWithoutTheListOfItsKeysIsForgottenAtSignOutToo) {
+  // As such a release left it: the keys alone.
+  Preferences::SetString("BrenmarAppQuoteForm_[[NAME]]", "Ada");
+  Preferences::SetInt("BrenmarAppQuoteForm_{[COUNTRY]}", 4);
+  Preferences::SetString("Shop_[[MAIL]]", "ada@example.com");
+  Preferences::SetString("Language", "Français");
+  // Signed out before any form opened.
+  BrenmarFormCheck::ForgetKeptInput();
+  EXPECT_FALSE(Preferences::Has("BrenmarAppQuoteForm_[[NAME]]"));
+  EXPECT_FALSE(Preferences::Has("BrenmarAppQuoteForm_{[COUNTRY]}"));
+  EXPECT_EQ(Preferences::GetString("Language"), "Français");
+  // A form whose keys begin otherwise lists what it finds of them when it opens.
+  Load(R"(, "userInputPrefKeyPrefix": "Shop_")");
+  EXPECT_EQ(app.Find<InputFieldBase>("Mail")->Text(), "ada@example.com");
+  BrenmarFormCheck::ForgetKeptInput();
+  EXPECT_FALSE(Preferences::Has("Shop_[[MAIL]]"));
+}
+
 TEST_F(QuoteForm, APlaceholderTypedIntoAFieldIsMailedAsTyped) {
   Load();
   app.Find<InputFieldBase>("Name")->SetText("{[COUNTRY]} [[MAIL]]");

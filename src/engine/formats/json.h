@@ -35,6 +35,8 @@ class JsonError : public Error {
 
 struct JsonOptions {
   bool allowComments = false;  ///< Both the line and the block form.
+  /// A comma after the last item of a list or member of an object, as a text editor leaves one behind, is passed over.
+  bool allowTrailingCommas = false;
   int maxDepth = 256;
 };
 

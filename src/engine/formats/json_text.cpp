@@ -184,6 +184,54 @@ class TreeBuilder final : public nlohmann::json_sax<LibraryJson> {
   TextPosition namePosition_;
 };
 
+/// Whether `text` from `offset` on holds only blanks and comments before a closing bracket.
+bool ClosesNext(std::string_view text, std::size_t offset, bool allowComments) {
+  while (offset < text.size()) {
+    const std::string_view rest = text.substr(offset);
+    if (rest.starts_with(' ') || rest.starts_with('\t') || rest.starts_with('\r') || rest.starts_with('\n')) {
+      ++offset;
+    } else if (allowComments && rest.starts_with("//")) {
+      offset = text.find_first_of(std::string_view("\r\n\0", 3), offset);
+    } else if (allowComments && rest.starts_with("/*")) {
+      const std::size_t end = text.find("*/", offset + 2);
+      offset = end == std::string_view::npos ? text.size() : end + 2;
+    } else {
+      return rest.starts_with('}') || rest.starts_with(']');
+    }
+  }
+  return false;
+}
+
+/// The text with each comma that closes a list or an object turned into a blank, which keeps every other character
+/// where it was, and so the places that errors and values name. Nothing is copied when there is none.
+std::optional<std::string> WithoutTrailingCommas(std::string_view text, bool allowComments) {
+  std::optional<std::string> changed;
+  // The last character that is neither blank nor in a comment: a comma after an opening bracket or another comma
+  // follows no value, and stays to be refused.
+  char last = '\0';
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const std::string_view rest = text.substr(at);
+    if (rest.starts_with('"')) {
+      for (++at; at < text.size() && text[at] != '"'; at += text[at] == '\\' ? 2 : 1) {
+      }
+      last = '"';
+    } else if (allowComments && rest.starts_with("//")) {
+      at = std::min(text.find_first_of(std::string_view("\r\n\0", 3), at), text.size());
+    } else if (allowComments && rest.starts_with("/*")) {
+      const std::size_t end = text.find("*/", at + 2);
+      at = end == std::string_view::npos ? text.size() : end + 1;
+    } else if (rest.starts_with(',') && last != '[' && last != '{' && last != ',' &&
+               ClosesNext(text, at + 1, allowComments)) {
+      if (!changed) changed.emplace(text);
+      (*changed)[at] = ' ';
+      last = ',';
+    } else if (const char here = text[at]; here != ' ' && here != '\t' && here != '\r' && here != '\n') {
+      last = here;
+    }
+  }
+  return changed;
+}
+
 LibraryJson ToLibrary(const Json& json) {
   if (json.IsBool()) return json.AsBool();
   if (json.IsString()) return json.Text();
@@ -216,6 +264,8 @@ std::uint64_t Json::ParsedTexts() { return parsedTexts.load(std::memory_order_re
 
 Json Json::Parse(std::string_view text, JsonOptions options) {
   parsedTexts.fetch_add(1, std::memory_order_relaxed);
+  std::optional<std::string> mended;
+  if (options.allowTrailingCommas && (mended = WithoutTrailingCommas(text, options.allowComments))) text = *mended;
   TreeBuilder builder(text, options.maxDepth);
   LibraryJson::sax_parse(text.begin(), text.end(), &builder, LibraryJson::input_format_t::json, true,
                          options.allowComments);

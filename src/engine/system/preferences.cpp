@@ -31,7 +31,9 @@ struct Held {
 
 std::optional<Json> Read(const Path& file) {
   const auto text = TryReadFile(file);
-  if (auto values = text ? Json::TryParse(*text) : std::nullopt; values && values->IsObject()) return values;
+  // The file is the person's to edit, and an editor may leave a comma behind the last value.
+  const JsonOptions edited{.allowTrailingCommas = true};
+  if (auto values = text ? Json::TryParse(*text, edited) : std::nullopt; values && values->IsObject()) return values;
   return std::nullopt;
 }
 
@@ -97,6 +99,12 @@ void Set(std::string_view key, Json value) {
 Signal<>& SaveFailures() { return Slot<Failures>().raised; }
 
 bool Has(std::string_view key) { return Opened().values.Has(key); }
+
+std::vector<std::string> Keys() {
+  std::vector<std::string> keys;
+  for (const JsonMember& member : Opened().values.Members()) keys.push_back(member.name);
+  return keys;
+}
 
 std::string GetString(std::string_view key, std::string_view fallback) {
   const Json& value = Opened().values[key];

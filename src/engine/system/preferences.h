@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/signal.h"
 
@@ -10,6 +11,8 @@
 namespace veltora::Preferences {
 
 bool Has(std::string_view key);
+/// Every key that holds a value, in the order the file keeps them.
+std::vector<std::string> Keys();
 
 /// The fallback is given for a missing key and for a value of another type.
 std::string GetString(std::string_view key, std::string_view fallback = {});

@@ -58,6 +58,10 @@ void Form::ForgetKeptInput() {
   for (const std::string& key : Split(Preferences::GetString(kKeptKeys), '\n')) {
     if (!key.empty()) Preferences::Remove(key);
   }
+  // Releases before the list kept the input under these keys alone.
+  for (const std::string& key : Preferences::Keys()) {
+    if (key.starts_with(kInputPrefix)) Preferences::Remove(key);
+  }
   Preferences::Remove(kKeptKeys);
 }
 
@@ -72,7 +76,10 @@ void Form::SenderData::Save(std::string_view prefix) const {
 }
 
 void Form::SenderData::Restore(std::string_view prefix) const {
-  if (tmInput) tmInput->SetText(Preferences::GetString(std::string(prefix) + key));
+  const std::string name = std::string(prefix) + key;
+  // What a release before the list kept is listed now, to be forgotten with the rest.
+  if (Preferences::Has(name)) Remember(name);
+  if (tmInput) tmInput->SetText(Preferences::GetString(name));
 }
 
 void Form::SenderData::Describe(TypeBuilder<SenderData>& type) {
@@ -135,7 +142,10 @@ void Form::InitFunction() {
     if (data.active) data.Restore(userInputPrefKeyPrefix);
   }
   const std::string countryKey = userInputPrefKeyPrefix + bodyCountryKey;
-  if (Preferences::Has(countryKey)) SetCurrentCountryId(Preferences::GetInt(countryKey));
+  if (Preferences::Has(countryKey)) {
+    Remember(countryKey);
+    SetCurrentCountryId(Preferences::GetInt(countryKey));
+  }
 }
 
 int Form::DropdownCountryIndex() const { return countryDropdown ? countryDropdown->Value() : -1; }

@@ -42,7 +42,7 @@ class BrenmarFormCheck final : public AbstractMailSender {
   int emailColumnIndex = 3;
   std::string bodyCountryKey = "{[COUNTRY]}";
   bool saveUserInput = true;
-  std::string userInputPrefKeyPrefix = "BrenmarAppQuoteForm_";
+  std::string userInputPrefKeyPrefix = std::string(kInputPrefix);
   Ref<Button> sendButton;
   StringReference emailFrom;
   std::vector<StringReference> emailRecipient;
@@ -74,6 +74,8 @@ class BrenmarFormCheck final : public AbstractMailSender {
   std::string GetMailBody() override;
   std::string GetMailSubject() override;
 
+  /// What the keys of the kept input start with, unless the form names another beginning.
+  static constexpr std::string_view kInputPrefix = "BrenmarAppQuoteForm_";
   /// Forgets what every form has kept of what was typed and chosen in it.
   static void ForgetKeptInput();
 

@@ -48,6 +48,20 @@ TEST(Json, ErrorsNameThePlace) {
   }
 }
 
+TEST(Json, TrailingCommasArePassedOverOnlyWhenAllowed) {
+  const JsonOptions lenient{.allowComments = true, .allowTrailingCommas = true};
+  // Commas inside texts and comments are no trailing ones, and every value keeps its place.
+  const Json json = Json::Parse("{\"a\": [1, 2,],\n \"b\": \",}\", // ,}\n \"c\": {\"d\": 3 , /* , */ },\n}", lenient);
+  EXPECT_EQ(json.Write(), R"({"a":[1,2],"b":",}","c":{"d":3}})");
+  EXPECT_EQ(json["c"].Position(), (TextPosition{3, 7}));
+  for (const char* text : {"[1,]", "{\"a\":1,}"}) {
+    EXPECT_THROW(Json::Parse(text), JsonError) << text;
+    EXPECT_NO_THROW(Json::Parse(text, lenient)) << text;
+  }
+  // A comma with nothing before it is still a fault, and so is a second one.
+  for (const char* text : {"[,]", "[1,,]", "{,}"}) EXPECT_THROW(Json::Parse(text, lenient), JsonError) << text;
+}
+
 TEST(Json, BigObjectsFindTheirMembersAfterEdits) {
   Json json;
   for (int i = 0; i < 40; ++i) json.Set(std::to_string(i), i);

@@ -186,6 +186,25 @@ TEST(Preferences, AnEmptyCutOrStrangeFileIsSetAsideAndNotWrittenOver) {
   }
 }
 
+TEST(Preferences, AFileEditedByHandStillReads) {
+  // As text editors save it: a byte order mark, Windows line ends, a comma left behind the last value.
+  for (const std::string stored :
+       {"\xEF\xBB\xBF{\"language\": \"fr\", \"size\": 1.2}", "{\r\n  \"language\": \"fr\",\r\n  \"size\": 1.2\r\n}\r\n",
+        "{\n  \"language\": \"fr\",\n  \"size\": 1.2,\n}\n"}) {
+    const ScratchFolder home;
+    const SlotStore run;
+    CapturedLog log;
+    Slot<Folders>().SetHome(home.Root());
+    WriteFile(home / "preferences.json", stored);
+    EXPECT_EQ(Preferences::GetString("language"), "fr") << stored;
+    EXPECT_FLOAT_EQ(Preferences::GetFloat("size"), 1.2f) << stored;
+    EXPECT_EQ(log.TakeErrors(), "") << stored;
+    Preferences::SetInt("quality", 2);
+    EXPECT_FALSE(FileExists(home / "preferences.json.damaged")) << stored;
+    EXPECT_EQ(Json::Parse(ReadFile(home / "preferences.json"))["language"].AsString(), "fr") << stored;
+  }
+}
+
 TEST(Preferences, AChangeThatCannotBeSavedIsLoggedAndLosesNothingKept) {
   const ScratchFolder home;
   const SlotStore run;
