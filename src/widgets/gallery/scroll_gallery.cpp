@@ -58,7 +58,7 @@ void ScrollGallery::InitPath() {
   }
   if (galleryType == GalleryType::AbsoluteFolder || galleryType == GalleryType::StreamingAssetFolder) {
     const bool onDisk = galleryType == GalleryType::AbsoluteFolder;
-    const Path folder = onDisk ? Path(basePath) : DataFolder() / Path(basePath).relative_path();
+    const Path folder = onDisk ? Path(basePath) : InDataFolder(basePath);
     itemsInfoList.clear();
     for (const std::string& name : onDisk ? PicturesOnDisk(folder) : PicturesInDataFolder(basePath)) {
       itemsInfoList.push_back({.imagePath = folder / name});

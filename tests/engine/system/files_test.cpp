@@ -119,6 +119,22 @@ TEST(Files, AnOutsideNameCannotLeaveItsFolder) {
   }
 }
 
+TEST(Files, ContentNamesSomethingInsideTheDataFolderOrNothing) {
+  const ScratchFolder home;
+  const SlotStore run;
+  Slot<Folders>().SetHome(home.Root());
+  Slot<Folders>().data = home / "data";
+  EXPECT_EQ(InDataFolder("/docs/a b.pdf"), home / "data/docs/a b.pdf");
+  EXPECT_EQ(InDataFolder("\\360\\Hall"), home / "data/360/Hall");
+  EXPECT_EQ(InDataFolder(""), home / "data");
+  EXPECT_EQ(TemporaryFile("/docs/a.pdf"), TemporaryFolder() / "docs/a.pdf");
+  for (const std::string_view outside : {"../secret.txt", "/../x", "docs/../../x", "a/../.."}) {
+    EXPECT_FALSE(TryInDataFolder(outside)) << outside;
+    EXPECT_THROW(InDataFolder(outside), Error) << outside;
+    EXPECT_THROW(TemporaryFile(outside), Error) << outside;
+  }
+}
+
 TEST(Preferences, AreOnDiskAtOnceAndPrivate) {
   const ScratchFolder home;
   const SlotStore firstRun;
