@@ -170,6 +170,8 @@ Routine ScenixUiPdfConverter::Convert(std::string pdfName, std::function<void(co
 
   rootPdf = savedRoot;
   const Path path = TemporaryFile(pdfName);
+  // A name may put the document in a folder of its own.
+  CreateFolder(path.parent_path());
   document_->Save(path);
   NoteHandedOnDocument(path);
   LogInfo("Create PDf at : {}", path.string());
