@@ -433,8 +433,11 @@ TEST_F(CatalogueJourney, AProductThatIsWithdrawnIsPurged) {
 
 TEST_F(CatalogueJourney, ALaunchCopiesOnlyWhatItSafelyCan) {
   publisher.Serve("/ID_0007/docs/notice.txt", "Notice");
+  publisher.Serve("/ID_0007/docs/a b é+.txt", "Odd");
+  publisher.Serve("/ID_0007/docs/..%2f..%2fx.txt", "Literal");
   publisher.Serve("/ID_0007/targets/db.xml", "Targets");
-  Publish(1, R"(<Assets path="docs/notice.txt" type="Data"/><Assets path="targets/db.xml" type="AR_Bundle"/>)");
+  Publish(1, R"(<Assets path="docs/notice.txt" type="Data"/><Assets path="targets/db.xml" type="AR_Bundle"/>)"
+             R"(<Assets path="docs/a b é+.txt" type="Data"/><Assets path="docs/..%252f..%252fx.txt" type="Data"/>)");
   Arrive();
   Fetch("Download");
   Choose("Open");
@@ -442,6 +445,9 @@ TEST_F(CatalogueJourney, ALaunchCopiesOnlyWhatItSafelyCan) {
   const Path notice = TemporaryFolder() / "VeltorProduct/Data/notice.txt";
   EXPECT_EQ(VeltoraProductAssetLoader::GetAssetPath("notice.txt"), notice.string());
   EXPECT_EQ(ReadFile(notice), "Notice");
+  // Names with spaces, accents and signs are kept as they are, escapes and all, inside the folder.
+  EXPECT_EQ(ReadFile(notice.parent_path() / "a b é+.txt"), "Odd");
+  EXPECT_EQ(ReadFile(notice.parent_path() / "..%252f..%252fx.txt"), "Literal");
   EXPECT_EQ(ReadFile(TemporaryFolder() / "ARData/db.xml"), "Targets");
   GoBack();
 
@@ -449,11 +455,12 @@ TEST_F(CatalogueJourney, ALaunchCopiesOnlyWhatItSafelyCan) {
   const CatalogueProduct product = Catalogue().FindProduct(kDriveUnit);
   VeltoraProductAssetLoader::CurrentAssetDict().clear();
   CreateFolder(notice.parent_path() / "taken/by a folder");
-  for (const std::string path : {"docs/", "docs/.", "docs/..", "..\\escape", "taken"}) {
+  for (const std::string& path :
+       std::vector<std::string>{"docs/", "docs/.", "docs/..", "..\\escape", "taken", std::string(4000, 'n')}) {
     product->assetsList.at(0).path = path;
     catalogue->applicationProductCache->GetCacheEntry(publisher.Url("/ID_0007/" + path), "ID_0007")->WriteCache("x");
-    EXPECT_FALSE(catalogue->CopyProductAsset(*product, 0)) << path;
-    EXPECT_NE(app.log.TakeErrors(), "") << path;
+    EXPECT_FALSE(catalogue->CopyProductAsset(*product, 0)) << path.substr(0, 20);
+    EXPECT_NE(app.log.TakeErrors(), "") << path.substr(0, 20);
   }
   EXPECT_TRUE(VeltoraProductAssetLoader::CurrentAssetDict().empty());
 

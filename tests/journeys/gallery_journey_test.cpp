@@ -68,9 +68,10 @@ class GalleryJourney : public testing::Test {
   }
 
   static std::string Picture(Color color) { return EncodePng(Bitmap(8, 8, ToPixel(color))); }
-  void WriteDataMap() {
+  void WriteDataMap(const std::string& extra = "") {
     Json files = Json::Array();
     for (const Path& file : ListFiles(DataFolder() / "shots")) files.Append(file.filename().string());
+    if (!extra.empty()) files.Append(extra);
     const Json tree = Json::Object({{"folders", Json::Array({Json::Object({{"name", "shots"}, {"files", files}})})}});
     app.Write("resources/StreamingAssetsMapData.asset.json",
               Json::Object({{"type", "VeltoraStreamingAssetsMap"}, {"jsonFolder", tree.Write()}}).Write());
@@ -189,6 +190,20 @@ TEST_F(GalleryJourney, AStartBeyondTheLastPictureShowsNoneAndNextOnTheLastStillR
   const std::vector<Ref<ScrollGalleryItem>> items = gallery->Owner().GetAllInChildren<ScrollGalleryItem>();
   items.at(2)->Owner().SetPosition(items.at(4)->Owner().Position());
   EXPECT_EQ(gallery->GetNearestChildIndex(), 2) << "Of two as close, the first";
+}
+
+TEST_F(GalleryJourney, APictureThatTheMapNamesOutsideItsFolderIsLeftOut) {
+  app.Write("secret.png", Picture(kRed));
+  WriteDataMap("../../secret.png");
+  app.Restart();
+  app.Load(kScene);
+  gallery = app.Find<ScrollGallery>("Gallery");
+  gallery->galleryType = GalleryType::StreamingAssetFolder;
+  gallery->basePath = "shots";
+  gallery->Owner().SetActive(true);
+  app.StepSeconds(1);
+  EXPECT_EQ(Loaded().size(), 5U) << Loaded();
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr(R"(The gallery leaves out "../../secret.png")"));
 }
 
 TEST_F(GalleryJourney, AnEmptyGalleryIgnoresItsButtons) {

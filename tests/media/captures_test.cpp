@@ -202,6 +202,22 @@ TEST(Captures, TheFilmReusesItsFolderAndEachPictureSequenceHasAFolderOfItsOwn) {
   EXPECT_EQ(app.log.TakeErrors(), "");
 }
 
+TEST(Captures, APictureSequenceNamedOutOfTheBuildsFolderIsRefusedInWords) {
+  TestApp app;
+  const Path builds = DataFolder().parent_path() / "__Builds";
+  app.Load(R"([{"name": "Eye", "components": {"Camera": {}}},
+               {"name": "Sub", "components": {"VideoScreenShotCapture": {"captureName": "walk/first"}}},
+               {"name": "Out", "components": {"VideoScreenShotCapture": {"captureName": "../../../../escape"}}}])");
+  app.Step();
+  EXPECT_EQ(app.Find<VideoScreenShotCapture>("Sub")->CaptureDirectory().parent_path(),
+            builds / "VideoScreenShotCapture_walk");
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("does not name something inside " + builds.string()));
+  EXPECT_EQ(app.Find<VideoScreenShotCapture>("Out")->FrameCount(), 0);
+  for (const Path& folder : {app.Home(), app.Home().parent_path()}) {
+    for (const Path& inside : ListFolders(folder)) EXPECT_FALSE(inside.filename().string().starts_with("escape"));
+  }
+}
+
 TEST(Captures, ScreenPicturesAreNumberedFromZero) {
   TestApp app;
   app.Load(R"([{"name": "Eye", "components": {"Camera": {}}},

@@ -250,6 +250,18 @@ TEST_F(CubePanorama, OpensTheSetsOwnVariantAndAppliesItsSettings) {
   app.log.TakeErrors();
 }
 
+TEST_F(CubePanorama, ASetOutsideTheDataFolderIsRefusedInWordsAndTheViewStays) {
+  for (const char* face : kFaces) app.Write(fmt::format("Secret/Cube360_{}.jpg", face), EncodePng(Bitmap(4, 4)));
+  app.Write("Secret/info.json", "{}");
+  const Ref<App360Loader> loader = Open("360/Yard");
+  const Ref<Texture> shown = Face(*loader, "Front");
+  loader->Load("../Secret");
+  Settle(*loader);
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr(R"(The panorama set "../Secret" lies outside the data folder)"));
+  EXPECT_EQ(Face(*loader, "Front"), shown);
+  EXPECT_EQ(loader->BackView()->Alpha(), 1);
+}
+
 TEST_F(CubePanorama, EachSetSetsTheGyroscopeToggleTitleAndMinimapAndASetWithoutSettingsKeepsTheLastTitle) {
   app.Write("data/360/Yard/info.json", R"({"useGyro": false, "layer": "Ground floor",
                                           "name": {"entries": [{"language": "en", "text": "Yard"}]}})");

@@ -347,6 +347,11 @@ TEST_F(PdfConverterTest, NamesWrittenFromTheRootStillMeanTheTemporaryFolder) {
   EXPECT_EQ(printer->currentPdfPath, (TemporaryFolder() / "Quote.pdf").string());
   EXPECT_TRUE(FileExists(TemporaryFolder() / "Quote.pdf"));
   EXPECT_TRUE(FileExists(TemporaryFolder() / "fonts/Roboto-Medium.ttf"));
+
+  const RoutineHandle inFolder = printer->Start(printer->Convert("Quotes/été 2024/Quote.pdf"));
+  ASSERT_TRUE(app.StepUntil([&] { return !inFolder.IsRunning(); }));
+  EXPECT_EQ(printer->currentPdfPath, (TemporaryFolder() / "Quotes/été 2024/Quote.pdf").string());
+  EXPECT_TRUE(FileExists(TemporaryFolder() / "Quotes/été 2024/Quote.pdf"));
 }
 
 TEST_F(PdfConverterTest, ANameThatLeadsOutOfTheTemporaryFolderWritesNothing) {

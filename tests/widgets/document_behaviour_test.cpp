@@ -51,7 +51,8 @@ TEST_F(DocumentBehaviourTest, WorksOnAFreshCopyInTheTemporaryFolder) {
   documents->ShareDocumentFromStreamingAsset("sheets/a.pdf");
   ASSERT_TRUE(app.StepUntil([&] { return plugin->calls.size() == 3; }));
   app.Write("data/sheets/a.pdf", "second");
-  documents->ShowDocumentFromStreamingAsset("sheets/a.pdf");
+  // As data paths are often written, from the root of the data folder.
+  documents->ShowDocumentFromStreamingAsset("/sheets/a.pdf");
   ASSERT_TRUE(app.StepUntil([&] { return plugin->calls.size() == 4; }));
   // The hook hears of the share before the share's first step.
   EXPECT_THAT(plugin->calls,

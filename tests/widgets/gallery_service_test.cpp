@@ -78,6 +78,23 @@ TEST_F(GalleryServiceTest, APictureOfTheDataFolderStartsItsFolderWhereTheSortedL
   EXPECT_EQ(gallery->basePath, (DataFolder() / "shots").string());
 }
 
+TEST_F(GalleryServiceTest, AFolderOrPictureOfTheDataFolderNeverLeadsOutOfIt) {
+  app.Write("resources/StreamingAssetsMapData.asset.json", R"({"type": "VeltoraStreamingAssetsMap", "jsonFolder":
+      "{\"folders\": [{\"name\": \"shots\", \"files\": [\"x.png\"]}]}"})");
+  const Ref<QelnGalleryBehaviour> front = LoadFront(Platform::Linux);
+  front->ShowGalleryFromStreamingAsset("/shots");
+  EXPECT_EQ(gallery->basePath, (DataFolder() / "shots").string());
+  EXPECT_THROW(front->ShowGalleryFromStreamingAsset("shots/../../.."), Error);
+  EXPECT_EQ(gallery->basePath, (DataFolder() / "shots").string());
+
+  ScrollGalleryItemInfo listed;
+  listed.gType = GalleryType::StreamingAssetList;
+  EXPECT_EQ(listed.LocationOf("/etc/passwd"), (DataFolder() / "etc/passwd").string());
+  EXPECT_EQ(listed.LocationOf("shots/a b%20é.png"), (DataFolder() / "shots/a b%20é.png").string());
+  EXPECT_EQ(listed.LocationOf("../secret.png"), "");
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr(R"("../secret.png" lies outside the data folder)"));
+}
+
 TEST_F(GalleryServiceTest, AFolderOnDiskGivesItsPicturesInTheOrderOfTheUsersLanguage) {
   SetCurrentCulture("en-US");
   const Path folder = app.Home() / "pictures";

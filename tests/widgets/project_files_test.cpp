@@ -435,6 +435,7 @@ TEST_F(ProjectFilesTest, TextsBytesAndNamesOfAnyScriptAndSizeReadBackAsSaved) {
   count->SetValue(4);
   store->SaveCurrentProject(name);
   EXPECT_THROW(store->SaveCurrentProject(std::string(250, 'e') + "é"), std::exception) << "Longer than a file name";
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("with its extension it is longer than a file's name may be"));
   EXPECT_EQ(store->CurrentProjectName(), name);
   Reopen();
   const auto row = std::ranges::find(dialog->Rows(), name, &VeltoraSimpleFileDialogItem::ProjectName);

@@ -178,9 +178,14 @@ TEST(WebDocumentPreloader, DownloadsEveryLoadedDocumentWhenEnabledAndAtEachResum
 TEST(WebDocumentName, IsTheLastSegmentWhenThatIsAPlainName) {
   EXPECT_EQ(UiAssetWebAction::LocalFileNameOf("https://example.org/docs/manual.pdf?v=2#page=3"), "manual.pdf");
   EXPECT_EQ(UiAssetWebAction::LocalFileNameOf("https://example.org/docs/my%20plan.pdf"), "my plan.pdf");
-  for (const char* unsafe : {"https://example.org/docs/", "https://example.org/a/..", "https://example.org/a%2F..%2Fb",
-                             "https://example.org/a%00b", "no address"}) {
-    EXPECT_FALSE(UiAssetWebAction::LocalFileNameOf(unsafe)) << unsafe;
+  EXPECT_EQ(UiAssetWebAction::LocalFileNameOf("https://example.org/%2e%2e.pdf"), "...pdf");
+  const std::string longest = "https://example.org/" + std::string(kLongestFileName, 'n');
+  EXPECT_TRUE(UiAssetWebAction::LocalFileNameOf(longest));
+  for (const std::string& unsafe : std::vector<std::string>{
+           "https://example.org/docs/", "https://example.org/a/..", "https://example.org/a%2F..%2Fb",
+           "https://example.org/%2e%2e", "https://example.org/a%5C..%5Cb", "https://example.org/a%00b",
+           "https://example.org/C:x.pdf", "no address", longest + "n"}) {
+    EXPECT_FALSE(UiAssetWebAction::LocalFileNameOf(unsafe)) << unsafe.substr(0, 40);
   }
 }
 

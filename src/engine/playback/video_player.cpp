@@ -11,14 +11,17 @@ namespace {
 /// A second of sound is queued ahead.
 constexpr std::size_t kQueuedSound = AudioMixer::kRate;
 
+/// Nothing for an address of the network. Throws for a relative path that would lead out of the data folder.
 std::optional<std::filesystem::path> FileOf(std::string_view url) {
   if (url.starts_with("file://")) {
     url.remove_prefix(7);
   } else if (url.find("://") != std::string_view::npos) {
     return std::nullopt;
   }
-  std::filesystem::path path(url);
-  return path.is_absolute() ? path : std::filesystem::path(DataFolder()) / path;
+  const std::filesystem::path path(url);
+  if (path.is_absolute()) return path;
+  if (std::optional<std::filesystem::path> inside = TryInDataFolder(url)) return inside;
+  throw Error("it lies outside the data folder");
 }
 
 }  // namespace
@@ -52,7 +55,12 @@ void VideoPlayer::Prepare() {
   if (decoder_ && openedUrl_ == url) return;
   Stop();
   if (url.empty()) return LogWarning("{}: there is no film to prepare", ObjectPath());
-  const std::optional<std::filesystem::path> file = FileOf(url);
+  std::optional<std::filesystem::path> file;
+  try {
+    file = FileOf(url);
+  } catch (const Error& error) {
+    return Fail(error.what());
+  }
   if (!file) return Fail("only files can be played");
   sound_ = std::make_shared<AudioStream>(kQueuedSound);
   decoder_ = std::make_unique<FilmDecoder>(file->string(), sound_);

@@ -268,7 +268,7 @@ std::optional<Path> TryJoinInside(const Path& folder, std::string_view name) {
   if (relative.starts_with('/') || relative.find('\0') != std::string::npos) return std::nullopt;
   Path inner;
   for (const Path& step : Path(relative)) {
-    if (step == "..") return std::nullopt;
+    if (step == ".." || step.native().size() > kLongestFileName) return std::nullopt;
     if (!step.empty() && step != ".") inner /= step;
   }
   if (inner.empty()) return std::nullopt;
@@ -277,7 +277,20 @@ std::optional<Path> TryJoinInside(const Path& folder, std::string_view name) {
 
 Path JoinInside(const Path& folder, std::string_view name) {
   if (auto path = TryJoinInside(folder, name)) return *std::move(path);
-  throw Error("\"{}\" does not name something inside {}", name, folder.string());
+  // A name of thousands of bytes would bury the line.
+  constexpr std::size_t kShown = 120;
+  std::string_view shown = name.substr(0, kShown);
+  // Nor is a letter cut in two.
+  while (!shown.empty() && shown.size() < name.size() &&
+         (static_cast<unsigned char>(name[shown.size()]) & 0xC0) == 0x80) {
+    shown.remove_suffix(1);
+  }
+  throw Error("\"{}{}\" does not name something inside {}", shown, shown.size() < name.size() ? "..." : "",
+              folder.string());
+}
+
+bool IsPlainFileName(std::string_view name) {
+  return name.find_first_of("/\\") == std::string_view::npos && name != "." && TryJoinInside({}, name).has_value();
 }
 
 }  // namespace veltora

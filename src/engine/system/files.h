@@ -108,8 +108,16 @@ std::vector<Path> ListFolders(const Path& folder, Depth depth = Depth::Top);
 void RemoveAbandonedDrafts(const Path& folder, Depth depth);
 
 /// Joins a name that came from outside (a server, an archive, a user) to a folder. The name may have sub-folders,
-/// parted by either slash. Throws when it is absolute, holds ".." or a null character, or names the folder itself.
+/// parted by either slash; "." and empty steps are passed over. Throws when it is absolute, holds ".." or a null
+/// character, has a step longer than a file name may be (`kLongestFileName`), or names the folder itself. Nothing else
+/// is read into it: "%2e%2e" is a name of six characters, and "file:" a folder's.
 Path JoinInside(const Path& folder, std::string_view name);
 std::optional<Path> TryJoinInside(const Path& folder, std::string_view name);
+
+/// The bytes that the system takes in one file name.
+inline constexpr std::size_t kLongestFileName = 255;
+/// Whether an outside name is that of one file of a folder, sub-folders aside: as `JoinInside` takes it, with no
+/// slash of either kind and no "." step.
+bool IsPlainFileName(std::string_view name);
 
 }  // namespace veltora

@@ -14,6 +14,10 @@
 namespace veltora {
 namespace {
 
+std::string_view WithoutLeadingSlashes(std::string_view name) {
+  return name.substr(std::min(name.find_first_not_of("/\\"), name.size()));
+}
+
 /// The XDG rules ignore a relative path.
 std::optional<Path> PathFromEnvironment(const char* variable) {
   const char* value = std::getenv(variable);
@@ -121,10 +125,17 @@ Path TemporaryFolder() { return MadePrivately(Slot<Folders>().temporary); }
 
 Path DataFolder() { return Slot<Folders>().data; }
 
-Path TemporaryFile(std::string_view name) {
-  name.remove_prefix(std::min(name.find_first_not_of("/\\"), name.size()));
-  return JoinInside(TemporaryFolder(), name);
+Path InDataFolder(std::string_view path) {
+  path = WithoutLeadingSlashes(path);
+  return path.empty() ? DataFolder() : JoinInside(DataFolder(), path);
 }
+
+std::optional<Path> TryInDataFolder(std::string_view path) {
+  path = WithoutLeadingSlashes(path);
+  return path.empty() ? DataFolder() : TryJoinInside(DataFolder(), path);
+}
+
+Path TemporaryFile(std::string_view name) { return JoinInside(TemporaryFolder(), WithoutLeadingSlashes(name)); }
 
 std::string UnusedTemporaryName(std::string_view name) {
   const Path wanted(name);

@@ -47,6 +47,11 @@ class SoleRun {
   SoleRun() = default;
 };
 
+/// The data folder, or a file or folder inside it, under a path that content gives. A leading slash, as data paths are
+/// often written, still names something inside it, and an empty path the folder itself. Throws, as `JoinInside`
+/// does, for a path that would lead out of it.
+Path InDataFolder(std::string_view path);
+std::optional<Path> TryInDataFolder(std::string_view path);
 /// A file in the temporary folder, under a name that content gives. A leading slash, as data paths are often
 /// written, still names a file inside it. Throws, as `JoinInside` does, for a name that would lead out of it.
 Path TemporaryFile(std::string_view name);

@@ -307,13 +307,14 @@ void VideoScreenShotCapture::Describe(TypeBuilder<VideoScreenShotCapture>& type)
 }
 
 void VideoScreenShotCapture::OnEnabled() {
-  oldFrameRate_ = Clock().captureRate;
-  FixCaptureRate(*this, frameRate);
   startRecordDate_ = DateTime::Now();
   const Path base = capturePath.empty() ? DataFolder() : Path(capturePath);
-  currentCaptureDirectory_ =
-      base.parent_path() / "__Builds" / ("VideoScreenShotCapture_" + captureName + "_" + Stamp(startRecordDate_));
+  // The name may make sub-folders, never lead out of the builds' folder.
+  currentCaptureDirectory_ = JoinInside(base.parent_path() / "__Builds",
+                                        "VideoScreenShotCapture_" + captureName + "_" + Stamp(startRecordDate_));
   CreateFolder(currentCaptureDirectory_);
+  oldFrameRate_ = Clock().captureRate;
+  FixCaptureRate(*this, frameRate);
   frameCount_ = 0;
   LogInfo("Start Recording : {} @{} : {}", currentCaptureDirectory_.string(), frameRate, ScreenSize());
   WarnOfScale(captureScale, Slot<Screen>().Size());

@@ -11,12 +11,6 @@
 // The native sides of these live in the iOS build only; this build has the fallbacks, whose answers callers rely on.
 namespace veltora {
 
-namespace {
-
-std::string InDataFolder(const std::string& filePath) { return (DataFolder() / filePath).string(); }
-
-}  // namespace
-
 void OrlixPlugin::Describe(TypeBuilder<OrlixPlugin>& type) {
   type.Operations(OPERATION(ShowCollection), OPERATION(ShowCollectionFromStreamingAsset));
 }
@@ -62,7 +56,7 @@ bool OpenDocumentPluginBehaviour::OpenDoc(const std::string& /*filePath*/, const
 }
 
 bool OpenDocumentPluginBehaviour::OpenDocStreamingAsset(const std::string& filePath) {
-  return OpenDoc(InDataFolder(filePath), documentUti);
+  return OpenDoc(InDataFolder(filePath).string(), documentUti);
 }
 
 bool OpenDocumentPluginBehaviour::CanPresentOptions(const std::string& /*filePath*/, const std::string& /*uti*/) {
@@ -74,13 +68,13 @@ bool OpenDocumentPluginBehaviour::PresentOptions(const std::string& filePath, co
 }
 
 bool OpenDocumentPluginBehaviour::PresentOptionsFromStreamingAsset(const std::string& filePath) {
-  return PresentOptions(InDataFolder(filePath), documentUti);
+  return PresentOptions(InDataFolder(filePath).string(), documentUti);
 }
 
 bool OpenDocumentPluginBehaviour::ShowDocPreview(const std::string& /*filePath*/) { return true; }
 
 bool OpenDocumentPluginBehaviour::ShowDocPreviewFromStreamingAsset(const std::string& filePath) {
-  return ShowDocPreview(InDataFolder(filePath));
+  return ShowDocPreview(InDataFolder(filePath).string());
 }
 
 }  // namespace veltora

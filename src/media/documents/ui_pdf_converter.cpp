@@ -122,7 +122,7 @@ Routine ScenixUiPdfConverter::Convert(std::string pdfName, std::function<void(co
   });
 
   for (const std::string& entry : fontList) {
-    const std::string source = DataFolder().string() + "/" + entry;
+    const std::string source = InDataFolder(entry).string();
     const Path copy = TemporaryFile(entry);
     CreateFolder(copy.parent_path());
     const std::string name = Path(entry).stem().string();
@@ -170,6 +170,8 @@ Routine ScenixUiPdfConverter::Convert(std::string pdfName, std::function<void(co
 
   rootPdf = savedRoot;
   const Path path = TemporaryFile(pdfName);
+  // A name may put the document in a folder of its own.
+  CreateFolder(path.parent_path());
   document_->Save(path);
   NoteHandedOnDocument(path);
   LogInfo("Create PDf at : {}", path.string());

@@ -240,8 +240,11 @@ Routine AGalerieItem::LoadThumbnail() {
   while (Queues().sList.empty() || Queues().sList.front().Get() != this) co_await NextFrame();
   FetchedTexture fetched;
   if (galleryGenerator_) {
-    const std::string path = (DataFolder() / galleryGenerator_->itemsLD / fileName_).string();
-    fetched = co_await FetchTexture(ToUrl(path));
+    if (const std::optional<Path> path = TryInDataFolder((Path(galleryGenerator_->itemsLD) / fileName_).string())) {
+      fetched = co_await FetchTexture(ToUrl(path->string()));
+    } else {
+      fetched.error = "it lies outside the data folder";
+    }
   } else {
     // Its gallery is gone, and with it the folder: the item still makes way for the thumbnails behind it.
     fetched.error = "its gallery is gone";

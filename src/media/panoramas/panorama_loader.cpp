@@ -4,6 +4,7 @@
 #include "data/variables/variables.h"
 #include "engine/core/log.h"
 #include "engine/core/type_builder.h"
+#include "engine/system/folders.h"
 #include "engine/text/localization/localization.h"
 #include "engine/text/localization/term_source.h"
 #include "engine/text/strings.h"
@@ -139,6 +140,10 @@ std::string PanoramaLoader::Current360RawPath() {
 }
 
 void PanoramaLoader::Load(const std::string& path) {
+  // Content names the set, and a set's points of interest name others: none is read from outside the data folder.
+  if (source == PanoramaSource::StreamingAssets && !TryInDataFolder(path)) {
+    return LogError("The panorama set \"{}\" lies outside the data folder", path);
+  }
   Init();
   // The minimap tells where the view on show was taken: that of another view gives way at once, to the picture of
   // the set being opened when it is still in the cache, or else until it arrives. Another variant of the same view is

@@ -169,8 +169,7 @@ std::string PanoramaPlace(std::string_view folder) {
 }
 
 std::string PanoramaFolderPath(std::string_view folder, PanoramaSource source) {
-  return source == PanoramaSource::StreamingAssets ? JoinPanoramaPath(DataFolder().string(), folder)
-                                                   : std::string(folder);
+  return source == PanoramaSource::StreamingAssets ? InDataFolder(folder).string() : std::string(folder);
 }
 
 std::string PanoramaSettingsPath(std::string_view folderPath, PanoramaSource source) {

@@ -255,7 +255,7 @@ void PanoramaView::RunAction(const PanoramaPoi& poi) {
       const auto documents = App().Owner().GetInChildren<QelnDocumentBehaviour>(Search::WithInactive);
       if (!documents) break;
       // The settings file is content from wherever the set came: its link must stay within the data folder.
-      if (!TryJoinInside(DataFolder(), poi.link)) {
+      if (!TryInDataFolder(poi.link)) {
         LogError("The document {} lies outside the data folder", poi.link);
         break;
       }

@@ -57,7 +57,7 @@ void VeltoraVideoPlayer::OnDisabled() {
 }
 
 void VeltoraVideoPlayer::ShowFromStreamingAssets(const std::string& clipUrl, bool overrideMobile) {
-  const std::string fullPath = DataFolder().string() + "/" + clipUrl;
+  const std::string fullPath = InDataFolder(clipUrl).string();
   if (overrideMobile) {
     SetClip(fullPath);
     Owner().SetActive(true);

@@ -25,10 +25,6 @@ bool TakesLoadingPanelAway(const std::string& scene) {
   return isRead && takes;
 }
 
-bool IsPlainFileName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && !Contains(name, "\\");
-}
-
 }  // namespace
 
 void VeltorProductApplicationBehaviour::LaunchProduct(int id) {

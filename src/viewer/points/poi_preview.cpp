@@ -51,7 +51,7 @@ void LoadPoiPreview360::Describe(TypeBuilder<LoadPoiPreview360>& type) {
 
 void LoadPoiPreview360::Init() {
   SetLabel("");
-  SetPreview((DataFolder() / item360).string());
+  SetPreview(InDataFolder(item360).string());
 }
 
 void LoadPoiPreviewVisit::Describe(TypeBuilder<LoadPoiPreviewVisit>& type) {
@@ -61,7 +61,7 @@ void LoadPoiPreviewVisit::Describe(TypeBuilder<LoadPoiPreviewVisit>& type) {
 
 void LoadPoiPreviewVisit::Init() {
   SetLabel("");
-  SetPreview((DataFolder() / itemVV).string());
+  SetPreview(InDataFolder(itemVV).string());
 }
 
 void LoadPoiPreviewPerspectives::Describe(TypeBuilder<LoadPoiPreviewPerspectives>& type) {
@@ -89,7 +89,7 @@ void LoadPoiPreviewPerspectives::ChangePreview() {
 }
 
 void LoadPoiPreviewPerspectives::ShowCurrent() {
-  if (index < static_cast<int>(files.size())) SetPreview((DataFolder() / items / files[index]).string());
+  if (index < static_cast<int>(files.size())) SetPreview(InDataFolder((Path(items) / files[index]).string()).string());
 }
 
 }  // namespace veltora

@@ -29,8 +29,8 @@ std::optional<std::string> UiAssetWebAction::LocalFileNameOf(std::string_view ad
   const std::string_view path = pieces->path;
   const std::size_t slash = path.find_last_of('/');
   const std::string name = UnescapeUrl(slash == std::string_view::npos ? path : path.substr(slash + 1));
-  const bool safe = !name.empty() && name != "." && name != ".." &&
-                    name.find_first_of(std::string_view("/\\\0:", 4)) == std::string::npos &&
+  // The copy is handed to other programs, which may read a colon or a control character as more than a name.
+  const bool safe = IsPlainFileName(name) && name.find(':') == std::string::npos &&
                     std::none_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
   return safe ? std::optional(name) : std::nullopt;
 }

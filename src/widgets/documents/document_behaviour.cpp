@@ -80,8 +80,8 @@ Routine QelnDocumentBehaviour::CopyFromStreamingAssetToTemporaryCache(std::strin
                                                                       std::function<void(std::string)> result) {
   Path target;
   try {
-    target = JoinInside(TemporaryFolder(), localPath);
-    HttpResponse source = co_await Fetch(JoinInside(DataFolder(), localPath).string());
+    target = TemporaryFile(localPath);
+    HttpResponse source = co_await Fetch(InDataFolder(localPath).string());
     if (!source.IsSuccess()) throw Error("Cannot read {}: {}", localPath, source.error);
     auto write = [target, bytes = std::move(source.body)] { WriteFile(target, bytes); };
     co_await InBackground(std::move(write));

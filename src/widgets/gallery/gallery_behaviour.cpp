@@ -36,11 +36,11 @@ void QelnGalleryBehaviour::ShowGallery(const std::string& filePath) { Gallery().
 void QelnGalleryBehaviour::ShowGridGallery(const std::string& filePath) { Gallery().ShowGridGallery(filePath); }
 
 void QelnGalleryBehaviour::ShowGalleryFromStreamingAsset(const std::string& filePath) {
-  ShowGallery(DataFolder() / filePath);
+  ShowGallery(InDataFolder(filePath));
 }
 
 void QelnGalleryBehaviour::ShowGridGalleryFromStreamingAsset(const std::string& filePath) {
-  ShowGridGallery(DataFolder() / filePath);
+  ShowGridGallery(InDataFolder(filePath));
 }
 
 void QelnGalleryBehaviour::ShowGalleryAndStartAtFileFromStreamingAsset(const std::string& filePath) {

@@ -1,5 +1,6 @@
 #include "widgets/gallery/scroll_gallery.h"
 
+#include "engine/core/log.h"
 #include "engine/core/type_builder.h"
 #include "engine/input/pointers/gesture_recognizer.h"
 #include "engine/scene/instantiate.h"
@@ -58,10 +59,16 @@ void ScrollGallery::InitPath() {
   }
   if (galleryType == GalleryType::AbsoluteFolder || galleryType == GalleryType::StreamingAssetFolder) {
     const bool onDisk = galleryType == GalleryType::AbsoluteFolder;
-    const Path folder = onDisk ? Path(basePath) : DataFolder() / Path(basePath).relative_path();
+    const Path folder = onDisk ? Path(basePath) : InDataFolder(basePath);
     itemsInfoList.clear();
     for (const std::string& name : onDisk ? PicturesOnDisk(folder) : PicturesInDataFolder(basePath)) {
-      itemsInfoList.push_back({.imagePath = folder / name});
+      // The map of the data folder is content too: a name of it that leads out is left out.
+      const std::optional<Path> picture = onDisk ? folder / name : TryJoinInside(folder, name);
+      if (!picture) {
+        LogError("The gallery leaves out \"{}\", which lies outside {}", name, folder.string());
+        continue;
+      }
+      itemsInfoList.push_back({.imagePath = *picture});
     }
   }
   for (ScrollGalleryItemInfo& info : itemsInfoList) info.gType = galleryType;

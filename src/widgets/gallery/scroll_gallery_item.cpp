@@ -1,6 +1,7 @@
 #include "widgets/gallery/scroll_gallery_item.h"
 
 #include "engine/content/resources.h"
+#include "engine/core/log.h"
 #include "engine/core/type_builder.h"
 #include "engine/render/assets/fetch_texture.h"
 #include "engine/system/folders.h"
@@ -15,7 +16,11 @@ void ScrollGalleryItemInfo::Describe(TypeBuilder<ScrollGalleryItemInfo>& type) {
 }
 
 std::string ScrollGalleryItemInfo::LocationOf(const std::string& path) const {
-  return gType == GalleryType::StreamingAssetList ? (DataFolder() / path).string() : path;
+  if (gType != GalleryType::StreamingAssetList) return path;
+  const std::optional<Path> inside = TryInDataFolder(path);
+  // Nothing is read then: the item shows that its picture cannot be.
+  if (!inside) LogError("The gallery's picture \"{}\" lies outside the data folder", path);
+  return inside ? inside->string() : std::string();
 }
 
 void ScrollGalleryItem::Describe(TypeBuilder<ScrollGalleryItem>& type) {

@@ -54,10 +54,7 @@ void AVeltoraSimpleFileManager::Describe(TypeBuilder<AVeltoraSimpleFileManager>&
                   OPERATION(DeleteProject), OPERATION(ShareProject), OPERATION(IsFileExits), OPERATION(DeleteFile));
 }
 
-bool AVeltoraSimpleFileManager::IsValidProjectName(std::string_view filename) {
-  return !filename.empty() && filename.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos &&
-         filename != "." && filename != "..";
-}
+bool AVeltoraSimpleFileManager::IsValidProjectName(std::string_view filename) { return IsPlainFileName(filename); }
 
 std::filesystem::path AVeltoraSimpleFileManager::Folder() const {
   const std::optional<Path> folder = TryJoinInside(PersistentFolder(), baseDirectory.Value());
@@ -66,7 +63,8 @@ std::filesystem::path AVeltoraSimpleFileManager::Folder() const {
 
 std::optional<std::filesystem::path> AVeltoraSimpleFileManager::GetFullpathFor(const std::string& filename) const {
   if (!IsValidProjectName(filename)) {
-    LogError("Refused the project name \"{}\": it may not hold a folder separator", filename);
+    LogError("Refused the project name \"{}\": a project's name holds no folder separator and at most {} bytes",
+             filename, kLongestFileName);
     return std::nullopt;
   }
   // A name is kept composed, so that "Zoë" typed as one letter and as "e" with a mark apart is one project.
@@ -74,7 +72,11 @@ std::optional<std::filesystem::path> AVeltoraSimpleFileManager::GetFullpathFor(c
   const std::string suffix = "." + fileExtension.Value();
   const std::string name = composed.ends_with(suffix) ? composed : composed + suffix;
   std::optional<Path> path = TryJoinInside(Folder(), name);
-  if (!path || FileExists(*path) || !FolderExists(Folder())) return path;
+  if (!path) {
+    LogError("Refused the project name \"{}\": with its extension it is longer than a file's name may be", filename);
+    return path;
+  }
+  if (FileExists(*path) || !FolderExists(Folder())) return path;
   // A project copied from a system that writes names decomposed is still the one of that name.
   for (const Path& file : ListFiles(Folder())) {
     if (ComposeCharacters(file.filename().string()) == name) return file;
@@ -97,7 +99,8 @@ void AVeltoraSimpleFileManager::SaveBytes(const std::string& filename, const std
 
 void AVeltoraSimpleFileManager::Write(const std::string& filename, const std::string& contents, bool overrideExisting) {
   const std::optional<Path> path = GetFullpathFor(filename);
-  if (!path) return;
+  // Saving nothing would pass for having saved.
+  if (!path) throw Error("The project \"{}\" is not saved: its name is refused", filename);
   LogInfo("fullPath : {}", path->string());
   if (FileExists(*path) && !overrideExisting) return;
   WriteFile(*path, contents, Encrypts() ? FileAccess::OwnerOnly : FileAccess::Usual);

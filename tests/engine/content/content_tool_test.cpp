@@ -181,12 +181,22 @@ TEST_F(ContentTool, CheckSaysWhereAFileThatAModelNamesShouldBe) {
        R"(there is no file "paint.png", only "Paint.png": names differ in upper and lower case)"},
       {"rust.png", "pump.bin", R"(the image "rust.png" cannot be read: there is no file "rust.png")"},
       {"Paint.png", "body.bin", R"(the buffer "body.bin" cannot be read: there is no file "body.bin")"},
+      {"/etc/passwd", "pump.bin", R"("/etc/passwd" is not a relative path)"},
+      {"file:///etc/passwd", "pump.bin", R"("file:///etc/passwd" is not a relative path)"},
+      {"Paint.png", "http://other-host/pump.bin", R"("http://other-host/pump.bin" is not a relative path)"},
+      {"C:\\\\Paint.png", "pump.bin", R"("C:\Paint.png" is not a relative path)"},
+      {"%2e%2e/%2e%2e/etc/passwd", "pump.bin", "cannot be read: it lies outside the content folder"},
   };
   for (const auto& [picture, buffer, told] : cases) {
     WriteFile(folder / "pump/pump.gltf", ReplaceAll(ReplaceAll(model, "PICTURE", picture), "BUFFER", buffer));
     EXPECT_EQ(Run({"check", "app", "pump"}), 1) << picture << " " << buffer;
     EXPECT_THAT(output, HasSubstr(told));
   }
+  // A name of spaces and accents, escaped as the format has it, in a folder of its own.
+  WriteFile(folder / "pump/tex/my paint é+.png", png);
+  WriteFile(folder / "pump/pump.gltf",
+            ReplaceAll(ReplaceAll(model, "PICTURE", "tex/my%20paint%20%C3%A9%2B.png"), "BUFFER", "pump.bin"));
+  EXPECT_EQ(Run({"check", "app", "pump"}), 0) << output;
   // The model itself renamed after a scene placed it.
   WriteFile(folder / "pump/Pump.gltf", ReplaceAll(ReplaceAll(model, "PICTURE", "Paint.png"), "BUFFER", "pump.bin"));
   RemoveFile(folder / "pump/pump.gltf");

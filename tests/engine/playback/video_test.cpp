@@ -222,6 +222,7 @@ TEST_F(Films, WhatIsNoFilmRaisesTheErrorEvent) {
         std::pair(app.Home() / "tone.wav", "holds no pictures"),
         std::pair(app.Home() / "unknown.avi", "cannot be decoded"),
         std::pair(app.Home() / "missing.mp4", "cannot be read"),
+        std::pair(std::filesystem::path("../../tour.mp4"), "lies outside the data folder"),
         std::pair(std::filesystem::path("http://127.0.0.1:9/film.mp4"), "only files")}) {
     player->url = file.string();
     player->Prepare();

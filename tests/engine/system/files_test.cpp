@@ -77,9 +77,62 @@ TEST(Files, KeepingAFileUnderASecondNameItHasAlreadyLeavesNoDraft) {
 }
 
 TEST(Files, AnOutsideNameCannotLeaveItsFolder) {
-  EXPECT_EQ(JoinInside("/f", "a\\./b..c//d"), "/f/a/b..c/d");
-  for (const char* name : {"", ".", "..", "a/../../b", "..\\b", "/etc/passwd"}) EXPECT_FALSE(TryJoinInside("/f", name));
-  EXPECT_THROW(JoinInside("/f", std::string("..\0x", 4)), Error);
+  const std::string longest(kLongestFileName, 'n');
+  // What each name gives inside "/f", and whether it is one file's name there; nothing where it is refused.
+  const struct {
+    std::string name;
+    std::optional<std::string> joined;
+    bool isPlain;
+  } cases[] = {
+      {"a\\./b..c//d", "/f/a/b..c/d", false},
+      {"plan été 2+2%20.proj", "/f/plan été 2+2%20.proj", true},
+      {"trailing. ", "/f/trailing. ", true},
+      {"%2e%2e", "/f/%2e%2e", true},
+      {"..%2f..%2fetc", "/f/..%2f..%2fetc", true},
+      {"file:///etc/passwd", "/f/file:/etc/passwd", false},
+      {"C:\\x", "/f/C:/x", false},
+      {"a/" + longest, "/f/a/" + longest, false},
+      {longest, "/f/" + longest, true},
+      {"", std::nullopt, false},
+      {".", std::nullopt, false},
+      {"./", std::nullopt, false},
+      {"..", std::nullopt, false},
+      {"a/../../b", std::nullopt, false},
+      {"..\\..\\b", std::nullopt, false},
+      {"/etc/passwd", std::nullopt, false},
+      {"\\\\host\\share", std::nullopt, false},
+      {std::string("x.txt\0.png", 10), std::nullopt, false},
+      {longest + "n", std::nullopt, false},
+      {std::string(4000, 'n'), std::nullopt, false},
+  };
+  for (const auto& [name, joined, isPlain] : cases) {
+    const std::optional<Path> path = TryJoinInside("/f", name);
+    EXPECT_EQ(path ? std::optional(path->string()) : std::nullopt, joined) << name.substr(0, 20);
+    EXPECT_EQ(IsPlainFileName(name), isPlain) << name.substr(0, 20);
+  }
+  // A long name refused is told shortly.
+  try {
+    JoinInside("/f", std::string(4000, 'n'));
+    ADD_FAILURE() << "a name of 4000 bytes was taken";
+  } catch (const Error& error) {
+    EXPECT_LT(std::string_view(error.what()).size(), 200U) << error.what();
+  }
+}
+
+TEST(Files, ContentNamesSomethingInsideTheDataFolderOrNothing) {
+  const ScratchFolder home;
+  const SlotStore run;
+  Slot<Folders>().SetHome(home.Root());
+  Slot<Folders>().data = home / "data";
+  EXPECT_EQ(InDataFolder("/docs/a b.pdf"), home / "data/docs/a b.pdf");
+  EXPECT_EQ(InDataFolder("\\360\\Hall"), home / "data/360/Hall");
+  EXPECT_EQ(InDataFolder(""), home / "data");
+  EXPECT_EQ(TemporaryFile("/docs/a.pdf"), TemporaryFolder() / "docs/a.pdf");
+  for (const std::string_view outside : {"../secret.txt", "/../x", "docs/../../x", "a/../.."}) {
+    EXPECT_FALSE(TryInDataFolder(outside)) << outside;
+    EXPECT_THROW(InDataFolder(outside), Error) << outside;
+    EXPECT_THROW(TemporaryFile(outside), Error) << outside;
+  }
 }
 
 TEST(Preferences, AreOnDiskAtOnceAndPrivate) {
