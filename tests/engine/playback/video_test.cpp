@@ -422,6 +422,38 @@ TEST_F(Films, AStillPictureBehindMoreThanAMinuteOfSoundShowsAndIsHeardFromTheSta
   EXPECT_THAT(errors, testing::IsEmpty());
 }
 
+TEST_F(Films, AFilmWhosePicturesStartMoreThanAMinuteIntoItsSoundPlaysFromTheStartAndAgain) {
+  // Sixty-two seconds of sound come in the file before the first picture, more than is held decoded for it.
+  const std::filesystem::path film = app.Home() / "late_pictures.mp4";
+  std::vector<std::string> arguments{"-f", "lavfi", "-i", "sine=frequency=1000:duration=64",
+                                     "-f", "lavfi", "-i", "color=c=black:s=64x48:r=10:d=2,format=gray,geq=lum='12*N'"};
+  arguments.insert(arguments.end(), {"-filter_complex", "[1:v]setpts=PTS+62/TB[v]", "-map", "[v]", "-map", "0:a"});
+  arguments.insert(arguments.end(), {"-fps_mode", "passthrough", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a",
+                                     "aac", "-b:a", "32k", film.string()});
+  RunFfmpeg(app, arguments);
+  Load(film);
+  for (int round = 0; round < 2; ++round) {
+    player->Play();
+    ASSERT_TRUE(app.StepUntil([&] { return player->IsPrepared() || !errors.empty(); })) << round;
+    ASSERT_THAT(errors, testing::IsEmpty());
+    EXPECT_NEAR(player->Length(), 64, 0.5);
+    EXPECT_THAT(Grey(), Shows(0));
+    // Heard from the start, and on past the minute held decoded to where the pictures move on with the sound.
+    const Hearing start = HearUntil([&] { return player->Time() >= 2; }, 100);
+    EXPECT_GE(start.sounding, 0.05 * (start.pieces - 1) - 0.001) << round;
+    ASSERT_TRUE(app.StepUntil([&] { return player->Time() >= 60.5; })) << round;
+    const Hearing later = HearUntil([&] { return player->Time() >= 62.5; }, 100);
+    EXPECT_GE(later.sounding, 0.05 * (later.pieces - 1) - 0.001) << round;
+    ASSERT_TRUE(app.StepUntil([&] { return Grey() >= 12 * 5 - 5; })) << round;
+    EXPECT_LT(player->Time(), 63) << round;
+    player->SetTime(63);
+    ASSERT_TRUE(app.StepUntil([&] { return seeks > round; })) << round;
+    EXPECT_THAT(Grey(), Shows(10)) << round;
+    player->Stop();
+  }
+  EXPECT_THAT(errors, testing::IsEmpty());
+}
+
 TEST_F(Films, AFullScreenFilmFitsTheScreenAndEndsByItselfOrAtAKey) {
   const std::filesystem::path film = MakeFilm(app, "tour.mp4");
   app.Load("[]");
