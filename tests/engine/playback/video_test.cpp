@@ -202,6 +202,44 @@ TEST_F(Films, AFilmPlaysToItsEndWhenTheSoundDeviceGoesAway) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
+TEST_F(Films, AFilmIsHeardFromWhereItIsWhenASoundDeviceIsThereAgain) {
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", "/dev/full", 1);
+  const std::filesystem::path film = app.Home() / "six.mp4";
+  RunFfmpeg(app, {"-f", "lavfi", "-i", "color=c=black:s=64x48:r=10:d=6,format=gray,geq=lum='4*N'", "-f", "lavfi", "-i",
+                  "sine=frequency=1000:duration=6", "-c:a", "aac", "-c:v", "mpeg4", "-q:v", "2", "-pix_fmt", "yuv420p",
+                  film.string()});
+  Load(film);
+  player->Play();
+  ASSERT_TRUE(app.StepUntil([&] { return !Slot<AudioMixer>().HasDevice(); }));
+  setenv("SDL_DISKAUDIOFILE", (app.Home() / "heard.raw").c_str(), 1);
+  // Its clock moves on with the frames while no device takes its sound, and with the device that is there again,
+  // without a jump either way.
+  double before = player->Time(), longestStep = 0, back = 0;
+  const auto step = [&] {
+    longestStep = std::max(longestStep, std::abs(player->Time() - before));
+    before = player->Time();
+  };
+  ASSERT_TRUE(app.StepUntil([&] {
+    step();
+    return Slot<AudioMixer>().HasDevice();
+  }));
+  back = player->Time();
+  ASSERT_TRUE(app.StepUntil([&] {
+    step();
+    return player->Time() > back + 0.5 || ends > 0;
+  }));
+  EXPECT_EQ(ends, 0);
+  EXPECT_LT(longestStep, 0.1);
+  player->Pause();
+  const int picture = static_cast<int>(player->Time() * 10);
+  ASSERT_TRUE(app.StepUntil([&] { return player->PictureTime() >= picture / 10.0 - 0.01; }));
+  EXPECT_THAT(Grey(), testing::AllOf(testing::Ge(4 * picture - 5), testing::Le(4 * picture + 3)));
+  app.Quit();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  EXPECT_GT(std::filesystem::file_size(app.Home() / "heard.raw"), 0);
+}
+
 TEST_F(Films, WhatIsNoFilmRaisesTheErrorEvent) {
   const std::filesystem::path film = MakeFilm(app, "tour.mp4");
   const std::string bytes = ReadFile(film);
