@@ -479,6 +479,8 @@ TEST_F(Films, AFilmWhosePicturesStartMoreThanAMinuteIntoItsSoundPlaysFromTheStar
     // Heard from the start, and on past the minute held decoded to where the pictures move on with the sound.
     const Hearing start = HearUntil([&] { return player->Time() >= 2; }, 100);
     EXPECT_GE(start.sounding, 0.05 * (start.pieces - 1) - 0.001) << round;
+    // What shows the film's progress follows its clock while the first picture stands in.
+    EXPECT_EQ(player->PictureTime(), player->Time()) << round;
     ASSERT_TRUE(app.StepUntil([&] { return player->Time() >= 60.5; })) << round;
     const Hearing later = HearUntil([&] { return player->Time() >= 62.5; }, 100);
     EXPECT_GE(later.sounding, 0.05 * (later.pieces - 1) - 0.001) << round;
