@@ -49,6 +49,7 @@ class HttpTransfer final : public Transfer {
   CurlLines headerLines_;
   std::optional<DownloadFile> file_;
   std::string storeError_;
+  std::string headError_;   ///< Why a line of the answer's head could not be kept.
   bool headEnded_ = false;  ///< The last answer's head has come whole, up to its empty line.
   std::atomic<std::int64_t> downloaded_ = 0;
   std::atomic<std::int64_t> total_ = 0;
