@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <new>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -106,8 +107,17 @@ bool HttpTransfer::IsOutOfTime(std::chrono::steady_clock::time_point now) const 
 }
 
 std::size_t HttpTransfer::OnHeaderLine(char* data, std::size_t, std::size_t size, void* transfer) {
-  static_cast<HttpTransfer*>(transfer)->ReadHeaderLine(Trim({data, size}));
-  return size;
+  auto& self = *static_cast<HttpTransfer*>(transfer);
+  // Nothing may be thrown through the library, nor out of the network's thread, which would end the program.
+  try {
+    self.ReadHeaderLine(Trim({data, size}));
+    return size;
+  } catch (const std::bad_alloc&) {
+    self.headError_ = "There is not enough memory for the server's answer";
+  } catch (const std::exception& error) {
+    self.headError_ = error.what();
+  }
+  return 0;
 }
 
 void HttpTransfer::ReadHeaderLine(std::string_view line) {
@@ -156,7 +166,9 @@ DownloadFile& HttpTransfer::File() { return file_ ? *file_ : file_.emplace(reque
 
 void HttpTransfer::Conclude(CURL* handle, CURLcode result) {
   // A connection that closes in the middle of the head ends the transfer without an error from libcurl.
-  if (result == CURLE_OK && !headEnded_) {
+  if (!headError_.empty()) {
+    Fail(HttpState::Error, headError_);
+  } else if (result == CURLE_OK && !headEnded_) {
     Fail(HttpState::Error, "The server's answer was cut short");
   } else if (result != CURLE_OK) {
     // The detailed text of libcurl is left out: it can quote the URL, and with it a key or a password.

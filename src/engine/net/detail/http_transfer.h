@@ -53,6 +53,7 @@ class HttpTransfer final : public Transfer {
   std::string storeError_;
   std::chrono::steady_clock::time_point startedAt_;    ///< On the network thread, as is the next.
   std::chrono::steady_clock::time_point lastArrival_;  ///< When the body's last piece came.
+  std::string headError_;                              ///< Why a line of the answer's head could not be kept.
   bool headEnded_ = false;                             ///< The last answer's head has come whole, up to its empty line.
   std::atomic<std::int64_t> downloaded_ = 0;
   std::atomic<std::int64_t> total_ = 0;
