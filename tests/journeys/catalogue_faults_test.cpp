@@ -35,11 +35,12 @@ TEST_F(CatalogueJourney, AFailedLoginLetsNobodyIn) {
   publisher.Start();
   app.log.TakeErrors();
 
-  // A page in the answer's place is not the service's word: as when offline, without an answer kept from before.
+  // A page from the service's host, with no answer kept from before to stand in, is judged as it stands: no word.
   publisher.Answer("/login", {.body = "<html>"});
   SignIn();
-  Dismiss("could not be signed in");
-  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("Error parsing json"));
+  user.WaitUntil([&] { return Contains(app.log.TakeErrors(), "Error parsing json"); });
+  app.StepSeconds(1);
+  EXPECT_FALSE(user.Sees("could not be signed in"));
   EXPECT_EQ(Scenes().Active().Name(), "login");
 
   // The service's own word for a refusal is shown as it stands.

@@ -382,6 +382,35 @@ TEST_F(Caches, AnIndexThatKeptAPasswordIsKeyedWithoutItAndKeepsItsFiles) {
   }
 }
 
+TEST_F(Caches, OfAnAddressKeptWithAndWithoutItsPasswordTheCopyUsedLastStaysAlone) {
+  const std::string without = "http://ann@" + url.substr(url.find("://") + 3);
+  const std::string with = "http://ann:hunter2@" + url.substr(url.find("://") + 3);
+  const auto entry = [](const std::string& address, const char* used, const char* file) {
+    return fmt::format(R"(<CacheList url="{}" tag="tag" lastModifiedUtc="0001-01-01T00:00:00" lastAccessTimeUtc="{}"
+        fileSize="5" filePath="{}" cacheFolder="Files"/>)",
+                       address, used, file);
+  };
+  const Path files = PersistentFolder() / "Files";
+  app.Quit();
+  for (const bool passwordFirst : {true, false}) {
+    SCOPED_TRACE(passwordFirst ? "the one with the password first" : "the one without it first");
+    const std::string older = entry(with, "2990-01-01T00:00:00Z", "older.dat");
+    const std::string newer = entry(without, "2999-01-01T00:00:00Z", "newer.dat");
+    WriteFile(files / "older.dat", "older");
+    WriteFile(files / "newer.dat", "newer");
+    WriteFile(files / "Cache.xml", "<DownloadItemCacheInfoXmlList>" + (passwordFirst ? older + newer : newer + older) +
+                                       "</DownloadItemCacheInfoXmlList>");
+    Restart();
+    EXPECT_EQ(cache->GetCacheEntryDataAsText(with, "tag"), "newer");
+    EXPECT_FALSE(FileExists(files / "older.dat"));
+    // Once it goes, the older copy is not found in its place.
+    EXPECT_TRUE(cache->DeleteCacheEntry(without, "tag"));
+    EXPECT_FALSE(cache->HasCacheEntry(with, "tag"));
+    ExpectNoTraceOf("hunter2");
+    app.Quit();
+  }
+}
+
 TEST_F(Caches, AnAddressWithAUserNameAloneIsLoggedAsItWasGiven) {
   server.Serve("/file", "shared");
   const std::string withUser = "http://ann@" + url.substr(url.find("://") + 3);
@@ -427,20 +456,24 @@ TEST_F(Caches, ASignInCachedWithAFastDigestIsFoundOnceMoreAndRewrittenSalted) {
 
 TEST_F(Caches, AServiceAddressThatKeptAPasswordIsKeyedWithoutIt) {
   const std::string address = "http://ann:hunter2@" + server.Url("/login").substr(7);
-  WriteFile(PersistentFolder() / "Services/answer.dat", "welcome");
-  WriteFile(PersistentFolder() / "Services/Cache.xml", fmt::format(R"(<WebServiceItemCacheInfoXmlList>
-      <CacheList lastAccessTimeUtc="2999-01-01T00:00:00Z" fileSize="7" filePath="answer.dat" cacheFolder="Services">
-      <webServiceUrl url="{}"><parameters fieldName="login" fieldValue="ada"/></webServiceUrl></CacheList>
-      </WebServiceItemCacheInfoXmlList>)",
-                                                                   address));
   const WebServiceItemUrl key{address, {{"login", "ada"}}};
-  for (int run = 0; run < 2; ++run) {
-    const Ref<WebServiceCacheFactory> services = AddCache<WebServiceCacheFactory>("Services");
-    EXPECT_EQ(services->GetCacheEntryDataAsText(key), "welcome") << run;
-    // Neither the password of the address nor the value typed stay once the index has been opened.
-    ExpectNoTraceOf("hunter2");
-    EXPECT_FALSE(Contains(ReadFile(services->DataBasePath()), R"(fieldValue="ada")"));
-    app.Restart();
+  // The value typed in the clear, or as the fastest of the earlier versions digested it.
+  for (const std::string& stored : {std::string("ada"), ToHex(Digest(HashAlgorithm::Sha256, "ada"))}) {
+    SCOPED_TRACE(stored);
+    WriteFile(PersistentFolder() / "Services/answer.dat", "welcome");
+    WriteFile(PersistentFolder() / "Services/Cache.xml", fmt::format(R"(<WebServiceItemCacheInfoXmlList>
+        <CacheList lastAccessTimeUtc="2999-01-01T00:00:00Z" fileSize="7" filePath="answer.dat" cacheFolder="Services">
+        <webServiceUrl url="{}"><parameters fieldName="login" fieldValue="{}"/></webServiceUrl></CacheList>
+        </WebServiceItemCacheInfoXmlList>)",
+                                                                     address, stored));
+    for (int run = 0; run < 2; ++run) {
+      const Ref<WebServiceCacheFactory> services = AddCache<WebServiceCacheFactory>("Services");
+      EXPECT_EQ(services->GetCacheEntryDataAsText(key), "welcome") << run;
+      // Neither the password of the address nor the value typed stay once the index has been opened.
+      ExpectNoTraceOf("hunter2");
+      EXPECT_FALSE(Contains(ReadFile(services->DataBasePath()), R"(fieldValue="ada")"));
+      app.Restart();
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/system/folders.h"
 #include "engine/system/preferences.h"
 #include "engine/text/localization/localization.h"
+#include "engine/text/strings.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/selectable.h"
@@ -558,6 +559,25 @@ TEST_F(CatalogueRoad, ADownloadCountsTheBytesOfEachFileAndAProductWithoutFilesIs
   EXPECT_THAT(SavedList(), AllOf(HasSubstr(R"(id="7")"), HasSubstr(R"(id="8")")));
   EXPECT_THAT(app.Find<DownloadCacheFactory>("DescriptionCache")->GetTagsList(), ElementsAre("ApplicationXML"));
   EXPECT_THAT(Files().GetTagsList(), ElementsAre("ID_0007"));
+}
+
+TEST_F(CatalogueRoad, FilesFetchedFromAnAddressWithAPasswordStayWhenTheCacheIsTidied) {
+  // A private server, whose address carries a user and a password.
+  const std::string server = "http://ann:hunter2@" + publisher.Url("/").substr(std::string_view("http://").size());
+  const std::string paths =
+      ReadFile(Path(VELTORA_SOURCE_DIR "/sample/installation") / "resources/server_paths.asset.json");
+  app.Write("resources/server_paths.asset.json", ReplaceAll(paths, "http://127.0.0.1:18470/", server));
+  publisher.Serve("/ID_0007/a.txt", "first a");
+  publisher.Serve("/ID_0007/b.txt", "first b");
+  Describe(1);
+  Open();
+  ASSERT_TRUE(Install(7));
+  // Listing the products again keeps in the cache only the files that they name.
+  OpenAgain();
+  for (const char* file : {"a.txt", "b.txt"}) {
+    EXPECT_TRUE(Files().HasCachedFile(server + "ID_0007/" + file, "ID_0007")) << file;
+  }
+  EXPECT_FALSE(Catalogue().FindProduct(7)->NeedsDownload());
 }
 
 TEST_F(CatalogueRoad, TheProductFoldersOfTheTemporaryFolderAreEmptiedWhenTheCatalogueStarts) {

@@ -122,6 +122,7 @@ TEST(WebLogin, APageSentInTheServicesPlaceIsNoRefusalAndKeepsTheStoredAnswer) {
        {.body = "<!DOCTYPE html><html><body>Sign in to the hotel's Wi-Fi</body></html>",
         .headers = {{"Content-Type", "text/html"}}}},
       {"a page that is no object", {.body = R"(["Sign in to the hotel's Wi-Fi"])"}},
+      {"an empty answer", {}},
       {"its redirect",
        {.status = 302, .headers = {{"Location", ReplaceAll(portal.Url("/terms"), "127.0.0.1", "localhost")}}}},
   };
@@ -138,6 +139,24 @@ TEST(WebLogin, APageSentInTheServicesPlaceIsNoRefusalAndKeepsTheStoredAnswer) {
   app.log.TakeErrors();
   EXPECT_EQ(Catalogue().USER_INFO.value_or(Json()).Write(),
             Json::Parse(R"({"firstName": "Alex", "name": "Example"})").Write());
+
+  // Without a stored answer to stand in, the page of the service's own host is judged as it stands: refused without a
+  // word, and nothing kept.
+  login->SetPasswordField("never answered");
+  for (const auto& [name, page] : pages) {
+    if (name == std::string_view("its redirect")) continue;
+    publisher.Answer("/login", page);
+    EXPECT_FALSE(signIn()) << name;
+    app.Step();
+    EXPECT_FALSE(TestUser(app).Sees("could not be signed in")) << name;
+    EXPECT_TRUE(app.log.Contains("Error parsing json")) << name;
+    app.log.TakeErrors();
+  }
+  publisher.Stop();
+  EXPECT_FALSE(signIn());
+  publisher.Start();
+  app.log.TakeErrors();
+  login->SetPasswordField("veltora");
 
   // The service's own refusal is one, in its words or in a status, and the stored answer goes with it.
   const ServerAnswer refusals[] = {{.body = R"({"error": "WRONG_LOGIN"})"}, {.status = 403, .body = "Forbidden"}};

@@ -217,6 +217,7 @@ TEST_F(QuoteForm, InputKeptByAReleaseWithoutTheListOfItsKeysIsForgottenAtSignOut
   Preferences::SetString("BrenmarAppQuoteForm_[[NAME]]", "Ada");
   Preferences::SetInt("BrenmarAppQuoteForm_{[COUNTRY]}", 4);
   Preferences::SetString("Shop_[[MAIL]]", "ada@example.com");
+  Preferences::SetInt("Shop_{[COUNTRY]}", 4);
   Preferences::SetString("Language", "Français");
   // Signed out before any form opened.
   BrenmarFormCheck::ForgetKeptInput();
@@ -228,6 +229,7 @@ TEST_F(QuoteForm, InputKeptByAReleaseWithoutTheListOfItsKeysIsForgottenAtSignOut
   EXPECT_EQ(app.Find<InputFieldBase>("Mail")->Text(), "ada@example.com");
   BrenmarFormCheck::ForgetKeptInput();
   EXPECT_FALSE(Preferences::Has("Shop_[[MAIL]]"));
+  EXPECT_FALSE(Preferences::Has("Shop_{[COUNTRY]}"));
 }
 
 TEST_F(QuoteForm, APlaceholderTypedIntoAFieldIsMailedAsTyped) {

@@ -40,13 +40,14 @@ std::optional<Json> ParseLoginAnswer(const std::string& text) {
 
 /// A network that puts its own sign-in page in the way of every request, or sends every request there, answers in
 /// the service's place; what it says is no word about this user, whose stored answer stays. A status that refuses,
-/// from the service's own host, is its word whatever the body.
-bool IsLoginServiceAnswer(const HttpResponse& response, const std::string& serviceHost) {
+/// from the service's own host, is its word whatever the body, and so is any answer of that host when no stored one
+/// could stand in: it is judged as it stands.
+bool IsLoginServiceAnswer(const HttpResponse& response, const std::string& serviceHost, bool hasStoredAnswer) {
   if (response.host != serviceHost) {
     LogWarning("The login was answered by {} in place of its service", response.host);
     return false;
   }
-  return response.status / 100 != 2 || ParseLoginAnswer(response.Text()).has_value();
+  return response.status / 100 != 2 || !hasStoredAnswer || ParseLoginAnswer(response.Text()).has_value();
 }
 
 }  // namespace
@@ -78,8 +79,10 @@ Routine VeltorProductLoginBehaviour::Connect(std::string login, std::string pass
   const auto item = wsCacheFactory->Download(key);
   item->mUsePost = usePost;
   const std::optional<UrlPieces> address = SplitUrl(key.mUrl);
-  item->mIsServiceAnswer = [host = address ? address->host : std::string()](const HttpResponse& response) {
-    return IsLoginServiceAnswer(response, host);
+  // The item holds the check, and so outlives it.
+  item->mIsServiceAnswer = [host = address ? address->host : std::string(),
+                            asked = item.get()](const HttpResponse& response) {
+    return IsLoginServiceAnswer(response, host, asked->HasCache());
   };
   {
     const CatalogueMessages::Activity activity([] { return Translate("CONNECTING_IN_PROGRESS"); },

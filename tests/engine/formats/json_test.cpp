@@ -54,6 +54,8 @@ TEST(Json, TrailingCommasArePassedOverOnlyWhenAllowed) {
   const Json json = Json::Parse("{\"a\": [1, 2,],\n \"b\": \",}\", // ,}\n \"c\": {\"d\": 3 , /* , */ },\n}", lenient);
   EXPECT_EQ(json.Write(), R"({"a":[1,2],"b":",}","c":{"d":3}})");
   EXPECT_EQ(json["c"].Position(), (TextPosition{3, 7}));
+  // An escaped quote or backslash does not end a text, and lists within lists lose theirs too.
+  EXPECT_EQ(Json::Parse(R"([["a\",]", "b\\", [1, [2,],],],])", lenient).Write(), R"([["a\",]","b\\",[1,[2]]]])");
   for (const char* text : {"[1,]", "{\"a\":1,}"}) {
     EXPECT_THROW(Json::Parse(text), JsonError) << text;
     EXPECT_NO_THROW(Json::Parse(text, lenient)) << text;

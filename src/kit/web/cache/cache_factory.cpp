@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/core/boundary.h"
@@ -10,6 +11,7 @@
 #include "engine/core/type_builder.h"
 #include "engine/scene/background.h"
 #include "engine/system/folders.h"
+#include "engine/text/url.h"
 
 namespace veltora {
 namespace {
@@ -180,6 +182,7 @@ void CacheFactory::Init() {
   IndexWrites::Get().WaitForPending();
   IndexWrites::Get().IsNewFile(DataBasePath());
   entries_ = OpenDataBase();
+  DropEntriesKeyedAlike();
   RebuildLookup();
   // From here on the index is known, and a file that cannot be deleted is no reason to open it again.
   isInit_ = true;
@@ -190,6 +193,22 @@ void CacheFactory::Init() {
   }
   Clean();
   if (OpenedIndexIsOutdated()) RewriteIndexAndCopy();
+}
+
+void CacheFactory::DropEntriesKeyedAlike() {
+  std::unordered_map<std::string, const CacheEntry*> kept;
+  for (const auto& entry : entries_) {
+    const auto [at, isNew] = kept.emplace(entry->LookupKey(), entry.get());
+    if (!isNew && entry->LastAccessTimeUtc > at->second->LastAccessTimeUtc) at->second = entry.get();
+  }
+  if (kept.size() == entries_.size()) return;
+  // The file of an entry dropped here is unknown to the index from now on, and goes with the other unknown files.
+  std::erase_if(entries_, [&](const std::shared_ptr<CacheEntry>& entry) {
+    const bool dropped = kept.at(entry->LookupKey()) != entry.get();
+    if (dropped)
+      LogWarning("Cache Entry dropped as one used later has the same key, for Url : {}", WithoutPassword(entry->Url()));
+    return dropped;
+  });
 }
 
 void CacheFactory::RewriteIndexAndCopy() {

@@ -87,6 +87,9 @@ class CacheFactory : public Component {
   Path PartialFolder() const;
   /// Puts back the kept copies (`NewKeptCopyPath`) of the files whose size the index contradicts.
   void PutBackKeptCopies();
+  /// Keeps, of the entries that an index of an earlier version holds under one key (an address with and without its
+  /// password, say), the one used last: another would be found in its place once it is deleted, with an older copy.
+  void DropEntriesKeyedAlike();
   /// Writes the index and its copy from before as they are now.
   void RewriteIndexAndCopy();
   void Clean();
