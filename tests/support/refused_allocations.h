@@ -24,12 +24,26 @@ class RefusedAllocations {
 
 }  // namespace veltora
 
-void* operator new(std::size_t size) {
-  if (size != 0 && size == veltora::refusedAllocationSize.load(std::memory_order_relaxed)) throw std::bad_alloc();
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;  // NOLINT(cppcoreguidelines-no-malloc)
-  throw std::bad_alloc();
+// Every form without an alignment of its own is replaced, so that a block is always given back as it was taken, which
+// a sanitizer checks: one that comes through the library's own `new` may not go back through `free`.
+inline void* RefusableAllocation(std::size_t size) {
+  if (size != 0 && size == veltora::refusedAllocationSize.load(std::memory_order_relaxed)) return nullptr;
+  return std::malloc(size == 0 ? 1 : size);  // NOLINT(cppcoreguidelines-no-malloc)
 }
 
-void operator delete(void* block) noexcept { std::free(block); }  // NOLINT(cppcoreguidelines-no-malloc)
+void* operator new(std::size_t size) {
+  if (void* block = RefusableAllocation(size)) return block;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return RefusableAllocation(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return RefusableAllocation(size); }
 
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }  // NOLINT(cppcoreguidelines-no-malloc)
+// NOLINTBEGIN(cppcoreguidelines-no-malloc)
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+// NOLINTEND(cppcoreguidelines-no-malloc)
