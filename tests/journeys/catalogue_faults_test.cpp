@@ -461,7 +461,10 @@ TEST_F(CatalogueJourney, ALaunchCopiesOnlyWhatItSafelyCan) {
     product->assetsList.at(0).path = path;
     catalogue->applicationProductCache->GetCacheEntry(publisher.Url("/ID_0007/" + path), "ID_0007")->WriteCache("x");
     EXPECT_FALSE(catalogue->CopyProductAsset(*product, 0)) << path.substr(0, 20);
-    EXPECT_NE(app.log.TakeErrors(), "") << path.substr(0, 20);
+    const std::string errors = app.log.TakeErrors();
+    EXPECT_NE(errors, "") << path.substr(0, 20);
+    // Only the name of one file, of a length that a file's name may have, gets as far as the copy.
+    if (path != "taken") EXPECT_THAT(errors, HasSubstr("Refused the product file name")) << path.substr(0, 20);
   }
   EXPECT_TRUE(VeltoraProductAssetLoader::CurrentAssetDict().empty());
 

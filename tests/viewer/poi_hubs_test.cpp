@@ -267,5 +267,17 @@ TEST_F(PreviewPanels, APanoramaPreviewHidesItsCaptionAndShapesItsFitter) {
   EXPECT_FALSE(app.Find<Image>("Missing")->GetSprite());
 }
 
+TEST_F(PreviewPanels, APathFromTheRootOfTheDataFolderShowsItsPictureAndOneLeadingOutOfItNone) {
+  app.Write("secret.png", EncodePng(Bitmap(30, 10, Pixel{})));
+  app.Load(R"([{"name": "Root", "components": {"Image": {}, "LoadPoiPreviewVisit": {"itemVV": "/pano.png",
+      "preview": "."}}},
+    {"name": "Out", "components": {"Image": {}, "LoadPoiPreview360": {"item360": "../secret.png", "preview": "."}}}])");
+  ASSERT_TRUE(app.StepUntil([&] { return Width("Root") > 0; }));
+  EXPECT_EQ(Width("Root"), 400);
+  app.Step(5);
+  EXPECT_EQ(Width("Out"), 0);
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr(R"("../secret.png" does not name something inside)"));
+}
+
 }  // namespace
 }  // namespace veltora
