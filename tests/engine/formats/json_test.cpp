@@ -54,8 +54,10 @@ TEST(Json, TrailingCommasArePassedOverOnlyWhenAllowed) {
   const Json json = Json::Parse("{\"a\": [1, 2,],\n \"b\": \",}\", // ,}\n \"c\": {\"d\": 3 , /* , */ },\n}", lenient);
   EXPECT_EQ(json.Write(), R"({"a":[1,2],"b":",}","c":{"d":3}})");
   EXPECT_EQ(json["c"].Position(), (TextPosition{3, 7}));
-  for (const char* text : {"[1,]", "{\"a\":1,}"}) {
-    EXPECT_THROW(Json::Parse(text), JsonError) << text;
+  // A line comment ends at a null character as at the end of a line.
+  for (const std::string& text :
+       {std::string("[1,]"), std::string("{\"a\":1,}"), std::string("[1, // ,\n]"), std::string("[1, // ,\0]", 10)}) {
+    EXPECT_THROW(Json::Parse(text, {.allowComments = true}), JsonError) << text;
     EXPECT_NO_THROW(Json::Parse(text, lenient)) << text;
   }
   // A comma with nothing before it is still a fault, and so is a second one.
