@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
 #include "engine/ui/controls/button.h"
+#include "engine/ui/events/reach.h"
+#include "engine/ui/text/label.h"
+#include "support/screen_shapes.h"
 #include "support/test_user.h"
 #include "widgets/dialogs/info_dialog.h"
 #include "widgets/lists/ui_list_adapter.h"
@@ -14,6 +17,40 @@ using testing::ElementsAre;
 void OpenServices(TestApp& app) {
   app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
   app.Load(R"([{"template": "@ui/services"}])");
+}
+
+TEST(BindingsJourney, AButtonsCaptionTooLongForItShrinksToStayClearOfItsIconAndEdges) {
+  TestApp app;
+  OpenServices(app);
+  app.Load(R"([{"template": "@ui/screen", "children": [
+    {"name": "Short", "template": "@ui/button", "components": {"Rectangle": {"at": [0, 100]}},
+     "overrides": {"Icon": {"active": true}, "Caption:Label": {"text": "Send"}}},
+    {"name": "Long", "template": "@ui/button", "components": {"Rectangle": {"size": [260, 48]}},
+     "overrides": {"Icon": {"active": true}, "Caption:Label": {"text": "Angebotsanfrage senden"}}},
+    {"name": "Plain", "template": "@ui/button_secondary",
+     "components": {"Rectangle": {"at": [0, -100], "size": [220, 48]}},
+     "overrides": {"Caption:Label": {"text": "Konfigurationsübersicht"}}}]}])");
+  app.Step(2);
+  const auto textBox = [&](const char* button) {
+    Label& caption = *app.Find<Label>(fmt::format("{}/Caption", button));
+    const Rect room = caption.GetRectangle().LocalRect(), line = caption.Layout().lines.at(0).box;
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+    const Rect box = ScreenBoxOf(caption.Owner()).value();
+    const float scale = box.width / room.width;
+    return Rect{box.x + (line.x - room.x) * scale, box.y, line.width * scale, box.height};
+  };
+  for (const char* button : {"Short", "Long", "Plain"}) {
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+    const Rect outline = ScreenBoxOf(*app.Find(button)).value();
+    const Rect text = textBox(button);
+    EXPECT_TRUE(ShowsWhole(*app.Find<Label>(fmt::format("{}/Caption", button)))) << button;
+    EXPECT_GE(text.x - outline.x, 8) << button;
+    EXPECT_GE(outline.Max().x - text.Max().x, 8) << button;
+    const Ref<SceneObject> icon = app.Find(fmt::format("{}/Icon", button));
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+    if (icon->IsActiveInHierarchy()) EXPECT_GE(text.x, ScreenBoxOf(*icon).value().Max().x + 4) << button;
+  }
+  EXPECT_EQ(app.Find<Label>("Short/Caption")->Layout().fontSize, 17) << "A caption that fits keeps its size";
 }
 
 TEST(BindingsJourney, ThreeQueuedDialogsAppearInOrderAndBlockWhatIsBehind) {

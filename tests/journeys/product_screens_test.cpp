@@ -214,6 +214,27 @@ TEST_F(ProductScreens, ThePavilionsCardsOpenOneAtATimeClearOfTheCornersAndTheRai
             "FreeView", "Focus");
 }
 
+TEST_F(ProductScreens, AHintLongerThanTheGapBetweenThePavilionsCornersWrapsBetweenThem) {
+  Open("pavilion");
+  // As long as a walk's hint in a language of long words, wider than the gap at the larger interface size.
+  const std::string hint =
+      "Ziehen zum Gehen  \u00B7  Mit rechter Maustaste oder zwei Fingern umsehen  \u00B7  Auf den Boden tippen, um "
+      "dorthin zu gehen";
+  const ScreenShape shapes[] = {{{1280, 720}, 1.2f}, {{1366, 768}, 1.2f}, {{1024, 768}, 1}, {{800, 1280}, 1.2f}};
+  for (const ScreenShape& shape : shapes) {
+    TakeShape(shape);
+    app.Find<Label>("ProductHint")->SetText(hint);
+    app.StepSeconds(0.5);
+    const std::string where = Where("en", shape);
+    const Rect backing = OnScreen(*app.Find("HintPlace/Hint"));
+    for (const char* corner : {"Switch/Corner", "PanoramaButton/Corner", "GalleryButton/Corner", "FilmButton/Corner"}) {
+      EXPECT_FALSE(backing.Overlaps(OnScreen(*app.Find(corner)))) << corner << " " << where;
+    }
+    EXPECT_TRUE(ShowsWhole(*app.Find<LabelBase>("ProductHint"))) << where;
+    EXPECT_TRUE(Within(backing, Rect{0, 0, float(shape.size.x), float(shape.size.y)})) << where;
+  }
+}
+
 TEST_F(ProductScreens, ThePavilionsStripOfBearingsNightSwitchNorthArrowCornersAndHintKeepClearOfEachOther) {
   Open("pavilion");
   const std::vector<std::string> parts = {

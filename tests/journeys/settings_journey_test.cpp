@@ -1,5 +1,8 @@
+#include "engine/content/resources.h"
 #include "engine/scene/application.h"
 #include "engine/system/preferences.h"
+#include "engine/text/localization/localization.h"
+#include "engine/text/localization/term_source.h"
 #include "engine/ui/controls/toggle.h"
 #include "journeys/catalogue_journey.h"
 
@@ -40,6 +43,30 @@ TEST_F(SettingsJourney, TellTheVersionInBothLanguagesAndShapes) {
   EXPECT_TRUE(user.Sees("Version 1.0.0 - 0001"));
   EXPECT_TRUE(user.CanReach("Quitter") && user.CanReach("Affichage"));
   Picture("settings_french_portrait");
+}
+
+TEST_F(SettingsJourney, ALanguageThatAProductAddsLeavesBothChoicesOfLanguageOff) {
+  app.Write("resources/terms/more.asset.json", R"({"type": "TermSource",
+    "languages": [["English", "en"], ["Français", "fr"], ["Deutsch", "de"]],
+    "terms": {"Ui/Language": ["Language", "Langue", "Sprache"]}})");
+  StartApplication();
+  const Ref<TermSource> more = LoadContent<TermSource>("@resources/terms/more");
+  ASSERT_TRUE(more);
+  OpenSettings();
+  Click("Français");
+  ASSERT_TRUE(Localization().SetCurrentLanguage("de"));
+  app.StepSeconds(0.5);
+  EXPECT_TRUE(user.Sees("Sprache"));
+  EXPECT_FALSE(app.Find<Toggle>("French")->IsOn()) << "French is not the language shown";
+  EXPECT_FALSE(app.Find<Toggle>("English")->IsOn());
+  Click("English");
+  EXPECT_EQ(Localization().CurrentLanguageCode(), "en");
+  EXPECT_TRUE(app.Find<Toggle>("English")->IsOn());
+  EXPECT_FALSE(app.Find<Toggle>("French")->IsOn());
+  // The chosen language stays chosen when it is clicked again.
+  Click("English");
+  EXPECT_EQ(Localization().CurrentLanguageCode(), "en");
+  EXPECT_TRUE(app.Find<Toggle>("English")->IsOn());
 }
 
 TEST_F(SettingsJourney, InPortraitTheGreetingsPassBelowTheDialog) {

@@ -34,7 +34,9 @@ struct HttpRequest {
   /// Given to the addressed host alone, when it asks for basic or digest authentication.
   std::optional<Credentials> credentials;
   float connectTimeoutSeconds = 60;
-  float timeoutSeconds = 600;  ///< For the whole exchange, from the moment it has a connection to use.
+  /// For the whole exchange, from the moment it has a connection to use; 0 or less for none. An answer of a known
+  /// length that still arrives, each piece within the shorter of this and `stallSeconds`, is not given up.
+  float timeoutSeconds = 600;
   /// A transfer that moves less than a byte a second for this long has stalled, and ends as `TimedOut`.
   int stallSeconds = 30;
   /// When set, a 2xx body is streamed to this new file in place of `HttpResponse::body`. The file is complete and

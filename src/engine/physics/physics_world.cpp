@@ -4,7 +4,9 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdlib>
 #include <map>
+#include <new>
 #include <unordered_map>
 
 #include "engine/core/boundary.h"
@@ -120,7 +122,28 @@ struct Pair {
   Vec3 point, normal;  ///< The normal points from b to a.
 };
 
+namespace {
+
+/// The physics library writes into whatever its allocator returns, unchecked: a block refused for want of memory
+/// throws instead, as the program's own allocations do, and the world is not made.
+void* AllocateOrThrow(std::size_t size) {
+  void* const block = std::malloc(size);  // NOLINT(cppcoreguidelines-no-malloc): the library frees it with free
+  if (!block) throw std::bad_alloc();
+  return block;
+}
+
+void Free(void* block) { std::free(block); }  // NOLINT(cppcoreguidelines-no-malloc)
+
+bool AllocatesOrThrows() {
+  static const bool set = (btAlignedAllocSetCustom(&AllocateOrThrow, &Free), true);
+  return set;
+}
+
+}  // namespace
+
 struct PhysicsWorld::Impl {
+  /// First, so that the library's own members allocate with it.
+  const bool allocatesOrThrows = AllocatesOrThrows();
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;

@@ -105,40 +105,55 @@ AudioMixer::AudioMixer() : voiceBlock_(std::size_t{2} * kBufferFrames), groupBlo
 }
 
 AudioMixer::~AudioMixer() {
-  if (!HasDevice()) return;
-  SDL_CloseAudioDevice(device_);  // Waits for the audio thread, while the voices are still there.
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  // Closing waits for the audio thread, while the voices are still there.
+  if (HasDevice()) SDL_CloseAudioDevice(device_);
+  if (soundStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void AudioMixer::OpenDevice() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return LogInfo("Running without sound ({})", SDL_GetError());
-
   // The dummy driver plays nothing, and the frame clock keeps better time than it does.
-  if (std::string_view(SDL_GetCurrentAudioDriver()) != "dummy") {
-    SDL_AudioSpec format{};
-    format.freq = kRate;
-    format.format = AUDIO_F32SYS;
-    format.channels = 2;
-    format.samples = kBufferFrames;
-    format.callback = FillDeviceBuffer;
-    format.userdata = this;
-    device_ = SDL_OpenAudioDevice(nullptr, SDL_FALSE, &format, nullptr, 0);
-    if (HasDevice()) return SDL_PauseAudioDevice(device_, SDL_FALSE);
-    LogInfo("Running without sound ({})", SDL_GetError());
-  }
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (std::string_view(SDL_GetCurrentAudioDriver()) == "dummy") return SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  soundStarted_ = true;
+  if (!StartDevice()) LogInfo("Running without sound ({})", SDL_GetError());
+}
+
+bool AudioMixer::StartDevice() {
+  SDL_AudioSpec format{};
+  format.freq = kRate;
+  format.format = AUDIO_F32SYS;
+  format.channels = 2;
+  format.samples = kBufferFrames;
+  format.callback = FillDeviceBuffer;
+  format.userdata = this;
+  device_ = SDL_OpenAudioDevice(nullptr, SDL_FALSE, &format, nullptr, 0);
+  if (HasDevice()) SDL_PauseAudioDevice(device_, SDL_FALSE);
+  return HasDevice();
+}
+
+void AudioMixer::LookForDevice() {
+  const double now = Clock().UnscaledTime();
+  if (!soundStarted_ || HasDevice() || now < nextLook_) return;
+  nextLook_ = now + lookEvery_;
+  // A system that lists its devices lists none while none is plugged in; one that cannot say (-1) is tried.
+  if (SDL_GetNumAudioDevices(SDL_FALSE) == 0 || !StartDevice()) return;
+  LogInfo("A sound device is there again; sounds are heard");
 }
 
 void AudioMixer::BeginFrame() {
   // A device unplugged, or one whose system service stopped, no longer pulls the sound, and what follows the sound
   // (a film's clock among them) would stand still. Closing waits for the audio thread, which may be waiting for the
-  // lock in `Mix`, so it comes first.
+  // lock in `Mix`, so it comes first. The sound system stays started, to open a device that is there again; one that
+  // goes away as soon as it is opened is looked for less and less often.
   if (HasDevice() && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) {
     LogWarning("The sound device went away; sounds go on silently");
     SDL_CloseAudioDevice(std::exchange(device_, 0));
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    const double now = Clock().UnscaledTime();
+    lookEvery_ = now < nextLook_ + lookEvery_ ? std::min(lookEvery_ * 2, 60.0) : 1;
+    nextLook_ = now + lookEvery_;
   }
+  LookForDevice();
   const std::scoped_lock lock(mutex_);
   if (glide_.elapsed < glide_.seconds) {
     glide_.elapsed += Clock().UnscaledDelta();

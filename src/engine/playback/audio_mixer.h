@@ -44,7 +44,8 @@ class AudioMixerSnapshot final : public Asset {
 
 /// Adds up everything that sounds: `Slot<AudioMixer>()`. Making it opens the sound device. Without one (none is there,
 /// it went away, or the run is headless) voices move on silently with the frame clock's unscaled time, and filters are
-/// not called. Everything but `Mix` is for the main thread. A voice that has ended is ignored.
+/// not called; a device that is there again, as headphones plugged back in are, is opened and heard from where the
+/// voices are. Everything but `Mix` is for the main thread. A voice that has ended is ignored.
 class AudioMixer final : public Object {
  public:
   static constexpr int kRate = 48000;
@@ -92,6 +93,8 @@ class AudioMixer final : public Object {
   };
 
   void OpenDevice();
+  bool StartDevice();
+  void LookForDevice();
   void BeginFrame();
   void MixChunk(std::span<float> output);
   VoiceId Add(Voice voice);
@@ -107,6 +110,10 @@ class AudioMixer final : public Object {
   } glide_;
   std::uint64_t lastId_ = 0;
   std::uint32_t device_ = 0;
+  /// The sound system is started, and a device is looked for again while there is none.
+  bool soundStarted_ = false;
+  double nextLook_ = 0;  ///< Unscaled seconds.
+  double lookEvery_ = 1;
 };
 
 }  // namespace veltora

@@ -45,6 +45,7 @@ struct FfmpegLibrary {
   X(av_packet_alloc)                \
   X(av_packet_free)                 \
   X(av_packet_unref)                \
+  X(av_packet_move_ref)             \
   X(av_frame_alloc)                 \
   X(av_frame_ref)                   \
   X(av_frame_unref)                 \

@@ -20,6 +20,9 @@ constexpr std::size_t kMostPictureBytes = std::size_t{256} << 20;
 constexpr std::size_t kSoundChunk = 4096;
 /// The most sound held back, in frames, while the first picture is still to come: a minute.
 constexpr std::size_t kMostHeldSound = std::size_t{60} * AudioMixer::kRate;
+/// Beyond that minute the sound is held as the file keeps it, a small part of its decoded size, up to this many bytes:
+/// more than an hour of it at the usual rates.
+constexpr std::size_t kMostHeldSoundBytes = std::size_t{64} << 20;
 /// Gaps and overlaps of the sound below this are jitter, not missing sound.
 constexpr std::int64_t kSoundSlack = AudioMixer::kRate / 100;
 /// The mixer takes sound without a word, so the decoder looks again at the room it leaves: soon while the sound
@@ -352,6 +355,15 @@ void FilmDecoder::Decode() {
   // Whether a picture was queued since the start or the last seek: until then the player takes no sound.
   bool pictureQueued = false, anyPicture = false;
   std::vector<float> heldSound;
+  // The sound read after the minute that is held decoded, while the first picture is still to come.
+  using Packet = decltype(Owned(av.av_packet_alloc(), av.av_packet_free));
+  std::deque<Packet> heldPackets;
+  std::size_t heldPacketBytes = 0;
+  bool holdsPackets = false;
+  const auto interrupted = [&] {
+    const std::scoped_lock lock(mutex_);
+    return stopping_ || seekTo_.has_value();
+  };
   const auto push = [&](Picture picture) {
     const std::scoped_lock lock(mutex_);
     if (seekTo_) return;
@@ -412,7 +424,9 @@ void FilmDecoder::Decode() {
       // A file may hold more sound before its first picture than the stream takes, as a still picture over a long
       // sound does, whose decoder gives the picture at the end. The player waits for that picture before it takes
       // any sound, so the rest is held while the pictures behind it are read.
-      if (!pictureQueued && stereo.size() <= 2 * kMostHeldSound) {
+      if (!pictureQueued) {
+        // Beyond a minute, the sound read until the picture comes is held undecoded.
+        holdsPackets = holdsPackets || (sounder && stereo.size() > 2 * kMostHeldSound);
         if (joined.empty()) {
           heldSound.assign(stereo.begin(), stereo.end());
         } else {
@@ -421,11 +435,6 @@ void FilmDecoder::Decode() {
           heldSound = std::move(joined);
         }
         return;
-      }
-      // More is held than a minute: the picture that the player waits for is had out of its decoder.
-      if (!pictureQueued) {
-        givePicturesUp();
-        if (pictureQueued) continue;
       }
       std::unique_lock lock(mutex_);
       if (stopping_ || seekTo_) return;
@@ -459,23 +468,47 @@ void FilmDecoder::Decode() {
       av.av_frame_unref(frame.get());
     }
   };
-  const auto endOfFile = [&] {
-    for (const auto& [context, pictures] : {std::pair(picturer.get(), true), std::pair(sounder.get(), false)}) {
-      if (!context) continue;
-      av.avcodec_send_packet(context, nullptr);
-      drain(context, pictures);
+  const auto holdPacket = [&] {
+    const auto bytes = static_cast<std::size_t>(std::max(packet->size, 0));
+    if (heldPacketBytes + bytes > kMostHeldSoundBytes) return false;
+    heldPacketBytes += bytes;
+    Packet held = Owned(av.av_packet_alloc(), av.av_packet_free);
+    if (!held) return false;
+    av.av_packet_move_ref(held.get(), packet.get());
+    heldPackets.push_back(std::move(held));
+    return true;
+  };
+  // Once the first picture is queued, the sound held undecoded follows what was held decoded, at the pace the player
+  // takes it.
+  const auto decodeHeldPackets = [&] {
+    holdsPackets = false;
+    while (!heldPackets.empty() && !interrupted()) {
+      const Packet held = std::move(heldPackets.front());
+      heldPackets.pop_front();
+      heldPacketBytes -= static_cast<std::size_t>(std::max(held->size, 0));
+      if (av.avcodec_send_packet(sounder.get(), held.get()) >= 0) drain(sounder.get(), false);
     }
+  };
+  const auto endOfFile = [&] {
+    av.avcodec_send_packet(picturer.get(), nullptr);
+    drain(picturer.get(), true);
     if (hasCandidate) push(toPicture(*candidate));
     hasCandidate = false;
     if (!anyPicture) {
       Fail("the file holds no pictures");
       return false;
     }
+    if (sounder) {
+      decodeHeldPackets();
+      av.avcodec_send_packet(sounder.get(), nullptr);
+      drain(sounder.get(), false);
+    }
     writeSound({});
     sound_->End();
     const std::scoped_lock lock(mutex_);
     seeking_.reset();
-    ended_ = true;
+    // A seek asked for while the end was written reads the file again.
+    ended_ = !seekTo_;
     return true;
   };
 
@@ -509,18 +542,30 @@ void FilmDecoder::Decode() {
       soundFrame = std::llround(*target * AudioMixer::kRate);
       sound_->Restart(soundFrame);
       heldSound.clear();
+      heldPackets.clear();
+      heldPacketBytes = 0;
+      holdsPackets = false;
       pictureQueued = false;
       aligning = true;
       hasCandidate = false;
       lastPicture = *target - frameTime;
     }
     if (pictureQueued && !heldSound.empty()) writeSound({});
+    if (pictureQueued && holdsPackets) decodeHeldPackets();
     const int read = av.av_read_frame(format.get(), packet.get());
     if (read == AVERROR_EOF) {
       if (!endOfFile()) return;
       continue;
     }
     if (read < 0) return Fail(fmt::format("the file cannot be read ({})", av.Describe(read)));
+    if (holdsPackets && packet->stream_index == audio) {
+      if (holdPacket()) continue;
+      // More than an hour of sound: the picture that the player waits for is had out of its decoder, as a still
+      // picture's can be. That loses the pictures that would be decoded from it, which a still picture has none of.
+      givePicturesUp();
+      if (!pictureQueued) return Fail("its sound comes too long before its first picture");
+      decodeHeldPackets();
+    }
     AVCodecContext* context = packet->stream_index == video              ? picturer.get()
                               : sounder && packet->stream_index == audio ? sounder.get()
                                                                          : nullptr;

@@ -43,8 +43,9 @@ class VideoPlayer final : public Component {
   /// Seconds into the film.
   double Time() const { return time_; }
   /// Seconds into the film of the picture on show, which moves on only when the next picture does: what shows the
-  /// film's progress as it plays changes with its pictures, not in every frame between them.
-  double PictureTime() const { return awaitsPicture_ ? time_ : shownTime_; }
+  /// film's progress as it plays changes with its pictures, not in every frame between them. A first picture that
+  /// shows before its time, over the sound that comes before it, counts from the time on show until then.
+  double PictureTime() const { return awaitsPicture_ ? time_ : std::min(shownTime_, time_); }
   /// Shows the picture of that time as soon as it is decoded, also while paused, then raises `seekCompleted`.
   void SetTime(double seconds);
   /// Seconds; 0 until prepared.

@@ -70,6 +70,18 @@ TEST_F(DevicesTest, TheWheelTurnsWhereItWasTurnedAndKeepsUpWithAMouseMovingMeanw
   EXPECT_EQ(input.MousePosition(), Vec2(50 + 30 * 16, 60));
 }
 
+TEST_F(DevicesTest, AWheelThatNeverStopsHoldsAPressAndItsReleaseBackAFrameEachAtMost) {
+  for (const bool down : {true, false}) {
+    Frame({WheelTurned{{0, 1}}, MouseButtonChanged{MouseButton::Left, down}, WheelTurned{{0, 1}}});
+    EXPECT_EQ(input.IsHeld(MouseButton::Left), !down);
+    Frame({WheelTurned{{0, 1}}});
+    EXPECT_EQ(down ? input.WentDown(MouseButton::Left) : input.WentUp(MouseButton::Left), true);
+    EXPECT_EQ(input.Wheel(), Vec2(0, 2));
+  }
+  Frame();
+  EXPECT_FALSE(input.HasQueuedEvents());
+}
+
 TEST_F(DevicesTest, TypingIsNotOvertakenByTheClickThatFollowsIt) {
   Frame({TextTyped{"a"}, TextTyped{"é"}, MouseButtonChanged{MouseButton::Left, true}});
   EXPECT_EQ(input.Keystrokes().size(), 2u);

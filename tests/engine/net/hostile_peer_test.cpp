@@ -2,6 +2,7 @@
 
 #include "engine/net/http.h"
 #include "engine/net/smtp.h"
+#include "engine/system/files.h"
 #include "network_test.h"
 #include "support/faulty_peer.h"
 #include "support/test_server.h"
@@ -93,6 +94,30 @@ TEST_F(HostilePeer, EveryBrokenAnswerEndsAsAFailureWithAText) {
     EXPECT_TRUE(answer.body.empty()) << misbehaviour.name;
     peer.Release();
     ExpectRecovery(misbehaviour.name);
+  }
+}
+
+TEST_F(HostilePeer, AFileOfKnownLengthThatStillArrivesOutlastsTheExchangesLimit) {
+  // A slow line: the body takes four times the limit, and no piece is later than the stall time. Without a length the
+  // answer could go on for ever, so the limit ends it.
+  const std::string body(20, 'b');
+  for (const bool announced : {true, false}) {
+    peer.SetScript([&](Connection& c) {
+      c.ReadRequest();
+      c.Send(HttpHead(200, announced ? std::vector<std::string>{fmt::format("Content-Length: {}", body.size())}
+                                     : std::vector<std::string>{"Connection: close"}));
+      c.Drip(body, 100ms);
+    });
+    const Path file = folder / (announced ? "announced" : "unknown");
+    const HttpResponse answer =
+        Answer({.url = peer.Url("/slow"), .timeoutSeconds = 0.5f, .stallSeconds = 1, .downloadFile = file});
+    if (announced) {
+      EXPECT_EQ(answer.state, HttpState::Finished);
+      EXPECT_EQ(ReadFile(file), body);
+    } else {
+      EXPECT_EQ(answer.state, HttpState::TimedOut);
+      EXPECT_FALSE(std::filesystem::exists(file));
+    }
   }
 }
 

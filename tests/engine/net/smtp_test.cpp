@@ -1,5 +1,6 @@
 #include "engine/net/smtp.h"
 
+#include "engine/text/culture.h"
 #include "engine/text/date_time.h"
 #include "network_test.h"
 #include "support/kept_environment.h"
@@ -53,7 +54,9 @@ TEST_F(Smtp, DeliversAccentsAttachmentsAndHiddenCopiesOverBothKindsOfTls) {
 TEST_F(Smtp, TheDateIsTheSendersLocalTimeWithItsOffsetByTheApplicationsClock) {
   MailServer server(folder.Root());
   server.certificate.Trust();
-  // Half an hour after the clocks went forward in Paris, and Newfoundland still on the Saturday.
+  // Half an hour after the clocks went forward in Paris, and Newfoundland still on the Saturday. The names of days
+  // and months are English on a machine that speaks another language.
+  SetCurrentCulture("fr-FR");
   Clock().SetNow(ParseIsoDate("2027-03-28T01:30:00Z").value().ToInstant());
   const std::pair<const char*, const char*> zones[] = {{"Europe/Paris", "Sun, 28 Mar 2027 03:30:00 +0200"},
                                                        {"Asia/Kathmandu", "Sun, 28 Mar 2027 07:15:00 +0545"},

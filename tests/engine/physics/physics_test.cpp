@@ -1,6 +1,9 @@
 #include "engine/physics/physics.h"
 
 #include <gmock/gmock.h>
+#include <sys/resource.h>
+
+#include <fstream>
 
 #include "engine/core/clock.h"
 #include "engine/physics/character_controller.h"
@@ -11,6 +14,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/assets/mesh.h"
+#include "support/address_space.h"
 #include "support/test_app.h"
 
 namespace veltora {
@@ -46,6 +50,27 @@ TEST(Physics, AScenewithoutCollidersHasNoWorld) {
   app.Step(3);
   EXPECT_FALSE(Raycast(Ray{{0, 0, -5}, kForward}));
   EXPECT_FALSE(PhysicsWorld::Find());
+}
+
+TEST(Physics, AWorldThatFindsNoMemoryForItsPoolsIsRefusedAndNothingWritesThroughTheRefusal) {
+  TestApp app;
+  // In a process of its own, whose address space ends just past what it uses: the world's pools take megabytes.
+  const int code = RunInOwnProcess([] {
+    std::ifstream status("/proc/self/status");
+    std::uint64_t used = 0;
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with("VmSize:")) used = std::stoull(line.substr(7)) * 1024;
+    }
+    const rlimit most{used + (std::uint64_t{1} << 20), RLIM_INFINITY};
+    if (used == 0 || setrlimit(RLIMIT_AS, &most) != 0) return 2;
+    try {
+      const PhysicsWorld world;
+      return 0;
+    } catch (const std::bad_alloc&) {
+      return 1;
+    }
+  });
+  EXPECT_EQ(code, 1) << "-1 when a signal ended it";
 }
 
 TEST(Physics, RaysSeeThisFramesMovesIgnoreTheColliderTheyStartInAndKeepToTheirLayers) {

@@ -124,6 +124,32 @@ TEST_F(Audio, ASoundGoesOnSilentlyWhenItsDeviceGoesAway) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
+TEST_F(Audio, ASoundIsHeardFromWhereItWentOnToWhenADeviceIsThereAgain) {
+  // The disk device gives up at its first write that fails, as an unplugged one does; given a file, it is there again.
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", "/dev/full", 1);
+  app.Write("long.wav", WavFile(22050, 10, [](double seconds) { return 0.5 * Tone(440, seconds); }));
+  app.Load(R"([{"name": "Song", "components": {"AudioSource": {"clip": "@long.wav", "playOnEnable": false}}}])");
+  const Ref<AudioSource> song = app.Find<AudioSource>("Song");
+  song->Play();
+  ASSERT_TRUE(app.StepUntil([&] { return !Slot<AudioMixer>().HasDevice(); }));
+  const std::filesystem::path recording = app.Home() / "heard.raw";
+  setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+  const double gone = song->Time();
+  int silentFrames = 0;
+  ASSERT_TRUE(app.StepUntil([&] { return Slot<AudioMixer>().HasDevice() || (++silentFrames, false); }));
+  EXPECT_TRUE(app.log.Contains("A sound device is there again"));
+  // The frame that opened it moved nothing on; the device takes the sound from there, none of it twice or skipped.
+  const double back = gone + (silentFrames - 1) / 60.0;
+  ASSERT_TRUE(app.StepUntil([&] { return song->Time() > back + 0.3; }));
+  const double heard = song->Time() - back;
+  app.Quit();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const double recorded = static_cast<double>(std::filesystem::file_size(recording)) / (2 * sizeof(float)) / 48000;
+  EXPECT_GT(recorded, 0.3);
+  EXPECT_NEAR(heard, recorded, 1.0 / 60 + 1024.0 / 48000);
+}
+
 TEST(Sounds, OtherKindsOfFilePlayThroughTheFilmDecoder) {
   TestApp app;
   for (const std::string name : {"tone.flac", "tone.ogg", "tone.mp3"}) {

@@ -202,6 +202,44 @@ TEST_F(Films, AFilmPlaysToItsEndWhenTheSoundDeviceGoesAway) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
+TEST_F(Films, AFilmIsHeardFromWhereItIsWhenASoundDeviceIsThereAgain) {
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", "/dev/full", 1);
+  const std::filesystem::path film = app.Home() / "six.mp4";
+  RunFfmpeg(app, {"-f", "lavfi", "-i", "color=c=black:s=64x48:r=10:d=6,format=gray,geq=lum='4*N'", "-f", "lavfi", "-i",
+                  "sine=frequency=1000:duration=6", "-c:a", "aac", "-c:v", "mpeg4", "-q:v", "2", "-pix_fmt", "yuv420p",
+                  film.string()});
+  Load(film);
+  player->Play();
+  ASSERT_TRUE(app.StepUntil([&] { return !Slot<AudioMixer>().HasDevice(); }));
+  setenv("SDL_DISKAUDIOFILE", (app.Home() / "heard.raw").c_str(), 1);
+  // Its clock moves on with the frames while no device takes its sound, and with the device that is there again,
+  // without a jump either way.
+  double before = player->Time(), longestStep = 0, back = 0;
+  const auto step = [&] {
+    longestStep = std::max(longestStep, std::abs(player->Time() - before));
+    before = player->Time();
+  };
+  ASSERT_TRUE(app.StepUntil([&] {
+    step();
+    return Slot<AudioMixer>().HasDevice();
+  }));
+  back = player->Time();
+  ASSERT_TRUE(app.StepUntil([&] {
+    step();
+    return player->Time() > back + 0.5 || ends > 0;
+  }));
+  EXPECT_EQ(ends, 0);
+  EXPECT_LT(longestStep, 0.1);
+  player->Pause();
+  const int picture = static_cast<int>(player->Time() * 10);
+  ASSERT_TRUE(app.StepUntil([&] { return player->PictureTime() >= picture / 10.0 - 0.01; }));
+  EXPECT_THAT(Grey(), testing::AllOf(testing::Ge(4 * picture - 5), testing::Le(4 * picture + 3)));
+  app.Quit();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  EXPECT_GT(std::filesystem::file_size(app.Home() / "heard.raw"), 0);
+}
+
 TEST_F(Films, WhatIsNoFilmRaisesTheErrorEvent) {
   const std::filesystem::path film = MakeFilm(app, "tour.mp4");
   const std::string bytes = ReadFile(film);
@@ -420,6 +458,40 @@ TEST_F(Films, AStillPictureBehindMoreThanAMinuteOfSoundShowsAndIsHeardFromTheSta
   EXPECT_GE(player->Time(), 6);
   EXPECT_GE(after.sounding, 0.05 * (after.pieces - 1) - 0.001);
   EXPECT_GT(Grey(), 100);
+  EXPECT_THAT(errors, testing::IsEmpty());
+}
+
+TEST_F(Films, AFilmWhosePicturesStartMoreThanAMinuteIntoItsSoundPlaysFromTheStartAndAgain) {
+  // Sixty-two seconds of sound come in the file before the first picture, more than is held decoded for it.
+  const std::filesystem::path film = app.Home() / "late_pictures.mp4";
+  std::vector<std::string> arguments{"-f", "lavfi", "-i", "sine=frequency=1000:duration=64",
+                                     "-f", "lavfi", "-i", "color=c=black:s=64x48:r=10:d=2,format=gray,geq=lum='12*N'"};
+  arguments.insert(arguments.end(), {"-filter_complex", "[1:v]setpts=PTS+62/TB[v]", "-map", "[v]", "-map", "0:a"});
+  arguments.insert(arguments.end(), {"-fps_mode", "passthrough", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a",
+                                     "aac", "-b:a", "32k", film.string()});
+  RunFfmpeg(app, arguments);
+  Load(film);
+  for (int round = 0; round < 2; ++round) {
+    player->Play();
+    ASSERT_TRUE(app.StepUntil([&] { return player->IsPrepared() || !errors.empty(); })) << round;
+    ASSERT_THAT(errors, testing::IsEmpty());
+    EXPECT_NEAR(player->Length(), 64, 0.5);
+    EXPECT_THAT(Grey(), Shows(0));
+    // Heard from the start, and on past the minute held decoded to where the pictures move on with the sound.
+    const Hearing start = HearUntil([&] { return player->Time() >= 2; }, 100);
+    EXPECT_GE(start.sounding, 0.05 * (start.pieces - 1) - 0.001) << round;
+    // What shows the film's progress follows its clock while the first picture stands in.
+    EXPECT_EQ(player->PictureTime(), player->Time()) << round;
+    ASSERT_TRUE(app.StepUntil([&] { return player->Time() >= 60.5; })) << round;
+    const Hearing later = HearUntil([&] { return player->Time() >= 62.5; }, 100);
+    EXPECT_GE(later.sounding, 0.05 * (later.pieces - 1) - 0.001) << round;
+    ASSERT_TRUE(app.StepUntil([&] { return Grey() >= 12 * 5 - 5; })) << round;
+    EXPECT_LT(player->Time(), 63) << round;
+    player->SetTime(63);
+    ASSERT_TRUE(app.StepUntil([&] { return seeks > round; })) << round;
+    EXPECT_THAT(Grey(), Shows(10)) << round;
+    player->Stop();
+  }
   EXPECT_THAT(errors, testing::IsEmpty());
 }
 

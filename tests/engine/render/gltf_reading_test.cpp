@@ -643,6 +643,27 @@ TEST(GltfReading, WhatLiesOutsideItsBufferFailsTheLoadOnlyWhereTheModelUsesIt) {
   refused("{}", R"(, "TEXCOORD_0": 2)", "buffer view 2 lies outside its buffer");
 }
 
+TEST(GltfReading, AModelWhoseAccessorsDeclareMoreThanItMayUnpackIsRefusedBeforeItsBufferIsRead) {
+  // A hundred million vertices and seventy-five million indexes, honestly laid out in a buffer of 1.5 GB.
+  const std::string gltf = R"({"asset": {"version": "2.0"},
+      "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1}]}],
+      "accessors": [{"bufferView": 0, "componentType": 5126, "count": 100000000, "type": "VEC3"},
+                    {"bufferView": 1, "componentType": 5125, "count": 75000000, "type": "SCALAR"}],
+      "bufferViews": [{"buffer": 0, "byteLength": 1200000000},
+                      {"buffer": 0, "byteOffset": 1200000000, "byteLength": 300000000}],
+      "buffers": [{"byteLength": 1500000000, "uri": "large.bin"}]})";
+  std::vector<std::string> asked;
+  EXPECT_THAT(
+      [&] {
+        ReadGltf(gltf, [&](std::string_view name) -> std::string {
+          asked.emplace_back(name);
+          throw Error("{} is not read in this test", name);
+        });
+      },
+      testing::ThrowsMessage<Error>(testing::HasSubstr("the model is too large")));
+  EXPECT_THAT(asked, testing::IsEmpty());
+}
+
 TEST(GltfReading, AnEmptyPictureThatRefusesTheFileIsNamed) {
   Numbers numbers = Triangle();
   const int empty = numbers.ViewAt(0, 0);

@@ -89,5 +89,39 @@ TEST_F(RestingPointer, FindsWhatChangesUnderItInTheNextFrame) {
   EXPECT_THAT(journal, testing::Not(testing::HasSubstr("click Above")));
 }
 
+/// Tells what the mouse does to it, with the number of each press in its series.
+class Pressed final : public Component,
+                      public PointerDownHandler,
+                      public PointerUpHandler,
+                      public ClickHandler,
+                      public ScrollHandler {
+ public:
+  std::string journal;
+
+  void OnPointerDown(const PointerEvent& event) override { journal += fmt::format("down{} ", event.clickCount); }
+  void OnPointerUp(const PointerEvent&) override { journal += "up "; }
+  void OnClick(const PointerEvent& event) override { journal += fmt::format("click{} ", event.clickCount); }
+  void OnScroll(const PointerEvent&) override { journal += "scroll "; }
+};
+
+// The wheel and the buttons come in one batch, as from a program that is a little behind: each is seen in the order
+// it was made, a press after the wheel a frame later, and presses across the wheel still make a double click.
+TEST_F(RestingPointer, AClickAfterTheWheelInTheSameFrameCountsAndDoubleClicksSpanTheWheel) {
+  Pressed& pressed = *app.Find("Above")->Add<Pressed>();
+  const auto batch = [&](std::initializer_list<InputEvent> events) {
+    for (const InputEvent& event : events) Input().Post(event);
+    app.Step(6);
+  };
+  batch(
+      {WheelTurned{{0, 1}}, MouseButtonChanged{MouseButton::Left, true}, MouseButtonChanged{MouseButton::Left, false}});
+  EXPECT_EQ(std::exchange(pressed.journal, ""), "scroll down1 up click1 ");
+
+  app.StepSeconds(1);
+  batch({MouseButtonChanged{MouseButton::Left, true}, MouseButtonChanged{MouseButton::Left, false},
+         WheelTurned{{0, -1}}, MouseButtonChanged{MouseButton::Left, true},
+         MouseButtonChanged{MouseButton::Left, false}});
+  EXPECT_EQ(pressed.journal, "down1 up click1 scroll down2 up click2 ");
+}
+
 }  // namespace
 }  // namespace veltora

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <new>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -59,7 +60,8 @@ void HttpTransfer::Configure(CURL* handle) {
   Curl().curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "identity");
   Curl().curl_easy_setopt(handle, CURLOPT_COOKIEFILE, "");
   Curl().curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long{ToInt(request_.connectTimeoutSeconds * 1000)});
-  Curl().curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, long{ToInt(request_.timeoutSeconds * 1000)});
+  // The limit for the whole exchange is kept by IsOutOfTime, since libcurl's would cut a long file that still arrives.
+  startedAt_ = std::chrono::steady_clock::now();
   Curl().curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
   Curl().curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, long{std::max(request_.stallSeconds, 1)});
   Curl().curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kPieceBytes);
@@ -91,9 +93,31 @@ void HttpTransfer::ConfigureMethod(CURL* handle) {
   Curl().curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request_.body.data());
 }
 
+bool HttpTransfer::IsOutOfTime(std::chrono::steady_clock::time_point now) const {
+  using Milliseconds = std::chrono::milliseconds;
+  const auto since = [now](std::chrono::steady_clock::time_point then) {
+    return std::chrono::duration_cast<Milliseconds>(now - then);
+  };
+  const Milliseconds limit{ToInt<std::int64_t>(double{request_.timeoutSeconds} * 1000)};
+  if (limit <= Milliseconds::zero() || since(startedAt_) < limit) return false;
+  // An answer of a known length that is still coming is not given up however slow the line, since it ends by itself:
+  // past the limit, each of its pieces need only follow the last within the shorter of the stall time and the limit.
+  const Milliseconds gap = std::min(limit, Milliseconds{std::max(request_.stallSeconds, 1) * std::int64_t{1000}});
+  return total_ <= 0 || downloaded_ <= 0 || since(lastArrival_) >= gap;
+}
+
 std::size_t HttpTransfer::OnHeaderLine(char* data, std::size_t, std::size_t size, void* transfer) {
-  static_cast<HttpTransfer*>(transfer)->ReadHeaderLine(Trim({data, size}));
-  return size;
+  auto& self = *static_cast<HttpTransfer*>(transfer);
+  // Nothing may be thrown through the library, nor out of the network's thread, which would end the program.
+  try {
+    self.ReadHeaderLine(Trim({data, size}));
+    return size;
+  } catch (const std::bad_alloc&) {
+    self.headError_ = "There is not enough memory for the server's answer";
+  } catch (const std::exception& error) {
+    self.headError_ = error.what();
+  }
+  return 0;
 }
 
 void HttpTransfer::ReadHeaderLine(std::string_view line) {
@@ -131,6 +155,7 @@ void HttpTransfer::Receive(std::string_view piece) {
     response_.body += piece;
   }
   downloaded_ += std::ssize(piece);
+  lastArrival_ = std::chrono::steady_clock::now();
 }
 
 bool HttpTransfer::StreamsToFile() const {
@@ -141,7 +166,9 @@ DownloadFile& HttpTransfer::File() { return file_ ? *file_ : file_.emplace(reque
 
 void HttpTransfer::Conclude(CURL* handle, CURLcode result) {
   // A connection that closes in the middle of the head ends the transfer without an error from libcurl.
-  if (result == CURLE_OK && !headEnded_) {
+  if (!headError_.empty()) {
+    Fail(HttpState::Error, headError_);
+  } else if (result == CURLE_OK && !headEnded_) {
     Fail(HttpState::Error, "The server's answer was cut short");
   } else if (result != CURLE_OK) {
     // The detailed text of libcurl is left out: it can quote the URL, and with it a key or a password.

@@ -32,6 +32,7 @@ class HttpTransfer final : public Transfer {
   void ConfigureMethod(CURL* handle);
   void Conclude(CURL* handle, CURLcode result) override;
   void NoteAnsweringHost(CURL* handle);
+  bool IsOutOfTime(std::chrono::steady_clock::time_point now) const override;
 
   static std::size_t OnHeaderLine(char* data, std::size_t, std::size_t size, void* transfer);
   static std::size_t OnBodyPiece(char* data, std::size_t, std::size_t size, void* transfer);
@@ -50,7 +51,10 @@ class HttpTransfer final : public Transfer {
   CurlLines headerLines_;
   std::optional<DownloadFile> file_;
   std::string storeError_;
-  bool headEnded_ = false;  ///< The last answer's head has come whole, up to its empty line.
+  std::chrono::steady_clock::time_point startedAt_;    ///< On the network thread, as is the next.
+  std::chrono::steady_clock::time_point lastArrival_;  ///< When the body's last piece came.
+  std::string headError_;                              ///< Why a line of the answer's head could not be kept.
+  bool headEnded_ = false;                             ///< The last answer's head has come whole, up to its empty line.
   std::atomic<std::int64_t> downloaded_ = 0;
   std::atomic<std::int64_t> total_ = 0;
   std::atomic<bool> ended_ = false;

@@ -68,6 +68,7 @@ void TransferWorker::Run(const std::stop_token& stop) {
     ConcludeFinished();
     TakeOrders();
     ConcludeAborted();
+    ConcludeOutOfTime();
     StartWaiting();
     Curl().curl_multi_poll(multi_, nullptr, 0, kIdleMilliseconds, nullptr);
   }
@@ -92,6 +93,14 @@ void TransferWorker::ConcludeAborted() {
   for (auto next = running_.begin(); next != running_.end();) {
     const auto current = next++;
     if (current->second->aborted_) End(current->first, CURLE_ABORTED_BY_CALLBACK);
+  }
+}
+
+void TransferWorker::ConcludeOutOfTime() {
+  const auto now = std::chrono::steady_clock::now();
+  for (auto next = running_.begin(); next != running_.end();) {
+    const auto current = next++;
+    if (current->second->IsOutOfTime(now)) End(current->first, CURLE_OPERATION_TIMEDOUT);
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <list>
 #include <map>
 #include <memory>
@@ -25,6 +26,8 @@ class Transfer {
   /// Called once, unless the application quits first. `handle` is null when the transfer never had its turn.
   /// An aborted transfer ends with `CURLE_ABORTED_BY_CALLBACK`.
   virtual void Conclude(CURL* handle, CURLcode result) = 0;
+  /// Asked at least once a second while the transfer runs; one that says so ends with `CURLE_OPERATION_TIMEDOUT`.
+  virtual bool IsOutOfTime(std::chrono::steady_clock::time_point) const { return false; }
 
  protected:
   bool IsAborted() const { return aborted_; }
@@ -59,6 +62,7 @@ class TransferWorker {
   void Run(const std::stop_token& stop);
   void TakeOrders();
   void ConcludeAborted();
+  void ConcludeOutOfTime();
   void StartWaiting();
   void Begin(std::shared_ptr<Transfer> transfer);
   void ConcludeFinished();

@@ -10,7 +10,7 @@ struct FetchedTexture {
   std::string error;          ///< Empty exactly when there is a texture. It never holds the URL.
   int status = -1;            ///< The HTTP status; -1 without an answer.
   std::string errorPage;      ///< The body of an answer with an error status.
-  bool isUnreadable = false;  ///< The bytes came, but are no picture.
+  bool isUnreadable = false;  ///< The bytes came, but are no picture, or there was no memory to decode them.
 };
 
 /// Loads a picture from a URL or a local path and decodes it off the main thread. Nothing is thrown.

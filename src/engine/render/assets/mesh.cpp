@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include "engine/core/log.h"
 #include "engine/core/picture_changes.h"
 #include "engine/core/type_builder.h"
 
@@ -207,7 +208,20 @@ void Mesh::Upload() const {
   const std::size_t size = ByteSize(data_.positions) + ByteSize(data_.normals) + ByteSize(data_.tangents) +
                            ByteSize(data_.uv) + ByteSize(data_.uv2) + ByteSize(data_.colors) + ByteSize(data_.joints) +
                            ByteSize(data_.jointWeights) + ByteSize(data_.uv3) + ByteSize(data_.uv4);
-  glBufferData(GL_ARRAY_BUFFER, size, nullptr, usage);
+  uploadedRevision_ = revision_;
+  indexOffsets_.assign(1, 0);
+  for (const auto& indexes : data_.subMeshes) indexOffsets_.push_back(indexOffsets_.back() + ByteSize(indexes));
+  isOnDevice_ = GpuMade([&] { glBufferData(GL_ARRAY_BUFFER, size, nullptr, usage); });
+  if (isOnDevice_) {
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexes_.Name());
+    isOnDevice_ = GpuMade([&] { glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexOffsets_.back(), nullptr, usage); });
+  }
+  if (!isOnDevice_) {
+    // Buffers without storage must not be drawn from. A change of the mesh tries again.
+    LogError("{}: the graphics device has no memory for a mesh of {} vertices, so it is not drawn", name,
+             data_.positions.size());
+    return;
+  }
   std::size_t offset = UploadAttribute(kUv, data_.uv, 0);
   offset = UploadAttribute(kUv2, data_.uv2, offset);
   if (data_.uv2.empty() && !data_.uv.empty()) PointAt(kUv2, 2, 0);
@@ -222,19 +236,15 @@ void Mesh::Upload() const {
   glVertexAttrib3f(kNormal, 0, 0, -1);
   glVertexAttrib4f(kColor, 1, 1, 1, 1);
 
-  indexOffsets_.assign(1, 0);
-  for (const auto& indexes : data_.subMeshes) indexOffsets_.push_back(indexOffsets_.back() + ByteSize(indexes));
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexes_.Name());
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexOffsets_.back(), nullptr, usage);
   for (std::size_t i = 0; i < data_.subMeshes.size(); ++i) {
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, indexOffsets_[i], ByteSize(data_.subMeshes[i]), data_.subMeshes[i].data());
   }
-  uploadedRevision_ = revision_;
 }
 
 void Mesh::Submit(int subMesh) const {
   if (subMesh < 0 || subMesh >= SubMeshCount() || data_.subMeshes[subMesh].empty()) return;
   if (!vertexArray_ || uploadedRevision_ != revision_) Upload();
+  if (!isOnDevice_) return;
   glBindVertexArray(vertexArray_.Name());
   const MeshTopology topology = data_.TopologyOf(subMesh);
   const GLenum mode = topology == MeshTopology::Lines    ? GL_LINES

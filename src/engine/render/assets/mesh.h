@@ -101,6 +101,7 @@ class Mesh final : public Asset {
   std::string defines_;
   std::uint64_t revision_ = 0;
   mutable std::uint64_t uploadedRevision_ = 0;
+  mutable bool isOnDevice_ = false;  ///< The driver had the memory for the buffers of the uploaded revision.
   mutable GpuHandle vertexArray_, vertices_, indexes_;
   mutable std::vector<std::size_t> indexOffsets_;
   LiveCounter<Mesh> live_;

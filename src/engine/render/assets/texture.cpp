@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/picture_changes.h"
 #include "engine/core/type_builder.h"
+#include "engine/render/gpu/gpu_handle.h"
 
 namespace veltora {
 namespace {
@@ -78,9 +79,36 @@ GLint MinifyingFilter(FilterMode mode, bool mipmaps) {
   return mode == FilterMode::Trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
 }
 
-void UploadWhole(const Bitmap& pixels, int level = 0) {
-  glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, pixels.Width(), pixels.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               pixels.Pixels().data());
+/// Says whether the driver had the memory for the pixels.
+bool UploadWhole(const Bitmap& pixels, int level = 0) {
+  return GpuMade([&] {
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, pixels.Width(), pixels.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels.Pixels().data());
+  });
+}
+
+/// Uploads the pixels, or where the driver has no memory for them, the largest of their halves, quarters and so on
+/// that it takes, and says so; a texture left without storage would be drawn black. Says whether they went whole.
+bool UploadFitting(const Bitmap& pixels, std::string_view name) {
+  if (UploadWhole(pixels)) return true;
+  for (Int2 size = glm::max(pixels.Size() / 2, Int2(1));; size = glm::max(size / 2, Int2(1))) {
+    if (UploadWhole(size == Int2(1) ? Bitmap(1, 1, kWhitePixel)
+                                    : Scaled(pixels, size.x, size.y, ScaleFilter::Average))) {
+      if (size == Int2(1)) {
+        LogError("{}: the graphics device has no memory for a picture of {} x {}, so it is drawn white", name,
+                 pixels.Width(), pixels.Height());
+      } else {
+        LogWarning("{}: the graphics device has no memory for a picture of {} x {}, so it is drawn at {} x {}", name,
+                   pixels.Width(), pixels.Height(), size.x, size.y);
+      }
+      return false;
+    }
+    if (size == Int2(1)) {
+      LogError("{}: the graphics device has no memory for a picture of {} x {}, nor for one pixel", name,
+               pixels.Width(), pixels.Height());
+      return false;
+    }
+  }
 }
 
 }  // namespace
@@ -247,11 +275,12 @@ void Texture::Upload() const {
     const Int2 drawn = glm::min(size_, Int2(limit));
     LogInfo("{}: a picture of {} x {} is drawn at {} x {}, the most that the graphics device takes", name, size_.x,
             size_.y, drawn.x, drawn.y);
-    UploadWhole(Scaled(pixels_, drawn.x, drawn.y, ScaleFilter::Average));
-  } else {
-    UploadWhole(pixels_);
-    for (int level = 1; level <= std::ssize(smaller_); ++level) UploadWhole(smaller_[level - 1], level);
+    UploadFitting(Scaled(pixels_, drawn.x, drawn.y, ScaleFilter::Average), name);
+  } else if (UploadFitting(pixels_, name)) {
     ownLevels = !smaller_.empty();
+    for (int level = 1; level <= std::ssize(smaller_); ++level) {
+      ownLevels = UploadWhole(smaller_[level - 1], level) && ownLevels;
+    }
   }
   if (file_) {
     pixels_ = {};

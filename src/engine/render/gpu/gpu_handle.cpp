@@ -13,6 +13,17 @@ namespace {
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): a process-wide count
 std::atomic<int> liveHandles = 0;
 
+/// Reads the driver's error flags away, of which it keeps one of each kind, and says whether one was for memory.
+bool ReadGpuErrors() {
+  bool outOfMemory = false;
+  for (int i = 0; i < 16; ++i) {
+    const GLenum error = glGetError();
+    if (error == GL_NO_ERROR) break;
+    outOfMemory = outOfMemory || error == GL_OUT_OF_MEMORY;
+  }
+  return outOfMemory;
+}
+
 }  // namespace
 
 GpuHandle& GpuHandle::operator=(const GpuHandle& other) {
@@ -86,6 +97,12 @@ void GpuHandle::Release() {
   }
   context_.reset();
   name_ = 0;
+}
+
+bool GpuMade(const std::function<void()>& make) {
+  ReadGpuErrors();
+  make();
+  return !ReadGpuErrors();
 }
 
 int GpuLimit(unsigned name) {

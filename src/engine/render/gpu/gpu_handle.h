@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 namespace veltora {
@@ -32,5 +33,10 @@ class GpuHandle {
 
 /// A limit of the driver, such as GL_MAX_SAMPLES.
 int GpuLimit(unsigned name);
+
+/// Makes the driver's storage for a texture or buffer with `make`, and says whether the driver had the memory for it:
+/// one that refuses leaves the object without storage, which must not be drawn from. Errors left from before are
+/// read away first, so that they are not taken for this one's.
+bool GpuMade(const std::function<void()>& make);
 
 }  // namespace veltora

@@ -225,6 +225,9 @@ std::set<int> CheckBeforeParsing(const Json& json) {
     check(index, "accessors");
     if (const Json* view = json["accessors"][index.AsUInt64()].Find("bufferView")) check(*view, "bufferViews");
   };
+  // The positions and indexes of every primitive are unpacked, whatever else is: those that the accessors declare
+  // refuse a model too large before its buffers, as large as they say, are read.
+  std::set<std::uint64_t> alwaysRead;
   for (const Json& mesh : json["meshes"].Items()) {
     if (!mesh["primitives"].IsArray()) throw Error("a mesh has no list of \"primitives\"");
     for (const Json& primitive : mesh["primitives"].Items()) {
@@ -248,7 +251,18 @@ std::set<int> CheckBeforeParsing(const Json& json) {
       for (const Json& target : primitive["targets"].Items()) {
         for (const JsonMember& member : target.Members()) checkAccessor(member.value);
       }
+      if (const Json* position = primitive["attributes"].Find("POSITION")) {
+        alwaysRead.insert(position->AsUInt64());
+        if (const Json* indices = primitive.Find("indices")) alwaysRead.insert(indices->AsUInt64());
+      }
     }
+  }
+  std::uint64_t declared = 0;
+  for (const std::uint64_t accessor : alwaysRead) {
+    // Each element of up to four numbers is unpacked to four.
+    const std::uint64_t count = json["accessors"][accessor]["count"].AsUInt64();
+    declared += std::min<std::uint64_t>(count, GltfFile::kMostNumbers) * 4;
+    if (declared > GltfFile::kMostNumbers) throw Error("the model is too large");
   }
   std::set<int> imagesOutside;
   for (int i = 0; i < std::ssize(json["images"].Items()); ++i) {
