@@ -191,7 +191,8 @@ bool ClosesNext(std::string_view text, std::size_t offset, bool allowComments) {
     if (rest.starts_with(' ') || rest.starts_with('\t') || rest.starts_with('\r') || rest.starts_with('\n')) {
       ++offset;
     } else if (allowComments && rest.starts_with("//")) {
-      offset = text.find_first_of(std::string_view("\r\n\0", 3), offset);
+      // The character that ends a line comment is the comment's, a null character as much as a line break.
+      offset = std::min(text.find_first_of(std::string_view("\r\n\0", 3), offset), text.size()) + 1;
     } else if (allowComments && rest.starts_with("/*")) {
       const std::size_t end = text.find("*/", offset + 2);
       offset = end == std::string_view::npos ? text.size() : end + 2;

@@ -56,8 +56,10 @@ TEST(Json, TrailingCommasArePassedOverOnlyWhenAllowed) {
   EXPECT_EQ(json["c"].Position(), (TextPosition{3, 7}));
   // An escaped quote or backslash does not end a text, and lists within lists lose theirs too.
   EXPECT_EQ(Json::Parse(R"([["a\",]", "b\\", [1, [2,],],],])", lenient).Write(), R"([["a\",]","b\\",[1,[2]]]])");
-  for (const char* text : {"[1,]", "{\"a\":1,}"}) {
-    EXPECT_THROW(Json::Parse(text), JsonError) << text;
+  // A line comment ends at a null character as at the end of a line.
+  for (const std::string& text :
+       {std::string("[1,]"), std::string("{\"a\":1,}"), std::string("[1, // ,\n]"), std::string("[1, // ,\0]", 10)}) {
+    EXPECT_THROW(Json::Parse(text, {.allowComments = true}), JsonError) << text;
     EXPECT_NO_THROW(Json::Parse(text, lenient)) << text;
   }
   // A comma with nothing before it is still a fault, and so is a second one.
