@@ -52,6 +52,9 @@ TEST(Physics, AScenewithoutCollidersHasNoWorld) {
   EXPECT_FALSE(PhysicsWorld::Find());
 }
 
+// The sanitizers map memory of their own as they go and stop at their own checks once the address space has run
+// out, so a process of a sanitized build cannot be held to its last megabyte: this runs in the other builds.
+#if !__has_feature(address_sanitizer) && !__has_feature(thread_sanitizer)
 TEST(Physics, AWorldThatFindsNoMemoryForItsPoolsIsRefusedAndNothingWritesThroughTheRefusal) {
   TestApp app;
   // In a process of its own, whose address space ends just past what it uses: the world's pools take megabytes.
@@ -72,6 +75,7 @@ TEST(Physics, AWorldThatFindsNoMemoryForItsPoolsIsRefusedAndNothingWritesThrough
   });
   EXPECT_EQ(code, 1) << "-1 when a signal ended it";
 }
+#endif
 
 TEST(Physics, RaysSeeThisFramesMovesIgnoreTheColliderTheyStartInAndKeepToTheirLayers) {
   TestApp app;
