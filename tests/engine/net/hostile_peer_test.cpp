@@ -229,12 +229,13 @@ TEST_F(HostilePeer, AMailServerThatRefusesOrDropsAtAnyStepIsAFailureWithAText) {
       EXPECT_NE(error, "") << step << " " << reply;
       // The server's own words say why, whatever it then answers to the goodbye.
       const std::string_view words(reply);
-      if (!words.empty()) EXPECT_THAT(error, HasSubstr(words.substr(words.rfind(' ')))) << step << " " << reply;
+      EXPECT_THAT(error, HasSubstr(words.empty() ? "ended before it answered" : words.substr(words.rfind(' '))))
+          << step << " " << reply;
     }
   }
   // Hanging up half way through the mail, or greeting late, as a busy server does.
   peer.SetScript(MailServerScript("IN DATA", ""));
-  EXPECT_NE(send(), "");
+  EXPECT_THAT(send(), HasSubstr("ended before it answered"));
   peer.SetScript(MailServerScript("greeting", "slow"));
   EXPECT_EQ(send(), "");
   peer.SetScript(MailServerScript("", ""));

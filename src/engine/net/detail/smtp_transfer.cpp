@@ -300,6 +300,9 @@ void SmtpTransfer::Conclude(CURL*, CURLcode result) {
     error_ = fmt::format("The mail server takes no address in letters other than ASCII's, such as {}", wideAddress_);
   } else if (result != CURLE_OK && outOfTime_) {
     error_ = Curl().curl_easy_strerror(CURLE_OPERATION_TIMEDOUT);
+  } else if (result == CURLE_RECV_ERROR && std::string_view(errorDetail_.data()).starts_with("response reading")) {
+    // What libcurl says when the server hangs up, with a number left over from some other call.
+    error_ = "The connection to the mail server ended before it answered";
   } else if (result != CURLE_OK) {
     error_ = errorDetail_.front() != '\0' ? errorDetail_.data() : Curl().curl_easy_strerror(result);
     // libcurl names the step and the code; the server's own words say why, such as a full mailbox or a message too big.
