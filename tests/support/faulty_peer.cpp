@@ -248,8 +248,8 @@ FaultyPeer::Script MailServerScript(std::string step, std::string reply) {
     const auto answer = [&](std::string_view at, std::string_view normal) {
       if (at != step) return client.Send(normal);
       if (reply == "stall") client.Stall();
-      if (reply == "slow") {
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+      if (reply.starts_with("slow")) {
+        std::this_thread::sleep_for(std::chrono::seconds(reply.size() > 5 ? std::stoi(reply.substr(5)) : 2));
         return client.Send(normal);
       }
       return !reply.empty() && client.Send(reply + "\r\n");
@@ -258,12 +258,25 @@ FaultyPeer::Script MailServerScript(std::string step, std::string reply) {
     while (const std::optional<std::string> line = client.ReadLine()) {
       const std::string verb = line->substr(0, 4);
       bool goesOn = true;
-      if (verb == "EHLO") goesOn = answer(verb, "250-mail.test\r\n250 SIZE 10000000\r\n");
+      if (verb == "EHLO") goesOn = answer(verb, "250-mail.test\r\n250 SIZE 100000000\r\n");
       if (verb == "HELO" || verb == "MAIL" || verb == "RCPT" || verb == "RSET") goesOn = answer(verb, "250 OK\r\n");
-      if (verb == "QUIT") return void(client.Send("221 Bye\r\n"));
+      if (verb == "QUIT") return void(answer(verb, "221 Bye\r\n"));
       if (verb == "DATA") {
         goesOn = answer(verb, "354 Go on\r\n");
-        if (goesOn && step == "IN DATA") return void(client.ReadLine());
+        if (goesOn && step == "IN DATA" && reply == "slow") {
+          // About a megabyte a second.
+          for (int lines = 1; const std::optional<std::string> data = client.ReadLine(); ++lines) {
+            if (*data == ".") break;
+            if (lines % 16 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+          goesOn = client.Send("250 Queued\r\n");
+          continue;
+        }
+        if (goesOn && step == "IN DATA") {
+          client.ReadLine();
+          if (reply == "stall") client.Stall();
+          return;
+        }
         if (goesOn && step != "DATA" && !client.ReadUntil("\r\n.\r\n")) return;
         if (goesOn && step != "DATA") goesOn = answer("END", "250 Queued\r\n");
       }

@@ -73,9 +73,10 @@ class FaultyPeer {
   int port_ = 0;
 };
 
-/// A plain mail server that answers `step` ("greeting", a command such as "RCPT", or "END" for the end of the data)
-/// with `reply`, hangs up there when `reply` is empty, and says nothing more when it is "stall". "slow" at the greeting
-/// greets after two seconds; step "IN DATA" hangs up after the first line of the mail.
+/// A plain mail server that answers `step` ("greeting", a command such as "RCPT" or "QUIT", or "END" for the end of the
+/// data) with `reply`, hangs up there when `reply` is empty, and says nothing more when it is "stall". "slow" answers
+/// as usual after two seconds, "slow 31" after 31. Step "IN DATA" hangs up after the first line of the mail, or with
+/// "stall" stops reading there, or with "slow" reads the mail at about a megabyte a second and takes it.
 FaultyPeer::Script MailServerScript(std::string step, std::string reply);
 
 /// The head of an HTTP answer: its status line, the header lines given and the empty line.

@@ -31,9 +31,15 @@ struct SmtpSettings {
   /// certificate and the host name are verified.
   bool useTls = false;
   std::optional<Credentials> credentials;
-  /// Can only lengthen the five minutes that every send is given.
+  /// Can only lengthen `shortestTimeoutMilliseconds`, which every send is given. Past that time a mail whose bytes
+  /// still go out is not given up, however slow the line, as long as each piece follows the last within the shorter of
+  /// `stallSeconds` and the time given.
   int timeoutMilliseconds = 0;
   int implicitTlsPort = 465;
+  int shortestTimeoutMilliseconds = 5 * 60 * 1000;
+  int stallSeconds = 30;
+  /// For reaching the server, its greeting, which some servers hold back a while, TLS and logging in.
+  int connectTimeoutSeconds = 60;
 };
 
 }  // namespace veltora

@@ -225,12 +225,17 @@ TEST_F(HostilePeer, AMailServerThatRefusesOrDropsAtAnyStepIsAFailureWithAText) {
       // A refused EHLO is answered by a HELO, which this server takes.
       if (std::string_view(step) == "EHLO" && *reply != '\0') continue;
       peer.SetScript(MailServerScript(step, reply));
-      EXPECT_NE(send(), "") << step << " " << reply;
+      const std::string error = send();
+      EXPECT_NE(error, "") << step << " " << reply;
+      // The server's own words say why, whatever it then answers to the goodbye.
+      const std::string_view words(reply);
+      EXPECT_THAT(error, HasSubstr(words.empty() ? "ended before it answered" : words.substr(words.rfind(' '))))
+          << step << " " << reply;
     }
   }
   // Hanging up half way through the mail, or greeting late, as a busy server does.
   peer.SetScript(MailServerScript("IN DATA", ""));
-  EXPECT_NE(send(), "");
+  EXPECT_THAT(send(), HasSubstr("ended before it answered"));
   peer.SetScript(MailServerScript("greeting", "slow"));
   EXPECT_EQ(send(), "");
   peer.SetScript(MailServerScript("", ""));
@@ -255,10 +260,47 @@ TEST_F(HostilePeer, AServerThatOffersSmtpUtf8InLowerCaseIsGivenAnAddressBeyondAs
 TEST_F(HostilePeer, AMailServerThatNeverGreetsIsGivenUpWithinTheTimeToConnect) {
   peer.SetScript(MailServerScript("greeting", "stall"));
   std::optional<std::string> result;
-  SendMail({.host = "127.0.0.1", .port = peer.Port()}, {.from = "zoe@example.com", .to = {"ann@example.com"}}, nullptr,
+  SendMail({.host = "127.0.0.1", .port = peer.Port(), .connectTimeoutSeconds = 1},
+           {.from = "zoe@example.com", .to = {"ann@example.com"}}, nullptr,
            [&](std::string error) { result = std::move(error); });
   StepUntil([&] { return result.has_value(); });
   EXPECT_THAT(result.value(), HasSubstr("timed out"));  // NOLINT(bugprone-unchecked-optional-access): waited for
+}
+
+TEST_F(HostilePeer, AMailServerIsWaitedForWhileItWorksAndNoLonger) {
+  struct Case {
+    const char* what;
+    const char* step;
+    const char* reply;
+    std::size_t megabytes;  ///< Of the attachment.
+    bool shortTimes;        ///< A second to send in, and a second's pause past it.
+    const char* error;
+    int withinSeconds;
+  };
+  for (const Case& c : {Case{"greets after half a minute", "greeting", "slow 31", 0, false, "", 50},
+                        Case{"reads a large mail slowly, long past the time given", "IN DATA", "slow", 4, true, "", 40},
+                        Case{"stops reading the mail", "IN DATA", "stall", 24, true, "Timeout", 20},
+                        Case{"never answers the goodbye", "QUIT", "stall", 0, false, "", 20}}) {
+    peer.SetScript(MailServerScript(c.step, c.reply));
+    SmtpSettings settings{.host = "127.0.0.1", .port = peer.Port()};
+    if (c.shortTimes) {
+      settings.shortestTimeoutMilliseconds = 1000;
+      settings.stallSeconds = 1;
+    }
+    MailMessage mail{.from = "zoe@example.com", .to = {"ann@example.com"}, .subject = "Quote", .body = "Hello"};
+    if (c.megabytes > 0) mail.attachments = {{"Quote.pdf", std::string(c.megabytes << 20, 'x')}};
+    std::optional<std::string> result;
+    const auto start = std::chrono::steady_clock::now();
+    SendMail(settings, std::move(mail), nullptr, [&](std::string error) { result = std::move(error); });
+    StepUntil([&] { return result.has_value(); });
+    const auto took = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    if (*c.error == '\0') {
+      EXPECT_EQ(result, "") << c.what;
+    } else {
+      EXPECT_THAT(result.value_or(""), HasSubstr(c.error)) << c.what;
+    }
+    EXPECT_LT(took.count(), c.withinSeconds) << c.what;
+  }
 }
 
 TEST_F(HostilePeer, WaitingForASilentPeerLeavesTheProcessorsAlone) {

@@ -95,15 +95,10 @@ void HttpTransfer::ConfigureMethod(CURL* handle) {
 
 bool HttpTransfer::IsOutOfTime(std::chrono::steady_clock::time_point now) const {
   using Milliseconds = std::chrono::milliseconds;
-  const auto since = [now](std::chrono::steady_clock::time_point then) {
-    return std::chrono::duration_cast<Milliseconds>(now - then);
-  };
-  const Milliseconds limit{ToInt<std::int64_t>(double{request_.timeoutSeconds} * 1000)};
-  if (limit <= Milliseconds::zero() || since(startedAt_) < limit) return false;
-  // An answer of a known length that is still coming is not given up however slow the line, since it ends by itself:
-  // past the limit, each of its pieces need only follow the last within the shorter of the stall time and the limit.
-  const Milliseconds gap = std::min(limit, Milliseconds{std::max(request_.stallSeconds, 1) * std::int64_t{1000}});
-  return total_ <= 0 || downloaded_ <= 0 || since(lastArrival_) >= gap;
+  // An answer of a known length that is still coming ends by itself.
+  return HasHadItsTime(now, startedAt_, Milliseconds{ToInt<std::int64_t>(double{request_.timeoutSeconds} * 1000)},
+                       total_ > 0 && downloaded_ > 0, lastArrival_,
+                       Milliseconds{std::max(request_.stallSeconds, 1) * std::int64_t{1000}});
 }
 
 std::size_t HttpTransfer::OnHeaderLine(char* data, std::size_t, std::size_t size, void* transfer) {

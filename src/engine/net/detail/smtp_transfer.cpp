@@ -11,8 +11,9 @@
 namespace veltora {
 namespace {
 
-constexpr int kShortestTimeoutMilliseconds = 5 * 60 * 1000;
-constexpr long kConnectTimeoutSeconds = 30;
+/// How long a server that has ended the exchange is given to answer the goodbye, which changes nothing.
+constexpr std::chrono::seconds kQuitAnswerTime{2};
+constexpr std::size_t kLongestReplyShown = 300;
 constexpr std::size_t kLongestPlainText = 68;
 constexpr std::size_t kEncodedWordLength = 44;
 
@@ -184,19 +185,21 @@ void SmtpTransfer::Configure(CURL* handle) {
   Curl().curl_easy_setopt(handle, CURLOPT_USE_SSL, long{settings_.useTls ? CURLUSESSL_ALL : CURLUSESSL_NONE});
   // Mails are rare, and a connection that is kept would be one that the server has long since dropped.
   Curl().curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
-  Curl().curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-  Curl().curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS,
-                          long{std::max(settings_.timeoutMilliseconds, kShortestTimeoutMilliseconds)});
+  Curl().curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long{std::max(settings_.connectTimeoutSeconds, 1)} * 1000);
+  // The limit for the whole exchange is kept by IsOutOfTime, since libcurl's would cut a long mail that still goes
+  // out; the progress is also asked while libcurl waits for the answer to the mail's end, and to the goodbye.
+  startedAt_ = std::chrono::steady_clock::now();
+  Curl().curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+  Curl().curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &SmtpTransfer::OnProgress);
+  Curl().curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
   Curl().curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorDetail_.data());
   if (settings_.credentials) {
     Curl().curl_easy_setopt(handle, CURLOPT_USERNAME, settings_.credentials->user.c_str());
     Curl().curl_easy_setopt(handle, CURLOPT_PASSWORD, settings_.credentials->password.c_str());
   }
-  if (!wideAddress_.empty()) {
-    Curl().curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, &SmtpTransfer::Watch);
-    Curl().curl_easy_setopt(handle, CURLOPT_DEBUGDATA, this);
-    Curl().curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L);
-  }
+  Curl().curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, &SmtpTransfer::Watch);
+  Curl().curl_easy_setopt(handle, CURLOPT_DEBUGDATA, this);
+  Curl().curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L);
   BuildContent(handle);
   Curl().curl_easy_setopt(handle, CURLOPT_MAIL_FROM, sender_.c_str());
   Curl().curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, recipients_.Get());
@@ -218,18 +221,63 @@ void SmtpTransfer::BuildContent(CURL* handle) {
   for (const MailAttachment& attachment : std::exchange(message_.attachments, {})) Attach(content_.get(), attachment);
 }
 
-/// Follows what the server says it takes, in the answer to each greeting, and the moment that the sender is named. The
-/// names of what a server takes are in any case.
+/// Follows what the server says it takes, in the answer to each greeting, the moment that the sender is named, the
+/// server's replies and the goodbye. The names of what a server takes are in any case. What goes out is never kept,
+/// since a login is among it.
 int SmtpTransfer::Watch(CURL*, curl_infotype type, char* data, std::size_t size, void* transfer) {
   auto& self = *static_cast<SmtpTransfer*>(transfer);
   const std::string_view line(data, size);
+  // The answer to the goodbye would hide the one that ended the mail.
+  if (type == CURLINFO_HEADER_IN && !self.quitAt_) self.NoteReply(line);
+  if (type == CURLINFO_HEADER_OUT && line.starts_with("QUIT")) self.quitAt_ = std::chrono::steady_clock::now();
   if (type == CURLINFO_HEADER_OUT && line.starts_with("EHLO ")) self.serverTakesUtf8_ = false;
-  if (type == CURLINFO_HEADER_OUT && line.starts_with("MAIL FROM:") && !self.serverTakesUtf8_) self.refusedUtf8_ = true;
+  if (type == CURLINFO_HEADER_OUT && line.starts_with("MAIL FROM:") && !self.serverTakesUtf8_ &&
+      !self.wideAddress_.empty()) {
+    self.refusedUtf8_ = true;
+  }
   if (type == CURLINFO_HEADER_IN && line.size() >= 12 && line.starts_with("250") &&
       (line[3] == '-' || line[3] == ' ') && EqualsIgnoreCase(Trim(line.substr(4)), "SMTPUTF8")) {
     self.serverTakesUtf8_ = true;
   }
   return 0;
+}
+
+void SmtpTransfer::NoteReply(std::string_view line) {
+  std::string text = Trim(line);
+  if (text.size() < 3 || !std::all_of(text.begin(), text.begin() + 3, [](char c) { return c >= '0' && c <= '9'; })) {
+    return;
+  }
+  std::ranges::replace_if(text, [](char c) { return !IsPrintableAscii(c); }, '?');
+  if (reply_.empty()) reply_ = text.substr(0, 3);
+  const std::string words = Trim(std::string_view(text).substr(std::min<std::size_t>(4, text.size())));
+  if (!words.empty() && reply_.size() < kLongestReplyShown) reply_ += ' ' + words;
+  if (text.size() > 3 && text[3] == '-') return;
+  lastReply_ = std::exchange(reply_, {});
+  if (lastReply_.size() > kLongestReplyShown) lastReply_ = lastReply_.substr(0, kLongestReplyShown) + "...";
+}
+
+bool SmtpTransfer::IsOutOfTime(std::chrono::steady_clock::time_point now) const {
+  using Milliseconds = std::chrono::milliseconds;
+  // Once the whole message is out, the server's answer to its end is waited for as libcurl waits for any answer: the
+  // line's buffers may still hold much of it.
+  if (toSend_ > 0 && sent_ >= toSend_) return false;
+  return HasHadItsTime(now, startedAt_,
+                       Milliseconds{std::max(settings_.timeoutMilliseconds, settings_.shortestTimeoutMilliseconds)},
+                       sent_ > 0, lastSent_, Milliseconds{std::max(settings_.stallSeconds, 1) * std::int64_t{1000}});
+}
+
+int SmtpTransfer::OnProgress(void* transfer, curl_off_t, curl_off_t, curl_off_t toSend, curl_off_t sent) {
+  auto& self = *static_cast<SmtpTransfer*>(transfer);
+  const auto now = std::chrono::steady_clock::now();
+  self.toSend_ = toSend;
+  if (sent != self.sent_) {
+    self.sent_ = sent;
+    self.lastSent_ = now;
+  }
+  // A goodbye is said once the server has answered the mail, whichever way: its answer to it is not waited for long.
+  if (self.quitAt_ && now - *self.quitAt_ >= kQuitAnswerTime) return 1;
+  self.outOfTime_ = self.IsOutOfTime(now);
+  return self.outOfTime_ ? 1 : 0;
 }
 
 std::size_t SmtpTransfer::ReadBody(char* buffer, std::size_t size, std::size_t count, void* transfer) {
@@ -250,8 +298,17 @@ void SmtpTransfer::NoteWide(const std::string& address) {
 void SmtpTransfer::Conclude(CURL*, CURLcode result) {
   if (result != CURLE_OK && refusedUtf8_) {
     error_ = fmt::format("The mail server takes no address in letters other than ASCII's, such as {}", wideAddress_);
+  } else if (result != CURLE_OK && outOfTime_) {
+    error_ = Curl().curl_easy_strerror(CURLE_OPERATION_TIMEDOUT);
+  } else if (result == CURLE_RECV_ERROR && std::string_view(errorDetail_.data()).starts_with("response reading")) {
+    // What libcurl says when the server hangs up, with a number left over from some other call.
+    error_ = "The connection to the mail server ended before it answered";
   } else if (result != CURLE_OK) {
     error_ = errorDetail_.front() != '\0' ? errorDetail_.data() : Curl().curl_easy_strerror(result);
+    // libcurl names the step and the code; the server's own words say why, such as a full mailbox or a message too big.
+    if (lastReply_.starts_with('4') || lastReply_.starts_with('5')) {
+      error_ += fmt::format(": the mail server said \"{}\"", lastReply_);
+    }
   }
   ended_ = true;
 }

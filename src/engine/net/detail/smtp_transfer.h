@@ -21,7 +21,10 @@ class SmtpTransfer final : public Transfer {
   void BuildContent(CURL* handle);
   void NoteWide(const std::string& address);
   void Conclude(CURL* handle, CURLcode result) override;
+  bool IsOutOfTime(std::chrono::steady_clock::time_point now) const override;
+  void NoteReply(std::string_view line);
   static int Watch(CURL* handle, curl_infotype type, char* data, std::size_t size, void* transfer);
+  static int OnProgress(void* transfer, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent);
   static std::size_t ReadBody(char* buffer, std::size_t size, std::size_t count, void* transfer);
 
   SmtpSettings settings_;
@@ -38,6 +41,15 @@ class SmtpTransfer final : public Transfer {
   bool refusedUtf8_ = false;
   std::string body_;
   std::size_t bodyRead_ = 0;
+  // On the network thread, as are the next.
+  std::chrono::steady_clock::time_point startedAt_;
+  std::chrono::steady_clock::time_point lastSent_;  ///< When the last piece of the message went out.
+  curl_off_t sent_ = 0;
+  curl_off_t toSend_ = 0;
+  std::optional<std::chrono::steady_clock::time_point> quitAt_;
+  bool outOfTime_ = false;
+  std::string reply_;      ///< The server's reply that is being read, by its code and its words.
+  std::string lastReply_;  ///< The last whole one.
   std::atomic<bool> ended_ = false;
 };
 

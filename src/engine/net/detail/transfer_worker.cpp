@@ -144,6 +144,13 @@ void TransferWorker::End(CURL* handle, CURLcode result) {
   Curl().curl_easy_cleanup(handle);
 }
 
+bool HasHadItsTime(std::chrono::steady_clock::time_point now, std::chrono::steady_clock::time_point startedAt,
+                   std::chrono::milliseconds limit, bool flowing, std::chrono::steady_clock::time_point lastPiece,
+                   std::chrono::milliseconds stall) {
+  if (limit <= std::chrono::milliseconds::zero() || now - startedAt < limit) return false;
+  return !flowing || now - lastPiece >= std::min(limit, stall);
+}
+
 void ReachLoopbackDirectly(CURL* handle, std::string_view host) {
   // An empty proxy is none, and the environment's are not looked at.
   if (IsLoopbackHost(host)) Curl().curl_easy_setopt(handle, CURLOPT_PROXY, "");

@@ -41,6 +41,14 @@ class Transfer {
   std::atomic<bool> aborted_ = false;
 };
 
+/// Whether an exchange that began at `startedAt` has had its time at `now`: it is given `limit` (none when zero or
+/// less), and past that goes on only while what it carries is `flowing`, each piece following the last, which came at
+/// `lastPiece`, within the shorter of `stall` and the limit. One that ends by itself is thus never cut however slow the
+/// line, and one that stops is given up.
+bool HasHadItsTime(std::chrono::steady_clock::time_point now, std::chrono::steady_clock::time_point startedAt,
+                   std::chrono::milliseconds limit, bool flowing, std::chrono::steady_clock::time_point lastPiece,
+                   std::chrono::milliseconds stall);
+
 /// A proxy cannot reach this machine's own loopback, so a server there (`host`, a name or an address) is reached
 /// directly, whatever proxies the environment names.
 void ReachLoopbackDirectly(CURL* handle, std::string_view host);
