@@ -82,7 +82,8 @@ void Dispatch(std::string_view command, const Words& words) {
   if (command == "run") return Run(ParseRun(words));
   if (command == "picture") return TakePicture(ParsePicture(words));
   if (command == "reference") return PrintReference(words);
-  if (command == "check") throw Error("{}", kUsage);
+  // A word such as "--help" asks for the usage rather than naming a command.
+  if (command == "check" || command.starts_with('-')) throw Error("{}", kUsage);
   throw Error("There is no command \"{}\"\n{}", command, kUsage);
 }
 
