@@ -37,7 +37,11 @@ class Publisher(http.server.SimpleHTTPRequestHandler):
         if self.path != "/login":
             self.send_error(404)
             return
-        form = urllib.parse.parse_qs(self.rfile.read(int(self.headers.get("Content-Length", 0))).decode(errors="replace"))
+        length = self.headers.get("Content-Length", "0")
+        if not length.isdigit():
+            self.send_error(400, "The form needs its length")
+            return
+        form = urllib.parse.parse_qs(self.rfile.read(int(length)).decode(errors="replace"))
         given = (form.get("login", [""])[0], form.get("pwd", [""])[0])
         known = all(hmac.compare_digest(a.encode(), b.encode()) for a, b in zip(given, ACCOUNT))
         body = json.dumps(PERSON if known else {"error": "WRONG_LOGIN"}).encode()
@@ -59,13 +63,19 @@ class Mailbox:
     async def handle_DATA(self, server, session, envelope):
         with self.lock:
             number = len(list(self.folder.glob("*.eml")))
+            # After one was deleted, the count names one still kept.
+            while (self.folder / f"{number:04}.eml").exists():
+                number += 1
             (self.folder / f"{number:04}.part").write_bytes(envelope.original_content or envelope.content)
             (self.folder / f"{number:04}.part").rename(self.folder / f"{number:04}.eml")
         return "250 OK"
 
 
 def serve_mail(folder, port):
-    from aiosmtpd.controller import Controller
+    try:
+        from aiosmtpd.controller import Controller
+    except ImportError:
+        fail("keeping mail needs aiosmtpd, Debian's python3-aiosmtpd")
 
     folder = pathlib.Path(folder).resolve()
     folder.mkdir(parents=True, exist_ok=True)
@@ -74,7 +84,46 @@ def serve_mail(folder, port):
     return controller
 
 
+USAGE = "usage: publisher.py FOLDER PORT [MAIL_FOLDER MAIL_PORT]"
+
+
+def fail(message):
+    sys.exit(f"publisher.py: {message}")
+
+
+def port_of(text):
+    if not text.isdigit() or not 0 < int(text) < 65536:
+        fail(f'a port is a number from 1 to 65535, not "{text}"')
+    return int(text)
+
+
+def main(arguments):
+    if len(arguments) not in (2, 4):
+        sys.exit(USAGE)
+    folder, port = arguments[0], port_of(arguments[1])
+    mail_port = port_of(arguments[3]) if len(arguments) == 4 else None
+    if not os.path.isdir(folder):
+        fail(f'there is no folder "{folder}" to publish')
+    try:
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", port), Publisher)
+    except OSError as error:
+        fail(f"cannot serve on 127.0.0.1:{port}: {error.strerror or error}")
+    mail = None
+    if mail_port:
+        try:
+            mail = serve_mail(arguments[2], mail_port)
+        except OSError as error:
+            fail(f'cannot keep mail from 127.0.0.1:{mail_port} in "{arguments[2]}": {error.strerror or error}')
+    os.chdir(folder)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    finally:
+        server.server_close()
+        if mail:
+            mail.stop()
+
+
 if __name__ == "__main__":
-    mail = serve_mail(sys.argv[3], int(sys.argv[4])) if len(sys.argv) == 5 else None
-    os.chdir(sys.argv[1])
-    http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[2])), Publisher).serve_forever()
+    main(sys.argv[1:])

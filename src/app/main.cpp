@@ -30,8 +30,8 @@ void OpenFirstScene(const Options& options) {
 }
 
 /// Runs frames at the screen's rate and shows each one in which something changed; a still picture costs nothing
-/// but the frames' own work. A counted run draws every frame, as fast as it can.
-void RunFrames(Application& application, const Options& options) {
+/// but the frames' own work. A counted run draws every frame, as fast as it can. Returns the frames drawn.
+int RunFrames(Application& application, const Options& options) {
   Window& window = Slot<Window>();
   int drawn = 0;
   const Object presenter;
@@ -59,6 +59,7 @@ void RunFrames(Application& application, const Options& options) {
     std::this_thread::sleep_until(start + frame / 4);
     window.WaitForEvent(start + frame);
   }
+  return drawn;
 }
 
 /// Thrown once the reason for stopping is in the log.
@@ -75,8 +76,13 @@ void Show(Application& application, const Options& options) {
     Slot<Window>().Open(Content().Settings().name, options.size ? WindowSize::AsGiven : WindowSize::FitScreen);
   }
   OpenFirstScene(options);
-  RunFrames(application, options);
+  const int drawn = RunFrames(application, options);
   if (const std::string& failure = Slot<Window>().Failure(); !failure.empty()) throw Error("{}", failure);
+  // Stopped by a signal, its window closed or the content quitting, a counted run has not drawn what it stands for.
+  if (options.frames && drawn != *options.frames) {
+    throw Error("The run stopped after {} of its {} frames{}", drawn, *options.frames,
+                options.screenshot.empty() ? "" : ", so no screenshot was taken");
+  }
   // A counted run stands for a picture of the content; without what the content names, it would show the wrong one.
   if (const auto& failed = Content().FailedImports(); options.frames && !failed.empty()) {
     throw Error("{} could not be imported, so nothing was drawn as the content says", failed.front());

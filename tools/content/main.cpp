@@ -66,14 +66,25 @@ RunRequest ParseRun(Words words) {
   return request;
 }
 
+void Pack(Words words) {
+  // Taken first, so that "--data-map" without its folder is not taken for the name of a bundle.
+  if (const std::optional<std::string> map = TakeOption(words, "--data-map")) {
+    if (words.size() != 1) throw Error("{}", kUsage);
+    return PackDataMap(words[0], *map);
+  }
+  if (words.size() != 2) throw Error("{}", kUsage);
+  PackBundle(words[0], words[1]);
+}
+
 void Dispatch(std::string_view command, const Words& words) {
   if (command == "check" && !words.empty()) return Check(words[0], std::span(words).subspan(1));
-  if (command == "pack" && words.size() == 3 && words[1] == "--data-map") return PackDataMap(words[0], words[2]);
-  if (command == "pack" && words.size() == 2) return PackBundle(words[0], words[1]);
+  if (command == "pack") return Pack(words);
   if (command == "run") return Run(ParseRun(words));
   if (command == "picture") return TakePicture(ParsePicture(words));
   if (command == "reference") return PrintReference(words);
-  throw Error("{}", kUsage);
+  // A word such as "--help" asks for the usage rather than naming a command.
+  if (command == "check" || command.starts_with('-')) throw Error("{}", kUsage);
+  throw Error("There is no command \"{}\"\n{}", command, kUsage);
 }
 
 void Main(const Words& arguments) {

@@ -41,6 +41,19 @@ class ContentTool : public testing::Test {
   std::string output;
 };
 
+TEST_F(ContentTool, AWrongCommandOrAnOptionWithoutItsValueWritesNothingAndSaysWhy) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"bogus", "app"}, R"(There is no command "bogus")"},
+      {{"pack", "app", "--data-map"}, "--data-map needs a value"},
+      {{"pack", "app"}, "usage: veltora-content"},
+  };
+  for (const auto& [arguments, told] : cases) {
+    EXPECT_EQ(Run(arguments), 1) << output;
+    EXPECT_THAT(output, HasSubstr(told)) << testing::PrintToString(arguments);
+    EXPECT_EQ(ListFiles(folder.Root()).size(), 0u) << testing::PrintToString(arguments);
+  }
+}
+
 TEST_F(ContentTool, CheckPassesSoundContentAndFindsMistakesInUnusedFilesAndBundles) {
   WriteFile(folder / "pump/pump.scene.json", R"([{"template": "@row"}])");
   EXPECT_EQ(Run({"check", "app", "pump"}), 0) << output;

@@ -225,6 +225,25 @@ TEST(Program, SaysSoWhenItCannotDraw) {
   }
 }
 
+TEST(Program, ACountedRunStoppedBeforeItsFramesFailsAndWritesNoPicture) {
+  TestApp app;
+  const Path content = app.Home() / "content", picture = app.Home() / "picture.png";
+  WriteFile(content / "application.json", R"({"name": "Still", "scenes": ["view"]})");
+  WriteFile(content / "view.scene.json", R"([{"name": "Camera", "components": {"Camera": {}}}])");
+  // More frames than it could draw before the test stops it, as Ctrl-C or the system would.
+  Process program({"sh", "-c", R"(exec "$0" "$@" 2>&1)", VELTORA_BUILD_DIR "/bin/veltora", content.string(), "--home",
+                   app.Home().string(), "--headless", "--size", "64x64", "--frames", "1000000000", "--screenshot",
+                   picture.string()},
+                  {.pipeOutput = true});
+  // It says something once it has started, by when it takes the signal as a request to stop.
+  ASSERT_TRUE(app.StepUntil([&] { return program.Poll() || !program.Output().empty(); }));
+  program.Terminate();
+  ASSERT_TRUE(app.StepUntil([&] { return program.Poll().has_value(); }));
+  EXPECT_EQ(program.Poll(), EXIT_FAILURE) << program.Output();
+  EXPECT_THAT(program.Output(), testing::HasSubstr("of its 1000000000 frames, so no screenshot was taken"));
+  EXPECT_FALSE(FileExists(picture));
+}
+
 TEST(Program, TurnsTheDriversShaderCacheOffWhereItsDiskIsFull) {
   const KeptEnvironment kept{"MESA_SHADER_CACHE_DISABLE", "MESA_SHADER_CACHE_DIR", "XDG_CACHE_HOME"};
   const auto disabled = [] {
