@@ -498,6 +498,47 @@ TEST_F(Films, AFilmWhosePicturesStartMoreThanAMinuteIntoItsSoundPlaysFromTheStar
   EXPECT_THAT(errors, testing::IsEmpty());
 }
 
+TEST_F(Films, AnMpeg4FilmWhosePicturesStartSecondsIntoItsSoundShowsThem) {
+  // Eight seconds of sound come before the first picture, which alone tells the pictures' size in these files.
+  for (const char* kind : {"mp4", "ts", "mkv", "avi"}) {
+    const std::filesystem::path film = app.Home() / fmt::format("late_mpeg4.{}", kind);
+    RunFfmpeg(app, {"-f",
+                    "lavfi",
+                    "-i",
+                    "sine=frequency=1000:duration=10",
+                    "-f",
+                    "lavfi",
+                    "-i",
+                    "color=c=black:s=64x48:r=10:d=2,format=gray,geq=lum='12*N'",
+                    "-filter_complex",
+                    "[1:v]setpts=PTS+8/TB[v]",
+                    "-map",
+                    "[v]",
+                    "-map",
+                    "0:a",
+                    "-fps_mode",
+                    "passthrough",
+                    "-c:v",
+                    "mpeg4",
+                    "-q:v",
+                    "2",
+                    "-pix_fmt",
+                    "yuv420p",
+                    "-c:a",
+                    "aac",
+                    "-b:a",
+                    "32k",
+                    film.string()});
+    Load(film);
+    player->Play();
+    ASSERT_TRUE(app.StepUntil([&] { return player->IsPrepared() || !errors.empty(); })) << kind;
+    EXPECT_THAT(errors, testing::IsEmpty()) << kind;
+    EXPECT_EQ(player->Size(), Int2(64, 48)) << kind;
+    EXPECT_THAT(Grey(), Shows(0)) << kind;
+    errors.clear();
+  }
+}
+
 TEST_F(Films, AFullScreenFilmFitsTheScreenAndEndsByItselfOrAtAKey) {
   const std::filesystem::path film = MakeFilm(app, "tour.mp4");
   app.Load("[]");
