@@ -9,7 +9,9 @@
 #include "engine/text/strings.h"
 #include "shell/catalogue/model/catalogue_state.h"
 #include "support/killed_run.h"
+#include "support/nginx_server.h"
 #include "support/sample_publisher.h"
+#include "support/scratch_folder.h"
 #include "support/test_user.h"
 
 namespace veltora {
@@ -164,6 +166,35 @@ TEST(WebLogin, APageSentInTheServicesPlaceIsNoRefusalAndKeepsTheStoredAnswer) {
     publisher.Answer("/login", {.body = R"({"firstName": "Alex", "name": "Example"})"});
     EXPECT_TRUE(signIn());
     EXPECT_EQ(inNowAndOffline(refusal), std::pair(false, false)) << refusal.body;
+    app.log.TakeErrors();
+  }
+}
+
+TEST(WebLogin, TheServicesOwnRedirectToAnotherHostCountsOverHttpsAlone) {
+  const ScratchFolder folder;
+  NginxServer nginx(folder.Root());
+  nginx.certificate.Trust();
+  WriteFile(nginx.File("/login"), R"({"firstName": "Alex", "name": "Example"})");
+  // Sent on to another host over HTTPS, which no network can answer in its place, and the same over plain HTTP, as a
+  // hotel's network may send every request to its own page.
+  for (const auto& [address, isItsWord] :
+       {std::pair{nginx.SecureUrl("/elsewhere/"), true}, std::pair{nginx.Url("/elsewhere/"), false}}) {
+    TestApp app;
+    SamplePublisher::InstallServedFrom(app, address);
+    app.Load(R"([{"template": "@ui/services"}, {"name": "Session", "components": {
+        "WebServiceCacheFactory": {"cacheFolderSource": "LoginCache"},
+        "VeltorProductLoginBehaviour": {"server": {"serverKeyName": "login"}, "wsCacheFactory": ".",
+                                        "usePost": false}}}])");
+    const auto login = app.Find<VeltorProductLoginBehaviour>("Session");
+    int signIns = 0, failures = 0;
+    login->onLoginSucces.Add(login.Get(), [&] { ++signIns; });
+    login->onLoginFail.Add(login.Get(), [&] { ++failures; });
+    login->SetLoginField("demo");
+    login->SetPasswordField("veltora");
+    login->StartLogin();
+    ASSERT_TRUE(app.StepUntil([&] { return signIns + failures > 0; })) << address;
+    EXPECT_EQ(signIns, isItsWord ? 1 : 0) << address;
+    EXPECT_EQ(app.log.Contains("The login was answered by localhost in place of its service"), !isItsWord) << address;
     app.log.TakeErrors();
   }
 }

@@ -83,13 +83,14 @@ LocalService::~LocalService() {
   WaitForEnd(process_);
 }
 
-TestCertificate::TestCertificate(const Path& folder) : file(folder / "certificate.pem"), keyFile(folder / "key.pem") {
+TestCertificate::TestCertificate(const Path& folder, bool namesLocalhost)
+    : file(folder / "certificate.pem"), keyFile(folder / "key.pem") {
   if (const char* trusted = std::getenv(kTrustVariable)) trustedBefore_ = trusted;
   CreateFolder(folder);
   Process key({"openssl", "ecparam", "-genkey", "-name", "prime256v1", "-out", keyFile});
   WaitForEnd(key);
   Process sign({"openssl", "req", "-x509", "-key", keyFile, "-out", file, "-subj", "/CN=Veltora test", "-addext",
-                "subjectAltName=IP:127.0.0.1"});
+                namesLocalhost ? "subjectAltName=IP:127.0.0.1,DNS:localhost" : "subjectAltName=IP:127.0.0.1"});
   if (WaitForEnd(sign) != 0) throw Error("openssl made no certificate");
 }
 

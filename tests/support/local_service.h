@@ -19,10 +19,10 @@ class LocalService {
   Process process_;
 };
 
-/// A new self-signed certificate for 127.0.0.1, and for no other name.
+/// A new self-signed certificate for 127.0.0.1, and for no other name unless it names "localhost" too.
 class TestCertificate {
  public:
-  explicit TestCertificate(const Path& folder);
+  explicit TestCertificate(const Path& folder, bool namesLocalhost = false);
   ~TestCertificate();
 
   /// Makes this process, and the programs that it starts, trust the certificate for as long as this object lives.

@@ -19,12 +19,13 @@ http {{
   uwsgi_temp_path spool; scgi_temp_path spool;
   sendfile on;
   server {{
-    listen 127.0.0.1:{};
-    listen 127.0.0.1:{} ssl;
+    listen 127.0.0.1:{0};
+    listen 127.0.0.1:{1} ssl;
     ssl_certificate certificate.pem;
     ssl_certificate_key key.pem;
     root site;
     location /moved/ {{ rewrite ^/moved(.*)$ $1 redirect; }}
+    location /elsewhere/ {{ rewrite ^/elsewhere(.*)$ https://localhost:{1}$1 redirect; }}
     location /private/ {{ auth_basic "private"; auth_basic_user_file users; }}
     location = /unlogged {{ access_log off; return 204; }}
   }}
@@ -32,7 +33,7 @@ http {{
 
 }  // namespace
 
-NginxServer::NginxServer(const Path& folder) : certificate(folder), folder_(folder) {
+NginxServer::NginxServer(const Path& folder) : certificate(folder, true), folder_(folder) {
   while (securePort_ == port_) securePort_ = FreePort();
   WriteFile(folder / "nginx.conf", fmt::format(kSettings, port_, securePort_));
   WriteFile(folder / "users", fmt::format("{}:{{PLAIN}}{}\n", kUser, kPassword));

@@ -5,6 +5,7 @@
 namespace veltora {
 
 /// A real nginx on loopback, over http and https, that keeps all its files in `folder`. "/moved/x" redirects to "/x",
+/// "/elsewhere/x" to "/x" of another host over https ("localhost", which the certificate names too),
 /// and what lies under "/private/" asks for `kUser` and `kPassword`.
 class NginxServer {
  public:

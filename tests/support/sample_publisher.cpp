@@ -17,12 +17,14 @@ SamplePublisher::SamplePublisher() {
   });
 }
 
-void SamplePublisher::Install(TestApp& app) const {
+void SamplePublisher::Install(TestApp& app) const { InstallServedFrom(app, Url("/")); }
+
+void SamplePublisher::InstallServedFrom(TestApp& app, std::string_view address) {
   constexpr char kServerPaths[] = "resources/server_paths.asset.json";
   constexpr std::string_view kSampleAddress = "http://127.0.0.1:18470/";
   const Path authored = VELTORA_SOURCE_DIR "/sample/installation";
   std::string paths = ReadFile(authored / kServerPaths);
-  app.Write(kServerPaths, paths.replace(paths.find(kSampleAddress), kSampleAddress.size(), Url("/")));
+  app.Write(kServerPaths, paths.replace(paths.find(kSampleAddress), kSampleAddress.size(), address));
   app.Open(authored.string() + ":" VELTORA_BUILD_DIR "/sample/generated/installation");
 }
 

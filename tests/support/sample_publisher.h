@@ -16,6 +16,8 @@ class SamplePublisher : public TestServer {
 
   /// Opens the sample installation, pointed at this server. No scene is loaded yet; "splash" is the first.
   void Install(TestApp& app) const;
+  /// Opens the sample installation with its services at `address`, which ends in "/".
+  static void InstallServedFrom(TestApp& app, std::string_view address);
   /// Where the build has put what is published.
   static std::filesystem::path Site();
 };

@@ -4,6 +4,11 @@
 
 namespace veltora {
 
+Error NotARelativePath(std::string_view reference) {
+  return Error("\"{}\" is not a relative path: a file names the files beside it by their paths from its own folder",
+               reference.substr(0, 120));
+}
+
 const Importers::Entry* Importers::Find(std::string_view path) const {
   const auto found = byExtension_.find(LowerCaseExtension(path));
   return found == byExtension_.end() ? nullptr : &found->second;

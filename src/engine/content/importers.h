@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/core/asset.h"
+#include "engine/core/log.h"
 #include "engine/scene/scene_object.h"
 
 namespace veltora {
@@ -12,9 +13,13 @@ namespace veltora {
 struct ImportSource {
   std::string name;  ///< Without folder and extension.
   std::string bytes;
-  /// Reads another file of the same folder or bundle, by its path from this file. Throws when there is none.
+  /// Reads another file of the same folder or bundle, by its path from this file with its escapes decoded. Throws when
+  /// there is none. A reference that is an address with a scheme is the importer's to refuse, by `NotARelativePath`.
   std::function<std::string(std::string_view)> readRelative;
 };
+
+/// The error for a file that names another by an address with a scheme or from the root, not by its path.
+Error NotARelativePath(std::string_view reference);
 
 struct ImportedFile {
   Ref<Asset> main;                    ///< What "@path" means. Content names it and applies the import settings.

@@ -59,6 +59,9 @@ struct HttpResponse {
   bool storeFailed = false;
   /// The host, in lower case, that gave the last answer, after any redirects; empty for a file.
   std::string host;
+  /// Every answer on the way came over HTTPS, the redirects' too, so that no network can have answered in the place of
+  /// a host, nor led elsewhere in its name: the last answer's host is the one that the first sent it to.
+  bool isSecuredThroughout = false;
 
   /// The request ended without a whole answer.
   bool IsNetworkError() const { return state != HttpState::Processing && state != HttpState::Finished; }

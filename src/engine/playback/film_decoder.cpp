@@ -25,6 +25,13 @@ constexpr std::size_t kMostHeldSound = std::size_t{60} * AudioMixer::kRate;
 constexpr std::size_t kMostHeldSoundBytes = std::size_t{64} << 20;
 /// Gaps and overlaps of the sound below this are jitter, not missing sound.
 constexpr std::int64_t kSoundSlack = AudioMixer::kRate / 100;
+/// The library finds a file's streams in the first seconds of it. Pictures that tell their size only with the first of
+/// them, as those of MPEG-4 Part 2 do in most files, may come later, behind sound: the file is looked through again,
+/// this far first, then four times as far each time, up to the last, and never through more bytes than the most.
+constexpr std::int64_t kFirstLongerProbeSeconds = 20;
+constexpr std::int64_t kLongestProbeSeconds = 320;
+constexpr std::int64_t kProbeBytesPerSecond = 1'000'000;
+constexpr std::int64_t kMostProbeBytes = std::int64_t{64} << 20;
 /// The mixer takes sound without a word, so the decoder looks again at the room it leaves: soon while the sound
 /// drains, less often while it stands still, as in a paused film. A second of sound is queued, so the longest wait
 /// never lets it run dry.
@@ -55,6 +62,12 @@ auto Owned(T* pointer, Free free) {
     if (owned) free(&owned);
   };
   return std::unique_ptr<T, decltype(release)>(pointer, release);
+}
+
+/// Whether the film's pictures, if it has any, have a size yet.
+bool PicturesHaveSize(const FfmpegLibrary& av, AVFormatContext& format) {
+  const int stream = av.av_find_best_stream(&format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  return stream < 0 || format.streams[stream]->codecpar->width > 0;
 }
 
 double Seconds(std::int64_t timestamp, AVRational timeBase) {
@@ -282,12 +295,26 @@ void FilmDecoder::Run() {
 
 void FilmDecoder::Decode() {
   const FfmpegLibrary& av = FfmpegLibrary::Get();
-  AVFormatContext* opened = nullptr;
-  if (const int error = av.avformat_open_input(&opened, path_.c_str(), nullptr, nullptr); error < 0)
-    return Fail(fmt::format("the file cannot be read ({})", av.Describe(error)));
-  const auto format = Owned(opened, av.avformat_close_input);
-  if (const int error = av.avformat_find_stream_info(format.get(), nullptr); error < 0)
-    return Fail(fmt::format("the file cannot be read ({})", av.Describe(error)));
+  // Looked through for its streams as far as the library reads by default, or for `probeSeconds`.
+  const auto openFile = [&](std::int64_t probeSeconds) {
+    AVFormatContext* opened = av.avformat_alloc_context();
+    if (opened && probeSeconds > 0) {
+      opened->max_analyze_duration = probeSeconds * AV_TIME_BASE;
+      opened->probesize = std::min(probeSeconds * kProbeBytesPerSecond, kMostProbeBytes);
+    }
+    // The library frees the context when it cannot open the file.
+    const int error = opened ? av.avformat_open_input(&opened, path_.c_str(), nullptr, nullptr) : AVERROR(ENOMEM);
+    auto format = Owned(error < 0 ? nullptr : opened, av.avformat_close_input);
+    if (error < 0) throw Error("the file cannot be read ({})", av.Describe(error));
+    if (const int found = av.avformat_find_stream_info(format.get(), nullptr); found < 0)
+      throw Error("the file cannot be read ({})", av.Describe(found));
+    return format;
+  };
+  auto format = openFile(0);
+  for (std::int64_t seconds = kFirstLongerProbeSeconds;
+       seconds <= kLongestProbeSeconds && !PicturesHaveSize(av, *format); seconds *= 4) {
+    format.reset(openFile(seconds).release());
+  }
 
   const auto open = [&](AVMediaType type, int related) {
     const AVCodec* codec = nullptr;

@@ -18,6 +18,17 @@ std::string_view WithoutLeadingSlashes(std::string_view name) {
   return name.substr(std::min(name.find_first_not_of("/\\"), name.size()));
 }
 
+/// Whether a path that content gives names the data folder itself: nothing but slashes and "." steps, as "", "/"
+/// and "./" do.
+bool NamesTheFolderItself(std::string_view path) {
+  for (std::size_t start = 0; start <= path.size();) {
+    const std::size_t end = std::min(path.find_first_of("/\\", start), path.size());
+    if (const std::string_view step = path.substr(start, end - start); !step.empty() && step != ".") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 /// The XDG rules ignore a relative path.
 std::optional<Path> PathFromEnvironment(const char* variable) {
   const char* value = std::getenv(variable);
@@ -126,13 +137,11 @@ Path TemporaryFolder() { return MadePrivately(Slot<Folders>().temporary); }
 Path DataFolder() { return Slot<Folders>().data; }
 
 Path InDataFolder(std::string_view path) {
-  path = WithoutLeadingSlashes(path);
-  return path.empty() ? DataFolder() : JoinInside(DataFolder(), path);
+  return NamesTheFolderItself(path) ? DataFolder() : JoinInside(DataFolder(), WithoutLeadingSlashes(path));
 }
 
 std::optional<Path> TryInDataFolder(std::string_view path) {
-  path = WithoutLeadingSlashes(path);
-  return path.empty() ? DataFolder() : TryJoinInside(DataFolder(), path);
+  return NamesTheFolderItself(path) ? DataFolder() : TryJoinInside(DataFolder(), WithoutLeadingSlashes(path));
 }
 
 Path TemporaryFile(std::string_view name) { return JoinInside(TemporaryFolder(), WithoutLeadingSlashes(name)); }

@@ -48,7 +48,7 @@ class SoleRun {
 };
 
 /// The data folder, or a file or folder inside it, under a path that content gives. A leading slash, as data paths are
-/// often written, still names something inside it, and an empty path the folder itself. Throws, as `JoinInside`
+/// often written, still names something inside it, and an empty path or "." the folder itself. Throws, as `JoinInside`
 /// does, for a path that would lead out of it.
 Path InDataFolder(std::string_view path);
 std::optional<Path> TryInDataFolder(std::string_view path);

@@ -68,6 +68,9 @@ int DateTime::DayOfYear() const {
 DateTime DateTime::ToLocal() const {
   const std::time_t seconds = chrono::floor<chrono::seconds>(instant_).time_since_epoch().count();
   std::tm local{};
+  // Unlike localtime, localtime_r reads the zone only once in a run; a zone changed since, such as by a new
+  // /etc/localtime when the traveller's machine moves on, is read again here at the cost of looking at that file.
+  tzset();
   localtime_r(&seconds, &local);
   return DateTime(instant_, static_cast<int>(local.tm_gmtoff / 60));
 }

@@ -74,6 +74,12 @@ std::string UnescapeUrl(std::string_view text) {
   return plain;
 }
 
+bool HasScheme(std::string_view reference) {
+  const std::size_t colon = reference.find(':');
+  return colon != reference.npos && colon > 0 && IsOneOf(reference.front(), kLetters) &&
+         reference.substr(0, colon).find_first_of("/\\?#") == reference.npos;
+}
+
 std::optional<UrlPieces> SplitUrl(std::string_view url) {
   const std::size_t colon = url.find_first_not_of(std::string(kLetters) + "0123456789+-.");
   if (colon == url.npos || url[colon] != ':' || !IsOneOf(url.front(), kLetters)) return std::nullopt;

@@ -25,6 +25,10 @@ struct UrlPieces {
   std::string fragment;
 };
 
+/// Whether a reference, as written and before its escapes are decoded, starts with a scheme: a letter and an unescaped
+/// colon that no "/", "\", "?" or "#" comes before, so that "C:\a.png" has one too. "a%3Ab.bin" is a relative path.
+bool HasScheme(std::string_view reference);
+
 /// None for a text without a scheme or with an invalid port.
 std::optional<UrlPieces> SplitUrl(std::string_view url);
 

@@ -41,9 +41,10 @@ std::optional<Json> ParseLoginAnswer(const std::string& text) {
 /// A network that puts its own sign-in page in the way of every request, or sends every request there, answers in
 /// the service's place; what it says is no word about this user, whose stored answer stays. A status that refuses,
 /// from the service's own host, is its word whatever the body, and so is any answer of that host when no stored one
-/// could stand in: it is judged as it stands.
+/// could stand in: it is judged as it stands. Where the service itself leads to another host, over HTTPS all the
+/// way, which no network can answer in its place, that host speaks for it.
 bool IsLoginServiceAnswer(const HttpResponse& response, const std::string& serviceHost, bool hasStoredAnswer) {
-  if (response.host != serviceHost) {
+  if (response.host != serviceHost && !response.isSecuredThroughout) {
     LogWarning("The login was answered by {} in place of its service", response.host);
     return false;
   }

@@ -205,11 +205,15 @@ TEST_F(ContentTool, CheckSaysWhereAFileThatAModelNamesShouldBe) {
     EXPECT_EQ(Run({"check", "app", "pump"}), 1) << picture << " " << buffer;
     EXPECT_THAT(output, HasSubstr(told));
   }
-  // A name of spaces and accents, escaped as the format has it, in a folder of its own.
+  // Names of spaces, accents and colons, escaped as the format has it: an escaped colon makes no scheme.
   WriteFile(folder / "pump/tex/my paint é+.png", png);
-  WriteFile(folder / "pump/pump.gltf",
-            ReplaceAll(ReplaceAll(model, "PICTURE", "tex/my%20paint%20%C3%A9%2B.png"), "BUFFER", "pump.bin"));
-  EXPECT_EQ(Run({"check", "app", "pump"}), 0) << output;
+  WriteFile(folder / "pump/tex/x:y.png", png);
+  WriteFile(folder / "pump/a:b.bin", "abcd");
+  for (const auto& [picture, buffer] :
+       {std::pair{"tex/my%20paint%20%C3%A9%2B.png", "pump.bin"}, std::pair{"tex/x%3Ay.png", "a%3Ab.bin"}}) {
+    WriteFile(folder / "pump/pump.gltf", ReplaceAll(ReplaceAll(model, "PICTURE", picture), "BUFFER", buffer));
+    EXPECT_EQ(Run({"check", "app", "pump"}), 0) << picture << " " << buffer << ": " << output;
+  }
   // The model itself renamed after a scene placed it.
   WriteFile(folder / "pump/Pump.gltf", ReplaceAll(ReplaceAll(model, "PICTURE", "Paint.png"), "BUFFER", "pump.bin"));
   RemoveFile(folder / "pump/pump.gltf");

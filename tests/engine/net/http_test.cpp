@@ -38,6 +38,17 @@ TEST_F(Http, SpeaksToNginx) {
   EXPECT_THAT(Answer({nginx.SecureUrl("/été 1.txt")}).error, HasSubstr("certificate"));
   nginx.certificate.Trust();
   EXPECT_EQ(Answer({nginx.SecureUrl("/été 1.txt")}).body, "summer");
+  // Only answers that came over HTTPS all the way, redirects and all, are known to come from where the first led.
+  WriteFile(nginx.File("/plain.txt"), "plain");
+  const HttpResponse secured = Answer({nginx.SecureUrl("/elsewhere/plain.txt")});
+  EXPECT_EQ(secured.body, "plain");
+  EXPECT_EQ(secured.host, "localhost");
+  EXPECT_TRUE(secured.isSecuredThroughout);
+  EXPECT_TRUE(Answer({nginx.SecureUrl("/moved/plain.txt")}).isSecuredThroughout);
+  const HttpResponse ledFromPlain = Answer({nginx.Url("/elsewhere/plain.txt")});
+  EXPECT_EQ(ledFromPlain.body, "plain");
+  EXPECT_FALSE(ledFromPlain.isSecuredThroughout);
+  EXPECT_FALSE(Answer({nginx.Url("/plain.txt")}).isSecuredThroughout);
 
   nginx.Stop();
   const HttpResponse dead = Answer({nginx.Url("/?key=secret")});

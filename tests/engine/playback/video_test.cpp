@@ -436,6 +436,24 @@ TEST_F(Films, AStillPictureOverALongerSoundShowsAndIsHeardToTheEnd) {
   EXPECT_THAT(errors, testing::IsEmpty());
 }
 
+TEST_F(Films, ASeekAskedForWhileTheEndIsWrittenIsKept) {
+  // The one picture comes at the end of the file, with twenty seconds of sound still to be written behind it, which
+  // waits for the player to take it: a seek asked for once the picture shows comes while the end is written.
+  const std::filesystem::path film = app.Home() / "still_long.mp4";
+  RunFfmpeg(
+      app, {"-f", "lavfi", "-i", "color=c=gray:s=64x48:r=10:d=0.1", "-f", "lavfi", "-i",
+            "sine=frequency=1000:duration=20", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", film.string()});
+  Load(film);
+  player->Play();
+  ASSERT_TRUE(app.StepUntil([&] { return player->IsPrepared() || !errors.empty(); }));
+  player->SetTime(10);
+  HearUntil([&] { return seeks > 0; }, 100);
+  EXPECT_EQ(seeks, 1);
+  HearUntil([&] { return player->Time() >= 11; }, 100);
+  EXPECT_GE(player->Time(), 11);
+  EXPECT_THAT(errors, testing::IsEmpty());
+}
+
 TEST_F(Films, AStillPictureBehindMoreThanAMinuteOfSoundShowsAndIsHeardFromTheStart) {
   // More sound comes before the one picture than is held back for it: the picture is had out of its decoder then.
   const std::filesystem::path film = app.Home() / "long_still.mp4";
@@ -496,6 +514,47 @@ TEST_F(Films, AFilmWhosePicturesStartMoreThanAMinuteIntoItsSoundPlaysFromTheStar
     player->Stop();
   }
   EXPECT_THAT(errors, testing::IsEmpty());
+}
+
+TEST_F(Films, AnMpeg4FilmWhosePicturesStartSecondsIntoItsSoundShowsThem) {
+  // Eight seconds of sound come before the first picture, which alone tells the pictures' size in these files.
+  for (const char* kind : {"mp4", "ts", "mkv", "avi"}) {
+    const std::filesystem::path film = app.Home() / fmt::format("late_mpeg4.{}", kind);
+    RunFfmpeg(app, {"-f",
+                    "lavfi",
+                    "-i",
+                    "sine=frequency=1000:duration=10",
+                    "-f",
+                    "lavfi",
+                    "-i",
+                    "color=c=black:s=64x48:r=10:d=2,format=gray,geq=lum='12*N'",
+                    "-filter_complex",
+                    "[1:v]setpts=PTS+8/TB[v]",
+                    "-map",
+                    "[v]",
+                    "-map",
+                    "0:a",
+                    "-fps_mode",
+                    "passthrough",
+                    "-c:v",
+                    "mpeg4",
+                    "-q:v",
+                    "2",
+                    "-pix_fmt",
+                    "yuv420p",
+                    "-c:a",
+                    "aac",
+                    "-b:a",
+                    "32k",
+                    film.string()});
+    Load(film);
+    player->Play();
+    ASSERT_TRUE(app.StepUntil([&] { return player->IsPrepared() || !errors.empty(); })) << kind;
+    EXPECT_THAT(errors, testing::IsEmpty()) << kind;
+    EXPECT_EQ(player->Size(), Int2(64, 48)) << kind;
+    EXPECT_THAT(Grey(), Shows(0)) << kind;
+    errors.clear();
+  }
 }
 
 TEST_F(Films, AFullScreenFilmFitsTheScreenAndEndsByItselfOrAtAKey) {

@@ -12,7 +12,8 @@
 namespace {
 
 // NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables): what the device is told to refuse
-int refusedWiderThan = INT_MAX;  ///< Pictures wider than this, not the render targets made empty.
+int refusedWiderThan = INT_MAX;       ///< Pictures wider than this, not the render targets made empty.
+int emptyRefusedWiderThan = INT_MAX;  ///< Render targets, made without pixels, wider than this.
 bool buffersRefused = false;
 GLenum pendingError = GL_NO_ERROR;
 // NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
@@ -32,7 +33,7 @@ GLenum GL_APIENTRY glGetError() {
 void GL_APIENTRY glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
                               GLint border, GLenum format, GLenum type, const void* pixels) {
   static auto* const driver = Driver<decltype(glTexImage2D)>("glTexImage2D");
-  if (pixels && width > refusedWiderThan) {
+  if (width > (pixels ? refusedWiderThan : emptyRefusedWiderThan)) {
     pendingError = GL_OUT_OF_MEMORY;
     return;
   }
@@ -55,7 +56,7 @@ constexpr Color kRed{1, 0, 0}, kBlue{0, 0, 1};
 
 struct DeviceMemory : testing::Test, TestStage {
   ~DeviceMemory() override {
-    refusedWiderThan = INT_MAX;
+    refusedWiderThan = emptyRefusedWiderThan = INT_MAX;
     buffersRefused = false;
   }
 
@@ -111,6 +112,44 @@ TEST_F(DeviceMemory, AMeshThatTheDeviceHasNoMemoryForIsLeftOutAndDrawnOnceItChan
   square->SetData(std::move(same));
   Draw();
   EXPECT_TRUE(Looks(Seen({}), kRed));
+}
+
+TEST_F(DeviceMemory, ARenderTextureThatTheDeviceHasNoMemoryForIsDrawnIntoSmallerAndSaysSo) {
+  CapturedLog log;
+  emptyRefusedWiderThan = 200;
+  const Ref<RenderTexture> screen = MakeAsset<RenderTexture>(Int2(256));
+  screen->name = "screen";
+  Add(Primitive::Quad, Painted(kRed, "Unlit"), {}, 20);
+  DrawStage(stage, view, *screen);
+  EXPECT_EQ(screen->Size(), Int2(128));
+  EXPECT_TRUE(
+      log.Contains("screen: the graphics device has no memory for a render texture of 256 x 256, so it is "
+                   "drawn at 128 x 128"))
+      << log.Text();
+
+  // Shown, it is what was drawn into it, never black.
+  stage.items.clear();
+  const Ref<Material> shown = Painted(kWhite, "Unlit");
+  shown->SetMainTexture(screen);
+  Add(Primitive::Quad, shown, {}, 2);
+  Draw();
+  EXPECT_TRUE(Looks(Seen({}), kRed));
+}
+
+TEST_F(DeviceMemory, TheLightAllAroundThatTheDeviceHasNoMemoryForIsTakenFromASmallerCubeAndSaysSo) {
+  CapturedLog log;
+  refusedWiderThan = 16;
+  // A mirror shows nothing but the light all around.
+  const Ref<Material> mirror = Painted(kWhite);
+  mirror->SetFloat("_Metallic", 1);
+  mirror->SetFloat("_Glossiness", 1);
+  Add(Primitive::Sphere, mirror, {}, 2);
+  Draw();
+  EXPECT_GT(Brightness(Seen({})), 0.2f);
+  EXPECT_TRUE(
+      log.Contains("The light all around: the graphics device has no memory for a cube of 64 x 64, so it is "
+                   "drawn at 16 x 16"))
+      << log.Text();
 }
 
 }  // namespace

@@ -126,7 +126,11 @@ TEST(Files, ContentNamesSomethingInsideTheDataFolderOrNothing) {
   Slot<Folders>().data = home / "data";
   EXPECT_EQ(InDataFolder("/docs/a b.pdf"), home / "data/docs/a b.pdf");
   EXPECT_EQ(InDataFolder("\\360\\Hall"), home / "data/360/Hall");
-  EXPECT_EQ(InDataFolder(""), home / "data");
+  for (const std::string_view itself : {"", "/", ".", "./", "/.", "\\.\\"}) {
+    EXPECT_EQ(InDataFolder(itself), home / "data") << itself;
+    EXPECT_EQ(TryInDataFolder(itself), home / "data") << itself;
+  }
+  EXPECT_EQ(InDataFolder("./docs/./a.pdf"), home / "data/docs/a.pdf");
   EXPECT_EQ(TemporaryFile("/docs/a.pdf"), TemporaryFolder() / "docs/a.pdf");
   for (const std::string_view outside : {"../secret.txt", "/../x", "docs/../../x", "a/../.."}) {
     EXPECT_FALSE(TryInDataFolder(outside)) << outside;

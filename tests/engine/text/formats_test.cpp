@@ -1,6 +1,7 @@
 #include "engine/core/log.h"
 #include "engine/text/date_time.h"
 #include "engine/text/numbers.h"
+#include "support/time_zone.h"
 
 namespace veltora {
 namespace {
@@ -67,6 +68,15 @@ TEST(Numbers, ParseOnlyWhatIsWholeAndFits) {
   for (const char* bad : {"", ".", "1e", "1e39", "0x1", "(1)", ",1"}) EXPECT_FALSE(ParseFloat(bad)) << bad;
   const Culture swedish = Named("sv-SE");
   EXPECT_EQ(ParseFloat(FormatNumber(-1.0000001e-9f, "R", swedish), swedish), -1.0000001e-9f);
+}
+
+TEST(Dates, InTheDevicesZoneFollowAZoneChangedDuringTheRun) {
+  const TimeZone utc("UTC0");
+  const DateTime instant = DateTime::FromUnixSeconds(1709989507);
+  EXPECT_EQ(FormatDate(instant.ToLocal(), "HH:mm zzz", Culture::Invariant()), "13:05 +00:00");
+  // The zone as the system has it now, changed without telling the C library.
+  setenv("TZ", "IST-5:30", 1);
+  EXPECT_EQ(FormatDate(instant.ToLocal(), "HH:mm zzz", Culture::Invariant()), "18:35 +05:30");
 }
 
 TEST(Dates, AreWrittenInTheirOwnOffset) {

@@ -1,8 +1,7 @@
 #include "engine/content/files/package.h"
 
-#include <cctype>
-
 #include "engine/content/files/content_path.h"
+#include "engine/content/importers.h"
 #include "engine/scene/component.h"
 #include "engine/text/strings.h"
 
@@ -68,15 +67,9 @@ namespace {
 /// The path of a file that an imported file names relative to its own folder. What it cannot find is told in words
 /// that say where to put the file: a bundle holds only what lies in its folder, and its names are exact.
 std::string FileBeside(const ContentFiles& files, const Path& folder, std::string_view relative) {
-  // An address with a scheme or from the root would be read as a path below the folder, and tell of a missing file.
-  const std::size_t colon = relative.find(':');
-  const bool hasScheme = colon != std::string_view::npos && colon > 0 &&
-                         std::isalpha(static_cast<unsigned char>(relative[0])) &&
-                         relative.substr(0, colon).find_first_of("/\\?#") == std::string_view::npos;
-  if (hasScheme || relative.starts_with('/') || relative.starts_with('\\')) {
-    throw Error("\"{}\" is not a relative path: a file names the files beside it by their paths from its own folder",
-                relative.substr(0, 120));
-  }
+  // A path from the root would be read as one below the folder, and tell of a missing file. Whether a reference is an
+  // address with a scheme is the reader's to say, before it decodes its escapes: "a%3Ab.bin" names the file "a:b.bin".
+  if (relative.starts_with('/') || relative.starts_with('\\')) throw NotARelativePath(relative);
   const std::string path = (folder / relative).lexically_normal().generic_string();
   if (files.Has(path)) return path;
   if (path == ".." || path.starts_with("../")) {

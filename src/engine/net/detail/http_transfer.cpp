@@ -48,6 +48,8 @@ HttpTransfer::HttpTransfer(HttpRequest request)
     : Transfer(WebHostOf(request.url).value_or("")), request_(std::move(request)) {}
 
 void HttpTransfer::Configure(CURL* handle) {
+  const std::optional<UrlPieces> asked = SplitUrl(request_.url);
+  securedSoFar_ = asked && asked->scheme == "https";
   Curl().curl_easy_setopt(handle, CURLOPT_URL, EscapeForWire(request_.url).c_str());
   if (const std::optional<UrlPieces> pieces = SplitUrl(request_.url)) ReachLoopbackDirectly(handle, pieces->host);
   Curl().curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, kWebProtocols);
@@ -127,7 +129,12 @@ void HttpTransfer::ReadHeaderLine(std::string_view line) {
     response_.statusMessage = Trim({std::from_chars(rest.data(), end, response_.status).ptr, end});
     if (response_.statusMessage.empty()) response_.statusMessage = fmt::format("Status {}", response_.status);
   } else if (const std::size_t colon = line.find(':'); colon != std::string_view::npos) {
-    response_.headers.emplace_back(line.substr(0, colon), Trim(line.substr(colon + 1)));
+    const auto& [name, value] = response_.headers.emplace_back(line.substr(0, colon), Trim(line.substr(colon + 1)));
+    // A redirect to a path keeps the scheme that it came by.
+    if (response_.status / 100 == 3 && EqualsIgnoreCase(name, "Location")) {
+      if (const std::optional<UrlPieces> next = SplitUrl(value))
+        securedSoFar_ = securedSoFar_ && next->scheme == "https";
+    }
   }
 }
 
@@ -189,7 +196,9 @@ void HttpTransfer::NoteAnsweringHost(CURL* handle) {
       Curl().curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &last) == CURLE_OK && last != nullptr) {
     url = last;
   }
-  if (const std::optional<UrlPieces> pieces = SplitUrl(url)) response_.host = pieces->host;
+  const std::optional<UrlPieces> pieces = SplitUrl(url);
+  if (pieces) response_.host = pieces->host;
+  response_.isSecuredThroughout = securedSoFar_ && pieces && pieces->scheme == "https";
 }
 
 void HttpTransfer::RunOnOwnThread(const std::function<void()>& work) {

@@ -55,6 +55,7 @@ class HttpTransfer final : public Transfer {
   std::chrono::steady_clock::time_point lastArrival_;  ///< When the body's last piece came.
   std::string headError_;                              ///< Why a line of the answer's head could not be kept.
   bool headEnded_ = false;                             ///< The last answer's head has come whole, up to its empty line.
+  bool securedSoFar_ = false;                          ///< Each answer so far, and the way to the next, is HTTPS.
   std::atomic<std::int64_t> downloaded_ = 0;
   std::atomic<std::int64_t> total_ = 0;
   std::atomic<bool> ended_ = false;

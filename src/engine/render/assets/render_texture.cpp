@@ -2,7 +2,9 @@
 
 #include <GLES3/gl3.h>
 
+#include "engine/core/log.h"
 #include "engine/core/type_builder.h"
+#include "engine/render/gpu/gpu_handle.h"
 
 namespace veltora {
 namespace {
@@ -61,7 +63,12 @@ RenderTexture::RenderTexture(Int2 pixelSize, int sampleCount) : RenderTexture() 
   samples = sampleCount;
 }
 
-Int2 RenderTexture::Size() const { return glm::max(cube ? Int2(size.x) : size, Int2(1)); }
+Int2 RenderTexture::WantedSize() const { return glm::max(cube ? Int2(size.x) : size, Int2(1)); }
+
+Int2 RenderTexture::Size() const {
+  const Int2 wanted = WantedSize();
+  return texture_ && allocatedSize_ == wanted && allocatedCube_ == cube ? drawnSize_ : wanted;
+}
 
 void RenderTexture::AttachFace(unsigned framebufferTarget, int face) const {
   glBindFramebuffer(framebufferTarget, framebuffer_.Name());
@@ -82,13 +89,14 @@ Int2 RenderTexture::LargestDrawable(Int2 wanted) {
 }
 
 void RenderTexture::Allocate() const {
-  if (texture_ && allocatedSize_ == Size() && allocatedCube_ == cube) return;
+  const Int2 wanted = WantedSize();
+  if (texture_ && allocatedSize_ == wanted && allocatedCube_ == cube) return;
   const int limit = GpuLimit(cube ? GL_MAX_CUBE_MAP_TEXTURE_SIZE : GL_MAX_RENDERBUFFER_SIZE);
   if (Width() > limit || Height() > limit || std::int64_t{Width()} * Height() > Bitmap::kMaxPixels) {
     throw Error("A render texture of {} x {} is too large for this device", Width(), Height());
   }
   const KeptDrawingState kept;
-  allocatedSize_ = Size();
+  allocatedSize_ = drawnSize_ = wanted;
   allocatedCube_ = cube;
   unresolvedFace_.reset();
   depth_.Release();
@@ -99,8 +107,19 @@ void RenderTexture::Allocate() const {
   if (depthOnly) return AllocateDepthOnly();
   const GLenum firstFace = cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X : GL_TEXTURE_2D;
   const int faces = cube ? 6 : 1;
-  for (int face = 0; face < faces; ++face) {
-    glTexImage2D(firstFace + face, 0, GL_RGBA8, Width(), Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  const std::optional<Int2> made = LargestGpuMade(wanted, [&](Int2 tried) {
+    for (int face = 0; face < faces; ++face) {
+      glTexImage2D(firstFace + face, 0, GL_RGBA8, tried.x, tried.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
+  });
+  const std::string shown = name.empty() ? std::string("A render texture") : name;
+  if (!made) {
+    LogError("{}: the graphics device has no memory for a render texture of {} x {}, nor for one pixel", shown,
+             wanted.x, wanted.y);
+  } else if (*made != wanted) {
+    LogWarning("{}: the graphics device has no memory for a render texture of {} x {}, so it is drawn at {} x {}",
+               shown, wanted.x, wanted.y, made->x, made->y);
+    drawnSize_ = *made;
   }
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_.Create(GpuHandle::Kind::Framebuffer));
   for (int face = 0; face < faces; ++face) {

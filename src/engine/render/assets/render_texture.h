@@ -44,7 +44,11 @@ class RenderTexture final : public Texture {
 
   mutable GpuHandle framebuffer_, depth_;
   mutable GpuHandle sampledFramebuffer_, sampledColor_, sampledDepth_;
+  /// The size as asked for, of the storage made last.
+  Int2 WantedSize() const;
   mutable Int2 allocatedSize_;
+  /// What the device had the memory for, which is drawn into: `allocatedSize_` or a half, a quarter...
+  mutable Int2 drawnSize_;
   mutable bool allocatedCube_ = false;
   int allocatedSamples_ = 0;
   mutable std::optional<int> unresolvedFace_;

@@ -79,36 +79,38 @@ GLint MinifyingFilter(FilterMode mode, bool mipmaps) {
   return mode == FilterMode::Trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
 }
 
+void UploadPixels(const Bitmap& pixels, int level = 0) {
+  glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, pixels.Width(), pixels.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               pixels.Pixels().data());
+}
+
 /// Says whether the driver had the memory for the pixels.
 bool UploadWhole(const Bitmap& pixels, int level = 0) {
-  return GpuMade([&] {
-    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, pixels.Width(), pixels.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 pixels.Pixels().data());
-  });
+  return GpuMade([&] { UploadPixels(pixels, level); });
 }
 
 /// Uploads the pixels, or where the driver has no memory for them, the largest of their halves, quarters and so on
 /// that it takes, and says so; a texture left without storage would be drawn black. Says whether they went whole.
 bool UploadFitting(const Bitmap& pixels, std::string_view name) {
-  if (UploadWhole(pixels)) return true;
-  for (Int2 size = glm::max(pixels.Size() / 2, Int2(1));; size = glm::max(size / 2, Int2(1))) {
-    if (UploadWhole(size == Int2(1) ? Bitmap(1, 1, kWhitePixel)
-                                    : Scaled(pixels, size.x, size.y, ScaleFilter::Average))) {
-      if (size == Int2(1)) {
-        LogError("{}: the graphics device has no memory for a picture of {} x {}, so it is drawn white", name,
-                 pixels.Width(), pixels.Height());
-      } else {
-        LogWarning("{}: the graphics device has no memory for a picture of {} x {}, so it is drawn at {} x {}", name,
-                   pixels.Width(), pixels.Height(), size.x, size.y);
-      }
-      return false;
+  const std::optional<Int2> made = LargestGpuMade(pixels.Size(), [&](Int2 size) {
+    if (size == pixels.Size()) {
+      UploadPixels(pixels);
+    } else {
+      UploadPixels(size == Int2(1) ? Bitmap(1, 1, kWhitePixel) : Scaled(pixels, size.x, size.y, ScaleFilter::Average));
     }
-    if (size == Int2(1)) {
-      LogError("{}: the graphics device has no memory for a picture of {} x {}, nor for one pixel", name,
-               pixels.Width(), pixels.Height());
-      return false;
-    }
+  });
+  if (made == pixels.Size()) return true;
+  if (!made) {
+    LogError("{}: the graphics device has no memory for a picture of {} x {}, nor for one pixel", name, pixels.Width(),
+             pixels.Height());
+  } else if (*made == Int2(1)) {
+    LogError("{}: the graphics device has no memory for a picture of {} x {}, so it is drawn white", name,
+             pixels.Width(), pixels.Height());
+  } else {
+    LogWarning("{}: the graphics device has no memory for a picture of {} x {}, so it is drawn at {} x {}", name,
+               pixels.Width(), pixels.Height(), made->x, made->y);
   }
+  return false;
 }
 
 }  // namespace

@@ -84,11 +84,12 @@ std::string FinishDefines(const Material& material) {
   return defines;
 }
 
-Painter::Painter(RenderTexture& target, std::optional<Rect> viewport, int face)
-    : viewport_(viewport.value_or(Rect::FromCorners({}, target.Size()))), upsideDown_(target.IsCube()) {
+Painter::Painter(RenderTexture& target, std::optional<Rect> viewport, int face) : upsideDown_(target.IsCube()) {
   // Whatever shows the target shows something new.
   MarkPictureChanged();
+  // Binding makes its storage, which may be smaller than asked for where the device is short of memory.
   target.BindForDrawing(face);
+  viewport_ = viewport.value_or(Rect::FromCorners({}, target.Size()));
   glViewport(RoundToInt(viewport_.x), RoundToInt(viewport_.y), std::max(RoundToInt(viewport_.width), 0),
              std::max(RoundToInt(viewport_.height), 0));
   glDepthFunc(GL_LEQUAL);

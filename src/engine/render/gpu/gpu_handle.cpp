@@ -105,6 +105,13 @@ bool GpuMade(const std::function<void()>& make) {
   return !ReadGpuErrors();
 }
 
+std::optional<Int2> LargestGpuMade(Int2 wanted, const std::function<void(Int2)>& make) {
+  for (Int2 size = glm::max(wanted, Int2(1));; size = glm::max(size / 2, Int2(1))) {
+    if (GpuMade([&] { make(size); })) return size;
+    if (size == Int2(1)) return std::nullopt;
+  }
+}
+
 int GpuLimit(unsigned name) {
   Slot<Window>().RequireContext();
   int value = 0;

@@ -2,6 +2,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include "engine/core/maths.h"
 
 namespace veltora {
 
@@ -38,5 +41,10 @@ int GpuLimit(unsigned name);
 /// one that refuses leaves the object without storage, which must not be drawn from. Errors left from before are
 /// read away first, so that they are not taken for this one's.
 bool GpuMade(const std::function<void()>& make);
+
+/// The largest of `wanted` and its halves, quarters and so on down to 1 x 1 for which `make` has the driver make its
+/// storage (as `GpuMade` tells), tried in that order; none when the driver refuses even one pixel. What is made at
+/// a size that is not wanted must be said, and drawn at that size: storage refused would be drawn black.
+std::optional<Int2> LargestGpuMade(Int2 wanted, const std::function<void(Int2)>& make);
 
 }  // namespace veltora

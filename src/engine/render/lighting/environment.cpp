@@ -6,8 +6,10 @@
 #include <glm/ext/matrix_clip_space.hpp>
 #include <system_error>
 
+#include "engine/core/log.h"
 #include "engine/render/assets/primitives.h"
 #include "engine/render/drawing/painter.h"
+#include "engine/render/gpu/gpu_handle.h"
 
 namespace veltora {
 namespace {
@@ -102,25 +104,45 @@ class ComputedCube final : public Texture {
     mipmapsStale_ = false;
   }
 
-  Int2 Size() const override { return Int2(size_); }
+  Int2 Size() const override { return Int2(drawn_); }
 
   void Bind() const override {
     const bool isNew = !texture_;
     glBindTexture(GL_TEXTURE_CUBE_MAP, isNew ? texture_.Create(GpuHandle::Kind::Texture) : texture_.Name());
     if (!isNew) return;
     const CubeFaces& levels = faces_.get();
-    for (int level = 0; level < std::ssize(levels); ++level) {
-      const int size = size_ >> level;
-      for (int face = 0; face < 6; ++face) {
-        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, level, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     levels[level][face].data());
+    const int count = static_cast<int>(std::ssize(levels));
+    // Where the device is short of memory, the light starts at one of its smaller levels, which is blurrier.
+    int first = 0;
+    const std::optional<Int2> made = LargestGpuMade(Int2(size_), [&](Int2 tried) {
+      first = 0;
+      while (first + 1 < count && size_ >> first > tried.x) ++first;
+      for (int level = first; level < count; ++level) {
+        const int size = size_ >> level;
+        for (int face = 0; face < 6; ++face) {
+          glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, level - first, GL_RGBA8, size, size, 0, GL_RGBA,
+                       GL_UNSIGNED_BYTE, levels[level][face].data());
+        }
       }
+    });
+    if (!made) {
+      LogError("The light all around: the graphics device has no memory for a cube of {} x {}, nor for one pixel",
+               size_, size_);
+    } else if (first > 0) {
+      LogWarning(
+          "The light all around: the graphics device has no memory for a cube of {} x {}, so it is drawn at "
+          "{} x {}",
+          size_, size_, size_ >> first, size_ >> first);
+      // The levels that an earlier try left beyond these are not drawn from.
+      glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, count - first - 1);
+      drawn_ = size_ >> first;
     }
     ApplySampling(GL_TEXTURE_CUBE_MAP);
   }
 
  private:
   int size_;
+  mutable int drawn_ = size_;
   std::shared_future<CubeFaces> faces_;
 };
 

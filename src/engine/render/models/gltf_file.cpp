@@ -3,10 +3,12 @@
 #include <charconv>
 #include <cstring>
 
+#include "engine/content/importers.h"
 #include "engine/formats/base64.h"
 #include "engine/formats/image.h"
 #include "engine/formats/json.h"
 #include "engine/text/strings.h"
+#include "engine/text/url.h"
 
 namespace veltora {
 namespace {
@@ -306,6 +308,8 @@ struct FileSource {
   std::map<std::string, std::size_t> bufferLengths;
   /// Why each file that the library asked for could not be read, by its address.
   std::map<std::string, std::string>& unread;
+  /// The references with a scheme, as written, by the addresses that the library asks for: no file's paths.
+  std::map<std::string, std::string> withScheme;
 };
 
 /// The bytes of embedded data of a media type that the library does not know, which it takes for a file's address
@@ -323,7 +327,9 @@ std::optional<std::string> EmbeddedData(std::string_view uri) {
 
 bool ReadWholeFile(std::vector<unsigned char>* out, std::string* problem, const std::string& path, void* source) {
   try {
-    const auto& [readFile, ahead, bufferLengths, unread] = *static_cast<const FileSource*>(source);
+    const auto& [readFile, ahead, bufferLengths, unread, withScheme] = *static_cast<const FileSource*>(source);
+    if (const auto address = withScheme.find(path); address != withScheme.end())
+      throw NotARelativePath(address->second);
     std::string_view bytes;
     std::optional<std::string> read;
     if (const auto found = ahead.files.find(path); found != ahead.files.end()) {
@@ -431,6 +437,14 @@ GltfFile::GltfFile(std::string_view bytes, const ReadRelative& readRelative) {
     const Json& uri = buffer["uri"];
     if (!uri.IsString() || uri.Text().starts_with("data:") || !buffer["byteLength"].IsInteger()) continue;
     source.bufferLengths[Unescaped(uri.Text())] = buffer["byteLength"].AsUInt64();
+  }
+  for (const std::string_view kind : {"buffers", "images"}) {
+    for (const Json& entry : json[kind].Items()) {
+      const Json* uri = entry.IsObject() ? entry.Find("uri") : nullptr;
+      if (uri && uri->IsString() && HasScheme(uri->Text()) && !uri->Text().starts_with("data:")) {
+        source.withScheme.emplace(Unescaped(uri->Text()), uri->Text());
+      }
+    }
   }
   tinygltf::TinyGLTF loader;
   loader.SetImageLoader(KeepImageFile, nullptr);
