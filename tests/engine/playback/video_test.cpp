@@ -547,8 +547,9 @@ TEST_F(Films, AnMpeg4FilmWhosePicturesStartSecondsIntoItsSoundShowsThem) {
                     "-b:a",
                     "32k",
                     film.string()});
+    // Prepared, not played, so that the picture shown is the first however long the preparing takes.
     Load(film);
-    player->Play();
+    player->Prepare();
     ASSERT_TRUE(app.StepUntil([&] { return player->IsPrepared() || !errors.empty(); })) << kind;
     EXPECT_THAT(errors, testing::IsEmpty()) << kind;
     EXPECT_EQ(player->Size(), Int2(64, 48)) << kind;
