@@ -406,16 +406,13 @@ TEST_F(QuoteJourney, WhoSignsInInPlaceOfOneWhoNeverSignedOutFindsNotTheFormTheyF
   Dismiss("This account is closed");
   publisher.Answer("/login", {.body = R"({"firstName": "Sam", "name": "Second"})"});
   SignInAs(SamplePublisher::kSecondLogin, SamplePublisher::kSecondPassword);
-  Click("Close");
-  BrowseToDriveUnit();
-  Choose("Open");
-  WaitForScene("drive_unit");
-
-  Configure();
-  Click("Add to basket");
-  Click("BasketButton");
-  Click("Request a quote");
-  user.WaitUntil([&] { return user.CanReach("QuoteName"); });
+  const auto quoteAgain = [&] {
+    Click("Close");
+    OpenInstalledDriveUnit();
+    RequestQuoteOfConfiguredUnit();
+    user.WaitUntil([&] { return user.CanReach("QuoteName"); });
+  };
+  quoteAgain();
   for (const char* field : {"QuoteName", "QuoteCompany", "QuoteEmail", "QuotePhone"}) {
     EXPECT_EQ(app.Find<InputFieldBase>(field)->Text(), "") << field;
   }
@@ -427,15 +424,7 @@ TEST_F(QuoteJourney, WhoSignsInInPlaceOfOneWhoNeverSignedOutFindsNotTheFormTheyF
   GoBack();
   StartApplication();
   WaitForScene("catalogue");
-  Click("Close");
-  BrowseToDriveUnit();
-  Choose("Open");
-  WaitForScene("drive_unit");
-  Configure();
-  Click("Add to basket");
-  Click("BasketButton");
-  Click("Request a quote");
-  user.WaitUntil([&] { return user.CanReach("QuoteName"); });
+  quoteAgain();
   EXPECT_EQ(app.Find<InputFieldBase>("QuoteName")->Text(), "Zoé Müller");
 }
 
