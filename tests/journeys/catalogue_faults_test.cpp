@@ -107,6 +107,7 @@ TEST_F(CatalogueJourney, WhoSignsInAfterAnotherIsNotGreetedAsThemNorLetInOffline
   WaitForScene("login");
   user.WaitUntil([&] { return user.CanReach("Password"); });
   EXPECT_FALSE(user.Sees("Welcome, Alex Example"));
+  EXPECT_FALSE(user.Sees("You are signed in.")) << "The sign-in screen says that somebody is signed in";
 
   // The answer kept for the one who left is theirs alone: their login with another password gets nobody in.
   publisher.Stop();

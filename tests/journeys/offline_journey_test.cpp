@@ -76,13 +76,8 @@ TEST_F(OfflineJourney, WhatWasFetchedOpensWithoutAnyServerAndTheQuoteGoesOnceThe
 
   // The Drive unit, configured into the basket; the quote cannot go and says so, in the user's language, and
   // everything stays for another try.
-  BrowseToDriveUnit();
-  Choose("Open");
-  WaitForScene("drive_unit");
-  Configure();
-  Click("Add to basket");
-  Click("BasketButton");
-  Click("Request a quote");
+  OpenInstalledDriveUnit();
+  RequestQuoteOfConfiguredUnit();
   Fill();
   UseServer("sales@example.com");
   EXPECT_FALSE(Send());

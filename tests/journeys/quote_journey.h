@@ -40,12 +40,21 @@ class QuoteJourney : public CatalogueJourney {
   }
   /// The configured unit in the basket, and the form that asks for a quote of it, ready to be filled.
   void OpenQuoteForm() {
-    OpenDriveUnit();
+    OpenQuoteOfConfiguredUnit();
+    user.WaitUntil([&] { return user.CanReach("QuoteName"); });
+  }
+  /// From the catalogue's level above the installed Drive unit to its scene.
+  void OpenInstalledDriveUnit() {
+    BrowseToDriveUnit();
+    Choose("Open");
+    WaitForScene("drive_unit");
+  }
+  /// From the opened Drive unit to the form of a quote for the configured unit, as it opens.
+  void RequestQuoteOfConfiguredUnit() {
     Configure();
     Click("Add to basket");
     Click("BasketButton");
     Click("Request a quote");
-    user.WaitUntil([&] { return user.CanReach("QuoteName"); });
   }
   std::string Quantity() const { return ShopManager::GetBasket().GetItem(kCode)["quantity"].AsString(); }
   Ref<BrenmarFormCheck> Form() const { return app.Find<BrenmarFormCheck>("QuoteForm"); }
@@ -91,10 +100,7 @@ class QuoteJourney : public CatalogueJourney {
   /// From the opened catalogue to the form of a quote for the configured unit, as it opens.
   void OpenQuoteOfConfiguredUnit() {
     OpenDriveUnit();
-    Configure();
-    Click("Add to basket");
-    Click("BasketButton");
-    Click("Request a quote");
+    RequestQuoteOfConfiguredUnit();
   }
   /// From the opened catalogue to the filled form of a quote for the configured unit.
   void FillQuoteOfConfiguredUnit() {

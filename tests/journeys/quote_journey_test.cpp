@@ -396,6 +396,38 @@ TEST_F(QuoteJourney, WhoSignsInAfterAnotherFindsNeitherTheBasketNorTheFormOfTheO
   EXPECT_FALSE(user.Sees("Côte d'Ivoire"));
 }
 
+TEST_F(QuoteJourney, WhoSignsInInPlaceOfOneWhoNeverSignedOutFindsNotTheFormTheyFilled) {
+  FillQuoteOfConfiguredUnit();
+  Click("QuoteClose");
+  GoBack();
+  // The run ends without a sign-out, and the next start cannot sign the remembered person in again.
+  publisher.Answer("/login", {.body = R"({"error": "This account is closed"})"});
+  StartApplication();
+  Dismiss("This account is closed");
+  publisher.Answer("/login", {.body = R"({"firstName": "Sam", "name": "Second"})"});
+  SignInAs(SamplePublisher::kSecondLogin, SamplePublisher::kSecondPassword);
+  const auto quoteAgain = [&] {
+    Click("Close");
+    OpenInstalledDriveUnit();
+    RequestQuoteOfConfiguredUnit();
+    user.WaitUntil([&] { return user.CanReach("QuoteName"); });
+  };
+  quoteAgain();
+  for (const char* field : {"QuoteName", "QuoteCompany", "QuoteEmail", "QuotePhone"}) {
+    EXPECT_EQ(app.Find<InputFieldBase>(field)->Text(), "") << field;
+  }
+  EXPECT_FALSE(user.Sees("Côte d'Ivoire"));
+
+  // Whoever signs in again after them keeps what they typed, as anyone does between two quotes.
+  Fill();
+  Click("QuoteClose");
+  GoBack();
+  StartApplication();
+  WaitForScene("catalogue");
+  quoteAgain();
+  EXPECT_EQ(app.Find<InputFieldBase>("QuoteName")->Text(), "Zoé Müller");
+}
+
 TEST_F(QuoteJourney, AQuoteGoesOnceWhetherTheFormIsClosedWhileItSendsOrTheButtonIsClickedTwice) {
   FillQuoteOfConfiguredUnit();
   server.certificate.Trust();

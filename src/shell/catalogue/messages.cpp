@@ -6,6 +6,7 @@
 #include "engine/text/strings.h"
 #include "kit/plugins/web_link.h"
 #include "kit/services/helpers.h"
+#include "shell/catalogue/model/catalogue_state.h"
 
 namespace veltora::CatalogueMessages {
 namespace {
@@ -18,6 +19,12 @@ struct UnopenedLinkToasts final : Object {};
 /// Likewise for preferences that could not be saved, and whether the person has been told.
 struct UnsavedPreferenceToasts final : Object {
   bool told = false;
+};
+
+/// The notifications about the person signed in that may still show, and the sign-outs that take them away.
+struct SignedInToasts final : Object {
+  std::vector<Ref<InfoNotifItem>> shown;
+  bool followsSignOuts = false;
 };
 
 }  // namespace
@@ -42,6 +49,21 @@ InfoDialogHandle Confirm(const std::string& title, const std::string& text, cons
 
 Ref<InfoNotifItem> Toast(const std::string& text) {
   return InfoNotificationSingleton::ShowNotication(text, NotificationType::TextNotification, true, kToastSeconds);
+}
+
+Ref<InfoNotifItem> ToastWhileSignedIn(const std::string& text) {
+  SignedInToasts& toasts = Slot<SignedInToasts>();
+  if (!std::exchange(toasts.followsSignOuts, true)) {
+    SignedOut().Add(&toasts, [&toasts] {
+      for (const Ref<InfoNotifItem>& toast : std::exchange(toasts.shown, {})) {
+        if (toast) toast->HideNow();
+      }
+    });
+  }
+  std::erase_if(toasts.shown, [](const Ref<InfoNotifItem>& toast) { return !toast; });
+  Ref<InfoNotifItem> toast = Toast(text);
+  if (toast) toasts.shown.push_back(toast);
+  return toast;
 }
 
 void ToastUnopenedLinks() {

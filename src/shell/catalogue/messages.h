@@ -18,6 +18,9 @@ InfoDialogHandle Confirm(const std::string& title, const std::string& text, cons
                          const std::string& yes, std::function<void()> onYes);
 /// A notification that goes by itself; none without a notification service.
 Ref<InfoNotifItem> Toast(const std::string& text);
+/// The same, about the person who is signed in, such as a greeting: it goes when they sign out, before the next
+/// person comes to the sign-in screen.
+Ref<InfoNotifItem> ToastWhileSignedIn(const std::string& text);
 /// From now on, each document, folder or page that the system could not open is told with a notification.
 void ToastUnopenedLinks();
 /// From now on, a change of the preferences that could not be saved is told with a notification, once in a run that

@@ -20,11 +20,6 @@
 namespace veltora {
 namespace {
 
-/// The toast that greets the person by name, which goes when they sign out, before the next person comes.
-struct ShownWelcome {
-  Ref<InfoNotifItem> toast;
-};
-
 void ReportDescriptionError(const std::string& reason, int status) {
   const std::string details = fmt::format("{}\n({})", reason, status);
   CatalogueMessages::TellError(Translate("RESOURCES_ERROR") + "\n" + details);
@@ -78,15 +73,14 @@ void VeltorProductApplicationBehaviour::Welcome() {
   const auto name = GetJsonValue<std::string>(user, "", {"name"});
   const auto firstName = GetJsonValue<std::string>(user, "", {"firstName"});
   if (name.empty() || firstName.empty()) return;
-  Slot<ShownWelcome>().toast =
-      CatalogueMessages::Toast(ReplaceKeys(Translate("WELCOME_MSG"), {{"%%PRENOM", firstName}, {"%%NOM", name}}));
+  CatalogueMessages::ToastWhileSignedIn(
+      ReplaceKeys(Translate("WELCOME_MSG"), {{"%%PRENOM", firstName}, {"%%NOM", name}}));
 }
 
 void VeltorProductApplicationBehaviour::Logout() {
   fetchingDescription_.Stop();
   Guarded(this, [this] { WriteSavedProductList(); });
   Catalogue() = {};
-  if (const Ref<InfoNotifItem> welcome = std::exchange(Slot<ShownWelcome>().toast, {})) welcome->HideNow();
   SignedOut().Raise();
 }
 

@@ -104,6 +104,10 @@ bool AbstractVeltorProductLoginBehaviour::IsLoginAndPasswordValid(const std::str
 }
 
 void AbstractVeltorProductLoginBehaviour::SavePair(const std::string& login, const std::string& password) const {
+  // The remembered person's run ended without signing out: whoever signs in in their place finds nothing of theirs.
+  if (const auto remembered = ReadPlayerPref(loginPlayerPrefKey); remembered && *remembered != login) {
+    SignedOut().Raise();
+  }
   const Preferences::Together pair;
   SavePlayerPref(loginPlayerPrefKey, login);
   SavePlayerPref(pwdPlayerPrefKey, password);

@@ -93,7 +93,7 @@ Routine VeltorProductLoginBehaviour::Connect(std::string login, std::string pass
   }
   if (!Judge(*item, key)) co_return LoginFail();
   if (autoConnectUser) SavePair(login, password);
-  CatalogueMessages::Toast(Translate("CONNECT_OK"));
+  CatalogueMessages::ToastWhileSignedIn(Translate("CONNECT_OK"));
   LoginSuccess();
 }
 

@@ -43,7 +43,8 @@ struct SignOutNotice {
   Signal<> signedOut;
 };
 /// Raised once the person has signed out and the catalogue has forgotten them, for what else keeps something of
-/// theirs, such as a basket or a form they filled, which the next person to sign in must not find.
+/// theirs, such as a basket or a form they filled, which the next person to sign in must not find. Raised as well
+/// when someone else signs in in place of the remembered person, whose last run ended without signing out.
 inline Signal<>& SignedOut() { return Slot<SignOutNotice>().signedOut; }
 
 }  // namespace veltora
