@@ -12,6 +12,7 @@
 #include "engine/render/components/scene_stage.h"
 #include "engine/render/lighting/lighting.h"
 #include "engine/render/screen/screen.h"
+#include "engine/render/screen/window.h"
 #include "engine/scene/scene_object.h"
 #include "engine/text/localization/localization.h"
 #include "engine/ui/canvas/canvas.h"
@@ -347,6 +348,26 @@ TEST_F(DrawingOnDemand, LiveParticlesAreDrawnWhileTimeRunsAndNotWhileItStandsSti
   EXPECT_EQ(Frames(3), "...");
   Clock().timeScale = 1;
   EXPECT_EQ(Frames(2), "##");
+}
+
+TEST_F(DrawingOnDemand, AWindowOutOfSightDrawsNothingWhileThingsMoveAndIsDrawnOnceSeenAgain) {
+  app.Load(R"([{"name": "Spray", "components": {"ParticleSystem": {"rate": 20, "lifetime": 5}}}])");
+  app.Step(10);
+  ASSERT_EQ(Frames(3), "###");
+  Window& window = Slot<Window>();
+  window.NoteCovered(true);
+  EXPECT_EQ(Frames(3), "...");
+  EXPECT_TRUE(DrawScreenIfChanged(true)) << "a counted run draws every frame";
+  window.NoteCovered(false);
+  EXPECT_EQ(Frames(2), "##");
+
+  // What a still screen showed is lost under the other windows: it is drawn once when it shows again.
+  app.Find("Spray")->SetActive(false);
+  Settle();
+  window.NoteCovered(true);
+  EXPECT_EQ(Frames(2), "..");
+  window.NoteCovered(false);
+  EXPECT_EQ(Frames(3), "#..");
 }
 
 TEST_F(DrawingOnDemand, APlayingFilmIsDrawnWithEachOfItsPicturesAndAPausedOneIsNot) {

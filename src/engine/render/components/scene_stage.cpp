@@ -14,6 +14,7 @@
 #include "engine/render/lighting/quality.h"
 #include "engine/render/lighting/shadow_map.h"
 #include "engine/render/screen/screen.h"
+#include "engine/render/screen/window.h"
 #include "engine/scene/scene_object.h"
 
 namespace veltora {
@@ -185,6 +186,8 @@ std::optional<Rect> ChangedOverlayArea() {
 RenderTexture& DrawScreenWith(bool multisampled) { return DrawAll(multisampled, false); }
 
 RenderTexture* DrawScreenIfChanged(bool always) {
+  // Nobody would see it; the changes stay counted until someone can.
+  if (!always && Slot<Window>().IsOutOfSight()) return nullptr;
   DrawnScreen& drawn = Slot<DrawnScreen>();
   const std::uint64_t look = LookOfPlainFields();
   const bool isFirst = drawn.count == 0;

@@ -16,6 +16,7 @@
 #include "engine/core/slots.h"
 #include "engine/render/assets/render_texture.h"
 #include "engine/render/screen/desktop_displays.h"
+#include "engine/render/screen/window_covering.h"
 #include "engine/scene/application.h"
 
 namespace veltora {
@@ -106,6 +107,7 @@ void Window::Open(const std::string& title, WindowSize size) {
   const Int2 smallest = measured ? glm::min(kSmallestWindow, Int2(usable.w, usable.h)) : kSmallestWindow;
   SDL_SetWindowMinimumSize(window_, smallest.x, smallest.y);
   SDL_GL_SetSwapInterval(1);
+  WatchCovering(window_);
   Slot<Screen>().SetPlatform(std::make_shared<DesktopDisplays>(window_));
   MeasureScreen();
 }
@@ -205,6 +207,7 @@ void Window::PumpEvents() {
 void Window::Handle(const SDL_Event& event) {
   if (event.type == SDL_QUIT && App().MayClose()) closeRequested_ = true;
   if (event.type == SDL_DISPLAYEVENT) Slot<Screen>().displaysChanged.Raise();
+  if (const std::optional<bool> covered = Covering(event)) NoteCovered(*covered);
   if (event.type != SDL_WINDOWEVENT) return;
   minimized_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
   const int change = event.window.event;
@@ -214,6 +217,10 @@ void Window::Handle(const SDL_Event& event) {
       change == SDL_WINDOWEVENT_MAXIMIZED) {
     MarkPictureChanged();
   }
+}
+
+void Window::NoteCovered(bool covered) {
+  if (std::exchange(covered_, covered) && !covered) MarkPictureChanged();
 }
 
 void Window::WaitForEvent(std::chrono::steady_clock::time_point until) {

@@ -81,6 +81,11 @@ class Window {
 
   bool IsShown() const { return shown_; }
   bool IsMinimized() const { return minimized_; }
+  /// Minimised, or wholly covered by other windows where the system tells: nothing drawn would be seen.
+  bool IsOutOfSight() const { return minimized_ || covered_; }
+  /// The system says that the window is wholly covered by others, or shows again, at least in part; what it showed
+  /// before is lost then.
+  void NoteCovered(bool covered);
   /// The user or the system has asked the program to end.
   bool CloseRequested() const { return closeRequested_; }
 
@@ -119,6 +124,7 @@ class Window {
   bool videoStarted_ = false;
   bool shown_ = false;
   bool minimized_ = false;
+  bool covered_ = false;
   bool closeRequested_ = false;
   WindowScale scale_;
 };
