@@ -30,7 +30,11 @@ class HandheldWalk : public ProductWalk {
 TEST_F(HandheldWalk, ThePavilionsFilmMapsSunTimelineGalleriesAndPanoramaKeepTheirControlsOnPhonesAndTablets) {
   Open("pavilion");
   Walk("pavilion",
-       {Toggled("sun", "SunButton"),
+       {{"sun", [&] { user.Click("SunButton"); }, [&] { user.Click("SunButton"); },
+         [&](const std::string& where) {
+           // The day's title keeps clear of the hour beside it.
+           EXPECT_TRUE(ShowsWhole(*app.Find<LabelBase>("SunPanel/Header/Title"))) << where;
+         }},
         Toggled("phases", "PhasesButton"),
         {"sitemap", [&] { user.Click("OpenSiteMap"); }, [&] { user.Press(Key::Escape); },
          [&](const std::string& where) {

@@ -84,6 +84,19 @@ class BasketViews : public testing::Test {
   TestUser user{app};
 };
 
+TEST_F(BasketViews, ADescriptionIsInThePersonsLanguageWhateverTheCaseOfItsCode) {
+  app.Write("resources/terms/upper.asset.json",
+            R"json({"type": "TermSource", "languages": [["English (US)", "EN-US"]], "terms": {}})json");
+  app.Restart();
+  app.Load(R"([{"template": "@ui/services"}])");
+  app.Load(kScene);
+  ASSERT_TRUE(app.StepUntil(ShopManager::IsInit));
+  ASSERT_TRUE(Localization().SetCurrentLanguage("English (US)"));
+  ShopManager::GetBasket().AddItem("AB12", 1, "");
+  app.Step();
+  EXPECT_THAT(Rows(), testing::ElementsAre("AB12|Drive|1"));
+}
+
 TEST_F(BasketViews, TheConfiguredProductTwiceIsOneRowWhoseButtonsChangeIt) {
   EXPECT_TRUE(app.Find("Screen/Empty")->IsActiveSelf());
   EXPECT_FALSE(app.Find("Screen/Quote")->IsActiveSelf());

@@ -121,7 +121,8 @@ TEST_F(QuoteForm, SendsTheFilledTemplatesToTheChosenCountryWithTheQuote) {
 
 TEST_F(QuoteForm, EnglishNamesForEnglishOfAnyRegionFrenchOtherwiseAndOneCharacterIsAText) {
   app.Write("resources/terms.asset.json", R"json({"type": "TermSource",
-    "languages": [["English (UK)", "en-GB"], ["Deutsch", "de"]], "terms": {"OK": ["OK", "OK"]}})json");
+    "languages": [["English (UK)", "en-GB"], ["Deutsch", "de"], ["English (US)", "EN_us"]],
+    "terms": {"OK": ["OK", "OK", "OK"]}})json");
   app.Restart();
   Load();
   const auto reopen = [&](std::string_view language) {
@@ -132,6 +133,7 @@ TEST_F(QuoteForm, EnglishNamesForEnglishOfAnyRegionFrenchOtherwiseAndOneCharacte
   };
   EXPECT_THAT(reopen("en-GB"), ElementsAre("Egypt", "Germany", "Korea, South"));
   EXPECT_THAT(reopen("de"), ElementsAre("Allemagne", "Corée du Sud", "Égypte", "Vide"));
+  EXPECT_THAT(reopen("EN_us"), ElementsAre("Egypt", "Germany", "Korea, South"));
 
   app.Find<InputFieldBase>("Name")->SetText("");
   app.Find<InputFieldBase>("Mail")->SetText("zoe@example.com");

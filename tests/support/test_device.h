@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/system/device.h"
 
 namespace veltora {
@@ -8,10 +10,16 @@ namespace veltora {
 struct TestDevice final : Device {
   Platform platform = Platform::Linux;
   SystemLanguage language = SystemLanguage::English;
+  std::vector<SystemLanguage> fallbacks;  ///< Read after `language`.
   bool networkReachable = true;
 
   Platform GetPlatform() const override { return platform; }
   SystemLanguage Language() const override { return language; }
+  std::vector<SystemLanguage> Languages() const override {
+    std::vector<SystemLanguage> all{language};
+    all.insert(all.end(), fallbacks.begin(), fallbacks.end());
+    return all;
+  }
   bool IsNetworkReachable() const override { return networkReachable; }
 };
 

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "engine/core/slots.h"
+#include "engine/text/strings.h"
 
 namespace veltora {
 namespace {
@@ -29,7 +31,9 @@ class Desktop final : public Device {
  public:
   Platform GetPlatform() const override { return Platform::Linux; }
 
-  SystemLanguage Language() const override {
+  SystemLanguage Language() const override { return Languages().front(); }
+
+  std::vector<SystemLanguage> Languages() const override {
     std::string_view locale;
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
       if (const char* value = std::getenv(variable); value && *value) {
@@ -39,19 +43,26 @@ class Desktop final : public Device {
     }
     const SystemLanguage spoken = locale.empty() ? SystemLanguage::English : LanguageOfLocale(locale);
     if (spoken == SystemLanguage::English && (locale.empty() || locale.starts_with('C') || locale == "POSIX")) {
-      return spoken;
+      return {spoken};
     }
     // The desktop's list of languages to show, most wanted first, which a setting of the language alone writes
-    // (fr:en beside LANG=en_US.UTF-8); it is passed over where the locale is the plain C one.
-    const char* wanted = std::getenv("LANGUAGE");
-    for (std::string_view list = wanted ? wanted : ""; !list.empty();) {
+    // (fr:en beside LANG=en_US.UTF-8); it is passed over where the locale is the plain C one. The locale's own
+    // language comes last, for content that has none of the list.
+    std::vector<SystemLanguage> wanted;
+    const auto add = [&](SystemLanguage language) {
+      if (language != SystemLanguage::Unknown && std::ranges::find(wanted, language) == wanted.end()) {
+        wanted.push_back(language);
+      }
+    };
+    const char* listed = std::getenv("LANGUAGE");
+    for (std::string_view list = listed ? listed : ""; !list.empty();) {
       const std::string_view entry = list.substr(0, list.find(':'));
       list.remove_prefix(std::min(entry.size() + 1, list.size()));
-      if (const SystemLanguage listed = LanguageOfLocale(entry); !entry.empty() && listed != SystemLanguage::Unknown) {
-        return listed;
-      }
+      if (!entry.empty()) add(LanguageOfLocale(entry));
     }
-    return spoken;
+    add(spoken);
+    if (wanted.empty()) wanted.push_back(SystemLanguage::Unknown);
+    return wanted;
   }
 
   bool IsNetworkReachable() const override {
@@ -76,9 +87,11 @@ struct DeviceChoice {
 }  // namespace
 
 SystemLanguage LanguageOfLocale(std::string_view locale) {
-  const std::string_view code = locale.substr(0, locale.find_first_of("_-.@"));
+  const std::string_view given = locale.substr(0, locale.find_first_of("_-.@"));
+  if (given == "C" || given == "POSIX") return SystemLanguage::English;
+  // Codes are lower case, but a person may write "FR" or "De_DE" by hand.
+  const std::string code = ToLowerAscii(given);
   if (code == "zh") return ChineseOfLocale(locale);
-  if (code == "C" || code == "POSIX") return SystemLanguage::English;
   if (code == "nb" || code == "nn") return SystemLanguage::Norwegian;
   if (code == "sr" || code == "hr" || code == "bs") return SystemLanguage::SerboCroatian;
   if (code == "iw") return SystemLanguage::Hebrew;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/system/platform.h"
 
@@ -17,7 +18,7 @@ enum class SystemLanguage {
 };
 // clang-format on
 
-/// Reads a locale name such as "fr_FR.UTF-8" or "zh-Hant".
+/// Reads a locale name such as "fr_FR.UTF-8", "fr-CA", "FR" or "zh-Hant".
 SystemLanguage LanguageOfLocale(std::string_view locale);
 
 /// What the program asks of the machine that it runs on. A port or a test supplies its own.
@@ -26,7 +27,10 @@ class Device {
   virtual ~Device() = default;
 
   virtual Platform GetPlatform() const = 0;
+  /// The language that the person wants most.
   virtual SystemLanguage Language() const = 0;
+  /// Those that the person would read, most wanted first, for content that lacks the first: each once, none unknown.
+  virtual std::vector<SystemLanguage> Languages() const { return {Language()}; }
   /// Whether there is a network to try; it says nothing about any server.
   virtual bool IsNetworkReachable() const = 0;
 };

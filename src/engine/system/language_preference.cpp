@@ -10,14 +10,21 @@ namespace {
 
 constexpr std::string_view kLanguageKey = "Language";
 
-void ChooseDeviceLanguage(LocalizationService& service) {
-  const SystemLanguage spoken = CurrentDevice().Language();
-  if (spoken == SystemLanguage::Unknown) return;
+bool ChooseLanguage(LocalizationService& service, SystemLanguage wanted) {
+  if (wanted == SystemLanguage::Unknown) return false;
   // The culture also knows the region, which tells two variants of a language apart.
   const std::string& culture = CurrentCulture().Name();
-  if (LanguageOfLocale(culture) == spoken && service.SetCurrentLanguage(culture)) return;
+  if (LanguageOfLocale(culture) == wanted && service.SetCurrentLanguage(culture)) return true;
   for (const Language& language : service.Languages()) {
-    if (LanguageOfLocale(language.code) == spoken && service.SetCurrentLanguage(language.name)) return;
+    if (LanguageOfLocale(language.code) == wanted && service.SetCurrentLanguage(language.name)) return true;
+  }
+  return false;
+}
+
+/// The first of the person's languages that the content has; else the content's first stays.
+void ChooseDeviceLanguage(LocalizationService& service) {
+  for (const SystemLanguage wanted : CurrentDevice().Languages()) {
+    if (ChooseLanguage(service, wanted)) return;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/scene/scenes.h"
 #include "engine/text/localization/localization.h"
 #include "engine/text/numbers.h"
+#include "engine/text/strings.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/layout/fitters.h"
@@ -44,7 +45,7 @@ void ShowAdded(const LocalizedString& message) {
 /// The article's description in the person's language; French, which every article has, when it lacks that one.
 std::string DescriptionOf(const Json& descriptions) {
   const std::string& current = Localization().CurrentLanguageCode();
-  const std::string language = current.substr(0, current.find_first_of("-_"));
+  const std::string language = ToLowerAscii(current.substr(0, current.find_first_of("-_")));
   const Json* own = language.empty() ? nullptr : descriptions.Find(language);
   return own && own->IsString() && !own->AsString().empty() ? own->AsString() : TextOf(descriptions, "fr");
 }

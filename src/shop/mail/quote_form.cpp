@@ -101,7 +101,7 @@ void Form::Describe(TypeBuilder<Form>& type) {
 int Form::NameColumn() const {
   const std::string& code = Localization().CurrentLanguageCode();
   const std::string_view language = std::string_view(code).substr(0, code.find_first_of(" -_/\\"));
-  return language == "en" ? englishColumnIndex : frenchColumnIndex;
+  return EqualsIgnoreCase(language, "en") ? englishColumnIndex : frenchColumnIndex;
 }
 
 const std::vector<CsvRow>& Form::CsvData() {

@@ -37,6 +37,25 @@ TEST_F(LocalizationTest, ChoosesLanguagesByNameOrCodeAndAnnouncesRealChanges) {
               testing::Optional(testing::Field(&Language::name, "German")));
 }
 
+TEST_F(LocalizationTest, FindsALanguageByItsWholeCodeBeforeItsLanguageAlone) {
+  Load({{.code = "zh-Hans"}, {.code = "zh-Hant"}}, {});
+  const std::pair<const char*, const char*> cases[] = {{"fr_CA", "fr-CA"},
+                                                       {"FR-ca", "fr-CA"},
+                                                       {"fr", "fr-FR"},
+                                                       {"FR", "fr-FR"},
+                                                       {"fr (Canada)", "fr-FR"},
+                                                       {"zh-Hant-TW", "zh-Hant"},
+                                                       {"zh_hant", "zh-Hant"},
+                                                       {"zh-TW", "zh-Hans"},
+                                                       {"", ""},
+                                                       {"es", ""},
+                                                       {"de", ""}};
+  for (const auto& [given, expected] : cases) {
+    const std::optional<Language> found = service.FindLanguage(given);
+    EXPECT_EQ(found ? found->code : "", expected) << given;
+  }
+}
+
 TEST_F(LocalizationTest, MissingTextsFallBackToTheFirstOneOrToTheTerm) {
   service.SetCurrentLanguage("fr");
   EXPECT_EQ(Translate("OK"), "OK");

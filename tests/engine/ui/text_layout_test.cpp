@@ -76,6 +76,25 @@ TEST_F(TextLayoutTest, BestFitKeepsWordsWhole) {
   EXPECT_EQ(BestFitSize(Shape("abc"), {.size = 40}, {1, 1}, 4), 4);
 }
 
+TEST_F(TextLayoutTest, ALineTooLongAtTheSmallestSizeBreaksBetweenWordsWhereThePlaceIsTallEnough) {
+  struct Case {
+    const char* text;
+    float height;  ///< In lines at size 10.
+    float size;
+    bool wraps;
+  };
+  for (const Case& c : {Case{"abc", 2.5f, 5.0f / 3 * 10, false}, Case{"abcde fg", 2.5f, 10, true},
+                        Case{"abcde fg", 1.5f, 10, false}, Case{"abcdefgh", 2.5f, 10, false}}) {
+    const TextFormat format = FitText(Shape(c.text), {.size = 20, .wrap = false}, {5 * kCell, c.height * kLine}, 10);
+    EXPECT_NEAR(format.size, c.size, 0.3) << c.text << " in " << c.height;
+    EXPECT_EQ(format.wrap, c.wraps) << c.text << " in " << c.height;
+  }
+  // A text that wraps anyway only shrinks.
+  const TextFormat wraps = FitText(Shape("abc de fg"), {.size = 20}, {3 * kCell, 10 * kLine}, 4);
+  EXPECT_TRUE(wraps.wrap);
+  EXPECT_NEAR(wraps.size, 10, 0.3);
+}
+
 TEST_F(TextLayoutTest, RunsHebrewFromRightToLeftInAFallbackFont) {
   const ShapedText shaped = Shape("ab אבג", "Roboto-Regular");
   const TextLayout layout = LayOutText(shaped, {}, {0, 0, 500, 50});

@@ -42,7 +42,7 @@ const TextLayout& LabelBase::Layout() {
   const Rect box = GetRectangle().LocalRect();
   if (std::exchange(laidOutIn_, box) == box) return layout_;
   TextFormat format = Format();
-  if (bestFit_) format.size = BestFitSize(Shaped(), format, box.Size(), minSize_);
+  if (bestFit_) format = FitText(Shaped(), format, box.Size(), minSize_);
   return layout_ = LayOutText(Shaped(), format, box);
 }
 

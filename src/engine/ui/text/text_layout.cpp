@@ -207,6 +207,16 @@ float BestFitSize(const ShapedText& text, TextFormat format, Vec2 room, float sm
   return fitting;
 }
 
+TextFormat FitText(const ShapedText& text, TextFormat format, Vec2 room, float smallest) {
+  TextFormat fitted = format;
+  fitted.size = BestFitSize(text, format, room, smallest);
+  if (format.wrap || Typesetter(text, fitted, room.x).Fits(room)) return fitted;
+  TextFormat broken = format;
+  broken.wrap = true;
+  broken.size = BestFitSize(text, broken, room, smallest);
+  return Typesetter(text, broken, room.x).Fits(room) ? broken : fitted;
+}
+
 int TextLayout::LineOf(int caret) const {
   const auto after = std::ranges::upper_bound(lines, caret, {}, &Line::begin);
   return std::max<int>(0, after - lines.begin() - 1);

@@ -64,5 +64,9 @@ TextLayout LayOutText(const ShapedText& text, const TextFormat& format, Rect box
 Vec2 MeasureText(const ShapedText& text, const TextFormat& format, float width = kInfinity);
 /// The largest size from `smallest` to the format's own at which the text fits in `room` with its words whole.
 float BestFitSize(const ShapedText& text, TextFormat format, Vec2 room, float smallest);
+/// The format at which a text that shrinks to fit is shown: its best-fit size. A text that should not wrap but is too
+/// long for one line even at `smallest`, as a longer language's may be, breaks between words instead where `room` is
+/// tall enough for that at a size no smaller, rather than run out over what stands beside it.
+TextFormat FitText(const ShapedText& text, TextFormat format, Vec2 room, float smallest);
 
 }  // namespace veltora
