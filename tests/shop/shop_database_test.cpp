@@ -154,7 +154,8 @@ TEST(ShopManager, AnEmptyFileLeavesNoDatabaseAndOneOfNoJsonAnEmptyOneForTheWhole
     EXPECT_TRUE(
         app.StepUntil([&] { return std::chrono::steady_clock::now() > later && (empty || ShopManager::IsInit()); }));
     const std::string errors = app.log.TakeErrors();
-    if (empty) EXPECT_EQ(errors, "");
+    EXPECT_EQ(errors.empty(), empty) << errors;
+    if (!empty) EXPECT_THAT(errors, testing::HasSubstr("BrenmarDb.json do not read, at line 1, column 2"));
     EXPECT_EQ(ShopManager::IsInit(), !empty);
     ASSERT_EQ(ShopManager::Database() != nullptr, !empty);
     if (!empty) EXPECT_EQ(ShopManager::Database()->data, Json::Object());

@@ -1,10 +1,14 @@
 #include "engine/formats/xml.h"
 
+#include <cctype>
 #include <charconv>
+#include <map>
 #include <pugixml.hpp>
+#include <set>
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/text/unicode.h"
 
 namespace veltora {
 namespace {
@@ -31,17 +35,175 @@ Int ReadInteger(const XmlElement& element, std::string_view attribute, Int absen
   return number;
 }
 
-XmlElement ReadElement(pugi::xml_node node, int depth) {
+/// What an expansion of entities may add to a document, and how many references it may follow: enough for any
+/// name or phrase kept in one, too little for one defined by ten others of ten each.
+constexpr std::size_t kMaxEntityText = 1 << 20;
+constexpr int kMaxEntityReferences = 10'000;
+
+bool IsNameCharacter(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ':' || c == '-' || c == '.' ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+
+/// The entities that a document's own declarations define. Those it names outside itself are known, so that a
+/// reference to one is refused by name, and never fetched.
+struct Entities {
+  std::map<std::string, std::string, std::less<>> texts;
+  std::set<std::string, std::less<>> outside;
+  std::size_t expandedText = 0;
+  int followed = 0;
+};
+
+/// A character reference's code point, when `reference` (between "&#" and ";") names one. Control characters,
+/// which XML leaves out, are taken as well: this program's own files write them so.
+std::optional<char32_t> CharacterReference(std::string_view reference) {
+  const bool hexadecimal = reference.starts_with('x');
+  if (hexadecimal) reference.remove_prefix(1);
+  std::uint32_t value = 0;
+  const auto [end, error] =
+      std::from_chars(reference.data(), reference.data() + reference.size(), value, hexadecimal ? 16 : 10);
+  if (reference.empty() || error != std::errc() || end != reference.data() + reference.size()) return std::nullopt;
+  const bool allowed = value != 0 && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
+  return allowed ? std::optional<char32_t>(value) : std::nullopt;
+}
+
+/// Replaces the references in `raw`. A lone "&" that starts none is kept as it stands.
+void AppendExpanded(std::string& out, std::string_view raw, Entities& entities, std::vector<std::string_view>& open) {
+  for (std::size_t at = 0; at < raw.size();) {
+    const std::size_t amp = raw.find('&', at);
+    out += raw.substr(at, amp - at);
+    if (amp == std::string_view::npos) return;
+    std::size_t end = amp + 1;
+    if (end < raw.size() && raw[end] == '#') ++end;
+    while (end < raw.size() && IsNameCharacter(raw[end])) ++end;
+    if (end >= raw.size() || raw[end] != ';' || end == amp + 1) {
+      out += '&';
+      at = amp + 1;
+      continue;
+    }
+    const std::string_view name = raw.substr(amp + 1, end - amp - 1);
+    at = end + 1;
+    if (name.starts_with('#')) {
+      const std::optional<char32_t> character = CharacterReference(name.substr(1));
+      if (!character) throw Error("The XML document refers to \"&{};\", which is no character", name);
+      AppendUtf8(out, *character);
+      continue;
+    }
+    static const std::map<std::string_view, char> kPredefined{
+        {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"apos", '\''}, {"quot", '"'}};
+    if (const auto predefined = kPredefined.find(name); predefined != kPredefined.end()) {
+      out += predefined->second;
+      continue;
+    }
+    if (entities.outside.contains(name)) {
+      throw Error("The XML document refers to the entity \"{}\", which lies outside it and is not read", name);
+    }
+    const auto found = entities.texts.find(name);
+    if (found == entities.texts.end()) throw Error("The XML document refers to the undeclared entity \"{}\"", name);
+    if (std::ranges::find(open, name) != open.end()) {
+      throw Error("The XML document's entity \"{}\" refers to itself", name);
+    }
+    if (++entities.followed > kMaxEntityReferences) {
+      throw Error("The XML document's entities refer to others more than {} times", kMaxEntityReferences);
+    }
+    const std::size_t before = out.size();
+    open.push_back(name);
+    AppendExpanded(out, found->second, entities, open);
+    open.pop_back();
+    entities.expandedText += out.size() - before;
+    if (entities.expandedText > kMaxEntityText) {
+      throw Error("The XML document's entities grow to more than {} bytes", kMaxEntityText);
+    }
+  }
+}
+
+std::string Expanded(std::string_view raw, Entities& entities) {
+  if (raw.find('&') == std::string_view::npos) return std::string(raw);
+  std::string out;
+  std::vector<std::string_view> open;
+  AppendExpanded(out, raw, entities, open);
+  return out;
+}
+
+/// An entity's text as its declaration gives it: character references count at once, the others where it is used.
+std::string WithCharacters(std::string_view literal) {
+  std::string text;
+  for (std::size_t at = 0; at < literal.size();) {
+    const std::size_t reference = literal.find("&#", at);
+    const std::size_t end = reference == std::string_view::npos ? reference : literal.find(';', reference);
+    if (end == std::string_view::npos) {
+      text += literal.substr(at);
+      break;
+    }
+    text += literal.substr(at, reference - at);
+    const std::string_view number = literal.substr(reference + 2, end - reference - 2);
+    const std::optional<char32_t> character = CharacterReference(number);
+    if (!character) throw Error("The XML document refers to \"&#{};\", which is no character", number);
+    AppendUtf8(text, *character);
+    at = end + 1;
+  }
+  return text;
+}
+
+/// Reads the general entities that a document type's internal subset declares. A parameter entity is never read, nor
+/// expanded, so the declarations it would bring stay unknown.
+Entities DeclaredEntities(std::string_view doctype) {
+  Entities entities;
+  constexpr std::string_view kBlanks = " \t\r\n";
+  for (std::size_t at = doctype.find('['); at != std::string_view::npos && at < doctype.size();) {
+    if (doctype.substr(at).starts_with("<!--")) {
+      const std::size_t end = doctype.find("-->", at + 4);
+      at = end == std::string_view::npos ? end : end + 3;
+      continue;
+    }
+    if (doctype[at] == '"' || doctype[at] == '\'') {
+      const std::size_t end = doctype.find(doctype[at], at + 1);
+      at = end == std::string_view::npos ? end : end + 1;
+      continue;
+    }
+    if (!doctype.substr(at).starts_with("<!ENTITY")) {
+      ++at;
+      continue;
+    }
+    std::size_t cursor = doctype.find_first_not_of(kBlanks, at + 8);
+    at += 8;
+    if (cursor == std::string_view::npos || doctype[cursor] == '%') continue;
+    const std::size_t nameEnd = doctype.find_first_of(kBlanks, cursor);
+    if (nameEnd == std::string_view::npos) break;
+    std::string name(doctype.substr(cursor, nameEnd - cursor));
+    cursor = doctype.find_first_not_of(kBlanks, nameEnd);
+    if (cursor == std::string_view::npos) break;
+    const char quote = doctype[cursor];
+    if (quote != '"' && quote != '\'') {
+      // SYSTEM or PUBLIC: a file or an address, which this reader never opens. The first declaration holds.
+      if (!entities.texts.contains(name)) entities.outside.insert(std::move(name));
+      continue;
+    }
+    const std::size_t valueEnd = doctype.find(quote, cursor + 1);
+    if (valueEnd == std::string_view::npos) break;
+    const std::string value = WithCharacters(doctype.substr(cursor + 1, valueEnd - cursor - 1));
+    if (value.find('<') != std::string::npos) {
+      throw Error("The XML document's entity \"{}\" holds markup, which is not read", name);
+    }
+    if (!entities.outside.contains(name)) entities.texts.emplace(std::move(name), value);
+    at = valueEnd + 1;
+  }
+  return entities;
+}
+
+XmlElement ReadElement(pugi::xml_node node, int depth, Entities& entities) {
   if (depth > kMaxDepth) throw Error("The XML document is nested more than {} levels deep", kMaxDepth);
   XmlElement element{node.name()};
   for (const pugi::xml_attribute attribute : node.attributes()) {
-    element.attributes.emplace_back(attribute.name(), attribute.value());
+    element.attributes.emplace_back(attribute.name(), Expanded(attribute.value(), entities));
   }
   for (const pugi::xml_node child : node.children()) {
     if (child.type() == pugi::node_element) {
-      element.children.push_back(ReadElement(child, depth + 1));
-    } else {
+      element.children.push_back(ReadElement(child, depth + 1, entities));
+    } else if (child.type() == pugi::node_cdata) {
       element.text += child.value();
+    } else {
+      element.text += Expanded(child.value(), entities);
     }
   }
   return element;
@@ -123,8 +285,10 @@ XmlElement& XmlElement::AddChild(std::string child, std::string childText) {
 
 XmlElement ParseXml(std::string_view bytes, std::string_view rootName) {
   pugi::xml_document document;
-  const pugi::xml_parse_result result =
-      document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+  // References are replaced here rather than by the parser, which knows none that the document declares.
+  constexpr unsigned kOptions =
+      (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_ws_pcdata_single | pugi::parse_doctype;
+  const pugi::xml_parse_result result = document.load_buffer(bytes.data(), bytes.size(), kOptions);
   if (!result) {
     const auto line = std::ranges::count(bytes.substr(0, result.offset), '\n') + 1;
     throw Error("The XML document is malformed at line {}: {}", line, result.description());
@@ -134,7 +298,11 @@ XmlElement ParseXml(std::string_view bytes, std::string_view rootName) {
   if (!rootName.empty() && rootName != root.name()) {
     throw Error("The XML document has the root <{}> where <{}> was expected", root.name(), rootName);
   }
-  return ReadElement(root, 1);
+  Entities entities;
+  for (const pugi::xml_node node : document.children()) {
+    if (node.type() == pugi::node_doctype) entities = DeclaredEntities(node.value());
+  }
+  return ReadElement(root, 1, entities);
 }
 
 std::string WriteXml(const XmlElement& root, XmlLayout layout) {

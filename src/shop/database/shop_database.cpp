@@ -13,10 +13,15 @@ std::vector<Json> ItemsOf(const Json& list) { return {list.Items().begin(), list
 
 }  // namespace
 
-bool ShopDatabase::Deserialize(std::string_view text) {
-  std::optional<Json> parsed = Json::TryParse(text);
-  data = parsed ? std::move(*parsed) : Json::Object();
-  return parsed.has_value();
+bool ShopDatabase::Deserialize(std::string_view text, std::string* reason) {
+  try {
+    data = Json::Parse(text);
+    return true;
+  } catch (const JsonError& error) {
+    data = Json::Object();
+    if (reason) *reason = error.what();
+    return false;
+  }
 }
 
 std::string ShopDatabase::Serialize() const { return StringifiedJson(data).Write(3); }

@@ -19,8 +19,8 @@ class ShopDatabase {
  public:
   Json data = Json::Object();
 
-  /// Text that is no JSON leaves an empty database and gives false.
-  bool Deserialize(std::string_view text);
+  /// Text that is no JSON leaves an empty database and gives false, with where and why in `reason` when given.
+  bool Deserialize(std::string_view text, std::string* reason = nullptr);
   /// Indented by three spaces, every value a string.
   std::string Serialize() const;
 

@@ -55,7 +55,10 @@ Routine InitCoroutine() {
   }
   if (!text.empty()) {
     State().database = std::make_unique<ShopDatabase>();
-    State().unreadable = !State().database->Deserialize(text);
+    std::string reason;
+    State().unreadable = !State().database->Deserialize(text, &reason);
+    // The shop goes on without articles, so the reason has to be told somewhere.
+    if (State().unreadable) LogError("The shop's articles in {} do not read, at {}", path, reason);
   }
   InitIfNeeded();
 }

@@ -18,13 +18,72 @@ TEST(Xml, KnowsAbsentFromEmptyAndSurvivesWriting) {
   EXPECT_EQ(ParseXml(WriteXml(root)), root);
 }
 
-TEST(Xml, RefusesBadDocumentsAndLoadsNoEntity) {
+TEST(Xml, RefusesBadDocuments) {
   std::string deep;
   for (int i = 0; i < 300; ++i) deep = "<A>" + std::move(deep) + "</A>";
   for (const std::string& text : std::vector<std::string>{"", "<A>", "<B/>", "<A/><A/>", deep}) {
     EXPECT_THROW(ParseXml(text, "A"), Error) << text;
   }
-  EXPECT_EQ(ParseXml(R"(<!DOCTYPE A [<!ENTITY x SYSTEM "file:///etc/passwd">]><A>&x;</A>)").text, "&x;");
+}
+
+TEST(Xml, ReadsDocumentsAsOtherWritersWriteThem) {
+  // A serializer's own manners: a byte-order mark, line ends of two characters, schema namespaces, a nil element,
+  // references to characters, comments and instructions between elements.
+  const std::string written =
+      "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<!-- made elsewhere -->\r\n<A "
+      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" n=\" 3 \">\r\n  <?tool keep?>\r\n"
+      "  <T>it&#x2019;s&#xD;\r\nnext<![CDATA[ &amp; ]]></T>\r\n  <N xsi:nil=\"true\" />\r\n  <E></E>\r\n</A>\r\n";
+  const XmlElement root = ParseXml(written, "A");
+  EXPECT_EQ(root.IntAttribute("n"), 3);
+  EXPECT_EQ(root.ChildText("T"), "it\u2019s\r\nnext &amp; ");
+  EXPECT_EQ(root.ChildText("N"), "");
+  EXPECT_EQ(root.ChildText("E"), "");
+
+  std::string wide = "\xFF\xFE";
+  for (const char c : std::string_view(R"(<?xml version="1.0" encoding="utf-16"?><A><T>wide</T></A>)")) {
+    wide += {c, '\0'};
+  }
+  EXPECT_EQ(ParseXml(wide, "A").ChildText("T"), "wide");
+  EXPECT_EQ(ParseXml("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><A>caf\xE9</A>").text, "caf\u00E9");
+}
+
+TEST(Xml, ExpandsItsOwnEntitiesAndNoOthers) {
+  const XmlElement root = ParseXml(
+      R"(<!DOCTYPE A [<!-- <!ENTITY c "no"> --><!ENTITY b "Bren&#109;ar"><!ENTITY t "&b; &amp; co"><!ENTITY b "x">)"
+      R"(<!ENTITY % p SYSTEM "http://127.0.0.1:9/p.dtd">]><A v="&t;">&t;&lt;</A>)");
+  EXPECT_EQ(root.text, "Brenmar & co<");
+  EXPECT_EQ(root.Attribute("v"), "Brenmar & co");
+  // A control character is written as a reference by this program's own files.
+  EXPECT_EQ(ParseXml("<A>&#1;&#x1F600;&</A>").text, "\x01\U0001F600&");
+
+  const auto repeated = [](std::string_view text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+  };
+  std::string growing = "<!ENTITY e0 \"lol\">";
+  for (int i = 1; i < 10; ++i) {
+    growing += fmt::format("<!ENTITY e{} \"{}\">", i, repeated(fmt::format("&e{};", i - 1), 10));
+  }
+  const std::vector<std::pair<std::string, std::string>> refused{
+      {R"(<!DOCTYPE A [<!ENTITY x SYSTEM "file:///etc/passwd">]><A>&x;</A>)", "outside"},
+      {R"(<!DOCTYPE A [<!ENTITY x PUBLIC "-//x" "http://127.0.0.1:9/x">]><A v="&x;"/>)", "outside"},
+      {R"(<!DOCTYPE A [<!ENTITY a "1&b;"><!ENTITY b "2&a;">]><A>&a;</A>)", "itself"},
+      {"<!DOCTYPE A [" + growing + "]><A>&e9;</A>", "times"},
+      {"<!DOCTYPE A [<!ENTITY big \"" + std::string(1000, 'x') + "\">]><A>" + repeated("&big;", 2000) + "</A>",
+       "bytes"},
+      {"<A>&nbsp;</A>", "undeclared"},
+      {"<A>&#0;</A>", "no character"},
+      {R"(<!DOCTYPE A [<!ENTITY m "<B/>">]><A>&m;</A>)", "markup"},
+  };
+  for (const auto& [text, reason] : refused) {
+    try {
+      ParseXml(text, "A");
+      ADD_FAILURE() << text.substr(0, 80);
+    } catch (const Error& error) {
+      EXPECT_THAT(error.what(), testing::HasSubstr(reason)) << text.substr(0, 80);
+    }
+  }
 }
 
 TEST(Csv, ReadsAndWritesQuotedCells) {
