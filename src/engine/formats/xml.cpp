@@ -99,7 +99,12 @@ void AppendExpanded(std::string& out, std::string_view raw, Entities& entities, 
       throw Error("The XML document refers to the entity \"{}\", which lies outside it and is not read", name);
     }
     const auto found = entities.texts.find(name);
-    if (found == entities.texts.end()) throw Error("The XML document refers to the undeclared entity \"{}\"", name);
+    // One that nothing declares, such as "&nbsp;" from a writer of web pages, stays as it stands, as it always has:
+    // a description kept from an earlier day must still read.
+    if (found == entities.texts.end()) {
+      out += raw.substr(amp, at - amp);
+      continue;
+    }
     if (std::ranges::find(open, name) != open.end()) {
       throw Error("The XML document's entity \"{}\" refers to itself", name);
     }

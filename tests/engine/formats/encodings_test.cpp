@@ -55,6 +55,9 @@ TEST(Xml, ExpandsItsOwnEntitiesAndNoOthers) {
   EXPECT_EQ(root.Attribute("v"), "Brenmar & co");
   // A control character is written as a reference by this program's own files.
   EXPECT_EQ(ParseXml("<A>&#1;&#x1F600;&</A>").text, "\x01\U0001F600&");
+  // A reference that nothing declares is kept as written, and so read as it always was.
+  EXPECT_EQ(ParseXml("<A v=\"&eacute;\">caf&eacute;&nbsp;</A>").text, "caf&eacute;&nbsp;");
+  EXPECT_EQ(ParseXml("<A v=\"&eacute;\"/>").Attribute("v"), "&eacute;");
 
   const auto repeated = [](std::string_view text, int times) {
     std::string all;
@@ -72,7 +75,6 @@ TEST(Xml, ExpandsItsOwnEntitiesAndNoOthers) {
       {"<!DOCTYPE A [" + growing + "]><A>&e9;</A>", "times"},
       {"<!DOCTYPE A [<!ENTITY big \"" + std::string(1000, 'x') + "\">]><A>" + repeated("&big;", 2000) + "</A>",
        "bytes"},
-      {"<A>&nbsp;</A>", "undeclared"},
       {"<A>&#0;</A>", "no character"},
       {R"(<!DOCTYPE A [<!ENTITY m "<B/>">]><A>&m;</A>)", "markup"},
   };
