@@ -350,6 +350,28 @@ TEST_F(HostilePeer, AMailServerIsWaitedForWhileItWorksAndNoLonger) {
   }
 }
 
+TEST_F(HostilePeer, AMailRefusedAtItsEndFailsAlikeWhetherTheGoodbyeIsAnsweredOrNot) {
+  std::vector<std::string> errors;
+  for (const bool answered : {true, false}) {
+    peer.SetScript([answered](Connection& client) {
+      client.Send("220 mail.test\r\n");
+      while (const std::optional<std::string> line = client.ReadLine()) {
+        const std::string verb = line->substr(0, 4);
+        if (verb == "QUIT") return answered ? void(client.Send("221 Bye\r\n")) : client.Stall();
+        if (verb == "EHLO" || verb == "MAIL" || verb == "RCPT") client.Send("250 OK\r\n");
+        if (verb == "DATA" && client.Send("354 Go on\r\n") && client.ReadUntil("\r\n.\r\n")) {
+          client.Send("554 5.7.1 Spam\r\n");
+        }
+      }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    errors.push_back(MailQuote({.host = "127.0.0.1", .port = peer.Port()}));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s) << answered;
+  }
+  EXPECT_THAT(errors[0], HasSubstr("\"554 5.7.1 Spam\""));
+  EXPECT_EQ(errors[1], errors[0]);
+}
+
 TEST_F(HostilePeer, WaitingForASilentPeerLeavesTheProcessorsAlone) {
   peer.SetScript([](Connection& client) {
     client.ReadRequest();

@@ -283,7 +283,11 @@ int SmtpTransfer::OnProgress(void* transfer, curl_off_t, curl_off_t, curl_off_t 
     self.lastSent_ = now;
   }
   // A goodbye is said once the server has answered the mail, whichever way: its answer to it is not waited for long.
-  if (self.quitAt_ && now - *self.quitAt_ >= kQuitAnswerTime) return 1;
+  if (self.quitAt_ && now - *self.quitAt_ >= kQuitAnswerTime) {
+    // The goodbye follows a refusal too, which libcurl need not have described: what it says of the cut is not of that.
+    self.detailIsGoodbyes_ = self.detailIsGoodbyes_ || self.errorDetail_.front() == '\0';
+    return 1;
+  }
   self.outOfTime_ = self.IsOutOfTime(now);
   return self.outOfTime_ ? 1 : 0;
 }
@@ -312,7 +316,8 @@ void SmtpTransfer::Conclude(CURL*, CURLcode result) {
     // What libcurl says when the server hangs up, with a number left over from some other call.
     error_ = "The connection to the mail server ended before it answered";
   } else if (result != CURLE_OK) {
-    error_ = errorDetail_.front() != '\0' ? errorDetail_.data() : Curl().curl_easy_strerror(result);
+    error_ =
+        errorDetail_.front() != '\0' && !detailIsGoodbyes_ ? errorDetail_.data() : Curl().curl_easy_strerror(result);
     // libcurl names the step and the code; the server's own words say why, such as a full mailbox or a message too big.
     if (lastReply_.starts_with('4') || lastReply_.starts_with('5')) {
       error_ += fmt::format(": the mail server said \"{}\"", lastReply_);
