@@ -1,5 +1,6 @@
 #include <ctime>
 
+#include "engine/formats/base64.h"
 #include "engine/net/http.h"
 #include "engine/net/smtp.h"
 #include "engine/system/files.h"
@@ -22,6 +23,16 @@ class HostilePeer : public NetworkTest {
       while (!client.ReadRequest().empty()) client.Send(HttpAnswer(200, "good"));
     });
     EXPECT_EQ(Answer({.url = peer.Url("/again"), .stallSeconds = 2}).body, "good") << what;
+  }
+
+  /// Sends a short mail and steps frames until it has gone or failed; the error, empty after a success.
+  static std::string MailQuote(SmtpSettings settings) {
+    std::optional<std::string> result;
+    SendMail(std::move(settings),
+             {.from = "zoe@example.com", .to = {"ann@example.com"}, .subject = "Quote", .body = "Hello"}, nullptr,
+             [&](std::string error) { result = std::move(error); });
+    StepUntil([&] { return result.has_value(); });
+    return result.value_or("");
   }
 
   FaultyPeer peer{nullptr};
@@ -267,6 +278,42 @@ TEST_F(HostilePeer, AMailServerThatNeverGreetsIsGivenUpWithinTheTimeToConnect) {
   EXPECT_THAT(result.value(), HasSubstr("timed out"));  // NOLINT(bugprone-unchecked-optional-access): waited for
 }
 
+TEST_F(HostilePeer, AMailServerThatRepeatsTheLoginInItsRefusalIsNotQuotedWithIt) {
+  // Some servers repeat the line they refuse; the login's lines carry the password, plain or encoded.
+  const Credentials login{"ann", "h\u00fcnter 2"};
+  for (const char* offer : {"LOGIN", "PLAIN"}) {
+    peer.SetScript([offer](Connection& client) {
+      const auto decoded = [](const std::string& line) {
+        try {
+          return FromBase64(line);
+        } catch (const Error&) {
+          return std::string();
+        }
+      };
+      client.Send("220 mail.test\r\n");
+      while (const std::optional<std::string> line = client.ReadLine()) {
+        if (line->starts_with("EHLO")) {
+          client.Send(fmt::format("250-mail.test\r\n250 AUTH {}\r\n", offer));
+        } else if (line->starts_with("AUTH")) {
+          client.Send("334 \r\n");
+        } else if (line->starts_with("QUIT")) {
+          return void(client.Send("221 Bye\r\n"));
+        } else if (std::string_view(offer) == "LOGIN" && decoded(*line) == "ann") {
+          client.Send("334 UGFzc3dvcmQ6\r\n");
+        } else {
+          client.Send(fmt::format("535-5.7.8 Refused \"{}\"\r\n535 5.7.8 for {}\r\n", *line, decoded(*line)));
+        }
+      }
+    });
+    const std::string error = MailQuote({.host = "127.0.0.1", .port = peer.Port(), .credentials = login});
+    EXPECT_THAT(error, HasSubstr("535 5.7.8 Refused")) << offer;
+    for (const std::string& secret :
+         {login.password, ToBase64(login.password), ToBase64("\0ann\0" + login.password), std::string("nter 2")}) {
+      EXPECT_THAT(error, Not(HasSubstr(secret))) << offer << ": " << error;
+    }
+  }
+}
+
 TEST_F(HostilePeer, AMailServerIsWaitedForWhileItWorksAndNoLonger) {
   struct Case {
     const char* what;
@@ -301,6 +348,28 @@ TEST_F(HostilePeer, AMailServerIsWaitedForWhileItWorksAndNoLonger) {
     }
     EXPECT_LT(took.count(), c.withinSeconds) << c.what;
   }
+}
+
+TEST_F(HostilePeer, AMailRefusedAtItsEndFailsAlikeWhetherTheGoodbyeIsAnsweredOrNot) {
+  std::vector<std::string> errors;
+  for (const bool answered : {true, false}) {
+    peer.SetScript([answered](Connection& client) {
+      client.Send("220 mail.test\r\n");
+      while (const std::optional<std::string> line = client.ReadLine()) {
+        const std::string verb = line->substr(0, 4);
+        if (verb == "QUIT") return answered ? void(client.Send("221 Bye\r\n")) : client.Stall();
+        if (verb == "EHLO" || verb == "MAIL" || verb == "RCPT") client.Send("250 OK\r\n");
+        if (verb == "DATA" && client.Send("354 Go on\r\n") && client.ReadUntil("\r\n.\r\n")) {
+          client.Send("554 5.7.1 Spam\r\n");
+        }
+      }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    errors.push_back(MailQuote({.host = "127.0.0.1", .port = peer.Port()}));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s) << answered;
+  }
+  EXPECT_THAT(errors[0], HasSubstr("\"554 5.7.1 Spam\""));
+  EXPECT_EQ(errors[1], errors[0]);
 }
 
 TEST_F(HostilePeer, WaitingForASilentPeerLeavesTheProcessorsAlone) {

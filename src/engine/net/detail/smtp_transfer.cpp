@@ -3,6 +3,7 @@
 #include <random>
 
 #include "engine/core/log.h"
+#include "engine/formats/base64.h"
 #include "engine/text/date_time.h"
 #include "engine/text/strings.h"
 #include "engine/text/unicode.h"
@@ -194,8 +195,13 @@ void SmtpTransfer::Configure(CURL* handle) {
   Curl().curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
   Curl().curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorDetail_.data());
   if (settings_.credentials) {
-    Curl().curl_easy_setopt(handle, CURLOPT_USERNAME, settings_.credentials->user.c_str());
-    Curl().curl_easy_setopt(handle, CURLOPT_PASSWORD, settings_.credentials->password.c_str());
+    const auto& [user, password] = *settings_.credentials;
+    Curl().curl_easy_setopt(handle, CURLOPT_USERNAME, user.c_str());
+    Curl().curl_easy_setopt(handle, CURLOPT_PASSWORD, password.c_str());
+    // The password as the login's lines carry it, plain and encoded, longest first.
+    if (!password.empty()) {
+      secrets_ = {ToBase64(std::string(1, '\0') + user + '\0' + password), ToBase64(password), password};
+    }
   }
   Curl().curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, &SmtpTransfer::Watch);
   Curl().curl_easy_setopt(handle, CURLOPT_DEBUGDATA, this);
@@ -247,6 +253,8 @@ void SmtpTransfer::NoteReply(std::string_view line) {
   if (text.size() < 3 || !std::all_of(text.begin(), text.begin() + 3, [](char c) { return c >= '0' && c <= '9'; })) {
     return;
   }
+  // Some servers repeat the line they refuse, and the customer is shown the reply.
+  for (const std::string& secret : secrets_) text = ReplaceAll(text, secret, "***");
   std::ranges::replace_if(text, [](char c) { return !IsPrintableAscii(c); }, '?');
   if (reply_.empty()) reply_ = text.substr(0, 3);
   const std::string words = Trim(std::string_view(text).substr(std::min<std::size_t>(4, text.size())));
@@ -275,7 +283,11 @@ int SmtpTransfer::OnProgress(void* transfer, curl_off_t, curl_off_t, curl_off_t 
     self.lastSent_ = now;
   }
   // A goodbye is said once the server has answered the mail, whichever way: its answer to it is not waited for long.
-  if (self.quitAt_ && now - *self.quitAt_ >= kQuitAnswerTime) return 1;
+  if (self.quitAt_ && now - *self.quitAt_ >= kQuitAnswerTime) {
+    // The goodbye follows a refusal too, which libcurl need not have described: what it says of the cut is not of that.
+    self.detailIsGoodbyes_ = self.detailIsGoodbyes_ || self.errorDetail_.front() == '\0';
+    return 1;
+  }
   self.outOfTime_ = self.IsOutOfTime(now);
   return self.outOfTime_ ? 1 : 0;
 }
@@ -304,7 +316,8 @@ void SmtpTransfer::Conclude(CURL*, CURLcode result) {
     // What libcurl says when the server hangs up, with a number left over from some other call.
     error_ = "The connection to the mail server ended before it answered";
   } else if (result != CURLE_OK) {
-    error_ = errorDetail_.front() != '\0' ? errorDetail_.data() : Curl().curl_easy_strerror(result);
+    error_ =
+        errorDetail_.front() != '\0' && !detailIsGoodbyes_ ? errorDetail_.data() : Curl().curl_easy_strerror(result);
     // libcurl names the step and the code; the server's own words say why, such as a full mailbox or a message too big.
     if (lastReply_.starts_with('4') || lastReply_.starts_with('5')) {
       error_ += fmt::format(": the mail server said \"{}\"", lastReply_);

@@ -48,8 +48,10 @@ class SmtpTransfer final : public Transfer {
   curl_off_t toSend_ = 0;
   std::optional<std::chrono::steady_clock::time_point> quitAt_;
   bool outOfTime_ = false;
-  std::string reply_;      ///< The server's reply that is being read, by its code and its words.
-  std::string lastReply_;  ///< The last whole one.
+  bool detailIsGoodbyes_ = false;     ///< libcurl's text names only the goodbye that was cut short.
+  std::vector<std::string> secrets_;  ///< Never shown in a reply.
+  std::string reply_;                 ///< The server's reply that is being read, by its code and its words.
+  std::string lastReply_;             ///< The last whole one.
   std::atomic<bool> ended_ = false;
 };
 
