@@ -26,6 +26,7 @@ http {{
     root site;
     location /moved/ {{ rewrite ^/moved(.*)$ $1 redirect; }}
     location /elsewhere/ {{ rewrite ^/elsewhere(.*)$ https://localhost:{1}$1 redirect; }}
+    location /by-plain/ {{ rewrite ^/by-plain(.*)$ http://127.0.0.1:{0}/elsewhere$1 redirect; }}
     location /private/ {{ auth_basic "private"; auth_basic_user_file users; }}
     location = /unlogged {{ access_log off; return 204; }}
   }}

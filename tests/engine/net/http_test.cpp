@@ -49,6 +49,11 @@ TEST_F(Http, SpeaksToNginx) {
   EXPECT_EQ(ledFromPlain.body, "plain");
   EXPECT_FALSE(ledFromPlain.isSecuredThroughout);
   EXPECT_FALSE(Answer({nginx.Url("/plain.txt")}).isSecuredThroughout);
+  // A plain hop between two over HTTPS is as open to the network as a plain start.
+  const HttpResponse byPlain = Answer({nginx.SecureUrl("/by-plain/plain.txt")});
+  EXPECT_EQ(byPlain.body, "plain");
+  EXPECT_EQ(byPlain.host, "localhost");
+  EXPECT_FALSE(byPlain.isSecuredThroughout);
 
   nginx.Stop();
   const HttpResponse dead = Answer({nginx.Url("/?key=secret")});

@@ -547,8 +547,13 @@ TEST_F(Films, AnMpeg4FilmWhosePicturesStartSecondsIntoItsSoundShowsThem) {
                     "-b:a",
                     "32k",
                     film.string()});
-    // Prepared, not played, so that the picture shown is the first however long the preparing takes.
-    Load(film);
+    // Prepared, not played, so that the picture shown is the first however long the preparing takes. A scene loaded
+    // beside the last would hold a second player of the same name, and the first would be looked at again.
+    if (player) {
+      player->url = film.string();
+    } else {
+      Load(film);
+    }
     player->Prepare();
     ASSERT_TRUE(app.StepUntil([&] { return player->IsPrepared() || !errors.empty(); })) << kind;
     EXPECT_THAT(errors, testing::IsEmpty()) << kind;

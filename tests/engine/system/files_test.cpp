@@ -132,7 +132,8 @@ TEST(Files, ContentNamesSomethingInsideTheDataFolderOrNothing) {
   }
   EXPECT_EQ(InDataFolder("./docs/./a.pdf"), home / "data/docs/a.pdf");
   EXPECT_EQ(TemporaryFile("/docs/a.pdf"), TemporaryFolder() / "docs/a.pdf");
-  for (const std::string_view outside : {"../secret.txt", "/../x", "docs/../../x", "a/../.."}) {
+  for (const std::string_view outside :
+       {"../secret.txt", "/../x", "docs/../../x", "a/../..", "./..", ".//..", "\\.\\..\\"}) {
     EXPECT_FALSE(TryInDataFolder(outside)) << outside;
     EXPECT_THROW(InDataFolder(outside), Error) << outside;
     EXPECT_THROW(TemporaryFile(outside), Error) << outside;
