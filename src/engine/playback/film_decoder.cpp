@@ -26,7 +26,7 @@ constexpr std::size_t kMostHeldSoundBytes = std::size_t{64} << 20;
 /// Gaps and overlaps of the sound below this are jitter, not missing sound.
 constexpr std::int64_t kSoundSlack = AudioMixer::kRate / 100;
 /// The library finds a file's streams in the first seconds of it. Pictures that tell their size only with the first of
-/// them, as those of MPEG-4 Part 2 do in most files, may come later, behind sound: the file is looked through again,
+/// them, as those of the mpeg4 codec do in most files, may come later, behind sound: the file is looked through again,
 /// this far first, then four times as far each time, up to the last, and never through more bytes than the most.
 constexpr std::int64_t kFirstLongerProbeSeconds = 20;
 constexpr std::int64_t kLongestProbeSeconds = 320;
