@@ -368,6 +368,14 @@ TEST_F(DrawingOnDemand, AWindowOutOfSightDrawsNothingWhileThingsMoveAndIsDrawnOn
   EXPECT_EQ(Frames(2), "..");
   window.NoteCovered(false);
   EXPECT_EQ(Frames(3), "#..");
+
+  // A picture asked for meanwhile, as a screenshot at the end of a run, shows what is there now.
+  const Bitmap shown = ScreenTarget().ReadPixels();
+  window.NoteCovered(true);
+  app.Find<Label>("Screen/Note")->SetText("Downloading");
+  EXPECT_EQ(Frames(2), "..");
+  EXPECT_FALSE(std::ranges::equal(shown.Pixels(), FinishedScreen().ReadPixels().Pixels()));
+  window.NoteCovered(false);
 }
 
 TEST_F(DrawingOnDemand, APlayingFilmIsDrawnWithEachOfItsPicturesAndAPausedOneIsNot) {

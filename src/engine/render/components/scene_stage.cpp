@@ -227,6 +227,9 @@ void ForgetDrawingCaches() {
 
 int ScreensDrawn() { return Slot<DrawnScreen>().count; }
 
-RenderTexture& FinishedScreen() { return ScreensDrawn() > 1 ? ScreenTarget() : DrawScreen(); }
+RenderTexture& FinishedScreen() {
+  // Out of sight, the last picture may be older than what the screen shows now.
+  return ScreensDrawn() > 1 && !Slot<Window>().IsOutOfSight() ? ScreenTarget() : DrawScreen();
+}
 
 }  // namespace veltora

@@ -24,7 +24,8 @@ RenderTexture& DrawScreenWith(bool multisampled);
 RenderTexture* DrawScreenIfChanged(bool always = false);
 /// How many pictures `DrawScreenIfChanged` has drawn.
 int ScreensDrawn();
-/// The last picture drawn, or a finished one in place of a first picture, which is unsmoothed.
+/// The last picture drawn, or a finished one in place of a first picture, which is unsmoothed, or of one left undrawn
+/// while the window was out of sight.
 RenderTexture& FinishedScreen();
 /// What cameras without a target draw into, at the screen's size.
 RenderTexture& ScreenTarget();
