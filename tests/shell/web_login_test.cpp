@@ -17,6 +17,14 @@
 namespace veltora {
 namespace {
 
+/// A web login panel that remembers whoever signs in, with the services it needs.
+Ref<VeltorProductLoginBehaviour> OpenRememberingPanel(TestApp& app) {
+  app.Load(R"([{"template": "@ui/services"}, {"name": "Session", "components": {
+      "WebServiceCacheFactory": {"cacheFolderSource": "LoginCache"},
+      "VeltorProductLoginBehaviour": {"server": {"serverKeyName": "login"}, "wsCacheFactory": "."}}}])");
+  return app.Find<VeltorProductLoginBehaviour>("Session");
+}
+
 TEST(WebLogin, CanAskByQueryAndRememberNobody) {
   SamplePublisher publisher;
   publisher.Answer("/login", {.body = "{}"});
@@ -96,10 +104,7 @@ TEST(WebLogin, OnlyWhoSignsInInPlaceOfAnotherSignsThemOutAndKeepsWhatTheyTyped) 
   SamplePublisher publisher;
   TestApp app;
   publisher.Install(app);
-  app.Load(R"([{"template": "@ui/services"}, {"name": "Session", "components": {
-      "WebServiceCacheFactory": {"cacheFolderSource": "LoginCache"},
-      "VeltorProductLoginBehaviour": {"server": {"serverKeyName": "login"}, "wsCacheFactory": "."}}}])");
-  const auto login = app.Find<VeltorProductLoginBehaviour>("Session");
+  const auto login = OpenRememberingPanel(app);
   int signIns = 0;
   int signOuts = 0;
   login->onLoginSucces.Add(login.Get(), [&] { ++signIns; });
@@ -128,10 +133,7 @@ TEST(WebLogin, APageSentInTheServicesPlaceIsNoRefusalAndKeepsTheStoredAnswer) {
   portal.Answer("/terms", {.body = R"({"error": "Accept the terms of the hotel's network first"})"});
   TestApp app;
   publisher.Install(app);
-  app.Load(R"([{"template": "@ui/services"}, {"name": "Session", "components": {
-      "WebServiceCacheFactory": {"cacheFolderSource": "LoginCache"},
-      "VeltorProductLoginBehaviour": {"server": {"serverKeyName": "login"}, "wsCacheFactory": "."}}}])");
-  const auto login = app.Find<VeltorProductLoginBehaviour>("Session");
+  const auto login = OpenRememberingPanel(app);
   int signIns = 0;
   int failures = 0;
   login->onLoginSucces.Add(login.Get(), [&] { ++signIns; });
