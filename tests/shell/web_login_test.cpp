@@ -17,6 +17,14 @@
 namespace veltora {
 namespace {
 
+/// A web login panel that remembers whoever signs in, with the services it needs.
+Ref<VeltorProductLoginBehaviour> OpenRememberingPanel(TestApp& app) {
+  app.Load(R"([{"template": "@ui/services"}, {"name": "Session", "components": {
+      "WebServiceCacheFactory": {"cacheFolderSource": "LoginCache"},
+      "VeltorProductLoginBehaviour": {"server": {"serverKeyName": "login"}, "wsCacheFactory": "."}}}])");
+  return app.Find<VeltorProductLoginBehaviour>("Session");
+}
+
 TEST(WebLogin, CanAskByQueryAndRememberNobody) {
   SamplePublisher publisher;
   publisher.Answer("/login", {.body = "{}"});
@@ -92,16 +100,40 @@ TEST(WebLogin, ASavedLoginSignsInByItselfWhenTheFirstPanelOfARunOpens) {
   EXPECT_EQ(publisher.Requests().size(), 2);
 }
 
+TEST(WebLogin, OnlyWhoSignsInInPlaceOfAnotherSignsThemOutAndKeepsWhatTheyTyped) {
+  SamplePublisher publisher;
+  TestApp app;
+  publisher.Install(app);
+  const auto login = OpenRememberingPanel(app);
+  int signIns = 0;
+  int signOuts = 0;
+  login->onLoginSucces.Add(login.Get(), [&] { ++signIns; });
+  SignedOut().Add(login.Get(), [&] { ++signOuts; });
+  const auto signInAs = [&](const std::string& name, const std::string& password) {
+    login->SetLoginField(name);
+    login->SetPasswordField(password);
+    const int before = signIns;
+    login->StartLogin();
+    EXPECT_TRUE(app.StepUntil([&] { return signIns > before; })) << name;
+    return signOuts;
+  };
+  // The first sign-in ever, and the same person's again, have nobody to sign out.
+  EXPECT_EQ(signInAs("demo", "veltora"), 0);
+  EXPECT_EQ(signInAs("demo", "veltora"), 0);
+  EXPECT_EQ(signInAs(SamplePublisher::kSecondLogin, SamplePublisher::kSecondPassword), 1);
+  EXPECT_EQ(VeltorProductLoginBehaviour::LoginField(), SamplePublisher::kSecondLogin);
+  EXPECT_EQ(VeltorProductLoginBehaviour::PasswordField(), SamplePublisher::kSecondPassword);
+  EXPECT_EQ(login->ReadPlayerPref(VeltorProductLoginBehaviour::loginPlayerPrefKey), SamplePublisher::kSecondLogin);
+  EXPECT_EQ(login->ReadPlayerPref(VeltorProductLoginBehaviour::pwdPlayerPrefKey), SamplePublisher::kSecondPassword);
+}
+
 TEST(WebLogin, APageSentInTheServicesPlaceIsNoRefusalAndKeepsTheStoredAnswer) {
   SamplePublisher publisher;
   TestServer portal;
   portal.Answer("/terms", {.body = R"({"error": "Accept the terms of the hotel's network first"})"});
   TestApp app;
   publisher.Install(app);
-  app.Load(R"([{"template": "@ui/services"}, {"name": "Session", "components": {
-      "WebServiceCacheFactory": {"cacheFolderSource": "LoginCache"},
-      "VeltorProductLoginBehaviour": {"server": {"serverKeyName": "login"}, "wsCacheFactory": "."}}}])");
-  const auto login = app.Find<VeltorProductLoginBehaviour>("Session");
+  const auto login = OpenRememberingPanel(app);
   int signIns = 0;
   int failures = 0;
   login->onLoginSucces.Add(login.Get(), [&] { ++signIns; });

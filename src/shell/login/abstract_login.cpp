@@ -105,8 +105,11 @@ bool AbstractVeltorProductLoginBehaviour::IsLoginAndPasswordValid(const std::str
 
 void AbstractVeltorProductLoginBehaviour::SavePair(const std::string& login, const std::string& password) const {
   // The remembered person's run ended without signing out: whoever signs in in their place finds nothing of theirs.
+  // What they typed is theirs, and stays: only what the last person left goes.
   if (const auto remembered = ReadPlayerPref(loginPlayerPrefKey); remembered && *remembered != login) {
+    const std::string typed = PasswordField();
     SignedOut().Raise();
+    SetPasswordField(typed);
   }
   const Preferences::Together pair;
   SavePlayerPref(loginPlayerPrefKey, login);

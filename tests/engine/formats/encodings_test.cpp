@@ -18,6 +18,30 @@ TEST(Xml, KnowsAbsentFromEmptyAndSurvivesWriting) {
   EXPECT_EQ(ParseXml(WriteXml(root)), root);
 }
 
+TEST(Xml, ReadsBackWhatItWroteWhateverTheAttributesHold) {
+  // Whitespace in an attribute is written as references, which alone keep it from being read as plain spaces.
+  const std::vector<std::string> values{"a\nb",
+                                        "\ttabbed\t",
+                                        "cr\r\nlf",
+                                        " spaced  out ",
+                                        "\"q\" 'a' & <t>",
+                                        "\x01\x1F",
+                                        "caf&eacute;&nbsp;",
+                                        "&#10;&amp;",
+                                        "&",
+                                        "\u00E9\U0001F600"};
+  for (const XmlLayout layout : {XmlLayout::Indented, XmlLayout::AttributePerLine, XmlLayout::Compact}) {
+    XmlElement root{"List"};
+    for (const std::string& value : values) root.AddChild("Item").attributes.emplace_back("v", value);
+    const XmlElement read = ParseXml(WriteXml(root, layout), "List");
+    ASSERT_EQ(read.children.size(), values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      EXPECT_EQ(read.children[i].Attribute("v"), values[i]) << i;
+    }
+    EXPECT_EQ(WriteXml(read, layout), WriteXml(root, layout));
+  }
+}
+
 TEST(Xml, RefusesBadDocuments) {
   std::string deep;
   for (int i = 0; i < 300; ++i) deep = "<A>" + std::move(deep) + "</A>";

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/core/clock.h"
 #include "engine/input/devices/input.h"
 #include "engine/playback/video_player.h"
 #include "engine/render/components/camera.h"
@@ -358,6 +359,10 @@ TEST_F(DrawingOnDemand, AWindowOutOfSightDrawsNothingWhileThingsMoveAndIsDrawnOn
   window.NoteCovered(true);
   EXPECT_EQ(Frames(3), "...");
   EXPECT_TRUE(DrawScreenIfChanged(true)) << "a counted run draws every frame";
+  // A recording of the screen fixes the frames' length, and takes what moves whether or not anyone sees it.
+  const int rate = std::exchange(Clock().captureRate, 25);
+  EXPECT_EQ(Frames(2), "##");
+  Clock().captureRate = rate;
   window.NoteCovered(false);
   EXPECT_EQ(Frames(2), "##");
 
@@ -368,6 +373,14 @@ TEST_F(DrawingOnDemand, AWindowOutOfSightDrawsNothingWhileThingsMoveAndIsDrawnOn
   EXPECT_EQ(Frames(2), "..");
   window.NoteCovered(false);
   EXPECT_EQ(Frames(3), "#..");
+
+  // A picture asked for meanwhile, as a screenshot at the end of a run, shows what is there now.
+  const Bitmap shown = ScreenTarget().ReadPixels();
+  window.NoteCovered(true);
+  app.Find<Label>("Screen/Note")->SetText("Downloading");
+  EXPECT_EQ(Frames(2), "..");
+  EXPECT_FALSE(std::ranges::equal(shown.Pixels(), FinishedScreen().ReadPixels().Pixels()));
+  window.NoteCovered(false);
 }
 
 TEST_F(DrawingOnDemand, APlayingFilmIsDrawnWithEachOfItsPicturesAndAPausedOneIsNot) {

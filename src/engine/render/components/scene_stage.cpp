@@ -186,8 +186,9 @@ std::optional<Rect> ChangedOverlayArea() {
 RenderTexture& DrawScreenWith(bool multisampled) { return DrawAll(multisampled, false); }
 
 RenderTexture* DrawScreenIfChanged(bool always) {
-  // Nobody would see it; the changes stay counted until someone can.
-  if (!always && Slot<Window>().IsOutOfSight()) return nullptr;
+  // Nobody would see it; the changes stay counted until someone can. A recording of the screen, which alone fixes
+  // the frames' length, still takes every picture.
+  if (!always && Slot<Window>().IsOutOfSight() && Clock().captureRate <= 0) return nullptr;
   DrawnScreen& drawn = Slot<DrawnScreen>();
   const std::uint64_t look = LookOfPlainFields();
   const bool isFirst = drawn.count == 0;
@@ -227,6 +228,9 @@ void ForgetDrawingCaches() {
 
 int ScreensDrawn() { return Slot<DrawnScreen>().count; }
 
-RenderTexture& FinishedScreen() { return ScreensDrawn() > 1 ? ScreenTarget() : DrawScreen(); }
+RenderTexture& FinishedScreen() {
+  // Out of sight, the last picture may be older than what the screen shows now.
+  return ScreensDrawn() > 1 && !Slot<Window>().IsOutOfSight() ? ScreenTarget() : DrawScreen();
+}
 
 }  // namespace veltora

@@ -19,12 +19,13 @@ RenderTexture& DrawScreen();
 RenderTexture& DrawScreenWith(bool multisampled);
 /// Draws the screen as `DrawScreen` does if anything that it shows may have changed since this last drew it, or
 /// when `always`. Otherwise it draws nothing and returns none: the picture drawn last still stands. Nor does it draw,
-/// unless `always`, while the window is out of sight; what changed meanwhile is drawn once it shows again. The first
-/// picture comes without multisampling, and the next frame draws it again with it.
+/// unless `always` or while the screen is recorded, when the window is out of sight; what changed meanwhile is drawn
+/// once it shows again. The first picture comes without multisampling, and the next frame draws it again with it.
 RenderTexture* DrawScreenIfChanged(bool always = false);
 /// How many pictures `DrawScreenIfChanged` has drawn.
 int ScreensDrawn();
-/// The last picture drawn, or a finished one in place of a first picture, which is unsmoothed.
+/// The last picture drawn, or a finished one in place of a first picture, which is unsmoothed, or of one left undrawn
+/// while the window was out of sight.
 RenderTexture& FinishedScreen();
 /// What cameras without a target draw into, at the screen's size.
 RenderTexture& ScreenTarget();
