@@ -255,6 +255,13 @@ TEST_F(DevicesTest, ATouchpadsPinchIsTwoFingersAboutThePointerThatLiftWithoutATa
   EXPECT_EQ(input.TouchCount(), 0);
 }
 
+TEST(WindowFocusTest, AFullScreenStaysOnTheScreenWhenAnotherWindowTakesTheFocus) {
+  SlotStore slots;
+  Slot<Window>().RequireContext();
+  // The system library minimises a full screen window as its focus goes, unless told not to; it asks at that moment.
+  EXPECT_FALSE(SDL_GetHintBoolean(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, SDL_TRUE));
+}
+
 TEST(WindowScaleTest, AnEventLandsOnTheMiddleOfThePixelsUnderItAtEveryDensity) {
   struct Case {
     Int2 points, pixels;
