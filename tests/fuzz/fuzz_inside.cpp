@@ -31,7 +31,9 @@ VELTORA_FUZZ_TARGET(inside) {
     if (!joined || joined->parent_path() != folder) throw Error("\"{}\" was taken for a plain file name", text);
   }
   fuzz::StartedApp();
-  if (const std::optional<Path> data = TryInDataFolder(text); data && *data != DataFolder()) {
-    CheckInside(DataFolder(), *data);
-  }
+  const std::optional<Path> data = TryInDataFolder(text);
+  if (data && *data != DataFolder()) CheckInside(DataFolder(), *data);
+  std::optional<Path> thrown;
+  fuzz::Refusing([&] { thrown = InDataFolder(text); });
+  if (thrown != data) throw Error("\"{}\" is taken otherwise when its refusal throws", text);
 }

@@ -7,6 +7,7 @@
 #include "engine/core/slots.h"
 #include "engine/net/results.h"
 #include "engine/net/smtp.h"
+#include "engine/text/strings.h"
 #include "fuzz_support.h"
 
 using namespace veltora;
@@ -29,8 +30,7 @@ VELTORA_FUZZ_TARGET(mail_server) {
     DeliverNetworkResults();
     std::this_thread::yield();
   }
-  // A server that never offers SMTPUTF8 is never given the mail.
-  const bool offered =
-      text.find("SMTPUTF8") != std::string_view::npos || text.find("smtputf8") != std::string_view::npos;
+  // A server that never offers SMTPUTF8, in any case, is never given the mail.
+  const bool offered = ToLowerAscii(text).find("smtputf8") != std::string::npos;
   if (!offered && error->empty()) throw Error("A mail to an address beyond ASCII went to a server that takes none");
 }

@@ -1,5 +1,7 @@
 // Addresses that come from outside, as a kept key or a cache's file name is made of them: once without the password
 // of their user, nothing else of them changes and no password is left; and whether their host is this machine's.
+#include <cctype>
+
 #include "engine/text/url.h"
 #include "fuzz_support.h"
 
@@ -24,4 +26,12 @@ VELTORA_FUZZ_TARGET(url) {
     throw Error("An address changed without losing a password");
   }
   IsLoopbackHost(text);
+  // A reference with a scheme is never read as a file: it starts with a letter and has its colon before any step.
+  if (HasScheme(text)) {
+    const std::size_t colon = text.find(':');
+    if (!std::isalpha(static_cast<unsigned char>(text.front())) || colon == std::string_view::npos ||
+        text.substr(0, colon).find_first_of("/\\?#") != std::string_view::npos) {
+      throw Error("\"{}\" was taken for an address with a scheme", text);
+    }
+  }
 }

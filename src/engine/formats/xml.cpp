@@ -39,6 +39,8 @@ Int ReadInteger(const XmlElement& element, std::string_view attribute, Int absen
 /// name or phrase kept in one, too little for one defined by ten others of ten each.
 constexpr std::size_t kMaxEntityText = 1 << 20;
 constexpr int kMaxEntityReferences = 10'000;
+/// How deep entities may be used within others, far more than any document needs: each depth is a call of its own.
+constexpr std::size_t kMaxEntityDepth = 64;
 
 bool IsNameCharacter(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ':' || c == '-' || c == '.' ||
@@ -107,6 +109,9 @@ void AppendExpanded(std::string& out, std::string_view raw, Entities& entities, 
     }
     if (std::ranges::find(open, name) != open.end()) {
       throw Error("The XML document's entity \"{}\" refers to itself", name);
+    }
+    if (open.size() >= kMaxEntityDepth) {
+      throw Error("The XML document's entities are used within others more than {} deep", kMaxEntityDepth);
     }
     if (++entities.followed > kMaxEntityReferences) {
       throw Error("The XML document's entities refer to others more than {} times", kMaxEntityReferences);

@@ -92,6 +92,9 @@ TEST(Xml, ExpandsItsOwnEntitiesAndNoOthers) {
   for (int i = 1; i < 10; ++i) {
     growing += fmt::format("<!ENTITY e{} \"{}\">", i, repeated(fmt::format("&e{};", i - 1), 10));
   }
+  // Within the number of references, but each used in the next, as deep as the reader's calls could go.
+  std::string chain;
+  for (int i = 0; i < 9990; ++i) chain += fmt::format("<!ENTITY c{} \"&c{};\">", i, i + 1);
   const std::vector<std::pair<std::string, std::string>> refused{
       {R"(<!DOCTYPE A [<!ENTITY x SYSTEM "file:///etc/passwd">]><A>&x;</A>)", "outside"},
       {R"(<!DOCTYPE A [<!ENTITY x PUBLIC "-//x" "http://127.0.0.1:9/x">]><A v="&x;"/>)", "outside"},
@@ -99,6 +102,7 @@ TEST(Xml, ExpandsItsOwnEntitiesAndNoOthers) {
       {"<!DOCTYPE A [" + growing + "]><A>&e9;</A>", "times"},
       {"<!DOCTYPE A [<!ENTITY big \"" + std::string(1000, 'x') + "\">]><A>" + repeated("&big;", 2000) + "</A>",
        "bytes"},
+      {"<!DOCTYPE A [" + chain + "<!ENTITY c9990 \"end\">]><A>&c0;</A>", "deep"},
       {"<A>&#0;</A>", "no character"},
       {R"(<!DOCTYPE A [<!ENTITY m "<B/>">]><A>&m;</A>)", "markup"},
   };

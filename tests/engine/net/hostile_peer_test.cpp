@@ -279,10 +279,12 @@ TEST_F(HostilePeer, AMailServerThatNeverGreetsIsGivenUpWithinTheTimeToConnect) {
 }
 
 TEST_F(HostilePeer, AMailServerThatRepeatsTheLoginInItsRefusalIsNotQuotedWithIt) {
-  // Some servers repeat the line they refuse; the login's lines carry the password, plain or encoded.
-  const Credentials login{"ann", "h\u00fcnter 2"};
-  for (const char* offer : {"LOGIN", "PLAIN"}) {
-    peer.SetScript([offer](Connection& client) {
+  // Some servers repeat the line they refuse; the login's lines carry the password, plain or encoded. A password may
+  // end in a blank, as the line does.
+  for (const auto& [login, offer] : {std::pair{Credentials{"ann", "h\u00fcnter 2"}, "LOGIN"},
+                                     std::pair{Credentials{"ann", "h\u00fcnter 2"}, "PLAIN"},
+                                     std::pair{Credentials{"ann", "h\u00fcnter 2 "}, "LOGIN"}}) {
+    peer.SetScript([offer = offer](Connection& client) {
       const auto decoded = [](const std::string& line) {
         try {
           return FromBase64(line);
@@ -307,8 +309,8 @@ TEST_F(HostilePeer, AMailServerThatRepeatsTheLoginInItsRefusalIsNotQuotedWithIt)
     });
     const std::string error = MailQuote({.host = "127.0.0.1", .port = peer.Port(), .credentials = login});
     EXPECT_THAT(error, HasSubstr("535 5.7.8 Refused")) << offer;
-    for (const std::string& secret :
-         {login.password, ToBase64(login.password), ToBase64("\0ann\0" + login.password), std::string("nter 2")}) {
+    for (const std::string& secret : {login.password, ToBase64(login.password),
+                                      ToBase64(std::string("\0ann\0", 5) + login.password), std::string("nter 2")}) {
       EXPECT_THAT(error, Not(HasSubstr(secret))) << offer << ": " << error;
     }
   }

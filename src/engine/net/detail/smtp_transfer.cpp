@@ -198,10 +198,7 @@ void SmtpTransfer::Configure(CURL* handle) {
     const auto& [user, password] = *settings_.credentials;
     Curl().curl_easy_setopt(handle, CURLOPT_USERNAME, user.c_str());
     Curl().curl_easy_setopt(handle, CURLOPT_PASSWORD, password.c_str());
-    // The password as the login's lines carry it, plain and encoded, longest first.
-    if (!password.empty()) {
-      secrets_ = {ToBase64(std::string(1, '\0') + user + '\0' + password), ToBase64(password), password};
-    }
+    replies_.HideLogin(user, password);
   }
   Curl().curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, &SmtpTransfer::Watch);
   Curl().curl_easy_setopt(handle, CURLOPT_DEBUGDATA, this);
@@ -234,7 +231,7 @@ int SmtpTransfer::Watch(CURL*, curl_infotype type, char* data, std::size_t size,
   auto& self = *static_cast<SmtpTransfer*>(transfer);
   const std::string_view line(data, size);
   // The answer to the goodbye would hide the one that ended the mail.
-  if (type == CURLINFO_HEADER_IN && !self.quitAt_) self.NoteReply(line);
+  if (type == CURLINFO_HEADER_IN && !self.quitAt_) self.replies_.Note(line);
   if (type == CURLINFO_HEADER_OUT && line.starts_with("QUIT")) self.quitAt_ = std::chrono::steady_clock::now();
   if (type == CURLINFO_HEADER_OUT && line.starts_with("EHLO ")) self.serverTakesUtf8_ = false;
   if (type == CURLINFO_HEADER_OUT && line.starts_with("MAIL FROM:") && !self.serverTakesUtf8_ &&
@@ -248,20 +245,30 @@ int SmtpTransfer::Watch(CURL*, curl_infotype type, char* data, std::size_t size,
   return 0;
 }
 
-void SmtpTransfer::NoteReply(std::string_view line) {
-  std::string text = Trim(line);
-  if (text.size() < 3 || !std::all_of(text.begin(), text.begin() + 3, [](char c) { return c >= '0' && c <= '9'; })) {
+void SmtpReplies::HideLogin(std::string_view user, std::string_view password) {
+  secrets_.clear();
+  if (password.empty()) return;
+  const std::string plainLogin = std::string(1, '\0') + std::string(user) + '\0' + std::string(password);
+  secrets_ = {ToBase64(plainLogin), ToBase64(password), std::string(password)};
+}
+
+void SmtpReplies::Note(std::string_view line) {
+  const std::string code = Trim(line);
+  if (code.size() < 3 || !std::all_of(code.begin(), code.begin() + 3, [](char c) { return c >= '0' && c <= '9'; })) {
     return;
   }
-  // Some servers repeat the line they refuse, and the customer is shown the reply.
+  // Some servers repeat the line they refuse, and the customer is shown the reply. The password goes before the
+  // line's blanks, which may end it.
+  std::string text(line);
   for (const std::string& secret : secrets_) text = ReplaceAll(text, secret, "***");
+  text = Trim(text);
   std::ranges::replace_if(text, [](char c) { return !IsPrintableAscii(c); }, '?');
   if (reply_.empty()) reply_ = text.substr(0, 3);
   const std::string words = Trim(std::string_view(text).substr(std::min<std::size_t>(4, text.size())));
   if (!words.empty() && reply_.size() < kLongestReplyShown) reply_ += ' ' + words;
   if (text.size() > 3 && text[3] == '-') return;
-  lastReply_ = std::exchange(reply_, {});
-  if (lastReply_.size() > kLongestReplyShown) lastReply_ = lastReply_.substr(0, kLongestReplyShown) + "...";
+  last_ = std::exchange(reply_, {});
+  if (last_.size() > kLongestReplyShown) last_ = last_.substr(0, kLongestReplyShown) + "...";
 }
 
 bool SmtpTransfer::IsOutOfTime(std::chrono::steady_clock::time_point now) const {
@@ -319,8 +326,8 @@ void SmtpTransfer::Conclude(CURL*, CURLcode result) {
     error_ =
         errorDetail_.front() != '\0' && !detailIsGoodbyes_ ? errorDetail_.data() : Curl().curl_easy_strerror(result);
     // libcurl names the step and the code; the server's own words say why, such as a full mailbox or a message too big.
-    if (lastReply_.starts_with('4') || lastReply_.starts_with('5')) {
-      error_ += fmt::format(": the mail server said \"{}\"", lastReply_);
+    if (replies_.Last().starts_with('4') || replies_.Last().starts_with('5')) {
+      error_ += fmt::format(": the mail server said \"{}\"", replies_.Last());
     }
   }
   ended_ = true;

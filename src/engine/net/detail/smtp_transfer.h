@@ -5,6 +5,23 @@
 
 namespace veltora {
 
+/// A mail server's replies as the customer may be shown them: a reply of many lines by its code and all their words,
+/// within a few hundred characters, in printable ASCII only and never with the login's password, plain or encoded.
+class SmtpReplies {
+ public:
+  /// The password as the login's lines carry it: plain and encoded, longest first.
+  void HideLogin(std::string_view user, std::string_view password);
+  /// One line that the server said, with its line end.
+  void Note(std::string_view line);
+  /// The last whole reply, or nothing.
+  const std::string& Last() const { return last_; }
+
+ private:
+  std::vector<std::string> secrets_;
+  std::string reply_;  ///< The reply that is being read.
+  std::string last_;
+};
+
 /// The background side of one mail.
 class SmtpTransfer final : public Transfer {
  public:
@@ -22,7 +39,6 @@ class SmtpTransfer final : public Transfer {
   void NoteWide(const std::string& address);
   void Conclude(CURL* handle, CURLcode result) override;
   bool IsOutOfTime(std::chrono::steady_clock::time_point now) const override;
-  void NoteReply(std::string_view line);
   static int Watch(CURL* handle, curl_infotype type, char* data, std::size_t size, void* transfer);
   static int OnProgress(void* transfer, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent);
   static std::size_t ReadBody(char* buffer, std::size_t size, std::size_t count, void* transfer);
@@ -48,10 +64,8 @@ class SmtpTransfer final : public Transfer {
   curl_off_t toSend_ = 0;
   std::optional<std::chrono::steady_clock::time_point> quitAt_;
   bool outOfTime_ = false;
-  bool detailIsGoodbyes_ = false;     ///< libcurl's text names only the goodbye that was cut short.
-  std::vector<std::string> secrets_;  ///< Never shown in a reply.
-  std::string reply_;                 ///< The server's reply that is being read, by its code and its words.
-  std::string lastReply_;             ///< The last whole one.
+  bool detailIsGoodbyes_ = false;  ///< libcurl's text names only the goodbye that was cut short.
+  SmtpReplies replies_;
   std::atomic<bool> ended_ = false;
 };
 
