@@ -1,6 +1,7 @@
 #include <ctime>
 
 #include "engine/formats/base64.h"
+#include "engine/net/detail/smtp_transfer.h"
 #include "engine/net/http.h"
 #include "engine/net/smtp.h"
 #include "engine/system/files.h"
@@ -399,6 +400,23 @@ TEST_F(HostilePeer, WaitingForASilentPeerLeavesTheProcessorsAlone) {
   EXPECT_EQ(answer->state, HttpState::TimedOut);
   // Two seconds of waiting; a thread that spun would have used most of them.
   EXPECT_LT(elsewhere, 0.5);
+}
+
+TEST(SmtpRepliesTest, AReplyOfManyLinesIsShownWholeAndAnEndlessOneWithinItsBound) {
+  SmtpReplies replies;
+  // The lines come one by one, each with its end; a line without a code is none of the reply.
+  for (const char* line : {"554-5.7.1 Refused\r\n", "not a reply\r\n", "554-5.7.1  because\r\n"}) {
+    replies.Note(line);
+    EXPECT_EQ(replies.Last(), "") << line;
+  }
+  replies.Note("554 5.7.1 for good\r\n");
+  EXPECT_EQ(replies.Last(), "554 5.7.1 Refused 5.7.1  because 5.7.1 for good");
+  const std::string words(70, 'w');
+  for (int i = 0; i < 1000; ++i) replies.Note("552-" + words + "\r\n");
+  replies.Note("552 end\r\n");
+  EXPECT_EQ(replies.Last().size(), 303u);
+  EXPECT_TRUE(replies.Last().starts_with("552 " + words));
+  EXPECT_TRUE(replies.Last().ends_with("w..."));
 }
 
 }  // namespace
