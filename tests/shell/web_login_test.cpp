@@ -25,6 +25,16 @@ Ref<VeltorProductLoginBehaviour> OpenRememberingPanel(TestApp& app) {
   return app.Find<VeltorProductLoginBehaviour>("Session");
 }
 
+/// What the sign-ins of a login panel came to.
+struct LoginOutcomes {
+  int signIns = 0;
+  int failures = 0;
+};
+void CountOutcomes(const Ref<VeltorProductLoginBehaviour>& login, LoginOutcomes& outcomes) {
+  login->onLoginSucces.Add(login.Get(), [&outcomes] { ++outcomes.signIns; });
+  login->onLoginFail.Add(login.Get(), [&outcomes] { ++outcomes.failures; });
+}
+
 TEST(WebLogin, CanAskByQueryAndRememberNobody) {
   SamplePublisher publisher;
   publisher.Answer("/login", {.body = "{}"});
@@ -105,16 +115,16 @@ TEST(WebLogin, OnlyWhoSignsInInPlaceOfAnotherSignsThemOutAndKeepsWhatTheyTyped) 
   TestApp app;
   publisher.Install(app);
   const auto login = OpenRememberingPanel(app);
-  int signIns = 0;
+  LoginOutcomes outcomes;
+  CountOutcomes(login, outcomes);
   int signOuts = 0;
-  login->onLoginSucces.Add(login.Get(), [&] { ++signIns; });
   SignedOut().Add(login.Get(), [&] { ++signOuts; });
   const auto signInAs = [&](const std::string& name, const std::string& password) {
     login->SetLoginField(name);
     login->SetPasswordField(password);
-    const int before = signIns;
+    const int before = outcomes.signIns;
     login->StartLogin();
-    EXPECT_TRUE(app.StepUntil([&] { return signIns > before; })) << name;
+    EXPECT_TRUE(app.StepUntil([&] { return outcomes.signIns > before; })) << name;
     return signOuts;
   };
   // The first sign-in ever, and the same person's again, have nobody to sign out.
@@ -134,16 +144,13 @@ TEST(WebLogin, APageSentInTheServicesPlaceIsNoRefusalAndKeepsTheStoredAnswer) {
   TestApp app;
   publisher.Install(app);
   const auto login = OpenRememberingPanel(app);
-  int signIns = 0;
-  int failures = 0;
-  login->onLoginSucces.Add(login.Get(), [&] { ++signIns; });
-  login->onLoginFail.Add(login.Get(), [&] { ++failures; });
+  LoginOutcomes outcomes;
+  CountOutcomes(login, outcomes);
   const auto signIn = [&] {
-    const int ins = signIns;
-    const int fails = failures;
+    const LoginOutcomes before = outcomes;
     login->StartLogin();
-    EXPECT_TRUE(app.StepUntil([&] { return signIns + failures > ins + fails; }));
-    return signIns > ins;
+    EXPECT_TRUE(app.StepUntil([&] { return outcomes.signIns + outcomes.failures > before.signIns + before.failures; }));
+    return outcomes.signIns > before.signIns;
   };
   login->SetLoginField("demo");
   login->SetPasswordField("veltora");
@@ -218,14 +225,13 @@ TEST(WebLogin, TheServicesOwnRedirectToAnotherHostCountsOverHttpsAlone) {
         "VeltorProductLoginBehaviour": {"server": {"serverKeyName": "login"}, "wsCacheFactory": ".",
                                         "usePost": false}}}])");
     const auto login = app.Find<VeltorProductLoginBehaviour>("Session");
-    int signIns = 0, failures = 0;
-    login->onLoginSucces.Add(login.Get(), [&] { ++signIns; });
-    login->onLoginFail.Add(login.Get(), [&] { ++failures; });
+    LoginOutcomes outcomes;
+    CountOutcomes(login, outcomes);
     login->SetLoginField("demo");
     login->SetPasswordField("veltora");
     login->StartLogin();
-    ASSERT_TRUE(app.StepUntil([&] { return signIns + failures > 0; })) << address;
-    EXPECT_EQ(signIns, isItsWord ? 1 : 0) << address;
+    ASSERT_TRUE(app.StepUntil([&] { return outcomes.signIns + outcomes.failures > 0; })) << address;
+    EXPECT_EQ(outcomes.signIns, isItsWord ? 1 : 0) << address;
     EXPECT_EQ(app.log.Contains("The login was answered by localhost in place of its service"), !isItsWord) << address;
     app.log.TakeErrors();
   }
