@@ -376,7 +376,7 @@ TEST_F(CatalogueJourney, LaunchingAProductAgainAndAgainHoldsNoMore) {
     app.StepSeconds(6);
     return Holdings::Now();
   };
-  const int launches = std::max(Setting("VELTORA_ENDURANCE_LAUNCHES", 12), 11);
+  const int launches = std::max(Setting("VELTORA_ENDURANCE_LAUNCHES", 12), 12);
   Arrive();
   Fetch("Download");
   Holdings afterTen;
@@ -394,9 +394,14 @@ TEST_F(CatalogueJourney, LaunchingAProductAgainAndAgainHoldsNoMore) {
   }
   const Holdings atTheEnd = settled();
   fmt::print("After launch 10: {}\nAfter launch {}: {}\n", afterTen.Show(), launches, atTheEnd.Show());
-  // One driver object comes and goes with the last picture's read-back; anything that grows with launches is more.
+  // The last picture's read-back, a texture on an object with its driver object, comes and goes from one launch to
+  // the next; anything that grows with launches grows by one at least each, so by two over these two.
   EXPECT_NEAR(atTheEnd.gpuObjects, afterTen.gpuObjects, 1);
+  EXPECT_NEAR(atTheEnd.objects, afterTen.objects, 1);
+  EXPECT_NEAR(atTheEnd.textures, afterTen.textures, 1);
   afterTen.gpuObjects = atTheEnd.gpuObjects;
+  afterTen.objects = atTheEnd.objects;
+  afterTen.textures = atTheEnd.textures;
   EXPECT_EQ(atTheEnd.Show(), afterTen.Show());
 }
 
