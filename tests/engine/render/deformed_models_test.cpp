@@ -3,6 +3,7 @@
 #include "engine/animation/clip_player.h"
 #include "engine/content/resources.h"
 #include "engine/formats/base64.h"
+#include "engine/formats/image.h"
 #include "engine/render/components/camera.h"
 #include "engine/render/components/light.h"
 #include "engine/render/components/renderer.h"
@@ -270,6 +271,77 @@ TEST_F(DeformedModels, APartWithoutJointsStandsWhereItsNodePutsItBesideTheBentPa
   app.Find("Model/Arm")->SetLocalPosition({-0.7f, 0, 0});
   EXPECT_TRUE(Looks(SeenAt({-0.7f, 1.8f, 0}), kOrange));
   EXPECT_TRUE(Looks(SeenAt({0.5f, 1.8f, 0}), kOrange));
+}
+
+TEST_F(DeformedModels, AMirroredRigThatItsBindPosesMirrorBackBumpsItsMeshAsAPlainNodeDoes) {
+  // A design tool that mirrors a rig writes its mesh as it stands, wound the other way, and bind poses that mirror
+  // it back, so that the mesh's object and its joints are mirrored and the mesh is not. Its normal map tilts every
+  // pixel up along the tangents' frame, towards a light from above: "Plain" to the left and "Mirrored" to the right
+  // must show it alike, on the graphics device and, for a rig of too many joints for it, on the processor.
+  for (const std::size_t jointCount : {std::size_t{1}, std::size_t{300}}) {
+    SCOPED_TRACE(jointCount);
+    const Strip strip(2);
+    const std::size_t vertices = strip.Rows() * 2;
+    std::vector<std::uint8_t> turned = strip.indexes;
+    for (std::size_t i = 0; i + 2 < turned.size(); i += 3) std::swap(turned[i + 1], turned[i + 2]);
+    std::vector<float> tangents, uv(vertices * 2, 0.5f), weights;
+    std::vector<std::uint16_t> joints;
+    for (std::size_t vertex = 0; vertex < vertices; ++vertex) {
+      tangents.insert(tangents.end(), {1, 0, 0, 1});
+      const auto last = static_cast<std::uint16_t>(jointCount - 1);
+      joints.insert(joints.end(), {last, 0, 0, 0});
+      weights.insert(weights.end(), {1, 0, 0, 0});
+    }
+    std::vector<float> binds;
+    std::vector<std::string> jointNodes;
+    std::vector<std::size_t> skin;
+    for (std::size_t joint = 0; joint < jointCount; ++joint) {
+      const float mirror = joint + 1 == jointCount ? -1 : 1;
+      binds.insert(binds.end(), {mirror, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+      jointNodes.push_back(fmt::format(R"({{"name": "Joint {}"}})", joint));
+      skin.push_back(joint + 3);
+    }
+    std::vector<std::size_t> held = {2};
+    held.insert(held.end(), skin.begin(), skin.end());
+    Bitmap tilted(1, 1, Pixel{128, 230, 200, 255});
+    GltfWriter gltf;
+    const int position = gltf.Floats(strip.positions, "VEC3"), normal = gltf.Floats(strip.normals, "VEC3");
+    const int tangent = gltf.Floats(tangents, "VEC4"), coordinates = gltf.Floats(uv, "VEC2");
+    const int index = gltf.Bytes(strip.indexes, "SCALAR"), turnedIndex = gltf.Bytes(turned, "SCALAR");
+    const int joint = jointCount > 256 ? gltf.Shorts(joints, "VEC4")
+                                       : gltf.Bytes(std::vector<std::uint8_t>(joints.begin(), joints.end()), "VEC4");
+    const int weight = gltf.Floats(weights, "VEC4"), bind = gltf.Floats(binds, "MAT4");
+    const std::string file = fmt::format("mirrored{}.gltf", jointCount);
+    app.Write(file, gltf.Write(fmt::format(R"(
+    "extensionsUsed": ["KHR_lights_punctual"],
+    "extensions": {{"KHR_lights_punctual": {{"lights": [{{"type": "directional", "intensity": 3}}]}}}},
+    "images": [{{"uri": "data:image/png;base64,{13}"}}], "textures": [{{"source": 0}}],
+    "materials": [{{"pbrMetallicRoughness": {{"baseColorFactor": [0.5, 0.5, 0.5, 1], "metallicFactor": 0,
+                                             "roughnessFactor": 1}}, "normalTexture": {{"index": 0}}}}],
+    "meshes": [{{"primitives": [{{"attributes": {{"POSITION": {0}, "NORMAL": {1}, "TANGENT": {2}, "TEXCOORD_0": {3}}},
+                                 "indices": {4}, "material": 0}}]}},
+               {{"primitives": [{{"attributes": {{"POSITION": {0}, "NORMAL": {1}, "TANGENT": {2}, "TEXCOORD_0": {3},
+                                                "JOINTS_0": {6}, "WEIGHTS_0": {7}}}, "indices": {5}, "material": 0}}]}}],
+    "skins": [{{"joints": [{8}], "inverseBindMatrices": {9}}}],
+    "nodes": [{{"name": "Plain", "mesh": 0, "translation": [-0.5, 0, 0]}},
+              {{"name": "Holder", "translation": [0.5, 0, 0], "scale": [-1, 1, 1], "children": [{10}]}},
+              {{"name": "Mirrored", "mesh": 1, "skin": 0}}, {11},
+              {{"name": "Sun", "rotation": [-0.3826834, 0, 0, 0.9238795], "extensions": {{"KHR_lights_punctual": {{"light": 0}}}}}}],
+    "scenes": [{{"nodes": [0, 1, {12}]}}],)",
+                                           position, normal, tangent, coordinates, index, turnedIndex, joint, weight,
+                                           fmt::join(skin, ", "), bind, fmt::join(held, ", "),
+                                           fmt::join(jointNodes, ",\n"), jointCount + 3, ToBase64(EncodePng(tilted)))));
+    app.Load(fmt::format(R"([
+      {{"name": "Camera", "position": [0, 1, -5], "components": {{"Camera": {{"orthographic": true, "orthographicSize": 1.5, "backgroundColor": "#00F"}}}}}},
+      {{"name": "Model", "template": "@{}"}}])",
+                         file));
+
+    const Color plain = SeenAt({-0.5f, 1, 0}), mirrored = SeenAt({0.5f, 1, 0});
+    EXPECT_FALSE(Looks(plain, kBackground));
+    EXPECT_TRUE(Looks(mirrored, plain, 0.02f)) << Brightness(mirrored) << " against " << Brightness(plain);
+    app.Find("Model")->DestroyNow();
+    app.Find("Camera")->DestroyNow();
+  }
 }
 
 TEST_F(DeformedModels, AMorphMovesItsVerticesAsFarAsTheirWeightsSay) {

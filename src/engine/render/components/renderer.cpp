@@ -255,7 +255,10 @@ void Bend(const MeshData& mesh, std::span<const Mat4> palette, std::vector<Vec3>
       return length > 0 ? moved / length : otherwise;
     };
     if (i < normals.size()) normals[i] = turned(mesh.normals[i], kUp);
-    if (i < tangents.size()) tangents[i] = Vec4(turned(Vec3(mesh.tangents[i]), kRight), mesh.tangents[i].w);
+    if (i < tangents.size()) {
+      const float handed = glm::determinant(Mat3(bent)) < 0 ? -1.0f : 1.0f;
+      tangents[i] = Vec4(turned(Vec3(mesh.tangents[i]), kRight), mesh.tangents[i].w * handed);
+    }
   }
 }
 

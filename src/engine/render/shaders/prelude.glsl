@@ -39,7 +39,9 @@ void Pose() {
   aPosition = vec3(dot(x, p), dot(y, p), dot(z, p));
   aNormal = vec3(dot(x.xyz, aBoundNormal), dot(y.xyz, aBoundNormal), dot(z.xyz, aBoundNormal));
   vec3 t = aBoundTangent.xyz;
-  aTangent = vec4(dot(x.xyz, t), dot(y.xyz, t), dot(z.xyz, t), aBoundTangent.w);
+  // Joints that mirror the mesh turn its tangents' frame round with it, as a mirroring object does.
+  float handed = determinant(mat3(x.xyz, y.xyz, z.xyz)) < 0.0 ? -1.0 : 1.0;
+  aTangent = vec4(dot(x.xyz, t), dot(y.xyz, t), dot(z.xyz, t), aBoundTangent.w * handed);
 }
 #else
 layout(location = 0) in vec3 aPosition;
