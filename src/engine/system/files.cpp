@@ -97,6 +97,14 @@ std::optional<std::string> TryReadFile(const Path& path) {
 }
 
 FileReplacement::FileReplacement(Path path, FileAccess access) : path_(std::move(path)) {
+  // A device or a pipe given as the file (/dev/null, /dev/stdout, a named pipe) is written into as it stands: a file
+  // put in its place would take it away from every other program.
+  struct stat named{};
+  if (stat(path_.c_str(), &named) == 0 && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode)) {
+    descriptor_ = open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (descriptor_ < 0) Check(LastError(), "write", path_);
+    return;
+  }
   CreateFolder(path_.parent_path());
   const mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0666;
   for (;;) {
@@ -132,6 +140,10 @@ void FileReplacement::Write(std::string_view bytes) {
 }
 
 void FileReplacement::Commit() {
+  if (draft_.empty()) {
+    if (close(std::exchange(descriptor_, -1)) != 0) Fail();
+    return;
+  }
   if (fsync(descriptor_) != 0 || std::rename(draft_.c_str(), path_.c_str()) != 0) Fail();
   close(std::exchange(descriptor_, -1));
   SyncFolder(path_.parent_path());
@@ -140,7 +152,7 @@ void FileReplacement::Commit() {
 void FileReplacement::Discard() {
   if (descriptor_ < 0) return;
   close(std::exchange(descriptor_, -1));
-  unlink(draft_.c_str());
+  if (!draft_.empty()) unlink(draft_.c_str());
 }
 
 void FileReplacement::Fail() {

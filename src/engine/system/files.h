@@ -33,7 +33,8 @@ std::optional<std::string> TryReadFile(const Path& path);
 enum class FileAccess { Usual, OwnerOnly };
 
 /// Replaces a file piece by piece. The pieces go to a hidden file beside it, and `Commit` syncs and renames that, so a
-/// reader or a crash sees the old contents or the new, never half. Without `Commit` the old file stays as it was.
+/// reader or a crash sees the old contents or the new, never half. Without `Commit` the old file stays as it was. A
+/// device or a named pipe is written into as it stands.
 class FileReplacement {
  public:
   /// Makes the missing folders.

@@ -1,4 +1,7 @@
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -30,6 +33,21 @@ TEST(Files, AnUnfinishedReplacementLeavesTheOldFileAndNoLitter) {
   EXPECT_THROW(WriteFile(folder / "new", "over a folder"), Error);
   EXPECT_THROW(ReadFile(folder / "new"), Error);
   EXPECT_EQ(std::ranges::distance(std::filesystem::recursive_directory_iterator(folder.Root())), 3);
+}
+
+TEST(Files, ANamedPipeIsWrittenIntoAndStaysAPipe) {
+  const ScratchFolder folder;
+  const Path pipe = folder / "picture";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  WriteFile(pipe, "through the pipe");
+  std::array<char, 64> received{};
+  const ssize_t count = read(reader, received.data(), received.size());
+  close(reader);
+  EXPECT_EQ(std::string(received.data(), std::max<ssize_t>(count, 0)), "through the pipe");
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+  EXPECT_EQ(ListFiles(folder.Root(), Depth::Recursive), std::vector<Path>{});
 }
 
 TEST(Files, TheDraftOfARunKilledWhileWritingGoesAndOneUnderWayStays) {
