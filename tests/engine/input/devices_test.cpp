@@ -262,6 +262,37 @@ TEST(WindowFocusTest, AFullScreenStaysOnTheScreenWhenAnotherWindowTakesTheFocus)
   EXPECT_FALSE(SDL_GetHintBoolean(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, SDL_TRUE));
 }
 
+TEST(WindowModeTest, AWindowSetLargerThanItsDisplayIsShrunkAndMovedOntoIt) {
+  SlotStore slots;
+  Slot<Window>().Open("Modes");
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  ASSERT_NE(window, nullptr);
+  SDL_Rect usable{};
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+  const Int2 low(usable.x, usable.y), high = low + Int2(usable.w, usable.h);
+  const auto onDisplay = [&] {
+    Int2 corner, size;
+    SDL_GetWindowPosition(window, &corner.x, &corner.y);
+    SDL_GetWindowSize(window, &size.x, &size.y);
+    return glm::all(glm::greaterThanEqual(corner, low)) && glm::all(glm::lessThanEqual(corner + size, high));
+  };
+  // A mode of a larger monitor, asked for a window that lies partly off the display already.
+  SDL_SetWindowPosition(window, low.x + usable.w / 2, low.y + usable.h / 2);
+  Slot<Screen>().Platform().SetMode({usable.w * 3, usable.h * 2}, false);
+  EXPECT_TRUE(onDisplay());
+  Slot<Window>().PumpEvents();
+  EXPECT_TRUE(glm::all(glm::lessThanEqual(Slot<Screen>().Size(), Int2(usable.w, usable.h))));
+  // What fits stays where it is.
+  const Int2 fits = glm::min(kSmallestWindow + 50, Int2(usable.w, usable.h));
+  SDL_SetWindowPosition(window, low.x + 10, low.y + 20);
+  Slot<Screen>().Platform().SetMode({fits.x, fits.y}, false);
+  Int2 corner, size;
+  SDL_GetWindowPosition(window, &corner.x, &corner.y);
+  SDL_GetWindowSize(window, &size.x, &size.y);
+  EXPECT_EQ(corner, low + Int2(10, 20));
+  EXPECT_EQ(size, fits);
+}
+
 TEST(WindowScaleTest, AnEventLandsOnTheMiddleOfThePixelsUnderItAtEveryDensity) {
   struct Case {
     Int2 points, pixels;

@@ -14,6 +14,26 @@ Resolution ToResolution(const SDL_DisplayMode& mode) {
 
 }  // namespace
 
+void FitWindowOnDisplay(SDL_Window* window, Int2 size, bool centred) {
+  size = glm::max(size, Int2(1));
+  SDL_Rect usable{};
+  const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w < 1 || usable.h < 1) {
+    return SDL_SetWindowSize(window, size.x, size.y);
+  }
+  // Without a window manager, or before it has framed the window, there is no frame.
+  Int2 before(0), after(0);
+  if (SDL_GetWindowBordersSize(window, &before.y, &before.x, &after.y, &after.x) != 0) before = after = Int2(0);
+  const Int2 low = Int2(usable.x, usable.y) + before;
+  const Int2 room = glm::max(Int2(usable.w, usable.h) - before - after, Int2(1));
+  size = glm::min(size, room);
+  Int2 corner;
+  SDL_GetWindowPosition(window, &corner.x, &corner.y);
+  corner = centred ? low + (room - size) / 2 : glm::clamp(corner, low, low + room - size);
+  SDL_SetWindowSize(window, size.x, size.y);
+  SDL_SetWindowPosition(window, corner.x, corner.y);
+}
+
 int DesktopDisplays::ActiveDisplay() const { return std::max(SDL_GetWindowDisplayIndex(window_), 0); }
 
 std::vector<DisplayInfo> DesktopDisplays::Connected() const {
@@ -44,7 +64,9 @@ Resolution DesktopDisplays::CurrentResolution() const {
 
 void DesktopDisplays::SetMode(Resolution resolution, bool fullscreen) {
   SDL_SetWindowFullscreen(window_, 0);
-  SDL_SetWindowSize(window_, resolution.width, resolution.height);
+  // A window larger than its screen shows only part of the interface, and no more of it once it leaves the full
+  // screen, such as a mode of a larger monitor or one that the monitor has since left.
+  FitWindowOnDisplay(window_, {resolution.width, resolution.height}, false);
   if (!fullscreen) return;
   const SDL_DisplayMode mode{SDL_PIXELFORMAT_UNKNOWN, resolution.width, resolution.height, resolution.refreshRate};
   SDL_SetWindowDisplayMode(window_, &mode);

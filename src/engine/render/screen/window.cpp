@@ -150,7 +150,8 @@ void Window::Create(const std::string& title, bool shown, WindowSize sizing) {
   const Placement place = shown ? Place(Slot<Screen>().Size(), sizing) : Placement{Int2(0), Int2(1)};
   window_ = SDL_CreateWindow(title.c_str(), place.corner.x, place.corner.y, place.size.x, place.size.y,
                              flags | SDL_WINDOW_OPENGL);
-  if (window_ && sizing == WindowSize::FitScreen) KeepFrameOnScreen(place);
+  // A window manager adds its frame around the window; the whole of it must fit in the usable area too.
+  if (window_ && sizing == WindowSize::FitScreen) FitWindowOnDisplay(window_, place.size, true);
   SDL_GLContext context = window_ ? SDL_GL_CreateContext(window_) : nullptr;
   if (!context) Fail("Cannot draw: no OpenGL ES 3.0 context is available");
   context_ = std::shared_ptr<void>(context, SDL_GL_DeleteContext);
@@ -170,20 +171,6 @@ Window::Placement Window::Place(Int2 size, WindowSize sizing) {
     size = glm::min(size, room);
   }
   return {Int2(usable.x, usable.y) + glm::max(room - size, Int2(0)) / 2, size};
-}
-
-void Window::KeepFrameOnScreen(const Placement& place) {
-  // A window manager adds its frame around the window; the whole of it must fit in the usable area too.
-  Int2 before, after;
-  if (SDL_GetWindowBordersSize(window_, &before.y, &before.x, &after.y, &after.x) != 0) return;
-  if (before == Int2(0) && after == Int2(0)) return;
-  SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
-  const Int2 room = glm::max(Int2(usable.w, usable.h) - before - after, Int2(1));
-  const Int2 size = glm::min(place.size, room);
-  const Int2 corner = Int2(usable.x, usable.y) + before + (room - size) / 2;
-  SDL_SetWindowSize(window_, size.x, size.y);
-  SDL_SetWindowPosition(window_, corner.x, corner.y);
 }
 
 void Window::Fail(const std::string& what) {

@@ -110,7 +110,6 @@ class Window {
 
   /// Centres `size` in the first display's usable area, shrinking it to fit when asked.
   static Placement Place(Int2 size, WindowSize sizing);
-  void KeepFrameOnScreen(const Placement& place);
   void Create(const std::string& title, bool shown, WindowSize sizing = WindowSize::AsGiven);
   [[noreturn]] void Fail(const std::string& what);
   void Close();
