@@ -293,6 +293,39 @@ TEST(WindowModeTest, AWindowSetLargerThanItsDisplayIsShrunkAndMovedOntoIt) {
   EXPECT_EQ(size, fits);
 }
 
+TEST(WindowModeTest, AWindowIsBroughtBackWithinADesktopThatShrinks) {
+  SlotStore slots;
+  Slot<Window>().Open("Modes");
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  ASSERT_NE(window, nullptr);
+  const Int2 size = kSmallestWindow + 50;
+  SDL_SetWindowSize(window, size.x, size.y);
+  const auto place = [&] {
+    Int2 corner, points;
+    SDL_GetWindowPosition(window, &corner.x, &corner.y);
+    SDL_GetWindowSize(window, &points.x, &points.y);
+    return std::pair(corner, points);
+  };
+  struct Case {
+    Int2 corner, desktop, corner_after, size_after;
+  };
+  const Case cases[] = {// A television that drops to a smaller mode, under a window that filled its lower right.
+                        {{400, 300}, {800, 720}, {800 - size.x, 720 - size.y}, size},
+                        // The monitor that the window was on is unplugged.
+                        {{2500, 100}, {900, 700}, {900 - size.x, 700 - size.y}, size},
+                        // A desktop narrower than the window: it is shrunk to the desktop's width.
+                        {{100, 100}, {size.x - 20, size.y + 100}, {0, 100}, {size.x - 20, size.y}},
+                        // A window that lies within the desktop stays where it is.
+                        {{50, 40}, {2000, 2000}, {50, 40}, size}};
+  for (const Case& c : cases) {
+    SDL_SetWindowMinimumSize(window, 1, 1);
+    SDL_SetWindowSize(window, size.x, size.y);
+    SDL_SetWindowPosition(window, c.corner.x, c.corner.y);
+    Slot<Window>().NoteDesktopResized(c.desktop);
+    EXPECT_EQ(place(), std::pair(c.corner_after, c.size_after)) << c.corner.x << "," << c.corner.y;
+  }
+}
+
 TEST(WindowScaleTest, AnEventLandsOnTheMiddleOfThePixelsUnderItAtEveryDensity) {
   struct Case {
     Int2 points, pixels;

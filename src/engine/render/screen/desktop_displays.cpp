@@ -14,18 +14,25 @@ Resolution ToResolution(const SDL_DisplayMode& mode) {
 
 }  // namespace
 
-void FitWindowOnDisplay(SDL_Window* window, Int2 size, bool centred) {
+void FitWindowOnDisplay(SDL_Window* window, Int2 size, bool centred, std::optional<Int2> desktop) {
   size = glm::max(size, Int2(1));
   SDL_Rect usable{};
   const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
   if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w < 1 || usable.h < 1) {
     return SDL_SetWindowSize(window, size.x, size.y);
   }
+  Int2 areaLow(usable.x, usable.y), areaHigh = areaLow + Int2(usable.w, usable.h);
+  if (desktop) {
+    areaLow = glm::max(areaLow, Int2(0));
+    areaHigh = glm::min(areaHigh, glm::max(*desktop, Int2(1)));
+    // The display that the window was on is no longer part of the desktop.
+    if (glm::any(glm::lessThanEqual(areaHigh, areaLow))) areaLow = Int2(0), areaHigh = glm::max(*desktop, Int2(1));
+  }
   // Without a window manager, or before it has framed the window, there is no frame.
   Int2 before(0), after(0);
   if (SDL_GetWindowBordersSize(window, &before.y, &before.x, &after.y, &after.x) != 0) before = after = Int2(0);
-  const Int2 low = Int2(usable.x, usable.y) + before;
-  const Int2 room = glm::max(Int2(usable.w, usable.h) - before - after, Int2(1));
+  const Int2 low = areaLow + before;
+  const Int2 room = glm::max(areaHigh - areaLow - before - after, Int2(1));
   size = glm::min(size, room);
   Int2 corner;
   SDL_GetWindowPosition(window, &corner.x, &corner.y);

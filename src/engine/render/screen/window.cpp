@@ -108,6 +108,7 @@ void Window::Open(const std::string& title, WindowSize size) {
   SDL_SetWindowMinimumSize(window_, smallest.x, smallest.y);
   SDL_GL_SetSwapInterval(1);
   WatchCovering(window_);
+  desktop_ = WatchDesktopSize(window_);
   Slot<Screen>().SetPlatform(std::make_shared<DesktopDisplays>(window_));
   MeasureScreen();
 }
@@ -183,6 +184,7 @@ void Window::Close() {
   if (Screen* screen = shown_ ? FindSlot<Screen>() : nullptr) screen->SetPlatform(std::make_shared<Displays>());
   context_.reset();
   if (window_) SDL_DestroyWindow(std::exchange(window_, nullptr));
+  desktop_ = 0;
   if (std::exchange(videoStarted_, false)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -198,6 +200,7 @@ void Window::Handle(const SDL_Event& event) {
   if (event.type == SDL_QUIT && App().MayClose()) closeRequested_ = true;
   if (event.type == SDL_DISPLAYEVENT) Slot<Screen>().displaysChanged.Raise();
   if (const std::optional<bool> covered = Covering(event)) NoteCovered(*covered);
+  if (const std::optional<Int2> desktop = DesktopResized(event, desktop_)) NoteDesktopResized(*desktop);
   if (event.type != SDL_WINDOWEVENT) return;
   minimized_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
   const int change = event.window.event;
@@ -211,6 +214,13 @@ void Window::Handle(const SDL_Event& event) {
 
 void Window::NoteCovered(bool covered) {
   if (std::exchange(covered_, covered) && !covered) MarkPictureChanged();
+}
+
+void Window::NoteDesktopResized(Int2 size) {
+  if (!window_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0) return;
+  Int2 points;
+  SDL_GetWindowSize(window_, &points.x, &points.y);
+  FitWindowOnDisplay(window_, points, false, size);
 }
 
 void Window::WaitForEvent(std::chrono::steady_clock::time_point until) {

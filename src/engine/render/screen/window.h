@@ -86,6 +86,9 @@ class Window {
   /// The system says that the window is wholly covered by others, or shows again, at least in part; what it showed
   /// before is lost then.
   void NoteCovered(bool covered);
+  /// The system says that the desktop now measures `size`: a window that reaches past it is brought back within it,
+  /// shrunk where it must be. A full screen or a maximised window is the window manager's to fit to its monitor.
+  void NoteDesktopResized(Int2 size);
   /// The user or the system has asked the program to end.
   bool CloseRequested() const { return closeRequested_; }
 
@@ -124,6 +127,7 @@ class Window {
   bool shown_ = false;
   bool minimized_ = false;
   bool covered_ = false;
+  std::uintptr_t desktop_ = 0;
   bool closeRequested_ = false;
   WindowScale scale_;
 };
