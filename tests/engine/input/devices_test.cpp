@@ -324,6 +324,14 @@ TEST(WindowModeTest, AWindowIsBroughtBackWithinADesktopThatShrinks) {
     Slot<Window>().NoteDesktopResized(c.desktop);
     EXPECT_EQ(place(), std::pair(c.corner_after, c.size_after)) << c.corner.x << "," << c.corner.y;
   }
+  // Once the desktop has grown past the displays as SDL measured them at its start, a mode chosen for a window can
+  // take the whole of it.
+  SDL_Rect bounds{};
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &bounds), 0);
+  const Int2 grown = Int2(bounds.w, bounds.h) * 2;
+  Slot<Window>().NoteDesktopResized(grown);
+  Slot<Screen>().Platform().SetMode({grown.x - 100, grown.y - 100}, false);
+  EXPECT_EQ(place().second, grown - 100);
 }
 
 TEST(WindowScaleTest, AnEventLandsOnTheMiddleOfThePixelsUnderItAtEveryDensity) {

@@ -185,6 +185,7 @@ void Window::Close() {
   context_.reset();
   if (window_) SDL_DestroyWindow(std::exchange(window_, nullptr));
   desktop_ = 0;
+  desktopSize_.reset();
   if (std::exchange(videoStarted_, false)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -217,6 +218,7 @@ void Window::NoteCovered(bool covered) {
 }
 
 void Window::NoteDesktopResized(Int2 size) {
+  desktopSize_ = size;
   if (!window_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0) return;
   Int2 points;
   SDL_GetWindowSize(window_, &points.x, &points.y);

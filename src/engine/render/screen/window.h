@@ -89,6 +89,8 @@ class Window {
   /// The system says that the desktop now measures `size`: a window that reaches past it is brought back within it,
   /// shrunk where it must be. A full screen or a maximised window is the window manager's to fit to its monitor.
   void NoteDesktopResized(Int2 size);
+  /// The desktop's size, once the system has said that it changed while the window was open.
+  std::optional<Int2> DesktopSize() const { return desktopSize_; }
   /// The user or the system has asked the program to end.
   bool CloseRequested() const { return closeRequested_; }
 
@@ -128,6 +130,7 @@ class Window {
   bool minimized_ = false;
   bool covered_ = false;
   std::uintptr_t desktop_ = 0;
+  std::optional<Int2> desktopSize_;
   bool closeRequested_ = false;
   WindowScale scale_;
 };
