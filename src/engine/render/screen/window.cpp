@@ -151,8 +151,10 @@ void Window::Create(const std::string& title, bool shown, WindowSize sizing) {
   const Placement place = shown ? Place(Slot<Screen>().Size(), sizing) : Placement{Int2(0), Int2(1)};
   window_ = SDL_CreateWindow(title.c_str(), place.corner.x, place.corner.y, place.size.x, place.size.y,
                              flags | SDL_WINDOW_OPENGL);
-  // A window manager adds its frame around the window; the whole of it must fit in the usable area too.
-  if (window_ && sizing == WindowSize::FitScreen) FitWindowOnDisplay(window_, place.size, true);
+  // A window manager adds its frame around the window; the whole of it must fit in the usable area too. Most tell
+  // how large the frame is only once they have shown the window.
+  fitFrame_ = window_ && shown && sizing == WindowSize::FitScreen;
+  if (fitFrame_) FitWindowOnDisplay(window_, place.size, true);
   SDL_GLContext context = window_ ? SDL_GL_CreateContext(window_) : nullptr;
   if (!context) Fail("Cannot draw: no OpenGL ES 3.0 context is available");
   context_ = std::shared_ptr<void>(context, SDL_GL_DeleteContext);
@@ -205,6 +207,11 @@ void Window::Handle(const SDL_Event& event) {
   if (event.type != SDL_WINDOWEVENT) return;
   minimized_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
   const int change = event.window.event;
+  if (change == SDL_WINDOWEVENT_SHOWN && std::exchange(fitFrame_, false)) {
+    Int2 points;
+    SDL_GetWindowSize(window_, &points.x, &points.y);
+    FitWindowOnDisplay(window_, points, true);
+  }
   if (change == SDL_WINDOWEVENT_SIZE_CHANGED || change == SDL_WINDOWEVENT_DISPLAY_CHANGED) MeasureScreen();
   // The system may have lost what the window showed.
   if (change == SDL_WINDOWEVENT_EXPOSED || change == SDL_WINDOWEVENT_SHOWN || change == SDL_WINDOWEVENT_RESTORED ||

@@ -129,6 +129,7 @@ class Window {
   bool shown_ = false;
   bool minimized_ = false;
   bool covered_ = false;
+  bool fitFrame_ = false;  ///< Opened to fit the screen, and not shown yet.
   std::uintptr_t desktop_ = 0;
   std::optional<Int2> desktopSize_;
   bool closeRequested_ = false;
