@@ -18,8 +18,9 @@ Int2 DisplaysExtent() {
   Int2 extent(0);
   for (int index = 0; index < SDL_GetNumVideoDisplays(); ++index) {
     SDL_Rect bounds{};
-    if (SDL_GetDisplayBounds(index, &bounds) == 0)
+    if (SDL_GetDisplayBounds(index, &bounds) == 0) {
       extent = glm::max(extent, Int2(bounds.x + bounds.w, bounds.y + bounds.h));
+    }
   }
   return extent;
 }
