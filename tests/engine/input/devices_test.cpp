@@ -262,6 +262,78 @@ TEST(WindowFocusTest, AFullScreenStaysOnTheScreenWhenAnotherWindowTakesTheFocus)
   EXPECT_FALSE(SDL_GetHintBoolean(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, SDL_TRUE));
 }
 
+TEST(WindowModeTest, AWindowSetLargerThanItsDisplayIsShrunkAndMovedOntoIt) {
+  SlotStore slots;
+  Slot<Window>().Open("Modes");
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  ASSERT_NE(window, nullptr);
+  SDL_Rect usable{};
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+  const Int2 low(usable.x, usable.y), high = low + Int2(usable.w, usable.h);
+  const auto onDisplay = [&] {
+    Int2 corner, size;
+    SDL_GetWindowPosition(window, &corner.x, &corner.y);
+    SDL_GetWindowSize(window, &size.x, &size.y);
+    return glm::all(glm::greaterThanEqual(corner, low)) && glm::all(glm::lessThanEqual(corner + size, high));
+  };
+  // A mode of a larger monitor, asked for a window that lies partly off the display already.
+  SDL_SetWindowPosition(window, low.x + usable.w / 2, low.y + usable.h / 2);
+  Slot<Screen>().Platform().SetMode({usable.w * 3, usable.h * 2}, false);
+  EXPECT_TRUE(onDisplay());
+  Slot<Window>().PumpEvents();
+  EXPECT_TRUE(glm::all(glm::lessThanEqual(Slot<Screen>().Size(), Int2(usable.w, usable.h))));
+  // What fits stays where it is.
+  const Int2 fits = glm::min(kSmallestWindow + 50, Int2(usable.w, usable.h));
+  SDL_SetWindowPosition(window, low.x + 10, low.y + 20);
+  Slot<Screen>().Platform().SetMode({fits.x, fits.y}, false);
+  Int2 corner, size;
+  SDL_GetWindowPosition(window, &corner.x, &corner.y);
+  SDL_GetWindowSize(window, &size.x, &size.y);
+  EXPECT_EQ(corner, low + Int2(10, 20));
+  EXPECT_EQ(size, fits);
+}
+
+TEST(WindowModeTest, AWindowIsBroughtBackWithinADesktopThatShrinks) {
+  SlotStore slots;
+  Slot<Window>().Open("Modes");
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  ASSERT_NE(window, nullptr);
+  const Int2 size = kSmallestWindow + 50;
+  SDL_SetWindowSize(window, size.x, size.y);
+  const auto place = [&] {
+    Int2 corner, points;
+    SDL_GetWindowPosition(window, &corner.x, &corner.y);
+    SDL_GetWindowSize(window, &points.x, &points.y);
+    return std::pair(corner, points);
+  };
+  struct Case {
+    Int2 corner, desktop, corner_after, size_after;
+  };
+  const Case cases[] = {// A television that drops to a smaller mode, under a window that filled its lower right.
+                        {{400, 300}, {800, 720}, {800 - size.x, 720 - size.y}, size},
+                        // The monitor that the window was on is unplugged.
+                        {{2500, 100}, {900, 700}, {900 - size.x, 700 - size.y}, size},
+                        // A desktop narrower than the window: it is shrunk to the desktop's width.
+                        {{100, 100}, {size.x - 20, size.y + 100}, {0, 100}, {size.x - 20, size.y}},
+                        // A window that lies within the desktop stays where it is.
+                        {{50, 40}, {2000, 2000}, {50, 40}, size}};
+  for (const Case& c : cases) {
+    SDL_SetWindowMinimumSize(window, 1, 1);
+    SDL_SetWindowSize(window, size.x, size.y);
+    SDL_SetWindowPosition(window, c.corner.x, c.corner.y);
+    Slot<Window>().NoteDesktopResized(c.desktop);
+    EXPECT_EQ(place(), std::pair(c.corner_after, c.size_after)) << c.corner.x << "," << c.corner.y;
+  }
+  // Once the desktop has grown past the displays as SDL measured them at its start, a mode chosen for a window can
+  // take the whole of it.
+  SDL_Rect bounds{};
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &bounds), 0);
+  const Int2 grown = Int2(bounds.w, bounds.h) * 2;
+  Slot<Window>().NoteDesktopResized(grown);
+  Slot<Screen>().Platform().SetMode({grown.x - 100, grown.y - 100}, false);
+  EXPECT_EQ(place().second, grown - 100);
+}
+
 TEST(WindowScaleTest, AnEventLandsOnTheMiddleOfThePixelsUnderItAtEveryDensity) {
   struct Case {
     Int2 points, pixels;

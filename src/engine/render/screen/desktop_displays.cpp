@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/slots.h"
+#include "engine/render/screen/window.h"
 
 namespace veltora {
 namespace {
@@ -12,7 +13,48 @@ Resolution ToResolution(const SDL_DisplayMode& mode) {
   return {mode.w, mode.h, mode.refresh_rate > 0 ? mode.refresh_rate : 60};
 }
 
+/// The size of the smallest rectangle from the origin that holds every display, as SDL measured them.
+Int2 DisplaysExtent() {
+  Int2 extent(0);
+  for (int index = 0; index < SDL_GetNumVideoDisplays(); ++index) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(index, &bounds) == 0) {
+      extent = glm::max(extent, Int2(bounds.x + bounds.w, bounds.y + bounds.h));
+    }
+  }
+  return extent;
+}
+
 }  // namespace
+
+void FitWindowOnDisplay(SDL_Window* window, Int2 size, bool centred, std::optional<Int2> desktop) {
+  size = glm::max(size, Int2(1));
+  SDL_Rect usable{};
+  const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
+  const bool measured = SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0;
+  if (!measured && !desktop) return SDL_SetWindowSize(window, size.x, size.y);
+  Int2 areaLow(usable.x, usable.y), areaHigh = areaLow + Int2(usable.w, usable.h);
+  if (desktop) {
+    const Int2 whole = glm::max(*desktop, Int2(1));
+    // SDL measures the displays of X11 once, when it starts: where they no longer make up the desktop, the window
+    // takes the whole of it, panels or not, rather than what the displays measured then.
+    if (!measured || DisplaysExtent() != whole) areaLow = Int2(0), areaHigh = whole;
+    areaLow = glm::max(areaLow, Int2(0));
+    areaHigh = glm::min(areaHigh, whole);
+    if (glm::any(glm::lessThanEqual(areaHigh, areaLow))) areaLow = Int2(0), areaHigh = whole;
+  }
+  // Without a window manager, or before it has framed the window, there is no frame.
+  Int2 before(0), after(0);
+  if (SDL_GetWindowBordersSize(window, &before.y, &before.x, &after.y, &after.x) != 0) before = after = Int2(0);
+  const Int2 low = areaLow + before;
+  const Int2 room = glm::max(areaHigh - areaLow - before - after, Int2(1));
+  size = glm::min(size, room);
+  Int2 corner;
+  SDL_GetWindowPosition(window, &corner.x, &corner.y);
+  corner = centred ? low + (room - size) / 2 : glm::clamp(corner, low, low + room - size);
+  SDL_SetWindowSize(window, size.x, size.y);
+  SDL_SetWindowPosition(window, corner.x, corner.y);
+}
 
 int DesktopDisplays::ActiveDisplay() const { return std::max(SDL_GetWindowDisplayIndex(window_), 0); }
 
@@ -44,7 +86,11 @@ Resolution DesktopDisplays::CurrentResolution() const {
 
 void DesktopDisplays::SetMode(Resolution resolution, bool fullscreen) {
   SDL_SetWindowFullscreen(window_, 0);
-  SDL_SetWindowSize(window_, resolution.width, resolution.height);
+  // A window larger than its screen shows only part of the interface, and no more of it once it leaves the full
+  // screen, such as a mode of a larger monitor or one that the monitor has since left.
+  const Window* shown = FindSlot<Window>();
+  FitWindowOnDisplay(window_, {resolution.width, resolution.height}, false,
+                     shown ? shown->DesktopSize() : std::nullopt);
   if (!fullscreen) return;
   const SDL_DisplayMode mode{SDL_PIXELFORMAT_UNKNOWN, resolution.width, resolution.height, resolution.refreshRate};
   SDL_SetWindowDisplayMode(window_, &mode);

@@ -108,6 +108,7 @@ void Window::Open(const std::string& title, WindowSize size) {
   SDL_SetWindowMinimumSize(window_, smallest.x, smallest.y);
   SDL_GL_SetSwapInterval(1);
   WatchCovering(window_);
+  desktop_ = WatchDesktopSize(window_);
   Slot<Screen>().SetPlatform(std::make_shared<DesktopDisplays>(window_));
   MeasureScreen();
 }
@@ -150,7 +151,10 @@ void Window::Create(const std::string& title, bool shown, WindowSize sizing) {
   const Placement place = shown ? Place(Slot<Screen>().Size(), sizing) : Placement{Int2(0), Int2(1)};
   window_ = SDL_CreateWindow(title.c_str(), place.corner.x, place.corner.y, place.size.x, place.size.y,
                              flags | SDL_WINDOW_OPENGL);
-  if (window_ && sizing == WindowSize::FitScreen) KeepFrameOnScreen(place);
+  // A window manager adds its frame around the window; the whole of it must fit in the usable area too. Most tell
+  // how large the frame is only once they have shown the window.
+  fitFrame_ = window_ && shown && sizing == WindowSize::FitScreen;
+  if (fitFrame_) FitWindowOnDisplay(window_, place.size, true);
   SDL_GLContext context = window_ ? SDL_GL_CreateContext(window_) : nullptr;
   if (!context) Fail("Cannot draw: no OpenGL ES 3.0 context is available");
   context_ = std::shared_ptr<void>(context, SDL_GL_DeleteContext);
@@ -172,20 +176,6 @@ Window::Placement Window::Place(Int2 size, WindowSize sizing) {
   return {Int2(usable.x, usable.y) + glm::max(room - size, Int2(0)) / 2, size};
 }
 
-void Window::KeepFrameOnScreen(const Placement& place) {
-  // A window manager adds its frame around the window; the whole of it must fit in the usable area too.
-  Int2 before, after;
-  if (SDL_GetWindowBordersSize(window_, &before.y, &before.x, &after.y, &after.x) != 0) return;
-  if (before == Int2(0) && after == Int2(0)) return;
-  SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
-  const Int2 room = glm::max(Int2(usable.w, usable.h) - before - after, Int2(1));
-  const Int2 size = glm::min(place.size, room);
-  const Int2 corner = Int2(usable.x, usable.y) + before + (room - size) / 2;
-  SDL_SetWindowSize(window_, size.x, size.y);
-  SDL_SetWindowPosition(window_, corner.x, corner.y);
-}
-
 void Window::Fail(const std::string& what) {
   failure_ = fmt::format("{} ({})", what, SDL_GetError());
   Close();
@@ -196,6 +186,8 @@ void Window::Close() {
   if (Screen* screen = shown_ ? FindSlot<Screen>() : nullptr) screen->SetPlatform(std::make_shared<Displays>());
   context_.reset();
   if (window_) SDL_DestroyWindow(std::exchange(window_, nullptr));
+  desktop_ = 0;
+  desktopSize_.reset();
   if (std::exchange(videoStarted_, false)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -211,9 +203,15 @@ void Window::Handle(const SDL_Event& event) {
   if (event.type == SDL_QUIT && App().MayClose()) closeRequested_ = true;
   if (event.type == SDL_DISPLAYEVENT) Slot<Screen>().displaysChanged.Raise();
   if (const std::optional<bool> covered = Covering(event)) NoteCovered(*covered);
+  if (const std::optional<Int2> desktop = DesktopResized(event, desktop_)) NoteDesktopResized(*desktop);
   if (event.type != SDL_WINDOWEVENT) return;
   minimized_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
   const int change = event.window.event;
+  if (change == SDL_WINDOWEVENT_SHOWN && std::exchange(fitFrame_, false)) {
+    Int2 points;
+    SDL_GetWindowSize(window_, &points.x, &points.y);
+    FitWindowOnDisplay(window_, points, true);
+  }
   if (change == SDL_WINDOWEVENT_SIZE_CHANGED || change == SDL_WINDOWEVENT_DISPLAY_CHANGED) MeasureScreen();
   // The system may have lost what the window showed.
   if (change == SDL_WINDOWEVENT_EXPOSED || change == SDL_WINDOWEVENT_SHOWN || change == SDL_WINDOWEVENT_RESTORED ||
@@ -224,6 +222,14 @@ void Window::Handle(const SDL_Event& event) {
 
 void Window::NoteCovered(bool covered) {
   if (std::exchange(covered_, covered) && !covered) MarkPictureChanged();
+}
+
+void Window::NoteDesktopResized(Int2 size) {
+  desktopSize_ = size;
+  if (!window_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0) return;
+  Int2 points;
+  SDL_GetWindowSize(window_, &points.x, &points.y);
+  FitWindowOnDisplay(window_, points, false, size);
 }
 
 void Window::WaitForEvent(std::chrono::steady_clock::time_point until) {

@@ -86,6 +86,11 @@ class Window {
   /// The system says that the window is wholly covered by others, or shows again, at least in part; what it showed
   /// before is lost then.
   void NoteCovered(bool covered);
+  /// The system says that the desktop now measures `size`: a window that reaches past it is brought back within it,
+  /// shrunk where it must be. A full screen or a maximised window is the window manager's to fit to its monitor.
+  void NoteDesktopResized(Int2 size);
+  /// The desktop's size, once the system has said that it changed while the window was open.
+  std::optional<Int2> DesktopSize() const { return desktopSize_; }
   /// The user or the system has asked the program to end.
   bool CloseRequested() const { return closeRequested_; }
 
@@ -110,7 +115,6 @@ class Window {
 
   /// Centres `size` in the first display's usable area, shrinking it to fit when asked.
   static Placement Place(Int2 size, WindowSize sizing);
-  void KeepFrameOnScreen(const Placement& place);
   void Create(const std::string& title, bool shown, WindowSize sizing = WindowSize::AsGiven);
   [[noreturn]] void Fail(const std::string& what);
   void Close();
@@ -125,6 +129,9 @@ class Window {
   bool shown_ = false;
   bool minimized_ = false;
   bool covered_ = false;
+  bool fitFrame_ = false;  ///< Opened to fit the screen, and not shown yet.
+  std::uintptr_t desktop_ = 0;
+  std::optional<Int2> desktopSize_;
   bool closeRequested_ = false;
   WindowScale scale_;
 };

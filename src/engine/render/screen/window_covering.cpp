@@ -50,6 +50,46 @@ bool WatchCovering(SDL_Window* window) {
 #endif
 }
 
+std::uintptr_t WatchDesktopSize(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return 0;
+  try {
+    const X11Library& x11 = X11();
+    XWindowAttributes own{}, desktop{};
+    if (x11.XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &own) == 0 ||
+        x11.XGetWindowAttributes(info.info.x11.display, own.root, &desktop) == 0) {
+      return 0;
+    }
+    x11.XSelectInput(info.info.x11.display, own.root, desktop.your_event_mask | StructureNotifyMask);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    return own.root;
+  } catch (const Error& error) {
+    LogInfo("{}", error.what());
+    return 0;
+  }
+#else
+  static_cast<void>(window);
+  return 0;
+#endif
+}
+
+std::optional<Int2> DesktopResized(const SDL_Event& event, std::uintptr_t desktop) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (desktop == 0 || event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) {
+    return std::nullopt;
+  }
+  const XEvent& x = event.syswm.msg->msg.x11.event;
+  if (x.type != ConfigureNotify || x.xconfigure.window != desktop) return std::nullopt;
+  return Int2(x.xconfigure.width, x.xconfigure.height);
+#else
+  static_cast<void>(event);
+  static_cast<void>(desktop);
+  return std::nullopt;
+#endif
+}
+
 std::optional<bool> Covering(const SDL_Event& event) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) {
