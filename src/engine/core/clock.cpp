@@ -16,24 +16,45 @@ std::chrono::nanoseconds Duration(double seconds) {
 
 }  // namespace
 
+std::chrono::steady_clock::time_point FrameClock::SteadyNow() const {
+  return source_.steady ? source_.steady() : std::chrono::steady_clock::now();
+}
+
 double FrameClock::RealTime() const {
   if (step_) return realTimeOfFrame_;
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin_).count();
+  return std::chrono::duration<double>(SteadyNow() - origin_).count();
 }
 
 std::chrono::system_clock::time_point FrameClock::Now() const {
-  return dateAtOrigin_ ? *dateAtOrigin_ + Duration(RealTime()) : std::chrono::system_clock::now();
+  if (dateAtOrigin_) return *dateAtOrigin_ + Duration(RealTime() + paused_);
+  return source_.date ? source_.date() : std::chrono::system_clock::now();
 }
 
-void FrameClock::SetNow(std::chrono::system_clock::time_point now) { dateAtOrigin_ = now - Duration(RealTime()); }
+void FrameClock::SetNow(std::chrono::system_clock::time_point now) {
+  dateAtOrigin_ = now - Duration(RealTime() + paused_);
+}
+
+void FrameClock::SetSource(Source source) {
+  const double real = RealTime();
+  source_ = std::move(source);
+  if (!step_) origin_ = SteadyNow() - Duration(real);
+}
 
 void FrameClock::SetStep(std::optional<double> seconds) {
-  if (step_ && !seconds) origin_ = std::chrono::steady_clock::now() - Duration(realTimeOfFrame_);
+  if (step_ && !seconds) origin_ = SteadyNow() - Duration(realTimeOfFrame_);
   step_ = seconds;
 }
 
 void FrameClock::BeginFrame() {
-  const double elapsed = std::max(0.0, step_ ? *step_ : RealTime() - realTimeOfFrame_);
+  double elapsed = std::max(0.0, step_ ? *step_ : RealTime() - realTimeOfFrame_);
+  if (!step_ && elapsed > kLongestGap) {
+    // Whatever waits, moves or counts down goes on after the pause from where it stood, as after a short stall.
+    const double counted = longestFrame > 0 ? std::min<double>(longestFrame, kLongestGap) : 0;
+    const double left = elapsed - counted;
+    origin_ += Duration(left);
+    paused_ += left;
+    elapsed = counted;
+  }
   realTimeOfFrame_ += elapsed;
   const double unscaled = captureRate > 0 ? 1.0 / captureRate : elapsed;
   const double limited = captureRate > 0 || step_ ? unscaled : std::min<double>(unscaled, longestFrame);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "engine/core/slots.h"
@@ -17,6 +18,15 @@ class FrameClock {
   float physicsStep = 0.02f;
   /// After a stall, scaled time moves on by no more than this.
   float longestFrame = 1.0f / 3;
+  /// A frame that comes longer than this after the last follows a pause, when the machine slept or the process was
+  /// stopped: it lasts `longestFrame` in every time, real time among them, and the rest of the pause is not counted.
+  static constexpr double kLongestGap = 5;
+
+  /// Where the clock reads the time: the machine's steady clock and its date, unless a test gives others.
+  struct Source {
+    std::function<std::chrono::steady_clock::time_point()> steady;
+    std::function<std::chrono::system_clock::time_point()> date;
+  };
 
   /// The scaled length of this frame; inside a physics step, the length of the step.
   float Delta() const { return inPhysicsStep_ ? physicsStep : delta_; }
@@ -32,8 +42,10 @@ class FrameClock {
 
   /// From now on every frame lasts `seconds` and real time passes only by frames. Nothing returns to the real clock.
   void SetStep(std::optional<double> seconds);
-  /// Sets what `Now` gives at this moment; it runs on with real time.
+  /// Sets what `Now` gives at this moment; it runs on with real time and pauses alike.
   void SetNow(std::chrono::system_clock::time_point now);
+  /// Reads the time from `source` from now on (an empty one is the machine's); times go on from where they are.
+  void SetSource(Source source);
 
   // For the frame loop.
   void BeginFrame();
@@ -41,7 +53,12 @@ class FrameClock {
   bool NextPhysicsStep();
 
  private:
+  std::chrono::steady_clock::time_point SteadyNow() const;
+
+  Source source_;
   std::chrono::steady_clock::time_point origin_ = std::chrono::steady_clock::now();
+  /// Seconds of pauses left out of real time, which a date set by `SetNow` still counts.
+  double paused_ = 0;
   std::optional<std::chrono::system_clock::time_point> dateAtOrigin_;
   std::optional<double> step_;
   double realTimeOfFrame_ = 0;

@@ -12,6 +12,7 @@
 #include "support/pixels.h"
 #include "support/sounds.h"
 #include "support/test_app.h"
+#include "support/test_time.h"
 
 namespace veltora {
 namespace {
@@ -187,6 +188,28 @@ TEST_F(Films, AFilmLoopsThenEnds) {
   player->Play();
   ASSERT_TRUE(app.StepUntil([&] { return player->Time() > 0.3; }));
   EXPECT_LT(player->Time(), 1);
+}
+
+// The lid closed on a film that follows the frames' clock: when it opens, the film goes on from where it was.
+TEST_F(Films, AFilmGoesOnAfterAPauseFromWhereItWas) {
+  Load(MakeFilm(app, "silent.mp4", true));
+  player->Play();
+  ASSERT_TRUE(app.StepUntil([&] { return player->Time() > 0.3; }));
+  TestTime time;
+  Clock().SetStep(std::nullopt);
+  Clock().SetSource(time.Source());
+  const double before = player->Time();
+  time.Pass(std::chrono::minutes(20));
+  app.Step();
+  EXPECT_EQ(ends, 0);
+  EXPECT_LE(player->Time() - before, Clock().longestFrame + 1e-3);
+  for (int frame = 0; frame < 500 && ends == 0; ++frame) {
+    time.Pass(std::chrono::milliseconds(20));
+    app.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(ends, 1);
+  EXPECT_THAT(Grey(), Shows(19)) << "Its last picture shows at its end";
 }
 
 TEST_F(Films, AFilmPlaysToItsEndWhenTheSoundDeviceGoesAway) {

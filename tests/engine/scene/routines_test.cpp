@@ -2,6 +2,7 @@
 
 #include "engine/scene/background.h"
 #include "probe.h"
+#include "support/test_time.h"
 
 namespace veltora {
 namespace {
@@ -45,6 +46,28 @@ TEST_F(Routines, EachWaitEndsInItsFrame) {
     for (app.Step(); routine.IsRunning() && waited < 100; app.Step()) ++waited;
     EXPECT_EQ(waited, frames);
   }
+}
+
+// A toast's or a timer's wait on real time, like one on game time, goes on after the lid is opened from where it
+// stood: it neither ends at once nor runs its missed time.
+TEST_F(Routines, WaitsGoOnAfterAPauseFromWhereTheyStood) {
+  TestTime time;
+  Clock().SetStep(std::nullopt);
+  Clock().SetSource(time.Source());
+  const RoutineHandle real = probe->Start(Between("real", RealSeconds(2)));
+  const RoutineHandle scaled = probe->Start(Between("scaled", Seconds(2)));
+  time.Pass(std::chrono::milliseconds(200));
+  app.Step();
+  time.Pass(std::chrono::minutes(20));
+  app.Step();
+  EXPECT_TRUE(real.IsRunning());
+  EXPECT_TRUE(scaled.IsRunning());
+  int frames = 0;
+  for (; (real.IsRunning() || scaled.IsRunning()) && frames < 1000; ++frames) {
+    time.Pass(std::chrono::milliseconds(10));
+    app.Step();
+  }
+  EXPECT_NEAR(frames, (2 - 0.2 - Clock().longestFrame) * 100, 2);
 }
 
 TEST_F(Routines, AnEndOfFrameWaitBegunInThatPhaseEndsInTheNextFrame) {
