@@ -109,7 +109,7 @@ TEST_F(QuoteJourney, AConfiguredUnitReachesTheMailboxAsAQuoteAfterEveryFailureIs
   EXPECT_THAT(mails[0].recipients, ElementsAre("sales@example.com", "afrique@veltora.example"));
   EXPECT_THAT(mails[0].body, HasSubstr("Name / Nom : Zoé Müller"));
   EXPECT_THAT(mails[0].body, HasSubstr("Company / Société : Forges de l'Étang"));
-  EXPECT_THAT(mails[0].body, HasSubstr("Country / Pays : Côte d'Ivoire"));
+  EXPECT_THAT(mails[0].body, HasSubstr("Country / Pays : Côte d’Ivoire"));
 
   const std::string text = ReceivedQuoteText(mails[0], pdf, folder.Root());
   EXPECT_THAT(text, HasSubstr("Drive unit 1.5 kW, flange mount, hollow shaft"));
@@ -368,7 +368,7 @@ TEST_F(QuoteJourney, AQuoteThatWentOutIsNotOfferedAgainAndTheNextFormComesFilled
   EXPECT_FALSE(Shows("QuoteSent"));
   EXPECT_TRUE(user.Sees("Send the quote"));
   EXPECT_EQ(app.Find<InputFieldBase>("QuotePhone")->Text(), "+33 4 72 00 00 00");
-  EXPECT_TRUE(user.Sees("Côte d'Ivoire"));
+  EXPECT_TRUE(user.Sees("Côte d’Ivoire"));
   ASSERT_TRUE(Send());
   EXPECT_EQ(server.Mails().size(), 2u);
 }
@@ -393,7 +393,7 @@ TEST_F(QuoteJourney, WhoSignsInAfterAnotherFindsNeitherTheBasketNorTheFormOfTheO
   for (const char* field : {"QuoteName", "QuoteCompany", "QuoteEmail", "QuotePhone"}) {
     EXPECT_EQ(app.Find<InputFieldBase>(field)->Text(), "") << field;
   }
-  EXPECT_FALSE(user.Sees("Côte d'Ivoire"));
+  EXPECT_FALSE(user.Sees("Côte d’Ivoire"));
 }
 
 TEST_F(QuoteJourney, WhoSignsInInPlaceOfOneWhoNeverSignedOutFindsNotTheFormTheyFilled) {
@@ -416,7 +416,7 @@ TEST_F(QuoteJourney, WhoSignsInInPlaceOfOneWhoNeverSignedOutFindsNotTheFormTheyF
   for (const char* field : {"QuoteName", "QuoteCompany", "QuoteEmail", "QuotePhone"}) {
     EXPECT_EQ(app.Find<InputFieldBase>(field)->Text(), "") << field;
   }
-  EXPECT_FALSE(user.Sees("Côte d'Ivoire"));
+  EXPECT_FALSE(user.Sees("Côte d’Ivoire"));
 
   // Whoever signs in again after them keeps what they typed, as anyone does between two quotes.
   Fill();
