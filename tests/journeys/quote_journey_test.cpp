@@ -353,6 +353,31 @@ TEST_F(QuoteJourney, WhoeverTypesAsTheFormOpensFillsItFieldByFieldWithTab) {
   EXPECT_THAT(server.Mails()[0].body, HasSubstr("Company / Société : Forges de l'Étang"));
 }
 
+TEST_F(QuoteJourney, ASendingThatFailsShowsItsMessageWithTheWholeFormOnALowScreenAtTheLargeSize) {
+  FillQuoteOfConfiguredUnit();
+  LoadContent<StringVariable>("@ui/size#chosen")->SetValue("Moyenne");
+  Slot<Screen>().SetSize({1280, 720});
+  UseServer("sales@example.com");
+  EXPECT_FALSE(Send());  // The server's certificate is not trusted.
+  app.log.TakeErrors();
+  const auto expectInView = [&](std::string_view language) {
+    app.StepSeconds(0.5);
+    const auto box = [&](std::string_view path) { return ScreenBoxOf(*app.Find(path)).value_or(Rect{}); };
+    const Rect country = box("QuoteCountry"), message = box("QuoteFailed");
+    EXPECT_EQ(box("QuoteEntry/View").Intersection(country), country) << language;
+    EXPECT_EQ(Rect::FromCorners({}, Vec2(1280, 720)).Intersection(message), message) << language;
+    EXPECT_TRUE(Shows("QuoteFailed")) << language;
+    user.Screenshot(fmt::format("quote_failed_large_{}", language));
+  };
+  expectInView("en");
+  InFrench([&] { expectInView("fr"); });
+  // The hint that the sending made room for is there again for the next request.
+  Click("QuoteClose");
+  Click("Request a quote");
+  user.WaitUntil([&] { return user.CanReach("QuoteName"); });
+  EXPECT_TRUE(user.Sees("Your quote is ready."));
+}
+
 TEST_F(QuoteJourney, AQuoteThatWentOutIsNotOfferedAgainAndTheNextFormComesFilled) {
   FillQuoteOfConfiguredUnit();
   server.certificate.Trust();
