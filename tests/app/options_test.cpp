@@ -61,6 +61,7 @@ TEST(Options, OnlyARunForSomeoneAtItsWindowTellsItsFailureInABox) {
 TEST(Options, AskedForTheUsageTheProgramPrintsItOnStandardOutputAndSucceeds) {
   TestApp app;
   const auto run = [&](const std::string& argument) {
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): joins the build folder and the program name
     Process program({"sh", "-c", R"(exec "$0" "$1" 2>/dev/null)", VELTORA_BUILD_DIR "/bin/veltora", argument},
                     {.pipeOutput = true});
     EXPECT_TRUE(app.StepUntil([&] { return program.Poll().has_value(); }));

@@ -598,8 +598,9 @@ TEST_F(Films, AFilmWhosePicturesNeverTellTheirSizeIsLookedThroughFurtherOnlyOnce
   player->Prepare();
   ASSERT_TRUE(app.StepUntil([&] { return !errors.empty(); }));
   EXPECT_THAT(errors.front(), testing::HasSubstr("holds no pictures"));
-  // Each event of a watched file is one record without a name.
+  // Each event of a watched file is one record without a name. The watch does not block.
   std::array<inotify_event, 32> events{};
+  // NOLINTNEXTLINE(clang-analyzer-unix.BlockInCriticalSection)
   const ssize_t read = std::max<ssize_t>(::read(opens, events.data(), sizeof(events)), 0);
   const auto told = std::span(events).first(static_cast<std::size_t>(read) / sizeof(inotify_event));
   EXPECT_EQ(std::ranges::count_if(told, [](const inotify_event& event) { return (event.mask & IN_OPEN) != 0; }), 2)
