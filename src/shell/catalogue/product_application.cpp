@@ -231,8 +231,6 @@ void VeltorProductApplicationBehaviour::ListDescribedItems() {
     if (!described->visible || !isNew(*described)) continue;
     const CatalogueProduct& saved = savedById[described->id];
     const bool isInstalled = saved && files.HoldsAllFilesOf(*saved);
-    // The installed product is listed as it was installed, under the name that the publisher gives it now.
-    if (isInstalled) saved->title = described->title;
     const CatalogueProduct& product = isInstalled ? saved : described;
     product->downloadRequired = !isInstalled;
     product->updateAvailable = product->version != described->version;
