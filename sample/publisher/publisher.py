@@ -98,6 +98,9 @@ def port_of(text):
 
 
 def main(arguments):
+    if arguments in (["--help"], ["-h"]):
+        print(USAGE)
+        return
     if len(arguments) not in (2, 4):
         sys.exit(USAGE)
     folder, port = arguments[0], port_of(arguments[1])

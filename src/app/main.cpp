@@ -119,8 +119,13 @@ void Run(const std::vector<std::string>& arguments) {
 
 int main(int count, char** arguments) {
   for (const int signal : {SIGINT, SIGTERM}) std::signal(signal, [](int) { veltora::stopSignalled = 1; });
+  const std::vector<std::string> words(arguments, arguments + count);
+  if (veltora::AsksForUsage(std::span(words).subspan(std::min<std::size_t>(words.size(), 1)))) {
+    fmt::print("{}\n", veltora::kUsage);
+    return EXIT_SUCCESS;
+  }
   try {
-    veltora::Run({arguments, arguments + count});
+    veltora::Run(words);
     return EXIT_SUCCESS;
   } catch (const veltora::Stopped&) {
     return EXIT_FAILURE;

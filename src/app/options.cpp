@@ -65,6 +65,10 @@ Options ParseOptions(std::span<const std::string> arguments) {
   return options;
 }
 
+bool AsksForUsage(std::span<const std::string> arguments) {
+  return !arguments.empty() && (arguments.front() == "--help" || arguments.front() == "-h");
+}
+
 bool TellsFailureInABox(const Options& options) {
   return !options.headless && !options.frames && options.screenshot.empty();
 }

@@ -37,6 +37,10 @@ Int2 ParseSize(const std::string& text);
 /// folder is missing, or an option's value is missing or wrong.
 Options ParseOptions(std::span<const std::string> arguments);
 
+/// Whether the arguments, without the program's own path, ask for the usage: "--help" or "-h" first. The usage then
+/// goes to standard output and the run succeeds; a wrong call prints it on standard error and fails.
+bool AsksForUsage(std::span<const std::string> arguments);
+
 /// Whether a failure that stops the run is told in a box of the system's besides the log: only to someone at its
 /// window. A run without a window, or one that counts its frames or takes a screenshot, is a tool's, which a box would
 /// hold up for ever on a machine that nobody watches.

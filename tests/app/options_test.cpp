@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/system/process.h"
+#include "support/test_app.h"
 
 namespace veltora {
 namespace {
@@ -54,6 +56,19 @@ TEST(Options, OnlyARunForSomeoneAtItsWindowTellsItsFailureInABox) {
   for (const auto& [arguments, box] : cases) {
     EXPECT_EQ(TellsFailureInABox(ParseOptions(arguments)), box) << testing::PrintToString(arguments);
   }
+}
+
+TEST(Options, AskedForTheUsageTheProgramPrintsItOnStandardOutputAndSucceeds) {
+  TestApp app;
+  const auto run = [&](const std::string& argument) {
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): joins the build folder and the program name
+    Process program({"sh", "-c", R"(exec "$0" "$1" 2>/dev/null)", VELTORA_BUILD_DIR "/bin/veltora", argument},
+                    {.pipeOutput = true});
+    EXPECT_TRUE(app.StepUntil([&] { return program.Poll().has_value(); }));
+    return std::pair(program.Poll().value_or(-1), program.Output());
+  };
+  for (const std::string asked : {"--help", "-h"}) EXPECT_EQ(run(asked), std::pair(0, std::string(kUsage) + '\n'));
+  EXPECT_EQ(run("--headless"), std::pair(1, std::string())) << "a wrong call has the usage on standard error";
 }
 
 }  // namespace

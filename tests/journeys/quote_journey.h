@@ -80,7 +80,7 @@ class QuoteJourney : public CatalogueJourney {
     EXPECT_EQ(app.Find<InputFieldBase>("QuoteEmail")->Text(), "zoe@example.com");
     const bool sent = Shows("QuoteSent");
     EXPECT_NE(sent, Shows("QuoteFailed"));
-    EXPECT_NE(sent, user.Sees("Côte d'Ivoire"));
+    EXPECT_NE(sent, user.Sees("Côte d’Ivoire"));
     EXPECT_NE(sent, user.CanReach("QuoteSend"));
     EXPECT_TRUE(user.CanReach("QuoteClose"));
     EXPECT_EQ(app.Find<Label>("QuoteTitle")->Text(), sent ? "Quote requested" : "Send the quote");
@@ -94,7 +94,7 @@ class QuoteJourney : public CatalogueJourney {
     user.Fill("QuoteEmail", "zoe@example.com");
     user.Fill("QuotePhone", "+33 4 72 00 00 00");
     Click("QuoteCountry");
-    Click("Côte d'Ivoire");
+    Click("Côte d’Ivoire");
   }
 
   /// From the opened catalogue to the form of a quote for the configured unit, as it opens.

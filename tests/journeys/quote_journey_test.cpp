@@ -109,7 +109,7 @@ TEST_F(QuoteJourney, AConfiguredUnitReachesTheMailboxAsAQuoteAfterEveryFailureIs
   EXPECT_THAT(mails[0].recipients, ElementsAre("sales@example.com", "afrique@veltora.example"));
   EXPECT_THAT(mails[0].body, HasSubstr("Name / Nom : Zoé Müller"));
   EXPECT_THAT(mails[0].body, HasSubstr("Company / Société : Forges de l'Étang"));
-  EXPECT_THAT(mails[0].body, HasSubstr("Country / Pays : Côte d'Ivoire"));
+  EXPECT_THAT(mails[0].body, HasSubstr("Country / Pays : Côte d’Ivoire"));
 
   const std::string text = ReceivedQuoteText(mails[0], pdf, folder.Root());
   EXPECT_THAT(text, HasSubstr("Drive unit 1.5 kW, flange mount, hollow shaft"));
@@ -353,6 +353,31 @@ TEST_F(QuoteJourney, WhoeverTypesAsTheFormOpensFillsItFieldByFieldWithTab) {
   EXPECT_THAT(server.Mails()[0].body, HasSubstr("Company / Société : Forges de l'Étang"));
 }
 
+TEST_F(QuoteJourney, ASendingThatFailsShowsItsMessageWithTheWholeFormOnALowScreenAtTheLargeSize) {
+  FillQuoteOfConfiguredUnit();
+  LoadContent<StringVariable>("@ui/size#chosen")->SetValue("Moyenne");
+  Slot<Screen>().SetSize({1280, 720});
+  UseServer("sales@example.com");
+  EXPECT_FALSE(Send());  // The server's certificate is not trusted.
+  app.log.TakeErrors();
+  const auto expectInView = [&](std::string_view language) {
+    app.StepSeconds(0.5);
+    const auto box = [&](std::string_view path) { return ScreenBoxOf(*app.Find(path)).value_or(Rect{}); };
+    const Rect country = box("QuoteCountry"), message = box("QuoteFailed");
+    EXPECT_EQ(box("QuoteEntry/View").Intersection(country), country) << language;
+    EXPECT_EQ(Rect::FromCorners({}, Vec2(1280, 720)).Intersection(message), message) << language;
+    EXPECT_TRUE(Shows("QuoteFailed")) << language;
+    user.Screenshot(fmt::format("quote_failed_large_{}", language));
+  };
+  expectInView("en");
+  InFrench([&] { expectInView("fr"); });
+  // The hint that the sending made room for is there again for the next request.
+  Click("QuoteClose");
+  Click("Request a quote");
+  user.WaitUntil([&] { return user.CanReach("QuoteName"); });
+  EXPECT_TRUE(user.Sees("Your quote is ready."));
+}
+
 TEST_F(QuoteJourney, AQuoteThatWentOutIsNotOfferedAgainAndTheNextFormComesFilled) {
   FillQuoteOfConfiguredUnit();
   server.certificate.Trust();
@@ -368,7 +393,7 @@ TEST_F(QuoteJourney, AQuoteThatWentOutIsNotOfferedAgainAndTheNextFormComesFilled
   EXPECT_FALSE(Shows("QuoteSent"));
   EXPECT_TRUE(user.Sees("Send the quote"));
   EXPECT_EQ(app.Find<InputFieldBase>("QuotePhone")->Text(), "+33 4 72 00 00 00");
-  EXPECT_TRUE(user.Sees("Côte d'Ivoire"));
+  EXPECT_TRUE(user.Sees("Côte d’Ivoire"));
   ASSERT_TRUE(Send());
   EXPECT_EQ(server.Mails().size(), 2u);
 }
@@ -393,7 +418,7 @@ TEST_F(QuoteJourney, WhoSignsInAfterAnotherFindsNeitherTheBasketNorTheFormOfTheO
   for (const char* field : {"QuoteName", "QuoteCompany", "QuoteEmail", "QuotePhone"}) {
     EXPECT_EQ(app.Find<InputFieldBase>(field)->Text(), "") << field;
   }
-  EXPECT_FALSE(user.Sees("Côte d'Ivoire"));
+  EXPECT_FALSE(user.Sees("Côte d’Ivoire"));
 }
 
 TEST_F(QuoteJourney, WhoSignsInInPlaceOfOneWhoNeverSignedOutFindsNotTheFormTheyFilled) {
@@ -416,7 +441,7 @@ TEST_F(QuoteJourney, WhoSignsInInPlaceOfOneWhoNeverSignedOutFindsNotTheFormTheyF
   for (const char* field : {"QuoteName", "QuoteCompany", "QuoteEmail", "QuotePhone"}) {
     EXPECT_EQ(app.Find<InputFieldBase>(field)->Text(), "") << field;
   }
-  EXPECT_FALSE(user.Sees("Côte d'Ivoire"));
+  EXPECT_FALSE(user.Sees("Côte d’Ivoire"));
 
   // Whoever signs in again after them keeps what they typed, as anyone does between two quotes.
   Fill();

@@ -1007,6 +1007,31 @@ TEST_F(CatalogueRoad, ASavedListWithRepeatsAndUnlistedProductsIsTidiedOnTheWay) 
   EXPECT_EQ(saved.find(R"(id="7")"), saved.rfind(R"(id="7")"));
   EXPECT_THAT(saved, AllOf(HasSubstr(R"(path="b.txt")"), HasSubstr(R"(id="8")")));
 }
+TEST_F(CatalogueRoad, AProductWithdrawnFromTheCatalogueIsDeletedWithAWord) {
+  publisher.Serve("/application.xml", R"(<Application><Products id="7" visible="true" version="1">
+      <Titles><entries><VeltoraTextEntry><language>en</language><text>Pump</text></VeltoraTextEntry></entries></Titles>
+      <Assets path="a.txt"/><Assets path="b.txt"/></Products><Products id="8" visible="true" version="1"/></Application>)");
+  publisher.Serve("/ID_0007/a.txt", "a");
+  publisher.Serve("/ID_0007/b.txt", "b");
+  Open();
+  ASSERT_TRUE(Install(7));
+
+  publisher.Serve("/application.xml", R"(<Application><Products id="8" visible="true" version="1"/></Application>)");
+  Controller()->Logout();
+  Controller()->SetEnabled(false);
+  Controller()->SetEnabled(true);
+  ASSERT_TRUE(app.StepUntil([] { return Catalogue().FindProduct(8) != nullptr; }));
+  EXPECT_FALSE(Catalogue().FindProduct(7));
+  EXPECT_THAT(SavedList(), Not(HasSubstr(R"(id="7")")));
+  EXPECT_FALSE(Held("a.txt"));
+  EXPECT_TRUE(app.log.Contains("ID_0007 is no longer in the catalogue, so it is deleted from this computer"));
+  std::vector<std::string> toasts;
+  for (const Ref<SceneObject>& shown : InfoNotificationSingleton::Instance()->parentLayoutGroup->Children()) {
+    if (const Ref<InfoNotifItem> toast = shown->Get<InfoNotifItem>()) toasts.push_back(toast->Text());
+  }
+  EXPECT_THAT(toasts, Contains("Pump has been deleted."));
+}
+
 TEST_F(CatalogueRoad, AnIdentifierListedTwiceIsShownOnceAsItsFirstEntry) {
   publisher.Serve("/ID_0007/a.txt", "a");
   publisher.Serve("/ID_0007/b.txt", "b");

@@ -316,6 +316,12 @@ class Checker {
 
 void Check(const std::string& folders, std::span<const std::string> products) {
   Content().Open(folders);
+  // Products are checked beside an installation; a folder without its settings has nothing that passes.
+  if (!Content().Installation().Files().Has(kApplicationFile)) {
+    throw Error(
+        "\"{}\" has no {}, so there is no installation to check: name the installation first, then the products",
+        folders, kApplicationFile);
+  }
   Checker checker;
   checker.CheckPackage(Content().Installation());
   CheckDataPanoramaSets(SplitLayers(folders));

@@ -82,9 +82,16 @@ void Dispatch(std::string_view command, const Words& words) {
   if (command == "run") return Run(ParseRun(words));
   if (command == "picture") return TakePicture(ParsePicture(words));
   if (command == "reference") return PrintReference(words);
-  // A word such as "--help" asks for the usage rather than naming a command.
+  // An option in place of the command is a wrong call, which the usage answers.
   if (command == "check" || command.starts_with('-')) throw Error("{}", kUsage);
   throw Error("There is no command \"{}\"\n{}", command, kUsage);
+}
+
+/// Prints the usage on standard output when the words ask for it.
+bool PrintedUsage(const Words& arguments) {
+  if (!AsksForUsage(std::span(arguments).subspan(std::min<std::size_t>(arguments.size(), 1)))) return false;
+  fmt::print("{}\n", kUsage);
+  return true;
 }
 
 void Main(const Words& arguments) {
@@ -129,10 +136,12 @@ class ToolLog {
 
 int main(int count, char** arguments) {
   using namespace veltora;
+  const Words words(arguments, arguments + count);
+  if (PrintedUsage(words)) return EXIT_SUCCESS;
   ToolLog log;
   ReplaceLogSink([&](LogLevel level, std::string_view line) { log.Write(level, line); });
   try {
-    Main({arguments, arguments + count});
+    Main(words);
   } catch (const std::exception& error) {
     LogError("{}", error.what());
   }

@@ -15,6 +15,12 @@ std::vector<Path> ExistingLayers(const std::string& folders) {
   return roots;
 }
 
+/// Writes the file, first taking away what a pack killed while writing left beside it.
+void WriteOutput(const Path& file, std::string_view bytes) {
+  RemoveAbandonedDrafts(std::filesystem::absolute(file).parent_path(), Depth::Top);
+  WriteFile(file, bytes);
+}
+
 }  // namespace
 
 void PackBundle(const std::string& folders, const Path& bundle) {
@@ -26,7 +32,7 @@ void PackBundle(const std::string& folders, const Path& bundle) {
     }
   }
   if (files.empty()) throw Error("There is nothing to pack in \"{}\"", folders);
-  WriteFile(bundle, MakeZip(files));
+  WriteOutput(bundle, MakeZip(files));
   // What the application would refuse after the download is better refused here.
   try {
     ContentFiles::OfArchive(bundle);
@@ -39,7 +45,7 @@ void PackBundle(const std::string& folders, const Path& bundle) {
 void PackDataMap(const std::string& folders, const Path& outputFolder) {
   const Json tree = VeltoraStreamingAssetsMap::FolderData(MergedDataFolder(ExistingLayers(folders))).ToJson();
   const Json asset = Json::Object({{"type", "VeltoraStreamingAssetsMap"}, {"jsonFolder", tree.Write()}});
-  WriteFile(outputFolder / kResourcesFolder / "StreamingAssetsMapData.asset.json", asset.Write(2) + '\n');
+  WriteOutput(outputFolder / kResourcesFolder / "StreamingAssetsMapData.asset.json", asset.Write(2) + '\n');
 }
 
 }  // namespace veltora

@@ -254,6 +254,14 @@ LibraryJson ToLibrary(const Json& json) {
   return nullptr;
 }
 
+/// Whether the text is UTF-16, as an editor on another system may save it: marked so, or with one of the two bytes of
+/// its first character empty. No JSON text has a null character among its first two bytes, so nothing readable is
+/// taken for it.
+bool IsUtf16(std::string_view text) {
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) return true;
+  return text.size() >= 2 && (text[0] == '\0') != (text[1] == '\0');
+}
+
 }  // namespace
 
 namespace {
@@ -265,6 +273,8 @@ std::uint64_t Json::ParsedTexts() { return parsedTexts.load(std::memory_order_re
 
 Json Json::Parse(std::string_view text, JsonOptions options) {
   parsedTexts.fetch_add(1, std::memory_order_relaxed);
+  // The parser would stop at its first byte as an "invalid literal", which tells nobody what to do.
+  if (IsUtf16(text)) throw JsonError({1, 1}, "saved as UTF-16; JSON files must be UTF-8");
   std::optional<std::string> mended;
   if (options.allowTrailingCommas && (mended = WithoutTrailingCommas(text, options.allowComments))) text = *mended;
   TreeBuilder builder(text, options.maxDepth);

@@ -26,11 +26,11 @@ constexpr std::size_t kMostHeldSoundBytes = std::size_t{64} << 20;
 /// Gaps and overlaps of the sound below this are jitter, not missing sound.
 constexpr std::int64_t kSoundSlack = AudioMixer::kRate / 100;
 /// The library finds a file's streams in the first seconds of it. Pictures that tell their size only with the first of
-/// them, as those of the mpeg4 codec do in most files, may come later, behind sound: the file is looked through again,
-/// this far first, then four times as far each time, up to the last, and never through more bytes than the most.
-constexpr std::int64_t kFirstLongerProbeSeconds = 20;
-constexpr std::int64_t kLongestProbeSeconds = 320;
-constexpr std::int64_t kProbeBytesPerSecond = 1'000'000;
+/// them, as those of the mpeg4 codec do in most files, may come later, behind sound: the file is then looked through
+/// once more, this far or through this many bytes, whichever comes first. The library stops there as soon as every
+/// stream is known, so a film whose pictures come soon is not read to the end of it; one whose pictures never tell
+/// their size is read that far once, not again and again.
+constexpr std::int64_t kLongerProbeSeconds = 320;
 constexpr std::int64_t kMostProbeBytes = std::int64_t{64} << 20;
 /// The mixer takes sound without a word, so the decoder looks again at the room it leaves: soon while the sound
 /// drains, less often while it stands still, as in a paused film. A second of sound is queued, so the longest wait
@@ -295,12 +295,12 @@ void FilmDecoder::Run() {
 
 void FilmDecoder::Decode() {
   const FfmpegLibrary& av = FfmpegLibrary::Get();
-  // Looked through for its streams as far as the library reads by default, or for `probeSeconds`.
-  const auto openFile = [&](std::int64_t probeSeconds) {
+  // Looked through for its streams as far as the library reads by default, or further.
+  const auto openFile = [&](bool further) {
     AVFormatContext* opened = av.avformat_alloc_context();
-    if (opened && probeSeconds > 0) {
-      opened->max_analyze_duration = probeSeconds * AV_TIME_BASE;
-      opened->probesize = std::min(probeSeconds * kProbeBytesPerSecond, kMostProbeBytes);
+    if (opened && further) {
+      opened->max_analyze_duration = kLongerProbeSeconds * AV_TIME_BASE;
+      opened->probesize = kMostProbeBytes;
     }
     // The library frees the context when it cannot open the file.
     const int error = opened ? av.avformat_open_input(&opened, path_.c_str(), nullptr, nullptr) : AVERROR(ENOMEM);
@@ -310,10 +310,11 @@ void FilmDecoder::Decode() {
       throw Error("the file cannot be read ({})", av.Describe(found));
     return format;
   };
-  auto format = openFile(0);
-  for (std::int64_t seconds = kFirstLongerProbeSeconds;
-       seconds <= kLongestProbeSeconds && !PicturesHaveSize(av, *format); seconds *= 4) {
-    format.reset(openFile(seconds).release());
+  auto format = openFile(false);
+  if (!PicturesHaveSize(av, *format)) {
+    LogInfo("{}: the size of its pictures comes later in the file, which is looked through further", path_);
+    format.reset();
+    format.reset(openFile(true).release());
   }
 
   const auto open = [&](AVMediaType type, int related) {

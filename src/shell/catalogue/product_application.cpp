@@ -310,8 +310,14 @@ void VeltorProductApplicationBehaviour::RefreshItem(int id) {
 void VeltorProductApplicationBehaviour::CleanSavedProductList() {
   std::unordered_set<int> listed;
   for (const CatalogueItem& item : Catalogue().availableVeltorCategoryAndProductList) listed.insert(item->id);
-  std::erase_if(Catalogue().savedProductList,
-                [&](const CatalogueProduct& saved) { return !listed.contains(saved->id); });
+  // A product that the publisher has withdrawn or hidden goes, files and all; the customer is told, rather than
+  // finding it gone.
+  std::erase_if(Catalogue().savedProductList, [&](const CatalogueProduct& saved) {
+    if (listed.contains(saved->id)) return false;
+    LogInfo("{} is no longer in the catalogue, so it is deleted from this computer", saved->GetIdString());
+    CatalogueMessages::Toast(saved->title.GetText() + " " + Translate("HAS_BEEN_DELETED"));
+    return true;
+  });
   WriteSavedProductList();
 }
 

@@ -54,6 +54,30 @@ TEST_F(ContentTool, AWrongCommandOrAnOptionWithoutItsValueWritesNothingAndSaysWh
   }
 }
 
+TEST_F(ContentTool, AskedForItsUsageItPrintsItOnStandardOutputAndSucceeds) {
+  for (const std::string asked : {"--help", "-h"}) {
+    EXPECT_EQ(Run({asked}, "2>/dev/null"), 0) << asked;
+    EXPECT_THAT(output, testing::StartsWith("usage: veltora-content check DIR")) << asked;
+  }
+  EXPECT_EQ(Run({"--hepl"}, "2>/dev/null"), 1);
+  EXPECT_EQ(output, "") << "a wrong call has the usage on standard error";
+}
+
+TEST_F(ContentTool, CheckOfAFolderWithoutTheApplicationsSettingsFails) {
+  WriteFile(folder / "pump/pump.scene.json", "[]");
+  EXPECT_EQ(Run({"check", "pump"}), 1);
+  EXPECT_THAT(output, HasSubstr(R"("pump" has no application.json, so there is no installation to check)"));
+}
+
+TEST_F(ContentTool, PackTakesAwayTheDraftThatAKilledPackLeftBesideItsOutput) {
+  WriteFile(folder / "pump/pump.scene.json", "[]");
+  const Path stale = folder / "pump/.veltora-draft-00c0ffee00c0ffee";
+  WriteFile(stale, "half a bundle");
+  ASSERT_EQ(Run({"pack", "pump", "pump/pump.bundle"}), 0) << output;
+  EXPECT_FALSE(FileExists(stale));
+  EXPECT_EQ(Run({"check", "app", "pump/pump.bundle"}), 0) << output;
+}
+
 TEST_F(ContentTool, CheckPassesSoundContentAndFindsMistakesInUnusedFilesAndBundles) {
   WriteFile(folder / "pump/pump.scene.json", R"([{"template": "@row"}])");
   EXPECT_EQ(Run({"check", "app", "pump"}), 0) << output;

@@ -48,6 +48,26 @@ TEST(Json, ErrorsNameThePlace) {
   }
 }
 
+TEST(Json, TextSavedAsUtf16IsRefusedSayingSo) {
+  const auto utf16 = [](std::string_view text, bool bigEnd, bool marked) {
+    std::string wide = marked ? (bigEnd ? "\xFE\xFF" : "\xFF\xFE") : "";
+    for (const char c : text) wide += bigEnd ? std::string{'\0', c} : std::string{c, '\0'};
+    return wide;
+  };
+  for (const bool bigEnd : {false, true}) {
+    for (const bool marked : {false, true}) {
+      for (const JsonOptions options :
+           {JsonOptions{}, JsonOptions{.allowComments = true, .allowTrailingCommas = true}}) {
+        EXPECT_THAT(
+            [&] { Json::Parse(utf16(R"({"a": 1})", bigEnd, marked), options); },
+            testing::Throws<JsonError>(testing::Field(&JsonError::reason, "saved as UTF-16; JSON files must be UTF-8")))
+            << bigEnd << marked;
+      }
+    }
+  }
+  EXPECT_EQ(Json::Parse("\xEF\xBB\xBF[\"\xC3\xA9\"]")[0].Text(), "\xC3\xA9") << "UTF-8 marked as such is read";
+}
+
 TEST(Json, TrailingCommasArePassedOverOnlyWhenAllowed) {
   const JsonOptions lenient{.allowComments = true, .allowTrailingCommas = true};
   // Commas inside texts and comments are no trailing ones, and every value keeps its place.

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -584,6 +586,49 @@ TEST_F(Films, AnMpeg4FilmWhosePicturesStartSecondsIntoItsSoundShowsThem) {
     EXPECT_THAT(Grey(), Shows(0)) << kind;
     errors.clear();
   }
+}
+
+TEST_F(Films, AFilmWhosePicturesNeverTellTheirSizeIsLookedThroughFurtherOnlyOnce) {
+  // Its pictures are declared, but none of them comes.
+  const std::filesystem::path film = app.Home() / "never.ts";
+  RunFfmpeg(app, {"-f",
+                  "lavfi",
+                  "-i",
+                  "sine=frequency=1000:duration=30",
+                  "-f",
+                  "lavfi",
+                  "-i",
+                  "color=c=black:s=64x48:r=10:d=1",
+                  "-filter_complex",
+                  "[1:v]trim=start=5[v]",
+                  "-map",
+                  "[v]",
+                  "-map",
+                  "0:a",
+                  "-c:v",
+                  "mpeg4",
+                  "-c:a",
+                  "aac",
+                  "-b:a",
+                  "32k",
+                  film.string()});
+  const int opens = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(opens, 0);
+  const OnExit closing([&] { close(opens); });
+  // Closes too, or the opens that follow one another unread would be told as one.
+  ASSERT_GE(inotify_add_watch(opens, film.c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0);
+  Load(film);
+  player->Prepare();
+  ASSERT_TRUE(app.StepUntil([&] { return !errors.empty(); }));
+  EXPECT_THAT(errors.front(), testing::HasSubstr("holds no pictures"));
+  // Each event of a watched file is one record without a name. The watch does not block.
+  std::array<inotify_event, 32> events{};
+  // NOLINTNEXTLINE(clang-analyzer-unix.BlockInCriticalSection)
+  const ssize_t read = std::max<ssize_t>(::read(opens, events.data(), sizeof(events)), 0);
+  const auto told = std::span(events).first(static_cast<std::size_t>(read) / sizeof(inotify_event));
+  EXPECT_EQ(std::ranges::count_if(told, [](const inotify_event& event) { return (event.mask & IN_OPEN) != 0; }), 2)
+      << "once as usual, and once further";
+  EXPECT_EQ(app.log.Count("which is looked through further"), 1);
 }
 
 TEST_F(Films, AFullScreenFilmFitsTheScreenAndEndsByItselfOrAtAKey) {
