@@ -9,6 +9,8 @@
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/text/label.h"
+#include "shop/basket/shop_basket.h"
+#include "shop/database/shop_manager.h"
 #include "support/pixels.h"
 #include "support/screen_shapes.h"
 #include "support/test_user.h"
@@ -121,6 +123,9 @@ TEST_F(ProductScreens, TheDriveUnitsCardsOpenOneAtATimeClearOfTheConfiguratorAnd
   EXPECT_FALSE(user.CanReach("Tag_PoiDrainPlug")) << "The layers have the model to themselves";
   user.Click("LayersButton");
   app.StepSeconds(0.5);
+  // A line in the basket, so that its card shows the line's code and designation as well.
+  ShopManager::GetBasket().AddItem("DU-M-F/BR", 1,
+                                   "Drive unit 0.75 kW, foot mount, solid shaft\nDU-M - 750 W\n/BR - 10 Nm");
   GoThrough("drive_unit", {Int2(1280, 720), Int2(800, 1280), Int2(600, 700), Int2(600, 600)},
             {{"LayersButton", "LayerCard"},
              {"LooksButton", "LooksCard"},
