@@ -1,6 +1,9 @@
 """Photographs of the Drive unit: for the catalogue, the configurator's choices and the Toolkit's slides."""
 import dataclasses
 
+import numpy as np
+from PIL import Image
+
 import gear_motor
 import theme
 from studio import Studio, on_paper
@@ -24,6 +27,28 @@ CHOICES = {
 # The shafts differ only at their end, which these pictures show twice as close: the area of a photograph of twice
 # the size that holds the output end.
 CLOSE_UPS = {"shaft_solid": (58, 172, 442, 428), "shaft_hollow": (58, 172, 442, 428)}
+# How far in from an edge that cuts through the unit a close-up fades out, so that it ends softly in its row.
+CLOSE_UP_FADE = 56
+
+
+def faded_where_cut(picture, reach=CLOSE_UP_FADE):
+    """The picture with its unit fading out towards each edge that the crop drew through it."""
+    alpha = np.asarray(picture.getchannel("A"), dtype=np.float32)
+    height, width = alpha.shape
+    ramp_x = np.ones(width, dtype=np.float32)
+    ramp_y = np.ones(height, dtype=np.float32)
+    rise = np.linspace(0, 1, reach + 2, dtype=np.float32)[1:-1]
+    if alpha[:, 0].max() > 0:
+        ramp_x[:reach] = np.minimum(ramp_x[:reach], rise)
+    if alpha[:, -1].max() > 0:
+        ramp_x[-reach:] = np.minimum(ramp_x[-reach:], rise[::-1])
+    if alpha[0].max() > 0:
+        ramp_y[:reach] = np.minimum(ramp_y[:reach], rise)
+    if alpha[-1].max() > 0:
+        ramp_y[-reach:] = np.minimum(ramp_y[-reach:], rise[::-1])
+    faded = picture.copy()
+    faded.putalpha(Image.fromarray(np.round(alpha * ramp_y[:, None] * ramp_x[None, :]).astype(np.uint8)))
+    return faded
 
 
 def configured(model, shown=STANDARD, without=frozenset()):
@@ -65,7 +90,7 @@ def generate(folder):
     for name, (variant, replaced, azimuth) in CHOICES.items():
         studio = Studio(configured(model, STANDARD - {replaced} | {variant}), lights=8)
         if name in CLOSE_UPS:
-            picture = studio.photograph((768, 512), azimuth, fill=0.9, shadow=False).crop(CLOSE_UPS[name])
+            picture = faded_where_cut(studio.photograph((768, 512), azimuth, fill=0.9, shadow=False).crop(CLOSE_UPS[name]))
         else:
             picture = studio.photograph((384, 256), azimuth, fill=0.9, shadow=False)
         theme.save(picture, folder / f"drive_unit/choices/{name}.png")

@@ -53,6 +53,22 @@ TEST(BindingsJourney, AButtonsCaptionTooLongForItShrinksToStayClearOfItsIconAndE
   EXPECT_EQ(app.Find<Label>("Short/Caption")->Layout().fontSize, 17) << "A caption that fits keeps its size";
 }
 
+TEST(BindingsJourney, EveryDialogOfTheCatalogueHeadsItsCardInTheSameType) {
+  TestApp app;
+  OpenServices(app);
+  app.Load(R"([{"template": "@ui/screen", "children": [
+    {"template": "@catalogue/product_dialog"}, {"template": "@catalogue/download_manager"},
+    {"template": "@catalogue/settings"}]}])");
+  app.Step(2);
+  const Ref<LabelBase> message = app.Find<LabelBase>("DialogTitle");
+  for (const char* title :
+       {"ProductDialog/Dialog/Card/Title", "DownloadManager/Dialog/Card/Heading", "SettingsDialog/Card/Heading"}) {
+    const Ref<LabelBase> label = app.Find<LabelBase>(title);
+    EXPECT_EQ(label->FontSize(), message->FontSize()) << title;
+    EXPECT_TRUE(label->GetFont() == message->GetFont()) << title;
+  }
+}
+
 TEST(BindingsJourney, ThreeQueuedDialogsAppearInOrderAndBlockWhatIsBehind) {
   TestApp app;
   TestUser user(app);

@@ -7,7 +7,10 @@
 #include "engine/text/localization/localization.h"
 #include "engine/ui/canvas/canvas.h"
 #include "engine/ui/canvas/rectangle.h"
+#include "engine/ui/controls/toggle.h"
 #include "engine/ui/text/label.h"
+#include "shop/basket/shop_basket.h"
+#include "shop/database/shop_manager.h"
 #include "support/pixels.h"
 #include "support/screen_shapes.h"
 #include "support/test_user.h"
@@ -120,6 +123,9 @@ TEST_F(ProductScreens, TheDriveUnitsCardsOpenOneAtATimeClearOfTheConfiguratorAnd
   EXPECT_FALSE(user.CanReach("Tag_PoiDrainPlug")) << "The layers have the model to themselves";
   user.Click("LayersButton");
   app.StepSeconds(0.5);
+  // A line in the basket, so that its card shows the line's code and designation as well.
+  ShopManager::GetBasket().AddItem("DU-M-F/BR", 1,
+                                   "Drive unit 0.75 kW, foot mount, solid shaft\nDU-M - 750 W\n/BR - 10 Nm");
   GoThrough("drive_unit", {Int2(1280, 720), Int2(800, 1280), Int2(600, 700), Int2(600, 600)},
             {{"LayersButton", "LayerCard"},
              {"LooksButton", "LooksCard"},
@@ -200,6 +206,27 @@ TEST_F(ProductScreens, AtTheLargeSizeTheDriveUnitsCardsStayClearOfTheConfigurato
                        app.StepSeconds(0.5);
                      }
                    });
+}
+
+TEST_F(ProductScreens, TheDriveUnitsMaterialLegendReadsLikeTheLooksCardBesideIt) {
+  Open("drive_unit");
+  // Each card of the rail, opened alone: the height of its first row of ticks and the size of that row's text.
+  const auto firstRow = [&](const char* button, const char* card) {
+    user.Click(button);
+    app.StepSeconds(0.5);
+    const Ref<Toggle> row = app.Find(card)->GetInChildren<Toggle>();
+    EXPECT_TRUE(row) << card;
+    const std::pair<float, float> shown(row ? OnScreen(row->Owner()).height : 0,
+                                        row ? row->Owner().FindChild("Caption")->Get<LabelBase>()->FontSize() : 0);
+    user.Click(button);
+    app.StepSeconds(0.5);
+    return shown;
+  };
+  const auto [looksHeight, looksText] = firstRow("LooksButton", "LooksCard");
+  const auto [legendHeight, legendText] = firstRow("MaterialsButton", "Legend");
+  EXPECT_GT(looksHeight, 0);
+  EXPECT_FLOAT_EQ(legendHeight, looksHeight);
+  EXPECT_FLOAT_EQ(legendText, looksText);
 }
 
 TEST_F(ProductScreens, ThePavilionsCardsOpenOneAtATimeClearOfTheCornersAndTheRail) {
