@@ -1,6 +1,7 @@
 #include "engine/playback/film_decoder.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/playback/audio_mixer.h"
@@ -18,6 +19,8 @@ constexpr std::size_t kSparePictures = 3;
 constexpr std::size_t kMostPictures = 60;
 constexpr std::size_t kMostPictureBytes = std::size_t{256} << 20;
 constexpr std::size_t kSoundChunk = 4096;
+/// The converter writes the pixels of a row in blocks of this many bytes.
+constexpr std::size_t kRowBlock = 64;
 /// The most sound held back, in frames, while the first picture is still to come: a minute.
 constexpr std::size_t kMostHeldSound = std::size_t{60} * AudioMixer::kRate;
 /// Beyond that minute the sound is held as the file keeps it, a small part of its decoded size, up to this many bytes:
@@ -158,10 +161,23 @@ class PictureConverter {
       colours_ = colours;
     }
     scaler_ = scaler;
-    // Written from the last row up, since rows start at the bottom.
-    std::uint8_t* const rows[4] = {reinterpret_cast<std::uint8_t*>(into.Row(size.y - 1).data())};
-    const int strides[4] = {-4 * size.x};
-    av_.sws_scale(scaler_, decoded.data, decoded.linesize, 0, decoded.height, rows, strides);
+    const std::size_t rowBytes = std::size_t{4} * static_cast<std::size_t>(size.x);
+    if (rowBytes % kRowBlock == 0) {
+      // Written from the last row up, since rows start at the bottom.
+      std::uint8_t* const rows[4] = {reinterpret_cast<std::uint8_t*>(into.Row(size.y - 1).data())};
+      const int strides[4] = {-4 * size.x};
+      av_.sws_scale(scaler_, decoded.data, decoded.linesize, 0, decoded.height, rows, strides);
+    } else {
+      // The library writes whole blocks, past the end of a row of another width: over the start of the row written
+      // before it, and past the end of the picture. Such rows are written with room after them, then copied.
+      const std::size_t stride = (rowBytes / kRowBlock + 1) * kRowBlock;
+      staged_.resize(stride * static_cast<std::size_t>(size.y) + kRowBlock);
+      std::uint8_t* const rows[4] = {staged_.data()};
+      const int strides[4] = {static_cast<int>(stride)};
+      av_.sws_scale(scaler_, decoded.data, decoded.linesize, 0, decoded.height, rows, strides);
+      for (int y = 0; y < size.y; ++y)
+        std::memcpy(into.Row(size.y - 1 - y).data(), staged_.data() + static_cast<std::size_t>(y) * stride, rowBytes);
+    }
     if (turns) Reorient(unturned_, shape_.orientation, pixels);
     return pixels;
   }
@@ -171,7 +187,8 @@ class PictureConverter {
   const Shape shape_;
   SwsContext* scaler_ = nullptr;
   std::pair<int, bool> colours_{-1, false};
-  Bitmap unturned_;  ///< Converted, before it is turned.
+  Bitmap unturned_;                   ///< Converted, before it is turned.
+  std::vector<std::uint8_t> staged_;  ///< Converted rows with room after them.
 };
 
 /// Resamples decoded sound to the mixer's rate in interleaved stereo. The resampler is made from the first frame

@@ -338,6 +338,8 @@ TEST_F(Films, EachKindOfFilmShowsItsPicturesTheRightWayUpInTheirColours) {
       {"av1.mkv", {64, 48}, {"-c:v", "libaom-av1", "-cpu-used", "8", "-pix_fmt", "yuv420p"}, "", {64, 48}},
       {"mpeg4.mp4", {64, 48}, {"-c:v", "mpeg4", "-q:v", "2", "-pix_fmt", "yuv420p"}, "", {64, 48}},
       {"mjpeg.avi", {64, 48}, {"-c:v", "mjpeg", "-q:v", "2", "-pix_fmt", "yuvj422p"}, "", {64, 48}},
+      // As wide as a phone's upright film: rows that the converter cannot write in whole blocks.
+      {"phone.mp4", {1080, 24}, with(h264, {"-pix_fmt", "yuv420p"}), "", {1080, 24}},
       // Pixels a third wider than tall, shown 16:9.
       {"anamorphic.mp4", {144, 108}, with(h264, {"-pix_fmt", "yuv420p"}), "setsar=4/3", {192, 108}},
   };
@@ -359,6 +361,10 @@ TEST_F(Films, EachKindOfFilmShowsItsPicturesTheRightWayUpInTheirColours) {
     // Blue at the top left, dark grey below it, green on the right; 0.03 is a few values in 255.
     EXPECT_TRUE(Looks(Seen(picture, 0.1, 0.1), kBlue, 0.03f)) << film.name;
     EXPECT_TRUE(Looks(Seen(picture, 0.1, 0.9), kDark, 0.03f)) << film.name;
+    // Nothing of the row below spills over the start of a row.
+    const double edge = 0.5 / picture.Width();
+    EXPECT_TRUE(Looks(Seen(picture, edge, 0.1), kBlue, 0.03f)) << film.name;
+    EXPECT_TRUE(Looks(Seen(picture, edge, 0.9), kDark, 0.03f)) << film.name;
     // Both ends of the edge between grey and green stand where they were drawn: no row is shifted against another.
     for (const double y : {0.3, 0.5, 0.95}) {
       EXPECT_TRUE(Looks(Seen(picture, 0.45, y), kDark, 0.03f)) << film.name << " " << y;
