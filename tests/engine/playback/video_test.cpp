@@ -395,26 +395,39 @@ TEST_F(Films, AFilmThatAPhoneKeptSidewaysShowsUpright) {
 }
 
 TEST_F(Films, AFilmThatStartsLateKeepsItsPicturesWithItsSound) {
-  // A broadcast's recording: its clock stands at ten seconds and more when it starts.
-  const std::filesystem::path film = app.Home() / "late.ts";
-  RunFfmpeg(app, {"-f", "lavfi", "-i", "color=c=black:s=64x48:r=10:d=2,format=gray,geq=lum='12*N'", "-f", "lavfi", "-i",
-                  "sine=frequency=1000:duration=2", "-c:a", "aac", "-c:v", "mpeg4", "-q:v", "2", "-pix_fmt", "yuv420p",
-                  "-output_ts_offset", "10", film.string()});
-  Load(film);
-  player->Play();
-  ASSERT_TRUE(app.StepUntil([&] { return player->IsPrepared(); }));
-  EXPECT_NEAR(player->Length(), 2, 0.1);
-  EXPECT_THAT(Grey(), Shows(0));
-  // The picture moves on with the sound that the device takes.
-  HearUntil([&] { return player->Time() >= 0.5; }, 40);
-  ASSERT_GE(player->Time(), 0.5);
-  player->Pause();
-  const double paused = player->Time();
-  ASSERT_TRUE(app.StepUntil([&] { return Grey() >= 12 * static_cast<int>(paused * 10) - 5; }));
-  EXPECT_THAT(Grey(), Shows(static_cast<int>(paused * 10)));
-  player->SetTime(1.25);
-  ASSERT_TRUE(app.StepUntil([&] { return seeks == 1; }));
-  EXPECT_THAT(Grey(), Shows(12));
+  // A broadcast's recording, its clock at ten seconds and more when it starts; a camera's film whose clock goes on
+  // from the one before, whose file counts its length from the clock's zero; and a recording with no index, whose
+  // key pictures lie further apart than its length, so that a seek by time lands between them.
+  Load(app.Home() / "none.mp4");
+  for (const auto& [name, encoder] :
+       {std::pair<std::string, std::vector<std::string>>{"late.ts", {"-c:v", "mpeg4", "-q:v", "2"}},
+        {"late.mp4", {"-c:v", "mpeg4", "-q:v", "2"}},
+        {"late-h264.ts", {"-c:v", "libx264", "-preset", "ultrafast", "-g", "100"}}}) {
+    const std::filesystem::path film = app.Home() / name;
+    std::vector<std::string> arguments{
+        "-f",   "lavfi", "-i", "color=c=black:s=64x48:r=10:d=2,format=gray,geq=lum='12*N'",
+        "-f",   "lavfi", "-i", "sine=frequency=1000:duration=2",
+        "-c:a", "aac"};
+    arguments.insert(arguments.end(), encoder.begin(), encoder.end());
+    arguments.insert(arguments.end(), {"-pix_fmt", "yuv420p", "-output_ts_offset", "10", film.string()});
+    RunFfmpeg(app, arguments);
+    seeks = 0;
+    player->url = film.string();
+    player->Play();
+    ASSERT_TRUE(app.StepUntil([&] { return player->IsPrepared(); })) << name;
+    EXPECT_NEAR(player->Length(), 2, 0.1) << name;
+    EXPECT_THAT(Grey(), Shows(0)) << name;
+    // The picture moves on with the sound that the device takes.
+    HearUntil([&] { return player->Time() >= 0.5; }, 40);
+    ASSERT_GE(player->Time(), 0.5) << name;
+    player->Pause();
+    const double paused = player->Time();
+    ASSERT_TRUE(app.StepUntil([&] { return Grey() >= 12 * static_cast<int>(paused * 10) - 5; })) << name;
+    EXPECT_THAT(Grey(), Shows(static_cast<int>(paused * 10))) << name;
+    player->SetTime(1.25);
+    ASSERT_TRUE(app.StepUntil([&] { return seeks == 1; })) << name;
+    EXPECT_THAT(Grey(), Shows(12)) << name;
+  }
 }
 
 TEST_F(Films, AStillPictureOverALongerSoundShowsAndIsHeardToTheEnd) {
