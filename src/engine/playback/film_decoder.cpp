@@ -1,6 +1,7 @@
 #include "engine/playback/film_decoder.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/playback/audio_mixer.h"
@@ -18,6 +19,8 @@ constexpr std::size_t kSparePictures = 3;
 constexpr std::size_t kMostPictures = 60;
 constexpr std::size_t kMostPictureBytes = std::size_t{256} << 20;
 constexpr std::size_t kSoundChunk = 4096;
+/// The converter writes the pixels of a row in blocks of this many bytes.
+constexpr std::size_t kRowBlock = 64;
 /// The most sound held back, in frames, while the first picture is still to come: a minute.
 constexpr std::size_t kMostHeldSound = std::size_t{60} * AudioMixer::kRate;
 /// Beyond that minute the sound is held as the file keeps it, a small part of its decoded size, up to this many bytes:
@@ -37,6 +40,10 @@ constexpr std::int64_t kMostProbeBytes = std::int64_t{64} << 20;
 /// never lets it run dry.
 constexpr auto kPoll = std::chrono::milliseconds(5);
 constexpr auto kLongestPoll = std::chrono::milliseconds(80);
+/// How much further back a seek that found its key picture beyond the time looks first, twice as far each time after.
+constexpr double kFirstKeyStep = 1;
+/// The sound read after a seek before its first picture, kept until that picture is found decodable.
+constexpr std::size_t kMostPacketsBeforeKey = std::size_t{16} << 20;
 
 class RoomWatch {
  public:
@@ -72,6 +79,21 @@ bool PicturesHaveSize(const FfmpegLibrary& av, AVFormatContext& format) {
 
 double Seconds(std::int64_t timestamp, AVRational timeBase) {
   return static_cast<double>(timestamp) * av_q2d(timeBase);
+}
+
+/// Seconds from the film's first moment to its end. The file's own length may count from its clock's zero instead,
+/// as that of an MP4 file whose pictures start late does, so the end that its streams tell is taken when it comes
+/// sooner.
+double LengthOf(const AVFormatContext& format, const AVStream& pictures, const AVStream* sound, double filmStart) {
+  const auto end = [&](const AVStream& stream) -> std::optional<double> {
+    if (stream.duration <= 0 || stream.start_time == AV_NOPTS_VALUE) return std::nullopt;
+    return Seconds(stream.start_time + stream.duration, stream.time_base) - filmStart;
+  };
+  const double told = format.duration > 0 ? static_cast<double>(format.duration) / AV_TIME_BASE : 0;
+  std::optional<double> last = end(pictures);
+  if (!last) return told > 0 ? told : std::max(Seconds(pictures.duration, pictures.time_base), 0.0);
+  if (const std::optional<double> heard = sound ? end(*sound) : std::nullopt) last = std::max(*last, *heard);
+  return told > 0 ? std::min(told, std::max(*last, 0.0)) : std::max(*last, 0.0);
 }
 
 /// How the film's pictures are to be seen: the shape that their pixels' own aspect gives them, turned as the
@@ -158,10 +180,23 @@ class PictureConverter {
       colours_ = colours;
     }
     scaler_ = scaler;
-    // Written from the last row up, since rows start at the bottom.
-    std::uint8_t* const rows[4] = {reinterpret_cast<std::uint8_t*>(into.Row(size.y - 1).data())};
-    const int strides[4] = {-4 * size.x};
-    av_.sws_scale(scaler_, decoded.data, decoded.linesize, 0, decoded.height, rows, strides);
+    const std::size_t rowBytes = std::size_t{4} * static_cast<std::size_t>(size.x);
+    if (rowBytes % kRowBlock == 0) {
+      // Written from the last row up, since rows start at the bottom.
+      std::uint8_t* const rows[4] = {reinterpret_cast<std::uint8_t*>(into.Row(size.y - 1).data())};
+      const int strides[4] = {-4 * size.x};
+      av_.sws_scale(scaler_, decoded.data, decoded.linesize, 0, decoded.height, rows, strides);
+    } else {
+      // The library writes whole blocks, past the end of a row of another width: over the start of the row written
+      // before it, and past the end of the picture. Such rows are written with room after them, then copied.
+      const std::size_t stride = (rowBytes / kRowBlock + 1) * kRowBlock;
+      staged_.resize(stride * static_cast<std::size_t>(size.y) + kRowBlock);
+      std::uint8_t* const rows[4] = {staged_.data()};
+      const int strides[4] = {static_cast<int>(stride)};
+      av_.sws_scale(scaler_, decoded.data, decoded.linesize, 0, decoded.height, rows, strides);
+      for (int y = 0; y < size.y; ++y)
+        std::memcpy(into.Row(size.y - 1 - y).data(), staged_.data() + static_cast<std::size_t>(y) * stride, rowBytes);
+    }
     if (turns) Reorient(unturned_, shape_.orientation, pixels);
     return pixels;
   }
@@ -171,7 +206,8 @@ class PictureConverter {
   const Shape shape_;
   SwsContext* scaler_ = nullptr;
   std::pair<int, bool> colours_{-1, false};
-  Bitmap unturned_;  ///< Converted, before it is turned.
+  Bitmap unturned_;                   ///< Converted, before it is turned.
+  std::vector<std::uint8_t> staged_;  ///< Converted rows with room after them.
 };
 
 /// Resamples decoded sound to the mixer's rate in interleaved stereo. The resampler is made from the first frame
@@ -343,9 +379,7 @@ void FilmDecoder::Decode() {
   const std::size_t mostPictures = std::clamp(kMostPictureBytes / pictureBytes, kQueuedPictures, kMostPictures);
   {
     const std::scoped_lock lock(mutex_);
-    const double length = format->duration > 0
-                              ? static_cast<double>(format->duration) / AV_TIME_BASE
-                              : std::max(Seconds(pictureStream.duration, pictureStream.time_base), 0.0);
+    const double length = LengthOf(*format, pictureStream, audio >= 0 ? format->streams[audio] : nullptr, filmStart);
     facts_ = {shape.Shown(), length, frameRate, sounder != nullptr};
     mostPictures_ = mostPictures;
   }
@@ -540,6 +574,62 @@ void FilmDecoder::Decode() {
     return true;
   };
 
+  // Sends the packet read to its decoder; false when the film cannot go on.
+  const auto takePacket = [&] {
+    if (holdsPackets && packet->stream_index == audio) {
+      if (holdPacket()) return true;
+      // More than an hour of sound: the picture that the player waits for is had out of its decoder, as a still
+      // picture's can be. That loses the pictures that would be decoded from it, which a still picture has none of.
+      givePicturesUp();
+      if (!pictureQueued) {
+        Fail("its sound comes too long before its first picture");
+        return false;
+      }
+      decodeHeldPackets();
+    }
+    AVCodecContext* context = packet->stream_index == video              ? picturer.get()
+                              : sounder && packet->stream_index == audio ? sounder.get()
+                                                                         : nullptr;
+    if (context && av.avcodec_send_packet(context, packet.get()) >= 0) drain(context, context == picturer.get());
+    av.av_packet_unref(packet.get());
+    return true;
+  };
+  // A file with an index of its key pictures seeks to the one at or before the time. One without, as a broadcast's
+  // recording, is searched by time and may land between key pictures, from which nothing can be decoded until the
+  // next, which may come after the time or not at all: it is read on to the next key picture, and searched again
+  // further back while that lies beyond the time.
+  double seekTarget = 0, keySought = 0, keyStep = kFirstKeyStep;
+  bool awaitsKey = false;
+  std::deque<Packet> beforeKey;
+  std::size_t beforeKeyBytes = 0;
+  const auto seekFile = [&](double seconds) {
+    av.av_seek_frame(format.get(), -1, std::llround((seconds + filmStart) * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
+    av.avcodec_flush_buffers(picturer.get());
+    if (sounder) av.avcodec_flush_buffers(sounder.get());
+    sounds.Reset();
+    keySought = seconds;
+    awaitsKey = true;
+    beforeKey.clear();
+    beforeKeyBytes = 0;
+  };
+  const auto seekBack = [&] {
+    seekFile(std::max(keySought - keyStep, 0.0));
+    keyStep *= 2;
+  };
+  // The sound read before that key picture, then the picture.
+  const auto takeHeldBeforeKey = [&] {
+    const auto picture = Owned(av.av_packet_alloc(), av.av_packet_free);
+    if (!picture) return false;
+    av.av_packet_move_ref(picture.get(), packet.get());
+    for (Packet& held : std::exchange(beforeKey, {})) {
+      av.av_packet_move_ref(packet.get(), held.get());
+      if (!takePacket()) return false;
+    }
+    beforeKeyBytes = 0;
+    av.av_packet_move_ref(packet.get(), picture.get());
+    return true;
+  };
+
   while (true) {
     std::optional<double> target;
     {
@@ -562,11 +652,9 @@ void FilmDecoder::Decode() {
       if (target) seeking_ = target;
     }
     if (target) {
-      av.av_seek_frame(format.get(), -1, static_cast<std::int64_t>((*target + filmStart) * AV_TIME_BASE),
-                       AVSEEK_FLAG_BACKWARD);
-      av.avcodec_flush_buffers(picturer.get());
-      if (sounder) av.avcodec_flush_buffers(sounder.get());
-      sounds.Reset();
+      seekTarget = *target;
+      keyStep = kFirstKeyStep;
+      seekFile(*target);
       soundFrame = std::llround(*target * AudioMixer::kRate);
       sound_->Restart(soundFrame);
       heldSound.clear();
@@ -581,24 +669,46 @@ void FilmDecoder::Decode() {
     if (pictureQueued && !heldSound.empty()) writeSound({});
     if (pictureQueued && holdsPackets) decodeHeldPackets();
     const int read = av.av_read_frame(format.get(), packet.get());
+    if (read == AVERROR_EOF && awaitsKey && keySought > 0) {
+      seekBack();
+      continue;
+    }
     if (read == AVERROR_EOF) {
+      if (std::exchange(awaitsKey, false) && !takeHeldBeforeKey()) return;
       if (!endOfFile()) return;
       continue;
     }
     if (read < 0) return Fail(fmt::format("the file cannot be read ({})", av.Describe(read)));
-    if (holdsPackets && packet->stream_index == audio) {
-      if (holdPacket()) continue;
-      // More than an hour of sound: the picture that the player waits for is had out of its decoder, as a still
-      // picture's can be. That loses the pictures that would be decoded from it, which a still picture has none of.
-      givePicturesUp();
-      if (!pictureQueued) return Fail("its sound comes too long before its first picture");
-      decodeHeldPackets();
+    if (awaitsKey) {
+      if (packet->stream_index != video) {
+        // Heard once the picture there is known to be decodable; a file that has none there is read again.
+        const auto bytes = static_cast<std::size_t>(std::max(packet->size, 0));
+        if (sounder && packet->stream_index == audio && beforeKeyBytes + bytes <= kMostPacketsBeforeKey) {
+          if (Packet held = Owned(av.av_packet_alloc(), av.av_packet_free)) {
+            av.av_packet_move_ref(held.get(), packet.get());
+            beforeKey.push_back(std::move(held));
+            beforeKeyBytes += bytes;
+          }
+        }
+        av.av_packet_unref(packet.get());
+        continue;
+      }
+      if (keySought > 0 && !(packet->flags & AV_PKT_FLAG_KEY)) {
+        av.av_packet_unref(packet.get());
+        continue;
+      }
+      const std::int64_t timestamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+      if (keySought > 0 && timestamp != AV_NOPTS_VALUE &&
+          Seconds(timestamp, pictureStream.time_base) - filmStart > seekTarget + 1e-6) {
+        // Past the time: the key picture before it lies further back.
+        av.av_packet_unref(packet.get());
+        seekBack();
+        continue;
+      }
+      awaitsKey = false;
+      if (!takeHeldBeforeKey()) return;
     }
-    AVCodecContext* context = packet->stream_index == video              ? picturer.get()
-                              : sounder && packet->stream_index == audio ? sounder.get()
-                                                                         : nullptr;
-    if (context && av.avcodec_send_packet(context, packet.get()) >= 0) drain(context, context == picturer.get());
-    av.av_packet_unref(packet.get());
+    if (!takePacket()) return;
   }
 }
 

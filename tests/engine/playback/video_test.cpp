@@ -363,6 +363,8 @@ TEST_F(Films, EachKindOfFilmShowsItsPicturesTheRightWayUpInTheirColours) {
       {"av1.mkv", {64, 48}, {"-c:v", "libaom-av1", "-cpu-used", "8", "-pix_fmt", "yuv420p"}, "", {64, 48}},
       {"mpeg4.mp4", {64, 48}, {"-c:v", "mpeg4", "-q:v", "2", "-pix_fmt", "yuv420p"}, "", {64, 48}},
       {"mjpeg.avi", {64, 48}, {"-c:v", "mjpeg", "-q:v", "2", "-pix_fmt", "yuvj422p"}, "", {64, 48}},
+      // As wide as a phone's upright film: rows that the converter cannot write in whole blocks.
+      {"phone.mp4", {1080, 24}, with(h264, {"-pix_fmt", "yuv420p"}), "", {1080, 24}},
       // Pixels a third wider than tall, shown 16:9.
       {"anamorphic.mp4", {144, 108}, with(h264, {"-pix_fmt", "yuv420p"}), "setsar=4/3", {192, 108}},
   };
@@ -384,6 +386,10 @@ TEST_F(Films, EachKindOfFilmShowsItsPicturesTheRightWayUpInTheirColours) {
     // Blue at the top left, dark grey below it, green on the right; 0.03 is a few values in 255.
     EXPECT_TRUE(Looks(Seen(picture, 0.1, 0.1), kBlue, 0.03f)) << film.name;
     EXPECT_TRUE(Looks(Seen(picture, 0.1, 0.9), kDark, 0.03f)) << film.name;
+    // Nothing of the row below spills over the start of a row.
+    const double edge = 0.5 / picture.Width();
+    EXPECT_TRUE(Looks(Seen(picture, edge, 0.1), kBlue, 0.03f)) << film.name;
+    EXPECT_TRUE(Looks(Seen(picture, edge, 0.9), kDark, 0.03f)) << film.name;
     // Both ends of the edge between grey and green stand where they were drawn: no row is shifted against another.
     for (const double y : {0.3, 0.5, 0.95}) {
       EXPECT_TRUE(Looks(Seen(picture, 0.45, y), kDark, 0.03f)) << film.name << " " << y;
@@ -414,26 +420,39 @@ TEST_F(Films, AFilmThatAPhoneKeptSidewaysShowsUpright) {
 }
 
 TEST_F(Films, AFilmThatStartsLateKeepsItsPicturesWithItsSound) {
-  // A broadcast's recording: its clock stands at ten seconds and more when it starts.
-  const std::filesystem::path film = app.Home() / "late.ts";
-  RunFfmpeg(app, {"-f", "lavfi", "-i", "color=c=black:s=64x48:r=10:d=2,format=gray,geq=lum='12*N'", "-f", "lavfi", "-i",
-                  "sine=frequency=1000:duration=2", "-c:a", "aac", "-c:v", "mpeg4", "-q:v", "2", "-pix_fmt", "yuv420p",
-                  "-output_ts_offset", "10", film.string()});
-  Load(film);
-  player->Play();
-  ASSERT_TRUE(app.StepUntil([&] { return player->IsPrepared(); }));
-  EXPECT_NEAR(player->Length(), 2, 0.1);
-  EXPECT_THAT(Grey(), Shows(0));
-  // The picture moves on with the sound that the device takes.
-  HearUntil([&] { return player->Time() >= 0.5; }, 40);
-  ASSERT_GE(player->Time(), 0.5);
-  player->Pause();
-  const double paused = player->Time();
-  ASSERT_TRUE(app.StepUntil([&] { return Grey() >= 12 * static_cast<int>(paused * 10) - 5; }));
-  EXPECT_THAT(Grey(), Shows(static_cast<int>(paused * 10)));
-  player->SetTime(1.25);
-  ASSERT_TRUE(app.StepUntil([&] { return seeks == 1; }));
-  EXPECT_THAT(Grey(), Shows(12));
+  // A broadcast's recording, its clock at ten seconds and more when it starts; a camera's film whose clock goes on
+  // from the one before, whose file counts its length from the clock's zero; and a recording with no index, whose
+  // key pictures lie further apart than its length, so that a seek by time lands between them.
+  Load(app.Home() / "none.mp4");
+  for (const auto& [name, encoder] :
+       {std::pair<std::string, std::vector<std::string>>{"late.ts", {"-c:v", "mpeg4", "-q:v", "2"}},
+        {"late.mp4", {"-c:v", "mpeg4", "-q:v", "2"}},
+        {"late-h264.ts", {"-c:v", "libx264", "-preset", "ultrafast", "-g", "100"}}}) {
+    const std::filesystem::path film = app.Home() / name;
+    std::vector<std::string> arguments{
+        "-f",   "lavfi", "-i", "color=c=black:s=64x48:r=10:d=2,format=gray,geq=lum='12*N'",
+        "-f",   "lavfi", "-i", "sine=frequency=1000:duration=2",
+        "-c:a", "aac"};
+    arguments.insert(arguments.end(), encoder.begin(), encoder.end());
+    arguments.insert(arguments.end(), {"-pix_fmt", "yuv420p", "-output_ts_offset", "10", film.string()});
+    RunFfmpeg(app, arguments);
+    seeks = 0;
+    player->url = film.string();
+    player->Play();
+    ASSERT_TRUE(app.StepUntil([&] { return player->IsPrepared(); })) << name;
+    EXPECT_NEAR(player->Length(), 2, 0.1) << name;
+    EXPECT_THAT(Grey(), Shows(0)) << name;
+    // The picture moves on with the sound that the device takes.
+    HearUntil([&] { return player->Time() >= 0.5; }, 40);
+    ASSERT_GE(player->Time(), 0.5) << name;
+    player->Pause();
+    const double paused = player->Time();
+    ASSERT_TRUE(app.StepUntil([&] { return Grey() >= 12 * static_cast<int>(paused * 10) - 5; })) << name;
+    EXPECT_THAT(Grey(), Shows(static_cast<int>(paused * 10))) << name;
+    player->SetTime(1.25);
+    ASSERT_TRUE(app.StepUntil([&] { return seeks == 1; })) << name;
+    EXPECT_THAT(Grey(), Shows(12)) << name;
+  }
 }
 
 TEST_F(Films, AStillPictureOverALongerSoundShowsAndIsHeardToTheEnd) {
