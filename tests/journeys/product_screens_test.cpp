@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
 
+#include "engine/formats/image.h"
 #include "engine/render/components/camera.h"
 #include "engine/render/screen/screen.h"
+#include "engine/system/files.h"
 #include "engine/text/localization/localization.h"
 #include "engine/ui/canvas/canvas.h"
 #include "engine/ui/canvas/rectangle.h"
@@ -227,6 +230,30 @@ TEST_F(ProductScreens, TheDriveUnitsMaterialLegendReadsLikeTheLooksCardBesideIt)
   EXPECT_GT(looksHeight, 0);
   EXPECT_FLOAT_EQ(legendHeight, looksHeight);
   EXPECT_FLOAT_EQ(legendText, looksText);
+}
+
+TEST(DriveUnitPictures, TheShaftCloseUpsFadeOutAtEveryEdgeThatCutsThroughTheUnit) {
+  for (const char* name : {"shaft_solid", "shaft_hollow"}) {
+    const Bitmap picture =
+        DecodeImage(ReadFile(fmt::format("{}/sample/generated/drive_unit/choices/{}.png", VELTORA_BUILD_DIR, name)));
+    ASSERT_FALSE(picture.IsEmpty()) << name;
+    const int width = picture.Width(), height = picture.Height();
+    // The most opaque pixel of a column or of a row.
+    const auto column = [&](int x) {
+      int most = 0;
+      for (int y = 0; y < height; ++y) most = std::max<int>(most, picture.At(x, y).a);
+      return most;
+    };
+    const auto row = [&](int y) {
+      int most = 0;
+      for (const Pixel& pixel : picture.Row(y)) most = std::max<int>(most, pixel.a);
+      return most;
+    };
+    // The crop runs through the unit on its right, where the unit is solid a little way in; at every edge it has
+    // all but gone.
+    EXPECT_EQ(column(width - 80), 255) << name;
+    for (const int most : {column(0), column(width - 1), row(0), row(height - 1)}) EXPECT_LE(most, 8) << name;
+  }
 }
 
 TEST_F(ProductScreens, ThePavilionsCardsOpenOneAtATimeClearOfTheCornersAndTheRail) {
