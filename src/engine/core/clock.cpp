@@ -47,8 +47,11 @@ void FrameClock::SetStep(std::optional<double> seconds) {
 
 void FrameClock::BeginFrame() {
   double elapsed = std::max(0.0, step_ ? *step_ : RealTime() - realTimeOfFrame_);
-  // Only the wait after the last frame's work can be a pause. Real time read during that work is never taken back.
-  const double work = realTimeOfFrameEnd_ ? std::clamp(*realTimeOfFrameEnd_ - realTimeOfFrame_, 0.0, elapsed) : 0;
+  // Only the wait after the last frame's work can be a pause; before the first frame the program was starting. Real
+  // time read during that work is never taken back.
+  const double work = frame_ == 0           ? elapsed
+                      : realTimeOfFrameEnd_ ? std::clamp(*realTimeOfFrameEnd_ - realTimeOfFrame_, 0.0, elapsed)
+                                            : 0;
   realTimeOfFrameEnd_.reset();
   if (!step_ && elapsed - work > kLongestGap) {
     // Whatever waits, moves or counts down goes on after the pause from where it stood, as after a short stall.

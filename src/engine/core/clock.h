@@ -20,7 +20,8 @@ class FrameClock {
   float longestFrame = 1.0f / 3;
   /// A wait between two frames longer than this is a pause, when the machine slept or the process was stopped: the
   /// frame after it lasts `longestFrame` in every time, real time among them, and the rest of the pause is not counted.
-  /// A frame's own work, however long (a heavy load on the main thread), is no pause and counts whole.
+  /// A frame's own work, however long (a heavy load on the main thread), is no pause and counts whole, as does the
+  /// start before the first frame.
   static constexpr double kLongestGap = 5;
 
   /// Where the clock reads the time: the machine's steady clock and its date, unless a test gives others.

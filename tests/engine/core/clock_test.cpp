@@ -82,6 +82,18 @@ TEST_F(Clocks, AFramesOwnWorkCountsWholeBeforeAPauseOrNone) {
   }
 }
 
+TEST(Clock, AStartSlowerThanAPauseCountsWhole) {
+  TestTime time;
+  FrameClock clock;
+  clock.SetSource(time.Source());
+  time.Pass(std::chrono::seconds(7));
+  const double started = clock.RealTime();
+  clock.BeginFrame();
+  // It ran on the machine's time for a moment before it read the test's.
+  EXPECT_NEAR(clock.UnscaledDelta(), 7, 1e-3);
+  EXPECT_GE(clock.RealTime(), started);
+}
+
 // A machine asleep whose steady clock stood still: only the date jumped, and nothing that moves takes a leap.
 TEST_F(Clocks, TheDateJumpsAloneWhenTheSteadyClockStoodStill) {
   const auto dateBefore = clock.Now();
