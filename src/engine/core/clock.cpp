@@ -47,13 +47,19 @@ void FrameClock::SetStep(std::optional<double> seconds) {
 
 void FrameClock::BeginFrame() {
   double elapsed = std::max(0.0, step_ ? *step_ : RealTime() - realTimeOfFrame_);
-  if (!step_ && elapsed > kLongestGap) {
+  // Only the wait after the last frame's work can be a pause; before the first frame the program was starting. Real
+  // time read during that work is never taken back.
+  const double work = frame_ == 0           ? elapsed
+                      : realTimeOfFrameEnd_ ? std::clamp(*realTimeOfFrameEnd_ - realTimeOfFrame_, 0.0, elapsed)
+                                            : 0;
+  realTimeOfFrameEnd_.reset();
+  if (!step_ && elapsed - work > kLongestGap) {
     // Whatever waits, moves or counts down goes on after the pause from where it stood, as after a short stall.
     const double counted = longestFrame > 0 ? std::min<double>(longestFrame, kLongestGap) : 0;
-    const double left = elapsed - counted;
+    const double left = elapsed - work - counted;
     origin_ += Duration(left);
     paused_ += left;
-    elapsed = counted;
+    elapsed = work + counted;
   }
   realTimeOfFrame_ += elapsed;
   const double unscaled = captureRate > 0 ? 1.0 / captureRate : elapsed;
@@ -65,6 +71,10 @@ void FrameClock::BeginFrame() {
   time_ += scaled;
   physicsDebt_ += scaled;
   ++frame_;
+}
+
+void FrameClock::EndFrame() {
+  if (!step_) realTimeOfFrameEnd_ = RealTime();
 }
 
 bool FrameClock::NextPhysicsStep() {

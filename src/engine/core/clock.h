@@ -18,8 +18,10 @@ class FrameClock {
   float physicsStep = 0.02f;
   /// After a stall, scaled time moves on by no more than this.
   float longestFrame = 1.0f / 3;
-  /// A frame that comes longer than this after the last follows a pause, when the machine slept or the process was
-  /// stopped: it lasts `longestFrame` in every time, real time among them, and the rest of the pause is not counted.
+  /// A wait between two frames longer than this is a pause, when the machine slept or the process was stopped: the
+  /// frame after it lasts `longestFrame` in every time, real time among them, and the rest of the pause is not counted.
+  /// A frame's own work, however long (a heavy load on the main thread), is no pause and counts whole, as does the
+  /// start before the first frame.
   static constexpr double kLongestGap = 5;
 
   /// Where the clock reads the time: the machine's steady clock and its date, unless a test gives others.
@@ -49,6 +51,8 @@ class FrameClock {
 
   // For the frame loop.
   void BeginFrame();
+  /// The frame's work is done: what passes from here to the next frame is the wait between them.
+  void EndFrame();
   /// True, with `Delta` giving the step, for as long as another physics step is due in this frame.
   bool NextPhysicsStep();
 
@@ -62,6 +66,8 @@ class FrameClock {
   std::optional<std::chrono::system_clock::time_point> dateAtOrigin_;
   std::optional<double> step_;
   double realTimeOfFrame_ = 0;
+  /// When the last frame's work ended, unless the clock is stepped or the frame never said.
+  std::optional<double> realTimeOfFrameEnd_;
   double time_ = 0;
   double unscaledTime_ = 0;
   double physicsDebt_ = 0;

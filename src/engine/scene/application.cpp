@@ -94,6 +94,7 @@ void Application::Step() {
   ReclaimBuried();
   // What a scene that went held is free by now, and another may be loading in its place.
   if (std::exchange(Scenes().retiredThisFrame_, false)) GiveFreedMemoryBack();
+  Clock().EndFrame();
 }
 
 void Application::SetPaused(bool paused) {

@@ -65,6 +65,35 @@ TEST_F(Clocks, AStallShorterThanAPauseCountsWholeButInScaledTime) {
   EXPECT_DOUBLE_EQ(frame.scaled, clock.longestFrame);
 }
 
+// A product loading for seconds on the main thread is a long frame, not a pause: it counts whole but in scaled time,
+// and a pause after it leaves out only the wait. Real time read during the work never goes back.
+TEST_F(Clocks, AFramesOwnWorkCountsWholeBeforeAPauseOrNone) {
+  for (const seconds wait : {seconds(0), seconds(minutes(20))}) {
+    const double start = clock.RealTime();
+    time.Pass(seconds(6));
+    const double loaded = clock.RealTime();
+    clock.EndFrame();
+    const Frame frame = NextFrame(clock, time, wait + milliseconds(16));
+    const double counted = wait > seconds(0) ? clock.longestFrame : 0.016;
+    EXPECT_NEAR(clock.RealTime() - start, 6 + counted, 1e-6) << wait;
+    EXPECT_NEAR(clock.UnscaledDelta(), 6 + counted, 1e-6) << wait;
+    EXPECT_DOUBLE_EQ(frame.scaled, clock.longestFrame) << wait;
+    EXPECT_GE(clock.RealTime(), loaded) << wait;
+  }
+}
+
+TEST(Clock, AStartSlowerThanAPauseCountsWhole) {
+  TestTime time;
+  FrameClock clock;
+  clock.SetSource(time.Source());
+  time.Pass(std::chrono::seconds(7));
+  const double started = clock.RealTime();
+  clock.BeginFrame();
+  // It ran on the machine's time for a moment before it read the test's.
+  EXPECT_NEAR(clock.UnscaledDelta(), 7, 1e-3);
+  EXPECT_GE(clock.RealTime(), started);
+}
+
 // A machine asleep whose steady clock stood still: only the date jumped, and nothing that moves takes a leap.
 TEST_F(Clocks, TheDateJumpsAloneWhenTheSteadyClockStoodStill) {
   const auto dateBefore = clock.Now();

@@ -70,6 +70,27 @@ TEST_F(Routines, WaitsGoOnAfterAPauseFromWhereTheyStood) {
   EXPECT_NEAR(frames, (2 - 0.2 - Clock().longestFrame) * 100, 2);
 }
 
+// A product that took six seconds to load on the main thread made a long frame, not a pause: the toast that says it
+// is ready still stays its time.
+TEST_F(Routines, AWaitOnRealTimeBegunAtTheEndOfALongFrameLastsItsTime) {
+  TestTime time;
+  Clock().SetStep(std::nullopt);
+  Clock().SetSource(time.Source());
+  RoutineHandle toast;
+  probe->on["frame"] = [&] {
+    probe->on.clear();
+    time.Pass(std::chrono::seconds(6));
+    toast = probe->Start(Between("toast", RealSeconds(2)));
+  };
+  app.Step();
+  int frames = 0;
+  for (; toast.IsRunning() && frames < 1000; ++frames) {
+    time.Pass(std::chrono::milliseconds(10));
+    app.Step();
+  }
+  EXPECT_NEAR(frames, 200, 2);
+}
+
 TEST_F(Routines, AnEndOfFrameWaitBegunInThatPhaseEndsInTheNextFrame) {
   probe->Start(Between("a", EndOfFrame(), [&] { probe->Start(Between("b", EndOfFrame())); }));
   app.Step();
