@@ -100,10 +100,23 @@ FileReplacement::FileReplacement(Path path, FileAccess access) : path_(std::move
   // A device or a pipe given as the file (/dev/null, /dev/stdout, a named pipe) is written into as it stands: a file
   // put in its place would take it away from every other program.
   struct stat named{};
-  if (stat(path_.c_str(), &named) == 0 && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode)) {
-    descriptor_ = open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+  const bool found = stat(path_.c_str(), &named) == 0;
+  if (found && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode)) {
+    // A pipe that nobody reads would hold the program until someone does, maybe for ever: it fails at once instead.
+    descriptor_ = open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor_ < 0 && errno == ENXIO && S_ISFIFO(named.st_mode)) {
+      throw Error("Cannot write {}: nothing reads from the pipe", path_.string());
+    }
     if (descriptor_ < 0) Check(LastError(), "write", path_);
+    // Then each piece waits for the reader to take it.
+    const int flags = fcntl(descriptor_, F_GETFL);
+    if (flags < 0 || fcntl(descriptor_, F_SETFL, flags & ~O_NONBLOCK) != 0) Fail();
     return;
+  }
+  // A link to a file, such as /dev/stdout sent to a file, stays a link: the file that it leads to is replaced.
+  std::error_code unresolved;
+  if (found && S_ISREG(named.st_mode) && fs::is_symlink(path_, unresolved)) {
+    if (Path target = fs::canonical(path_, unresolved); !unresolved) path_ = std::move(target);
   }
   CreateFolder(path_.parent_path());
   const mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0666;

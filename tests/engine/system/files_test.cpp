@@ -50,6 +50,49 @@ TEST(Files, ANamedPipeIsWrittenIntoAndStaysAPipe) {
   EXPECT_EQ(ListFiles(folder.Root(), Depth::Recursive), std::vector<Path>{});
 }
 
+TEST(Files, APipeThatNobodyReadsFailsTheWriteAtOnce) {
+  const ScratchFolder folder;
+  const Path pipe = folder / "picture";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  // In a process of its own, which is ended if it waits for a reader.
+  const pid_t child = fork();
+  if (child == 0) {
+    try {
+      WriteFile(pipe, "nobody reads this");
+    } catch (const Error&) {
+      _exit(0);
+    }
+    _exit(1);
+  }
+  int status = 0;
+  pid_t ended = 0;
+  for (int wait = 0; wait < 500 && ended == 0; ++wait) {
+    ended = waitpid(child, &status, WNOHANG);
+    if (ended == 0) usleep(10'000);
+  }
+  if (ended == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  EXPECT_NE(ended, 0) << "the write waited for a reader";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+  EXPECT_EQ(ListFiles(folder.Root(), Depth::Recursive), std::vector<Path>{});
+}
+
+TEST(Files, ALinkToAFileStaysALinkAndTheFileItLeadsToIsReplaced) {
+  const ScratchFolder folder;
+  const Path kept = folder / "elsewhere/kept", link = folder / "link", linkToLink = folder / "link to link";
+  WriteFile(kept, "old");
+  std::filesystem::create_symlink(kept, link);
+  std::filesystem::create_symlink(link, linkToLink);
+  WriteFile(linkToLink, "new");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_TRUE(std::filesystem::is_symlink(linkToLink));
+  EXPECT_EQ(ReadFile(kept), "new");
+  EXPECT_EQ(ListFiles(folder / "elsewhere"), std::vector<Path>{kept});
+}
+
 TEST(Files, TheDraftOfARunKilledWhileWritingGoesAndOneUnderWayStays) {
   const ScratchFolder folder;
   const Path kept = folder / "deep/kept";
