@@ -187,6 +187,7 @@ class SoundConverter {
 
   /// Empty when the frame gives no sound.
   std::vector<float> Convert(AVFrame& decoded) {
+    if (resampler_ && !av_.Reads(*resampler_, decoded)) Reset();
     if (!resampler_) {
       AVChannelLayout stereo;
       av_.av_channel_layout_default(&stereo, 2);
