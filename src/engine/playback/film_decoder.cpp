@@ -123,14 +123,24 @@ Shape ShapeOf(const FfmpegLibrary& av, AVFormatContext& format, AVStream& stream
   return shape;
 }
 
+/// The number in a field of one of the libraries' enumerations. The libraries pass on what a file says, which may be
+/// a number that no enumerator names and that is no value of the enumeration here, so it is read as a number.
+template <class Enumeration>
+int NumberIn(const Enumeration& field) {
+  static_assert(sizeof(Enumeration) == sizeof(int));
+  int number = 0;
+  std::memcpy(&number, &field, sizeof number);
+  return number;
+}
+
 /// The colours that a picture's numbers stand for: the film names its matrix and range, and one that names none is
 /// taken as a camera of its size would have made it, high definition by the newer matrix.
 std::pair<int, bool> ColourSystem(const AVFrame& decoded) {
   const auto format = static_cast<AVPixelFormat>(decoded.format);
-  const bool full = decoded.color_range == AVCOL_RANGE_JPEG || format == AV_PIX_FMT_YUVJ420P ||
+  const bool full = NumberIn(decoded.color_range) == AVCOL_RANGE_JPEG || format == AV_PIX_FMT_YUVJ420P ||
                     format == AV_PIX_FMT_YUVJ422P || format == AV_PIX_FMT_YUVJ444P || format == AV_PIX_FMT_YUVJ440P ||
                     format == AV_PIX_FMT_YUVJ411P;
-  switch (decoded.colorspace) {
+  switch (NumberIn(decoded.colorspace)) {
     case AVCOL_SPC_BT709:
       return {SWS_CS_ITU709, full};
     case AVCOL_SPC_FCC:
@@ -223,6 +233,7 @@ class SoundConverter {
 
   /// Empty when the frame gives no sound.
   std::vector<float> Convert(AVFrame& decoded) {
+    if (resampler_ && !av_.Reads(*resampler_, decoded)) Reset();
     if (!resampler_) {
       AVChannelLayout stereo;
       av_.av_channel_layout_default(&stereo, 2);

@@ -90,12 +90,17 @@ std::shared_ptr<const Sound> DecodeSound(std::string_view bytes) {
   auto sound = std::make_shared<Sound>();
   sound->rate = owned.codec->sample_rate;
   sound->stereo = owned.codec->ch_layout.nb_channels > 1;
-  AVChannelLayout layout;
-  av.av_channel_layout_default(&layout, sound->stereo ? 2 : 1);
-  const int made = av.swr_alloc_set_opts2(&owned.resampler, &layout, AV_SAMPLE_FMT_FLT, sound->rate,
-                                          &owned.codec->ch_layout, owned.codec->sample_fmt, sound->rate, 0, nullptr);
-  av.av_channel_layout_uninit(&layout);
-  if (made < 0 || av.swr_init(owned.resampler) < 0) FailToDecode("its samples cannot be converted");
+  // Made for the samples as the codec says they come, and again for a frame that holds them otherwise.
+  const auto makeResampler = [&](AVChannelLayout& channels, int format, int rate) {
+    av.swr_free(&owned.resampler);
+    AVChannelLayout layout;
+    av.av_channel_layout_default(&layout, sound->stereo ? 2 : 1);
+    const int made = av.swr_alloc_set_opts2(&owned.resampler, &layout, AV_SAMPLE_FMT_FLT, sound->rate, &channels,
+                                            static_cast<AVSampleFormat>(format), rate, 0, nullptr);
+    av.av_channel_layout_uninit(&layout);
+    if (made < 0 || av.swr_init(owned.resampler) < 0) FailToDecode("its samples cannot be converted");
+  };
+  makeResampler(owned.codec->ch_layout, owned.codec->sample_fmt, sound->rate);
 
   owned.packet = av.av_packet_alloc();
   owned.frame = av.av_frame_alloc();
@@ -103,13 +108,20 @@ std::shared_ptr<const Sound> DecodeSound(std::string_view bytes) {
   const int channels = sound->stereo ? 2 : 1;
   const auto drain = [&] {
     while (av.avcodec_receive_frame(owned.codec, owned.frame) >= 0) {
+      if (!av.Reads(*owned.resampler, *owned.frame))
+        makeResampler(owned.frame->ch_layout, owned.frame->format, owned.frame->sample_rate);
+      // A frame at another rate than the sound's gives as many more or fewer samples, all taken at once, so that
+      // none pile up in the resampler.
+      const std::int64_t given =
+          std::int64_t{std::max(owned.frame->nb_samples, 0)} * sound->rate / std::max(owned.frame->sample_rate, 1);
+      const std::int64_t room = given + 64;
       const std::size_t start = sound->samples.size();
-      if (start + static_cast<std::size_t>(owned.frame->nb_samples * channels) > kMostSamples)
+      if (start > kMostSamples || static_cast<std::size_t>(given) > (kMostSamples - start) / channels)
         FailToDecode("it is too long");
-      sound->samples.resize(start + static_cast<std::size_t>((owned.frame->nb_samples + 64) * channels));
+      sound->samples.resize(start + static_cast<std::size_t>(room * channels));
       std::uint8_t* out = reinterpret_cast<std::uint8_t*>(sound->samples.data() + start);
       const int frames =
-          av.swr_convert(owned.resampler, &out, owned.frame->nb_samples + 64,
+          av.swr_convert(owned.resampler, &out, static_cast<int>(room),
                          const_cast<const std::uint8_t**>(owned.frame->extended_data), owned.frame->nb_samples);
       sound->samples.resize(start + static_cast<std::size_t>(std::max(frames, 0) * channels));
     }

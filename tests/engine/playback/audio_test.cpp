@@ -180,6 +180,25 @@ TEST(Sounds, OtherKindsOfFilePlayThroughTheFilmDecoder) {
   EXPECT_THROW(DecodeSound("not a sound"), Error);
 }
 
+// Recordings joined one after another may change their channels where they meet: each is read in turn.
+TEST(Sounds, ASoundThatTurnsFromStereoToMonoMidwayIsReadWhole) {
+  TestApp app;
+  std::string joined;
+  for (const std::string channels : {"2", "1"}) {
+    const std::filesystem::path part = app.Home() / fmt::format("{}.aac", channels);
+    RunFfmpeg(app, {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=1", "-ac", channels, "-c:a",
+                    "aac", part.string()});
+    joined += ReadFile(part);
+  }
+  const std::shared_ptr<const Sound> sound = DecodeSound(joined);
+  ASSERT_TRUE(sound->stereo);
+  ASSERT_NEAR(static_cast<double>(sound->samples.size()) / 2 / sound->rate, 2, 0.1);
+  // The mono half is heard on both sides.
+  const std::size_t late = 2 * static_cast<std::size_t>(sound->rate) * 3 / 2;
+  EXPECT_GT(std::abs(sound->samples[late]) + std::abs(sound->samples[late + 2]), 0.01f);
+  EXPECT_EQ(sound->samples[late], sound->samples[late + 1]);
+}
+
 TEST(Wav, SamplesOfEveryWidthAreRead) {
   TestApp app;
   // Half a second of 440 Hz at a quarter of full scale, in the sample formats that ffmpeg writes into a WAV.

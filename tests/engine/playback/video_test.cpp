@@ -265,6 +265,25 @@ TEST_F(Films, AFilmIsHeardFromWhereItIsWhenASoundDeviceIsThereAgain) {
   EXPECT_GT(std::filesystem::file_size(app.Home() / "heard.raw"), 0);
 }
 
+// Films joined one after another may change their sound's channels where they meet: each part is heard in turn.
+TEST_F(Films, SoundThatTurnsFromStereoToMonoMidwayIsHeardToTheEnd) {
+  const auto part = [&](std::string_view name, std::string_view channels, std::string_view start) {
+    const std::filesystem::path file = app.Home() / name;
+    RunFfmpeg(app, {"-f", "lavfi", "-i", "color=c=gray:s=64x48:r=10:d=1", "-f", "lavfi", "-i",
+                    "sine=frequency=1000:duration=1", "-ac", std::string(channels), "-c:a", "aac", "-c:v", "mpeg4",
+                    "-output_ts_offset", std::string(start), file.string()});
+    return TryReadFile(file).value_or("");
+  };
+  const std::filesystem::path film = app.Home() / "joined.ts";
+  WriteFile(film, part("stereo.ts", "2", "0") + part("mono.ts", "1", "1"));
+  Load(film);
+  player->Play();
+  const Hearing hearing = HearUntil([&] { return ends == 1; }, 400);
+  EXPECT_EQ(ends, 1);
+  EXPECT_THAT(errors, testing::IsEmpty());
+  EXPECT_GT(hearing.sounding, 1.2);
+}
+
 TEST_F(Films, WhatIsNoFilmRaisesTheErrorEvent) {
   const std::filesystem::path film = MakeFilm(app, "tour.mp4");
   const std::string bytes = ReadFile(film);
