@@ -438,20 +438,26 @@ TEST_F(Films, AFilmThatStartsLateKeepsItsPicturesWithItsSound) {
     RunFfmpeg(app, arguments);
     seeks = 0;
     player->url = film.string();
-    player->Play();
+    player->Prepare();
     ASSERT_TRUE(app.StepUntil([&] { return player->IsPrepared(); })) << name;
     EXPECT_NEAR(player->Length(), 2, 0.1) << name;
     EXPECT_THAT(Grey(), Shows(0)) << name;
-    // The picture moves on with the sound that the device takes.
-    HearUntil([&] { return player->Time() >= 0.5; }, 40);
-    ASSERT_GE(player->Time(), 0.5) << name;
-    player->Pause();
-    const double paused = player->Time();
-    ASSERT_TRUE(app.StepUntil([&] { return Grey() >= 12 * static_cast<int>(paused * 10) - 5; })) << name;
-    EXPECT_THAT(Grey(), Shows(static_cast<int>(paused * 10))) << name;
+    // The picture moves on with the sound that the device takes, and the sound is heard.
+    const auto movesOnWithTheSound = [&](double until) {
+      player->Play();
+      const Hearing heard = HearUntil([&] { return player->Time() >= until; }, 40);
+      ASSERT_GE(player->Time(), until) << name;
+      EXPECT_GE(heard.sounding, 0.5 * 0.05 * heard.pieces) << name << " until " << until;
+      player->Pause();
+      const double paused = player->Time();
+      ASSERT_TRUE(app.StepUntil([&] { return Grey() >= 12 * static_cast<int>(paused * 10) - 5; })) << name;
+      EXPECT_THAT(Grey(), Shows(static_cast<int>(paused * 10))) << name;
+    };
+    movesOnWithTheSound(0.5);
     player->SetTime(1.25);
     ASSERT_TRUE(app.StepUntil([&] { return seeks == 1; })) << name;
     EXPECT_THAT(Grey(), Shows(12)) << name;
+    movesOnWithTheSound(1.6);
   }
 }
 
