@@ -44,6 +44,10 @@ constexpr auto kLongestPoll = std::chrono::milliseconds(80);
 constexpr double kFirstKeyStep = 1;
 /// The sound read after a seek before its first picture, kept until that picture is found decodable.
 constexpr std::size_t kMostPacketsBeforeKey = std::size_t{16} << 20;
+/// Sound that comes this long before the first picture is sought by itself: by the pictures, a file may be read from
+/// the sound beside the first picture on. Below it, as in a broadcast whose sound leads by a moment, the pictures are
+/// the surer guide.
+constexpr double kSoundFirst = 1;
 
 class RoomWatch {
  public:
@@ -613,13 +617,24 @@ void FilmDecoder::Decode() {
   bool awaitsKey = false;
   std::deque<Packet> beforeKey;
   std::size_t beforeKeyBytes = 0;
+  // The library seeks by the pictures, and so lands on the first of them for a time before it, past the sound that
+  // comes first: a time that far before the pictures is sought by the sound.
+  std::optional<double> picturesStart;
   const auto seekFile = [&](double seconds) {
-    av.av_seek_frame(format.get(), -1, std::llround((seconds + filmStart) * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
+    const AVRational timeBase = sounder ? format->streams[audio]->time_base : AVRational{0, 1};
+    if (timeBase.num > 0 && timeBase.den > 0 && picturesStart && *picturesStart - seconds >= kSoundFirst) {
+      av.av_seek_frame(format.get(), audio, std::llround((seconds + filmStart) / av_q2d(timeBase)),
+                       AVSEEK_FLAG_BACKWARD);
+    } else {
+      av.av_seek_frame(format.get(), -1, std::llround((seconds + filmStart) * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
+    }
     av.avcodec_flush_buffers(picturer.get());
     if (sounder) av.avcodec_flush_buffers(sounder.get());
     sounds.Reset();
     keySought = seconds;
-    awaitsKey = true;
+    // From the start, whatever picture comes first is the one to decode from, and the sound before it is taken as it
+    // comes, however much of it there is.
+    awaitsKey = seconds > 0;
     beforeKey.clear();
     beforeKeyBytes = 0;
   };
@@ -690,6 +705,11 @@ void FilmDecoder::Decode() {
       continue;
     }
     if (read < 0) return Fail(fmt::format("the file cannot be read ({})", av.Describe(read)));
+    if (!picturesStart && packet->stream_index == video) {
+      // The file is read from its start until then. Its streams' own starts may say nothing of it.
+      const std::int64_t timestamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+      if (timestamp != AV_NOPTS_VALUE) picturesStart = Seconds(timestamp, pictureStream.time_base) - filmStart;
+    }
     if (awaitsKey) {
       if (packet->stream_index != video) {
         // Heard once the picture there is known to be decodable; a file that has none there is read again.

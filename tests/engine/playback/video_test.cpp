@@ -30,6 +30,27 @@ std::filesystem::path MakeFilm(TestApp& app, std::string_view name, bool silent 
   return film;
 }
 
+/// The arguments that make a film of `soundSeconds` of a 1 kHz tone whose pictures, as `MakeFilm`'s, start
+/// `picturesAt` seconds into it; its codecs and name follow.
+std::vector<std::string> LatePictures(int soundSeconds, int picturesAt) {
+  return {"-f",
+          "lavfi",
+          "-i",
+          fmt::format("sine=frequency=1000:duration={}", soundSeconds),
+          "-f",
+          "lavfi",
+          "-i",
+          "color=c=black:s=64x48:r=10:d=2,format=gray,geq=lum='12*N'",
+          "-filter_complex",
+          fmt::format("[1:v]setpts=PTS+{}/TB[v]", picturesAt),
+          "-map",
+          "[v]",
+          "-map",
+          "0:a",
+          "-fps_mode",
+          "passthrough"};
+}
+
 class Films : public testing::Test {
  protected:
   void Load(const std::filesystem::path& film, bool active = true) {
@@ -457,20 +478,26 @@ TEST_F(Films, AFilmThatStartsLateKeepsItsPicturesWithItsSound) {
     RunFfmpeg(app, arguments);
     seeks = 0;
     player->url = film.string();
-    player->Play();
+    player->Prepare();
     ASSERT_TRUE(app.StepUntil([&] { return player->IsPrepared(); })) << name;
     EXPECT_NEAR(player->Length(), 2, 0.1) << name;
     EXPECT_THAT(Grey(), Shows(0)) << name;
-    // The picture moves on with the sound that the device takes.
-    HearUntil([&] { return player->Time() >= 0.5; }, 40);
-    ASSERT_GE(player->Time(), 0.5) << name;
-    player->Pause();
-    const double paused = player->Time();
-    ASSERT_TRUE(app.StepUntil([&] { return Grey() >= 12 * static_cast<int>(paused * 10) - 5; })) << name;
-    EXPECT_THAT(Grey(), Shows(static_cast<int>(paused * 10))) << name;
+    // The picture moves on with the sound that the device takes, and the sound is heard.
+    const auto movesOnWithTheSound = [&](double until) {
+      player->Play();
+      const Hearing heard = HearUntil([&] { return player->Time() >= until; }, 40);
+      ASSERT_GE(player->Time(), until) << name;
+      EXPECT_GE(heard.sounding, 0.5 * 0.05 * heard.pieces) << name << " until " << until;
+      player->Pause();
+      const double paused = player->Time();
+      ASSERT_TRUE(app.StepUntil([&] { return Grey() >= 12 * static_cast<int>(paused * 10) - 5; })) << name;
+      EXPECT_THAT(Grey(), Shows(static_cast<int>(paused * 10))) << name;
+    };
+    movesOnWithTheSound(0.5);
     player->SetTime(1.25);
     ASSERT_TRUE(app.StepUntil([&] { return seeks == 1; })) << name;
     EXPECT_THAT(Grey(), Shows(12)) << name;
+    movesOnWithTheSound(1.6);
   }
 }
 
@@ -545,11 +572,9 @@ TEST_F(Films, AStillPictureBehindMoreThanAMinuteOfSoundShowsAndIsHeardFromTheSta
 TEST_F(Films, AFilmWhosePicturesStartMoreThanAMinuteIntoItsSoundPlaysFromTheStartAndAgain) {
   // Sixty-two seconds of sound come in the file before the first picture, more than is held decoded for it.
   const std::filesystem::path film = app.Home() / "late_pictures.mp4";
-  std::vector<std::string> arguments{"-f", "lavfi", "-i", "sine=frequency=1000:duration=64",
-                                     "-f", "lavfi", "-i", "color=c=black:s=64x48:r=10:d=2,format=gray,geq=lum='12*N'"};
-  arguments.insert(arguments.end(), {"-filter_complex", "[1:v]setpts=PTS+62/TB[v]", "-map", "[v]", "-map", "0:a"});
-  arguments.insert(arguments.end(), {"-fps_mode", "passthrough", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a",
-                                     "aac", "-b:a", "32k", film.string()});
+  std::vector<std::string> arguments = LatePictures(64, 62);
+  arguments.insert(arguments.end(),
+                   {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "32k", film.string()});
   RunFfmpeg(app, arguments);
   Load(film);
   for (int round = 0; round < 2; ++round) {
@@ -579,37 +604,50 @@ TEST_F(Films, AFilmWhosePicturesStartMoreThanAMinuteIntoItsSoundPlaysFromTheStar
   EXPECT_THAT(errors, testing::IsEmpty());
 }
 
+TEST_F(Films, AFilmWhosePicturesComeLateIsHeardFromItsStartAgain) {
+  // Fourteen seconds of sound before the first picture; in the last film eight channels of it, some 19 MB.
+  const std::vector<std::string> aac{"-c:a", "aac", "-b:a", "32k"};
+  Load(app.Home() / "none.mp4");
+  for (const auto& [name, sound] :
+       {std::pair{"late_pictures.mp4", aac}, std::pair{"late_pictures.mkv", aac}, std::pair{"late_pictures.ts", aac},
+        std::pair<const char*, std::vector<std::string>>{
+            "loud_before_pictures.ts",
+            {"-af", "pan=7.1|c0=c0|c1=c0|c2=c0|c3=c0|c4=c0|c5=c0|c6=c0|c7=c0", "-c:a", "s302m", "-strict", "-2",
+             "-sample_fmt", "s32"}}}) {
+    const std::filesystem::path film = app.Home() / name;
+    std::vector<std::string> arguments = LatePictures(16, 14);
+    arguments.insert(arguments.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"});
+    arguments.insert(arguments.end(), sound.begin(), sound.end());
+    arguments.push_back(film.string());
+    RunFfmpeg(app, arguments);
+    seeks = 0;
+    player->url = film.string();
+    player->Prepare();
+    ASSERT_TRUE(app.StepUntil([&] { return player->IsPrepared() || !errors.empty(); })) << name;
+    ASSERT_THAT(errors, testing::IsEmpty()) << name;
+    // Back to the start, as a film played again or looping is: the sound is heard from there, and goes on under the
+    // pictures, which come with it.
+    player->SetTime(0);
+    ASSERT_TRUE(app.StepUntil([&] { return seeks == 1; })) << name;
+    player->Play();
+    const Hearing before = HearUntil([&] { return player->Time() >= 13.5; }, 400);
+    ASSERT_GE(player->Time(), 13.5) << name;
+    EXPECT_GE(before.sounding, 0.5 * 0.05 * before.pieces) << name << ": " << before.sounding << " s";
+    const Hearing later = HearUntil([&] { return Grey() >= 12 * 5 - 5; }, 100);
+    EXPECT_GE(later.sounding, 0.5 * 0.05 * later.pieces) << name << ": " << later.sounding << " s";
+    EXPECT_LT(player->Time(), 15) << name;
+    player->Stop();
+  }
+}
+
 TEST_F(Films, AnMpeg4FilmWhosePicturesStartSecondsIntoItsSoundShowsThem) {
   // Eight seconds of sound come before the first picture, which alone tells the pictures' size in these files.
   for (const char* kind : {"mp4", "ts", "mkv", "avi"}) {
     const std::filesystem::path film = app.Home() / fmt::format("late_mpeg4.{}", kind);
-    RunFfmpeg(app, {"-f",
-                    "lavfi",
-                    "-i",
-                    "sine=frequency=1000:duration=10",
-                    "-f",
-                    "lavfi",
-                    "-i",
-                    "color=c=black:s=64x48:r=10:d=2,format=gray,geq=lum='12*N'",
-                    "-filter_complex",
-                    "[1:v]setpts=PTS+8/TB[v]",
-                    "-map",
-                    "[v]",
-                    "-map",
-                    "0:a",
-                    "-fps_mode",
-                    "passthrough",
-                    "-c:v",
-                    "mpeg4",
-                    "-q:v",
-                    "2",
-                    "-pix_fmt",
-                    "yuv420p",
-                    "-c:a",
-                    "aac",
-                    "-b:a",
-                    "32k",
-                    film.string()});
+    std::vector<std::string> arguments = LatePictures(10, 8);
+    arguments.insert(arguments.end(), {"-c:v", "mpeg4", "-q:v", "2", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a",
+                                       "32k", film.string()});
+    RunFfmpeg(app, arguments);
     // Prepared, not played, so that the picture shown is the first however long the preparing takes. A scene loaded
     // beside the last would hold a second player of the same name, and the first would be looked at again.
     if (player) {
