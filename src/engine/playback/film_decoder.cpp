@@ -82,7 +82,8 @@ bool PicturesHaveSize(const FfmpegLibrary& av, AVFormatContext& format) {
 }
 
 double Seconds(std::int64_t timestamp, AVRational timeBase) {
-  return static_cast<double>(timestamp) * av_q2d(timeBase);
+  // A file that gives its clock no unit gives no time.
+  return timeBase.den != 0 ? static_cast<double>(timestamp) * av_q2d(timeBase) : 0;
 }
 
 /// Seconds from the film's first moment to its end. The file's own length may count from its clock's zero instead,
@@ -91,7 +92,7 @@ double Seconds(std::int64_t timestamp, AVRational timeBase) {
 double LengthOf(const AVFormatContext& format, const AVStream& pictures, const AVStream* sound, double filmStart) {
   const auto end = [&](const AVStream& stream) -> std::optional<double> {
     if (stream.duration <= 0 || stream.start_time == AV_NOPTS_VALUE) return std::nullopt;
-    return Seconds(stream.start_time + stream.duration, stream.time_base) - filmStart;
+    return Seconds(stream.start_time, stream.time_base) + Seconds(stream.duration, stream.time_base) - filmStart;
   };
   const double told = format.duration > 0 ? static_cast<double>(format.duration) / AV_TIME_BASE : 0;
   std::optional<double> last = end(pictures);
