@@ -60,7 +60,7 @@ void Component::SetEnabled(bool enabled) {
 }
 
 void Component::NotifyFieldsChanged() {
-  MarkPictureChanged();
+  if (!owner_ || owner_->GetScene()) MarkPictureChanged();
   Guarded(this, [this] { OnFieldsChanged(); });
   if (created_) Refresh();
 }
@@ -80,7 +80,13 @@ void Component::Refresh() {
     return;
   }
   running_ = shouldRun;
-  MarkPictureChanged();
+  // What comes on below an overlay shows there alone, unless it is drawn by the cameras, which the overlays find
+  // before they are drawn again by themselves; what goes may have been drawn anywhere.
+  if (running_) {
+    MarkObjectChanged();
+  } else {
+    MarkPictureChanged();
+  }
   if (running_) {
     Slot<Dispatcher>().Enter(*this);
     Guarded(this, [this] { OnEnabled(); });

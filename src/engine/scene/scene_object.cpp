@@ -128,7 +128,11 @@ void SceneObject::RefreshActivity() {
 void SceneObject::PropagateActivity(std::vector<Component*>& affected) {
   const bool isActive = active_ && !dying_ && (parent_ ? parent_->activeInHierarchy_ : isSceneRoot_);
   if (std::exchange(activeInHierarchy_, isActive) == isActive) return;
-  MarkPictureChanged();
+  if (isActive) {
+    MarkObjectChanged(*this);
+  } else {
+    MarkPictureChanged();
+  }
   for (const auto& component : components_) affected.push_back(component.get());
   for (const auto& child : children_) child->PropagateActivity(affected);
 }
@@ -165,6 +169,8 @@ void SceneObject::MoveUnder(SceneObject& parent, Keep keep) {
       if (std::abs(unscaled[axis][axis]) > 1e-12f) scale_[axis] = worldScale[axis] / unscaled[axis][axis];
     }
   }
+  // What it leaves may show anywhere.
+  MarkPictureChanged();
   AttachTo(parent, Detach(), keep);
   if (position_ != formerPosition) {
     for (TransformWatcher* watcher : watchers_) watcher->OnLocalPositionChanged();
@@ -181,8 +187,7 @@ void SceneObject::AttachTo(SceneObject& parent, std::unique_ptr<SceneObject> sel
   parent.children_.push_back(std::move(self));
   parent_ = &parent;
   SetScene(parent.scene_);
-  // What it left and what it joined may show anywhere.
-  MarkPictureChanged();
+  // Where it joins, it shows as it moved there.
   InvalidateWorld();
   for (TransformWatcher* watcher : watchers_) watcher->OnReparented(keep);
 }

@@ -16,6 +16,8 @@ void SetOverlayOnlyTest(bool (*showsOnlyOnOverlays)(const SceneObject&)) {
 }
 
 void MarkObjectChanged(const SceneObject& object) {
+  // An object outside any scene, such as a copy being made, shows nowhere yet; joining one marks it.
+  if (!object.GetScene()) return;
   const auto showsOnlyOnOverlays = overlayOnlyTest.load(std::memory_order_relaxed);
   if (showsOnlyOnOverlays && showsOnlyOnOverlays(object)) {
     MarkInterfaceChanged();

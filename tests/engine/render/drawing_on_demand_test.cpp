@@ -14,6 +14,7 @@
 #include "engine/render/lighting/lighting.h"
 #include "engine/render/screen/screen.h"
 #include "engine/render/screen/window.h"
+#include "engine/scene/instantiate.h"
 #include "engine/scene/scene_object.h"
 #include "engine/text/localization/localization.h"
 #include "engine/ui/canvas/canvas.h"
@@ -31,6 +32,17 @@
 
 namespace veltora {
 namespace {
+
+/// Something drawn by the cameras, to put below an element of the interface.
+constexpr std::string_view kSmallCube = R"({"name": "Cube", "scale": [0.3, 0.3, 0.3],
+  "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {"material": {}}}})";
+
+/// What moves on the interface, and whether the scene under it can be kept meanwhile.
+struct KeptSceneCase {
+  const char* kind;
+  std::string scene;
+  bool keepsTheScene;
+};
 
 /// A lit, shadowed box before a camera, under an overlay with a label, a slider, a film's picture and a button. Frames
 /// are drawn as the program draws them: only when something has changed.
@@ -68,6 +80,16 @@ class DrawingOnDemand : public testing::Test {
     drawn_.clear();
     app.Step(count);
     return drawn_;
+  }
+
+  /// Each of `count` frames drew the screen, and the cameras drew once at most where the scene was kept, else in each.
+  static void ExpectEachFrameDrawn(const std::string& frames, int count, int sceneDrawn, bool keepsTheScene) {
+    EXPECT_EQ(frames, std::string(count, '#'));
+    if (keepsTheScene) {
+      EXPECT_LE(sceneDrawn, 1) << "the scene is kept from the first change on";
+    } else {
+      EXPECT_GE(sceneDrawn, count);
+    }
   }
 
   TestApp app;
@@ -270,21 +292,14 @@ TEST_F(DrawingOnDemand, WhatTurnsAndMovesOnAnOverlayIsDrawnOverTheKeptScene) {
                        canvas, underSpinner);
   };
   const std::string_view onOverlay = R"("components": {"Canvas": {}})";
-  const std::string_view cube = R"({"name": "Cube", "scale": [0.3, 0.3, 0.3],
-    "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {"material": {}}}})";
-  struct Case {
-    const char* kind;
-    std::string scene;
-    bool keepsTheScene;
-  };
-  const std::vector<Case> cases{
+  const std::vector<KeptSceneCase> cases{
       {"on an overlay", overlay(onOverlay, ""), true},
       {"on a board in the world",
        overlay(R"("scale": [0.02, 0.02, 0.02],
          "components": {"Canvas": {"mode": "World"}, "Rectangle": {"size": [160, 90]}})",
                ""),
        false},
-      {"with a cube below it", overlay(onOverlay, cube), false},
+      {"with a cube below it", overlay(onOverlay, kSmallCube), false},
   };
   const Object counter;
   int sceneDrawn = 0;
@@ -304,12 +319,7 @@ TEST_F(DrawingOnDemand, WhatTurnsAndMovesOnAnOverlayIsDrawnOverTheKeptScene) {
       if (i % 3 == 0) panel->Get<Rectangle>()->SetAnchoredPosition({i, i / 2});
       frames += Frames(1);
     }
-    EXPECT_EQ(frames, std::string(12, '#'));
-    if (keepsTheScene) {
-      EXPECT_LE(sceneDrawn, 1) << "the scene is kept from the first turn on";
-    } else {
-      EXPECT_GE(sceneDrawn, 12);
-    }
+    ExpectEachFrameDrawn(frames, 12, sceneDrawn, keepsTheScene);
     const Bitmap shown = ScreenTarget().ReadPixels();
     EXPECT_FALSE(std::ranges::equal(shown.Pixels(), before.Pixels()));
     ForgetDrawingCaches();
@@ -329,14 +339,60 @@ TEST_F(DrawingOnDemand, WhatTurnsAndMovesOnAnOverlayIsDrawnOverTheKeptScene) {
   }
 }
 
+TEST_F(DrawingOnDemand, ItemsMadeOneAFrameOnAnOverlayAreDrawnOverTheKeptScene) {
+  // A list that fills in over several frames, as a gallery does, costs the scene one picture; an item that carries
+  // what the cameras draw has them draw in every frame, and so does one that goes.
+  const Object counter;
+  int sceneDrawn = 0;
+  app.Find<Camera>("Eye")->aboutToRender.Add(&counter, [&] { ++sceneDrawn; });
+  for (const auto& [kind, underItem, keepsTheScene] :
+       {KeptSceneCase{"a picture", "", true},
+        KeptSceneCase{"a picture with a cube below it", std::string(kSmallCube), false}}) {
+    SCOPED_TRACE(kind);
+    app.Load(fmt::format(R"([{{"name": "List", "components": {{"Canvas": {{}}}}, "children": [
+      {{"name": "Item", "active": false,
+        "components": {{"Rectangle": {{"pin": "UpperLeft", "size": [12, 12]}}, "Image": {{"color": "#E44"}}}},
+        "children": [{}]}}]}}])",
+                         underItem));
+    Settle();
+    const Ref<SceneObject> item = app.Find("List/Item");
+    const Ref<SceneObject> list = app.Find("List");
+    std::vector<Ref<SceneObject>> made;
+    sceneDrawn = 0;
+    std::string frames;
+    for (int i = 0; i < 8; ++i) {
+      const Ref<SceneObject> copy = Instantiate(item, list);
+      copy->Get<Rectangle>()->SetAnchoredPosition({4 + 14 * i, -30});
+      copy->SetActive(true);
+      made.push_back(copy);
+      frames += Frames(1);
+    }
+    ExpectEachFrameDrawn(frames, 8, sceneDrawn, keepsTheScene);
+    const Bitmap shown = ScreenTarget().ReadPixels();
+    ForgetDrawingCaches();
+    EXPECT_TRUE(std::ranges::equal(shown.Pixels(), Screenshot().Pixels()));
+
+    made.front()->SetActive(false);
+    sceneDrawn = 0;
+    EXPECT_EQ(Frames(1), "#");
+    EXPECT_EQ(sceneDrawn, 1) << "what goes may have been drawn by the cameras";
+    const Bitmap left = ScreenTarget().ReadPixels();
+    ForgetDrawingCaches();
+    EXPECT_TRUE(std::ranges::equal(left.Pixels(), Screenshot().Pixels()));
+    list->Destroy();
+    Settle();
+  }
+}
+
 TEST_F(DrawingOnDemand, ATweenIsDrawnInEveryFrameThatItRuns) {
-  // A label fades by its own colour, a slider by the opacity of a group over its parts.
+  // A label fades by its own colour, a slider by the opacity of a group over its parts. The fade's first frame shows
+  // what was there, which need not be drawn again.
   app.Find("Screen/Level")->Add<CanvasGroup>();
   Settle();
   for (const char* faded : {"Screen/Note", "Screen/Level"}) {
     UiAlphaFade::FadeAlpha(app.Find(faded), 1, 0, 0.1f);
     const std::string frames = Frames(12);
-    EXPECT_THAT(frames, testing::MatchesRegex("#{6,7}\\.{5,6}")) << faded << ": " << frames;
+    EXPECT_THAT(frames, testing::MatchesRegex("\\.?#{6,7}\\.{4,6}")) << faded << ": " << frames;
   }
 }
 
