@@ -8,6 +8,7 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/display.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -55,6 +56,7 @@ struct FfmpegLibrary {
   X(av_pix_fmt_desc_get)            \
   X(av_channel_layout_default)      \
   X(av_channel_layout_uninit)       \
+  X(av_opt_set_double)              \
   X(sws_getCachedContext)           \
   X(sws_scale)                      \
   X(sws_setColorspaceDetails)       \

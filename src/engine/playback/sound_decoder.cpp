@@ -90,28 +90,69 @@ std::shared_ptr<const Sound> DecodeSound(std::string_view bytes) {
   auto sound = std::make_shared<Sound>();
   sound->rate = owned.codec->sample_rate;
   sound->stereo = owned.codec->ch_layout.nb_channels > 1;
-  AVChannelLayout layout;
-  av.av_channel_layout_default(&layout, sound->stereo ? 2 : 1);
-  const int made = av.swr_alloc_set_opts2(&owned.resampler, &layout, AV_SAMPLE_FMT_FLT, sound->rate,
-                                          &owned.codec->ch_layout, owned.codec->sample_fmt, sound->rate, 0, nullptr);
-  av.av_channel_layout_uninit(&layout);
-  if (made < 0 || av.swr_init(owned.resampler) < 0) FailToDecode("its samples cannot be converted");
+  const int channels = sound->stereo ? 2 : 1;
+  // Growing the samples as they come would hold up to three times a long sound's size at once.
+  if (owned.format->duration > 0) {
+    const double seconds = static_cast<double>(owned.format->duration) / AV_TIME_BASE + 1;
+    sound->samples.reserve(
+        static_cast<std::size_t>(std::min(seconds * sound->rate * channels, static_cast<double>(kMostSamples))));
+  }
 
   owned.packet = av.av_packet_alloc();
   owned.frame = av.av_frame_alloc();
   if (!owned.packet || !owned.frame) FailToDecode("out of memory");
-  const int channels = sound->stereo ? 2 : 1;
+
+  // What the converter was made for. The links of a chained stream, as a radio recording's, may each have a rate and
+  // channels of their own, and they are converted to those of the first.
+  struct Input {
+    int rate = 0, format = AV_SAMPLE_FMT_NONE, channels = 0;
+    AVChannelOrder order = AV_CHANNEL_ORDER_UNSPEC;
+    std::uint64_t mask = 0;
+    bool operator==(const Input&) const = default;
+  } input;
+  const auto convert = [&](const std::uint8_t** in, int count) {
+    const std::size_t start = sound->samples.size();
+    const auto room =
+        static_cast<std::size_t>(std::int64_t{count} * sound->rate / std::max(input.rate, 1)) + std::size_t{256};
+    if (start + room * channels > kMostSamples + std::size_t{256} * channels) FailToDecode("it is too long");
+    sound->samples.resize(start + room * channels);
+    std::uint8_t* out = reinterpret_cast<std::uint8_t*>(sound->samples.data() + start);
+    const int frames = av.swr_convert(owned.resampler, &out, static_cast<int>(room), in, count);
+    sound->samples.resize(start + static_cast<std::size_t>(std::max(frames, 0)) * channels);
+  };
+  const auto flush = [&] {
+    if (owned.resampler) convert(nullptr, 0);
+  };
+  const auto prepare = [&](const AVFrame& frame) {
+    const AVChannelLayout& from = frame.ch_layout;
+    const Input wanted{frame.sample_rate, frame.format, from.nb_channels, from.order,
+                       from.order == AV_CHANNEL_ORDER_NATIVE ? from.u.mask : 0};
+    if (owned.resampler && wanted == input) return true;
+    if (wanted.rate <= 0 || wanted.channels <= 0) return false;
+    flush();
+    av.swr_free(&owned.resampler);
+    input = wanted;
+    AVChannelLayout layout, guessed;
+    av.av_channel_layout_default(&layout, channels);
+    // Channels without names are taken to be in the usual order for their number.
+    const bool guess = from.order == AV_CHANNEL_ORDER_UNSPEC;
+    if (guess) av.av_channel_layout_default(&guessed, from.nb_channels);
+    int made = av.swr_alloc_set_opts2(&owned.resampler, &layout, AV_SAMPLE_FMT_FLT, sound->rate,
+                                      guess ? &guessed : const_cast<AVChannelLayout*>(&from),
+                                      static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0, nullptr);
+    av.av_channel_layout_uninit(&layout);
+    if (guess) av.av_channel_layout_uninit(&guessed);
+    // Folded channels are scaled so that their sum never goes past full scale: a loud film's six channels would
+    // otherwise add up to more than twice it and be clipped. The centre keeps its usual place, 3 dB below the fronts.
+    if (made >= 0) made = av.av_opt_set_double(owned.resampler, "rematrix_maxval", 1.0, 0);
+    if (made < 0 || av.swr_init(owned.resampler) < 0) FailToDecode("its samples cannot be converted");
+    return true;
+  };
   const auto drain = [&] {
     while (av.avcodec_receive_frame(owned.codec, owned.frame) >= 0) {
-      const std::size_t start = sound->samples.size();
-      if (start + static_cast<std::size_t>(owned.frame->nb_samples * channels) > kMostSamples)
-        FailToDecode("it is too long");
-      sound->samples.resize(start + static_cast<std::size_t>((owned.frame->nb_samples + 64) * channels));
-      std::uint8_t* out = reinterpret_cast<std::uint8_t*>(sound->samples.data() + start);
-      const int frames =
-          av.swr_convert(owned.resampler, &out, owned.frame->nb_samples + 64,
-                         const_cast<const std::uint8_t**>(owned.frame->extended_data), owned.frame->nb_samples);
-      sound->samples.resize(start + static_cast<std::size_t>(std::max(frames, 0) * channels));
+      if (prepare(*owned.frame))
+        convert(const_cast<const std::uint8_t**>(owned.frame->extended_data), owned.frame->nb_samples);
+      av.av_frame_unref(owned.frame);
     }
   };
   while (av.av_read_frame(owned.format, owned.packet) >= 0) {
@@ -120,9 +161,10 @@ std::shared_ptr<const Sound> DecodeSound(std::string_view bytes) {
   }
   av.avcodec_send_packet(owned.codec, nullptr);
   drain();
+  flush();
   if (sound->samples.empty()) FailToDecode("it holds no sound");
   for (float& sample : sound->samples) sample = std::isnan(sample) ? 0 : Clamp(sample, -1, 1);
-  sound->samples.shrink_to_fit();
+  if (sound->samples.capacity() - sound->samples.size() > sound->samples.size() / 8) sound->samples.shrink_to_fit();
   return sound;
 }
 

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <tuple>
 
 #include "engine/playback/audio_source.h"
 #include "engine/playback/sound_decoder.h"
@@ -191,6 +193,61 @@ TEST(Wav, SamplesOfEveryWidthAreRead) {
     EXPECT_EQ(sound->rate, 8000) << codec;
     ASSERT_EQ(sound->samples.size(), 4000) << codec;
     EXPECT_NEAR(*std::ranges::max_element(sound->samples), 0.25, 0.01) << codec;
+  }
+}
+
+/// Crossings of zero by the left channel from `from` to `to` seconds, over two: the pitch in Hz over a second.
+double Hertz(const Sound& sound, double from, double to) {
+  const std::size_t step = sound.stereo ? 2 : 1;
+  int crossings = 0;
+  for (auto i = static_cast<std::size_t>(from * sound.rate) + 1; i < static_cast<std::size_t>(to * sound.rate); ++i)
+    crossings += (sound.samples[(i - 1) * step] < 0) != (sound.samples[i * step] < 0);
+  return crossings / 2.0 / (to - from);
+}
+
+TEST(Sounds, EachLinkOfAChainedStreamKeepsItsSpeed) {
+  TestApp app;
+  // A mono link at 44.1 kHz and a stereo one at half that rate, a second each, in both orders.
+  const auto link = [&](const std::string& name, const std::string& tone, const std::string& channels) {
+    RunFfmpeg(app, {"-f", "lavfi", "-i", tone, "-ac", channels, "-c:a", "libvorbis", (app.Home() / name).string()});
+    return ReadFile(app.Home() / name);
+  };
+  const std::string low = link("low.ogg", "sine=frequency=440:sample_rate=44100:duration=1", "1");
+  const std::string high = link("high.ogg", "sine=frequency=880:sample_rate=22050:duration=1", "2");
+  for (const auto& [bytes, first, second] : {std::tuple(low + high, 440, 880), std::tuple(high + low, 880, 440)}) {
+    const std::shared_ptr<const Sound> sound = DecodeSound(bytes);
+    EXPECT_NEAR(sound->Seconds(), 2, 0.06) << first;
+    EXPECT_NEAR(Hertz(*sound, 0.1, 0.9), first, 5) << first;
+    EXPECT_NEAR(Hertz(*sound, 1.1, 1.9), second, 5) << first;
+  }
+}
+
+TEST(Sounds, MoreChannelsFoldIntoTwoWithinFullScaleAndKeepTheCentre) {
+  TestApp app;
+  const std::string six = "FL=c0|FR=c0|FC=c0|LFE=c0|BL=c0|BR=c0";
+  // Half of full scale in every channel, or in the centre only, of 5.1 and 7.1 files.
+  for (const auto& [layout, all, file] : {std::tuple("5.1", six, "six.flac"), std::tuple("5.1", six, "six.ogg"),
+                                          std::tuple("7.1", six + "|SL=c0|SR=c0", "eight.flac")}) {
+    for (const bool centreOnly : {false, true}) {
+      const std::filesystem::path path = app.Home() / file;
+      RunFfmpeg(app, {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=0.2", "-af",
+                      fmt::format("volume=4,pan={}|{}", layout, centreOnly ? "FC=c0" : all), path.string()});
+      const std::shared_ptr<const Sound> sound =
+          path.extension() == ".wav" ? DecodeWav(ReadFile(path)) : DecodeSound(ReadFile(path));
+      ASSERT_TRUE(sound->stereo) << file;
+      float left = 0, right = 0;
+      for (std::size_t i = 0; i < sound->samples.size(); i += 2) {
+        left = std::max(left, std::abs(sound->samples[i]));
+        right = std::max(right, std::abs(sound->samples[i + 1]));
+      }
+      EXPECT_NEAR(left, right, 0.01) << file << centreOnly;
+      // All channels at once come to the level of one, unclipped; the centre alone is heard in both ears, below it.
+      if (centreOnly) {
+        EXPECT_THAT(left, testing::AllOf(testing::Gt(0.1), testing::Lt(0.2))) << file;
+      } else {
+        EXPECT_NEAR(left, 0.5, 0.02) << file;
+      }
+    }
   }
 }
 
