@@ -226,8 +226,9 @@ TEST(Sounds, MoreChannelsFoldIntoTwoWithinFullScaleAndKeepTheCentre) {
   TestApp app;
   const std::string six = "FL=c0|FR=c0|FC=c0|LFE=c0|BL=c0|BR=c0";
   // Half of full scale in every channel, or in the centre only, of 5.1 and 7.1 files.
-  for (const auto& [layout, all, file] : {std::tuple("5.1", six, "six.flac"), std::tuple("5.1", six, "six.ogg"),
-                                          std::tuple("7.1", six + "|SL=c0|SR=c0", "eight.flac")}) {
+  for (const auto& [layout, all, file] :
+       {std::tuple("5.1", six, "six.wav"), std::tuple("5.1", six, "six.flac"), std::tuple("5.1", six, "six.ogg"),
+        std::tuple("7.1", six + "|SL=c0|SR=c0", "eight.flac")}) {
     for (const bool centreOnly : {false, true}) {
       const std::filesystem::path path = app.Home() / file;
       RunFfmpeg(app, {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=0.2", "-af",
@@ -248,6 +249,21 @@ TEST(Sounds, MoreChannelsFoldIntoTwoWithinFullScaleAndKeepTheCentre) {
         EXPECT_NEAR(left, 0.5, 0.02) << file;
       }
     }
+  }
+}
+
+TEST(Wav, ARecordingCutOffBeforeItsSizesWereWrittenIsReadToItsEnd) {
+  const std::string whole = WavFile(8000, 0.5, [](double seconds) { return 0.5 * Tone(440, seconds); });
+  const auto withSizes = [&](std::uint32_t riff, std::uint32_t data) {
+    std::string file = whole;
+    std::memcpy(file.data() + 4, &riff, 4);
+    std::memcpy(file.data() + 40, &data, 4);
+    return file;
+  };
+  for (const std::uint32_t size : {0u, 0xFFFFFFFFu}) {
+    const std::shared_ptr<const Sound> sound = DecodeWav(withSizes(size, size));
+    EXPECT_EQ(sound->Frames(), 4000) << size;
+    EXPECT_NEAR(*std::ranges::max_element(sound->samples), 0.5, 0.01) << size;
   }
 }
 
