@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/playback/ffmpeg_library.h"
+#include "engine/playback/sound_converter.h"
 
 namespace veltora {
 namespace {
@@ -59,9 +60,7 @@ std::shared_ptr<const Sound> DecodeSound(std::string_view bytes) {
     AVCodecContext* codec = nullptr;
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
-    SwrContext* resampler = nullptr;
     ~Cleanup() {
-      av.swr_free(&resampler);
       av.av_frame_free(&frame);
       av.av_packet_free(&packet);
       av.avcodec_free_context(&codec);
@@ -102,66 +101,24 @@ std::shared_ptr<const Sound> DecodeSound(std::string_view bytes) {
   owned.frame = av.av_frame_alloc();
   if (!owned.packet || !owned.frame) FailToDecode("out of memory");
 
-  // What the converter was made for. The links of a chained stream, as a radio recording's, may each have a rate and
-  // channels of their own, and they are converted to those of the first.
-  struct Input {
-    int rate = 0, format = AV_SAMPLE_FMT_NONE, channels = 0;
-    AVChannelOrder order = AV_CHANNEL_ORDER_UNSPEC;
-    std::uint64_t mask = 0;
-    bool operator==(const Input&) const = default;
-  } input;
-  const auto convert = [&](const std::uint8_t** in, int count) {
-    const std::size_t start = sound->samples.size();
-    const auto room =
-        static_cast<std::size_t>(std::int64_t{count} * sound->rate / std::max(input.rate, 1)) + std::size_t{256};
-    if (start + room * channels > kMostSamples + std::size_t{256} * channels) FailToDecode("it is too long");
-    sound->samples.resize(start + room * channels);
-    std::uint8_t* out = reinterpret_cast<std::uint8_t*>(sound->samples.data() + start);
-    const int frames = av.swr_convert(owned.resampler, &out, static_cast<int>(room), in, count);
-    sound->samples.resize(start + static_cast<std::size_t>(std::max(frames, 0)) * channels);
-  };
-  const auto flush = [&] {
-    if (owned.resampler) convert(nullptr, 0);
-  };
-  const auto prepare = [&](const AVFrame& frame) {
-    const AVChannelLayout& from = frame.ch_layout;
-    const Input wanted{frame.sample_rate, frame.format, from.nb_channels, from.order,
-                       from.order == AV_CHANNEL_ORDER_NATIVE ? from.u.mask : 0};
-    if (owned.resampler && wanted == input) return true;
-    if (wanted.rate <= 0 || wanted.channels <= 0) return false;
-    flush();
-    av.swr_free(&owned.resampler);
-    input = wanted;
-    AVChannelLayout layout, guessed;
-    av.av_channel_layout_default(&layout, channels);
-    // Channels without names are taken to be in the usual order for their number.
-    const bool guess = from.order == AV_CHANNEL_ORDER_UNSPEC;
-    if (guess) av.av_channel_layout_default(&guessed, from.nb_channels);
-    int made = av.swr_alloc_set_opts2(&owned.resampler, &layout, AV_SAMPLE_FMT_FLT, sound->rate,
-                                      guess ? &guessed : const_cast<AVChannelLayout*>(&from),
-                                      static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0, nullptr);
-    av.av_channel_layout_uninit(&layout);
-    if (guess) av.av_channel_layout_uninit(&guessed);
-    // Folded channels are scaled so that their sum never goes past full scale: a loud film's six channels would
-    // otherwise add up to more than twice it and be clipped. The centre keeps its usual place, 3 dB below the fronts.
-    if (made >= 0) made = av.av_opt_set_double(owned.resampler, "rematrix_maxval", 1.0, 0);
-    if (made < 0 || av.swr_init(owned.resampler) < 0) FailToDecode("its samples cannot be converted");
-    return true;
-  };
+  SoundConverter converter(av, sound->rate, channels);
   const auto drain = [&] {
     while (av.avcodec_receive_frame(owned.codec, owned.frame) >= 0) {
-      if (prepare(*owned.frame))
-        convert(const_cast<const std::uint8_t**>(owned.frame->extended_data), owned.frame->nb_samples);
+      converter.Convert(*owned.frame, sound->samples, kMostSamples);
       av.av_frame_unref(owned.frame);
     }
   };
-  while (av.av_read_frame(owned.format, owned.packet) >= 0) {
-    if (owned.packet->stream_index == stream && av.avcodec_send_packet(owned.codec, owned.packet) >= 0) drain();
-    av.av_packet_unref(owned.packet);
+  try {
+    while (av.av_read_frame(owned.format, owned.packet) >= 0) {
+      if (owned.packet->stream_index == stream && av.avcodec_send_packet(owned.codec, owned.packet) >= 0) drain();
+      av.av_packet_unref(owned.packet);
+    }
+    av.avcodec_send_packet(owned.codec, nullptr);
+    drain();
+    converter.Flush(sound->samples, kMostSamples);
+  } catch (const Error& error) {
+    FailToDecode(error.what());
   }
-  av.avcodec_send_packet(owned.codec, nullptr);
-  drain();
-  flush();
   if (sound->samples.empty()) FailToDecode("it holds no sound");
   for (float& sample : sound->samples) sample = std::isnan(sample) ? 0 : Clamp(sample, -1, 1);
   if (sound->samples.capacity() - sound->samples.size() > sound->samples.size() / 8) sound->samples.shrink_to_fit();
