@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <tuple>
 
 #include "engine/playback/audio_source.h"
@@ -109,6 +110,46 @@ TEST_F(Audio, ADevicePullsTheSoundAndQuittingWhileItPlaysIsSafe) {
   app.Quit();
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   EXPECT_GE(std::filesystem::file_size(recording), sizeof(float) * 4800 * 2);
+}
+
+TEST_F(Audio, ADeviceHearsNoClickWhereASoundPausesGoesOnAgainOrStops) {
+  const std::filesystem::path recording = app.Home() / "heard.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+  radio->loop = true;
+  radio->Play();
+  ASSERT_TRUE(Slot<AudioMixer>().HasDevice());
+  const auto playFor = [&](double seconds) {
+    const float from = radio->Time();
+    ASSERT_TRUE(app.StepUntil([&] { return radio->Time() > from + seconds; }));
+  };
+  const auto waitFor = [&](int milliseconds) {
+    for (int i = 0; i < milliseconds / 10; ++i) {
+      app.Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  };
+  playFor(0.1);
+  radio->Pause();
+  waitFor(100);
+  radio->Play();
+  playFor(0.1);
+  radio->Stop();
+  waitFor(100);
+  app.Quit();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const std::string heard = ReadFile(recording);
+  std::vector<float> samples(heard.size() / sizeof(float));
+  std::memcpy(samples.data(), heard.data(), samples.size() * sizeof(float));
+  ASSERT_GT(samples.size(), std::size_t{2} * 9600);
+  float loudest = 0, largestStep = 0;
+  for (std::size_t i = 2; i < samples.size(); i += 2) {
+    loudest = std::max(loudest, std::abs(samples[i]));
+    largestStep = std::max(largestStep, std::abs(samples[i] - samples[i - 2]));
+  }
+  EXPECT_NEAR(loudest, 0.5, 0.01);
+  // No larger than the tone's own steps, 0.5 x 2 pi x 440 / 48000 at most.
+  EXPECT_LT(largestStep, 0.03);
 }
 
 TEST_F(Audio, ASoundGoesOnSilentlyWhenItsDeviceGoesAway) {
