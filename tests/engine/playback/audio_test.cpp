@@ -37,6 +37,14 @@ class Audio : public testing::Test {
     }
   }
 
+  /// Opens the disk device, which writes what it plays to the file that this returns.
+  std::filesystem::path RecordOnDisk() {
+    const std::filesystem::path recording = app.Home() / "heard.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+    return recording;
+  }
+
   TestApp app;
   Ref<AudioSource> radio;
 };
@@ -100,9 +108,7 @@ TEST_F(Audio, WithoutADeviceThePositionFollowsTheFrames) {
 }
 
 TEST_F(Audio, ADevicePullsTheSoundAndQuittingWhileItPlaysIsSafe) {
-  const std::filesystem::path recording = app.Home() / "heard.raw";
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+  const std::filesystem::path recording = RecordOnDisk();
   radio->loop = true;
   radio->Play();
   EXPECT_TRUE(Slot<AudioMixer>().HasDevice());
@@ -113,9 +119,7 @@ TEST_F(Audio, ADevicePullsTheSoundAndQuittingWhileItPlaysIsSafe) {
 }
 
 TEST_F(Audio, ADeviceHearsNoClickWhereASoundPausesGoesOnAgainOrStops) {
-  const std::filesystem::path recording = app.Home() / "heard.raw";
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+  const std::filesystem::path recording = RecordOnDisk();
   radio->loop = true;
   radio->Play();
   ASSERT_TRUE(Slot<AudioMixer>().HasDevice());
