@@ -54,6 +54,15 @@ std::shared_ptr<const Sound> DecodeWav(std::string_view bytes) {
   }
   const std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owner(data, SDL_FreeWAV);
   if (format.freq <= 0) FailToDecode("it has no sample rate");
+  // A recorder that was cut off leaves the size of its samples at 0, and the film decoder reads them to the end of
+  // the file. More than two channels are folded there too, so that every kind of file folds them alike.
+  if (size == 0 || format.channels > 2) {
+    try {
+      return DecodeSound(bytes);
+    } catch (const std::exception&) {
+      if (size == 0) return std::make_shared<Sound>(Sound{.rate = format.freq, .stereo = format.channels > 1});
+    }
+  }
 
   auto sound = std::make_shared<Sound>();
   sound->rate = format.freq;

@@ -27,13 +27,15 @@ VoiceSettings Limited(VoiceSettings settings) {
   return settings;
 }
 
-void FillDeviceBuffer(void* mixer, Uint8* buffer, int size) {
-  static_cast<AudioMixer*>(mixer)->Mix({reinterpret_cast<float*>(buffer), size / sizeof(float)});
-}
-
 }  // namespace
 
+void AudioMixer::FillDeviceBuffer(void* mixer, std::uint8_t* buffer, int size) {
+  static_cast<AudioMixer*>(mixer)->Mix(
+      {reinterpret_cast<float*>(buffer), static_cast<std::size_t>(size) / sizeof(float)}, true);
+}
+
 bool AudioMixer::Voice::HasEnded() const {
+  if (faded) return true;
   return stream ? stream->HasEnded() : frame >= static_cast<double>(sound->Frames());
 }
 
@@ -46,8 +48,8 @@ void AudioMixer::Voice::MoveTo(double newFrame) {
   if (!stream && settings.loop && HasEnded() && sound->Frames() > 0) frame = std::fmod(frame, sound->Frames());
 }
 
-void AudioMixer::Voice::Advance(double seconds) {
-  if (settings.paused || HasEnded()) return;
+void AudioMixer::Voice::Advance(double seconds, bool evenPaused) {
+  if ((settings.paused && !evenPaused) || HasEnded()) return;
   if (!stream) return MoveTo(frame + seconds * sound->rate * settings.pitch);
   // Whole frames are dropped; the fraction waits for the next frame.
   frame += seconds * kRate;
@@ -67,12 +69,21 @@ Vec2 AudioMixer::Voice::Sample() const {
   return LerpUnclamped(at(index), at(next), static_cast<float>(frame - static_cast<double>(index)));
 }
 
-void AudioMixer::Voice::Render(std::span<float> block) {
+void AudioMixer::Voice::Render(std::span<float> block, bool fade) {
   std::ranges::fill(block, 0.f);
-  if (settings.paused || (!stream && settings.pitch == 0)) return;
+  // A film's sound is left out: what its voice takes moves the film's clock on.
+  const bool fades = fade && !stream;
+  const bool leaving = settings.paused || stopping;
+  const bool fadesOut = fades && leaving && heardGain != Vec2(0) && settings.pitch > 0;
+  if (!fadesOut && (leaving || (!stream && settings.pitch == 0))) {
+    if (fades && leaving) heardGain = Vec2(0);
+    faded = stopping;
+    return;
+  }
+  const Vec2 wanted = fadesOut ? Vec2(0) : settings.gain;
   const std::size_t frames = block.size() / 2;
   const auto gainAt = [&](std::size_t i) {
-    return LerpUnclamped(heardGain, settings.gain, static_cast<float>(i + 1) / static_cast<float>(frames));
+    return LerpUnclamped(heardGain, wanted, static_cast<float>(i + 1) / static_cast<float>(frames));
   };
   if (stream) {
     stream->Read(block);
@@ -86,10 +97,11 @@ void AudioMixer::Voice::Render(std::span<float> block) {
       const Vec2 sample = Sample() * gainAt(i);
       block[2 * i] = sample.x;
       block[2 * i + 1] = sample.y;
-      Advance(1.0 / kRate);
+      Advance(1.0 / kRate, fadesOut);
     }
   }
-  heardGain = settings.gain;
+  heardGain = wanted;
+  faded = stopping;
 }
 
 void AudioMixerSnapshot::Describe(TypeBuilder<AudioMixerSnapshot>& type) {
@@ -160,7 +172,10 @@ void AudioMixer::BeginFrame() {
     volume_ = Lerp(glide_.from, glide_.to, Clamp01(glide_.elapsed / glide_.seconds));
   }
   if (!HasDevice()) {
-    for (auto& [id, voice] : voices_) voice.Advance(Clock().UnscaledDelta());
+    for (auto& [id, voice] : voices_) {
+      voice.Advance(Clock().UnscaledDelta());
+      voice.faded = voice.faded || voice.stopping;
+    }
   }
   std::erase_if(voices_, [](const auto& entry) { return entry.second.HasEnded(); });
 }
@@ -187,25 +202,33 @@ VoiceId AudioMixer::Add(Voice voice) {
 
 void AudioMixer::Adjust(VoiceId id, const VoiceSettings& settings) {
   const std::scoped_lock lock(mutex_);
-  if (const auto found = voices_.find(id); found != voices_.end()) found->second.settings = Limited(settings);
+  if (const auto found = voices_.find(id); found != voices_.end() && !found->second.stopping)
+    found->second.settings = Limited(settings);
 }
 
 void AudioMixer::Seek(VoiceId id, double seconds) {
   const std::scoped_lock lock(mutex_);
   const auto found = voices_.find(id);
-  if (found == voices_.end() || found->second.HasEnded() || found->second.stream) return;
+  if (found == voices_.end() || found->second.HasEnded() || found->second.stream || found->second.stopping) return;
   found->second.MoveTo(seconds * found->second.sound->rate);
 }
 
 void AudioMixer::Stop(VoiceId id) {
   const std::scoped_lock lock(mutex_);
-  voices_.erase(id);
+  const auto found = voices_.find(id);
+  if (found == voices_.end()) return;
+  // A clip that a device plays fades out over its next buffer; without a device nothing is heard to cut.
+  if (HasDevice() && !found->second.stream && !found->second.HasEnded()) {
+    found->second.stopping = true;
+  } else {
+    voices_.erase(found);
+  }
 }
 
 std::optional<double> AudioMixer::Position(VoiceId id) const {
   const std::scoped_lock lock(mutex_);
   const auto found = voices_.find(id);
-  if (found == voices_.end() || found->second.HasEnded()) return std::nullopt;
+  if (found == voices_.end() || found->second.HasEnded() || found->second.stopping) return std::nullopt;
   return found->second.Seconds();
 }
 
@@ -231,16 +254,18 @@ float AudioMixer::Volume() const {
   return volume_;
 }
 
-void AudioMixer::Mix(std::span<float> output) {
+void AudioMixer::Mix(std::span<float> output) { Mix(output, false); }
+
+void AudioMixer::Mix(std::span<float> output, bool fade) {
   const std::scoped_lock lock(mutex_);
   while (!output.empty()) {
     const std::size_t size = std::min(output.size(), voiceBlock_.size());
-    MixChunk(output.first(size));
+    MixChunk(output.first(size), fade);
     output = output.subspan(size);
   }
 }
 
-void AudioMixer::MixChunk(std::span<float> output) {
+void AudioMixer::MixChunk(std::span<float> output, bool fade) {
   std::ranges::fill(output, 0.f);
   const std::span<float> voiceBlock = std::span(voiceBlock_).first(output.size());
   const std::span<float> groupBlock = std::span(groupBlock_).first(output.size());
@@ -250,7 +275,7 @@ void AudioMixer::MixChunk(std::span<float> output) {
   const auto addVoices = [&](std::span<float> sum, auto&& belongs) {
     for (auto& [id, voice] : voices_) {
       if (!belongs(voice.settings.group)) continue;
-      voice.Render(voiceBlock);
+      voice.Render(voiceBlock, fade);
       for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += voiceBlock[i];
     }
   };

@@ -72,7 +72,8 @@ class AudioMixer final : public Object {
   void TransitionTo(const AudioMixerSnapshot& snapshot, float seconds);
   float Volume() const;
 
-  /// Fills `output` with the next frames at `kRate`, left and right in turn, and moves every voice on.
+  /// Fills `output` with the next frames at `kRate`, left and right in turn, and moves every voice on. What the device
+  /// takes fades clips that pause, go on again or stop over a buffer; this does not.
   void Mix(std::span<float> output);
 
  private:
@@ -82,21 +83,26 @@ class AudioMixer final : public Object {
     VoiceSettings settings;
     Vec2 heardGain;  ///< Glides to the wanted gain over one buffer, since a jump would click.
     double frame = 0;
+    /// Stopped while a device plays it: it fades out over its next buffer, then ends.
+    bool stopping = false, faded = false;
 
     bool HasEnded() const;
     double Seconds() const;
     void MoveTo(double newFrame);
-    void Advance(double seconds);
+    void Advance(double seconds, bool evenPaused = false);
     Vec2 Sample() const;
-    /// Writes the voice's next frames over `block`.
-    void Render(std::span<float> block);
+    /// Writes the voice's next frames over `block`. With `fade`, a clip that pauses or stops fades out over the
+    /// block, and one that goes on again fades in, since a cut in the middle of a wave clicks.
+    void Render(std::span<float> block, bool fade);
   };
 
+  static void FillDeviceBuffer(void* mixer, std::uint8_t* buffer, int size);
+  void Mix(std::span<float> output, bool fade);
   void OpenDevice();
   bool StartDevice();
   void LookForDevice();
   void BeginFrame();
-  void MixChunk(std::span<float> output);
+  void MixChunk(std::span<float> output, bool fade);
   VoiceId Add(Voice voice);
 
   mutable std::mutex mutex_;

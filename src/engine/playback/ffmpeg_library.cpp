@@ -26,15 +26,4 @@ std::string FfmpegLibrary::Describe(int error) const {
   return text.data();
 }
 
-bool FfmpegLibrary::Reads(SwrContext& resampler, const AVFrame& frame) const {
-  std::int64_t format = AV_SAMPLE_FMT_NONE, rate = 0;
-  AVChannelLayout channels{};
-  const bool same = av_opt_get_int(&resampler, "in_sample_fmt", 0, &format) >= 0 &&
-                    av_opt_get_int(&resampler, "in_sample_rate", 0, &rate) >= 0 &&
-                    av_opt_get_chlayout(&resampler, "in_chlayout", 0, &channels) >= 0 && format == frame.format &&
-                    rate == frame.sample_rate && av_channel_layout_compare(&channels, &frame.ch_layout) == 0;
-  av_channel_layout_uninit(&channels);
-  return same;
-}
-
 }  // namespace veltora

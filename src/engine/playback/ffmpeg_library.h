@@ -56,9 +56,7 @@ struct FfmpegLibrary {
   X(av_pix_fmt_desc_get)            \
   X(av_channel_layout_default)      \
   X(av_channel_layout_uninit)       \
-  X(av_channel_layout_compare)      \
-  X(av_opt_get_int)                 \
-  X(av_opt_get_chlayout)            \
+  X(av_opt_set_double)              \
   X(sws_getCachedContext)           \
   X(sws_scale)                      \
   X(sws_setColorspaceDetails)       \
@@ -74,10 +72,6 @@ struct FfmpegLibrary {
   static const FfmpegLibrary& Get();
   /// The library's text for an error code.
   std::string Describe(int error) const;
-  /// Whether `resampler` reads samples as `frame` holds them. A stream may change its channels, kind of sample or rate
-  /// between two frames, as where one recording is joined to another, and a frame read as what it is not is read
-  /// beyond its end: a mono frame read as stereo has its second channel read from nowhere.
-  bool Reads(SwrContext& resampler, const AVFrame& frame) const;
 };
 
 }  // namespace veltora

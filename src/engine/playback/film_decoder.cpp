@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/playback/audio_mixer.h"
 #include "engine/playback/ffmpeg_library.h"
+#include "engine/playback/sound_converter.h"
 
 namespace veltora {
 namespace {
@@ -225,44 +226,6 @@ class PictureConverter {
   std::vector<std::uint8_t> staged_;  ///< Converted rows with room after them.
 };
 
-/// Resamples decoded sound to the mixer's rate in interleaved stereo. The resampler is made from the first frame
-/// after a `Reset`.
-class SoundConverter {
- public:
-  explicit SoundConverter(const FfmpegLibrary& av) : av_(av) {}
-  SoundConverter(const SoundConverter&) = delete;
-  SoundConverter& operator=(const SoundConverter&) = delete;
-  ~SoundConverter() { Reset(); }
-
-  void Reset() { av_.swr_free(&resampler_); }
-
-  /// Empty when the frame gives no sound.
-  std::vector<float> Convert(AVFrame& decoded) {
-    if (resampler_ && !av_.Reads(*resampler_, decoded)) Reset();
-    if (!resampler_) {
-      AVChannelLayout stereo;
-      av_.av_channel_layout_default(&stereo, 2);
-      const int made =
-          av_.swr_alloc_set_opts2(&resampler_, &stereo, AV_SAMPLE_FMT_FLT, AudioMixer::kRate, &decoded.ch_layout,
-                                  static_cast<AVSampleFormat>(decoded.format), decoded.sample_rate, 0, nullptr);
-      av_.av_channel_layout_uninit(&stereo);
-      if (made < 0 || av_.swr_init(resampler_) < 0) throw Error("its sound cannot be converted");
-    }
-    if (decoded.sample_rate <= 0) return {};
-    const int room = static_cast<int>(std::int64_t{decoded.nb_samples} * AudioMixer::kRate / decoded.sample_rate) + 256;
-    std::vector<float> converted(2 * static_cast<std::size_t>(room));
-    std::uint8_t* out = reinterpret_cast<std::uint8_t*>(converted.data());
-    const int frames = av_.swr_convert(resampler_, &out, room, const_cast<const std::uint8_t**>(decoded.extended_data),
-                                       decoded.nb_samples);
-    converted.resize(2 * static_cast<std::size_t>(std::max(frames, 0)));
-    return converted;
-  }
-
- private:
-  const FfmpegLibrary& av_;
-  SwrContext* resampler_ = nullptr;
-};
-
 }  // namespace
 
 FilmDecoder::FilmDecoder(std::string path, std::shared_ptr<AudioStream> sound)
@@ -405,7 +368,7 @@ void FilmDecoder::Decode() {
   const auto candidate = Owned(av.av_frame_alloc(), av.av_frame_free);
   const auto given = Owned(av.av_frame_alloc(), av.av_frame_free);
   PictureConverter pictures(av, shape);
-  SoundConverter sounds(av);
+  SoundConverter sounds(av, AudioMixer::kRate, 2);
   bool hasCandidate = false;
   RoomWatch roomWatch(*sound_);
   std::int64_t soundFrame = 0;
@@ -520,7 +483,8 @@ void FilmDecoder::Decode() {
     }
   };
   const auto takeSound = [&](AVFrame& decoded) {
-    const std::vector<float> converted = sounds.Convert(decoded);
+    std::vector<float> converted;
+    sounds.Convert(decoded, converted);
     if (converted.empty()) return;
     std::span<const float> sound(converted);
     const std::int64_t timestamp = decoded.best_effort_timestamp;

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/playback/ffmpeg_library.h"
+#include "engine/playback/sound_converter.h"
 
 namespace veltora {
 namespace {
@@ -59,9 +60,7 @@ std::shared_ptr<const Sound> DecodeSound(std::string_view bytes) {
     AVCodecContext* codec = nullptr;
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
-    SwrContext* resampler = nullptr;
     ~Cleanup() {
-      av.swr_free(&resampler);
       av.av_frame_free(&frame);
       av.av_packet_free(&packet);
       av.avcodec_free_context(&codec);
@@ -90,51 +89,39 @@ std::shared_ptr<const Sound> DecodeSound(std::string_view bytes) {
   auto sound = std::make_shared<Sound>();
   sound->rate = owned.codec->sample_rate;
   sound->stereo = owned.codec->ch_layout.nb_channels > 1;
-  // Made for the samples as the codec says they come, and again for a frame that holds them otherwise.
-  const auto makeResampler = [&](AVChannelLayout& channels, int format, int rate) {
-    av.swr_free(&owned.resampler);
-    AVChannelLayout layout;
-    av.av_channel_layout_default(&layout, sound->stereo ? 2 : 1);
-    const int made = av.swr_alloc_set_opts2(&owned.resampler, &layout, AV_SAMPLE_FMT_FLT, sound->rate, &channels,
-                                            static_cast<AVSampleFormat>(format), rate, 0, nullptr);
-    av.av_channel_layout_uninit(&layout);
-    if (made < 0 || av.swr_init(owned.resampler) < 0) FailToDecode("its samples cannot be converted");
-  };
-  makeResampler(owned.codec->ch_layout, owned.codec->sample_fmt, sound->rate);
+  const int channels = sound->stereo ? 2 : 1;
+  // Growing the samples as they come would hold up to three times a long sound's size at once.
+  if (owned.format->duration > 0) {
+    const double seconds = static_cast<double>(owned.format->duration) / AV_TIME_BASE + 1;
+    sound->samples.reserve(
+        static_cast<std::size_t>(std::min(seconds * sound->rate * channels, static_cast<double>(kMostSamples))));
+  }
 
   owned.packet = av.av_packet_alloc();
   owned.frame = av.av_frame_alloc();
   if (!owned.packet || !owned.frame) FailToDecode("out of memory");
-  const int channels = sound->stereo ? 2 : 1;
+
+  SoundConverter converter(av, sound->rate, channels);
   const auto drain = [&] {
     while (av.avcodec_receive_frame(owned.codec, owned.frame) >= 0) {
-      if (!av.Reads(*owned.resampler, *owned.frame))
-        makeResampler(owned.frame->ch_layout, owned.frame->format, owned.frame->sample_rate);
-      // A frame at another rate than the sound's gives as many more or fewer samples, all taken at once, so that
-      // none pile up in the resampler.
-      const std::int64_t given =
-          std::int64_t{std::max(owned.frame->nb_samples, 0)} * sound->rate / std::max(owned.frame->sample_rate, 1);
-      const std::int64_t room = given + 64;
-      const std::size_t start = sound->samples.size();
-      if (start > kMostSamples || static_cast<std::size_t>(given) > (kMostSamples - start) / channels)
-        FailToDecode("it is too long");
-      sound->samples.resize(start + static_cast<std::size_t>(room * channels));
-      std::uint8_t* out = reinterpret_cast<std::uint8_t*>(sound->samples.data() + start);
-      const int frames =
-          av.swr_convert(owned.resampler, &out, static_cast<int>(room),
-                         const_cast<const std::uint8_t**>(owned.frame->extended_data), owned.frame->nb_samples);
-      sound->samples.resize(start + static_cast<std::size_t>(std::max(frames, 0) * channels));
+      converter.Convert(*owned.frame, sound->samples, kMostSamples);
+      av.av_frame_unref(owned.frame);
     }
   };
-  while (av.av_read_frame(owned.format, owned.packet) >= 0) {
-    if (owned.packet->stream_index == stream && av.avcodec_send_packet(owned.codec, owned.packet) >= 0) drain();
-    av.av_packet_unref(owned.packet);
+  try {
+    while (av.av_read_frame(owned.format, owned.packet) >= 0) {
+      if (owned.packet->stream_index == stream && av.avcodec_send_packet(owned.codec, owned.packet) >= 0) drain();
+      av.av_packet_unref(owned.packet);
+    }
+    av.avcodec_send_packet(owned.codec, nullptr);
+    drain();
+    converter.Flush(sound->samples, kMostSamples);
+  } catch (const Error& error) {
+    FailToDecode(error.what());
   }
-  av.avcodec_send_packet(owned.codec, nullptr);
-  drain();
   if (sound->samples.empty()) FailToDecode("it holds no sound");
   for (float& sample : sound->samples) sample = std::isnan(sample) ? 0 : Clamp(sample, -1, 1);
-  sound->samples.shrink_to_fit();
+  if (sound->samples.capacity() - sound->samples.size() > sound->samples.size() / 8) sound->samples.shrink_to_fit();
   return sound;
 }
 

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <tuple>
 
 #include "engine/playback/audio_source.h"
 #include "engine/playback/sound_decoder.h"
@@ -32,6 +35,14 @@ class Audio : public testing::Test {
       ASSERT_NEAR(mixed[2 * size_t(i)], left * Tone(hertz, i / 48000.0), 0.005) << i;
       ASSERT_NEAR(mixed[2 * size_t(i) + 1], right * Tone(hertz, i / 48000.0), 0.005) << i;
     }
+  }
+
+  /// Opens the disk device, which writes what it plays to the file that this returns.
+  std::filesystem::path RecordOnDisk() {
+    const std::filesystem::path recording = app.Home() / "heard.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+    return recording;
   }
 
   TestApp app;
@@ -97,9 +108,7 @@ TEST_F(Audio, WithoutADeviceThePositionFollowsTheFrames) {
 }
 
 TEST_F(Audio, ADevicePullsTheSoundAndQuittingWhileItPlaysIsSafe) {
-  const std::filesystem::path recording = app.Home() / "heard.raw";
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+  const std::filesystem::path recording = RecordOnDisk();
   radio->loop = true;
   radio->Play();
   EXPECT_TRUE(Slot<AudioMixer>().HasDevice());
@@ -107,6 +116,44 @@ TEST_F(Audio, ADevicePullsTheSoundAndQuittingWhileItPlaysIsSafe) {
   app.Quit();
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   EXPECT_GE(std::filesystem::file_size(recording), sizeof(float) * 4800 * 2);
+}
+
+TEST_F(Audio, ADeviceHearsNoClickWhereASoundPausesGoesOnAgainOrStops) {
+  const std::filesystem::path recording = RecordOnDisk();
+  radio->loop = true;
+  radio->Play();
+  ASSERT_TRUE(Slot<AudioMixer>().HasDevice());
+  const auto playFor = [&](double seconds) {
+    const float from = radio->Time();
+    ASSERT_TRUE(app.StepUntil([&] { return radio->Time() > from + seconds; }));
+  };
+  const auto waitFor = [&](int milliseconds) {
+    for (int i = 0; i < milliseconds / 10; ++i) {
+      app.Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  };
+  playFor(0.1);
+  radio->Pause();
+  waitFor(100);
+  radio->Play();
+  playFor(0.1);
+  radio->Stop();
+  waitFor(100);
+  app.Quit();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const std::string heard = ReadFile(recording);
+  std::vector<float> samples(heard.size() / sizeof(float));
+  std::memcpy(samples.data(), heard.data(), samples.size() * sizeof(float));
+  ASSERT_GT(samples.size(), std::size_t{2} * 9600);
+  float loudest = 0, largestStep = 0;
+  for (std::size_t i = 2; i < samples.size(); i += 2) {
+    loudest = std::max(loudest, std::abs(samples[i]));
+    largestStep = std::max(largestStep, std::abs(samples[i] - samples[i - 2]));
+  }
+  EXPECT_NEAR(loudest, 0.5, 0.01);
+  // No larger than the tone's own steps, 0.5 x 2 pi x 440 / 48000 at most.
+  EXPECT_LT(largestStep, 0.03);
 }
 
 TEST_F(Audio, ASoundGoesOnSilentlyWhenItsDeviceGoesAway) {
@@ -210,6 +257,77 @@ TEST(Wav, SamplesOfEveryWidthAreRead) {
     EXPECT_EQ(sound->rate, 8000) << codec;
     ASSERT_EQ(sound->samples.size(), 4000) << codec;
     EXPECT_NEAR(*std::ranges::max_element(sound->samples), 0.25, 0.01) << codec;
+  }
+}
+
+/// Crossings of zero by the left channel from `from` to `to` seconds, over two: the pitch in Hz over a second.
+double Hertz(const Sound& sound, double from, double to) {
+  const std::size_t step = sound.stereo ? 2 : 1;
+  int crossings = 0;
+  for (auto i = static_cast<std::size_t>(from * sound.rate) + 1; i < static_cast<std::size_t>(to * sound.rate); ++i)
+    crossings += (sound.samples[(i - 1) * step] < 0) != (sound.samples[i * step] < 0);
+  return crossings / 2.0 / (to - from);
+}
+
+TEST(Sounds, EachLinkOfAChainedStreamKeepsItsSpeed) {
+  TestApp app;
+  // A mono link at 44.1 kHz and a stereo one at half that rate, a second each, in both orders.
+  const auto link = [&](const std::string& name, const std::string& tone, const std::string& channels) {
+    RunFfmpeg(app, {"-f", "lavfi", "-i", tone, "-ac", channels, "-c:a", "libvorbis", (app.Home() / name).string()});
+    return ReadFile(app.Home() / name);
+  };
+  const std::string low = link("low.ogg", "sine=frequency=440:sample_rate=44100:duration=1", "1");
+  const std::string high = link("high.ogg", "sine=frequency=880:sample_rate=22050:duration=1", "2");
+  for (const auto& [bytes, first, second] : {std::tuple(low + high, 440, 880), std::tuple(high + low, 880, 440)}) {
+    const std::shared_ptr<const Sound> sound = DecodeSound(bytes);
+    EXPECT_NEAR(sound->Seconds(), 2, 0.06) << first;
+    EXPECT_NEAR(Hertz(*sound, 0.1, 0.9), first, 5) << first;
+    EXPECT_NEAR(Hertz(*sound, 1.1, 1.9), second, 5) << first;
+  }
+}
+
+TEST(Sounds, MoreChannelsFoldIntoTwoWithinFullScaleAndKeepTheCentre) {
+  TestApp app;
+  const std::string six = "FL=c0|FR=c0|FC=c0|LFE=c0|BL=c0|BR=c0";
+  // Half of full scale in every channel, or in the centre only, of 5.1 and 7.1 files.
+  for (const auto& [layout, all, file] :
+       {std::tuple("5.1", six, "six.wav"), std::tuple("5.1", six, "six.flac"), std::tuple("5.1", six, "six.ogg"),
+        std::tuple("7.1", six + "|SL=c0|SR=c0", "eight.flac")}) {
+    for (const bool centreOnly : {false, true}) {
+      const std::filesystem::path path = app.Home() / file;
+      RunFfmpeg(app, {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=0.2", "-af",
+                      fmt::format("volume=4,pan={}|{}", layout, centreOnly ? "FC=c0" : all), path.string()});
+      const std::shared_ptr<const Sound> sound =
+          path.extension() == ".wav" ? DecodeWav(ReadFile(path)) : DecodeSound(ReadFile(path));
+      ASSERT_TRUE(sound->stereo) << file;
+      float left = 0, right = 0;
+      for (std::size_t i = 0; i < sound->samples.size(); i += 2) {
+        left = std::max(left, std::abs(sound->samples[i]));
+        right = std::max(right, std::abs(sound->samples[i + 1]));
+      }
+      EXPECT_NEAR(left, right, 0.01) << file << centreOnly;
+      // All channels at once come to the level of one, unclipped; the centre alone is heard in both ears, below it.
+      if (centreOnly) {
+        EXPECT_THAT(left, testing::AllOf(testing::Gt(0.1), testing::Lt(0.2))) << file;
+      } else {
+        EXPECT_NEAR(left, 0.5, 0.02) << file;
+      }
+    }
+  }
+}
+
+TEST(Wav, ARecordingCutOffBeforeItsSizesWereWrittenIsReadToItsEnd) {
+  const std::string whole = WavFile(8000, 0.5, [](double seconds) { return 0.5 * Tone(440, seconds); });
+  const auto withSizes = [&](std::uint32_t riff, std::uint32_t data) {
+    std::string file = whole;
+    std::memcpy(file.data() + 4, &riff, 4);
+    std::memcpy(file.data() + 40, &data, 4);
+    return file;
+  };
+  for (const std::uint32_t size : {0u, 0xFFFFFFFFu}) {
+    const std::shared_ptr<const Sound> sound = DecodeWav(withSizes(size, size));
+    EXPECT_EQ(sound->Frames(), 4000) << size;
+    EXPECT_NEAR(*std::ranges::max_element(sound->samples), 0.5, 0.01) << size;
   }
 }
 

@@ -501,6 +501,41 @@ TEST_F(Films, AFilmThatStartsLateKeepsItsPicturesWithItsSound) {
   }
 }
 
+TEST_F(Films, AFilmWhoseSoundChangesItsChannelsIsHeardThroughAtItsLevel) {
+  // A second of mono sound, then one of 5.1 with every channel at half of full scale, as a broadcast recording
+  // changes from a programme to a film.
+  const auto part = [&](const std::string& name, const std::string& pan, const std::string& offset) {
+    RunFfmpeg(app, {"-f", "lavfi", "-i", "color=c=gray:s=64x48:r=10:d=1", "-f", "lavfi", "-i",
+                    "sine=frequency=1000:sample_rate=48000:duration=1", "-af", "volume=4," + pan, "-c:v", "mpeg2video",
+                    "-c:a", "ac3", "-output_ts_offset", offset, (app.Home() / name).string()});
+    return ReadFile(app.Home() / name);
+  };
+  const std::filesystem::path film = app.Home() / "changing.ts";
+  WriteFile(film, part("mono.ts", "pan=mono|c0=c0", "0") +
+                      part("six.ts", "pan=5.1|FL=c0|FR=c0|FC=c0|LFE=c0|BL=c0|BR=c0", "1"));
+  Load(film);
+  player->Play();
+  ASSERT_TRUE(app.StepUntil([&] { return player->IsPrepared() || !errors.empty(); }));
+  // The loudest heard in each part, away from the join.
+  float mono = 0, folded = 0;
+  for (int piece = 0; piece < 100 && ends == 0; ++piece) {
+    const double time = player->Time();
+    std::vector<float> heard(2 * AudioMixer::kRate / 20);
+    Slot<AudioMixer>().Mix(heard);
+    for (const float sample : heard) {
+      if (time < 0.8) mono = std::max(mono, std::abs(sample));
+      if (time > 1.2) folded = std::max(folded, std::abs(sample));
+    }
+    app.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(ends, 1);
+  EXPECT_THAT(errors, testing::IsEmpty());
+  // Mono sound is a centre, heard 3 dB down in each ear; the six channels together come to the level of one, unclipped.
+  EXPECT_NEAR(mono, 0.5 * 0.707, 0.05);
+  EXPECT_NEAR(folded, 0.5, 0.05);
+}
+
 TEST_F(Films, AStillPictureOverALongerSoundShowsAndIsHeardToTheEnd) {
   // Its decoder gives the one picture only at the end of the file, behind two seconds of sound.
   const std::filesystem::path film = app.Home() / "still.mp4";
