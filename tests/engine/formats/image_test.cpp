@@ -300,7 +300,7 @@ TEST(Image, PicturesOfOddSizesAreTurnedAndScaledWhole) {
         EXPECT_TRUE(same) << size.x << "x" << size.y << " turned " << turns << (mirrored ? " mirrored" : "");
       }
     }
-    for (const Int2& target : {Int2(1, 1), Int2(3, 7), Int2(size.y, size.x), size * 2}) {
+    for (const Int2& target : {Int2(1, 1), Int2(3, 7), size + Int2(2, 0), size * 2}) {
       if (std::int64_t{target.x} * target.y > 1 << 16) continue;
       const Bitmap scaled = Scaled(Bitmap(size.x, size.y, kRed), target.x, target.y, ScaleFilter::Average);
       ASSERT_EQ(scaled.Size(), target);
