@@ -1,5 +1,9 @@
 #include "engine/formats/image.h"
 
+#include <png.h>
+
+#include <map>
+
 #include "engine/core/log.h"
 #include "engine/formats/base64.h"
 #include "support/ktx2_file.h"
@@ -140,6 +144,170 @@ TEST(Image, ScalingAveragesAndLeavesNoSeamBetweenWorkers) {
   Bitmap edge(2, 1, kRed);
   edge.At(1, 0) = {0, 255, 0, 0};
   EXPECT_EQ(Scaled(edge, 1, 1, ScaleFilter::Average).At(0, 0), (Pixel{255, 0, 0, 128}));
+}
+
+/// Sizes whose rows are no multiple of any block or alignment, and lone rows and columns.
+constexpr std::array<Int2, 12> kOddSizes{{{1, 1},
+                                          {2, 2},
+                                          {3, 5},
+                                          {5, 3},
+                                          {7, 13},
+                                          {13, 7},
+                                          {1917, 3},
+                                          {3, 1917},
+                                          {4097, 2},
+                                          {2, 4097},
+                                          {1, 10000},
+                                          {10000, 1}}};
+
+/// Each pixel differs from those beside and above it, so that a row read a few bytes off shows.
+Pixel PatternAt(int x, int y) {
+  return {static_cast<std::uint8_t>(x * 37 + y * 11), static_cast<std::uint8_t>(x * 5 + y * 59),
+          static_cast<std::uint8_t>(x * 3 ^ y * 7), static_cast<std::uint8_t>(128 + (x * 13 + y * 3) % 128)};
+}
+
+Bitmap Pattern(Int2 size, Pixel (*at)(int, int) = PatternAt) {
+  Bitmap bitmap(size.x, size.y);
+  for (int y = 0; y < size.y; ++y) {
+    for (int x = 0; x < size.x; ++x) bitmap.At(x, y) = at(x, y);
+  }
+  return bitmap;
+}
+
+/// `picture` as a PNG of `channels` channels of one byte each (grey, grey and alpha, RGB or RGBA), or of palette
+/// indexes when `palette`, its rows packed without padding, top first.
+std::string PngOf(const Bitmap& picture, int channels, bool palette = false) {
+  png_image image{.version = PNG_IMAGE_VERSION};
+  image.width = picture.Width();
+  image.height = picture.Height();
+  constexpr std::array<png_uint_32, 5> kFormats{0, PNG_FORMAT_GRAY, PNG_FORMAT_GA, PNG_FORMAT_RGB, PNG_FORMAT_RGBA};
+  image.format = kFormats.at(channels) | (palette ? PNG_FORMAT_FLAG_COLORMAP : 0);
+  std::vector<png_byte> rows, colours;
+  std::map<std::array<png_byte, 4>, png_byte> indexes;
+  for (int y = picture.Height() - 1; y >= 0; --y) {
+    for (const Pixel pixel : picture.Row(y)) {
+      const std::array<png_byte, 4> all{pixel.r, pixel.g, pixel.b, pixel.a};
+      const std::span<const png_byte> kept =
+          channels <= 2 ? std::span<const png_byte>{&all[0], 1} : std::span<const png_byte>(all).first(channels);
+      std::vector<png_byte> stored(kept.begin(), kept.end());
+      if (channels == 2) stored.push_back(pixel.a);
+      if (!palette) {
+        rows.insert(rows.end(), stored.begin(), stored.end());
+        continue;
+      }
+      const auto [known, isNew] = indexes.try_emplace(all, static_cast<png_byte>(indexes.size()));
+      if (isNew) colours.insert(colours.end(), stored.begin(), stored.end());
+      rows.push_back(known->second);
+    }
+  }
+  image.colormap_entries = static_cast<png_uint_32>(indexes.size());
+  png_alloc_size_t size = 0;
+  EXPECT_TRUE(png_image_write_get_memory_size(image, size, 0, rows.data(), 0, colours.data()));
+  std::string bytes(size, '\0');
+  EXPECT_TRUE(png_image_write_to_memory(&image, bytes.data(), &size, 0, rows.data(), 0, colours.data()));
+  png_image_free(&image);
+  bytes.resize(size);
+  return bytes;
+}
+
+/// What a pixel becomes in a file that holds only `channels` of its channels.
+Pixel Kept(Pixel pixel, int channels) {
+  switch (channels) {
+    case 1:
+      return {pixel.r, pixel.r, pixel.r, 255};
+    case 2:
+      return {pixel.r, pixel.r, pixel.r, pixel.a};
+    case 3:
+      return {pixel.r, pixel.g, pixel.b, 255};
+    default:
+      return pixel;
+  }
+}
+
+Bitmap Kept(const Bitmap& picture, int channels) {
+  Bitmap kept = picture;
+  for (Pixel& pixel : kept.Pixels()) pixel = Kept(pixel, channels);
+  return kept;
+}
+
+/// A palette holds few colours: sixteen of the pattern's, in stripes that run both ways.
+Pixel FewColours(int x, int y) { return PatternAt((x + y / 3) % 4, (y + x / 5) % 4); }
+
+TEST(Image, PicturesOfOddSizesKeepTheirRowsInEveryLayout) {
+  for (const Int2& size : kOddSizes) {
+    const Bitmap pattern = Pattern(size);
+    EXPECT_EQ(DecodeImage(EncodePng(pattern)), pattern) << size.x << "x" << size.y;
+    for (int channels = 1; channels <= 4; ++channels) {
+      EXPECT_EQ(DecodeImage(PngOf(pattern, channels)), Kept(pattern, channels))
+          << size.x << "x" << size.y << ", " << channels << " channels";
+      const Bitmap few = Pattern(size, FewColours);
+      EXPECT_EQ(DecodeImage(PngOf(few, channels, true)), Kept(few, channels))
+          << "palette " << size.x << "x" << size.y << ", " << channels << " channels";
+      // Rows top first as the file holds them, each packed without padding.
+      std::string rows;
+      for (int y = size.y - 1; y >= 0; --y) {
+        for (const Pixel pixel : pattern.Row(y))
+          rows += std::string_view(reinterpret_cast<const char*>(&pixel), channels);
+      }
+      constexpr std::array<std::uint32_t, 5> kKtx2Formats{0, 9, 16, 23, 37};
+      Ktx2File ktx2{.format = kKtx2Formats.at(channels),
+                    .width = static_cast<std::uint32_t>(size.x),
+                    .height = static_cast<std::uint32_t>(size.y)};
+      ktx2.Add(rows);
+      Bitmap expected = pattern;
+      for (Pixel& pixel : expected.Pixels()) {
+        pixel = {pixel.r, channels >= 2 ? pixel.g : std::uint8_t{0}, channels >= 3 ? pixel.b : std::uint8_t{0},
+                 channels == 4 ? pixel.a : std::uint8_t{255}};
+      }
+      EXPECT_EQ(DecodeImage(ktx2.Write()), expected)
+          << "KTX2 " << size.x << "x" << size.y << ", " << channels << " channels";
+    }
+    // A photo is only near its source, but a row read off by a few bytes would be far from it.
+    const Bitmap smooth = Pattern(size, [](int x, int y) {
+      return Pixel{static_cast<std::uint8_t>(x % 256), static_cast<std::uint8_t>(y % 256), 128, 255};
+    });
+    const Bitmap photo = DecodeImage(EncodeJpeg(smooth, 95));
+    ASSERT_EQ(photo.Size(), size);
+    double error = 0;
+    for (std::size_t i = 0; i < photo.Pixels().size(); ++i) {
+      error +=
+          std::abs(photo.Pixels()[i].r - smooth.Pixels()[i].r) + std::abs(photo.Pixels()[i].g - smooth.Pixels()[i].g);
+    }
+    EXPECT_LT(error / static_cast<double>(photo.Pixels().size()), 12) << "JPEG " << size.x << "x" << size.y;
+  }
+}
+
+TEST(Image, PicturesOfOddSizesAreTurnedAndScaledWhole) {
+  for (const Int2& size : kOddSizes) {
+    const Bitmap pattern = Pattern(size);
+    for (int turns = 0; turns < 4; ++turns) {
+      for (const bool mirrored : {false, true}) {
+        const Bitmap turned = Reoriented(pattern, {turns, mirrored});
+        const Int2 seen = turns % 2 == 0 ? size : Int2(size.y, size.x);
+        ASSERT_EQ(turned.Size(), seen);
+        // Counted from the bottom left: each quarter turn counterclockwise takes (x, y) to (h - 1 - y, x).
+        bool same = true;
+        for (int y = 0; y < size.y && same; ++y) {
+          for (int x = 0; x < size.x && same; ++x) {
+            Int2 at(mirrored ? size.x - 1 - x : x, y), extent = size;
+            for (int turn = 0; turn < turns; ++turn) {
+              at = Int2(extent.y - 1 - at.y, at.x);
+              extent = Int2(extent.y, extent.x);
+            }
+            same = turned.At(at.x, at.y) == pattern.At(x, y);
+          }
+        }
+        EXPECT_TRUE(same) << size.x << "x" << size.y << " turned " << turns << (mirrored ? " mirrored" : "");
+      }
+    }
+    for (const Int2& target : {Int2(1, 1), Int2(3, 7), size + Int2(2, 0), size * 2}) {
+      if (std::int64_t{target.x} * target.y > 1 << 16) continue;
+      const Bitmap scaled = Scaled(Bitmap(size.x, size.y, kRed), target.x, target.y, ScaleFilter::Average);
+      ASSERT_EQ(scaled.Size(), target);
+      EXPECT_TRUE(std::ranges::all_of(scaled.Pixels(), [](Pixel pixel) { return pixel == kRed; }))
+          << size.x << "x" << size.y << " to " << target.x << "x" << target.y;
+    }
+  }
 }
 
 }  // namespace
