@@ -47,6 +47,9 @@ void GlyphAtlas::Clear() {
 
 std::optional<Int2> GlyphAtlas::Reserve(Int2 size) {
   size += 1;
+  // A glyph wider than a row, as a font's picture of a long ligature may be, would run into the rows below and past
+  // the end: it is left out, and the atlas is not full for it.
+  if (size.x > kWidth || size.y > kTallest) return std::nullopt;
   if (cursor_.x + size.x > kWidth) cursor_ = {0, cursor_.y + std::exchange(shelfHeight_, 0)};
   if (cursor_.y + size.y > kTallest) {
     full_ = true;
