@@ -188,7 +188,8 @@ void CopyFile(const Path& from, const Path& to) {
 
 void KeepAs(const Path& from, const Path& to) {
   const Path draft = DraftBeside(to);
-  if (link(from.c_str(), draft.c_str()) != 0) {
+  // A link is followed: a second name of the link itself would lead to the file that replacing `from` replaces.
+  if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, draft.c_str(), AT_SYMLINK_FOLLOW) != 0) {
     if (errno != EPERM && errno != EXDEV && errno != EMLINK && errno != ENOTSUP) Check(LastError(), "keep", from);
     return CopyFile(from, to);
   }

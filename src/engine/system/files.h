@@ -64,7 +64,8 @@ void WriteFile(const Path& path, std::string_view bytes, FileAccess access = Fil
 /// Replaces `to` in the same way.
 void CopyFile(const Path& from, const Path& to);
 /// Makes `to` a second name of the file `from`, replacing whatever was there at once, so that `from` can be replaced
-/// while `to` keeps its contents as they were. Where the file system has no such names, `to` becomes a copy.
+/// while `to` keeps its contents as they were; where `from` is a link, `to` names the file that it leads to. Where the
+/// file system has no such names, `to` becomes a copy.
 void KeepAs(const Path& from, const Path& to);
 /// Replaces `to`; works between file systems too.
 void MoveFile(const Path& from, const Path& to);
