@@ -97,11 +97,13 @@ std::optional<std::string> TryReadFile(const Path& path) {
 }
 
 FileReplacement::FileReplacement(Path path, FileAccess access) : path_(std::move(path)) {
-  // A device or a pipe given as the file (/dev/null, /dev/stdout, a named pipe) is written into as it stands: a file
-  // put in its place would take it away from every other program.
   struct stat named{};
   const bool found = stat(path_.c_str(), &named) == 0;
-  if (found && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode)) {
+  // A folder is no file to replace, nor is a link to one, which the rename would put a file in the place of.
+  if (found && S_ISDIR(named.st_mode)) Check(std::make_error_code(std::errc::is_a_directory), "write", path_);
+  // A device or a pipe given as the file (/dev/null, /dev/stdout, a named pipe) is written into as it stands: a file
+  // put in its place would take it away from every other program.
+  if (found && !S_ISREG(named.st_mode)) {
     // A pipe that nobody reads would hold the program until someone does, maybe for ever: it fails at once instead.
     descriptor_ = open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor_ < 0 && errno == ENXIO && S_ISFIFO(named.st_mode)) {

@@ -35,7 +35,7 @@ enum class FileAccess { Usual, OwnerOnly };
 /// Replaces a file piece by piece. The pieces go to a hidden file beside it, and `Commit` syncs and renames that, so a
 /// reader or a crash sees the old contents or the new, never half. Without `Commit` the old file stays as it was. A
 /// device or a named pipe is written into as it stands, and a pipe that nothing reads fails at once. A link to a file
-/// stays: the file that it leads to is replaced.
+/// stays: the file that it leads to is replaced. A folder, or a link to one, fails.
 class FileReplacement {
  public:
   /// Makes the missing folders.

@@ -149,6 +149,17 @@ TEST(Files, AFileKeptUnderASecondNameThroughALinkKeepsItsContentsWhenTheLinkIsWr
   EXPECT_EQ(ReadFile(previous), "one");
 }
 
+TEST(Files, ALinkToAFolderIsNotWrittenOver) {
+  const ScratchFolder folder;
+  const Path inside = folder / "elsewhere/inside", link = folder / "link";
+  WriteFile(inside, "kept");
+  std::filesystem::create_symlink(folder / "elsewhere", link);
+  EXPECT_THROW(WriteFile(link, "file"), Error);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadFile(link / "inside"), "kept");
+  EXPECT_EQ(ListFiles(folder.Root()), std::vector<Path>{});
+}
+
 TEST(Files, AnOutsideNameCannotLeaveItsFolder) {
   const std::string longest(kLongestFileName, 'n');
   // What each name gives inside "/f", and whether it is one file's name there; nothing where it is refused.
