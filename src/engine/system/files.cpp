@@ -97,11 +97,13 @@ std::optional<std::string> TryReadFile(const Path& path) {
 }
 
 FileReplacement::FileReplacement(Path path, FileAccess access) : path_(std::move(path)) {
-  // A device or a pipe given as the file (/dev/null, /dev/stdout, a named pipe) is written into as it stands: a file
-  // put in its place would take it away from every other program.
   struct stat named{};
   const bool found = stat(path_.c_str(), &named) == 0;
-  if (found && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode)) {
+  // A folder is no file to replace, nor is a link to one, which the rename would put a file in the place of.
+  if (found && S_ISDIR(named.st_mode)) Check(std::make_error_code(std::errc::is_a_directory), "write", path_);
+  // A device or a pipe given as the file (/dev/null, /dev/stdout, a named pipe) is written into as it stands: a file
+  // put in its place would take it away from every other program.
+  if (found && !S_ISREG(named.st_mode)) {
     // A pipe that nobody reads would hold the program until someone does, maybe for ever: it fails at once instead.
     descriptor_ = open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor_ < 0 && errno == ENXIO && S_ISFIFO(named.st_mode)) {
@@ -188,7 +190,8 @@ void CopyFile(const Path& from, const Path& to) {
 
 void KeepAs(const Path& from, const Path& to) {
   const Path draft = DraftBeside(to);
-  if (link(from.c_str(), draft.c_str()) != 0) {
+  // A link is followed: a second name of the link itself would lead to the file that replacing `from` replaces.
+  if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, draft.c_str(), AT_SYMLINK_FOLLOW) != 0) {
     if (errno != EPERM && errno != EXDEV && errno != EMLINK && errno != ENOTSUP) Check(LastError(), "keep", from);
     return CopyFile(from, to);
   }

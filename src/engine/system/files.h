@@ -35,7 +35,7 @@ enum class FileAccess { Usual, OwnerOnly };
 /// Replaces a file piece by piece. The pieces go to a hidden file beside it, and `Commit` syncs and renames that, so a
 /// reader or a crash sees the old contents or the new, never half. Without `Commit` the old file stays as it was. A
 /// device or a named pipe is written into as it stands, and a pipe that nothing reads fails at once. A link to a file
-/// stays: the file that it leads to is replaced.
+/// stays: the file that it leads to is replaced. A folder, or a link to one, fails.
 class FileReplacement {
  public:
   /// Makes the missing folders.
@@ -64,7 +64,8 @@ void WriteFile(const Path& path, std::string_view bytes, FileAccess access = Fil
 /// Replaces `to` in the same way.
 void CopyFile(const Path& from, const Path& to);
 /// Makes `to` a second name of the file `from`, replacing whatever was there at once, so that `from` can be replaced
-/// while `to` keeps its contents as they were. Where the file system has no such names, `to` becomes a copy.
+/// while `to` keeps its contents as they were; where `from` is a link, `to` names the file that it leads to. Where the
+/// file system has no such names, `to` becomes a copy.
 void KeepAs(const Path& from, const Path& to);
 /// Replaces `to`; works between file systems too.
 void MoveFile(const Path& from, const Path& to);

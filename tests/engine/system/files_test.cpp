@@ -137,6 +137,29 @@ TEST(Files, KeepingAFileUnderASecondNameItHasAlreadyLeavesNoDraft) {
   EXPECT_EQ(std::ranges::distance(std::filesystem::directory_iterator(folder.Root())), 2);
 }
 
+TEST(Files, AFileKeptUnderASecondNameThroughALinkKeepsItsContentsWhenTheLinkIsWritten) {
+  const ScratchFolder folder;
+  const Path kept = folder / "elsewhere/index", link = folder / "index", previous = folder / "index.previous";
+  WriteFile(kept, "one");
+  std::filesystem::create_symlink("elsewhere/index", link);
+  KeepAs(link, previous);
+  WriteFile(link, "two");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadFile(kept), "two");
+  EXPECT_EQ(ReadFile(previous), "one");
+}
+
+TEST(Files, ALinkToAFolderIsNotWrittenOver) {
+  const ScratchFolder folder;
+  const Path inside = folder / "elsewhere/inside", link = folder / "link";
+  WriteFile(inside, "kept");
+  std::filesystem::create_symlink(folder / "elsewhere", link);
+  EXPECT_THROW(WriteFile(link, "file"), Error);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadFile(link / "inside"), "kept");
+  EXPECT_EQ(ListFiles(folder.Root()), std::vector<Path>{});
+}
+
 TEST(Files, AnOutsideNameCannotLeaveItsFolder) {
   const std::string longest(kLongestFileName, 'n');
   // What each name gives inside "/f", and whether it is one file's name there; nothing where it is refused.
