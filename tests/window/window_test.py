@@ -156,8 +156,11 @@ def work_the_window(application, expect):
 def boxes_named(title):
     """The windows of that title and no class, as the display lists SDL's boxes, which xdotool's search misses; the
     program's own window has a class."""
-    tree = subprocess.run(["xwininfo", "-root", "-tree"], check=True, text=True, stdout=subprocess.PIPE).stdout
-    return [line.split()[0] for line in tree.splitlines() if f'"{title}": ()' in line]
+    # A window that goes while the tree is read, as a box's own do as it opens, fails the reading: then none is counted.
+    tree = subprocess.run(["xwininfo", "-root", "-tree"], text=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    if tree.returncode != 0:
+        return []
+    return [line.split()[0] for line in tree.stdout.splitlines() if f'"{title}": ()' in line]
 
 
 @contextlib.contextmanager

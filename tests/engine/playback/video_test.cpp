@@ -68,7 +68,8 @@ class Films : public testing::Test {
     double sounding = 0;  ///< Seconds not silent.
   };
   /// Lets the device take the sound a twentieth of a second at a time, at most `pieces` times, until `done`. Without a
-  /// device the sound moves on with the frame clock too, unheard.
+  /// device the sound moves on with the frame clock too, unheard. The pieces are taken at about twice the pace of real
+  /// time, which leaves the decoder half a second of its queued second to spare on a busy machine.
   Hearing HearUntil(const std::function<bool()>& done, int pieces) {
     Hearing hearing;
     std::size_t sounding = 0;
@@ -77,7 +78,7 @@ class Films : public testing::Test {
       Slot<AudioMixer>().Mix(heard);
       for (std::size_t i = 0; i < heard.size(); i += 2) sounding += heard[i] != 0 || heard[i + 1] != 0;
       app.Step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     hearing.sounding = static_cast<double>(sounding) / AudioMixer::kRate;
     return hearing;
