@@ -1,9 +1,7 @@
 #include <gmock/gmock.h>
-#include <sys/resource.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <thread>
 #include <tuple>
 
@@ -351,13 +349,7 @@ TEST(Sounds, AFileThatSaysItIsFarLongerThanItIsTakesNoRoomForThatLength) {
   std::fill_n(file.begin() + 22, 4, '\xFF');
   ASSERT_EQ(DecodeSound(file)->Frames(), 24000);
   const int code = RunInOwnProcess([&] {
-    std::ifstream status("/proc/self/status");
-    std::uint64_t used = 0;
-    for (std::string line; std::getline(status, line);) {
-      if (line.starts_with("VmSize:")) used = std::stoull(line.substr(7)) * 1024;
-    }
-    const rlimit most{used + (std::uint64_t{256} << 20), RLIM_INFINITY};
-    if (used == 0 || setrlimit(RLIMIT_AS, &most) != 0) return 2;
+    if (!LeaveRoomOf(std::uint64_t{256} << 20)) return 2;
     try {
       return DecodeSound(file)->Frames() == 24000 ? 0 : 3;
     } catch (const std::bad_alloc&) {
