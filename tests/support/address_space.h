@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +51,17 @@ inline void LeaveNoRoomForAThread() {
   }
   if (holes == MAP_FAILED) return;
   for (int i = 0; i < kHoles; ++i) munmap(holes + static_cast<std::size_t>(2 * i + 1) * kHole, kHole);
+}
+
+/// Ends the address space `room` bytes past what the process uses now; false when it cannot. For a process of its own.
+inline bool LeaveRoomOf(std::uint64_t room) {
+  std::ifstream status("/proc/self/status");
+  std::uint64_t used = 0;
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmSize:")) used = std::stoull(line.substr(7)) * 1024;
+  }
+  const rlimit most{used + room, RLIM_INFINITY};
+  return used != 0 && setrlimit(RLIMIT_AS, &most) == 0;
 }
 
 /// Runs `work` in a process of its own and gives the code it returns; 255 when it throws, -1 when a signal ends it.

@@ -93,12 +93,16 @@ void AudioMixer::Voice::Render(std::span<float> block, bool fade) {
       block[2 * i + 1] *= gain.y;
     }
   } else {
+    // What a pause fades out is heard ahead of the clip's place: it goes on again from where it paused, and a clip
+    // paused near its end keeps its place instead of ending.
+    const double pausedAt = frame;
     for (std::size_t i = 0; i < frames && !HasEnded(); ++i) {
       const Vec2 sample = Sample() * gainAt(i);
       block[2 * i] = sample.x;
       block[2 * i + 1] = sample.y;
       Advance(1.0 / kRate, fadesOut);
     }
+    if (fadesOut && !stopping) frame = pausedAt;
   }
   heardGain = wanted;
   faded = stopping;

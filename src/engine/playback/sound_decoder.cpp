@@ -12,6 +12,9 @@ namespace {
 constexpr int kReadSize = 1 << 16;
 /// An hour of stereo at 48 kHz; a longer sound belongs in a film.
 constexpr std::size_t kMostSamples = std::size_t{3600} * 48000 * 2;
+/// More samples than a file of a given size holds at the lowest common bit rates; a file that says it is longer
+/// than that is not believed, and its samples grow as they come.
+constexpr double kMostSamplesPerByte = 32;
 
 [[noreturn]] void FailToDecode(std::string_view reason) { throw Error("Cannot read the sound: {}", reason); }
 
@@ -93,8 +96,9 @@ std::shared_ptr<const Sound> DecodeSound(std::string_view bytes) {
   // Growing the samples as they come would hold up to three times a long sound's size at once.
   if (owned.format->duration > 0) {
     const double seconds = static_cast<double>(owned.format->duration) / AV_TIME_BASE + 1;
-    sound->samples.reserve(
-        static_cast<std::size_t>(std::min(seconds * sound->rate * channels, static_cast<double>(kMostSamples))));
+    const double most =
+        std::min(static_cast<double>(kMostSamples), kMostSamplesPerByte * static_cast<double>(bytes.size()));
+    sound->samples.reserve(static_cast<std::size_t>(std::min(seconds * sound->rate * channels, most)));
   }
 
   owned.packet = av.av_packet_alloc();

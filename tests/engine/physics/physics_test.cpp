@@ -1,9 +1,6 @@
 #include "engine/physics/physics.h"
 
 #include <gmock/gmock.h>
-#include <sys/resource.h>
-
-#include <fstream>
 
 #include "engine/core/clock.h"
 #include "engine/physics/character_controller.h"
@@ -59,13 +56,7 @@ TEST(Physics, AWorldThatFindsNoMemoryForItsPoolsIsRefusedAndNothingWritesThrough
   TestApp app;
   // In a process of its own, whose address space ends just past what it uses: the world's pools take megabytes.
   const int code = RunInOwnProcess([] {
-    std::ifstream status("/proc/self/status");
-    std::uint64_t used = 0;
-    for (std::string line; std::getline(status, line);) {
-      if (line.starts_with("VmSize:")) used = std::stoull(line.substr(7)) * 1024;
-    }
-    const rlimit most{used + (std::uint64_t{1} << 20), RLIM_INFINITY};
-    if (used == 0 || setrlimit(RLIMIT_AS, &most) != 0) return 2;
+    if (!LeaveRoomOf(std::uint64_t{1} << 20)) return 2;
     try {
       const PhysicsWorld world;
       return 0;

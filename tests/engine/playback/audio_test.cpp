@@ -7,6 +7,7 @@
 
 #include "engine/playback/audio_source.h"
 #include "engine/playback/sound_decoder.h"
+#include "support/address_space.h"
 #include "support/ffmpeg.h"
 #include "support/sounds.h"
 #include "support/test_app.h"
@@ -135,7 +136,11 @@ TEST_F(Audio, ADeviceHearsNoClickWhereASoundPausesGoesOnAgainOrStops) {
   };
   playFor(0.1);
   radio->Pause();
+  // The fade is heard ahead of the clip's place, which stays where it paused.
+  const float pausedAt = radio->Time();
   waitFor(100);
+  EXPECT_FALSE(radio->IsPlaying());
+  EXPECT_EQ(radio->Time(), pausedAt);
   radio->Play();
   playFor(0.1);
   radio->Stop();
@@ -330,6 +335,30 @@ TEST(Wav, ARecordingCutOffBeforeItsSizesWereWrittenIsReadToItsEnd) {
     EXPECT_NEAR(*std::ranges::max_element(sound->samples), 0.5, 0.01) << size;
   }
 }
+
+#if !__has_feature(address_sanitizer) && !__has_feature(thread_sanitizer)
+TEST(Sounds, AFileThatSaysItIsFarLongerThanItIsTakesNoRoomForThatLength) {
+  TestApp app;
+  RunFfmpeg(app, {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=0.5",
+                  (app.Home() / "short.flac").string()});
+  // Half a second of samples, whose header counts more than a year of them: room for an hour of them is more than
+  // the process has left.
+  std::string file = ReadFile(app.Home() / "short.flac");
+  ASSERT_EQ(file.substr(0, 4), "fLaC");
+  file[21] = static_cast<char>(file[21] | 0x0F);
+  std::fill_n(file.begin() + 22, 4, '\xFF');
+  ASSERT_EQ(DecodeSound(file)->Frames(), 24000);
+  const int code = RunInOwnProcess([&] {
+    if (!LeaveRoomOf(std::uint64_t{256} << 20)) return 2;
+    try {
+      return DecodeSound(file)->Frames() == 24000 ? 0 : 3;
+    } catch (const std::bad_alloc&) {
+      return 1;
+    }
+  });
+  EXPECT_EQ(code, 0) << "-1 when a signal ended it";
+}
+#endif
 
 TEST(Wav, AnythingElseIsRefused) {
   for (const std::string& bytes : {std::string(), std::string("not a sound"), ToneFile().substr(0, 30)})
