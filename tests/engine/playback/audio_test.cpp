@@ -329,7 +329,7 @@ TEST(Wav, ARecordingCutOffBeforeItsSizesWereWrittenIsReadToItsEnd) {
     std::memcpy(file.data() + 40, &data, 4);
     return file;
   };
-  for (const std::uint32_t size : {0u, 0xFFFFFFFFu}) {
+  for (const std::uint32_t size : {0u, 0xFFFFFFFFu, 0xFFFFFF00u}) {
     const std::shared_ptr<const Sound> sound = DecodeWav(withSizes(size, size));
     EXPECT_EQ(sound->Frames(), 4000) << size;
     EXPECT_NEAR(*std::ranges::max_element(sound->samples), 0.5, 0.01) << size;
