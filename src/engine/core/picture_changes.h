@@ -42,6 +42,13 @@ inline void MarkPictureResized() {
   MarkPictureChanged();
 }
 
+/// As `MarkPictureResized`, for a picture that nothing has drawn yet and so shows nowhere: the layouts that go by its
+/// size are looked over again, and whatever they move, or whatever comes to show the picture, marks that itself.
+inline void MarkUndrawnPictureResized() {
+  detail::pictureResizes.fetch_add(1, std::memory_order_relaxed);
+  MarkInterfaceChanged();
+}
+
 /// Grows with every `MarkPictureResized`.
 inline std::uint64_t PictureResizeCount() { return detail::pictureResizes.load(std::memory_order_relaxed); }
 
@@ -65,6 +72,9 @@ class Drawn {
     Notice();
     return *this;
   }
+
+  /// Writes a value without the notice, for one that nothing has drawn yet.
+  void SetUnseen(T value) { value_ = std::move(value); }
 
   // NOLINTNEXTLINE(google-explicit-constructor): reads as its value
   operator const T&() const { return value_; }

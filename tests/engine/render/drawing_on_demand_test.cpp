@@ -540,6 +540,37 @@ TEST_F(DrawingOnDemand, NewPixelsOnTheOverlaysAloneAreDrawnOverTheKeptSceneAndOn
   }
 }
 
+TEST_F(DrawingOnDemand, PicturesMadeOneAFrameForTheOverlayAreDrawnOverTheKeptScene) {
+  // Thumbnails as a gallery's items get them: a picture made in the frame that shows it, on a raw image or through a
+  // sprite; the box given one redraws the scene.
+  const Object counter;
+  int sceneDrawn = 0;
+  app.Find<Camera>("Eye")->aboutToRender.Add(&counter, [&] { ++sceneDrawn; });
+  const Ref<RawImage> film = app.Find<RawImage>("Screen/Film");
+  const Ref<Image> level = app.Find<Image>("Screen/Level");
+  std::string frames;
+  for (int i = 1; i <= 4; ++i) {
+    const Color shade(i / 4.0f, 0.5f, 1 - i / 4.0f);
+    film->SetTexture(MakeAsset<Texture>(Bitmap(8 + i, 6, ToPixel(shade)), false));
+    level->SetSprite(MakeAsset<Sprite>(MakeAsset<Texture>(Bitmap(4, 4 + i, ToPixel(shade)), false)));
+    frames += Frames(2);
+    const Bitmap shown = ScreenTarget().ReadPixels();
+    EXPECT_TRUE(Looks(ColorAt(shown, {144, 12}), shade)) << i;
+  }
+  EXPECT_EQ(frames, "#.#.#.#.");
+  EXPECT_LE(sceneDrawn, 1) << "the scene is kept from the first change on";
+  const Bitmap shown = ScreenTarget().ReadPixels();
+  ForgetDrawingCaches();
+  EXPECT_TRUE(std::ranges::equal(shown.Pixels(), Screenshot().Pixels())) << "as a whole new picture shows it";
+
+  const Bitmap before = ScreenTarget().ReadPixels();
+  app.Find<MeshRenderer>("Box")->OwnMaterial()->SetMainTexture(MakeAsset<Texture>(Bitmap(4, 4, {20, 200, 40, 255})));
+  sceneDrawn = 0;
+  EXPECT_EQ(Frames(2), "#.");
+  EXPECT_EQ(sceneDrawn, 1);
+  EXPECT_FALSE(std::ranges::equal(before.Pixels(), ScreenTarget().ReadPixels().Pixels()));
+}
+
 TEST(DrawingOnDemandOfServices, ADownloadsProgressIsDrawnAsItMovesAndTheNotificationAtRestIsNot) {
   TestApp app;
   app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");

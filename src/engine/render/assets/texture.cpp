@@ -236,7 +236,12 @@ Bitmap Texture::ReadPixels() const {
 Bitmap Texture::ReplacePixels(Bitmap pixels) {
   // What a picture still being decoded measures is not known without waiting for it, so it counts as another size.
   if (decoding_ || pixels.Size() != size_) {
-    MarkPictureResized();
+    // Nothing shows a picture that nothing has drawn yet, such as a new one: what comes to show it says so.
+    if (everRead_) {
+      MarkPictureResized();
+    } else {
+      MarkUndrawnPictureResized();
+    }
   } else {
     MarkNewPixels();
   }
@@ -322,6 +327,7 @@ ScreenReading& Reading() {
 void Texture::NoteRead() const {
   const ScreenReading& reading = Reading();
   (reading.overlaysReading ? readByOverlays_ : readByOthers_) = reading.picture;
+  everRead_ = true;
 }
 
 void Texture::BeginScreenPicture(bool byCameras) {
@@ -337,7 +343,7 @@ Texture::OverlaysReading::~OverlaysReading() { Reading().overlaysReading = befor
 void Texture::MarkNewPixels() const {
   // What is read between pictures, as by a pass into a render texture, counts as read by the one drawn last.
   const ScreenReading& reading = Reading();
-  const bool overlaysAlone = readByOverlays_ == reading.picture && readByOthers_ < reading.byCameras;
+  const bool overlaysAlone = !everRead_ || (readByOverlays_ == reading.picture && readByOthers_ < reading.byCameras);
   if (overlaysAlone) {
     MarkInterfaceChanged();
   } else {

@@ -85,6 +85,8 @@ class Texture : public Asset {
   static std::int64_t BytesDecodedAhead();
   /// Textures alive in the process, render textures among them.
   static int LiveCount() { return LiveCounter<Texture>::Count(); }
+  /// Whether anything has read this for drawing: until then, nothing shows it.
+  bool HasBeenDrawn() const { return everRead_; }
 
   static void Describe(TypeBuilder<Texture>& type);
 
@@ -107,7 +109,8 @@ class Texture : public Asset {
   void DropDecoding() const;
   void Upload() const;
   /// New pixels of the same size change only what the overlays draw where the screen last drawn showed this on the
-  /// overlays and nowhere else; they compare what they draw with what they drew, and find it.
+  /// overlays and nowhere else, or where nothing has drawn it yet; the overlays compare what they draw with what they
+  /// drew, and find it.
   void MarkNewPixels() const;
 
   /// A texture from a file keeps the file, which is far smaller, and lets go of its pixels once they are uploaded.
@@ -125,6 +128,8 @@ class Texture : public Asset {
   /// The screen's pictures in which the overlays, and something else, last read this: 0 for never.
   mutable std::uint64_t readByOverlays_ = 0;
   mutable std::uint64_t readByOthers_ = 0;
+  /// Whether anything has read this for drawing yet, between pictures too.
+  mutable bool everRead_ = false;
   LiveCounter<Texture> live_;
 };
 

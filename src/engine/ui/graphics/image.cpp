@@ -46,7 +46,13 @@ Sprite::Sprite(Ref<Texture> picture) : texture(std::move(picture)) {}
 
 void Sprite::OnEnabled() {
   // Repeating would bleed the opposite edge into the picture.
-  if (texture.Get()) texture->wrapMode = WrapMode::Clamp;
+  if (!texture.Get()) return;
+  // A picture that nothing has drawn yet, as a thumbnail just made, shows nowhere: its wrapping changes no picture.
+  if (texture->HasBeenDrawn()) {
+    texture->wrapMode = WrapMode::Clamp;
+  } else {
+    texture->wrapMode.SetUnseen(WrapMode::Clamp);
+  }
 }
 
 void Sprite::Describe(TypeBuilder<Sprite>& type) { type.Fields(FIELD(texture), FIELD(border)); }

@@ -99,7 +99,7 @@ class RawImage final : public Graphic {
   void SetTexture(Ref<Texture> texture) {
     if (texture == texture_) return;
     texture_ = std::move(texture);
-    MarkPictureChanged();
+    MarkObjectChanged();
   }
   Rect UvRect() const { return uvRect_; }
   void SetUvRect(Rect uv) { Change(uvRect_, uv); }
