@@ -57,7 +57,10 @@ Overrun FindOverrun(std::string_view bytes) {
   }
   for (std::size_t at = first; at + 8 <= bytes.size();) {
     const std::uint64_t size = number(at + 4);
-    if (size > bytes.size() - at - 8) return bytes.substr(at, 4) == "data" ? Overrun::Samples : Overrun::Other;
+    const bool samples = bytes.substr(at, 4) == "data";
+    if (size > bytes.size() - at - 8) return samples ? Overrun::Samples : Overrun::Other;
+    // What follows the samples is read, if at all, once they are.
+    if (samples) break;
     at += 8 + static_cast<std::size_t>(size) + (size & 1);
   }
   return Overrun::None;
