@@ -74,7 +74,12 @@ def running(command, **options):
         try:
             yield process
         finally:
+            # A program held by a box of its own takes no notice of the request, so a failed check cannot hang here.
             process.terminate()
+            try:
+                process.wait(PATIENCE)
+            except subprocess.TimeoutExpired:
+                process.kill()
 
 
 @contextlib.contextmanager
@@ -154,13 +159,21 @@ def work_the_window(application, expect):
 
 
 def boxes_named(title):
-    """The windows of that title and no class, as the display lists SDL's boxes, which xdotool's search misses; the
-    program's own window has a class."""
+    """The message boxes of that title, as the display lists them, which xdotool's search misses: SDL draws its own
+    without a class, or has zenity show one where zenity is installed; the program's own window has a class of its
+    own."""
     # A window that goes while the tree is read, as a box's own do as it opens, fails the reading: then none is counted.
     tree = subprocess.run(["xwininfo", "-root", "-tree"], text=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     if tree.returncode != 0:
         return []
-    return [line.split()[0] for line in tree.stdout.splitlines() if f'"{title}": ()' in line]
+    kinds = (f'"{title}": ()', f'"{title}": ("zenity" ')
+    return [line.split()[0] for line in tree.stdout.splitlines() if any(kind in line for kind in kinds)]
+
+
+def press_return_in(box):
+    """SDL's own box takes a key sent to it; zenity's ignores sent keys, so it is given the focus and a typed one."""
+    subprocess.run(["xdotool", "key", "--window", box, "Return"], stderr=subprocess.DEVNULL)
+    subprocess.run(["xdotool", "windowfocus", box, "key", "Return"], stderr=subprocess.DEVNULL)
 
 
 @contextlib.contextmanager
@@ -216,7 +229,7 @@ def check_that_it_fits_a_portrait_screen(program):
 
             def read_the_box():
                 for box in boxes_named("Window test"):
-                    subprocess.run(["xdotool", "key", "--window", box, "Return"], stderr=subprocess.DEVNULL)
+                    press_return_in(box)
                     read.append(box)
                 return unable.poll() is not None
 
