@@ -26,7 +26,9 @@ bool IsAmong(std::span<const std::string_view> formats, std::string_view extensi
   return std::ranges::find(formats, extension) != formats.end();
 }
 
-/// The files that the package's models name as their pictures. A model reads KTX2 pictures, which are not read alone.
+/// The files that the package's models name as their pictures, which importing the model judges: a model reads KTX2
+/// pictures, which are not read alone, and draws a texture with its own picture where another is in a format that is
+/// not read, or says what it draws without.
 std::set<std::string> PicturesOfModels(const Package& package) {
   std::set<std::string> named;
   for (const std::string& path : package.Files().Paths()) {
@@ -229,8 +231,7 @@ void CheckFile(const ContentFile& file, const std::set<std::string>& modelPictur
     case ContentKind::Imported:
       if (Slot<Importers>().Find(file.path)) {
         CheckPictures(file, loading.LoadAllFrom(file, wanted));
-      } else if (IsAmong(kUnreadPictures, LowerCaseExtension(file.path)) &&
-                 !(LowerCaseExtension(file.path) == ".ktx2" && modelPictures.contains(file.path))) {
+      } else if (IsAmong(kUnreadPictures, LowerCaseExtension(file.path)) && !modelPictures.contains(file.path)) {
         LogError("{}: pictures in the {} format are not read; use PNG, JPEG or TIFF",
                  file.package->Files().Location(file.path), LowerCaseExtension(file.path));
       } else if (IsAmong(kUnreadModels, LowerCaseExtension(file.path))) {

@@ -139,6 +139,27 @@ TEST_F(ContentTool, CheckPassesAModelsKtxPicturesAndNamesOnlyThoseThatNoModelRea
   EXPECT_THAT(output, testing::Not(HasSubstr("rim.ktx2")));
 }
 
+TEST_F(ContentTool, CheckPassesThePicturesThatAModelFallsBackFromAndNamesThoseThatNoModelNames) {
+  // Each texture has a WebP or DDS picture and a PNG of its own, which is what the model is drawn with.
+  WriteFile(folder / "pump/pump.gltf",
+            R"({"asset": {"version": "2.0"}, "extensionsUsed": ["EXT_texture_webp", "MSFT_texture_dds"],
+    "materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}, "emissiveTexture": {"index": 1}}],
+    "textures": [{"source": 0, "extensions": {"EXT_texture_webp": {"source": 1}}},
+                 {"source": 0, "extensions": {"MSFT_texture_dds": {"source": 2}}}],
+    "images": [{"uri": "paint.png"}, {"uri": "paint.webp"}, {"uri": "parts/paint.dds"}]})");
+  WriteFile(folder / "pump/paint.png", EncodePng(Bitmap(1, 1, ToPixel(kWhite))));
+  WriteFile(folder / "pump/paint.webp", "RIFF....WEBPVP8 ");
+  WriteFile(folder / "pump/parts/paint.dds", "DDS |");
+  WriteFile(folder / "pump/pump.scene.json", R"([{"template": "@pump"}])");
+  EXPECT_EQ(Run({"check", "app", "pump"}), 0) << output;
+  EXPECT_EQ(output, "");
+
+  WriteFile(folder / "pump/label.webp", "RIFF....WEBPVP8 ");
+  EXPECT_EQ(Run({"check", "app", "pump"}, "2>&1 >/dev/null"), 1);
+  EXPECT_THAT(output, HasSubstr("pump/label.webp: pictures in the .webp format are not read"));
+  EXPECT_THAT(output, Not(HasSubstr("paint.")));
+}
+
 TEST_F(ContentTool, CheckFailsNamingEachFileThatWouldLeaveAProductEmpty) {
   // A model whose only picture is a GIF, a model that is not one, one whose mesh has no list, a missing template, a
   // picture that is not read and a model in a format that is not.
