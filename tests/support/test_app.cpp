@@ -76,6 +76,14 @@ void TestApp::Step(int frames) {
 
 void TestApp::StepSeconds(double seconds) { Step(CeilToInt(seconds / kFrameLength - 1e-3)); }
 
+void TestApp::StepOneLongFrame(double seconds) {
+  const float physicsStep = std::exchange(Clock().physicsStep, static_cast<float>(seconds));
+  Clock().SetStep(seconds);
+  Step();
+  Clock().SetStep(kFrameLength);
+  Clock().physicsStep = physicsStep;
+}
+
 bool TestApp::StepUntil(const std::function<bool()>& condition) {
   // The deadline only ends a wait that would never end: sanitized builds run side by side on a busy machine take
   // many times as long as a quiet one, so it is generous.

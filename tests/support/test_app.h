@@ -36,6 +36,9 @@ class TestApp {
 
   void Step(int frames = 1);
   void StepSeconds(double seconds);
+  /// Runs one frame that lasts `seconds`, which the physics takes in a single step, so that what follows runs as after
+  /// that long a run; the frames after it are of the usual length again.
+  void StepOneLongFrame(double seconds);
   /// Steps until the condition holds, giving requests and workers real time. False after 30 real seconds.
   [[nodiscard]] bool StepUntil(const std::function<bool()>& condition);
 

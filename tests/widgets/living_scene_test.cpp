@@ -206,6 +206,18 @@ TEST_F(LivingScene, MoversActWhileEnabledAndLeaveNoTrace) {
   EXPECT_FALSE(app.Find<ParticleSystem>("Smoke")->IsPlaying());
 }
 
+TEST_F(LivingScene, NoiseStillMovesEveryFrameAfterAMonth) {
+  app.Load(R"([{"name": "Shaken", "components": {"TransformNoise": {"positionY": [2, 1]}}}])");
+  app.StepOneLongFrame(30 * 24 * 3600.0);
+  float last = app.Find("Shaken")->Position().y;
+  for (int frame = 0; frame < 15; ++frame) {
+    app.Step();
+    const float now = app.Find("Shaken")->Position().y;
+    EXPECT_NE(now, last) << "frame " << frame;
+    last = now;
+  }
+}
+
 TEST_F(LivingScene, AScrollerWithoutARendererNamesItsObjectAndStops) {
   app.Load(R"([{"name": "Bare", "components": {"MoveUV": {}}}])");
   EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("Bare"));

@@ -1,5 +1,7 @@
 #include "engine/animation/animator.h"
 
+#include <cmath>
+
 #include "engine/core/type_builder.h"
 #include "engine/scene/application.h"
 
@@ -42,7 +44,7 @@ void Animator::SetParameter(const std::string& name, double value) {
 Animator::StateInfo Animator::CurrentState(int layer) {
   if (layer < 0 || layer >= std::ssize(Running().layers) || !run_.layers[layer].current.state) return {};
   const auto& [state, time] = run_.layers[layer].current;
-  return {state->name, time, state->Length(), state->speed, SpeedMultiplier(*state), state->loop};
+  return {state->name, static_cast<float>(time), state->Length(), state->speed, SpeedMultiplier(*state), state->loop};
 }
 
 float Animator::SpeedMultiplier(const AnimatorState& state) {
@@ -95,7 +97,8 @@ void Animator::FollowTransitions(int layer) {
 
 void Animator::Blend(const Playing& playing, float weight) {
   const AnimatorState& state = *playing.state;
-  const float fraction = state.loop ? Repeat(playing.normalizedTime, 1) : Clamp01(playing.normalizedTime);
+  const double time = playing.normalizedTime;
+  const auto fraction = static_cast<float>(state.loop ? time - std::floor(time) : Clamp(time, 0.0, 1.0));
   if (state.clip) pose_.Blend(Owner(), *state.clip, fraction * state.Length(), weight);
 }
 

@@ -43,7 +43,9 @@ class Animator final : public Component {
  private:
   struct Playing {
     const AnimatorState* state = nullptr;
-    float normalizedTime = 0;
+    /// Double, since a looping state's time grows for as long as it plays: in a float it would move in ever coarser
+    /// steps, and stand still after a few days.
+    double normalizedTime = 0;
   };
   struct LayerRun {
     float weight = 1;

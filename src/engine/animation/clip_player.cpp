@@ -1,5 +1,7 @@
 #include "engine/animation/clip_player.h"
 
+#include <cmath>
+
 #include "engine/core/type_builder.h"
 #include "engine/scene/application.h"
 
@@ -89,7 +91,7 @@ float ClipPlayer::Length(const std::string& name) const {
 float ClipPlayer::Time(const std::string& name) const {
   const NamedClip* clip = Find(name);
   const auto index = static_cast<std::size_t>(clip ? clip - clips.data() : 0);
-  return clip && index < runs_.size() ? runs_[index].time : 0;
+  return clip && index < runs_.size() ? static_cast<float>(runs_[index].time) : 0;
 }
 
 void ClipPlayer::SetTime(const std::string& name, float seconds) {
@@ -109,8 +111,9 @@ void ClipPlayer::Advance() {
     if (run.playing && !std::exchange(run.needsPose, false)) run.time += Clock().Delta() * clip.speed;
     if (!run.playing && !std::exchange(run.needsPose, false)) continue;
     if (!clip.loop && run.time >= length) run.playing = false;
-    const float time = clip.loop && length > 0 ? Repeat(run.time, length) : Clamp(run.time, 0, length);
-    if (clip.clip) pose_.Blend(Owner(), *clip.clip, time, 1);
+    const double time = clip.loop && length > 0 ? run.time - std::floor(run.time / length) * length
+                                                : Clamp<double>(run.time, 0, length);
+    if (clip.clip) pose_.Blend(Owner(), *clip.clip, static_cast<float>(time), 1);
   }
   pose_.Write();
   // One that has nothing to play costs nothing from frame to frame.

@@ -40,7 +40,9 @@ class ClipPlayer final : public Component {
 
  private:
   struct Run {
-    float time = 0;
+    /// Double, since a looping clip's time grows for as long as it plays: in a float it would move in ever coarser
+    /// steps, and stand still after a few days.
+    double time = 0;
     bool playing = false;
     bool needsPose = false;
   };

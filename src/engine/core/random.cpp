@@ -51,9 +51,14 @@ std::string NewGuid() {
                      0x8000 | (device() & 0x3FFF), device() & 0xFFFF, device());
 }
 
-float PerlinNoise(float x, float y) {
+float PerlinNoise(double x, double y) {
   if (!std::isfinite(x) || !std::isfinite(y)) return 0.5f;
-  return Clamp01(0.5f + 0.5f * glm::perlin(Vec2(x, y)));
+  // The noise's lattice repeats every 289 units. Brought into one period while still in double precision, a large
+  // coordinate keeps the fraction that a float of it would round away: the seconds of a month's run, held in a float,
+  // move on in quarters of a second.
+  constexpr double kPeriod = 289;
+  const Vec2 point(static_cast<float>(std::fmod(x, kPeriod)), static_cast<float>(std::fmod(y, kPeriod)));
+  return Clamp01(0.5f + 0.5f * glm::perlin(point));
 }
 
 }  // namespace veltora

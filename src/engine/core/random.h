@@ -25,6 +25,8 @@ Vec3 RandomDirection();
 std::string NewGuid();
 
 /// Smooth noise in 0..1 that depends only on the point, with features about one unit wide. 0.5 at whole coordinates.
-float PerlinNoise(float x, float y);
+/// It repeats every 289 units along each axis, so a coordinate as large as the seconds of a month's run keeps its
+/// detail.
+float PerlinNoise(double x, double y);
 
 }  // namespace veltora

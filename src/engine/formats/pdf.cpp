@@ -615,7 +615,7 @@ void PdfDocument::State::PlaceGlyphPictures(PdfDocument& document, PdfPage page,
   // As sharp on paper as the picture sizes of colour fonts allow.
   constexpr double kPrintedPixelsPerPoint = 300.0 / 72;
   constexpr int kLargestPicture = 256;
-  const int pixels = std::clamp(static_cast<int>(std::ceil(size * kPrintedPixelsPerPoint)), 1, kLargestPicture);
+  const int pixels = std::clamp(CeilToInt(size * kPrintedPixelsPerPoint), 1, kLargestPicture);
   const double pageHeight = At(page).height;
   for (const cairo_glyph_t& glyph : run.glyphs) {
     const auto id = static_cast<std::uint32_t>(glyph.index);

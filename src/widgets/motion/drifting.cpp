@@ -39,7 +39,7 @@ void TransformNoise::OnDisabled() {
 }
 
 float TransformNoise::Sample(const Noise& noise) const {
-  return noise.amplitude * (2 * PerlinNoise(seed_, static_cast<float>(Clock().Time()) * noise.frequency) - 1);
+  return noise.amplitude * (2 * PerlinNoise(seed_, Clock().Time() * noise.frequency) - 1);
 }
 
 void TransformNoise::Place(Vec3 position, Quat rotation) {

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/text/strings.h"
 #include "support/test_app.h"
 
 namespace veltora {
@@ -95,6 +96,28 @@ TEST(ModelClips, MoveTheModelsParts) {
   const Vec3 before = app.Find("FrontCover")->Position();
   app.StepSeconds(2);
   EXPECT_LT(app.Find("FrontCover")->Position().x, before.x - 0.05f);
+}
+
+TEST(LoopingAnimations, MoveAtTheirSpeedInEveryFrameAfterAMonthOfPlay) {
+  TestApp app;
+  // Both move their part 4 units a second, round a loop of one second.
+  const std::string clip =
+      R"({"tracks": [{"path": "Part", "property": "LocalPosition", "times": [0, 1], "values": [[0, 0, 0], [4, 0, 0]]}]})";
+  const std::string scene = R"([
+    {"name": "Fan", "children": [{"name": "Part"}], "components": {"ClipPlayer": {"clips": [{"name": "Spin", "loop": true, "clip": CLIP}]}}},
+    {"name": "Flag", "children": [{"name": "Part"}], "components": {"Animator": {"controller": {"layers": [{"states": [{"name": "Wave", "loop": true, "clip": CLIP}]}]}}}}])";
+  app.Load(ReplaceAll(scene, "CLIP", clip));
+  app.Step();
+  app.StepOneLongFrame(30 * 24 * 3600.0);
+  for (const std::string_view player : {"Fan/Part", "Flag/Part"}) {
+    float last = app.Find(player)->LocalPosition().x;
+    for (int frame = 0; frame < 10; ++frame) {
+      app.Step();
+      const float now = app.Find(player)->LocalPosition().x;
+      EXPECT_NEAR(Repeat(now - last, 4), 4.0f / 60, 0.005f) << player << ", frame " << frame;
+      last = now;
+    }
+  }
 }
 
 }  // namespace

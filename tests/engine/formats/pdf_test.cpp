@@ -227,6 +227,21 @@ TEST_F(Pdf, AnEmojiIsAPictureInItsOwnColoursAndCopiesOutWithTheText) {
   EXPECT_GT(red, 50);
 }
 
+TEST_F(Pdf, AnEmojiInAnEnormousTextIsAPictureAsSharpAsAtAnyLargeSize) {
+  // Its picture is as many pixels across as its size allows, up to a most; a size too large to count the pixels of in
+  // a whole number still gives that most, not a single pixel.
+  SquarePage sample;
+  sample.document.Paragraph(sample.page, "\U0001F389", 20, 380, sample.font, std::numeric_limits<int>::max(), 48, 360,
+                            60, kInk, PdfAlign::Left, PdfVerticalAlign::Top);
+  sample.document.Save(sample.folder / "enormous.pdf");
+  const std::string images = RunProgram({"pdfimages", "-list", sample.folder / "enormous.pdf"});
+  const std::vector<std::string> lines = SplitLines(images);
+  ASSERT_GE(lines.size(), 3u) << images;
+  const std::vector<std::string> columns = Split(lines[2], ' ', EmptyPieces::Drop);
+  ASSERT_GE(columns.size(), 5u) << images;
+  EXPECT_GT(std::stoi(columns[3]), 100) << images;
+}
+
 TEST_F(Pdf, ArabicLettersAreJoinedAsOnTheScreen) {
   // A letter alone has its full form; in the middle of a word it is joined on both sides, and much narrower, so that
   // three of them joined take far less room than three drawn alone.
