@@ -9,6 +9,7 @@
 #include "shell/catalogue/product_files.h"
 #include "shell/catalogue/views/download_manager.h"
 #include "support/full_disk.h"
+#include "support/other_zips.h"
 #include "widgets/dialogs/info_dialog.h"
 
 namespace veltora {
@@ -202,23 +203,37 @@ TEST_F(CatalogueJourney, ABundleDamagedOnItsWayIsRefusedAndTheInstalledOneStays)
   garbled.at(whole.find(scene) + scene.size() + 4) ^= 0x55;
   // Garbled inside, and cut short while announcing the length it was cut to.
   for (const std::string& damaged : {garbled, whole.substr(0, whole.size() / 2)}) {
-    publisher.Serve("/ID_0007//drive_unit.bundle", damaged);
-    SignOutAndIn();
-    Click("Close");
-    BrowseToDriveUnit();
-    Fetch("Update");
-    Dismiss("The download failed");
-    EXPECT_TRUE(Shows("Item/New"));
+    FetchRefusedUpdate(damaged, "The download failed");
   }
   EXPECT_EQ(app.log.Count("A downloaded bundle is refused"), 2);
-  Choose("Open");
-  WaitForScene("drive_unit");
-  EXPECT_TRUE(Shows("Version 1"));
+  OpenAndSee("Version 1");
   GoBack();
 
   publisher.Serve("/ID_0007//drive_unit.bundle", whole);
   Fetch("Update");
   EXPECT_FALSE(Shows("Item/New"));
+}
+
+TEST_F(CatalogueJourney, ABundleZippedOnADesktopInstallsAndOneSealedWithAPasswordIsRefusedSayingSo) {
+  Publish(1);
+  Arrive();
+  Fetch("Download");
+  Publish(2);
+  // Zipped with the product's folder round it, and the Mac's records of each file.
+  const std::string scene = "drive_unit/drive_unit.scene.json";
+  const std::string zipped =
+      MakeZip({{scene, R"([{"name": "Version 2", "template": "@hide_loading"}])"},
+               {"__MACOSX/drive_unit/._drive_unit.scene.json", std::string("\x00\x05\x16\x07", 4)},
+               {"drive_unit/.DS_Store", "Bud1"}});
+  FetchRefusedUpdate(AsOtherToolsWrite(zipped, scene, {.encrypted = true}),
+                     "\"drive_unit/drive_unit.scene.json\" is encrypted; pack it without a password");
+  OpenAndSee("Version 1");
+  GoBack();
+
+  publisher.Serve("/ID_0007//drive_unit.bundle", zipped);
+  Fetch("Update");
+  EXPECT_FALSE(Shows("Item/New"));
+  OpenAndSee("Version 2");
 }
 
 TEST_F(CatalogueJourney, APageSentInPlaceOfAPictureLeavesTheKeptPictureShown) {

@@ -90,6 +90,22 @@ class CatalogueJourney : public testing::Test {
     user.WaitUntil([] { return !VeltorProductDownloader::HasDownloadInProgress(); });
     app.Step(2);
   }
+  /// Opens the Drive unit, whose scene then shows `object`.
+  void OpenAndSee(const std::string& object) {
+    Choose("Open");
+    WaitForScene("drive_unit");
+    EXPECT_TRUE(Shows(object));
+  }
+  /// The Drive unit's bundle that the server sends from now on is refused, saying `message`, and the update stays.
+  void FetchRefusedUpdate(const std::string& bundle, const std::string& message) {
+    publisher.Serve("/ID_0007//drive_unit.bundle", bundle);
+    SignOutAndIn();
+    Click("Close");
+    BrowseToDriveUnit();
+    Fetch("Update");
+    Dismiss(message);
+    EXPECT_TRUE(Shows("Item/New"));
+  }
   /// Starts downloading the Drive unit, whose files then stall half way, and waits until its progress shows a half.
   void DownloadHalfAndHold() {
     // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if missing

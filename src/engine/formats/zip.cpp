@@ -3,9 +3,11 @@
 #include <zip.h>
 
 #include <mutex>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/core/shared_library.h"
+#include "engine/text/unicode.h"
 
 namespace veltora {
 namespace {
@@ -21,29 +23,31 @@ constexpr std::uint64_t kMaxInflation = 100;
 // Few runs open or make an archive, and the library brings the cryptography library with it; it is opened when the
 // first archive is.
 struct ZipLibrary {
-#define VELTORA_ZIP_FUNCTIONS(X) \
-  X(zip_close)                   \
-  X(zip_discard)                 \
-  X(zip_error_fini)              \
-  X(zip_error_init_with_code)    \
-  X(zip_error_strerror)          \
-  X(zip_fclose)                  \
-  X(zip_file_add)                \
-  X(zip_file_set_dostime)        \
-  X(zip_fopen_index)             \
-  X(zip_fread)                   \
-  X(zip_get_num_entries)         \
-  X(zip_open)                    \
-  X(zip_open_from_source)        \
-  X(zip_source_buffer)           \
-  X(zip_source_buffer_create)    \
-  X(zip_source_close)            \
-  X(zip_source_free)             \
-  X(zip_source_keep)             \
-  X(zip_source_open)             \
-  X(zip_source_read)             \
-  X(zip_source_stat)             \
-  X(zip_stat_index)              \
+#define VELTORA_ZIP_FUNCTIONS(X)      \
+  X(zip_close)                        \
+  X(zip_compression_method_supported) \
+  X(zip_discard)                      \
+  X(zip_error_fini)                   \
+  X(zip_error_init_with_code)         \
+  X(zip_error_strerror)               \
+  X(zip_fclose)                       \
+  X(zip_file_add)                     \
+  X(zip_file_get_external_attributes) \
+  X(zip_file_set_dostime)             \
+  X(zip_fopen_index)                  \
+  X(zip_fread)                        \
+  X(zip_get_num_entries)              \
+  X(zip_open)                         \
+  X(zip_open_from_source)             \
+  X(zip_source_buffer)                \
+  X(zip_source_buffer_create)         \
+  X(zip_source_close)                 \
+  X(zip_source_free)                  \
+  X(zip_source_keep)                  \
+  X(zip_source_open)                  \
+  X(zip_source_read)                  \
+  X(zip_source_stat)                  \
+  X(zip_stat_index)                   \
   X(zip_strerror)
   VELTORA_ZIP_FUNCTIONS(VELTORA_LIBRARY_POINTER)
 };
@@ -58,17 +62,63 @@ const ZipLibrary& Zip() {
 using ZipHandle = std::unique_ptr<zip_t, decltype(&zip_discard)>;
 
 bool IsSafePath(std::string_view path) {
-  if (path.find('\\') != std::string_view::npos || std::ranges::count(path, '/') > kMaxNesting) return false;
+  if (std::ranges::count(path, '/') > kMaxNesting) return false;
   if (path.ends_with('/')) path.remove_suffix(1);
   const std::string enclosed = fmt::format("/{}/", path);
   return std::ranges::none_of(std::array{"//", "/./", "/../"},
                               [&](const char* step) { return enclosed.find(step) != std::string::npos; });
 }
 
+std::string MethodName(zip_int32_t method) {
+  switch (method) {
+    case ZIP_CM_IMPLODE:
+      return "implode";
+    case ZIP_CM_DEFLATE64:
+      return "deflate64";
+    case ZIP_CM_BZIP2:
+      return "bzip2";
+    case ZIP_CM_LZMA:
+      return "LZMA";
+    case ZIP_CM_XZ:
+      return "xz";
+    case ZIP_CM_PPMD:
+      return "PPMd";
+    default:
+      return fmt::format("method {}", method);
+  }
+}
+
+/// Why the entry cannot be read as it was packed, or nothing.
+std::optional<std::string> UnreadableEntry(zip_t* zip, const zip_stat_t& entry, const std::string& name) {
+  if (name.find('\\') != std::string::npos) {
+    return fmt::format(
+        "the path \"{}\" is not allowed in an archive: it has backslashes for separators; pack it with a tool that "
+        "writes forward slashes",
+        name);
+  }
+  if ((entry.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && entry.encryption_method != ZIP_EM_NONE) {
+    return fmt::format("\"{}\" is encrypted; pack it without a password", name);
+  }
+  if ((entry.valid & ZIP_STAT_COMP_METHOD) != 0 && Zip().zip_compression_method_supported(entry.comp_method, 0) == 0) {
+    return fmt::format("\"{}\" is compressed with {}, which is not read; pack it with deflate or without compression",
+                       name, MethodName(entry.comp_method));
+  }
+  constexpr zip_uint32_t kTypeBits = 0170000;
+  constexpr zip_uint32_t kLink = 0120000;
+  zip_uint8_t system = 0;
+  zip_uint32_t attributes = 0;
+  if (Zip().zip_file_get_external_attributes(zip, entry.index, 0, &system, &attributes) == 0 &&
+      system == ZIP_OPSYS_UNIX && ((attributes >> 16) & kTypeBits) == kLink) {
+    return fmt::format("\"{}\" is a link; pack the file that it leads to in its place", name);
+  }
+  return std::nullopt;
+}
+
 ZipHandle Open(const std::filesystem::path& file) {
   int code = 0;
   ZipHandle zip(Zip().zip_open(file.c_str(), ZIP_RDONLY, &code), Zip().zip_discard);
   if (zip) return zip;
+  if (code == ZIP_ER_MULTIDISK) throw UnreadableArchive(file, "the archive is split into parts; pack it as one file");
   zip_error_t error;
   Zip().zip_error_init_with_code(&error, code);
   const std::string reason = Zip().zip_error_strerror(&error);
@@ -101,8 +151,11 @@ struct ZipReader::Archive {
   std::mutex mutex;
 };
 
+UnreadableArchive::UnreadableArchive(const std::filesystem::path& file, std::string why)
+    : Error("{}: {}", file.string(), why), why_(std::move(why)) {}
+
 ZipReader::ZipReader(const std::filesystem::path& file) : archive_(new Archive{Open(file)}) {
-  const auto refuse = [&](std::string_view why) { throw Error("{}: {}", file.string(), why); };
+  const auto refuse = [&](std::string why) { throw UnreadableArchive(file, std::move(why)); };
   zip_t* zip = archive_->zip.get();
   const zip_int64_t count = Zip().zip_get_num_entries(zip, 0);
   if (count > kMaxEntries) refuse("the archive holds too many files");
@@ -110,12 +163,16 @@ ZipReader::ZipReader(const std::filesystem::path& file) : archive_(new Archive{O
   std::uint64_t room = kInflationAllowance + kMaxInflation * std::filesystem::file_size(file);
   for (zip_int64_t index = 0; index < count; ++index) {
     zip_stat_t entry;
-    if (Zip().zip_stat_index(zip, index, 0, &entry) != 0) refuse(Zip().zip_strerror(zip));
-    const std::string name = entry.name;
-    if (!IsSafePath(name)) refuse(fmt::format("the path \"{}\" is not allowed in an archive", name));
+    if (Zip().zip_stat_index(zip, index, 0, &entry) != 0) throw Error("{}: {}", file.string(), Zip().zip_strerror(zip));
+    // A name in either normal form is the same name: a Mac writes accents apart from their letters.
+    std::string name = ComposeCharacters(entry.name);
+    // Zipping "." names every file from the archive's own folder, "./".
+    while (name.starts_with("./")) name.erase(0, 2);
+    if (!name.empty() && !IsSafePath(name)) refuse(fmt::format("the path \"{}\" is not allowed in an archive", name));
     if (entry.size > std::min(room, kMaxEntrySize)) refuse(fmt::format("\"{}\" inflates too far", name));
     room -= entry.size;
-    if (name.ends_with('/')) continue;
+    if (name.empty() || name.ends_with('/')) continue;
+    if (const auto why = UnreadableEntry(zip, entry, name)) refuse(*why);
     if (!archive_->entries.try_emplace(name, Archive::Entry{entry.index, entry.size}).second) {
       refuse(fmt::format("\"{}\" occurs twice", name));
     }

@@ -6,14 +6,28 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
+
 namespace veltora {
+
+/// An archive that is whole but packed in a way that is not read: only packing it again mends it.
+class UnreadableArchive : public Error {
+ public:
+  UnreadableArchive(const std::filesystem::path& file, std::string why);
+  /// What is wrong, without the file's path.
+  const std::string& Why() const { return why_; }
+
+ private:
+  std::string why_;
+};
 
 /// Reads a zip archive that may come from anywhere. It keeps the file open, so the file may be replaced or removed
 /// meanwhile. Several threads may read at once.
 class ZipReader {
  public:
-  /// Throws when the archive is damaged, has a path that is absolute, climbs, nests too deep or occurs twice, or would
-  /// inflate out of all proportion.
+  /// Throws when the archive is damaged, and `UnreadableArchive` when it has a path that is absolute, climbs, nests too
+  /// deep, has backslashes or occurs twice, would inflate out of all proportion, or has a file that is encrypted, a
+  /// link, or compressed by a method that is not read. Paths are read in the composed normal form.
   explicit ZipReader(const std::filesystem::path& file);
   ~ZipReader();
 

@@ -27,10 +27,14 @@ bool ReplacesAnotherVersion(const VeltorProductDataProduct& product) {
 }
 
 /// A bundle is read through before it takes the place of the copy, so that one damaged or cut short on its way, even
-/// with the length that the server announced, is refused instead of being installed.
+/// with the length that the server announced, is refused instead of being installed. One that arrived whole but was
+/// packed in a way that is not read says how, for the publisher to pack it again: fetching it again will not help.
 void CheckBundle(const Path& file, const std::string&) {
   try {
     ZipReader(file).CheckAll();
+  } catch (const UnreadableArchive& error) {
+    LogWarning("A downloaded bundle is refused: {}", error.what());
+    throw Error("The product's bundle cannot be read as it was packed: {}", error.Why());
   } catch (const Error& error) {
     LogWarning("A downloaded bundle is refused: {}", error.what());
     throw Error("The file that arrived is damaged");

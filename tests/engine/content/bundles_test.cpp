@@ -83,6 +83,31 @@ TEST(Bundles, AHostileOrDamagedBundleIsRefused) {
   }
 }
 
+TEST(Bundles, AProductFolderZippedOnADesktopIsReadAsTheFolder) {
+  WiredApp app;
+  const std::string appleDouble("\x00\x05\x16\x07\x00\x02\x00\x00Mac OS X", 16);
+  // Zipped with its folder round it, the Mac's records beside each file, and the name in the Mac's normal form.
+  Files zipped{{"__MACOSX/Pump/._pump.scene.json", appleDouble},
+               {"Pump/._part.template.json", appleDouble},
+               {"Pump/.DS_Store", "Bud1"},
+               {"Pump/part.template.json", R"({"components": {"Wired": {"notes": "@caf\u00e9"}}})"},
+               {"Pump/cafe\xCC\x81.txt", "oil weekly"}};
+  for (const auto& [path, bytes] : kProduct) {
+    if (path != "part.template.json") zipped["Pump/" + path] = bytes;
+  }
+  const Ref<Bundle> bundle = Bundle::Load(Packed(app, zipped));
+  EXPECT_THAT(bundle->SceneNames(), testing::ElementsAre("pump"));
+  Scenes().Load("pump", LoadMode::Additive);
+  EXPECT_EQ(app.Find<Wired>("Pump")->notes->text, "oil weekly");
+  EXPECT_EQ(Translate("pump"), "Water pump");
+  EXPECT_EQ(app.log.TakeErrors(), "");
+  bundle->Unload(true);
+
+  // Files that are found by their path stay where they are.
+  Bundle::Load(Packed(app, {{"resources/texts.asset.json", kProduct.at("resources/texts.asset.json")}}));
+  EXPECT_EQ(Translate("pump"), "Water pump");
+}
+
 TEST(Bundles, TemplatesThatMultiplyWithoutBoundAreCutOff) {
   TestApp app;
   Files files{{"t0.template.json", "{}"}, {"bomb.scene.json", R"([{"template": "@t40"}])"}};

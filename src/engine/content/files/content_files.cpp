@@ -9,14 +9,31 @@
 namespace veltora {
 namespace {
 
+/// Files whose names begin with a dot are the system's: a Mac's ".DS_Store" and "._NAME" beside each file.
+bool IsHidden(std::string_view path) { return path.starts_with('.') || path.find("/.") != std::string_view::npos; }
+
+/// The folder that a right-click on a product's folder wraps round all of it: the only one at the top, with a scene
+/// directly inside. A folder whose files the content finds by their path keeps them there.
+std::string WrappingFolder(std::span<const std::string> paths) {
+  if (paths.empty()) return {};
+  const std::string_view first = paths.front();
+  const std::string folder(first.substr(0, first.find('/') + 1));
+  if (folder.empty() || folder == kResourcesFolder || folder == kDataFolder || folder == kBuiltInFolder) return {};
+  bool hasScene = false;
+  for (const std::string& path : paths) {
+    if (!path.starts_with(folder)) return {};
+    hasScene |= FolderOfContent(path) == folder && KindOfContent(path) == ContentKind::Scene;
+  }
+  return hasScene ? folder : std::string();
+}
+
 class FolderFiles final : public ContentFiles {
  public:
   explicit FolderFiles(std::span<const Path> roots) {
     for (const Path& root : roots) {
       for (Path& file : ListFiles(root, Depth::Recursive)) {
         std::string path = file.lexically_relative(root).generic_string();
-        const bool isHidden = path.starts_with('.') || path.find("/.") != std::string::npos;
-        if (!isHidden && !path.starts_with(kDataFolder)) files_.try_emplace(std::move(path), std::move(file));
+        if (!IsHidden(path) && !path.starts_with(kDataFolder)) files_.try_emplace(std::move(path), std::move(file));
       }
     }
     for (const auto& [path, file] : files_) paths_.push_back(path);
@@ -37,14 +54,23 @@ class FolderFiles final : public ContentFiles {
 
 class ArchiveFiles final : public ContentFiles {
  public:
-  explicit ArchiveFiles(const Path& file) : file_(file), archive_(file) { paths_ = archive_.Names(); }
+  explicit ArchiveFiles(const Path& file) : file_(file), archive_(file) {
+    std::vector<std::string> names = archive_.Names();
+    std::erase_if(names, [](const std::string& name) { return IsHidden(name) || name.starts_with("__MACOSX/"); });
+    folder_ = WrappingFolder(names);
+    for (const std::string& name : names) paths_.push_back(name.substr(folder_.size()));
+  }
 
-  std::string Read(const std::string& path) const override { return archive_.Read(path); }
-  std::string Location(const std::string& path) const override { return (file_ / path).string(); }
+  std::string Read(const std::string& path) const override {
+    if (!Has(path)) throw Error("The archive has no file \"{}\"", path);
+    return archive_.Read(folder_ + path);
+  }
+  std::string Location(const std::string& path) const override { return (file_ / (folder_ + path)).string(); }
 
  private:
   Path file_;
   ZipReader archive_;
+  std::string folder_;
 };
 
 }  // namespace

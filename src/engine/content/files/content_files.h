@@ -14,7 +14,8 @@ class ContentFiles {
 
   /// Layered folders, of which the first that has a file wins. Hidden files and the data folder are left out.
   static std::shared_ptr<const ContentFiles> OfFolders(std::span<const Path> roots);
-  /// Throws when the file is not an acceptable zip archive.
+  /// Throws when the file is not an acceptable zip archive. Hidden files and a Mac's "__MACOSX" folder are left out,
+  /// and a folder that wraps all of a product, as zipping the product's folder makes, is read as the root.
   static std::shared_ptr<const ContentFiles> OfArchive(const Path& file);
 
   /// In byte order.
