@@ -221,7 +221,7 @@ TEST_F(HostilePeer, CredentialsGoToTheAddressedPeerAloneWhereverItRedirects) {
 }
 
 TEST_F(HostilePeer, AMailServerThatRefusesOrDropsAtAnyStepIsAFailureWithAText) {
-  const MailMessage mail{.from = "zoe@example.com", .to = {"ann@example.com"}, .subject = "Quote", .body = "Hello"};
+  MailMessage mail{.from = "zoe@example.com", .to = {"ann@example.com"}, .subject = "Quote", .body = "Hello"};
   const auto send = [&] {
     std::optional<std::string> result;
     SendMail({.host = "127.0.0.1", .port = peer.Port()}, mail, nullptr,
@@ -248,6 +248,10 @@ TEST_F(HostilePeer, AMailServerThatRefusesOrDropsAtAnyStepIsAFailureWithAText) {
   // Hanging up half way through the mail, or greeting late, as a busy server does.
   peer.SetScript(MailServerScript("IN DATA", ""));
   EXPECT_THAT(send(), HasSubstr("ended before it answered"));
+  // Or while much of a big quote is still on its way, as a server that is stopped does.
+  mail.attachments = {{"Quote.pdf", std::string(8 << 20, 'x')}};
+  EXPECT_THAT(send(), HasSubstr("ended before it answered"));
+  mail.attachments.clear();
   peer.SetScript(MailServerScript("greeting", "slow"));
   EXPECT_EQ(send(), "");
   peer.SetScript(MailServerScript("", ""));

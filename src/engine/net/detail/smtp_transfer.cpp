@@ -21,6 +21,8 @@ constexpr std::size_t kEncodedWordLength = 44;
 bool IsControl(unsigned char byte) { return byte < ' ' || byte == 0x7F; }
 bool IsPrintableAscii(unsigned char byte) { return byte >= ' ' && byte <= '~'; }
 
+bool IsRefusal(std::string_view reply) { return reply.starts_with('4') || reply.starts_with('5'); }
+
 /// What an address may hold only between quotes.
 constexpr std::string_view kSpecials = " <>()[],;:\\\"@";
 
@@ -319,14 +321,15 @@ void SmtpTransfer::Conclude(CURL*, CURLcode result) {
     error_ = fmt::format("The mail server takes no address in letters other than ASCII's, such as {}", wideAddress_);
   } else if (result != CURLE_OK && outOfTime_) {
     error_ = Curl().curl_easy_strerror(CURLE_OPERATION_TIMEDOUT);
-  } else if (result == CURLE_RECV_ERROR && std::string_view(errorDetail_.data()).starts_with("response reading")) {
-    // What libcurl says when the server hangs up, with a number left over from some other call.
+  } else if ((result == CURLE_RECV_ERROR || result == CURLE_SEND_ERROR) && !IsRefusal(replies_.Last())) {
+    // The server hung up, or was stopped, in the middle: libcurl names the socket's error ("Connection reset by peer")
+    // or, for a connection closed in order, a number left over from some other call.
     error_ = "The connection to the mail server ended before it answered";
   } else if (result != CURLE_OK) {
     error_ =
         errorDetail_.front() != '\0' && !detailIsGoodbyes_ ? errorDetail_.data() : Curl().curl_easy_strerror(result);
     // libcurl names the step and the code; the server's own words say why, such as a full mailbox or a message too big.
-    if (replies_.Last().starts_with('4') || replies_.Last().starts_with('5')) {
+    if (IsRefusal(replies_.Last())) {
       error_ += fmt::format(": the mail server said \"{}\"", replies_.Last());
     }
   }
