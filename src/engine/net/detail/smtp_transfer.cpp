@@ -1,5 +1,10 @@
 #include "engine/net/detail/smtp_transfer.h"
 
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <random>
 
 #include "engine/core/log.h"
@@ -119,11 +124,36 @@ Mailbox ParseMailbox(std::string_view text) {
   return mailbox;
 }
 
-std::string ServerUrl(const SmtpSettings& settings) {
-  const bool isIpv6 = std::ranges::count(settings.host, ':') > 1 && !settings.host.starts_with('[');
+bool IsIpv6(std::string_view host) { return std::ranges::count(host, ':') > 1 && !host.starts_with('['); }
+
+/// With the greeting as its path, which libcurl says after EHLO.
+std::string ServerUrl(const SmtpSettings& settings, std::string_view greeting) {
   const bool tlsFromStart = settings.useTls && settings.port == settings.implicitTlsPort;
-  return fmt::format("{}://{}:{}", tlsFromStart ? "smtps" : "smtp", isIpv6 ? '[' + settings.host + ']' : settings.host,
-                     settings.port);
+  return fmt::format("{}://{}:{}/{}", tlsFromStart ? "smtps" : "smtp",
+                     IsIpv6(settings.host) ? '[' + settings.host + ']' : settings.host, settings.port,
+                     EscapeUrlComponent(greeting));
+}
+
+std::string NumericAddress(const sockaddr* address, socklen_t length) {
+  std::array<char, NI_MAXHOST> text{};
+  if (getnameinfo(address, length, text.data(), text.size(), nullptr, 0, NI_NUMERICHOST) != 0) return "";
+  return text.data();
+}
+
+/// The address that a connection to `server` leaves from, as a greeting writes it ("[192.0.2.7]", "[IPv6:::1]"). A
+/// socket for datagrams that is pointed at the server learns it from the routes, and sends nothing.
+std::string LocalAddressLiteral(const addrinfo& server) {
+  const int probe = socket(server.ai_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (probe < 0) return "";
+  sockaddr_storage local{};
+  socklen_t length = sizeof local;
+  const bool found = connect(probe, server.ai_addr, server.ai_addrlen) == 0 &&
+                     getsockname(probe, reinterpret_cast<sockaddr*>(&local), &length) == 0;
+  close(probe);
+  if (!found) return "";
+  const std::string address = NumericAddress(reinterpret_cast<const sockaddr*>(&local), length);
+  if (address.empty()) return "";
+  return local.ss_family == AF_INET6 ? "[IPv6:" + address + ']' : '[' + address + ']';
 }
 
 void Attach(curl_mime* content, const MailAttachment& attachment) {
@@ -146,6 +176,30 @@ std::string DateHeader(DateTime now) {
 }
 
 }  // namespace
+
+SmtpGreeting LookUpGreeting(const std::string& host, int port) {
+  const auto start = std::chrono::steady_clock::now();
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  // Every address, as libcurl would try them: a server on this machine may listen on ::1 alone.
+  hints.ai_flags = AI_NUMERICSERV | AI_IDN;
+  addrinfo* found = nullptr;
+  const std::string service = std::to_string(port);
+  const std::string bare = host.starts_with('[') && host.ends_with(']') ? host.substr(1, host.size() - 2) : host;
+  SmtpGreeting greeting;
+  if (getaddrinfo(bare.c_str(), service.c_str(), &hints, &found) == 0) {
+    const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> kept(found, freeaddrinfo);
+    for (const addrinfo* next = found; next; next = next->ai_next) {
+      const std::string address = NumericAddress(next->ai_addr, next->ai_addrlen);
+      if (address.empty()) continue;
+      greeting.addresses.push_back(next->ai_family == AF_INET6 ? '[' + address + ']' : address);
+      if (greeting.name.empty()) greeting.name = LocalAddressLiteral(*next);
+    }
+  }
+  if (greeting.name.empty()) greeting.addresses.clear();
+  greeting.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  return greeting;
+}
 
 SmtpTransfer::SmtpTransfer(SmtpSettings settings, MailMessage message)
     : Transfer(settings.host), settings_(std::move(settings)), message_(std::move(message)) {
@@ -183,12 +237,23 @@ void SmtpTransfer::AddRecipients(std::string_view header, const std::vector<std:
 }
 
 void SmtpTransfer::Configure(CURL* handle) {
-  Curl().curl_easy_setopt(handle, CURLOPT_URL, ServerUrl(settings_).c_str());
+  Curl().curl_easy_setopt(handle, CURLOPT_URL, ServerUrl(settings_, greeting_.name).c_str());
+  // A name, which libcurl would look up again, unless it names this machine, whose addresses libcurl knows.
+  in_addr numeric{};
+  const bool isName = settings_.host.find_first_of(":[") == std::string::npos &&
+                      inet_pton(AF_INET, settings_.host.c_str(), &numeric) != 1 && !IsLoopbackHost(settings_.host);
+  if (!greeting_.addresses.empty() && isName) {
+    pinnedAddress_.Add(fmt::format("{}:{}:{}", settings_.host, settings_.port, fmt::join(greeting_.addresses, ",")));
+    Curl().curl_easy_setopt(handle, CURLOPT_RESOLVE, pinnedAddress_.Get());
+  }
   ReachLoopbackDirectly(handle, settings_.host);
   Curl().curl_easy_setopt(handle, CURLOPT_USE_SSL, long{settings_.useTls ? CURLUSESSL_ALL : CURLUSESSL_NONE});
   // Mails are rare, and a connection that is kept would be one that the server has long since dropped.
   Curl().curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
-  Curl().curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long{std::max(settings_.connectTimeoutSeconds, 1)} * 1000);
+  // The look-up counts against the minute that the server has to be reached.
+  const std::int64_t connectMilliseconds = std::int64_t{std::max(settings_.connectTimeoutSeconds, 1)} * 1000;
+  Curl().curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
+                          long(std::max<std::int64_t>(connectMilliseconds - greeting_.took.count(), 1000)));
   // The limit for the whole exchange is kept by IsOutOfTime, since libcurl's would cut a long mail that still goes
   // out; the progress is also asked while libcurl waits for the answer to the mail's end, and to the goodbye.
   startedAt_ = std::chrono::steady_clock::now();
