@@ -264,12 +264,19 @@ TEST_F(HostilePeer, AServerThatOffersSmtpUtf8InLowerCaseIsGivenAnAddressBeyondAs
        {std::pair{"250-mail.test\r\n250 smtputf8", true}, std::pair{"250-mail.test\r\n250 SmtpUtf8", true},
         std::pair{"250-mail.test\r\n250 SMTPUTF8X", false}}) {
     peer.SetScript(MailServerScript("EHLO", offer));
+    const std::size_t heardBefore = peer.Received().size();
     std::optional<std::string> result;
     SendMail({.host = "127.0.0.1", .port = peer.Port()},
              {.from = "zoe@example.com", .to = {"j\u00f6rg@example.com"}, .subject = "Quote", .body = "Hello"}, nullptr,
              [&](std::string error) { result = std::move(error); });
     StepUntil([&] { return result.has_value(); });
     EXPECT_EQ(result == "", sent) << offer << ": " << result.value_or("");
+    // Not even the envelope: such an address is no address to a server that does not say it takes them.
+    const std::vector<std::string> heard = peer.Received();
+    const auto named =
+        std::ranges::count_if(heard.begin() + static_cast<std::ptrdiff_t>(heardBefore), heard.end(),
+                              [](const std::string& line) { return line.find("j\u00f6rg") != std::string::npos; });
+    EXPECT_EQ(named > 0, sent) << offer;
   }
 }
 

@@ -267,6 +267,8 @@ void SmtpTransfer::Configure(CURL* handle) {
     Curl().curl_easy_setopt(handle, CURLOPT_PASSWORD, password.c_str());
     replies_.HideLogin(user, password);
   }
+  Curl().curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, &SmtpTransfer::BeforeTheEnvelope);
+  Curl().curl_easy_setopt(handle, CURLOPT_PREREQDATA, this);
   Curl().curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, &SmtpTransfer::Watch);
   Curl().curl_easy_setopt(handle, CURLOPT_DEBUGDATA, this);
   Curl().curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L);
@@ -279,13 +281,9 @@ void SmtpTransfer::Configure(CURL* handle) {
 
 void SmtpTransfer::BuildContent(CURL* handle) {
   content_.reset(Curl().curl_mime_init(handle));
-  body_ = ReplaceAll(ReplaceAll(message_.body, "\r\n", "\n"), "\n", "\r\n");
-  bodyRead_ = 0;
+  const std::string body = ReplaceAll(ReplaceAll(message_.body, "\r\n", "\n"), "\n", "\r\n");
   curl_mimepart* text = Curl().curl_mime_addpart(content_.get());
-  // Read as the message goes out, which is after the server has said what it takes, so that a message it must not be
-  // given stops before any of it is sent.
-  Curl().curl_mime_data_cb(text, static_cast<curl_off_t>(body_.size()), &SmtpTransfer::ReadBody, nullptr, nullptr,
-                           this);
+  Curl().curl_mime_data(text, body.data(), body.size());
   Curl().curl_mime_type(text, "text/plain; charset=UTF-8");
   Curl().curl_mime_encoder(text, "base64");
   for (const MailAttachment& attachment : std::exchange(message_.attachments, {})) Attach(content_.get(), attachment);
@@ -301,15 +299,20 @@ int SmtpTransfer::Watch(CURL*, curl_infotype type, char* data, std::size_t size,
   if (type == CURLINFO_HEADER_IN && !self.quitAt_) self.replies_.Note(line);
   if (type == CURLINFO_HEADER_OUT && line.starts_with("QUIT")) self.quitAt_ = std::chrono::steady_clock::now();
   if (type == CURLINFO_HEADER_OUT && line.starts_with("EHLO ")) self.serverTakesUtf8_ = false;
-  if (type == CURLINFO_HEADER_OUT && line.starts_with("MAIL FROM:") && !self.serverTakesUtf8_ &&
-      !self.wideAddress_.empty()) {
-    self.refusedUtf8_ = true;
-  }
   if (type == CURLINFO_HEADER_IN && line.size() >= 12 && line.starts_with("250") &&
       (line[3] == '-' || line[3] == ' ') && EqualsIgnoreCase(Trim(line.substr(4)), "SMTPUTF8")) {
     self.serverTakesUtf8_ = true;
   }
   return 0;
+}
+
+/// Once the server has said what it takes, and before the envelope goes out: an address beyond ASCII is no address to a
+/// server that does not take SMTPUTF8, which is then given none of the mail, not even the names of its sender and
+/// recipients.
+int SmtpTransfer::BeforeTheEnvelope(void* transfer, char*, char*, int, int) {
+  auto& self = *static_cast<SmtpTransfer*>(transfer);
+  self.refusedUtf8_ = !self.wideAddress_.empty() && !self.serverTakesUtf8_;
+  return self.refusedUtf8_ ? CURL_PREREQFUNC_ABORT : CURL_PREREQFUNC_OK;
 }
 
 void SmtpReplies::HideLogin(std::string_view user, std::string_view password) {
@@ -364,15 +367,6 @@ int SmtpTransfer::OnProgress(void* transfer, curl_off_t, curl_off_t, curl_off_t 
   }
   self.outOfTime_ = self.IsOutOfTime(now);
   return self.outOfTime_ ? 1 : 0;
-}
-
-std::size_t SmtpTransfer::ReadBody(char* buffer, std::size_t size, std::size_t count, void* transfer) {
-  auto& self = *static_cast<SmtpTransfer*>(transfer);
-  if (self.refusedUtf8_) return CURL_READFUNC_ABORT;
-  const std::size_t length = std::min(size * count, self.body_.size() - std::min(self.bodyRead_, self.body_.size()));
-  std::copy_n(self.body_.data() + self.bodyRead_, length, buffer);
-  self.bodyRead_ += length;
-  return length;
 }
 
 void SmtpTransfer::NoteWide(const std::string& address) {

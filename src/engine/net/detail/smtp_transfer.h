@@ -55,9 +55,9 @@ class SmtpTransfer final : public Transfer {
   void NoteWide(const std::string& address);
   void Conclude(CURL* handle, CURLcode result) override;
   bool IsOutOfTime(std::chrono::steady_clock::time_point now) const override;
+  static int BeforeTheEnvelope(void* transfer, char*, char*, int, int);
   static int Watch(CURL* handle, curl_infotype type, char* data, std::size_t size, void* transfer);
   static int OnProgress(void* transfer, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent);
-  static std::size_t ReadBody(char* buffer, std::size_t size, std::size_t count, void* transfer);
 
   SmtpSettings settings_;
   SmtpGreeting greeting_;
@@ -73,8 +73,6 @@ class SmtpTransfer final : public Transfer {
   std::string wideAddress_;
   bool serverTakesUtf8_ = false;
   bool refusedUtf8_ = false;
-  std::string body_;
-  std::size_t bodyRead_ = 0;
   // On the network thread, as are the next.
   std::chrono::steady_clock::time_point startedAt_;
   std::chrono::steady_clock::time_point lastSent_;  ///< When the last piece of the message went out.
