@@ -243,6 +243,8 @@ TEST_F(HostilePeer, AMailServerThatRefusesOrDropsAtAnyStepIsAFailureWithAText) {
       const std::string_view words(reply);
       EXPECT_THAT(error, HasSubstr(words.empty() ? "ended before it answered" : words.substr(words.rfind(' '))))
           << step << " " << reply;
+      // A refusal is not an answer that could not be read.
+      EXPECT_THAT(error, Not(HasSubstr("Weird"))) << step << " " << reply;
     }
   }
   // Hanging up half way through the mail, or greeting late, as a busy server does.

@@ -384,6 +384,10 @@ void SmtpTransfer::Conclude(CURL*, CURLcode result) {
     // The server hung up, or was stopped, in the middle: libcurl names the socket's error ("Connection reset by peer")
     // or, for a connection closed in order, a number left over from some other call.
     error_ = "The connection to the mail server ended before it answered";
+  } else if (result == CURLE_WEIRD_SERVER_REPLY && (errorDetail_.front() == '\0' || detailIsGoodbyes_) &&
+             IsRefusal(replies_.Last())) {
+    // libcurl calls a refusal of the mail once it has all gone out a weird reply.
+    error_ = fmt::format("The mail server refused the mail: it said \"{}\"", replies_.Last());
   } else if (result != CURLE_OK) {
     error_ =
         errorDetail_.front() != '\0' && !detailIsGoodbyes_ ? errorDetail_.data() : Curl().curl_easy_strerror(result);
