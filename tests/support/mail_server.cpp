@@ -11,6 +11,7 @@ namespace {
 
 ReceivedMail ReadMail(const Json& record) {
   ReceivedMail mail{.sender = record["sender"].AsString(),
+                    .greeting = record["greeting"].AsString(),
                     .body = record["body"].AsString(),
                     .raw = record["raw"].AsString(),
                     .encrypted = record["encrypted"].AsBool(),

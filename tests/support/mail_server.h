@@ -10,6 +10,7 @@ namespace veltora {
 /// A mail as an independent parser read it.
 struct ReceivedMail {
   std::string sender;
+  std::string greeting;                        ///< The name that the client gave after EHLO.
   std::vector<std::string> recipients;         ///< Those of the envelope.
   std::map<std::string, std::string> headers;  ///< Decoded, by lower-case name.
   std::string body;
@@ -30,7 +31,8 @@ class MailServer {
   static constexpr const char* kPassword = "c0rrect horse";
 
   /// `manners`, in JSON, are those of some servers in the wild (see smtp_server.py): {"mechanisms": ["CRAM-MD5"]}
-  /// offers that way of logging in alone, [] none, and {"plain7bit": true} neither 8BITMIME nor SMTPUTF8.
+  /// offers that way of logging in alone, [] none, {"plain7bit": true} neither 8BITMIME nor SMTPUTF8, and
+  /// {"fullGreeting": true} refuses a client that greets with the bare name of a machine.
   explicit MailServer(const Path& folder, Security security = Security::StartTls, std::string manners = "{}");
 
   int Port() const { return port_; }

@@ -3,7 +3,8 @@
 Each message is decoded by Python's own mail parser and saved in FOLDER as <number>.json, its attachments beside it.
 Recipients whose address starts with "refused" are refused. MANNERS, in JSON, are those of servers in the wild:
 "mechanisms", the only ways of logging in that it offers (of LOGIN, PLAIN and CRAM-MD5; none when empty), and
-"plain7bit", to offer neither 8BITMIME nor SMTPUTF8.
+"plain7bit", to offer neither 8BITMIME nor SMTPUTF8, and "fullGreeting", to refuse every recipient of a client that greets
+with neither a name in a domain nor an address in brackets, as many servers do.
 """
 import asyncio
 import base64
@@ -13,6 +14,7 @@ import hmac
 import json
 import logging
 import pathlib
+import re
 import ssl
 import sys
 import warnings
@@ -47,6 +49,9 @@ class Mailbox:
         return AuthResult(success=user == login[0] and hmac.compare_digest(digest, expected), handled=False)
 
     async def handle_RCPT(self, server, session, envelope, address, options):
+        if manners.get("fullGreeting") and not re.fullmatch(r"\[(IPv6:)?[0-9A-Fa-f.:]+\]|[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)+",
+                                                           session.host_name or ""):
+            return f"504 5.5.2 <{session.host_name}>: Helo command rejected: need fully-qualified hostname"
         if address.startswith("refused"):
             return "550 No such mailbox"
         envelope.rcpt_tos.append(address)
@@ -62,6 +67,7 @@ class Mailbox:
             attachments.append({"name": part.get_filename(), "type": part.get_content_type(), "file": str(file)})
         record = {
             "sender": envelope.mail_from,
+            "greeting": session.host_name,
             "recipients": envelope.rcpt_tos,
             "headers": {name.lower(): str(value) for name, value in message.items()},
             "body": message.get_body().get_content().replace("\r\n", "\n"),

@@ -221,7 +221,7 @@ TEST_F(HostilePeer, CredentialsGoToTheAddressedPeerAloneWhereverItRedirects) {
 }
 
 TEST_F(HostilePeer, AMailServerThatRefusesOrDropsAtAnyStepIsAFailureWithAText) {
-  const MailMessage mail{.from = "zoe@example.com", .to = {"ann@example.com"}, .subject = "Quote", .body = "Hello"};
+  MailMessage mail{.from = "zoe@example.com", .to = {"ann@example.com"}, .subject = "Quote", .body = "Hello"};
   const auto send = [&] {
     std::optional<std::string> result;
     SendMail({.host = "127.0.0.1", .port = peer.Port()}, mail, nullptr,
@@ -243,11 +243,17 @@ TEST_F(HostilePeer, AMailServerThatRefusesOrDropsAtAnyStepIsAFailureWithAText) {
       const std::string_view words(reply);
       EXPECT_THAT(error, HasSubstr(words.empty() ? "ended before it answered" : words.substr(words.rfind(' '))))
           << step << " " << reply;
+      // A refusal is not an answer that could not be read.
+      EXPECT_THAT(error, Not(HasSubstr("Weird"))) << step << " " << reply;
     }
   }
   // Hanging up half way through the mail, or greeting late, as a busy server does.
   peer.SetScript(MailServerScript("IN DATA", ""));
   EXPECT_THAT(send(), HasSubstr("ended before it answered"));
+  // Or while much of a big quote is still on its way, as a server that is stopped does.
+  mail.attachments = {{"Quote.pdf", std::string(8 << 20, 'x')}};
+  EXPECT_THAT(send(), HasSubstr("ended before it answered"));
+  mail.attachments.clear();
   peer.SetScript(MailServerScript("greeting", "slow"));
   EXPECT_EQ(send(), "");
   peer.SetScript(MailServerScript("", ""));
@@ -260,12 +266,19 @@ TEST_F(HostilePeer, AServerThatOffersSmtpUtf8InLowerCaseIsGivenAnAddressBeyondAs
        {std::pair{"250-mail.test\r\n250 smtputf8", true}, std::pair{"250-mail.test\r\n250 SmtpUtf8", true},
         std::pair{"250-mail.test\r\n250 SMTPUTF8X", false}}) {
     peer.SetScript(MailServerScript("EHLO", offer));
+    const std::size_t heardBefore = peer.Received().size();
     std::optional<std::string> result;
     SendMail({.host = "127.0.0.1", .port = peer.Port()},
              {.from = "zoe@example.com", .to = {"j\u00f6rg@example.com"}, .subject = "Quote", .body = "Hello"}, nullptr,
              [&](std::string error) { result = std::move(error); });
     StepUntil([&] { return result.has_value(); });
     EXPECT_EQ(result == "", sent) << offer << ": " << result.value_or("");
+    // Not even the envelope: such an address is no address to a server that does not say it takes them.
+    const std::vector<std::string> heard = peer.Received();
+    const auto named =
+        std::ranges::count_if(heard.begin() + static_cast<std::ptrdiff_t>(heardBefore), heard.end(),
+                              [](const std::string& line) { return line.find("j\u00f6rg") != std::string::npos; });
+    EXPECT_EQ(named > 0, sent) << offer;
   }
 }
 

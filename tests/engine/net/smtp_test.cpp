@@ -70,6 +70,22 @@ TEST_F(Smtp, TheDateIsTheSendersLocalTimeWithItsOffsetByTheApplicationsClock) {
   }
 }
 
+TEST_F(Smtp, GreetsWithTheAddressThatItSendsFromWhichServersThatWantAFullNameTake) {
+  // A machine's own name ("office-pc") has no domain, and many servers refuse a client that greets with it. Its
+  // address in brackets is taken everywhere, whether the server is named by its address or by a name.
+  MailServer tls(folder / "tls", MailServer::Security::StartTls, R"({"fullGreeting": true})");
+  tls.certificate.Trust();
+  const MailServer plain(folder / "plain", MailServer::Security::None, R"({"fullGreeting": true})");
+  SmtpSettings byName = plain.Settings();
+  byName.host = "localhost";
+  for (const SmtpSettings& settings : {tls.Settings(), plain.Settings(), byName}) {
+    ASSERT_EQ(ErrorOfSending(settings), "") << settings.host;
+  }
+  EXPECT_EQ(tls.Mails().at(0).greeting, "[127.0.0.1]");
+  EXPECT_EQ(plain.Mails().at(0).greeting, "[127.0.0.1]");
+  EXPECT_THAT(plain.Mails().at(1).greeting, MatchesRegex(R"(\[(IPv6:)?[0-9a-f.:]+\])"));
+}
+
 TEST_F(Smtp, AServerOnThisMachineIsReachedPastTheEnvironmentsProxy) {
   MailServer server(folder.Root());
   server.certificate.Trust();

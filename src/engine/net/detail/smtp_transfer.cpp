@@ -1,5 +1,10 @@
 #include "engine/net/detail/smtp_transfer.h"
 
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <random>
 
 #include "engine/core/log.h"
@@ -20,6 +25,8 @@ constexpr std::size_t kEncodedWordLength = 44;
 
 bool IsControl(unsigned char byte) { return byte < ' ' || byte == 0x7F; }
 bool IsPrintableAscii(unsigned char byte) { return byte >= ' ' && byte <= '~'; }
+
+bool IsRefusal(std::string_view reply) { return reply.starts_with('4') || reply.starts_with('5'); }
 
 /// What an address may hold only between quotes.
 constexpr std::string_view kSpecials = " <>()[],;:\\\"@";
@@ -117,11 +124,36 @@ Mailbox ParseMailbox(std::string_view text) {
   return mailbox;
 }
 
-std::string ServerUrl(const SmtpSettings& settings) {
-  const bool isIpv6 = std::ranges::count(settings.host, ':') > 1 && !settings.host.starts_with('[');
+bool IsIpv6(std::string_view host) { return std::ranges::count(host, ':') > 1 && !host.starts_with('['); }
+
+/// With the greeting as its path, which libcurl says after EHLO.
+std::string ServerUrl(const SmtpSettings& settings, std::string_view greeting) {
   const bool tlsFromStart = settings.useTls && settings.port == settings.implicitTlsPort;
-  return fmt::format("{}://{}:{}", tlsFromStart ? "smtps" : "smtp", isIpv6 ? '[' + settings.host + ']' : settings.host,
-                     settings.port);
+  return fmt::format("{}://{}:{}/{}", tlsFromStart ? "smtps" : "smtp",
+                     IsIpv6(settings.host) ? '[' + settings.host + ']' : settings.host, settings.port,
+                     EscapeUrlComponent(greeting));
+}
+
+std::string NumericAddress(const sockaddr* address, socklen_t length) {
+  std::array<char, NI_MAXHOST> text{};
+  if (getnameinfo(address, length, text.data(), text.size(), nullptr, 0, NI_NUMERICHOST) != 0) return "";
+  return text.data();
+}
+
+/// The address that a connection to `server` leaves from, as a greeting writes it ("[192.0.2.7]", "[IPv6:::1]"). A
+/// socket for datagrams that is pointed at the server learns it from the routes, and sends nothing.
+std::string LocalAddressLiteral(const addrinfo& server) {
+  const int probe = socket(server.ai_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (probe < 0) return "";
+  sockaddr_storage local{};
+  socklen_t length = sizeof local;
+  const bool found = connect(probe, server.ai_addr, server.ai_addrlen) == 0 &&
+                     getsockname(probe, reinterpret_cast<sockaddr*>(&local), &length) == 0;
+  close(probe);
+  if (!found) return "";
+  const std::string address = NumericAddress(reinterpret_cast<const sockaddr*>(&local), length);
+  if (address.empty()) return "";
+  return local.ss_family == AF_INET6 ? "[IPv6:" + address + ']' : '[' + address + ']';
 }
 
 void Attach(curl_mime* content, const MailAttachment& attachment) {
@@ -144,6 +176,30 @@ std::string DateHeader(DateTime now) {
 }
 
 }  // namespace
+
+SmtpGreeting LookUpGreeting(const std::string& host, int port) {
+  const auto start = std::chrono::steady_clock::now();
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  // Every address, as libcurl would try them: a server on this machine may listen on ::1 alone.
+  hints.ai_flags = AI_NUMERICSERV | AI_IDN;
+  addrinfo* found = nullptr;
+  const std::string service = std::to_string(port);
+  const std::string bare = host.starts_with('[') && host.ends_with(']') ? host.substr(1, host.size() - 2) : host;
+  SmtpGreeting greeting;
+  if (getaddrinfo(bare.c_str(), service.c_str(), &hints, &found) == 0) {
+    const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> kept(found, freeaddrinfo);
+    for (const addrinfo* next = found; next; next = next->ai_next) {
+      const std::string address = NumericAddress(next->ai_addr, next->ai_addrlen);
+      if (address.empty()) continue;
+      greeting.addresses.push_back(next->ai_family == AF_INET6 ? '[' + address + ']' : address);
+      if (greeting.name.empty()) greeting.name = LocalAddressLiteral(*next);
+    }
+  }
+  if (greeting.name.empty()) greeting.addresses.clear();
+  greeting.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  return greeting;
+}
 
 SmtpTransfer::SmtpTransfer(SmtpSettings settings, MailMessage message)
     : Transfer(settings.host), settings_(std::move(settings)), message_(std::move(message)) {
@@ -181,12 +237,23 @@ void SmtpTransfer::AddRecipients(std::string_view header, const std::vector<std:
 }
 
 void SmtpTransfer::Configure(CURL* handle) {
-  Curl().curl_easy_setopt(handle, CURLOPT_URL, ServerUrl(settings_).c_str());
+  Curl().curl_easy_setopt(handle, CURLOPT_URL, ServerUrl(settings_, greeting_.name).c_str());
+  // A name, which libcurl would look up again, unless it names this machine, whose addresses libcurl knows.
+  in_addr numeric{};
+  const bool isName = settings_.host.find_first_of(":[") == std::string::npos &&
+                      inet_pton(AF_INET, settings_.host.c_str(), &numeric) != 1 && !IsLoopbackHost(settings_.host);
+  if (!greeting_.addresses.empty() && isName) {
+    pinnedAddress_.Add(fmt::format("{}:{}:{}", settings_.host, settings_.port, fmt::join(greeting_.addresses, ",")));
+    Curl().curl_easy_setopt(handle, CURLOPT_RESOLVE, pinnedAddress_.Get());
+  }
   ReachLoopbackDirectly(handle, settings_.host);
   Curl().curl_easy_setopt(handle, CURLOPT_USE_SSL, long{settings_.useTls ? CURLUSESSL_ALL : CURLUSESSL_NONE});
   // Mails are rare, and a connection that is kept would be one that the server has long since dropped.
   Curl().curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
-  Curl().curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long{std::max(settings_.connectTimeoutSeconds, 1)} * 1000);
+  // The look-up counts against the minute that the server has to be reached.
+  const std::int64_t connectMilliseconds = std::int64_t{std::max(settings_.connectTimeoutSeconds, 1)} * 1000;
+  Curl().curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
+                          long(std::max<std::int64_t>(connectMilliseconds - greeting_.took.count(), 1000)));
   // The limit for the whole exchange is kept by IsOutOfTime, since libcurl's would cut a long mail that still goes
   // out; the progress is also asked while libcurl waits for the answer to the mail's end, and to the goodbye.
   startedAt_ = std::chrono::steady_clock::now();
@@ -200,6 +267,8 @@ void SmtpTransfer::Configure(CURL* handle) {
     Curl().curl_easy_setopt(handle, CURLOPT_PASSWORD, password.c_str());
     replies_.HideLogin(user, password);
   }
+  Curl().curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, &SmtpTransfer::BeforeTheEnvelope);
+  Curl().curl_easy_setopt(handle, CURLOPT_PREREQDATA, this);
   Curl().curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, &SmtpTransfer::Watch);
   Curl().curl_easy_setopt(handle, CURLOPT_DEBUGDATA, this);
   Curl().curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L);
@@ -212,13 +281,9 @@ void SmtpTransfer::Configure(CURL* handle) {
 
 void SmtpTransfer::BuildContent(CURL* handle) {
   content_.reset(Curl().curl_mime_init(handle));
-  body_ = ReplaceAll(ReplaceAll(message_.body, "\r\n", "\n"), "\n", "\r\n");
-  bodyRead_ = 0;
+  const std::string body = ReplaceAll(ReplaceAll(message_.body, "\r\n", "\n"), "\n", "\r\n");
   curl_mimepart* text = Curl().curl_mime_addpart(content_.get());
-  // Read as the message goes out, which is after the server has said what it takes, so that a message it must not be
-  // given stops before any of it is sent.
-  Curl().curl_mime_data_cb(text, static_cast<curl_off_t>(body_.size()), &SmtpTransfer::ReadBody, nullptr, nullptr,
-                           this);
+  Curl().curl_mime_data(text, body.data(), body.size());
   Curl().curl_mime_type(text, "text/plain; charset=UTF-8");
   Curl().curl_mime_encoder(text, "base64");
   for (const MailAttachment& attachment : std::exchange(message_.attachments, {})) Attach(content_.get(), attachment);
@@ -234,15 +299,20 @@ int SmtpTransfer::Watch(CURL*, curl_infotype type, char* data, std::size_t size,
   if (type == CURLINFO_HEADER_IN && !self.quitAt_) self.replies_.Note(line);
   if (type == CURLINFO_HEADER_OUT && line.starts_with("QUIT")) self.quitAt_ = std::chrono::steady_clock::now();
   if (type == CURLINFO_HEADER_OUT && line.starts_with("EHLO ")) self.serverTakesUtf8_ = false;
-  if (type == CURLINFO_HEADER_OUT && line.starts_with("MAIL FROM:") && !self.serverTakesUtf8_ &&
-      !self.wideAddress_.empty()) {
-    self.refusedUtf8_ = true;
-  }
   if (type == CURLINFO_HEADER_IN && line.size() >= 12 && line.starts_with("250") &&
       (line[3] == '-' || line[3] == ' ') && EqualsIgnoreCase(Trim(line.substr(4)), "SMTPUTF8")) {
     self.serverTakesUtf8_ = true;
   }
   return 0;
+}
+
+/// Once the server has said what it takes, and before the envelope goes out: an address beyond ASCII is no address to a
+/// server that does not take SMTPUTF8, which is then given none of the mail, not even the names of its sender and
+/// recipients.
+int SmtpTransfer::BeforeTheEnvelope(void* transfer, char*, char*, int, int) {
+  auto& self = *static_cast<SmtpTransfer*>(transfer);
+  self.refusedUtf8_ = !self.wideAddress_.empty() && !self.serverTakesUtf8_;
+  return self.refusedUtf8_ ? CURL_PREREQFUNC_ABORT : CURL_PREREQFUNC_OK;
 }
 
 void SmtpReplies::HideLogin(std::string_view user, std::string_view password) {
@@ -299,15 +369,6 @@ int SmtpTransfer::OnProgress(void* transfer, curl_off_t, curl_off_t, curl_off_t 
   return self.outOfTime_ ? 1 : 0;
 }
 
-std::size_t SmtpTransfer::ReadBody(char* buffer, std::size_t size, std::size_t count, void* transfer) {
-  auto& self = *static_cast<SmtpTransfer*>(transfer);
-  if (self.refusedUtf8_) return CURL_READFUNC_ABORT;
-  const std::size_t length = std::min(size * count, self.body_.size() - std::min(self.bodyRead_, self.body_.size()));
-  std::copy_n(self.body_.data() + self.bodyRead_, length, buffer);
-  self.bodyRead_ += length;
-  return length;
-}
-
 void SmtpTransfer::NoteWide(const std::string& address) {
   if (wideAddress_.empty() && !std::ranges::all_of(address, [](char c) { return IsPrintableAscii(c); })) {
     wideAddress_ = address;
@@ -319,14 +380,19 @@ void SmtpTransfer::Conclude(CURL*, CURLcode result) {
     error_ = fmt::format("The mail server takes no address in letters other than ASCII's, such as {}", wideAddress_);
   } else if (result != CURLE_OK && outOfTime_) {
     error_ = Curl().curl_easy_strerror(CURLE_OPERATION_TIMEDOUT);
-  } else if (result == CURLE_RECV_ERROR && std::string_view(errorDetail_.data()).starts_with("response reading")) {
-    // What libcurl says when the server hangs up, with a number left over from some other call.
+  } else if ((result == CURLE_RECV_ERROR || result == CURLE_SEND_ERROR) && !IsRefusal(replies_.Last())) {
+    // The server hung up, or was stopped, in the middle: libcurl names the socket's error ("Connection reset by peer")
+    // or, for a connection closed in order, a number left over from some other call.
     error_ = "The connection to the mail server ended before it answered";
+  } else if (result == CURLE_WEIRD_SERVER_REPLY && (errorDetail_.front() == '\0' || detailIsGoodbyes_) &&
+             IsRefusal(replies_.Last())) {
+    // libcurl calls a refusal of the mail once it has all gone out a weird reply.
+    error_ = fmt::format("The mail server refused the mail: it said \"{}\"", replies_.Last());
   } else if (result != CURLE_OK) {
     error_ =
         errorDetail_.front() != '\0' && !detailIsGoodbyes_ ? errorDetail_.data() : Curl().curl_easy_strerror(result);
     // libcurl names the step and the code; the server's own words say why, such as a full mailbox or a message too big.
-    if (replies_.Last().starts_with('4') || replies_.Last().starts_with('5')) {
+    if (IsRefusal(replies_.Last())) {
       error_ += fmt::format(": the mail server said \"{}\"", replies_.Last());
     }
   }

@@ -22,12 +22,28 @@ class SmtpReplies {
   std::string last_;
 };
 
+/// How a mail's client names itself to the server, and where it finds the server.
+struct SmtpGreeting {
+  /// The address of this end of the connection in brackets, which every server takes, where the name of a machine
+  /// without a domain ("office-pc") is refused by many; empty when the server's address is not known.
+  std::string name;
+  /// The server's addresses, so that the connection goes where the name was worked out for.
+  std::vector<std::string> addresses;
+  std::chrono::milliseconds took{0};
+};
+
+/// Looks the server up and works out the greeting, blocking while the name is looked up.
+SmtpGreeting LookUpGreeting(const std::string& host, int port);
+
 /// The background side of one mail.
 class SmtpTransfer final : public Transfer {
  public:
   /// Throws when the server or an address is unusable.
   SmtpTransfer(SmtpSettings settings, MailMessage message);
 
+  /// Before the transfer is added; without it the server is looked up by libcurl, which greets with the machine's name.
+  void Greet(SmtpGreeting greeting) { greeting_ = std::move(greeting); }
+  const SmtpSettings& Settings() const { return settings_; }
   bool HasEnded() const { return ended_; }
   /// Empty after a success. Read it once `HasEnded`.
   const std::string& ErrorText() const { return error_; }
@@ -39,11 +55,13 @@ class SmtpTransfer final : public Transfer {
   void NoteWide(const std::string& address);
   void Conclude(CURL* handle, CURLcode result) override;
   bool IsOutOfTime(std::chrono::steady_clock::time_point now) const override;
+  static int BeforeTheEnvelope(void* transfer, char*, char*, int, int);
   static int Watch(CURL* handle, curl_infotype type, char* data, std::size_t size, void* transfer);
   static int OnProgress(void* transfer, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent);
-  static std::size_t ReadBody(char* buffer, std::size_t size, std::size_t count, void* transfer);
 
   SmtpSettings settings_;
+  SmtpGreeting greeting_;
+  CurlLines pinnedAddress_;
   MailMessage message_;
   std::string sender_;
   CurlLines recipients_;
@@ -55,8 +73,6 @@ class SmtpTransfer final : public Transfer {
   std::string wideAddress_;
   bool serverTakesUtf8_ = false;
   bool refusedUtf8_ = false;
-  std::string body_;
-  std::size_t bodyRead_ = 0;
   // On the network thread, as are the next.
   std::chrono::steady_clock::time_point startedAt_;
   std::chrono::steady_clock::time_point lastSent_;  ///< When the last piece of the message went out.
