@@ -339,12 +339,13 @@ TEST(CacheIndexTest, AnIndexWrittenByAnEarlierVersionKeepsItsDatesAndTags) {
   // Ticks of a tenth of a microsecond, offsets and the schema's namespaces, as that version wrote them.
   WriteFile(PersistentFolder() / "Cache/Cache.xml", R"(<?xml version="1.0" encoding="utf-8"?>
 <DownloadItemCacheInfoXmlList xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-  <CacheList url="u" tag="t" lastModifiedUtc="2020-01-01T10:00:00Z" lastAccessTimeUtc="2999-01-01T00:00:01.1234567Z"
-   creationTimeUtc="2999-01-01T00:00:00.1234567Z" ETag="&quot;e&quot;" fileSize="1" filePath="a.dat" cacheFolder="Cache" />
-  <CacheList url="v" tag="t" lastModifiedUtc="0001-01-01T00:00:00" lastAccessTimeUtc="2999-01-01T01:00:00+02:00"
-   creationTimeUtc="2999-01-01T00:00:00" fileSize="1" filePath="b.dat" cacheFolder="Cache" />
+  <CacheList url="u" tag="t" lastModifiedUtc="2020-01-01T10:00:00Z" lastAccessTimeUtc="2024-01-01T00:00:01.1234567Z"
+   creationTimeUtc="2024-01-01T00:00:00.1234567Z" ETag="&quot;e&quot;" fileSize="1" filePath="a.dat" cacheFolder="Cache" />
+  <CacheList url="v" tag="t" lastModifiedUtc="0001-01-01T00:00:00" lastAccessTimeUtc="2024-01-01T01:00:00+02:00"
+   creationTimeUtc="2024-01-01T00:00:00" fileSize="1" filePath="b.dat" cacheFolder="Cache" />
 </DownloadItemCacheInfoXmlList>)");
-  const auto cache = SceneObject::Create("Cache")->Add<DownloadCacheFactory>();
+  const auto cache = SceneObject::Create("Cache")->Add<DownloadCacheFactory>(
+      [](DownloadCacheFactory& created) { created.checkDays = false; });
   cache->maxCacheEntryCount = 1;
   cache->CleanDataBase();
   // Two hours east of Greenwich, the second was accessed first.

@@ -293,6 +293,24 @@ TEST_F(Caches, PoliciesEvictByAgeSizeAndCount) {
   }
 }
 
+// A run on a machine whose clock said 2038 left entries that seemed to be used last in 2038: back in the present,
+// they were the newest for years, and none of them aged.
+TEST_F(Caches, WhatARunAheadOfTimeUsedAgesFromTheDateTheClockComesBack) {
+  const auto today = std::chrono::sys_days(std::chrono::year(2027) / 1 / 4);
+  cache->maxDaysValidity = 30;
+  Clock().SetNow(std::chrono::sys_days(std::chrono::year(2038) / 1 / 20));
+  cache->GetCacheEntry("ahead", "tag")->WriteCache("ten bytes!");
+  Clock().SetNow(today);
+  cache->GetCacheEntry("today", "tag")->WriteCache("ten bytes!");
+  // As the next start does.
+  cache->CleanDataBase();
+  EXPECT_TRUE(cache->HasCacheEntry("ahead", "tag"));
+  Clock().SetNow(today + std::chrono::days(31));
+  cache->CleanDataBase();
+  EXPECT_FALSE(cache->HasCacheEntry("ahead", "tag"));
+  EXPECT_FALSE(cache->HasCacheEntry("today", "tag"));
+}
+
 TEST_F(Caches, AServiceIsAlwaysAskedAndItsLastGoodAnswerServesOffline) {
   const Ref<WebServiceCacheFactory> services = AddCache<WebServiceCacheFactory>("Services");
   const WebServiceItemUrl key{server.Url("/login?v=2"), {{"login", "ada"}, {"pwd", "hunter2"}}};

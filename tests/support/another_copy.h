@@ -5,6 +5,7 @@
 
 #include <csignal>
 
+#include "engine/core/log.h"
 #include "engine/core/slots.h"
 #include "engine/system/folders.h"
 

@@ -59,6 +59,23 @@ TEST_F(WebDocumentTest, ADownloadedDocumentOpensAsACopyAlsoWithTheServerStopped)
                                                      action->url.Value(), "WEBASSET")));
 }
 
+// A year of documents that the publisher renames would otherwise leave a copy of each in the temporary folder.
+TEST_F(WebDocumentTest, ACopyOpenedStaysForItsRunAndTheNextStartRemovesIt) {
+  server.Serve("/docs/manual.pdf", "%PDF-1.4 manual");
+  Load(server.Url("/docs/manual.pdf"));
+  Downloaded();
+  const Path copy = TemporaryFolder() / "manual.pdf";
+  for (int click = 0; click < 2; ++click) {
+    user.Click("Manual");
+    app.Step(2);
+  }
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_TRUE(FileExists(copy));
+  EXPECT_EQ(ReadFile(TemporaryFolder() / "handed-on-documents.txt"), "manual.pdf\n");
+  app.Restart();
+  EXPECT_FALSE(FileExists(copy));
+}
+
 TEST_F(WebDocumentTest, WithoutACopyAClickTakesTheFallbackOrShowsTheDialog) {
   server.SetFault("/", {.stall = true});
   Load(server.Url("/docs/manual.pdf"), R"(, "defaultLocalPath": "documents/manual.pdf")");

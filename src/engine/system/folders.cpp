@@ -165,7 +165,11 @@ void NoteHandedOnDocument(const Path& file) {
     // Two copies of the program may note theirs at once.
     const FolderLock lock(folder);
     const Path list = folder / kHandedOnDocuments;
-    WriteFile(list, TryReadFile(list).value_or("") + relative.generic_string() + "\n");
+    const std::string listed = TryReadFile(list).value_or("");
+    // A document opened again under its name, as one from the web is, is listed once.
+    const std::string line = relative.generic_string() + "\n";
+    if (listed.starts_with(line) || listed.find("\n" + line) != std::string::npos) return;
+    WriteFile(list, listed + line);
   } catch (const Error& error) {
     LogWarning("{} will stay in the temporary folder: {}", file.string(), error.what());
   }

@@ -62,7 +62,8 @@ std::string UnusedTemporaryName(std::string_view name);
 
 /// Notes a document written into the temporary folder to be handed on (mailed, shared, opened): it stays for the rest
 /// of this run, and the next run that starts with no other copy of the program beside it removes it, so that quotes,
-/// prints and screenshots do not pile up on the disk. A file outside the temporary folder is not noted.
+/// prints and screenshots do not pile up on the disk. A file outside the temporary folder is not noted, and one noted
+/// already is not noted again.
 void NoteHandedOnDocument(const Path& file);
 /// Removes the documents that earlier runs noted, unless another copy of the program still runs. `StartUp()` calls it.
 void RemoveEarlierDocuments();

@@ -109,6 +109,8 @@ Routine UiAssetWebAction::Open() {
     // NOLINTNEXTLINE(bugprone-unchecked-optional-access): there is no data without a name
     const Path copy = JoinInside(TemporaryFolder(), *name);
     WriteFile(copy, *data);
+    // Each document that the publisher names adds its copy: the next start removes those of this run.
+    NoteHandedOnDocument(copy);
     co_await NextFrame();
     linkAction.Raise(copy.string());
   } else if (defaultLocalPath.empty()) {

@@ -17,9 +17,9 @@ class Image;
 class Slider;
 
 /// Keeps a document from the web in the download cache under the tag "WEBASSET", downloading or revalidating it at the
-/// chosen moments with a progress display. A click hands a copy of what the cache holds, in the temporary folder, to
-/// `linkAction`; without a copy it hands `defaultLocalPath` to `linkDefaultAction`, or, without that either, shows a
-/// dialog without buttons that the scene closes. A click never waits for a running download.
+/// chosen moments with a progress display. A click hands a copy of what the cache holds, in the temporary folder until
+/// the next start, to `linkAction`; without a copy it hands `defaultLocalPath` to `linkDefaultAction`, or, without that
+/// either, shows a dialog without buttons that the scene closes. A click never waits for a running download.
 ///
 /// The copy is named after the last segment of the address, less query and fragment, when that is a plain file name;
 /// an address whose last segment could name another folder or none takes the fallback instead.

@@ -406,8 +406,12 @@ void CacheFactory::CleanDataBase() {
 void CacheFactory::Clean() {
   IndexWrites::Get().WaitForPending();
   TakeEntries([](const CacheEntry& entry) { return !entry.IsCacheExits(); });
+  // A run under a clock set years ahead, as a machine's may be, stamps what it uses with a date to come, which would
+  // keep it from ageing for years and make it the newest entry all that time: counted from now, it ages again.
+  const DateTime now = DateTime::UtcNow();
+  for (const auto& entry : entries_) entry->LastAccessTimeUtc = std::min(entry->LastAccessTimeUtc, now);
   if (checkDays) {
-    const DateTime limit = DateTime::UtcNow().AddSeconds(-std::abs(maxDaysValidity * kSecondsPerDay));
+    const DateTime limit = now.AddSeconds(-std::abs(maxDaysValidity * kSecondsPerDay));
     DeleteEntries([&](const CacheEntry& entry) { return entry.LastAccessTimeUtc < limit; });
   }
   if (checkCacheSize) ApplySizePolicy();
