@@ -495,9 +495,9 @@ struct PdfDocument::State {
 
   void Add(const std::string& name, const fs::path& file) const {
     const auto bytes = std::make_shared<const std::string>(ReadFontFile(file));
-    std::shared_ptr<cairo_font_face_t> face = LoadFace(bytes, file);
     std::shared_ptr<Typeface> typeface = Typeface::FromBytes(bytes);
-    if (!typeface) throw Error("{} is not a scalable font", file.filename().string());
+    if (!typeface) throw Error("the font {} cannot be used: {}", file.filename().string(), Typeface::Refusal(*bytes));
+    std::shared_ptr<cairo_font_face_t> face = LoadFace(bytes, file);
     faces.emplace(typeface.get(), DrawnFace{typeface, std::move(face)});
     fonts.emplace(name, FontFamily{.name = name, .styles = {std::move(typeface)}});
   }

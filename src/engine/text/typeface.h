@@ -43,9 +43,12 @@ class Typeface {
     float ascent = 0.93f, descent = 0.25f, underlineDepth = 0.1f, underlineThickness = 0.06f;
   };
 
-  /// Null when the bytes are neither a scalable font nor one of colour pictures.
+  /// Null when the bytes are neither a scalable TrueType or OpenType font (a collection's first) nor one of colour
+  /// pictures.
   static std::shared_ptr<Typeface> FromBytes(std::string bytes);
   static std::shared_ptr<Typeface> FromBytes(std::shared_ptr<const std::string> bytes);
+  /// Why bytes that `FromBytes` refused make no typeface, and what to bring instead, in words for whoever brought them.
+  static std::string Refusal(std::string_view bytes);
   ~Typeface();
 
   /// Never used again for another typeface.

@@ -15,6 +15,7 @@
 #include "support/pixels.h"
 #include "support/program.h"
 #include "support/scratch_folder.h"
+#include "support/web_font.h"
 
 namespace veltora {
 namespace {
@@ -434,6 +435,21 @@ TEST_F(Pdf, RefusesWhatItCannotWriteAndKeepsTheOldFile) {
   document.Save(folder / "kept.pdf");
   EXPECT_EQ(ReadFile(folder / "kept.pdf").substr(0, 5), "%PDF-");
   EXPECT_FALSE(std::filesystem::exists(folder / ".veltora-draft-kept.pdf.part"));
+}
+
+// A web font's glyphs would be drawn, but none of its characters found: the whole text would come out in fallback
+// faces.
+TEST_F(Pdf, AFontThatTextIsNotShapedInIsRefusedWithWhatToBring) {
+  const ScratchFolder folder;
+  Sample document;
+  WriteFile(folder / "Brand.woff", AsWebFont(ReadFile(InstalledFontFile("Roboto-Regular").value())));
+  try {
+    document.AddFont("Brand", folder / "Brand.woff");
+    ADD_FAILURE() << "a web font was taken";
+  } catch (const Error& refused) {
+    EXPECT_THAT(refused.what(), testing::AllOf(testing::HasSubstr("Brand.woff"), testing::HasSubstr(".ttf")));
+  }
+  EXPECT_THROW(document.Font("Brand"), Error);
 }
 
 TEST_F(Pdf, TheRestOfARunKilledWhileWritingIsHiddenAndGoesAtTheNextStart) {
