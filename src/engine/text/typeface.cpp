@@ -276,7 +276,8 @@ GlyphField Typeface::Field(std::uint32_t glyph, int pixelsPerEm) const {
     return {};
   }
   const FT_Bitmap& bitmap = face->glyph->bitmap;
-  const unsigned largest = pixelsPerEm * 5;
+  // A whole phrase may be one glyph, as the basmala is, seven ems across; only a damaged font's are wider than this.
+  const std::uint64_t largest = std::uint64_t{16} * static_cast<std::uint64_t>(pixelsPerEm);
   if (bitmap.width == 0 || bitmap.rows == 0 || bitmap.width > largest || bitmap.rows > largest ||
       text.FT_Render_Glyph(face->glyph, FT_RENDER_MODE_SDF)) {
     return {};

@@ -64,7 +64,7 @@ class Typeface {
 
   /// The glyphs of characters `begin` to `end`, from left to right. The rest of `text` is context for joining.
   std::vector<ShapedGlyph> Shape(std::u32string_view text, int begin, int end, bool rightToLeft) const;
-  /// Empty for a glyph without ink.
+  /// Empty for a glyph without ink, or one more than 16 ems across or high.
   GlyphField Field(std::uint32_t glyph, int pixelsPerEm) const;
   /// A colour glyph scaled from the face's largest picture size; empty for a glyph without a picture.
   GlyphPicture Picture(std::uint32_t glyph, int pixelsPerEm) const;

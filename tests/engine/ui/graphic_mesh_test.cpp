@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/slots.h"
+#include "engine/text/font_family.h"
 #include "engine/ui/graphics/shape_meshes.h"
 #include "engine/ui/text/glyph_atlas.h"
 
@@ -67,6 +68,19 @@ TEST(GraphicMeshTest, AGlyphIsInkOnItsStemAndClearBesideIt) {
   EXPECT_GT(distanceAt({0.5f, 0.3f}), 128);
   EXPECT_GT(distanceAt({0.25f, 0.83f}), 128);
   EXPECT_LT(distanceAt({0.25f, 0.17f}), 128);
+}
+
+// The basmala is one glyph seven ems across: it is drawn whole at every size, not left out.
+TEST(GraphicMeshTest, ALigatureManyEmsWideIsDrawnSmallAndLarge) {
+  const SlotStore slots;
+  const std::shared_ptr<Typeface> face = InstalledTypeface("NotoSansArabic-Regular");
+  ASSERT_NE(face, nullptr);
+  const std::vector<ShapedGlyph> glyphs = face->Shape(U"\uFDFD", 0, 1, true);
+  ASSERT_EQ(glyphs.size(), 1u);
+  for (const float pixelsPerEm : {10.0f, 40.0f, 400.0f}) {
+    const GlyphAtlas::Entry entry = Slot<GlyphAtlas>().Find(*face, glyphs[0].id, pixelsPerEm);
+    EXPECT_NEAR(entry.ems.width, glyphs[0].advance, 0.5f) << pixelsPerEm;
+  }
 }
 
 TEST(GraphicMeshTest, AnEmojiIsDrawnFromTheColourPageInItsOwnColoursFadedAsItsText) {
