@@ -174,7 +174,8 @@ void FreeFace(void* data) {
 std::string ReadFontFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad() || bytes.empty()) throw Error("{} is not a scalable font", file.filename().string());
+  if (!in.is_open() || in.bad()) throw Error("the font {} cannot be read", file.filename().string());
+  if (bytes.empty()) throw Error("the font {} is an empty file", file.filename().string());
   return bytes;
 }
 

@@ -438,18 +438,23 @@ TEST_F(Pdf, RefusesWhatItCannotWriteAndKeepsTheOldFile) {
 }
 
 // A web font's glyphs would be drawn, but none of its characters found: the whole text would come out in fallback
-// faces.
-TEST_F(Pdf, AFontThatTextIsNotShapedInIsRefusedWithWhatToBring) {
+// faces. A missing or empty file is no font at all.
+TEST_F(Pdf, AFontThatCannotBeUsedIsRefusedInWordsThatSayWhy) {
   const ScratchFolder folder;
   Sample document;
   WriteFile(folder / "Brand.woff", AsWebFont(ReadFile(InstalledFontFile("Roboto-Regular").value())));
-  try {
-    document.AddFont("Brand", folder / "Brand.woff");
-    ADD_FAILURE() << "a web font was taken";
-  } catch (const Error& refused) {
-    EXPECT_THAT(refused.what(), testing::AllOf(testing::HasSubstr("Brand.woff"), testing::HasSubstr(".ttf")));
+  WriteFile(folder / "Empty.ttf", "");
+  const std::pair<std::string, std::string_view> cases[] = {
+      {"Brand.woff", ".ttf"}, {"Empty.ttf", "empty"}, {"Missing.ttf", "cannot be read"}};
+  for (const auto& [file, words] : cases) {
+    try {
+      document.AddFont(file, folder / file);
+      ADD_FAILURE() << file << " was taken";
+    } catch (const Error& refused) {
+      EXPECT_THAT(refused.what(), testing::AllOf(testing::HasSubstr(file), testing::HasSubstr(words)));
+    }
+    EXPECT_THROW(document.Font(file), Error);
   }
-  EXPECT_THROW(document.Font("Brand"), Error);
 }
 
 TEST_F(Pdf, TheRestOfARunKilledWhileWritingIsHiddenAndGoesAtTheNextStart) {
