@@ -498,6 +498,13 @@ struct PdfDocument::State {
     const auto bytes = std::make_shared<const std::string>(ReadFontFile(file));
     std::shared_ptr<Typeface> typeface = Typeface::FromBytes(bytes);
     if (!typeface) throw Error("the font {} cannot be used: {}", file.filename().string(), Typeface::Refusal(*bytes));
+    // Emoji come from the installed font of colour pictures, whatever the font of their text.
+    if (typeface->IsColoured()) {
+      throw Error(
+          "the font {} cannot be used: its glyphs are colour pictures, which documents take from the "
+          "installed emoji font: bring a TrueType (.ttf) or OpenType (.otf) font with outlines",
+          file.filename().string());
+    }
     std::shared_ptr<cairo_font_face_t> face = LoadFace(bytes, file);
     faces.emplace(typeface.get(), DrawnFace{typeface, std::move(face)});
     fonts.emplace(name, FontFamily{.name = name, .styles = {std::move(typeface)}});

@@ -438,14 +438,17 @@ TEST_F(Pdf, RefusesWhatItCannotWriteAndKeepsTheOldFile) {
 }
 
 // A web font's glyphs would be drawn, but none of its characters found: the whole text would come out in fallback
-// faces. A missing or empty file is no font at all.
+// faces. A missing or empty file is no font at all, and emoji come from the installed font of them.
 TEST_F(Pdf, AFontThatCannotBeUsedIsRefusedInWordsThatSayWhy) {
   const ScratchFolder folder;
   Sample document;
   WriteFile(folder / "Brand.woff", AsWebFont(ReadFile(InstalledFontFile("Roboto-Regular").value())));
   WriteFile(folder / "Empty.ttf", "");
-  const std::pair<std::string, std::string_view> cases[] = {
-      {"Brand.woff", ".ttf"}, {"Empty.ttf", "empty"}, {"Missing.ttf", "cannot be read"}};
+  CopyFile(VELTORA_SOURCE_DIR "/tests/fuzz/corpus/typeface/colour_pictures_one_strike.ttf", folder / "Emoji.ttf");
+  const std::pair<std::string, std::string_view> cases[] = {{"Brand.woff", ".ttf"},
+                                                            {"Empty.ttf", "empty"},
+                                                            {"Missing.ttf", "cannot be read"},
+                                                            {"Emoji.ttf", "colour pictures"}};
   for (const auto& [file, words] : cases) {
     try {
       document.AddFont(file, folder / file);
