@@ -174,7 +174,8 @@ void FreeFace(void* data) {
 std::string ReadFontFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad() || bytes.empty()) throw Error("{} is not a scalable font", file.filename().string());
+  if (!in.is_open() || in.bad()) throw Error("the font {} cannot be read", file.filename().string());
+  if (bytes.empty()) throw Error("the font {} is an empty file", file.filename().string());
   return bytes;
 }
 
@@ -495,9 +496,16 @@ struct PdfDocument::State {
 
   void Add(const std::string& name, const fs::path& file) const {
     const auto bytes = std::make_shared<const std::string>(ReadFontFile(file));
-    std::shared_ptr<cairo_font_face_t> face = LoadFace(bytes, file);
     std::shared_ptr<Typeface> typeface = Typeface::FromBytes(bytes);
-    if (!typeface) throw Error("{} is not a scalable font", file.filename().string());
+    if (!typeface) throw Error("the font {} cannot be used: {}", file.filename().string(), Typeface::Refusal(*bytes));
+    // Emoji come from the installed font of colour pictures, whatever the font of their text.
+    if (typeface->IsColoured()) {
+      throw Error(
+          "the font {} cannot be used: its glyphs are colour pictures, which documents take from the "
+          "installed emoji font: bring a TrueType (.ttf) or OpenType (.otf) font with outlines",
+          file.filename().string());
+    }
+    std::shared_ptr<cairo_font_face_t> face = LoadFace(bytes, file);
     faces.emplace(typeface.get(), DrawnFace{typeface, std::move(face)});
     fonts.emplace(name, FontFamily{.name = name, .styles = {std::move(typeface)}});
   }

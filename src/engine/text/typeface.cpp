@@ -3,12 +3,14 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_MODULE_H
+#include <fmt/format.h>
 #include <hb.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "engine/core/shared_library.h"
@@ -66,18 +68,23 @@ std::uint32_t BigEndian(std::string_view bytes, std::size_t at, int size) {
   return value;
 }
 
-/// False when the first face's table of contents, or a table that it lists, runs past the end of the bytes, as in a
-/// file cut short: its outlines would then fail to load one by one, and its text would go undrawn without a word.
-/// Bytes of another format are left to the font library.
-bool TablesInside(std::string_view bytes) {
-  if (bytes.size() < 12) return true;
+/// The tables of a TrueType or OpenType font, or of a collection of them, which the shaping library reads. The font
+/// library reads other formats too (web fonts, Type 1), but text shaped without their tables would find none of its
+/// characters in them and be drawn in fallback faces without a word.
+bool HoldsTables(std::string_view bytes) {
   const std::string_view tag = bytes.substr(0, 4);
+  return tag == std::string_view("\0\1\0\0", 4) || tag == "true" || tag == "OTTO" || tag == "ttcf";
+}
+
+/// For bytes of tables: false when the first face's table of contents, or a table that it lists, runs past the end of
+/// the bytes, as in a file cut short: its outlines would then fail to load one by one, and its text would go undrawn
+/// without a word.
+bool TablesInside(std::string_view bytes) {
+  if (bytes.size() < 12) return false;
   std::uint64_t directory = 0;
-  if (tag == "ttcf") {
+  if (bytes.starts_with("ttcf")) {
     if (bytes.size() < 16) return false;
     directory = BigEndian(bytes, 12, 4);
-  } else if (tag != std::string_view("\0\1\0\0", 4) && tag != "true" && tag != "OTTO") {
-    return true;
   }
   if (directory + 12 > bytes.size()) return false;
   const std::uint64_t tables = BigEndian(bytes, directory + 4, 2);
@@ -170,7 +177,7 @@ std::shared_ptr<Typeface> Typeface::FromBytes(std::string bytes) {
 }
 
 std::shared_ptr<Typeface> Typeface::FromBytes(std::shared_ptr<const std::string> bytes) {
-  if (!bytes || !TablesInside(*bytes)) return nullptr;
+  if (!bytes || !HoldsTables(*bytes) || !TablesInside(*bytes)) return nullptr;
   std::shared_ptr<Typeface> typeface(new Typeface);
   Handles& own = *typeface->handles_;
   own.bytes = std::move(bytes);
@@ -210,6 +217,19 @@ std::shared_ptr<Typeface> Typeface::FromBytes(std::shared_ptr<const std::string>
     metrics.underlineThickness = own.face->underline_thickness * own.emsPerUnit;
   }
   return typeface;
+}
+
+std::string Typeface::Refusal(std::string_view bytes) {
+  constexpr std::string_view kBring = "bring its TrueType (.ttf) or OpenType (.otf) file";
+  const std::string_view tag = bytes.substr(0, 4);
+  if (tag == "wOFF" || tag == "wOF2") return fmt::format("it is a web font (WOFF), packed for browsers: {}", kBring);
+  if (bytes.starts_with("\x80\x01") || bytes.starts_with("%!PS-AdobeFont") || bytes.starts_with("%!FontType1")) {
+    return fmt::format("it is a Type 1 font, which is not read: {}", kBring);
+  }
+  if (!HoldsTables(bytes)) return fmt::format("it is not a TrueType or OpenType font: {}", kBring);
+  if (!TablesInside(bytes)) return "it is cut short or damaged: bring a complete copy of the file";
+  return "it has no outlines that scale (only pictures at fixed sizes) or is damaged: bring a TrueType (.ttf) or "
+         "OpenType (.otf) font with outlines";
 }
 
 bool Typeface::IsColoured() const { return handles_->strike >= 0; }
@@ -256,7 +276,8 @@ GlyphField Typeface::Field(std::uint32_t glyph, int pixelsPerEm) const {
     return {};
   }
   const FT_Bitmap& bitmap = face->glyph->bitmap;
-  const unsigned largest = pixelsPerEm * 5;
+  // A whole phrase may be one glyph, as the basmala is, seven ems across; only a damaged font's are wider than this.
+  const std::uint64_t largest = std::uint64_t{16} * static_cast<std::uint64_t>(pixelsPerEm);
   if (bitmap.width == 0 || bitmap.rows == 0 || bitmap.width > largest || bitmap.rows > largest ||
       text.FT_Render_Glyph(face->glyph, FT_RENDER_MODE_SDF)) {
     return {};

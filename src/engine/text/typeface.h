@@ -43,9 +43,12 @@ class Typeface {
     float ascent = 0.93f, descent = 0.25f, underlineDepth = 0.1f, underlineThickness = 0.06f;
   };
 
-  /// Null when the bytes are neither a scalable font nor one of colour pictures.
+  /// Null when the bytes are neither a scalable TrueType or OpenType font (a collection's first) nor one of colour
+  /// pictures.
   static std::shared_ptr<Typeface> FromBytes(std::string bytes);
   static std::shared_ptr<Typeface> FromBytes(std::shared_ptr<const std::string> bytes);
+  /// Why bytes that `FromBytes` refused make no typeface, and what to bring instead, in words for whoever brought them.
+  static std::string Refusal(std::string_view bytes);
   ~Typeface();
 
   /// Never used again for another typeface.
@@ -61,7 +64,7 @@ class Typeface {
 
   /// The glyphs of characters `begin` to `end`, from left to right. The rest of `text` is context for joining.
   std::vector<ShapedGlyph> Shape(std::u32string_view text, int begin, int end, bool rightToLeft) const;
-  /// Empty for a glyph without ink.
+  /// Empty for a glyph without ink, or one more than 16 ems across or high.
   GlyphField Field(std::uint32_t glyph, int pixelsPerEm) const;
   /// A colour glyph scaled from the face's largest picture size; empty for a glyph without a picture.
   GlyphPicture Picture(std::uint32_t glyph, int pixelsPerEm) const;

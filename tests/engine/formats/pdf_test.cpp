@@ -15,6 +15,7 @@
 #include "support/pixels.h"
 #include "support/program.h"
 #include "support/scratch_folder.h"
+#include "support/web_font.h"
 
 namespace veltora {
 namespace {
@@ -449,6 +450,29 @@ TEST_F(Pdf, RefusesWhatItCannotWriteAndKeepsTheOldFile) {
   document.Save(folder / "kept.pdf");
   EXPECT_EQ(ReadFile(folder / "kept.pdf").substr(0, 5), "%PDF-");
   EXPECT_FALSE(std::filesystem::exists(folder / ".veltora-draft-kept.pdf.part"));
+}
+
+// A web font's glyphs would be drawn, but none of its characters found: the whole text would come out in fallback
+// faces. A missing or empty file is no font at all, and emoji come from the installed font of them.
+TEST_F(Pdf, AFontThatCannotBeUsedIsRefusedInWordsThatSayWhy) {
+  const ScratchFolder folder;
+  Sample document;
+  WriteFile(folder / "Brand.woff", AsWebFont(ReadFile(InstalledFontFile("Roboto-Regular").value())));
+  WriteFile(folder / "Empty.ttf", "");
+  CopyFile(VELTORA_SOURCE_DIR "/tests/fuzz/corpus/typeface/colour_pictures_one_strike.ttf", folder / "Emoji.ttf");
+  const std::pair<std::string, std::string_view> cases[] = {{"Brand.woff", ".ttf"},
+                                                            {"Empty.ttf", "empty"},
+                                                            {"Missing.ttf", "cannot be read"},
+                                                            {"Emoji.ttf", "colour pictures"}};
+  for (const auto& [file, words] : cases) {
+    try {
+      document.AddFont(file, folder / file);
+      ADD_FAILURE() << file << " was taken";
+    } catch (const Error& refused) {
+      EXPECT_THAT(refused.what(), testing::AllOf(testing::HasSubstr(file), testing::HasSubstr(words)));
+    }
+    EXPECT_THROW(document.Font(file), Error);
+  }
 }
 
 TEST_F(Pdf, TheRestOfARunKilledWhileWritingIsHiddenAndGoesAtTheNextStart) {

@@ -1,4 +1,6 @@
 #include "engine/render/components/scene_stage.h"
+#include "engine/system/files.h"
+#include "engine/text/installed_fonts.h"
 #include "engine/ui/canvas/canvas.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/canvas/hit_test.h"
@@ -75,6 +77,16 @@ TEST_F(DrawingTest, DamagedTextsAndAMissingFontStillShowSomething) {
     const Bitmap picture = Screenshot();
     EXPECT_GT(Ink(picture, {0, 0, 1280, 720}), 0) << text;
   }
+}
+
+// A publisher's typeface may come as a collection of faces in one file, whose first face is drawn.
+TEST_F(DrawingTest, AFontFromACollectionFileIsDrawn) {
+  app.Write("fonts/Brand.ttc", ReadFile(InstalledFontFile("wqy-microhei").value()));
+  const Bitmap picture =
+      Draw({Box("Text", {100, 100, 300, 40}, R"("Label": {"text": "Prix 中文", "font": "@fonts/Brand"})")});
+  EXPECT_EQ(app.log.TakeErrors(), "");
+  EXPECT_NE(app.Find<Label>("Text")->GetFont(), nullptr);
+  EXPECT_GT(Ink(picture, {100, 100, 300, 40}), 0.02f);
 }
 
 TEST_F(DrawingTest, ZeroAndNegativeSizesStayNearTheirPlace) {

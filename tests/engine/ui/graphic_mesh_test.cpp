@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/slots.h"
+#include "engine/system/files.h"
+#include "engine/text/font_family.h"
+#include "engine/text/installed_fonts.h"
 #include "engine/ui/graphics/shape_meshes.h"
 #include "engine/ui/text/glyph_atlas.h"
 
@@ -67,6 +70,41 @@ TEST(GraphicMeshTest, AGlyphIsInkOnItsStemAndClearBesideIt) {
   EXPECT_GT(distanceAt({0.5f, 0.3f}), 128);
   EXPECT_GT(distanceAt({0.25f, 0.83f}), 128);
   EXPECT_LT(distanceAt({0.25f, 0.17f}), 128);
+}
+
+/// The font with its em shrunk by `factor`, so that every glyph is that much larger in ems.
+std::string WithSmallerEm(std::string font, int factor) {
+  const auto read = [&](std::size_t at, int size) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < size; ++i) value = value << 8 | static_cast<std::uint8_t>(font.at(at + i));
+    return value;
+  };
+  for (std::size_t record = 12; record < 12 + 16 * std::size_t{read(4, 2)}; record += 16) {
+    if (font.compare(record, 4, "head") != 0) continue;
+    const std::size_t unitsPerEm = read(record + 8, 4) + 18;
+    const std::uint32_t smaller = read(unitsPerEm, 2) / factor;
+    font[unitsPerEm] = static_cast<char>(smaller >> 8);
+    font[unitsPerEm + 1] = static_cast<char>(smaller & 0xFF);
+  }
+  return font;
+}
+
+// The basmala is one glyph seven ems across, and in a font with a smaller em fourteen: it is drawn whole at every
+// size, not left out.
+TEST(GraphicMeshTest, ALigatureManyEmsWideIsDrawnSmallAndLarge) {
+  const SlotStore slots;
+  const std::string font = ReadFile(InstalledFontFile("NotoSansArabic-Regular").value());
+  for (const int factor : {1, 2}) {
+    const std::shared_ptr<Typeface> face = Typeface::FromBytes(WithSmallerEm(font, factor));
+    ASSERT_NE(face, nullptr);
+    const std::vector<ShapedGlyph> glyphs = face->Shape(U"\uFDFD", 0, 1, true);
+    ASSERT_EQ(glyphs.size(), 1u);
+    ASSERT_GT(glyphs[0].advance, 7 * factor);
+    for (const float pixelsPerEm : {10.0f, 40.0f, 400.0f}) {
+      const GlyphAtlas::Entry entry = Slot<GlyphAtlas>().Find(*face, glyphs[0].id, pixelsPerEm);
+      EXPECT_NEAR(entry.ems.width, glyphs[0].advance, 0.5f * factor) << factor << " at " << pixelsPerEm;
+    }
+  }
 }
 
 TEST(GraphicMeshTest, AnEmojiIsDrawnFromTheColourPageInItsOwnColoursFadedAsItsText) {

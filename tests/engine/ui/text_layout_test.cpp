@@ -8,6 +8,7 @@
 #include "engine/core/slots.h"
 #include "engine/text/installed_fonts.h"
 #include "support/captured_log.h"
+#include "support/web_font.h"
 
 namespace veltora {
 namespace {
@@ -161,6 +162,25 @@ TEST_F(TextLayoutTest, AFontFileCutShortIsNotReadSinceItsOutlinesWouldNotLoad) {
       EXPECT_EQ(Typeface::FromBytes(bytes.substr(0, cut)), nullptr) << name << " cut at " << cut;
     }
   }
+}
+
+// The font library reads a web font or a Type 1 font, but text is shaped from TrueType or OpenType tables alone: such
+// a font would find none of its characters and leave all of them to fallback faces without a word.
+TEST_F(TextLayoutTest, AFontInAnotherFormatIsRefusedInWordsThatSayWhatToBring) {
+  std::ostringstream file;
+  file << std::ifstream(InstalledFontFile("Roboto-Regular").value(), std::ios::binary).rdbuf();
+  const std::string font = std::move(file).str();
+  const std::pair<std::string, std::string_view> cases[] = {
+      {AsWebFont(font), "web font"},
+      {std::string("\x80\x01\x10\0\0\0%!PS-AdobeFont-1.0: Sample", 34), "Type 1"},
+      {"%!PS-AdobeFont-1.0: Sample 001.000\n", "Type 1"},
+      {"GIF89a", "not a TrueType or OpenType font"},
+  };
+  for (const auto& [bytes, words] : cases) {
+    EXPECT_EQ(Typeface::FromBytes(bytes), nullptr) << words;
+    EXPECT_THAT(Typeface::Refusal(bytes), testing::AllOf(testing::HasSubstr(words), testing::HasSubstr(".otf")));
+  }
+  EXPECT_THAT(Typeface::Refusal(font.substr(0, 30000)), testing::HasSubstr("cut short"));
 }
 
 TEST_F(TextLayoutTest, JoinsArabicLetters) {

@@ -5,10 +5,10 @@
 namespace veltora {
 
 void Font::AddImporters(Importers& importers) {
-  importers.Add<Font>({".ttf", ".otf"}, [](ImportSource source) -> FinishImport {
+  importers.Add<Font>({".ttf", ".otf", ".ttc", ".otc"}, [](ImportSource source) -> FinishImport {
     return [source = std::move(source)] {
       const std::shared_ptr<Typeface> face = Typeface::FromBytes(source.bytes);
-      if (!face) throw Error("this is not a scalable font");
+      if (!face) throw Error("{}", Typeface::Refusal(source.bytes));
       return ImportedFile{.main = MakeAsset<Font>(FontFamily{source.name, {face}})};
     };
   });

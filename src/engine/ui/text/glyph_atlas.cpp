@@ -68,8 +68,10 @@ GlyphAtlas::Entry GlyphAtlas::Find(const Typeface& face, std::uint32_t glyph, fl
   const std::uint64_t key = (std::uint64_t{face.Id()} * 2 + fine) << 32 | glyph;
   if (const auto known = entries_.find(key); known != entries_.end()) return known->second;
 
-  const int detail = fine ? kFineDetail : kOrdinaryDetail;
-  const GlyphField field = face.Field(glyph, detail);
+  int detail = fine ? kFineDetail : kOrdinaryDetail;
+  GlyphField field = face.Field(glyph, detail);
+  // A glyph too wide for a row in fine detail, as a long ligature may be, is drawn from the ordinary detail instead.
+  if (fine && field.size.x >= kWidth) field = face.Field(glyph, detail = kOrdinaryDetail);
   if (field.distances.empty()) return entries_[key];
   const std::optional<Int2> at = Reserve(field.size);
   if (!at) return entries_[key];
