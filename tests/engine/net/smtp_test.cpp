@@ -1,5 +1,8 @@
 #include "engine/net/smtp.h"
 
+#include <semaphore>
+
+#include "engine/net/detail/smtp_transfer.h"
 #include "engine/text/culture.h"
 #include "engine/text/date_time.h"
 #include "network_test.h"
@@ -84,6 +87,32 @@ TEST_F(Smtp, GreetsWithTheAddressThatItSendsFromWhichServersThatWantAFullNameTak
   EXPECT_EQ(tls.Mails().at(0).greeting, "[127.0.0.1]");
   EXPECT_EQ(plain.Mails().at(0).greeting, "[127.0.0.1]");
   EXPECT_THAT(plain.Mails().at(1).greeting, MatchesRegex(R"(\[(IPv6:)?[0-9a-f.:]+\])"));
+}
+
+TEST(SmtpGreetingLookUp, ALookUpThatTheNetworkNeverAnswersFailsOnceTheServerHadItsTimeToBeReached) {
+  using namespace std::chrono_literals;
+  const auto answer = std::make_shared<std::binary_semaphore>(0);
+  const auto before = std::chrono::steady_clock::now();
+  const std::shared_ptr<GreetingLookUp> lookUp = GreetingLookUp::Start(
+      [answer] {
+        answer->acquire();
+        return SmtpGreeting{.name = "[192.0.2.7]"};
+      },
+      60s);
+  const auto after = std::chrono::steady_clock::now();
+  EXPECT_FALSE(lookUp->Take().has_value());
+  EXPECT_FALSE(lookUp->IsLate(before + 59s));
+  EXPECT_TRUE(lookUp->IsLate(after + 60s));
+  EXPECT_EQ(lookUp->LateText(), "Resolving timed out after 60000 milliseconds");
+  // One that answers in its time hands its greeting over once.
+  answer->release();
+  std::optional<SmtpGreeting> greeting;
+  while (!greeting) {
+    greeting = lookUp->Take();
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(greeting->name, "[192.0.2.7]");
+  EXPECT_FALSE(lookUp->Take().has_value());
 }
 
 TEST_F(Smtp, AServerOnThisMachineIsReachedPastTheEnvironmentsProxy) {

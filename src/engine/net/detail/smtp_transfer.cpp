@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <random>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/formats/base64.h"
@@ -199,6 +200,32 @@ SmtpGreeting LookUpGreeting(const std::string& host, int port) {
   if (greeting.name.empty()) greeting.addresses.clear();
   greeting.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   return greeting;
+}
+
+std::shared_ptr<GreetingLookUp> GreetingLookUp::Start(std::function<SmtpGreeting()> lookUp,
+                                                      std::chrono::milliseconds limit) {
+  auto started = std::make_shared<GreetingLookUp>();
+  started->limit_ = limit;
+  try {
+    std::thread([started, lookUp = std::move(lookUp)] {
+      SmtpGreeting greeting = lookUp();
+      const std::scoped_lock lock(started->mutex_);
+      started->greeting_ = std::move(greeting);
+    }).detach();
+  } catch (const std::system_error&) {
+    // Without a thread libcurl looks the server up, and greets with a name of its own.
+    started->greeting_.emplace();
+  }
+  return started;
+}
+
+std::optional<SmtpGreeting> GreetingLookUp::Take() {
+  const std::scoped_lock lock(mutex_);
+  return std::exchange(greeting_, std::nullopt);
+}
+
+std::string GreetingLookUp::LateText() const {
+  return fmt::format("Resolving timed out after {} milliseconds", limit_.count());
 }
 
 SmtpTransfer::SmtpTransfer(SmtpSettings settings, MailMessage message)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include "engine/net/detail/transfer_worker.h"
 #include "engine/net/mail_message.h"
 
@@ -34,6 +37,27 @@ struct SmtpGreeting {
 
 /// Looks the server up and works out the greeting, blocking while the name is looked up.
 SmtpGreeting LookUpGreeting(const std::string& host, int port);
+
+/// The server's look-up, which may take long on a network without answers, on a thread of its own: nothing waits for
+/// it but the mail, and a program that quits leaves it.
+class GreetingLookUp {
+ public:
+  /// `limit` is the time that the server has to be reached, against which the look-up counts.
+  static std::shared_ptr<GreetingLookUp> Start(std::function<SmtpGreeting()> lookUp, std::chrono::milliseconds limit);
+
+  /// The greeting, once, when it has been found.
+  std::optional<SmtpGreeting> Take();
+  /// Whether the look-up has had the time that the server has to be reached, at `now`.
+  bool IsLate(std::chrono::steady_clock::time_point now) const { return now - startedAt_ >= limit_; }
+  /// Why the mail fails when the look-up is late.
+  std::string LateText() const;
+
+ private:
+  std::chrono::steady_clock::time_point startedAt_ = std::chrono::steady_clock::now();
+  std::chrono::milliseconds limit_{0};
+  std::mutex mutex_;
+  std::optional<SmtpGreeting> greeting_;
+};
 
 /// The background side of one mail.
 class SmtpTransfer final : public Transfer {
