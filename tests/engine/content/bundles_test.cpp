@@ -6,6 +6,7 @@
 #include "engine/content/bundle.h"
 #include "engine/content/importers.h"
 #include "engine/content/resources.h"
+#include "engine/formats/image.h"
 #include "engine/formats/zip.h"
 #include "engine/scene/instantiate.h"
 #include "engine/text/localization/localization.h"
@@ -106,6 +107,21 @@ TEST(Bundles, AProductFolderZippedOnADesktopIsReadAsTheFolder) {
   // Files that are found by their path stay where they are.
   Bundle::Load(Packed(app, {{"resources/texts.asset.json", kProduct.at("resources/texts.asset.json")}}));
   EXPECT_EQ(Translate("pump"), "Water pump");
+}
+
+TEST(Bundles, AModelFindsAPictureThatItNamesInTheMacsNormalForm) {
+  WiredApp app;
+  // Exported on a Mac, the model spells the picture's name as the Mac's files do, with the accent apart.
+  const std::string model = R"({"asset": {"version": "2.0"}, "textures": [{"source": 0}],
+    "materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}], "images": [{"uri": "cafe%CC%81.png"}]})";
+  const Ref<Bundle> bundle =
+      Bundle::Load(Packed(app, {{"pump.scene.json", R"([{"name": "Pump", "template": "@pump"}])"},
+                                {"pump.gltf", model},
+                                {"cafe\xCC\x81.png", EncodePng(Bitmap(1, 1, Pixel{}))}}));
+  Scenes().Load("pump", LoadMode::Additive);
+  EXPECT_TRUE(app.Find("Pump"));
+  EXPECT_EQ(app.log.TakeErrors(), "");
+  bundle->Unload(true);
 }
 
 TEST(Bundles, TemplatesThatMultiplyWithoutBoundAreCutOff) {
