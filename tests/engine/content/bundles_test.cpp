@@ -109,18 +109,22 @@ TEST(Bundles, AProductFolderZippedOnADesktopIsReadAsTheFolder) {
   EXPECT_EQ(Translate("pump"), "Water pump");
 }
 
-TEST(Bundles, AModelFindsAPictureThatItNamesInTheMacsNormalForm) {
+TEST(Bundles, FilesNamedWithTheirAccentsApartAreFoundInABundle) {
   WiredApp app;
-  // Exported on a Mac, the model spells the picture's name as the Mac's files do, with the accent apart.
+  // Exported or written on a Mac, a model and a scene spell the names as the Mac's files do, with the accent apart.
   const std::string model = R"({"asset": {"version": "2.0"}, "textures": [{"source": 0}],
     "materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}], "images": [{"uri": "cafe%CC%81.png"}]})";
-  const Ref<Bundle> bundle =
-      Bundle::Load(Packed(app, {{"pump.scene.json", R"([{"name": "Pump", "template": "@pump"}])"},
-                                {"pump.gltf", model},
-                                {"cafe\xCC\x81.png", EncodePng(Bitmap(1, 1, Pixel{}))}}));
+  const Ref<Bundle> bundle = Bundle::Load(
+      Packed(app, {{"pump.scene.json",
+                    R"([{"name": "Pump", "template": "@pump", "components": {"Wired": {"notes": "@cafe\u0301"}}}])"},
+                   {"pump.gltf", model},
+                   {"cafe\xCC\x81.png", EncodePng(Bitmap(1, 1, Pixel{}))},
+                   {"cafe\xCC\x81.txt", "oil weekly"}}));
   Scenes().Load("pump", LoadMode::Additive);
-  EXPECT_TRUE(app.Find("Pump"));
   EXPECT_EQ(app.log.TakeErrors(), "");
+  const Ref<Wired> pump = app.Find<Wired>("Pump");
+  ASSERT_TRUE(pump->notes);
+  EXPECT_EQ(pump->notes->text, "oil weekly");
   bundle->Unload(true);
 }
 
