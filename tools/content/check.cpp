@@ -8,6 +8,7 @@
 #include "engine/render/assets/texture.h"
 #include "engine/system/files.h"
 #include "engine/text/strings.h"
+#include "engine/text/unicode.h"
 #include "engine/text/url.h"
 #include "media/panoramas/panorama_set.h"
 #include "shell/catalogue/product_application.h"
@@ -46,7 +47,10 @@ std::set<std::string> PicturesOfModels(const Package& package) {
       for (const Json& image : json["images"].Items()) {
         const std::string& uri = image["uri"].Text();
         if (uri.empty() || uri.starts_with("data:")) continue;
-        named.insert((Path(FolderOfContent(path)) / UnescapeUrl(uri)).lexically_normal().generic_string());
+        std::string picture = (Path(FolderOfContent(path)) / UnescapeUrl(uri)).lexically_normal().generic_string();
+        // As importing finds it: a bundle's names are read composed.
+        named.insert(ComposeCharacters(picture));
+        named.insert(std::move(picture));
       }
     } catch (const Error&) {
       // Importing the model names what is wrong with it.

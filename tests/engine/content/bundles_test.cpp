@@ -6,6 +6,7 @@
 #include "engine/content/bundle.h"
 #include "engine/content/importers.h"
 #include "engine/content/resources.h"
+#include "engine/formats/image.h"
 #include "engine/formats/zip.h"
 #include "engine/scene/instantiate.h"
 #include "engine/text/localization/localization.h"
@@ -106,6 +107,25 @@ TEST(Bundles, AProductFolderZippedOnADesktopIsReadAsTheFolder) {
   // Files that are found by their path stay where they are.
   Bundle::Load(Packed(app, {{"resources/texts.asset.json", kProduct.at("resources/texts.asset.json")}}));
   EXPECT_EQ(Translate("pump"), "Water pump");
+}
+
+TEST(Bundles, FilesNamedWithTheirAccentsApartAreFoundInABundle) {
+  WiredApp app;
+  // Exported or written on a Mac, a model and a scene spell the names as the Mac's files do, with the accent apart.
+  const std::string model = R"({"asset": {"version": "2.0"}, "textures": [{"source": 0}],
+    "materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}], "images": [{"uri": "cafe%CC%81.png"}]})";
+  const Ref<Bundle> bundle = Bundle::Load(
+      Packed(app, {{"pump.scene.json",
+                    R"([{"name": "Pump", "template": "@pump", "components": {"Wired": {"notes": "@cafe\u0301"}}}])"},
+                   {"pump.gltf", model},
+                   {"cafe\xCC\x81.png", EncodePng(Bitmap(1, 1, Pixel{}))},
+                   {"cafe\xCC\x81.txt", "oil weekly"}}));
+  Scenes().Load("pump", LoadMode::Additive);
+  EXPECT_EQ(app.log.TakeErrors(), "");
+  const Ref<Wired> pump = app.Find<Wired>("Pump");
+  ASSERT_TRUE(pump->notes);
+  EXPECT_EQ(pump->notes->text, "oil weekly");
+  bundle->Unload(true);
 }
 
 TEST(Bundles, TemplatesThatMultiplyWithoutBoundAreCutOff) {

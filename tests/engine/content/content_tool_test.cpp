@@ -160,6 +160,20 @@ TEST_F(ContentTool, CheckPassesThePicturesThatAModelFallsBackFromAndNamesThoseTh
   EXPECT_THAT(output, Not(HasSubstr("paint.")));
 }
 
+TEST_F(ContentTool, CheckOfABundlePassesAPictureThatAModelNamesWithItsAccentsApart) {
+  // Exported on a Mac, the model spells the name as the Mac's files do; the bundle's names are read composed.
+  WriteFile(folder / "pump/pump.gltf", R"({"asset": {"version": "2.0"}, "extensionsUsed": ["EXT_texture_webp"],
+    "materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}],
+    "textures": [{"source": 0, "extensions": {"EXT_texture_webp": {"source": 1}}}],
+    "images": [{"uri": "paint.png"}, {"uri": "cafe%CC%81.webp"}]})");
+  WriteFile(folder / "pump/paint.png", EncodePng(Bitmap(1, 1, ToPixel(kWhite))));
+  WriteFile(folder / "pump/cafe\xCC\x81.webp", "RIFF....WEBPVP8 ");
+  WriteFile(folder / "pump/pump.scene.json", R"([{"template": "@pump"}])");
+  ASSERT_EQ(Run({"pack", "pump", "pump.bundle"}), 0) << output;
+  EXPECT_EQ(Run({"check", "app", "pump.bundle"}, "2>&1"), 0) << output;
+  EXPECT_EQ(output, "");
+}
+
 TEST_F(ContentTool, CheckFailsNamingEachFileThatWouldLeaveAProductEmpty) {
   // A model whose only picture is a GIF, a model that is not one, one whose mesh has no list, a missing template, a
   // picture that is not read and a model in a format that is not.

@@ -5,6 +5,7 @@
 #include "engine/content/files/content_path.h"
 #include "engine/core/log.h"
 #include "engine/formats/zip.h"
+#include "engine/text/unicode.h"
 
 namespace veltora {
 namespace {
@@ -98,7 +99,10 @@ std::vector<std::string> ContentFiles::Matching(std::string_view path) const {
       matching.push_back(candidate);
     }
   }
-  return matching;
+  // An archive's names are read composed, while text written on a Mac may spell them with the accents apart.
+  if (!matching.empty()) return matching;
+  const std::string composed = ComposeCharacters(path);
+  return composed == path ? matching : Matching(composed);
 }
 
 std::vector<Path> SplitLayers(const std::string& folders) {

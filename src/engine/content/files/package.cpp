@@ -4,6 +4,7 @@
 #include "engine/content/importers.h"
 #include "engine/scene/component.h"
 #include "engine/text/strings.h"
+#include "engine/text/unicode.h"
 
 namespace veltora {
 
@@ -72,6 +73,9 @@ std::string FileBeside(const ContentFiles& files, const Path& folder, std::strin
   if (relative.starts_with('/') || relative.starts_with('\\')) throw NotARelativePath(relative);
   const std::string path = (folder / relative).lexically_normal().generic_string();
   if (files.Has(path)) return path;
+  // An archive's names are read composed, however the tool that packed it wrote them, while a model exported on a Mac
+  // spells its files' names with the accents apart.
+  if (std::string composed = ComposeCharacters(path); files.Has(composed)) return composed;
   if (path == ".." || path.starts_with("../")) {
     throw Error(
         "it lies outside the content folder, and only what lies inside is packed; move it in beside the "
