@@ -3,6 +3,24 @@
 #include "engine/system/folders.h"
 
 namespace veltora {
+namespace {
+
+/// A disk formatted for another system, such as a stick or a shared partition, makes no symbolic links.
+bool HasNoLinks(std::error_code error) {
+  return error == std::errc::function_not_supported || error == std::errc::operation_not_permitted ||
+         error == std::errc::operation_not_supported;
+}
+
+/// Where links cannot be made, the merged folder holds copies, made again when the file they copy has changed since.
+void CopyUnlessCurrent(const Path& from, const Path& copy) {
+  std::error_code copyUnread;
+  std::error_code fileUnread;
+  const auto copied = std::filesystem::last_write_time(copy, copyUnread);
+  const auto changed = std::filesystem::last_write_time(from, fileUnread);
+  if (copyUnread || fileUnread || changed >= copied || FileSize(copy) != FileSize(from)) CopyFile(from, copy);
+}
+
+}  // namespace
 
 Path MergedDataFolder(std::span<const Path> roots) {
   std::vector<Path> layers;
@@ -22,10 +40,18 @@ Path MergedDataFolder(std::span<const Path> roots) {
   // Named after what it shows, so that it is never out of date and two runs can share it.
   const Path merged = TemporaryFolder() / fmt::format("layers-{:016x}", std::hash<std::string>{}(listing)) / "data";
   for (const auto& [name, target] : targets) {
-    CreateFolder((merged / name).parent_path());
+    const Path shown = merged / name;
+    CreateFolder(shown.parent_path());
     std::error_code error;
-    std::filesystem::create_symlink(target, merged / name, error);
-    if (error && error != std::errc::file_exists) throw std::filesystem::filesystem_error("link", merged / name, error);
+    std::filesystem::create_symlink(target, shown, error);
+    std::error_code notLink;
+    if (error == std::errc::file_exists && !std::filesystem::is_symlink(shown, notLink)) {
+      CopyUnlessCurrent(target, shown);
+    } else if (HasNoLinks(error)) {
+      CopyUnlessCurrent(target, shown);
+    } else if (error && error != std::errc::file_exists) {
+      throw std::filesystem::filesystem_error("link", shown, error);
+    }
   }
   return merged;
 }
