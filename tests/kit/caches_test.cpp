@@ -22,6 +22,7 @@
 #include "kit/web/test_download.h"
 #include "support/full_disk.h"
 #include "support/nginx_server.h"
+#include "support/plain_disk.h"
 #include "support/scratch_folder.h"
 #include "support/test_app.h"
 #include "support/test_server.h"
@@ -136,6 +137,22 @@ TEST_F(Caches, AFullDiskIsAnErrorAndKeepsTheOldCopy) {
     Restart();
     EXPECT_EQ(cache->GetCacheEntryDataAsText(url, "tag"), "old");
   }
+  EXPECT_EQ(Download(url)->DataAsText(), "small");
+}
+
+TEST_F(Caches, OnADiskWithoutSecondNamesAnIndexThatCannotBeSavedKeepsTheOldCopy) {
+  const PlainDisk stick(app.Home());
+  server.Serve("/file", "old");
+  Download(url);
+  server.Serve("/file", "small");
+  const auto item = [&] {
+    const FullDisk full(100);
+    return Download(url);
+  }();
+  EXPECT_TRUE(item->HasError());
+  EXPECT_GT(stick.Refused(), 0);
+  Restart();
+  EXPECT_EQ(cache->GetCacheEntryDataAsText(url, "tag"), "old");
   EXPECT_EQ(Download(url)->DataAsText(), "small");
 }
 
