@@ -1,5 +1,6 @@
 #include "engine/content/files/data_folder.h"
 
+#include "engine/core/slots.h"
 #include "engine/system/folders.h"
 
 namespace veltora {
@@ -19,6 +20,11 @@ void CopyUnlessCurrent(const Path& from, const Path& copy) {
   const auto changed = std::filesystem::last_write_time(from, fileUnread);
   if (copyUnread || fileUnread || changed >= copied || FileSize(copy) != FileSize(from)) CopyFile(from, copy);
 }
+
+/// The file of a layer that each copy in a merged folder was made from.
+struct MergedCopies {
+  std::map<Path, Path> sources;
+};
 
 }  // namespace
 
@@ -45,15 +51,24 @@ Path MergedDataFolder(std::span<const Path> roots) {
     std::error_code error;
     std::filesystem::create_symlink(target, shown, error);
     std::error_code notLink;
-    if (error == std::errc::file_exists && !std::filesystem::is_symlink(shown, notLink)) {
+    if ((error == std::errc::file_exists && !std::filesystem::is_symlink(shown, notLink)) || HasNoLinks(error)) {
       CopyUnlessCurrent(target, shown);
-    } else if (HasNoLinks(error)) {
-      CopyUnlessCurrent(target, shown);
+      Slot<MergedCopies>().sources[shown.lexically_normal()] = target;
     } else if (error && error != std::errc::file_exists) {
       throw std::filesystem::filesystem_error("link", shown, error);
     }
   }
   return merged;
+}
+
+Path LayerFileOf(const Path& path) {
+  const Path whole = std::filesystem::absolute(path).lexically_normal();
+  const std::map<Path, Path>& copies = Slot<MergedCopies>().sources;
+  if (const auto copy = copies.find(whole); copy != copies.end()) return copy->second;
+  std::error_code unresolved;
+  if (!std::filesystem::is_symlink(whole, unresolved)) return path;
+  Path target = std::filesystem::canonical(whole, unresolved);
+  return unresolved ? path : target;
 }
 
 }  // namespace veltora
