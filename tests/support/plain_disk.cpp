@@ -10,6 +10,8 @@
 #include <mutex>
 #include <string>
 
+#include "engine/system/files.h"
+
 namespace veltora {
 namespace {
 
@@ -50,6 +52,12 @@ PlainDisk::~PlainDisk() {
 }
 
 int PlainDisk::Refused() const { return refused; }
+
+bool PlainDiskRefusesName(const char* path) {
+  if (!path) return false;
+  const std::string name = std::filesystem::path(path).filename().string();
+  return PortableFileName(name) != name && Refuses(path);
+}
 
 }  // namespace veltora
 
