@@ -29,5 +29,20 @@ TEST(DataFolder, LayersMergedOnADiskWithoutLinksAreCopiesThatFollowTheirFiles) {
   EXPECT_EQ(ReadFile(merged / "floor.png"), "next floor");
 }
 
+TEST(DataFolder, ALinkOfAMergedFolderThatLeadsNowhereIsMadeAgain) {
+  const ScratchFolder home;
+  const SlotStore run;
+  Slot<Folders>().SetHome(home / "home");
+  WriteFile(home / "base" / "data" / "floor.png", "base floor");
+  WriteFile(home / "product" / "data" / "wall.png", "product wall");
+  const std::vector<Path> roots{home / "product", home / "base"};
+  const Path merged = MergedDataFolder(roots);
+  RemoveFile(merged / "floor.png");
+  std::filesystem::create_symlink(home / "moved" / "floor.png", merged / "floor.png");
+
+  EXPECT_EQ(MergedDataFolder(roots), merged);
+  EXPECT_EQ(ReadFile(merged / "floor.png"), "base floor");
+}
+
 }  // namespace
 }  // namespace veltora

@@ -51,10 +51,21 @@ Path MergedDataFolder(std::span<const Path> roots) {
     std::error_code error;
     std::filesystem::create_symlink(target, shown, error);
     std::error_code notLink;
-    if ((error == std::errc::file_exists && !std::filesystem::is_symlink(shown, notLink)) || HasNoLinks(error)) {
+    const bool link = (!error || error == std::errc::file_exists) && std::filesystem::is_symlink(shown, notLink);
+    // A link that leads nowhere, left so by a layer that moved, is made again; one that a network share cannot
+    // follow, as some cannot, gives way to a copy too.
+    if (link && !FileExists(shown)) {
+      RemoveFile(shown);
+      std::filesystem::create_symlink(target, shown, error);
+      if (!error && FileExists(shown)) continue;
+      if (!error) RemoveFile(shown);
+    } else if (link) {
+      continue;
+    }
+    if (error == std::errc::file_exists || HasNoLinks(error) || link) {
       CopyUnlessCurrent(target, shown);
       Slot<MergedCopies>().sources[shown.lexically_normal()] = target;
-    } else if (error && error != std::errc::file_exists) {
+    } else if (error) {
       throw std::filesystem::filesystem_error("link", shown, error);
     }
   }
