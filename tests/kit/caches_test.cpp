@@ -21,7 +21,9 @@
 #include "kit/web/cache/web_service_cache.h"
 #include "kit/web/test_download.h"
 #include "support/full_disk.h"
+#include "support/killed_run.h"
 #include "support/nginx_server.h"
+#include "support/plain_disk.h"
 #include "support/scratch_folder.h"
 #include "support/test_app.h"
 #include "support/test_server.h"
@@ -136,6 +138,22 @@ TEST_F(Caches, AFullDiskIsAnErrorAndKeepsTheOldCopy) {
     Restart();
     EXPECT_EQ(cache->GetCacheEntryDataAsText(url, "tag"), "old");
   }
+  EXPECT_EQ(Download(url)->DataAsText(), "small");
+}
+
+TEST_F(Caches, OnADiskWithoutSecondNamesAnIndexThatCannotBeSavedKeepsTheOldCopy) {
+  const PlainDisk stick(app.Home());
+  server.Serve("/file", "old");
+  Download(url);
+  server.Serve("/file", "small");
+  const auto item = [&] {
+    const FullDisk full(100);
+    return Download(url);
+  }();
+  EXPECT_TRUE(item->HasError());
+  EXPECT_GT(stick.Refused(), 0);
+  Restart();
+  EXPECT_EQ(cache->GetCacheEntryDataAsText(url, "tag"), "old");
   EXPECT_EQ(Download(url)->DataAsText(), "small");
 }
 
@@ -668,6 +686,31 @@ TEST(CacheCrashes, AKilledProcessLeavesEveryEntryWhollyOldOrWhollyNew) {
       }
     });
   }
+}
+
+TEST(CacheCrashes, OnADiskWithoutSecondNamesARunKilledAsItPutsANewCopyInPlaceLeavesTheOldOne) {
+  const ScratchFolder folder;
+  TestServer server;
+  server.Serve("/file", "old");
+  const std::string url = server.Url("/file");
+  const PlainDisk stick(folder.Root());
+  const auto download = [&] {
+    Application application;
+    Slot<Folders>().SetHome(folder / "home");
+    RegisterNet();
+    const Ref<DownloadCacheFactory> cache = AddCache<DownloadCacheFactory>("Files");
+    const auto item = cache->Download(url, "tag");
+    for (item->Process(); !item->IsDone(); std::this_thread::yield()) application.Step();
+  };
+  download();
+  server.Serve("/file", "new, longer");
+  EXPECT_TRUE(RunInAnotherProcess([&] {
+    KillAtLogLine("WriteCache for", std::chrono::microseconds(0));
+    download();
+  }));
+  EXPECT_GT(stick.Refused(), 0);
+  CheckReopenedCache(folder / "home",
+                     [&](DownloadCacheFactory& cache) { EXPECT_EQ(cache.GetCacheEntryDataAsText(url, "tag"), "old"); });
 }
 
 TEST(CacheCopies, TwoCopiesDownloadingIntoOneCacheAtOnceKeepEveryFileThatEitherStored) {

@@ -4,6 +4,8 @@
 #include "engine/system/files.h"
 #include "engine/text/strings.h"
 #include "shop/database/shop_manager.h"
+#include "support/plain_disk.h"
+#include "support/scratch_folder.h"
 #include "support/test_app.h"
 
 namespace veltora {
@@ -116,6 +118,25 @@ TEST(ShopManager, SavesWhatItOpenedButNeverOverAFileItCouldNotRead) {
   ShopManager::SaveDatabase();
   EXPECT_EQ(Json::Parse(ReadFile(ShopManager::DatabaseFullPath()))["items"]["NEW"]["description"]["fr"],
             Json("Nouveau"));
+}
+
+TEST(ShopManager, SavesIntoTheContentsOwnFileWhereTheDataFolderHoldsCopies) {
+  TestApp app;
+  const PlainDisk stick(app.Home() / "temporary");
+  const ScratchFolder layer;
+  WriteFile(layer / "data/fonts/Extra.ttf", "x");
+  app.Write("data/Database/BrenmarDb.json", kDatabase);
+  app.Open(layer.Root().string());
+  app.Load("[]");
+  ASSERT_GT(stick.Refused(), 0);
+  ShopManager::OpenDatabase();
+  ASSERT_TRUE(ShopManager::Database()->AddItem("NEW", {{"fr", "Nouveau"}}, {}, false));
+  ShopManager::SaveDatabase();
+  EXPECT_EQ(
+      Json::Parse(ReadFile(app.Home() / "content/data/Database/BrenmarDb.json"))["items"]["NEW"]["description"]["fr"],
+      Json("Nouveau"));
+  ShopManager::OpenDatabase();
+  EXPECT_TRUE(ShopManager::Database()->HasItem("NEW"));
 }
 
 TEST(ShopManager, ALoadStoppedMidwayLetsTheNextShopCodeTryAgain) {

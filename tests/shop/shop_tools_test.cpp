@@ -2,10 +2,13 @@
 
 #include <gmock/gmock.h>
 
+#include <optional>
+
 #include "engine/scene/scene_object.h"
 #include "engine/system/files.h"
 #include "engine/system/folders.h"
 #include "shop/database/shop_manager.h"
+#include "support/plain_disk.h"
 #include "support/scratch_folder.h"
 #include "support/test_app.h"
 
@@ -220,29 +223,36 @@ TEST_F(ShopTools, ADatabaseThatCannotBeReadIsNeverSavedOver) {
 }
 
 TEST(ShopToolsOverLayers, WriteWhereTheDatabaseReallyIs) {
-  TestApp app;
-  const ScratchFolder fonts;
-  WriteFile(fonts / "data/fonts/Extra.ttf", "x");
-  app.Write("data/Database/BrenmarDb.json", R"({"items": {}})");
-  app.Write("resources/terms.asset.json", kTerms);
-  app.Open(fonts.Root().string());  // The data folder is now a view over both.
-  app.Load(kScene);
-  app.Load(R"([{"name": "Box", "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {}}}])");
-  app.Step();
-  const Ref<TestShoppingList> tools = app.Find<TestShoppingList>("Tools");
-  const Path authored = app.Home() / "content/data/Database";
+  // The view is made of links, or of copies on a disk that has none.
+  for (const bool links : {true, false}) {
+    SCOPED_TRACE(links ? "links" : "copies");
+    TestApp app;
+    std::optional<PlainDisk> stick;
+    if (!links) stick.emplace(app.Home() / "temporary");
+    const ScratchFolder fonts;
+    WriteFile(fonts / "data/fonts/Extra.ttf", "x");
+    app.Write("data/Database/BrenmarDb.json", R"({"items": {}})");
+    app.Write("resources/terms.asset.json", kTerms);
+    app.Open(fonts.Root().string());  // The data folder is now a view over both.
+    app.Load(kScene);
+    app.Load(R"([{"name": "Box", "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {}}}])");
+    app.Step();
+    const Ref<TestShoppingList> tools = app.Find<TestShoppingList>("Tools");
+    const Path authored = app.Home() / "content/data/Database";
 
-  tools->ExtractItemsFromScene();
-  app.log.TakeErrors();
-  EXPECT_NE(ReadFile(authored / "BrenmarDb.json").find("AB-12"), std::string::npos);
-  tools->OpenDatabase();
-  EXPECT_TRUE(tools->Database().HasItem("AB-12"));
+    tools->ExtractItemsFromScene();
+    app.log.TakeErrors();
+    EXPECT_NE(ReadFile(authored / "BrenmarDb.json").find("AB-12"), std::string::npos);
+    tools->OpenDatabase();
+    EXPECT_TRUE(tools->Database().HasItem("AB-12"));
 
-  EXPECT_EQ(tools->CreatePreview(app.Find("Box"), "AB-12", 30, Quat(1, 0, 0, 0), 32, 32, false, 0),
-            "/Previews/AB-12/Preview_AB-12_0.jpg");
-  EXPECT_EQ(tools->CreatePreview(app.Find("Box"), "AB-12", 30, Quat(1, 0, 0, 0), 32, 32, false, 0),
-            "/Previews/AB-12/Preview_AB-12_1.jpg");
-  EXPECT_TRUE(FileExists(authored / "Previews/AB-12/Preview_AB-12_1.jpg"));
+    EXPECT_EQ(tools->CreatePreview(app.Find("Box"), "AB-12", 30, Quat(1, 0, 0, 0), 32, 32, false, 0),
+              "/Previews/AB-12/Preview_AB-12_0.jpg");
+    EXPECT_EQ(tools->CreatePreview(app.Find("Box"), "AB-12", 30, Quat(1, 0, 0, 0), 32, 32, false, 0),
+              "/Previews/AB-12/Preview_AB-12_1.jpg");
+    EXPECT_TRUE(FileExists(authored / "Previews/AB-12/Preview_AB-12_1.jpg"));
+    if (stick) EXPECT_GT(stick->Refused(), 0);
+  }
 }
 
 }  // namespace

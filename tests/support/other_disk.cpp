@@ -7,6 +7,8 @@
 #include <mutex>
 #include <string>
 
+#include "support/plain_disk.h"
+
 namespace veltora {
 namespace {
 
@@ -50,6 +52,11 @@ int OtherDisk::Refused() const { return refused; }
 extern "C" __attribute__((visibility("default"))) int rename(const char* from, const char* to) noexcept {
   using Rename = int (*)(const char*, const char*);
   static const auto next = reinterpret_cast<Rename>(dlsym(RTLD_NEXT, "rename"));
+  // A disk formatted for another system refuses some names.
+  if (veltora::PlainDiskRefusesName(to)) {
+    errno = EINVAL;
+    return -1;
+  }
   if (veltora::Crosses(from, to)) {
     ++veltora::refused;
     errno = EXDEV;

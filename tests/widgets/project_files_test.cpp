@@ -12,6 +12,7 @@
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/text/label.h"
 #include "kit/security/crytography_tools.h"
+#include "support/plain_disk.h"
 #include "support/shared_documents.h"
 #include "support/test_user.h"
 #include "widgets/dialogs/info_dialog.h"
@@ -148,6 +149,23 @@ TEST_F(ProjectFilesTest, ANameTypedComposedOrDecomposedIsOneProjectWhicheverForm
   store->DeleteProject(composed);
   EXPECT_TRUE(store->GetAllFiles()->empty());
   EXPECT_EQ(store->CurrentProjectName(), "");
+}
+
+TEST_F(ProjectFilesTest, ANameThatTheDiskRefusesIsSavedInItsPortableFormAndStaysTheSameProject) {
+  const PlainDisk stick(app.Home());
+  count->SetValue(4);
+  store->SaveCurrentProject("Kitchen: v2");
+  EXPECT_GT(stick.Refused(), 0);
+  EXPECT_TRUE(FileExists(File("Kitchen_ v2.proj")));
+  EXPECT_TRUE(store->IsFileExits("Kitchen: v2"));
+  count->SetValue(5);
+  store->SaveCurrentProject("Kitchen: v2");
+  EXPECT_EQ(store->GetAllFiles()->size(), 1);
+  count->SetValue(0);
+  store->OpenAndProcess("Kitchen: v2");
+  EXPECT_EQ(count->Value(), 5);
+  store->DeleteProject("Kitchen: v2");
+  EXPECT_TRUE(store->GetAllFiles()->empty());
 }
 
 TEST_F(ProjectFilesTest, AFileIsKeptUnlessReplacingIsAskedForAndReadsAsItsCipherWithoutEncryption) {

@@ -321,4 +321,15 @@ bool IsPlainFileName(std::string_view name) {
   return name.find_first_of("/\\") == std::string_view::npos && name != "." && TryJoinInside({}, name).has_value();
 }
 
+std::string PortableFileName(std::string_view name) {
+  std::string portable(name);
+  for (char& character : portable) {
+    if (static_cast<unsigned char>(character) < 0x20 ||
+        std::string_view("\\/:*?\"<>|").find(character) != std::string_view::npos) {
+      character = '_';
+    }
+  }
+  return portable;
+}
+
 }  // namespace veltora

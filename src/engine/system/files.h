@@ -122,5 +122,8 @@ inline constexpr std::size_t kLongestFileName = 255;
 /// Whether an outside name is that of one file of a folder, sub-folders aside: as `JoinInside` takes it, with no
 /// slash of either kind and no "." step.
 bool IsPlainFileName(std::string_view name);
+/// `name` with each character that disks formatted for other systems refuse in a file's name (control characters and
+/// any of \ / : * ? " < > |) replaced by "_": the form to fall back to where such a disk refuses the name itself.
+std::string PortableFileName(std::string_view name);
 
 }  // namespace veltora

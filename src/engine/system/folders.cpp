@@ -49,7 +49,11 @@ Path ApplicationFolder(const char* variable, std::string_view usualPlace) {
 Path MadePrivately(const Path& folder) {
   if (FolderExists(folder)) return folder;
   CreateFolder(folder);
-  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+  // A disk formatted for another system (a stick, a partition shared with it) has no permissions to set, and a
+  // network share may refuse to change them: the folder is used as it is.
+  std::error_code error;
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
+  if (error) LogWarning("{} cannot be made private to this user: {}", folder.string(), error.message());
   return folder;
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "configurator/previews/cam_preview.h"
+#include "engine/content/files/data_folder.h"
 #include "engine/core/log.h"
 #include "engine/core/type_builder.h"
 #include "engine/formats/image.h"
@@ -101,7 +102,8 @@ std::string ShopAuthoringTool::DatabaseFullPath() const { return DataFolder().st
 
 void ShopAuthoringTool::OpenDatabase() {
   database = ShopDatabase();
-  const std::string path = DatabaseFullPath();
+  // Where the data folder holds copies, the file of its layer is the one that saves change.
+  const std::string path = LayerFileOf(DatabaseFullPath()).string();
   if (!FileExists(path)) return;
   if (!database.Deserialize(ReadFile(path))) {
     throw std::runtime_error("The database " + path + " cannot be read, and would be lost by saving over it");
@@ -110,11 +112,9 @@ void ShopAuthoringTool::OpenDatabase() {
 
 std::string ShopAuthoringTool::AuthoredDataFolder() const {
   std::string data = DataFolder().string();
-  std::error_code error;
-  if (!std::filesystem::is_symlink(DatabaseFullPath(), error)) return data;
-  const std::string real = std::filesystem::canonical(DatabaseFullPath(), error).string();
+  const std::string real = LayerFileOf(DatabaseFullPath()).string();
   const std::string tail = std::filesystem::path(databasePath).lexically_normal().string();
-  if (error || tail.empty() || !real.ends_with(tail)) return data;
+  if (real == DatabaseFullPath() || tail.empty() || !real.ends_with(tail)) return data;
   return real.substr(0, real.size() - tail.size());
 }
 

@@ -1,5 +1,6 @@
 #include "shop/database/shop_manager.h"
 
+#include "engine/content/files/data_folder.h"
 #include "engine/core/slots.h"
 #include "engine/core/type_builder.h"
 #include "engine/net/fetch.h"
@@ -89,14 +90,15 @@ void ForgetOnSignOut(std::function<void()> alsoForget) {
 
 void OpenDatabase() {
   State().database = std::make_unique<ShopDatabase>();
-  const std::optional<std::string> text = TryReadFile(DatabaseFullPath());
+  // Where the data folder holds copies, the file of its layer is the one that saves change.
+  const std::optional<std::string> text = TryReadFile(LayerFileOf(DatabaseFullPath()));
   State().unreadable = text && !State().database->Deserialize(*text);
 }
 
 void SaveDatabase() {
   if (!State().database) throw Error("There is no shop database to save");
   if (State().unreadable) throw Error("{} could not be read, and is not saved over", DatabaseFullPath());
-  WriteFile(DatabaseFullPath(), State().database->Serialize());
+  WriteFile(LayerFileOf(DatabaseFullPath()), State().database->Serialize());
 }
 
 }  // namespace ShopManager

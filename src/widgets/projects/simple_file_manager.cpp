@@ -81,6 +81,8 @@ std::optional<std::filesystem::path> AVeltoraSimpleFileManager::GetFullpathFor(c
   for (const Path& file : ListFiles(Folder())) {
     if (ComposeCharacters(file.filename().string()) == name) return file;
   }
+  // So is one saved where the disk refused a character of its name.
+  if (Path portable = Folder() / PortableFileName(name); FileExists(portable)) return portable;
   return path;
 }
 
@@ -103,7 +105,20 @@ void AVeltoraSimpleFileManager::Write(const std::string& filename, const std::st
   if (!path) throw Error("The project \"{}\" is not saved: its name is refused", filename);
   LogInfo("fullPath : {}", path->string());
   if (FileExists(*path) && !overrideExisting) return;
-  WriteFile(*path, contents, Encrypts() ? FileAccess::OwnerOnly : FileAccess::Usual);
+  const FileAccess access = Encrypts() ? FileAccess::OwnerOnly : FileAccess::Usual;
+  try {
+    WriteFile(*path, contents, access);
+  } catch (const Error& error) {
+    // A disk formatted for another system (a stick, a shared partition) refuses such characters as ":" in a name.
+    const Path portable = path->parent_path() / PortableFileName(path->filename().string());
+    if (portable == *path) throw;
+    try {
+      WriteFile(portable, contents, access);
+    } catch (const Error&) {
+      throw error;
+    }
+    LogWarning("The project \"{}\" is saved as {}: {}", filename, portable.string(), error.what());
+  }
 }
 
 std::optional<std::vector<std::filesystem::path>> AVeltoraSimpleFileManager::GetAllFiles() const {

@@ -11,6 +11,7 @@
 #include "engine/system/preferences.h"
 #include "support/captured_log.h"
 #include "support/full_disk.h"
+#include "support/plain_disk.h"
 #include "support/scratch_folder.h"
 
 namespace veltora {
@@ -241,6 +242,20 @@ TEST(Preferences, AreOnDiskAtOnceAndPrivate) {
   EXPECT_FALSE(Preferences::Has("gone"));
   EXPECT_EQ(status(home / "preferences.json").permissions(), perms::owner_read | perms::owner_write);
   EXPECT_EQ(status(TemporaryFolder()).permissions(), perms::owner_all);
+}
+
+TEST(Folders, AHomeOnADiskWithoutPermissionsIsUsedAsItIs) {
+  const ScratchFolder home;
+  const SlotStore run;
+  Slot<Folders>().SetHome(home.Root());
+  const PlainDisk stick(home.Root());
+  const CapturedLog log;
+  EXPECT_EQ(PersistentFolder(), home / "persistent");
+  EXPECT_EQ(TemporaryFolder(), home / "temporary");
+  WriteFile(home / "persistent" / "kept", "kept");
+  EXPECT_EQ(ReadFile(home / "persistent" / "kept"), "kept");
+  EXPECT_GT(stick.Refused(), 0);
+  EXPECT_TRUE(log.Contains("cannot be made private to this user"));
 }
 
 TEST(Preferences, ASaveKeepsWhatAnotherCopySavedMeanwhileAndTheLaterChangeOfAKeyWins) {

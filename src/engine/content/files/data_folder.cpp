@@ -1,6 +1,7 @@
 #include "engine/content/files/data_folder.h"
 
 #include "engine/core/log.h"
+#include "engine/core/slots.h"
 #include "engine/system/folders.h"
 
 namespace veltora {
@@ -24,6 +25,26 @@ void RemoveEarlierMerges(const Path& current) {
   }
 }
 
+/// A disk formatted for another system, such as a stick or a shared partition, makes no symbolic links.
+bool HasNoLinks(std::error_code error) {
+  return error == std::errc::function_not_supported || error == std::errc::operation_not_permitted ||
+         error == std::errc::operation_not_supported;
+}
+
+/// Where links cannot be made, the merged folder holds copies, made again when the file they copy has changed since.
+void CopyUnlessCurrent(const Path& from, const Path& copy) {
+  std::error_code copyUnread;
+  std::error_code fileUnread;
+  const auto copied = std::filesystem::last_write_time(copy, copyUnread);
+  const auto changed = std::filesystem::last_write_time(from, fileUnread);
+  if (copyUnread || fileUnread || changed >= copied || FileSize(copy) != FileSize(from)) CopyFile(from, copy);
+}
+
+/// The file of a layer that each copy in a merged folder was made from.
+struct MergedCopies {
+  std::map<Path, Path> sources;
+};
+
 }  // namespace
 
 Path MergedDataFolder(std::span<const Path> roots) {
@@ -45,13 +66,41 @@ Path MergedDataFolder(std::span<const Path> roots) {
   const Path merged =
       TemporaryFolder() / fmt::format("{}{:016x}", kMergePrefix, std::hash<std::string>{}(listing)) / "data";
   for (const auto& [name, target] : targets) {
-    CreateFolder((merged / name).parent_path());
+    const Path shown = merged / name;
+    CreateFolder(shown.parent_path());
     std::error_code error;
-    std::filesystem::create_symlink(target, merged / name, error);
-    if (error && error != std::errc::file_exists) throw std::filesystem::filesystem_error("link", merged / name, error);
+    std::filesystem::create_symlink(target, shown, error);
+    std::error_code notLink;
+    const bool link = (!error || error == std::errc::file_exists) && std::filesystem::is_symlink(shown, notLink);
+    // A link that leads nowhere, left so by a layer that moved, is made again; one that a network share cannot
+    // follow, as some cannot, gives way to a copy too.
+    if (link && !FileExists(shown)) {
+      RemoveFile(shown);
+      std::filesystem::create_symlink(target, shown, error);
+      if (!error && FileExists(shown)) continue;
+      if (!error) RemoveFile(shown);
+    } else if (link) {
+      continue;
+    }
+    if (error == std::errc::file_exists || HasNoLinks(error) || link) {
+      CopyUnlessCurrent(target, shown);
+      Slot<MergedCopies>().sources[shown.lexically_normal()] = target;
+    } else if (error) {
+      throw std::filesystem::filesystem_error("link", shown, error);
+    }
   }
   RemoveEarlierMerges(merged.parent_path());
   return merged;
+}
+
+Path LayerFileOf(const Path& path) {
+  const Path whole = std::filesystem::absolute(path).lexically_normal();
+  const std::map<Path, Path>& copies = Slot<MergedCopies>().sources;
+  if (const auto copy = copies.find(whole); copy != copies.end()) return copy->second;
+  std::error_code unresolved;
+  if (!std::filesystem::is_symlink(whole, unresolved)) return path;
+  Path target = std::filesystem::canonical(whole, unresolved);
+  return unresolved ? path : target;
 }
 
 }  // namespace veltora

@@ -159,7 +159,8 @@ void CacheFactory::PutBackKeptCopies() {
   if (!FolderExists(PartialFolder())) return;
   const std::vector<Path> kept = ListFiles(PartialFolder());
   for (const auto& entry : entries_) {
-    if (entry->IsWhole()) continue;
+    // A file that is missing may have been moved aside, where the disk has no second names, when the run ended.
+    if (entry->mFilePath.empty() || (entry->IsWhole() && FileExists(entry->FullPath()))) continue;
     // A copy of the same size as the new file may be one whose index was saved, and the file in place then is right.
     const std::string prefix = Path(entry->mFilePath).filename().string() + ".";
     const auto before = std::ranges::find_if(kept, [&](const Path& copy) {

@@ -155,6 +155,12 @@ Task<> DownloadCacheItem::Store(const HttpResponse& response) {
   const Path oldCopy = Factory()->NewKeptCopyPath(entry);
   std::error_code noSecondName;
   std::filesystem::create_hard_link(file, oldCopy, noSecondName);
+  // A disk formatted for another system has no second names: there the old copy is moved aside instead, which the
+  // next start puts back just the same.
+  if (noSecondName == std::errc::operation_not_permitted || noSecondName == std::errc::operation_not_supported ||
+      noSecondName == std::errc::function_not_supported || noSecondName == std::errc::too_many_links) {
+    std::filesystem::rename(file, oldCopy, noSecondName);
+  }
   const OnExit dropOldCopy([&] {
     if (!noSecondName) InBackground([oldCopy] { RemoveFile(oldCopy); });
   });
