@@ -311,12 +311,12 @@ TEST_F(Caches, PoliciesEvictByAgeSizeAndCount) {
   }
 }
 
-// A run on a machine whose clock said 2038 left entries that seemed to be used last in 2038: back in the present,
-// they were the newest for years, and none of them aged.
+// A run on a machine whose clock was eleven years ahead left entries that seemed to be used last eleven years on:
+// back in the present, they were the newest for years, and none of them aged.
 TEST_F(Caches, WhatARunAheadOfTimeUsedAgesFromTheDateTheClockComesBack) {
-  const auto today = std::chrono::sys_days(std::chrono::year(2027) / 1 / 4);
+  const auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
   cache->maxDaysValidity = 30;
-  Clock().SetNow(std::chrono::sys_days(std::chrono::year(2038) / 1 / 20));
+  Clock().SetNow(today + std::chrono::years(11));
   cache->GetCacheEntry("ahead", "tag")->WriteCache("ten bytes!");
   Clock().SetNow(today);
   cache->GetCacheEntry("today", "tag")->WriteCache("ten bytes!");
@@ -327,6 +327,20 @@ TEST_F(Caches, WhatARunAheadOfTimeUsedAgesFromTheDateTheClockComesBack) {
   cache->CleanDataBase();
   EXPECT_FALSE(cache->HasCacheEntry("ahead", "tag"));
   EXPECT_FALSE(cache->HasCacheEntry("today", "tag"));
+}
+
+// A machine whose clock went back to 1970 at a start, as one without a working clock battery may, dated everything
+// that the cache held to that day, and the first start with the right time threw all of it away as decades old.
+TEST_F(Caches, ARunUnderAClockSetBackBeforeTheProgramWasBuiltKeepsTheDatesItFound) {
+  const auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+  cache->maxDaysValidity = 30;
+  Clock().SetNow(today);
+  cache->GetCacheEntry("kept", "tag")->WriteCache("ten bytes!");
+  Clock().SetNow(std::chrono::sys_days(std::chrono::year(1970) / 1 / 1));
+  cache->CleanDataBase();
+  Clock().SetNow(today + std::chrono::days(1));
+  cache->CleanDataBase();
+  EXPECT_TRUE(cache->HasCacheEntry("kept", "tag"));
 }
 
 TEST_F(Caches, AServiceIsAlwaysAskedAndItsLastGoodAnswerServesOffline) {

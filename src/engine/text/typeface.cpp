@@ -266,7 +266,7 @@ std::vector<ShapedGlyph> Typeface::Shape(std::u32string_view text, int begin, in
   return glyphs;
 }
 
-GlyphField Typeface::Field(std::uint32_t glyph, int pixelsPerEm) const {
+GlyphField Typeface::Field(std::uint32_t glyph, int pixelsPerEm, int widest) const {
   const TextLibraries& text = Text();
   FT_Face face = handles_->face;
   if (IsColoured() || pixelsPerEm <= 0) return {};
@@ -278,10 +278,12 @@ GlyphField Typeface::Field(std::uint32_t glyph, int pixelsPerEm) const {
   const FT_Bitmap& bitmap = face->glyph->bitmap;
   // A whole phrase may be one glyph, as the basmala is, seven ems across; only a damaged font's are wider than this.
   const std::uint64_t largest = std::uint64_t{16} * static_cast<std::uint64_t>(pixelsPerEm);
-  if (bitmap.width == 0 || bitmap.rows == 0 || bitmap.width > largest || bitmap.rows > largest ||
-      text.FT_Render_Glyph(face->glyph, FT_RENDER_MODE_SDF)) {
-    return {};
-  }
+  if (bitmap.width == 0 || bitmap.rows == 0 || bitmap.width > largest || bitmap.rows > largest) return {};
+  // The distances reach beyond the ink on each side.
+  const Int2 fieldSize(static_cast<int>(bitmap.width) + 2 * GlyphField::kSpread,
+                       static_cast<int>(bitmap.rows) + 2 * GlyphField::kSpread);
+  if (fieldSize.x > widest) return {.size = fieldSize};
+  if (text.FT_Render_Glyph(face->glyph, FT_RENDER_MODE_SDF)) return {};
   GlyphField field{Int2(bitmap.width, bitmap.rows), Int2(face->glyph->bitmap_left, face->glyph->bitmap_top)};
   for (int row = 0; row < field.size.y; ++row) {
     const unsigned char* start = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;

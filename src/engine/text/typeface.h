@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,8 +65,9 @@ class Typeface {
 
   /// The glyphs of characters `begin` to `end`, from left to right. The rest of `text` is context for joining.
   std::vector<ShapedGlyph> Shape(std::u32string_view text, int begin, int end, bool rightToLeft) const;
-  /// Empty for a glyph without ink, or one more than 16 ems across or high.
-  GlyphField Field(std::uint32_t glyph, int pixelsPerEm) const;
+  /// Empty for a glyph without ink, or one more than 16 ems across or high. A field more than `widest` texels across
+  /// comes with its size alone, without its distances, which take long to find for a large one.
+  GlyphField Field(std::uint32_t glyph, int pixelsPerEm, int widest = std::numeric_limits<int>::max()) const;
   /// A colour glyph scaled from the face's largest picture size; empty for a glyph without a picture.
   GlyphPicture Picture(std::uint32_t glyph, int pixelsPerEm) const;
 

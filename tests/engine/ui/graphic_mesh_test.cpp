@@ -107,6 +107,23 @@ TEST(GraphicMeshTest, ALigatureManyEmsWideIsDrawnSmallAndLarge) {
   }
 }
 
+// The atlas took a third of a second over the fine field of a basmala fourteen ems across, only to find it too wide
+// for a row and throw it away: a field wider than asked for is measured, not made.
+TEST(GraphicMeshTest, AFieldWiderThanAskedForComesWithItsSizeAlone) {
+  const SlotStore slots;
+  const auto face =
+      Typeface::FromBytes(WithSmallerEm(ReadFile(InstalledFontFile("NotoSansArabic-Regular").value()), 2));
+  ASSERT_NE(face, nullptr);
+  const std::uint32_t basmala = face->Shape(U"\uFDFD", 0, 1, true).at(0).id;
+  const GlyphField whole = face->Field(basmala, 128);
+  ASSERT_GT(whole.size.x, GlyphAtlas::kWidth);
+  ASSERT_FALSE(whole.distances.empty());
+  const GlyphField measured = face->Field(basmala, 128, GlyphAtlas::kWidth - 1);
+  EXPECT_EQ(measured.size, whole.size);
+  EXPECT_TRUE(measured.distances.empty());
+  EXPECT_EQ(face->Field(basmala, 128, whole.size.x).distances, whole.distances);
+}
+
 TEST(GraphicMeshTest, AnEmojiIsDrawnFromTheColourPageInItsOwnColoursFadedAsItsText) {
   const SlotStore slots;
   const ShapedText text = ShapeText(ParseMarkup("T\U0001F525", false), {});

@@ -69,7 +69,7 @@ GlyphAtlas::Entry GlyphAtlas::Find(const Typeface& face, std::uint32_t glyph, fl
   if (const auto known = entries_.find(key); known != entries_.end()) return known->second;
 
   int detail = fine ? kFineDetail : kOrdinaryDetail;
-  GlyphField field = face.Field(glyph, detail);
+  GlyphField field = fine ? face.Field(glyph, detail, kWidth - 1) : face.Field(glyph, detail);
   // A glyph too wide for a row in fine detail, as a long ligature may be, is drawn from the ordinary detail instead.
   if (fine && field.size.x >= kWidth) field = face.Field(glyph, detail = kOrdinaryDetail);
   if (field.distances.empty()) return entries_[key];

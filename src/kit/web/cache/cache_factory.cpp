@@ -1,8 +1,10 @@
 #include "kit/web/cache/cache_factory.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -17,6 +19,18 @@ namespace veltora {
 namespace {
 
 constexpr double kSecondsPerDay = 24 * 60 * 60;
+
+/// The day that this program was built ("Mmm dd yyyy"): a clock that reads earlier, as one reset to its first day
+/// does, is the wrong one.
+constexpr std::chrono::sys_days BuildDay() {
+  constexpr std::string_view kDate = __DATE__;
+  constexpr std::string_view kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  const auto digit = [&](std::size_t at) { return kDate[at] == ' ' ? 0 : kDate[at] - '0'; };
+  const auto month = static_cast<unsigned>(kMonths.find(kDate.substr(0, 3)) / 3 + 1);
+  const auto day = static_cast<unsigned>(digit(4) * 10 + digit(5));
+  const int year = digit(7) * 1000 + digit(8) * 100 + digit(9) * 10 + digit(10);
+  return std::chrono::year(year) / month / day;
+}
 
 std::string Normalised(const Path& path) { return path.lexically_normal().string(); }
 
@@ -409,8 +423,12 @@ void CacheFactory::Clean() {
   TakeEntries([](const CacheEntry& entry) { return !entry.IsCacheExits(); });
   // A run under a clock set years ahead, as a machine's may be, stamps what it uses with a date to come, which would
   // keep it from ageing for years and make it the newest entry all that time: counted from now, it ages again.
+  // A clock set back, before the program was even built, is the one that is wrong: dated from it, everything would
+  // seem years old once the clock is right, and all of it would go.
   const DateTime now = DateTime::UtcNow();
-  for (const auto& entry : entries_) entry->LastAccessTimeUtc = std::min(entry->LastAccessTimeUtc, now);
+  if (now >= DateTime(DateTime::Instant(BuildDay()))) {
+    for (const auto& entry : entries_) entry->LastAccessTimeUtc = std::min(entry->LastAccessTimeUtc, now);
+  }
   if (checkDays) {
     const DateTime limit = now.AddSeconds(-std::abs(maxDaysValidity * kSecondsPerDay));
     DeleteEntries([&](const CacheEntry& entry) { return entry.LastAccessTimeUtc < limit; });

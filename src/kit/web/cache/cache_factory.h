@@ -21,7 +21,8 @@ class CacheFactory : public Component {
   std::string cacheFolderSource = "Cache";
   std::string dataBaseFilename = "Cache.xml";
   bool checkDays = true;
-  /// Since the last access; one that the clock puts still to come counts from the cleaning. The sign is ignored.
+  /// Since the last access; one that the clock puts still to come counts from the cleaning, unless the clock reads
+  /// before the program was built. The sign is ignored.
   int maxDaysValidity = 30;
   bool checkCacheSize = true;
   int maxCacheSize = 50 << 20;  ///< Bytes. The most recently used entries go first.
