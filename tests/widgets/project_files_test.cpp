@@ -168,6 +168,21 @@ TEST_F(ProjectFilesTest, ANameThatTheDiskRefusesIsSavedInItsPortableFormAndStays
   EXPECT_TRUE(store->GetAllFiles()->empty());
 }
 
+TEST_F(ProjectFilesTest, WhereTheDiskTakesANameAProjectOfItsPortableFormIsAnotherProject) {
+  count->SetValue(4);
+  store->SaveCurrentProject("Kitchen_ v2");
+  EXPECT_FALSE(store->IsFileExits("Kitchen: v2"));
+  count->SetValue(5);
+  store->SaveCurrentProject("Kitchen: v2");
+  EXPECT_EQ(store->GetAllFiles()->size(), 2);
+  store->OpenAndProcess("Kitchen_ v2");
+  EXPECT_EQ(count->Value(), 4);
+  store->DeleteProject("Kitchen: v2");
+  store->DeleteProject("Kitchen: v2");
+  EXPECT_TRUE(FileExists(File("Kitchen_ v2.proj")));
+  EXPECT_EQ(ListFiles(PersistentFolder() / "Projects").size(), 1) << "No trial of the name is left behind";
+}
+
 TEST_F(ProjectFilesTest, AFileIsKeptUnlessReplacingIsAskedForAndReadsAsItsCipherWithoutEncryption) {
   EXPECT_FALSE(store->GetAllFiles()) << "No folder yet";
   EXPECT_FALSE(store->OpenFileAsText("draft"));

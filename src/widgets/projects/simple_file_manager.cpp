@@ -5,6 +5,7 @@
 #include "data/collections/string_float_dictionary_variable.h"
 #include "data/snapshots/data_sets.h"
 #include "data/variables/variables.h"
+#include "engine/core/random.h"
 #include "engine/core/type_builder.h"
 #include "engine/system/files.h"
 #include "engine/system/folders.h"
@@ -46,6 +47,23 @@ Json SnapshotWithPlainNumbers(const SerializableDataSet& set) {
   return snapshot;
 }
 
+/// Whether the disk that holds `folder` takes in a file's name the characters of `name` that disks formatted for other
+/// systems refuse, tried on a hidden file of their own.
+bool TakesName(const Path& folder, std::string_view name) {
+  std::string refused;
+  for (const char character : name) {
+    if (PortableFileName(std::string_view(&character, 1)).front() != character) refused += character;
+  }
+  const Path trial = folder / (".name-trial-" + NewGuid() + refused);
+  try {
+    WriteFile(trial, "");
+  } catch (const Error&) {
+    return false;
+  }
+  RemoveFile(trial);
+  return true;
+}
+
 }  // namespace
 
 void AVeltoraSimpleFileManager::Describe(TypeBuilder<AVeltoraSimpleFileManager>& type) {
@@ -81,8 +99,11 @@ std::optional<std::filesystem::path> AVeltoraSimpleFileManager::GetFullpathFor(c
   for (const Path& file : ListFiles(Folder())) {
     if (ComposeCharacters(file.filename().string()) == name) return file;
   }
-  // So is one saved where the disk refused a character of its name.
-  if (Path portable = Folder() / PortableFileName(name); FileExists(portable)) return portable;
+  // So is one saved where the disk refused a character of its name; where the disk takes the name, a file of that
+  // other name is another project.
+  if (Path portable = Folder() / PortableFileName(name); FileExists(portable) && !TakesName(Folder(), name)) {
+    return portable;
+  }
   return path;
 }
 

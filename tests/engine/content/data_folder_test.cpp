@@ -56,6 +56,13 @@ TEST(DataFolder, LayersMergedOnADiskWithoutLinksAreCopiesThatFollowTheirFiles) {
   WriteFile(home / "base" / "data" / "floor.png", "next floor");
   EXPECT_EQ(MergedDataFolder(roots), merged);
   EXPECT_EQ(ReadFile(merged / "floor.png"), "next floor");
+
+  // So is a release unpacked in place, whose files bear the earlier times they were made at.
+  WriteFile(home / "base" / "data" / "floor.png", "made floor");
+  std::filesystem::last_write_time(home / "base" / "data" / "floor.png",
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
+  EXPECT_EQ(MergedDataFolder(roots), merged);
+  EXPECT_EQ(ReadFile(merged / "floor.png"), "made floor");
 }
 
 TEST(DataFolder, ALinkOfAMergedFolderThatLeadsNowhereIsMadeAgain) {

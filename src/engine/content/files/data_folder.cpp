@@ -32,12 +32,23 @@ bool HasNoLinks(std::error_code error) {
 }
 
 /// Where links cannot be made, the merged folder holds copies, made again when the file they copy has changed since.
+/// A copy bears the time of its file, so that a file put back with an earlier time, as unpacking a release does,
+/// is a change too. Such disks may keep times only to two seconds.
 void CopyUnlessCurrent(const Path& from, const Path& copy) {
   std::error_code copyUnread;
   std::error_code fileUnread;
   const auto copied = std::filesystem::last_write_time(copy, copyUnread);
   const auto changed = std::filesystem::last_write_time(from, fileUnread);
-  if (copyUnread || fileUnread || changed >= copied || FileSize(copy) != FileSize(from)) CopyFile(from, copy);
+  if (!copyUnread && !fileUnread && FileSize(copy) == FileSize(from)) {
+    // Told apart in whole seconds, whose difference cannot overflow as one in nanoseconds of far times could.
+    const auto seconds = [](auto time) { return std::chrono::floor<std::chrono::seconds>(time).time_since_epoch(); };
+    const bool rounded = seconds(copied) == copied.time_since_epoch();
+    const bool near = std::chrono::abs(seconds(copied) - seconds(changed)) < std::chrono::seconds(2);
+    if (copied == changed || (rounded && near)) return;
+  }
+  CopyFile(from, copy);
+  std::error_code untimed;
+  if (!fileUnread) std::filesystem::last_write_time(copy, changed, untimed);
 }
 
 /// The file of a layer that each copy in a merged folder was made from.
