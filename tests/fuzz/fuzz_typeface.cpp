@@ -1,5 +1,6 @@
 // A font file found on the machine, of outlines or of colour pictures: opened, made to shape text with emoji, and
-// its first glyphs drawn at sizes from a tiny one to one larger than any screen's.
+// its first glyphs drawn at sizes from a tiny one to one larger than any screen's. One that is not read is refused in
+// words.
 #include "engine/core/slots.h"
 #include "engine/text/typeface.h"
 #include "fuzz_support.h"
@@ -9,7 +10,10 @@ using namespace veltora;
 VELTORA_FUZZ_TARGET(typeface) {
   static SlotStore slots;
   const std::shared_ptr<Typeface> face = Typeface::FromBytes(std::string(text));
-  if (!face) return;
+  if (!face) {
+    Typeface::Refusal(text);
+    return;
+  }
   const std::u32string words =
       U"A\U0001F600\U0001F44D\U0001F3FD \U0001F468\u200D\U0001F469\u200D\U0001F467 "
       U"\U0001F1EB\U0001F1F7 1\uFE0F\u20E3 \u00E9";

@@ -240,7 +240,9 @@ std::optional<DateTime> ParseDate(std::string_view text, std::string_view format
 }
 
 std::string FormatIsoDate(DateTime date) {
-  return FormatDate(date, date == DateTime() ? "s" : kIsoPattern, Culture::Invariant());
+  // The earliest instant has no zone written, and so reads as UTC, whatever offset it was read or shown in.
+  if (date == DateTime()) return FormatDate(DateTime(), "s", Culture::Invariant());
+  return FormatDate(date, kIsoPattern, Culture::Invariant());
 }
 
 std::optional<DateTime> ParseIsoDate(std::string_view text) { return ParseDate(Trim(text), kIsoPattern); }

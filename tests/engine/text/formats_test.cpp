@@ -109,6 +109,8 @@ TEST(Dates, SurviveTheIsoFormAndRefuseWhatDoesNotExist) {
     EXPECT_FALSE(ParseIsoDate(bad)) << bad;
   }
   EXPECT_EQ(DateTime().AddSeconds(-1e300), DateTime());
+  // Before the earliest instant in UTC, so the earliest, which is written as UTC.
+  EXPECT_EQ(FormatIsoDate(ParseIsoDate("0001-01-01T09:00:00+14:00").value()), "0001-01-01T00:00:00");
 }
 
 }  // namespace
