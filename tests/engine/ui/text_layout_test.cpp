@@ -172,7 +172,7 @@ TEST_F(TextLayoutTest, AFontInAnotherFormatIsRefusedInWordsThatSayWhatToBring) {
   const std::string font = std::move(file).str();
   const std::pair<std::string, std::string_view> cases[] = {
       {AsWebFont(font), "web font"},
-      {std::string("\x80\x01\x10\0\0\0%!PS-AdobeFont-1.0: Sample", 34), "Type 1"},
+      {std::string("\x80\x01\x10\0\0\0%!PS-AdobeFont-1.0: Sample", 32), "Type 1"},
       {"%!PS-AdobeFont-1.0: Sample 001.000\n", "Type 1"},
       {"GIF89a", "not a TrueType or OpenType font"},
   };
