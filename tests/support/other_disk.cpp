@@ -2,48 +2,30 @@
 
 #include <dlfcn.h>
 
-#include <atomic>
 #include <cerrno>
-#include <mutex>
-#include <string>
 
+#include "support/imitated_disk.h"
 #include "support/plain_disk.h"
 
 namespace veltora {
 namespace {
 
-std::mutex guard;
-std::string separateRoot;  // Empty while no other disk lives.
-std::atomic<int> refused{0};
-
-bool Inside(const char* path, const std::string& root) {
-  std::error_code error;
-  const std::string whole = std::filesystem::absolute(path, error).lexically_normal().string();
-  return !error && whole.size() > root.size() && whole.starts_with(root) && whole[root.size()] == '/';
-}
+ImitatedDiskRoot separateRoot;
 
 /// Whether a rename from `from` to `to` would cross the other disk's edge.
 bool Crosses(const char* from, const char* to) {
   if (!from || !to) return false;
-  const std::scoped_lock lock(guard);
-  return !separateRoot.empty() && Inside(from, separateRoot) != Inside(to, separateRoot);
+  using Itself = ImitatedDiskRoot::Itself;
+  return separateRoot.Holds(from, Itself::Outside) != separateRoot.Holds(to, Itself::Outside);
 }
 
 }  // namespace
 
-OtherDisk::OtherDisk(const std::filesystem::path& root) {
-  const std::scoped_lock lock(guard);
-  separateRoot = std::filesystem::absolute(root).lexically_normal().string();
-  while (separateRoot.size() > 1 && separateRoot.ends_with('/')) separateRoot.pop_back();
-  refused = 0;
-}
+OtherDisk::OtherDisk(const std::filesystem::path& root) { separateRoot.Set(root); }
 
-OtherDisk::~OtherDisk() {
-  const std::scoped_lock lock(guard);
-  separateRoot.clear();
-}
+OtherDisk::~OtherDisk() { separateRoot.Clear(); }
 
-int OtherDisk::Refused() const { return refused; }
+int OtherDisk::Refused() const { return separateRoot.Refused(); }
 
 }  // namespace veltora
 
@@ -58,7 +40,7 @@ extern "C" __attribute__((visibility("default"))) int rename(const char* from, c
     return -1;
   }
   if (veltora::Crosses(from, to)) {
-    ++veltora::refused;
+    veltora::separateRoot.CountRefusal();
     errno = EXDEV;
     return -1;
   }

@@ -5,30 +5,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <mutex>
 #include <string>
 
 #include "engine/system/files.h"
+#include "support/imitated_disk.h"
 
 namespace veltora {
 namespace {
 
-std::mutex guard;
-std::string plainRoot;  // Empty while no plain disk lives.
-std::atomic<int> refused{0};
+ImitatedDiskRoot plainRoot;
 
 /// Whether `path` is on the plain disk; counts it as refused when it is.
 bool Refuses(const char* path) {
-  if (!path) return false;
-  const std::scoped_lock lock(guard);
-  if (plainRoot.empty()) return false;
-  std::error_code error;
-  const std::string whole = std::filesystem::absolute(path, error).lexically_normal().string();
-  const bool inside =
-      !error && whole.starts_with(plainRoot) && (whole.size() == plainRoot.size() || whole[plainRoot.size()] == '/');
-  if (inside) ++refused;
+  const bool inside = plainRoot.Holds(path, ImitatedDiskRoot::Itself::Inside);
+  if (inside) plainRoot.CountRefusal();
   return inside;
 }
 
@@ -39,19 +30,11 @@ Call Next(const char* name) {
 
 }  // namespace
 
-PlainDisk::PlainDisk(const std::filesystem::path& root) {
-  const std::scoped_lock lock(guard);
-  plainRoot = std::filesystem::absolute(root).lexically_normal().string();
-  while (plainRoot.size() > 1 && plainRoot.ends_with('/')) plainRoot.pop_back();
-  refused = 0;
-}
+PlainDisk::PlainDisk(const std::filesystem::path& root) { plainRoot.Set(root); }
 
-PlainDisk::~PlainDisk() {
-  const std::scoped_lock lock(guard);
-  plainRoot.clear();
-}
+PlainDisk::~PlainDisk() { plainRoot.Clear(); }
 
-int PlainDisk::Refused() const { return refused; }
+int PlainDisk::Refused() const { return plainRoot.Refused(); }
 
 bool PlainDiskRefusesName(const char* path) {
   if (!path) return false;
