@@ -276,5 +276,37 @@ TEST(Program, TurnsTheDriversShaderCacheOffWhereItsDiskIsFull) {
   EXPECT_GT(RoomLeftAt(folder / "not/made/yet").value_or(0), 0);
 }
 
+TEST(DisplayDensityTest, AScaledDesktopCountsWhatTheWindowDrawsAlongEachOfItsPoints) {
+  struct Case {
+    Int2 drawable, points;
+    std::optional<Int2> shownOver;
+    float pixelsPerPoint;
+  };
+  const Case cases[] = {
+      {{1280, 720}, {1280, 720}, std::nullopt, 1},       // a plain desktop
+      {{2560, 1440}, {1280, 720}, std::nullopt, 2},      // a desktop at twice its size
+      {{1920, 1080}, {1280, 720}, std::nullopt, 1.5f},   // and at one and a half
+      {{2560, 1600}, {1280, 800}, Int2(1280, 800), 2},   // its full screen
+      {{2560, 1600}, {2560, 1600}, Int2(1280, 800), 2},  // a full screen at a mode, measured in the mode's pixels
+      {{1920, 1200}, {1920, 1200}, Int2(1280, 800), 1.5f},
+      {{0, 0}, {1280, 720}, std::nullopt, 1},
+      {{1280, 720}, {0, 0}, std::nullopt, 1},
+      {{1280, 720}, {1280, 720}, Int2(0, 0), 1}};
+  for (const Case& c : cases) {
+    EXPECT_FLOAT_EQ(PixelsPerDisplayPoint(c.drawable, c.points, c.shownOver), c.pixelsPerPoint) << c.drawable.x;
+  }
+
+  // A display's density counts its points: twice as many pixels drawn along each are twice as dense.
+  EXPECT_FLOAT_EQ(DrawnDotsPerInch(100, 1), 100);
+  EXPECT_FLOAT_EQ(DrawnDotsPerInch(100, 2), 200);
+  EXPECT_FLOAT_EQ(DrawnDotsPerInch(160, 1.5f), 240);
+  for (const float nonsense : {0.f, -5.f, 10.f, 5000.f, std::numeric_limits<float>::quiet_NaN()}) {
+    EXPECT_FLOAT_EQ(DrawnDotsPerInch(nonsense, 1), 96) << nonsense;
+    EXPECT_FLOAT_EQ(DrawnDotsPerInch(nonsense, 2), 192) << nonsense;
+  }
+  EXPECT_FLOAT_EQ(DrawnDotsPerInch(100, 0), 100);
+  EXPECT_FLOAT_EQ(DrawnDotsPerInch(100, std::numeric_limits<float>::infinity()), 100);
+}
+
 }  // namespace
 }  // namespace veltora

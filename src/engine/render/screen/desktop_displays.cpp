@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <string_view>
+
 #include "engine/core/log.h"
 #include "engine/core/slots.h"
 #include "engine/render/screen/window.h"
@@ -25,7 +27,38 @@ Int2 DisplaysExtent() {
   return extent;
 }
 
+/// Under Wayland a display counts its size, and its dots per inch, in points, and the full screen of a window measures
+/// the pixels of the mode that it is drawn at, however many points they are shown over: the display's size in points
+/// then, where the window is a full screen there.
+std::optional<Int2> WaylandFullScreenDisplay(SDL_Window* window) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  SDL_DisplayMode desktop{};
+  if (!driver || std::string_view(driver) != "wayland" || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0 ||
+      SDL_GetDesktopDisplayMode(std::max(SDL_GetWindowDisplayIndex(window), 0), &desktop) != 0) {
+    return std::nullopt;
+  }
+  return Int2(desktop.w, desktop.h);
+}
+
+/// The pixels along a point of a window that is not a full screen: those of its display's own mode, the first and
+/// largest, under Wayland while it is one.
+float WindowedPixelsPerPoint(SDL_Window* window) {
+  SDL_DisplayMode native{};
+  if (const std::optional<Int2> display = WaylandFullScreenDisplay(window)) {
+    if (SDL_GetDisplayMode(std::max(SDL_GetWindowDisplayIndex(window), 0), 0, &native) != 0) return 1;
+    return PixelsPerDisplayPoint(Int2(native.w, native.h), *display);
+  }
+  return PixelsPerDisplayPoint(window);
+}
+
 }  // namespace
+
+float PixelsPerDisplayPoint(SDL_Window* window) {
+  Int2 drawable, points;
+  SDL_GL_GetDrawableSize(window, &drawable.x, &drawable.y);
+  SDL_GetWindowSize(window, &points.x, &points.y);
+  return PixelsPerDisplayPoint(drawable, points, WaylandFullScreenDisplay(window));
+}
 
 void FitWindowOnDisplay(SDL_Window* window, Int2 size, bool centred, std::optional<Int2> desktop) {
   size = glm::max(size, Int2(1));
@@ -85,12 +118,15 @@ Resolution DesktopDisplays::CurrentResolution() const {
 }
 
 void DesktopDisplays::SetMode(Resolution resolution, bool fullscreen) {
+  // A mode counts pixels, and a window is sized in points, which on a dense display hold more than one.
+  const float pixelsPerPoint = WindowedPixelsPerPoint(window_);
   SDL_SetWindowFullscreen(window_, 0);
+  const Vec2 asked = glm::max(Vec2(resolution.width, resolution.height), Vec2(1));
+  const Int2 points(glm::clamp(glm::round(asked / pixelsPerPoint), Vec2(1), asked));
   // A window larger than its screen shows only part of the interface, and no more of it once it leaves the full
   // screen, such as a mode of a larger monitor or one that the monitor has since left.
   const Window* shown = FindSlot<Window>();
-  FitWindowOnDisplay(window_, {resolution.width, resolution.height}, false,
-                     shown ? shown->DesktopSize() : std::nullopt);
+  FitWindowOnDisplay(window_, points, false, shown ? shown->DesktopSize() : std::nullopt);
   if (!fullscreen) return;
   const SDL_DisplayMode mode{SDL_PIXELFORMAT_UNKNOWN, resolution.width, resolution.height, resolution.refreshRate};
   SDL_SetWindowDisplayMode(window_, &mode);

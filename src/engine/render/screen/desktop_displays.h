@@ -14,6 +14,9 @@ namespace veltora {
 /// which bounds that area too.
 void FitWindowOnDisplay(SDL_Window* window, Int2 size, bool centred, std::optional<Int2> desktop = std::nullopt);
 
+/// `PixelsPerDisplayPoint` of a shown window, as SDL measures it.
+float PixelsPerDisplayPoint(SDL_Window* window);
+
 /// The monitors of a desktop, as seen from one window, which must outlive this.
 class DesktopDisplays final : public Displays {
  public:

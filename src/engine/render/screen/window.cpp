@@ -8,6 +8,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 
@@ -246,9 +247,20 @@ void Window::MeasureScreen() {
   scale_ = {glm::max(points, Int2(1)), glm::max(pixels, Int2(1))};
   float density = 0;
   SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &density, nullptr, nullptr);
-  // Virtual displays and projectors report sizes that make no sense.
-  Slot<Screen>().SetDotsPerInch(density >= 50 && density <= 800 ? density : 96 * scale_.PixelsPerPoint().x);
+  Slot<Screen>().SetDotsPerInch(DrawnDotsPerInch(density, PixelsPerDisplayPoint(window_)));
   Slot<Screen>().SetSize(pixels);
+}
+
+float PixelsPerDisplayPoint(Int2 drawable, Int2 points, std::optional<Int2> shownOver) {
+  const int across = shownOver ? shownOver->x : points.x;
+  if (drawable.x < 1 || across < 1) return 1;
+  return static_cast<float>(drawable.x) / static_cast<float>(across);
+}
+
+float DrawnDotsPerInch(float reported, float pixelsPerPoint) {
+  if (!std::isfinite(pixelsPerPoint) || pixelsPerPoint <= 0) pixelsPerPoint = 1;
+  const float density = reported * pixelsPerPoint;
+  return std::isfinite(density) && density >= 50 && density <= 800 ? density : 96 * pixelsPerPoint;
 }
 
 Vec2 WindowScale::ToScreen(Vec2 windowPosition) const {

@@ -37,6 +37,15 @@ struct WindowScale {
   Vec2 ToWindow(Vec2 screenPosition) const;
 };
 
+/// How many of the pixels that a window draws lie along one point of its display: its drawable over its size in
+/// points, or over `shownOver`, the size in points of the display that a full screen covers, for a system that gives
+/// such a window the size of the mode that it draws at instead, as SDL does under Wayland. 1 where a size is empty.
+float PixelsPerDisplayPoint(Int2 drawable, Int2 points, std::optional<Int2> shownOver = std::nullopt);
+/// The density of the pixels that a window draws, from the dots per inch of its display as the system gives them,
+/// counted along the display's points, with `pixelsPerPoint` drawn along each. Virtual displays and projectors report
+/// densities that make no sense; those count as 96 a point.
+float DrawnDotsPerInch(float reported, float pixelsPerPoint);
+
 /// The room that the graphics driver's cache of compiled shaders needs on its disk.
 inline constexpr std::uintmax_t kDriverCacheRoom = std::uintmax_t{16} << 20;
 
