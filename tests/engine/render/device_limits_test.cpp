@@ -58,5 +58,21 @@ TEST_F(DeviceLimits, ADeviceThatReadsEveryMapAtOnceKeepsThemAll) {
   EXPECT_FALSE(log.Contains("leaves out")) << log.Text();
 }
 
+TEST_F(DeviceLimits, ShadowsFinerThanTheDeviceDrawsAreDrawnAtTheLargestItDoes) {
+  CapturedLog log;
+  const GpuLimitCap side(GL_MAX_TEXTURE_SIZE, 2048);
+  Slot<Quality>().SetLevel(Quality::kLevelCount - 1);
+  ASSERT_GT(Slot<Quality>().Current().shadowMapSize, 2048);
+  Look({0, 4, 6}, {0, 0, 1.5f});
+  stage.lights = {{LightType::Spot, {0, 5, -4}, Normalized(Vec3(0, -1, 1)), Vec3(4), 100, 60, LightShadows::Hard}};
+  Add(Primitive::Cube, Painted(kWhite), {0, 1, 0}, 0.8f);
+  Add(Primitive::Plane, Painted(kWhite));
+  Draw();
+  // The cube's shadow falls behind it, away from the light.
+  EXPECT_LT(Brightness(Seen({0, 0, 1.6f})), Brightness(Seen({2, 0, 1.6f})) - 0.1f);
+  EXPECT_TRUE(log.Contains("a map of 2048 x 2048 pixels, the largest this device draws, not 4096 x 4096"))
+      << log.Text();
+}
+
 }  // namespace
 }  // namespace veltora
