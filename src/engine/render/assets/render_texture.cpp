@@ -34,6 +34,12 @@ class KeptDrawingState {
   bool scissor_;
 };
 
+/// The widest target that the device draws into: a texture, with its depth in a buffer beside it.
+int LargestSide(bool cube) {
+  return std::min(GpuLimit(cube ? GL_MAX_CUBE_MAP_TEXTURE_SIZE : GL_MAX_TEXTURE_SIZE),
+                  GpuLimit(GL_MAX_RENDERBUFFER_SIZE));
+}
+
 void ClearAll() {
   constexpr GLfloat kTransparent[4] = {};
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -80,7 +86,7 @@ void RenderTexture::AttachFace(unsigned framebufferTarget, int face) const {
 Int2 RenderTexture::LargestDrawable(Int2 wanted) {
   wanted = glm::max(wanted, Int2(1));
   // A driver that names no limit is taken at its word.
-  const double side = GpuLimit(GL_MAX_RENDERBUFFER_SIZE);
+  const double side = LargestSide(false);
   const double pixels = static_cast<double>(wanted.x) * wanted.y;
   const double bySide = side > 0 ? side / std::max(wanted.x, wanted.y) : 1.0;
   const double shrink = std::min({1.0, bySide, std::sqrt(static_cast<double>(Bitmap::kMaxPixels) / pixels)});
@@ -91,7 +97,7 @@ Int2 RenderTexture::LargestDrawable(Int2 wanted) {
 void RenderTexture::Allocate() const {
   const Int2 wanted = WantedSize();
   if (texture_ && allocatedSize_ == wanted && allocatedCube_ == cube) return;
-  const int limit = GpuLimit(cube ? GL_MAX_CUBE_MAP_TEXTURE_SIZE : GL_MAX_RENDERBUFFER_SIZE);
+  const int limit = LargestSide(cube);
   if (Width() > limit || Height() > limit || std::int64_t{Width()} * Height() > Bitmap::kMaxPixels) {
     throw Error("A render texture of {} x {} is too large for this device", Width(), Height());
   }

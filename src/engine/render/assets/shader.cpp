@@ -1,6 +1,12 @@
 #include "engine/render/assets/shader.h"
 
+#include <GLES3/gl3.h>
+#include <fmt/ranges.h>
+
+#include <array>
+
 #include "engine/core/picture_changes.h"
+#include "engine/render/gpu/gpu_handle.h"
 #include "engine/render/gpu/program.h"
 #include "engine/render/screen/window.h"
 #include "engine/render/shaders/screen_quad.glsl.h"
@@ -30,6 +36,35 @@ std::string MentionedIn(const std::string& source, std::string_view defines) {
   return mentioned;
 }
 
+/// The maps that a surface can best do without, first. Many devices read no more than 16 textures at once, fewer
+/// than a surface with every layer and map of its own would, with its lightmaps and the shadow and reflection.
+constexpr std::array<std::string_view, 17> kLeastNeededMapsFirst = {"_IridescenceThicknessMap",
+                                                                    "_SheenRoughnessMap",
+                                                                    "_ClearcoatRoughnessMap",
+                                                                    "_SpecularMap",
+                                                                    "_AnisotropyMap",
+                                                                    "_ThicknessMap",
+                                                                    "_IridescenceMap",
+                                                                    "_SpecularColorMap",
+                                                                    "_SheenColorMap",
+                                                                    "_ClearcoatNormalMap",
+                                                                    "_TransmissionMap",
+                                                                    "_ClearcoatMap",
+                                                                    "_DetailMask",
+                                                                    "_DetailNormalMap",
+                                                                    "_DetailAlbedoMap",
+                                                                    "_OcclusionMap",
+                                                                    "_EmissionMap"};
+
+/// Takes the line that says that `map` is set out of `defines`, and says whether there was one.
+bool LeaveOut(std::string& defines, std::string_view map) {
+  const std::string line = fmt::format("#define HAS{}\n", map);
+  const std::size_t at = defines.find(line);
+  if (at == std::string::npos) return false;
+  defines.erase(at, line.size());
+  return true;
+}
+
 }  // namespace
 
 Shader::Shader(ShaderDefinition definition) : definition_(std::move(definition)) {}
@@ -41,14 +76,42 @@ const Program* Shader::Variant(const std::string& defines) {
   Slot<Window>().RequireContext();
   const std::string mentioned = MentionedIn(definition_.source, defines);
   const auto [variant, isNew] = variants_.try_emplace(mentioned);
-  try {
-    if (isNew) variant->second = std::make_shared<Program>(mentioned, definition_.source);
-  } catch (const Error& error) {
-    LogError("The shader \"{}\" does not compile: {}", Name(), error.what());
-  }
+  if (isNew) variant->second = Compile(mentioned);
   const std::shared_ptr<Program> program = variant->second;
   variants_[defines] = program;
   return program.get();
+}
+
+std::shared_ptr<Program> Shader::Compile(const std::string& defines) const {
+  const int units = GpuLimit(GL_MAX_TEXTURE_IMAGE_UNITS);
+  std::string tried = defines;
+  std::vector<std::string_view> leftOut;
+  std::optional<std::string> failure;
+  // A driver that cannot read so many textures may refuse the program outright rather than say how many it reads.
+  for (auto next = kLeastNeededMapsFirst.begin();; ++next) {
+    try {
+      auto program = std::make_shared<Program>(tried, definition_.source);
+      if (program->TextureUnits() <= units) {
+        if (!leftOut.empty()) {
+          LogWarning(
+              "The shader \"{}\" would read more textures at once than this device can ({}), so it leaves out {}",
+              Name(), units, fmt::join(leftOut, ", "));
+        }
+        return program;
+      }
+    } catch (const Error& error) {
+      if (!failure) failure = error.what();
+    }
+    while (next != kLeastNeededMapsFirst.end() && !LeaveOut(tried, *next)) ++next;
+    if (next == kLeastNeededMapsFirst.end()) break;
+    leftOut.push_back(*next);
+  }
+  if (failure) {
+    LogError("The shader \"{}\" does not compile: {}", Name(), *failure);
+  } else {
+    LogError("The shader \"{}\" reads more textures at once than this device can ({})", Name(), units);
+  }
+  return nullptr;
 }
 
 void RegisterShader(ShaderDefinition definition) {

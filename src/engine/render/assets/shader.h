@@ -45,10 +45,13 @@ class Shader {
   const std::string& Name() const { return definition_.name; }
   const ShaderDefinition& Definition() const { return definition_; }
   /// Compiled on first use; defines that the source never mentions make no new variant.
-  /// Null, after one log line, when it does not compile.
+  /// Null, after one log line, when it does not compile. A variant that would read more textures at once than the
+  /// device can leaves out the maps that a surface can best do without, and says which.
   const Program* Variant(const std::string& defines);
 
  private:
+  std::shared_ptr<Program> Compile(const std::string& defines) const;
+
   ShaderDefinition definition_;
   std::unordered_map<std::string, std::shared_ptr<Program>> variants_;
 };

@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <atomic>
+#include <map>
 
 #include "engine/core/slots.h"
 #include "engine/render/screen/window.h"
@@ -112,11 +113,35 @@ std::optional<Int2> LargestGpuMade(Int2 wanted, const std::function<void(Int2)>&
   }
 }
 
+namespace {
+
+std::map<unsigned, int>& LimitCaps() {
+  static std::map<unsigned, int> caps;
+  return caps;
+}
+
+}  // namespace
+
 int GpuLimit(unsigned name) {
   Slot<Window>().RequireContext();
   int value = 0;
   glGetIntegerv(name, &value);
-  return value;
+  const auto cap = LimitCaps().find(name);
+  return cap != LimitCaps().end() ? std::min(value, cap->second) : value;
+}
+
+GpuLimitCap::GpuLimitCap(unsigned name, int most) : name_(name) {
+  std::map<unsigned, int>& caps = LimitCaps();
+  if (const auto held = caps.find(name); held != caps.end()) before_ = held->second;
+  caps[name] = before_ ? std::min(*before_, most) : most;
+}
+
+GpuLimitCap::~GpuLimitCap() {
+  if (before_) {
+    LimitCaps()[name_] = *before_;
+  } else {
+    LimitCaps().erase(name_);
+  }
 }
 
 }  // namespace veltora

@@ -34,8 +34,22 @@ class GpuHandle {
   std::weak_ptr<void> context_;
 };
 
-/// A limit of the driver, such as GL_MAX_SAMPLES.
+/// A limit of the driver, such as GL_MAX_SAMPLES, or less while a `GpuLimitCap` holds it down.
 int GpuLimit(unsigned name);
+
+/// While it lives, `GpuLimit(name)` says at most `most`, as a device that allows no more would; the engine keeps
+/// within it as it keeps within such a device's. Main thread only.
+class GpuLimitCap {
+ public:
+  GpuLimitCap(unsigned name, int most);
+  ~GpuLimitCap();
+  GpuLimitCap(const GpuLimitCap&) = delete;
+  GpuLimitCap& operator=(const GpuLimitCap&) = delete;
+
+ private:
+  unsigned name_;
+  std::optional<int> before_;
+};
 
 /// Makes the driver's storage for a texture or buffer with `make`, and says whether the driver had the memory for it:
 /// one that refuses leaves the object without storage, which must not be drawn from. Errors left from before are

@@ -105,6 +105,7 @@ void Program::FindUniforms() {
     }
     uniforms_.push_back(std::move(uniform));
   }
+  textureUnits_ = nextUnit;
 }
 
 void Program::Use(std::initializer_list<const ShaderValues*> sources, bool linearColors) const {

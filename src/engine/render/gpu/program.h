@@ -21,6 +21,8 @@ class Program {
   /// `joints` bend a skinned mesh, from its place as it was bound to its place in the model; without them it stands as
   /// it was bound.
   void SetModel(const Mat4& model, const Mat4& viewProjection, std::span<const Mat4> joints = {}) const;
+  /// How many textures it reads at once, one unit each.
+  int TextureUnits() const { return textureUnits_; }
 
  private:
   struct Uniform {
@@ -39,6 +41,7 @@ class Program {
   int model_ = -1;
   int normalMatrix_ = -1;
   int modelViewProjection_ = -1;
+  int textureUnits_ = 0;
   bool hasJoints_ = false;
   GpuHandle joints_;  ///< The block of joint matrices that a skinned variant reads.
 };

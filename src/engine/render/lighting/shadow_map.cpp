@@ -4,7 +4,9 @@
 
 #include <glm/ext/matrix_clip_space.hpp>
 
+#include "engine/core/log.h"
 #include "engine/render/drawing/painter.h"
+#include "engine/render/gpu/gpu_handle.h"
 #include "engine/render/lighting/environment.h"
 #include "engine/render/lighting/quality.h"
 
@@ -17,6 +19,18 @@ struct LightView {
 };
 
 Quat Facing(Vec3 direction) { return LookRotation(direction, std::abs(direction.y) > 0.99f ? kForward : kUp); }
+
+/// The size that the quality asks for, or the largest depth picture that the device draws when that is smaller.
+int FinestSize(int wanted) {
+  const int most = std::min(GpuLimit(GL_MAX_TEXTURE_SIZE), GpuLimit(GL_MAX_RENDERBUFFER_SIZE));
+  if (wanted <= most || most < 1) return wanted;
+  static int told = 0;  // Once for each size given up.
+  if (std::exchange(told, wanted) != wanted) {
+    LogInfo("Shadows are drawn in a map of {0} x {0} pixels, the largest this device draws, not {1} x {1}", most,
+            wanted);
+  }
+  return most;
+}
 
 LightView SpotView(const LightSource& light) {
   const float angle = Clamp(light.spotAngle + 2, 1.0f, 160.0f);
@@ -77,7 +91,7 @@ std::optional<int> ShadowMap::Update(const LightSource& light, const std::vector
   const LightView from = light.type == LightType::Spot ? SpotView(light) : DirectionalView(light, casters, eye, reach);
   // A map that hugs one product is so fine that its edges would look hard; a coarser one spreads them.
   const bool hugging = light.type == LightType::Directional && from.width < reach / 4;
-  const int finest = quality.Current().shadowMapSize;
+  const int finest = FinestSize(quality.Current().shadowMapSize);
   const int size = hugging && light.shadows == LightShadows::Soft ? std::min(finest, 384) : finest;
   std::string state;
   state.reserve(drawn_.size());
