@@ -14,6 +14,7 @@
 #include "engine/system/folders.h"
 #include "engine/system/invocation.h"
 #include "engine/system/log_file.h"
+#include "engine/system/process.h"
 
 namespace veltora {
 namespace {
@@ -119,12 +120,13 @@ void Run(const std::vector<std::string>& arguments) {
 
 int main(int count, char** arguments) {
   for (const int signal : {SIGINT, SIGTERM}) std::signal(signal, [](int) { veltora::stopSignalled = 1; });
+  veltora::FailBrokenPipeWrites();
   const std::vector<std::string> words(arguments, arguments + count);
-  if (veltora::AsksForUsage(std::span(words).subspan(std::min<std::size_t>(words.size(), 1)))) {
-    fmt::print("{}\n", veltora::kUsage);
-    return EXIT_SUCCESS;
-  }
   try {
+    if (veltora::AsksForUsage(std::span(words).subspan(std::min<std::size_t>(words.size(), 1)))) {
+      fmt::print("{}\n", veltora::kUsage);
+      return EXIT_SUCCESS;
+    }
     veltora::Run(words);
     return EXIT_SUCCESS;
   } catch (const veltora::Stopped&) {

@@ -1,5 +1,6 @@
 #include <atomic>
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -11,6 +12,7 @@
 #include "engine/scene/application.h"
 #include "engine/system/folders.h"
 #include "engine/system/invocation.h"
+#include "engine/system/process.h"
 
 namespace veltora {
 namespace {
@@ -119,7 +121,8 @@ class ToolLog {
   void Write(LogLevel level, std::string_view line) {
     if (level == LogLevel::Error) failed_ = true;
     const std::scoped_lock lock(mutex_);
-    if (level != LogLevel::Info && told_.emplace(line).second) fmt::print(stderr, "{}\n", line);
+    // Not fmt::print, which throws when standard error is a pipe that nothing reads any more.
+    if (level != LogLevel::Info && told_.emplace(line).second) std::fputs(fmt::format("{}\n", line).c_str(), stderr);
     if (file_) file_ << line << '\n';
   }
   bool Failed() const { return failed_; }
@@ -136,8 +139,14 @@ class ToolLog {
 
 int main(int count, char** arguments) {
   using namespace veltora;
+  FailBrokenPipeWrites();
   const Words words(arguments, arguments + count);
-  if (PrintedUsage(words)) return EXIT_SUCCESS;
+  try {
+    if (PrintedUsage(words)) return EXIT_SUCCESS;
+  } catch (const std::exception& error) {
+    std::fputs(fmt::format("{}\n", error.what()).c_str(), stderr);
+    return EXIT_FAILURE;
+  }
   ToolLog log;
   ReplaceLogSink([&](LogLevel level, std::string_view line) { log.Write(level, line); });
   try {
