@@ -104,6 +104,12 @@ void Main(const Words& arguments) {
   Dispatch(arguments[1], {arguments.begin() + 2, arguments.end()});
 }
 
+/// Not fmt::print, which throws when standard error is a pipe that nothing reads any more.
+void Tell(std::string_view line) {
+  const std::string text = fmt::format("{}\n", line);
+  std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
 /// Warnings and errors are for the person at the terminal, each once: a file read twice on the way, such as a
 /// picture that a scene names, would otherwise tell the same mistake again. Every line, what the program did on the
 /// way too, goes to `veltora-content.log` in the user's cache folder, written afresh by each run.
@@ -121,8 +127,7 @@ class ToolLog {
   void Write(LogLevel level, std::string_view line) {
     if (level == LogLevel::Error) failed_ = true;
     const std::scoped_lock lock(mutex_);
-    // Not fmt::print, which throws when standard error is a pipe that nothing reads any more.
-    if (level != LogLevel::Info && told_.emplace(line).second) std::fputs(fmt::format("{}\n", line).c_str(), stderr);
+    if (level != LogLevel::Info && told_.emplace(line).second) Tell(line);
     if (file_) file_ << line << '\n';
   }
   bool Failed() const { return failed_; }
@@ -144,7 +149,7 @@ int main(int count, char** arguments) {
   try {
     if (PrintedUsage(words)) return EXIT_SUCCESS;
   } catch (const std::exception& error) {
-    std::fputs(fmt::format("{}\n", error.what()).c_str(), stderr);
+    Tell(error.what());
     return EXIT_FAILURE;
   }
   ToolLog log;
