@@ -226,7 +226,21 @@ TEST_F(CatalogueJourney, ABundleZippedOnADesktopInstallsAndOneSealedWithAPasswor
                {"__MACOSX/drive_unit/._drive_unit.scene.json", std::string("\x00\x05\x16\x07", 4)},
                {"drive_unit/.DS_Store", "Bud1"}});
   FetchRefusedUpdate(AsOtherToolsWrite(zipped, scene, {.encrypted = true}),
-                     "\"drive_unit/drive_unit.scene.json\" is encrypted; pack it without a password");
+                     "This product was packed in a way that cannot be read: its publisher has to pack it again.");
+  // How to pack it is the publisher's to read, in the log; the person reads why in their language.
+  EXPECT_GT(app.log.Count("\"drive_unit/drive_unit.scene.json\" is encrypted; pack it without a password"), 0);
+  publisher.Serve("/ID_0007//drive_unit.bundle", AsOtherToolsWrite(zipped, scene, {.method = 9}));
+  SignOutAndIn();
+  Click("Close");
+  BrowseToDriveUnit();
+  Click("Drive unit");
+  ASSERT_TRUE(Localization().SetCurrentLanguage("fr"));
+  Click("Mettre à jour");
+  user.WaitUntil([] { return !VeltorProductDownloader::HasDownloadInProgress(); });
+  Dismiss(
+      "Ce produit a été compressé d’une façon qui ne peut pas être lue : son éditeur doit le compresser à nouveau.");
+  EXPECT_GT(app.log.Count("is compressed with deflate64, which is not read"), 0);
+  ASSERT_TRUE(Localization().SetCurrentLanguage("en"));
   OpenAndSee("Version 1");
   GoBack();
 

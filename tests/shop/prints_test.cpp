@@ -222,6 +222,7 @@ TEST_F(Prints, SavingTheLastPrintAsksTheDesktopWhereItGoes) {
 }
 
 TEST_F(Prints, ASaveOntoAnotherDiskCopiesAndAFullOneKeepsTheChosenFileAndThePrint) {
+  TestUser user(app);
   const Path elsewhere = app.Home() / "elsewhere";
   CreateFolder(elsewhere);
   const OtherDisk other(elsewhere);
@@ -238,6 +239,8 @@ TEST_F(Prints, ASaveOntoAnotherDiskCopiesAndAFullOneKeepsTheChosenFileAndThePrin
   }
   EXPECT_EQ(other.Refused(), 1);
   EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("could not be saved"));
+  user.WaitToSee("The print could not be saved.");
+  user.Click("OK");
   EXPECT_EQ(ReadFile(chosen), "old");
   EXPECT_EQ(printer->currentPrintPath, print);
   EXPECT_TRUE(FileExists(print));
@@ -249,6 +252,34 @@ TEST_F(Prints, ASaveOntoAnotherDiskCopiesAndAFullOneKeepsTheChosenFileAndThePrin
   EXPECT_EQ(ReadFile(chosen), pixels);
   EXPECT_EQ(printer->currentPrintPath, chosen.string());
   EXPECT_FALSE(FileExists(print));
+}
+
+TEST_F(Prints, ANameThatTheDiskRefusesOrASaveDialogThatCannotOpenIsToldInThePersonsLanguage) {
+  TestUser user(app);
+  ASSERT_TRUE(Localization().SetCurrentLanguage("fr"));
+  const Ref<CameraPrintRT> printer = app.Find<CameraPrintRT>("Printer");
+  app.Find("Printer")->SetActive(true);
+  ASSERT_TRUE(app.StepUntil([&] { return !printer->IsPrinting(); }));
+  const std::string print = printer->currentPrintPath;
+  bool closed = false;
+  printer->closeAction.Add(&printer->Owner(), [&] { closed = true; });
+  // A name longer than any disk takes.
+  printer->OnSaveDialogSuccess((app.Home() / (std::string(300, 'p') + ".jpg")).string());
+  EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("could not be saved"));
+  user.WaitToSee("L’impression n’a pas pu être enregistrée.");
+  EXPECT_TRUE(user.Sees("Un problème est survenu"));
+  user.Click("OK");
+  ASSERT_TRUE(app.StepUntil([&] { return !user.Sees("L’impression n’a pas pu être enregistrée."); }));
+  EXPECT_FALSE(closed);
+  EXPECT_EQ(printer->currentPrintPath, print);
+  EXPECT_TRUE(FileExists(print));
+
+  const FakeProgram dialog("zenity", "exit 5");
+  printer->SaveLastPrint();
+  ASSERT_TRUE(app.StepUntil([&] { return app.log.Count("The save dialog failed") > 0; }));
+  user.WaitToSee("L’impression n’a pas pu être enregistrée.");
+  app.log.TakeErrors();
+  EXPECT_FALSE(closed);
 }
 
 TEST_F(Prints, APictureThatCannotBeWrittenLeavesTheLastPrintToSave) {

@@ -238,6 +238,18 @@ def check_that_it_fits_a_portrait_screen(program):
                 sys.exit("A run that cannot draw stopped without a box that tells why")
             if unable.wait(PATIENCE) != 1 or "OpenGL ES 3.0" not in (home / "state/veltora.log").read_text():
                 sys.exit("A run that cannot draw did not stop with its reason once the box was read")
+        # A system shutting down, or a person's kill, ends such a run while its box waits, and takes the box away.
+        with running([program, CONTENT, "--home", home], env=dict(os.environ, MESA_GLES_VERSION_OVERRIDE="2.0"),
+                     stderr=subprocess.DEVNULL) as unable:
+            wait_for("the box that tells why the program cannot draw", lambda: boxes_named("Window test"))
+            unable.send_signal(signal.SIGTERM)
+            try:
+                ended = unable.wait(PATIENCE)
+            except subprocess.TimeoutExpired:
+                sys.exit("A run whose box waits to be read takes no notice of a request to stop")
+            if ended != -signal.SIGTERM:
+                sys.exit(f"A run asked to stop while its box waited ended with {ended}")
+            wait_for("the box of a run that was stopped to go", lambda: not boxes_named("Window test"))
 
 
 def main(program, picture):

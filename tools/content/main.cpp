@@ -1,5 +1,6 @@
 #include <atomic>
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -11,6 +12,7 @@
 #include "engine/scene/application.h"
 #include "engine/system/folders.h"
 #include "engine/system/invocation.h"
+#include "engine/system/process.h"
 
 namespace veltora {
 namespace {
@@ -102,6 +104,12 @@ void Main(const Words& arguments) {
   Dispatch(arguments[1], {arguments.begin() + 2, arguments.end()});
 }
 
+/// Not fmt::print, which throws when standard error is a pipe that nothing reads any more.
+void Tell(std::string_view line) {
+  const std::string text = fmt::format("{}\n", line);
+  std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
 /// Warnings and errors are for the person at the terminal, each once: a file read twice on the way, such as a
 /// picture that a scene names, would otherwise tell the same mistake again. Every line, what the program did on the
 /// way too, goes to `veltora-content.log` in the user's cache folder, written afresh by each run.
@@ -119,7 +127,7 @@ class ToolLog {
   void Write(LogLevel level, std::string_view line) {
     if (level == LogLevel::Error) failed_ = true;
     const std::scoped_lock lock(mutex_);
-    if (level != LogLevel::Info && told_.emplace(line).second) fmt::print(stderr, "{}\n", line);
+    if (level != LogLevel::Info && told_.emplace(line).second) Tell(line);
     if (file_) file_ << line << '\n';
   }
   bool Failed() const { return failed_; }
@@ -136,8 +144,14 @@ class ToolLog {
 
 int main(int count, char** arguments) {
   using namespace veltora;
+  FailBrokenPipeWrites();
   const Words words(arguments, arguments + count);
-  if (PrintedUsage(words)) return EXIT_SUCCESS;
+  try {
+    if (PrintedUsage(words)) return EXIT_SUCCESS;
+  } catch (const std::exception& error) {
+    Tell(error.what());
+    return EXIT_FAILURE;
+  }
   ToolLog log;
   ReplaceLogSink([&](LogLevel level, std::string_view line) { log.Write(level, line); });
   try {

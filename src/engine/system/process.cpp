@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <system_error>
@@ -55,8 +56,18 @@ pid_t Spawn(const std::vector<std::string>& arguments, int input, int output) {
   if (output >= 0) posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
   posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
 
+  // What this process ignores, the programs that it starts are not told to.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
   pid_t id = 0;
-  const int error = posix_spawnp(&id, pointers[0], &actions, nullptr, pointers.data(), environ);
+  const int error = posix_spawnp(&id, pointers[0], &actions, &attributes, pointers.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) throw Error("Cannot start {}: {}", arguments[0], std::strerror(error));
   return id;
@@ -147,6 +158,17 @@ void Process::CloseInput() { inputPipe_.Reset(); }
 
 void Process::Terminate() {
   if (!Poll()) kill(id_, SIGTERM);
+}
+
+void FailBrokenPipeWrites() { std::signal(SIGPIPE, SIG_IGN); }
+
+void TerminateStartedPrograms() {
+  std::error_code error;
+  for (std::filesystem::directory_iterator task("/proc/self/task", error), end; !error && task != end;
+       task.increment(error)) {
+    std::ifstream children(task->path() / "children");
+    for (pid_t id = 0; children >> id;) kill(id, SIGTERM);
+  }
 }
 
 std::optional<Path> FindProgram(std::string_view name) {

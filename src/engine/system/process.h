@@ -62,6 +62,13 @@ class Process {
   std::optional<int> exitCode_;
 };
 
+/// From now on a write into a pipe or a connection whose reader has gone fails with an error, which is told, instead
+/// of ending this process without a word. The programs that it starts are ended by such a write, as usual.
+void FailBrokenPipeWrites();
+
+/// Asks every program that this process started, and that still runs, to end: those that libraries started too.
+void TerminateStartedPrograms();
+
 /// Where a program of that name is in PATH, if anywhere.
 std::optional<Path> FindProgram(std::string_view name);
 

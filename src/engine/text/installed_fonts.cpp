@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/shared_library.h"
+#include "engine/text/strings.h"
 
 namespace veltora {
 namespace {
@@ -16,11 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::array kFontFolders{"/usr/share/fonts", "/usr/local/share/fonts", "/system/fonts"};
-
-bool IsFontFile(const fs::path& file) {
-  const fs::path extension = file.extension();
-  return extension == ".ttf" || extension == ".otf" || extension == ".ttc";
-}
 
 std::map<std::string, fs::path, std::less<>> ReadFontFolders() {
   std::map<std::string, fs::path, std::less<>> files;
@@ -152,6 +148,12 @@ FallbackFonts& Fallbacks() {
 }
 
 }  // namespace
+
+bool IsFontFile(const fs::path& file) {
+  // Fonts copied from another system are often named in capitals (ARIAL.TTF).
+  const std::string extension = ToLowerAscii(file.extension().string());
+  return extension == ".ttf" || extension == ".otf" || extension == ".ttc" || extension == ".otc";
+}
 
 std::optional<fs::path> InstalledFontFile(std::string_view name) {
   static const auto files = ReadFontFolders();

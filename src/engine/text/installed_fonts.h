@@ -6,6 +6,9 @@
 
 namespace veltora {
 
+/// Whether the file is read as a font: its extension names one, a collection among them, in capitals or not.
+bool IsFontFile(const std::filesystem::path& file);
+
 /// The font file installed on this machine whose name, less its extension, is `name` ("Roboto-Medium",
 /// "DejaVuSans"). The folders are read once, on first use. Safe from any thread.
 std::optional<std::filesystem::path> InstalledFontFile(std::string_view name);

@@ -1,5 +1,6 @@
 #include "shell/catalogue/product_downloader.h"
 
+#include <atomic>
 #include <fstream>
 
 #include "engine/formats/zip.h"
@@ -26,17 +27,23 @@ bool ReplacesAnotherVersion(const VeltorProductDataProduct& product) {
   });
 }
 
+/// The term that tells the person why a file that arrived was refused, set by the worker that checks it.
+using Refusal = std::shared_ptr<std::atomic<const char*>>;
+
 /// A bundle is read through before it takes the place of the copy, so that one damaged or cut short on its way, even
 /// with the length that the server announced, is refused instead of being installed. One that arrived whole but was
-/// packed in a way that is not read says how, for the publisher to pack it again: fetching it again will not help.
-void CheckBundle(const Path& file, const std::string&) {
+/// packed in a way that is not read says so, for the publisher to pack it again: fetching it again will not help. How
+/// to pack it is in the log, which is the publisher's to read.
+void CheckBundle(const Path& file, std::atomic<const char*>& refusal) {
   try {
     ZipReader(file).CheckAll();
   } catch (const UnreadableArchive& error) {
     LogWarning("A downloaded bundle is refused: {}", error.what());
+    refusal = "ERROR_BUNDLE_PACKING";
     throw Error("The product's bundle cannot be read as it was packed: {}", error.Why());
   } catch (const Error& error) {
     LogWarning("A downloaded bundle is refused: {}", error.what());
+    refusal = "ERROR_FILE_DAMAGED";
     throw Error("The file that arrived is damaged");
   }
 }
@@ -136,8 +143,9 @@ Routine VeltorProductDownloader::Fetch(CatalogueProduct product, std::vector<std
   const std::unordered_set<std::string> bundles = BundleUrls(catalogue->Files(), *product);
   for (const std::string& url : urls) {
     const auto file = catalogue->applicationProductCache->Download(url, product->GetIdString());
+    const Refusal refusal = std::make_shared<std::atomic<const char*>>(nullptr);
     if (bundles.contains(url)) {
-      file->checkDownload = CheckBundle;
+      file->checkDownload = [refusal](const Path& arrived, const std::string&) { CheckBundle(arrived, *refusal); };
     } else if (!EndsWithIgnoreCase(url, ".html") && !EndsWithIgnoreCase(url, ".htm")) {
       file->checkDownload = CheckNoErrorPage;
     }
@@ -149,8 +157,10 @@ Routine VeltorProductDownloader::Fetch(CatalogueProduct product, std::vector<std
       co_await NextFrame();
     }
     currentDL_ += std::exchange(dlInProgress_, 0);
-    if (!(needsFreshFiles ? file->IsCurrent() : file->IsSuccess()))
-      AddErrorMessage(file->StatusCode(), file->ErrorMessage());
+    if (!(needsFreshFiles ? file->IsCurrent() : file->IsSuccess())) {
+      const char* refused = refusal->load();
+      AddErrorMessage(file->StatusCode(), refused != nullptr ? Translate(refused) : file->ErrorMessage());
+    }
   }
 }
 

@@ -105,7 +105,7 @@ void CameraPrintRT::Describe(TypeBuilder<CameraPrintRT>& type) {
               FIELD(onlyClearCamOnDisable), FIELD(renderTexPrintSize), FIELD(printBaseName), FIELD(autoShareAfterPrint),
               FIELD(docSharer), FIELD(printPreview), FIELD(closeAction), FIELD(pdfConvert), FIELD(waitTitle),
               FIELD(waitText), FIELD(saveTitle), FIELD(saveButton), FIELD(failureTitle), FIELD(failureText),
-              FIELD(failureButton));
+              FIELD(failureButton), FIELD(saveFailedText));
   type.Operations(OPERATION(Print), OPERATION(ShareLastPrint), OPERATION(SaveLastPrint),
                   OVERLOAD(OnSaveDialogSuccess, const std::string&), OPERATION(OnSaveDialogCancel));
 }
@@ -249,7 +249,8 @@ Routine CameraPrintRT::SaveRoutine() {
   std::optional<std::vector<Path>> chosen;
   while (!(chosen = picker->Poll())) co_await NextFrame();
   if (!picker->Error().empty()) {
-    LogError("The save dialog failed: {}", picker->Error());
+    TellPrintFailure(*this, fmt::format("The save dialog failed: {}", picker->Error()), failureTitle, saveFailedText,
+                     failureButton);
     co_return;
   }
   if (chosen->empty()) {
@@ -283,7 +284,8 @@ void CameraPrintRT::OnSaveDialogSuccess(const std::string& path) {
   try {
     MoveFile(source, target);
   } catch (const Error& error) {
-    LogError("The print could not be saved to {}: {}", target.string(), error.what());
+    TellPrintFailure(*this, fmt::format("The print could not be saved to {}: {}", target.string(), error.what()),
+                     failureTitle, saveFailedText, failureButton);
     return;
   }
   currentPrintPath = target.string();

@@ -86,6 +86,8 @@ class CameraPrintRT final : public Component {
   LocalizedString failureTitle = LocalizedString::Term("Something went wrong");
   LocalizedString failureText = LocalizedString::Term("The print could not be made.");
   LocalizedString failureButton = LocalizedString::Term("OK");
+  /// Shown in the same way when the place chosen for the last print does not take it.
+  LocalizedString saveFailedText = LocalizedString::Term("The print could not be saved.");
 
   /// Ignored while a print runs.
   void Print();

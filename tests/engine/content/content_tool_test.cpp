@@ -63,6 +63,18 @@ TEST_F(ContentTool, AskedForItsUsageItPrintsItOnStandardOutputAndSucceeds) {
   EXPECT_EQ(output, "") << "a wrong call has the usage on standard error";
 }
 
+TEST_F(ContentTool, OutputThatNothingReadsAnyMoreFailsTheRunWithItsReasonInsteadOfEndingItWithoutAWord) {
+  // The reader takes one byte of the reference and leaves, so the rest of it cannot be written.
+  const std::string command =
+      R"(cd "$0" && HOME="$0" "$1" reference 2>errors | head -c 1 >/dev/null; echo "${PIPESTATUS[0]}"; cat errors)";
+  // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): joins the build folder and the program name
+  Process process({"bash", "-c", command, folder.Root(), VELTORA_BUILD_DIR "/bin/veltora-content"},
+                  {.pipeOutput = true});
+  ASSERT_TRUE(app.StepUntil([&] { return process.Poll().has_value(); }));
+  EXPECT_THAT(process.Output(), testing::StartsWith("1\n"));
+  EXPECT_THAT(process.Output(), HasSubstr("Broken pipe"));
+}
+
 TEST_F(ContentTool, CheckOfAFolderWithoutTheApplicationsSettingsFails) {
   WriteFile(folder / "pump/pump.scene.json", "[]");
   EXPECT_EQ(Run({"check", "pump"}), 1);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/core/log.h"
+#include "engine/system/process.h"
 #include "engine/text/strings.h"
 #include "engine/text/url.h"
 
@@ -26,6 +27,9 @@ Transfer::Transfer(std::string host) : host_(std::move(host)) {
 }
 
 TransferWorker::TransferWorker() {
+  // Transfers are asked to send no signals, so a server that closes its end while a secure connection writes to it
+  // would end the program.
+  FailBrokenPipeWrites();
   InitializeCurlOnce();
   multi_ = Curl().curl_multi_init();
   cookies_ = Curl().curl_share_init();

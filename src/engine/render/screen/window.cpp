@@ -19,6 +19,7 @@
 #include "engine/render/screen/desktop_displays.h"
 #include "engine/render/screen/window_covering.h"
 #include "engine/scene/application.h"
+#include "engine/system/stop_signals.h"
 
 namespace veltora {
 namespace {
@@ -283,6 +284,8 @@ void Window::Present(const RenderTexture& frame) {
 }
 
 void Window::ShowFailure(const std::string& title, const std::string& reason) {
+  // The box holds the main thread till it is read, which a system shutting down will not wait for.
+  const EndOnStopSignal ending;
   if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), reason.c_str(), nullptr) != 0) {
     LogInfo("The reason could not be shown in a window ({})", SDL_GetError());
   }
