@@ -184,6 +184,15 @@ TEST_F(CatalogueJourney, TheToastsOfSigningInLeaveThePanelAndTheCardsInViewFreeI
     if (std::abs(left(controls[0]) - left(controls[1])) < 1) controls.erase(controls.begin() + 1, controls.end() - 2);
     return controls;
   };
+  // On a wide screen the sign-in's panel and the catalogue's cards stand in the middle, and so do the toasts below
+  // them, at either size.
+  const auto inTheMiddle = [](Int2 size) {
+    if (size.x <= size.y) return;
+    for (const Ref<InfoNotifItem>& toast : InfoNotifItem::ItemList()) {
+      // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+      EXPECT_NEAR(ScreenBoxOf(toast->Owner()).value().Center().x, size.x / 2.0f, 1);
+    }
+  };
   StartApplication();
   const Ref<StringVariable> chosen = LoadContent<StringVariable>("@ui/size#chosen");
   for (const char* scale : {"Petite", "Moyenne"}) {
@@ -199,8 +208,10 @@ TEST_F(CatalogueJourney, TheToastsOfSigningInLeaveThePanelAndTheCardsInViewFreeI
         user.Click("SignIn");
         user.WaitUntil([] { return !InfoNotifItem::ItemList().empty(); });
         ExpectToastsClearOf({app.Find("Panel")});
+        inTheMiddle(size);
         Click("Close");
         ExpectToastsClearOf(inView());
+        inTheMiddle(size);
         user.Screenshot(fmt::format("toasts_{}x{}_{}_{}", size.x, size.y, language, scale));
         Click("SignOut");
         user.WaitUntil([] { return InfoNotifItem::ItemList().empty(); });

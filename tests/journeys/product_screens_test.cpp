@@ -176,7 +176,7 @@ TEST_F(ProductScreens, TheDriveUnitsHintSaysHowToSteerInFlightAndAgainInOrbitInE
           user.Click("ToFly");
           app.StepSeconds(1.2);
           EXPECT_EQ(hint->Text(), english ? "Drag to move  ·  Right-drag or two fingers to look around"
-                                          : "Glissez pour avancer  ·  Clic droit ou 2 doigts pour regarder")
+                                          : "Glissez pour avancer  ·  Clic droit ou deux doigts pour regarder")
               << where;
           EXPECT_TRUE(ShowsWhole(*hint)) << where;
           EXPECT_TRUE(Within(OnScreen(*app.Find("Hint")), whole)) << where;

@@ -8,6 +8,7 @@
 #include "engine/ui/events/reach.h"
 #include "engine/ui/graphics/image.h"
 #include "engine/ui/text/label.h"
+#include "support/screen_shapes.h"
 
 namespace veltora {
 namespace {
@@ -148,6 +149,39 @@ TEST_F(LayoutTest, ChangingLabelsGivesWhatLayingEverythingOutAgainWould) {
     const std::string afterChange = snapshot();
     for (const Ref<SceneObject>& column : screen->Children()) RebuildLayout(*column);
     ASSERT_EQ(afterChange, snapshot()) << change;
+  }
+}
+
+TEST_F(LayoutTest, AColumnShortOfRoomTakesItFromAPictureBeforeItCutsALabelThatWouldRunOutOfItsBox) {
+  // A picture that would like 200 but needs only 20, above a line of text, in a column 100 high.
+  const std::string picture =
+      R"({"name": "Picture", "components": {"LayoutElement": {"minHeight": 20, "preferredHeight": 200}}})";
+  const struct {
+    const char* label;
+    bool keepsItsLine;
+  } cases[] = {
+      {R"("Label": {"text": "Tap a place to see the walk there."})", true},
+      // Text that is cut or shrinks to fit gives way with the rest, as it always has.
+      {R"("Label": {"text": "Tap a place to see the walk there.", "overflow": "Ellipsis"})", false},
+      {R"("Label": {"text": "Tap a place to see the walk there.", "bestFit": true, "minSize": 8})", false},
+  };
+  for (const auto& [components, keepsItsLine] : cases) {
+    Show({Box("Column", {0, 0, 300, 100}, R"("ColumnGroup": {})",
+              List({picture, R"({"name": "Hint", "components": {)" + std::string(components) + "}}"}))});
+    const Ref<Label> hint = app.Find<Label>("Hint");
+    const TextLayout& layout = hint->Layout();
+    ASSERT_EQ(layout.lines.size(), 1U) << components;
+    const Rect room = hint->GetRectangle().LocalRect();
+    const float line = layout.lines[0].box.height;
+    if (keepsItsLine) {
+      EXPECT_TRUE(ShowsWhole(*hint)) << components;
+      EXPECT_EQ(Places(*app.Find("Column")),
+                fmt::format("0,0 300x{0}; 0,{0} 300x{1}", 100 - RoundToInt(room.height), RoundToInt(room.height)));
+      EXPECT_GE(room.height, line - 0.5f);
+    } else {
+      EXPECT_LT(room.height, line) << components;
+    }
+    app.Find("Screen")->DestroyNow();
   }
 }
 

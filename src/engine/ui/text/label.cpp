@@ -56,7 +56,11 @@ void LabelBase::BuildMesh(GraphicMesh& mesh) { AddTextMesh(mesh, Shaped(), Layou
 
 LayoutSizes LabelBase::AskedSizes(int axis) {
   const float width = axis == kHorizontal ? kInfinity : GetRectangle().Size().x;
-  return {kNoOpinion, std::ceil(MeasureText(Shaped(), Format(), width)[axis]), kNoOpinion};
+  const float preferred = std::ceil(MeasureText(Shaped(), Format(), width)[axis]);
+  // Text that neither shrinks nor is cut would run out of a box less tall than its lines, over what lies below it:
+  // a group short of room takes the height from its other children first.
+  const bool keepsItsLines = axis == kVertical && overflow_ == TextOverflow::Overflow && !bestFit_;
+  return {keepsItsLines ? preferred : kNoOpinion, preferred, kNoOpinion};
 }
 
 }  // namespace veltora
