@@ -282,6 +282,17 @@ TEST(WindowModeTest, AWindowSetLargerThanItsDisplayIsShrunkAndMovedOntoIt) {
   EXPECT_TRUE(onDisplay());
   Slot<Window>().PumpEvents();
   EXPECT_TRUE(glm::all(glm::lessThanEqual(Slot<Screen>().Size(), Int2(usable.w, usable.h))));
+  // However large the mode, the window takes the whole of the usable area, not the least size that it may have.
+  const auto whole = [&] {
+    Int2 size;
+    SDL_GetWindowSize(window, &size.x, &size.y);
+    return size;
+  };
+  const Int2 fitted = whole();
+  constexpr int kLargest = std::numeric_limits<int>::max();
+  Slot<Screen>().Platform().SetMode({kLargest, kLargest}, false);
+  EXPECT_TRUE(onDisplay());
+  EXPECT_EQ(whole(), fitted);
   // What fits stays where it is.
   const Int2 fits = glm::min(kSmallestWindow + 50, Int2(usable.w, usable.h));
   SDL_SetWindowPosition(window, low.x + 10, low.y + 20);

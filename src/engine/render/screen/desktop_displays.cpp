@@ -121,8 +121,9 @@ void DesktopDisplays::SetMode(Resolution resolution, bool fullscreen) {
   // A mode counts pixels, and a window is sized in points, which on a dense display hold more than one.
   const float pixelsPerPoint = WindowedPixelsPerPoint(window_);
   SDL_SetWindowFullscreen(window_, 0);
-  const Vec2 asked = glm::max(Vec2(resolution.width, resolution.height), Vec2(1));
-  const Int2 points(glm::clamp(glm::round(asked / pixelsPerPoint), Vec2(1), asked));
+  // A float rounds the largest sizes up past what an int holds; a double holds every one of them.
+  const glm::dvec2 asked = glm::max(glm::dvec2(resolution.width, resolution.height), glm::dvec2(1));
+  const Int2 points(glm::clamp(glm::round(asked / static_cast<double>(pixelsPerPoint)), glm::dvec2(1), asked));
   // A window larger than its screen shows only part of the interface, and no more of it once it leaves the full
   // screen, such as a mode of a larger monitor or one that the monitor has since left.
   const Window* shown = FindSlot<Window>();
