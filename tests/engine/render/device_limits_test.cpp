@@ -1,5 +1,7 @@
 #include <GLES3/gl3.h>
 
+#include <vector>
+
 #include "engine/render/assets/shader.h"
 #include "engine/render/gpu/gpu_handle.h"
 #include "engine/render/gpu/program.h"
@@ -47,6 +49,59 @@ TEST_F(DeviceLimits, ASurfaceWithMoreMapsThanTheDeviceReadsAtOnceLeavesOutTheLea
   EXPECT_LE(program->TextureUnits(), 16);
   EXPECT_TRUE(log.Contains("leaves out _IridescenceThicknessMap, _SheenRoughnessMap")) << log.Text();
   EXPECT_FALSE(log.Contains("_MetallicRoughnessMap")) << "maps that matter most stay";
+}
+
+// A map that says where a layer lies is kept while there are maps that only vary it there: without it, the layer
+// would cover the whole surface.
+TEST_F(DeviceLimits, AMapThatSaysWhereALayerLiesOutlastsTheMapsThatVaryIt) {
+  struct Case {
+    std::vector<const char*> maps;
+    std::vector<const char*> layers;
+    const char* leftOut;
+  };
+  for (const Case& test :
+       {Case{{"_DetailAlbedoMap", "_DetailMask"}, {}, "leaves out _DetailAlbedoMap"},
+        Case{{"_IridescenceMap", "_SpecularColorMap"}, {"_IRIDESCENCE", "_SPECULAR"}, "leaves out _SpecularColorMap"},
+        Case{{"_TransmissionMap", "_OcclusionMap"}, {"_TRANSMISSION"}, "leaves out _OcclusionMap"}}) {
+    SCOPED_TRACE(test.leftOut);
+    const Ref<Material> material = Painted(kWhite);
+    for (const char* map : test.maps) material->SetTexture(map, Texture::White());
+    for (const char* layer : test.layers) material->SetKeyword(layer, true);
+    const ShaderDefinition& standard = material->GetShader()->Definition();
+    const int units = Shader(standard).Variant(material->Defines())->TextureUnits();
+    CapturedLog log;
+    const GpuLimitCap fewer(GL_MAX_TEXTURE_IMAGE_UNITS, units - 1);
+    Shader strict(standard);
+    const Program* program = strict.Variant(material->Defines());
+    ASSERT_TRUE(program);
+    EXPECT_LT(program->TextureUnits(), units);
+    EXPECT_TRUE(log.Contains(test.leftOut)) << log.Text();
+  }
+}
+
+// A shader that fails for a reason of its own says so, rather than that the device reads too few textures.
+TEST_F(DeviceLimits, AShaderThatDoesNotCompileSaysWhyWhateverItsMaps) {
+  const ShaderDefinition broken{.name = "Broken film", .source = R"(
+#ifdef VERTEX
+void main() { gl_Position = uModelViewProjection * vec4(aPosition, 1.0); }
+#else
+uniform sampler2D _MainTex, _IridescenceThicknessMap;
+void main() {
+  fragColor = texture(_MainTex, vec2(0.5));
+#ifdef HAS_IridescenceThicknessMap
+  fragColor *= unknownFilm;
+#endif
+}
+#endif
+)"};
+  CapturedLog log;
+  Shader shader(broken);
+  EXPECT_FALSE(shader.Variant("#define HAS_MainTex\n#define HAS_IridescenceThicknessMap\n"));
+  EXPECT_TRUE(log.Contains("unknownFilm")) << log.Text();
+  EXPECT_FALSE(log.Contains("leaves out")) << log.Text();
+  EXPECT_EQ(log.Count("does not compile"), 1) << log.Text();
+  log.TakeErrors();
+  EXPECT_TRUE(shader.Variant("#define HAS_MainTex\n")) << "without the film's thickness it compiles";
 }
 
 TEST_F(DeviceLimits, ADeviceThatReadsEveryMapAtOnceKeepsThemAll) {

@@ -4,6 +4,7 @@
 #include <fmt/ranges.h>
 
 #include <array>
+#include <span>
 
 #include "engine/core/picture_changes.h"
 #include "engine/render/gpu/gpu_handle.h"
@@ -37,33 +38,28 @@ std::string MentionedIn(const std::string& source, std::string_view defines) {
 }
 
 /// The maps that a surface can best do without, first. Many devices read no more than 16 textures at once, fewer
-/// than a surface with every layer and map of its own would, with its lightmaps and the shadow and reflection.
+/// than a surface with every layer and map of its own would, with its lightmaps and the shadow and reflection. A map
+/// that says where a layer lies goes after those that vary it there: without it the layer covers the whole surface.
 constexpr std::array<std::string_view, 17> kLeastNeededMapsFirst = {"_IridescenceThicknessMap",
                                                                     "_SheenRoughnessMap",
                                                                     "_ClearcoatRoughnessMap",
                                                                     "_SpecularMap",
                                                                     "_AnisotropyMap",
                                                                     "_ThicknessMap",
-                                                                    "_IridescenceMap",
                                                                     "_SpecularColorMap",
                                                                     "_SheenColorMap",
                                                                     "_ClearcoatNormalMap",
-                                                                    "_TransmissionMap",
-                                                                    "_ClearcoatMap",
-                                                                    "_DetailMask",
                                                                     "_DetailNormalMap",
                                                                     "_DetailAlbedoMap",
+                                                                    "_DetailMask",
                                                                     "_OcclusionMap",
+                                                                    "_IridescenceMap",
+                                                                    "_ClearcoatMap",
+                                                                    "_TransmissionMap",
                                                                     "_EmissionMap"};
 
-/// Takes the line that says that `map` is set out of `defines`, and says whether there was one.
-bool LeaveOut(std::string& defines, std::string_view map) {
-  const std::string line = fmt::format("#define HAS{}\n", map);
-  const std::size_t at = defines.find(line);
-  if (at == std::string::npos) return false;
-  defines.erase(at, line.size());
-  return true;
-}
+/// The line of `defines` that says that `map` is set.
+std::string SetLine(std::string_view map) { return fmt::format("#define HAS{}\n", map); }
 
 }  // namespace
 
@@ -84,27 +80,44 @@ const Program* Shader::Variant(const std::string& defines) {
 
 std::shared_ptr<Program> Shader::Compile(const std::string& defines) const {
   const int units = GpuLimit(GL_MAX_TEXTURE_IMAGE_UNITS);
-  std::string tried = defines;
-  std::vector<std::string_view> leftOut;
+  std::vector<std::string_view> set;
+  for (const std::string_view map : kLeastNeededMapsFirst) {
+    if (defines.find(SetLine(map)) != std::string::npos) set.push_back(map);
+  }
   std::optional<std::string> failure;
-  // A driver that cannot read so many textures may refuse the program outright rather than say how many it reads.
-  for (auto next = kLeastNeededMapsFirst.begin();; ++next) {
+  // The variant without the first `count` of the maps that it sets; null when it does not compile.
+  const auto without = [&](std::size_t count) -> std::shared_ptr<Program> {
+    std::string tried = defines;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string line = SetLine(set[i]);
+      tried.erase(tried.find(line), line.size());
+    }
     try {
-      auto program = std::make_shared<Program>(tried, definition_.source);
-      if (program->TextureUnits() <= units) {
-        if (!leftOut.empty()) {
-          LogWarning(
-              "The shader \"{}\" would read more textures at once than this device can ({}), so it leaves out {}",
-              Name(), units, fmt::join(leftOut, ", "));
-        }
-        return program;
-      }
+      return std::make_shared<Program>(tried, definition_.source);
     } catch (const Error& error) {
       if (!failure) failure = error.what();
+      return nullptr;
     }
-    while (next != kLeastNeededMapsFirst.end() && !LeaveOut(tried, *next)) ++next;
-    if (next == kLeastNeededMapsFirst.end()) break;
-    leftOut.push_back(*next);
+  };
+  std::shared_ptr<Program> program = without(0);
+  if (program && program->TextureUnits() <= units) return program;
+  if (!program) {
+    // A driver that cannot read so many textures may refuse the program outright rather than say how many it reads.
+    // Each map reads one texture: when the variant without them does not compile either, or would be within reach
+    // with them all, it fails for another reason.
+    const std::shared_ptr<Program> fewest = set.empty() ? nullptr : without(set.size());
+    if (!fewest || fewest->TextureUnits() + std::ssize(set) <= units) {
+      LogError("The shader \"{}\" does not compile: {}", Name(), failure.value_or(""));
+      return nullptr;
+    }
+  }
+  for (std::size_t count = 1; count <= set.size(); ++count) {
+    program = without(count);
+    if (program && program->TextureUnits() <= units) {
+      LogWarning("The shader \"{}\" would read more textures at once than this device can ({}), so it leaves out {}",
+                 Name(), units, fmt::join(std::span(set).first(count), ", "));
+      return program;
+    }
   }
   if (failure) {
     LogError("The shader \"{}\" does not compile: {}", Name(), *failure);

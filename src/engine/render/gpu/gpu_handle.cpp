@@ -123,9 +123,18 @@ std::map<unsigned, int>& LimitCaps() {
 }  // namespace
 
 int GpuLimit(unsigned name) {
-  Slot<Window>().RequireContext();
-  int value = 0;
-  glGetIntegerv(name, &value);
+  Window& window = Slot<Window>();
+  window.RequireContext();
+  // A context's limits never change, and asking the driver in a frame can make it wait for the frames before.
+  static std::weak_ptr<void> readFor;
+  static std::map<unsigned, int> read;
+  if (const std::shared_ptr<void> context = window.ContextLife().lock(); readFor.lock() != context) {
+    read.clear();
+    readFor = context;
+  }
+  const auto [known, isNew] = read.try_emplace(name, 0);
+  if (isNew) glGetIntegerv(name, &known->second);
+  const int value = known->second;
   const auto cap = LimitCaps().find(name);
   return cap != LimitCaps().end() ? std::min(value, cap->second) : value;
 }
