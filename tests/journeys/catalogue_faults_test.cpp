@@ -203,7 +203,7 @@ TEST_F(CatalogueJourney, ABundleDamagedOnItsWayIsRefusedAndTheInstalledOneStays)
   garbled.at(whole.find(scene) + scene.size() + 4) ^= 0x55;
   // Garbled inside, and cut short while announcing the length it was cut to.
   for (const std::string& damaged : {garbled, whole.substr(0, whole.size() / 2)}) {
-    FetchRefusedUpdate(damaged, "The download failed");
+    FetchRefusedUpdate(damaged, "A file of this product arrived damaged.");
   }
   EXPECT_EQ(app.log.Count("A downloaded bundle is refused"), 2);
   OpenAndSee("Version 1");

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -31,10 +32,36 @@ UnwaitedPrograms& Unwaited() {
   return programs;
 }
 
+/// Programs that were left to run on, as a document's viewer or a mail being written, till their ends are taken.
+struct ProgramsRunningOn {
+  std::mutex mutex;
+  std::set<int> ids;
+};
+
+ProgramsRunningOn& RunningOn() {
+  static ProgramsRunningOn programs;
+  return programs;
+}
+
+void LeftRunningOn(int id) {
+  const std::scoped_lock lock(RunningOn().mutex);
+  RunningOn().ids.insert(id);
+}
+
+/// Once its end is taken, the number may be given to another program.
+void EndTaken(int id) {
+  const std::scoped_lock lock(RunningOn().mutex);
+  RunningOn().ids.erase(id);
+}
+
 /// Takes the exit codes of those of them that have ended.
 void CollectUnwaited() {
   const std::scoped_lock lock(Unwaited().mutex);
-  std::erase_if(Unwaited().ids, [](int id) { return waitpid(id, nullptr, WNOHANG) != 0; });
+  std::erase_if(Unwaited().ids, [](int id) {
+    if (waitpid(id, nullptr, WNOHANG) == 0) return false;
+    EndTaken(id);
+    return true;
+  });
 }
 
 /// `input` and `output` become the program's standard files unless they are negative. No other file is inherited.
@@ -104,11 +131,13 @@ Process::Process(const std::vector<std::string>& arguments, ProcessOptions optio
 Process::~Process() {
   CollectUnwaited();
   if (Poll()) return;
+  LeftRunningOn(id_);
   // Somebody has to take the exit code, or the program would linger in the process table.
   try {
     std::thread([id = id_] {
       while (waitpid(id, nullptr, 0) < 0 && errno == EINTR) {
       }
+      EndTaken(id);
     }).detach();
   } catch (const std::system_error& error) {
     // Without room for a thread, the next program started, or the next left running, takes it.
@@ -167,7 +196,10 @@ void TerminateStartedPrograms() {
   for (std::filesystem::directory_iterator task("/proc/self/task", error), end; !error && task != end;
        task.increment(error)) {
     std::ifstream children(task->path() / "children");
-    for (pid_t id = 0; children >> id;) kill(id, SIGTERM);
+    const std::scoped_lock lock(RunningOn().mutex);
+    for (pid_t id = 0; children >> id;) {
+      if (!RunningOn().ids.contains(id)) kill(id, SIGTERM);
+    }
   }
 }
 

@@ -66,7 +66,8 @@ class Process {
 /// of ending this process without a word. The programs that it starts are ended by such a write, as usual.
 void FailBrokenPipeWrites();
 
-/// Asks every program that this process started, and that still runs, to end: those that libraries started too.
+/// Asks every program that this process started, and that still runs, to end: those that libraries started too. Those
+/// that were left to run on, whose `Process` is gone, are not asked.
 void TerminateStartedPrograms();
 
 /// Where a program of that name is in PATH, if anywhere.

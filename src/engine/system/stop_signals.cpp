@@ -9,7 +9,6 @@
 #include <cstring>
 #include <system_error>
 #include <thread>
-#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/system/process.h"
@@ -66,9 +65,12 @@ bool StopSignalled() { return stopSignal != 0; }
 
 EndOnStopSignal::EndOnStopSignal() {
   Watch& watch = Watching();
-  if (watch.ends[0] >= 0) return;  // Already watched by an outer one.
-  if (pipe2(watch.ends.data(), O_CLOEXEC) != 0) {
+  if (watch.watcher.joinable()) return;  // Already watched by an outer one.
+  // Made once and never closed: a handler on another thread that took its number just as a watch ended may still
+  // write into it, and would otherwise write into whatever file was opened next under that number.
+  if (watch.ends[0] < 0 && pipe2(watch.ends.data(), O_CLOEXEC) != 0) {
     LogWarning("A signal to stop will wait for the person: {}", std::strerror(errno));
+    watch.ends = {-1, -1};
     return;
   }
   try {
@@ -84,7 +86,6 @@ EndOnStopSignal::EndOnStopSignal() {
     });
   } catch (const std::system_error& error) {
     LogWarning("A signal to stop will wait for the person: {}", error.what());
-    for (int& end : watch.ends) close(std::exchange(end, -1));
     return;
   }
   watches_ = true;
@@ -98,8 +99,8 @@ EndOnStopSignal::~EndOnStopSignal() {
   Watch& watch = Watching();
   stopPipe = -1;
   [[maybe_unused]] const ssize_t written = write(watch.ends[1], &kOver, 1);
+  // What a late handler writes stays for the next watch, which ends the program then, as one that came before it does.
   watch.watcher.join();
-  for (int& end : watch.ends) close(std::exchange(end, -1));
 }
 
 }  // namespace veltora

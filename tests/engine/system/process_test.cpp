@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -77,6 +78,52 @@ TEST(Process, WithoutRoomForAThreadOneLeftRunningIsTakenInByTheNext) {
               Process next({"true"});
               Finish(next);
               return EndedChildren() == 0 ? 0 : 4;
+            }),
+            0);
+}
+
+/// Whether a process of this one runs, not ended nor bound to end: no signal to terminate is waiting for it.
+bool RunsOn(pid_t id) {
+  std::ifstream status(fmt::format("/proc/{}/status", id));
+  bool running = false;
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("State:")) running = line.find_first_of("ZX", 6) == std::string::npos;
+    const bool pending = line.starts_with("SigPnd:") || line.starts_with("ShdPnd:");
+    if (pending && (std::stoull(line.substr(7), nullptr, 16) & (1ULL << (SIGTERM - 1))) != 0) return false;
+  }
+  return running;
+}
+
+TEST(Process, ProgramsStartedAreEndedByAWriteIntoAClosedPipeThoughThisOneIsNot) {
+  EXPECT_EQ(RunInOwnProcess([] {
+              FailBrokenPipeWrites();
+              Process status({"cat", "/proc/self/status"}, {.pipeOutput = true});
+              if (Finish(status) != 0) return 2;
+              // The signals that the program ignores, as a mask in hexadecimal.
+              const std::size_t at = status.Output().find("SigIgn:");
+              if (at == std::string::npos) return 3;
+              const unsigned long ignored = std::stoul(status.Output().substr(at + 7), nullptr, 16);
+              return (ignored & (1UL << (SIGPIPE - 1))) == 0 ? 0 : 1;
+            }),
+            0);
+}
+
+TEST(Process, AskedToEndWhatItStartedItKeepsThoseLeftToRunOn) {
+  EXPECT_EQ(RunInOwnProcess([] {
+              // Left to run on first, so that it would be asked first.
+              pid_t viewer = 0;
+              {
+                Process opened({"sh", "-c", "echo $$; exec sleep 60"}, {.pipeOutput = true});
+                while (opened.Output().find('\n') == std::string::npos && !opened.Poll()) std::this_thread::yield();
+                viewer = std::stoi(opened.Output());
+              }
+              Process dialog({"sleep", "60"});
+              TerminateStartedPrograms();
+              const int ended = Finish(dialog);
+              const bool kept = RunsOn(viewer);
+              kill(viewer, SIGKILL);
+              if (ended != 128 + SIGTERM) return 2;
+              return kept ? 0 : 1;
             }),
             0);
 }
