@@ -16,4 +16,14 @@ inline void RunFfmpeg(TestApp& app, std::vector<std::string> arguments) {
   EXPECT_EQ(exit, 0);
 }
 
+/// What the ffprobe program, run quietly with `arguments`, writes.
+inline std::string RunFfprobe(TestApp& app, std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), {"ffprobe", "-v", "error"});
+  Process ffprobe(arguments, {.pipeOutput = true});
+  std::optional<int> exit;
+  EXPECT_TRUE(app.StepUntil([&] { return (exit = ffprobe.Poll()).has_value(); }));
+  EXPECT_EQ(exit, 0);
+  return ffprobe.Output();
+}
+
 }  // namespace veltora

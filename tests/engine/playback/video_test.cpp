@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <sstream>
 #include <thread>
 
 #include "engine/input/devices/input.h"
@@ -49,6 +50,19 @@ std::vector<std::string> LatePictures(int soundSeconds, int picturesAt) {
           "0:a",
           "-fps_mode",
           "passthrough"};
+}
+
+/// Seconds from the first moment of `film`, as its file tells it, to its first picture. A file's sound may start a
+/// little before its pictures: by the moment that its encoder holds back, as that of AAC sound does.
+double PicturesLead(TestApp& app, const std::filesystem::path& film) {
+  // The pictures' start comes first, the file's last.
+  std::istringstream told(RunFfprobe(app, {"-select_streams", "v:0", "-show_entries",
+                                           "stream=start_time:format=start_time", "-of", "csv=p=0", film.string()}));
+  std::vector<double> starts;
+  for (std::string line; std::getline(told, line);)
+    if (!line.empty()) starts.push_back(std::stod(line));
+  EXPECT_GE(starts.size(), 2u) << film;
+  return starts.size() >= 2 ? starts.front() - starts.back() : 0;
 }
 
 class Films : public testing::Test {
@@ -477,6 +491,10 @@ TEST_F(Films, AFilmThatStartsLateKeepsItsPicturesWithItsSound) {
     arguments.insert(arguments.end(), encoder.begin(), encoder.end());
     arguments.insert(arguments.end(), {"-pix_fmt", "yuv420p", "-output_ts_offset", "10", film.string()});
     RunFfmpeg(app, arguments);
+    // The picture on show at a time is the last one of its pictures at or before it, by the file's own clock.
+    const double lead = PicturesLead(app, film);
+    EXPECT_THAT(lead, testing::AllOf(testing::Ge(0), testing::Lt(0.05))) << name;
+    const auto pictureAt = [&](double seconds) { return static_cast<int>(std::floor((seconds - lead) * 10 + 1e-6)); };
     seeks = 0;
     player->url = film.string();
     player->Prepare();
@@ -490,9 +508,9 @@ TEST_F(Films, AFilmThatStartsLateKeepsItsPicturesWithItsSound) {
       ASSERT_GE(player->Time(), until) << name;
       EXPECT_GE(heard.sounding, 0.5 * 0.05 * heard.pieces) << name << " until " << until;
       player->Pause();
-      const double paused = player->Time();
-      ASSERT_TRUE(app.StepUntil([&] { return Grey() >= 12 * static_cast<int>(paused * 10) - 5; })) << name;
-      EXPECT_THAT(Grey(), Shows(static_cast<int>(paused * 10))) << name;
+      const int picture = pictureAt(player->Time());
+      ASSERT_TRUE(app.StepUntil([&] { return Grey() >= 12 * picture - 5; })) << name;
+      EXPECT_THAT(Grey(), Shows(picture)) << name;
     };
     movesOnWithTheSound(0.5);
     player->SetTime(1.25);
