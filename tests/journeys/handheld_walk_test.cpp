@@ -41,6 +41,10 @@ TEST_F(HandheldWalk, ThePavilionsFilmMapsSunTimelineGalleriesAndPanoramaKeepThei
            // Upright or sideways, the title stays whole and clear of the scale.
            ExpectApart(app, {"SiteCard/Header/Title", "MapScale", "CloseSiteMap"}, where);
            EXPECT_TRUE(ShowsWhole(*app.Find<LabelBase>("SiteCard/Header/Title"))) << where;
+           // However short the screen, the map gives way: the card stays on it, with its hint whole below the chips.
+           ExpectWhole(app, "SiteCard", where);
+           ExpectApart(app, {"MapView", "WalkRow", "SiteCard/Hint"}, where);
+           EXPECT_TRUE(ShowsWhole(*app.Find<LabelBase>("SiteCard/Hint"))) << where;
          }},
         // The plan takes the eye down to walk, with the walk's longer hint.
         {"radar", [&] { user.Click("OpenRadar"); }, [&] { user.Press(Key::Escape); },
