@@ -235,10 +235,13 @@ TEST_F(CatalogueJourney, ABundleZippedOnADesktopInstallsAndOneSealedWithAPasswor
   BrowseToDriveUnit();
   Click("Drive unit");
   ASSERT_TRUE(Localization().SetCurrentLanguage("fr"));
+  // On a machine whose only network is its own, which serves the bundle, the refusal is not blamed on the network.
+  UseTestDevice().networkReachable = false;
   Click("Mettre à jour");
   user.WaitUntil([] { return !VeltorProductDownloader::HasDownloadInProgress(); });
   Dismiss(
       "Ce produit a été compressé d’une façon qui ne peut pas être lue : son éditeur doit le compresser à nouveau.");
+  UseTestDevice().networkReachable = true;
   EXPECT_GT(app.log.Count("is compressed with deflate64, which is not read"), 0);
   ASSERT_TRUE(Localization().SetCurrentLanguage("en"));
   OpenAndSee("Version 1");

@@ -159,6 +159,7 @@ Routine VeltorProductDownloader::Fetch(CatalogueProduct product, std::vector<std
     currentDL_ += std::exchange(dlInProgress_, 0);
     if (!(needsFreshFiles ? file->IsCurrent() : file->IsSuccess())) {
       const char* refused = refusal->load();
+      hadFileRefused_ |= refused != nullptr;
       AddErrorMessage(file->StatusCode(), refused != nullptr ? Translate(refused) : file->ErrorMessage());
     }
   }

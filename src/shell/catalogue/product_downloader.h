@@ -22,6 +22,8 @@ class VeltorProductDownloader : public std::enable_shared_from_this<VeltorProduc
   bool IsDone() const { return isDone_; }
   /// False while the download runs, until a file or the product fails.
   bool HasError() const { return hasError_; }
+  /// Whether a file arrived whole from the server and was refused for what it holds, so that the network is not why.
+  bool HadFileRefused() const { return hadFileRefused_; }
   /// From 0 to 1.
   float Progress() const;
 
@@ -44,6 +46,7 @@ class VeltorProductDownloader : public std::enable_shared_from_this<VeltorProduc
   int id_;
   bool isDone_ = false;
   bool hasError_ = false;
+  bool hadFileRefused_ = false;
   std::int64_t dlInProgress_ = 0;  ///< Bytes of the file under way.
   std::int64_t currentDL_ = 0;     ///< Bytes of the files before it.
   std::int64_t totalDL_ = 0;

@@ -7,7 +7,9 @@ namespace veltora {
 namespace {
 
 void ReportFailure(const CatalogueProduct& product, const VeltorProductDownloader& downloader) {
-  const std::string advice = CurrentDevice().IsNetworkReachable()
+  // A machine whose only network leads to itself, as when it serves its own catalogue, still fetches; and a file that
+  // arrived and was refused says why whatever the network.
+  const std::string advice = downloader.HadFileRefused() || CurrentDevice().IsNetworkReachable()
                                  ? Translate("TRY_LATER") + "\n" + downloader.CompileErrors()
                                  : Translate("NO_INTERNET") + "\n" + Translate("TRY_LATER");
   CatalogueMessages::Tell(product ? product->title.GetText() : Translate("ERROR"),
