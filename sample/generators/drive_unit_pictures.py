@@ -25,8 +25,9 @@ CHOICES = {
     "no_option": (None, None, 135),
 }
 # The shafts differ only at their end, which these pictures show twice as close: the area of a photograph of twice
-# the size that holds the output end.
-CLOSE_UPS = {"shaft_solid": (58, 172, 442, 428), "shaft_hollow": (58, 172, 442, 428)}
+# the size that holds the output end, with the gear case's face in the middle, so that the picture sits in its row
+# as the others do.
+CLOSE_UPS = {"shaft_solid": (121, 172, 505, 428), "shaft_hollow": (121, 172, 505, 428)}
 # How far in from an edge that cuts through the unit a close-up fades out, so that it ends softly in its row.
 CLOSE_UP_FADE = 56
 

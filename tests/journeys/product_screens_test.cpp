@@ -232,7 +232,7 @@ TEST_F(ProductScreens, TheDriveUnitsMaterialLegendReadsLikeTheLooksCardBesideIt)
   EXPECT_FLOAT_EQ(legendText, looksText);
 }
 
-TEST(DriveUnitPictures, TheShaftCloseUpsFadeOutAtEveryEdgeThatCutsThroughTheUnit) {
+TEST(DriveUnitPictures, TheShaftCloseUpsSitInTheMiddleAndFadeOutAtEveryEdgeThatCutsThroughTheUnit) {
   for (const char* name : {"shaft_solid", "shaft_hollow"}) {
     const Bitmap picture =
         DecodeImage(ReadFile(fmt::format("{}/sample/generated/drive_unit/choices/{}.png", VELTORA_BUILD_DIR, name)));
@@ -252,6 +252,8 @@ TEST(DriveUnitPictures, TheShaftCloseUpsFadeOutAtEveryEdgeThatCutsThroughTheUnit
     // The crop runs through the unit on its right, where the unit is solid a little way in; at every edge it has
     // all but gone.
     EXPECT_EQ(column(width - 80), 255) << name;
+    // The gear case's face is in the middle, not pushed against the right edge with a bare third on the left.
+    EXPECT_EQ(column(width / 4), 255) << name;
     for (const int most : {column(0), column(width - 1), row(0), row(height - 1)}) EXPECT_LE(most, 8) << name;
   }
 }
