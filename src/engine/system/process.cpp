@@ -21,45 +21,53 @@
 namespace veltora {
 namespace {
 
-/// Programs that ended, or will, with nobody waiting for them: those left running when no thread could be started.
-struct UnwaitedPrograms {
-  std::mutex mutex;
-  std::vector<int> ids;
+/// Numbers of started programs, kept for the threads that wait for their ends and those that stop them.
+class ProgramIds {
+ public:
+  void Add(int id) {
+    const std::scoped_lock lock(mutex_);
+    ids_.insert(id);
+  }
+
+  void Remove(int id) {
+    const std::scoped_lock lock(mutex_);
+    ids_.erase(id);
+  }
+
+  bool Contains(int id) {
+    const std::scoped_lock lock(mutex_);
+    return ids_.contains(id);
+  }
+
+  template <typename Predicate>
+  void RemoveIf(Predicate predicate) {
+    const std::scoped_lock lock(mutex_);
+    std::erase_if(ids_, predicate);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::set<int> ids_;
 };
 
-UnwaitedPrograms& Unwaited() {
-  static UnwaitedPrograms programs;
+/// Programs that ended, or will, with nobody waiting for them: those left running when no thread could be started.
+ProgramIds& Unwaited() {
+  static ProgramIds programs;
   return programs;
 }
 
 /// Programs that were left to run on, as a document's viewer or a mail being written, till their ends are taken.
-struct ProgramsRunningOn {
-  std::mutex mutex;
-  std::set<int> ids;
-};
-
-ProgramsRunningOn& RunningOn() {
-  static ProgramsRunningOn programs;
+/// Once its end is taken, a program's number may be given to another program.
+ProgramIds& RunningOn() {
+  static ProgramIds programs;
   return programs;
-}
-
-void LeftRunningOn(int id) {
-  const std::scoped_lock lock(RunningOn().mutex);
-  RunningOn().ids.insert(id);
-}
-
-/// Once its end is taken, the number may be given to another program.
-void EndTaken(int id) {
-  const std::scoped_lock lock(RunningOn().mutex);
-  RunningOn().ids.erase(id);
 }
 
 /// Takes the exit codes of those of them that have ended.
 void CollectUnwaited() {
-  const std::scoped_lock lock(Unwaited().mutex);
-  std::erase_if(Unwaited().ids, [](int id) {
+  Unwaited().RemoveIf([](int id) {
     if (waitpid(id, nullptr, WNOHANG) == 0) return false;
-    EndTaken(id);
+    RunningOn().Remove(id);
     return true;
   });
 }
@@ -131,19 +139,18 @@ Process::Process(const std::vector<std::string>& arguments, ProcessOptions optio
 Process::~Process() {
   CollectUnwaited();
   if (Poll()) return;
-  LeftRunningOn(id_);
+  RunningOn().Add(id_);
   // Somebody has to take the exit code, or the program would linger in the process table.
   try {
     std::thread([id = id_] {
       while (waitpid(id, nullptr, 0) < 0 && errno == EINTR) {
       }
-      EndTaken(id);
+      RunningOn().Remove(id);
     }).detach();
   } catch (const std::system_error& error) {
     // Without room for a thread, the next program started, or the next left running, takes it.
     LogWarning("The end of {} is collected later, as no thread can wait for it: {}", program_, error.what());
-    const std::scoped_lock lock(Unwaited().mutex);
-    Unwaited().ids.push_back(id_);
+    Unwaited().Add(id_);
   }
 }
 
@@ -196,9 +203,8 @@ void TerminateStartedPrograms() {
   for (std::filesystem::directory_iterator task("/proc/self/task", error), end; !error && task != end;
        task.increment(error)) {
     std::ifstream children(task->path() / "children");
-    const std::scoped_lock lock(RunningOn().mutex);
     for (pid_t id = 0; children >> id;) {
-      if (!RunningOn().ids.contains(id)) kill(id, SIGTERM);
+      if (!RunningOn().Contains(id)) kill(id, SIGTERM);
     }
   }
 }
