@@ -530,6 +530,16 @@ TEST_F(GpsMapTest, ExportsNamedPointsAndSetsItsBoxes) {
   map->UpdateGpsBounds();
   EXPECT_NEAR(map->origin1.originCoord.latitude, kNorthWest.latitude, 2e-4);
   EXPECT_NEAR(map->origin2.originCoord.longitude, kSouthEast.longitude, 2e-4);
+  // A site by the date line: the west corner lies across it, and the corners still span the square's diagonal.
+  for (const double longitude : {-179.999, 179.999}) {
+    map->mapLatitude = 0;
+    map->mapLongitude = longitude;
+    map->UpdateGpsBounds();
+    EXPECT_NEAR(GPS::HaversineDistance(map->origin1.originCoord, map->origin2.originCoord), 1.6 * std::sqrt(2), 0.01)
+        << longitude;
+    EXPECT_GT(map->origin1.originCoord.longitude, 179.99f) << longitude;
+    EXPECT_LT(map->origin2.originCoord.longitude, -179.99f) << longitude;
+  }
 }
 
 TEST_F(GpsMapTest, PointsExportedAsJsonOrCsvComeBackNamedAsALayersOwnPoints) {
