@@ -155,6 +155,32 @@ TEST_F(GpsMapTest, AMapAcrossTheAntimeridianShowsWhatLiesOnItsPictureOnEitherSid
   EXPECT_LT(markers[1]->LocalPosition().x, 1024);
 }
 
+class AntimeridianRelation : public GpsMapTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(AntimeridianRelation, IsMarkedAmongItsMembersOnAMapAcrossTheAntimeridian) {
+  app.Write("marker.template.json", kMarker);
+  std::string town = Town({"Food"}, "", GetParam() ? R"(, "usePopulateCoroutine": true)" : "");
+  town = ReplaceAll(town, fmt::format("{}", kNorthWest.longitude), "179.99");
+  app.Load(ReplaceAll(town, fmt::format("{}", kSouthEast.longitude), "-179.99"));
+  const Ref<UiGpsMap> map = app.Find<UiGpsMap>("Screen/Zoom/Map");
+  // Two stops east of the antimeridian, and the line that joins them.
+  map->ParsePoiJson(R"({"Food": {"nodes": [
+      {"id": "1", "lat": "46.5", "lon": "-179.995", "tags": [{"k": "name", "v": "A"}]},
+      {"id": "2", "lat": "46.5", "lon": "-179.993", "tags": [{"k": "name", "v": "B"}]}],
+    "relations": [{"id": "3", "tags": [{"k": "name", "v": "Line"}],
+                   "members": [{"type": "node", "ref": "1"}, {"type": "node", "ref": "2"}]}]}})");
+  ASSERT_TRUE(app.StepUntil([&] { return map->IsInit(); }));
+  const std::vector<Ref<SceneObject>> markers = Made("Food", "Marker");
+  ASSERT_EQ(markers.size(), 5u) << "Two stops, the line's two stops again, and the line's own marker";
+  const Vec3 line = markers.back()->LocalPosition();
+  EXPECT_NEAR(line.z, -1, 1e-6);
+  // Single-precision longitudes by the antimeridian are a metre or so apart, a few units of this picture.
+  EXPECT_NEAR(line.x, (markers[0]->LocalPosition().x + markers[1]->LocalPosition().x) / 2, 5);
+  EXPECT_NEAR(line.y, markers[0]->LocalPosition().y, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(GpsMap, AntimeridianRelation, testing::Bool());
+
 TEST_F(GpsMapTest, DrawsParksAndBusLinesAndPopulatesOnce) {
   const Ref<UiGpsMap> map = Open({"Parks", "BusLines"}, R"(, "displayWayAsPoint": false, "lineColor": "#336633")");
   app.Step(2);
@@ -530,6 +556,16 @@ TEST_F(GpsMapTest, ExportsNamedPointsAndSetsItsBoxes) {
   map->UpdateGpsBounds();
   EXPECT_NEAR(map->origin1.originCoord.latitude, kNorthWest.latitude, 2e-4);
   EXPECT_NEAR(map->origin2.originCoord.longitude, kSouthEast.longitude, 2e-4);
+  // A site by the date line: the west corner lies across it, and the corners still span the square's diagonal.
+  for (const double longitude : {-179.999, 179.999}) {
+    map->mapLatitude = 0;
+    map->mapLongitude = longitude;
+    map->UpdateGpsBounds();
+    EXPECT_NEAR(GPS::HaversineDistance(map->origin1.originCoord, map->origin2.originCoord), 1.6 * std::sqrt(2), 0.01)
+        << longitude;
+    EXPECT_GT(map->origin1.originCoord.longitude, 179.99f) << longitude;
+    EXPECT_LT(map->origin2.originCoord.longitude, -179.99f) << longitude;
+  }
 }
 
 TEST_F(GpsMapTest, PointsExportedAsJsonOrCsvComeBackNamedAsALayersOwnPoints) {

@@ -107,8 +107,9 @@ TEST(OsmData, AClosedWayHasItsClosingPointTwiceInItsOutline) {
 
 TEST(OsmData, AWayOrRelationAcrossTheAntimeridianIsBoundedTheShortWayRound) {
   Osm osm = Read(R"({"nodes": [{"id": "1", "lat": "10", "lon": "179.9"}, {"id": "2", "lat": "11", "lon": "-179.9"},
-                               {"id": "3", "lat": "10", "lon": "-179.95"}],
-                     "ways": [{"id": "5", "tags": [{"k": "a", "v": "b"}], "nd": [{"ref": "1"}, {"ref": "2"}]}],
+                               {"id": "3", "lat": "10", "lon": "-179.95"}, {"id": "4", "lat": "10", "lon": "-179.8"}],
+                     "ways": [{"id": "5", "tags": [{"k": "a", "v": "b"}], "nd": [{"ref": "1"}, {"ref": "2"}]},
+                              {"id": "6", "tags": [{"k": "a", "v": "b"}], "nd": [{"ref": "1"}, {"ref": "4"}]}],
                      "relations": [{"id": "7", "members": [{"type": "node", "ref": "1"}, {"type": "node", "ref": "3"}]}]})");
   osm.InitRefs();
   const OsmWay& way = osm.ways.at(0);
@@ -117,6 +118,8 @@ TEST(OsmData, AWayOrRelationAcrossTheAntimeridianIsBoundedTheShortWayRound) {
   EXPECT_NEAR(bounds->minLon, 179.9f, 1e-3);
   EXPECT_NEAR(bounds->maxLon, 180.1f, 1e-3);
   EXPECT_NEAR(way.GetCoordBoundsCenter()->longitude, 180, 1e-3);
+  // Past the antimeridian the centre is a longitude of the other side, as the places exported from it are.
+  EXPECT_NEAR(osm.ways.at(1).GetCoordBoundsCenter()->longitude, -179.95f, 1e-3);
   EXPECT_NEAR(GPS::HaversineDistance(bounds->Box().Center(), GPS::GpsCoord(10.5f, 180)), 0, 0.01);
   // West to east, not mirrored across the whole earth.
   const std::vector<Vec2> outline = way.GetNormalisedPointList(true);

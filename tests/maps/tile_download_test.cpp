@@ -62,6 +62,24 @@ Pixel MeanOf(const Bitmap& picture, int x, int y, int size) {
           static_cast<std::uint8_t>(a / n)};
 }
 
+/// A site round the point whose map picture is 128 pixels across, from the tiles of the server.
+void LoadSite(TestApp& app, const TileServer& tiles, LatLong point) {
+  app.Load(fmt::format(R"([{{"name": "Site", "components": {{"GeoSceneLocation": {{
+      "coord": {{"latitude": {}, "longitude": {}}}, "zoomLevel": {}, "sizeInMeters": {}, "mapProvider": "bingRoad",
+      "tileSettings": {}}}}}}}])",
+                       point.latitude, point.longitude, kLevel, 128.5 * GroundResolution(point.latitude, kLevel),
+                       tiles.Settings()));
+}
+
+/// The site's map picture, once it is written; an empty picture when it never is.
+Bitmap DownloadedPicture(TestApp& app) {
+  const Path file = VeltoraMapProviderTool::MapPicturePath();
+  RemoveFile(file);
+  app.Find("Site")->Send("DownloadMapPicture");
+  EXPECT_TRUE(app.StepUntil([&] { return FileExists(file); }));
+  return FileExists(file) ? DecodeImage(ReadFile(file)) : Bitmap();
+}
+
 TEST(TileDownload, StitchesTheAreaAndLeavesFailedTilesUnpainted) {
   TestApp app;
   TileServer tiles;
@@ -70,19 +88,10 @@ TEST(TileDownload, StitchesTheAreaAndLeavesFailedTilesUnpainted) {
   tiles.Serve(corner.tile.x + 1, corner.tile.y, Png(200, kGreen));  // Not a tile's size.
   tiles.Serve(corner.tile.x, corner.tile.y + 1, Png(256, kBlue));
   tiles.Fail(corner.tile.x + 1, corner.tile.y + 1);
-  // 128 pixels across, the corner in the middle.
-  const double size = 128.5 * GroundResolution(corner.point.latitude, kLevel);
-  app.Load(fmt::format(R"([{{"name": "Site", "components": {{"GeoSceneLocation": {{
-      "coord": {{"latitude": {}, "longitude": {}}}, "zoomLevel": {}, "sizeInMeters": {}, "mapProvider": "bingRoad",
-      "tileSettings": {}}}}}}}])",
-                       corner.point.latitude, corner.point.longitude, kLevel, size, tiles.Settings()));
-  const Path file = VeltoraMapProviderTool::MapPicturePath();
-  EXPECT_EQ(file, DataFolder().parent_path() / "__Builds/LocalisationMap/map.png");
-  RemoveFile(file);
-  app.Find("Site")->Send("DownloadMapPicture");
-  ASSERT_TRUE(app.StepUntil([&] { return FileExists(file); }));
-
-  const Bitmap map = DecodeImage(ReadFile(file));
+  // The corner in the middle.
+  LoadSite(app, tiles, corner.point);
+  EXPECT_EQ(VeltoraMapProviderTool::MapPicturePath(), DataFolder().parent_path() / "__Builds/LocalisationMap/map.png");
+  const Bitmap map = DownloadedPicture(app);
   ASSERT_EQ(map.Size(), Int2(128, 128));
   // Rows count from the bottom: the north-west tile is at the top left.
   EXPECT_EQ(MeanOf(map, 8, 72, 48), kRed);
@@ -99,6 +108,22 @@ TEST(TileDownload, StitchesTheAreaAndLeavesFailedTilesUnpainted) {
   EXPECT_THAT(app.log.Text(), testing::Not(HasSubstr(kToken)));
   EXPECT_EQ(tiles.server.Requests().size(), 4u);
   EXPECT_EQ(tiles.server.Requests().at(0).fields.at("token"), kToken);
+}
+
+TEST(TileDownload, PaintsAnAreaAcrossTheDateLineFromTheTilesOfBothSides) {
+  TestApp app;
+  TileServer tiles;
+  // A point on the date line: the area's west half lies in the last column, its east half in the first.
+  const std::int64_t lastColumn = (std::int64_t{1} << kLevel) - 1, row = 1000;
+  const LatLong point = PixelXYToLatLong(0, row * 256 + 128, kLevel);
+  tiles.Serve(lastColumn, row, Png(256, kRed));
+  tiles.Serve(0, row, Png(256, kBlue));
+  LoadSite(app, tiles, point);
+  const Bitmap map = DownloadedPicture(app);
+  ASSERT_EQ(map.Size(), Int2(128, 128));
+  EXPECT_EQ(MeanOf(map, 8, 40, 48), kRed);
+  EXPECT_EQ(MeanOf(map, 72, 40, 48), kBlue);
+  EXPECT_EQ(app.log.TakeErrors(), "");
 }
 
 TEST(TileDownload, RefusesAPictureTooLargeToMake) {

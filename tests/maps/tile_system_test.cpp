@@ -116,6 +116,35 @@ TEST(TileSystem, TilesAreListedColumnByColumn) {
             "https://topo.example.org/ArcGIS/rest/services/World_Topo_Map/MapServer/tile/5/20/10.png");
 }
 
+TEST(TileSystem, AnAreaAcrossTheDateLineTakesItsTilesFromBothEndsAndKeepsToTheRowsOfTheMap) {
+  SlotStore slots;
+  MapTileSettings settings;
+  settings.osmTileAddress = "https://tiles.example.org";
+  const OsmMapProvider provider(OsmMapProvider::OsmServer::tileA, settings);
+  // About 64 pixels at level 10: a square that reaches 32 pixels either side of the point.
+  const struct {
+    double latitude, longitude, sizeInMeter;
+    std::vector<std::string> tiles;  ///< Place in the area, then the column and row asked for.
+  } cases[] = {
+      {0, 179.99, 10000, {"1023,511 1023/511", "1023,512 1023/512", "1024,511 0/511", "1024,512 0/512"}},
+      {0, -179.99, 10000, {"-1,511 1023/511", "-1,512 1023/512", "0,511 0/511", "0,512 0/512"}},
+      {-85.05, 0, 850, {"511,1023 511/1023", "512,1023 512/1023"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> tiles;
+    for (const auto& tile : provider.GetTiles(c.latitude, c.longitude, c.sizeInMeter, 10)) {
+      constexpr std::string_view kPrefix = "https://tiles.example.org/10/", kSuffix = ".png";
+      ASSERT_TRUE(tile.url.starts_with(kPrefix) && tile.url.ends_with(kSuffix)) << tile.url;
+      const std::string_view columnAndRow =
+          std::string_view(tile.url).substr(kPrefix.size(), tile.url.size() - kPrefix.size() - kSuffix.size());
+      tiles.push_back(fmt::format("{},{} {}", tile.x, tile.y, columnAndRow));
+    }
+    EXPECT_EQ(tiles, c.tiles) << c.latitude << ", " << c.longitude;
+  }
+  // The first tile west of the date line lies west of the point.
+  EXPECT_EQ(GetTilesOffset(0, -179.99, 10000, 10).x, -256 - LatLongToPixelXY(0, -179.99, 10).x);
+}
+
 TEST(TileProviders, NeedAnAddressAndSendTokensOnlyOverHttps) {
   TestApp app;
   MapTileSettings settings;

@@ -197,8 +197,14 @@ void UiGpsMap::UpdateLayerBox() {
 
 void UiGpsMap::UpdateGpsBounds() {
   const TileSystem::PixelRect r = TileSystem::GetPixelRect(mapLatitude, mapLongitude, sizeInMeter, levelOfDetail);
-  const TileSystem::LatLong northWest = TileSystem::PixelXYToLatLong(r.x, r.y, levelOfDetail);
-  const TileSystem::LatLong southEast = TileSystem::PixelXYToLatLong(r.XMax(), r.YMax(), levelOfDetail);
+  // A corner past the antimeridian lies on the other side of it, as the tiles of the map's picture do.
+  const auto corner = [&](std::int64_t pixelX, std::int64_t pixelY) {
+    const auto world = static_cast<std::int64_t>(TileSystem::MapSize(levelOfDetail));
+    if (pixelX < 0) pixelX += world;
+    if (pixelX > world) pixelX -= world;
+    return TileSystem::PixelXYToLatLong(pixelX, pixelY, levelOfDetail);
+  };
+  const TileSystem::LatLong northWest = corner(r.x, r.y), southEast = corner(r.XMax(), r.YMax());
   origin1.originCoord = GPS::GpsCoord(static_cast<float>(northWest.latitude), static_cast<float>(northWest.longitude));
   origin2.originCoord = GPS::GpsCoord(static_cast<float>(southEast.latitude), static_cast<float>(southEast.longitude));
 }

@@ -131,8 +131,12 @@ std::vector<Piece> Pieces(const UiGpsMapLayer& layer, const GPS::GpsBox& box, bo
     if (!stepped) {
       marker(bounds->Center(), relation, 1);
     } else if (layer.showCenterOfRelation) {
-      // The common part's centre lies in the map; a relation wholly outside it is brought to the nearest edge.
-      const GPS::GpsCoord centre = GPS::GpsBox::Intersect(bounds->Box(), box).Center();
+      // The common part's centre lies in the map; a relation wholly outside it is brought to the nearest edge. The
+      // relation's longitudes are first counted as the map counts them, the short way round from its middle, so that
+      // on a map across the antimeridian a relation on its far side is found on it.
+      GPS::GpsBox relationBox = bounds->Box();
+      relationBox.coord.x -= 360 * std::round((relationBox.Center().longitude - box.Center().longitude) / 360);
+      const GPS::GpsCoord centre = GPS::GpsBox::Intersect(relationBox, box).Center();
       marker({std::clamp(centre.latitude, box.South(), std::max(box.South(), box.North())),
               std::clamp(centre.longitude, box.West(), std::max(box.West(), box.East()))},
              relation, 1);

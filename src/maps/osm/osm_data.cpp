@@ -147,6 +147,11 @@ std::optional<OsmBounds> OsmBounds::Of(std::span<const GPS::GpsCoord> points) {
   return across.maxLon - across.minLon < plain.maxLon - plain.minLon ? across : plain;
 }
 
+GPS::GpsCoord OsmBounds::Center() const {
+  const float longitude = (minLon + maxLon) / 2;
+  return {(minLat + maxLat) / 2, longitude > 180 ? longitude - 360 : longitude};
+}
+
 void OsmBounds::Include(float lat, float lon) {
   minLat = std::min(minLat, lat);
   maxLat = std::max(maxLat, lat);

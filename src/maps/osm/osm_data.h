@@ -96,7 +96,8 @@ struct OsmBounds {
   static std::optional<OsmBounds> Of(std::span<const GPS::GpsCoord> points);
 
   GPS::GpsBox Box() const { return GPS::GpsBox(maxLat, minLon, minLat, maxLon); }
-  GPS::GpsCoord Center() const { return {(minLat + maxLat) / 2, (minLon + maxLon) / 2}; }
+  /// A centre past the antimeridian is given on the other side of it, as every coordinate is: -180 to 180.
+  GPS::GpsCoord Center() const;
   void Include(float lat, float lon);
   /// A longitude as these bounds count it.
   float Longitude(float lon) const { return lon < 0 && lon + 360 <= maxLon ? lon + 360 : lon; }

@@ -60,7 +60,8 @@ std::vector<AVeltoraMapProvider::TileInfo> AVeltoraMapProvider::GetTiles(double 
   const TileSystem::TileBounds bounds = TileSystem::GetBounds(latitude, longitude, sizeInMeter, zoomLevel);
   for (std::int64_t x = bounds.tileXmin; x <= bounds.tileXmax; ++x) {
     for (std::int64_t y = bounds.tileYmin; y <= bounds.tileYmax; ++y) {
-      tiles.push_back({TileUrl(x, y, zoomLevel), x, y, zoomLevel});
+      // The tile keeps its place in the area; its address is that of the column it stands for.
+      tiles.push_back({TileUrl(TileSystem::WrapColumn(x, zoomLevel), y, zoomLevel), x, y, zoomLevel});
     }
   }
   return tiles;

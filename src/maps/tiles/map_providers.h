@@ -31,6 +31,8 @@ class AVeltoraMapProvider {
  public:
   struct TileInfo {
     std::string url;
+    /// The tile's place in the area: past the last column, or before the first, across the antimeridian, where the
+    /// address is that of the column it stands for.
     std::int64_t x = 0, y = 0;
     int zoom = 0;
   };

@@ -147,7 +147,21 @@ PixelRect GetTileRect(std::int64_t tileX, std::int64_t tileY) {
 TileBounds GetBounds(double latitude, double longitude, double sizeInMeter, int levelOfDetail) {
   const PixelRect r = GetPixelRect(latitude, longitude, sizeInMeter, levelOfDetail);
   const TileXY min = PixelXYToTileXY(r.x, r.y), max = PixelXYToTileXY(r.XMax(), r.YMax());
-  return {min.x, min.y, max.x, max.y};
+  // An area across the antimeridian goes on into the columns of the other side: west of the first column lies the
+  // last one. North of the first row and south of the last there is no map, so the rows stop there.
+  const auto column = [](std::int64_t pixelX) {
+    const std::int64_t tile = pixelX / TileResolution();
+    return pixelX < 0 && tile * TileResolution() != pixelX ? tile - 1 : tile;
+  };
+  const auto lastRow = static_cast<std::int64_t>(MapSize(levelOfDetail) / TileResolution()) - 1;
+  return {column(r.x), std::clamp<std::int64_t>(min.y, 0, lastRow), column(r.XMax()),
+          std::clamp<std::int64_t>(max.y, 0, lastRow)};
+}
+
+std::int64_t WrapColumn(std::int64_t tileX, int levelOfDetail) {
+  const auto columns = static_cast<std::int64_t>(MapSize(levelOfDetail) / TileResolution());
+  const std::int64_t wrapped = tileX % columns;
+  return wrapped < 0 ? wrapped + columns : wrapped;
 }
 
 PixelXY GetTilesOffset(double latitude, double longitude, double sizeInMeter, int levelOfDetail) {

@@ -72,8 +72,11 @@ int GetLevelOfDetail(double latitude, double groundResolutionInMeterPerPixel);
 /// The square of `sizeInMeter` around the point.
 PixelRect GetPixelRect(double latitude, double longitude, double sizeInMeter, int levelOfDetail);
 PixelRect GetTileRect(std::int64_t tileX, std::int64_t tileY);
-/// The tiles that `GetPixelRect` touches, both ends included.
+/// The tiles that `GetPixelRect` touches, both ends included. Across the antimeridian the columns run on past the
+/// last one or before the first (see `WrapColumn`); the rows keep to the map.
 TileBounds GetBounds(double latitude, double longitude, double sizeInMeter, int levelOfDetail);
+/// The column of the map that a column past either end of it stands for, across the antimeridian.
+std::int64_t WrapColumn(std::int64_t tileX, int levelOfDetail);
 /// Where the first tile's north-west corner lies from the point, in pixels.
 PixelXY GetTilesOffset(double latitude, double longitude, double sizeInMeter, int levelOfDetail);
 
