@@ -129,6 +129,12 @@ TEST(TileSystem, AnAreaAcrossTheDateLineTakesItsTilesFromBothEndsAndKeepsToTheRo
       {0, 179.99, 10000, {"1023,511 1023/511", "1023,512 1023/512", "1024,511 0/511", "1024,512 0/512"}},
       {0, -179.99, 10000, {"-1,511 1023/511", "-1,512 1023/512", "0,511 0/511", "0,512 0/512"}},
       {-85.05, 0, 850, {"511,1023 511/1023", "512,1023 512/1023"}},
+      // By the north edge, a square that reaches some 280 pixels above the first row.
+      {85.05,
+       0,
+       7500,
+       {"510,0 510/0", "510,1 510/1", "511,0 511/0", "511,1 511/1", "512,0 512/0", "512,1 512/1", "513,0 513/0",
+        "513,1 513/1"}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> tiles;
