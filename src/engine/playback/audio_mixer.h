@@ -51,9 +51,9 @@ class AudioMixerSnapshot final : public Asset {
 class AudioMixer final : public Object {
  public:
   static constexpr int kRate = 48000;
-  /// Unscaled seconds without a sounding voice after which the device is closed; long enough for what was last heard
-  /// to fade out and for filters to hear it end.
-  static constexpr double kRestAfter = 1;
+  /// Unscaled seconds without a sounding voice after which the device is closed: long enough for what was last heard
+  /// to fade out and for filters to hear it end, and for clicks a few seconds apart not to open it each time.
+  static constexpr double kRestAfter = 10;
 
   AudioMixer();
   ~AudioMixer() override;

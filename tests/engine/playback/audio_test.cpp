@@ -179,9 +179,9 @@ TEST_F(Audio, TheDeviceClosesWhileNothingSoundsAndOpensAgainForWhatDoes) {
   ASSERT_TRUE(app.StepUntil([&] { return radio->Time() > 0.1f; }));
   radio->Pause();
   const float pausedAt = radio->Time();
-  app.Step(30);
+  app.StepSeconds(AudioMixer::kRestAfter - 0.5);
   EXPECT_TRUE(mixer.HasDevice()) << "closed before what was last heard had faded";
-  app.Step(40);
+  app.StepSeconds(1);
   EXPECT_FALSE(mixer.HasDevice()) << "kept open for a paused sound";
   EXPECT_EQ(radio->Time(), pausedAt);
   // The disk device starts its file again when it opens, so what is recorded from here on is what goes on.
