@@ -51,12 +51,12 @@ int RunFrames(Application& application, const Options& options) {
     application.Step();
     if (options.frames) continue;
     // Not every driver waits for the display, and nothing waits without one. An event starts the next frame early,
-    // though not so early that a stream of them runs frames without end.
+    // though not so early that a stream of them runs frames without end; a frame with none wakes the program once.
     // Out of sight, nothing is drawn, and what moves on needs fewer frames.
     const int rate = window.IsOutOfSight() ? 10 : std::max(Slot<Screen>().FrameRate(), 1);
     const auto frame = std::chrono::nanoseconds(1'000'000'000 / rate);
-    std::this_thread::sleep_until(start + frame / 4);
     window.WaitForEvent(start + frame);
+    std::this_thread::sleep_until(start + frame / 4);
   }
   return drawn;
 }

@@ -150,11 +150,38 @@ bool AudioMixer::StartDevice() {
 
 void AudioMixer::LookForDevice() {
   const double now = Clock().UnscaledTime();
-  if (!soundStarted_ || HasDevice() || now < nextLook_) return;
+  if (!soundStarted_ || resting_ || HasDevice() || now < nextLook_) return;
   nextLook_ = now + lookEvery_;
   // A system that lists its devices lists none while none is plugged in; one that cannot say (-1) is tried.
   if (SDL_GetNumAudioDevices(SDL_FALSE) == 0 || !StartDevice()) return;
   LogInfo("A sound device is there again; sounds are heard");
+}
+
+void AudioMixer::RestWhileQuiet() {
+  bool sounding = false;
+  {
+    const std::scoped_lock lock(mutex_);
+    sounding = std::ranges::any_of(voices_, [](const auto& entry) { return entry.second.Sounds(); });
+  }
+  const double now = Clock().UnscaledTime();
+  if (sounding) {
+    quietSince_.reset();
+    if (!std::exchange(resting_, false) || HasDevice() || StartDevice()) return;
+    // Then it is looked for as for one that went away.
+    LogInfo("Running without sound ({})", SDL_GetError());
+    nextLook_ = now + lookEvery_;
+    return;
+  }
+  if (!HasDevice()) return;
+  if (!quietSince_) quietSince_ = now;
+  if (now - *quietSince_ < kRestAfter) return;
+  // Closing waits for the audio thread, which may be waiting for the lock in `Mix`, so no lock is held here.
+  SDL_CloseAudioDevice(std::exchange(device_, 0));
+  quietSince_.reset();
+  resting_ = true;
+  // The device opens again on silence, so whatever goes on fades in from there.
+  const std::scoped_lock lock(mutex_);
+  for (auto& [id, voice] : voices_) voice.heardGain = Vec2(0);
 }
 
 void AudioMixer::BeginFrame() {
@@ -169,6 +196,7 @@ void AudioMixer::BeginFrame() {
     lookEvery_ = now < nextLook_ + lookEvery_ ? std::min(lookEvery_ * 2, 60.0) : 1;
     nextLook_ = now + lookEvery_;
   }
+  RestWhileQuiet();
   LookForDevice();
   const std::scoped_lock lock(mutex_);
   if (glide_.elapsed < glide_.seconds) {

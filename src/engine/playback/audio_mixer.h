@@ -45,10 +45,15 @@ class AudioMixerSnapshot final : public Asset {
 /// Adds up everything that sounds: `Slot<AudioMixer>()`. Making it opens the sound device. Without one (none is there,
 /// it went away, or the run is headless) voices move on silently with the frame clock's unscaled time, and filters are
 /// not called; a device that is there again, as headphones plugged back in are, is opened and heard from where the
-/// voices are. Everything but `Mix` is for the main thread. A voice that has ended is ignored.
+/// voices are. Once no voice has sounded for `kRestAfter` (all paused or ended, or none), the device is closed, so that
+/// silence keeps neither the sound thread nor the sound system awake; the frame after a voice sounds again opens it
+/// once more. Everything but `Mix` is for the main thread. A voice that has ended is ignored.
 class AudioMixer final : public Object {
  public:
   static constexpr int kRate = 48000;
+  /// Unscaled seconds without a sounding voice after which the device is closed: long enough for what was last heard
+  /// to fade out and for filters to hear it end, and for clicks a few seconds apart not to open it each time.
+  static constexpr double kRestAfter = 10;
 
   AudioMixer();
   ~AudioMixer() override;
@@ -87,6 +92,8 @@ class AudioMixer final : public Object {
     bool stopping = false, faded = false;
 
     bool HasEnded() const;
+    /// Neither ended nor paused: what the device takes of it may be heard.
+    bool Sounds() const { return !settings.paused && !HasEnded(); }
     double Seconds() const;
     void MoveTo(double newFrame);
     void Advance(double seconds, bool evenPaused = false);
@@ -101,6 +108,7 @@ class AudioMixer final : public Object {
   void OpenDevice();
   bool StartDevice();
   void LookForDevice();
+  void RestWhileQuiet();
   void BeginFrame();
   void MixChunk(std::span<float> output, bool fade);
   VoiceId Add(Voice voice);
@@ -120,6 +128,10 @@ class AudioMixer final : public Object {
   bool soundStarted_ = false;
   double nextLook_ = 0;  ///< Unscaled seconds.
   double lookEvery_ = 1;
+  /// The device was closed because nothing sounded, not because it went away.
+  bool resting_ = false;
+  /// Unscaled seconds since when no voice has sounded while the device was open; none while one sounds.
+  std::optional<double> quietSince_;
 };
 
 }  // namespace veltora

@@ -46,6 +46,23 @@ class Audio : public testing::Test {
     return recording;
   }
 
+  /// The left samples of what the disk device recorded: their loudest and the largest step from one to the next.
+  struct Heard {
+    std::size_t frames = 0;
+    float first = 0, loudest = 0, largestStep = 0;
+  };
+  static Heard Listen(const std::filesystem::path& recording) {
+    const std::string bytes = ReadFile(recording);
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    Heard heard{.frames = samples.size() / 2, .first = samples.empty() ? 0 : samples[0]};
+    for (std::size_t i = 2; i < samples.size(); i += 2) {
+      heard.loudest = std::max(heard.loudest, std::abs(samples[i]));
+      heard.largestStep = std::max(heard.largestStep, std::abs(samples[i] - samples[i - 2]));
+    }
+    return heard;
+  }
+
   TestApp app;
   Ref<AudioSource> radio;
 };
@@ -147,18 +164,43 @@ TEST_F(Audio, ADeviceHearsNoClickWhereASoundPausesGoesOnAgainOrStops) {
   waitFor(100);
   app.Quit();
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  const std::string heard = ReadFile(recording);
-  std::vector<float> samples(heard.size() / sizeof(float));
-  std::memcpy(samples.data(), heard.data(), samples.size() * sizeof(float));
-  ASSERT_GT(samples.size(), std::size_t{2} * 9600);
-  float loudest = 0, largestStep = 0;
-  for (std::size_t i = 2; i < samples.size(); i += 2) {
-    loudest = std::max(loudest, std::abs(samples[i]));
-    largestStep = std::max(largestStep, std::abs(samples[i] - samples[i - 2]));
-  }
-  EXPECT_NEAR(loudest, 0.5, 0.01);
+  const Heard heard = Listen(recording);
+  ASSERT_GT(heard.frames, std::size_t{9600});
+  EXPECT_NEAR(heard.loudest, 0.5, 0.01);
   // No larger than the tone's own steps, 0.5 x 2 pi x 440 / 48000 at most.
-  EXPECT_LT(largestStep, 0.03);
+  EXPECT_LT(heard.largestStep, 0.03);
+}
+
+TEST_F(Audio, TheDeviceClosesWhileNothingSoundsAndOpensAgainForWhatDoes) {
+  const std::filesystem::path recording = RecordOnDisk();
+  AudioMixer& mixer = Slot<AudioMixer>();
+  radio->loop = true;
+  radio->Play();
+  ASSERT_TRUE(app.StepUntil([&] { return radio->Time() > 0.1f; }));
+  radio->Pause();
+  const float pausedAt = radio->Time();
+  app.StepSeconds(AudioMixer::kRestAfter - 0.5);
+  EXPECT_TRUE(mixer.HasDevice()) << "closed before what was last heard had faded";
+  app.StepSeconds(1);
+  EXPECT_FALSE(mixer.HasDevice()) << "kept open for a paused sound";
+  EXPECT_EQ(radio->Time(), pausedAt);
+  // The disk device starts its file again when it opens, so what is recorded from here on is what goes on.
+  radio->Play();
+  app.Step();
+  EXPECT_TRUE(mixer.HasDevice());
+  ASSERT_TRUE(app.StepUntil([&] { return radio->Time() > pausedAt + 0.1f; }));
+  // A stop fades out over the next buffer that the device takes.
+  radio->Stop();
+  EXPECT_TRUE(app.StepUntil([&] { return !mixer.HasDevice(); })) << "kept open once the sound stopped";
+  EXPECT_FALSE(app.log.Contains("went away"));
+  app.Quit();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const Heard heard = Listen(recording);
+  ASSERT_GT(heard.frames, std::size_t{4800});
+  // It fades in from the silence that the device opens on, as after any pause.
+  EXPECT_LT(std::abs(heard.first), 0.03);
+  EXPECT_NEAR(heard.loudest, 0.5, 0.01);
+  EXPECT_LT(heard.largestStep, 0.03);
 }
 
 TEST_F(Audio, ASoundGoesOnSilentlyWhenItsDeviceGoesAway) {

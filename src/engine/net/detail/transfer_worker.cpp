@@ -12,7 +12,10 @@ namespace {
 
 constexpr std::size_t kMaxConnections = 16;
 constexpr int kMaxConnectionsPerHost = 6;
-constexpr int kIdleMilliseconds = 1000;
+/// How often running transfers are checked against their deadlines. With none, the thread sleeps until it is woken
+/// for a new one or for the end, so that a program left alone does not wake for the network.
+constexpr int kDeadlineMilliseconds = 1000;
+constexpr int kIdleMilliseconds = 24 * 60 * 60 * 1000;
 
 void InitializeCurlOnce() {
   static const CURLcode result = Curl().curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -74,7 +77,8 @@ void TransferWorker::Run(const std::stop_token& stop) {
     ConcludeAborted();
     ConcludeOutOfTime();
     StartWaiting();
-    Curl().curl_multi_poll(multi_, nullptr, 0, kIdleMilliseconds, nullptr);
+    const bool idle = running_.empty() && waiting_.empty();
+    Curl().curl_multi_poll(multi_, nullptr, 0, idle ? kIdleMilliseconds : kDeadlineMilliseconds, nullptr);
   }
 }
 
