@@ -52,12 +52,16 @@ std::string FromWindowsLatin(std::string_view bytes) {
 bool IsUtf8(std::string_view bytes) { return EncodeUtf8(DecodeUtf8(bytes)) == bytes; }
 
 /// Documents are read as UTF-8 unless they say otherwise. The parser itself knows the Unicode forms and Latin-1;
-/// Windows' Latin, which tools on that system write, is turned into UTF-8 here. Any other encoding is refused when the
-/// document uses more than ASCII, rather than giving its letters as broken text. The document comes back only when it
-/// had to be converted.
+/// Windows' Latin, which tools on that system write, is turned into UTF-8 here unless the document is already UTF-8.
+/// Any other encoding is refused when the document is not UTF-8, rather than giving its letters as broken text. The
+/// document comes back only when it had to be converted.
 std::optional<std::string> ConvertedToUtf8(std::string_view bytes) {
   const std::string encoding = DeclaredEncoding(bytes);
-  if (encoding == "windows-1252" || encoding == "cp1252" || encoding == "x-cp1252") return FromWindowsLatin(bytes);
+  // A document saved again as UTF-8 by an editor that kept its declaration reads as it did before.
+  if (encoding == "windows-1252" || encoding == "cp1252" || encoding == "x-cp1252") {
+    if (IsUtf8(bytes)) return std::nullopt;
+    return FromWindowsLatin(bytes);
+  }
   const bool known = encoding.empty() || encoding == "utf-8" || encoding == "utf8" || encoding == "iso-8859-1" ||
                      encoding == "latin1" || encoding.starts_with("utf-16");
   if (!known && !IsUtf8(bytes)) throw Error("The XML document is written in {}, which cannot be read", encoding);

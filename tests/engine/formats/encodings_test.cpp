@@ -78,6 +78,8 @@ TEST(Xml, ReadsTheEncodingThatTheDeclarationNames) {
        "caf\xE9\x94</A>",
        "\u201Ccaf\u00E9\u201D"},
       {"\r\n<?xml version='1.0' encoding='CP1252' standalone='yes'?>\r\n<A>\x8A\x9F</A>", "\u0160\u0178"},
+      // One saved again as UTF-8 by an editor that kept the declaration.
+      {"<?xml version=\"1.0\" encoding=\"windows-1252\"?><A>caf\xC3\xA9</A>", "caf\u00E9"},
       // A document in plain ASCII reads the same whatever it names.
       {"<?xml version=\"1.0\" encoding=\"iso-8859-2\"?><A>plain</A>", "plain"},
   };
