@@ -1,19 +1,72 @@
 #include "engine/formats/xml.h"
 
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <map>
+#include <optional>
 #include <pugixml.hpp>
 #include <set>
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/text/strings.h"
 #include "engine/text/unicode.h"
 
 namespace veltora {
 namespace {
 
 constexpr int kMaxDepth = 256;
+
+/// The encoding that a document's declaration names, in small letters; empty when there is none, or when a byte-order
+/// mark or the first bytes already tell a Unicode form.
+std::string DeclaredEncoding(std::string_view bytes) {
+  // Some writers put blank lines before the declaration, which the parser lets pass.
+  bytes.remove_prefix(std::min(bytes.find_first_not_of(" \t\r\n"), bytes.size()));
+  if (!bytes.starts_with("<?xml")) return {};
+  const std::string_view declaration = bytes.substr(0, bytes.find("?>"));
+  const std::size_t name = declaration.find("encoding");
+  const std::size_t open = declaration.find_first_of("\"'", name == declaration.npos ? declaration.size() : name);
+  if (open == declaration.npos) return {};
+  const std::size_t close = declaration.find(declaration[open], open + 1);
+  if (close == declaration.npos) return {};
+  return ToLowerAscii(declaration.substr(open + 1, close - open - 1));
+}
+
+/// The letters that Windows puts at 0x80 to 0x9F, where Latin-1 has controls. The five that it leaves unset keep those.
+constexpr std::array<char16_t, 32> kWindowsLatinHigh{0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+std::string FromWindowsLatin(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (const char byte : bytes) {
+    const auto code = static_cast<unsigned char>(byte);
+    AppendUtf8(text, code >= 0x80 && code < 0xA0 ? char32_t{kWindowsLatinHigh[code - 0x80]} : char32_t{code});
+  }
+  return text;
+}
+
+bool IsUtf8(std::string_view bytes) { return EncodeUtf8(DecodeUtf8(bytes)) == bytes; }
+
+/// Documents are read as UTF-8 unless they say otherwise. The parser itself knows the Unicode forms and Latin-1;
+/// Windows' Latin, which tools on that system write, is turned into UTF-8 here unless the document is already UTF-8.
+/// Any other encoding is refused when the document is not UTF-8, rather than giving its letters as broken text. The
+/// document comes back only when it had to be converted.
+std::optional<std::string> ConvertedToUtf8(std::string_view bytes) {
+  const std::string encoding = DeclaredEncoding(bytes);
+  // A document saved again as UTF-8 by an editor that kept its declaration reads as it did before.
+  if (encoding == "windows-1252" || encoding == "cp1252" || encoding == "x-cp1252") {
+    if (IsUtf8(bytes)) return std::nullopt;
+    return FromWindowsLatin(bytes);
+  }
+  const bool known = encoding.empty() || encoding == "utf-8" || encoding == "utf8" || encoding == "iso-8859-1" ||
+                     encoding == "latin1" || encoding.starts_with("utf-16");
+  if (!known && !IsUtf8(bytes)) throw Error("The XML document is written in {}, which cannot be read", encoding);
+  return std::nullopt;
+}
 
 std::string_view WithoutBlanks(std::string_view text) {
   constexpr std::string_view kBlanks = " \t\r\n";
@@ -298,7 +351,10 @@ XmlElement ParseXml(std::string_view bytes, std::string_view rootName) {
   // References are replaced here rather than by the parser, which knows none that the document declares.
   constexpr unsigned kOptions =
       (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_ws_pcdata_single | pugi::parse_doctype;
-  const pugi::xml_parse_result result = document.load_buffer(bytes.data(), bytes.size(), kOptions);
+  const std::optional<std::string> converted = ConvertedToUtf8(bytes);
+  if (converted) bytes = *converted;
+  const pugi::xml_parse_result result =
+      document.load_buffer(bytes.data(), bytes.size(), kOptions, converted ? pugi::encoding_utf8 : pugi::encoding_auto);
   if (!result) {
     const auto line = std::ranges::count(bytes.substr(0, result.offset), '\n') + 1;
     throw Error("The XML document is malformed at line {}: {}", line, result.description());

@@ -39,10 +39,12 @@ struct XmlElement {
   bool operator==(const XmlElement&) const = default;
 };
 
-/// Reads UTF-8, or the encoding that a byte-order mark names, and gives the root. Throws `Error` for a malformed or too
-/// deeply nested document, and for a root other than `rootName` when that is given. The entities that the document
-/// declares in itself are expanded, as far as a few thousand references and a megabyte of text; none is ever loaded
-/// from outside, and a reference to one outside, to an undeclared one or to one that refers to itself is refused.
+/// Reads UTF-8, the encoding that a byte-order mark names, or Latin-1 and Windows' Latin when the declaration names
+/// them, and gives the root. Throws `Error` for a document in another encoding that is not UTF-8, for a
+/// malformed or too deeply nested document, and for a root other than `rootName` when that is given. The entities that
+/// the document declares in itself are expanded, as far as a few thousand references and a megabyte of text; none is
+/// ever loaded from outside, and a reference to one outside, to an undeclared one or to one that refers to itself is
+/// refused.
 XmlElement ParseXml(std::string_view bytes, std::string_view rootName = {});
 
 enum class XmlLayout { Indented, AttributePerLine, Compact };

@@ -71,6 +71,28 @@ TEST(Xml, ReadsDocumentsAsOtherWritersWriteThem) {
   EXPECT_EQ(ParseXml("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><A>caf\xE9</A>").text, "caf\u00E9");
 }
 
+TEST(Xml, ReadsTheEncodingThatTheDeclarationNames) {
+  const std::vector<std::pair<std::string, std::string>> read{
+      // Windows' own Latin, with its quotation marks and euro sign where Latin-1 has controls.
+      {"<?xml version=\"1.0\" encoding=\"windows-1252\"?><A v=\"\x80\">\x93"
+       "caf\xE9\x94</A>",
+       "\u201Ccaf\u00E9\u201D"},
+      {"\r\n<?xml version='1.0' encoding='CP1252' standalone='yes'?>\r\n<A>\x8A\x9F</A>", "\u0160\u0178"},
+      // One saved again as UTF-8 by an editor that kept the declaration.
+      {"<?xml version=\"1.0\" encoding=\"windows-1252\"?><A>caf\xC3\xA9</A>", "caf\u00E9"},
+      // A document in plain ASCII reads the same whatever it names.
+      {"<?xml version=\"1.0\" encoding=\"iso-8859-2\"?><A>plain</A>", "plain"},
+  };
+  for (const auto& [text, expected] : read) EXPECT_EQ(ParseXml(text, "A").text, expected) << text;
+  EXPECT_EQ(ParseXml("<?xml version=\"1.0\" encoding=\"windows-1252\"?><A v=\"\x80\"/>").Attribute("v"), "\u20AC");
+  try {
+    ParseXml("<?xml version=\"1.0\" encoding=\"koi8-r\"?><A>\xC4\xC1</A>", "A");
+    ADD_FAILURE() << "A document in an encoding that is not read was taken";
+  } catch (const Error& error) {
+    EXPECT_THAT(error.what(), testing::HasSubstr("koi8-r"));
+  }
+}
+
 TEST(Xml, ExpandsItsOwnEntitiesAndNoOthers) {
   const XmlElement root = ParseXml(
       R"(<!DOCTYPE A [<!-- <!ENTITY c "no"> --><!ENTITY b "Bren&#109;ar"><!ENTITY t "&b; &amp; co"><!ENTITY b "x">)"
