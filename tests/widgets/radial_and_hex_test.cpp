@@ -311,5 +311,18 @@ TEST(HexagonalGridTest, AFlexibleGridOpensARowForOneCellMoreThanAWholeRow) {
   EXPECT_EQ(corners[1000], Vec2(0, 0));
 }
 
+TEST(HexagonalGridTest, RowsThatOverflowALowFreeGridStillAlternate) {
+  // One row fits; from the lower corner the two more rows rise above it, and each still interlocks with the next.
+  TestApp app;
+  app.Load(fmt::format(R"([{{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
+    {{"name": "Low", "components": {{"Rectangle": {{"pin": "MiddleCenter", "size": [300, 100]}},
+      "HexagonalGrid": {{"m_StartCorner": "LowerLeft"}}}}, "children": [{}]}}]}}])",
+                       Children(7)));
+  app.Step();
+  EXPECT_THAT(app.Find<HexagonalGrid>("Low")->CellCorners(7),
+              ElementsAre(Vec2(0, 0), Vec2(100, 0), Vec2(200, 0), Vec2(50, -100), Vec2(150, -100), Vec2(250, -100),
+                          Vec2(0, -200)));
+}
+
 }  // namespace
 }  // namespace veltora

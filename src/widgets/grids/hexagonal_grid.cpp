@@ -89,11 +89,12 @@ std::vector<Vec2> HexagonalGrid::CellCorners(int n) const {
     int row = rowsFirst ? i / perLine : i % perLine;
     if (m_StartCorner == Corner::UpperRight || m_StartCorner == Corner::LowerRight) column = usedX - 1 - column;
     if (m_StartCorner == Corner::LowerLeft || m_StartCorner == Corner::LowerRight) row = usedY - 1 - row;
+    // Lines that overflow the group from a far corner count below zero, and alternate all the same.
     Vec2 shift(0);
     if (shiftsRows) {
-      shift.x = Shift(evenLayout, row % 2 == 1, fractions.x, m_CellSize.x);
+      shift.x = Shift(evenLayout, row % 2 != 0, fractions.x, m_CellSize.x);
     } else {
-      shift.y = Shift(evenLayout, column % 2 == 1, fractions.y, m_CellSize.y);
+      shift.y = Shift(evenLayout, column % 2 != 0, fractions.y, m_CellSize.y);
     }
     corners.push_back(start + shift + Vec2(column, row) * (m_CellSize + m_Spacing));
   }
