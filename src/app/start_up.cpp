@@ -30,6 +30,7 @@ namespace veltora {
 
 void StartUp() {
   GiveLargeBlocksBack();
+  KeepFewPools();
   // A run that was killed while it wrote left its drafts beside what it keeps: hidden, unread, and of any size.
   const Folders& folders = Slot<Folders>();
   MarkFoldersInUse();

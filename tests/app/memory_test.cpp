@@ -3,8 +3,12 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <latch>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/scene/scenes.h"
@@ -18,6 +22,21 @@ namespace veltora {
 namespace {
 
 std::size_t MappedApart() { return mallinfo2().hblkhd; }
+
+/// How many pools the C library's threads cut their memory from.
+int Pools() {
+  char* text = nullptr;
+  std::size_t size = 0;
+  std::FILE* report = open_memstream(&text, &size);
+  if (!report) return -1;
+  malloc_info(0, report);
+  std::fclose(report);
+  const std::string words(text, size);
+  std::free(text);  // NOLINT(cppcoreguidelines-no-malloc,hicpp-no-malloc): made by open_memstream
+  int pools = 0;
+  for (std::size_t at = words.find("<heap nr="); at != std::string::npos; at = words.find("<heap nr=", at + 1)) ++pools;
+  return pools;
+}
 
 std::size_t ResidentBytes() {
   std::size_t pages = 0, resident = 0;
@@ -46,6 +65,25 @@ TEST(Memory, SmallBlocksFreedAtTheTopOfTheHeapStayForTheNextOnes) {
   for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) __libc_free(*block);
   // Given back at once, the next scene's objects would take those 16 MiB again, page by page.
   EXPECT_GE(mallinfo2().arena + (std::size_t{1} << 20), held);
+}
+
+TEST(Memory, ThreadsThatComeAndGoShareAFewPools) {
+  TestApp app;
+  // Downloads, decoders and loaders, many at once, each holding small blocks while it works.
+  constexpr int kThreads = 16;
+  for (int round = 0; round < 3; ++round) {
+    std::latch allHold(kThreads);
+    std::vector<std::jthread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+      threads.emplace_back([&allHold] {
+        std::vector<void*> blocks(64);
+        for (void*& block : blocks) block = __libc_malloc(16 << 10);
+        allHold.arrive_and_wait();
+        for (void* block : blocks) __libc_free(block);
+      });
+    }
+  }
+  EXPECT_LE(Pools(), 2);
 }
 
 TEST(Memory, WhatAScenesObjectsFreedGoesBackToTheSystemOnceTheSceneHasGone) {

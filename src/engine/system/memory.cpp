@@ -16,6 +16,8 @@ namespace {
 constexpr int kLargeBlock = 1 << 20;
 // What the heap keeps free at its top before it gives it back: as much as it once kept once it had seen large blocks.
 constexpr int kKeptTop = 32 << 20;
+// The main thread's pool and one that all the others share.
+constexpr int kPools = 2;
 
 }  // namespace
 
@@ -28,6 +30,15 @@ void GiveLargeBlocksBack() {
   // That size also fixes the top the heap keeps at its smallest, 128 KiB, and loading a scene of many objects then
   // gives its memory back and takes it again with every few allocations, each page faulted anew.
   __libc_mallopt(M_TRIM_THRESHOLD, kKeptTop);
+#endif
+}
+
+void KeepFewPools() {
+#if defined(__GLIBC__)
+  // Read by the C library when threads first outnumber its pools, so this must come before many threads run.
+  if (__libc_mallopt(M_ARENA_MAX, kPools) != 1) {
+    LogWarning("The C library makes its pools its own way; memory may grow with the threads that come and go");
+  }
 #endif
 }
 

@@ -8,6 +8,12 @@ namespace veltora {
 /// those pools larger, though what they hold stays the same.
 void GiveLargeBlocksBack();
 
+/// Has every thread cut its memory from one of two pools, the main thread's and one other, however many threads there
+/// are. Left to itself, the C library makes up to eight pools for each processor as threads come, and each keeps what
+/// its threads freed: as downloads, decoders and loaders start on one pool and then another, each grows to the most
+/// that its threads ever held at once, and a program left running all day grows with every product opened.
+void KeepFewPools();
+
 /// Gives the system back the pages of every freed block, wherever in the pools it lies. The pools keep what a scene
 /// freed for the threads that took it, and a free block below one in use is never given back by itself: without this,
 /// each product opened and left again leaves the process larger, though what it holds stays the same.
