@@ -20,6 +20,17 @@ TEST(ClampTransform, PutsTheObjectBackInsideItsBoxInTheSameFrame) {
   EXPECT_EQ(app.Find("Puck")->Position(), Vec3(0));
 }
 
+TEST(ClampTransform, ABoxDrawnWithANegativeSizeKeepsAnObjectInsideWhereItIs) {
+  TestApp app;
+  app.Load(R"([{"name": "Puck", "position": [0.5, 0, 0], "components": {"ClampTransformPosition": {
+    "space": "worldSpace", "boxSize": {"center": [0, 0, 0], "size": [-2, 2, -2]}}}}])");
+  app.Step();
+  EXPECT_EQ(app.Find("Puck")->Position(), Vec3(0.5f, 0, 0));
+  app.Find("Puck")->SetPosition({-3, 0, 4});
+  app.Step();
+  EXPECT_EQ(app.Find("Puck")->Position(), Vec3(-1, 0, 1));
+}
+
 TEST(CopyTransform, FollowsWithOffsetsAndTheOtherScenesObjectWins) {
   TestApp app;
   app.Load(R"([{"name": "Leader", "position": [1, 2, 3], "rotation": [0, 90, 0]},

@@ -13,6 +13,8 @@ void ClampTransformPosition::Describe(TypeBuilder<ClampTransformPosition>& type)
 
 void ClampTransformPosition::OnCreated() {
   clampedBox_ = boxSize;
+  // A box drawn with a negative size is the same box: its ends swapped would pin the object to one corner.
+  clampedBox_.size = glm::abs(boxSize.size);
   if (space == ClampSpace::localSpace) {
     const Mat4& matrix = Owner().LocalToWorld();
     clampedBox_.center = TransformPoint(matrix, boxSize.center);
