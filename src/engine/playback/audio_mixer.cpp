@@ -226,6 +226,8 @@ VoiceId AudioMixer::Start(std::shared_ptr<AudioStream> stream, const VoiceSettin
 
 VoiceId AudioMixer::Add(Voice voice) {
   voice.heardGain = voice.settings.gain;
+  // A click may be played whole before the next frame looks at what sounds; it is heard all the same.
+  quietSince_.reset();
   const VoiceId id{++lastId_};
   const std::scoped_lock lock(mutex_);
   voices_.emplace(id, std::move(voice));
@@ -234,8 +236,10 @@ VoiceId AudioMixer::Add(Voice voice) {
 
 void AudioMixer::Adjust(VoiceId id, const VoiceSettings& settings) {
   const std::scoped_lock lock(mutex_);
-  if (const auto found = voices_.find(id); found != voices_.end() && !found->second.stopping)
-    found->second.settings = Limited(settings);
+  const auto found = voices_.find(id);
+  if (found == voices_.end() || found->second.stopping) return;
+  if (found->second.settings.paused && !settings.paused) quietSince_.reset();
+  found->second.settings = Limited(settings);
 }
 
 void AudioMixer::Seek(VoiceId id, double seconds) {

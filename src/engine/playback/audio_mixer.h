@@ -130,7 +130,8 @@ class AudioMixer final : public Object {
   double lookEvery_ = 1;
   /// The device was closed because nothing sounded, not because it went away.
   bool resting_ = false;
-  /// Unscaled seconds since when no voice has sounded while the device was open; none while one sounds.
+  /// Unscaled seconds since when no voice has sounded while the device was open; none while one sounds, and none
+  /// from a voice's start or going on again to the next frame's look.
   std::optional<double> quietSince_;
 };
 

@@ -203,6 +203,33 @@ TEST_F(Audio, TheDeviceClosesWhileNothingSoundsAndOpensAgainForWhatDoes) {
   EXPECT_LT(heard.largestStep, 0.03);
 }
 
+TEST_F(Audio, AClickPlayedWholeBetweenTwoFramesKeepsTheDeviceOpenAsLongAsAnySound) {
+  RecordOnDisk();
+  AudioMixer& mixer = Slot<AudioMixer>();
+  // Ten milliseconds, which the device takes in one buffer, before any frame sees it sound.
+  const auto click = std::make_shared<const Sound>(Sound{.samples = std::vector<float>(480, 0.5f)});
+  const auto playWhole = [&](VoiceId voice) {
+    for (int waited = 0; mixer.Position(voice) && waited < 5000; ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(mixer.Position(voice)) << "the device never took the click";
+  };
+  const VoiceId later = mixer.Start(click, {.paused = true});
+  app.StepSeconds(AudioMixer::kRestAfter - 1);
+  ASSERT_TRUE(mixer.HasDevice());
+  playWhole(mixer.Start(click, {}));
+  app.StepSeconds(2);
+  EXPECT_TRUE(mixer.HasDevice()) << "closed two seconds after a click that started";
+  app.StepSeconds(AudioMixer::kRestAfter - 3);
+  mixer.Adjust(later, {});
+  playWhole(later);
+  app.StepSeconds(2);
+  EXPECT_TRUE(mixer.HasDevice()) << "closed two seconds after a click that went on again";
+  app.StepSeconds(AudioMixer::kRestAfter);
+  EXPECT_FALSE(mixer.HasDevice());
+  app.Quit();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
 TEST_F(Audio, ASoundGoesOnSilentlyWhenItsDeviceGoesAway) {
   // The disk device gives up at its first write that fails, as an unplugged one does.
   setenv("SDL_AUDIODRIVER", "disk", 1);
