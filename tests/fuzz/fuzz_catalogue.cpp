@@ -3,6 +3,8 @@
 #include <pugixml.hpp>
 
 #include "engine/formats/xml.h"
+#include "engine/text/strings.h"
+#include "engine/text/unicode.h"
 #include "fuzz_support.h"
 #include "shell/catalogue/model/product_data.h"
 
@@ -40,6 +42,11 @@ void CheckXml(std::string_view text) {
   // The entities add at most a megabyte, counted where they are used, to what the document holds itself.
   if (TextSize(*root) > 2 * text.size() + (1 << 20)) throw Error("Entities grew a document beyond their bounds");
   if (text.find("<!") != std::string_view::npos) return;
+  // One in Latin-1 or Windows' Latin that is not UTF-8 is turned into UTF-8 before the parser sees it.
+  const std::string small = ToLowerAscii(text.substr(0, std::min(text.find("?>"), text.size())));
+  const bool latin = small.find("1252") != std::string::npos || small.find("8859-1") != std::string::npos ||
+                     small.find("latin1") != std::string::npos;
+  if (latin && EncodeUtf8(DecodeUtf8(text)) != text) return;
   pugi::xml_document document;
   constexpr unsigned kOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
   if (!document.load_buffer(text.data(), text.size(), kOptions)) throw Error("The parser refuses what was read");

@@ -148,7 +148,9 @@ TEST_F(CatalogueJourney, NoFaultOfTheDescriptionLosesAProduct) {
     EXPECT_TRUE(IsInstalled());
   }
   publisher.ClearFaults();
-  for (const char* garbage : {"", "<Application><Products", "<html/>"}) {
+  // The last is in an encoding that is not read: its letters would show broken.
+  for (const char* garbage : {"", "<Application><Products", "<html/>",
+                              "<?xml version=\"1.0\" encoding=\"koi8-r\"?><Application>\xF0</Application>"}) {
     publisher.Serve("/application.xml", garbage);
     SignOutAndIn();
     Dismiss("catalogue could not be loaded");

@@ -18,19 +18,39 @@ namespace {
 
 constexpr int kMaxDepth = 256;
 
+constexpr std::string_view kBlanks = " \t\r\n";
+
+std::string_view WithoutLeadingBlanks(std::string_view text) {
+  text.remove_prefix(std::min(text.find_first_not_of(kBlanks), text.size()));
+  return text;
+}
+
 /// The encoding that a document's declaration names, in small letters; empty when there is none, or when a byte-order
-/// mark or the first bytes already tell a Unicode form.
+/// mark or the first bytes already tell a Unicode form. The declaration is read one pseudo-attribute after another, so
+/// that the word in the value of another, in an instruction of another name or after the declaration is not taken.
 std::string DeclaredEncoding(std::string_view bytes) {
   // Some writers put blank lines before the declaration, which the parser lets pass.
-  bytes.remove_prefix(std::min(bytes.find_first_not_of(" \t\r\n"), bytes.size()));
-  if (!bytes.starts_with("<?xml")) return {};
-  const std::string_view declaration = bytes.substr(0, bytes.find("?>"));
-  const std::size_t name = declaration.find("encoding");
-  const std::size_t open = declaration.find_first_of("\"'", name == declaration.npos ? declaration.size() : name);
-  if (open == declaration.npos) return {};
-  const std::size_t close = declaration.find(declaration[open], open + 1);
-  if (close == declaration.npos) return {};
-  return ToLowerAscii(declaration.substr(open + 1, close - open - 1));
+  bytes = WithoutLeadingBlanks(bytes);
+  constexpr std::string_view kOpening = "<?xml";
+  if (!bytes.starts_with(kOpening) || bytes.size() == kOpening.size() ||
+      kBlanks.find(bytes[kOpening.size()]) == kBlanks.npos) {
+    return {};
+  }
+  bytes.remove_prefix(kOpening.size());
+  while (true) {
+    bytes = WithoutLeadingBlanks(bytes);
+    if (bytes.starts_with("?>")) return {};
+    const std::size_t nameEnd = std::min(bytes.find_first_of(" \t\r\n="), bytes.size());
+    const std::string_view name = bytes.substr(0, nameEnd);
+    bytes = WithoutLeadingBlanks(bytes.substr(nameEnd));
+    if (!bytes.starts_with('=')) return {};
+    bytes = WithoutLeadingBlanks(bytes.substr(1));
+    if (!bytes.starts_with('"') && !bytes.starts_with('\'')) return {};
+    const std::size_t close = bytes.find(bytes.front(), 1);
+    if (close == bytes.npos) return {};
+    if (name == "encoding") return ToLowerAscii(bytes.substr(1, close - 1));
+    bytes.remove_prefix(close + 1);
+  }
 }
 
 /// The letters that Windows puts at 0x80 to 0x9F, where Latin-1 has controls. The five that it leaves unset keep those.
@@ -39,38 +59,49 @@ constexpr std::array<char16_t, 32> kWindowsLatinHigh{0x20AC, 0x0081, 0x201A, 0x0
                                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-std::string FromWindowsLatin(std::string_view bytes) {
+/// Latin-1 gives every byte the code point of its value; Windows' Latin differs from it only at 0x80 to 0x9F.
+std::string FromLatin(std::string_view bytes, bool windows) {
   std::string text;
   text.reserve(bytes.size());
   for (const char byte : bytes) {
     const auto code = static_cast<unsigned char>(byte);
-    AppendUtf8(text, code >= 0x80 && code < 0xA0 ? char32_t{kWindowsLatinHigh[code - 0x80]} : char32_t{code});
+    const bool high = windows && code >= 0x80 && code < 0xA0;
+    AppendUtf8(text, high ? char32_t{kWindowsLatinHigh[code - 0x80]} : char32_t{code});
   }
   return text;
 }
 
-bool IsUtf8(std::string_view bytes) { return EncodeUtf8(DecodeUtf8(bytes)) == bytes; }
+/// Checked in place: a document may be large, and a copy of it in code points four times larger still.
+bool IsUtf8(std::string_view bytes) {
+  constexpr std::string_view kWrittenReplacement = "\xEF\xBF\xBD";
+  for (std::size_t next = 0; next < bytes.size();) {
+    const std::size_t at = next;
+    if (NextCodePoint(bytes, next) == kReplacementCharacter && bytes.substr(at, next - at) != kWrittenReplacement) {
+      return false;
+    }
+  }
+  return true;
+}
 
-/// Documents are read as UTF-8 unless they say otherwise. The parser itself knows the Unicode forms and Latin-1;
-/// Windows' Latin, which tools on that system write, is turned into UTF-8 here unless the document is already UTF-8.
-/// Any other encoding is refused when the document is not UTF-8, rather than giving its letters as broken text. The
-/// document comes back only when it had to be converted.
+/// Documents are read as UTF-8 unless they say otherwise. The parser itself knows the Unicode forms, and Latin-1 when
+/// the declaration opens the document; Latin-1 after blank lines, and Windows' Latin, which tools on that system write,
+/// are turned into UTF-8 here unless the document is already UTF-8. Any other encoding is refused when the document is
+/// not UTF-8, rather than giving its letters as broken text. The document comes back only when it had to be converted.
 std::optional<std::string> ConvertedToUtf8(std::string_view bytes) {
   const std::string encoding = DeclaredEncoding(bytes);
+  const bool windows = encoding == "windows-1252" || encoding == "cp1252" || encoding == "x-cp1252";
   // A document saved again as UTF-8 by an editor that kept its declaration reads as it did before.
-  if (encoding == "windows-1252" || encoding == "cp1252" || encoding == "x-cp1252") {
+  if (windows || encoding == "iso-8859-1" || encoding == "latin1") {
     if (IsUtf8(bytes)) return std::nullopt;
-    return FromWindowsLatin(bytes);
+    return FromLatin(bytes, windows);
   }
-  const bool known = encoding.empty() || encoding == "utf-8" || encoding == "utf8" || encoding == "iso-8859-1" ||
-                     encoding == "latin1" || encoding.starts_with("utf-16");
+  const bool known = encoding.empty() || encoding == "utf-8" || encoding == "utf8" || encoding.starts_with("utf-16");
   if (!known && !IsUtf8(bytes)) throw Error("The XML document is written in {}, which cannot be read", encoding);
   return std::nullopt;
 }
 
 std::string_view WithoutBlanks(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t\r\n";
-  text.remove_prefix(std::min(text.find_first_not_of(kBlanks), text.size()));
+  text = WithoutLeadingBlanks(text);
   return text.substr(0, text.find_last_not_of(kBlanks) + 1);
 }
 

@@ -78,6 +78,8 @@ TEST(Xml, ReadsTheEncodingThatTheDeclarationNames) {
        "caf\xE9\x94</A>",
        "\u201Ccaf\u00E9\u201D"},
       {"\r\n<?xml version='1.0' encoding='CP1252' standalone='yes'?>\r\n<A>\x8A\x9F</A>", "\u0160\u0178"},
+      // Latin-1 after blank lines, where the parser no longer looks for the declaration.
+      {"\n<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<A>caf\xE9</A>", "caf\u00E9"},
       // One saved again as UTF-8 by an editor that kept the declaration.
       {"<?xml version=\"1.0\" encoding=\"windows-1252\"?><A>caf\xC3\xA9</A>", "caf\u00E9"},
       // A document in plain ASCII reads the same whatever it names.
@@ -90,6 +92,15 @@ TEST(Xml, ReadsTheEncodingThatTheDeclarationNames) {
     ADD_FAILURE() << "A document in an encoding that is not read was taken";
   } catch (const Error& error) {
     EXPECT_THAT(error.what(), testing::HasSubstr("koi8-r"));
+  }
+  // The word outside the declaration's own pseudo-attribute names nothing: in another instruction, or after a
+  // declaration left open, which is malformed and said to be.
+  EXPECT_NO_THROW(ParseXml("<?xml-stylesheet href=\"encoding.xsl\" type=\"text/xsl\"?><A>caf\xE9</A>", "A"));
+  try {
+    ParseXml("<?xml version=\"1.0\" <A encoding=\"koi8-r\">\xC4\xC1</A>", "A");
+    ADD_FAILURE() << "A declaration without its end was taken";
+  } catch (const Error& error) {
+    EXPECT_THAT(error.what(), testing::HasSubstr("malformed"));
   }
 }
 
