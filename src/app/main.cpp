@@ -13,6 +13,7 @@
 #include "engine/system/folders.h"
 #include "engine/system/invocation.h"
 #include "engine/system/log_file.h"
+#include "engine/system/memory.h"
 #include "engine/system/process.h"
 #include "engine/system/stop_signals.h"
 
@@ -116,6 +117,9 @@ void Run(const std::vector<std::string>& arguments) {
 }  // namespace veltora
 
 int main(int count, char** arguments) {
+  // Before the driver and the studio's light start loading on threads of their own: the pools made for the threads
+  // that came earlier would stay for the whole run.
+  veltora::KeepFewPools();
   veltora::CatchStopSignals();
   veltora::FailBrokenPipeWrites();
   const std::vector<std::string> words(arguments, arguments + count);

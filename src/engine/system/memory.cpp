@@ -35,7 +35,8 @@ void GiveLargeBlocksBack() {
 
 void KeepFewPools() {
 #if defined(__GLIBC__)
-  // Read by the C library when threads first outnumber its pools, so this must come before many threads run.
+  // Read by the C library when a thread finds no pool free. The pools made before stay, and once there have been more
+  // than eight it has fixed a limit of its own; so this must come before any thread starts.
   if (__libc_mallopt(M_ARENA_MAX, kPools) != 1) {
     LogWarning("The C library makes its pools its own way; memory may grow with the threads that come and go");
   }

@@ -11,7 +11,8 @@ void GiveLargeBlocksBack();
 /// Has every thread cut its memory from one of two pools, the main thread's and one other, however many threads there
 /// are. Left to itself, the C library makes up to eight pools for each processor as threads come, and each keeps what
 /// its threads freed: as downloads, decoders and loaders start on one pool and then another, each grows to the most
-/// that its threads ever held at once, and a program left running all day grows with every product opened.
+/// that its threads ever held at once, and a program left running all day grows with every product opened. Called
+/// before any thread starts: a pool made for an earlier one stays.
 void KeepFewPools();
 
 /// Gives the system back the pages of every freed block, wherever in the pools it lies. The pools keep what a scene
