@@ -45,9 +45,9 @@ class AudioMixerSnapshot final : public Asset {
 /// Adds up everything that sounds: `Slot<AudioMixer>()`. Making it opens the sound device. Without one (none is there,
 /// it went away, or the run is headless) voices move on silently with the frame clock's unscaled time, and filters are
 /// not called; a device that is there again, as headphones plugged back in are, is opened and heard from where the
-/// voices are. Once no voice has sounded for `kRestAfter` (all paused or ended, or none), the device is closed, so that
-/// silence keeps neither the sound thread nor the sound system awake; the frame after a voice sounds again opens it
-/// once more. Everything but `Mix` is for the main thread. A voice that has ended is ignored.
+/// voices are. Once no voice has sounded for `kRestAfter` (all paused, ended or at no volume, or none), the device is
+/// closed, so that silence keeps neither the sound thread nor the sound system awake; the frame after a voice sounds
+/// again opens it once more. Everything but `Mix` is for the main thread. A voice that has ended is ignored.
 class AudioMixer final : public Object {
  public:
   static constexpr int kRate = 48000;
@@ -92,8 +92,8 @@ class AudioMixer final : public Object {
     bool stopping = false, faded = false;
 
     bool HasEnded() const;
-    /// Neither ended nor paused: what the device takes of it may be heard.
-    bool Sounds() const { return !settings.paused && !HasEnded(); }
+    /// Neither ended, paused nor turned down to nothing: what the device takes of it may be heard.
+    bool Sounds() const { return !settings.paused && settings.gain != Vec2(0) && !HasEnded(); }
     double Seconds() const;
     void MoveTo(double newFrame);
     void Advance(double seconds, bool evenPaused = false);

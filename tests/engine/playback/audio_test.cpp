@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -226,6 +227,25 @@ TEST_F(Audio, AClickPlayedWholeBetweenTwoFramesKeepsTheDeviceOpenAsLongAsAnySoun
   EXPECT_TRUE(mixer.HasDevice()) << "closed two seconds after a click that went on again";
   app.StepSeconds(AudioMixer::kRestAfter);
   EXPECT_FALSE(mixer.HasDevice());
+  app.Quit();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+TEST_F(Audio, ASoundPlayingAtNoVolumeLetsTheDeviceCloseAndKeepsItsPlace) {
+  RecordOnDisk();
+  AudioMixer& mixer = Slot<AudioMixer>();
+  radio->loop = true;
+  radio->volume = 0;
+  radio->Play();
+  app.StepSeconds(AudioMixer::kRestAfter + 0.5);
+  EXPECT_FALSE(mixer.HasDevice()) << "kept open for a sound that nobody hears";
+  // The tone lasts a second and loops, and goes on with the frames while there is no device.
+  const float before = radio->Time();
+  app.StepSeconds(0.25);
+  EXPECT_NEAR(std::fmod(radio->Time() - before + 1, 1.f), 0.25, 0.05);
+  radio->volume = 1;
+  app.Step(2);
+  EXPECT_TRUE(mixer.HasDevice()) << "not opened again once the sound is turned up";
   app.Quit();
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
