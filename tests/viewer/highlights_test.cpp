@@ -77,6 +77,20 @@ TEST(CopyHighlights, EachRendererGetsACopyDrawnAllInTheHighlightMaterialThatFoll
   EXPECT_EQ(app.Find<VeltoraHightSystemV2>("Glow")->CopyCount(), 0);
 }
 
+TEST(CopyHighlights, AnObjectThatHighlightsItselfGetsOneCopyWhenSwitchedOffAndOnAtOnce) {
+  TestApp app;
+  app.Load(R"([{"name": "Part", "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {},
+                "VeltoraHightSystemV2": {"targets": ["."], "highLightMaterial": {"shader": "Unlit"}}}}])");
+  const Ref<VeltoraHightSystemV2> glow = app.Find<VeltoraHightSystemV2>("Part");
+  glow->SetEnabled(false);
+  glow->SetEnabled(true);
+  app.Step();
+  std::vector<std::string> names;
+  for (const Ref<SceneObject>& child : app.Find("Part")->Children()) names.push_back(child->name);
+  EXPECT_THAT(names, testing::ElementsAre("HL_Copy_Part"));
+  EXPECT_EQ(glow->CopyCount(), 1);
+}
+
 TEST(Outlines, EveryMeshGetsAPrePassAndAPostPassCopyOnce) {
   TestApp app;
   app.Load(R"([{"name": "Body", "components": {"MeshFilter": "@builtin/Cube", "MeshRenderer": {}},

@@ -92,7 +92,8 @@ std::vector<Ref<Renderer>> VeltoraHightSystemV2::GetRenderers() const {
   for (const Ref<SceneObject>& target : targets) {
     if (!target || ShouldBeIgnored(*target)) continue;
     for (const Ref<Renderer>& renderer : target->GetAllInChildren<Renderer>()) {
-      if (!ShouldBeIgnored(renderer->Owner())) found.push_back(renderer);
+      // The copies of a moment ago, still on their way out, are no sources: they would get copies of their own.
+      if (!renderer->IsDestructionPending() && !ShouldBeIgnored(renderer->Owner())) found.push_back(renderer);
     }
   }
   return found;
