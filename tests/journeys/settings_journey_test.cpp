@@ -45,6 +45,16 @@ TEST_F(SettingsJourney, TellTheVersionInBothLanguagesAndShapes) {
   Picture("settings_french_portrait");
 }
 
+TEST_F(SettingsJourney, OnAPhoneHeldSidewaysAtTheLargeSizeTheButtonsStayInView) {
+  StartApplication();
+  OpenSettings();
+  Slot<Screen>().SetSize({640, 360});
+  Click("Large");
+  app.StepSeconds(0.5);
+  for (const char* button : {"Close", "Display", "Quit"}) EXPECT_TRUE(user.CanReach(button)) << button;
+  Picture("settings_sideways_large");
+}
+
 TEST_F(SettingsJourney, ALanguageThatAProductAddsLeavesBothChoicesOfLanguageOff) {
   app.Write("resources/terms/more.asset.json", R"({"type": "TermSource",
     "languages": [["English", "en"], ["Français", "fr"], ["Deutsch", "de"]],
