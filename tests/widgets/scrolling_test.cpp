@@ -253,5 +253,46 @@ TEST(ScrollLimits, MarkTheSidesWithMoreToSee) {
   EXPECT_EQ(shown(), "-R");
 }
 
+TEST(ScrollLimits, APressOnAMarkerLeavesTheFirstItemInViewWhole) {
+  TestApp app;
+  std::string items;
+  for (int i = 0; i < 12; ++i) {
+    items += fmt::format(R"({}{{"name": "Item{}", "components": {{"Rectangle": {{}}, "Image": {{}},
+                             "LayoutElement": {{"minWidth": 120}}}}}})",
+                         i ? "," : "", i);
+  }
+  app.Load(fmt::format(R"([{{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
+    {{"name": "Strip", "components": {{"Rectangle": {{"pin": "MiddleCenter", "size": [400, 100]}}, "Image": {{}},
+       "RectMask": {{}}, "ScrollView": {{"content": "./Row", "vertical": false}}, "ScrollRectLimits": {{}}}},
+     "children": [{{"name": "Row", "components": {{"Rectangle": {{"edge": "Left", "size": [0, 0]}},
+       "RowGroup": {{"spacing": 10}}, "SizeFitter": {{"horizontal": "Preferred"}}}}, "children": [{}]}}]}}]}}])",
+                       items));
+  app.Step(2);
+  const Ref<ScrollView> strip = app.Find<ScrollView>("Strip");
+  const auto firstCut = [&]() -> std::string {
+    const float edge = app.Find<Rectangle>("Strip")->WorldCorners()[0].x;
+    for (const Ref<SceneObject>& item : app.Find("Row")->Children()) {
+      const auto corners = item->Get<Rectangle>()->WorldCorners();
+      if (corners[0].x < edge - 0.5f && corners[2].x > edge + 0.5f) return item->name;
+    }
+    return "";
+  };
+  const Ref<ScrollRectLimits> limits = app.Find<ScrollRectLimits>("Strip");
+  for (const float direction : {1.0f, -1.0f}) {
+    const float end = direction > 0 ? 1 : 0;
+    for (int presses = 1; strip->HorizontalNormalizedPosition() != end; ++presses) {
+      ASSERT_LT(presses, 12);
+      const float before = strip->HorizontalNormalizedPosition();
+      direction > 0 ? limits->ShowMoreRight() : limits->ShowMoreLeft();
+      app.Step(2);
+      // At the far end the row's own length decides where the view starts.
+      if (strip->HorizontalNormalizedPosition() != end) {
+        EXPECT_EQ(firstCut(), "") << "press " << presses << " towards " << direction;
+      }
+      EXPECT_NE(strip->HorizontalNormalizedPosition(), before) << "press " << presses << " towards " << direction;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace veltora
