@@ -190,12 +190,20 @@ class CatalogueJourney : public testing::Test {
   }
   /// Every toast on the screen is drawn above the veil of `dialog`, which would dim it, and below its `card`, which
   /// it therefore cannot cover.
+  /// Those that wait their turn as well as those shown; one shown is clear of the card.
   void ExpectToastsBetweenVeilAndCard(const SceneObject& dialog, const SceneObject& card) {
-    const std::vector<Ref<InfoNotifItem>>& toasts = InfoNotifItem::ItemList();
+    std::vector<Ref<InfoNotifItem>> toasts;
+    for (const Ref<SceneObject>& child : InfoNotificationSingleton::Instance()->parentLayoutGroup->Children()) {
+      if (const Ref<InfoNotifItem> toast = child->Get<InfoNotifItem>()) toasts.push_back(toast);
+    }
     ASSERT_FALSE(toasts.empty());
+    const std::optional<Rect> cardBox = ScreenBoxOf(card);
     for (const Ref<InfoNotifItem>& toast : toasts) {
       EXPECT_GT(DrawingOrder(toast->Owner()), DrawingOrder(dialog)) << dialog.name << "'s veil over a toast";
       EXPECT_LT(DrawingOrder(toast->Owner()), DrawingOrder(card)) << dialog.name << " under a toast";
+      const std::optional<Rect> box = toast->Owner().IsActiveInHierarchy() ? ScreenBoxOf(toast->Owner()) : std::nullopt;
+      if (box && cardBox)
+        EXPECT_FALSE(box->Intersection(*cardBox).HasArea()) << toast->Text() << " under " << card.name;
     }
   }
 

@@ -253,5 +253,88 @@ TEST(ScrollLimits, MarkTheSidesWithMoreToSee) {
   EXPECT_EQ(shown(), "-R");
 }
 
+/// A strip 400 wide whose row, 10 between items, holds items of `widths` and whatever else `more` adds.
+std::string Strip(const std::vector<int>& widths, const std::string& more = "") {
+  std::string items;
+  for (size_t i = 0; i < widths.size(); ++i) {
+    items += fmt::format(R"({}{{"name": "Item{}", "components": {{"Rectangle": {{}}, "Image": {{}},
+                             "LayoutElement": {{"minWidth": {}}}}}}})",
+                         i ? "," : "", i, widths[i]);
+  }
+  return fmt::format(R"([{{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
+    {{"name": "Strip", "components": {{"Rectangle": {{"pin": "MiddleCenter", "size": [400, 100]}}, "Image": {{}},
+       "RectMask": {{}}, "ScrollView": {{"content": "./Row", "vertical": false}}, "ScrollRectLimits": {{}}}},
+     "children": [{{"name": "Row", "components": {{"Rectangle": {{"edge": "Left", "size": [0, 0]}},
+       "RowGroup": {{"spacing": 10}}, "SizeFitter": {{"horizontal": "Preferred"}}}}, "children": [{}{}]}}]}}]}}])",
+                     items, more);
+}
+
+/// Behind the items, the row's whole length, and not laid out by it.
+constexpr const char* kBackdrop = R"(,{"name": "Backdrop", "components": {"Rectangle": {}, "Image": {},
+                                       "LayoutElement": {"ignoreLayout": true}}})";
+
+TEST(ScrollLimits, APressOnAMarkerLeavesTheFirstItemInViewWhole) {
+  for (const std::string more : {"", kBackdrop}) {
+    SCOPED_TRACE(more.empty() ? "alone" : "over a backdrop");
+    TestApp app;
+    app.Load(Strip(std::vector<int>(12, 120), more));
+    app.Step(2);
+    const Ref<ScrollView> strip = app.Find<ScrollView>("Strip");
+    const auto firstCut = [&]() -> std::string {
+      const float edge = app.Find<Rectangle>("Strip")->WorldCorners()[0].x;
+      for (const Ref<SceneObject>& item : app.Find("Row")->Children()) {
+        const auto corners = item->Get<Rectangle>()->WorldCorners();
+        if (item->name != "Backdrop" && corners[0].x < edge - 0.5f && corners[2].x > edge + 0.5f) return item->name;
+      }
+      return "";
+    };
+    const Ref<ScrollRectLimits> limits = app.Find<ScrollRectLimits>("Strip");
+    for (const float direction : {1.0f, -1.0f}) {
+      const float end = direction > 0 ? 1 : 0;
+      for (int presses = 1; strip->HorizontalNormalizedPosition() != end; ++presses) {
+        ASSERT_LT(presses, 12);
+        const float before = strip->HorizontalNormalizedPosition();
+        direction > 0 ? limits->ShowMoreRight() : limits->ShowMoreLeft();
+        app.Step(2);
+        // At the far end the row's own length decides where the view starts.
+        if (strip->HorizontalNormalizedPosition() != end) {
+          EXPECT_EQ(firstCut(), "") << "press " << presses << " towards " << direction;
+        }
+        EXPECT_NE(strip->HorizontalNormalizedPosition(), before) << "press " << presses << " towards " << direction;
+      }
+    }
+  }
+}
+
+TEST(ScrollLimits, APressOnAMarkerPassesOverNothingOfTheRowUnseen) {
+  // Items wider than the view, and a backdrop.
+  for (const auto& [widths, more] : {std::pair{std::vector<int>{1000}, std::string()},
+                                     std::pair{std::vector<int>{120, 1000, 120, 120}, std::string()},
+                                     std::pair{std::vector<int>(12, 120), std::string(kBackdrop)}}) {
+    SCOPED_TRACE(testing::PrintToString(widths) + (more.empty() ? "" : " over a backdrop"));
+    TestApp app;
+    app.Load(Strip(widths, more));
+    app.Step(2);
+    const Ref<ScrollView> strip = app.Find<ScrollView>("Strip");
+    const float room = app.Find<Rectangle>("Row")->Size().x - 400;
+    ASSERT_GT(room, 0);
+    const Ref<ScrollRectLimits> limits = app.Find<ScrollRectLimits>("Strip");
+    for (const float direction : {1.0f, -1.0f}) {
+      const float end = direction > 0 ? 1 : 0;
+      for (int presses = 1; strip->HorizontalNormalizedPosition() != end; ++presses) {
+        ASSERT_LT(presses, 12);
+        const float before = strip->HorizontalNormalizedPosition() * room;
+        direction > 0 ? limits->ShowMoreRight() : limits->ShowMoreLeft();
+        app.Step(2);
+        const float after = strip->HorizontalNormalizedPosition() * room;
+        EXPECT_NE(after, before) << "press " << presses << " towards " << direction;
+        // The view after the press meets the one before it.
+        EXPECT_LE(direction > 0 ? after - before : before - after, 400.5f)
+            << "press " << presses << " towards " << direction << " from " << before << " to " << after;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace veltora

@@ -548,6 +548,27 @@ TEST_F(Services, ToastsWithoutRoomOnAScreenMadeSmallerWaitAgainAndComeBack) {
   EXPECT_EQ(InfoNotifItem::ItemList().size(), 6u);
 }
 
+TEST_F(Services, AToastThatADialogsCardWouldHideWaitsUntilTheCardHasGone) {
+  // A card in the middle of the screen, its foot above the first toast and below the second.
+  Show(R"({"name": "Modal", "template": "@ui/modal", "overrides": {"Card": {"children": [
+    {"name": "Tall", "components": {"Rectangle": {}, "LayoutElement": {"minHeight": 380}}}]}}})");
+  for (const char* text : {"Welcome", "Installed"}) InfoNotificationSingleton::ShowNotication(text);
+  ToastReader reader{app};
+  reader.Read(30);
+  EXPECT_THAT(reader.read, ElementsAre("Welcome"));
+  ASSERT_EQ(InfoNotifItem::ItemList().size(), 1u);
+  const float cardFoot = app.Find<Rectangle>("Card")->WorldCorners()[0].y;
+  EXPECT_LT(InfoNotifItem::ItemList().front()->Get<Rectangle>()->WorldCorners()[1].y, cardFoot);
+
+  app.Find("Modal")->SetActive(false);
+  reader.Read(30);
+  EXPECT_THAT(reader.read, ElementsAre("Installed", "Welcome"));
+  // A card that comes up over it sends it back to wait.
+  app.Find("Modal")->SetActive(true);
+  app.Step();
+  EXPECT_EQ(InfoNotifItem::ItemList().size(), 1u);
+}
+
 TEST_F(Services, TheLoadingPanelObeysTheLatestCall) {
   const Ref<LoadingPanelManager> loading = LoadingPanelManager::Instance();
   for (const bool atOnce : {true, false}) {

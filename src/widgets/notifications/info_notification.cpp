@@ -4,6 +4,8 @@
 #include "engine/core/type_builder.h"
 #include "engine/scene/instantiate.h"
 #include "engine/text/numbers.h"
+#include "engine/ui/canvas/canvas.h"
+#include "engine/ui/canvas/canvas_contents.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/controls/slider.h"
@@ -23,6 +25,27 @@ std::optional<Rect> Place(const SceneObject* object) {
   if (!rectangle) return std::nullopt;
   const std::array<Vec3, 4> corners = rectangle->WorldCorners();
   return Rect::FromCorners(Vec2(corners[0]), Vec2(corners[2]));
+}
+
+/// What the canvases drawn after `own` hide of the screen, as a dialog's card does: the boxes of their graphics that
+/// are near enough opaque. A veil that only dims hides nothing, nor does what stands within a mask, whose own graphic
+/// counts where it hides.
+std::vector<Rect> HiddenAbove(const Canvas* own) {
+  std::vector<Rect> hidden;
+  if (!own) return hidden;
+  constexpr float kHides = 0.75f;
+  bool above = false;
+  for (const Ref<Canvas>& canvas : Canvas::AllSorted()) {
+    if (!std::exchange(above, above || canvas.Get() == own)) continue;
+    if (canvas->ActualMode() != Canvas::Mode::Overlay) continue;
+    for (const PlacedGraphic& placed : ContentsOf(*canvas)) {
+      if (placed.role != PlacedGraphic::Role::Draw || placed.isHidden || placed.clip) continue;
+      const Graphic& graphic = *placed.graphic;
+      if (placed.opacity * graphic.GetColor().a * graphic.Tint().a < kHides) continue;
+      if (const std::optional<Rect> box = Place(&graphic.Owner()); box && box->HasArea()) hidden.push_back(*box);
+    }
+  }
+  return hidden;
 }
 
 }  // namespace
@@ -165,10 +188,21 @@ bool InfoNotificationSingleton::StackFits() const {
          stack->Max().x <= room->Max().x + kTolerance && stack->Max().y <= room->Max().y + kTolerance;
 }
 
+std::vector<Rect> InfoNotificationSingleton::Hidden() const {
+  return HiddenAbove(canvasGameobject ? canvasGameobject->Get<Canvas>().Get() : nullptr);
+}
+
+bool InfoNotificationSingleton::Covered() const {
+  const std::optional<Rect> stack = Place(parentLayoutGroup.Get());
+  if (!stack || !stack->HasArea()) return false;
+  return std::ranges::any_of(Hidden(), [&](const Rect& box) { return box.Intersection(*stack).HasArea(); });
+}
+
 bool InfoNotificationSingleton::Crowded() const {
-  if (Shown().size() < 2) return false;
+  const size_t shown = Shown().size();
+  if (shown == 0) return false;
   UpdateLayout();
-  return !StackFits();
+  return (shown > 1 && !StackFits()) || Covered();
 }
 
 void InfoNotificationSingleton::LetWaitingThrough() {
@@ -178,8 +212,10 @@ void InfoNotificationSingleton::LetWaitingThrough() {
     triedIn_.reset();
     return;
   }
-  const auto look = [&] { return std::pair(Place(parentLayoutGroup.Get()).value_or(Rect{}), Room().value_or(Rect{})); };
-  // Trying costs a layout; it is worth it only once the stack or its room has changed.
+  const auto look = [&] {
+    return Look{Place(parentLayoutGroup.Get()).value_or(Rect{}), Room().value_or(Rect{}), Hidden()};
+  };
+  // Trying costs a layout; it is worth it only once the stack, its room or what hides it has changed.
   if (triedIn_ && *triedIn_ == look()) return;
   while (!waiting_.empty()) {
     const Ref<InfoNotifItem> next = waiting_.front();

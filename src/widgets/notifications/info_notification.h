@@ -66,7 +66,9 @@ class InfoNotifItem final : public Component {
 /// Makes toasts from three templates, and keeps its canvas active only while there are any. The stack of toasts stays
 /// within the rectangle of the container's parent and within the root's: a toast that would stand out of them waits
 /// until older ones have gone, and should the room shrink, as when the screen turns, the newest go back to wait. A
-/// toast alone in the stack is always shown.
+/// toast alone in the stack is shown unless something drawn above the toasts, as a dialog's card, hides it: a toast
+/// that such a card would hide waits, as does any after it, until the card has gone, and one that a card comes to hide
+/// goes back to wait.
 class InfoNotificationSingleton final : public SingletonTemplate<InfoNotificationSingleton> {
  public:
   Ref<SceneObject> canvasGameobject;
@@ -96,13 +98,22 @@ class InfoNotificationSingleton final : public SingletonTemplate<InfoNotificatio
   std::optional<Rect> Room() const;
   /// Whether the stack, as it was last laid out, stands within its room.
   bool StackFits() const;
-  /// Lays the stack out now: whether it stands out of its room with more than one toast.
+  /// What the canvases drawn above the toasts hide of the screen, on the toasts' canvas.
+  std::vector<Rect> Hidden() const;
+  /// Whether the stack, as it was last laid out, stands under something that hides it.
+  bool Covered() const;
+  /// Lays the stack out now: whether it stands out of its room with more than one toast, or under what hides it.
   bool Crowded() const;
   void LetWaitingThrough();
 
   std::deque<Ref<InfoNotifItem>> waiting_;  ///< Oldest first.
-  /// The stack and its room when the first waiting toast last found no room.
-  std::optional<std::pair<Rect, Rect>> triedIn_;
+  struct Look {
+    Rect stack, room;
+    std::vector<Rect> hidden;
+    bool operator==(const Look&) const = default;
+  };
+  /// The stack, its room and what hid it when the first waiting toast last found no room.
+  std::optional<Look> triedIn_;
 };
 
 }  // namespace veltora

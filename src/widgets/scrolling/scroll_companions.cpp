@@ -4,6 +4,7 @@
 #include "engine/ui/canvas/rectangle.h"
 #include "engine/ui/controls/scroll_snap.h"
 #include "engine/ui/controls/scroll_view.h"
+#include "engine/ui/layout/layout_element.h"
 #include "widgets/clicks/click_count.h"
 
 namespace veltora {
@@ -79,12 +80,47 @@ void ScrollRectLimits::ShowMore(float direction) {
   if (!ContentIsWider()) return;
   const Ref<Rectangle> viewport = scrollRect_->viewport ? scrollRect_->viewport : Get<Rectangle>();
   const float view = viewport->Size().x, room = scrollRect_->content->Size().x - view;
-  float position = Clamp01(scrollRect_->HorizontalNormalizedPosition() + direction * 0.8f * view / room);
+  const float now = scrollRect_->HorizontalNormalizedPosition();
+  float position = Clamp01(now + direction * 0.8f * view / room);
+  // The first item in view starts whole, after the gap before it, rather than cut by the view's edge beside the
+  // marker; a press to the right still moves on when that item is the one that was first already. An item wider than
+  // the view stays cut: the view never passes over a part of the row that was not in it.
+  const std::vector<std::pair<float, float>> items = ItemSpans();
+  const float edge = position * room, seen = now * room;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const auto [left, right] = items[i];
+    if (left >= edge || right <= edge) continue;
+    float start = i > 0 ? std::min(items[i - 1].second, left) : 0;
+    if (direction > 0 && start / room <= now + 0.001f) start = right;
+    start = std::clamp(start, 0.0f, room);
+    if (start <= seen + view && start + view >= seen) position = start / room;
+    break;
+  }
   // Near an end its marker goes, so a press that would stop there goes all the way: nothing stays cut at the edge.
   if (position > 0.95f) position = 1;
   if (position < 0.05f) position = 0;
   scrollRect_->StopMovement();
   scrollRect_->SetHorizontalNormalizedPosition(position);
+}
+
+std::vector<std::pair<float, float>> ScrollRectLimits::ItemSpans() const {
+  std::vector<std::pair<float, float>> spans;
+  const Ref<Rectangle> content = scrollRect_ ? scrollRect_->content : nullptr;
+  if (!content || content->Size().x <= 0) return spans;
+  const std::array<Vec3, 4> corners = content->WorldCorners();
+  const float worldWidth = corners[2].x - corners[0].x;
+  if (worldWidth <= 0) return spans;
+  const float unit = content->Size().x / worldWidth;
+  for (const Ref<SceneObject>& child : content->Owner().Children()) {
+    const Rectangle* rectangle = child->IsActiveSelf() ? Rectangle::Of(*child) : nullptr;
+    // A backdrop or a marker that the row does not lay out is no item.
+    const Ref<LayoutElement> element = child->Get<LayoutElement>();
+    if (!rectangle || (element && element->IsEnabled() && element->IgnoreLayout())) continue;
+    const std::array<Vec3, 4> at = rectangle->WorldCorners();
+    spans.emplace_back((at[0].x - corners[0].x) * unit, (at[2].x - corners[0].x) * unit);
+  }
+  std::ranges::sort(spans);
+  return spans;
 }
 
 void ScrollRectLimits::OnEnabled() {

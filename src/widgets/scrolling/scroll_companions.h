@@ -56,7 +56,7 @@ class ScrollRectLimits final : public Component {
   float startScrollValue = 0;  ///< 0 to 1, applied on enable.
 
   void UpdateLimits(Vec2 value);
-  /// Scroll by most of the view's width, keeping a little of what was seen.
+  /// Scroll by most of the view's width, keeping a little of what was seen, so that the first item in view is whole.
   void ShowMoreLeft() { ShowMore(-1); }
   void ShowMoreRight() { ShowMore(1); }
   static void Describe(TypeBuilder<ScrollRectLimits>& type);
@@ -68,6 +68,8 @@ class ScrollRectLimits final : public Component {
   void OnFrame() override;
   bool ContentIsWider() const;
   void ShowMore(float direction);
+  /// Where the content's items begin and end, from its left edge, in its units, left first.
+  std::vector<std::pair<float, float>> ItemSpans() const;
 
   Ref<ScrollView> scrollRect_;
   bool showHelpers_ = true;
