@@ -78,7 +78,7 @@ bool ScrollRectLimits::ContentIsWider() const {
 void ScrollRectLimits::ShowMore(float direction) {
   if (!ContentIsWider()) return;
   const Ref<Rectangle> viewport = scrollRect_->viewport ? scrollRect_->viewport : Get<Rectangle>();
-  const float view = viewport->Size().x, room = scrollRect_->content->Size().x - view;
+  const float view = viewport->Size().x, room = scrollRect_->content->Size().x + scrollRect_->roomAfterContent - view;
   float position = Clamp01(scrollRect_->HorizontalNormalizedPosition() + direction * 0.8f * view / room);
   // Near an end its marker goes, so a press that would stop there goes all the way: nothing stays cut at the edge.
   if (position > 0.95f) position = 1;
@@ -87,12 +87,44 @@ void ScrollRectLimits::ShowMore(float direction) {
   scrollRect_->SetHorizontalNormalizedPosition(position);
 }
 
+std::vector<std::pair<float, float>> ScrollRectLimits::ItemSpans() const {
+  std::vector<std::pair<float, float>> spans;
+  const Ref<Rectangle> content = scrollRect_ ? scrollRect_->content : nullptr;
+  if (!content || content->Size().x <= 0) return spans;
+  const std::array<Vec3, 4> corners = content->WorldCorners();
+  const float worldWidth = corners[2].x - corners[0].x;
+  if (worldWidth <= 0) return spans;
+  const float unit = content->Size().x / worldWidth;
+  for (const Ref<SceneObject>& child : content->Owner().Children()) {
+    const Rectangle* rectangle = child->IsActiveSelf() ? Rectangle::Of(*child) : nullptr;
+    if (!rectangle) continue;
+    const std::array<Vec3, 4> at = rectangle->WorldCorners();
+    spans.emplace_back((at[0].x - corners[0].x) * unit, (at[2].x - corners[0].x) * unit);
+  }
+  std::ranges::sort(spans);
+  return spans;
+}
+
+float ScrollRectLimits::RoomAfterContent() const {
+  if (!ContentIsWider()) return 0;
+  const Ref<Rectangle> viewport = scrollRect_->viewport ? scrollRect_->viewport : Get<Rectangle>();
+  // Where the view's left edge lies with the content's right end at the view's right edge.
+  const float end = scrollRect_->content->Size().x - viewport->Size().x;
+  constexpr float kTolerance = 0.5f;
+  for (const auto [left, right] : ItemSpans()) {
+    // The view then starts after the cut item, at the gap before the next, as a press on a marker leaves it.
+    if (left < end - kTolerance && right > end + kTolerance) return right - end;
+  }
+  return 0;
+}
+
 void ScrollRectLimits::OnEnabled() {
   if (scrollRect_) scrollRect_->SetHorizontalNormalizedPosition(startScrollValue);
   UpdateLimits({startScrollValue, 0.5f});
 }
 
 void ScrollRectLimits::OnFrame() {
+  if (scrollRect_) scrollRect_->roomAfterContent = RoomAfterContent();
   const bool wider = ContentIsWider();
   if (wider == showHelpers_) return;
   showHelpers_ = wider;
@@ -105,6 +137,7 @@ void ScrollRectLimits::UpdateLimits(Vec2 value) {
 }
 
 void ScrollRectLimits::OnDisabled() {
+  if (scrollRect_) scrollRect_->roomAfterContent = 0;
   if (limitLeft) limitLeft->SetActive(false);
   if (limitRight) limitRight->SetActive(false);
 }
