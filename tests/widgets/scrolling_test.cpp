@@ -215,6 +215,58 @@ TEST(ForcedScrollPosition, TakesContentThatGrewInTheSameFrame) {
   EXPECT_NEAR(app.Find<Rectangle>("Rows")->AnchoredPosition().y, 600, 0.5);
 }
 
+TEST(ScrollLimits, ARowAtItsEndStartsWithAWholeItem) {
+  // Items 120 wide, 10 apart: the row is 1550 long. Seen 400 at a time, its end would cut the ninth item; seen 390 at
+  // a time, the end falls between two items.
+  for (const int width : {400, 390}) {
+    TestApp app;
+    TestUser user{app};
+    std::string items;
+    for (int i = 0; i < 12; ++i) {
+      items += fmt::format(R"({}{{"name": "Item{}", "components": {{"Rectangle": {{}}, "Image": {{}},
+                               "LayoutElement": {{"minWidth": 120}}}}}})",
+                           i ? "," : "", i);
+    }
+    app.Load(fmt::format(R"([{{"name": "Screen", "components": {{"Canvas": {{}}}}, "children": [
+      {{"name": "Strip", "components": {{"Rectangle": {{"pin": "MiddleCenter", "size": [{}, 100]}}, "Image": {{}},
+         "RectMask": {{}}, "ScrollView": {{"content": "./Row", "vertical": false}},
+         "ScrollRectLimits": {{"limitLeft": "#Left", "limitRight": "#Right"}}}},
+       "children": [{{"name": "Row", "components": {{"Rectangle": {{"edge": "Left", "size": [0, 0]}},
+                       "RowGroup": {{"spacing": 10}}, "SizeFitter": {{"horizontal": "Preferred"}}}},
+                      "children": [{}]}}, {{"name": "Left"}}, {{"name": "Right"}}]}}]}}])",
+                         width, items));
+    app.Step(2);
+    const auto cut = [&] {
+      const auto view = app.Find<Rectangle>("Strip")->WorldCorners();
+      std::string names;
+      for (const Ref<SceneObject>& item : app.Find("Row")->Children()) {
+        const auto at = item->Get<Rectangle>()->WorldCorners();
+        const auto across = [&](float edge) { return at[0].x < edge - 0.5f && at[2].x > edge + 0.5f; };
+        if (across(view[0].x) || across(view[2].x)) names += item->name;
+      }
+      return names;
+    };
+    const Ref<ScrollView> strip = app.Find<ScrollView>("Strip");
+    const Ref<ScrollRectLimits> limits = app.Find<ScrollRectLimits>("Strip");
+    // Dragged far past the end, and brought there by the markers.
+    user.Drag(Vec2(640, 360), {-3000, 0});
+    app.StepSeconds(1);
+    EXPECT_EQ(strip->HorizontalNormalizedPosition(), 1) << width;
+    EXPECT_EQ(cut(), "") << width;
+    EXPECT_TRUE(app.Find("Left")->IsActiveSelf() && !app.Find("Right")->IsActiveSelf()) << width;
+    strip->SetHorizontalNormalizedPosition(0);
+    for (int presses = 0; presses < 12 && strip->HorizontalNormalizedPosition() < 1; ++presses) {
+      limits->ShowMoreRight();
+      app.Step(2);
+    }
+    EXPECT_EQ(strip->HorizontalNormalizedPosition(), 1) << width;
+    EXPECT_EQ(cut(), "") << width;
+    // The row's last item still ends the row: with nothing cut at the end, the view goes no further than it.
+    const float rowEnd = app.Find("Item11")->Get<Rectangle>()->WorldCorners()[2].x;
+    EXPECT_NEAR(rowEnd, app.Find<Rectangle>("Strip")->WorldCorners()[2].x, width == 390 ? 0.5f : 120) << width;
+  }
+}
+
 TEST(ScrollLimits, MarkTheSidesWithMoreToSee) {
   TestApp app;
   const auto load = [&](int width) {

@@ -79,7 +79,7 @@ bool ScrollRectLimits::ContentIsWider() const {
 void ScrollRectLimits::ShowMore(float direction) {
   if (!ContentIsWider()) return;
   const Ref<Rectangle> viewport = scrollRect_->viewport ? scrollRect_->viewport : Get<Rectangle>();
-  const float view = viewport->Size().x, room = scrollRect_->content->Size().x - view;
+  const float view = viewport->Size().x, room = scrollRect_->content->Size().x + scrollRect_->roomAfterContent - view;
   const float now = scrollRect_->HorizontalNormalizedPosition();
   float position = Clamp01(now + direction * 0.8f * view / room);
   // The first item in view starts whole, after the gap before it, rather than cut by the view's edge beside the
@@ -123,12 +123,26 @@ std::vector<std::pair<float, float>> ScrollRectLimits::ItemSpans() const {
   return spans;
 }
 
+float ScrollRectLimits::RoomAfterContent() const {
+  if (!ContentIsWider()) return 0;
+  const Ref<Rectangle> viewport = scrollRect_->viewport ? scrollRect_->viewport : Get<Rectangle>();
+  // Where the view's left edge lies with the content's right end at the view's right edge.
+  const float end = scrollRect_->content->Size().x - viewport->Size().x;
+  constexpr float kTolerance = 0.5f;
+  for (const auto [left, right] : ItemSpans()) {
+    // The view then starts after the cut item, at the gap before the next, as a press on a marker leaves it.
+    if (left < end - kTolerance && right > end + kTolerance) return right - end;
+  }
+  return 0;
+}
+
 void ScrollRectLimits::OnEnabled() {
   if (scrollRect_) scrollRect_->SetHorizontalNormalizedPosition(startScrollValue);
   UpdateLimits({startScrollValue, 0.5f});
 }
 
 void ScrollRectLimits::OnFrame() {
+  if (scrollRect_) scrollRect_->roomAfterContent = RoomAfterContent();
   const bool wider = ContentIsWider();
   if (wider == showHelpers_) return;
   showHelpers_ = wider;
@@ -141,6 +155,7 @@ void ScrollRectLimits::UpdateLimits(Vec2 value) {
 }
 
 void ScrollRectLimits::OnDisabled() {
+  if (scrollRect_) scrollRect_->roomAfterContent = 0;
   if (limitLeft) limitLeft->SetActive(false);
   if (limitRight) limitRight->SetActive(false);
 }

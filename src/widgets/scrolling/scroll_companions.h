@@ -49,7 +49,8 @@ class ScrollSnapSwipe final : public Component, public BeginDragHandler, public 
 };
 
 /// Shows a marker on either side of a horizontal scroll view while there is more to see on that side. A marker may be
-/// a button that brings the next part of the content into view.
+/// a button that brings the next part of the content into view. Scrolled to its end, the content's first item in view
+/// starts whole: the view scrolls on past the last item as far as that takes.
 class ScrollRectLimits final : public Component {
  public:
   Ref<SceneObject> limitLeft, limitRight;
@@ -70,6 +71,8 @@ class ScrollRectLimits final : public Component {
   void ShowMore(float direction);
   /// Where the content's items begin and end, from its left edge, in its units, left first.
   std::vector<std::pair<float, float>> ItemSpans() const;
+  /// How far past the content's end the view goes, so that at the end no item is cut at its left edge.
+  float RoomAfterContent() const;
 
   Ref<ScrollView> scrollRect_;
   bool showHelpers_ = true;

@@ -64,7 +64,8 @@ ScrollView::Boxes ScrollView::Measure() const {
   const Ref<Rectangle> window = Viewport();
   if (!window || !content) return {};
   const Rect view = window->LocalRect();
-  const Rect box = BoxIn(*content, *window);
+  Rect box = BoxIn(*content, *window);
+  if (horizontal && roomAfterContent > 0 && std::isfinite(roomAfterContent)) box.width += roomAfterContent;
   const Vec2 lack = glm::max(view.Size() - box.Size(), Vec2());
   const Vec2 min = box.Min() - lack * content->Pivot();
   return {view, Rect::FromCorners(min, min + box.Size() + lack)};

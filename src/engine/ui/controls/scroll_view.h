@@ -40,6 +40,9 @@ class ScrollView : public Component,
   bool autoHideScrollbars = false;  ///< Deactivates a bar while the content fits.
   bool growsWithContent = false;    ///< Asks for the room that the content takes; see above.
   EventHook<Vec2> onValueChanged;   ///< With the normalized position, after a frame in which anything moved.
+  /// Room that it scrolls through past the content's right end, as if the content were that much wider; set by code
+  /// (a row that stops where an item begins), not stored.
+  float roomAfterContent = 0;
 
   /// (0, 0) shows the lower left corner of the content, (1, 1) the upper right one.
   Vec2 NormalizedPosition() const;
