@@ -37,9 +37,13 @@ std::string BytesAsText(std::string_view bytes) {
   return std::string(bytes.substr(bytes.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0));
 }
 
-bool IsWebPage(std::string_view contentType, std::string_view start) {
+bool IsWebPageType(std::string_view contentType) {
   const std::string type = ToLowerAscii(Trim(contentType.substr(0, contentType.find(';'))));
-  if (type != "text/html" && type != "application/xhtml+xml") return false;
+  return type == "text/html" || type == "application/xhtml+xml";
+}
+
+bool IsWebPage(std::string_view contentType, std::string_view start) {
+  if (!IsWebPageType(contentType)) return false;
   const std::string text = ToLowerAscii(TrimStart(BytesAsText(start.substr(0, 256))));
   return text.starts_with("<!doctype html") || text.starts_with("<html");
 }
