@@ -280,6 +280,37 @@ TEST_F(CatalogueJourney, APageSentInPlaceOfAPictureLeavesTheKeptPictureShown) {
   EXPECT_TRUE(keptPicture() == kept);
 }
 
+TEST_F(CatalogueJourney, TheSignInPageOfAHotelsNetworkInPlaceOfTheCatalogueOrAProductSaysToSignInToThatNetwork) {
+  const std::string description = ReadFile(SamplePublisher::Site() / "application.xml");
+  const std::string bundle = ReadFile(SamplePublisher::Site() / "ID_0007/drive_unit.bundle");
+  const ServerAnswer page{.body = "<!DOCTYPE html><html><body>Accept our terms to go on</body></html>",
+                          .headers = {{"Content-Type", "text/html; charset=utf-8"}}};
+  publisher.Answer("/application.xml", page);
+  StartApplication();
+  SignIn();
+  Dismiss("sign in to the network, then try again");
+  app.log.TakeErrors();
+  publisher.Serve("/application.xml", description);
+  SignOutAndIn();
+  Click("Close");
+  BrowseToDriveUnit();
+
+  publisher.Answer("/ID_0007//drive_unit.bundle", page);
+  Fetch("Download");
+  Dismiss("sign in to the network, then try again");
+  EXPECT_FALSE(IsInstalled());
+  publisher.Serve("/ID_0007//drive_unit.bundle", bundle);
+  Fetch("Download");
+  EXPECT_TRUE(IsInstalled());
+
+  // Where no answer kept from before stands in for it, as for a password not yet accepted here.
+  publisher.Answer("/login", page);
+  Click("SignOut");
+  SignIn("typed anew");
+  Dismiss("sign in to the network, then try again");
+  app.log.TakeErrors();
+}
+
 TEST_F(CatalogueJourney, AnInstalledBundleThatCannotBeOpenedIsReported) {
   Publish(1);
   Arrive();

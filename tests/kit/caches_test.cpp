@@ -384,6 +384,19 @@ TEST_F(Caches, ACopyOfAFileThatTheServerSendsPackedIsConfirmedByItsAnswersToHead
   EXPECT_TRUE(Finish(app, check)->CheckCacheValidityResult());
 }
 
+TEST_F(Caches, TheLengthOfAPageThatAnswersInPlaceOfAFileIsNotTakenForTheFilesSize) {
+  // As the sign-in page of a hotel's network answers for every address. A page asked for by its name is the file.
+  const ServerAnswer page{.body = "<!DOCTYPE html><html><body>Accept our terms to go on</body></html>",
+                          .headers = {{"Content-Type", "text/html; charset=utf-8"}}};
+  for (const std::string path : {"/product.bundle", "/guide.html"}) {
+    server.Answer(path, page);
+    const auto check = cache->Download(server.Url(path), "tag");
+    check->onlyCheckCacheValidity = true;
+    const std::int64_t size = path.ends_with(".html") ? std::ssize(page.body) : 0;
+    EXPECT_EQ(Finish(app, check)->ServerFileSize(), size) << path;
+  }
+}
+
 TEST_F(Caches, APasswordInAnAddressIsUsedButNeverLogged) {
   server.Serve("/file", "private");
   const std::string withLogin = "http://ann:hunter2@" + url.substr(url.find("://") + 3);

@@ -181,16 +181,23 @@ TEST(WebLogin, APageSentInTheServicesPlaceIsNoRefusalAndKeepsTheStoredAnswer) {
   EXPECT_EQ(Catalogue().USER_INFO.value_or(Json()).Write(),
             Json::Parse(R"({"firstName": "Alex", "name": "Example"})").Write());
 
-  // Without a stored answer to stand in, the page of the service's own host is judged as it stands: refused without a
-  // word, and nothing kept.
+  // Without a stored answer to stand in, an answer of the service's own host is judged as it stands: refused without a
+  // word, and nothing kept. A web page is the network's, which the person is told to sign in to.
   login->SetPasswordField("never answered");
   for (const auto& [name, page] : pages) {
     if (name == std::string_view("its redirect")) continue;
     publisher.Answer("/login", page);
     EXPECT_FALSE(signIn()) << name;
     app.Step();
-    EXPECT_FALSE(TestUser(app).Sees("could not be signed in")) << name;
-    EXPECT_TRUE(app.log.Contains("Error parsing json")) << name;
+    if (name == std::string_view("its page")) {
+      TestUser user(app);
+      EXPECT_TRUE(app.StepUntil([&] { return user.Sees("sign in to the network"); })) << name;
+      user.Click("OK");
+      app.StepSeconds(1);
+    } else {
+      EXPECT_FALSE(TestUser(app).Sees("could not be signed in")) << name;
+      EXPECT_TRUE(app.log.Contains("Error parsing json")) << name;
+    }
     app.log.TakeErrors();
   }
   publisher.Stop();

@@ -37,6 +37,17 @@ std::string BytesAsText(std::string_view bytes) {
   return std::string(bytes.substr(bytes.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0));
 }
 
+bool IsWebPageType(std::string_view contentType) {
+  const std::string type = ToLowerAscii(Trim(contentType.substr(0, contentType.find(';'))));
+  return type == "text/html" || type == "application/xhtml+xml";
+}
+
+bool IsWebPage(std::string_view contentType, std::string_view start) {
+  if (!IsWebPageType(contentType)) return false;
+  const std::string text = ToLowerAscii(TrimStart(BytesAsText(start.substr(0, 256))));
+  return text.starts_with("<!doctype html") || text.starts_with("<html");
+}
+
 std::string EncodeForm(const HttpFields& fields) {
   std::vector<std::string> pairs;
   for (const auto& [name, value] : fields) pairs.push_back(EscapeUrlComponent(name) + "=" + EscapeUrlComponent(value));

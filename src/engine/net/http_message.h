@@ -81,6 +81,12 @@ struct HttpResponse {
 /// `bytes` as a text: without the byte-order mark that they may start with.
 std::string BytesAsText(std::string_view bytes);
 
+/// Whether an answer of `contentType`, a Content-Type header, is a web page.
+bool IsWebPageType(std::string_view contentType);
+/// Whether bytes sent as `contentType` that begin with `start` are a web page: what a network that wants its own page
+/// seen first, as a hotel's does until its terms are accepted, sends in place of whatever was asked for.
+bool IsWebPage(std::string_view contentType, std::string_view start);
+
 /// "name=value&name=value", percent-encoded.
 std::string EncodeForm(const HttpFields& fields);
 

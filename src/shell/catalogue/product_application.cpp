@@ -172,7 +172,13 @@ void VeltorProductApplicationBehaviour::DownloadApplicationInfo() {
 Routine VeltorProductApplicationBehaviour::FetchDescription() {
   const auto item = applicationInfoCache->Download(applicationInfoServer, "ApplicationXML");
   // One that cannot be read does not replace the one kept from before, which still opens what is installed.
-  item->checkDownload = [](const Path& file, const std::string&) {
+  // A page that the network sent in its place is told as such, for the person to sign in to that network first.
+  item->checkDownload = [networkPage = Translate("NETWORK_PAGE")](const Path& file, const std::string& type) {
+    try {
+      CheckNoErrorPage(file, type);
+    } catch (const Error&) {
+      throw Error("{}", networkPage);
+    }
     if (!ReadDescription(ReadFile(file))) throw Error("The description cannot be read");
   };
   {

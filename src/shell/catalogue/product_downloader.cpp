@@ -56,15 +56,13 @@ std::unordered_set<std::string> BundleUrls(const ProductCache& files, const Velt
 
 }  // namespace
 
-// A file that is no page itself, sent as a page and beginning as one, is the page of a failing host.
+// A file that is no page itself, sent as a page and beginning as one, is the page of a failing host or of a network
+// that wants to be signed in to.
 void CheckNoErrorPage(const Path& file, const std::string& contentType) {
-  const std::string type = ToLowerAscii(Trim(contentType.substr(0, contentType.find(';'))));
-  if (type != "text/html" && type != "application/xhtml+xml") return;
   std::ifstream stream(file, std::ios::binary);
   std::string start(256, '\0');
   start.resize(stream.read(start.data(), std::ssize(start)).gcount());
-  start = ToLowerAscii(TrimStart(BytesAsText(start)));
-  if (!start.starts_with("<!doctype html") && !start.starts_with("<html")) return;
+  if (!IsWebPage(contentType, start)) return;
   LogWarning("A downloaded file is refused: the server sent a web page in its place");
   throw Error("The server sent a web page in place of the file");
 }
@@ -144,10 +142,18 @@ Routine VeltorProductDownloader::Fetch(CatalogueProduct product, std::vector<std
   for (const std::string& url : urls) {
     const auto file = catalogue->applicationProductCache->Download(url, product->GetIdString());
     const Refusal refusal = std::make_shared<std::atomic<const char*>>(nullptr);
-    if (bundles.contains(url)) {
-      file->checkDownload = [refusal](const Path& arrived, const std::string&) { CheckBundle(arrived, *refusal); };
-    } else if (!EndsWithIgnoreCase(url, ".html") && !EndsWithIgnoreCase(url, ".htm")) {
-      file->checkDownload = CheckNoErrorPage;
+    const bool isBundle = bundles.contains(url);
+    if (isBundle || (!EndsWithIgnoreCase(url, ".html") && !EndsWithIgnoreCase(url, ".htm"))) {
+      file->checkDownload = [refusal, isBundle](const Path& arrived, const std::string& type) {
+        // A page in place of the file is not the file's fault: fetching it again helps once the network lets it.
+        try {
+          CheckNoErrorPage(arrived, type);
+        } catch (const Error&) {
+          refusal->store("NETWORK_PAGE");
+          throw;
+        }
+        if (isBundle) CheckBundle(arrived, *refusal);
+      };
     }
     file->onProgressChangedDelegate.Add(
         catalogue.Get(), [self = shared_from_this()](std::int64_t bytes) { self->dlInProgress_ = bytes; });

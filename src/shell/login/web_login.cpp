@@ -13,8 +13,11 @@ namespace {
 
 constexpr int kFramesBeforeAutomaticLogin = 3;
 
-void ReportFailedConnection(const WebServiceCacheItem& item) {
-  const std::string reason = CurrentDevice().IsNetworkReachable() ? item.ErrorMessage() : Translate("NO_INTERNET");
+/// `byNetwork` when what came was a page of the network in between, which the person has to sign in to first.
+void ReportFailedConnection(const WebServiceCacheItem& item, bool byNetwork = false) {
+  const std::string reason = byNetwork                              ? Translate("NETWORK_PAGE")
+                             : CurrentDevice().IsNetworkReachable() ? item.ErrorMessage()
+                                                                    : Translate("NO_INTERNET");
   CatalogueMessages::TellError(Translate("LOGIN_CONNEXION_FAILED") + "\n" + reason);
   LogError("Error on login : {}", item.ErrorMessage());
 }
@@ -39,13 +42,18 @@ std::optional<Json> ParseLoginAnswer(const std::string& text) {
 }
 
 /// A network that puts its own sign-in page in the way of every request, or sends every request there, answers in
-/// the service's place; what it says is no word about this user, whose stored answer stays. A status that refuses,
+/// the service's place; what it says is no word about this user, whose stored answer stays, nor a refusal. A web page
+/// is never the service's answer, which is JSON. A status that refuses,
 /// from the service's own host, is its word whatever the body, and so is any answer of that host when no stored one
 /// could stand in: it is judged as it stands. Where the service itself leads to another host, over HTTPS all the
 /// way, which no network can answer in its place, that host speaks for it.
 bool IsLoginServiceAnswer(const HttpResponse& response, const std::string& serviceHost, bool hasStoredAnswer) {
   if (response.host != serviceHost && !response.isSecuredThroughout) {
     LogWarning("The login was answered by {} in place of its service", response.host);
+    return false;
+  }
+  if (response.status / 100 == 2 && IsWebPage(response.Header("Content-Type"), response.body)) {
+    LogWarning("The login was answered by a web page in place of its service");
     return false;
   }
   return response.status / 100 != 2 || !hasStoredAnswer || ParseLoginAnswer(response.Text()).has_value();
@@ -81,9 +89,11 @@ Routine VeltorProductLoginBehaviour::Connect(std::string login, std::string pass
   item->mUsePost = usePost;
   const std::optional<UrlPieces> address = SplitUrl(key.mUrl);
   // The item holds the check, and so outlives it.
-  item->mIsServiceAnswer = [host = address ? address->host : std::string(),
-                            asked = item.get()](const HttpResponse& response) {
-    return IsLoginServiceAnswer(response, host, asked->HasCache());
+  const auto byNetwork = std::make_shared<bool>(false);
+  item->mIsServiceAnswer = [host = address ? address->host : std::string(), asked = item.get(),
+                            byNetwork](const HttpResponse& response) {
+    *byNetwork = !IsLoginServiceAnswer(response, host, asked->HasCache());
+    return !*byNetwork;
   };
   {
     const CatalogueMessages::Activity activity([] { return Translate("CONNECTING_IN_PROGRESS"); },
@@ -91,15 +101,16 @@ Routine VeltorProductLoginBehaviour::Connect(std::string login, std::string pass
     item->Process();
     co_await Until([item] { return item->IsDone(); });
   }
-  if (!Judge(*item, key)) co_return LoginFail();
+  if (!Judge(*item, key, *byNetwork)) co_return LoginFail();
   if (autoConnectUser) SavePair(login, password);
   CatalogueMessages::ToastWhileSignedIn(Translate("CONNECT_OK"));
   LoginSuccess();
 }
 
-bool VeltorProductLoginBehaviour::Judge(const WebServiceCacheItem& item, const WebServiceItemUrl& key) {
+bool VeltorProductLoginBehaviour::Judge(const WebServiceCacheItem& item, const WebServiceItemUrl& key,
+                                        bool answeredByNetwork) {
   if (!item.IsSuccess()) {
-    ReportFailedConnection(item);
+    ReportFailedConnection(item, answeredByNetwork);
     return false;
   }
   const std::string text = item.DataAsText();

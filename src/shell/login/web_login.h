@@ -30,7 +30,8 @@ class VeltorProductLoginBehaviour final : public AbstractVeltorProductLoginBehav
   void LoginImplemenation(const std::string& login, const std::string& password) override;
 
   Routine Connect(std::string login, std::string password);
-  bool Judge(const WebServiceCacheItem& item, const WebServiceItemUrl& key);
+  /// `answeredByNetwork` when a network in between answered in the service's place.
+  bool Judge(const WebServiceCacheItem& item, const WebServiceItemUrl& key, bool answeredByNetwork);
 
   RoutineHandle connecting_;
 };

@@ -110,25 +110,40 @@ TEST_F(HostilePeer, EveryBrokenAnswerEndsAsAFailureWithAText) {
 }
 
 TEST_F(HostilePeer, AFileOfKnownLengthThatStillArrivesOutlastsTheExchangesLimit) {
-  // A slow line: the body takes four times the limit, and no piece is later than the stall time. Without a length the
-  // answer could go on for ever, so the limit ends it.
+  // A slow line: the body takes several times the limit, and no piece is later than the stall time. Without a length
+  // the answer could go on for ever, so the limit ends it; a length counts packed as well, as a server that packs files
+  // all the same announces it.
   const std::string body(20, 'b');
-  for (const bool announced : {true, false}) {
+  const std::string packed("\x78\x9c\x4b\x4a\xc2\x04\x00\x50\x78\x07\xa9", 11);
+  struct Line {
+    const char* name;
+    std::string sent;
+    std::vector<std::string> headers;
+    bool ends;
+  };
+  const Line lines[] = {
+      {"announced", body, {fmt::format("Content-Length: {}", body.size())}, true},
+      {"announced packed",
+       packed,
+       {fmt::format("Content-Length: {}", packed.size()), "Content-Encoding: deflate"},
+       true},
+      {"unknown", body, {"Connection: close"}, false},
+  };
+  for (const Line& line : lines) {
     peer.SetScript([&](Connection& c) {
       c.ReadRequest();
-      c.Send(HttpHead(200, announced ? std::vector<std::string>{fmt::format("Content-Length: {}", body.size())}
-                                     : std::vector<std::string>{"Connection: close"}));
-      c.Drip(body, 100ms);
+      c.Send(HttpHead(200, line.headers));
+      c.Drip(line.sent, 100ms);
     });
-    const Path file = folder / (announced ? "announced" : "unknown");
+    const Path file = folder / line.name;
     const HttpResponse answer =
         Answer({.url = peer.Url("/slow"), .timeoutSeconds = 0.5f, .stallSeconds = 1, .downloadFile = file});
-    if (announced) {
-      EXPECT_EQ(answer.state, HttpState::Finished);
-      EXPECT_EQ(ReadFile(file), body);
+    if (line.ends) {
+      EXPECT_EQ(answer.state, HttpState::Finished) << line.name;
+      EXPECT_EQ(FileExists(file) ? ReadFile(file) : "", body) << line.name;
     } else {
-      EXPECT_EQ(answer.state, HttpState::TimedOut);
-      EXPECT_FALSE(std::filesystem::exists(file));
+      EXPECT_EQ(answer.state, HttpState::TimedOut) << line.name;
+      EXPECT_FALSE(std::filesystem::exists(file)) << line.name;
     }
   }
 }

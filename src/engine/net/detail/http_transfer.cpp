@@ -28,6 +28,14 @@ std::string EscapeForWire(std::string_view url) {
   return std::string(url.substr(0, hostEnd)) + EscapeUrl(url.substr(hostEnd));
 }
 
+/// Whether the answer says how many bytes it sends, packed or not: then it ends by itself, however slowly they come.
+bool AnnouncesItsLength(const HttpResponse& answer) {
+  const std::string text = answer.Header("Content-Length");
+  std::int64_t length = 0;
+  const char* end = text.data() + text.size();
+  return !text.empty() && std::from_chars(text.data(), end, length).ptr == end && length > 0;
+}
+
 HttpState StateAfter(CURL* handle, CURLcode failure) {
   if (failure == CURLE_ABORTED_BY_CALLBACK) return HttpState::Aborted;
   if (failure != CURLE_OPERATION_TIMEDOUT) return HttpState::Error;
@@ -99,7 +107,7 @@ bool HttpTransfer::IsOutOfTime(std::chrono::steady_clock::time_point now) const 
   using Milliseconds = std::chrono::milliseconds;
   // An answer of a known length that is still coming ends by itself.
   return HasHadItsTime(now, startedAt_, Milliseconds{ToInt<std::int64_t>(double{request_.timeoutSeconds} * 1000)},
-                       total_ > 0 && downloaded_ > 0, lastArrival_,
+                       endsByItself_ && downloaded_ > 0, lastArrival_,
                        Milliseconds{std::max(request_.stallSeconds, 1) * std::int64_t{1000}});
 }
 
@@ -150,7 +158,10 @@ std::size_t HttpTransfer::OnBodyPiece(char* data, std::size_t, std::size_t size,
 }
 
 void HttpTransfer::Receive(std::string_view piece) {
-  if (downloaded_ == 0) total_ = response_.ContentLength();
+  if (downloaded_ == 0) {
+    total_ = response_.ContentLength();
+    endsByItself_ = AnnouncesItsLength(response_);
+  }
   if (StreamsToFile()) {
     File().Append(piece);
   } else {

@@ -56,6 +56,7 @@ class HttpTransfer final : public Transfer {
   std::string headError_;                              ///< Why a line of the answer's head could not be kept.
   bool headEnded_ = false;                             ///< The last answer's head has come whole, up to its empty line.
   bool securedSoFar_ = false;                          ///< Each answer so far, and the way to the next, is HTTPS.
+  bool endsByItself_ = false;                          ///< The answer being received has said how long it is.
   std::atomic<std::int64_t> downloaded_ = 0;
   std::atomic<std::int64_t> total_ = 0;
   std::atomic<bool> ended_ = false;

@@ -3,6 +3,7 @@
 #include "engine/core/boundary.h"
 #include "engine/scene/background.h"
 #include "engine/scene/task.h"
+#include "engine/text/strings.h"
 
 namespace veltora {
 namespace {
@@ -38,6 +39,15 @@ bool CopyIsCut(const DownloadItemCacheInfoXml& entry) {
   LogInfo("Cache info not match");
   LogInfo("mCacheInfo ContentSize : {} is not the size of {}", entry.mFileSize, entry.FullPath());
   return true;
+}
+
+/// A network that answers every address with a page of its own, as a hotel's does until its terms are accepted, gives
+/// the length of that page, which says nothing of the file's. A file that is itself a page is named as one.
+bool IsPageInPlaceOf(const std::string& url, const HttpResponse& head) {
+  if (!IsWebPageType(head.Header("Content-Type"))) return false;
+  const std::optional<UrlPieces> pieces = SplitUrl(url);
+  const std::string_view path = pieces ? std::string_view(pieces->path) : std::string_view(url);
+  return !EndsWithIgnoreCase(path, ".html") && !EndsWithIgnoreCase(path, ".htm");
 }
 
 bool HeadFailed(const std::string& url, const HttpResponse& head) {
@@ -96,7 +106,9 @@ void DownloadCacheItem::Process() {
 
 void DownloadCacheItem::CheckValidity(const HttpResponse& head) {
   if (!HeadFailed(Url(), head)) {
-    if (CacheEntry::IsKnownSize(head.ContentLength())) serverFileSize_ = head.ContentLength();
+    if (CacheEntry::IsKnownSize(head.ContentLength()) && !IsPageInPlaceOf(Url(), head)) {
+      serverFileSize_ = head.ContentLength();
+    }
     const bool otherTag = ETagDiffers(head, Info());
     const bool otherSize = SizeDiffers(head, Info());
     const bool otherDate = DateDiffers(head, Info());
