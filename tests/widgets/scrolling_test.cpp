@@ -388,5 +388,23 @@ TEST(ScrollLimits, APressOnAMarkerPassesOverNothingOfTheRowUnseen) {
   }
 }
 
+TEST(ScrollLimits, AnItemWiderThanTheViewStaysCutAtTheRowsEnd) {
+  // Scrolled past such an item, the view would show nothing of the row, or skip the part of it that it never showed.
+  for (const std::vector<int>& widths :
+       {std::vector<int>{1000}, std::vector<int>{120, 120, 500}, std::vector<int>{120, 1000, 120, 120}}) {
+    SCOPED_TRACE(testing::PrintToString(widths));
+    TestApp app;
+    TestUser user{app};
+    app.Load(Strip(widths));
+    app.Step(2);
+    user.Drag(Vec2(640, 360), {-3000, 0});
+    app.StepSeconds(1);
+    const Ref<ScrollView> strip = app.Find<ScrollView>("Strip");
+    EXPECT_EQ(strip->HorizontalNormalizedPosition(), 1);
+    const float rowEnd = app.Find<Rectangle>("Row")->WorldCorners()[2].x;
+    EXPECT_NEAR(rowEnd, app.Find<Rectangle>("Strip")->WorldCorners()[2].x, 0.5f);
+  }
+}
+
 }  // namespace
 }  // namespace veltora
