@@ -406,5 +406,28 @@ TEST(ScrollLimits, AnItemWiderThanTheViewStaysCutAtTheRowsEnd) {
   }
 }
 
+TEST(ScrollLimits, ARowWhoseItemChangesAtItsEndStillStartsWithAWholeItem) {
+  // At the end the view starts at the tenth item; a caption that gets shorter, as in another language, shortens the
+  // last item and cuts the ninth there.
+  for (const auto movement : {ScrollView::MovementType::Elastic, ScrollView::MovementType::Clamped}) {
+    SCOPED_TRACE(static_cast<int>(movement));
+    TestApp app;
+    app.Load(Strip(std::vector<int>(12, 120)));
+    const Ref<ScrollView> strip = app.Find<ScrollView>("Strip");
+    strip->movementType = movement;
+    app.Step(2);
+    strip->SetHorizontalNormalizedPosition(1);
+    app.Step(2);
+    const auto start = [&] {
+      return app.Find<Rectangle>("Strip")->WorldCorners()[0].x - app.Find<Rectangle>("Row")->WorldCorners()[0].x;
+    };
+    EXPECT_NEAR(start(), 1160, 0.5f);
+    app.Find("Item11")->Get<LayoutElement>()->SetFixedSize({60, 100});
+    app.StepSeconds(2);
+    EXPECT_EQ(strip->HorizontalNormalizedPosition(), 1);
+    EXPECT_NEAR(start(), 1160, 0.5f);
+  }
+}
+
 }  // namespace
 }  // namespace veltora

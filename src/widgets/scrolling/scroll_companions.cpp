@@ -67,6 +67,10 @@ void ScrollRectLimits::OnCreated() {
     scrollRect_->onValueChanged.Add(this, [this](Vec2 value) {
       if (IsActiveAndEnabled()) UpdateLimits(value);
     });
+    // Where the items lie once the row is laid out this frame, as after a language change or a tab shown or hidden.
+    scrollRect_->onLaidOut.Add(this, [this] {
+      if (IsActiveAndEnabled()) scrollRect_->roomAfterContent = RoomAfterContent();
+    });
   }
 }
 
@@ -145,7 +149,6 @@ void ScrollRectLimits::OnEnabled() {
 }
 
 void ScrollRectLimits::OnFrame() {
-  if (scrollRect_) scrollRect_->roomAfterContent = RoomAfterContent();
   const bool wider = ContentIsWider();
   if (wider == showHelpers_) return;
   showHelpers_ = wider;
