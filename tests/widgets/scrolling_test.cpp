@@ -368,7 +368,8 @@ TEST(ScrollLimits, APressOnAMarkerPassesOverNothingOfTheRowUnseen) {
     app.Load(Strip(widths, more));
     app.Step(2);
     const Ref<ScrollView> strip = app.Find<ScrollView>("Strip");
-    const float room = app.Find<Rectangle>("Row")->Size().x - 400;
+    // The view also goes past the row's end, as far as its first item there starts whole.
+    const float room = app.Find<Rectangle>("Row")->Size().x + strip->roomAfterContent - 400;
     ASSERT_GT(room, 0);
     const Ref<ScrollRectLimits> limits = app.Find<ScrollRectLimits>("Strip");
     for (const float direction : {1.0f, -1.0f}) {
