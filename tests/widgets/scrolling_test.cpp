@@ -368,7 +368,8 @@ TEST(ScrollLimits, APressOnAMarkerPassesOverNothingOfTheRowUnseen) {
     app.Load(Strip(widths, more));
     app.Step(2);
     const Ref<ScrollView> strip = app.Find<ScrollView>("Strip");
-    const float room = app.Find<Rectangle>("Row")->Size().x - 400;
+    // The view also goes past the row's end, as far as its first item there starts whole.
+    const float room = app.Find<Rectangle>("Row")->Size().x + strip->roomAfterContent - 400;
     ASSERT_GT(room, 0);
     const Ref<ScrollRectLimits> limits = app.Find<ScrollRectLimits>("Strip");
     for (const float direction : {1.0f, -1.0f}) {
@@ -385,6 +386,47 @@ TEST(ScrollLimits, APressOnAMarkerPassesOverNothingOfTheRowUnseen) {
             << "press " << presses << " towards " << direction << " from " << before << " to " << after;
       }
     }
+  }
+}
+
+TEST(ScrollLimits, AnItemWiderThanTheViewStaysCutAtTheRowsEnd) {
+  // Scrolled past such an item, the view would show nothing of the row, or skip the part of it that it never showed.
+  for (const std::vector<int>& widths :
+       {std::vector<int>{1000}, std::vector<int>{120, 120, 500}, std::vector<int>{120, 1000, 120, 120}}) {
+    SCOPED_TRACE(testing::PrintToString(widths));
+    TestApp app;
+    TestUser user{app};
+    app.Load(Strip(widths));
+    app.Step(2);
+    user.Drag(Vec2(640, 360), {-3000, 0});
+    app.StepSeconds(1);
+    const Ref<ScrollView> strip = app.Find<ScrollView>("Strip");
+    EXPECT_EQ(strip->HorizontalNormalizedPosition(), 1);
+    const float rowEnd = app.Find<Rectangle>("Row")->WorldCorners()[2].x;
+    EXPECT_NEAR(rowEnd, app.Find<Rectangle>("Strip")->WorldCorners()[2].x, 0.5f);
+  }
+}
+
+TEST(ScrollLimits, ARowWhoseItemChangesAtItsEndStillStartsWithAWholeItem) {
+  // At the end the view starts at the tenth item; a caption that gets shorter, as in another language, shortens the
+  // last item and cuts the ninth there.
+  for (const auto movement : {ScrollView::MovementType::Elastic, ScrollView::MovementType::Clamped}) {
+    SCOPED_TRACE(static_cast<int>(movement));
+    TestApp app;
+    app.Load(Strip(std::vector<int>(12, 120)));
+    const Ref<ScrollView> strip = app.Find<ScrollView>("Strip");
+    strip->movementType = movement;
+    app.Step(2);
+    strip->SetHorizontalNormalizedPosition(1);
+    app.Step(2);
+    const auto start = [&] {
+      return app.Find<Rectangle>("Strip")->WorldCorners()[0].x - app.Find<Rectangle>("Row")->WorldCorners()[0].x;
+    };
+    EXPECT_NEAR(start(), 1160, 0.5f);
+    app.Find("Item11")->Get<LayoutElement>()->SetFixedSize({60, 100});
+    app.StepSeconds(2);
+    EXPECT_EQ(strip->HorizontalNormalizedPosition(), 1);
+    EXPECT_NEAR(start(), 1160, 0.5f);
   }
 }
 

@@ -67,6 +67,10 @@ void ScrollRectLimits::OnCreated() {
     scrollRect_->onValueChanged.Add(this, [this](Vec2 value) {
       if (IsActiveAndEnabled()) UpdateLimits(value);
     });
+    // Where the items lie once the row is laid out this frame, as after a language change or a tab shown or hidden.
+    scrollRect_->onLaidOut.Add(this, [this] {
+      if (IsActiveAndEnabled()) scrollRect_->roomAfterContent = RoomAfterContent();
+    });
   }
 }
 
@@ -124,14 +128,17 @@ std::vector<std::pair<float, float>> ScrollRectLimits::ItemSpans() const {
 }
 
 float ScrollRectLimits::RoomAfterContent() const {
-  if (!ContentIsWider()) return 0;
+  if (!ContentIsWider() || !scrollRect_->horizontal) return 0;
   const Ref<Rectangle> viewport = scrollRect_->viewport ? scrollRect_->viewport : Get<Rectangle>();
   // Where the view's left edge lies with the content's right end at the view's right edge.
-  const float end = scrollRect_->content->Size().x - viewport->Size().x;
+  const float view = viewport->Size().x, end = scrollRect_->content->Size().x - view;
   constexpr float kTolerance = 0.5f;
   for (const auto [left, right] : ItemSpans()) {
-    // The view then starts after the cut item, at the gap before the next, as a press on a marker leaves it.
-    if (left < end - kTolerance && right > end + kTolerance) return right - end;
+    if (left >= end - kTolerance || right <= end + kTolerance) continue;
+    // The view then starts after the cut item, at the gap before the next, as a press on a marker leaves it. An item
+    // wider than the view stays cut, as a press leaves it: past it the view would pass over its unseen part, or show
+    // nothing of the row when it is the last.
+    return right - left > view + kTolerance ? 0 : right - end;
   }
   return 0;
 }
@@ -142,7 +149,6 @@ void ScrollRectLimits::OnEnabled() {
 }
 
 void ScrollRectLimits::OnFrame() {
-  if (scrollRect_) scrollRect_->roomAfterContent = RoomAfterContent();
   const bool wider = ContentIsWider();
   if (wider == showHelpers_) return;
   showHelpers_ = wider;

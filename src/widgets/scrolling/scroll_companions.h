@@ -71,7 +71,8 @@ class ScrollRectLimits final : public Component {
   void ShowMore(float direction);
   /// Where the content's items begin and end, from its left edge, in its units, left first.
   std::vector<std::pair<float, float>> ItemSpans() const;
-  /// How far past the content's end the view goes, so that at the end no item is cut at its left edge.
+  /// How far past the content's end the view goes, so that at the end no item is cut at its left edge; none when the
+  /// item cut there is wider than the view, or the view does not scroll sideways.
   float RoomAfterContent() const;
 
   Ref<ScrollView> scrollRect_;

@@ -210,6 +210,7 @@ void ScrollView::OnLateFrame() {
       }
     }
   }
+  onLaidOut.Raise();
   const float seconds = Clock().UnscaledDelta();
   if (seconds > 0 && IsDragging()) {
     const Vec2 speed = std::exchange(draggedInFrame_, {}) / seconds;

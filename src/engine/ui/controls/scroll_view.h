@@ -43,6 +43,9 @@ class ScrollView : public Component,
   /// Room that it scrolls through past the content's right end, as if the content were that much wider; set by code
   /// (a row that stops where an item begins), not stored.
   float roomAfterContent = 0;
+  /// Each frame, once the content is laid out and before the view moves it: the moment to set `roomAfterContent` from
+  /// where the content's parts lie, so that the view never goes by where they lay a frame before.
+  EventHook<> onLaidOut;
 
   /// (0, 0) shows the lower left corner of the content, (1, 1) the upper right one.
   Vec2 NormalizedPosition() const;
