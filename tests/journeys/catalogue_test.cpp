@@ -471,6 +471,35 @@ TEST_F(CatalogueJourney, AQualityChangePassesThroughItsSceneAndBackSkipsIt) {
   user.WaitToSee("DRIVES");
 }
 
+// A view that a product opens as a scene of its own (the Drive unit step by step, the Pavilion by night) keeps the
+// pictures chosen for the product: a slow machine set to Fast is not put back to the finer default there.
+TEST_F(CatalogueJourney, TheQualityChosenHoldsInEveryViewOfAProduct) {
+  struct View {
+    std::vector<std::string> levels;
+    std::string product, scene, button, view;
+  };
+  const View views[] = {
+      {{"Machines", "Drives"}, "Drive unit", "drive_unit", "Step by step", "drive_unit_steps"},
+      {{"Places", "Showrooms"}, "Pavilion", "pavilion", "Night", "pavilion_night"},
+  };
+  for (const auto& [levels, product, scene, button, view] : views) {
+    StartApplication();
+    user.WaitUntil([&] { return user.CanReach("Password") || user.CanReach("Close"); });
+    if (user.CanReach("Password")) SignIn();
+    Click("Close");
+    Click("Settings");
+    Click("Fast");
+    Click("Close");
+    for (const std::string& level : levels) Click(level);
+    OpenProduct(product, scene);
+    EXPECT_EQ(Slot<Quality>().Level(), 0) << scene;
+    Click(button);
+    WaitForScene(view);
+    app.StepSeconds(1);
+    EXPECT_EQ(Slot<Quality>().Level(), 0) << view;
+  }
+}
+
 TEST_F(CatalogueJourney, ADownloadUnderWaySaysSoInTheLanguageChosenMeanwhile) {
   Publish(1);
   Arrive();
