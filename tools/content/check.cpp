@@ -5,6 +5,7 @@
 #include "engine/content/scene_files.h"
 #include "engine/formats/image.h"
 #include "engine/formats/json.h"
+#include "engine/formats/zip.h"
 #include "engine/render/assets/texture.h"
 #include "engine/system/files.h"
 #include "engine/text/strings.h"
@@ -248,6 +249,16 @@ void CheckFile(const ContentFile& file, const std::set<std::string>& modelPictur
   }
 }
 
+/// A file of a product's folder that no bundle can hold would have the packing refused.
+void CheckArchivedSizes(const Package& package) {
+  for (const std::string& path : package.Files().Paths()) {
+    const Path location(package.Files().Location(path));
+    if (const std::optional<std::string> why = TooLargeToArchive(std::filesystem::file_size(location))) {
+      LogError("{} {}", location.string(), *why);
+    }
+  }
+}
+
 /// The scene named after the product is the one that the catalogue opens, behind the loading panel.
 void CheckProductScene(Package& package, std::string_view name) {
   // An installation without the template takes the panel away in a way of its own.
@@ -291,7 +302,10 @@ class Checker {
     }
     const auto package =
         std::make_shared<Package>(isFolder ? ContentFiles::OfFolders(layers) : ContentFiles::OfArchive(product));
-    if (isFolder) CheckDataPanoramaSets(layers);
+    if (isFolder) {
+      CheckDataPanoramaSets(layers);
+      CheckArchivedSizes(*package);
+    }
     CheckResourcePanoramaSets(*package);
     Content().AddBundle(package);
     for (const Ref<SceneObject>& root : CheckPackage(*package)) root->DestroyNow();
