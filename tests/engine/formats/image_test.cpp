@@ -128,7 +128,13 @@ TEST(Image, APhotoOfMorePixelsThanAllowedIsReadAtTheLargestOfItsEighthsThatFits)
   }
   // Turned as the camera noted, after it is made smaller.
   EXPECT_EQ(DecodeImage(WithOrientation(EncodeJpeg(Bitmap(64, 32)), 6), 32 * 16).Size(), Int2(16, 32));
-  EXPECT_THAT([&] { DecodeImage(photo, 8 * 8 - 1); }, testing::ThrowsMessage<Error>(testing::HasSubstr("64 x 64")));
+  // Any other picture so large is refused, saying what is allowed.
+  for (const std::string& refused : {photo, EncodePng(RedAboveBlue(64))}) {
+    EXPECT_THAT(
+        [&] { DecodeImage(refused, 8 * 8 - 1); },
+        testing::ThrowsMessage<Error>(testing::HasSubstr(
+            "64 x 64 pixels is not accepted: a picture holds 63 pixels at most (7 x 7 is the largest square)")));
+  }
 }
 
 TEST(Image, APicturesSizeIsReadFromItsHeaderAlone) {
