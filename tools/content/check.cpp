@@ -5,6 +5,7 @@
 #include "engine/content/scene_files.h"
 #include "engine/formats/image.h"
 #include "engine/formats/json.h"
+#include "engine/formats/zip.h"
 #include "engine/render/assets/texture.h"
 #include "engine/system/files.h"
 #include "engine/text/strings.h"
@@ -248,6 +249,19 @@ void CheckFile(const ContentFile& file, const std::set<std::string>& modelPictur
   }
 }
 
+/// A file of a product's folder that no bundle can hold would have the packing refused. Returns their paths.
+std::set<std::string> CheckArchivedSizes(const Package& package) {
+  std::set<std::string> refused;
+  for (const std::string& path : package.Files().Paths()) {
+    const Path location(package.Files().Location(path));
+    if (const std::optional<std::string> why = TooLargeToArchive(std::filesystem::file_size(location))) {
+      LogError("{} {}", location.string(), *why);
+      refused.insert(path);
+    }
+  }
+  return refused;
+}
+
 /// The scene named after the product is the one that the catalogue opens, behind the loading panel.
 void CheckProductScene(Package& package, std::string_view name) {
   // An installation without the template takes the panel away in a way of its own.
@@ -265,12 +279,13 @@ void CheckProductScene(Package& package, std::string_view name) {
 
 class Checker {
  public:
-  /// Returns the roots of the package's scenes.
-  std::vector<Ref<SceneObject>> CheckPackage(Package& package) {
+  /// Returns the roots of the package's scenes. The files passed over are not read, as they are told of already.
+  std::vector<Ref<SceneObject>> CheckPackage(Package& package, const std::set<std::string>& passedOver = {}) {
     std::vector<Ref<SceneObject>> roots;
     const std::set<std::string> modelPictures = PicturesOfModels(package);
     for (const std::string& path : package.Files().Paths()) {
       if (KindOfContent(path) == ContentKind::Scene) scenes_.emplace(NameOfContent(path));
+      if (passedOver.contains(path)) continue;
       Guarded(nullptr, [&] { CheckFile({&package, path}, modelPictures, roots); });
     }
     for (const SceneLink& link : Content().Links().All()) {
@@ -291,10 +306,14 @@ class Checker {
     }
     const auto package =
         std::make_shared<Package>(isFolder ? ContentFiles::OfFolders(layers) : ContentFiles::OfArchive(product));
-    if (isFolder) CheckDataPanoramaSets(layers);
+    std::set<std::string> tooLarge;
+    if (isFolder) {
+      CheckDataPanoramaSets(layers);
+      tooLarge = CheckArchivedSizes(*package);
+    }
     CheckResourcePanoramaSets(*package);
     Content().AddBundle(package);
-    for (const Ref<SceneObject>& root : CheckPackage(*package)) root->DestroyNow();
+    for (const Ref<SceneObject>& root : CheckPackage(*package, tooLarge)) root->DestroyNow();
     Path folder = layers.back();
     if (!folder.has_filename()) folder = folder.parent_path();
     const std::string name = isFolder ? folder.filename().string() : Path(product).stem().string();

@@ -25,12 +25,18 @@ void WriteOutput(const Path& file, std::string_view bytes) {
 
 void PackBundle(const std::string& folders, const Path& bundle) {
   const std::shared_ptr<const ContentFiles> content = ContentFiles::OfFolders(ExistingLayers(folders));
-  std::map<std::string, std::string> files;
+  std::vector<std::string> paths;
   for (const std::string& path : content->Paths()) {
-    if (Path(content->Location(path)).lexically_normal() != std::filesystem::absolute(bundle).lexically_normal()) {
-      files[path] = content->Read(path);
+    const Path location(content->Location(path));
+    if (location.lexically_normal() == std::filesystem::absolute(bundle).lexically_normal()) continue;
+    // Told before anything is read: a bundle that the application would refuse is not worth the memory it takes.
+    if (const std::optional<std::string> why = TooLargeToArchive(std::filesystem::file_size(location))) {
+      throw Error("{} {}", location.string(), *why);
     }
+    paths.push_back(path);
   }
+  std::map<std::string, std::string> files;
+  for (const std::string& path : paths) files[path] = content->Read(path);
   if (files.empty()) throw Error("There is nothing to pack in \"{}\"", folders);
   WriteOutput(bundle, MakeZip(files));
   // What the application would refuse after the download is better refused here.

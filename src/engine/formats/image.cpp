@@ -105,8 +105,13 @@ ImageFormat DetectImageFormat(std::string_view bytes) {
 
 Bitmap BitmapForDecoding(std::uint32_t width, std::uint32_t height, std::int64_t maxPixels) {
   const std::uint64_t count = std::uint64_t{width} * height;
-  if (count == 0 || std::cmp_greater(count, std::min(maxPixels, Bitmap::kMaxPixels))) {
-    throw Error("An image of {} x {} pixels is not accepted", width, height);
+  const std::int64_t most = std::min(maxPixels, Bitmap::kMaxPixels);
+  if (count == 0) throw Error("An image of {} x {} pixels is not accepted", width, height);
+  if (std::cmp_greater(count, most)) {
+    const auto side = static_cast<std::int64_t>(std::sqrt(static_cast<double>(std::max<std::int64_t>(most, 0))));
+    throw Error(
+        "An image of {} x {} pixels is not accepted: a picture holds {} pixels at most ({} x {} is the largest square)",
+        width, height, most, side, side);
   }
   return {static_cast<int>(width), static_cast<int>(height)};
 }

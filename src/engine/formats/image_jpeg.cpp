@@ -148,9 +148,22 @@ Bitmap DecodeJpeg(std::string_view bytes, std::int64_t maxPixels) {
     jpeg_read_header(&codec, TRUE);
   });
 
-  Bitmap bitmap = BitmapForDecoding(codec.image_width, codec.image_height, maxPixels);
   const bool hasInks = codec.out_color_space == JCS_CMYK;
   if (!hasInks) codec.out_color_space = JCS_EXT_RGBA;
+  // A photograph of more pixels than a picture may hold is read at the largest of its eighths that fits, which the
+  // format gives at little cost: it is drawn smaller, where refusing it would leave it blank.
+  const auto most = static_cast<std::uint64_t>(std::clamp<std::int64_t>(maxPixels, 0, Bitmap::kMaxPixels));
+  errors.Run([&] {
+    codec.scale_denom = 8;
+    for (codec.scale_num = 8;; --codec.scale_num) {
+      jpeg_calc_output_dimensions(&codec);
+      if (codec.scale_num == 1 || std::uint64_t{codec.output_width} * codec.output_height <= most) break;
+    }
+  });
+  // One that not even an eighth of fits is refused by its own size.
+  const bool fits = std::uint64_t{codec.output_width} * codec.output_height <= most;
+  Bitmap bitmap = BitmapForDecoding(fits ? codec.output_width : codec.image_width,
+                                    fits ? codec.output_height : codec.image_height, maxPixels);
   errors.Run([&] {
     jpeg_start_decompress(&codec);
     for (int y = bitmap.Height() - 1; y >= 0; --y) {

@@ -15,7 +15,6 @@ namespace {
 constexpr std::uint64_t kMebibyte = 1 << 20;
 constexpr zip_int64_t kMaxEntries = 100'000;
 constexpr std::ptrdiff_t kMaxNesting = 32;
-constexpr std::uint64_t kMaxEntrySize = 1024 * kMebibyte;
 /// An archive may inflate to this allowance plus a multiple of its own size.
 constexpr std::uint64_t kInflationAllowance = 64 * kMebibyte;
 constexpr std::uint64_t kMaxInflation = 100;
@@ -151,6 +150,13 @@ struct ZipReader::Archive {
   std::mutex mutex;
 };
 
+std::optional<std::string> TooLargeToArchive(std::uint64_t bytes) {
+  if (bytes <= kMostArchivedFileBytes) return std::nullopt;
+  const auto mebibytes = [](std::uint64_t count) { return (count + kMebibyte - 1) / kMebibyte; };
+  return fmt::format("holds {} MB, more than the {} MB that one file of a bundle may hold; split it or make it smaller",
+                     mebibytes(bytes), mebibytes(kMostArchivedFileBytes));
+}
+
 UnreadableArchive::UnreadableArchive(const std::filesystem::path& file, std::string why)
     : Error("{}: {}", file.string(), why), why_(std::move(why)) {}
 
@@ -169,7 +175,10 @@ ZipReader::ZipReader(const std::filesystem::path& file) : archive_(new Archive{O
     // Zipping "." names every file from the archive's own folder, "./".
     while (name.starts_with("./")) name.erase(0, 2);
     if (!name.empty() && !IsSafePath(name)) refuse(fmt::format("the path \"{}\" is not allowed in an archive", name));
-    if (entry.size > std::min(room, kMaxEntrySize)) refuse(fmt::format("\"{}\" inflates too far", name));
+    if (const std::optional<std::string> why = TooLargeToArchive(entry.size)) {
+      refuse(fmt::format("\"{}\" {}", name, *why));
+    }
+    if (entry.size > room) refuse(fmt::format("\"{}\" inflates too far", name));
     room -= entry.size;
     if (name.empty() || name.ends_with('/')) continue;
     if (const auto why = UnreadableEntry(zip, entry, name)) refuse(*why);

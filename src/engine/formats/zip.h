@@ -3,12 +3,19 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.h"
 
 namespace veltora {
+
+/// The most bytes that one file of an archive may hold once read; `ZipReader` refuses an archive with a larger one.
+inline constexpr std::uint64_t kMostArchivedFileBytes = std::uint64_t{1} << 30;
+
+/// Why a file of `bytes` bytes cannot go into an archive, for the person who made it, or nothing when it can.
+std::optional<std::string> TooLargeToArchive(std::uint64_t bytes);
 
 /// An archive that is whole but packed in a way that is not read: only packing it again mends it.
 class UnreadableArchive : public Error {
@@ -26,8 +33,9 @@ class UnreadableArchive : public Error {
 class ZipReader {
  public:
   /// Throws when the archive is damaged, and `UnreadableArchive` when it has a path that is absolute, climbs, nests too
-  /// deep, has backslashes or occurs twice, would inflate out of all proportion, or has a file that is encrypted, a
-  /// link, or compressed by a method that is not read. Paths are read in the composed normal form.
+  /// deep, has backslashes or occurs twice, has a file larger than `kMostArchivedFileBytes`, would inflate out of all
+  /// proportion, or has a file that is encrypted, a link, or compressed by a method that is not read. Paths are read in
+  /// the composed normal form.
   explicit ZipReader(const std::filesystem::path& file);
   ~ZipReader();
 

@@ -68,6 +68,18 @@ TEST(Bundles, TemplatesOutliveTheirBundleOnlyWhileTheyAreUsed) {
   EXPECT_LE(Scenes().Templates().Roots().size(), 2);
 }
 
+/// An archive whose one file says that it holds `bytes` once read, whatever it holds.
+std::string Declaring(std::uint32_t bytes) {
+  std::string zip = MakeZip({{"film.bytes", "frames"}});
+  const auto declare = [&](std::string_view header, std::size_t offset) {
+    const std::size_t at = zip.find(header) + offset;
+    for (std::size_t i = 0; i < 4; ++i) zip.at(at + i) = static_cast<char>(bytes >> (8 * i));
+  };
+  declare("PK\x03\x04", 22);
+  declare("PK\x01\x02", 24);
+  return zip;
+}
+
 TEST(Bundles, AHostileOrDamagedBundleIsRefused) {
   const TestApp app;
   const std::string whole = MakeZip(kProduct);
@@ -76,6 +88,9 @@ TEST(Bundles, AHostileOrDamagedBundleIsRefused) {
       {MakeZip({{"/etc/escape.txt", "x"}}), "not allowed"},
       {MakeZip({{"..\\escape.txt", "x"}}), "not allowed"},
       {MakeZip({{"bomb.txt", std::string(90 << 20, '0')}}), "inflates too far"},
+      // Told as what the publisher can mend, however little the archive weighs.
+      {Declaring(1536 << 20),
+       R"("film.bytes" holds 1536 MB, more than the 1024 MB that one file of a bundle may hold)"},
       {whole.substr(0, whole.size() / 2), "product"},
   };
   for (const auto& [bytes, reason] : kCases) {

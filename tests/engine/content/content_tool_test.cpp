@@ -4,6 +4,7 @@
 #include "engine/content/resources.h"
 #include "engine/formats/base64.h"
 #include "engine/formats/image.h"
+#include "engine/formats/zip.h"
 #include "engine/system/process.h"
 #include "engine/text/strings.h"
 #include "support/ktx2_file.h"
@@ -88,6 +89,19 @@ TEST_F(ContentTool, PackTakesAwayTheDraftThatAKilledPackLeftBesideItsOutput) {
   ASSERT_EQ(Run({"pack", "pump", "pump/pump.bundle"}), 0) << output;
   EXPECT_FALSE(FileExists(stale));
   EXPECT_EQ(Run({"check", "app", "pump/pump.bundle"}), 0) << output;
+}
+
+TEST_F(ContentTool, PackAndCheckNameAFileTooLargeForABundleBeforeReadingIt) {
+  WriteFile(folder / "pump/pump.scene.json", "[]");
+  WriteFile(folder / "pump/resources/film.bytes", "");
+  // Sparse: the tool would take seconds and a gigabyte to read it.
+  std::filesystem::resize_file(folder / "pump/resources/film.bytes", kMostArchivedFileBytes + 1);
+  const std::string told = "film.bytes holds 1025 MB, more than the 1024 MB that one file of a bundle may hold";
+  EXPECT_EQ(Run({"pack", "pump", "pump.bundle"}), 1);
+  EXPECT_THAT(output, HasSubstr(told));
+  EXPECT_FALSE(FileExists(folder / "pump.bundle"));
+  EXPECT_EQ(Run({"check", "app", "pump"}), 1);
+  EXPECT_THAT(output, HasSubstr(told));
 }
 
 TEST_F(ContentTool, CheckPassesSoundContentAndFindsMistakesInUnusedFilesAndBundles) {

@@ -117,6 +117,26 @@ TEST(Image, RefusesCutOffAndOversizedData) {
   }
 }
 
+TEST(Image, APhotoOfMorePixelsThanAllowedIsReadAtTheLargestOfItsEighthsThatFits) {
+  const std::string photo = EncodeJpeg(RedAboveBlue(64));
+  const std::pair<std::int64_t, int> kCases[] = {{64 * 64, 64}, {64 * 64 - 1, 56}, {32 * 32, 32}, {8 * 8, 8}};
+  for (const auto& [most, side] : kCases) {
+    const Bitmap read = DecodeImage(photo, most);
+    ASSERT_EQ(read.Size(), Int2(side)) << most;
+    EXPECT_GT(read.At(side / 2, side - 2).r, 230) << most;
+    EXPECT_GT(read.At(side / 2, 1).b, 230) << most;
+  }
+  // Turned as the camera noted, after it is made smaller.
+  EXPECT_EQ(DecodeImage(WithOrientation(EncodeJpeg(Bitmap(64, 32)), 6), 32 * 16).Size(), Int2(16, 32));
+  // Any other picture so large is refused, saying what is allowed.
+  for (const std::string& refused : {photo, EncodePng(RedAboveBlue(64))}) {
+    EXPECT_THAT(
+        [&] { DecodeImage(refused, 8 * 8 - 1); },
+        testing::ThrowsMessage<Error>(testing::HasSubstr(
+            "64 x 64 pixels is not accepted: a picture holds 63 pixels at most (7 x 7 is the largest square)")));
+  }
+}
+
 TEST(Image, APicturesSizeIsReadFromItsHeaderAlone) {
   const std::string png = EncodePng(Bitmap(300, 20)), jpeg = EncodeJpeg(Bitmap(40, 700));
   Ktx2File ktx2{.width = 3000, .height = 5};
