@@ -260,7 +260,8 @@ std::set<std::string> CheckArchivedSizes(const Package& package) {
   std::set<std::string> refused;
   for (const std::string& path : package.Files().Paths()) {
     const Path location(package.Files().Location(path));
-    if (const std::optional<std::string> why = TooLargeToArchive(std::filesystem::file_size(location))) {
+    // One whose size cannot be read is told of when it is read.
+    if (const std::optional<std::string> why = TooLargeToArchive(FileSize(location).value_or(0))) {
       LogError("{} {}", location.string(), *why);
       refused.insert(path);
     }

@@ -4,6 +4,7 @@
 #include "engine/content/files/data_folder.h"
 #include "engine/formats/json.h"
 #include "engine/formats/zip.h"
+#include "engine/system/files.h"
 #include "kit/resources/streaming_assets_map.h"
 
 namespace veltora {
@@ -30,7 +31,8 @@ void PackBundle(const std::string& folders, const Path& bundle) {
     const Path location(content->Location(path));
     if (location.lexically_normal() == std::filesystem::absolute(bundle).lexically_normal()) continue;
     // Told before anything is read: a bundle that the application would refuse is not worth the memory it takes.
-    if (const std::optional<std::string> why = TooLargeToArchive(std::filesystem::file_size(location))) {
+    // One whose size cannot be read is told of when it is read.
+    if (const std::optional<std::string> why = TooLargeToArchive(FileSize(location).value_or(0))) {
       throw Error("{} {}", location.string(), *why);
     }
     paths.push_back(path);

@@ -14,6 +14,11 @@ namespace {
 /// A small progressive file can hold thousands of scans, each of which costs a pass over the whole picture.
 constexpr int kMaxScans = 500;
 
+/// A photo stored in several scans, a progressive one among them, is held whole while it is read, at two bytes a
+/// sample of its stored size however small it is drawn: this much at most, which one of 16384 x 16384 in full colour
+/// takes.
+constexpr std::uint64_t kMostScanBytes = std::uint64_t{2} << 30;
+
 /// Turns the library's way of failing, a long jump, into an exception.
 struct JpegErrors : jpeg_error_mgr {
   JpegErrors() {
@@ -160,6 +165,19 @@ Bitmap DecodeJpeg(std::string_view bytes, std::int64_t maxPixels) {
       if (codec.scale_num == 1 || std::uint64_t{codec.output_width} * codec.output_height <= most) break;
     }
   });
+  if (jpeg_has_multiple_scans(&codec)) {
+    std::uint64_t held = 0;
+    for (int i = 0; i < codec.num_components; ++i) {
+      const jpeg_component_info& component = codec.comp_info[i];
+      held += std::uint64_t{component.width_in_blocks} * component.height_in_blocks * DCTSIZE2 * sizeof(JCOEF);
+    }
+    if (held > kMostScanBytes) {
+      throw Error(
+          "A JPEG of {} x {} pixels stored in several scans is not accepted: it takes {} MB to read, more than "
+          "{} MB",
+          codec.image_width, codec.image_height, held >> 20, kMostScanBytes >> 20);
+    }
+  }
   // One that not even an eighth of fits is refused by its own size.
   const bool fits = std::uint64_t{codec.output_width} * codec.output_height <= most;
   Bitmap bitmap = BitmapForDecoding(fits ? codec.output_width : codec.image_width,

@@ -137,6 +137,27 @@ TEST(Image, APhotoOfMorePixelsThanAllowedIsReadAtTheLargestOfItsEighthsThatFits)
   }
 }
 
+/// A progressive grey photo of 8 x 8 from another program: light above dark.
+constexpr std::string_view kProgressivePhoto =
+    "/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAgGBgcGBQgHBwcJCQgKDBQNDAsLDBkSEw8UHRofHh0aHBwgJC4nICIsIxwcKDcpLDAxNDQ0Hyc5PTgy"
+    "PC4zNDL/wgALCAAIAAgBAREA/8QAFAABAAAAAAAAAAAAAAAAAAAAA//aAAgBAQAAAAE//8QAFRABAQAAAAAAAAAAAAAAAAAAABX/2gAIAQEAAQUC"
+    "sP/EABYQAAMAAAAAAAAAAAAAAAAAAAAzov/aAAgBAQAGPwJFH//EABYQAAMAAAAAAAAAAAAAAAAAAADw8f/aAAgBAQABPyFJP//aAAgBAQAAABB/"
+    "/8QAFBABAAAAAAAAAAAAAAAAAAAAAP/aAAgBAQABPxB//9k=";
+
+TEST(Image, AProgressivePhotoIsReadSmallerWhileWhatItTakesToReadStaysBounded) {
+  std::string photo = FromBase64(kProgressivePhoto);
+  const Bitmap read = DecodeImage(photo, 4 * 4);
+  ASSERT_EQ(read.Size(), Int2(4));
+  EXPECT_GT(read.At(1, 3).r, 180);
+  EXPECT_LT(read.At(1, 0).r, 60);
+  // One that says it is 60000 x 60000 would be held whole, gigabytes of it, however small it is drawn.
+  const std::size_t frame = photo.find("\xFF\xC2");
+  ASSERT_NE(frame, std::string::npos);
+  for (const std::size_t at : {frame + 5, frame + 7}) photo.replace(at, 2, "\xEA\x60");
+  EXPECT_THAT([&] { DecodeImage(photo); },
+              testing::ThrowsMessage<Error>(testing::HasSubstr("60000 x 60000 pixels stored in several scans")));
+}
+
 TEST(Image, APicturesSizeIsReadFromItsHeaderAlone) {
   const std::string png = EncodePng(Bitmap(300, 20)), jpeg = EncodeJpeg(Bitmap(40, 700));
   Ktx2File ktx2{.width = 3000, .height = 5};
