@@ -113,6 +113,31 @@ TEST_F(ContentTool, PackWritesTheBundleThatTheSameFilesAlwaysMake) {
   EXPECT_EQ(ReadFile(folder / "pump.bundle"), MakeZip(files));
 }
 
+TEST_F(ContentTool, PackTakesNoMoreMemoryForALargerFile) {
+  // The most memory that packing the folder took at once, in kilobytes, as the system counts it for a finished child.
+  const auto peak = [&](const std::string& product) {
+    const std::string measure =
+        "import resource, subprocess, sys; subprocess.run(sys.argv[1:], check=True, stdout=subprocess.DEVNULL); "
+        "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)";
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): joins the build folder and the program name
+    Process process({"sh", "-c", R"(cd "$0" && HOME="$0" exec python3 -c "$@")", folder.Root(), measure,
+                     VELTORA_BUILD_DIR "/bin/veltora-content", "pack", product, product + ".bundle"},
+                    {.pipeOutput = true});
+    EXPECT_TRUE(app.StepUntil([&] { return process.Poll().has_value(); }));
+    EXPECT_EQ(process.Poll(), 0) << process.Output();
+    return std::stoll("0" + Trim(process.Output()));
+  };
+  WriteFile(folder / "small/small.scene.json", "[]");
+  WriteFile(folder / "large/large.scene.json", "[]");
+  WriteFile(folder / "large/resources/film.bytes", "");
+  // Sparse, and as much as a bundle lets a file inflate from little.
+  constexpr std::uintmax_t kFilm = 64 << 20;
+  std::filesystem::resize_file(folder / "large/resources/film.bytes", kFilm);
+  const std::int64_t small = peak("small"), large = peak("large");
+  ASSERT_GT(small, 0);
+  EXPECT_LT(large - small, static_cast<std::int64_t>(kFilm / 1024 / 4)) << "kilobytes more for the larger file";
+}
+
 TEST_F(ContentTool, APackThatFailsHalfWayLeavesTheOldBundleAndSaysWhy) {
   struct Case {
     std::string what;
