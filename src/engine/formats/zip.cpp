@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <optional>
 
@@ -275,6 +276,7 @@ struct FileSource {
         if (!file) return Fail(std::strerror(errno), ZIP_ER_OPEN, errno);
         return 0;
       case ZIP_SOURCE_READ: {
+        if (!file) return error.Fail(ZIP_ER_INTERNAL);
         const std::size_t count = std::fread(data, 1, length, file.get());
         if (std::ferror(file.get())) return Fail(std::strerror(errno), ZIP_ER_READ, errno);
         read += count;
@@ -346,7 +348,9 @@ struct OutputTarget {
         const std::int64_t from = seek.whence == SEEK_CUR   ? static_cast<std::int64_t>(offset)
                                   : seek.whence == SEEK_END ? static_cast<std::int64_t>(end)
                                                             : 0;
-        if (seek.offset < -from) return error.Fail(ZIP_ER_INVAL);
+        if (seek.offset < -from || seek.offset > std::numeric_limits<std::int64_t>::max() - from) {
+          return error.Fail(ZIP_ER_INVAL);
+        }
         offset = static_cast<std::uint64_t>(from + seek.offset);
         return 0;
       }
