@@ -16,17 +16,18 @@ std::vector<Path> ExistingLayers(const std::string& folders) {
   return roots;
 }
 
-/// Writes the file, first taking away what a pack killed while writing left beside it.
-void WriteOutput(const Path& file, std::string_view bytes) {
+/// Takes away what a pack killed while writing left beside the file.
+void RemoveDraftsBeside(const Path& file) {
   RemoveAbandonedDrafts(std::filesystem::absolute(file).parent_path(), Depth::Top);
-  WriteFile(file, bytes);
 }
 
 }  // namespace
 
 void PackBundle(const std::string& folders, const Path& bundle) {
   const std::shared_ptr<const ContentFiles> content = ContentFiles::OfFolders(ExistingLayers(folders));
-  std::vector<std::string> paths;
+  // Each file goes from its folder into the bundle as the bundle is written, so that a product larger than the memory
+  // at hand packs too.
+  std::map<std::string, Path> files;
   for (const std::string& path : content->Paths()) {
     const Path location(content->Location(path));
     if (location.lexically_normal() == std::filesystem::absolute(bundle).lexically_normal()) continue;
@@ -35,12 +36,14 @@ void PackBundle(const std::string& folders, const Path& bundle) {
     if (const std::optional<std::string> why = TooLargeToArchive(FileSize(location).value_or(0))) {
       throw Error("{} {}", location.string(), *why);
     }
-    paths.push_back(path);
+    files.emplace(path, location);
   }
-  std::map<std::string, std::string> files;
-  for (const std::string& path : paths) files[path] = content->Read(path);
   if (files.empty()) throw Error("There is nothing to pack in \"{}\"", folders);
-  WriteOutput(bundle, MakeZip(files));
+  RemoveDraftsBeside(bundle);
+  // Until it is committed, the old bundle stays as it was.
+  FileReplacement output(bundle);
+  WriteZip(files, [&](std::uint64_t offset, std::string_view bytes) { output.WriteAt(offset, bytes); });
+  output.Commit();
   // What the application would refuse after the download is better refused here.
   try {
     ContentFiles::OfArchive(bundle);
@@ -53,7 +56,9 @@ void PackBundle(const std::string& folders, const Path& bundle) {
 void PackDataMap(const std::string& folders, const Path& outputFolder) {
   const Json tree = VeltoraStreamingAssetsMap::FolderData(MergedDataFolder(ExistingLayers(folders))).ToJson();
   const Json asset = Json::Object({{"type", "VeltoraStreamingAssetsMap"}, {"jsonFolder", tree.Write()}});
-  WriteOutput(outputFolder / kResourcesFolder / "StreamingAssetsMapData.asset.json", asset.Write(2) + '\n');
+  const Path file = outputFolder / kResourcesFolder / "StreamingAssetsMapData.asset.json";
+  RemoveDraftsBeside(file);
+  WriteFile(file, asset.Write(2) + '\n');
 }
 
 }  // namespace veltora

@@ -2,6 +2,10 @@
 
 #include <zip.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
 #include <mutex>
 #include <optional>
 
@@ -29,6 +33,7 @@ struct ZipLibrary {
   X(zip_error_fini)                   \
   X(zip_error_init_with_code)         \
   X(zip_error_strerror)               \
+  X(zip_error_to_data)                \
   X(zip_fclose)                       \
   X(zip_file_add)                     \
   X(zip_file_get_external_attributes) \
@@ -42,6 +47,7 @@ struct ZipLibrary {
   X(zip_source_buffer_create)         \
   X(zip_source_close)                 \
   X(zip_source_free)                  \
+  X(zip_source_function_create)       \
   X(zip_source_keep)                  \
   X(zip_source_open)                  \
   X(zip_source_read)                  \
@@ -227,8 +233,199 @@ void ZipReader::CheckAll() const {
   }
 }
 
+namespace {
+
+/// What a source tells the library when it fails.
+struct SourceError {
+  int code = ZIP_ER_OK;
+  int system = 0;
+
+  zip_int64_t Fail(int zipCode, int systemCode = 0) {
+    code = zipCode;
+    system = systemCode;
+    return -1;
+  }
+  zip_int64_t ToData(void* data, zip_uint64_t length) const {
+    zip_error_t error{};
+    error.zip_err = code;
+    error.sys_err = system;
+    return Zip().zip_error_to_data(&error, data, length);
+  }
+};
+
+/// A file on disk, opened when the library comes to it and read a piece at a time.
+struct FileSource {
+  std::string name;
+  std::filesystem::path path;
+  std::uint64_t size = 0;  ///< When it was added.
+  std::string* failure = nullptr;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file{nullptr, std::fclose};
+  std::uint64_t read = 0;
+  SourceError error;
+
+  zip_int64_t Fail(std::string why, int zipCode, int systemCode = 0) {
+    if (failure->empty()) *failure = fmt::format("Cannot pack \"{}\" from {}: {}", name, path.string(), why);
+    return error.Fail(zipCode, systemCode);
+  }
+
+  zip_int64_t Command(void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    switch (command) {
+      case ZIP_SOURCE_OPEN:
+        file.reset(std::fopen(path.c_str(), "rbe"));
+        read = 0;
+        if (!file) return Fail(std::strerror(errno), ZIP_ER_OPEN, errno);
+        return 0;
+      case ZIP_SOURCE_READ: {
+        if (!file) return error.Fail(ZIP_ER_INTERNAL);
+        const std::size_t count = std::fread(data, 1, length, file.get());
+        if (std::ferror(file.get())) return Fail(std::strerror(errno), ZIP_ER_READ, errno);
+        read += count;
+        // What is packed must be what was measured: the archive would otherwise declare one size and hold another.
+        if (read > size || (count < length && read < size)) {
+          return Fail(fmt::format("it changed size while it was packed, from {} bytes", size), ZIP_ER_READ, EIO);
+        }
+        return static_cast<zip_int64_t>(count);
+      }
+      case ZIP_SOURCE_CLOSE:
+        file.reset();
+        return 0;
+      case ZIP_SOURCE_STAT: {
+        if (length < sizeof(zip_stat_t)) return error.Fail(ZIP_ER_INVAL);
+        // As a buffer of these bytes would tell it, so that the archive is the same.
+        zip_stat_t stat{};
+        stat.index = ZIP_UINT64_MAX;
+        stat.size = size;
+        stat.comp_size = size;
+        stat.comp_method = ZIP_CM_STORE;
+        stat.encryption_method = ZIP_EM_NONE;
+        stat.valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+        std::memcpy(data, &stat, sizeof(stat));
+        return sizeof(stat);
+      }
+      case ZIP_SOURCE_ERROR:
+        return error.ToData(data, length);
+      case ZIP_SOURCE_FREE:
+        file.reset();
+        return 0;
+      case ZIP_SOURCE_SUPPORTS:
+        return ZIP_SOURCE_SUPPORTS_READABLE;
+      default:
+        return error.Fail(ZIP_ER_OPNOTSUPP);
+    }
+  }
+};
+
+/// Where the library writes the archive: into the output, which is committed, or dropped, by its owner.
+struct OutputTarget {
+  const ZipOutput* output = nullptr;
+  std::uint64_t offset = 0;
+  std::uint64_t end = 0;
+  std::string failure;
+  SourceError error;
+
+  zip_int64_t Command(void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    switch (command) {
+      case ZIP_SOURCE_STAT:
+        // Nothing is there yet, so the archive starts empty.
+        return error.Fail(ZIP_ER_READ, ENOENT);
+      case ZIP_SOURCE_BEGIN_WRITE:
+        offset = end = 0;
+        return 0;
+      case ZIP_SOURCE_WRITE:
+        try {
+          (*output)(offset, {static_cast<const char*>(data), length});
+        } catch (const std::exception& thrown) {
+          if (failure.empty()) failure = thrown.what();
+          return error.Fail(ZIP_ER_WRITE, EIO);
+        }
+        offset += length;
+        end = std::max(end, offset);
+        return static_cast<zip_int64_t>(length);
+      case ZIP_SOURCE_SEEK_WRITE: {
+        if (length < sizeof(zip_source_args_seek_t)) return error.Fail(ZIP_ER_INVAL);
+        zip_source_args_seek_t seek{};
+        std::memcpy(&seek, data, sizeof(seek));
+        const std::int64_t from = seek.whence == SEEK_CUR   ? static_cast<std::int64_t>(offset)
+                                  : seek.whence == SEEK_END ? static_cast<std::int64_t>(end)
+                                                            : 0;
+        if (seek.offset < -from || seek.offset > std::numeric_limits<std::int64_t>::max() - from) {
+          return error.Fail(ZIP_ER_INVAL);
+        }
+        offset = static_cast<std::uint64_t>(from + seek.offset);
+        return 0;
+      }
+      case ZIP_SOURCE_TELL_WRITE:
+        return static_cast<zip_int64_t>(offset);
+      case ZIP_SOURCE_OPEN:
+      case ZIP_SOURCE_CLOSE:
+      case ZIP_SOURCE_COMMIT_WRITE:
+      case ZIP_SOURCE_ROLLBACK_WRITE:
+      case ZIP_SOURCE_REMOVE:
+      case ZIP_SOURCE_FREE:
+        return 0;
+      case ZIP_SOURCE_READ:
+      case ZIP_SOURCE_SEEK:
+      case ZIP_SOURCE_TELL:
+        return 0;
+      case ZIP_SOURCE_ERROR:
+        return error.ToData(data, length);
+      case ZIP_SOURCE_SUPPORTS:
+        return ZIP_SOURCE_SUPPORTS_WRITABLE;
+      default:
+        return error.Fail(ZIP_ER_OPNOTSUPP);
+    }
+  }
+};
+
+template <typename Source>
+zip_int64_t Call(void* source, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+  return static_cast<Source*>(source)->Command(data, length, command);
+}
+
+constexpr zip_uint16_t kFirstDosDate = (1 << 5) | 1;
+
+/// Adds the file with a fixed time, so that the same files always give the same bytes. Takes the source.
+void AddFile(zip_t* zip, const std::string& name, zip_source_t* source) {
+  const zip_int64_t index = Zip().zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+  if (index < 0) {
+    Zip().zip_source_free(source);
+    throw Error("Cannot add \"{}\" to an archive: {}", name, Zip().zip_strerror(zip));
+  }
+  Zip().zip_file_set_dostime(zip, index, 0, kFirstDosDate, 0);
+}
+
+}  // namespace
+
+void WriteZip(const std::map<std::string, std::filesystem::path>& files, const ZipOutput& output) {
+  OutputTarget target{.output = &output};
+  std::string failure;
+  std::vector<std::unique_ptr<FileSource>> sources;
+  zip_source_t* written = Zip().zip_source_function_create(&Call<OutputTarget>, &target, nullptr);
+  if (written == nullptr) throw Error("Cannot start an archive");
+  ZipHandle zip(Zip().zip_open_from_source(written, ZIP_CREATE | ZIP_TRUNCATE, nullptr), Zip().zip_discard);
+  if (!zip) {
+    Zip().zip_source_free(written);
+    throw Error("Cannot start an archive");
+  }
+  for (const auto& [name, path] : files) {
+    std::error_code unmeasured;
+    const std::uint64_t size = std::filesystem::file_size(path, unmeasured);
+    if (unmeasured) throw Error("Cannot pack \"{}\" from {}: {}", name, path.string(), unmeasured.message());
+    sources.push_back(
+        std::make_unique<FileSource>(FileSource{.name = name, .path = path, .size = size, .failure = &failure}));
+    zip_source_t* source = Zip().zip_source_function_create(&Call<FileSource>, sources.back().get(), nullptr);
+    if (source == nullptr) throw Error("Cannot add \"{}\" to an archive", name);
+    AddFile(zip.get(), name, source);
+  }
+  if (Zip().zip_close(zip.get()) != 0) {
+    if (!failure.empty()) throw Error("{}", failure);
+    if (!target.failure.empty()) throw Error("{}", target.failure);
+    throw Error("Cannot write an archive: {}", Zip().zip_strerror(zip.get()));
+  }
+  static_cast<void>(zip.release());  // NOLINT(bugprone-unused-return-value): closing freed it
+}
+
 std::string MakeZip(const std::map<std::string, std::string>& files) {
-  constexpr zip_uint16_t kFirstDosDate = (1 << 5) | 1;
   const std::unique_ptr<zip_source_t, decltype(&zip_source_free)> buffer(
       Zip().zip_source_buffer_create(nullptr, 0, 0, nullptr), Zip().zip_source_free);
   ZipHandle zip(Zip().zip_open_from_source(buffer.get(), ZIP_TRUNCATE, nullptr), Zip().zip_discard);
@@ -236,13 +433,7 @@ std::string MakeZip(const std::map<std::string, std::string>& files) {
   Zip().zip_source_keep(buffer.get());
 
   for (const auto& [name, bytes] : files) {
-    zip_source_t* source = Zip().zip_source_buffer(zip.get(), bytes.data(), bytes.size(), 0);
-    const zip_int64_t index = Zip().zip_file_add(zip.get(), name.c_str(), source, ZIP_FL_ENC_UTF_8);
-    if (index < 0) {
-      Zip().zip_source_free(source);
-      throw Error("Cannot add \"{}\" to an archive: {}", name, Zip().zip_strerror(zip.get()));
-    }
-    Zip().zip_file_set_dostime(zip.get(), index, 0, kFirstDosDate, 0);
+    AddFile(zip.get(), name, Zip().zip_source_buffer(zip.get(), bytes.data(), bytes.size(), 0));
   }
   if (Zip().zip_close(zip.get()) != 0) throw Error("Cannot write an archive: {}", Zip().zip_strerror(zip.get()));
   static_cast<void>(zip.release());  // NOLINT(bugprone-unused-return-value): closing freed it

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -54,5 +55,13 @@ class ZipReader {
 
 /// The bytes of an archive of `files`, which are keyed by path. The same files always give the same bytes.
 std::string MakeZip(const std::map<std::string, std::string>& files);
+
+/// Takes an archive as it is written: each piece at the offset given, which may go back over what it took before.
+using ZipOutput = std::function<void(std::uint64_t offset, std::string_view bytes)>;
+
+/// Writes an archive of the files on disk, keyed by their paths in it, reading each a piece at a time as it goes in, so
+/// that none is held whole. The same contents give the bytes that `MakeZip` gives. Throws naming a file that cannot be
+/// read through, or that changes size meanwhile, or with what `output` threw.
+void WriteZip(const std::map<std::string, std::filesystem::path>& files, const ZipOutput& output);
 
 }  // namespace veltora

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <limits>
 #include <random>
 
 #include "engine/core/log.h"
@@ -152,6 +153,15 @@ void FileReplacement::Write(std::string_view bytes) {
     bytes.remove_prefix(count);
     bytesWritten_ += count;
   }
+}
+
+void FileReplacement::WriteAt(std::uint64_t offset, std::string_view bytes) {
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+    errno = EFBIG;
+    Fail();
+  }
+  if (lseek(descriptor_, static_cast<off_t>(offset), SEEK_SET) < 0) Fail();
+  Write(bytes);
 }
 
 void FileReplacement::Commit() {

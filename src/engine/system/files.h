@@ -46,7 +46,10 @@ class FileReplacement {
 
   /// After a failed write `Commit` fails too.
   void Write(std::string_view bytes);
+  /// Writes on from `offset`, over what is there. Fails on a device or a pipe.
+  void WriteAt(std::uint64_t offset, std::string_view bytes);
   void Commit();
+  /// Counts those written over again too.
   std::uint64_t BytesWritten() const { return bytesWritten_; }
 
  private:

@@ -7,6 +7,7 @@
 #include "engine/formats/zip.h"
 #include "engine/system/process.h"
 #include "engine/text/strings.h"
+#include "support/full_disk.h"
 #include "support/ktx2_file.h"
 #include "support/scratch_folder.h"
 #include "support/test_app.h"
@@ -89,6 +90,90 @@ TEST_F(ContentTool, PackTakesAwayTheDraftThatAKilledPackLeftBesideItsOutput) {
   ASSERT_EQ(Run({"pack", "pump", "pump/pump.bundle"}), 0) << output;
   EXPECT_FALSE(FileExists(stale));
   EXPECT_EQ(Run({"check", "app", "pump/pump.bundle"}), 0) << output;
+}
+
+/// Bytes that do not compress.
+std::string Noise(std::size_t size) {
+  std::string noise(size, '\0');
+  std::uint32_t state = 1;
+  for (char& byte : noise) byte = static_cast<char>((state = state * 1103515245 + 12345) >> 24);
+  return noise;
+}
+
+TEST_F(ContentTool, PackWritesTheBundleThatTheSameFilesAlwaysMake) {
+  const std::map<std::string, std::string> files = {
+      {"pump.scene.json", "[]"},
+      {"resources/noise.bytes", Noise(300 << 10)},
+      {"resources/lines.txt", std::string(200 << 10, 'x')},
+      {"models/empty.bytes", ""},
+      {"models/caf\u00e9.txt", "accent"},
+  };
+  for (const auto& [path, bytes] : files) WriteFile(folder / "pump" / path, bytes);
+  ASSERT_EQ(Run({"pack", "pump", "pump.bundle"}), 0) << output;
+  EXPECT_EQ(ReadFile(folder / "pump.bundle"), MakeZip(files));
+}
+
+TEST_F(ContentTool, PackTakesNoMoreMemoryForALargerFile) {
+  // The most memory that packing the folder took at once, in kilobytes, as the system counts it for a finished child.
+  const auto peak = [&](const std::string& product) {
+    const std::string measure =
+        "import resource, subprocess, sys; subprocess.run(sys.argv[1:], check=True, stdout=subprocess.DEVNULL); "
+        "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)";
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): joins the build folder and the program name
+    Process process({"sh", "-c", R"(cd "$0" && HOME="$0" exec python3 -c "$@")", folder.Root(), measure,
+                     VELTORA_BUILD_DIR "/bin/veltora-content", "pack", product, product + ".bundle"},
+                    {.pipeOutput = true});
+    EXPECT_TRUE(app.StepUntil([&] { return process.Poll().has_value(); }));
+    EXPECT_EQ(process.Poll(), 0) << process.Output();
+    return std::stoll("0" + Trim(process.Output()));
+  };
+  WriteFile(folder / "small/small.scene.json", "[]");
+  WriteFile(folder / "large/large.scene.json", "[]");
+  WriteFile(folder / "large/resources/film.bytes", "");
+  // Sparse, and as much as a bundle lets a file inflate from little.
+  constexpr std::uintmax_t kFilm = 64 << 20;
+  std::filesystem::resize_file(folder / "large/resources/film.bytes", kFilm);
+  const std::int64_t small = peak("small"), large = peak("large");
+  ASSERT_GT(small, 0);
+  EXPECT_LT(large - small, static_cast<std::int64_t>(kFilm / 1024 / 4)) << "kilobytes more for the larger file";
+}
+
+TEST_F(ContentTool, APackThatFailsHalfWayLeavesTheOldBundleAndSaysWhy) {
+  struct Case {
+    std::string what;
+    std::function<void()> spoil;
+    std::string told;
+    rlim_t room = RLIM_INFINITY;
+  };
+  const Case cases[] = {
+      {"a full disk", [] {}, "File too large", 64 << 10},
+      // Listed as a file, and failing when it is read.
+      {"a file that cannot be read",
+       [&] { std::filesystem::create_symlink("/proc/self/mem", folder / "pump/resources/memory.bytes"); },
+       "memory.bytes"},
+  };
+  for (const Case& fault : cases) {
+    RemoveFolder(folder / "pump");
+    WriteFile(folder / "pump/pump.scene.json", "[]");
+    WriteFile(folder / "pump/resources/film.bytes", Noise(1 << 20));
+    WriteFile(folder / "pump.bundle", "the old bundle");
+    fault.spoil();
+    {
+      const FullDisk disk(fault.room);
+      EXPECT_EQ(Run({"pack", "pump", "pump.bundle"}), 1) << fault.what;
+    }
+    EXPECT_THAT(output, HasSubstr(fault.told)) << fault.what;
+    EXPECT_EQ(ReadFile(folder / "pump.bundle"), "the old bundle") << fault.what;
+    // Drafts included, which the listing passes over.
+    EXPECT_EQ(std::ranges::count_if(std::filesystem::directory_iterator(folder.Root()),
+                                    [](const auto& entry) { return entry.is_regular_file(); }),
+              1)
+        << fault.what;
+  }
+  RemoveFile(folder / "pump/resources/memory.bytes");
+  WriteFile(folder / "walled", "");
+  EXPECT_EQ(Run({"pack", "pump", "walled/pump.bundle"}), 1);
+  EXPECT_THAT(output, HasSubstr("walled"));
 }
 
 TEST_F(ContentTool, PackAndCheckNameAFileTooLargeForABundleBeforeReadingIt) {
