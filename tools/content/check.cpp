@@ -1,5 +1,3 @@
-#include <fmt/format.h>
-
 #include "commands.h"
 #include "engine/content/content_library.h"
 #include "engine/content/files/content_path.h"
@@ -15,7 +13,6 @@
 #include "engine/text/url.h"
 #include "media/panoramas/panorama_set.h"
 #include "shell/catalogue/product_application.h"
-#include "shell/quality/scene_quality_settings_handler.h"
 
 namespace veltora {
 namespace {
@@ -218,15 +215,14 @@ void CheckResourcePanoramaSets(Package& package) {
   }
 }
 
-/// Also loads the assets of a file that nothing refers to, and returns those of an asset file.
-std::vector<Ref<Object>> CheckFile(const ContentFile& file, const std::set<std::string>& modelPictures,
-                                   std::vector<Ref<SceneObject>>& sceneRoots) {
+/// Also loads the assets of a file that nothing refers to.
+void CheckFile(const ContentFile& file, const std::set<std::string>& modelPictures,
+               std::vector<Ref<SceneObject>>& sceneRoots) {
   const auto anything = [](const Object&) { return true; };
   const auto describe = [] { return std::string("asset"); };
   const Wanted wanted{anything, nullptr, describe};
   Loading loading(Content());
   const OnExit finish([&] { loading.Finish(); });
-  std::vector<Ref<Object>> assets;
   switch (KindOfContent(file.path)) {
     case ContentKind::Scene:
       std::ranges::move(BuildScene(file, Scenes().Templates()), std::back_inserter(sceneRoots));
@@ -249,10 +245,8 @@ std::vector<Ref<Object>> CheckFile(const ContentFile& file, const std::set<std::
       }
       break;
     default:
-      assets = loading.LoadAllFrom(file, wanted);
-      CheckPictures(file, assets);
+      CheckPictures(file, loading.LoadAllFrom(file, wanted));
   }
-  return assets;
 }
 
 /// A file of a product's folder that no bundle can hold would have the packing refused. Returns their paths.
@@ -293,14 +287,7 @@ class Checker {
     for (const std::string& path : package.Files().Paths()) {
       if (KindOfContent(path) == ContentKind::Scene) scenes_.emplace(NameOfContent(path));
       if (passedOver.contains(path)) continue;
-      Guarded(nullptr, [&] {
-        for (const Ref<Object>& asset : CheckFile({&package, path}, modelPictures, roots)) {
-          const auto bands = asset.As<SceneQualitySettingsHandlerData>();
-          if (!bands || &package != &Content().Installation()) continue;
-          qualityBands_.insert(package.Files().Location(path));
-          for (const SceneQualityItem& row : bands->scenes) scenesWithQuality_.insert(row.sceneName);
-        }
-      });
+      Guarded(nullptr, [&] { CheckFile({&package, path}, modelPictures, roots); });
     }
     for (const SceneLink& link : Content().Links().All()) {
       linkedScenes_[link.location] = ReferenceText::Parse(link.written).file;
@@ -332,7 +319,6 @@ class Checker {
     if (!folder.has_filename()) folder = folder.parent_path();
     const std::string name = isFolder ? folder.filename().string() : Path(product).stem().string();
     Guarded(nullptr, [&] { CheckProductScene(*package, name); });
-    Guarded(nullptr, [&] { CheckQualityRows(*package); });
     package->DestroyLoaded();
     Content().RemoveBundle(*package);
   }
@@ -346,22 +332,7 @@ class Checker {
     }
   }
 
-  /// The quality that a person chooses holds only in the scenes that the installation's bands name; every scene of a
-  /// product becomes the active one: the one it opens, those it goes on to and those loaded beside it.
-  void CheckQualityRows(const Package& package) const {
-    if (qualityBands_.empty()) return;
-    for (const std::string& path : package.Files().Paths()) {
-      if (KindOfContent(path) != ContentKind::Scene || scenesWithQuality_.contains(NameOfContent(path))) continue;
-      LogError(
-          "{}: the scene has no row in the quality bands ({}), so it runs at the quality that the program started "
-          "with, whatever the person chose in the settings",
-          package.Files().Location(path), fmt::join(qualityBands_, ", "));
-    }
-  }
-
  private:
-  std::set<std::string> qualityBands_;  ///< The installation's files of them.
-  std::set<std::string, std::less<>> scenesWithQuality_;
   std::set<std::string> scenes_;
   std::map<std::string, std::string> linkedScenes_;  ///< By the place that names them.
 };

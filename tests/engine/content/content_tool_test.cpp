@@ -225,22 +225,6 @@ TEST_F(ContentTool, CheckFailsAProductSceneThatWouldNeverTakeTheLoadingPanelAway
   EXPECT_EQ(Run({"check", "app", "pump.bundle"}), 0) << output;
 }
 
-TEST_F(ContentTool, CheckNamesAProductsSceneThatTheQualityBandsLeaveOut) {
-  WriteFile(folder / "app/bands.asset.json",
-            R"({"type": "SceneQualitySettingsHandlerData", "scenes": [{"sceneName": "pump"}]})");
-  WriteFile(folder / "pump/pump.scene.json", "[]");
-  // A view of its own, or a lighting loaded beside it, becomes the active scene as well.
-  WriteFile(folder / "pump/pump_night.scene.json", "[]");
-  EXPECT_EQ(Run({"check", "app", "pump"}), 1);
-  EXPECT_THAT(output, HasSubstr("pump/pump_night.scene.json: the scene has no row in the quality bands ("));
-  EXPECT_THAT(output, HasSubstr("app/bands.asset.json), so it runs at the quality that the program started with"));
-  EXPECT_THAT(output, Not(HasSubstr("pump/pump.scene.json")));
-
-  WriteFile(folder / "app/bands.asset.json", R"({"type": "SceneQualitySettingsHandlerData",
-                                                 "scenes": [{"sceneName": "pump"}, {"sceneName": "pump_night"}]})");
-  EXPECT_EQ(Run({"check", "app", "pump"}), 0) << output;
-}
-
 TEST_F(ContentTool, CheckPassesAModelsKtxPicturesAndNamesOnlyThoseThatNoModelReads) {
   // The same picture beside a text model, as one with a space in its name, and beside a binary one, which has no
   // buffer to give it a mesh but names the picture all the same.
