@@ -166,6 +166,8 @@ Routine VeltorProductDownloader::Fetch(CatalogueProduct product, std::vector<std
     if (!(needsFreshFiles ? file->IsCurrent() : file->IsSuccess())) {
       const char* refused = refusal->load();
       hadFileRefused_ |= refused != nullptr;
+      if (refused == nullptr)
+        LogWarning("A product file did not arrive: {} ({})", file->ErrorDetail(), file->StatusCode());
       AddErrorMessage(file->StatusCode(), refused != nullptr ? Translate(refused) : file->ErrorMessage());
     }
   }

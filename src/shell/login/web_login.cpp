@@ -19,7 +19,7 @@ void ReportFailedConnection(const WebServiceCacheItem& item, bool byNetwork = fa
                              : CurrentDevice().IsNetworkReachable() ? item.ErrorMessage()
                                                                     : Translate("NO_INTERNET");
   CatalogueMessages::TellError(Translate("LOGIN_CONNEXION_FAILED") + "\n" + reason);
-  LogError("Error on login : {}", item.ErrorMessage());
+  LogError("Error on login : {}", item.ErrorDetail());
 }
 
 /// Shows the service's own message, which may be a term, when the answer has one.

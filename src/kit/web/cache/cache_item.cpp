@@ -16,6 +16,13 @@ CacheItem::CacheItem(CacheFactory& factory, std::shared_ptr<CacheEntry> entry, s
 }
 
 std::string CacheItem::ErrorMessage() const {
+  if (response_ && !response_->storeFailed) {
+    if (std::optional<std::string> told = FailureForPeople(*response_)) return std::move(*told);
+  }
+  return ErrorDetail();
+}
+
+std::string CacheItem::ErrorDetail() const {
   if (!response_) return "Cache Does not Exist";
   if (response_->state == HttpState::Finished) return response_->statusMessage;
   return response_->error.empty() ? "No ErrorMessage set" : response_->error;
