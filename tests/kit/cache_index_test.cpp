@@ -219,7 +219,7 @@ TEST(CacheIndexTest, AnItemTellsTheStatusAndMessageOfItsDownloadAlone) {
     return std::tuple(item->StatusCode(), item->ErrorMessage(), item->HasError(), item->IsSuccess());
   };
   server.Answer("/file", {.status = 404, .body = "missing"});
-  EXPECT_EQ(run(), std::tuple(404, "The file is not on the server.", false, false));
+  EXPECT_EQ(run(), std::tuple(404, "Not Found", false, false));
   // A check asks no download of its own.
   EXPECT_EQ(run(true), std::tuple(-1, "Cache Does not Exist", true, false));
   server.Serve("/file", "one");
@@ -289,10 +289,10 @@ TEST(CacheIndexTest, AFailedItemTellsWhyInTheInterfacesLanguageAndLogsTheLibrary
     publisher.ClearFaults();
     EXPECT_FALSE(item->IsSuccess()) << c.english;
     ASSERT_TRUE(Localization().SetCurrentLanguage("en"));
-    EXPECT_THAT(item->ErrorMessage(), testing::StartsWith(c.english));
+    EXPECT_THAT(item->ErrorForPeople(), testing::StartsWith(c.english));
     ASSERT_TRUE(Localization().SetCurrentLanguage("fr"));
-    EXPECT_THAT(item->ErrorMessage(), testing::StartsWith(c.french));
-    EXPECT_THAT(item->ErrorDetail(), testing::HasSubstr(c.logged)) << c.english;
+    EXPECT_THAT(item->ErrorForPeople(), testing::StartsWith(c.french));
+    EXPECT_THAT(item->ErrorMessage(), testing::HasSubstr(c.logged)) << c.english;
   }
 }
 

@@ -28,7 +28,7 @@ void TestDownload::OnProgress(std::int64_t downloaded, std::int64_t total) {
 
 void TestDownload::OnFinished(const DownloadCacheItem& item) {
   if (progress) progress->SetValue(0);
-  if (item.HasError()) return LogInfo("Error on download : {}", item.ErrorDetail());
+  if (item.HasError()) return LogInfo("Error on download : {}", item.ErrorMessage());
   if (!rawImage) return;
   const Ref<Texture> picture = item.DataAsTexture2D();
   rawImage->SetTexture(picture);

@@ -194,7 +194,7 @@ Routine VeltorProductApplicationBehaviour::FetchDescription() {
 
 void VeltorProductApplicationBehaviour::OnDownloadApplicationInfoFinished(const DownloadCacheItem& item) {
   if (!item.IsSuccess()) {
-    ReportDescriptionError(item.ErrorMessage(), item.StatusCode(), item.ErrorDetail());
+    ReportDescriptionError(item.ErrorForPeople(), item.StatusCode(), item.ErrorMessage());
     // As when a description is refused unreadable: the kept one is shown meanwhile.
     if (!item.HasCache()) return;
   }

@@ -167,8 +167,8 @@ Routine VeltorProductDownloader::Fetch(CatalogueProduct product, std::vector<std
       const char* refused = refusal->load();
       hadFileRefused_ |= refused != nullptr;
       if (refused == nullptr)
-        LogWarning("A product file did not arrive: {} ({})", file->ErrorDetail(), file->StatusCode());
-      AddErrorMessage(file->StatusCode(), refused != nullptr ? Translate(refused) : file->ErrorMessage());
+        LogWarning("A product file did not arrive: {} ({})", file->ErrorMessage(), file->StatusCode());
+      AddErrorMessage(file->StatusCode(), refused != nullptr ? Translate(refused) : file->ErrorForPeople());
     }
   }
 }

@@ -15,14 +15,14 @@ CacheItem::CacheItem(CacheFactory& factory, std::shared_ptr<CacheEntry> entry, s
   if (!user.empty() && !password.empty()) credentials_ = Credentials{std::move(user), std::move(password)};
 }
 
-std::string CacheItem::ErrorMessage() const {
+std::string CacheItem::ErrorForPeople() const {
   if (response_ && !response_->storeFailed) {
     if (std::optional<std::string> told = FailureForPeople(*response_)) return std::move(*told);
   }
-  return ErrorDetail();
+  return ErrorMessage();
 }
 
-std::string CacheItem::ErrorDetail() const {
+std::string CacheItem::ErrorMessage() const {
   if (!response_) return "Cache Does not Exist";
   if (response_->state == HttpState::Finished) return response_->statusMessage;
   return response_->error.empty() ? "No ErrorMessage set" : response_->error;

@@ -90,7 +90,7 @@ void VeltorProductItemBehaviour::ShowPicture(const DownloadCacheItem& picture) {
   if (!texture) {
     if (!pictureFault_)
       pictureFault_ = CatalogueMessages::Toast(fmt::format("Download image error for {}", dataItem_->id));
-    LogError("Download image error Error {}\n({})\n URL : {}", picture.ErrorDetail(), picture.StatusCode(),
+    LogError("Download image error Error {}\n({})\n URL : {}", picture.ErrorMessage(), picture.StatusCode(),
              picture.Url());
     return;
   }
