@@ -5,11 +5,14 @@
 
 #include "engine/formats/digest.h"
 #include "engine/system/folders.h"
+#include "engine/text/localization/localization.h"
 #include "engine/text/strings.h"
 #include "kit/web/cache/download_cache.h"
 #include "kit/web/cache/web_service_cache.h"
 #include "support/another_copy.h"
 #include "support/faulty_peer.h"
+#include "support/sample_publisher.h"
+#include "support/silent_port.h"
 #include "support/test_app.h"
 #include "support/test_server.h"
 
@@ -227,6 +230,70 @@ TEST(CacheIndexTest, AnItemTellsTheStatusAndMessageOfItsDownloadAlone) {
   const auto [status, message, hasError, isSuccess] = run();
   EXPECT_EQ(std::tuple(status, hasError, isSuccess), std::tuple(-1, true, false));
   EXPECT_THAT(message, testing::AllOf(testing::Not(testing::IsEmpty()), testing::Ne("No ErrorMessage set")));
+}
+
+TEST(CacheIndexTest, AFailedItemTellsWhyInTheInterfacesLanguageAndLogsTheLibrarysWords) {
+  SamplePublisher publisher;
+  TestApp app;
+  publisher.Install(app);
+  SilentPort closed;
+  closed.Close();
+  const auto cache = SceneObject::Create("Cache")->Add<DownloadCacheFactory>();
+  struct Case {
+    std::string url;
+    ServerFault fault;
+    const char* english;
+    const char* french;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {fmt::format("http://127.0.0.1:{}/file", closed.Port()),
+       {},
+       "The server could not be reached.",
+       "Le serveur est injoignable.",
+       "(code 7)"},
+      {publisher.Url("/file"),
+       {.stall = true},
+       "The server stopped answering.",
+       "Le serveur a cessé de répondre.",
+       "(code 28)"},
+      {publisher.Url("/file"),
+       {.cutAfter = 3},
+       "The connection was cut off.",
+       "La connexion a été interrompue.",
+       "(code 18)"},
+      {publisher.Url("/file"),
+       {.status = 404},
+       "The file is not on the server.",
+       "Le fichier ne se trouve pas sur le serveur.",
+       "Not Found"},
+      {publisher.Url("/file"),
+       {.status = 503},
+       "The server ran into a problem.",
+       "Le serveur a rencontré un problème.",
+       "Service Unavailable"},
+      {publisher.Url("/file"),
+       {.status = 403},
+       "The server refused access.",
+       "Le serveur a refusé l’accès.",
+       "Forbidden"},
+  };
+  publisher.Serve("/file", "the whole file");
+  for (const Case& c : cases) {
+    publisher.SetFault("/file", c.fault);
+    cache->ClearAllDataBaseEntry();
+    const auto item = cache->Download(c.url, "tag");
+    item->timeoutSeconds = 1;
+    item->Process();
+    EXPECT_TRUE(app.StepUntil([&] { return item->IsDone(); }));
+    publisher.ClearFaults();
+    EXPECT_FALSE(item->IsSuccess()) << c.english;
+    ASSERT_TRUE(Localization().SetCurrentLanguage("en"));
+    EXPECT_THAT(item->ErrorForPeople(), testing::StartsWith(c.english));
+    ASSERT_TRUE(Localization().SetCurrentLanguage("fr"));
+    EXPECT_THAT(item->ErrorForPeople(), testing::StartsWith(c.french));
+    EXPECT_THAT(item->ErrorMessage(), testing::HasSubstr(c.logged)) << c.english;
+  }
 }
 
 TEST(CacheIndexTest, ACopyIsCurrentWhenTheServerSaysNothingAboutIt) {

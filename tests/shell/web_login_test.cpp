@@ -6,6 +6,7 @@
 #include <random>
 
 #include "engine/system/preferences.h"
+#include "engine/text/localization/localization.h"
 #include "engine/text/strings.h"
 #include "shell/catalogue/model/catalogue_state.h"
 #include "support/killed_run.h"
@@ -135,6 +136,33 @@ TEST(WebLogin, OnlyWhoSignsInInPlaceOfAnotherSignsThemOutAndKeepsWhatTheyTyped) 
   EXPECT_EQ(VeltorProductLoginBehaviour::PasswordField(), SamplePublisher::kSecondPassword);
   EXPECT_EQ(login->ReadPlayerPref(VeltorProductLoginBehaviour::loginPlayerPrefKey), SamplePublisher::kSecondLogin);
   EXPECT_EQ(login->ReadPlayerPref(VeltorProductLoginBehaviour::pwdPlayerPrefKey), SamplePublisher::kSecondPassword);
+}
+
+TEST(WebLogin, AFailedConnectionIsToldInTheInterfacesLanguageAndLoggedInTheLibrarysWords) {
+  SamplePublisher publisher;
+  TestApp app;
+  publisher.Install(app);
+  const auto login = OpenRememberingPanel(app);
+  int failures = 0;
+  login->onLoginFail.Add(login.Get(), [&failures] { ++failures; });
+  login->SetLoginField("demo");
+  login->SetPasswordField("veltora");
+  publisher.Stop();
+  const std::pair<const char*, const char*> languages[] = {
+      {"en", "You could not be signed in.\nThe server could not be reached. Check the connection."},
+      {"fr", "La connexion a échoué.\nLe serveur est injoignable. Vérifiez la connexion."}};
+  for (const auto& [language, told] : languages) {
+    ASSERT_TRUE(Localization().SetCurrentLanguage(language));
+    const int before = failures;
+    login->StartLogin();
+    ASSERT_TRUE(app.StepUntil([&] { return failures > before; }));
+    TestUser user(app);
+    EXPECT_TRUE(app.StepUntil([&] { return user.Sees(told); })) << language;
+    EXPECT_FALSE(user.Sees("connect to server")) << language;
+    EXPECT_THAT(app.log.TakeErrors(), testing::HasSubstr("Error on login : Couldn't connect to server (code 7)"));
+    user.Click("OK");
+    app.StepSeconds(1);
+  }
 }
 
 TEST(WebLogin, APageSentInTheServicesPlaceIsNoRefusalAndKeepsTheStoredAnswer) {

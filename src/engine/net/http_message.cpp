@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/net/detail/http_transfer.h"
+#include "engine/text/localization/localization.h"
 #include "engine/text/strings.h"
 #include "engine/text/url.h"
 
@@ -31,6 +32,51 @@ DateTime HttpResponse::LastModified() const {
 }
 
 std::string HttpResponse::Text() const { return BytesAsText(body); }
+
+namespace {
+
+struct TermText {
+  const char* term;
+  const char* english;  ///< For an installation whose terms do not have it.
+};
+
+TermText FailureTerm(HttpFailure failure) {
+  switch (failure) {
+    case HttpFailure::CannotConnect:
+      return {"NET_CANNOT_CONNECT", "The server could not be reached. Check the connection."};
+    case HttpFailure::HostNotFound:
+      return {"NET_HOST_NOT_FOUND", "The server's address was not found. Check the connection."};
+    case HttpFailure::NoAnswer:
+      return {"NET_NO_ANSWER", "The server did not answer."};
+    case HttpFailure::StoppedAnswering:
+      return {"NET_STOPPED_ANSWERING", "The server stopped answering."};
+    case HttpFailure::ConnectionCut:
+      return {"NET_CONNECTION_CUT", "The connection was cut off."};
+    case HttpFailure::NotTrusted:
+      return {"NET_NOT_TRUSTED", "The connection is not secure: the server's certificate is not trusted."};
+    case HttpFailure::None:
+    case HttpFailure::Other:
+      break;
+  }
+  return {"NET_FAILED", "The network could not be used."};
+}
+
+TermText StatusTerm(int status) {
+  if (status == 401 || status == 403 || status == 407) return {"HTTP_ACCESS_REFUSED", "The server refused access."};
+  if (status == 404 || status == 410) return {"HTTP_NOT_FOUND", "The file is not on the server."};
+  if (status >= 500) return {"HTTP_SERVER_FAILED", "The server ran into a problem."};
+  return {"HTTP_REFUSED", "The server refused the request."};
+}
+
+std::string TextOf(const TermText& text) { return Localization().FindTranslation(text.term).value_or(text.english); }
+
+}  // namespace
+
+std::optional<std::string> FailureForPeople(const HttpResponse& response) {
+  if (response.failure != HttpFailure::None) return TextOf(FailureTerm(response.failure));
+  if (response.state == HttpState::Finished && !response.IsSuccess()) return TextOf(StatusTerm(response.status));
+  return std::nullopt;
+}
 
 std::string BytesAsText(std::string_view bytes) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";

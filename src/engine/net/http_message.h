@@ -47,14 +47,29 @@ struct HttpRequest {
 /// `Finished` means that a whole answer arrived, whatever its status.
 enum class HttpState { Processing, Finished, Error, Aborted, ConnectionTimedOut, TimedOut };
 
+/// What went wrong on the way, in the terms that a person can act on.
+enum class HttpFailure {
+  None,              ///< The network had no part in it: an answer came, or the failure was elsewhere.
+  CannotConnect,     ///< Nothing took the connection.
+  HostNotFound,      ///< The server's name led to no address.
+  NoAnswer,          ///< The server took too long to answer at all.
+  StoppedAnswering,  ///< The server answered, then went quiet.
+  ConnectionCut,     ///< The connection closed before the answer was whole.
+  NotTrusted,        ///< The secure connection could not be made, or its certificate is not trusted.
+  Other,
+};
+
 struct HttpResponse {
   HttpState state = HttpState::Processing;
   int status = -1;  ///< -1 without an answer.
   std::string statusMessage;
   HttpFields headers;  ///< Those of the last answer, after any redirects.
   std::string body;
-  /// Why the request failed, an error status included. Never empty then, and never holds the URL.
+  /// Why the request failed, an error status included, in the words of the network library and with its code; for
+  /// the log. Never empty then, and never holds the URL.
   std::string error;
+  /// Set when the network failed the request.
+  HttpFailure failure = HttpFailure::None;
   /// The failure lay in writing `downloadFile`, not in the network.
   bool storeFailed = false;
   /// The host, in lower case, that gave the last answer, after any redirects; empty for a file.
@@ -77,6 +92,10 @@ struct HttpResponse {
   /// The body as UTF-8, without a byte-order mark.
   std::string Text() const;
 };
+
+/// Why the request failed, told to a person in the interface's language: a few words on what happened and what can be
+/// done. None when the network had no part in the failure, nor the server's refusal, and `error` says it best.
+std::optional<std::string> FailureForPeople(const HttpResponse& response);
 
 /// `bytes` as a text: without the byte-order mark that they may start with.
 std::string BytesAsText(std::string_view bytes);

@@ -20,10 +20,10 @@
 namespace veltora {
 namespace {
 
-void ReportDescriptionError(const std::string& reason, int status) {
-  const std::string details = fmt::format("{}\n({})", reason, status);
-  CatalogueMessages::TellError(Translate("RESOURCES_ERROR") + "\n" + details);
-  LogError("Resource Error{}", details);
+/// `logged` is the reason in the words that the log keeps, when they differ from those shown.
+void ReportDescriptionError(const std::string& reason, int status, const std::string& logged = {}) {
+  CatalogueMessages::TellError(Translate("RESOURCES_ERROR") + "\n" + fmt::format("{}\n({})", reason, status));
+  LogError("Resource Error{}\n({})", logged.empty() ? reason : logged, status);
 }
 
 std::optional<VeltorProductApplication> ReadDescription(const std::string& text) {
@@ -194,7 +194,7 @@ Routine VeltorProductApplicationBehaviour::FetchDescription() {
 
 void VeltorProductApplicationBehaviour::OnDownloadApplicationInfoFinished(const DownloadCacheItem& item) {
   if (!item.IsSuccess()) {
-    ReportDescriptionError(item.ErrorMessage(), item.StatusCode());
+    ReportDescriptionError(item.ErrorForPeople(), item.StatusCode(), item.ErrorMessage());
     // As when a description is refused unreadable: the kept one is shown meanwhile.
     if (!item.HasCache()) return;
   }

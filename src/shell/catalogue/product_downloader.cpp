@@ -166,7 +166,9 @@ Routine VeltorProductDownloader::Fetch(CatalogueProduct product, std::vector<std
     if (!(needsFreshFiles ? file->IsCurrent() : file->IsSuccess())) {
       const char* refused = refusal->load();
       hadFileRefused_ |= refused != nullptr;
-      AddErrorMessage(file->StatusCode(), refused != nullptr ? Translate(refused) : file->ErrorMessage());
+      if (refused == nullptr)
+        LogWarning("A product file did not arrive: {} ({})", file->ErrorMessage(), file->StatusCode());
+      AddErrorMessage(file->StatusCode(), refused != nullptr ? Translate(refused) : file->ErrorForPeople());
     }
   }
 }

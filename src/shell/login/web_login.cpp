@@ -16,7 +16,7 @@ constexpr int kFramesBeforeAutomaticLogin = 3;
 /// `byNetwork` when what came was a page of the network in between, which the person has to sign in to first.
 void ReportFailedConnection(const WebServiceCacheItem& item, bool byNetwork = false) {
   const std::string reason = byNetwork                              ? Translate("NETWORK_PAGE")
-                             : CurrentDevice().IsNetworkReachable() ? item.ErrorMessage()
+                             : CurrentDevice().IsNetworkReachable() ? item.ErrorForPeople()
                                                                     : Translate("NO_INTERNET");
   CatalogueMessages::TellError(Translate("LOGIN_CONNEXION_FAILED") + "\n" + reason);
   LogError("Error on login : {}", item.ErrorMessage());

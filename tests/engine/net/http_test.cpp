@@ -35,7 +35,9 @@ TEST_F(Http, SpeaksToNginx) {
   const Credentials login{NginxServer::kUser, NginxServer::kPassword};
   EXPECT_EQ(Answer({.url = nginx.Url("/private/price"), .credentials = login}).body, "12");
 
-  EXPECT_THAT(Answer({nginx.SecureUrl("/été 1.txt")}).error, HasSubstr("certificate"));
+  const HttpResponse untrusted = Answer({nginx.SecureUrl("/été 1.txt")});
+  EXPECT_THAT(untrusted.error, HasSubstr("certificate"));
+  EXPECT_EQ(untrusted.failure, HttpFailure::NotTrusted);
   nginx.certificate.Trust();
   EXPECT_EQ(Answer({nginx.SecureUrl("/été 1.txt")}).body, "summer");
   // Only answers that came over HTTPS all the way, redirects and all, are known to come from where the first led.
@@ -59,6 +61,7 @@ TEST_F(Http, SpeaksToNginx) {
   const HttpResponse dead = Answer({nginx.Url("/?key=secret")});
   EXPECT_TRUE(dead.IsNetworkError());
   EXPECT_THAT(dead.error, AllOf(Not(IsEmpty()), Not(HasSubstr("secret"))));
+  EXPECT_EQ(dead.failure, HttpFailure::CannotConnect);
 }
 
 TEST_F(Http, OnlyAWholeSuccessfulBodyIsLeftOnDisk) {

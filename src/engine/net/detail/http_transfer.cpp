@@ -44,6 +44,33 @@ HttpState StateAfter(CURL* handle, CURLcode failure) {
   return bytesSent == 0 ? HttpState::ConnectionTimedOut : HttpState::TimedOut;
 }
 
+HttpFailure FailureOf(HttpState state, CURLcode failure) {
+  if (state == HttpState::ConnectionTimedOut) return HttpFailure::NoAnswer;
+  if (state == HttpState::TimedOut) return HttpFailure::StoppedAnswering;
+  switch (failure) {
+    case CURLE_COULDNT_CONNECT:
+      return HttpFailure::CannotConnect;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return HttpFailure::HostNotFound;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+      return HttpFailure::ConnectionCut;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+      return HttpFailure::NotTrusted;
+    default:
+      return HttpFailure::Other;
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> WebHostOf(const std::string& url) {
@@ -183,10 +210,14 @@ void HttpTransfer::Conclude(CURL* handle, CURLcode result) {
     Fail(HttpState::Error, headError_);
   } else if (result == CURLE_OK && !headEnded_) {
     Fail(HttpState::Error, "The server's answer was cut short");
+    response_.failure = HttpFailure::ConnectionCut;
+  } else if (result != CURLE_OK && !storeError_.empty()) {
+    Fail(StateAfter(handle, result), storeError_, true);
   } else if (result != CURLE_OK) {
     // The detailed text of libcurl is left out: it can quote the URL, and with it a key or a password.
-    Fail(StateAfter(handle, result), storeError_.empty() ? Curl().curl_easy_strerror(result) : storeError_,
-         !storeError_.empty());
+    const HttpState state = StateAfter(handle, result);
+    Fail(state, fmt::format("{} (code {})", Curl().curl_easy_strerror(result), static_cast<int>(result)));
+    if (state != HttpState::Aborted) response_.failure = FailureOf(state, result);
   } else {
     NoteAnsweringHost(handle);
     if (StreamsToFile()) {

@@ -15,6 +15,13 @@ CacheItem::CacheItem(CacheFactory& factory, std::shared_ptr<CacheEntry> entry, s
   if (!user.empty() && !password.empty()) credentials_ = Credentials{std::move(user), std::move(password)};
 }
 
+std::string CacheItem::ErrorForPeople() const {
+  if (response_ && !response_->storeFailed) {
+    if (std::optional<std::string> told = FailureForPeople(*response_)) return std::move(*told);
+  }
+  return ErrorMessage();
+}
+
 std::string CacheItem::ErrorMessage() const {
   if (!response_) return "Cache Does not Exist";
   if (response_->state == HttpState::Finished) return response_->statusMessage;

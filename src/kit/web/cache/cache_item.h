@@ -28,7 +28,12 @@ class CacheItem : public std::enable_shared_from_this<CacheItem> {
   bool IsSuccess() const { return !HasError() && (HasCache() || (response_ && response_->IsSuccess())); }
   /// A success in which no copy stands in for a failure: the server sent the data, or confirmed the copy.
   bool IsCurrent() const { return IsSuccess() && (!response_ || (!HasNoAnswer() && response_->IsSuccess())); }
+  /// Why the request failed: the answer's status message, else the network library's words with its code; for the
+  /// log.
   std::string ErrorMessage() const;
+  /// Why the request failed, for the person in front of the screen: in the interface's language where the network or
+  /// the server's refusal was the cause, else `ErrorMessage`.
+  std::string ErrorForPeople() const;
   /// -1 without an answer.
   int StatusCode() const { return response_ ? response_->status : -1; }
   /// Time-outs and aborts count as `Error`. `Finished` when the data was not asked for.
