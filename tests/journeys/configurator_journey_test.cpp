@@ -579,7 +579,7 @@ TEST_F(ConfiguratorJourney, NoOptionAndTheOptionsClearEachOtherAndTheOrderSaysWh
   const ShopBasket& basket = ShopManager::GetBasket();
   EXPECT_EQ(basket.GetItems().Size(), 2u);
   EXPECT_EQ(basket.GetItem("DU-M-F/EN")["designation"].AsString(),
-            "DU-M - 750 W\nF - IM B3\n7031 - RAL 7031\n/EN - 1024 ppr");
+            "DU-M - 750 W\nF - IM B3\n7031 - RAL 7031\nEN - 1024 ppr");
   EXPECT_EQ(basket.GetItem("DU-M-F")["designation"].AsString(), "DU-M - 750 W\nF - IM B3\n7031 - RAL 7031");
 
   // Step by step, the options are one choice among "No option", the brake and the encoder.
@@ -627,10 +627,10 @@ TEST_F(ConfiguratorJourney, UnitsThatDifferOnlyInColourAreTwoLinesAndTheSameUnit
   EXPECT_EQ(basket.GetItems().Size(), 2u);
   EXPECT_EQ(basket.GetItem("DU-M-F-6024/BR")["quantity"].AsString(), "1");
   EXPECT_EQ(basket.GetItem("DU-M-F-6024/BR")["designation"].AsString(),
-            "DU-M - 750 W\nF - IM B3\n6024 - RAL 6024\n/BR - 10 Nm");
+            "DU-M - 750 W\nF - IM B3\n6024 - RAL 6024\nBR - 10 Nm");
   EXPECT_EQ(basket.GetItem("DU-M-F-1023/BR")["quantity"].AsString(), "2");
   EXPECT_EQ(basket.GetItem("DU-M-F-1023/BR")["designation"].AsString(),
-            "DU-M - 750 W\nF - IM B3\n1023 - RAL 1023\n/BR - 10 Nm");
+            "DU-M - 750 W\nF - IM B3\n1023 - RAL 1023\nBR - 10 Nm");
   // The catalogue knows the unit by its motor, mount and shaft: each line still finds its description there.
   const ShopDatabase* database = ShopManager::Database();
   ASSERT_NE(database, nullptr);

@@ -128,7 +128,7 @@ TEST_F(ProductScreens, TheDriveUnitsCardsOpenOneAtATimeClearOfTheConfiguratorAnd
   app.StepSeconds(0.5);
   // A line in the basket, so that its card shows the line's code and designation as well.
   ShopManager::GetBasket().AddItem("DU-M-F/BR", 1,
-                                   "Drive unit 0.75 kW, foot mount, solid shaft\nDU-M - 750 W\n/BR - 10 Nm");
+                                   "Drive unit 0.75 kW, foot mount, solid shaft\nDU-M - 750 W\nBR - 10 Nm");
   GoThrough("drive_unit", {Int2(1280, 720), Int2(800, 1280), Int2(600, 700), Int2(600, 600)},
             {{"LayersButton", "LayerCard"},
              {"LooksButton", "LooksCard"},

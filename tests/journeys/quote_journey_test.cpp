@@ -61,7 +61,7 @@ TEST_F(QuoteJourney, AConfiguredUnitReachesTheMailboxAsAQuoteAfterEveryFailureIs
   }
   interfaceSize->SetValue("Petite");
   EXPECT_EQ(ShopManager::GetBasket().GetItem(kCode)["designation"].AsString(),
-            "DU-L - 1500 W\nB - IM B5\nH - Ø 30 H7\n6024 - RAL 6024\n/BR - 10 Nm\n/EN - 1024 ppr");
+            "DU-L - 1500 W\nB - IM B5\nH - Ø 30 H7\n6024 - RAL 6024\nBR - 10 Nm\nEN - 1024 ppr");
   Click("BasketButton");
   EXPECT_TRUE(user.Sees(kCode));
   // Each language reads its own description, with its own decimal mark, beside the options that need none.
