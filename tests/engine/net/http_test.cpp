@@ -64,6 +64,21 @@ TEST_F(Http, SpeaksToNginx) {
   EXPECT_EQ(dead.failure, HttpFailure::CannotConnect);
 }
 
+TEST_F(Http, AFailureIsToldInEnglishWhereTheInstallationHasNoTermForIt) {
+  // No source of terms is installed here.
+  const std::pair<HttpResponse, std::optional<std::string>> cases[] = {
+      {{.state = HttpState::Error, .failure = HttpFailure::NotTrusted},
+       "The connection is not secure: the server's certificate is not trusted."},
+      {{.state = HttpState::Error, .failure = HttpFailure::Other}, "The network could not be used."},
+      {{.state = HttpState::Finished, .status = 410}, "The file is not on the server."},
+      {{.state = HttpState::Finished, .status = 407}, "The server refused access."},
+      {{.state = HttpState::Finished, .status = 400}, "The server refused the request."},
+      {{.state = HttpState::Finished, .status = 200}, std::nullopt},
+      {{.state = HttpState::Error, .error = "The disk is full", .storeFailed = true}, std::nullopt},
+  };
+  for (const auto& [response, told] : cases) EXPECT_EQ(FailureForPeople(response), told) << response.status;
+}
+
 TEST_F(Http, OnlyAWholeSuccessfulBodyIsLeftOnDisk) {
   const std::string content(1 << 20, 'x');
   server.Serve("/big", content);

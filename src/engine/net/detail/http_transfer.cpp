@@ -209,15 +209,14 @@ void HttpTransfer::Conclude(CURL* handle, CURLcode result) {
   if (!headError_.empty()) {
     Fail(HttpState::Error, headError_);
   } else if (result == CURLE_OK && !headEnded_) {
-    Fail(HttpState::Error, "The server's answer was cut short");
-    response_.failure = HttpFailure::ConnectionCut;
+    Fail(HttpState::Error, "The server's answer was cut short", false, HttpFailure::ConnectionCut);
   } else if (result != CURLE_OK && !storeError_.empty()) {
     Fail(StateAfter(handle, result), storeError_, true);
   } else if (result != CURLE_OK) {
     // The detailed text of libcurl is left out: it can quote the URL, and with it a key or a password.
     const HttpState state = StateAfter(handle, result);
-    Fail(state, fmt::format("{} (code {})", Curl().curl_easy_strerror(result), static_cast<int>(result)));
-    if (state != HttpState::Aborted) response_.failure = FailureOf(state, result);
+    Fail(state, fmt::format("{} (code {})", Curl().curl_easy_strerror(result), static_cast<int>(result)), false,
+         state == HttpState::Aborted ? HttpFailure::None : FailureOf(state, result));
   } else {
     NoteAnsweringHost(handle);
     if (StreamsToFile()) {
@@ -264,9 +263,9 @@ void HttpTransfer::Finish() {
   ended_ = true;
 }
 
-void HttpTransfer::Fail(HttpState state, std::string error, bool storeFailed) {
+void HttpTransfer::Fail(HttpState state, std::string error, bool storeFailed, HttpFailure failure) {
   file_.reset();
-  response_ = {.state = state, .error = std::move(error), .storeFailed = storeFailed};
+  response_ = {.state = state, .error = std::move(error), .failure = failure, .storeFailed = storeFailed};
   ended_ = true;
 }
 

@@ -20,7 +20,8 @@ class HttpTransfer final : public Transfer {
 
   /// Each of these two ends the transfer without the network thread.
   void StartReadingLocalFile();
-  void Fail(HttpState state, std::string error, bool storeFailed = false);
+  /// The whole response is set before the main thread may take it.
+  void Fail(HttpState state, std::string error, bool storeFailed = false, HttpFailure failure = HttpFailure::None);
 
   bool HasEnded() const { return ended_; }
   std::int64_t Downloaded() const { return downloaded_; }
