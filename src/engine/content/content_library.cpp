@@ -13,6 +13,7 @@
 #include "engine/system/folders.h"
 #include "engine/system/language_preference.h"
 #include "engine/text/localization/term_source.h"
+#include "engine/text/unicode.h"
 
 namespace veltora {
 namespace {
@@ -108,9 +109,11 @@ std::vector<ContentFile> ContentLibrary::FilesBelow(std::string_view prefix) {
 
 std::optional<ContentFile> ContentLibrary::FindScene(std::string_view name) {
   const std::vector<Package*> packages = Packages();
+  // The files' names are known composed, whichever way the name is spelt.
+  const std::string composed = ComposeCharacters(name);
   for (Package* package : packages | std::views::reverse) {
     for (const std::string& path : package->Files().Paths()) {
-      const bool isNamed = NameOfContent(path) == name || WithoutExtension(path) == name || path == name;
+      const bool isNamed = NameOfContent(path) == composed || WithoutExtension(path) == composed || path == composed;
       if (isNamed && KindOfContent(path) == ContentKind::Scene) return ContentFile{package, path};
     }
   }

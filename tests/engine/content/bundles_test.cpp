@@ -143,6 +143,25 @@ TEST(Bundles, FilesNamedWithTheirAccentsApartAreFoundInABundle) {
   bundle->Unload(true);
 }
 
+TEST(Bundles, FilesNamedWithTheirAccentsApartAreFoundInAFolderAsInABundle) {
+  WiredApp app;
+  // A folder copied from a Mac keeps the names as the Mac spelt them, with the accents apart; the scene, the model
+  // are written composed, the notes as the files are, and the name of the scene to open either way.
+  app.Write("e\xCC\x81te\xCC\x81.scene.json",
+            R"([{"name": "Pump", "template": "@caf\u00e9", "components": {"Wired": {"notes": "@cafe\u0301 notes"}}}])");
+  app.Write("cafe\xCC\x81.gltf", R"({"asset": {"version": "2.0"}, "textures": [{"source": 0}],
+    "materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}], "images": [{"uri": "caf%C3%A9.png"}]})");
+  app.Write("cafe\xCC\x81.png", EncodePng(Bitmap(1, 1, Pixel{})));
+  app.Write("cafe\xCC\x81 notes.txt", "oil weekly");
+  for (const char* spelling : {"\u00e9t\u00e9", "e\xCC\x81te\xCC\x81"})
+    EXPECT_TRUE(Scenes().CanLoad(spelling)) << spelling;
+  Scenes().Load("\u00e9t\u00e9", LoadMode::Additive);
+  EXPECT_EQ(app.log.TakeErrors(), "");
+  const Ref<Wired> pump = app.Find<Wired>("Pump");
+  ASSERT_TRUE(pump && pump->notes);
+  EXPECT_EQ(pump->notes->text, "oil weekly");
+}
+
 TEST(Bundles, TemplatesThatMultiplyWithoutBoundAreCutOff) {
   TestApp app;
   Files files{{"t0.template.json", "{}"}, {"bomb.scene.json", R"([{"template": "@t40"}])"}};

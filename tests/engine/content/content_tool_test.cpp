@@ -384,8 +384,9 @@ TEST_F(ContentTool, CheckSaysWhereAFileThatAModelNamesShouldBe) {
     WriteFile(folder / "pump/pump.gltf", ReplaceAll(ReplaceAll(model, "PICTURE", picture), "BUFFER", buffer));
     EXPECT_EQ(Run({"check", "app", "pump"}), 0) << picture << " " << buffer << ": " << output;
   }
-  // The model itself renamed after a scene placed it.
-  WriteFile(folder / "pump/Pump.gltf", ReplaceAll(ReplaceAll(model, "PICTURE", "Paint.png"), "BUFFER", "pump.bin"));
+  // The model itself renamed after a scene placed it, and its buffer with it.
+  WriteFile(folder / "pump/Pump.gltf", ReplaceAll(ReplaceAll(model, "PICTURE", "Paint.png"), "BUFFER", "Pump.bin"));
+  WriteFile(folder / "pump/Pump.bin", "abcd");
   RemoveFile(folder / "pump/pump.gltf");
   WriteFile(folder / "pump/pump.scene.json", R"([{"template": "@pump"}])");
   EXPECT_EQ(Run({"check", "app", "pump"}), 1);

@@ -110,9 +110,10 @@ SceneObject& ObjectBuilder::Place(const Document& from, const Json& reference, O
       return copy;
     }
   }
-  // A file renamed after it was placed is often renamed in its case only.
+  // A file renamed after it was placed is often renamed in its case only; the files beside a model, such as its
+  // buffer, are not what was placed.
   for (const std::string& path : from.package ? from.package->Files().Paths() : std::span<const std::string>{}) {
-    if (KindOfContent(path) != ContentKind::Settings && EqualsIgnoreCase(WithoutExtension(path), text.file)) {
+    if (MayOffer({from.package, path}, TypeOf<SceneObject>()) && EqualsIgnoreCase(WithoutExtension(path), text.file)) {
       throw Error("there is no template or model \"{}\", only \"{}\": names differ in upper and lower case", text.file,
                   path);
     }
