@@ -291,6 +291,25 @@ TEST_F(Audio, ASoundIsHeardFromWhereItWentOnToWhenADeviceIsThereAgain) {
   EXPECT_NEAR(heard, recorded, 1.0 / 60 + 1024.0 / 48000);
 }
 
+TEST(AudioStream, TellsItsWriterOfRoomOnlyWhenFramesAreTaken) {
+  AudioStream stream(4);
+  int told = 0;
+  stream.OnRoomMade([&] { ++told; });
+  std::vector<float> heard(4);
+  stream.Read(heard);
+  stream.Skip(2);
+  EXPECT_EQ(told, 0) << "told of room while nothing was queued, as a paused writer would be woken for nothing";
+  const std::vector<float> sound(8, 0.5f);
+  ASSERT_EQ(stream.Write(sound), 4u);
+  stream.Read(heard);
+  EXPECT_EQ(told, 1);
+  stream.Skip(1);
+  EXPECT_EQ(told, 2);
+  stream.OnRoomMade(nullptr);
+  stream.Skip(1);
+  EXPECT_EQ(told, 2) << "told after the writer went";
+}
+
 TEST(Sounds, OtherKindsOfFilePlayThroughTheFilmDecoder) {
   TestApp app;
   for (const std::string name : {"tone.flac", "tone.ogg", "tone.mp3"}) {
