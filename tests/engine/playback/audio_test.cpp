@@ -185,10 +185,13 @@ TEST_F(Audio, TheDeviceClosesWhileNothingSoundsAndOpensAgainForWhatDoes) {
   app.StepSeconds(1);
   EXPECT_FALSE(mixer.HasDevice()) << "kept open for a paused sound";
   EXPECT_EQ(radio->Time(), pausedAt);
-  // The disk device starts its file again when it opens, so what is recorded from here on is what goes on.
+  // The disk device starts its file again when it opens, so what is recorded from here on is what goes on. The
+  // frame does not wait for it to open, and the sound waits for it where it stood.
   radio->Play();
   app.Step();
-  EXPECT_TRUE(mixer.HasDevice());
+  EXPECT_FALSE(mixer.HasDevice()) << "the frame waited for the device to open";
+  EXPECT_EQ(radio->Time(), pausedAt);
+  ASSERT_TRUE(app.StepUntil([&] { return mixer.HasDevice(); }));
   ASSERT_TRUE(app.StepUntil([&] { return radio->Time() > pausedAt + 0.1f; }));
   // A stop fades out over the next buffer that the device takes.
   radio->Stop();
@@ -244,8 +247,7 @@ TEST_F(Audio, ASoundPlayingAtNoVolumeLetsTheDeviceCloseAndKeepsItsPlace) {
   app.StepSeconds(0.25);
   EXPECT_NEAR(std::fmod(radio->Time() - before + 1, 1.f), 0.25, 0.05);
   radio->volume = 1;
-  app.Step(2);
-  EXPECT_TRUE(mixer.HasDevice()) << "not opened again once the sound is turned up";
+  EXPECT_TRUE(app.StepUntil([&] { return mixer.HasDevice(); })) << "not opened again once the sound is turned up";
   app.Quit();
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
@@ -269,7 +271,8 @@ TEST_F(Audio, ASoundIsHeardFromWhereItWentOnToWhenADeviceIsThereAgain) {
   // The disk device gives up at its first write that fails, as an unplugged one does; given a file, it is there again.
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", "/dev/full", 1);
-  app.Write("long.wav", WavFile(22050, 10, [](double seconds) { return 0.5 * Tone(440, seconds); }));
+  // Long enough for the frames that go by while the device opens elsewhere on a busy machine.
+  app.Write("long.wav", WavFile(22050, 60, [](double seconds) { return 0.5 * Tone(440, seconds); }));
   app.Load(R"([{"name": "Song", "components": {"AudioSource": {"clip": "@long.wav", "playOnEnable": false}}}])");
   const Ref<AudioSource> song = app.Find<AudioSource>("Song");
   song->Play();
