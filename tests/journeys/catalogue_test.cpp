@@ -509,7 +509,7 @@ TEST_F(CatalogueJourney, ADownloadUnderWaySaysSoInTheLanguageChosenMeanwhile) {
   Click("Settings");
   Click("Français");
   Click("Fermer");
-  EXPECT_TRUE(user.Sees("Téléchargement de Motoréducteur"));
+  EXPECT_TRUE(user.Sees("Téléchargement : Motoréducteur"));
   EXPECT_FALSE(user.Sees("Downloading Drive unit"));
   publisher.ClearFaults();
   user.WaitUntil([] { return !VeltorProductDownloader::HasDownloadInProgress(); });
