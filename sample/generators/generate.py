@@ -60,6 +60,14 @@ def install(entry, output, stamp):
     if stamp.exists():
         for name in stamp.read_text(encoding="utf-8").splitlines():
             (output / name).unlink(missing_ok=True)
+            # And the folders that held nothing else, which the listing of a data folder would name.
+            for folder in (output / name).parents:
+                if folder == output or not folder.is_relative_to(output):
+                    break
+                try:
+                    folder.rmdir()
+                except OSError:
+                    break
     shutil.copytree(entry, output, dirs_exist_ok=True, copy_function=shutil.copyfile)
     names = sorted(str(path.relative_to(entry)) for path in entry.rglob("*") if path.is_file())
     stamp.write_text("\n".join(names) + "\n", encoding="utf-8")

@@ -111,11 +111,9 @@ def save_panoramas(camera, plan, data):
                 theme.save(image, folder / f"Cube360_{face}.jpg")
             theme.save(minimap(plan, eye), folder / "Minimap.png")
             theme.save_json(settings(name, french, eye, points), folder / "info.json")
+        # Among the product's own pictures, for the galleries' lists of views.
         front = Image.open(data / f"360/{name}.Day/Cube360_front.jpg")
-        thumbnail = ImageOps.fit(front, THUMBNAIL, centering=(0.5, 0.42))
-        theme.save(thumbnail, data / f"panoramas/thumbnails/{name}.jpg")
-        # The same picture among the product's own, for the galleries' lists of views.
-        theme.save(thumbnail, data.parent / f"views/{name}.jpg")
+        theme.save(ImageOps.fit(front, THUMBNAIL, centering=(0.5, 0.42)), data.parent / f"views/{name}.jpg")
 
     folder, faces = data / "Spheres/Lounge", camera.cube(FACE_SIDE, LOUNGE_EYE, "day")
     theme.save(camera.unfold(faces, (4096, 2048)), folder / "Equirectangular.jpg")
@@ -123,7 +121,6 @@ def save_panoramas(camera, plan, data):
         theme.save(camera.unfold(camera.mask_cube(FACE_SIDE, LOUNGE_EYE, masks), (2048, 1024)), folder / f"Equirectangular_{name}.png")
     theme.save(minimap(plan, LOUNGE_EYE), folder / "Minimap.png")
     theme.save_json(settings("Lounge", "Salon", LOUNGE_EYE, []), folder / "info.json")
-    theme.save(ImageOps.fit(faces["front"], THUMBNAIL), data / "panoramas/sphere_thumbnails/Lounge.jpg")
 
 
 def save_documents(views, plans, data):

@@ -24,6 +24,12 @@ void RemoveDraftsBeside(const Path& file) {
 }  // namespace
 
 void PackBundle(const std::string& folders, const Path& bundle) {
+  // A bundle is written out of order, each file's header filled in after its bytes, and read back whole before it is
+  // kept, which neither a pipe nor a device allows: said before anything is read, and without touching what is there.
+  if (IsDeviceOrPipe(bundle)) {
+    throw Error("Cannot pack into {}: a bundle is written to a file on a disk, not to a pipe or a device",
+                bundle.string());
+  }
   const std::shared_ptr<const ContentFiles> content = ContentFiles::OfFolders(ExistingLayers(folders));
   // Each file goes from its folder into the bundle as the bundle is written, so that a product larger than the memory
   // at hand packs too.

@@ -121,6 +121,10 @@ AudioMixer::AudioMixer() : voiceBlock_(std::size_t{2} * kBufferFrames), groupBlo
 }
 
 AudioMixer::~AudioMixer() {
+  if (opener_.joinable()) {
+    opener_.join();
+    device_ = device_ != 0 ? device_ : openedDevice_;
+  }
   // Closing waits for the audio thread, while the voices are still there.
   if (HasDevice()) SDL_CloseAudioDevice(device_);
   if (soundStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -135,7 +139,7 @@ void AudioMixer::OpenDevice() {
   if (!StartDevice()) LogInfo("Running without sound ({})", SDL_GetError());
 }
 
-bool AudioMixer::StartDevice() {
+std::uint32_t AudioMixer::OpenDeviceNow() {
   SDL_AudioSpec format{};
   format.freq = kRate;
   format.format = AUDIO_F32SYS;
@@ -143,18 +147,47 @@ bool AudioMixer::StartDevice() {
   format.samples = kBufferFrames;
   format.callback = FillDeviceBuffer;
   format.userdata = this;
-  device_ = SDL_OpenAudioDevice(nullptr, SDL_FALSE, &format, nullptr, 0);
+  return SDL_OpenAudioDevice(nullptr, SDL_FALSE, &format, nullptr, 0);
+}
+
+bool AudioMixer::StartDevice() {
+  device_ = OpenDeviceNow();
   if (HasDevice()) SDL_PauseAudioDevice(device_, SDL_FALSE);
   return HasDevice();
 }
 
+void AudioMixer::BeginOpening(OpenFor why) {
+  openingFor_ = why;
+  opened_ = false;
+  opener_ = std::thread([this] {
+    openedDevice_ = OpenDeviceNow();
+    // The reason is kept for each thread.
+    openFailure_ = openedDevice_ == 0 ? SDL_GetError() : "";
+    opened_.store(true, std::memory_order_release);
+  });
+}
+
+void AudioMixer::TakeOpenedDevice() {
+  if (!opener_.joinable() || !opened_.load(std::memory_order_acquire)) return;
+  opener_.join();
+  device_ = std::exchange(openedDevice_, 0);
+  if (HasDevice()) {
+    SDL_PauseAudioDevice(device_, SDL_FALSE);
+    if (openingFor_ == OpenFor::Return) LogInfo("A sound device is there again; sounds are heard");
+    return;
+  }
+  if (openingFor_ == OpenFor::Return) return;
+  // Then it is looked for as for one that went away.
+  LogInfo("Running without sound ({})", openFailure_);
+  nextLook_ = Clock().UnscaledTime() + lookEvery_;
+}
+
 void AudioMixer::LookForDevice() {
   const double now = Clock().UnscaledTime();
-  if (!soundStarted_ || resting_ || HasDevice() || now < nextLook_) return;
+  if (!soundStarted_ || resting_ || HasDevice() || IsOpening() || now < nextLook_) return;
   nextLook_ = now + lookEvery_;
   // A system that lists its devices lists none while none is plugged in; one that cannot say (-1) is tried.
-  if (SDL_GetNumAudioDevices(SDL_FALSE) == 0 || !StartDevice()) return;
-  LogInfo("A sound device is there again; sounds are heard");
+  if (SDL_GetNumAudioDevices(SDL_FALSE) != 0) BeginOpening(OpenFor::Return);
 }
 
 void AudioMixer::RestWhileQuiet() {
@@ -166,10 +199,7 @@ void AudioMixer::RestWhileQuiet() {
   const double now = Clock().UnscaledTime();
   if (sounding) {
     quietSince_.reset();
-    if (!std::exchange(resting_, false) || HasDevice() || StartDevice()) return;
-    // Then it is looked for as for one that went away.
-    LogInfo("Running without sound ({})", SDL_GetError());
-    nextLook_ = now + lookEvery_;
+    if (std::exchange(resting_, false) && !HasDevice() && !IsOpening()) BeginOpening(OpenFor::Sound);
     return;
   }
   if (!HasDevice()) return;
@@ -196,6 +226,7 @@ void AudioMixer::BeginFrame() {
     lookEvery_ = now < nextLook_ + lookEvery_ ? std::min(lookEvery_ * 2, 60.0) : 1;
     nextLook_ = now + lookEvery_;
   }
+  TakeOpenedDevice();
   RestWhileQuiet();
   LookForDevice();
   const std::scoped_lock lock(mutex_);
@@ -203,7 +234,8 @@ void AudioMixer::BeginFrame() {
     glide_.elapsed += Clock().UnscaledDelta();
     volume_ = Lerp(glide_.from, glide_.to, Clamp01(glide_.elapsed / glide_.seconds));
   }
-  if (!HasDevice()) {
+  // While the device opens for what sounds after silence, the voices wait for it, so that they are heard whole.
+  if (!HasDevice() && !(IsOpening() && openingFor_ == OpenFor::Sound)) {
     for (auto& [id, voice] : voices_) {
       voice.Advance(Clock().UnscaledDelta());
       voice.faded = voice.faded || voice.stopping;

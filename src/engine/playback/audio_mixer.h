@@ -1,9 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
+#include <thread>
 
 #include "engine/core/maths.h"
 #include "engine/playback/audio_clip.h"
@@ -47,7 +50,10 @@ class AudioMixerSnapshot final : public Asset {
 /// not called; a device that is there again, as headphones plugged back in are, is opened and heard from where the
 /// voices are. Once no voice has sounded for `kRestAfter` (all paused, ended or at no volume, or none), the device is
 /// closed, so that silence keeps neither the sound thread nor the sound system awake; the frame after a voice sounds
-/// again opens it once more. Everything but `Mix` is for the main thread. A voice that has ended is ignored.
+/// again starts opening it once more, on a thread of its own, as a sound system may take a good part of a second to
+/// open one, and the voices wait where they are until it is open, so that nothing is lost of what they begin with. A
+/// device that is there again is opened on that thread too, while the voices go on silently. Everything but `Mix` is
+/// for the main thread. A voice that has ended is ignored.
 class AudioMixer final : public Object {
  public:
   static constexpr int kRate = 48000;
@@ -59,6 +65,8 @@ class AudioMixer final : public Object {
   ~AudioMixer() override;
 
   bool HasDevice() const { return device_ != 0; }
+  /// A device is being opened; the first frame after it is open starts it.
+  bool IsOpening() const { return opener_.joinable(); }
 
   VoiceId Start(std::shared_ptr<const Sound> sound, const VoiceSettings& settings, double seconds = 0);
   /// Plays what arrives in `stream` until it has ended and is empty.
@@ -105,8 +113,14 @@ class AudioMixer final : public Object {
 
   static void FillDeviceBuffer(void* mixer, std::uint8_t* buffer, int size);
   void Mix(std::span<float> output, bool fade);
+  /// Why a device is opened on the opening thread: for a voice after silence, or as one that is there again.
+  enum class OpenFor { Sound, Return };
+
   void OpenDevice();
   bool StartDevice();
+  std::uint32_t OpenDeviceNow();
+  void BeginOpening(OpenFor why);
+  void TakeOpenedDevice();
   void LookForDevice();
   void RestWhileQuiet();
   void BeginFrame();
@@ -124,6 +138,12 @@ class AudioMixer final : public Object {
   } glide_;
   std::uint64_t lastId_ = 0;
   std::uint32_t device_ = 0;
+  std::thread opener_;
+  OpenFor openingFor_ = OpenFor::Sound;
+  /// Written by the opening thread before `opened_`.
+  std::uint32_t openedDevice_ = 0;
+  std::string openFailure_;
+  std::atomic<bool> opened_ = false;
   /// The sound system is started, and a device is looked for again while there is none.
   bool soundStarted_ = false;
   double nextLook_ = 0;  ///< Unscaled seconds.

@@ -47,21 +47,39 @@ bool AudioStream::HasEnded() const {
 }
 
 void AudioStream::Read(std::span<float> stereo) {
-  const std::scoped_lock lock(mutex_);
-  const std::size_t count = std::min(stereo.size() / 2 * 2, queued_);
-  for (std::size_t i = 0; i < count; ++i) stereo[i] = ring_[(head_ + i) % ring_.size()];
-  std::fill(stereo.begin() + static_cast<std::ptrdiff_t>(count), stereo.end(), 0.f);
-  head_ = (head_ + count) % ring_.size();
-  queued_ -= count;
-  position_ += static_cast<std::int64_t>(count / 2);
+  std::size_t count = 0;
+  {
+    const std::scoped_lock lock(mutex_);
+    count = std::min(stereo.size() / 2 * 2, queued_);
+    for (std::size_t i = 0; i < count; ++i) stereo[i] = ring_[(head_ + i) % ring_.size()];
+    std::fill(stereo.begin() + static_cast<std::ptrdiff_t>(count), stereo.end(), 0.f);
+    head_ = (head_ + count) % ring_.size();
+    queued_ -= count;
+    position_ += static_cast<std::int64_t>(count / 2);
+  }
+  if (count > 0) TellRoomMade();
 }
 
 void AudioStream::Skip(std::size_t frames) {
-  const std::scoped_lock lock(mutex_);
-  const std::size_t count = std::min(2 * frames, queued_);
-  head_ = (head_ + count) % ring_.size();
-  queued_ -= count;
-  position_ += static_cast<std::int64_t>(count / 2);
+  std::size_t count = 0;
+  {
+    const std::scoped_lock lock(mutex_);
+    count = std::min(2 * frames, queued_);
+    head_ = (head_ + count) % ring_.size();
+    queued_ -= count;
+    position_ += static_cast<std::int64_t>(count / 2);
+  }
+  if (count > 0) TellRoomMade();
+}
+
+void AudioStream::OnRoomMade(std::function<void()> made) {
+  const std::scoped_lock lock(roomMadeMutex_);
+  roomMade_ = std::move(made);
+}
+
+void AudioStream::TellRoomMade() {
+  const std::scoped_lock lock(roomMadeMutex_);
+  if (roomMade_) roomMade_();
 }
 
 }  // namespace veltora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <span>
 #include <vector>
@@ -29,9 +30,18 @@ class AudioStream {
   void Read(std::span<float> stereo);
   /// Drops up to `frames` frames, as if they had been heard.
   void Skip(std::size_t frames);
+  /// Called on the reading thread whenever `Read` or `Skip` has taken frames, so that a writer waiting for room is
+  /// woken then and sleeps while nothing is taken, as when its voice is paused. It must neither wait long nor
+  /// allocate. Once setting another (or none) returns, the one before is not called again.
+  void OnRoomMade(std::function<void()> made);
 
  private:
+  void TellRoomMade();
+
   mutable std::mutex mutex_;
+  /// Apart from `mutex_`, which the writer takes while it holds a lock that the call may take too.
+  std::mutex roomMadeMutex_;
+  std::function<void()> roomMade_;
   std::vector<float> ring_;
   std::size_t head_ = 0, queued_ = 0;  ///< In samples.
   std::int64_t position_ = 0;

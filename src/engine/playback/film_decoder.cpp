@@ -36,11 +36,6 @@ constexpr std::int64_t kSoundSlack = AudioMixer::kRate / 100;
 /// their size is read that far once, not again and again.
 constexpr std::int64_t kLongerProbeSeconds = 320;
 constexpr std::int64_t kMostProbeBytes = std::int64_t{64} << 20;
-/// The mixer takes sound without a word, so the decoder looks again at the room it leaves: soon while the sound
-/// drains, less often while it stands still, as in a paused film. A second of sound is queued, so the longest wait
-/// never lets it run dry.
-constexpr auto kPoll = std::chrono::milliseconds(5);
-constexpr auto kLongestPoll = std::chrono::milliseconds(80);
 /// How much further back a seek that found its key picture beyond the time looks first, twice as far each time after.
 constexpr double kFirstKeyStep = 1;
 /// The sound read after a seek before its first picture, kept until that picture is found decodable.
@@ -49,24 +44,6 @@ constexpr std::size_t kMostPacketsBeforeKey = std::size_t{16} << 20;
 /// the sound beside the first picture on. Below it, as in a broadcast whose sound leads by a moment, the pictures are
 /// the surer guide.
 constexpr double kSoundFirst = 1;
-
-class RoomWatch {
- public:
-  explicit RoomWatch(const AudioStream& sound) : sound_(sound) {}
-
-  /// How long to wait before looking again.
-  std::chrono::milliseconds NextWait() {
-    const std::size_t room = sound_.RoomFrames();
-    wait_ = room == lastRoom_ ? std::min(wait_ * 2, kLongestPoll) : kPoll;
-    lastRoom_ = room;
-    return wait_;
-  }
-
- private:
-  const AudioStream& sound_;
-  std::size_t lastRoom_ = SIZE_MAX;
-  std::chrono::milliseconds wait_ = kPoll;
-};
 
 template <class T, class Free>
 auto Owned(T* pointer, Free free) {
@@ -229,9 +206,22 @@ class PictureConverter {
 }  // namespace
 
 FilmDecoder::FilmDecoder(std::string path, std::shared_ptr<AudioStream> sound)
-    : path_(std::move(path)), sound_(std::move(sound)), thread_([this] { Run(); }) {}
+    : path_(std::move(path)), sound_(std::move(sound)) {
+  // Taken under the lock, so that room made while the decoder looks at the stream wakes it once it waits.
+  if (sound_) {
+    sound_->OnRoomMade([this] {
+      {
+        const std::scoped_lock lock(mutex_);
+      }
+      wake_.notify_all();
+    });
+  }
+  thread_ = std::thread([this] { Run(); });
+}
 
 FilmDecoder::~FilmDecoder() {
+  // The stream may be heard on after the decoder has gone.
+  if (sound_) sound_->OnRoomMade(nullptr);
   {
     const std::scoped_lock lock(mutex_);
     stopping_ = true;
@@ -370,7 +360,6 @@ void FilmDecoder::Decode() {
   PictureConverter pictures(av, shape);
   SoundConverter sounds(av, AudioMixer::kRate, 2);
   bool hasCandidate = false;
-  RoomWatch roomWatch(*sound_);
   std::int64_t soundFrame = 0;
   bool aligning = true;
   double lastPicture = -frameTime;
@@ -477,9 +466,10 @@ void FilmDecoder::Decode() {
         }
         return;
       }
+      // The stream says when the mixer takes some of it; while its voice is paused, that is not before it plays again.
       std::unique_lock lock(mutex_);
+      wake_.wait(lock, [&] { return stopping_ || seekTo_ || sound_->RoomFrames() > 0; });
       if (stopping_ || seekTo_) return;
-      wake_.wait_for(lock, roomWatch.NextWait());
     }
   };
   const auto takeSound = [&](AVFrame& decoded) {
@@ -629,15 +619,9 @@ void FilmDecoder::Decode() {
         const bool soundIsFull = !sounder || sound_->RoomFrames() < kSoundChunk;
         return ended_ || pictures_.size() >= mostPictures || (pictures_.size() >= kQueuedPictures && soundIsFull);
       };
-      // Only the sound's room changes unannounced: a picture taken, a seek and a stop each wake the decoder.
-      const auto waitsOnSound = [&] { return sounder && !ended_ && pictures_.size() < mostPictures; };
-      while (!stopping_ && !seekTo_ && isFull()) {
-        if (waitsOnSound()) {
-          wake_.wait_for(lock, roomWatch.NextWait());
-        } else {
-          wake_.wait(lock);
-        }
-      }
+      // A picture taken, a seek, a stop and room made in the sound's stream each wake the decoder, so a film that
+      // stands still, paused or ended, keeps it asleep.
+      wake_.wait(lock, [&] { return stopping_ || seekTo_ || !isFull(); });
       if (stopping_) return;
       target = std::exchange(seekTo_, std::nullopt);
       if (target) seeking_ = target;

@@ -69,6 +69,11 @@ bool FolderExists(const Path& path) {
   return fs::is_directory(path, error);
 }
 
+bool IsDeviceOrPipe(const Path& path) {
+  struct stat named{};
+  return stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode);
+}
+
 std::optional<std::uint64_t> FileSize(const Path& path) {
   std::error_code error;
   const std::uint64_t size = fs::file_size(path, error);

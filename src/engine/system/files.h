@@ -16,6 +16,9 @@ using Path = std::filesystem::path;
 /// Neither throws.
 bool FileExists(const Path& path);
 bool FolderExists(const Path& path);
+/// Whether the path, or the file that its link leads to, is there and is neither a file nor a folder: a device, a
+/// pipe or a socket, as /dev/stdout may be. Does not throw.
+bool IsDeviceOrPipe(const Path& path);
 /// Nothing when there is no such file.
 std::optional<std::uint64_t> FileSize(const Path& path);
 /// Which file a path names, which differs once the file has been replaced. Nothing when there is none. Does not throw.

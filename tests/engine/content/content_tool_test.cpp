@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include "data/variables/variables.h"
 #include "engine/content/resources.h"
@@ -174,6 +175,27 @@ TEST_F(ContentTool, APackThatFailsHalfWayLeavesTheOldBundleAndSaysWhy) {
   WriteFile(folder / "walled", "");
   EXPECT_EQ(Run({"pack", "pump", "walled/pump.bundle"}), 1);
   EXPECT_THAT(output, HasSubstr("walled"));
+}
+
+TEST_F(ContentTool, PackIntoAPipeIsRefusedBeforeAnythingIsRead) {
+  WriteFile(folder / "pump/pump.scene.json", "[]");
+  // Failing when it is read, which the refusal comes before.
+  CreateFolder(folder / "pump/resources");
+  std::filesystem::create_symlink("/proc/self/mem", folder / "pump/resources/memory.bytes");
+  ASSERT_EQ(mkfifo((folder / "named").c_str(), 0600), 0);
+  // Standard output read by the next program, and a named pipe.
+  for (const std::string& output : {"/dev/stdout", "named"}) {
+    const std::string command =
+        fmt::format(R"(cd "$0" && HOME="$0" "$1" pack pump {} 2>&1 | cat; echo "[$?]")", output);
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): joins the build folder and the program name
+    Process process({"bash", "-o", "pipefail", "-c", command, folder.Root(), VELTORA_BUILD_DIR "/bin/veltora-content"},
+                    {.pipeOutput = true});
+    ASSERT_TRUE(app.StepUntil([&] { return process.Poll().has_value(); }));
+    EXPECT_THAT(process.Output(), HasSubstr("not to a pipe or a device")) << output;
+    EXPECT_THAT(process.Output(), Not(HasSubstr("memory.bytes"))) << output;
+    EXPECT_THAT(process.Output(), HasSubstr("[1]")) << output;
+  }
+  EXPECT_TRUE(IsDeviceOrPipe(folder / "named")) << "the pipe is left as it was";
 }
 
 TEST_F(ContentTool, PackAndCheckNameAFileTooLargeForABundleBeforeReadingIt) {

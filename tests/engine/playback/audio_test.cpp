@@ -185,10 +185,13 @@ TEST_F(Audio, TheDeviceClosesWhileNothingSoundsAndOpensAgainForWhatDoes) {
   app.StepSeconds(1);
   EXPECT_FALSE(mixer.HasDevice()) << "kept open for a paused sound";
   EXPECT_EQ(radio->Time(), pausedAt);
-  // The disk device starts its file again when it opens, so what is recorded from here on is what goes on.
+  // The disk device starts its file again when it opens, so what is recorded from here on is what goes on. The
+  // frame does not wait for it to open, and the sound waits for it where it stood.
   radio->Play();
   app.Step();
-  EXPECT_TRUE(mixer.HasDevice());
+  EXPECT_FALSE(mixer.HasDevice()) << "the frame waited for the device to open";
+  EXPECT_EQ(radio->Time(), pausedAt);
+  ASSERT_TRUE(app.StepUntil([&] { return mixer.HasDevice(); }));
   ASSERT_TRUE(app.StepUntil([&] { return radio->Time() > pausedAt + 0.1f; }));
   // A stop fades out over the next buffer that the device takes.
   radio->Stop();
@@ -244,8 +247,7 @@ TEST_F(Audio, ASoundPlayingAtNoVolumeLetsTheDeviceCloseAndKeepsItsPlace) {
   app.StepSeconds(0.25);
   EXPECT_NEAR(std::fmod(radio->Time() - before + 1, 1.f), 0.25, 0.05);
   radio->volume = 1;
-  app.Step(2);
-  EXPECT_TRUE(mixer.HasDevice()) << "not opened again once the sound is turned up";
+  EXPECT_TRUE(app.StepUntil([&] { return mixer.HasDevice(); })) << "not opened again once the sound is turned up";
   app.Quit();
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
@@ -269,7 +271,8 @@ TEST_F(Audio, ASoundIsHeardFromWhereItWentOnToWhenADeviceIsThereAgain) {
   // The disk device gives up at its first write that fails, as an unplugged one does; given a file, it is there again.
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", "/dev/full", 1);
-  app.Write("long.wav", WavFile(22050, 10, [](double seconds) { return 0.5 * Tone(440, seconds); }));
+  // Long enough for the frames that go by while the device opens elsewhere on a busy machine.
+  app.Write("long.wav", WavFile(22050, 60, [](double seconds) { return 0.5 * Tone(440, seconds); }));
   app.Load(R"([{"name": "Song", "components": {"AudioSource": {"clip": "@long.wav", "playOnEnable": false}}}])");
   const Ref<AudioSource> song = app.Find<AudioSource>("Song");
   song->Play();
@@ -289,6 +292,25 @@ TEST_F(Audio, ASoundIsHeardFromWhereItWentOnToWhenADeviceIsThereAgain) {
   const double recorded = static_cast<double>(std::filesystem::file_size(recording)) / (2 * sizeof(float)) / 48000;
   EXPECT_GT(recorded, 0.3);
   EXPECT_NEAR(heard, recorded, 1.0 / 60 + 1024.0 / 48000);
+}
+
+TEST(AudioStream, TellsItsWriterOfRoomOnlyWhenFramesAreTaken) {
+  AudioStream stream(4);
+  int told = 0;
+  stream.OnRoomMade([&] { ++told; });
+  std::vector<float> heard(4);
+  stream.Read(heard);
+  stream.Skip(2);
+  EXPECT_EQ(told, 0) << "told of room while nothing was queued, as a paused writer would be woken for nothing";
+  const std::vector<float> sound(8, 0.5f);
+  ASSERT_EQ(stream.Write(sound), 4u);
+  stream.Read(heard);
+  EXPECT_EQ(told, 1);
+  stream.Skip(1);
+  EXPECT_EQ(told, 2);
+  stream.OnRoomMade(nullptr);
+  stream.Skip(1);
+  EXPECT_EQ(told, 2) << "told after the writer went";
 }
 
 TEST(Sounds, OtherKindsOfFilePlayThroughTheFilmDecoder) {
