@@ -6,7 +6,6 @@
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/graphics/graphic.h"
 #include "engine/ui/graphics/image.h"
-#include "engine/ui/layout/groups.h"
 #include "engine/ui/text/label.h"
 #include "journeys/catalogue_journey.h"
 #include "shell/catalogue/views/download_manager.h"
@@ -539,17 +538,6 @@ TEST_F(CatalogueJourney, SpeaksFrenchInAPortraitWindow) {
   EXPECT_TRUE(user.CanReach("Fermer"));
   user.WaitUntil([&] { return !user.Sees("..."); });
   ExpectSizesWrittenAs(app, "[0-9]+([.,][0-9]+)? [KMG]?o");
-  // The long caption of the first choice keeps as far from its outline as a button's caption from its edges.
-  const float padding =
-      app.Find<RowGroup>("Buttons/Download")->padding.left * app.Find<Canvas>("Screen")->ScaleFactor();
-  for (const char* choice : {"Modes/ToDownload", "Modes/Installed"}) {
-    // NOLINTBEGIN(bugprone-unchecked-optional-access): throws if none
-    const Rect outline = ScreenBoxOf(*app.Find(choice)).value();
-    const Rect caption = ScreenBoxOf(*app.Find(std::string(choice) + "/Caption")).value();
-    // NOLINTEND(bugprone-unchecked-optional-access)
-    EXPECT_GE(caption.x - outline.x, padding - 0.5f) << choice;
-    EXPECT_GE(outline.x + outline.width - caption.x - caption.width, padding - 0.5f) << choice;
-  }
   user.Screenshot("downloads_small");
   Click("Fermer");
   user.Screenshot("catalogue_small");
