@@ -134,6 +134,23 @@ TEST_F(Publishing, AModelFromElsewhereBecomesAProductByFollowingTheGuide) {
   user.Screenshot("published_pump_turned");
 }
 
+// The product's own screen named it in English alone: the guide's terms give its name in each language.
+TEST_F(Publishing, TheGuidesTermsForTheProductsNameCheckBesideItsScene) {
+  const std::string making = Section(ReadFile(VELTORA_SOURCE_DIR "/docs/publishing.md"), "From a model to a bundle");
+  const std::string scene = Fenced(making, "jsonc");
+  const std::string terms = Fenced(making.substr(making.find(scene) + scene.size()), "jsonc");
+  CreateFolder(desk / "pump");
+  CopyFile("/usr/share/assimp/models/glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb", desk / "pump/pump.glb");
+  std::string named = scene;
+  named.replace(named.find(R"("Pump"})"), 6, R"("Product/Pump")");
+  WriteFile(desk / "pump/pump.scene.json", named);
+  WriteFile(desk / "pump/resources/terms/pump.asset.json", terms);
+  EXPECT_THAT(terms, HasSubstr(R"("Product/Pump": ["Pump", "Pompe"])"));
+  const std::string printed = Type(
+      "build/release/bin/veltora-content check sample/installation:build/release/sample/generated/installation pump");
+  EXPECT_EQ(printed, "") << "the guide's terms are a term source as it stands";
+}
+
 TEST_F(Publishing, TheGuidesTemplateExampleChecksAgainstTheInstallation) {
   const std::string guide = ReadFile(VELTORA_SOURCE_DIR "/docs/content.md");
   const std::string placed = Fenced(Section(guide, "Templates and models"), "jsonc");

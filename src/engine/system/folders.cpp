@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/slots.h"
+#include "engine/text/unicode.h"
 
 namespace veltora {
 namespace {
@@ -140,12 +141,17 @@ Path TemporaryFolder() { return MadePrivately(Slot<Folders>().temporary); }
 
 Path DataFolder() { return Slot<Folders>().data; }
 
+// The data folder's files are known by their names composed (`MergedDataFolder`), however the path spells them.
 Path InDataFolder(std::string_view path) {
-  return NamesTheFolderItself(path) ? DataFolder() : JoinInside(DataFolder(), WithoutLeadingSlashes(path));
+  if (NamesTheFolderItself(path)) return DataFolder();
+  const std::string composed = ComposeCharacters(path);
+  return JoinInside(DataFolder(), WithoutLeadingSlashes(composed));
 }
 
 std::optional<Path> TryInDataFolder(std::string_view path) {
-  return NamesTheFolderItself(path) ? DataFolder() : TryJoinInside(DataFolder(), WithoutLeadingSlashes(path));
+  if (NamesTheFolderItself(path)) return DataFolder();
+  const std::string composed = ComposeCharacters(path);
+  return TryJoinInside(DataFolder(), WithoutLeadingSlashes(composed));
 }
 
 Path TemporaryFile(std::string_view name) { return JoinInside(TemporaryFolder(), WithoutLeadingSlashes(name)); }

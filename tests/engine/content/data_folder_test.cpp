@@ -80,5 +80,32 @@ TEST(DataFolder, ALinkOfAMergedFolderThatLeadsNowhereIsMadeAgain) {
   EXPECT_EQ(ReadFile(merged / "floor.png"), "base floor");
 }
 
+// A folder of data copied from a Mac spells its accented names with the accents apart; the merged tree kept them so,
+// and a path written composed, as scenes write it, named nothing there.
+TEST(DataFolder, AFileIsFoundByItsNameHoweverItsAccentsAreSpelt) {
+  const std::string composed = "docs/caf\u00e9/r\u00e9sum\u00e9.pdf";
+  const std::string apart = "docs/cafe\u0301/re\u0301sume\u0301.pdf";
+  struct Case {
+    const char* layers;
+    std::string stored;
+    std::string asked;
+  };
+  for (const Case& each :
+       {Case{"one layer", apart, composed}, Case{"two layers", apart, composed}, Case{"two layers", composed, apart}}) {
+    SCOPED_TRACE(std::string(each.layers) + ", stored " + each.stored);
+    const ScratchFolder home;
+    const SlotStore run;
+    Slot<Folders>().SetHome(home / "home");
+    std::vector<Path> roots{home / "product"};
+    WriteFile(home / "product" / "data" / each.stored, "menu");
+    if (std::string_view(each.layers) == "two layers") {
+      WriteFile(home / "base" / "data" / "floor.png", "base floor");
+      roots.push_back(home / "base");
+    }
+    Slot<Folders>().data = MergedDataFolder(roots);
+    EXPECT_EQ(ReadFile(InDataFolder("/" + each.asked)), "menu");
+  }
+}
+
 }  // namespace
 }  // namespace veltora

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/slots.h"
 #include "engine/system/folders.h"
+#include "engine/text/unicode.h"
 
 namespace veltora {
 namespace {
@@ -63,16 +64,24 @@ Path MergedDataFolder(std::span<const Path> roots) {
   for (const Path& root : roots) layers.push_back((root / "data").lexically_normal());
   const Path first = layers.at(0);
   std::erase_if(layers, [](const Path& layer) { return !FolderExists(layer); });
-  if (layers.size() <= 1) return layers.empty() ? first : layers.front();
+  if (layers.empty()) return first;
 
+  // Shown under their names composed, as a folder's and a bundle's other files are known: a folder copied from a Mac
+  // spells accented names with the accents apart, while the paths that content writes are mostly composed.
   std::map<Path, Path> targets;
   std::string listing;
+  bool spelledApart = false;
   for (const Path& layer : layers) {
     for (const Path& file : ListFiles(layer, Depth::Recursive)) {
-      targets.try_emplace(file.lexically_relative(layer), file);
+      const std::string stored = file.lexically_relative(layer).generic_string();
+      std::string composed = ComposeCharacters(stored);
+      spelledApart = spelledApart || composed != stored;
+      targets.try_emplace(Path(std::move(composed)), file);
       listing += file.string() + '\n';
     }
   }
+  // A single layer whose names are all composed already is the data folder itself.
+  if (layers.size() == 1 && !spelledApart) return layers.front();
   // Named after what it shows, so that it is never out of date and two runs can share it.
   const Path merged =
       TemporaryFolder() / fmt::format("{}{:016x}", kMergePrefix, std::hash<std::string>{}(listing)) / "data";
