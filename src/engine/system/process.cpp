@@ -57,9 +57,10 @@ ProgramIds& Unwaited() {
 }
 
 /// Programs that were left to run on, as a document's viewer or a mail being written, till their ends are taken.
-/// Once its end is taken, a program's number may be given to another program.
+/// Once its end is taken, a program's number may be given to another program. Never destroyed: the threads that take
+/// those ends are let go, and one may still remove its program while this process exits.
 ProgramIds& RunningOn() {
-  static ProgramIds programs;
+  static ProgramIds& programs = *new ProgramIds;
   return programs;
 }
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -78,6 +79,22 @@ TEST(Process, WithoutRoomForAThreadOneLeftRunningIsTakenInByTheNext) {
               Process next({"true"});
               Finish(next);
               return EndedChildren() == 0 ? 0 : 4;
+            }),
+            0);
+}
+
+TEST(Process, OneLeftToRunOnMayEndAsThisProgramExits) {
+  EXPECT_EQ(RunInOwnProcess([]() -> int {
+              pid_t reader = 0;
+              {
+                // It ends as soon as its input closes, which is when it is let go.
+                Process left({"sh", "-c", "echo $$; exec cat"}, {.pipeInput = true, .pipeOutput = true});
+                while (left.Output().find('\n') == std::string::npos && !left.Poll()) std::this_thread::yield();
+                reader = std::stoi(left.Output());
+              }
+              // Its end is taken, and this program's own exit follows at once, with the thread that took it.
+              while (kill(reader, 0) == 0) std::this_thread::yield();
+              std::exit(0);
             }),
             0);
 }
