@@ -14,6 +14,7 @@
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/events/reach.h"
+#include "engine/ui/events/selection.h"
 #include "engine/ui/text/label.h"
 #include "media/documents/ui_pdf_converter.h"
 #include "shop/basket/shop_basket.h"
@@ -536,6 +537,29 @@ TEST_F(QuoteJourney, AnEmptyBasketShowsItsMessageAloneAndItsFirstLineBringsTheLi
   user.Click(app.Find("BasketRows")->Child(0).FindChild("Controls/Remove"));
   app.Step(2);
   expectEmpty("emptied");
+}
+
+TEST_F(QuoteJourney, TheRingThatShowsTheKeyboardOnALinesButtonIsWholeInsideTheList) {
+  OpenDriveUnit();
+  Configure();
+  Click("Add to basket");
+  Click("BasketButton");
+  const Ref<StringVariable> interfaceSize = LoadContent<StringVariable>("@ui/size#chosen");
+  for (const Int2& shape : {Int2(1280, 720), Int2(2560, 1440), Int2(800, 1280)}) {
+    Slot<Screen>().SetSize(shape);
+    interfaceSize->SetValue("Grande");
+    app.StepSeconds(0.5);
+    const Ref<SceneObject> line = app.Find("BasketRows")->Children().at(0);
+    for (const char* button : {"Controls/Less", "Controls/More", "Controls/Remove"}) {
+      Selection().Select(line->FindChild(button), true);
+      app.Step();
+      // NOLINTBEGIN(bugprone-unchecked-optional-access): throws if none
+      const Rect ring = ScreenBoxOf(*line->FindChild(fmt::format("{}/FocusRing", button))).value();
+      const Rect list = ScreenBoxOf(*app.Find("BasketList/View")).value();
+      // NOLINTEND(bugprone-unchecked-optional-access)
+      EXPECT_EQ(list.Intersection(ring).Size(), ring.Size()) << button << " at " << shape.x << "x" << shape.y;
+    }
+  }
 }
 
 TEST_F(QuoteJourney, EachLineOfTheQuoteShowsItsOwnUnit) {

@@ -683,6 +683,37 @@ TEST_F(Services, ASteppedFillMakesItsRowsATenthOfASecondApartAndCountsThemOnItsT
   EXPECT_EQ(list->parentLayout->ChildCount(), 3);
 }
 
+TEST_F(Services, ARefillOfTheRowThatTheKeyboardHadGivesTheKeyboardToTheFirstNewRow) {
+  // Rows that fade in, as a catalogue's cards, are not there for Tab as they come. A button after the list, as a bar
+  // of buttons round the cards, is where the keyboard would go meanwhile.
+  Show(R"({"name": "Kept", "active": false,
+      "children": [{"name": "Row", "template": "@ui/button", "components": {"CanvasGroup": {"alpha": 0}}}]},
+    {"name": "List", "components": {"Rectangle": {}, "ScrollView": {"content": "./Rows"},
+      "UiListAdapter": {"scroll": ".", "parentLayout": "./Rows", "prefabs": "../Kept/Row", "showNotification": false}},
+      "children": [{"name": "Rows", "components": {"Rectangle": {}, "ColumnGroup": {}}}]},
+    {"name": "Bar", "template": "@ui/button", "components": {"Rectangle": {"pin": "LowerLeft", "size": [200, 50]}}})");
+  const Ref<UiListAdapter> list = app.Find<UiListAdapter>("List");
+  const auto fill = [&](std::vector<char> items) {
+    list->PopulateItems(std::move(items), OnNewItemDelegate<char>{});
+    app.StepSeconds(1);
+  };
+  for (const bool byKeyboard : {true, false}) {
+    SCOPED_TRACE(byKeyboard ? "by keyboard" : "by pointer");
+    fill({'a', 'b'});
+    Selection().Select(list->Rows()[1], byKeyboard);
+    fill({'c', 'd'});
+    ASSERT_EQ(list->Rows().size(), 2u);
+    EXPECT_EQ(Selection().Selected() == list->Rows()[0], byKeyboard);
+    EXPECT_EQ(Selection().WasMadeByKeyboard(), byKeyboard);
+  }
+  // A list that is only cleared hands nothing to the rows of a later fill.
+  Selection().Select(list->Rows()[0], true);
+  list->ClearList();
+  app.StepSeconds(1);
+  fill({'e'});
+  EXPECT_EQ(Selection().Selected(), app.Find("Bar"));
+}
+
 TEST_F(Services, AnEmptySteppedFillEndsTwoFramesLaterAndAFillWithoutDelayMakesARowEachFrame) {
   const Ref<UiListAdapter> list = SteppedList(0);
   std::string events;

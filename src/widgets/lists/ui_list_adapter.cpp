@@ -4,6 +4,8 @@
 #include "engine/scene/instantiate.h"
 #include "engine/text/localization/localization.h"
 #include "engine/ui/controls/scroll_view.h"
+#include "engine/ui/controls/selectable.h"
+#include "engine/ui/events/selection.h"
 #include "widgets/notifications/info_notification.h"
 
 namespace veltora {
@@ -26,13 +28,15 @@ void UiListAdapter::SetAlignment(Alignment alignment) {
 
 void UiListAdapter::ClearList() {
   ++clearings_;
+  keyboardToFirstRow_ = false;
   StopRoutines();
   for (const Ref<SceneObject>& row : std::exchange(rows_, {})) {
     if (row) row->Destroy();
   }
 }
 
-Routine UiListAdapter::Fill(std::size_t count, Ref<SceneObject> rowTemplate, RowFiller fillRow, Action onFinished) {
+Routine UiListAdapter::Fill(std::size_t count, Ref<SceneObject> rowTemplate, RowFiller fillRow, Action onFinished,
+                            bool keyboardToFirstRow) {
   const bool isStepped = useCoroutine;
   const unsigned clearingsAtStart = clearings_;
   Ref<InfoNotifItem> toast;
@@ -51,9 +55,14 @@ Routine UiListAdapter::Fill(std::size_t count, Ref<SceneObject> rowTemplate, Row
   SetDefaultAlignment();
 
   for (std::size_t index = 0; index < count; ++index) {
-    fillRow(index, AddRow(rowTemplate));
+    const Ref<SceneObject> row = AddRow(rowTemplate);
+    fillRow(index, row);
     // The callback may have cleared the list, and a routine that does not wait cannot be stopped from outside.
     if (clearings_ != clearingsAtStart) co_return;
+    // Unless the pointer has chosen something since.
+    if (index == 0 && keyboardToFirstRow && (!Selection().Selected() || Selection().WasMadeByKeyboard())) {
+      GiveKeyboardTo(*row);
+    }
     if (!isStepped) continue;
     if (toast) toast->SetProgress(static_cast<float>(index + 1) / static_cast<float>(count));
     co_await Seconds(std::max(delayInstanciate, 0.f));
@@ -67,6 +76,21 @@ Routine UiListAdapter::Fill(std::size_t count, Ref<SceneObject> rowTemplate, Row
   }
   if (onFinished) onFinished();
   if (const Action action = onPopulatefinished) action();
+}
+
+bool UiListAdapter::KeyboardIsOnARow() const {
+  const Ref<SceneObject>& selected = Selection().Selected();
+  if (!selected || !Selection().WasMadeByKeyboard()) return false;
+  return std::ranges::any_of(rows_, [&](const Ref<SceneObject>& row) { return row && selected->IsWithin(*row); });
+}
+
+void UiListAdapter::GiveKeyboardTo(const SceneObject& row) {
+  // A row that fades in is not yet there for Tab, so its first control is chosen as it stands.
+  for (const Ref<Selectable>& control : row.GetAllInChildren<Selectable>()) {
+    if (!control->tabStop || !control->IsActiveAndEnabled() || !control->IsInteractable()) continue;
+    Selection().Select(Ref<SceneObject>(&control->Owner()), true);
+    return;
+  }
 }
 
 Ref<SceneObject> UiListAdapter::AddRow(const Ref<SceneObject>& rowTemplate) {

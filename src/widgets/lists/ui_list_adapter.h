@@ -15,6 +15,9 @@ using OnNewItemDelegate = std::type_identity_t<std::function<void(const T& item,
 
 /// Fills a scrolling list with a row for each item. A fill works on its own copy of the items. It stops, without its
 /// finish actions, when the list is cleared or refilled or the adapter is disabled; none starts on an inactive object.
+/// A refill of a list whose row had the keyboard, as a row that opens a level of its own does when Enter presses it,
+/// gives the keyboard to the first new row as it comes, rather than leaving it wherever it went while the list was
+/// empty.
 class UiListAdapter final : public Component {
  public:
   using Action = std::function<void()>;
@@ -39,7 +42,9 @@ class UiListAdapter final : public Component {
   template <class T>
   void PopulateItems(std::vector<T> items, const Ref<SceneObject>& rowTemplate, OnNewItemDelegate<T> onNewItem,
                      Action onFinished = {}) {
+    const bool keyboardWasOnARow = KeyboardIsOnARow();
     ClearList();
+    keyboardToFirstRow_ = keyboardWasOnARow;
     AddItems(std::move(items), rowTemplate, std::move(onNewItem), std::move(onFinished));
   }
   /// Appends rows.
@@ -51,7 +56,8 @@ class UiListAdapter final : public Component {
                                                                                      const Ref<SceneObject>& row) {
       if (onNewItem) onNewItem(items[index], row);
     };
-    Start(Fill(count, rowTemplate, std::move(fillRow), std::move(onFinished)));
+    Start(
+        Fill(count, rowTemplate, std::move(fillRow), std::move(onFinished), std::exchange(keyboardToFirstRow_, false)));
   }
 
   /// Removes the rows that it made, and no others.
@@ -69,11 +75,15 @@ class UiListAdapter final : public Component {
 
   void OnEnabled() override;
 
-  Routine Fill(std::size_t count, Ref<SceneObject> rowTemplate, RowFiller fillRow, Action onFinished);
+  Routine Fill(std::size_t count, Ref<SceneObject> rowTemplate, RowFiller fillRow, Action onFinished,
+               bool keyboardToFirstRow);
   Ref<SceneObject> AddRow(const Ref<SceneObject>& rowTemplate);
+  bool KeyboardIsOnARow() const;
+  static void GiveKeyboardTo(const SceneObject& row);
 
   std::vector<Ref<SceneObject>> rows_;
   unsigned clearings_ = 0;
+  bool keyboardToFirstRow_ = false;
 };
 
 }  // namespace veltora

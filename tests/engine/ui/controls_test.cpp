@@ -400,6 +400,26 @@ TEST_F(DropdownTest, ChoosesByClickAndKeysAndClosesBeside) {
   EXPECT_FALSE(app.Find<Dropdown>("Country")->IsOpen());
 }
 
+TEST_F(DropdownTest, AListClosedByAKeyShowsTheKeyboardBackOnItsDropdownAndOneClosedByAClickDoesNot) {
+  const std::string list = OpenedList();
+  Show({Box("Country", {100, 20, 200, 40}, R"("Image": {}, "Dropdown": {"listTemplate": "./List",
+                "options": ["Austria", "Belgium", "Chile"]})",
+            list)});
+  const Ref<SceneObject> country = app.Find("Country");
+  for (const Key closing : {Key::Escape, Key::Enter}) {
+    Selection().Select(country, true);
+    user.Press(Key::Space);
+    ASSERT_TRUE(app.Find<Dropdown>("Country")->IsOpen());
+    user.Press(closing);
+    EXPECT_FALSE(app.Find<Dropdown>("Country")->IsOpen());
+    EXPECT_EQ(Selection().Selected(), country);
+    EXPECT_TRUE(Selection().WasMadeByKeyboard()) << (closing == Key::Escape ? "Escape" : "Enter");
+  }
+  user.Choose("Country", "Chile");
+  EXPECT_EQ(Selection().Selected(), country);
+  EXPECT_FALSE(Selection().WasMadeByKeyboard());
+}
+
 TEST_F(DropdownTest, FindsATypedNameWhateverItsCaseAndHowItsAccentIsTyped) {
   const std::string list = OpenedList();
   Show({Box("Street", {100, 20, 200, 40}, R"("Image": {}, "Dropdown": {"listTemplate": "./List",

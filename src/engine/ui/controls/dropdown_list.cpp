@@ -111,9 +111,11 @@ void DropdownList::KeepOnCanvas(Rectangle& list) {
       {Clamp(corner.x, room.x, room.Max().x - size.x), Clamp(corner.y, room.y + size.y, room.Max().y)});
 }
 
-void DropdownList::Close() {
+void DropdownList::Close(bool byKey) {
   const Ref<SceneObject> selected = Selection().Selected();
-  if (dropdown_ && selected && selected->IsWithin(Owner())) dropdown_->Select();
+  if (dropdown_ && dropdown_->IsActiveAndEnabled() && selected && selected->IsWithin(Owner())) {
+    Selection().Select(Ref<SceneObject>(&dropdown_->Owner()), byKey);
+  }
   Owner().SetActive(false);
   Owner().Destroy();
 }
@@ -138,8 +140,8 @@ bool DropdownList::OnKeystroke(const Keystroke& stroke) {
     case Key::PageDown: Mark(marked_ + kItemsPerPage); break;
     case Key::Home: Mark(0); break;
     case Key::End: Mark(static_cast<int>(items_.size())); break;
-    case Key::Escape: Close(); break;
-    case Key::Enter: case Key::KeypadEnter: case Key::Tab: Choose(marked_); break;
+    case Key::Escape: Close(true); break;
+    case Key::Enter: case Key::KeypadEnter: case Key::Tab: Choose(marked_, true); break;
     default: break;
       // clang-format on
   }
@@ -164,8 +166,8 @@ void DropdownList::Search(const std::string& typed) {
   if (match != options.end()) Mark(static_cast<int>(match - options.begin()));
 }
 
-void DropdownList::Choose(int index) {
-  Close();
+void DropdownList::Choose(int index, bool byKey) {
+  Close(byKey);
   if (dropdown_) dropdown_->SetValue(index);
 }
 

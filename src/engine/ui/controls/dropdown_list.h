@@ -15,7 +15,8 @@ class DropdownList final : public Component, public ClickHandler, public KeyHand
  public:
   /// Throws when the dropdown has no canvas or no template with a toggle.
   static Ref<DropdownList> Open(DropdownBase& dropdown);
-  void Close();
+  /// Gives the dropdown back the keyboard, if the list had it, shown as the keyboard's where a key closed it.
+  void Close(bool byKey = false);
 
  private:
   void OnClick(const PointerEvent& event) override;
@@ -27,7 +28,7 @@ class DropdownList final : public Component, public ClickHandler, public KeyHand
   void KeepOnCanvas(Rectangle& list);
   void Mark(int index);
   void Search(const std::string& typed);
-  void Choose(int index);
+  void Choose(int index, bool byKey = false);
 
   Ref<DropdownBase> dropdown_;
   std::vector<Ref<Toggle>> items_;
