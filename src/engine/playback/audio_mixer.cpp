@@ -163,6 +163,9 @@ void AudioMixer::BeginOpening(OpenFor why) {
     openedDevice_ = OpenDeviceNow();
     // The reason is kept for each thread.
     openFailure_ = openedDevice_ == 0 ? SDL_GetError() : "";
+    // The sound system keeps that reason, and whatever else it holds for a thread, until it is told that the thread
+    // ends, as it is only for its own threads.
+    SDL_TLSCleanup();
     opened_.store(true, std::memory_order_release);
   });
 }

@@ -207,6 +207,28 @@ TEST_F(Audio, TheDeviceClosesWhileNothingSoundsAndOpensAgainForWhatDoes) {
   EXPECT_LT(heard.largestStep, 0.03);
 }
 
+TEST_F(Audio, ADeviceThatCannotOpenAfterSilenceSaysWhyAndTheSoundGoesOnWithoutIt) {
+  RecordOnDisk();
+  AudioMixer& mixer = Slot<AudioMixer>();
+  radio->loop = true;
+  radio->Play();
+  ASSERT_TRUE(app.StepUntil([&] { return radio->Time() > 0.1f; }));
+  radio->Pause();
+  app.StepSeconds(AudioMixer::kRestAfter + 0.5);
+  ASSERT_FALSE(mixer.HasDevice());
+  // The disk device cannot write into a folder that is not there.
+  const std::filesystem::path nowhere = app.Home() / "missing" / "heard.raw";
+  setenv("SDL_DISKAUDIOFILE", nowhere.c_str(), 1);
+  radio->Play();
+  const float resumed = radio->Time();
+  ASSERT_TRUE(app.StepUntil([&] { return app.log.Contains("Running without sound"); }));
+  EXPECT_TRUE(app.log.Contains(nowhere.string())) << "the reason given is not the one that the opening met";
+  EXPECT_TRUE(app.StepUntil([&] { return radio->Time() > resumed + 0.1f; })) << "still waiting for the device";
+  EXPECT_FALSE(mixer.HasDevice());
+  app.Quit();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
 TEST_F(Audio, AClickPlayedWholeBetweenTwoFramesKeepsTheDeviceOpenAsLongAsAnySound) {
   RecordOnDisk();
   AudioMixer& mixer = Slot<AudioMixer>();
