@@ -107,5 +107,23 @@ TEST(DataFolder, AFileIsFoundByItsNameHoweverItsAccentsAreSpelt) {
   }
 }
 
+// A name that is not UTF-8, as an old system's code page wrote it, read as U+FFFD when composed: two such names were
+// one in the merged tree, and one of the files was gone. So was the file spelt composed beside its twin spelt apart.
+TEST(DataFolder, EachFileKeepsItsNameWhereNamesAreNotUtf8OrSpeltBothWays) {
+  const ScratchFolder home;
+  const SlotStore run;
+  Slot<Folders>().SetHome(home / "home");
+  WriteFile(home / "product" / "data" / "docs" / "cafe\u0301.pdf", "menu");
+  WriteFile(home / "product" / "data" / "both" / "cafe\u0301.pdf", "apart");
+  WriteFile(home / "product" / "data" / "both" / "caf\u00e9.pdf", "composed");
+  WriteFile(home / "product" / "data" / "old" / "caf\xE9.txt", "acute");
+  WriteFile(home / "product" / "data" / "old" / "caf\xE8.txt", "grave");
+  Slot<Folders>().data = MergedDataFolder(std::vector<Path>{home / "product"});
+  EXPECT_EQ(ReadFile(InDataFolder("docs/caf\u00e9.pdf")), "menu");
+  EXPECT_EQ(ReadFile(InDataFolder("old/caf\xE9.txt")), "acute");
+  EXPECT_EQ(ReadFile(InDataFolder("old/caf\xE8.txt")), "grave");
+  EXPECT_EQ(ReadFile(InDataFolder("both/caf\u00e9.pdf")), "composed");
+}
+
 }  // namespace
 }  // namespace veltora

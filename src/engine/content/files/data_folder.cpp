@@ -72,13 +72,18 @@ Path MergedDataFolder(std::span<const Path> roots) {
   std::string listing;
   bool spelledApart = false;
   for (const Path& layer : layers) {
+    // A name spelt both ways in one folder is the file spelt as it is asked for, composed.
+    std::map<Path, Path> own;
     for (const Path& file : ListFiles(layer, Depth::Recursive)) {
       const std::string stored = file.lexically_relative(layer).generic_string();
-      std::string composed = ComposeCharacters(stored);
-      spelledApart = spelledApart || composed != stored;
-      targets.try_emplace(Path(std::move(composed)), file);
+      std::string composed = ComposedFileName(stored);
+      const bool apart = composed != stored;
+      spelledApart = spelledApart || apart;
+      if (const auto [at, added] = own.try_emplace(Path(std::move(composed)), file); !added && !apart)
+        at->second = file;
       listing += file.string() + '\n';
     }
+    targets.merge(own);
   }
   // A single layer whose names are all composed already is the data folder itself.
   if (layers.size() == 1 && !spelledApart) return layers.front();
