@@ -125,5 +125,31 @@ TEST(DataFolder, EachFileKeepsItsNameWhereNamesAreNotUtf8OrSpeltBothWays) {
   EXPECT_EQ(ReadFile(InDataFolder("both/caf\u00e9.pdf")), "composed");
 }
 
+// Where the data folder is a merged tree, a file that no layer had yet, such as the shop's first saved database, was
+// written into the tree, which the next listing replaces.
+TEST(DataFolder, WhatIsWrittenIntoAMergedDataFolderGoesToTheFirstLayerAndIsFoundAfterARestart) {
+  for (const bool twoLayers : {false, true}) {
+    SCOPED_TRACE(twoLayers ? "two layers" : "one layer spelt apart");
+    const ScratchFolder home;
+    const SlotStore run;
+    Slot<Folders>().SetHome(home / "home");
+    std::vector<Path> roots{home / "product"};
+    WriteFile(home / "product" / "data" / "docs" / "cafe\u0301.pdf", "menu");
+    if (twoLayers) {
+      WriteFile(home / "base" / "data" / "floor.png", "base floor");
+      roots.push_back(home / "base");
+    }
+    Slot<Folders>().data = MergedDataFolder(roots);
+    ASSERT_NE(DataFolder(), home / "product" / "data");
+    const Path database = LayerFileOf(InDataFolder("Database/BrenmarDb.json"));
+    EXPECT_EQ(database, home / "product" / "data" / "Database" / "BrenmarDb.json");
+    WriteFile(database, "saved");
+    EXPECT_EQ(LayerFileOf(home / "elsewhere.txt"), home / "elsewhere.txt");
+
+    Slot<Folders>().data = MergedDataFolder(roots);
+    EXPECT_EQ(ReadFile(InDataFolder("Database/BrenmarDb.json")), "saved");
+  }
+}
+
 }  // namespace
 }  // namespace veltora

@@ -55,6 +55,8 @@ void CopyUnlessCurrent(const Path& from, const Path& copy) {
 /// The file of a layer that each copy in a merged folder was made from.
 struct MergedCopies {
   std::map<Path, Path> sources;
+  /// The layer that each merged folder's new files belong in: the first, whose files win when they are merged again.
+  std::map<Path, Path> firstLayers;
 };
 
 }  // namespace
@@ -115,6 +117,7 @@ Path MergedDataFolder(std::span<const Path> roots) {
     }
   }
   RemoveEarlierMerges(merged.parent_path());
+  Slot<MergedCopies>().firstLayers[merged.lexically_normal()] = layers.front();
   return merged;
 }
 
@@ -123,9 +126,18 @@ Path LayerFileOf(const Path& path) {
   const std::map<Path, Path>& copies = Slot<MergedCopies>().sources;
   if (const auto copy = copies.find(whole); copy != copies.end()) return copy->second;
   std::error_code unresolved;
-  if (!std::filesystem::is_symlink(whole, unresolved)) return path;
-  Path target = std::filesystem::canonical(whole, unresolved);
-  return unresolved ? path : target;
+  if (std::filesystem::is_symlink(whole, unresolved)) {
+    Path target = std::filesystem::canonical(whole, unresolved);
+    return unresolved ? path : target;
+  }
+  // A file that no layer has yet is written into the first layer: in the merged tree it would be lost with the tree
+  // when the listing changes, and missing at the next start.
+  for (const auto& [merged, layer] : Slot<MergedCopies>().firstLayers) {
+    const Path inside = whole.lexically_relative(merged);
+    if (inside.empty() || *inside.begin() == "..") continue;
+    return inside == "." ? layer : (layer / inside).lexically_normal();
+  }
+  return path;
 }
 
 }  // namespace veltora
