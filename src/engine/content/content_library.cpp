@@ -110,7 +110,7 @@ std::vector<ContentFile> ContentLibrary::FilesBelow(std::string_view prefix) {
 std::optional<ContentFile> ContentLibrary::FindScene(std::string_view name) {
   const std::vector<Package*> packages = Packages();
   // The files' names are known composed, whichever way the name is spelt.
-  const std::string composed = ComposeCharacters(name);
+  const std::string composed = ComposedFileName(name);
   for (Package* package : packages | std::views::reverse) {
     for (const std::string& path : package->Files().Paths()) {
       const bool isNamed = NameOfContent(path) == composed || WithoutExtension(path) == composed || path == composed;

@@ -71,18 +71,6 @@ std::string FromLatin(std::string_view bytes, bool windows) {
   return text;
 }
 
-/// Checked in place: a document may be large, and a copy of it in code points four times larger still.
-bool IsUtf8(std::string_view bytes) {
-  constexpr std::string_view kWrittenReplacement = "\xEF\xBF\xBD";
-  for (std::size_t next = 0; next < bytes.size();) {
-    const std::size_t at = next;
-    if (NextCodePoint(bytes, next) == kReplacementCharacter && bytes.substr(at, next - at) != kWrittenReplacement) {
-      return false;
-    }
-  }
-  return true;
-}
-
 /// Documents are read as UTF-8 unless they say otherwise. The parser itself knows the Unicode forms, and Latin-1 when
 /// the declaration opens the document; Latin-1 after blank lines, and Windows' Latin, which tools on that system write,
 /// are turned into UTF-8 here unless the document is already UTF-8. Any other encoding is refused when the document is

@@ -144,13 +144,13 @@ Path DataFolder() { return Slot<Folders>().data; }
 // The data folder's files are known by their names composed (`MergedDataFolder`), however the path spells them.
 Path InDataFolder(std::string_view path) {
   if (NamesTheFolderItself(path)) return DataFolder();
-  const std::string composed = ComposeCharacters(path);
+  const std::string composed = ComposedFileName(path);
   return JoinInside(DataFolder(), WithoutLeadingSlashes(composed));
 }
 
 std::optional<Path> TryInDataFolder(std::string_view path) {
   if (NamesTheFolderItself(path)) return DataFolder();
-  const std::string composed = ComposeCharacters(path);
+  const std::string composed = ComposedFileName(path);
   return TryJoinInside(DataFolder(), WithoutLeadingSlashes(composed));
 }
 

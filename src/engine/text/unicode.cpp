@@ -140,6 +140,22 @@ std::string FoldCase(std::string_view text) {
 
 std::string ComposeCharacters(std::string_view text) { return Composed(ValidUnicode(text)); }
 
+/// Checked in place: a text may be large, and a copy of it in code points four times larger still.
+bool IsUtf8(std::string_view bytes) {
+  constexpr std::string_view kWrittenReplacement = "\xEF\xBF\xBD";
+  for (std::size_t next = 0; next < bytes.size();) {
+    const std::size_t at = next;
+    if (NextCodePoint(bytes, next) == kReplacementCharacter && bytes.substr(at, next - at) != kWrittenReplacement) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string ComposedFileName(std::string_view name) {
+  return IsUtf8(name) ? ComposeCharacters(name) : std::string(name);
+}
+
 std::vector<std::size_t> GraphemeBoundaries(std::string_view text) {
   // Making an iterator costs far more than using one.
   thread_local const auto iterator = MakeIterator(icu::BreakIterator::createCharacterInstance);

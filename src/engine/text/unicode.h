@@ -42,6 +42,11 @@ std::string FoldCase(std::string_view text);
 /// The composed form (NFC), in which an accent written apart from its letter is the accented letter: "e" followed by
 /// U+0308 and "ë" are one text, as a person reads them.
 std::string ComposeCharacters(std::string_view text);
+/// Whether the bytes are UTF-8 throughout; a U+FFFD written out is UTF-8 too.
+bool IsUtf8(std::string_view bytes);
+/// A file's name composed, so that however a system spelt its accents it is one name; a name that is not UTF-8, as
+/// older systems wrote names in their own code page, stays as it is, naming its own file and no other.
+std::string ComposedFileName(std::string_view name);
 
 /// Where a caret may stand: 0, then the end of each character as a reader sees it.
 std::vector<std::size_t> GraphemeBoundaries(std::string_view text);

@@ -153,8 +153,11 @@ TEST(Bundles, FilesNamedWithTheirAccentsApartAreFoundInAFolderAsInABundle) {
     "materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}], "images": [{"uri": "caf%C3%A9.png"}]})");
   app.Write("cafe\xCC\x81.png", EncodePng(Bitmap(1, 1, Pixel{})));
   app.Write("cafe\xCC\x81 notes.txt", "oil weekly");
-  for (const char* spelling : {"\u00e9t\u00e9", "e\xCC\x81te\xCC\x81"})
+  // A name in an old code page, not UTF-8, is its own.
+  app.Write("caf\xE9.scene.json", "[]");
+  for (const char* spelling : {"\u00e9t\u00e9", "e\xCC\x81te\xCC\x81", "caf\xE9"}) {
     EXPECT_TRUE(Scenes().CanLoad(spelling)) << spelling;
+  }
   Scenes().Load("\u00e9t\u00e9", LoadMode::Additive);
   EXPECT_EQ(app.log.TakeErrors(), "");
   const Ref<Wired> pump = app.Find<Wired>("Pump");

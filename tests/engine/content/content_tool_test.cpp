@@ -198,6 +198,17 @@ TEST_F(ContentTool, PackIntoAPipeIsRefusedBeforeAnythingIsRead) {
   EXPECT_TRUE(IsDeviceOrPipe(folder / "named")) << "the pipe is left as it was";
 }
 
+// Two names in an old code page, not UTF-8, read as one when composed: the folder lost one of the files without a word,
+// and the bundle packed from it lacked it. A bundle's names are UTF-8, and the file that is not is named.
+TEST_F(ContentTool, PackNamesAFileNamedInAnOldCodePageRatherThanLeaveItOut) {
+  WriteFile(folder / "pump/pump.scene.json", "[]");
+  WriteFile(folder / "pump/resources/caf\xE9.txt", "acute");
+  WriteFile(folder / "pump/resources/caf\xE8.txt", "grave");
+  EXPECT_EQ(Run({"pack", "pump", "pump.bundle"}), 1);
+  EXPECT_THAT(output, HasSubstr("resources/caf\xE8.txt"));
+  EXPECT_FALSE(FileExists(folder / "pump.bundle"));
+}
+
 TEST_F(ContentTool, PackAndCheckNameAFileTooLargeForABundleBeforeReadingIt) {
   WriteFile(folder / "pump/pump.scene.json", "[]");
   WriteFile(folder / "pump/resources/film.bytes", "");

@@ -107,5 +107,49 @@ TEST(DataFolder, AFileIsFoundByItsNameHoweverItsAccentsAreSpelt) {
   }
 }
 
+// A name that is not UTF-8, as an old system's code page wrote it, read as U+FFFD when composed: two such names were
+// one in the merged tree, and one of the files was gone. So was the file spelt composed beside its twin spelt apart.
+TEST(DataFolder, EachFileKeepsItsNameWhereNamesAreNotUtf8OrSpeltBothWays) {
+  const ScratchFolder home;
+  const SlotStore run;
+  Slot<Folders>().SetHome(home / "home");
+  WriteFile(home / "product" / "data" / "docs" / "cafe\u0301.pdf", "menu");
+  WriteFile(home / "product" / "data" / "both" / "cafe\u0301.pdf", "apart");
+  WriteFile(home / "product" / "data" / "both" / "caf\u00e9.pdf", "composed");
+  WriteFile(home / "product" / "data" / "old" / "caf\xE9.txt", "acute");
+  WriteFile(home / "product" / "data" / "old" / "caf\xE8.txt", "grave");
+  Slot<Folders>().data = MergedDataFolder(std::vector<Path>{home / "product"});
+  EXPECT_EQ(ReadFile(InDataFolder("docs/caf\u00e9.pdf")), "menu");
+  EXPECT_EQ(ReadFile(InDataFolder("old/caf\xE9.txt")), "acute");
+  EXPECT_EQ(ReadFile(InDataFolder("old/caf\xE8.txt")), "grave");
+  EXPECT_EQ(ReadFile(InDataFolder("both/caf\u00e9.pdf")), "composed");
+}
+
+// Where the data folder is a merged tree, a file that no layer had yet, such as the shop's first saved database, was
+// written into the tree, which the next listing replaces.
+TEST(DataFolder, WhatIsWrittenIntoAMergedDataFolderGoesToTheFirstLayerAndIsFoundAfterARestart) {
+  for (const bool twoLayers : {false, true}) {
+    SCOPED_TRACE(twoLayers ? "two layers" : "one layer spelt apart");
+    const ScratchFolder home;
+    const SlotStore run;
+    Slot<Folders>().SetHome(home / "home");
+    std::vector<Path> roots{home / "product"};
+    WriteFile(home / "product" / "data" / "docs" / "cafe\u0301.pdf", "menu");
+    if (twoLayers) {
+      WriteFile(home / "base" / "data" / "floor.png", "base floor");
+      roots.push_back(home / "base");
+    }
+    Slot<Folders>().data = MergedDataFolder(roots);
+    ASSERT_NE(DataFolder(), home / "product" / "data");
+    const Path database = LayerFileOf(InDataFolder("Database/BrenmarDb.json"));
+    EXPECT_EQ(database, home / "product" / "data" / "Database" / "BrenmarDb.json");
+    WriteFile(database, "saved");
+    EXPECT_EQ(LayerFileOf(home / "elsewhere.txt"), home / "elsewhere.txt");
+
+    Slot<Folders>().data = MergedDataFolder(roots);
+    EXPECT_EQ(ReadFile(InDataFolder("Database/BrenmarDb.json")), "saved");
+  }
+}
+
 }  // namespace
 }  // namespace veltora

@@ -35,7 +35,7 @@ class FolderFiles final : public ContentFiles {
       for (Path& file : ListFiles(root, Depth::Recursive)) {
         // Known by their names composed, as an archive's are: a folder copied from a Mac spells them with the
         // accents apart, while the text that names them is mostly written composed.
-        std::string path = ComposeCharacters(file.lexically_relative(root).generic_string());
+        std::string path = ComposedFileName(file.lexically_relative(root).generic_string());
         if (!IsHidden(path) && !path.starts_with(kDataFolder)) files_.try_emplace(std::move(path), std::move(file));
       }
     }

@@ -55,6 +55,8 @@ void CopyUnlessCurrent(const Path& from, const Path& copy) {
 /// The file of a layer that each copy in a merged folder was made from.
 struct MergedCopies {
   std::map<Path, Path> sources;
+  /// The layer that each merged folder's new files belong in: the first, whose files win when they are merged again.
+  std::map<Path, Path> firstLayers;
 };
 
 }  // namespace
@@ -72,13 +74,18 @@ Path MergedDataFolder(std::span<const Path> roots) {
   std::string listing;
   bool spelledApart = false;
   for (const Path& layer : layers) {
+    // A name spelt both ways in one folder is the file spelt as it is asked for, composed.
+    std::map<Path, Path> own;
     for (const Path& file : ListFiles(layer, Depth::Recursive)) {
       const std::string stored = file.lexically_relative(layer).generic_string();
-      std::string composed = ComposeCharacters(stored);
-      spelledApart = spelledApart || composed != stored;
-      targets.try_emplace(Path(std::move(composed)), file);
+      std::string composed = ComposedFileName(stored);
+      const bool apart = composed != stored;
+      spelledApart = spelledApart || apart;
+      if (const auto [at, added] = own.try_emplace(Path(std::move(composed)), file); !added && !apart)
+        at->second = file;
       listing += file.string() + '\n';
     }
+    targets.merge(own);
   }
   // A single layer whose names are all composed already is the data folder itself.
   if (layers.size() == 1 && !spelledApart) return layers.front();
@@ -110,6 +117,7 @@ Path MergedDataFolder(std::span<const Path> roots) {
     }
   }
   RemoveEarlierMerges(merged.parent_path());
+  Slot<MergedCopies>().firstLayers[merged.lexically_normal()] = layers.front();
   return merged;
 }
 
@@ -118,9 +126,18 @@ Path LayerFileOf(const Path& path) {
   const std::map<Path, Path>& copies = Slot<MergedCopies>().sources;
   if (const auto copy = copies.find(whole); copy != copies.end()) return copy->second;
   std::error_code unresolved;
-  if (!std::filesystem::is_symlink(whole, unresolved)) return path;
-  Path target = std::filesystem::canonical(whole, unresolved);
-  return unresolved ? path : target;
+  if (std::filesystem::is_symlink(whole, unresolved)) {
+    Path target = std::filesystem::canonical(whole, unresolved);
+    return unresolved ? path : target;
+  }
+  // A file that no layer has yet is written into the first layer: in the merged tree it would be lost with the tree
+  // when the listing changes, and missing at the next start.
+  for (const auto& [merged, layer] : Slot<MergedCopies>().firstLayers) {
+    const Path inside = whole.lexically_relative(merged);
+    if (inside.empty() || *inside.begin() == "..") continue;
+    return inside == "." ? layer : (layer / inside).lexically_normal();
+  }
+  return path;
 }
 
 }  // namespace veltora
