@@ -638,5 +638,31 @@ TEST_F(ConfiguratorJourney, UnitsThatDifferOnlyInColourAreTwoLinesAndTheSameUnit
             "Drive unit 0.75 kW, foot mount, solid shaft");
 }
 
+TEST_F(ConfiguratorJourney, EitherConfiguratorsBackAndNextButtonsStandEquallyWideWhateverTheirCaptions) {
+  constexpr ScreenShape kShapes[] = {{{1920, 1080}, 1}, {{1280, 720}, 1}, {{720, 1280}, 1.2f}};
+  const auto expectEqual = [&](const char* first, const char* second, const std::string& where) {
+    // NOLINTBEGIN(bugprone-unchecked-optional-access): throws if none
+    const Rect left = ScreenBoxOf(*app.Find(first)).value(), right = ScreenBoxOf(*app.Find(second)).value();
+    // NOLINTEND(bugprone-unchecked-optional-access)
+    EXPECT_NEAR(left.width, right.width, 1) << first << " and " << second << " " << where;
+  };
+  InEachLanguageAndShape(
+      kShapes, [&] { app.StepSeconds(0.5); },
+      [&](const char* language, const ScreenShape& shape) {
+        expectEqual("StepBack", "StepNext", Where(language, shape));
+      });
+  Localization().SetCurrentLanguage("en");
+  TakeShape(kShapes[0]);
+  Scenes().Load("drive_unit_steps");
+  app.Step(3);
+  for (const char* step : {"Large motor", "StepNext", "Flange mount", "StepNext", "Brake"}) user.Click(step);
+  ASSERT_TRUE(Shows("StepDone"));
+  InEachLanguageAndShape(
+      kShapes, [&] { app.StepSeconds(0.5); },
+      [&](const char* language, const ScreenShape& shape) {
+        expectEqual("StepPrevious", "StepDone", Where(language, shape));
+      });
+}
+
 }  // namespace
 }  // namespace veltora

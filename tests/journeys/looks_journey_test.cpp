@@ -7,6 +7,7 @@
 #include "engine/render/components/terrain.h"
 #include "engine/render/lighting/quality.h"
 #include "engine/render/screen/screen.h"
+#include "engine/ui/events/reach.h"
 #include "maps/sun/sun_time_controller.h"
 #include "shell/lighting/level_lightmap_data.h"
 #include "support/pixels.h"
@@ -153,6 +154,20 @@ TEST_F(LooksJourney, DayToNightAndBackGivesTheFirstPictureAgain) {
   ASSERT_TRUE(app.StepUntil([] { return Scenes().Active().Name() == "pavilion_day"; }));
   const Bitmap again = Settled();
   EXPECT_LT(Changed(day, again, {0, 0, 1280, 720}), 0.002f);
+}
+
+TEST_F(LooksJourney, TheHowToTurnHintStandsOnAWhitePillByNightAsByDaySoItsGreyTextStaysLegible) {
+  Open("pavilion");
+  const auto pill = [&] {
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+    const Rect hint = ScreenBoxOf(*app.Find("HintPlace/Hint")).value();
+    // Inside the round end, left of the text.
+    return ColorAt(Settled(), {hint.x + 9, hint.Center().y});
+  };
+  EXPECT_TRUE(Looks(pill(), kWhite, 0.02f)) << "by day";
+  user.Click("Night");
+  ASSERT_TRUE(app.StepUntil([] { return Scenes().Active().Name() == "pavilion_night"; }));
+  EXPECT_TRUE(Looks(pill(), kWhite, 0.02f)) << "by night";
 }
 
 TEST_F(LooksJourney, EveryNightLooksLikeTheFirstOneHoweverQuicklyTheButtonsAreTapped) {

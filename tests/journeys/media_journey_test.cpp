@@ -477,6 +477,16 @@ TEST_F(MediaJourney, TheGalleriesShowEveryKindAndOpenAView) {
   EXPECT_TRUE(user.Sees("The roof terrace")) << "Captions come from the file names";
   EXPECT_TRUE(user.Sees("Pavilion tour"));
   user.Screenshot("media_galleries");
+  {
+    // A thumbnail's picture keeps to its rounded corners: the dark one at nightfall leaves them the dialog's white.
+    const Ref<SceneObject> first = app.Find<GalerieGenerator>("Pictures/Items")->Items().front();
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): throws if none
+    const Rect tile = ScreenBoxOf(*first).value();
+    const Bitmap shown = Screenshot();
+    EXPECT_TRUE(Looks(ColorAt(shown, {tile.x + 1, tile.Max().y - 1}), kWhite)) << "upper left corner";
+    EXPECT_TRUE(Looks(ColorAt(shown, {tile.Max().x - 1, tile.Max().y - 1}), kWhite)) << "upper right corner";
+    EXPECT_LT(Brightness(ColorAt(shown, tile.Center() + Vec2(0, 20))), 0.5f) << "the picture itself is shown";
+  }
 
   // A picture opens the picture viewer at that picture.
   user.Click("Item_3_The_library.jpg");
