@@ -8,6 +8,7 @@
 #include "engine/ui/text/label.h"
 #include "journeys/catalogue_journey.h"
 #include "support/pixels.h"
+#include "widgets/lists/ui_list_adapter.h"
 
 namespace veltora {
 namespace {
@@ -76,6 +77,10 @@ TEST_F(KeyboardJourney, EachDialogOfTheCatalogueGivesTheKeyboardBackToTheControl
     TabTo(button);
     Press(Key::Enter);
     ASSERT_TRUE(Shows(dialog)) << button;
+    // On its first control, shown, and on nothing behind its veil.
+    EXPECT_TRUE(Selection().Selected() && Selection().Selected()->IsWithin(*app.Find(dialog)) &&
+                Selection().WasMadeByKeyboard())
+        << SelectedName() << " has the keyboard as " << dialog << " opens";
     for (int i = 0; i < 3; ++i) user.Press(Key::Tab);
     EXPECT_TRUE(Selection().Selected() && Selection().Selected()->IsWithin(*app.Find(dialog)))
         << SelectedName() << " has the keyboard over " << dialog;
@@ -83,6 +88,16 @@ TEST_F(KeyboardJourney, EachDialogOfTheCatalogueGivesTheKeyboardBackToTheControl
     Press(Key::Escape);
     ASSERT_FALSE(Shows(dialog)) << button;
     ExpectKeyboardOn(button, fmt::format("{} closed", dialog));
+  }
+  // Back up by the arrow, then by Escape: each level that comes has the keyboard on its first card, shown.
+  TabTo("Up");
+  for (const Key back : {Key::Enter, Key::Escape}) {
+    Press(back);
+    const std::vector<Ref<SceneObject>>& cards = app.Find<UiListAdapter>("Items")->Rows();
+    ASSERT_FALSE(cards.empty());
+    EXPECT_TRUE(Selection().Selected() && cards[0] && Selection().Selected()->IsWithin(*cards[0]) &&
+                Selection().WasMadeByKeyboard())
+        << SelectedName() << " has the keyboard a level up";
   }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/text/localization/localization.h"
 #include "engine/ui/canvas/canvas_group.h"
 #include "engine/ui/canvas/rectangle.h"
+#include "engine/ui/controls/button.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/scroll_view.h"
 #include "engine/ui/controls/toggle.h"
@@ -382,6 +383,59 @@ TEST_F(Services, ACallerNamesWhereTheKeyboardGoesAfterTheDialogsButAHiddenContro
   EXPECT_FALSE(Selection().Selected());
 }
 
+TEST_F(Services, ADialogShowsTheKeyboardOnTheButtonThatEnterPressesWhenTheKeyboardBroughtItAndAnswersOnce) {
+  Show(R"({"name": "Name", "template": "@ui/field"})");
+  for (const bool byKeyboard : {true, false}) {
+    Selection().Select(app.Find("Name"), byKeyboard);
+    std::vector<std::string> answers;
+    InfoDialogSingleton::ShowDialog("Delete?", "", [&](const std::string& label) { answers.push_back(label); },
+                                    {"Keep", "Delete"});
+    app.StepSeconds(0.5);
+    const Ref<SceneObject>& selected = Selection().Selected();
+    ASSERT_TRUE(selected && selected->Get<InfoDialogButton>()) << byKeyboard;
+    EXPECT_EQ(selected->Get<InfoDialogButton>()->Text(), "Delete");
+    EXPECT_EQ(selected->Get<Button>()->focusFrame->IsActiveInHierarchy(), byKeyboard);
+    user.Press(Key::Enter);
+    user.Press(Key::Enter);
+    app.StepSeconds(1);
+    EXPECT_THAT(answers, ElementsAre("Delete")) << byKeyboard;
+    EXPECT_EQ(Selection().Selected(), app.Find("Name"));
+  }
+}
+
+TEST_F(Services, APanelOpenedByKeyboardHasItOnItsFirstControlAndGivesItBackToItsOpenerThatComesBackAfterIt) {
+  Show(R"({"name": "Bar", "components": {"Rectangle": {}},
+           "children": [{"name": "Open", "template": "@ui/button", "components": {"Rectangle": {"pin": "LowerLeft"}}},
+                        {"name": "Other", "template": "@ui/button", "components": {"Rectangle": {"pin": "LowerRight"}}}]},
+          {"name": "Panel", "template": "@ui/modal", "active": false,
+           "components": {"DialogKeys": {"onEscape": {"target": ".", "call": "SetActive", "with": false}}},
+           "overrides": {"Card": {"children": [{"name": "Close", "template": "@ui/button"}]}}})");
+  const Ref<SceneObject> open = app.Find("Open"), bar = app.Find("Bar"), panel = app.Find("Panel");
+  const auto shown = [](const Ref<SceneObject>& object) {
+    return Selection().Selected() == object && Selection().WasMadeByKeyboard() &&
+           object->Get<Button>()->focusFrame->IsActiveInHierarchy();
+  };
+  Selection().Select(open, true);
+  // The panel covers the whole screen and hides the bar while it is open, as a view does.
+  panel->SetActive(true);
+  bar->SetActive(false);
+  app.StepSeconds(0.5);
+  EXPECT_TRUE(shown(app.Find("Panel/Card/Close")))
+      << (Selection().Selected() ? Selection().Selected()->ObjectPath() : "none");
+  user.Press(Key::Escape);
+  EXPECT_FALSE(panel->IsActiveSelf());
+  app.Step();
+  bar->SetActive(true);
+  app.StepSeconds(0.3);
+  EXPECT_TRUE(shown(open)) << (Selection().Selected() ? Selection().Selected()->ObjectPath() : "none");
+
+  // Opened with the pointer, it leaves the keyboard alone.
+  user.Click("Other");
+  panel->SetActive(true);
+  app.StepSeconds(0.5);
+  EXPECT_EQ(Selection().Selected(), app.Find("Other"));
+}
+
 TEST_F(Services, OnlyTextToastsHideByThemselves) {
   const auto text = InfoNotificationSingleton::ShowNotication("Saved");
   const auto progress = InfoNotificationSingleton::ShowNotication("Copying", NotificationType::ProgressbarNotification);
@@ -712,6 +766,32 @@ TEST_F(Services, ARefillOfTheRowThatTheKeyboardHadGivesTheKeyboardToTheFirstNewR
   app.StepSeconds(1);
   fill({'e'});
   EXPECT_EQ(Selection().Selected(), app.Find("Bar"));
+}
+
+TEST_F(Services, ARefillThatAKeyAskedForGivesTheKeyboardToTheFirstNewRowUnlessAnotherControlIsChosenMeanwhile) {
+  // As a level's back arrow, which goes away at the top level, and a dialog's Escape that goes a level up.
+  Show(R"({"name": "List", "components": {"Rectangle": {}, "ScrollView": {"content": "./Rows"},
+      "UiListAdapter": {"scroll": ".", "parentLayout": "./Rows", "prefabs": "@ui/button", "useCoroutine": true,
+                        "delayInstanciate": 0, "showNotification": false}},
+      "children": [{"name": "Rows", "components": {"Rectangle": {}, "ColumnGroup": {}}}]},
+    {"name": "Up", "template": "@ui/button", "components": {"Rectangle": {"pin": "LowerLeft", "size": [200, 50]}}},
+    {"name": "Other", "template": "@ui/button", "components": {"Rectangle": {"pin": "LowerRight", "size": [200, 50]}}})");
+  const Ref<UiListAdapter> list = app.Find<UiListAdapter>("List");
+  Object listener;
+  bool chooseOther = false;
+  app.Find<Button>("Up")->onClick.Add(&listener, [&] {
+    list->PopulateItems<char>({'a', 'b'}, OnNewItemDelegate<char>{});
+    if (chooseOther) Selection().Select(app.Find("Other"), true);
+  });
+  for (const bool other : {false, true}) {
+    chooseOther = other;
+    Selection().Select(app.Find("Up"), true);
+    user.Press(Key::Enter);
+    app.StepSeconds(0.5);
+    ASSERT_EQ(list->Rows().size(), 2u);
+    EXPECT_EQ(Selection().Selected(), other ? app.Find("Other") : list->Rows()[0]) << other;
+    EXPECT_TRUE(Selection().WasMadeByKeyboard());
+  }
 }
 
 TEST_F(Services, AnEmptySteppedFillEndsTwoFramesLaterAndAFillWithoutDelayMakesARowEachFrame) {

@@ -54,9 +54,11 @@ void DialogKeys::Describe(TypeBuilder<DialogKeys>& type) {
 }
 
 void DialogKeys::OnEnabled() {
-  const Ref<SceneObject>& selected = Selection().Selected();
+  // A control that opened it and went away as it opened, as a button of a card that the dialog closes, had it.
+  const Ref<SceneObject>& selected = Selection().Selected() ? Selection().Selected() : Selection().LastLost();
   focusBefore_ = selected && !selected->IsWithin(Owner()) ? selected : nullptr;
-  focusByKeyboard_ = Selection().WasMadeByKeyboard();
+  focusByKeyboard_ = Selection().Selected() ? Selection().WasMadeByKeyboard() : focusBefore_ != nullptr;
+  keyboardToFirst_ = focusBefore_ && focusByKeyboard_;
   std::vector<Ref<DialogKeys>>& open = Slot<OpenDialogs>().list;
   std::erase(open, Ref<DialogKeys>(this));
   // A dialog opened while one on top is open goes below it, and answers once that one has closed.
@@ -71,9 +73,8 @@ void DialogKeys::OnDisabled() {
   const Ref<SceneObject> before = std::exchange(focusBefore_, nullptr);
   const Ref<SceneObject>& selected = Selection().Selected();
   if (selected && selected->IsActiveInHierarchy() && !selected->IsWithin(Owner())) return;
-  const Ref<Selectable> control = before ? before->Get<Selectable>() : nullptr;
-  if (control && control->IsActiveAndEnabled() && control->IsInteractable())
-    Selection().Select(before, focusByKeyboard_);
+  // It may come back only after the dialog, as the bar that a full-screen view hid.
+  if (before) Selection().GiveBack(before, focusByKeyboard_);
 }
 
 void DialogKeys::OnFrame() {
@@ -85,6 +86,13 @@ void DialogKeys::OnFrame() {
   } else if (Pressed(Key::Escape) && !Press(closeButton)) {
     TakeDialogKey();
     onEscape.Raise();
+  }
+  // After the keys, which the Enter that opened it must not reach again through a field of its own.
+  if (keyboardToFirst_ && IsActiveAndEnabled()) {
+    const Ref<SceneObject>& selected = Selection().Selected();
+    // Its controls are not there for the keyboard until the dialog starts to show.
+    const bool chosen = selected && (!Selection().WasMadeByKeyboard() || selected->IsWithin(Owner()));
+    keyboardToFirst_ = !chosen && !Selection().SelectFirstWithin(Owner());
   }
 }
 

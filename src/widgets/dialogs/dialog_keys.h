@@ -16,6 +16,8 @@ void TakeDialogKey();
 /// finishes a one-line field. A dialog `onTop`, such as a panel that covers the whole screen while a scene loads,
 /// stays the one that answers while it is open, however many dialogs open below it in the meantime. Once it closes,
 /// the control that had the keyboard before it opened has it again, unless another outside it has taken it meanwhile.
+/// One opened from a control that the keyboard had gives the keyboard to its own first control, shown, as soon as that
+/// shows, unless the pointer has chosen something or a control within it has the keyboard already.
 class DialogKeys final : public Component {
  public:
   std::vector<Ref<Button>> mainButtons;
@@ -32,6 +34,7 @@ class DialogKeys final : public Component {
 
   Ref<SceneObject> focusBefore_;
   bool focusByKeyboard_ = false;
+  bool keyboardToFirst_ = false;
 };
 
 }  // namespace veltora

@@ -111,6 +111,9 @@ void InfoDialogSingleton::Init() {
 void InfoDialogSingleton::Refresh() {
   if (current_) return;
   if (queue_.empty()) return canvasGameobject->SetActive(false);
+  // A dialog asked for while the background of the last fades keeps the way the keyboard came to that one.
+  const Ref<SceneObject>& selected = Selection().Selected();
+  if (selected && !IsPartOfDialog(*selected)) keyboardOnDialogs_ = Selection().WasMadeByKeyboard();
   UiAlphaFade::FadeCanvas(backgroundCanvas, 1, backgroundFadeTime);
   ShowNext();
 }
@@ -130,6 +133,10 @@ void InfoDialogSingleton::ShowNext() {
   SetText(current_->text_);
   if (scrollContent) scrollContent->SetNormalizedPosition({0, 1});
   BuildButtons(*current_);
+  // Enter presses the main button, the last, so the keyboard is there, shown as it was where it came from.
+  if (const std::vector<Ref<SceneObject>> buttons = buttonLayout->Children(); !buttons.empty() && buttons.back()) {
+    Selection().Select(buttons.back(), keyboardOnDialogs_);
+  }
   current_->isVisible_ = true;
   UiAlphaFade::FadeGroup(dialogCanvas, 1, dialogFadeTime);
 }
@@ -167,6 +174,8 @@ void InfoDialogSingleton::OnCurrentDialogBtnClicked(const std::string& btnName) 
 void InfoDialogSingleton::CloseWindow() {
   // From now on the window fades out, whether answered or withdrawn by its caller, and keys leave it alone.
   answered_ = true;
+  const Ref<SceneObject>& selected = Selection().Selected();
+  if (selected && IsPartOfDialog(*selected)) Selection().Select(nullptr);
   UiAlphaFade::FadeGroup(dialogCanvas, 0, dialogFadeTime, [self = Ref<InfoDialogSingleton>(this)] {
     if (self) self->OnDialogWindowClosed();
   });
@@ -191,6 +200,7 @@ void InfoDialogSingleton::OnDialogWindowClosed() {
 
 void InfoDialogSingleton::OnBackgroundFaded() {
   backgroundCanvas->Owner().SetActive(false);
+  keyboardOnDialogs_ = false;
   // Not before: until then the background covers the control, which would take no keys.
   GiveFocusBack();
 }

@@ -121,6 +121,8 @@ class InfoDialogSingleton final : public SingletonTemplate<InfoDialogSingleton> 
   /// What the keyboard acted on before the dialogs on screen came, and how it was chosen.
   Ref<SceneObject> focusAfter_;
   bool focusByKeyboard_ = false;
+  /// Whether the keyboard came to the dialogs on screen, so that their main button shows it.
+  bool keyboardOnDialogs_ = false;
 };
 
 /// One button of a dialog.

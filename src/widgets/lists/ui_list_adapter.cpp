@@ -1,11 +1,16 @@
 #include "widgets/lists/ui_list_adapter.h"
 
+#include <algorithm>
+#include <array>
+
 #include "engine/core/type_builder.h"
 #include "engine/scene/instantiate.h"
 #include "engine/text/localization/localization.h"
+#include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/scroll_view.h"
 #include "engine/ui/controls/selectable.h"
 #include "engine/ui/events/selection.h"
+#include "widgets/dialogs/dialog_keys.h"
 #include "widgets/notifications/info_notification.h"
 
 namespace veltora {
@@ -39,6 +44,7 @@ Routine UiListAdapter::Fill(std::size_t count, Ref<SceneObject> rowTemplate, Row
                             bool keyboardToFirstRow) {
   const bool isStepped = useCoroutine;
   const unsigned clearingsAtStart = clearings_;
+  const unsigned choicesAtStart = Selection().Choices();
   Ref<InfoNotifItem> toast;
   const auto hideToast = [&] {
     if (toast) std::exchange(toast, nullptr)->Hide();
@@ -59,8 +65,8 @@ Routine UiListAdapter::Fill(std::size_t count, Ref<SceneObject> rowTemplate, Row
     fillRow(index, row);
     // The callback may have cleared the list, and a routine that does not wait cannot be stopped from outside.
     if (clearings_ != clearingsAtStart) co_return;
-    // Unless the pointer has chosen something since.
-    if (index == 0 && keyboardToFirstRow && (!Selection().Selected() || Selection().WasMadeByKeyboard())) {
+    // Unless someone has chosen something since.
+    if (index == 0 && keyboardToFirstRow && Selection().Choices() == choicesAtStart) {
       GiveKeyboardTo(*row);
     }
     if (!isStepped) continue;
@@ -82,6 +88,14 @@ bool UiListAdapter::KeyboardIsOnARow() const {
   const Ref<SceneObject>& selected = Selection().Selected();
   if (!selected || !Selection().WasMadeByKeyboard()) return false;
   return std::ranges::any_of(rows_, [&](const Ref<SceneObject>& row) { return row && selected->IsWithin(*row); });
+}
+
+bool UiListAdapter::AskedForByKey() {
+  const Ref<SceneObject>& selected = Selection().Selected();
+  // Enter in a field that filters a list leaves the keyboard there.
+  if (!selected || !Selection().WasMadeByKeyboard() || selected->Get<InputFieldBase>()) return false;
+  return WasDialogKeyTaken() || std::ranges::any_of(std::array{Key::Enter, Key::KeypadEnter, Key::Space},
+                                                    [](Key key) { return Selection().WasTaken(key); });
 }
 
 void UiListAdapter::GiveKeyboardTo(const SceneObject& row) {

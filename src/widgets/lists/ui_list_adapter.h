@@ -16,8 +16,9 @@ using OnNewItemDelegate = std::type_identity_t<std::function<void(const T& item,
 /// Fills a scrolling list with a row for each item. A fill works on its own copy of the items. It stops, without its
 /// finish actions, when the list is cleared or refilled or the adapter is disabled; none starts on an inactive object.
 /// A refill of a list whose row had the keyboard, as a row that opens a level of its own does when Enter presses it,
-/// gives the keyboard to the first new row as it comes, rather than leaving it wherever it went while the list was
-/// empty.
+/// or one that a key asked for, as the back arrow that Enter presses or the Escape that goes a level up, gives the
+/// keyboard to the first new row as it comes, rather than leaving it wherever it went while the list was empty, unless
+/// someone has chosen a control meanwhile.
 class UiListAdapter final : public Component {
  public:
   using Action = std::function<void()>;
@@ -42,7 +43,7 @@ class UiListAdapter final : public Component {
   template <class T>
   void PopulateItems(std::vector<T> items, const Ref<SceneObject>& rowTemplate, OnNewItemDelegate<T> onNewItem,
                      Action onFinished = {}) {
-    const bool keyboardWasOnARow = KeyboardIsOnARow();
+    const bool keyboardWasOnARow = KeyboardIsOnARow() || AskedForByKey();
     ClearList();
     keyboardToFirstRow_ = keyboardWasOnARow;
     AddItems(std::move(items), rowTemplate, std::move(onNewItem), std::move(onFinished));
@@ -79,6 +80,7 @@ class UiListAdapter final : public Component {
                bool keyboardToFirstRow);
   Ref<SceneObject> AddRow(const Ref<SceneObject>& rowTemplate);
   bool KeyboardIsOnARow() const;
+  static bool AskedForByKey();
   static void GiveKeyboardTo(const SceneObject& row);
 
   std::vector<Ref<SceneObject>> rows_;

@@ -88,6 +88,23 @@ TEST_F(ControlsTest, TabPassesOverAControlFadedOutToNothing) {
   EXPECT_EQ(Selection().Selected()->name, "Label");
 }
 
+TEST_F(ControlsTest, TheRingOfTheKeyboardHidesBehindAVeilAndComesBackWithIt) {
+  Show({Box("Save", {100, 100, 100, 50}, R"("Image": {}, "Button": {"focusFrame": "./Ring"})",
+            Box("Ring", {-4, -4, 108, 58})),
+        Box("Veil", {0, 0, 1920, 1080})});
+  const Ref<SceneObject> veil = app.Find("Veil"), ring = app.Find("Save/Ring");
+  veil->SetActive(false);
+  Selection().Select(app.Find("Save"), true);
+  app.Step();
+  EXPECT_TRUE(ring->IsActiveSelf());
+  veil->SetActive(true);
+  app.Step();
+  EXPECT_FALSE(ring->IsActiveSelf());
+  veil->SetActive(false);
+  app.Step();
+  EXPECT_TRUE(ring->IsActiveSelf());
+}
+
 TEST_F(ControlsTest, TheKeyboardGoesOnInItsGroupWhenItsControlIsDisabledHiddenOrDestroyed) {
   const auto row = [](const std::string& name, float y, const std::string& components = "") {
     return Box(name, {0, y, 400, 50}, components,

@@ -4,6 +4,7 @@
 #include "engine/core/type_builder.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas/canvas_group.h"
+#include "engine/ui/events/reach.h"
 #include "engine/ui/events/selection.h"
 #include "engine/ui/graphics/graphic.h"
 
@@ -51,7 +52,8 @@ void Selectable::OnDisabled() {
 
 void Selectable::OnLateFrame() {
   if (focusFrame) {
-    const bool shown = ShowsSelection() && IsInteractable();
+    // One behind a dialog's veil takes no keys, and must not seem to.
+    const bool shown = ShowsSelection() && IsInteractable() && !IsCovered(Owner());
     if (focusFrame->IsActiveSelf() != shown) focusFrame->SetActive(shown);
   }
   if (transition == Transition::None || !targetGraphic) return;

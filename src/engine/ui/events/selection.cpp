@@ -33,6 +33,12 @@ bool TakeEnter(const std::vector<Ref<SubmitHandler>>& handlers) {
                               [](const Ref<SubmitHandler>& handler) { return handler && !handler->SubmitsOnEnter(); });
 }
 
+/// Whether it could have the keyboard now, whether or not Tab would stop there.
+bool CanTakeTheKeyboard(const Ref<SceneObject>& object) {
+  const Ref<Selectable> control = object ? object->Get<Selectable>() : nullptr;
+  return control && control->IsActiveAndEnabled() && control->IsInteractable();
+}
+
 bool PressedByEnter(const Selectable& control) {
   const std::vector<Ref<SubmitHandler>> handlers = HandlersOn<SubmitHandler>(Ref<SceneObject>(&control.Owner()));
   return !handlers.empty() && TakeEnter(handlers);
@@ -55,6 +61,8 @@ std::vector<int> PathFrom(const SceneObject& ancestor, const SceneObject& object
 
 void InterfaceSelection::Change(Ref<SceneObject> object, bool byKeyboard) {
   byKeyboard_ = byKeyboard;
+  givenBack_ = nullptr;
+  lastLost_ = nullptr;
   if (object != selected_) {
     Deliver(std::exchange(selected_, object), &DeselectHandler::OnDeselect);
     // A handler may have chosen something else meanwhile.
@@ -113,7 +121,15 @@ bool InterfaceSelection::MoveOffLost() {
   return false;
 }
 
+void InterfaceSelection::GiveBack(const Ref<SceneObject>& object, bool byKeyboard) {
+  ++choices_;
+  if (CanTakeTheKeyboard(object)) return Change(object, byKeyboard);
+  givenBack_ = object;
+  givenBackByKeyboard_ = byKeyboard;
+}
+
 void InterfaceSelection::SelectByPress(const Ref<SceneObject>& pressed) {
+  ++choices_;
   Ref<SceneObject> object = pressed;
   while (object && !CanBeSelected(object)) object = object->Parent();
   Change(object, false);
@@ -137,6 +153,7 @@ bool InterfaceSelection::SelectFirstWithin(const SceneObject& object) {
 }
 
 bool InterfaceSelection::SelectFirstOf(const std::vector<Ref<Selectable>>& controls) {
+  ++choices_;
   for (const Ref<Selectable>& control : controls) {
     if (!TakesPart(*control)) continue;
     ScrollIntoView(control->Owner());
@@ -147,12 +164,16 @@ bool InterfaceSelection::SelectFirstOf(const std::vector<Ref<Selectable>>& contr
 }
 
 void InterfaceSelection::Advance() {
-  if (!IsLost()) {
+  if ((!selected_ || IsLost()) && CanTakeTheKeyboard(givenBack_)) {
+    ScrollIntoView(*givenBack_);
+    Change(givenBack_, givenBackByKeyboard_);
+  } else if (!IsLost()) {
     // Its place among its neighbours may have changed since it was chosen.
     if (selected_ && byKeyboard_) Remember();
   } else if (!byKeyboard_ || !MoveOffLost()) {
     // One that is only disabled may come back; one that is gone is no longer selected.
     if (!selected_ || !selected_->IsActiveInHierarchy()) {
+      if (selected_ && byKeyboard_) lastLost_ = selected_;
       selected_ = nullptr;
       place_ = {};
     }

@@ -16,7 +16,21 @@ class InterfaceSelection {
   const Ref<SceneObject>& Selected() const { return selected_; }
   /// None clears the selection. A selection that is given back to a control that the keyboard had chosen is shown
   /// as one made by keyboard.
-  void Select(const Ref<SceneObject>& object, bool byKeyboard = false) { Change(object, byKeyboard); }
+  void Select(const Ref<SceneObject>& object, bool byKeyboard = false) {
+    ++choices_;
+    Change(object, byKeyboard);
+  }
+  /// Counts the selections that someone made, by pointer, key or call, and not those that the keyboard moved on to by
+  /// itself from a control that went away: whoever waits to give the keyboard somewhere sees whether it was chosen
+  /// meanwhile.
+  unsigned Choices() const { return choices_; }
+  /// Gives the keyboard back to the control that had it, as a dialog that closes does to the one that opened it. One
+  /// that is hidden for now, as a bar's button that comes back once the view over it has closed, gets it as soon as
+  /// it can take it, unless something else has been chosen meanwhile.
+  void GiveBack(const Ref<SceneObject>& object, bool byKeyboard);
+  /// The control that the keyboard chose last, when it was hidden or destroyed with no neighbour to take the keyboard
+  /// and nothing has been chosen since: what a dialog that comes up then was opened from.
+  const Ref<SceneObject>& LastLost() const { return lastLost_; }
   /// Selects the nearest object at or above `pressed` that can be selected, or none.
   void SelectByPress(const Ref<SceneObject>& pressed);
   void SelectNext(bool backwards = false);
@@ -54,6 +68,9 @@ class InterfaceSelection {
 
   Ref<SceneObject> selected_;
   Place place_;
+  Ref<SceneObject> givenBack_, lastLost_;
+  bool givenBackByKeyboard_ = false;
+  unsigned choices_ = 0;
   bool byKeyboard_ = false;
   std::vector<Key> taken_, heldTaken_;
 };
