@@ -436,6 +436,23 @@ TEST_F(Services, APanelOpenedByKeyboardHasItOnItsFirstControlAndGivesItBackToIts
   EXPECT_EQ(Selection().Selected(), app.Find("Other"));
 }
 
+TEST_F(Services, APanelWhoseControlsShowLateLeavesTheKeyboardWhereThePersonTookItMeanwhile) {
+  Show(R"({"name": "Open", "template": "@ui/button", "components": {"Rectangle": {"pin": "LowerLeft"}}},
+          {"name": "Other", "template": "@ui/button", "components": {"Rectangle": {"pin": "LowerRight"}}},
+          {"name": "Panel", "active": false, "components": {"Rectangle": {"pin": "UpperLeft"}, "DialogKeys": {}},
+           "children": [{"name": "Close", "template": "@ui/button", "active": false}]})");
+  Selection().Select(app.Find("Open"), true);
+  app.Find("Panel")->SetActive(true);
+  app.StepSeconds(0.3);
+  EXPECT_EQ(Selection().Selected(), app.Find("Open"));
+  user.Press(Key::Tab);
+  ASSERT_EQ(Selection().Selected(), app.Find("Other"));
+  // Its close button comes only now, as one that waits for what the panel shows.
+  app.Find("Panel/Close")->SetActive(true);
+  app.StepSeconds(0.3);
+  EXPECT_EQ(Selection().Selected(), app.Find("Other"));
+}
+
 TEST_F(Services, OnlyTextToastsHideByThemselves) {
   const auto text = InfoNotificationSingleton::ShowNotication("Saved");
   const auto progress = InfoNotificationSingleton::ShowNotication("Copying", NotificationType::ProgressbarNotification);

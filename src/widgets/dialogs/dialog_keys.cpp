@@ -59,6 +59,7 @@ void DialogKeys::OnEnabled() {
   focusBefore_ = selected && !selected->IsWithin(Owner()) ? selected : nullptr;
   focusByKeyboard_ = Selection().Selected() ? Selection().WasMadeByKeyboard() : focusBefore_ != nullptr;
   keyboardToFirst_ = focusBefore_ && focusByKeyboard_;
+  choicesSeen_ = Selection().Choices();
   std::vector<Ref<DialogKeys>>& open = Slot<OpenDialogs>().list;
   std::erase(open, Ref<DialogKeys>(this));
   // A dialog opened while one on top is open goes below it, and answers once that one has closed.
@@ -90,9 +91,12 @@ void DialogKeys::OnFrame() {
   // After the keys, which the Enter that opened it must not reach again through a field of its own.
   if (keyboardToFirst_ && IsActiveAndEnabled()) {
     const Ref<SceneObject>& selected = Selection().Selected();
-    // Its controls are not there for the keyboard until the dialog starts to show.
-    const bool chosen = selected && (!Selection().WasMadeByKeyboard() || selected->IsWithin(Owner()));
+    // Its controls are not there for the keyboard until the dialog starts to show. One that waits, below another
+    // dialog or for a control that is hidden, must not later take the keyboard from one chosen meanwhile.
+    const bool chosen = Selection().Choices() != choicesSeen_ ||
+                        (selected && (!Selection().WasMadeByKeyboard() || selected->IsWithin(Owner())));
     keyboardToFirst_ = !chosen && !Selection().SelectFirstWithin(Owner());
+    choicesSeen_ = Selection().Choices();
   }
 }
 

@@ -35,6 +35,8 @@ class DialogKeys final : public Component {
   Ref<SceneObject> focusBefore_;
   bool focusByKeyboard_ = false;
   bool keyboardToFirst_ = false;
+  /// The selections made by the time it last looked, its own attempts included.
+  unsigned choicesSeen_ = 0;
 };
 
 }  // namespace veltora
