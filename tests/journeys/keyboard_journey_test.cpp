@@ -21,13 +21,15 @@ bool Names(const SceneObject& object, const std::string& name) {
   });
 }
 
+std::string SelectedPath() {
+  const Ref<SceneObject>& selected = Selection().Selected();
+  return selected ? selected->ObjectPath() : "nothing";
+}
+
 /// Someone at a desk with a keyboard and no mouse.
 class KeyboardJourney : public CatalogueJourney {
  protected:
-  static std::string SelectedName() {
-    const Ref<SceneObject>& selected = Selection().Selected();
-    return selected ? selected->ObjectPath() : "nothing";
-  }
+  static std::string SelectedName() { return SelectedPath(); }
   /// Presses Tab until `name` has the keyboard, which no control out of reach has on the way.
   void TabTo(const std::string& name) {
     user.WaitUntil([&] { return user.CanReach(name) && CardsTakeClicks(); });
@@ -174,6 +176,28 @@ TEST_F(KeyboardJourney, TabShowsClearlyWhichControlOfTheCatalogueHasTheKeyboard)
   }
 }
 
+TEST_F(KeyboardJourney, TabReadsTheCatalogueFromItsBarDownToItsCards) {
+  StartApplication();
+  SignIn();
+  user.WaitUntil([&] { return user.CanReach("Close"); });
+  app.StepSeconds(1);
+  Press(Key::Escape);
+  TabTo("Machines");
+  Press(Key::Enter);
+  const std::vector<Ref<SceneObject>>& cards = app.Find<UiListAdapter>("Items")->Rows();
+  ASSERT_FALSE(cards.empty());
+  // The bar first, though it is drawn over the cards that scroll below it, then the arrow above the cards.
+  Selection().Select(nullptr);
+  for (const char* name : {"Header/Downloads", "Header/Settings", "Header/SignOut", "Breadcrumb/Up"}) {
+    user.Press(Key::Tab);
+    EXPECT_TRUE(SelectedName().ends_with(name)) << SelectedName() << " has the keyboard in place of " << name;
+  }
+  for (const Ref<SceneObject>& card : cards) {
+    user.Press(Key::Tab);
+    EXPECT_EQ(Selection().Selected(), card) << SelectedName() << " has the keyboard in place of a card";
+  }
+}
+
 TEST(ProductKeyboard, TabShowsClearlyWhichToolOfTheRailHasTheKeyboard) {
   TestApp app;
   TestUser user{app};
@@ -190,6 +214,55 @@ TEST(ProductKeyboard, TabShowsClearlyWhichToolOfTheRailHasTheKeyboard) {
     app.StepSeconds(0.3);
     EXPECT_GT(ShownChange(app, Selection().Selected()), 150) << "The keyboard on " << tool << " hardly shows";
     user.Screenshot(fmt::format("keyboard_ring_{}", Selection().Selected()->name));
+  }
+}
+
+TEST(ProductKeyboard, ACardThatTheRailOpensIsReadRightAfterTheRailBesideIt) {
+  struct Case {
+    const char* product;
+    std::vector<const char*> clicks;  // What makes the card worth opening.
+    const char* button;
+    const char* card;
+    const char* lastTool;
+  };
+  const Case cases[] = {{"drive_unit",
+                         {"Large motor", "StepNext", "Flange mount", "StepNext", "Hollow shaft", "StepNext",
+                          "Signal green", "StepNext", "Brake", "StepNext", "Add to basket"},
+                         "BasketButton",
+                         "BasketCard",
+                         "ToFly"},
+                        {"pavilion", {}, "ViewsButton", "ViewList", "PhasesButton"}};
+  for (const Case& test : cases) {
+    TestApp app;
+    TestUser user{app};
+    app.Open(fmt::format(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR
+                                            "/sample/generated/installation:" VELTORA_SOURCE_DIR
+                                            "/sample/products/{0}:" VELTORA_BUILD_DIR "/sample/generated/{0}",
+                         test.product));
+    Scenes().Load(test.product);
+    app.StepSeconds(1);
+    for (const char* click : test.clicks) {
+      user.Click(click);
+      app.StepSeconds(0.5);
+    }
+    // The scene alone has no notification service: what would have been told is only logged.
+    app.log.TakeErrors();
+    Selection().Select(app.Find(test.button), true);
+    user.Press(Key::Space);
+    app.StepSeconds(0.6);
+    const Ref<SceneObject> card = app.Find(test.card);
+    const auto keyboardIn = [&](const char* name) {
+      return Selection().Selected() && Selection().Selected()->IsWithin(*app.Find(name));
+    };
+    ASSERT_TRUE(keyboardIn(test.card)) << test.card << " opens without the keyboard";
+    // Before its first control comes the rail's last tool.
+    user.Press({Key::LeftShift, Key::Tab});
+    EXPECT_EQ(SelectedPath(), app.Find(test.lastTool)->ObjectPath()) << test.card;
+    user.Press(Key::Tab);
+    for (int i = 0; i < 10 && keyboardIn(test.card); ++i) user.Press(Key::Tab);
+    // And after its last, what stands beside it, not the bar as if the card were apart from the rest.
+    EXPECT_FALSE(keyboardIn("Tools") || keyboardIn("Frame") || keyboardIn(test.card))
+        << SelectedPath() << " has the keyboard after " << test.card;
   }
 }
 
