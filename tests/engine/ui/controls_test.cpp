@@ -173,6 +173,26 @@ TEST_F(ControlsTest, TabFollowsTheOrderOfReadingWhateverTheOrderOfDrawing) {
   EXPECT_EQ(keyboardOn(), "Screen/Bar/Menu");
 }
 
+TEST_F(ControlsTest, AControlThatComesAsTheOneWithTheKeyboardGoesTakesItsPlace) {
+  // The last step's Next gives way to the button that orders what was configured.
+  Show({Box("Done", {0, 300, 400, 100}, "", Box("Order", {100, 20, 200, 50}, kButton)),
+        Box("Steps", {0, 0, 400, 50}, "",
+            List({Box("Back", {0, 0, 100, 50}, kButton), Box("Next", {100, 0, 100, 50}, kButton)}))});
+  app.Find("Done")->SetActive(false);
+  app.Step();
+  Selection().Select(app.Find("Steps/Next"), true);
+  app.Step();
+  app.Find("Steps/Next")->SetActive(false);
+  app.Find("Done")->SetActive(true);
+  app.Step(2);
+  EXPECT_EQ(Selection().Selected(), app.Find("Done/Order"));
+  EXPECT_TRUE(Selection().WasMadeByKeyboard());
+  // Where nothing comes in its place, its neighbour has it, as before.
+  app.Find("Done")->SetActive(false);
+  app.Step(2);
+  EXPECT_EQ(Selection().Selected(), app.Find("Steps/Back"));
+}
+
 TEST_F(ControlsTest, ASecondEnterPressesNoButtonBesideOneThatItsPressDisabled) {
   const std::string toggle = R"("Image": {}, "Toggle": {})";
   Show({Box("Form", {0, 0, 400, 50}, "",

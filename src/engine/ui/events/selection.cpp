@@ -144,6 +144,23 @@ void InterfaceSelection::Remember() {
     place_.indexes.push_back(at->SiblingIndex());
     if (at != selected_.Get() && HoldsTheKeyboard(*at)) break;
   }
+  shownAround_ =
+      place_.chain.empty() ? std::vector<Ref<Selectable>>{} : place_.chain.back()->GetAllInChildren<Selectable>();
+}
+
+bool InterfaceSelection::MoveInItsPlace() {
+  // What comes next, as the button that orders what the last step has configured where that step's Next stood, came
+  // with it.
+  const Ref<SceneObject>& around = place_.chain.back();
+  if (!around || !around->IsActiveInHierarchy()) return false;
+  std::vector<Ref<Selectable>> come = InReadingOrder(around->GetAllInChildren<Selectable>());
+  std::erase_if(come, [&](const Ref<Selectable>& control) {
+    return !TakesPart(*control) || std::ranges::find(shownAround_, control) != shownAround_.end();
+  });
+  if (come.empty()) return false;
+  ScrollIntoView(come.front()->Owner());
+  Change(come.front()->Owner(), true);
+  return true;
 }
 
 bool InterfaceSelection::MoveOffLost() {
@@ -152,6 +169,7 @@ bool InterfaceSelection::MoveOffLost() {
   // group's choices and fields may take the keyboard; where there are none it stays, unseen until the button can be
   // pressed again, and Tab goes on from there.
   const bool stillShown = selected_ && selected_->IsActiveInHierarchy();
+  if (!stillShown && MoveInItsPlace()) return true;
   for (std::size_t up = 1; up < place_.chain.size(); ++up) {
     const Ref<SceneObject>& group = place_.chain[up];
     if (!group || !group->IsActiveInHierarchy()) continue;
