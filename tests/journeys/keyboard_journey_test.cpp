@@ -67,9 +67,12 @@ TEST_F(KeyboardJourney, EachDialogOfTheCatalogueGivesTheKeyboardBackToTheControl
   app.StepSeconds(1);
   Press(Key::Escape);
 
-  const std::pair<const char*, const char*> dialogs[] = {
-      {"Settings", "SettingsDialog"}, {"Downloads", "DownloadManager/Dialog"}, {"Drive unit", "ProductDialog/Dialog"}};
-  for (const auto& [button, dialog] : dialogs) {
+  // Each opens with the keyboard on the first control that the eye meets in it.
+  const std::tuple<const char*, const char*, const char*> dialogs[] = {
+      {"Settings", "SettingsDialog", "English"},
+      {"Downloads", "DownloadManager/Dialog", "ToDownload"},
+      {"Drive unit", "ProductDialog/Dialog", "Close"}};
+  for (const auto& [button, dialog, first] : dialogs) {
     if (std::string_view(button) == "Drive unit") {
       for (const char* level : {"Machines", "Drives"}) {
         TabTo(level);
@@ -83,6 +86,7 @@ TEST_F(KeyboardJourney, EachDialogOfTheCatalogueGivesTheKeyboardBackToTheControl
     EXPECT_TRUE(Selection().Selected() && Selection().Selected()->IsWithin(*app.Find(dialog)) &&
                 Selection().WasMadeByKeyboard())
         << SelectedName() << " has the keyboard as " << dialog << " opens";
+    EXPECT_TRUE(SelectedName().ends_with(first)) << SelectedName() << " has the keyboard in place of " << first;
     for (int i = 0; i < 3; ++i) user.Press(Key::Tab);
     EXPECT_TRUE(Selection().Selected() && Selection().Selected()->IsWithin(*app.Find(dialog)))
         << SelectedName() << " has the keyboard over " << dialog;
