@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "data/variables/variables.h"
+#include "engine/content/resources.h"
 #include "engine/ui/canvas/masks.h"
 #include "engine/ui/controls/selectable.h"
 #include "engine/ui/events/selection.h"
@@ -107,7 +109,21 @@ TEST_F(KeyboardJourney, EachDialogOfTheCatalogueGivesTheKeyboardBackToTheControl
   }
 }
 
-/// How many pixels of `area` differ clearly between two pictures of the screen.
+/// The contrast of two colours as the eye judges it, from 1 (the same) to 21 (black and white).
+float Contrast(Pixel p, Pixel q) {
+  const auto luminance = [](Pixel pixel) {
+    const auto linear = [](int channel) {
+      const float c = static_cast<float>(channel) / 255;
+      return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * linear(pixel.r) + 0.7152f * linear(pixel.g) + 0.0722f * linear(pixel.b);
+  };
+  const auto [dark, light] = std::minmax(luminance(p), luminance(q));
+  return (light + 0.05f) / (dark + 0.05f);
+}
+
+/// How many pixels of `area` stand out between two pictures of the screen by 3 to 1 at least, as a mark of the
+/// keyboard must to be seen.
 int ChangedPixels(const Bitmap& a, const Bitmap& b, Rect area) {
   const auto part = [&](const Bitmap& picture) {
     return picture.Cropped(RoundToInt(area.x), RoundToInt(area.y), std::max(RoundToInt(area.width), 1),
@@ -116,8 +132,7 @@ int ChangedPixels(const Bitmap& a, const Bitmap& b, Rect area) {
   const Bitmap one = part(a), other = part(b);
   int changed = 0;
   for (std::size_t i = 0; i < one.Pixels().size(); ++i) {
-    const Pixel p = one.Pixels()[i], q = other.Pixels()[i];
-    if (std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)}) > 32) ++changed;
+    if (Contrast(one.Pixels()[i], other.Pixels()[i]) >= 3) ++changed;
   }
   return changed;
 }
@@ -180,7 +195,7 @@ TEST_F(KeyboardJourney, TabShowsClearlyWhichControlOfTheCatalogueHasTheKeyboard)
   }
 }
 
-TEST_F(KeyboardJourney, TabReadsTheCatalogueFromItsBarDownToItsCards) {
+TEST_F(KeyboardJourney, TabReadsTheCatalogueFromItsBarDownAndTheCardsShowWhereItIsAtEitherSize) {
   StartApplication();
   SignIn();
   user.WaitUntil([&] { return user.CanReach("Close"); });
@@ -199,6 +214,15 @@ TEST_F(KeyboardJourney, TabReadsTheCatalogueFromItsBarDownToItsCards) {
   for (const Ref<SceneObject>& card : cards) {
     user.Press(Key::Tab);
     EXPECT_EQ(Selection().Selected(), card) << SelectedName() << " has the keyboard in place of a card";
+  }
+  for (const char* size : {"Petite", "Moyenne"}) {
+    LoadContent<StringVariable>("@ui/size#chosen")->SetValue(size);
+    app.StepSeconds(0.5);
+    Selection().Select(cards[0], true);
+    app.StepSeconds(0.3);
+    EXPECT_GT(ShownChange(app, cards[0]), 150) << "The keyboard on a card hardly shows at the size " << size;
+    ExpectFocusFrameWhole(*cards[0]);
+    user.Screenshot(fmt::format("keyboard_card_{}", size));
   }
 }
 
