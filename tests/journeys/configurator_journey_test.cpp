@@ -610,6 +610,20 @@ TEST_F(ConfiguratorJourney, NoOptionAndTheOptionsClearEachOtherAndTheOrderSaysWh
   EXPECT_EQ(basket.GetItems().Size(), 2u);
 }
 
+TEST_F(ConfiguratorJourney, EnterOnTheLastStepsNextLeavesTheKeyboardOnWhatComesInItsPlace) {
+  for (const char* choice : {"Large motor", "StepNext", "Flange mount", "StepNext", "Hollow shaft", "StepNext",
+                             "Signal green", "StepNext", "Brake"}) {
+    user.Click(choice);
+    app.StepSeconds(0.3);
+  }
+  Selection().Select(app.Find("StepNext"), true);
+  user.Press(Key::Enter);
+  app.StepSeconds(1);
+  ASSERT_TRUE(Shows("AddToBasket"));
+  EXPECT_EQ(Selection().Selected(), app.Find("AddToBasket"));
+  EXPECT_TRUE(Selection().WasMadeByKeyboard());
+}
+
 TEST_F(ConfiguratorJourney, UnitsThatDifferOnlyInColourAreTwoLinesAndTheSameUnitTwiceIsOne) {
   const auto walk = [&](std::initializer_list<const char*> steps) {
     for (const char* step : steps) {

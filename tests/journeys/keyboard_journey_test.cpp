@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "data/variables/variables.h"
+#include "engine/content/resources.h"
 #include "engine/ui/canvas/masks.h"
 #include "engine/ui/controls/selectable.h"
 #include "engine/ui/events/selection.h"
@@ -21,13 +23,15 @@ bool Names(const SceneObject& object, const std::string& name) {
   });
 }
 
+std::string SelectedPath() {
+  const Ref<SceneObject>& selected = Selection().Selected();
+  return selected ? selected->ObjectPath() : "nothing";
+}
+
 /// Someone at a desk with a keyboard and no mouse.
 class KeyboardJourney : public CatalogueJourney {
  protected:
-  static std::string SelectedName() {
-    const Ref<SceneObject>& selected = Selection().Selected();
-    return selected ? selected->ObjectPath() : "nothing";
-  }
+  static std::string SelectedName() { return SelectedPath(); }
   /// Presses Tab until `name` has the keyboard, which no control out of reach has on the way.
   void TabTo(const std::string& name) {
     user.WaitUntil([&] { return user.CanReach(name) && CardsTakeClicks(); });
@@ -65,9 +69,12 @@ TEST_F(KeyboardJourney, EachDialogOfTheCatalogueGivesTheKeyboardBackToTheControl
   app.StepSeconds(1);
   Press(Key::Escape);
 
-  const std::pair<const char*, const char*> dialogs[] = {
-      {"Settings", "SettingsDialog"}, {"Downloads", "DownloadManager/Dialog"}, {"Drive unit", "ProductDialog/Dialog"}};
-  for (const auto& [button, dialog] : dialogs) {
+  // Each opens with the keyboard on the first control that the eye meets in it.
+  const std::tuple<const char*, const char*, const char*> dialogs[] = {
+      {"Settings", "SettingsDialog", "English"},
+      {"Downloads", "DownloadManager/Dialog", "ToDownload"},
+      {"Drive unit", "ProductDialog/Dialog", "Close"}};
+  for (const auto& [button, dialog, first] : dialogs) {
     if (std::string_view(button) == "Drive unit") {
       for (const char* level : {"Machines", "Drives"}) {
         TabTo(level);
@@ -81,6 +88,7 @@ TEST_F(KeyboardJourney, EachDialogOfTheCatalogueGivesTheKeyboardBackToTheControl
     EXPECT_TRUE(Selection().Selected() && Selection().Selected()->IsWithin(*app.Find(dialog)) &&
                 Selection().WasMadeByKeyboard())
         << SelectedName() << " has the keyboard as " << dialog << " opens";
+    EXPECT_TRUE(SelectedName().ends_with(first)) << SelectedName() << " has the keyboard in place of " << first;
     for (int i = 0; i < 3; ++i) user.Press(Key::Tab);
     EXPECT_TRUE(Selection().Selected() && Selection().Selected()->IsWithin(*app.Find(dialog)))
         << SelectedName() << " has the keyboard over " << dialog;
@@ -101,7 +109,21 @@ TEST_F(KeyboardJourney, EachDialogOfTheCatalogueGivesTheKeyboardBackToTheControl
   }
 }
 
-/// How many pixels of `area` differ clearly between two pictures of the screen.
+/// The contrast of two colours as the eye judges it, from 1 (the same) to 21 (black and white).
+float Contrast(Pixel p, Pixel q) {
+  const auto luminance = [](Pixel pixel) {
+    const auto linear = [](int channel) {
+      const float c = static_cast<float>(channel) / 255;
+      return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * linear(pixel.r) + 0.7152f * linear(pixel.g) + 0.0722f * linear(pixel.b);
+  };
+  const auto [dark, light] = std::minmax(luminance(p), luminance(q));
+  return (light + 0.05f) / (dark + 0.05f);
+}
+
+/// How many pixels of `area` stand out between two pictures of the screen by 3 to 1 at least, as a mark of the
+/// keyboard must to be seen.
 int ChangedPixels(const Bitmap& a, const Bitmap& b, Rect area) {
   const auto part = [&](const Bitmap& picture) {
     return picture.Cropped(RoundToInt(area.x), RoundToInt(area.y), std::max(RoundToInt(area.width), 1),
@@ -110,8 +132,7 @@ int ChangedPixels(const Bitmap& a, const Bitmap& b, Rect area) {
   const Bitmap one = part(a), other = part(b);
   int changed = 0;
   for (std::size_t i = 0; i < one.Pixels().size(); ++i) {
-    const Pixel p = one.Pixels()[i], q = other.Pixels()[i];
-    if (std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)}) > 32) ++changed;
+    if (Contrast(one.Pixels()[i], other.Pixels()[i]) >= 3) ++changed;
   }
   return changed;
 }
@@ -174,6 +195,37 @@ TEST_F(KeyboardJourney, TabShowsClearlyWhichControlOfTheCatalogueHasTheKeyboard)
   }
 }
 
+TEST_F(KeyboardJourney, TabReadsTheCatalogueFromItsBarDownAndTheCardsShowWhereItIsAtEitherSize) {
+  StartApplication();
+  SignIn();
+  user.WaitUntil([&] { return user.CanReach("Close"); });
+  app.StepSeconds(1);
+  Press(Key::Escape);
+  TabTo("Machines");
+  Press(Key::Enter);
+  const std::vector<Ref<SceneObject>>& cards = app.Find<UiListAdapter>("Items")->Rows();
+  ASSERT_FALSE(cards.empty());
+  // The bar first, though it is drawn over the cards that scroll below it, then the arrow above the cards.
+  Selection().Select(nullptr);
+  for (const char* name : {"Header/Downloads", "Header/Settings", "Header/SignOut", "Breadcrumb/Up"}) {
+    user.Press(Key::Tab);
+    EXPECT_TRUE(SelectedName().ends_with(name)) << SelectedName() << " has the keyboard in place of " << name;
+  }
+  for (const Ref<SceneObject>& card : cards) {
+    user.Press(Key::Tab);
+    EXPECT_EQ(Selection().Selected(), card) << SelectedName() << " has the keyboard in place of a card";
+  }
+  for (const char* size : {"Petite", "Moyenne"}) {
+    LoadContent<StringVariable>("@ui/size#chosen")->SetValue(size);
+    app.StepSeconds(0.5);
+    Selection().Select(cards[0], true);
+    app.StepSeconds(0.3);
+    EXPECT_GT(ShownChange(app, cards[0]), 150) << "The keyboard on a card hardly shows at the size " << size;
+    ExpectFocusFrameWhole(*cards[0]);
+    user.Screenshot(fmt::format("keyboard_card_{}", size));
+  }
+}
+
 TEST(ProductKeyboard, TabShowsClearlyWhichToolOfTheRailHasTheKeyboard) {
   TestApp app;
   TestUser user{app};
@@ -190,6 +242,55 @@ TEST(ProductKeyboard, TabShowsClearlyWhichToolOfTheRailHasTheKeyboard) {
     app.StepSeconds(0.3);
     EXPECT_GT(ShownChange(app, Selection().Selected()), 150) << "The keyboard on " << tool << " hardly shows";
     user.Screenshot(fmt::format("keyboard_ring_{}", Selection().Selected()->name));
+  }
+}
+
+TEST(ProductKeyboard, ACardThatTheRailOpensIsReadRightAfterTheRailBesideIt) {
+  struct Case {
+    const char* product;
+    std::vector<const char*> clicks;  // What makes the card worth opening.
+    const char* button;
+    const char* card;
+    const char* lastTool;
+  };
+  const Case cases[] = {{"drive_unit",
+                         {"Large motor", "StepNext", "Flange mount", "StepNext", "Hollow shaft", "StepNext",
+                          "Signal green", "StepNext", "Brake", "StepNext", "Add to basket"},
+                         "BasketButton",
+                         "BasketCard",
+                         "ToFly"},
+                        {"pavilion", {}, "ViewsButton", "ViewList", "PhasesButton"}};
+  for (const Case& test : cases) {
+    TestApp app;
+    TestUser user{app};
+    app.Open(fmt::format(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR
+                                            "/sample/generated/installation:" VELTORA_SOURCE_DIR
+                                            "/sample/products/{0}:" VELTORA_BUILD_DIR "/sample/generated/{0}",
+                         test.product));
+    Scenes().Load(test.product);
+    app.StepSeconds(1);
+    for (const char* click : test.clicks) {
+      user.Click(click);
+      app.StepSeconds(0.5);
+    }
+    // The scene alone has no notification service: what would have been told is only logged.
+    app.log.TakeErrors();
+    Selection().Select(app.Find(test.button), true);
+    user.Press(Key::Space);
+    app.StepSeconds(0.6);
+    const Ref<SceneObject> card = app.Find(test.card);
+    const auto keyboardIn = [&](const char* name) {
+      return Selection().Selected() && Selection().Selected()->IsWithin(*app.Find(name));
+    };
+    ASSERT_TRUE(keyboardIn(test.card)) << test.card << " opens without the keyboard";
+    // Before its first control comes the rail's last tool.
+    user.Press({Key::LeftShift, Key::Tab});
+    EXPECT_EQ(SelectedPath(), app.Find(test.lastTool)->ObjectPath()) << test.card;
+    user.Press(Key::Tab);
+    for (int i = 0; i < 10 && keyboardIn(test.card); ++i) user.Press(Key::Tab);
+    // And after its last, what stands beside it, not the bar as if the card were apart from the rest.
+    EXPECT_FALSE(keyboardIn("Tools") || keyboardIn("Frame") || keyboardIn(test.card))
+        << SelectedPath() << " has the keyboard after " << test.card;
   }
 }
 

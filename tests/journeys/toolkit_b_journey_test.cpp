@@ -86,6 +86,28 @@ TEST_F(ToolkitJourney, InterfaceSizeAndUserLevelSurviveARestart) {
   EXPECT_TRUE(user.Sees("Hints are hidden: you know your way."));
 }
 
+TEST_F(ToolkitJourney, LikeButtonsSharingARowStandEquallyWideWhateverTheirCaptions) {
+  const std::pair<const char*, std::vector<const char*>> rows[] = {
+      {"PreferencesTab", {"Answers/Beginner", "Answers/Expert"}}, {"ControlsTab", {"Faint", "Half", "Full"}}};
+  for (const auto& [tab, buttons] : rows) {
+    OpenPage(tab);
+    for (const char* language : {"en", "fr"}) {
+      Localization().SetCurrentLanguage(language);
+      for (const Int2& size : {Int2(1366, 768), Int2(2560, 1440), Int2(800, 1280)}) {
+        Slot<Screen>().SetSize(size);
+        app.StepSeconds(0.5);
+        // NOLINTBEGIN(bugprone-unchecked-optional-access): throws if none
+        const float first = ScreenBoxOf(*app.Find(buttons.front())).value().width;
+        for (const char* button : buttons) {
+          EXPECT_NEAR(ScreenBoxOf(*app.Find(button)).value().width, first, 1)
+              << button << " in " << language << " at " << size.x << "x" << size.y;
+        }
+        // NOLINTEND(bugprone-unchecked-optional-access)
+      }
+    }
+  }
+}
+
 TEST_F(ToolkitJourney, AnEncryptedProjectIsSavedReplacedReopenedAndDeleted) {
   OpenPage("ProjectsTab");
   const Path file = PersistentFolder() / "ToolkitProjects" / "Kitchen.proj";

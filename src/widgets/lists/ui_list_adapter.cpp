@@ -90,10 +90,13 @@ bool UiListAdapter::KeyboardIsOnARow() const {
   return std::ranges::any_of(rows_, [&](const Ref<SceneObject>& row) { return row && selected->IsWithin(*row); });
 }
 
-bool UiListAdapter::AskedForByKey() {
+bool UiListAdapter::AskedForByKey() const {
   const Ref<SceneObject>& selected = Selection().Selected();
   // Enter in a field that filters a list leaves the keyboard there.
   if (!selected || !Selection().WasMadeByKeyboard() || selected->Get<InputFieldBase>()) return false;
+  // A dialog that the key opened, as the downloads' with its list, gives the keyboard to its own first control.
+  const Ref<DialogKeys> dialog = Owner().GetInParents<DialogKeys>();
+  if (dialog && !selected->IsWithin(dialog->Owner())) return false;
   return WasDialogKeyTaken() || std::ranges::any_of(std::array{Key::Enter, Key::KeypadEnter, Key::Space},
                                                     [](Key key) { return Selection().WasTaken(key); });
 }

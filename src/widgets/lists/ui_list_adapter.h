@@ -18,7 +18,8 @@ using OnNewItemDelegate = std::type_identity_t<std::function<void(const T& item,
 /// A refill of a list whose row had the keyboard, as a row that opens a level of its own does when Enter presses it,
 /// or one that a key asked for, as the back arrow that Enter presses or the Escape that goes a level up, gives the
 /// keyboard to the first new row as it comes, rather than leaving it wherever it went while the list was empty, unless
-/// someone has chosen a control meanwhile.
+/// someone has chosen a control meanwhile. A list in a dialog that a key opened from outside it leaves the keyboard to
+/// the dialog, which gives it to its first control.
 class UiListAdapter final : public Component {
  public:
   using Action = std::function<void()>;
@@ -80,7 +81,7 @@ class UiListAdapter final : public Component {
                bool keyboardToFirstRow);
   Ref<SceneObject> AddRow(const Ref<SceneObject>& rowTemplate);
   bool KeyboardIsOnARow() const;
-  static bool AskedForByKey();
+  bool AskedForByKey() const;
   static void GiveKeyboardTo(const SceneObject& row);
 
   std::vector<Ref<SceneObject>> rows_;

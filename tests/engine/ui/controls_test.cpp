@@ -111,7 +111,7 @@ TEST_F(ControlsTest, TheKeyboardGoesOnInItsGroupWhenItsControlIsDisabledHiddenOr
                List({Box("A", {0, 0, 100, 50}, kButton), Box("B", {100, 0, 100, 50}, kButton),
                      Box("C", {200, 0, 100, 50}, kButton)}));
   };
-  Show({row("Menu", 0), row("Form", 300, R"("CanvasGroup": {})"), Box("Other", {500, 600, 100, 50}, kButton)});
+  Show({row("Menu", 600), row("Form", 300, R"("CanvasGroup": {})"), Box("Other", {500, 0, 100, 50}, kButton)});
   const auto keyboardOn = [&] {
     app.Step(2);
     const Ref<SceneObject>& selected = Selection().Selected();
@@ -141,6 +141,56 @@ TEST_F(ControlsTest, TheKeyboardGoesOnInItsGroupWhenItsControlIsDisabledHiddenOr
   user.Click("Form/B");
   app.Find("Form/B")->SetActive(false);
   EXPECT_EQ(keyboardOn(), "nothing");
+}
+
+TEST_F(ControlsTest, TabFollowsTheOrderOfReadingWhateverTheOrderOfDrawing) {
+  // Drawn from the back: a grid of cards that scrolls below the bar, a rail with a card beside it, the arrow that
+  // climbs a level, and the bar with its shadow over the grid.
+  Show({Box("Grid", {0, 200, 1280, 360}, "",
+            List({Box("Second", {240, 180, 200, 140}, kButton), Box("First", {20, 178, 200, 140}, kButton),
+                  Box("Third", {20, 10, 200, 140}, kButton)})),
+        Box("Rail", {20, 20, 60, 170}, "",
+            List({Box("Up", {6, 100, 48, 48}, kButton), Box("Down", {6, 10, 48, 48}, kButton)})),
+        Box("Card", {100, 20, 300, 150}, "", Box("Ok", {20, 20, 100, 40}, kButton)),
+        Box("Back", {20, 580, 48, 48}, kButton),
+        Box("Bar", {0, 640, 1280, 80}, "", Box("Menu", {1200, 16, 48, 48}, kButton))});
+  const std::vector<std::string> order = {"Bar/Menu",   "Back",    "Grid/First", "Grid/Second",
+                                          "Grid/Third", "Rail/Up", "Rail/Down",  "Card/Ok"};
+  const auto keyboardOn = [] { return Selection().Selected() ? Selection().Selected()->ObjectPath() : "nothing"; };
+  for (const bool backwards : {false, true}) {
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (backwards) {
+        user.Press({Key::LeftShift, Key::Tab});
+      } else {
+        user.Press(Key::Tab);
+      }
+      EXPECT_EQ(keyboardOn(), "Screen/" + order[backwards ? order.size() - 1 - i : i]) << i;
+    }
+    Selection().Select(nullptr);
+  }
+  // A panel that opens gives the keyboard to what is read first in it.
+  EXPECT_TRUE(Selection().SelectFirstWithin(*app.Find("Screen")));
+  EXPECT_EQ(keyboardOn(), "Screen/Bar/Menu");
+}
+
+TEST_F(ControlsTest, AControlThatComesAsTheOneWithTheKeyboardGoesTakesItsPlace) {
+  // The last step's Next gives way to the button that orders what was configured.
+  Show({Box("Done", {0, 300, 400, 100}, "", Box("Order", {100, 20, 200, 50}, kButton)),
+        Box("Steps", {0, 0, 400, 50}, "",
+            List({Box("Back", {0, 0, 100, 50}, kButton), Box("Next", {100, 0, 100, 50}, kButton)}))});
+  app.Find("Done")->SetActive(false);
+  app.Step();
+  Selection().Select(app.Find("Steps/Next"), true);
+  app.Step();
+  app.Find("Steps/Next")->SetActive(false);
+  app.Find("Done")->SetActive(true);
+  app.Step(2);
+  EXPECT_EQ(Selection().Selected(), app.Find("Done/Order"));
+  EXPECT_TRUE(Selection().WasMadeByKeyboard());
+  // Where nothing comes in its place, its neighbour has it, as before.
+  app.Find("Done")->SetActive(false);
+  app.Step(2);
+  EXPECT_EQ(Selection().Selected(), app.Find("Steps/Back"));
 }
 
 TEST_F(ControlsTest, ASecondEnterPressesNoButtonBesideOneThatItsPressDisabled) {

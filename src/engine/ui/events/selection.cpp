@@ -1,6 +1,8 @@
 #include "engine/ui/events/selection.h"
 
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
 
 #include "engine/scene/scenes.h"
 #include "engine/ui/canvas/canvas.h"
@@ -9,6 +11,7 @@
 #include "engine/ui/controls/selectable.h"
 #include "engine/ui/events/delivery.h"
 #include "engine/ui/events/reach.h"
+#include "engine/ui/layout/layout.h"
 
 namespace veltora {
 namespace {
@@ -57,7 +60,63 @@ std::vector<int> PathFrom(const SceneObject& ancestor, const SceneObject& object
   return path;
 }
 
+/// Sorts blocks as a person reads them: top to bottom, and those that stand side by side, start to end. A block that
+/// stands beside a row for more than half its height joins it, and the row then reaches as low as the block does: so
+/// a rail beside a tall panel is read before it, and whatever stands beside the two, as the columns of a page are.
+void SortAsRead(std::vector<std::pair<const SceneObject*, Rect>>& blocks) {
+  const auto top = [](const auto& block) { return block.second.Max().y; };  // Screen points rise upwards.
+  std::ranges::stable_sort(blocks, std::ranges::greater{}, top);
+  for (auto row = blocks.begin(); row != blocks.end();) {
+    float bottom = row->second.y;
+    auto end = row + 1;
+    for (; end != blocks.end() && top(*end) - std::max(bottom, end->second.y) > end->second.height / 2; ++end) {
+      bottom = std::min(bottom, end->second.y);
+    }
+    std::stable_sort(row, end, [](const auto& a, const auto& b) { return a.second.x < b.second.x; });
+    row = end;
+  }
+}
+
 }  // namespace
+
+std::vector<Ref<Selectable>> InReadingOrder(const std::vector<Ref<Selectable>>& controls) {
+  // Where they will be drawn, those of a panel that has only just opened too.
+  UpdateLayout();
+  // The hierarchy of the controls that show, each object with the box round the controls below it.
+  struct Block {
+    Rect box;
+    std::vector<Ref<Selectable>> own;
+    std::vector<const SceneObject*> children;
+  };
+  std::unordered_map<const SceneObject*, Block> blocks;
+  std::vector<const SceneObject*> roots;
+  for (const Ref<Selectable>& control : controls) {
+    const std::optional<Rect> box = control ? ScreenBoxOf(control->Owner()) : std::nullopt;
+    if (!box || !control->Owner().IsActiveInHierarchy()) continue;
+    for (const SceneObject *at = &control->Owner(), *child = nullptr; at; child = at, at = at->ParentOrNull()) {
+      const auto [block, added] = blocks.try_emplace(at, Block{*box, {}, {}});
+      if (!added) block->second.box = block->second.box.Union(*box);
+      if (child && std::ranges::find(block->second.children, child) == block->second.children.end()) {
+        block->second.children.push_back(child);
+      }
+      if (!at->ParentOrNull() && std::ranges::find(roots, at) == roots.end()) roots.push_back(at);
+    }
+    blocks.at(&control->Owner()).own.push_back(control);
+  }
+  std::vector<Ref<Selectable>> ordered;
+  std::function<void(const std::vector<const SceneObject*>&)> take = [&](const auto& objects) {
+    std::vector<std::pair<const SceneObject*, Rect>> sorted;
+    for (const SceneObject* object : objects) sorted.emplace_back(object, blocks.at(object).box);
+    SortAsRead(sorted);
+    for (const auto& [object, box] : sorted) {
+      const Block& block = blocks.at(object);
+      std::ranges::copy(block.own, std::back_inserter(ordered));
+      take(block.children);
+    }
+  };
+  take(roots);
+  return ordered;
+}
 
 void InterfaceSelection::Change(Ref<SceneObject> object, bool byKeyboard) {
   byKeyboard_ = byKeyboard;
@@ -85,6 +144,23 @@ void InterfaceSelection::Remember() {
     place_.indexes.push_back(at->SiblingIndex());
     if (at != selected_.Get() && HoldsTheKeyboard(*at)) break;
   }
+  shownAround_ =
+      place_.chain.empty() ? std::vector<Ref<Selectable>>{} : place_.chain.back()->GetAllInChildren<Selectable>();
+}
+
+bool InterfaceSelection::MoveInItsPlace() {
+  // What comes next, as the button that orders what the last step has configured where that step's Next stood, came
+  // with it.
+  const Ref<SceneObject>& around = place_.chain.back();
+  if (!around || !around->IsActiveInHierarchy()) return false;
+  std::vector<Ref<Selectable>> come = InReadingOrder(around->GetAllInChildren<Selectable>());
+  std::erase_if(come, [&](const Ref<Selectable>& control) {
+    return !TakesPart(*control) || std::ranges::find(shownAround_, control) != shownAround_.end();
+  });
+  if (come.empty()) return false;
+  ScrollIntoView(come.front()->Owner());
+  Change(come.front()->Owner(), true);
+  return true;
 }
 
 bool InterfaceSelection::MoveOffLost() {
@@ -93,6 +169,7 @@ bool InterfaceSelection::MoveOffLost() {
   // group's choices and fields may take the keyboard; where there are none it stays, unseen until the button can be
   // pressed again, and Tab goes on from there.
   const bool stillShown = selected_ && selected_->IsActiveInHierarchy();
+  if (!stillShown && MoveInItsPlace()) return true;
   for (std::size_t up = 1; up < place_.chain.size(); ++up) {
     const Ref<SceneObject>& group = place_.chain[up];
     if (!group || !group->IsActiveInHierarchy()) continue;
@@ -140,6 +217,7 @@ void InterfaceSelection::SelectNext(bool backwards) {
   for (const Ref<SceneObject>& root : Scenes().AllRoots()) {
     std::ranges::copy(root->GetAllInChildren<Selectable>(), std::back_inserter(controls));
   }
+  controls = InReadingOrder(controls);
   if (backwards) std::ranges::reverse(controls);
   const auto current =
       std::ranges::find_if(controls, [&](const auto& control) { return selected_ == &control->Owner(); });
@@ -149,7 +227,7 @@ void InterfaceSelection::SelectNext(bool backwards) {
 }
 
 bool InterfaceSelection::SelectFirstWithin(const SceneObject& object) {
-  return SelectFirstOf(object.GetAllInChildren<Selectable>());
+  return SelectFirstOf(InReadingOrder(object.GetAllInChildren<Selectable>()));
 }
 
 bool InterfaceSelection::SelectFirstOf(const std::vector<Ref<Selectable>>& controls) {

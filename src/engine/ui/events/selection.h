@@ -6,9 +6,15 @@ namespace veltora {
 
 class Selectable;
 
-/// The one object that the keyboard acts on. Tab moves it through the controls that a pointer could reach too, in the
-/// order of the hierarchy; a control behind a dialog is skipped, and takes no keys. When the control that the keyboard
-/// chose is disabled, hidden or destroyed, the keyboard goes on to the next control of its group, or the group's first:
+/// `controls`, those that show, in the order in which a person reads them, which Tab follows: block by block down the
+/// hierarchy, the blocks below each object taken top to bottom and, where they stand side by side, start to end, each
+/// where its controls stand. So a bar along the top comes first, though it is drawn last, over what scrolls below it.
+std::vector<Ref<Selectable>> InReadingOrder(const std::vector<Ref<Selectable>>& controls);
+
+/// The one object that the keyboard acts on. Tab moves it through the controls that a pointer could reach too, in
+/// reading order; a control behind a dialog is skipped, and takes no keys. When the control that the keyboard
+/// chose is hidden or destroyed as another control comes, this one takes the keyboard; when it goes otherwise, or is
+/// disabled, the keyboard goes on to the next control of its group, or the group's first:
 /// the nearest object above it that holds another one, up to the canvas or canvas group round it. From one that is
 /// only disabled it goes on only to a control that Enter does not press, and otherwise stays.
 class InterfaceSelection {
@@ -63,11 +69,16 @@ class InterfaceSelection {
   void Remember();
   /// Gives the keyboard to the neighbour of a control that can take it no longer; false when there is none.
   bool MoveOffLost();
+  /// Gives the keyboard to the first control that came as the one that had it went, within the canvas or canvas group
+  /// round it; false when none came.
+  bool MoveInItsPlace();
   /// Selects the first of `controls` that Tab would stop on, as by keyboard; false when there is none.
   bool SelectFirstOf(const std::vector<Ref<Selectable>>& controls);
 
   Ref<SceneObject> selected_;
   Place place_;
+  /// The controls that showed round the selection when it was last remembered.
+  std::vector<Ref<Selectable>> shownAround_;
   Ref<SceneObject> givenBack_, lastLost_;
   bool givenBackByKeyboard_ = false;
   unsigned choices_ = 0;
