@@ -151,6 +151,7 @@ void InterfaceSelection::Remember() {
 bool InterfaceSelection::MoveInItsPlace() {
   // What comes next, as the button that orders what the last step has configured where that step's Next stood, came
   // with it.
+  if (place_.chain.empty()) return false;
   const Ref<SceneObject>& around = place_.chain.back();
   if (!around || !around->IsActiveInHierarchy()) return false;
   std::vector<Ref<Selectable>> come = InReadingOrder(around->GetAllInChildren<Selectable>());
