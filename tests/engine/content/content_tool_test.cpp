@@ -346,6 +346,20 @@ TEST_F(ContentTool, CheckFailsNamingEachFileThatWouldLeaveAProductEmpty) {
   for (const std::string& line : Split(output, '\n', EmptyPieces::Drop)) EXPECT_THAT(line, HasSubstr("pump/"));
 }
 
+TEST_F(ContentTool, CheckNamesThePicturesThatAModelIsDrawnWithout) {
+  // The model is placed and its node found, though its picture was deleted.
+  WriteFile(folder / "pump/pump.gltf",
+            R"({"asset": {"version": "2.0"}, "scenes": [{"nodes": [0]}], "nodes": [{"name": "Body"}],
+    "materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}],
+    "textures": [{"source": 0}], "images": [{"uri": "rust.png"}]})");
+  WriteFile(folder / "pump/pump.scene.json", R"([{"template": "@pump"}, {"template": "@pump#Body"}])");
+  EXPECT_EQ(Run({"check", "app", "pump"}, "2>&1 >/dev/null"), 1);
+  EXPECT_EQ(output,
+            fmt::format("{}: the image \"rust.png\" cannot be read: there is no file \"rust.png\"; the model is "
+                        "drawn without it\n",
+                        (folder / "pump/pump.gltf").string()));
+}
+
 TEST_F(ContentTool, CheckNamesThePanoramaPicturesThatWouldShowBlankOrStretched) {
   const auto picture = [](int width, int height) { return EncodePng(Bitmap(width, height, ToPixel(kWhite))); };
   const auto cube = [&](const Path& set, std::string_view extension) {

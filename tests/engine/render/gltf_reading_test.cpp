@@ -682,6 +682,32 @@ TEST(GltfReading, AnEmptyPictureThatRefusesTheFileIsNamed) {
   refused(fmt::format(R"({{"bufferView": {}, "mimeType": "image/png", "name": "Paint"}})", empty), "Paint");
 }
 
+TEST(GltfReading, AMapWhosePictureFileIsMissingOrEmptyIsLeftOutAndTheFileSaysWhichOnce) {
+  // The base colour and the occlusion share a deleted picture; the normal map's is empty; the emission's is there.
+  const Numbers numbers = Triangle();
+  const std::map<std::string, std::string> files = {{"bumps.png", ""},
+                                                    {"glow.png", EncodePng(Bitmap(1, 1, Pixel{9, 9, 9, 255}))}};
+  const ModelData data =
+      ReadGltf(numbers.Embedded(
+                   fmt::format(R"({} "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0}}, "material": 0}}]}}],
+          "materials": [{{"pbrMetallicRoughness": {{"baseColorTexture": {{"index": 0}}}}, "occlusionTexture": {{"index": 0}},
+                          "normalTexture": {{"index": 1}}, "emissiveTexture": {{"index": 2}}}}],
+          "textures": [{{"source": 0}}, {{"source": 1}}, {{"source": 2}}],
+          "images": [{{"uri": "rust.png"}}, {{"uri": "bumps.png"}}, {{"uri": "glow.png"}}],)",
+                               kOneMesh)),
+               [&](std::string_view name) {
+                 if (!files.contains(std::string(name))) throw Error("there is no file \"{}\"", name);
+                 return files.at(std::string(name));
+               });
+  ASSERT_EQ(data.looks.size(), 2u);
+  EXPECT_THAT(data.looks[0].pictures, testing::ElementsAre(testing::Key("_EmissionMap")));
+  EXPECT_EQ(data.pictures.size(), 1u);
+  EXPECT_THAT(data.faults,
+              testing::ElementsAre(R"(the image "rust.png" cannot be read: there is no file "rust.png"; the model is )"
+                                   "drawn without it",
+                                   R"(the image "bumps.png" is empty; the model is drawn without it)"));
+}
+
 TEST(GltfReading, NodesNestedAsDeeplyAsRigsAreReadAndDeeperOnesAreRefused) {
   const Numbers numbers = Triangle();
   const auto chain = [&](int depth) {

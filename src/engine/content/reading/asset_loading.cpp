@@ -147,6 +147,7 @@ void Loading::Import(const ContentFile& file) {
     throw Error("cannot import {}: {}", location, error.what());
   }
 
+  for (const std::string& fault : made.faults) LogError("{}: {}", file.package->Files().Location(file.path), fault);
   Package::Loaded& loaded = file.package->Of(file.path);
   const bool isFirstTime = !std::exchange(loaded.isImported, true);
   if (made.main && !loaded.main.Lock()) {
