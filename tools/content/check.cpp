@@ -2,6 +2,7 @@
 #include "engine/content/content_library.h"
 #include "engine/content/files/content_path.h"
 #include "engine/content/files/data_folder.h"
+#include "engine/content/importers.h"
 #include "engine/content/scene_files.h"
 #include "engine/formats/image.h"
 #include "engine/formats/json.h"
@@ -287,7 +288,12 @@ class Checker {
     for (const std::string& path : package.Files().Paths()) {
       if (KindOfContent(path) == ContentKind::Scene) scenes_.emplace(NameOfContent(path));
       if (passedOver.contains(path)) continue;
-      Guarded(nullptr, [&] { CheckFile({&package, path}, modelPictures, roots); });
+      Guarded(nullptr, [&] {
+        try {
+          CheckFile({&package, path}, modelPictures, roots);
+        } catch (const RepeatedImportFailure&) {  // NOLINT(bugprone-empty-catch): told where a scene placed it
+        }
+      });
     }
     for (const SceneLink& link : Content().Links().All()) {
       linkedScenes_[link.location] = ReferenceText::Parse(link.written).file;

@@ -18,6 +18,13 @@ struct ImportSource {
   std::function<std::string(std::string_view)> readRelative;
 };
 
+/// A file that could not be imported, asked for again: its failure was logged where it was first met, and those that
+/// meet it again pass it over without a word.
+class RepeatedImportFailure : public Error {
+ public:
+  using Error::Error;
+};
+
 /// The error for a file that names another by an address with a scheme or from the root, not by its path.
 Error NotARelativePath(std::string_view reference);
 

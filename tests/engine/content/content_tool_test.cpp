@@ -346,6 +346,21 @@ TEST_F(ContentTool, CheckFailsNamingEachFileThatWouldLeaveAProductEmpty) {
   for (const std::string& line : Split(output, '\n', EmptyPieces::Drop)) EXPECT_THAT(line, HasSubstr("pump/"));
 }
 
+TEST_F(ContentTool, CheckTellsAModelThatCannotBeImportedOnceHoweverOftenItIsPlaced) {
+  // Files are checked in the order of their names: the model before the scene, and after it. The scene places it
+  // twice, and names its mesh.
+  for (const std::string model : {"broken", "wreck"}) {
+    WriteFile(folder / fmt::format("pump/{}.glb", model), "glTF, but no more");
+    WriteFile(folder / "pump/pump.scene.json", fmt::format(R"([{{"template": "@{0}"}}, {{"template": "@{0}"}},
+                                       {{"name": "Part", "components": {{"MeshFilter": {{"mesh": "@{0}#Mesh"}}}}}}])",
+                                                           model));
+    EXPECT_EQ(Run({"check", "app", "pump"}, "2>&1 >/dev/null"), 1);
+    EXPECT_EQ(Split(output, '\n', EmptyPieces::Drop).size(), 1u) << output;
+    EXPECT_THAT(output, HasSubstr(fmt::format("pump/{}.glb: the file is cut short", model)));
+    RemoveFile(folder / fmt::format("pump/{}.glb", model));
+  }
+}
+
 TEST_F(ContentTool, CheckNamesThePicturesThatAModelIsDrawnWithout) {
   // The model is placed and its node found, though its picture was deleted.
   WriteFile(folder / "pump/pump.gltf",
