@@ -375,6 +375,24 @@ TEST_F(ContentTool, CheckNamesThePicturesThatAModelIsDrawnWithout) {
                         (folder / "pump/pump.gltf").string()));
 }
 
+TEST_F(ContentTool, CheckNamesFilesSpeltBothWaysSideBySide) {
+  WriteFile(folder / "pump/pump.scene.json", "[]");
+  WriteFile(folder / "pump/Paint.png", EncodePng(Bitmap(1, 1)));
+  WriteFile(folder / "pump/paint.png", EncodePng(Bitmap(1, 1)));
+  // Case alone keeps both readable here; a bundle holds them both too.
+  const std::string cases = R"("Paint.png", "paint.png" differ only in upper and lower case)";
+  EXPECT_EQ(Run({"check", "app", "pump"}), 0) << output;
+  EXPECT_THAT(output, HasSubstr("pump: " + cases));
+  ASSERT_EQ(Run({"pack", "pump", "pump.bundle"}), 0) << output;
+  EXPECT_EQ(Run({"check", "app", "pump.bundle"}), 0) << output;
+  EXPECT_THAT(output, HasSubstr("pump.bundle: " + cases));
+  // Accents apart and together are one name, of which one file is read.
+  WriteFile(folder / "pump/data/caf\xC3\xA9.txt", "together");
+  WriteFile(folder / "pump/data/cafe\xCC\x81.txt", "apart");
+  EXPECT_EQ(Run({"check", "app", "pump"}), 1);
+  EXPECT_THAT(output, HasSubstr("pump: \"data/caf\xC3\xA9.txt\" is there 2 times, spelt with its accents apart"));
+}
+
 TEST_F(ContentTool, CheckNamesThePanoramaPicturesThatWouldShowBlankOrStretched) {
   const auto picture = [](int width, int height) { return EncodePng(Bitmap(width, height, ToPixel(kWhite))); };
   const auto cube = [&](const Path& set, std::string_view extension) {
