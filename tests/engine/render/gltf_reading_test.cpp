@@ -786,6 +786,33 @@ TEST_F(GltfDrawing, APartWithoutTangentsIsBumpedAlongItsCoordinatesWhereOtherPar
   EXPECT_NEAR(brightness(true, kLeaning), alone, 0.02f);
 }
 
+TEST_F(GltfDrawing, ANormalMapWhosePictureIsDamagedLeavesTheSurfaceFlat) {
+  Numbers numbers;
+  const auto [square, normals, uv, order] = Square(numbers);
+  const auto brightness = [&](std::string_view material, const std::string& picture) {
+    const ModelData data = ReadWithoutFiles(numbers.Embedded(fmt::format(
+        R"({} "meshes": [{{"primitives": [{{"attributes": {{"POSITION": {}, "NORMAL": {}, "TEXCOORD_0": {}}},
+                                           "indices": {}, "material": 0}}]}}],
+        "materials": [{}], "textures": [{{"source": 0}}],
+        "images": [{{"uri": "data:image/png;base64,{}"}}],)",
+        kOneMesh, square, normals, uv, order, material, ToBase64(picture))));
+    DrawModel(data);
+    return Brightness(Seen({0, 0, 0}));
+  };
+  stage.lights = {{.direction = Normalized(Vec3(0, -1, 1)), .color = Vec3(0.3f)}};
+  Look({0, 0, -3}, {});
+  CapturedLog log;
+  const std::string damaged = EncodePng(Bitmap(2, 2)).substr(0, 30);
+  const float flat = brightness(R"({"pbrMetallicRoughness": {"metallicFactor": 0}})", damaged);
+  EXPECT_NEAR(brightness(R"({"normalTexture": {"index": 0}, "pbrMetallicRoughness": {"metallicFactor": 0}})", damaged),
+              flat, 0.02f);
+  // Its base colour, damaged as well, still leaves the colour as it is.
+  EXPECT_NEAR(
+      brightness(R"({"pbrMetallicRoughness": {"metallicFactor": 0, "baseColorTexture": {"index": 0}}})", damaged), flat,
+      0.02f);
+  EXPECT_THAT(log.TakeErrors(), testing::HasSubstr("Image 0: "));
+}
+
 TEST_F(GltfDrawing, FacesShowTheirFrontsWhateverTheirPrimitiveOrAMirroringNode) {
   // A one-sided square that faces the eye, unless its node turns it round.
   Numbers numbers;

@@ -203,6 +203,9 @@ const std::vector<SurfaceExtension>& SurfaceExtensions() {
   return kExtensions;
 }
 
+/// The texel of a normal map that leans the surface nowhere.
+constexpr Pixel kFlatNormal{128, 128, 255, 255};
+
 class MaterialReader {
  public:
   MaterialReader(GltfFile& file, ModelData& result) : file_(file), result_(result) {}
@@ -269,6 +272,8 @@ class MaterialReader {
     if (texture < 0) return;
     const int picture = PictureOf(texture);
     if (picture < 0) return;
+    // A normal map whose picture turns out to be damaged is drawn as flat as one without a map.
+    if (property == "_BumpMap" || property == "_ClearcoatNormalMap") result_.pictures[picture].unread = kFlatNormal;
     look_.pictures[property] = picture;
     coordinates_[property] = CoordinatesOf(texCoord, extensions);
   }

@@ -22,6 +22,7 @@ struct ModelData {
     std::optional<FilterMode> filterModeLarger;  ///< Where a picture shown larger is read otherwise.
     bool mipmaps = true;
     WrapMode wrapU = WrapMode::Repeat, wrapV = WrapMode::Repeat;
+    Pixel unread{255, 255, 255, 255};  ///< What a file that cannot be decoded shows: a normal map's is flat.
   };
   struct Look {
     std::string name;
