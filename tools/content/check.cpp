@@ -2,6 +2,7 @@
 #include "engine/content/content_library.h"
 #include "engine/content/files/content_path.h"
 #include "engine/content/files/data_folder.h"
+#include "engine/content/importers.h"
 #include "engine/content/scene_files.h"
 #include "engine/formats/image.h"
 #include "engine/formats/json.h"
@@ -249,6 +250,54 @@ void CheckFile(const ContentFile& file, const std::set<std::string>& modelPictur
   }
 }
 
+/// Names side by side in one folder of a product that are read as one, or that many disks hold as one: spelt with
+/// their accents apart and together, as a folder copied from a Mac may hold them beside those written here, of which
+/// only one is read; or in other upper and lower case, which a Mac's or Windows' disk keeps only one of. `names` are
+/// the files' paths as stored.
+void CheckSpellings(const std::string& location, std::vector<std::string> names) {
+  std::ranges::sort(names);
+  std::map<std::string, std::map<std::string, std::vector<std::string>>> alike;  ///< By the name folded, then composed.
+  for (std::string& name : names) {
+    std::string composed = ComposedFileName(name);
+    alike[FoldCase(composed)][std::move(composed)].push_back(std::move(name));
+  }
+  const auto quoted = [](const std::vector<std::string>& list) {
+    return fmt::format("\"{}\"", fmt::join(list, "\", \""));
+  };
+  for (const auto& [folded, spellings] : alike) {
+    std::vector<std::string> cases;
+    for (const auto& [composed, stored] : spellings) {
+      cases.push_back(composed);
+      if (stored.size() > 1) {
+        LogError(
+            "{}: \"{}\" is there {} times, spelt with its accents apart from their letters and together, and "
+            "only one of them is read; keep one",
+            location, composed, stored.size());
+      }
+    }
+    if (cases.size() > 1) {
+      LogWarning(
+          "{}: {} differ only in upper and lower case, and a Mac or Windows keeps only one of them where the "
+          "folder is copied; rename all but one",
+          location, quoted(cases));
+    }
+  }
+}
+
+/// The names of each layer of a product's folder, as its disk holds them.
+void CheckFolderSpellings(std::span<const Path> layers) {
+  for (const Path& layer : layers) {
+    if (!FolderExists(layer)) continue;
+    std::vector<std::string> names;
+    for (const Path& file : ListFiles(layer, Depth::Recursive)) {
+      std::string name = file.lexically_relative(layer).generic_string();
+      // Hidden files are the system's, and are not read.
+      if (!name.starts_with('.') && name.find("/.") == std::string::npos) names.push_back(std::move(name));
+    }
+    CheckSpellings(layer.string(), std::move(names));
+  }
+}
+
 /// A file of a product's folder that no bundle can hold would have the packing refused. Returns their paths.
 std::set<std::string> CheckArchivedSizes(const Package& package) {
   std::set<std::string> refused;
@@ -287,7 +336,12 @@ class Checker {
     for (const std::string& path : package.Files().Paths()) {
       if (KindOfContent(path) == ContentKind::Scene) scenes_.emplace(NameOfContent(path));
       if (passedOver.contains(path)) continue;
-      Guarded(nullptr, [&] { CheckFile({&package, path}, modelPictures, roots); });
+      Guarded(nullptr, [&] {
+        try {
+          CheckFile({&package, path}, modelPictures, roots);
+        } catch (const RepeatedImportFailure&) {  // NOLINT(bugprone-empty-catch): told where a scene placed it
+        }
+      });
     }
     for (const SceneLink& link : Content().Links().All()) {
       linkedScenes_[link.location] = ReferenceText::Parse(link.written).file;
@@ -309,9 +363,12 @@ class Checker {
         std::make_shared<Package>(isFolder ? ContentFiles::OfFolders(layers) : ContentFiles::OfArchive(product));
     std::set<std::string> tooLarge;
     if (isFolder) {
+      CheckFolderSpellings(layers);
       CheckDataPanoramaSets(layers);
       tooLarge = CheckArchivedSizes(*package);
     }
+    // A bundle holds no name twice, composed; its names may still differ in case alone.
+    if (!isFolder) CheckSpellings(product, {package->Files().Paths().begin(), package->Files().Paths().end()});
     CheckResourcePanoramaSets(*package);
     Content().AddBundle(package);
     for (const Ref<SceneObject>& root : CheckPackage(*package, tooLarge)) root->DestroyNow();

@@ -18,6 +18,13 @@ struct ImportSource {
   std::function<std::string(std::string_view)> readRelative;
 };
 
+/// A file that could not be imported, asked for again: its failure was logged where it was first met, and those that
+/// meet it again pass it over without a word.
+class RepeatedImportFailure : public Error {
+ public:
+  using Error::Error;
+};
+
 /// The error for a file that names another by an address with a scheme or from the root, not by its path.
 Error NotARelativePath(std::string_view reference);
 
@@ -25,6 +32,9 @@ struct ImportedFile {
   Ref<Asset> main;                    ///< What "@path" means. Content names it and applies the import settings.
   std::vector<Ref<Asset>> parts;      ///< What "@path#name" finds, by `name` and the field's type.
   std::unique_ptr<SceneObject> root;  ///< Of a model: a detached object.
+  /// Mistakes in the file that the assets are made in spite of, such as a picture of a model that is not there.
+  /// Content logs each as an error of the file.
+  std::vector<std::string> faults;
 };
 
 /// An importer does the slow work, on any thread, and returns the step that makes the assets on the main thread.

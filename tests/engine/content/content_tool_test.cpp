@@ -346,6 +346,53 @@ TEST_F(ContentTool, CheckFailsNamingEachFileThatWouldLeaveAProductEmpty) {
   for (const std::string& line : Split(output, '\n', EmptyPieces::Drop)) EXPECT_THAT(line, HasSubstr("pump/"));
 }
 
+TEST_F(ContentTool, CheckTellsAModelThatCannotBeImportedOnceHoweverOftenItIsPlaced) {
+  // Files are checked in the order of their names: the model before the scene, and after it. The scene places it
+  // twice, and names its mesh.
+  for (const std::string model : {"broken", "wreck"}) {
+    WriteFile(folder / fmt::format("pump/{}.glb", model), "glTF, but no more");
+    WriteFile(folder / "pump/pump.scene.json", fmt::format(R"([{{"template": "@{0}"}}, {{"template": "@{0}"}},
+                                       {{"name": "Part", "components": {{"MeshFilter": {{"mesh": "@{0}#Mesh"}}}}}}])",
+                                                           model));
+    EXPECT_EQ(Run({"check", "app", "pump"}, "2>&1 >/dev/null"), 1);
+    EXPECT_EQ(Split(output, '\n', EmptyPieces::Drop).size(), 1u) << output;
+    EXPECT_THAT(output, HasSubstr(fmt::format("pump/{}.glb: the file is cut short", model)));
+    RemoveFile(folder / fmt::format("pump/{}.glb", model));
+  }
+}
+
+TEST_F(ContentTool, CheckNamesThePicturesThatAModelIsDrawnWithout) {
+  // The model is placed and its node found, though its picture was deleted.
+  WriteFile(folder / "pump/pump.gltf",
+            R"({"asset": {"version": "2.0"}, "scenes": [{"nodes": [0]}], "nodes": [{"name": "Body"}],
+    "materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}],
+    "textures": [{"source": 0}], "images": [{"uri": "rust.png"}]})");
+  WriteFile(folder / "pump/pump.scene.json", R"([{"template": "@pump"}, {"template": "@pump#Body"}])");
+  EXPECT_EQ(Run({"check", "app", "pump"}, "2>&1 >/dev/null"), 1);
+  EXPECT_EQ(output,
+            fmt::format("{}: the image \"rust.png\" cannot be read: there is no file \"rust.png\"; the model is "
+                        "drawn without it\n",
+                        (folder / "pump/pump.gltf").string()));
+}
+
+TEST_F(ContentTool, CheckNamesFilesSpeltBothWaysSideBySide) {
+  WriteFile(folder / "pump/pump.scene.json", "[]");
+  WriteFile(folder / "pump/Paint.png", EncodePng(Bitmap(1, 1)));
+  WriteFile(folder / "pump/paint.png", EncodePng(Bitmap(1, 1)));
+  // Case alone keeps both readable here; a bundle holds them both too.
+  const std::string cases = R"("Paint.png", "paint.png" differ only in upper and lower case)";
+  EXPECT_EQ(Run({"check", "app", "pump"}), 0) << output;
+  EXPECT_THAT(output, HasSubstr("pump: " + cases));
+  ASSERT_EQ(Run({"pack", "pump", "pump.bundle"}), 0) << output;
+  EXPECT_EQ(Run({"check", "app", "pump.bundle"}), 0) << output;
+  EXPECT_THAT(output, HasSubstr("pump.bundle: " + cases));
+  // Accents apart and together are one name, of which one file is read.
+  WriteFile(folder / "pump/data/caf\xC3\xA9.txt", "together");
+  WriteFile(folder / "pump/data/cafe\xCC\x81.txt", "apart");
+  EXPECT_EQ(Run({"check", "app", "pump"}), 1);
+  EXPECT_THAT(output, HasSubstr("pump: \"data/caf\xC3\xA9.txt\" is there 2 times, spelt with its accents apart"));
+}
+
 TEST_F(ContentTool, CheckNamesThePanoramaPicturesThatWouldShowBlankOrStretched) {
   const auto picture = [](int width, int height) { return EncodePng(Bitmap(width, height, ToPixel(kWhite))); };
   const auto cube = [&](const Path& set, std::string_view extension) {

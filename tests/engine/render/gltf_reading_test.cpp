@@ -682,6 +682,32 @@ TEST(GltfReading, AnEmptyPictureThatRefusesTheFileIsNamed) {
   refused(fmt::format(R"({{"bufferView": {}, "mimeType": "image/png", "name": "Paint"}})", empty), "Paint");
 }
 
+TEST(GltfReading, AMapWhosePictureFileIsMissingOrEmptyIsLeftOutAndTheFileSaysWhichOnce) {
+  // The base colour and the occlusion share a deleted picture; the normal map's is empty; the emission's is there.
+  const Numbers numbers = Triangle();
+  const std::map<std::string, std::string> files = {{"bumps.png", ""},
+                                                    {"glow.png", EncodePng(Bitmap(1, 1, Pixel{9, 9, 9, 255}))}};
+  const ModelData data =
+      ReadGltf(numbers.Embedded(
+                   fmt::format(R"({} "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0}}, "material": 0}}]}}],
+          "materials": [{{"pbrMetallicRoughness": {{"baseColorTexture": {{"index": 0}}}}, "occlusionTexture": {{"index": 0}},
+                          "normalTexture": {{"index": 1}}, "emissiveTexture": {{"index": 2}}}}],
+          "textures": [{{"source": 0}}, {{"source": 1}}, {{"source": 2}}],
+          "images": [{{"uri": "rust.png"}}, {{"uri": "bumps.png"}}, {{"uri": "glow.png"}}],)",
+                               kOneMesh)),
+               [&](std::string_view name) {
+                 if (!files.contains(std::string(name))) throw Error("there is no file \"{}\"", name);
+                 return files.at(std::string(name));
+               });
+  ASSERT_EQ(data.looks.size(), 2u);
+  EXPECT_THAT(data.looks[0].pictures, testing::ElementsAre(testing::Key("_EmissionMap")));
+  EXPECT_EQ(data.pictures.size(), 1u);
+  EXPECT_THAT(data.faults,
+              testing::ElementsAre(R"(the image "rust.png" cannot be read: there is no file "rust.png"; the model is )"
+                                   "drawn without it",
+                                   R"(the image "bumps.png" is empty; the model is drawn without it)"));
+}
+
 TEST(GltfReading, NodesNestedAsDeeplyAsRigsAreReadAndDeeperOnesAreRefused) {
   const Numbers numbers = Triangle();
   const auto chain = [&](int depth) {
@@ -758,6 +784,33 @@ TEST_F(GltfDrawing, APartWithoutTangentsIsBumpedAlongItsCoordinatesWhereOtherPar
   const float alone = brightness(false, kLeaning);
   EXPECT_GT(alone, brightness(false, kFlat) + 0.05f);
   EXPECT_NEAR(brightness(true, kLeaning), alone, 0.02f);
+}
+
+TEST_F(GltfDrawing, ANormalMapWhosePictureIsDamagedLeavesTheSurfaceFlat) {
+  Numbers numbers;
+  const auto [square, normals, uv, order] = Square(numbers);
+  const auto brightness = [&](std::string_view material, const std::string& picture) {
+    const ModelData data = ReadWithoutFiles(numbers.Embedded(fmt::format(
+        R"({} "meshes": [{{"primitives": [{{"attributes": {{"POSITION": {}, "NORMAL": {}, "TEXCOORD_0": {}}},
+                                           "indices": {}, "material": 0}}]}}],
+        "materials": [{}], "textures": [{{"source": 0}}],
+        "images": [{{"uri": "data:image/png;base64,{}"}}],)",
+        kOneMesh, square, normals, uv, order, material, ToBase64(picture))));
+    DrawModel(data);
+    return Brightness(Seen({0, 0, 0}));
+  };
+  stage.lights = {{.direction = Normalized(Vec3(0, -1, 1)), .color = Vec3(0.3f)}};
+  Look({0, 0, -3}, {});
+  CapturedLog log;
+  const std::string damaged = EncodePng(Bitmap(2, 2)).substr(0, 30);
+  const float flat = brightness(R"({"pbrMetallicRoughness": {"metallicFactor": 0}})", damaged);
+  EXPECT_NEAR(brightness(R"({"normalTexture": {"index": 0}, "pbrMetallicRoughness": {"metallicFactor": 0}})", damaged),
+              flat, 0.02f);
+  // Its base colour, damaged as well, still leaves the colour as it is.
+  EXPECT_NEAR(
+      brightness(R"({"pbrMetallicRoughness": {"metallicFactor": 0, "baseColorTexture": {"index": 0}}})", damaged), flat,
+      0.02f);
+  EXPECT_THAT(log.TakeErrors(), testing::HasSubstr("Image 0: "));
 }
 
 TEST_F(GltfDrawing, FacesShowTheirFrontsWhateverTheirPrimitiveOrAMirroringNode) {

@@ -137,6 +137,10 @@ Ref<Asset> Loading::LoadImported(const ContentFile& file, std::string_view name,
 }
 
 void Loading::Import(const ContentFile& file) {
+  // A file that failed once fails again: it is told once, wherever it is first asked for.
+  if (const std::string& failure = file.package->Of(file.path).importFailure; !failure.empty()) {
+    throw RepeatedImportFailure("{}", failure);
+  }
   ImportedFile made;
   try {
     auto decoded = decoded_.extract({file.package->SharedFiles(), file.path});
@@ -144,9 +148,12 @@ void Loading::Import(const ContentFile& file) {
   } catch (const std::exception& error) {
     const std::string location = file.package->Files().Location(file.path);
     library_.NoteFailedImport(location);
-    throw Error("cannot import {}: {}", location, error.what());
+    std::string& failure = file.package->Of(file.path).importFailure;
+    failure = fmt::format("cannot import {}: {}", location, error.what());
+    throw Error("{}", failure);
   }
 
+  for (const std::string& fault : made.faults) LogError("{}: {}", file.package->Files().Location(file.path), fault);
   Package::Loaded& loaded = file.package->Of(file.path);
   const bool isFirstTime = !std::exchange(loaded.isImported, true);
   if (made.main && !loaded.main.Lock()) {

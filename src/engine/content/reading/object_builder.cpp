@@ -2,6 +2,7 @@
 
 #include "engine/content/content_library.h"
 #include "engine/content/files/content_path.h"
+#include "engine/content/importers.h"
 #include "engine/content/reading/plain_values.h"
 #include "engine/content/reading/site.h"
 #include "engine/core/boundary.h"
@@ -251,6 +252,7 @@ SceneObject* ObjectBuilder::FindRoot(std::string_view name) {
 void ObjectBuilder::Reporting(Source source, TextPosition position, FunctionRef<void()> step) {
   try {
     step();
+  } catch (const RepeatedImportFailure&) {  // NOLINT(bugprone-empty-catch): told where it was first met
   } catch (const std::exception& error) {
     loading_.Report(source.document, position, error.what());
   }

@@ -1,5 +1,6 @@
 #include "engine/content/reading/value_reader.h"
 
+#include "engine/content/importers.h"
 #include "engine/content/reading/plain_values.h"
 #include "engine/core/asset.h"
 #include "engine/core/value_types.h"
@@ -67,6 +68,7 @@ std::string DescribeUnknownMember(const TypeInfo& type, std::string_view name) {
 void ReadingContext::Reporting(TextPosition position, FunctionRef<void()> read) {
   try {
     read();
+  } catch (const RepeatedImportFailure&) {  // NOLINT(bugprone-empty-catch): told where it was first met
   } catch (const std::exception& error) {
     Report(position, error.what());
   }

@@ -140,9 +140,10 @@ Texture::Texture(Bitmap pixels, bool withMipmaps) : mipmaps(withMipmaps) { SetPi
 
 Texture::~Texture() { DropDecoding(); }
 
-Ref<Texture> Texture::FromFile(std::string bytes, std::string name) {
+Ref<Texture> Texture::FromFile(std::string bytes, std::string name, Pixel unread) {
   const Ref<Texture> texture = MakeAsset<Texture>();
   texture->name = std::move(name);
+  texture->unread_ = unread;
   texture->file_ = std::make_shared<const std::string>(std::move(bytes));
   const auto decoding = std::make_shared<Decoding>();
   decoding->file = texture->file_;
@@ -201,7 +202,7 @@ void Texture::FinishDecoding(bool logFault) const {
   } catch (const std::exception& error) {
     if (logFault) LogError("{}: {}", name, error.what());
     fault_ = error.what();
-    pixels_ = Bitmap(1, 1, kWhitePixel);
+    pixels_ = Bitmap(1, 1, unread_);
     heldAhead_.reset();
     file_.reset();
   }

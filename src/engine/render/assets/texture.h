@@ -37,7 +37,8 @@ class Texture : public Asset {
   /// are drawn in place of those made from the picture. Pictures decoded ahead hold their pixels until they are
   /// uploaded, so one waits to be decoded while those held would pass a quarter of a gigabyte, unless none is held;
   /// whatever needs a waiting picture decodes it itself.
-  static Ref<Texture> FromFile(std::string bytes, std::string name);
+  /// `unread` is what a damaged file reads as: white, which leaves a colour as it is, or a normal map's flat normal.
+  static Ref<Texture> FromFile(std::string bytes, std::string name, Pixel unread = {255, 255, 255, 255});
   static Ref<Texture> White();
 
   virtual Int2 Size() const;
@@ -122,6 +123,7 @@ class Texture : public Asset {
   mutable std::shared_ptr<HeldAhead> heldAhead_;
   mutable std::vector<Bitmap> smaller_;  ///< The file's own smaller levels, halving down to 1 x 1, until uploaded.
   mutable std::optional<std::string> fault_;
+  Pixel unread_{255, 255, 255, 255};
   mutable Int2 size_;
   mutable bool uploaded_ = false;
   std::uint64_t pixelRevision_ = 0;

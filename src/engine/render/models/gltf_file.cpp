@@ -619,20 +619,23 @@ std::string GltfFile::ReadImage(int index) {
   std::string file =
       image.bufferView >= 0 ? std::string(View(image.bufferView)) : std::string(image.image.begin(), image.image.end());
   if (file.empty()) {
+    if (std::optional<std::string> missing = MissingImageFile(index)) throw Error("{}", *missing);
     // An embedded picture has no address to name it by.
-    const bool isFile = !image.uri.empty() && !image.uri.starts_with("data:");
-    if (const auto found = isFile ? unreadFiles_.find(Unescaped(image.uri)) : unreadFiles_.end();
-        found != unreadFiles_.end()) {
-      throw Error("the image \"{}\" cannot be read: {}", ShortMessage(image.uri), found->second);
-    }
     throw Error("the image \"{}\" is empty or cannot be read",
-                ShortMessage(isFile                ? image.uri
-                             : !image.name.empty() ? image.name
-                                                   : fmt::format("Image {}", index)));
+                ShortMessage(!image.name.empty() ? image.name : fmt::format("Image {}", index)));
   }
   Spend(file.size() / sizeof(float));
   // The material says how its channels are encoded; what a picture says of its own colour space does not count.
   return WithStoredChannels(std::move(file));
+}
+
+std::optional<std::string> GltfFile::MissingImageFile(int index) const {
+  const tinygltf::Image& image = At(model.images, index, "image");
+  if (image.bufferView >= 0 || !image.image.empty() || image.uri.empty() || image.uri.starts_with("data:")) return {};
+  if (const auto found = unreadFiles_.find(Unescaped(image.uri)); found != unreadFiles_.end()) {
+    return fmt::format("the image \"{}\" cannot be read: {}", ShortMessage(image.uri), found->second);
+  }
+  return fmt::format("the image \"{}\" is empty", ShortMessage(image.uri));
 }
 
 const tinygltf::Value& Member(const tinygltf::Value& object, const std::string& name) {

@@ -45,6 +45,9 @@ class GltfFile {
   /// Column by column, as the file keeps them.
   std::vector<Mat4> ReadMatrices(int accessor);
   std::string ReadImage(int image);
+  /// Why the file that holds an image, apart from this one, is not there or has nothing in it; none for an image
+  /// embedded here or read.
+  std::optional<std::string> MissingImageFile(int image) const;
   /// Counts against the limit on what one file may unpack to.
   void Spend(std::size_t numbers);
   /// The most numbers that a file's accessors may unpack to, all told.

@@ -203,6 +203,9 @@ const std::vector<SurfaceExtension>& SurfaceExtensions() {
   return kExtensions;
 }
 
+/// The texel of a normal map that leans the surface nowhere.
+constexpr Pixel kFlatNormal{128, 128, 255, 255};
+
 class MaterialReader {
  public:
   MaterialReader(GltfFile& file, ModelData& result) : file_(file), result_(result) {}
@@ -269,6 +272,8 @@ class MaterialReader {
     if (texture < 0) return;
     const int picture = PictureOf(texture);
     if (picture < 0) return;
+    // A normal map whose picture turns out to be damaged is drawn as flat as one without a map.
+    if (property == "_BumpMap" || property == "_ClearcoatNormalMap") result_.pictures[picture].unread = kFlatNormal;
     look_.pictures[property] = picture;
     coordinates_[property] = CoordinatesOf(texCoord, extensions);
   }
@@ -360,6 +365,7 @@ class MaterialReader {
       LeaveOut(texture, format);
       return {};
     }
+    if (IsMissing(source)) return {};
     try {
       return DecodeImage(file_.ReadImage(source));
     } catch (const Error& error) {
@@ -410,6 +416,7 @@ class MaterialReader {
     }
     const auto [known, isNew] = pictures_.try_emplace({image, texture.sampler}, result_.pictures.size());
     if (!isNew) return known->second;
+    if (IsMissing(image)) return known->second = -1;
     ModelData::Picture picture = Described(index);
     picture.file = file_.ReadImage(image);
     // A KTX2 picture may hold what cannot be drawn; the model is better drawn without it than with a blank.
@@ -429,6 +436,16 @@ class MaterialReader {
     }
     result_.pictures.push_back(std::move(picture));
     return known->second;
+  }
+
+  /// Whether the file of an image is not there or holds nothing, which the model is drawn without, as where its
+  /// maps have no picture; said once for each image.
+  bool IsMissing(int image) {
+    const std::optional<std::string> missing = file_.MissingImageFile(image);
+    if (missing && missingImages_.insert(image).second) {
+      result_.faults.push_back(fmt::format("{}; the model is drawn without it", *missing));
+    }
+    return missing.has_value();
   }
 
   /// Says once for each extension that a texture without a picture that can be read is left out, or refuses the file
@@ -500,6 +517,7 @@ class MaterialReader {
   std::map<std::string, Coordinates> coordinates_;  ///< By property.
   std::map<std::pair<int, int>, int> pictures_;     ///< By image and sampler.
   std::set<std::string> unreadFormats_;             ///< Those said to be left out, by extension.
+  std::set<int> missingImages_;                     ///< Those said to be missing.
 };
 
 }  // namespace

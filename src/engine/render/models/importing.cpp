@@ -75,7 +75,7 @@ ImportedFile BuildModel(const std::string& name, ModelData& data) {
       }
     }
   }
-  ImportedFile file{.root = std::move(root)};
+  ImportedFile file{.root = std::move(root), .faults = std::move(data.faults)};
   const auto add = [&](const auto& list) { file.parts.insert(file.parts.end(), list.begin(), list.end()); };
   add(assets.meshes);
   add(assets.materials);

@@ -4,9 +4,9 @@ namespace veltora {
 
 ModelAssets::ModelAssets(ModelData& data) {
   for (ModelData::Picture& picture : data.pictures) {
-    Texture& texture =
-        *textures.emplace_back(picture.file.empty() ? MakeAsset<Texture>(std::move(picture.pixels))
-                                                    : Texture::FromFile(std::move(picture.file), picture.name));
+    Texture& texture = *textures.emplace_back(
+        picture.file.empty() ? MakeAsset<Texture>(std::move(picture.pixels))
+                             : Texture::FromFile(std::move(picture.file), picture.name, picture.unread));
     texture.name = picture.name;
     texture.filterMode = picture.filterMode;
     texture.filterModeLarger = picture.filterModeLarger;

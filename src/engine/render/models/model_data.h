@@ -22,6 +22,7 @@ struct ModelData {
     std::optional<FilterMode> filterModeLarger;  ///< Where a picture shown larger is read otherwise.
     bool mipmaps = true;
     WrapMode wrapU = WrapMode::Repeat, wrapV = WrapMode::Repeat;
+    Pixel unread{255, 255, 255, 255};  ///< What a file that cannot be decoded shows: a normal map's is flat.
   };
   struct Look {
     std::string name;
@@ -60,6 +61,8 @@ struct ModelData {
   std::vector<Node> nodes;
   std::vector<Clip> clips;
   std::vector<std::string> variants;  ///< Names of the looks that the whole model can take.
+  /// Mistakes of the file that it is drawn in spite of, such as a picture that is not there, for content to tell.
+  std::vector<std::string> faults;
 };
 
 /// Reads a .gltf or .glb file; z is negated, so a model that faced the viewer faces -z. `readRelative` gives the
