@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/core/slots.h"
+#include "engine/text/culture.h"
 #include "engine/text/strings.h"
 
 namespace veltora {
@@ -34,13 +35,7 @@ class Desktop final : public Device {
   SystemLanguage Language() const override { return Languages().front(); }
 
   std::vector<SystemLanguage> Languages() const override {
-    std::string_view locale;
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-      if (const char* value = std::getenv(variable); value && *value) {
-        locale = value;
-        break;
-      }
-    }
+    const std::string_view locale = EnvironmentLocale();
     const SystemLanguage spoken = locale.empty() ? SystemLanguage::English : LanguageOfLocale(locale);
     if (spoken == SystemLanguage::English && (locale.empty() || locale.starts_with('C') || locale == "POSIX")) {
       return {spoken};

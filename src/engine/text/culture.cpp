@@ -7,6 +7,7 @@
 #include <unicode/locid.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 
 #include "engine/core/log.h"
@@ -152,12 +153,18 @@ const Culture& Culture::Invariant() {
 }
 
 const Culture& Culture::Device() {
-  static const Culture device = [] {
-    const icu::Locale& system = icu::Locale::getDefault();
-    const icu::Locale withoutVariant(system.getLanguage(), system.getCountry());
-    return Named(withoutVariant.getName()).value_or(Invariant());
-  }();
+  // Not the Unicode library's own default, which an empty LC_ALL leaves without a language, so that French texts
+  // would show their numbers with an English decimal point.
+  static const Culture device = OfLocale(EnvironmentLocale()).value_or(Invariant());
   return device;
+}
+
+std::optional<Culture> Culture::OfLocale(std::string_view locale) {
+  const std::string_view language = locale.substr(0, locale.find_first_of("_.@"));
+  if (language.empty() || language == "C" || language == "POSIX") return Named("en-US");
+  const icu::Locale system = icu::Locale::createCanonical(std::string(locale).c_str());
+  const icu::Locale withoutVariant(system.getLanguage(), system.getCountry());
+  return Named(withoutVariant.getName());
 }
 
 std::optional<Culture> Culture::Named(std::string_view name) {
@@ -208,6 +215,13 @@ std::string Culture::ToLower(std::string_view text) const {
 
 std::string Culture::ToUpper(std::string_view text) const {
   return Utf8(icu::UnicodeString::fromUTF8(Piece(text)).toUpper(data_->locale));
+}
+
+std::string_view EnvironmentLocale() {
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    if (const char* value = std::getenv(variable); value && *value) return value;
+  }
+  return {};
 }
 
 const Culture& CurrentCulture() {

@@ -36,8 +36,11 @@ class Culture {
   Culture();
   /// For text that programs read: a decimal point, English names.
   static const Culture& Invariant();
-  /// The one that the user's system is set to.
+  /// The one that the user's system is set to: that of `EnvironmentLocale()`.
   static const Culture& Device();
+  /// The one that a locale of the system names: "de_DE.UTF-8@euro" is "de-DE"; the plain C locale, or none, "en-US".
+  /// A language that the culture tables lack gives none.
+  static std::optional<Culture> OfLocale(std::string_view locale);
   /// By a name such as "fr-FR" or "fr", in any case. "" is the invariant culture; an unknown name gives none.
   static std::optional<Culture> Named(std::string_view name);
 
@@ -59,6 +62,10 @@ class Culture {
 
   std::shared_ptr<const Data> data_;
 };
+
+/// The locale that the environment names for what a person reads: LC_ALL, else LC_MESSAGES, else LANG, an empty one
+/// counting as unset, as the C library reads them. Empty where none is set.
+std::string_view EnvironmentLocale();
 
 /// The device's culture, unless the running application was given another. Main thread only.
 const Culture& CurrentCulture();

@@ -1,6 +1,7 @@
 #include "engine/core/log.h"
 #include "engine/text/date_time.h"
 #include "engine/text/numbers.h"
+#include "support/kept_environment.h"
 #include "support/time_zone.h"
 
 namespace veltora {
@@ -68,6 +69,37 @@ TEST(Numbers, ParseOnlyWhatIsWholeAndFits) {
   for (const char* bad : {"", ".", "1e", "1e39", "0x1", "(1)", ",1"}) EXPECT_FALSE(ParseFloat(bad)) << bad;
   const Culture swedish = Named("sv-SE");
   EXPECT_EQ(ParseFloat(FormatNumber(-1.0000001e-9f, "R", swedish), swedish), -1.0000001e-9f);
+}
+
+TEST(Cultures, AreTheLocaleThatTheEnvironmentNamesWhereAnEmptyVariableCountsAsUnset) {
+  const KeptEnvironment kept{"LC_ALL", "LC_MESSAGES", "LANG"};
+  setenv("LC_ALL", "", 1);
+  setenv("LANG", "fr_FR.UTF-8", 1);
+  EXPECT_EQ(EnvironmentLocale(), "fr_FR.UTF-8");
+  setenv("LC_MESSAGES", "de_CH.UTF-8", 1);
+  EXPECT_EQ(EnvironmentLocale(), "de_CH.UTF-8");
+  setenv("LANG", "", 1);
+  unsetenv("LC_MESSAGES");
+  EXPECT_EQ(EnvironmentLocale(), "");
+
+  const struct {
+    const char *locale, *culture, *decimal;
+  } cases[] = {{"de_DE.UTF-8", "de-DE", ","},
+               {"de_DE.UTF-8@euro", "de-DE", ","},
+               {"fr_CH.UTF-8", "fr-CH", ","},
+               {"fr_CA.UTF-8", "fr-CA", ","},
+               {"tr_TR.UTF-8", "tr-TR", ","},
+               {"C", "en-US", "."},
+               {"C.UTF-8", "en-US", "."},
+               {"POSIX", "en-US", "."},
+               {"", "en-US", "."}};
+  for (const auto& c : cases) {
+    const std::optional<Culture> culture = Culture::OfLocale(c.locale);
+    ASSERT_TRUE(culture) << c.locale;
+    EXPECT_EQ(culture->Name(), c.culture) << c.locale;
+    EXPECT_EQ(culture->Numbers().decimal, c.decimal) << c.locale;
+  }
+  EXPECT_FALSE(Culture::OfLocale("xx_YY.UTF-8"));
 }
 
 TEST(Dates, InTheDevicesZoneFollowAZoneChangedDuringTheRun) {
