@@ -190,7 +190,9 @@ const PairedRatio kUnusedLayers("render/frame, materials with the values of unus
 });
 // The library's decoding proper is about three quarters of the packed reading's processor time, three times what the
 // whole plain reading takes; the rest costs about what the plain reading does. The figure thus leans on the other
-// cores, and grows when they are busy.
+// cores, and grows when they are busy. The plain reading also takes some 3 MB from the system afresh at each pass, and
+// faults its pages in for 2 ms, unless an earlier case left that much free in the heap: after any case that draws, the
+// plain reading is that much quicker, and the figure a quarter higher, than when the case runs alone.
 const PairedRatio kDracoImport("render/reading the engine packed by Draco : its plain copy", 1.5, [] {
   return std::pair<PairedRatio::Step, PairedRatio::Step>{
       [] { benchmark::DoNotOptimize(TestStage::ReadModel(kDracoModel)); },
