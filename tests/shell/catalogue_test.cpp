@@ -774,6 +774,46 @@ TEST_F(CatalogueRoad, ADeletionWhoseListCannotBeWrittenSaysSoAndKeepsTheProductW
   EXPECT_EQ(SavedList(), saved);
 }
 
+TEST_F(CatalogueRoad, AnInstallThatThisMachineCannotKeepSaysWhyAndNotThatTheNetworkIsDown) {
+  publisher.Serve("/ID_0007/a.txt", "first a");
+  publisher.Serve("/ID_0007/b.txt", "first b");
+  Describe(1);
+  Open(true);
+  // A machine whose only network is its own, as when it serves its own catalogue.
+  UseTestDevice().networkReachable = false;
+  TestUser user(app);
+  const Path list = PersistentFolder() / "VeltorProduct/SavedProductList.xml";
+  const std::array<std::pair<std::function<void()>, std::string>, 2> faults{{
+      {[&] {
+         const FullDisk full(0);
+         EXPECT_FALSE(Install(7));
+       },
+       "File too large"},
+      // The list of installed products cannot be written where a folder stands in its place.
+      {[&] {
+         RemoveFile(list);
+         CreateFolder(list / "kept");
+         EXPECT_FALSE(Install(7));
+         RemoveFolder(list);
+       },
+       "Is a directory"},
+  }};
+  for (const auto& [fail, reason] : faults) {
+    SCOPED_TRACE(reason);
+    fail();
+    user.WaitToSee("The download failed.\nPlease try again later.\n");
+    EXPECT_TRUE(user.Sees(reason));
+    EXPECT_FALSE(user.Sees("There is no network connection."));
+    user.Click("OK");
+    user.WaitUntil([&] { return !user.Sees(reason); });
+    app.log.TakeErrors();
+    EXPECT_TRUE(Catalogue().FindProduct(7)->downloadRequired);
+  }
+  // Once there is room, the download goes through.
+  EXPECT_TRUE(Install(7));
+  EXPECT_THAT(SavedList(), HasSubstr(R"(id="7")"));
+}
+
 TEST_F(CatalogueRoad, ASecondCopyOfTheProgramKeepsWhatTheOtherInstalledAndDeletesOnlyItsOwn) {
   InstallBothProducts();
   const std::string both = SavedList();

@@ -80,6 +80,11 @@ void VeltorProductDownloader::AddErrorMessage(int code, std::string message) {
   if (!isKnown) errorDict_.emplace_back(code, std::move(message));
 }
 
+void VeltorProductDownloader::AddErrorHere(int code, std::string message) {
+  failedHere_ = true;
+  AddErrorMessage(code, std::move(message));
+}
+
 std::string VeltorProductDownloader::CompileErrors() const {
   std::vector<std::string> lines;
   lines.reserve(errorDict_.size());
@@ -165,10 +170,14 @@ Routine VeltorProductDownloader::Fetch(CatalogueProduct product, std::vector<std
     currentDL_ += std::exchange(dlInProgress_, 0);
     if (!(needsFreshFiles ? file->IsCurrent() : file->IsSuccess())) {
       const char* refused = refusal->load();
-      hadFileRefused_ |= refused != nullptr;
       if (refused == nullptr)
         LogWarning("A product file did not arrive: {} ({})", file->ErrorMessage(), file->StatusCode());
-      AddErrorMessage(file->StatusCode(), refused != nullptr ? Translate(refused) : file->ErrorForPeople());
+      const std::string message = refused != nullptr ? Translate(refused) : file->ErrorForPeople();
+      if (refused != nullptr || file->StoreFailed()) {
+        AddErrorHere(file->StatusCode(), message);
+      } else {
+        AddErrorMessage(file->StatusCode(), message);
+      }
     }
   }
 }

@@ -22,8 +22,9 @@ class VeltorProductDownloader : public std::enable_shared_from_this<VeltorProduc
   bool IsDone() const { return isDone_; }
   /// False while the download runs, until a file or the product fails.
   bool HasError() const { return hasError_; }
-  /// Whether a file arrived whole from the server and was refused for what it holds, so that the network is not why.
-  bool HadFileRefused() const { return hadFileRefused_; }
+  /// Whether something failed on this machine, whatever the network: a file arrived whole from the server and was
+  /// refused for what it holds, or could not be kept, as on a full disk, or the product could not be recorded.
+  bool FailedHere() const { return failedHere_; }
   /// From 0 to 1.
   float Progress() const;
 
@@ -32,6 +33,8 @@ class VeltorProductDownloader : public std::enable_shared_from_this<VeltorProduc
 
   /// Marks the download as failed. Only the first message of each code is kept.
   void AddErrorMessage(int code, std::string message);
+  /// As `AddErrorMessage`, for a failure on this machine.
+  void AddErrorHere(int code, std::string message);
   /// "404 - Not Found", a line for each code.
   std::string CompileErrors() const;
 
@@ -46,7 +49,7 @@ class VeltorProductDownloader : public std::enable_shared_from_this<VeltorProduc
   int id_;
   bool isDone_ = false;
   bool hasError_ = false;
-  bool hadFileRefused_ = false;
+  bool failedHere_ = false;
   std::int64_t dlInProgress_ = 0;  ///< Bytes of the file under way.
   std::int64_t currentDL_ = 0;     ///< Bytes of the files before it.
   std::int64_t totalDL_ = 0;

@@ -8,8 +8,8 @@ namespace {
 
 void ReportFailure(const CatalogueProduct& product, const VeltorProductDownloader& downloader) {
   // A machine whose only network leads to itself, as when it serves its own catalogue, still fetches; and a file that
-  // arrived and was refused says why whatever the network.
-  const std::string advice = downloader.HadFileRefused() || CurrentDevice().IsNetworkReachable()
+  // arrived and was refused, or that a full disk could not take, says why whatever the network.
+  const std::string advice = downloader.FailedHere() || CurrentDevice().IsNetworkReachable()
                                  ? Translate("TRY_LATER") + "\n" + downloader.CompileErrors()
                                  : Translate("NO_INTERNET") + "\n" + Translate("TRY_LATER");
   CatalogueMessages::Tell(product ? product->title.GetText() : Translate("ERROR"),
@@ -58,7 +58,7 @@ bool VeltorProductApplicationBehaviour::SaveAsInstalled(const CatalogueProduct& 
   } catch (const Error& error) {
     LogError("The product list cannot be saved: {}", error.what());
     Catalogue().savedProductList = std::move(before);
-    downloader.AddErrorMessage(-1, error.what());
+    downloader.AddErrorHere(-1, error.what());
     return false;
   }
 }

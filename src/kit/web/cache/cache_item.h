@@ -26,6 +26,8 @@ class CacheItem : public std::enable_shared_from_this<CacheItem> {
   bool HasError() const { return (response_ && response_->storeFailed) || (!HasCache() && HasNoAnswer()); }
   /// The answer was a success, or there is a copy. Never together with `HasError`.
   bool IsSuccess() const { return !HasError() && (HasCache() || (response_ && response_->IsSuccess())); }
+  /// Whether what the server sent could not be kept here, as on a full disk: the network is not why it failed.
+  bool StoreFailed() const { return response_ && response_->storeFailed; }
   /// A success in which no copy stands in for a failure: the server sent the data, or confirmed the copy.
   bool IsCurrent() const { return IsSuccess() && (!response_ || (!HasNoAnswer() && response_->IsSuccess())); }
   /// Why the request failed: the answer's status message, else the network library's words with its code; for the
