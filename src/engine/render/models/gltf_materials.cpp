@@ -418,7 +418,16 @@ class MaterialReader {
     }
     const auto [known, isNew] = pictures_.try_emplace({image, texture.sampler, isNormalMap}, result_.pictures.size());
     if (!isNew) return known->second;
-    if (IsMissing(image)) return known->second = -1;
+    const bool isRequiredPacked =
+        texture.source < 0 && std::ranges::count(file_.model.extensionsRequired, kPacked) != 0;
+    if (IsMissing(image)) {
+      // A file that requires the packed pictures is not to be shown without them, nor where one is not there.
+      if (isRequiredPacked) {
+        throw Error("{}, and the file requires the extension {}",
+                    file_.MissingImageFile(image).value_or("a picture is not there"), kPacked);
+      }
+      return known->second = -1;
+    }
     ModelData::Picture picture = Described(index);
     if (isNormalMap) picture.unread = kFlatNormal;
     picture.file = file_.ReadImage(image);
@@ -428,7 +437,7 @@ class MaterialReader {
         CheckKtx2(picture.file);
       } catch (const Error& error) {
         // A file that requires the packed pictures is not to be shown without them.
-        if (texture.source < 0 && std::ranges::count(file_.model.extensionsRequired, kPacked) != 0) {
+        if (isRequiredPacked) {
           throw Error("the picture \"{}\" cannot be drawn, and the file requires the extension {}: {}",
                       NameOf(image).substr(0, 80), kPacked, error.what());
         }
