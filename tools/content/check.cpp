@@ -259,7 +259,9 @@ void CheckSpellings(const std::string& location, std::vector<std::string> names)
   std::map<std::string, std::map<std::string, std::vector<std::string>>> alike;  ///< By the name folded, then composed.
   for (std::string& name : names) {
     std::string composed = ComposedFileName(name);
-    alike[FoldCase(composed)][std::move(composed)].push_back(std::move(name));
+    // A name in an old code page is its own: folding would read each of its letters that is not UTF-8 as the same.
+    std::string folded = IsUtf8(composed) ? FoldCase(composed) : composed;
+    alike[std::move(folded)][std::move(composed)].push_back(std::move(name));
   }
   const auto quoted = [](const std::vector<std::string>& list) {
     return fmt::format("\"{}\"", fmt::join(list, "\", \""));

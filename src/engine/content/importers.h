@@ -18,8 +18,8 @@ struct ImportSource {
   std::function<std::string(std::string_view)> readRelative;
 };
 
-/// A file that could not be imported, asked for again: its failure was logged where it was first met, and those that
-/// meet it again pass it over without a word.
+/// A file that could not be imported, asked for again and failing as it did: its failure was logged where it was first
+/// met, and those that meet it again pass it over without a word.
 class RepeatedImportFailure : public Error {
  public:
   using Error::Error;

@@ -386,6 +386,11 @@ TEST_F(ContentTool, CheckNamesFilesSpeltBothWaysSideBySide) {
   ASSERT_EQ(Run({"pack", "pump", "pump.bundle"}), 0) << output;
   EXPECT_EQ(Run({"check", "app", "pump.bundle"}), 0) << output;
   EXPECT_THAT(output, HasSubstr("pump.bundle: " + cases));
+  // Names in an old code page, not UTF-8, differ in their letters.
+  WriteFile(folder / "pump/caf\xE9.txt", "");
+  WriteFile(folder / "pump/caf\xE8.txt", "");
+  EXPECT_EQ(Run({"check", "app", "pump"}), 0) << output;
+  EXPECT_THAT(output, Not(HasSubstr("caf")));
   // Accents apart and together are one name, of which one file is read.
   WriteFile(folder / "pump/data/caf\xC3\xA9.txt", "together");
   WriteFile(folder / "pump/data/cafe\xCC\x81.txt", "apart");

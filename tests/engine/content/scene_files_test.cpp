@@ -4,6 +4,7 @@
 #include "engine/content/resources.h"
 #include "engine/content/writing/content_writer.h"
 #include "engine/scene/instantiate.h"
+#include "engine/text/strings.h"
 #include "wired.h"
 
 namespace veltora {
@@ -112,6 +113,20 @@ TEST(SceneFiles, AMistakeIsReportedWithFileAndPositionAndTheRestLoads) {
     EXPECT_THAT(app.log.TakeErrors(), HasSubstr(message[0] == ':' ? std::string(".scene.json") + message : message));
     EXPECT_TRUE(app.Find("Last")->IsActiveInHierarchy());
   }
+}
+
+TEST(SceneFiles, AModelThatCouldNotBeImportedIsToldOnceAndPlacedOnceItCanBe) {
+  WiredApp app;
+  // Read while it was still being written.
+  app.Write("pump.gltf", R"({"asset": {"version": "2.0"}, "scenes": [{"nodes": [0]}], "nod)");
+  app.Load(R"([{"name": "A", "template": "@pump"}, {"name": "B", "template": "@pump"}])");
+  const std::string errors = app.log.TakeErrors();
+  EXPECT_EQ(Split(errors, '\n', EmptyPieces::Drop).size(), 1u) << errors;
+  EXPECT_THAT(errors, HasSubstr("cannot import"));
+  app.Write("pump.gltf", R"({"asset": {"version": "2.0"}, "scenes": [{"nodes": [0]}], "nodes": [{"name": "Body"}]})");
+  app.Load(R"([{"name": "C", "template": "@pump"}])");
+  EXPECT_EQ(app.log.TakeErrors(), "");
+  EXPECT_TRUE(app.Find("C/Body"));
 }
 
 TEST(SceneFiles, AReferenceIntoAnotherSceneFollowsThatScene) {

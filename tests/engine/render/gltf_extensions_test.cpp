@@ -938,18 +938,22 @@ TEST_F(GltfExtensions, KtxPicturesThatCannotBeDrawnAreLeftOutWithAMessageThatNam
 
 TEST_F(GltfExtensions, AFileThatRequiresPackedPicturesIsRefusedWhereATextureHasNoneThatCanBeDrawn) {
   const std::string packed = DataUri(Ktx2File{.packing = 1}.Add(std::string(16, '\0')).Write());
-  const auto read = [&](std::string_view required, std::string_view source) {
+  const auto read = [&](std::string_view required, std::string_view source, std::string_view picture) {
     return Read(Square(fmt::format(R"({{"extensionsUsed": ["KHR_texture_basisu"], "extensionsRequired": [{}],
         "materials": [{{"pbrMetallicRoughness": {{"baseColorTexture": {{"index": 0}}}}}}],
         "textures": [{{{} "extensions": {{"KHR_texture_basisu": {{"source": 0}}}}}}],
         "images": [{{"uri": "{}", "mimeType": "image/ktx2"}}, {{"uri": "{}"}}]}})",
-                                   required, source, packed, Quarters())));
+                                   required, source, picture, Quarters())));
   };
-  EXPECT_THAT([&] { read(R"("KHR_texture_basisu")", ""); },
-              testing::ThrowsMessage<Error>(testing::HasSubstr("requires the extension KHR_texture_basisu")));
+  // One that is not there cannot be drawn either.
+  for (const std::string& picture : {packed, std::string("gone.ktx2")}) {
+    EXPECT_THAT([&] { read(R"("KHR_texture_basisu")", "", picture); },
+                testing::ThrowsMessage<Error>(testing::HasSubstr("requires the extension KHR_texture_basisu")));
+  }
   // Where the texture has a picture of its own, or the file only uses the extension, the model is drawn.
-  EXPECT_EQ(read(R"("KHR_texture_basisu")", R"("source": 1,)").pictures.size(), 1u);
-  EXPECT_TRUE(read("", "").pictures.empty());
+  EXPECT_EQ(read(R"("KHR_texture_basisu")", R"("source": 1,)", packed).pictures.size(), 1u);
+  EXPECT_TRUE(read("", "", packed).pictures.empty());
+  EXPECT_TRUE(read("", "", "gone.ktx2").pictures.empty());
 }
 
 TEST_F(GltfExtensions, KtxPicturesNamedOnlyByTheirTexturesExtensionStayApart) {

@@ -806,10 +806,15 @@ TEST_F(GltfDrawing, ANormalMapWhosePictureIsDamagedLeavesTheSurfaceFlat) {
   const float flat = brightness(R"({"pbrMetallicRoughness": {"metallicFactor": 0}})", damaged);
   EXPECT_NEAR(brightness(R"({"normalTexture": {"index": 0}, "pbrMetallicRoughness": {"metallicFactor": 0}})", damaged),
               flat, 0.02f);
-  // Its base colour, damaged as well, still leaves the colour as it is.
+  // Its base colour, damaged as well, still leaves the colour as it is, and so does one read from the normal map's
+  // picture.
   EXPECT_NEAR(
       brightness(R"({"pbrMetallicRoughness": {"metallicFactor": 0, "baseColorTexture": {"index": 0}}})", damaged), flat,
       0.02f);
+  EXPECT_NEAR(brightness(R"({"normalTexture": {"index": 0},
+                             "pbrMetallicRoughness": {"metallicFactor": 0, "baseColorTexture": {"index": 0}}})",
+                         damaged),
+              flat, 0.02f);
   EXPECT_THAT(log.TakeErrors(), testing::HasSubstr("Image 0: "));
 }
 

@@ -43,7 +43,7 @@ class Package {
     Ref<SceneObject> root;                                     ///< Of a template or a model; dormant.
     std::shared_ptr<ObjectNames> names;
     bool isImported = false;
-    std::string importFailure;  ///< Why importing it failed, once it has.
+    std::string importFailure;  ///< Why importing it last failed, as told; empty once it is imported.
 
     void Remember(const std::string& name, const Ref<Asset>& asset);
     std::vector<Ref<Asset>> AllNamed(std::string_view name) const;

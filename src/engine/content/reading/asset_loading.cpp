@@ -137,21 +137,22 @@ Ref<Asset> Loading::LoadImported(const ContentFile& file, std::string_view name,
 }
 
 void Loading::Import(const ContentFile& file) {
-  // A file that failed once fails again: it is told once, wherever it is first asked for.
-  if (const std::string& failure = file.package->Of(file.path).importFailure; !failure.empty()) {
-    throw RepeatedImportFailure("{}", failure);
-  }
   ImportedFile made;
   try {
     auto decoded = decoded_.extract({file.package->SharedFiles(), file.path});
     made = decoded ? decoded.mapped()() : file.package->Decoder(file.path)()();
   } catch (const std::exception& error) {
+    // The file is read again each time it is asked for, as it may have been finished or replaced since, but the same
+    // failure is told once, where it is first met.
     const std::string location = file.package->Files().Location(file.path);
+    std::string failure = fmt::format("cannot import {}: {}", location, error.what());
+    std::string& told = file.package->Of(file.path).importFailure;
+    if (told == failure) throw RepeatedImportFailure("{}", failure);
     library_.NoteFailedImport(location);
-    std::string& failure = file.package->Of(file.path).importFailure;
-    failure = fmt::format("cannot import {}: {}", location, error.what());
-    throw Error("{}", failure);
+    told = std::move(failure);
+    throw Error("{}", told);
   }
+  file.package->Of(file.path).importFailure.clear();
 
   for (const std::string& fault : made.faults) LogError("{}: {}", file.package->Files().Location(file.path), fault);
   Package::Loaded& loaded = file.package->Of(file.path);

@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include "engine/render/models/gltf_file.h"
 
 namespace veltora {
@@ -270,10 +272,8 @@ class MaterialReader {
 
   void ReadMap(const std::string& property, int texture, int texCoord, const tinygltf::ExtensionMap& extensions) {
     if (texture < 0) return;
-    const int picture = PictureOf(texture);
+    const int picture = PictureOf(texture, property == "_BumpMap" || property == "_ClearcoatNormalMap");
     if (picture < 0) return;
-    // A normal map whose picture turns out to be damaged is drawn as flat as one without a map.
-    if (property == "_BumpMap" || property == "_ClearcoatNormalMap") result_.pictures[picture].unread = kFlatNormal;
     look_.pictures[property] = picture;
     coordinates_[property] = CoordinatesOf(texCoord, extensions);
   }
@@ -406,18 +406,30 @@ class MaterialReader {
     }
   }
 
-  /// The index of the picture, or -1 for one in a format that cannot be read.
-  int PictureOf(int index) {
+  /// The index of the picture, or -1 for one in a format that cannot be read. A normal map whose picture turns out to
+  /// be damaged is drawn as flat as one without a map, and a colour read from the same picture stays as it is, so
+  /// each has a picture of its own.
+  int PictureOf(int index, bool isNormalMap) {
     const tinygltf::Texture& texture = GltfFile::At(file_.model.textures, index, "texture");
     const auto [image, format] = SourceOf(texture);
     if (image < 0) {
       LeaveOut(index, format);
       return -1;
     }
-    const auto [known, isNew] = pictures_.try_emplace({image, texture.sampler}, result_.pictures.size());
+    const auto [known, isNew] = pictures_.try_emplace({image, texture.sampler, isNormalMap}, result_.pictures.size());
     if (!isNew) return known->second;
-    if (IsMissing(image)) return known->second = -1;
+    const bool isRequiredPacked =
+        texture.source < 0 && std::ranges::count(file_.model.extensionsRequired, kPacked) != 0;
+    if (IsMissing(image)) {
+      // A file that requires the packed pictures is not to be shown without them, nor where one is not there.
+      if (isRequiredPacked) {
+        throw Error("{}, and the file requires the extension {}",
+                    file_.MissingImageFile(image).value_or("a picture is not there"), kPacked);
+      }
+      return known->second = -1;
+    }
     ModelData::Picture picture = Described(index);
+    if (isNormalMap) picture.unread = kFlatNormal;
     picture.file = file_.ReadImage(image);
     // A KTX2 picture may hold what cannot be drawn; the model is better drawn without it than with a blank.
     if (DetectImageFormat(picture.file) == ImageFormat::Ktx2 || file_.model.images[image].mimeType == "image/ktx2") {
@@ -425,7 +437,7 @@ class MaterialReader {
         CheckKtx2(picture.file);
       } catch (const Error& error) {
         // A file that requires the packed pictures is not to be shown without them.
-        if (texture.source < 0 && std::ranges::count(file_.model.extensionsRequired, kPacked) != 0) {
+        if (isRequiredPacked) {
           throw Error("the picture \"{}\" cannot be drawn, and the file requires the extension {}: {}",
                       NameOf(image).substr(0, 80), kPacked, error.what());
         }
@@ -514,10 +526,10 @@ class MaterialReader {
   GltfFile& file_;
   ModelData& result_;
   ModelData::Look look_;
-  std::map<std::string, Coordinates> coordinates_;  ///< By property.
-  std::map<std::pair<int, int>, int> pictures_;     ///< By image and sampler.
-  std::set<std::string> unreadFormats_;             ///< Those said to be left out, by extension.
-  std::set<int> missingImages_;                     ///< Those said to be missing.
+  std::map<std::string, Coordinates> coordinates_;      ///< By property.
+  std::map<std::tuple<int, int, bool>, int> pictures_;  ///< By image, sampler and whether a normal map reads it.
+  std::set<std::string> unreadFormats_;                 ///< Those said to be left out, by extension.
+  std::set<int> missingImages_;                         ///< Those said to be missing.
 };
 
 }  // namespace
