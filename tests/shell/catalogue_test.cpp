@@ -839,6 +839,8 @@ TEST_F(CatalogueRoad, ADownloadThatADeletionOvertakesFailsAndLeavesTheProductMis
   publisher.Serve("/ID_0007/b.txt", "first b");
   Describe(1);
   Open();
+  // A machine whose only network is its own, which is not why the download failed.
+  UseTestDevice().networkReachable = false;
   publisher.SetFault("/ID_0007/b.txt", {.stall = true, .method = "GET"});
   const auto downloader = Controller()->UpdateVeltorProduct(7);
   ASSERT_TRUE(app.StepUntil([&] { return Files().HasCachedFile(publisher.Url("/ID_0007/a.txt"), "ID_0007"); }));
@@ -846,7 +848,11 @@ TEST_F(CatalogueRoad, ADownloadThatADeletionOvertakesFailsAndLeavesTheProductMis
   publisher.ClearFaults();
   ASSERT_TRUE(app.StepUntil([&] { return downloader->IsDone(); }));
   EXPECT_TRUE(downloader->HasError());
-  EXPECT_THAT(downloader->CompileErrors(), HasSubstr("deleted during its download"));
+  TestUser user(app);
+  user.WaitToSee(
+      "The download failed.\nPlease try again later.\n1001 - Files of the product were deleted during its download");
+  EXPECT_FALSE(user.Sees("There is no network connection."));
+  user.Click("OK");
   EXPECT_TRUE(Catalogue().FindProduct(7)->downloadRequired);
   EXPECT_THAT(SavedList(), Not(HasSubstr(R"(id="7")")));
   // Asked again, it fetches what the deletion took.

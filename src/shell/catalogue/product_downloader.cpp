@@ -133,7 +133,7 @@ Routine VeltorProductDownloader::Download() {
   co_await Fetch(product, stale.urls);
   // The product may have been deleted meanwhile, taking what had already arrived: it is not installed then.
   if (errorDict_.empty() && !files.HoldsAllFilesOf(*product)) {
-    AddErrorMessage(kFilesGone, "Files of the product were deleted during its download");
+    AddErrorHere(kFilesGone, "Files of the product were deleted during its download");
   }
 }
 

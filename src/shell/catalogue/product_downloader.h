@@ -23,7 +23,8 @@ class VeltorProductDownloader : public std::enable_shared_from_this<VeltorProduc
   /// False while the download runs, until a file or the product fails.
   bool HasError() const { return hasError_; }
   /// Whether something failed on this machine, whatever the network: a file arrived whole from the server and was
-  /// refused for what it holds, or could not be kept, as on a full disk, or the product could not be recorded.
+  /// refused for what it holds, or could not be kept, as on a full disk; the product's files were deleted meanwhile; or
+  /// the product could not be recorded.
   bool FailedHere() const { return failedHere_; }
   /// From 0 to 1.
   float Progress() const;

@@ -8,7 +8,7 @@ namespace {
 
 void ReportFailure(const CatalogueProduct& product, const VeltorProductDownloader& downloader) {
   // A machine whose only network leads to itself, as when it serves its own catalogue, still fetches; and a file that
-  // arrived and was refused, or that a full disk could not take, says why whatever the network.
+  // arrived and was refused, a full disk, or anything else that failed on this machine says why whatever the network.
   const std::string advice = downloader.FailedHere() || CurrentDevice().IsNetworkReachable()
                                  ? Translate("TRY_LATER") + "\n" + downloader.CompileErrors()
                                  : Translate("NO_INTERNET") + "\n" + Translate("TRY_LATER");
