@@ -173,6 +173,19 @@ TEST_F(ControlsTest, TabFollowsTheOrderOfReadingWhateverTheOrderOfDrawing) {
   EXPECT_EQ(keyboardOn(), "Screen/Bar/Menu");
 }
 
+TEST_F(ControlsTest, TabReadsAScrolledListWhereItShowsNotWhereItsRowsHaveScrolledTo) {
+  // The first card has scrolled up out of the window, past the bar and the top of the screen.
+  Show({Box("Window", {0, 0, 1280, 560}, R"("Image": {}, "RectMask": {},
+                 "ScrollView": {"content": "./Page", "horizontal": false})",
+            Box("Page", {0, 0, 1280, 1000}, "",
+                List({Box("First", {20, 850, 200, 140}, kButton), Box("Second", {20, 400, 200, 140}, kButton)}))),
+        Box("Bar", {0, 640, 1280, 80}, "", Box("Menu", {1200, 16, 48, 48}, kButton))});
+  for (const char* name : {"Bar/Menu", "Window/Page/First", "Window/Page/Second"}) {
+    user.Press(Key::Tab);
+    EXPECT_EQ(Selection().Selected() ? Selection().Selected()->ObjectPath() : "nothing", std::string("Screen/") + name);
+  }
+}
+
 TEST_F(ControlsTest, AControlThatComesAsTheOneWithTheKeyboardGoesTakesItsPlace) {
   // The last step's Next gives way to the button that orders what was configured.
   Show({Box("Done", {0, 300, 400, 100}, "", Box("Order", {100, 20, 200, 50}, kButton)),

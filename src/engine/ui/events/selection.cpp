@@ -7,6 +7,7 @@
 #include "engine/scene/scenes.h"
 #include "engine/ui/canvas/canvas.h"
 #include "engine/ui/canvas/canvas_group.h"
+#include "engine/ui/canvas/masks.h"
 #include "engine/ui/controls/scroll_view.h"
 #include "engine/ui/controls/selectable.h"
 #include "engine/ui/events/delivery.h"
@@ -77,6 +78,12 @@ void SortAsRead(std::vector<std::pair<const SceneObject*, Rect>>& blocks) {
   }
 }
 
+/// `box` pressed into `frame`: the part of it inside, or the edge of `frame` nearest to it.
+Rect ClampedInto(const Rect& box, const Rect& frame) {
+  const Vec2 low = glm::min(frame.Min(), frame.Max()), high = glm::max(frame.Min(), frame.Max());
+  return Rect::FromCorners(glm::clamp(box.Min(), low, high), glm::clamp(box.Max(), low, high));
+}
+
 }  // namespace
 
 std::vector<Ref<Selectable>> InReadingOrder(const std::vector<Ref<Selectable>>& controls) {
@@ -91,9 +98,14 @@ std::vector<Ref<Selectable>> InReadingOrder(const std::vector<Ref<Selectable>>& 
   std::unordered_map<const SceneObject*, Block> blocks;
   std::vector<const SceneObject*> roots;
   for (const Ref<Selectable>& control : controls) {
-    const std::optional<Rect> box = control ? ScreenBoxOf(control->Owner()) : std::nullopt;
+    std::optional<Rect> box = control ? ScreenBoxOf(control->Owner()) : std::nullopt;
     if (!box || !control->Owner().IsActiveInHierarchy()) continue;
     for (const SceneObject *at = &control->Owner(), *child = nullptr; at; child = at, at = at->ParentOrNull()) {
+      // A list that clips its rows is read where it shows, however far they have scrolled out of it: under the bar
+      // above it, or past the top of the screen.
+      if (at->Get<RectMask>() || at->Get<Mask>()) {
+        if (const std::optional<Rect> shown = ScreenBoxOf(*at)) box = ClampedInto(*box, *shown);
+      }
       const auto [block, added] = blocks.try_emplace(at, Block{*box, {}, {}});
       if (!added) block->second.box = block->second.box.Union(*box);
       if (child && std::ranges::find(block->second.children, child) == block->second.children.end()) {
