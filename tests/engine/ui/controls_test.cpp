@@ -186,6 +186,21 @@ TEST_F(ControlsTest, TabReadsAScrolledListWhereItShowsNotWhereItsRowsHaveScrolle
   }
 }
 
+TEST_F(ControlsTest, TabReadsCardsSideBySideWhereTheyStandThoughTheFirstHasItsControlsLowerDown) {
+  // A picture fills the top of the first card, above its only control; the card beside it starts with its controls.
+  // Each card draws its face behind them.
+  Show({Box("Picture", {20, 100, 300, 500}, "",
+            List({Box("Face", {0, 0, 300, 500}), Box("Show", {20, 20, 200, 40}, kButton)})),
+        Box("Choices", {340, 300, 300, 300}, "",
+            List({Box("Face", {0, 0, 300, 300}), Box("Sun", {20, 240, 200, 40}, kButton)})),
+        Box("Count", {660, 500, 300, 100}, "",
+            List({Box("Face", {0, 0, 300, 100}), Box("Click", {20, 40, 100, 40}, kButton)}))});
+  for (const char* name : {"Picture/Show", "Choices/Sun", "Count/Click"}) {
+    user.Press(Key::Tab);
+    EXPECT_EQ(Selection().Selected() ? Selection().Selected()->ObjectPath() : "nothing", std::string("Screen/") + name);
+  }
+}
+
 TEST_F(ControlsTest, AControlThatComesAsTheOneWithTheKeyboardGoesTakesItsPlace) {
   // The last step's Next gives way to the button that orders what was configured.
   Show({Box("Done", {0, 300, 400, 100}, "", Box("Order", {100, 20, 200, 50}, kButton)),

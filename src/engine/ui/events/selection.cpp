@@ -12,6 +12,7 @@
 #include "engine/ui/controls/selectable.h"
 #include "engine/ui/events/delivery.h"
 #include "engine/ui/events/reach.h"
+#include "engine/ui/graphics/graphic.h"
 #include "engine/ui/layout/layout.h"
 
 namespace veltora {
@@ -84,6 +85,24 @@ Rect ClampedInto(const Rect& box, const Rect& frame) {
   return Rect::FromCorners(glm::clamp(box.Min(), low, high), glm::clamp(box.Max(), low, high));
 }
 
+bool IsDrawn(const SceneObject& object) {
+  const Ref<Graphic> graphic = object.Get<Graphic>();
+  return graphic && graphic->IsActiveAndEnabled() && graphic->GetColor().a > 0;
+}
+
+/// What `object` draws round its controls: its own graphic and those of its children that hold none, as a card's
+/// face, heading and picture; none when it draws nothing.
+std::optional<Rect> DrawnBesideItsControls(const SceneObject& object) {
+  std::optional<Rect> drawn = IsDrawn(object) ? ScreenBoxOf(object) : std::nullopt;
+  for (const Ref<SceneObject>& child : object.Children()) {
+    if (!child || !child->IsActiveInHierarchy() || !IsDrawn(*child) || !child->GetAllInChildren<Selectable>().empty()) {
+      continue;
+    }
+    if (const std::optional<Rect> box = ScreenBoxOf(*child)) drawn = drawn ? drawn->Union(*box) : *box;
+  }
+  return drawn;
+}
+
 }  // namespace
 
 std::vector<Ref<Selectable>> InReadingOrder(const std::vector<Ref<Selectable>>& controls) {
@@ -96,11 +115,18 @@ std::vector<Ref<Selectable>> InReadingOrder(const std::vector<Ref<Selectable>>& 
     std::vector<const SceneObject*> children;
   };
   std::unordered_map<const SceneObject*, Block> blocks;
+  std::unordered_map<const SceneObject*, std::optional<Rect>> drawnBoxes;
   std::vector<const SceneObject*> roots;
   for (const Ref<Selectable>& control : controls) {
     std::optional<Rect> box = control ? ScreenBoxOf(control->Owner()) : std::nullopt;
     if (!box || !control->Owner().IsActiveInHierarchy()) continue;
     for (const SceneObject *at = &control->Owner(), *child = nullptr; at; child = at, at = at->ParentOrNull()) {
+      // A card is read where it is drawn, though a picture above its controls fills its top.
+      if (at != &control->Owner()) {
+        const auto [drawn, met] = drawnBoxes.try_emplace(at);
+        if (met) drawn->second = DrawnBesideItsControls(*at);
+        if (drawn->second) box = box->Union(*drawn->second);
+      }
       // A list that clips its rows is read where it shows, however far they have scrolled out of it: under the bar
       // above it, or past the top of the screen.
       if (at->Get<RectMask>() || at->Get<Mask>()) {
