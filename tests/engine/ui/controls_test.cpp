@@ -173,6 +173,34 @@ TEST_F(ControlsTest, TabFollowsTheOrderOfReadingWhateverTheOrderOfDrawing) {
   EXPECT_EQ(keyboardOn(), "Screen/Bar/Menu");
 }
 
+TEST_F(ControlsTest, TabReadsAScrolledListWhereItShowsNotWhereItsRowsHaveScrolledTo) {
+  // The first card has scrolled up out of the window, past the bar and the top of the screen.
+  Show({Box("Window", {0, 0, 1280, 560}, R"("Image": {}, "RectMask": {},
+                 "ScrollView": {"content": "./Page", "horizontal": false})",
+            Box("Page", {0, 0, 1280, 1000}, "",
+                List({Box("First", {20, 850, 200, 140}, kButton), Box("Second", {20, 400, 200, 140}, kButton)}))),
+        Box("Bar", {0, 640, 1280, 80}, "", Box("Menu", {1200, 16, 48, 48}, kButton))});
+  for (const char* name : {"Bar/Menu", "Window/Page/First", "Window/Page/Second"}) {
+    user.Press(Key::Tab);
+    EXPECT_EQ(Selection().Selected() ? Selection().Selected()->ObjectPath() : "nothing", std::string("Screen/") + name);
+  }
+}
+
+TEST_F(ControlsTest, TabReadsCardsSideBySideWhereTheyStandThoughTheFirstHasItsControlsLowerDown) {
+  // A picture fills the top of the first card, above its only control; the card beside it starts with its controls.
+  // Each card draws its face behind them.
+  Show({Box("Picture", {20, 100, 300, 500}, "",
+            List({Box("Face", {0, 0, 300, 500}), Box("Show", {20, 20, 200, 40}, kButton)})),
+        Box("Choices", {340, 300, 300, 300}, "",
+            List({Box("Face", {0, 0, 300, 300}), Box("Sun", {20, 240, 200, 40}, kButton)})),
+        Box("Count", {660, 500, 300, 100}, "",
+            List({Box("Face", {0, 0, 300, 100}), Box("Click", {20, 40, 100, 40}, kButton)}))});
+  for (const char* name : {"Picture/Show", "Choices/Sun", "Count/Click"}) {
+    user.Press(Key::Tab);
+    EXPECT_EQ(Selection().Selected() ? Selection().Selected()->ObjectPath() : "nothing", std::string("Screen/") + name);
+  }
+}
+
 TEST_F(ControlsTest, AControlThatComesAsTheOneWithTheKeyboardGoesTakesItsPlace) {
   // The last step's Next gives way to the button that orders what was configured.
   Show({Box("Done", {0, 300, 400, 100}, "", Box("Order", {100, 20, 200, 50}, kButton)),

@@ -7,10 +7,12 @@
 #include "engine/scene/scenes.h"
 #include "engine/ui/canvas/canvas.h"
 #include "engine/ui/canvas/canvas_group.h"
+#include "engine/ui/canvas/masks.h"
 #include "engine/ui/controls/scroll_view.h"
 #include "engine/ui/controls/selectable.h"
 #include "engine/ui/events/delivery.h"
 #include "engine/ui/events/reach.h"
+#include "engine/ui/graphics/graphic.h"
 #include "engine/ui/layout/layout.h"
 
 namespace veltora {
@@ -77,6 +79,30 @@ void SortAsRead(std::vector<std::pair<const SceneObject*, Rect>>& blocks) {
   }
 }
 
+/// `box` pressed into `frame`: the part of it inside, or the edge of `frame` nearest to it.
+Rect ClampedInto(const Rect& box, const Rect& frame) {
+  const Vec2 low = glm::min(frame.Min(), frame.Max()), high = glm::max(frame.Min(), frame.Max());
+  return Rect::FromCorners(glm::clamp(box.Min(), low, high), glm::clamp(box.Max(), low, high));
+}
+
+bool IsDrawn(const SceneObject& object) {
+  const Ref<Graphic> graphic = object.Get<Graphic>();
+  return graphic && graphic->IsActiveAndEnabled() && graphic->GetColor().a > 0;
+}
+
+/// What `object` draws round its controls: its own graphic and those of its children that hold none, as a card's
+/// face, heading and picture; none when it draws nothing.
+std::optional<Rect> DrawnBesideItsControls(const SceneObject& object) {
+  std::optional<Rect> drawn = IsDrawn(object) ? ScreenBoxOf(object) : std::nullopt;
+  for (const Ref<SceneObject>& child : object.Children()) {
+    if (!child || !child->IsActiveInHierarchy() || !IsDrawn(*child) || !child->GetAllInChildren<Selectable>().empty()) {
+      continue;
+    }
+    if (const std::optional<Rect> box = ScreenBoxOf(*child)) drawn = drawn ? drawn->Union(*box) : *box;
+  }
+  return drawn;
+}
+
 }  // namespace
 
 std::vector<Ref<Selectable>> InReadingOrder(const std::vector<Ref<Selectable>>& controls) {
@@ -89,11 +115,23 @@ std::vector<Ref<Selectable>> InReadingOrder(const std::vector<Ref<Selectable>>& 
     std::vector<const SceneObject*> children;
   };
   std::unordered_map<const SceneObject*, Block> blocks;
+  std::unordered_map<const SceneObject*, std::optional<Rect>> drawnBoxes;
   std::vector<const SceneObject*> roots;
   for (const Ref<Selectable>& control : controls) {
-    const std::optional<Rect> box = control ? ScreenBoxOf(control->Owner()) : std::nullopt;
+    std::optional<Rect> box = control ? ScreenBoxOf(control->Owner()) : std::nullopt;
     if (!box || !control->Owner().IsActiveInHierarchy()) continue;
     for (const SceneObject *at = &control->Owner(), *child = nullptr; at; child = at, at = at->ParentOrNull()) {
+      // A card is read where it is drawn, though a picture above its controls fills its top.
+      if (at != &control->Owner()) {
+        const auto [drawn, met] = drawnBoxes.try_emplace(at);
+        if (met) drawn->second = DrawnBesideItsControls(*at);
+        if (drawn->second) box = box->Union(*drawn->second);
+      }
+      // A list that clips its rows is read where it shows, however far they have scrolled out of it: under the bar
+      // above it, or past the top of the screen.
+      if (at->Get<RectMask>() || at->Get<Mask>()) {
+        if (const std::optional<Rect> shown = ScreenBoxOf(*at)) box = ClampedInto(*box, *shown);
+      }
       const auto [block, added] = blocks.try_emplace(at, Block{*box, {}, {}});
       if (!added) block->second.box = block->second.box.Union(*box);
       if (child && std::ranges::find(block->second.children, child) == block->second.children.end()) {

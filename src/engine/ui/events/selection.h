@@ -8,7 +8,8 @@ class Selectable;
 
 /// `controls`, those that show, in the order in which a person reads them, which Tab follows: block by block down the
 /// hierarchy, the blocks below each object taken top to bottom and, where they stand side by side, start to end, each
-/// where its controls stand. So a bar along the top comes first, though it is drawn last, over what scrolls below it.
+/// where its controls and what it draws round them stand, and a list that clips its rows where it shows them. So a bar
+/// along the top comes first, though it is drawn last, over what scrolls below it.
 std::vector<Ref<Selectable>> InReadingOrder(const std::vector<Ref<Selectable>>& controls);
 
 /// The one object that the keyboard acts on. Tab moves it through the controls that a pointer could reach too, in
