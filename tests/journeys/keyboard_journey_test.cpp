@@ -118,7 +118,8 @@ float Contrast(Pixel p, Pixel q) {
     };
     return 0.2126f * linear(pixel.r) + 0.7152f * linear(pixel.g) + 0.0722f * linear(pixel.b);
   };
-  const auto [dark, light] = std::minmax(luminance(p), luminance(q));
+  // Values, not references to the temporaries that the two-argument form would return.
+  const auto [dark, light] = std::minmax({luminance(p), luminance(q)});
   return (light + 0.05f) / (dark + 0.05f);
 }
 
