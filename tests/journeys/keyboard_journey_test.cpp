@@ -9,6 +9,7 @@
 #include "engine/ui/events/selection.h"
 #include "engine/ui/text/label.h"
 #include "journeys/catalogue_journey.h"
+#include "journeys/toolkit_journey.h"
 #include "support/pixels.h"
 #include "widgets/lists/ui_list_adapter.h"
 
@@ -292,6 +293,31 @@ TEST(ProductKeyboard, ACardThatTheRailOpensIsReadRightAfterTheRailBesideIt) {
     // And after its last, what stands beside it, not the bar as if the card were apart from the rest.
     EXPECT_FALSE(keyboardIn("Tools") || keyboardIn("Frame") || keyboardIn(test.card))
         << SelectedPath() << " has the keyboard after " << test.card;
+  }
+}
+
+TEST_F(ToolkitJourney, TabShowsTheArrowsOfThePageStripAtEitherSize) {
+  for (const Int2& size : {Int2(1366, 768), Int2(360, 640)}) {
+    Slot<Screen>().SetSize(size);
+    app.StepSeconds(0.5);
+    Selection().Select(nullptr);
+    // Along the strip, past its last tab and the arrow beside it, onto the page below. The tabs show the keyboard by
+    // their fill; an arrow's own colour is too strong for a tint to show.
+    std::set<std::string> arrows;
+    for (int i = 0; i < 40; ++i) {
+      user.Press(Key::Tab);
+      app.StepSeconds(0.3);
+      const Ref<SceneObject> selected = Selection().Selected();
+      ASSERT_TRUE(selected);
+      if (!selected->IsWithin(*app.Find("Tabs"))) break;
+      EXPECT_TRUE(IsWithinReach(*selected)) << selected->ObjectPath() << " has the keyboard out of reach";
+      if (!selected->name.starts_with("More")) continue;
+      arrows.insert(selected->name);
+      EXPECT_GT(ShownChange(app, selected), 60)
+          << "The keyboard on " << selected->ObjectPath() << " hardly shows at " << size.x << "x" << size.y;
+      ExpectFocusFrameWhole(*selected);
+    }
+    EXPECT_TRUE(arrows.contains("MoreRight")) << "Tab passes the arrow beside the last tab at " << size.x;
   }
 }
 
