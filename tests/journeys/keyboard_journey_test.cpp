@@ -140,6 +140,13 @@ int ChangedPixels(const Bitmap& a, const Bitmap& b, Rect area) {
 }
 
 /// How many pixels in and round a control that has the keyboard change clearly once it has not.
+/// Presses Tab and lets the ring settle: what then has the keyboard, or null.
+Ref<SceneObject> TabOnce(TestUser& user, TestApp& app) {
+  user.Press(Key::Tab);
+  app.StepSeconds(0.3);
+  return Selection().Selected();
+}
+
 int ShownChange(TestApp& app, Ref<SceneObject> control) {
   const Bitmap focused = Screenshot();
   Selection().Select(nullptr);
@@ -182,9 +189,7 @@ TEST_F(KeyboardJourney, TabShowsClearlyWhichControlOfTheCatalogueHasTheKeyboard)
     // The downloads, which open by themselves at first, then the settings, then the downloads again.
     std::set<std::string> seen;
     for (int i = 0; i < 14; ++i) {
-      user.Press(Key::Tab);
-      app.StepSeconds(0.3);
-      const Ref<SceneObject> selected = Selection().Selected();
+      const Ref<SceneObject> selected = TabOnce(user, app);
       ASSERT_TRUE(selected);
       const int changed = ShownChange(app, selected);
       if (seen.insert(selected->ObjectPath()).second) {
@@ -305,9 +310,7 @@ TEST_F(ToolkitJourney, TabShowsTheArrowsOfThePageStripAtEitherSize) {
     // their fill; an arrow's own colour is too strong for a tint to show.
     std::set<std::string> arrows;
     for (int i = 0; i < 40; ++i) {
-      user.Press(Key::Tab);
-      app.StepSeconds(0.3);
-      const Ref<SceneObject> selected = Selection().Selected();
+      const Ref<SceneObject> selected = TabOnce(user, app);
       ASSERT_TRUE(selected);
       if (!selected->IsWithin(*app.Find("Tabs"))) break;
       EXPECT_TRUE(IsWithinReach(*selected)) << selected->ObjectPath() << " has the keyboard out of reach";
