@@ -124,6 +124,46 @@ TEST_F(Caches, AFailedUpdateGivesTheOldCopy) {
   EXPECT_EQ(Download(url)->DataAsText().size(), 100'000u);
 }
 
+TEST_F(Caches, OnlyAWholeCopyStandsInForASilentServerAndOnlyItsOwnLateAnswerReplacesIt) {
+  const std::string part = server.Url("/part");
+  server.Serve("/file", "old");
+  server.Serve("/part", "old part");
+  Download(url);
+  Download(part);
+  server.TakeRequestLines();
+  server.Serve("/file", "new");
+  server.Serve("/part", "new part");
+  server.SetFault("/", {.stall = true});
+
+  // One file of something larger waits for the silence itself, and is not asked for again behind its back.
+  const auto file = cache->Download(part, "tag");
+  file->timeoutSeconds = 0.3f;
+  EXPECT_EQ(Finish(app, file)->DataAsText(), "old part");
+  EXPECT_FALSE(file->IsRefreshing());
+  ASSERT_TRUE(app.StepUntil([&] { return server.Requests().size() == 2; }));
+  EXPECT_THAT(server.TakeRequestLines(), ElementsAre("HEAD /part", "GET /part"));
+
+  // A whole copy is given in the next frame, without asking whether it is current, while its server is asked on.
+  const auto whole = cache->Download(url, "tag");
+  whole->copyStandsInForSilentServer = true;
+  whole->Process();
+  app.Step(1);
+  ASSERT_TRUE(whole->IsDone());
+  EXPECT_TRUE(whole->IsFromCache() && whole->IsRefreshing());
+  EXPECT_EQ(whole->DataAsText(), "old");
+  ASSERT_TRUE(app.StepUntil([&] { return server.Requests().size() == 1; }));
+  EXPECT_THAT(server.TakeRequestLines(), ElementsAre("GET /file"));
+
+  // The answer that comes at last takes the whole copy's place alone; the server is waited for again from then on.
+  server.ClearFaults();
+  ASSERT_TRUE(app.StepUntil([&] { return !whole->IsRefreshing(); }));
+  EXPECT_TRUE(whole->IsCurrent());
+  EXPECT_EQ(whole->DataAsText(), "new");
+  EXPECT_EQ(cache->GetCacheEntryDataAsText(part, "tag"), "old part");
+  EXPECT_EQ(Download(url)->DataAsText(), "new");
+  EXPECT_THAT(server.TakeRequestLines(), ElementsAre("HEAD /file"));
+}
+
 TEST_F(Caches, AFullDiskIsAnErrorAndKeepsTheOldCopy) {
   server.Serve("/file", "old");
   Download(url);

@@ -34,6 +34,11 @@ class HttpCall {
 
 HttpCall Send(HttpRequest request, HttpCallbacks callbacks);
 
+/// Whether the server of `url`, by its scheme, host and port, took a request and then said nothing at all until it was
+/// given up, and has not answered since, to any request. A server that sent any of an answer, however slowly, has
+/// spoken; one that nothing took is not counted either, since it fails at once.
+bool HasServerFallenSilent(const std::string& url);
+
 /// Forgets the cookies that servers have set during this run.
 void ClearHttpCookies();
 

@@ -181,6 +181,7 @@ Routine VeltorProductApplicationBehaviour::FetchDescription() {
     }
     if (!ReadDescription(ReadFile(file))) throw Error("The description cannot be read");
   };
+  item->copyStandsInForSilentServer = true;
   {
     const CatalogueMessages::Activity activity([] { return Translate("LOADING_APP_CONFIG"); },
                                                NotificationType::WaitNotification);
@@ -190,6 +191,20 @@ Routine VeltorProductApplicationBehaviour::FetchDescription() {
     co_await Until([item] { return item->IsDone(); });
   }
   OnDownloadApplicationInfoFinished(*item);
+  // The kept catalogue is shown without waiting for a server that has said nothing; the fresh one follows as soon as
+  // it answers.
+  if (!item->IsRefreshing()) co_return;
+  const std::string kept = item->DataAsText();
+  const OnExit askAgainIfLeft([&] { Catalogue().firstApplicationSession |= item->IsRefreshing(); });
+  co_await Until([item] { return !item->IsRefreshing(); });
+  if (!item->IsCurrent() || item->DataAsText() == kept) co_return;
+  // The person stays on the level they have opened meanwhile, while it is listed.
+  const int opened = Catalogue().currentItem ? Catalogue().currentItem->id : 0;
+  OnDownloadApplicationInfoFinished(*item);
+  const std::vector<CatalogueItem>& listed = Catalogue().availableVeltorCategoryAndProductList;
+  const auto level = std::ranges::find(listed, opened, [](const CatalogueItem& each) { return each->id; });
+  const auto display = VeltorProductDisplayBehaviour::Instance();
+  if (opened != 0 && level != listed.end() && display) display->DisplayProduct(*level);
 }
 
 void VeltorProductApplicationBehaviour::OnDownloadApplicationInfoFinished(const DownloadCacheItem& item) {

@@ -19,6 +19,7 @@ bool ProductCache::HoldsAllFilesOf(const VeltorProductDataProduct& product) cons
 
 std::shared_ptr<DownloadCacheItem> ProductCache::RequestPicture(const VeltorProductDataCategory& item) const {
   auto picture = cache_->Download(UrlOf(item.GetImagePath()), item.GetIdString());
+  picture->copyStandsInForSilentServer = true;
   // A sign-in page of a public network, or any other page sent as a success, does not take the place of the picture
   // kept from before.
   picture->checkDownload = [](const Path& file, const std::string&) {

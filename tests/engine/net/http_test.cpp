@@ -7,6 +7,7 @@
 #include "support/faulty_peer.h"
 #include "support/kept_environment.h"
 #include "support/nginx_server.h"
+#include "support/silent_port.h"
 #include "support/test_server.h"
 
 namespace veltora {
@@ -127,6 +128,37 @@ TEST_F(Http, AStalledRequestReportsProgressAndCanBeAbortedOrTimeOut) {
   EXPECT_FALSE(stalled.error.empty());
   server.ClearFaults();
   EXPECT_EQ(Answer({server.Url("/slow")}).body, "0123456789");
+}
+
+TEST_F(Http, AServerIsSilentFromATakenRequestItNeverAnsweredUntilItAnswersAnyRequest) {
+  server.Serve("/file", "0123456789");
+  TestServer other;
+  SilentPort closed;
+  closed.Close();
+  const std::string refused = fmt::format("http://127.0.0.1:{}/file", closed.Port());
+  const auto silent = [&] {
+    return std::tuple(HasServerFallenSilent(server.Url("/file")), HasServerFallenSilent(refused));
+  };
+
+  // Refused at once, or slow but sending: neither is silence.
+  Answer({refused});
+  server.SetFault("/", {.stallAfter = 0});
+  EXPECT_EQ(Answer({.url = server.Url("/file"), .timeoutSeconds = 0.5f}).state, HttpState::TimedOut);
+  server.SetFault("/", {.stallAfter = 4});
+  EXPECT_EQ(Answer({.url = server.Url("/file"), .stallSeconds = 1}).state, HttpState::TimedOut);
+  EXPECT_EQ(silent(), std::tuple(false, false));
+
+  server.SetFault("/", {.stall = true});
+  EXPECT_EQ(Answer({.url = server.Url("/file"), .method = HttpMethod::Head, .timeoutSeconds = 0.5f}).state,
+            HttpState::TimedOut);
+  EXPECT_TRUE(HasServerFallenSilent(server.Url("/other/path?q=1")));
+  EXPECT_FALSE(HasServerFallenSilent(other.Url("/file"))) << "another port is another server";
+  EXPECT_FALSE(HasServerFallenSilent(ReplaceAll(server.Url("/file"), "http://", "https://")));
+
+  // An answer of any kind, to any request, is heard at once.
+  server.ClearFaults();
+  EXPECT_EQ(Answer({.url = server.Url("/login"), .method = HttpMethod::Post, .body = "{}"}).status, 404);
+  EXPECT_FALSE(HasServerFallenSilent(server.Url("/file")));
 }
 
 TEST_F(Http, PostsFormsAndKeepsCookiesUntilCleared) {

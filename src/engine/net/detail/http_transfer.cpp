@@ -140,6 +140,7 @@ bool HttpTransfer::IsOutOfTime(std::chrono::steady_clock::time_point now) const 
 
 std::size_t HttpTransfer::OnHeaderLine(char* data, std::size_t, std::size_t size, void* transfer) {
   auto& self = *static_cast<HttpTransfer*>(transfer);
+  self.heard_ = true;
   // Nothing may be thrown through the library, nor out of the network's thread, which would end the program.
   try {
     self.ReadHeaderLine(Trim({data, size}));

@@ -27,6 +27,8 @@ class HttpTransfer final : public Transfer {
   std::int64_t Downloaded() const { return downloaded_; }
   std::int64_t Total() const { return total_; }
   HttpResponse TakeResponse() { return std::move(response_); }
+  /// Some of an answer came, if only a line of its head, whatever became of the transfer after.
+  bool HasHeardFromServer() const { return heard_; }
 
  private:
   void Configure(CURL* handle) override;
@@ -61,6 +63,7 @@ class HttpTransfer final : public Transfer {
   std::atomic<std::int64_t> downloaded_ = 0;
   std::atomic<std::int64_t> total_ = 0;
   std::atomic<bool> ended_ = false;
+  std::atomic<bool> heard_ = false;
   std::future<void> finishing_;  ///< Last, so that it is waited for before anything that it uses goes away.
 };
 

@@ -14,6 +14,10 @@ class CacheItem : public std::enable_shared_from_this<CacheItem> {
   /// The bytes received so far, and their total (0 when unknown).
   Signal<std::int64_t, std::int64_t> onProgressChangedDelegate;
   float timeoutSeconds = 600;
+  /// For a copy that is a whole on its own, such as a description or a picture, and never for one file of something
+  /// larger, which only that thing's own road may replace: once the server has fallen silent, the item ends with the
+  /// copy in the next frame instead of waiting for the silence again, and asks on meanwhile (`IsRefreshing`).
+  bool copyStandsInForSilentServer = false;
 
   virtual ~CacheItem() = default;
 
@@ -40,6 +44,9 @@ class CacheItem : public std::enable_shared_from_this<CacheItem> {
   int StatusCode() const { return response_ ? response_->status : -1; }
   /// Time-outs and aborts count as `Error`. `Finished` when the data was not asked for.
   HttpState RequestState() const { return response_ ? response_->state : HttpState::Finished; }
+  /// The item has ended with its copy in place of a silent server, which it is still asking. An answer that comes
+  /// is stored, takes the copy's place, and makes the item `IsCurrent`; the next `Process` drops it.
+  bool IsRefreshing() const { return refreshing_; }
 
   /// The answer's body or the copy. With neither: null, "" and none.
   SharedBytes Data() const;
@@ -56,6 +63,8 @@ class CacheItem : public std::enable_shared_from_this<CacheItem> {
   void Ask(HttpRequest request, std::function<void(HttpResponse)> onAnswer);
   /// Sends the request for the data. `Store` gets a successful answer, and the item finishes once it is done.
   void Request(HttpRequest request);
+  /// Whether the copy is to stand in at once for the request for the data to `url`, without waiting for its server.
+  bool CopyStandsIn(const std::string& url) const;
   void Finish();
 
   /// Fails when the answer cannot be stored. `response` may be gone once the task first waits.
@@ -78,6 +87,12 @@ class CacheItem : public std::enable_shared_from_this<CacheItem> {
   bool HasNoAnswer() const { return !response_ || response_->state == HttpState::Error; }
   bool GivesBody() const;
   Task<> TakeAnswer(std::shared_ptr<CacheItem> self, HttpResponse response);
+  /// The answer that comes after the item has ended with its copy.
+  Task<> TakeLateAnswer(std::shared_ptr<CacheItem> self, HttpResponse response);
+  /// Empty when the answer is stored, else why it is not.
+  Task<std::string> StoreOrSayWhy(const HttpResponse& response);
+  /// Ends the item with its copy in the next frame, unless an answer comes first.
+  void StandInForSilentServer();
   void FailToStore(std::string reason);
   bool FinishIfCacheIsGone();
 
@@ -87,6 +102,7 @@ class CacheItem : public std::enable_shared_from_this<CacheItem> {
   HttpCall call_;
   int run_ = 0;
   bool done_ = false;
+  bool refreshing_ = false;
   std::optional<HttpResponse> response_;  ///< Set from the moment the data is asked for.
 };
 

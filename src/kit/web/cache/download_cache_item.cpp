@@ -96,10 +96,12 @@ void DownloadCacheItem::Process() {
   if (onlyCheckCacheValidity) {
     LogInfo("Start Process Check Cache Validity for : {}", Url());
     Ask(head, [this](const HttpResponse& answer) { CheckValidity(answer); });
-  } else if (HasCache()) {
+  } else if (HasCache() && !CopyStandsIn(Url())) {
     LogInfo("Start Process Info for : {}", Url());
     Ask(head, [this](const HttpResponse& answer) { Revalidate(answer); });
   } else {
+    // Without a copy; or with one that stands in for a silent server, where asking whether it is current would only
+    // keep it waiting.
     Get();
   }
 }
