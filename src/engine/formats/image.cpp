@@ -116,6 +116,11 @@ Bitmap BitmapForDecoding(std::uint32_t width, std::uint32_t height, std::int64_t
   return {static_cast<int>(width), static_cast<int>(height)};
 }
 
+void RefuseAsTooShort(std::string_view format, std::string_view bytes, std::uint32_t width, std::uint32_t height) {
+  throw Error("{}: a file of {} bytes cannot hold a picture of {} x {} pixels; it is damaged or cut off", format,
+              bytes.size(), width, height);
+}
+
 Bitmap DecodeImage(std::string_view bytes, std::int64_t maxPixels) {
   switch (DetectImageFormat(bytes)) {
     case ImageFormat::Png:

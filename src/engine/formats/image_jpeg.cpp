@@ -98,6 +98,20 @@ Orientation ExifOrientation(const jpeg_decompress_struct& codec) {
   return {};
 }
 
+/// Refuses a file too short to hold the blocks of 8 x 8 samples that its header declares, before their room is
+/// taken: the first scan of a block costs at least a bit of Huffman code, so a few bytes that claim millions of pixels
+/// are damaged or cut off, and would otherwise cost all that memory, or be read as a grey picture of that size.
+/// Arithmetic coding has no such floor.
+void CheckRoomForBlocks(const jpeg_decompress_struct& codec, std::string_view bytes) {
+  if (codec.arith_code) return;
+  std::uint64_t blocks = 0;
+  for (int i = 0; i < codec.num_components; ++i) {
+    const jpeg_component_info& component = codec.comp_info[i];
+    blocks = std::max(blocks, std::uint64_t{component.width_in_blocks} * component.height_in_blocks);
+  }
+  if (blocks / 8 > bytes.size()) RefuseAsTooShort("JPEG", bytes, codec.image_width, codec.image_height);
+}
+
 /// Collects the encoder's output in a string.
 struct StringDestination : jpeg_destination_mgr {
   StringDestination() : jpeg_destination_mgr{} {
@@ -178,6 +192,7 @@ Bitmap DecodeJpeg(std::string_view bytes, std::int64_t maxPixels) {
           codec.image_width, codec.image_height, held >> 20, kMostScanBytes >> 20);
     }
   }
+  CheckRoomForBlocks(codec, bytes);
   // One that not even an eighth of fits is refused by its own size.
   const bool fits = std::uint64_t{codec.output_width} * codec.output_height <= most;
   Bitmap bitmap = BitmapForDecoding(fits ? codec.output_width : codec.image_width,
