@@ -121,6 +121,20 @@ void RefuseAsTooShort(std::string_view format, std::string_view bytes, std::uint
               bytes.size(), width, height);
 }
 
+std::string AsStored(std::string bytes) {
+  switch (DetectImageFormat(bytes)) {
+    case ImageFormat::Png:
+      return PngWithoutColourSpace(std::move(bytes));
+    case ImageFormat::Jpeg:
+      return JpegWithoutCameraNotes(std::move(bytes));
+    case ImageFormat::Tiff:
+    case ImageFormat::Ktx2:
+    case ImageFormat::Unknown:
+      break;
+  }
+  return bytes;
+}
+
 Bitmap DecodeImage(std::string_view bytes, std::int64_t maxPixels) {
   switch (DetectImageFormat(bytes)) {
     case ImageFormat::Png:

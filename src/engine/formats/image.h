@@ -85,9 +85,11 @@ std::vector<Bitmap> DecodeImageLevels(std::string_view bytes, std::int64_t maxPi
 /// Zstandard or zlib. The channels go into the picture as they are, whichever transfer function the file names.
 void CheckKtx2(std::string_view bytes);
 
-/// A PNG without what it says of its colour space and gamma, so that `DecodeImage` reads its channels as they are
-/// stored, as a texture of a model must be read; anything that is not a whole PNG comes back as it was.
-std::string WithStoredChannels(std::string bytes);
+/// The picture as it is stored, as a texture of a model must be read: a PNG without what it says of its colour space
+/// and gamma, so that `DecodeImage` reads its channels as they are, and a JPEG without its camera's notes, so that it
+/// is not turned as they say. Anything that is not a whole PNG, nor a JPEG whose notes can be told apart, comes back as
+/// it was.
+std::string AsStored(std::string bytes);
 
 /// Both throw for an empty bitmap. JPEG ignores alpha; its quality runs from 1 to 100.
 std::string EncodePng(const Bitmap& bitmap);

@@ -13,6 +13,10 @@ Bitmap BitmapForDecoding(std::uint32_t width, std::uint32_t height, std::int64_t
                                    std::uint32_t height);
 
 Bitmap DecodePng(std::string_view bytes, std::int64_t maxPixels);
+/// The file without the chunks that say what its colour space and gamma are.
+std::string PngWithoutColourSpace(std::string bytes);
+/// The file without the camera's notes, so without the orientation that they give.
+std::string JpegWithoutCameraNotes(std::string bytes);
 Bitmap DecodeJpeg(std::string_view bytes, std::int64_t maxPixels);
 /// Throws where the header cannot be read.
 Int2 JpegSize(std::string_view bytes);

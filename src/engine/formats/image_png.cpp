@@ -51,7 +51,7 @@ Bitmap DecodePng(std::string_view bytes, std::int64_t maxPixels) {
   return bitmap;
 }
 
-std::string WithStoredChannels(std::string bytes) {
+std::string PngWithoutColourSpace(std::string bytes) {
   constexpr std::string_view kSignature = "\x89PNG\r\n\x1A\n";
   constexpr std::string_view kColorSpace[] = {"gAMA", "cHRM", "sRGB", "iCCP"};
   constexpr std::size_t kChunkFrame = 12;  // Length, type and checksum.

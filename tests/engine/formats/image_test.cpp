@@ -217,6 +217,33 @@ TEST(Image, AFileTooShortForTheSizeItsHeaderDeclaresIsRefusedBeforeItsRoomIsTake
   }
 }
 
+TEST(Image, AModelsTextureIsReadAsItIsStored) {
+  // Neither how the camera was held nor what the file says of its gamma changes a texture's pixels.
+  Bitmap stored(32, 16, kRed);
+  stored.Paste(Bitmap(16, 16, kBlue), 16, 0);
+  const std::string plain = EncodeJpeg(stored, 95), photo = WithOrientation(plain, 6);
+  ASSERT_EQ(DecodeImage(photo).Size(), Int2(16, 32));
+  const Bitmap texture = DecodeImage(AsStored(photo));
+  ASSERT_EQ(texture.Size(), Int2(32, 16));
+  EXPECT_GT(texture.At(2, 8).r, 230);
+  EXPECT_GT(texture.At(29, 8).b, 230);
+  EXPECT_EQ(PictureSize(AsStored(photo)), Int2(32, 16));
+  // Only the notes go, found among bytes that fill; the rest of the file is kept as it was.
+  EXPECT_EQ(AsStored(photo.substr(0, 2) + "\xFF\xFF" + photo.substr(2)), plain);
+
+  // Grey of 100 in a file that says its values are linear, which would make them lighter as sRGB.
+  const std::string gamma = FromBase64(
+      "iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAABGdBTUEAAYagMeiWXwAAAA5JREFUeJxjSEECDMRxAOfDEsFXVTUQAAAAAElFTkSu"
+      "QmCC");
+  const Bitmap grey(4, 4, Pixel{100, 100, 100, 255});
+  ASSERT_GT(DecodeImage(gamma).At(0, 0).r, 150);
+  EXPECT_EQ(DecodeImage(AsStored(gamma)), grey);
+  // What cannot be told apart comes back whole.
+  for (const std::string& kept : {photo.substr(0, 40), gamma.substr(0, 40), std::string("<html>")}) {
+    EXPECT_EQ(AsStored(kept), kept) << kept.size();
+  }
+}
+
 TEST(Image, APicturesSizeIsReadFromItsHeaderAlone) {
   const std::string png = EncodePng(Bitmap(300, 20)), jpeg = EncodeJpeg(Bitmap(40, 700));
   Ktx2File ktx2{.width = 3000, .height = 5};
