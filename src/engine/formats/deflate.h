@@ -5,6 +5,9 @@
 
 namespace veltora {
 
+/// Deflate gives back at most this many bytes for each one that it reads.
+constexpr std::size_t kMostInflation = 1032;
+
 /// A raw deflate stream: no header, no checksum.
 std::string Deflate(std::string_view bytes);
 

@@ -116,6 +116,25 @@ Bitmap BitmapForDecoding(std::uint32_t width, std::uint32_t height, std::int64_t
   return {static_cast<int>(width), static_cast<int>(height)};
 }
 
+void RefuseAsTooShort(std::string_view format, std::string_view bytes, std::uint32_t width, std::uint32_t height) {
+  throw Error("{}: a file of {} bytes cannot hold a picture of {} x {} pixels; it is damaged or cut off", format,
+              bytes.size(), width, height);
+}
+
+std::string AsStored(std::string bytes) {
+  switch (DetectImageFormat(bytes)) {
+    case ImageFormat::Png:
+      return PngWithoutColourSpace(std::move(bytes));
+    case ImageFormat::Jpeg:
+      return JpegWithoutCameraNotes(std::move(bytes));
+    case ImageFormat::Tiff:
+    case ImageFormat::Ktx2:
+    case ImageFormat::Unknown:
+      break;
+  }
+  return bytes;
+}
+
 Bitmap DecodeImage(std::string_view bytes, std::int64_t maxPixels) {
   switch (DetectImageFormat(bytes)) {
     case ImageFormat::Png:

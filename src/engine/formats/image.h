@@ -65,9 +65,9 @@ enum class ImageFormat { Unknown, Png, Jpeg, Tiff, Ktx2 };
 ImageFormat DetectImageFormat(std::string_view bytes);
 
 /// Reads a PNG, a JPEG, the first page of a TIFF or a KTX2 picture that `CheckKtx2` accepts. Throws `Error` for
-/// anything else, for damaged or cut-off data, and, before allocating, for a picture of more than `maxPixels`; a JPEG
-/// comes instead at the largest of its eighths (a half, a quarter...) that fits, and throws only when an eighth does
-/// not.
+/// anything else, for damaged or cut-off data, and, before allocating, for a PNG or JPEG file too short to hold the
+/// picture that its header declares and for a picture of more than `maxPixels`; a JPEG comes instead at the largest of
+/// its eighths (a half, a quarter...) that fits, and throws only when an eighth does not.
 Bitmap DecodeImage(std::string_view bytes, std::int64_t maxPixels = Bitmap::kMaxPixels);
 
 /// The size of the picture that `DecodeImage` would read, from the file's header alone: none for a TIFF, whose size
@@ -85,9 +85,11 @@ std::vector<Bitmap> DecodeImageLevels(std::string_view bytes, std::int64_t maxPi
 /// Zstandard or zlib. The channels go into the picture as they are, whichever transfer function the file names.
 void CheckKtx2(std::string_view bytes);
 
-/// A PNG without what it says of its colour space and gamma, so that `DecodeImage` reads its channels as they are
-/// stored, as a texture of a model must be read; anything that is not a whole PNG comes back as it was.
-std::string WithStoredChannels(std::string bytes);
+/// The picture as it is stored, as a texture of a model must be read: a PNG without what it says of its colour space
+/// and gamma, so that `DecodeImage` reads its channels as they are, and a JPEG without its camera's notes, so that it
+/// is not turned as they say. Anything that is not a whole PNG, nor a JPEG whose notes can be told apart, comes back as
+/// it was.
+std::string AsStored(std::string bytes);
 
 /// Both throw for an empty bitmap. JPEG ignores alpha; its quality runs from 1 to 100.
 std::string EncodePng(const Bitmap& bitmap);

@@ -11,6 +11,9 @@
 namespace veltora {
 namespace {
 
+/// What opens the camera's notes, in the first application segment.
+constexpr std::string_view kExif("Exif\0\0", 6);
+
 /// A small progressive file can hold thousands of scans, each of which costs a pass over the whole picture.
 constexpr int kMaxScans = 500;
 
@@ -60,7 +63,6 @@ void ConvertInksToRgb(Bitmap& bitmap) {
 /// The turn that the camera's note of its orientation asks for (1 to 8, as the picture's first directory says; 1 is
 /// upright). Whatever cannot be read leaves the picture as it is stored.
 Orientation ExifOrientation(const jpeg_decompress_struct& codec) {
-  constexpr std::string_view kExif("Exif\0\0", 6);
   constexpr std::uint16_t kOrientationTag = 0x0112, kShort = 3;
   for (jpeg_saved_marker_ptr marker = codec.marker_list; marker; marker = marker->next) {
     const std::string_view data(reinterpret_cast<const char*>(marker->data), marker->data_length);
@@ -96,6 +98,20 @@ Orientation ExifOrientation(const jpeg_decompress_struct& codec) {
     return {};
   }
   return {};
+}
+
+/// Refuses a file too short to hold the blocks of 8 x 8 samples that its header declares, before their room is
+/// taken: the first scan of a block costs at least a bit of Huffman code, so a few bytes that claim millions of pixels
+/// are damaged or cut off, and would otherwise cost all that memory, or be read as a grey picture of that size.
+/// Arithmetic coding has no such floor.
+void CheckRoomForBlocks(const jpeg_decompress_struct& codec, std::string_view bytes) {
+  if (codec.arith_code) return;
+  std::uint64_t blocks = 0;
+  for (int i = 0; i < codec.num_components; ++i) {
+    const jpeg_component_info& component = codec.comp_info[i];
+    blocks = std::max(blocks, std::uint64_t{component.width_in_blocks} * component.height_in_blocks);
+  }
+  if (blocks / 8 > bytes.size()) RefuseAsTooShort("JPEG", bytes, codec.image_width, codec.image_height);
 }
 
 /// Collects the encoder's output in a string.
@@ -178,6 +194,7 @@ Bitmap DecodeJpeg(std::string_view bytes, std::int64_t maxPixels) {
           codec.image_width, codec.image_height, held >> 20, kMostScanBytes >> 20);
     }
   }
+  CheckRoomForBlocks(codec, bytes);
   // One that not even an eighth of fits is refused by its own size.
   const bool fits = std::uint64_t{codec.output_width} * codec.output_height <= most;
   Bitmap bitmap = BitmapForDecoding(fits ? codec.output_width : codec.image_width,
@@ -191,6 +208,28 @@ Bitmap DecodeJpeg(std::string_view bytes, std::int64_t maxPixels) {
   });
   if (hasInks) ConvertInksToRgb(bitmap);
   return Reoriented(std::move(bitmap), ExifOrientation(codec));
+}
+
+std::string JpegWithoutCameraNotes(std::string bytes) {
+  constexpr unsigned char kMarker = 0xFF, kStartOfScan = 0xDA;
+  // After the start of the image, each segment is a marker and a length that counts itself and what follows it,
+  // until the first scan, whose coded data runs on unmarked; the notes come before it.
+  std::string kept = bytes.substr(0, 2);
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
+  for (std::size_t at = 2;;) {
+    if (bytes.size() - at < 4 || byte(at) != kMarker) return bytes;
+    if (byte(at + 1) == kMarker) {
+      // A marker may be preceded by any number of bytes that fill.
+      ++at;
+      continue;
+    }
+    const std::size_t length = std::size_t{byte(at + 2)} << 8 | byte(at + 3);
+    if (length < 2 || length > bytes.size() - at - 2) return bytes;
+    const std::string_view segment = std::string_view(bytes).substr(at, length + 2);
+    if (byte(at + 1) == kStartOfScan) return kept.append(std::string_view(bytes).substr(at));
+    if (byte(at + 1) != JPEG_APP0 + 1 || !segment.substr(4).starts_with(kExif)) kept += segment;
+    at += segment.size();
+  }
 }
 
 std::string EncodeJpeg(const Bitmap& bitmap, int quality) {

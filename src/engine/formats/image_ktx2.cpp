@@ -16,6 +16,7 @@ struct ZstdLibrary {
 #define VELTORA_ZSTD_FUNCTIONS(X) \
   X(ZSTD_decompress)              \
   X(ZSTD_getErrorName)            \
+  X(ZSTD_getFrameContentSize)     \
   X(ZSTD_isError)
   VELTORA_ZSTD_FUNCTIONS(VELTORA_LIBRARY_POINTER)
 };
@@ -240,8 +241,26 @@ std::string LevelBytes(std::string_view bytes, const Layout& layout, std::size_t
   throw Error("KTX2: the picture is packed in a way that is not read");
 }
 
+/// Refuses a packed level that cannot unpack into the `expected` bytes that its size needs, before their room is
+/// taken: a few bytes in a file that claims a picture of millions of pixels are damaged or cut off.
+void CheckRoomForLevel(std::string_view bytes, const Layout& layout, std::size_t index, std::uint32_t width,
+                       std::uint32_t height) {
+  const Level& level = layout.levels.at(index);
+  const std::uint64_t expected = std::uint64_t{width} * height * static_cast<std::uint64_t>(layout.channels);
+  bool tooShort = false;
+  if (layout.packing == Packing::Zlib) {
+    tooShort = level.length < expected / kMostInflation;
+  } else if (layout.packing == Packing::Zstandard) {
+    // A frame may give the size that it unpacks to; one that cannot be read fails when it is unpacked.
+    const unsigned long long size = Zstd().ZSTD_getFrameContentSize(bytes.data() + level.offset, level.length);
+    tooShort = size != ZSTD_CONTENTSIZE_UNKNOWN && size != ZSTD_CONTENTSIZE_ERROR && size < expected;
+  }
+  if (tooShort) RefuseAsTooShort("KTX2", bytes, width, height);
+}
+
 Bitmap DecodeLevel(std::string_view bytes, const Layout& layout, std::size_t index, std::int64_t maxPixels) {
   const std::uint32_t width = std::max(layout.width >> index, 1u), height = std::max(layout.height >> index, 1u);
+  CheckRoomForLevel(bytes, layout, index, width, height);
   Bitmap bitmap = BitmapForDecoding(width, height, maxPixels);
   const auto channels = static_cast<std::size_t>(layout.channels);
   const std::string rows = LevelBytes(bytes, layout, index, std::size_t{width} * height * channels);

@@ -1,6 +1,7 @@
 #include <png.h>
 
 #include "engine/core/log.h"
+#include "engine/formats/deflate.h"
 #include "engine/formats/image_decoders.h"
 
 namespace veltora {
@@ -20,11 +21,29 @@ struct PngImage : png_image {
   }
 };
 
+/// Refuses a file too small to hold the rows that its header declares, before their room is taken: a few bytes that
+/// claim to be a picture of millions of pixels are damaged or cut off, and would otherwise cost all that memory.
+/// The header has been read, so the file holds it whole.
+void CheckRoomForRows(std::string_view bytes, std::uint32_t width, std::uint32_t height) {
+  // The bit depth and colour type follow the size in the first chunk.
+  const auto depth = static_cast<std::uint8_t>(bytes[24]);
+  const auto colourType = static_cast<std::uint8_t>(bytes[25]);
+  // Samples a pixel, by colour type: grey, -, colour, palette, grey and alpha, -, colour and alpha.
+  constexpr std::array<std::uint64_t, 7> kSamples{1, 0, 3, 1, 2, 0, 4};
+  const std::uint64_t samples = colourType < kSamples.size() ? kSamples.at(colourType) : 1;
+  // Each row starts with the byte that names its filter; an interlaced picture's passes have more rows still.
+  const std::uint64_t rowBytes = 1 + (std::uint64_t{width} * samples * std::max<std::uint8_t>(depth, 1) + 7) / 8;
+  if (height > 0 && rowBytes > std::uint64_t{bytes.size()} * kMostInflation / height) {
+    RefuseAsTooShort("PNG", bytes, width, height);
+  }
+}
+
 }  // namespace
 
 Bitmap DecodePng(std::string_view bytes, std::int64_t maxPixels) {
   PngImage image;
   image.Check(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()));
+  CheckRoomForRows(bytes, image.width, image.height);
   Bitmap bitmap = BitmapForDecoding(image.width, image.height, maxPixels);
   image.format = PNG_FORMAT_RGBA;
   image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
@@ -32,7 +51,7 @@ Bitmap DecodePng(std::string_view bytes, std::int64_t maxPixels) {
   return bitmap;
 }
 
-std::string WithStoredChannels(std::string bytes) {
+std::string PngWithoutColourSpace(std::string bytes) {
   constexpr std::string_view kSignature = "\x89PNG\r\n\x1A\n";
   constexpr std::string_view kColorSpace[] = {"gAMA", "cHRM", "sRGB", "iCCP"};
   constexpr std::size_t kChunkFrame = 12;  // Length, type and checksum.

@@ -158,6 +158,92 @@ TEST(Image, AProgressivePhotoIsReadSmallerWhileWhatItTakesToReadStaysBounded) {
               testing::ThrowsMessage<Error>(testing::HasSubstr("60000 x 60000 pixels stored in several scans")));
 }
 
+/// Four bytes, the most significant first, as a PNG stores its numbers.
+std::string BigEndian(std::uint32_t value) {
+  return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+          static_cast<char>(value)};
+}
+
+/// The checksum that ends a PNG's chunk, of its type and data.
+std::uint32_t ChunkChecksum(std::string_view bytes) {
+  std::uint32_t sum = 0xFFFFFFFF;
+  for (const char byte : bytes) {
+    sum ^= static_cast<unsigned char>(byte);
+    for (int bit = 0; bit < 8; ++bit) sum = (sum >> 1) ^ ((sum & 1) != 0 ? 0xEDB88320 : 0);
+  }
+  return ~sum;
+}
+
+/// A PNG's chunk of `type` holding `data`.
+std::string Chunk(std::string_view type, std::string_view data) {
+  const std::string body = std::string(type) + std::string(data);
+  return BigEndian(static_cast<std::uint32_t>(data.size())) + body + BigEndian(ChunkChecksum(body));
+}
+
+/// Where a PNG's first chunk, its header, ends.
+constexpr std::size_t kAfterPngHeader = 8 + 12 + 13;
+
+TEST(Image, AFileTooShortForTheSizeItsHeaderDeclaresIsRefusedBeforeItsRoomIsTaken) {
+  // A few hundred bytes whose header claims a panorama's size or a long strip: damaged, and gigabytes to read. A
+  // photo would otherwise come as a grey picture of that size.
+  const std::string png = EncodePng(RedAboveBlue(8));
+  const std::string ihdr = png.substr(12, 4 + 13);
+  std::string progressive = FromBase64(kProgressivePhoto);
+  const std::size_t frame = progressive.find("\xFF\xC2");
+  ASSERT_NE(frame, std::string::npos);
+  for (const Int2& size : {Int2(16384, 8192), Int2(20000, 100), Int2(16000, 16000)}) {
+    const std::string declared =
+        BigEndian(static_cast<std::uint32_t>(size.x)) + BigEndian(static_cast<std::uint32_t>(size.y)) + ihdr.substr(12);
+    const std::string largePng = png.substr(0, 8) + Chunk("IHDR", declared) + png.substr(kAfterPngHeader);
+    std::string photo = EncodeJpeg(RedAboveBlue(16));
+    const std::size_t baseline = photo.find("\xFF\xC0");
+    ASSERT_NE(baseline, std::string::npos);
+    for (std::string* jpeg : {&photo, &progressive}) {
+      const std::size_t at = jpeg == &photo ? baseline : frame;
+      jpeg->replace(at + 5, 4,
+                    BigEndian(static_cast<std::uint32_t>(size.y) << 16 | static_cast<std::uint32_t>(size.x)));
+    }
+    for (const std::string& file : {largePng, photo, progressive}) {
+      EXPECT_EQ(PictureSize(file), size);
+      EXPECT_THAT([&] { DecodeImage(file); },
+                  testing::ThrowsMessage<Error>(testing::HasSubstr(fmt::format(
+                      "cannot hold a picture of {} x {} pixels; it is damaged or cut off", size.x, size.y))))
+          << size.x << "x" << size.y << " " << file.size();
+    }
+  }
+  // The most that either packs a picture of one colour into still holds enough.
+  for (const std::string& packed : {EncodePng(Bitmap(2048, 1024)), EncodeJpeg(Bitmap(1024, 1024), 1)}) {
+    EXPECT_EQ(DecodeImage(packed).Size(), *PictureSize(packed)) << packed.size();
+  }
+}
+
+TEST(Image, AModelsTextureIsReadAsItIsStored) {
+  // Neither how the camera was held nor what the file says of its gamma changes a texture's pixels.
+  Bitmap stored(32, 16, kRed);
+  stored.Paste(Bitmap(16, 16, kBlue), 16, 0);
+  const std::string plain = EncodeJpeg(stored, 95), photo = WithOrientation(plain, 6);
+  ASSERT_EQ(DecodeImage(photo).Size(), Int2(16, 32));
+  const Bitmap texture = DecodeImage(AsStored(photo));
+  ASSERT_EQ(texture.Size(), Int2(32, 16));
+  EXPECT_GT(texture.At(2, 8).r, 230);
+  EXPECT_GT(texture.At(29, 8).b, 230);
+  EXPECT_EQ(PictureSize(AsStored(photo)), Int2(32, 16));
+  // Only the notes go, found among bytes that fill; the rest of the file is kept as it was.
+  EXPECT_EQ(AsStored(photo.substr(0, 2) + "\xFF\xFF" + photo.substr(2)), plain);
+
+  // Grey of 100 in a file that says its values are linear, which would make them lighter as sRGB.
+  const std::string gamma = FromBase64(
+      "iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAABGdBTUEAAYagMeiWXwAAAA5JREFUeJxjSEECDMRxAOfDEsFXVTUQAAAAAElFTkSu"
+      "QmCC");
+  const Bitmap grey(4, 4, Pixel{100, 100, 100, 255});
+  ASSERT_GT(DecodeImage(gamma).At(0, 0).r, 150);
+  EXPECT_EQ(DecodeImage(AsStored(gamma)), grey);
+  // What cannot be told apart comes back whole.
+  for (const std::string& kept : {photo.substr(0, 40), gamma.substr(0, 40), std::string("<html>")}) {
+    EXPECT_EQ(AsStored(kept), kept) << kept.size();
+  }
+}
+
 TEST(Image, APicturesSizeIsReadFromItsHeaderAlone) {
   const std::string png = EncodePng(Bitmap(300, 20)), jpeg = EncodeJpeg(Bitmap(40, 700));
   Ktx2File ktx2{.width = 3000, .height = 5};

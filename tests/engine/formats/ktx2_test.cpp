@@ -97,6 +97,13 @@ TEST(Ktx2, WhatCannotBeReadIsRefusedSayingWhatItIs) {
     change(file.levels[0].stored);
     return file.Write();
   };
+  // A panorama's size, claimed by a few packed bytes.
+  const auto large = [](std::uint32_t packing) {
+    Ktx2File file = Plain(37, packing, kRows);
+    file.width = 16384, file.height = 8192;
+    file.levels[0].unpackedLength = std::uint64_t{16384} * 8192 * 4;
+    return file.Write();
+  };
   const std::string good = Plain(37, 2, kRows).Write();
   const struct {
     std::string bytes;
@@ -123,7 +130,9 @@ TEST(Ktx2, WhatCannotBeReadIsRefusedSayingWhatItIs) {
       {"\xABKTX 20\xBB\r\n\x1A\n", "cut off"},
       {packed(2, [](std::string& s) { s[0] = 0; }), "level 0 cannot be unpacked", true},
       {packed(2, [](std::string& s) { s.resize(20); }), "level 0 cannot be unpacked", true},
-      {packed(2, [](std::string& s) { s = Ktx2File::Zstd(kRows.substr(0, 12)); }), "level 0 is cut off", true},
+      {packed(2, [](std::string& s) { s = Ktx2File::Zstd(kRows.substr(0, 12)); }), "cut off", true},
+      {large(2), "cannot hold a picture of 16384 x 8192 pixels", true},
+      {large(3), "cannot hold a picture of 16384 x 8192 pixels", true},
       {packed(3, [](std::string& s) { s = Ktx2File::Zlib(kRows.substr(0, 12)); }), "level 0 is cut off", true},
       {packed(3, [](std::string& s) { s[0] = 0; }), "level 0 is not a zlib stream", true},
       {packed(3, [](std::string& s) { s.resize(8); }), "deflate stream is damaged or cut off", true},

@@ -236,6 +236,28 @@ TEST(GltfReading, EmbeddedDataOfAnyMediaTypeIsDecoded) {
   EXPECT_EQ(std::ranges::count(data.shapes.at(0).data.positions, nearOne, &Vec3::x), 1);
 }
 
+TEST(GltfReading, APhotoAsATextureIsReadAsStoredWhateverItsCameraNoted) {
+  // A photo of 32 x 16 with a camera's note, little-endian, that it was held on its side: seen, it stands 16 x 32.
+  const std::string plain = EncodeJpeg(Bitmap(32, 16, Pixel{200, 40, 40, 255}));
+  const std::string note(
+      "\xFF\xE1\x00\x22"
+      "Exif\0\0"
+      "II\x2A\x00\x08\x00\x00\x00"
+      "\x01\x00"
+      "\x12\x01\x03\x00\x01\x00\x00\x00\x06\x00\x00\x00"
+      "\x00\x00\x00\x00",
+      36);
+  const std::string photo = plain.substr(0, 2) + note + plain.substr(2);
+  ASSERT_EQ(DecodeImage(photo).Size(), Int2(16, 32));
+  const ModelData data = ReadWithoutFiles(Triangle().Embedded(fmt::format(
+      R"({} "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0}}, "material": 0}}]}}],
+          "materials": [{{"pbrMetallicRoughness": {{"baseColorTexture": {{"index": 0}}}}}}],
+          "textures": [{{"source": 0}}], "images": [{{"uri": "data:image/jpeg;base64,{}"}}],)",
+      kOneMesh, ToBase64(photo))));
+  ASSERT_EQ(data.pictures.size(), 1u);
+  EXPECT_EQ(DecodeImage(data.pictures[0].file).Size(), Int2(32, 16));
+}
+
 TEST(GltfReading, BinaryFilesReadTheirChunksAsTheyComePaddedOrWithoutBinaryData) {
   Numbers numbers = Triangle();
   const int picture = numbers.View(EncodePng(Bitmap(1, 1, Pixel{10, 20, 30, 255})));

@@ -625,8 +625,9 @@ std::string GltfFile::ReadImage(int index) {
                 ShortMessage(!image.name.empty() ? image.name : fmt::format("Image {}", index)));
   }
   Spend(file.size() / sizeof(float));
-  // The material says how its channels are encoded; what a picture says of its own colour space does not count.
-  return WithStoredChannels(std::move(file));
+  // The material says how its channels are encoded and the texture coordinates where they lie; what a picture says of
+  // its own colour space, or of how the camera was held, does not count.
+  return AsStored(std::move(file));
 }
 
 std::optional<std::string> GltfFile::MissingImageFile(int index) const {
