@@ -580,6 +580,24 @@ TEST_F(CatalogueRoad, FilesFetchedFromAnAddressWithAPasswordStayWhenTheCacheIsTi
   EXPECT_FALSE(Catalogue().FindProduct(7)->NeedsDownload());
 }
 
+TEST_F(CatalogueRoad, ADescriptionThatCannotBeReadIsToldInTheInterfacesLanguageAndTheKeptOneShown) {
+  Describe(1);
+  Open();
+  publisher.Serve("/application.xml", "<Application><Products");
+  const std::pair<const char*, const char*> languages[] = {
+      {"en", "The catalogue could not be loaded.\nWhat the server sent is not a catalogue that can be read.\n"},
+      {"fr", "Le catalogue n’a pas pu être chargé.\nCe que le serveur a envoyé n’est pas un catalogue lisible.\n"}};
+  for (const auto& [language, told] : languages) {
+    ASSERT_TRUE(Localization().SetCurrentLanguage(language));
+    OpenAgain();
+    TestUser user(app);
+    EXPECT_TRUE(app.StepUntil([&] { return user.Sees(told); })) << language;
+    EXPECT_THAT(app.log.TakeErrors(), HasSubstr("Resource Error"));
+    user.Click("OK");
+    app.StepSeconds(1);
+  }
+}
+
 TEST_F(CatalogueRoad, TheProductFoldersOfTheTemporaryFolderAreEmptiedWhenTheCatalogueStarts) {
   publisher.Serve("/ID_0007/a.txt", "a");
   publisher.Serve("/ID_0007/b.txt", "b");
