@@ -792,6 +792,22 @@ TEST_F(CatalogueRoad, ADeletionWhoseListCannotBeWrittenSaysSoAndKeepsTheProductW
   EXPECT_EQ(SavedList(), saved);
 }
 
+TEST_F(CatalogueRoad, ALaunchWhoseFilesThisMachineCannotCopyOutSaysSoAndNotToDownloadAgain) {
+  publisher.Serve("/ID_0007/a.txt", "first a");
+  publisher.Serve("/ID_0007/b.txt", "first b");
+  Describe(1);
+  Open();
+  ASSERT_TRUE(Install(7));
+  TestUser user(app);
+  {
+    const FullDisk full(0);
+    Controller()->LaunchProduct(7);
+    user.WaitToSee("could not be prepared on this computer");
+  }
+  EXPECT_FALSE(user.Sees("download it again"));
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("File too large"));
+}
+
 TEST_F(CatalogueRoad, AnInstallThatThisMachineCannotKeepSaysWhyAndNotThatTheNetworkIsDown) {
   publisher.Serve("/ID_0007/a.txt", "first a");
   publisher.Serve("/ID_0007/b.txt", "first b");
