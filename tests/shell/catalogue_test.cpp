@@ -580,6 +580,24 @@ TEST_F(CatalogueRoad, FilesFetchedFromAnAddressWithAPasswordStayWhenTheCacheIsTi
   EXPECT_FALSE(Catalogue().FindProduct(7)->NeedsDownload());
 }
 
+TEST_F(CatalogueRoad, ADescriptionThatCannotBeReadIsToldInTheInterfacesLanguageAndTheKeptOneShown) {
+  Describe(1);
+  Open();
+  publisher.Serve("/application.xml", "<Application><Products");
+  const std::pair<const char*, const char*> languages[] = {
+      {"en", "The catalogue could not be loaded.\nWhat the server sent is not a catalogue that can be read.\n"},
+      {"fr", "Le catalogue n’a pas pu être chargé.\nCe que le serveur a envoyé n’est pas un catalogue lisible.\n"}};
+  for (const auto& [language, told] : languages) {
+    ASSERT_TRUE(Localization().SetCurrentLanguage(language));
+    OpenAgain();
+    TestUser user(app);
+    EXPECT_TRUE(app.StepUntil([&] { return user.Sees(told); })) << language;
+    EXPECT_THAT(app.log.TakeErrors(), HasSubstr("Resource Error"));
+    user.Click("OK");
+    app.StepSeconds(1);
+  }
+}
+
 TEST_F(CatalogueRoad, TheProductFoldersOfTheTemporaryFolderAreEmptiedWhenTheCatalogueStarts) {
   publisher.Serve("/ID_0007/a.txt", "a");
   publisher.Serve("/ID_0007/b.txt", "b");
@@ -772,6 +790,22 @@ TEST_F(CatalogueRoad, ADeletionWhoseListCannotBeWrittenSaysSoAndKeepsTheProductW
   // What is held is what the disk says: the next save still names the product.
   Controller()->WriteSavedProductList();
   EXPECT_EQ(SavedList(), saved);
+}
+
+TEST_F(CatalogueRoad, ALaunchWhoseFilesThisMachineCannotCopyOutSaysSoAndNotToDownloadAgain) {
+  publisher.Serve("/ID_0007/a.txt", "first a");
+  publisher.Serve("/ID_0007/b.txt", "first b");
+  Describe(1);
+  Open();
+  ASSERT_TRUE(Install(7));
+  TestUser user(app);
+  {
+    const FullDisk full(0);
+    Controller()->LaunchProduct(7);
+    user.WaitToSee("could not be prepared on this computer");
+  }
+  EXPECT_FALSE(user.Sees("download it again"));
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("File too large"));
 }
 
 TEST_F(CatalogueRoad, AnInstallThatThisMachineCannotKeepSaysWhyAndNotThatTheNetworkIsDown) {

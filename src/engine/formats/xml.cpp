@@ -291,10 +291,44 @@ XmlElement ReadElement(pugi::xml_node node, int depth, Entities& entities) {
   return element;
 }
 
+/// A text or attribute value as the document holds it. A control character is written as a reference, and so is a
+/// carriage return in a text, which a reader would otherwise take for a line end and give back as a line feed. A
+/// value ends at its first null character.
+std::string Escaped(std::string_view value, bool isAttribute) {
+  std::string escaped;
+  escaped.reserve(value.size());
+  for (const char character : value.substr(0, value.find('\0'))) {
+    switch (character) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += isAttribute ? ">" : "&gt;";
+        break;
+      case '"':
+        escaped += isAttribute ? "&quot;" : "\"";
+        break;
+      default:
+        if (const auto code = static_cast<unsigned char>(character);
+            code < 0x20 && (isAttribute || (character != '\t' && character != '\n'))) {
+          escaped += fmt::format("&#{:02};", code);
+        } else {
+          escaped += character;
+        }
+    }
+  }
+  return escaped;
+}
+
 void AppendElement(pugi::xml_node parent, const XmlElement& element) {
   pugi::xml_node node = parent.append_child(element.name.c_str());
-  for (const auto& [name, value] : element.attributes) node.append_attribute(name.c_str()) = value.c_str();
-  if (!element.text.empty()) node.text() = element.text.c_str();
+  for (const auto& [name, value] : element.attributes) {
+    node.append_attribute(name.c_str()) = Escaped(value, true).c_str();
+  }
+  if (!element.text.empty()) node.text() = Escaped(element.text, false).c_str();
   for (const XmlElement& child : element.children) AppendElement(node, child);
 }
 
@@ -397,7 +431,8 @@ std::string WriteXml(const XmlElement& root, XmlLayout layout) {
   declaration.append_attribute("encoding") = "utf-8";
   AppendElement(document, root);
 
-  unsigned format = layout == XmlLayout::Compact ? pugi::format_raw : pugi::format_indent;
+  // Values are escaped as they are added.
+  unsigned format = pugi::format_no_escapes | (layout == XmlLayout::Compact ? pugi::format_raw : pugi::format_indent);
   if (layout == XmlLayout::AttributePerLine) format |= pugi::format_indent_attributes;
   std::ostringstream bytes;
   document.save(bytes, "  ", format, pugi::encoding_utf8);

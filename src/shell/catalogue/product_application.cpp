@@ -173,13 +173,14 @@ Routine VeltorProductApplicationBehaviour::FetchDescription() {
   const auto item = applicationInfoCache->Download(applicationInfoServer, "ApplicationXML");
   // One that cannot be read does not replace the one kept from before, which still opens what is installed.
   // A page that the network sent in its place is told as such, for the person to sign in to that network first.
-  item->checkDownload = [networkPage = Translate("NETWORK_PAGE")](const Path& file, const std::string& type) {
+  item->checkDownload = [networkPage = Translate("NETWORK_PAGE"), unreadable = Translate("DESCRIPTION_UNREADABLE")](
+                            const Path& file, const std::string& type) {
     try {
       CheckNoErrorPage(file, type);
     } catch (const Error&) {
       throw Error("{}", networkPage);
     }
-    if (!ReadDescription(ReadFile(file))) throw Error("The description cannot be read");
+    if (!ReadDescription(ReadFile(file))) throw Error("{}", unreadable);
   };
   item->copyStandsInForSilentServer = true;
   {
@@ -214,7 +215,10 @@ void VeltorProductApplicationBehaviour::OnDownloadApplicationInfoFinished(const 
     if (!item.HasCache()) return;
   }
   auto description = ReadDescription(item.DataAsText());
-  if (!description) return ReportDescriptionError("The description cannot be read", item.StatusCode());
+  if (!description) {
+    return ReportDescriptionError(Translate("DESCRIPTION_UNREADABLE"), item.StatusCode(),
+                                  "The description cannot be read");
+  }
   mApplicationXml_ = std::move(*description);
   ParseApplicationXml();
 }

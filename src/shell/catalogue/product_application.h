@@ -95,7 +95,11 @@ class VeltorProductApplicationBehaviour final : public SingletonTemplate<VeltorP
   /// On failure the saved list stays as it was, and the downloader gets the error.
   bool SaveAsInstalled(const CatalogueProduct& listed, VeltorProductDownloader& downloader);
   void MarkInstalled(const CatalogueProduct& listed);
-  Routine PrepareFiles(CatalogueProduct product, bool& complete);
+  /// What a launch found of the product's files: all there, some missing or unusable, or some that this computer
+  /// could not copy out, as on a full disk.
+  enum class LaunchFiles { Complete, Missing, NotCopied };
+  Routine PrepareFiles(CatalogueProduct product, LaunchFiles& files);
+  LaunchFiles CopyOut(const VeltorProductDataProduct& product, int assetIndex);
 
   VeltorProductApplication mApplicationXml_;
   std::vector<std::shared_ptr<VeltorProductDownloader>> downloadingList_;

@@ -33,7 +33,7 @@ void VeltorProductApplicationBehaviour::LaunchProduct(int id) {
 
 Routine VeltorProductApplicationBehaviour::LaunchProductCoroutine(int id) {
   CatalogueProduct product;
-  bool complete = true;
+  LaunchFiles files = LaunchFiles::Complete;
   {
     const auto dialog = InfoDialogSingleton::ShowDialog(Translate("INFO_TITLE"), Translate("LOADING_WAIT"), {}, {});
     const OnExit closeDialog([&] {
@@ -44,11 +44,14 @@ Routine VeltorProductApplicationBehaviour::LaunchProductCoroutine(int id) {
     co_await NextFrame();
     VeltoraProductAssetLoader::CurrentAssetDict().clear();
     product = Catalogue().FindProduct(id);
-    if (product) co_await PrepareFiles(product, complete);
+    if (product) co_await PrepareFiles(product, files);
   }
   if (!product) {
     CatalogueMessages::TellError("project not found");
-  } else if (!complete) {
+  } else if (files == LaunchFiles::NotCopied) {
+    // Deleting the product and downloading it again, as for a missing file, would not help.
+    CatalogueMessages::TellError(Translate("ERROR_PRODUCT_COPY"));
+  } else if (files == LaunchFiles::Missing) {
     CatalogueMessages::TellError(Translate("ERROR_PRODUCT_FILES"));
   } else {
     co_await NextFrame();
@@ -57,7 +60,8 @@ Routine VeltorProductApplicationBehaviour::LaunchProductCoroutine(int id) {
 }
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): the caller awaits it, holding the result
-Routine VeltorProductApplicationBehaviour::PrepareFiles(CatalogueProduct product, bool& complete) {
+Routine VeltorProductApplicationBehaviour::PrepareFiles(CatalogueProduct product, LaunchFiles& files) {
+  const auto fail = [&files](LaunchFiles failure) { files = std::max(files, failure); };
   // The product's own bundles go too: an update keeps their paths, and would start its old version.
   for (const std::string& path : VeltorProductAssetBundles::GetLoadedAssetsBundle()) {
     VeltorProductAssetBundles::Unload(path, true);
@@ -70,43 +74,49 @@ Routine VeltorProductApplicationBehaviour::PrepareFiles(CatalogueProduct product
       const std::string bundle = applicationProductCache->GetCacheEntryFilePath(url, product->GetIdString());
       co_await VeltorProductAssetBundles::LoadBundle(bundle);
       // A bundle that is gone or damaged would leave the product's scene unknown, and its opening would do nothing.
-      if (!VeltorProductAssetBundles::Exists(bundle)) complete = false;
-    } else if (!CopyProductAsset(*product, index)) {
-      complete = false;
+      if (!VeltorProductAssetBundles::Exists(bundle)) fail(LaunchFiles::Missing);
+    } else {
+      fail(CopyOut(*product, index));
     }
     co_await NextFrame();
   }
   // A description that names a scene its bundles do not hold would open nothing, and tell nobody.
-  if (complete && !Scenes().CanLoad(product->sceneName)) {
+  if (files == LaunchFiles::Complete && !Scenes().CanLoad(product->sceneName)) {
     LogError("The files of product {} hold no scene \"{}\"", product->id, product->sceneName);
-    complete = false;
+    fail(LaunchFiles::Missing);
   }
   // The product's scene takes the loading panel away and gives the way back; without them it would stay behind the
   // panel for good.
-  if (complete && !TakesLoadingPanelAway(product->sceneName)) {
+  if (files == LaunchFiles::Complete && !TakesLoadingPanelAway(product->sceneName)) {
     LogError("The scene \"{}\" of product {} never takes the loading panel away", product->sceneName, product->id);
-    complete = false;
+    fail(LaunchFiles::Missing);
   }
 }
 
 bool VeltorProductApplicationBehaviour::CopyProductAsset(const VeltorProductDataProduct& product, int assetIndex) {
+  return CopyOut(product, assetIndex) == LaunchFiles::Complete;
+}
+
+VeltorProductApplicationBehaviour::LaunchFiles VeltorProductApplicationBehaviour::CopyOut(
+    const VeltorProductDataProduct& product, int assetIndex) {
   const std::optional<std::string> path = product.GetAssetPath(assetIndex);
-  if (!path) return false;
+  if (!path) return LaunchFiles::Missing;
   const std::string url = Files().UrlOf(*path);
-  if (!applicationProductCache->HasCachedFile(url, product.GetIdString())) return false;
+  if (!applicationProductCache->HasCachedFile(url, product.GetIdString())) return LaunchFiles::Missing;
 
   const std::string name = url.substr(url.rfind('/') + 1);
   if (!IsPlainFileName(name)) {
     LogError("Refused the product file name \"{}\"", name);
-    return false;
+    return LaunchFiles::Missing;
   }
   const bool isTarget = product.GetAssetType(assetIndex) == AssetType::AR_Bundle;
   const Path destination = InTemporaryFolder(isTarget ? ASSET_AR_PRODUCT_PATH : ASSET_TEMP_PRODUCT_PATH) / name;
   LogInfo("Copying cache from {} ## TO ## {} ## {}", url, destination.string(), name);
-  return Guarded(this, [&] {
+  const bool copied = Guarded(this, [&] {
     CopyFile(applicationProductCache->GetCacheEntryFilePath(url, product.GetIdString()), destination);
     VeltoraProductAssetLoader::CurrentAssetDict()[name] = destination.string();
   });
+  return copied ? LaunchFiles::Complete : LaunchFiles::NotCopied;
 }
 
 void VeltorProductApplicationBehaviour::CleanTempProductFolder() {

@@ -18,8 +18,9 @@ TEST(Xml, KnowsAbsentFromEmptyAndSurvivesWriting) {
   EXPECT_EQ(ParseXml(WriteXml(root)), root);
 }
 
-TEST(Xml, ReadsBackWhatItWroteWhateverTheAttributesHold) {
-  // Whitespace in an attribute is written as references, which alone keep it from being read as plain spaces.
+TEST(Xml, ReadsBackWhatItWroteWhateverTheAttributesAndTextsHold) {
+  // Whitespace in an attribute is written as references, which alone keep it from being read as plain spaces; so is a
+  // carriage return in a text, which would be read as a line end.
   const std::vector<std::string> values{"a\nb",
                                         "\ttabbed\t",
                                         "cr\r\nlf",
@@ -32,11 +33,12 @@ TEST(Xml, ReadsBackWhatItWroteWhateverTheAttributesHold) {
                                         "\u00E9\U0001F600"};
   for (const XmlLayout layout : {XmlLayout::Indented, XmlLayout::AttributePerLine, XmlLayout::Compact}) {
     XmlElement root{"List"};
-    for (const std::string& value : values) root.AddChild("Item").attributes.emplace_back("v", value);
+    for (const std::string& value : values) root.AddChild("Item", value).attributes.emplace_back("v", value);
     const XmlElement read = ParseXml(WriteXml(root, layout), "List");
     ASSERT_EQ(read.children.size(), values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
       EXPECT_EQ(read.children[i].Attribute("v"), values[i]) << i;
+      EXPECT_EQ(read.children[i].text, values[i]) << i;
     }
     EXPECT_EQ(WriteXml(read, layout), WriteXml(root, layout));
   }
