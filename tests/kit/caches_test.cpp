@@ -704,6 +704,36 @@ TEST_F(Caches, ASaveOvertakenByAnotherCopysSaveTakesInWhatThatCopyStored) {
   EXPECT_TRUE(cache->HasCachedFile(url, "tag"));
 }
 
+TEST_F(Caches, AFileThatAnotherCopyFetchedAgainStaysAsItStoredItThroughThisCopysSaves) {
+  // The other copy replaced the file in place, or deleted the entry and fetched the file again under a new name.
+  for (const bool renamed : {false, true}) {
+    SCOPED_TRACE(renamed ? "under a new name" : "in place");
+    server.Serve("/file", "first");
+    Download(url);
+    const Path index = cache->DataBasePath();
+    const Path ours = cache->GetCacheEntryFilePath(url, "tag");
+    const Path theirs = renamed ? index.parent_path() / "theirs.dat" : ours;
+    if (renamed) RemoveFile(ours);
+    server.Serve("/file", "second, longer");
+    WriteFile(theirs, "second, longer");
+    const std::string now = FormatIsoDate(DateTime::UtcNow());
+    WriteFile(index, fmt::format(R"(<DownloadItemCacheInfoXmlList><CacheList url="{}" tag="tag" )"
+                                 R"(lastModifiedUtc="0001-01-01T00:00:00" lastAccessTimeUtc="{}" creationTimeUtc="{}" )"
+                                 R"(fileSize="14" filePath="{}" cacheFolder="Files" /></DownloadItemCacheInfoXmlList>)",
+                                 url, now, now, theirs.filename().string()));
+
+    // This copy saves its index after another download, and as it quits.
+    server.Serve("/other", "other");
+    Download(server.Url("/other"));
+    cache->SetEnabled(false);
+    Restart();
+    EXPECT_TRUE(cache->HasCachedFile(url, "tag"));
+    EXPECT_EQ(cache->GetCacheEntryDataAsText(url, "tag"), "second, longer");
+    EXPECT_TRUE(Download(url)->IsFromCache());
+    cache->ClearAllDataBaseEntry();
+  }
+}
+
 /// Opens the download cache left in `home`, as the program's next start does, and hands it to `check`.
 void CheckReopenedCache(const Path& home, const std::function<void(DownloadCacheFactory&)>& check) {
   const Application application;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <regex>
 
 #include "engine/system/folders.h"
 #include "engine/system/preferences.h"
@@ -866,6 +867,25 @@ TEST_F(CatalogueRoad, ASecondCopyOfTheProgramKeepsWhatTheOtherInstalledAndDelete
   other.reset();
   Controller()->CleanTempProductFolder();
   EXPECT_FALSE(FileExists(opened));
+}
+
+TEST_F(CatalogueRoad, AProductThatAnotherCopyDeletedIsOfferedForDownloadOnceTheCatalogueIsBack) {
+  InstallBothProducts();
+  // Another copy of the program on the same folders deletes product 7 while this one has it open.
+  const std::regex product7(R"(<Product id="7"[\s\S]*?</Product>)");
+  WriteFile(PersistentFolder() / "VeltorProduct/SavedProductList.xml", std::regex_replace(SavedList(), product7, ""));
+  for (const char* file : {"a.txt", "b.txt"}) {
+    RemoveFile(Files().GetCacheEntryFilePath(publisher.Url(fmt::format("/ID_0007/{}", file)), "ID_0007"));
+  }
+  Controller()->SetEnabled(false);
+  Controller()->SetEnabled(true);
+  EXPECT_TRUE(Catalogue().FindProduct(7)->NeedsDownload());
+  EXPECT_FALSE(Catalogue().FindProduct(8)->NeedsDownload());
+  ASSERT_TRUE(app.StepUntil([] { return Catalogue().FindProduct(7)->runtimeInfoReady; }));
+  EXPECT_EQ(Catalogue().FindProduct(7)->downloadSize, 14);
+  ASSERT_TRUE(Install(7));
+  EXPECT_FALSE(Catalogue().FindProduct(7)->NeedsDownload());
+  EXPECT_THAT(SavedList(), AllOf(HasSubstr(R"(id="7")"), HasSubstr(R"(id="8")")));
 }
 
 TEST_F(CatalogueRoad, ADownloadThatADeletionOvertakesFailsAndLeavesTheProductMissing) {

@@ -56,8 +56,26 @@ void VeltorProductApplicationBehaviour::OnEnabled() {
     DownloadApplicationInfo();
     Welcome();
   } else {
+    OfferProductsWhoseFilesHaveGone();
     Start(ShowCurrentLevel());
     MeasurePendingDownloads();
+  }
+}
+
+void VeltorProductApplicationBehaviour::OfferProductsWhoseFilesHaveGone() {
+  const ProductCache files = Files();
+  for (const CatalogueProduct& listed : Catalogue().GetAvailableProductList()) {
+    if (listed->downloadRequired || files.HoldsAllFilesOf(*listed)) continue;
+    LogInfo("The files of {} have gone since it was listed: it is to be downloaded again", listed->GetIdString());
+    // Not installed, as the list that deleted it says: installed here again, it is this copy's to keep in the list.
+    Catalogue().ForgetSavedProduct(listed->id);
+    Catalogue().savedListAsRead.erase(listed->id);
+    // As after a deletion here: the newest version is the one to download.
+    const CatalogueProduct product = Catalogue().AdoptUpdate(listed);
+    product->updateAvailable = false;
+    product->updateProductVersion = nullptr;
+    product->downloadRequired = true;
+    product->runtimeInfoReady = false;
   }
 }
 

@@ -87,6 +87,9 @@ class VeltorProductApplicationBehaviour final : public SingletonTemplate<VeltorP
   Routine FetchDescription();
   Routine ShowCurrentLevel();
   void ListDescribedItems();
+  /// Offers again for download the installed products whose files have gone since they were listed, as another copy
+  /// of the program on the same folders deletes them.
+  void OfferProductsWhoseFilesHaveGone();
   /// Gives whether any product is without its size.
   bool MeasurePendingDownloads();
   void MeasureDownload(const CatalogueProduct& product);

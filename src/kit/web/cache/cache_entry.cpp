@@ -20,6 +20,19 @@ bool CacheEntry::IsWhole() const {
   return !size || std::cmp_equal(*size, mFileSize);
 }
 
+bool CacheEntry::DescribesItsFile() const {
+  const std::optional<std::uint64_t> size = mFilePath.empty() ? std::nullopt : FileSize(FullPath());
+  return size && std::cmp_equal(*size, mFileSize);
+}
+
+void CacheEntry::TakeStoredFacts(const CacheEntry& saved) {
+  LastAccessTimeUtc = std::max(LastAccessTimeUtc, saved.LastAccessTimeUtc);
+  CreationTimeUtc = saved.CreationTimeUtc;
+  mFileSize = saved.mFileSize;
+  mFilePath = saved.mFilePath;
+  Forget();
+}
+
 std::string CacheEntry::CreateCacheFilePath() {
   if (!mFilePath.empty()) return FullPath();
   const std::string seed = NameSeed() + "_" + FormatIsoDate(DateTime::UtcNow());

@@ -43,6 +43,11 @@ class CacheEntry {
   static bool IsKnownSize(std::int64_t size) { return size != 0 && size != -1; }
   /// What the entry adds to a sum of sizes. The bound keeps a damaged index from overflowing one.
   std::int64_t CountedSize() const { return std::clamp<std::int64_t>(mFileSize, 0, std::int64_t{1} << 42); }
+  /// Whether the entry's file is there with the size stored for it, whatever is held in memory.
+  bool DescribesItsFile() const;
+  /// For an entry of the same key that another copy of the program has stored since: what it says of the file
+  /// replaces what this one says, and what was read from the old file is forgotten.
+  virtual void TakeStoredFacts(const CacheEntry& saved);
 
   /// Both give the full path, after making a name when the entry has none.
   std::string GetCacheFilePath() { return CreateCacheFilePath(); }

@@ -309,7 +309,17 @@ void CacheFactory::AdoptSavedEntries() {
   }
   const std::unordered_set<std::string> ownFiles = OwnFileNames();
   for (auto& entry : saved.value_or(CacheEntries())) {
-    if (lookup_.contains(entry->LookupKey()) || ForbiddenFile(*entry, ownFiles) || !entry->IsCacheExits()) continue;
+    if (ForbiddenFile(*entry, ownFiles)) continue;
+    if (const auto known = lookup_.find(entry->LookupKey()); known != lookup_.end()) {
+      // The other copy fetched the file again, in place or under a new name after deleting it: what this one holds
+      // of it is stale, and written back it would cost the new file.
+      if (!known->second->DescribesItsFile() && entry->DescribesItsFile()) {
+        LogInfo("Cache Entry fetched again by another copy of the program taken in for Url : {}", entry->Url());
+        known->second->TakeStoredFacts(*entry);
+      }
+      continue;
+    }
+    if (!entry->IsCacheExits()) continue;
     LogInfo("Cache Entry saved by another copy of the program taken in for Url : {}", entry->Url());
     AddEntry(std::move(entry));
   }

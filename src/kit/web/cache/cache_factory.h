@@ -100,7 +100,8 @@ class CacheFactory : public Component {
   void SortByAccess();
   void DeleteUnknownFiles();
   /// Takes in the entries that another copy of the program has saved since this one last wrote or read the index, and
-  /// whose files are there. Those this one holds under the same key stay as they are.
+  /// whose files are there. Those this one holds under the same key stay as they are, unless only the saved one
+  /// describes the file as it is now.
   void AdoptSavedEntries();
   /// The index, its copies and `OwnFiles`, as normalised paths.
   std::unordered_set<std::string> OwnFileNames() const;

@@ -63,6 +63,14 @@ std::string DownloadItemCacheInfoXml::LookupKeyOf(std::string_view url, std::str
   return fmt::format("{}:{}{}", address.size(), address, tag);
 }
 
+void DownloadItemCacheInfoXml::TakeStoredFacts(const CacheEntry& saved) {
+  CacheEntry::TakeStoredFacts(saved);
+  // Entries of one key are of one kind.
+  const auto& download = static_cast<const DownloadItemCacheInfoXml&>(saved);
+  LastModifiedUtc = download.LastModifiedUtc;
+  mETag = download.mETag;
+}
+
 std::shared_ptr<DownloadItemCacheInfoXml> DownloadItemCacheInfoXml::ReadXml(const XmlElement& element) {
   const auto entry = std::make_shared<DownloadItemCacheInfoXml>(element.Attribute("url").value_or(""),
                                                                 element.Attribute("tag").value_or(""));

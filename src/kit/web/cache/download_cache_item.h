@@ -24,6 +24,7 @@ class DownloadItemCacheInfoXml final : public CacheEntry {
   const std::string& Url() const override { return mUrl; }
   std::string LookupKey() const override { return LookupKeyOf(mUrl, mTag); }
   static std::string LookupKeyOf(std::string_view url, std::string_view tag);
+  void TakeStoredFacts(const CacheEntry& saved) override;
 
   static std::shared_ptr<DownloadItemCacheInfoXml> ReadXml(const XmlElement& element);
   void WriteXml(XmlElement& element) const;
