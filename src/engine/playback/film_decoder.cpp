@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/core/log.h"
 #include "engine/playback/audio_mixer.h"
@@ -319,6 +320,10 @@ void FilmDecoder::Decode() {
       throw Error("the file cannot be read ({})", av.Describe(found));
     return format;
   };
+  // The library would find no kind of film in it, which says nothing of why.
+  std::error_code failed;
+  if (std::filesystem::is_regular_file(path_, failed) && std::filesystem::file_size(path_, failed) == 0)
+    return Fail("the file is empty");
   auto format = openFile(false);
   if (!PicturesHaveSize(av, *format)) {
     LogInfo("{}: the size of its pictures comes later in the file, which is looked through further", path_);

@@ -350,6 +350,7 @@ TEST_F(Films, WhatIsNoFilmRaisesTheErrorEvent) {
   const std::string bytes = ReadFile(film);
   WriteFile(app.Home() / "cut.mp4", bytes.substr(0, bytes.size() / 2));
   WriteFile(app.Home() / "notes.mp4", "not a film at all");
+  WriteFile(app.Home() / "empty.mp4", "");
   Load(film);
   WriteFile(app.Home() / "tone.wav", WavFile(8000, 0.5, [](double seconds) { return Tone(440, seconds); }));
   // Pictures of a kind that no decoder knows: a film's own, with its kind's name changed.
@@ -362,7 +363,7 @@ TEST_F(Films, WhatIsNoFilmRaisesTheErrorEvent) {
   WriteFile(app.Home() / "unknown.avi", unknown);
   for (const auto& [file, reason] :
        {std::pair(app.Home() / "cut.mp4", "cannot be read"), std::pair(app.Home() / "notes.mp4", "cannot be read"),
-        std::pair(app.Home() / "tone.wav", "holds no pictures"),
+        std::pair(app.Home() / "empty.mp4", "is empty"), std::pair(app.Home() / "tone.wav", "holds no pictures"),
         std::pair(app.Home() / "unknown.avi", "cannot be decoded"),
         std::pair(app.Home() / "missing.mp4", "cannot be read"),
         std::pair(std::filesystem::path("../../tour.mp4"), "lies outside the data folder"),
