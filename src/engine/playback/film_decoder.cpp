@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/core/log.h"
 #include "engine/playback/audio_mixer.h"
@@ -19,6 +20,10 @@ constexpr std::size_t kSparePictures = 3;
 /// interleaves them too loosely, and its sound then breaks up.
 constexpr std::size_t kMostPictures = 60;
 constexpr std::size_t kMostPictureBytes = std::size_t{256} << 20;
+/// Pictures so large that fewer than the usual queue fit in those bytes, as those of an 8K or a panoramic film, are
+/// queued as many as fit, two at least, the next decoded while one waits, and keep as many spares as fit, one at
+/// least: six of them and three spares held more than a gigabyte.
+constexpr std::size_t kFewestPictures = 2;
 constexpr std::size_t kSoundChunk = 4096;
 /// The converter writes the pixels of a row in blocks of this many bytes.
 constexpr std::size_t kRowBlock = 64;
@@ -271,7 +276,7 @@ bool FilmDecoder::IsStalled() const {
 
 void FilmDecoder::Recycle(Bitmap pixels) {
   const std::scoped_lock lock(mutex_);
-  if (facts_ && pixels.Size() == facts_->size && spares_.size() < kSparePictures) spares_.push_back(std::move(pixels));
+  if (facts_ && pixels.Size() == facts_->size && spares_.size() < mostSpares_) spares_.push_back(std::move(pixels));
 }
 
 std::optional<double> FilmDecoder::NextTime() const {
@@ -315,6 +320,10 @@ void FilmDecoder::Decode() {
       throw Error("the file cannot be read ({})", av.Describe(found));
     return format;
   };
+  // The library would find no kind of film in it, which says nothing of why.
+  std::error_code failed;
+  if (std::filesystem::is_regular_file(path_, failed) && std::filesystem::file_size(path_, failed) == 0)
+    return Fail("the file is empty");
   auto format = openFile(false);
   if (!PicturesHaveSize(av, *format)) {
     LogInfo("{}: the size of its pictures comes later in the file, which is looked through further", path_);
@@ -345,12 +354,14 @@ void FilmDecoder::Decode() {
   const Shape shape = ShapeOf(av, *format, pictureStream, {picturer->width, picturer->height});
   const std::size_t pictureBytes =
       std::size_t{4} * static_cast<std::size_t>(shape.scaled.x) * static_cast<std::size_t>(shape.scaled.y);
-  const std::size_t mostPictures = std::clamp(kMostPictureBytes / pictureBytes, kQueuedPictures, kMostPictures);
+  const std::size_t fitting = kMostPictureBytes / pictureBytes;
+  const std::size_t mostPictures = std::clamp(fitting, kFewestPictures, kMostPictures);
   {
     const std::scoped_lock lock(mutex_);
     const double length = LengthOf(*format, pictureStream, audio >= 0 ? format->streams[audio] : nullptr, filmStart);
     facts_ = {shape.Shown(), length, frameRate, sounder != nullptr};
     mostPictures_ = mostPictures;
+    mostSpares_ = std::clamp<std::size_t>(fitting, 1, kSparePictures);
   }
 
   const auto packet = Owned(av.av_packet_alloc(), av.av_packet_free);

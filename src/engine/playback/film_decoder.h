@@ -72,7 +72,7 @@ class FilmDecoder {
   std::vector<Bitmap> spares_;
   std::optional<double> seekTo_;   ///< Asked for, not yet started.
   std::optional<double> seeking_;  ///< Started: pictures before this time are dropped.
-  std::size_t mostPictures_ = 1;
+  std::size_t mostPictures_ = 1, mostSpares_ = 1;
   bool ended_ = false, stopping_ = false;
   std::thread thread_;
 };

@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <malloc.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -208,6 +209,30 @@ TEST_F(Films, APlayingFilmDecodesIntoThePicturesItHasShown) {
   EXPECT_THAT(errors, testing::IsEmpty());
 }
 
+TEST_F(Films, AFilmOfVeryLargePicturesHoldsAFewOfThemAhead) {
+  // 8K, each picture 130 MB in the texture's form.
+  const std::filesystem::path film = app.Home() / "8k.webm";
+  RunFfmpeg(app, {"-f", "lavfi", "-i", "color=c=gray:s=7680x4320:r=10:d=1", "-c:v", "libvpx-vp9", "-crf", "63", "-b:v",
+                  "0", "-speed", "8", film.string()});
+  const std::size_t mappedBefore = mallinfo2().hblkhd;
+  Load(film);
+  player->Prepare();
+  ASSERT_TRUE(app.StepUntil([&] { return player->IsPrepared() || !errors.empty(); }));
+  // The decoder fills its queue while the film stands on its first picture, and then sleeps.
+  std::size_t held = 0;
+  for (int still = 0, tries = 0; still < 5 && tries < 100; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    app.Step();
+    const std::size_t now = mallinfo2().hblkhd - std::min(mappedBefore, mallinfo2().hblkhd);
+    still = now == held ? still + 1 : 0;
+    held = std::max(held, now);
+  }
+  // The one on show, two queued and what the decoder keeps of its own, rather than six queued.
+  const std::size_t picture = std::size_t{4} * 7680 * 4320;
+  EXPECT_LT(held, 5 * picture);
+  EXPECT_THAT(errors, testing::IsEmpty());
+}
+
 TEST_F(Films, AFilmLoopsThenEnds) {
   Load(MakeFilm(app, "silent.mp4", true));
   player->isLooping = true;
@@ -325,6 +350,7 @@ TEST_F(Films, WhatIsNoFilmRaisesTheErrorEvent) {
   const std::string bytes = ReadFile(film);
   WriteFile(app.Home() / "cut.mp4", bytes.substr(0, bytes.size() / 2));
   WriteFile(app.Home() / "notes.mp4", "not a film at all");
+  WriteFile(app.Home() / "empty.mp4", "");
   Load(film);
   WriteFile(app.Home() / "tone.wav", WavFile(8000, 0.5, [](double seconds) { return Tone(440, seconds); }));
   // Pictures of a kind that no decoder knows: a film's own, with its kind's name changed.
@@ -337,7 +363,7 @@ TEST_F(Films, WhatIsNoFilmRaisesTheErrorEvent) {
   WriteFile(app.Home() / "unknown.avi", unknown);
   for (const auto& [file, reason] :
        {std::pair(app.Home() / "cut.mp4", "cannot be read"), std::pair(app.Home() / "notes.mp4", "cannot be read"),
-        std::pair(app.Home() / "tone.wav", "holds no pictures"),
+        std::pair(app.Home() / "empty.mp4", "is empty"), std::pair(app.Home() / "tone.wav", "holds no pictures"),
         std::pair(app.Home() / "unknown.avi", "cannot be decoded"),
         std::pair(app.Home() / "missing.mp4", "cannot be read"),
         std::pair(std::filesystem::path("../../tour.mp4"), "lies outside the data folder"),
