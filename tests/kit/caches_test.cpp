@@ -164,6 +164,29 @@ TEST_F(Caches, OnlyAWholeCopyStandsInForASilentServerAndOnlyItsOwnLateAnswerRepl
   EXPECT_THAT(server.TakeRequestLines(), ElementsAre("HEAD /file"));
 }
 
+TEST_F(Caches, ACopyStandingInForASilentServerEndsOnceWhenItsCacheGoesBeforeTheAnswer) {
+  server.Serve("/file", "old");
+  Download(url);
+  server.SetFault("/", {.stall = true});
+  const auto first = cache->Download(url, "tag");
+  first->timeoutSeconds = 0.3f;
+  Finish(app, first);
+
+  const Object owner;
+  int finishes = 0;
+  const auto whole = cache->Download(url, "tag");
+  whole->copyStandsInForSilentServer = true;
+  whole->onFinishedDelegate.Add(&owner, [&] { ++finishes; });
+  Finish(app, whole);
+  ASSERT_TRUE(whole->IsRefreshing());
+
+  cache->DestroyNow();
+  server.ClearFaults();
+  ASSERT_TRUE(app.StepUntil([&] { return !whole->IsRefreshing(); }));
+  app.Step(2);
+  EXPECT_EQ(finishes, 1);
+}
+
 TEST_F(Caches, AFullDiskIsAnErrorAndKeepsTheOldCopy) {
   server.Serve("/file", "old");
   Download(url);

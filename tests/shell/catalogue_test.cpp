@@ -4,6 +4,7 @@
 #include <random>
 #include <regex>
 
+#include "engine/net/http.h"
 #include "engine/system/folders.h"
 #include "engine/system/preferences.h"
 #include "engine/text/localization/localization.h"
@@ -560,6 +561,55 @@ TEST_F(CatalogueRoad, ADownloadCountsTheBytesOfEachFileAndAProductWithoutFilesIs
   EXPECT_THAT(SavedList(), AllOf(HasSubstr(R"(id="7")"), HasSubstr(R"(id="8")")));
   EXPECT_THAT(app.Find<DownloadCacheFactory>("DescriptionCache")->GetTagsList(), ElementsAre("ApplicationXML"));
   EXPECT_THAT(Files().GetTagsList(), ElementsAre("ID_0007"));
+}
+
+TEST_F(CatalogueRoad, AFresherCatalogueFromAServerThatFellSilentWaitsForTheDownloadUnderWay) {
+  // The products' files come from a server of their own, which stays slow while the description comes.
+  TestServer files;
+  const std::string paths =
+      ReplaceAll(ReadFile(Path(VELTORA_SOURCE_DIR "/sample/installation") / "resources/server_paths.asset.json"),
+                 "http://127.0.0.1:18470/", publisher.Url("/"));
+  const std::string filesBase =
+      fmt::format(R"({{"name": "files", "pathType": "CustomWebPath", "postPathRelease": "{}"}}, )", files.Url("/"));
+  app.Write(
+      "resources/server_paths.asset.json",
+      ReplaceAll(ReplaceAll(paths, R"("baseServerList": [)", R"("baseServerList": [)" + filesBase),
+                 R"({"name": "data", "basePathName": "publisher"})", R"({"name": "data", "basePathName": "files"})"));
+  files.Serve("/ID_0007/a.txt", "first a");
+  files.Serve("/ID_0007/b.txt", "first b");
+  files.Serve("/ID_0007/c.txt", "first c");
+  Describe(1);
+  Open();
+
+  // The publisher takes requests and says nothing; the kept catalogue is listed meanwhile.
+  publisher.SetFault("/application.xml", {.stall = true});
+  bool givenUp = false;
+  Send({.url = publisher.Url("/application.xml"), .timeoutSeconds = 0.3f},
+       {.onFinished = [&](const HttpResponse&) { givenUp = true; }});
+  ASSERT_TRUE(app.StepUntil([&] { return givenUp; }));
+  publisher.Serve("/application.xml", R"(<Application><Products id="7" visible="true" version="2">
+      <Assets path="a.txt"/><Assets path="b.txt"/><Assets path="c.txt"/></Products></Application>)");
+  OpenAgain();
+  EXPECT_EQ(Catalogue().FindProduct(7)->version, 1);
+
+  files.SetFault("/ID_0007/b.txt", {.stall = true, .method = "GET"});
+  const auto downloader = Controller()->UpdateVeltorProduct(7);
+  ASSERT_TRUE(app.StepUntil([&] { return downloader->Progress() > 0.4f; }));
+  publisher.ClearFaults();
+  ASSERT_TRUE(app.StepUntil([&] { return app.log.Contains("replaced by the server's late answer"); }));
+  app.Step(3);
+  files.ClearFaults();
+
+  // What was fetched is version 1, which is what is installed; version 2 is offered as its update.
+  ASSERT_TRUE(app.StepUntil([&] {
+    const CatalogueProduct product = Catalogue().FindProduct(7);
+    return downloader->IsDone() && (product->updateAvailable || product->version == 2);
+  }));
+  EXPECT_FALSE(downloader->HasError());
+  const CatalogueProduct installed = Catalogue().FindProduct(7);
+  EXPECT_EQ(installed->version, 1);
+  EXPECT_TRUE(installed->updateAvailable && Controller()->IsAllAssetInCacheForProduct(*installed));
+  EXPECT_THAT(SavedList(), HasSubstr(R"(version="1")"));
 }
 
 TEST_F(CatalogueRoad, FilesFetchedFromAnAddressWithAPasswordStayWhenTheCacheIsTidied) {

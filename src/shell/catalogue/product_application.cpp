@@ -214,9 +214,17 @@ Routine VeltorProductApplicationBehaviour::FetchDescription() {
   // it answers.
   if (!item->IsRefreshing()) co_return;
   const std::string kept = item->DataAsText();
-  const OnExit askAgainIfLeft([&] { Catalogue().firstApplicationSession |= item->IsRefreshing(); });
+  bool fresherToList = true;
+  const OnExit askAgainIfLeft([&] { Catalogue().firstApplicationSession |= fresherToList; });
   co_await Until([item] { return !item->IsRefreshing(); });
-  if (!item->IsCurrent() || item->DataAsText() == kept) co_return;
+  if (!item->IsCurrent() || item->DataAsText() == kept) {
+    fresherToList = false;
+    co_return;
+  }
+  // A download under way fetches the files of the product as it was listed when it began, and is saved as installed
+  // under whatever is listed when it ends: the fresh catalogue waits for it.
+  co_await Until([] { return VeltorProductDownloader::CurrentDownloadNumber() == 0; });
+  fresherToList = false;
   // The person stays on the level they have opened meanwhile, while it is listed.
   const int opened = Catalogue().currentItem ? Catalogue().currentItem->id : 0;
   OnDownloadApplicationInfoFinished(*item);

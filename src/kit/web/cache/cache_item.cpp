@@ -165,6 +165,11 @@ void CacheItem::FailToStore(std::string reason) {
 
 bool CacheItem::FinishIfCacheIsGone() {
   if (factory_) return false;
+  // One that has ended with its copy has told its listeners already: only its asking on ends.
+  if (std::exchange(refreshing_, false)) {
+    LogWarning("Nothing stored for {} : The cache no longer exists", entry_->Url());
+    return true;
+  }
   FailToStore("The cache no longer exists");
   Finish();
   return true;
