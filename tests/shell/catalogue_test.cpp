@@ -612,6 +612,37 @@ TEST_F(CatalogueRoad, AFresherCatalogueFromAServerThatFellSilentWaitsForTheDownl
   EXPECT_THAT(SavedList(), HasSubstr(R"(version="1")"));
 }
 
+TEST_F(CatalogueRoad, AFresherCatalogueFromAServerThatFellSilentWaitsForTheNextShowingAfterAProductIsOpened) {
+  publisher.Serve("/ID_0007/a.txt", "first a");
+  publisher.Serve("/ID_0007/b.txt", "first b");
+  Describe(1);
+  Open();
+  ASSERT_TRUE(Install(7));
+
+  publisher.SetFault("/application.xml", {.stall = true});
+  bool givenUp = false;
+  Send({.url = publisher.Url("/application.xml"), .timeoutSeconds = 0.3f},
+       {.onFinished = [&](const HttpResponse&) { givenUp = true; }});
+  ASSERT_TRUE(app.StepUntil([&] { return givenUp; }));
+  Describe(2);
+  OpenAgain();
+  ASSERT_FALSE(Catalogue().FindProduct(7)->updateAvailable);
+
+  // Its files are copied out for it while the fresh catalogue is still on its way.
+  Controller()->LaunchProduct(7);
+  publisher.ClearFaults();
+  ASSERT_TRUE(app.StepUntil([&] { return app.log.Contains("replaced by the server's late answer"); }));
+  app.Step(5);
+  EXPECT_FALSE(Catalogue().FindProduct(7)->updateAvailable);
+  EXPECT_TRUE(Catalogue().firstApplicationSession);
+  app.log.TakeErrors();
+
+  // Shown again, the catalogue lists what the server sent.
+  Controller()->SetEnabled(false);
+  Controller()->SetEnabled(true);
+  ASSERT_TRUE(app.StepUntil([] { return Catalogue().FindProduct(7)->updateAvailable; }));
+}
+
 TEST_F(CatalogueRoad, FilesFetchedFromAnAddressWithAPasswordStayWhenTheCacheIsTidied) {
   // A private server, whose address carries a user and a password.
   const std::string server = "http://ann:hunter2@" + publisher.Url("/").substr(std::string_view("http://").size());

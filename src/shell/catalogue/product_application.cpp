@@ -214,6 +214,7 @@ Routine VeltorProductApplicationBehaviour::FetchDescription() {
   // it answers.
   if (!item->IsRefreshing()) co_return;
   const std::string kept = item->DataAsText();
+  const int launches = launchesAsked_;
   bool fresherToList = true;
   const OnExit askAgainIfLeft([&] { Catalogue().firstApplicationSession |= fresherToList; });
   co_await Until([item] { return !item->IsRefreshing(); });
@@ -224,6 +225,9 @@ Routine VeltorProductApplicationBehaviour::FetchDescription() {
   // A download under way fetches the files of the product as it was listed when it began, and is saved as installed
   // under whatever is listed when it ends: the fresh catalogue waits for it.
   co_await Until([] { return VeltorProductDownloader::CurrentDownloadNumber() == 0; });
+  // A product opened meanwhile takes its files from the temporary folders that a listing empties, and its scene may
+  // still be loading them: the fresh catalogue is listed when the catalogue next shows.
+  if (launchesAsked_ != launches) co_return;
   fresherToList = false;
   // The person stays on the level they have opened meanwhile, while it is listed.
   const int opened = Catalogue().currentItem ? Catalogue().currentItem->id : 0;

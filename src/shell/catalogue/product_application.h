@@ -108,6 +108,7 @@ class VeltorProductApplicationBehaviour final : public SingletonTemplate<VeltorP
   std::vector<std::shared_ptr<VeltorProductDownloader>> downloadingList_;
   RoutineHandle fetchingDescription_;
   RoutineHandle launching_;
+  int launchesAsked_ = 0;
   bool guardsClose_ = false;
   InfoDialogHandle askingToClose_;
 };

@@ -28,7 +28,9 @@ bool TakesLoadingPanelAway(const std::string& scene) {
 }  // namespace
 
 void VeltorProductApplicationBehaviour::LaunchProduct(int id) {
-  if (!launching_.IsRunning()) launching_ = Start(LaunchProductCoroutine(id));
+  if (launching_.IsRunning()) return;
+  ++launchesAsked_;
+  launching_ = Start(LaunchProductCoroutine(id));
 }
 
 Routine VeltorProductApplicationBehaviour::LaunchProductCoroutine(int id) {
