@@ -15,6 +15,7 @@ namespace {
 struct ZstdLibrary {
 #define VELTORA_ZSTD_FUNCTIONS(X) \
   X(ZSTD_decompress)              \
+  X(ZSTD_findFrameCompressedSize) \
   X(ZSTD_getErrorName)            \
   X(ZSTD_getFrameContentSize)     \
   X(ZSTD_isError)
@@ -241,6 +242,26 @@ std::string LevelBytes(std::string_view bytes, const Layout& layout, std::size_t
   throw Error("KTX2: the picture is packed in a way that is not read");
 }
 
+/// Whether the frames of `stored` say that together they unpack to fewer than `expected` bytes. The data may be several
+/// frames one after another, and frames that hold no picture at all, which unpack to nothing; a frame that does not
+/// give its size, or cannot be read, leaves the question to unpacking, as does a level of no bytes.
+bool ZstdFramesFallShort(std::string_view stored, std::uint64_t expected) {
+  if (stored.empty()) return false;
+  const ZstdLibrary& zstd = Zstd();
+  std::uint64_t total = 0;
+  while (!stored.empty()) {
+    const std::size_t frame = zstd.ZSTD_findFrameCompressedSize(stored.data(), stored.size());
+    const unsigned long long size = zstd.ZSTD_getFrameContentSize(stored.data(), stored.size());
+    if (zstd.ZSTD_isError(frame) != 0 || frame == 0 || frame > stored.size() || size == ZSTD_CONTENTSIZE_UNKNOWN ||
+        size == ZSTD_CONTENTSIZE_ERROR || size >= expected - total) {
+      return false;
+    }
+    total += size;
+    stored.remove_prefix(frame);
+  }
+  return true;
+}
+
 /// Refuses a packed level that cannot unpack into the `expected` bytes that its size needs, before their room is
 /// taken: a few bytes in a file that claims a picture of millions of pixels are damaged or cut off.
 void CheckRoomForLevel(std::string_view bytes, const Layout& layout, std::size_t index, std::uint32_t width,
@@ -251,9 +272,7 @@ void CheckRoomForLevel(std::string_view bytes, const Layout& layout, std::size_t
   if (layout.packing == Packing::Zlib) {
     tooShort = level.length < expected / kMostInflation;
   } else if (layout.packing == Packing::Zstandard) {
-    // A frame may give the size that it unpacks to; one that cannot be read fails when it is unpacked.
-    const unsigned long long size = Zstd().ZSTD_getFrameContentSize(bytes.data() + level.offset, level.length);
-    tooShort = size != ZSTD_CONTENTSIZE_UNKNOWN && size != ZSTD_CONTENTSIZE_ERROR && size < expected;
+    tooShort = ZstdFramesFallShort(bytes.substr(level.offset, level.length), expected);
   }
   if (tooShort) RefuseAsTooShort("KTX2", bytes, width, height);
 }

@@ -82,6 +82,23 @@ TEST(Ktx2, TheFilesOwnSmallerLevelsAreKeptOnlyWhenItHoldsAllOfThem) {
   EXPECT_EQ(DecodeImageLevels(file.Write()).size(), 1u);
 }
 
+TEST(Ktx2, ALevelPackedAsSeveralZstandardFramesIsReadWhole) {
+  // Zstandard data may run on over several frames, and hold frames that a reader skips, which unpack to nothing.
+  const std::string skipped("\x50\x2A\x4D\x18\x05\x00\x00\x00notes", 13);
+  for (const std::string& stored :
+       {Ktx2File::Zstd(kRows.substr(0, 8)) + Ktx2File::Zstd(kRows.substr(8)), skipped + Ktx2File::Zstd(kRows)}) {
+    Ktx2File file = Plain(37, 2, kRows);
+    file.levels[0].stored = stored;
+    EXPECT_EQ(Corners(DecodeImage(file.Write())), (std::array{kRed, kGreen, kBlue, kGrey})) << stored.size();
+  }
+  // Frames that together fall short still do.
+  Ktx2File large = Plain(37, 2, kRows);
+  large.width = 4096, large.height = 4096;
+  large.levels[0] = {skipped + Ktx2File::Zstd(kRows) + Ktx2File::Zstd(kRows), std::uint64_t{4096} * 4096 * 4};
+  EXPECT_THAT([&] { DecodeImage(large.Write()); },
+              testing::ThrowsMessage<Error>(testing::HasSubstr("cannot hold a picture of 4096 x 4096 pixels")));
+}
+
 TEST(Ktx2, WhatCannotBeReadIsRefusedSayingWhatItIs) {
   const auto with = [](auto change) {
     Ktx2File file = Plain(37, 2, kRows);
