@@ -65,9 +65,9 @@ enum class ImageFormat { Unknown, Png, Jpeg, Tiff, Ktx2 };
 ImageFormat DetectImageFormat(std::string_view bytes);
 
 /// Reads a PNG, a JPEG, the first page of a TIFF or a KTX2 picture that `CheckKtx2` accepts. Throws `Error` for
-/// anything else, for damaged or cut-off data, and, before allocating, for a PNG or JPEG file too short to hold the
-/// picture that its header declares and for a picture of more than `maxPixels`; a JPEG comes instead at the largest of
-/// its eighths (a half, a quarter...) that fits, and throws only when an eighth does not.
+/// anything else, for damaged or cut-off data, and, before allocating, for a PNG, JPEG or KTX2 file too short to hold
+/// the picture that its header declares and for a picture of more than `maxPixels`; a JPEG comes instead at the largest
+/// of its eighths (a half, a quarter...) that fits, and throws only when an eighth does not.
 Bitmap DecodeImage(std::string_view bytes, std::int64_t maxPixels = Bitmap::kMaxPixels);
 
 /// The size of the picture that `DecodeImage` would read, from the file's header alone: none for a TIFF, whose size
