@@ -23,10 +23,12 @@ std::string Png(int size, Pixel colour) { return EncodePng(Bitmap(size, size, co
 /// Serves road tiles by quadkey, as the quadkey service does.
 class TileServer {
  public:
-  std::string Path(std::int64_t x, std::int64_t y) const {
-    return "/tiles/r" + TileXYToQuadKey(x, y, kLevel) + ".jpeg";
+  std::string Path(std::int64_t x, std::int64_t y, int level = kLevel) const {
+    return "/tiles/r" + TileXYToQuadKey(x, y, level) + ".jpeg";
   }
-  void Serve(std::int64_t x, std::int64_t y, std::string picture) { server.Serve(Path(x, y), std::move(picture)); }
+  void Serve(std::int64_t x, std::int64_t y, std::string picture, int level = kLevel) {
+    server.Serve(Path(x, y, level), std::move(picture));
+  }
   void Fail(std::int64_t x, std::int64_t y) { server.Answer(Path(x, y), {.status = 500, .body = "down"}); }
   std::string Settings() const {
     return fmt::format(
@@ -123,6 +125,27 @@ TEST(TileDownload, PaintsAnAreaAcrossTheDateLineFromTheTilesOfBothSides) {
   ASSERT_EQ(map.Size(), Int2(128, 128));
   EXPECT_EQ(MeanOf(map, 8, 40, 48), kRed);
   EXPECT_EQ(MeanOf(map, 72, 40, 48), kBlue);
+  EXPECT_EQ(app.log.TakeErrors(), "");
+}
+
+TEST(TileDownload, AnAreaWiderThanTheWorldAsksEachTileOnce) {
+  TestApp app;
+  TileServer tiles;
+  // At level 1 the world is two tiles across; an area one and a half times as wide takes the columns 1, 0, 1, 0.
+  for (int row = 0; row < 2; ++row) {
+    tiles.Serve(0, row, Png(256, kRed), 1);
+    tiles.Serve(1, row, Png(256, kBlue), 1);
+  }
+  app.Load(fmt::format(R"([{{"name": "Site", "components": {{"GeoSceneLocation": {{
+      "coord": {{"latitude": 0, "longitude": 0}}, "zoomLevel": 1, "sizeInMeters": {}, "mapProvider": "bingRoad",
+      "tileSettings": {}}}}}}}])",
+                       768.5 * GroundResolution(0, 1), tiles.Settings()));
+  const Bitmap map = DownloadedPicture(app);
+  ASSERT_EQ(map.Size(), Int2(768, 768));
+  const Pixel columns[] = {kBlue, kRed, kBlue, kRed};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(MeanOf(map, i == 0 ? 32 : 192 + (i - 1) * 256, 300, 64), columns[i]) << i;
+  EXPECT_EQ(tiles.server.Requests().size(), 4u);
+  EXPECT_EQ(app.log.Count("Downloading : "), 8);
   EXPECT_EQ(app.log.TakeErrors(), "");
 }
 

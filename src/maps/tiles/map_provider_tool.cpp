@@ -112,6 +112,13 @@ Task<std::shared_ptr<const Bitmap>> DownloadTile(std::shared_ptr<const AVeltoraM
   co_return picture;
 }
 
+Task<std::shared_ptr<const Bitmap>> AreaTiles::Picture(AVeltoraMapProvider::TileInfo tile) {
+  if (const auto known = pictures_.find(tile.url); known != pictures_.end()) co_return known->second;
+  std::shared_ptr<const Bitmap> picture = co_await DownloadTile(provider_, tile);
+  pictures_.emplace(tile.url, picture);
+  co_return picture;
+}
+
 Path MapPicturePath() { return DataFolder().parent_path() / "__Builds" / "LocalisationMap" / "map.png"; }
 
 Routine DlMapTextureCoroutine(Ref<Texture> tex, MapProvider mp, double latitude, double longitude, double sizeInMeter,
@@ -140,12 +147,13 @@ Routine DlMapTextureCoroutine(Ref<Texture> tex, MapProvider mp, double latitude,
   const std::vector<AVeltoraMapProvider::TileInfo> tiles =
       provider->GetTiles(latitude, longitude, sizeInMeter, levelOfDetail);
   const int edge = provider->TileResolution();
+  AreaTiles area(provider);
 
   for (std::size_t i = 0; i < tiles.size(); ++i) {
     const AVeltoraMapProvider::TileInfo& tile = tiles[i];
     LogInfo("Downloading : {}/{} -> {}", i + 1, tiles.size(), provider->Redacted(tile.url));
     std::shared_ptr<const Bitmap> picture = cache ? cache->Get(tile.url) : nullptr;
-    if (!picture) picture = co_await DownloadTile(provider, tile);
+    if (!picture) picture = co_await area.Picture(tile);
     if (!picture) {
       LogError("Error no texture found for tile : {}", provider->TileText(tile));
       continue;
