@@ -212,5 +212,20 @@ TEST(TileTry, FitsTheRowsAsWellAsTheColumns) {
   EXPECT_EQ(MeanOf(picture, 1500, 100, 400).a, 0);
 }
 
+TEST(TileTry, RefusesAnAreaOfMoreTilesThanItsPictureHasPixels) {
+  TestApp app;
+  TileServer tiles;
+  constexpr int kFine = 12;
+  app.Load(fmt::format(R"([
+      {{"name": "Sprite", "active": false, "components": {{"MeshRenderer": {{"material": {{"shader": "Unlit"}}}}}}}},
+      {{"name": "Try", "components": {{"TestVeltoraMap": {{"latitude": 0, "longitude": 0, "levelOfDetail": {},
+        "sizeInMeter": {}, "spritePrefabs": "#Sprite", "settings": {}}}}}}}])",
+                       kFine, 2050 * 256 * GroundResolution(0, kFine), tiles.Settings()));
+  app.Step(3);
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("tiles across the area do not fit a picture of 2048 pixels"));
+  EXPECT_FALSE(app.log.Contains("Downloading : "));
+  EXPECT_TRUE(tiles.server.Requests().empty());
+}
+
 }  // namespace
 }  // namespace veltora
