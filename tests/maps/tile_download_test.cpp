@@ -112,6 +112,18 @@ TEST(TileDownload, StitchesTheAreaAndLeavesFailedTilesUnpainted) {
   EXPECT_EQ(tiles.server.Requests().at(0).fields.at("token"), kToken);
 }
 
+TEST(TileDownload, SaysThePictureIsEmptyWhenTheServerHasNoneOfTheTiles) {
+  TestApp app;
+  TileServer tiles;  // Has no tile at this level.
+  LoadSite(app, tiles, PavilionCorner().point);
+  const Bitmap map = DownloadedPicture(app);
+  ASSERT_EQ(map.Size(), Int2(128, 128));
+  EXPECT_EQ(MeanOf(map, 0, 0, 128).a, 0);
+  EXPECT_THAT(app.log.TakeErrors(),
+              HasSubstr("None of the 4 tiles of the area could be had: the map picture is empty"));
+  EXPECT_EQ(tiles.server.Requests().size(), 4u);
+}
+
 TEST(TileDownload, PaintsAnAreaAcrossTheDateLineFromTheTilesOfBothSides) {
   TestApp app;
   TileServer tiles;

@@ -148,6 +148,7 @@ Routine DlMapTextureCoroutine(Ref<Texture> tex, MapProvider mp, double latitude,
       provider->GetTiles(latitude, longitude, sizeInMeter, levelOfDetail);
   const int edge = provider->TileResolution();
   AreaTiles area(provider);
+  std::size_t had = 0;
 
   for (std::size_t i = 0; i < tiles.size(); ++i) {
     const AVeltoraMapProvider::TileInfo& tile = tiles[i];
@@ -158,6 +159,7 @@ Routine DlMapTextureCoroutine(Ref<Texture> tex, MapProvider mp, double latitude,
       LogError("Error no texture found for tile : {}", provider->TileText(tile));
       continue;
     }
+    ++had;
     const PixelRect t = TileSystem::GetTileRect(tile.x, tile.y);
     const PixelRect r = IntersectRect(t, mapRect);
     LogInfo("{}", r.ToString());
@@ -170,6 +172,10 @@ Routine DlMapTextureCoroutine(Ref<Texture> tex, MapProvider mp, double latitude,
     CopyTexture(map, destination, *picture, {r.x - t.x, edge - (r.y - t.y + r.height), r.width, r.height});
   }
 
+  // A server that has none of the area's tiles, as at a level finer than it keeps, leaves the picture blank.
+  if (had == 0 && !tiles.empty()) {
+    LogError("None of the {} tiles of the area could be had: the map picture is empty", tiles.size());
+  }
   const Path file = MapPicturePath();
   CreateFolder(file.parent_path());
   WriteFile(file, EncodePng(map));
