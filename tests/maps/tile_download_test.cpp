@@ -112,6 +112,26 @@ TEST(TileDownload, StitchesTheAreaAndLeavesFailedTilesUnpainted) {
   EXPECT_EQ(tiles.server.Requests().at(0).fields.at("token"), kToken);
 }
 
+TEST(TileDownload, SaysWhatTheServerSentInPlaceOfATile) {
+  TestApp app;
+  TileServer tiles;
+  const Corner corner = PavilionCorner();
+  tiles.Serve(corner.tile.x, corner.tile.y, Png(256, kRed));
+  tiles.server.Answer(tiles.Path(corner.tile.x + 1, corner.tile.y), {.status = 204});
+  tiles.server.Answer(tiles.Path(corner.tile.x, corner.tile.y + 1),
+                      {.body = "<!DOCTYPE html><html><body>Too many requests</body></html>",
+                       .headers = {{"Content-Type", "text/html; charset=utf-8"}}});
+  tiles.Serve(corner.tile.x + 1, corner.tile.y + 1, Png(256, kBlue));
+  LoadSite(app, tiles, corner.point);
+  const Bitmap map = DownloadedPicture(app);
+  EXPECT_EQ(MeanOf(map, 8, 72, 48), kRed);
+  EXPECT_EQ(MeanOf(map, 72, 8, 48), kBlue);
+  const std::string errors = app.log.TakeErrors();
+  EXPECT_THAT(errors, HasSubstr("---> the server sent no picture (HTTP 204)"));
+  EXPECT_THAT(errors, HasSubstr("---> the server sent a web page in place of a picture"));
+  EXPECT_EQ(tiles.server.Requests().size(), 4u);
+}
+
 TEST(TileDownload, SaysThePictureIsEmptyWhenTheServerHasNoneOfTheTiles) {
   TestApp app;
   TileServer tiles;  // Has no tile at this level.

@@ -1,6 +1,7 @@
 #include "maps/tiles/map_provider_tool.h"
 
 #include "engine/net/fetch.h"
+#include "engine/net/http_message.h"
 #include "engine/system/folders.h"
 
 namespace veltora::VeltoraMapProviderTool {
@@ -93,6 +94,12 @@ Task<std::shared_ptr<const Bitmap>> DownloadTile(std::shared_ptr<const AVeltoraM
                                                  AVeltoraMapProvider::TileInfo tile) {
   const HttpResponse answer = co_await Fetch(tile.url);
   std::string error = answer.IsSuccess() ? std::string() : answer.error;
+  // Some servers answer a tile they lack, or a request over their limits, with nothing or with a page of their own.
+  if (error.empty() && answer.body.empty()) {
+    error = fmt::format("the server sent no picture (HTTP {})", answer.status);
+  } else if (error.empty() && IsWebPage(answer.Header("Content-Type"), std::string_view(answer.body).substr(0, 512))) {
+    error = "the server sent a web page in place of a picture";
+  }
   std::shared_ptr<const Bitmap> picture;
   if (error.empty()) {
     try {
