@@ -240,6 +240,22 @@ TEST(RoutingRequests, AskTheTravelToEachPlaceInOneMatrix) {
   EXPECT_EQ(server.Requests().size(), 1u);
 }
 
+TEST(RoutingRequests, AMatrixAnswerCutShortIsAnError) {
+  TestApp app;
+  TestServer server;
+  server.Serve("/matrix", R"({"durations": [[60, 12)");
+  app.Load(Site(server.Url()));
+  const Ref<LocalizeMatrix> matrix = app.Find<LocalizeMatrix>("Matrix");
+  bool gotResult = false;
+  std::string error;
+  matrix->Start(matrix->GetMatrixCoroutine(
+      {{30, {2.1f, 46.1f}}}, [&](const auto&) { gotResult = true; }, [&](const std::string& text) { error = text; }));
+  ASSERT_TRUE(app.StepUntil([&] { return !error.empty(); }));
+  EXPECT_FALSE(gotResult);
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("The answer is no JSON object"));
+  EXPECT_EQ(server.Requests().size(), 1u);
+}
+
 /// An isochrone overlay on the map of `Site`, with its rows.
 std::string Isochrones(const std::string& url, std::string_view fields) {
   return fmt::format(R"([{{"name": "Rows"}}, {{"name": "Panel"}},

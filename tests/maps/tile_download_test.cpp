@@ -23,10 +23,12 @@ std::string Png(int size, Pixel colour) { return EncodePng(Bitmap(size, size, co
 /// Serves road tiles by quadkey, as the quadkey service does.
 class TileServer {
  public:
-  std::string Path(std::int64_t x, std::int64_t y) const {
-    return "/tiles/r" + TileXYToQuadKey(x, y, kLevel) + ".jpeg";
+  std::string Path(std::int64_t x, std::int64_t y, int level = kLevel) const {
+    return "/tiles/r" + TileXYToQuadKey(x, y, level) + ".jpeg";
   }
-  void Serve(std::int64_t x, std::int64_t y, std::string picture) { server.Serve(Path(x, y), std::move(picture)); }
+  void Serve(std::int64_t x, std::int64_t y, std::string picture, int level = kLevel) {
+    server.Serve(Path(x, y, level), std::move(picture));
+  }
   void Fail(std::int64_t x, std::int64_t y) { server.Answer(Path(x, y), {.status = 500, .body = "down"}); }
   std::string Settings() const {
     return fmt::format(
@@ -110,6 +112,38 @@ TEST(TileDownload, StitchesTheAreaAndLeavesFailedTilesUnpainted) {
   EXPECT_EQ(tiles.server.Requests().at(0).fields.at("token"), kToken);
 }
 
+TEST(TileDownload, SaysWhatTheServerSentInPlaceOfATile) {
+  TestApp app;
+  TileServer tiles;
+  const Corner corner = PavilionCorner();
+  tiles.Serve(corner.tile.x, corner.tile.y, Png(256, kRed));
+  tiles.server.Answer(tiles.Path(corner.tile.x + 1, corner.tile.y), {.status = 204});
+  tiles.server.Answer(tiles.Path(corner.tile.x, corner.tile.y + 1),
+                      {.body = "<!DOCTYPE html><html><body>Too many requests</body></html>",
+                       .headers = {{"Content-Type", "text/html; charset=utf-8"}}});
+  tiles.Serve(corner.tile.x + 1, corner.tile.y + 1, Png(256, kBlue));
+  LoadSite(app, tiles, corner.point);
+  const Bitmap map = DownloadedPicture(app);
+  EXPECT_EQ(MeanOf(map, 8, 72, 48), kRed);
+  EXPECT_EQ(MeanOf(map, 72, 8, 48), kBlue);
+  const std::string errors = app.log.TakeErrors();
+  EXPECT_THAT(errors, HasSubstr("---> the server sent no picture (HTTP 204)"));
+  EXPECT_THAT(errors, HasSubstr("---> the server sent a web page in place of a picture"));
+  EXPECT_EQ(tiles.server.Requests().size(), 4u);
+}
+
+TEST(TileDownload, SaysThePictureIsEmptyWhenTheServerHasNoneOfTheTiles) {
+  TestApp app;
+  TileServer tiles;  // Has no tile at this level.
+  LoadSite(app, tiles, PavilionCorner().point);
+  const Bitmap map = DownloadedPicture(app);
+  ASSERT_EQ(map.Size(), Int2(128, 128));
+  EXPECT_EQ(MeanOf(map, 0, 0, 128).a, 0);
+  EXPECT_THAT(app.log.TakeErrors(),
+              HasSubstr("None of the 4 tiles of the area could be had: the map picture is empty"));
+  EXPECT_EQ(tiles.server.Requests().size(), 4u);
+}
+
 TEST(TileDownload, PaintsAnAreaAcrossTheDateLineFromTheTilesOfBothSides) {
   TestApp app;
   TileServer tiles;
@@ -123,6 +157,27 @@ TEST(TileDownload, PaintsAnAreaAcrossTheDateLineFromTheTilesOfBothSides) {
   ASSERT_EQ(map.Size(), Int2(128, 128));
   EXPECT_EQ(MeanOf(map, 8, 40, 48), kRed);
   EXPECT_EQ(MeanOf(map, 72, 40, 48), kBlue);
+  EXPECT_EQ(app.log.TakeErrors(), "");
+}
+
+TEST(TileDownload, AnAreaWiderThanTheWorldAsksEachTileOnce) {
+  TestApp app;
+  TileServer tiles;
+  // At level 1 the world is two tiles across; an area one and a half times as wide takes the columns 1, 0, 1, 0.
+  for (int row = 0; row < 2; ++row) {
+    tiles.Serve(0, row, Png(256, kRed), 1);
+    tiles.Serve(1, row, Png(256, kBlue), 1);
+  }
+  app.Load(fmt::format(R"([{{"name": "Site", "components": {{"GeoSceneLocation": {{
+      "coord": {{"latitude": 0, "longitude": 0}}, "zoomLevel": 1, "sizeInMeters": {}, "mapProvider": "bingRoad",
+      "tileSettings": {}}}}}}}])",
+                       768.5 * GroundResolution(0, 1), tiles.Settings()));
+  const Bitmap map = DownloadedPicture(app);
+  ASSERT_EQ(map.Size(), Int2(768, 768));
+  const Pixel columns[] = {kBlue, kRed, kBlue, kRed};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(MeanOf(map, i == 0 ? 32 : 192 + (i - 1) * 256, 300, 64), columns[i]) << i;
+  EXPECT_EQ(tiles.server.Requests().size(), 4u);
+  EXPECT_EQ(app.log.Count("Downloading : "), 8);
   EXPECT_EQ(app.log.TakeErrors(), "");
 }
 
@@ -187,6 +242,21 @@ TEST(TileTry, FitsTheRowsAsWellAsTheColumns) {
   EXPECT_EQ(MeanOf(picture, 900, 2048 - 1282, 400), kGreen);
   EXPECT_EQ(MeanOf(picture, 100, 100, 400), kBlue);
   EXPECT_EQ(MeanOf(picture, 1500, 100, 400).a, 0);
+}
+
+TEST(TileTry, RefusesAnAreaOfMoreTilesThanItsPictureHasPixels) {
+  TestApp app;
+  TileServer tiles;
+  constexpr int kFine = 12;
+  app.Load(fmt::format(R"([
+      {{"name": "Sprite", "active": false, "components": {{"MeshRenderer": {{"material": {{"shader": "Unlit"}}}}}}}},
+      {{"name": "Try", "components": {{"TestVeltoraMap": {{"latitude": 0, "longitude": 0, "levelOfDetail": {},
+        "sizeInMeter": {}, "spritePrefabs": "#Sprite", "settings": {}}}}}}}])",
+                       kFine, 2050 * 256 * GroundResolution(0, kFine), tiles.Settings()));
+  app.Step(3);
+  EXPECT_THAT(app.log.TakeErrors(), HasSubstr("tiles across the area do not fit a picture of 2048 pixels"));
+  EXPECT_FALSE(app.log.Contains("Downloading : "));
+  EXPECT_TRUE(tiles.server.Requests().empty());
 }
 
 }  // namespace

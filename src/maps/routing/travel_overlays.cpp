@@ -260,7 +260,12 @@ Routine LocalizeMatrix::GetMatrixCoroutine(
   if (!text) co_return;
   LogInfo("<b>[GetMatrixCoroutine]</b> Result : {}", *text);
   const std::optional<Json> answer = Json::TryParse(*text);
-  if (!answer || !answer->IsObject()) co_return;
+  // An answer cut short gives no result, and says so, so that whoever waits for one of the two is not left waiting.
+  if (!answer || !answer->IsObject()) {
+    LogError("<b>[GetMatrixCoroutine]</b> The answer is no JSON object");
+    if (onErrorCallback) onErrorCallback("No matrix");
+    co_return;
+  }
   if (matrixJsonCallback) matrixJsonCallback(*answer);
   std::map<std::string, MatrixInfo> travels;
   for (std::size_t i = 0; i < coordsById.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "maps/tiles/map_provider_tool.h"
 
 #include "engine/net/fetch.h"
+#include "engine/net/http_message.h"
 #include "engine/system/folders.h"
 
 namespace veltora::VeltoraMapProviderTool {
@@ -93,6 +94,12 @@ Task<std::shared_ptr<const Bitmap>> DownloadTile(std::shared_ptr<const AVeltoraM
                                                  AVeltoraMapProvider::TileInfo tile) {
   const HttpResponse answer = co_await Fetch(tile.url);
   std::string error = answer.IsSuccess() ? std::string() : answer.error;
+  // Some servers answer a tile they lack, or a request over their limits, with nothing or with a page of their own.
+  if (error.empty() && answer.body.empty()) {
+    error = fmt::format("the server sent no picture (HTTP {})", answer.status);
+  } else if (error.empty() && IsWebPage(answer.Header("Content-Type"), std::string_view(answer.body).substr(0, 512))) {
+    error = "the server sent a web page in place of a picture";
+  }
   std::shared_ptr<const Bitmap> picture;
   if (error.empty()) {
     try {
@@ -109,6 +116,13 @@ Task<std::shared_ptr<const Bitmap>> DownloadTile(std::shared_ptr<const AVeltoraM
     }
   }
   if (!error.empty()) LogError("Error for tile : {} ---> {}", provider->TileText(tile), error);
+  co_return picture;
+}
+
+Task<std::shared_ptr<const Bitmap>> AreaTiles::Picture(AVeltoraMapProvider::TileInfo tile) {
+  if (const auto known = pictures_.find(tile.url); known != pictures_.end()) co_return known->second;
+  std::shared_ptr<const Bitmap> picture = co_await DownloadTile(provider_, tile);
+  pictures_.emplace(tile.url, picture);
   co_return picture;
 }
 
@@ -140,16 +154,19 @@ Routine DlMapTextureCoroutine(Ref<Texture> tex, MapProvider mp, double latitude,
   const std::vector<AVeltoraMapProvider::TileInfo> tiles =
       provider->GetTiles(latitude, longitude, sizeInMeter, levelOfDetail);
   const int edge = provider->TileResolution();
+  AreaTiles area(provider);
+  std::size_t had = 0;
 
   for (std::size_t i = 0; i < tiles.size(); ++i) {
     const AVeltoraMapProvider::TileInfo& tile = tiles[i];
     LogInfo("Downloading : {}/{} -> {}", i + 1, tiles.size(), provider->Redacted(tile.url));
     std::shared_ptr<const Bitmap> picture = cache ? cache->Get(tile.url) : nullptr;
-    if (!picture) picture = co_await DownloadTile(provider, tile);
+    if (!picture) picture = co_await area.Picture(tile);
     if (!picture) {
       LogError("Error no texture found for tile : {}", provider->TileText(tile));
       continue;
     }
+    ++had;
     const PixelRect t = TileSystem::GetTileRect(tile.x, tile.y);
     const PixelRect r = IntersectRect(t, mapRect);
     LogInfo("{}", r.ToString());
@@ -162,6 +179,10 @@ Routine DlMapTextureCoroutine(Ref<Texture> tex, MapProvider mp, double latitude,
     CopyTexture(map, destination, *picture, {r.x - t.x, edge - (r.y - t.y + r.height), r.width, r.height});
   }
 
+  // A server that has none of the area's tiles, as at a level finer than it keeps, leaves the picture blank.
+  if (had == 0 && !tiles.empty()) {
+    LogError("None of the {} tiles of the area could be had: the map picture is empty", tiles.size());
+  }
   const Path file = MapPicturePath();
   CreateFolder(file.parent_path());
   WriteFile(file, EncodePng(map));

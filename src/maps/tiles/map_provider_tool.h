@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 
 #include "engine/formats/image.h"
@@ -61,6 +62,20 @@ TileSystem::PixelRect IntersectRect(const TileSystem::PixelRect& r1, const TileS
 /// The picture of one tile, or nothing after an error line: it failed, or it has not the provider's size.
 Task<std::shared_ptr<const Bitmap>> DownloadTile(std::shared_ptr<const AVeltoraMapProvider> provider,
                                                  AVeltoraMapProvider::TileInfo tile);
+
+/// The tiles of one area, each address asked for once: an area wider than the world comes round to the same columns
+/// again.
+class AreaTiles {
+ public:
+  explicit AreaTiles(std::shared_ptr<const AVeltoraMapProvider> provider) : provider_(std::move(provider)) {}
+
+  /// The tile's picture as `DownloadTile` gives it; an address asked for before gives the same answer, failed or not.
+  Task<std::shared_ptr<const Bitmap>> Picture(AVeltoraMapProvider::TileInfo tile);
+
+ private:
+  std::shared_ptr<const AVeltoraMapProvider> provider_;
+  std::map<std::string, std::shared_ptr<const Bitmap>> pictures_;
+};
 
 /// "__Builds/LocalisationMap/map.png" beside the read-only data folder.
 Path MapPicturePath();

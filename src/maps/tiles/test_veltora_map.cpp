@@ -32,12 +32,19 @@ Ref<SceneObject> TestVeltoraMap::Show(const Ref<Texture>& texture, Vec3 position
 
 Routine TestVeltoraMap::DlMapCoroutine() {
   const auto provider = std::make_shared<const BingMapProvider>(BingMapProvider::BingServer::road, *settings);
-  const std::vector<AVeltoraMapProvider::TileInfo> tiles =
-      provider->GetTiles(latitude, longitude, sizeInMeter, levelOfDetail);
   const TileSystem::TileBounds bounds = TileSystem::GetBounds(latitude, longitude, sizeInMeter, levelOfDetail);
   // The larger of the two counts decides, so that every row fits as well as every column.
   const std::int64_t across = std::max(bounds.tileXmax - bounds.tileXmin, bounds.tileYmax - bounds.tileYmin) + 1;
   const int copySize = static_cast<int>(kPictureSize / std::max<std::int64_t>(across, 1));
+  // Tiles narrower than a pixel would draw nothing, and listing them all could take more memory than there is.
+  if (copySize < 1) {
+    LogError("The {} tiles across the area do not fit a picture of {} pixels: choose a smaller area or a coarser level",
+             across, kPictureSize);
+    co_return;
+  }
+  const std::vector<AVeltoraMapProvider::TileInfo> tiles =
+      provider->GetTiles(latitude, longitude, sizeInMeter, levelOfDetail);
+  VeltoraMapProviderTool::AreaTiles area(provider);
 
   Bitmap pixels(kPictureSize, kPictureSize);
   const auto texture = MakeAsset<Texture>(pixels, false);
@@ -45,7 +52,7 @@ Routine TestVeltoraMap::DlMapCoroutine() {
   for (std::size_t i = 0; i < tiles.size(); ++i) {
     const AVeltoraMapProvider::TileInfo& tile = tiles[i];
     LogInfo("Downloading : {}/{} -> {}", i + 1, tiles.size(), provider->Redacted(tile.url));
-    const std::shared_ptr<const Bitmap> image = co_await VeltoraMapProviderTool::DownloadTile(provider, tile);
+    const std::shared_ptr<const Bitmap> image = co_await area.Picture(tile);
     if (!image) {
       LogError("Error no texture found for tile : {}", provider->TileText(tile));
       continue;
