@@ -360,6 +360,11 @@ Task<> CacheFactory::SaveDataBaseInBackground(Path folder) {
   if (!written && self) self->SaveDataBase();
 }
 
+void CacheFactory::TakeInOtherCopysSaves() {
+  Init();
+  AdoptSavedEntries();
+}
+
 void CacheFactory::CleanAndSave() {
   CleanDataBase();
   SaveDataBase();
