@@ -728,22 +728,27 @@ TEST_F(Caches, ASaveOvertakenByAnotherCopysSaveTakesInWhatThatCopyStored) {
 }
 
 TEST_F(Caches, AFileThatAnotherCopyFetchedAgainStaysAsItStoredItThroughThisCopysSaves) {
-  // The other copy replaced the file in place, or deleted the entry and fetched the file again under a new name.
-  for (const bool renamed : {false, true}) {
-    SCOPED_TRACE(renamed ? "under a new name" : "in place");
+  // The other copy replaced the file in place, or deleted the entry and fetched the file again under a new name, or
+  // in a folder below, under the name of a file that the cache keeps for itself beside the entries.
+  enum class Fetched { InPlace, Renamed, InFolderBelow };
+  for (const Fetched fetched : {Fetched::InPlace, Fetched::Renamed, Fetched::InFolderBelow}) {
+    SCOPED_TRACE(static_cast<int>(fetched));
     server.Serve("/file", "first");
     Download(url);
     const Path index = cache->DataBasePath();
     const Path ours = cache->GetCacheEntryFilePath(url, "tag");
-    const Path theirs = renamed ? index.parent_path() / "theirs.dat" : ours;
-    if (renamed) RemoveFile(ours);
+    const std::string folder = fetched == Fetched::InFolderBelow ? "Files/below" : "Files";
+    const Path theirs = fetched == Fetched::InPlace   ? ours
+                        : fetched == Fetched::Renamed ? index.parent_path() / "theirs.dat"
+                                                      : index.parent_path() / "below" / index.filename();
+    if (fetched != Fetched::InPlace) RemoveFile(ours);
     server.Serve("/file", "second, longer");
     WriteFile(theirs, "second, longer");
     const std::string now = FormatIsoDate(DateTime::UtcNow());
     WriteFile(index, fmt::format(R"(<DownloadItemCacheInfoXmlList><CacheList url="{}" tag="tag" )"
                                  R"(lastModifiedUtc="0001-01-01T00:00:00" lastAccessTimeUtc="{}" creationTimeUtc="{}" )"
-                                 R"(fileSize="14" filePath="{}" cacheFolder="Files" /></DownloadItemCacheInfoXmlList>)",
-                                 url, now, now, theirs.filename().string()));
+                                 R"(fileSize="14" filePath="{}" cacheFolder="{}" /></DownloadItemCacheInfoXmlList>)",
+                                 url, now, now, theirs.filename().string(), folder));
 
     // This copy saves its index after another download, and as it quits.
     server.Serve("/other", "other");

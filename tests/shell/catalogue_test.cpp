@@ -969,6 +969,32 @@ TEST_F(CatalogueRoad, AProductThatAnotherCopyDeletedIsOfferedForDownloadOnceTheC
   EXPECT_THAT(SavedList(), AllOf(HasSubstr(R"(id="7")"), HasSubstr(R"(id="8")")));
 }
 
+TEST_F(CatalogueRoad, AProductThatAnotherCopyUpdatedStaysInstalledOnceTheCatalogueIsBack) {
+  InstallBothProducts();
+  // Another copy of the program on the same folders updates product 7 while this one has it open: the second file
+  // grows in place, and the cache's index and the list of installed products say so.
+  const std::string url = publisher.Url("/ID_0007/b.txt");
+  WriteFile(Files().GetCacheEntryFilePath(url, "ID_0007"), "second b, longer");
+  // In `file`, the first `from` after `after` becomes `to`.
+  const auto rewrite = [](const Path& file, const std::string& after, std::string_view from, std::string_view to) {
+    std::string text = ReadFile(file);
+    const std::size_t at = text.find(from, text.find(after));
+    ASSERT_NE(at, std::string::npos) << text;
+    WriteFile(file, text.replace(at, from.size(), to));
+  };
+  rewrite(Files().DataBasePath(), url + '"', R"(fileSize="7")", R"(fileSize="16")");
+  rewrite(PersistentFolder() / "VeltorProduct/SavedProductList.xml", R"(<Product id="7")", R"(version="1")",
+          R"(version="2")");
+  ASSERT_THAT(SavedList(), HasSubstr(R"(version="2")"));
+
+  Controller()->SetEnabled(false);
+  Controller()->SetEnabled(true);
+  EXPECT_FALSE(Catalogue().FindProduct(7)->NeedsDownload());
+  EXPECT_EQ(Held("b.txt"), "second b, longer");
+  Controller()->WriteSavedProductList();
+  EXPECT_THAT(SavedList(), AllOf(HasSubstr(R"(version="2")"), HasSubstr(R"(id="8")")));
+}
+
 TEST_F(CatalogueRoad, ADownloadThatADeletionOvertakesFailsAndLeavesTheProductMissing) {
   publisher.Serve("/ID_0007/a.txt", "first a");
   publisher.Serve("/ID_0007/b.txt", "first b");

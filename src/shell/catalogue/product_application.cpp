@@ -63,6 +63,8 @@ void VeltorProductApplicationBehaviour::OnEnabled() {
 }
 
 void VeltorProductApplicationBehaviour::OfferProductsWhoseFilesHaveGone() {
+  // A file that the other copy fetched again, as for an update, is looked at as it is now, not as this one last saw it.
+  if (applicationProductCache) applicationProductCache->TakeInOtherCopysSaves();
   const ProductCache files = Files();
   for (const CatalogueProduct& listed : Catalogue().GetAvailableProductList()) {
     if (listed->downloadRequired || files.HoldsAllFilesOf(*listed)) continue;

@@ -29,7 +29,10 @@ void CacheEntry::TakeStoredFacts(const CacheEntry& saved) {
   LastAccessTimeUtc = std::max(LastAccessTimeUtc, saved.LastAccessTimeUtc);
   CreationTimeUtc = saved.CreationTimeUtc;
   mFileSize = saved.mFileSize;
+  // The name is that of a file in the saved entry's folder: with this one's, it could name another file, such as the
+  // index itself.
   mFilePath = saved.mFilePath;
+  mCacheFolder = saved.mCacheFolder;
   Forget();
 }
 

@@ -311,9 +311,15 @@ void CacheFactory::AdoptSavedEntries() {
   for (auto& entry : saved.value_or(CacheEntries())) {
     if (ForbiddenFile(*entry, ownFiles)) continue;
     if (const auto known = lookup_.find(entry->LookupKey()); known != lookup_.end()) {
+      const CacheEntry& ours = *known->second;
+      // What both say alike of the file tells nothing new, and the disk is not asked about it.
+      if (ours.mFileSize == entry->mFileSize && ours.mFilePath == entry->mFilePath &&
+          ours.mCacheFolder == entry->mCacheFolder) {
+        continue;
+      }
       // The other copy fetched the file again, in place or under a new name after deleting it: what this one holds
       // of it is stale, and written back it would cost the new file.
-      if (!known->second->DescribesItsFile() && entry->DescribesItsFile()) {
+      if (!ours.DescribesItsFile() && entry->DescribesItsFile()) {
         LogInfo("Cache Entry fetched again by another copy of the program taken in for Url : {}", entry->Url());
         known->second->TakeStoredFacts(*entry);
       }
@@ -352,6 +358,11 @@ Task<> CacheFactory::SaveDataBaseInBackground(Path folder) {
       });
   // Another copy of the program saved the index while this text was made: it is made again, taking that in.
   if (!written && self) self->SaveDataBase();
+}
+
+void CacheFactory::TakeInOtherCopysSaves() {
+  Init();
+  AdoptSavedEntries();
 }
 
 void CacheFactory::CleanAndSave() {

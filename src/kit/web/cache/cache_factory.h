@@ -43,6 +43,9 @@ class CacheFactory : public Component {
   /// Saves never land out of their order.
   Task<> SaveDataBaseInBackground(Path folder);
   void CleanAndSave();
+  /// Takes in at once what another copy of the program has saved in the index since this one last wrote or read it,
+  /// as each save does, so that what is asked of the cache meanwhile is answered as the files are now.
+  void TakeInOtherCopysSaves();
   void ClearAllDataBaseEntry();
   std::int64_t TotalCacheSize();
 
