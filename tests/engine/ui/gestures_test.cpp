@@ -49,6 +49,17 @@ TEST_F(GesturesTest, TapsLongPressesAndPinchesAreToldApart) {
   EXPECT_NEAR(turned, 45, 1e-2);
 }
 
+TEST_F(GesturesTest, TheMousesSideButtonsNeitherTapNorDragTheScene) {
+  for (const MouseButton button : {MouseButton::Back, MouseButton::Forward}) {
+    user.Click(middle, button);
+    user.Drag(middle, {300, 0}, button);
+  }
+  EXPECT_EQ(Journal(), "");
+  EXPECT_EQ(moved, Vec2());
+  user.Click(middle, MouseButton::Middle);
+  EXPECT_EQ(Journal(), "tap ");
+}
+
 TEST_F(GesturesTest, ALandingFingerMakesNoJumpAndCancellingCompletes) {
   user.Send(FingerChanged{1, TouchPhase::Began, middle});
   user.Send(FingerChanged{1, TouchPhase::Moved, middle + Vec2(20, 0)});

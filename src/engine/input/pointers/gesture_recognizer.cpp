@@ -99,6 +99,8 @@ void GestureRecognizer::ReadMouse() {
   for (int i = 0; i < kMouseButtonCount; ++i) {
     const auto button = static_cast<MouseButton>(i);
     mouse.buttons = mouse.buttons | StateOf(i, input.IsHeld(button), input.WentDown(button), input.WentUp(button));
+    // The side buttons go back and forth, as they do over the interface: they press on nothing in the scene.
+    if (button == MouseButton::Back || button == MouseButton::Forward) continue;
     mouse.pressed |= input.IsHeld(button);
     mouse.cancelled |= input.WasCancelled(button);
   }
