@@ -762,6 +762,32 @@ TEST_F(Caches, AFileThatAnotherCopyFetchedAgainStaysAsItStoredItThroughThisCopys
   }
 }
 
+TEST_F(Caches, AnEntryThatAnotherCopyStoredInAFolderBelowIsTakenInWithThatFolder) {
+  server.Serve("/file", "ours");
+  Download(url);
+  // Under the name of this cache's index, which the entry must never come to name in this cache's folder.
+  const Path index = cache->DataBasePath();
+  const Path theirs = index.parent_path() / "below" / index.filename();
+  WriteFile(theirs, "theirs");
+  const std::string other = server.Url("/other");
+  const std::string now = FormatIsoDate(DateTime::UtcNow());
+  std::string saved = ReadFile(index);
+  saved.insert(saved.rfind("</DownloadItemCacheInfoXmlList>"),
+               fmt::format(R"(<CacheList url="{}" tag="tag" lastModifiedUtc="0001-01-01T00:00:00" )"
+                           R"(lastAccessTimeUtc="{}" creationTimeUtc="{}" fileSize="6" filePath="{}" )"
+                           R"(cacheFolder="Files/below" />)",
+                           other, now, now, index.filename().string()));
+  WriteFile(index, saved);
+
+  cache->TakeInOtherCopysSaves();
+  EXPECT_EQ(cache->GetCacheEntryDataAsText(other, "tag"), "theirs");
+  EXPECT_TRUE(cache->DeleteCacheEntry(other, "tag"));
+  EXPECT_FALSE(FileExists(theirs));
+  EXPECT_TRUE(FileExists(cache->PreviousDataBasePath()));
+  Restart();
+  EXPECT_TRUE(cache->HasCachedFile(url, "tag"));
+}
+
 /// Opens the download cache left in `home`, as the program's next start does, and hands it to `check`.
 void CheckReopenedCache(const Path& home, const std::function<void(DownloadCacheFactory&)>& check) {
   const Application application;

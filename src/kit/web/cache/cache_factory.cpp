@@ -327,7 +327,8 @@ void CacheFactory::AdoptSavedEntries() {
     }
     if (!entry->IsCacheExits()) continue;
     LogInfo("Cache Entry saved by another copy of the program taken in for Url : {}", entry->Url());
-    AddEntry(std::move(entry));
+    // Its file lies in the folder that the other copy gave it, which may be one below this cache's.
+    Keep(std::move(entry));
   }
 }
 
@@ -402,6 +403,10 @@ std::shared_ptr<CacheEntry> CacheFactory::FindEntry(std::span<const std::string>
 
 void CacheFactory::AddEntry(std::shared_ptr<CacheEntry> entry) {
   entry->mCacheFolder = cacheFolderSource;
+  Keep(std::move(entry));
+}
+
+void CacheFactory::Keep(std::shared_ptr<CacheEntry> entry) {
   lookup_.emplace(entry->LookupKey(), entry);
   entries_.push_back(std::move(entry));
 }

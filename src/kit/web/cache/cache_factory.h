@@ -77,6 +77,7 @@ class CacheFactory : public Component {
   /// Whether the index that was opened holds what an index may no longer keep, such as the password of an address. It
   /// is then written again as it opens, and so is its copy from before, which may hold the same.
   virtual bool OpenedIndexIsOutdated() const { return false; }
+  /// A new entry, whose file is to be in this cache's folder.
   void AddEntry(std::shared_ptr<CacheEntry> entry);
   /// Takes the entries out of the index and deletes their files. It does not save.
   void DeleteEntries(FunctionRef<bool(const CacheEntry&)> isDoomed);
@@ -111,6 +112,8 @@ class CacheFactory : public Component {
   /// Why an entry read from an index may not be kept: its file lies outside the folder, or is one of `ownFiles`.
   std::optional<std::string_view> ForbiddenFile(const CacheEntry& entry,
                                                 const std::unordered_set<std::string>& ownFiles) const;
+  /// Puts the entry in the index as it is.
+  void Keep(std::shared_ptr<CacheEntry> entry);
   /// Takes entries out of the index and leaves their files alone.
   CacheEntries TakeEntries(FunctionRef<bool(const CacheEntry&)> isTaken);
 
