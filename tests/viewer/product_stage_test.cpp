@@ -87,6 +87,25 @@ std::optional<Rect> Silhouette(const Bitmap& picture, Color background) {
   return found;
 }
 
+struct Shading {
+  float darkness = 0;   ///< How much darker than the corner the picture is, summed over its pixels.
+  float roughness = 0;  ///< How much the brightness changes from each pixel to the next, summed.
+};
+
+Shading ShadingOf(const Bitmap& picture) {
+  Shading shading;
+  const float background = Brightness(ToColor(picture.At(0, 0)));
+  for (int y = 0; y + 1 < picture.Height(); ++y) {
+    for (int x = 0; x + 1 < picture.Width(); ++x) {
+      const float here = Brightness(ToColor(picture.At(x, y)));
+      shading.darkness += std::max(background - here, 0.0f);
+      shading.roughness += std::abs(Brightness(ToColor(picture.At(x + 1, y))) - here) +
+                           std::abs(Brightness(ToColor(picture.At(x, y + 1))) - here);
+    }
+  }
+  return shading;
+}
+
 /// The model is wholly in the picture, and fills between a third and nine tenths of its height or of its width.
 void ExpectFramed(const std::string& what, Color background) {
   const Bitmap picture = Screenshot();
@@ -157,6 +176,28 @@ TEST(ProductStage, AModelLooksTheSameInEveryUnit) {
   }
   // Its fins shade each other alike in both, and its shadow lies alike under both.
   EXPECT_LT(differing, pictures[0].Width() * pictures[0].Height() / 1000) << differing << " pixels differ";
+}
+
+TEST(ProductStage, AModelFarFromTheOriginIsShadedAsAtIt) {
+  // A site's survey coordinates put a crate a thousand kilometres out, to be held against the same crate at the
+  // origin.
+  std::vector<Bitmap> pictures;
+  for (const Vec3& place : {Vec3(0, 0.4f, 0), Vec3(1e6f, 0.4f, -1e6f)}) {
+    TestApp app;
+    app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
+    app.Write("model.glb", BoxModel({1, 0.8f, 0.6f}, 1, place));
+    Slot<Screen>().SetSize({640, 360});
+    app.Load(R"([{"name": "Crate", "template": "@model"},
+                 {"template": "@product_stage", "components": {"ProductStage": {"model": "#Crate"}}}])");
+    app.Step(2);
+    pictures.push_back(Screenshot());
+    SavePicture(pictures.back(), fmt::format("stage a crate at {}", place.x));
+  }
+  // The camera stands a few centimetres off at that distance, which draws the crate a little larger; as dark and as
+  // smooth there, it does not shade itself in stripes and patches.
+  const Shading near = ShadingOf(pictures[0]), far = ShadingOf(pictures[1]);
+  EXPECT_NEAR(far.darkness, near.darkness, near.darkness * 0.15f);
+  EXPECT_NEAR(far.roughness, near.roughness, near.roughness * 0.15f);
 }
 
 TEST(ProductStage, TurnsAndZoomsWithinLimitsThatFollowTheModel) {

@@ -79,6 +79,7 @@ void Program::FindUniforms() {
   model_ = glGetUniformLocation(program, "uModel");
   normalMatrix_ = glGetUniformLocation(program, "uNormalMatrix");
   modelViewProjection_ = glGetUniformLocation(program, "uModelViewProjection");
+  shadowModel_ = glGetUniformLocation(program, "uShadowModel");
   if (const GLuint block = glGetUniformBlockIndex(program, "Joints"); block != GL_INVALID_INDEX) {
     glUniformBlockBinding(program, block, kJointsBinding);
     joints_.Create(GpuHandle::Kind::Buffer);
@@ -94,7 +95,7 @@ void Program::FindUniforms() {
     glGetActiveUniform(program, index, sizeof name, nullptr, &uniform.count, &uniform.type, name);
     uniform.location = glGetUniformLocation(program, name);
     if (uniform.location < 0 || uniform.location == model_ || uniform.location == normalMatrix_ ||
-        uniform.location == modelViewProjection_) {
+        uniform.location == modelViewProjection_ || uniform.location == shadowModel_) {
       continue;
     }
     uniform.name = name;
@@ -120,6 +121,15 @@ void Program::Use(std::initializer_list<const ShaderValues*> sources, bool linea
       }
     }
     Upload(uniform, value, linearColors);
+  }
+  if (shadowModel_ < 0) return;
+  shadowViewProjection_ = Mat4(0);
+  for (const ShaderValues* source : sources) {
+    if (!source) continue;
+    if (const auto found = source->find(kShadowViewProjection); found != source->end()) {
+      if (const auto* matrix = As<Mat4>(&found->second)) shadowViewProjection_ = *matrix;
+      break;
+    }
   }
 }
 
@@ -177,8 +187,18 @@ void Program::SetModel(const Mat4& model, const Mat4& viewProjection, std::span<
     glBufferData(GL_UNIFORM_BUFFER, sizeof rows, rows.data(), GL_STREAM_DRAW);
     glBindBufferBase(GL_UNIFORM_BUFFER, kJointsBinding, joints_.Name());
   }
-  const Mat4 combined = viewProjection * model;
+  // A model far from the origin stands at a large offset that the view takes away again. Single precision keeps too
+  // few digits of either to leave the model's own few metres steady, so the two meet in double precision here, and
+  // the graphics card is given only what is left.
+  const glm::dmat4 place(model);
+  const Mat4 combined(glm::dmat4(viewProjection) * place);
   glUniformMatrix4fv(modelViewProjection_, 1, GL_FALSE, &combined[0].x);
+  if (shadowModel_ >= 0) {
+    // Where the shadow map stores the model's depth, worked out as its own drawing there did, so that the surface
+    // finds itself at the depth it wrote rather than a few centimetres off, which would shade it in stripes.
+    const Mat4 inMap(glm::dmat4(Compose(Vec3(0.5f), {}, Vec3(0.5f))) * glm::dmat4(shadowViewProjection_) * place);
+    glUniformMatrix4fv(shadowModel_, 1, GL_FALSE, &inMap[0].x);
+  }
   glUniformMatrix4fv(model_, 1, GL_FALSE, &model[0].x);
   if (normalMatrix_ < 0) return;
   const Mat3 normals = NormalMatrix(model);

@@ -88,6 +88,7 @@ uniform float _OcclusionUV;
 uniform vec4 uLightmapTiling;
 #if defined(SHADOWS) && !defined(BASIC_SHADING)
 uniform mat4 uShadowMatrix;
+uniform mat4 uShadowModel;  // From the model's own space into the shadow map, as its casters were drawn there.
 #endif
 
 #ifndef VERTEX_LIT
@@ -96,10 +97,10 @@ void main() {
   vPosition = (uModel * vec4(aPosition, 1.0)).xyz;
   vNormal = uNormalMatrix * aNormal;
 #if defined(SHADOWS) && defined(PARALLEL_SHADOW)
-  vShadowPlace = (uShadowMatrix * vec4(vPosition, 1.0)).xyz;
+  vShadowPlace = (uShadowModel * vec4(aPosition, 1.0)).xyz;
   vShadowNormal = (uShadowMatrix * vec4(vNormal, 0.0)).xyz;
 #elif defined(SHADOWS)
-  vShadowPlace = uShadowMatrix * vec4(vPosition, 1.0);
+  vShadowPlace = uShadowModel * vec4(aPosition, 1.0);
   vShadowNormal = uShadowMatrix * vec4(vNormal, 0.0);
 #endif
 #ifdef LIGHT_AT_VERTICES
