@@ -179,25 +179,38 @@ TEST(ProductStage, AModelLooksTheSameInEveryUnit) {
 }
 
 TEST(ProductStage, AModelFarFromTheOriginIsShadedAsAtIt) {
-  // A site's survey coordinates put a crate a thousand kilometres out, to be held against the same crate at the
-  // origin.
-  std::vector<Bitmap> pictures;
-  for (const Vec3& place : {Vec3(0, 0.4f, 0), Vec3(1e6f, 0.4f, -1e6f)}) {
-    TestApp app;
-    app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
-    app.Write("model.glb", BoxModel({1, 0.8f, 0.6f}, 1, place));
-    Slot<Screen>().SetSize({640, 360});
-    app.Load(R"([{"name": "Crate", "template": "@model"},
-                 {"template": "@product_stage", "components": {"ProductStage": {"model": "#Crate"}}}])");
-    app.Step(2);
-    pictures.push_back(Screenshot());
-    SavePicture(pictures.back(), fmt::format("stage a crate at {}", place.x));
+  // A site's survey coordinates put a model a thousand kilometres out, to be held against the same model at the
+  // origin: a matt crate, which its own shadow would stripe, and a polished case of thirty centimetres, whose sheen
+  // would break into grains.
+  struct Case {
+    const char* name;
+    Vec3 size;
+    bool polished;
+  };
+  for (const Case& model : {Case{"crate", {1, 0.8f, 0.6f}, false}, Case{"case", {0.3f, 0.2f, 0.15f}, true}}) {
+    std::vector<Bitmap> pictures;
+    for (const float far : {0.0f, 1e6f}) {
+      TestApp app;
+      app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
+      std::string file = BoxModel(model.size, 1, {far, model.size.y / 2, -far});
+      if (model.polished) {
+        const std::string matt = R"("metallicFactor": 0)";
+        file.replace(file.find(matt), matt.size(), R"("metallicFactor": 1, "roughnessFactor": 0.25)");
+      }
+      app.Write("model.glb", file);
+      Slot<Screen>().SetSize({640, 360});
+      app.Load(R"([{"name": "Model", "template": "@model"},
+                   {"template": "@product_stage", "components": {"ProductStage": {"model": "#Model"}}}])");
+      app.Step(2);
+      pictures.push_back(Screenshot());
+      SavePicture(pictures.back(), fmt::format("stage a {} at {}", model.name, far));
+    }
+    // The camera stands a few centimetres off at that distance, which draws the model a little larger or smaller; as
+    // dark and as smooth there, it is shaded as it is at the origin.
+    const Shading near = ShadingOf(pictures[0]), far = ShadingOf(pictures[1]);
+    EXPECT_NEAR(far.darkness, near.darkness, near.darkness * 0.15f) << model.name;
+    EXPECT_NEAR(far.roughness, near.roughness, near.roughness * 0.15f) << model.name;
   }
-  // The camera stands a few centimetres off at that distance, which draws the crate a little larger; as dark and as
-  // smooth there, it does not shade itself in stripes and patches.
-  const Shading near = ShadingOf(pictures[0]), far = ShadingOf(pictures[1]);
-  EXPECT_NEAR(far.darkness, near.darkness, near.darkness * 0.15f);
-  EXPECT_NEAR(far.roughness, near.roughness, near.roughness * 0.15f);
 }
 
 TEST(ProductStage, TurnsAndZoomsWithinLimitsThatFollowTheModel) {

@@ -47,6 +47,8 @@ class Program {
   int normalMatrix_ = -1;
   int modelViewProjection_ = -1;
   int shadowModel_ = -1;
+  int modelFromEye_ = -1;
+  mutable Vec3 eyePosition_{0};
   /// The shadow map's own view and projection, which the model's place in the map is worked out from.
   mutable Mat4 shadowViewProjection_{0};
   int textureUnits_ = 0;
