@@ -87,6 +87,25 @@ std::optional<Rect> Silhouette(const Bitmap& picture, Color background) {
   return found;
 }
 
+struct Shading {
+  float darkness = 0;   ///< How much darker than the corner the picture is, summed over its pixels.
+  float roughness = 0;  ///< How much the brightness changes from each pixel to the next, summed.
+};
+
+Shading ShadingOf(const Bitmap& picture) {
+  Shading shading;
+  const float background = Brightness(ToColor(picture.At(0, 0)));
+  for (int y = 0; y + 1 < picture.Height(); ++y) {
+    for (int x = 0; x + 1 < picture.Width(); ++x) {
+      const float here = Brightness(ToColor(picture.At(x, y)));
+      shading.darkness += std::max(background - here, 0.0f);
+      shading.roughness += std::abs(Brightness(ToColor(picture.At(x + 1, y))) - here) +
+                           std::abs(Brightness(ToColor(picture.At(x, y + 1))) - here);
+    }
+  }
+  return shading;
+}
+
 /// The model is wholly in the picture, and fills between a third and nine tenths of its height or of its width.
 void ExpectFramed(const std::string& what, Color background) {
   const Bitmap picture = Screenshot();
@@ -157,6 +176,41 @@ TEST(ProductStage, AModelLooksTheSameInEveryUnit) {
   }
   // Its fins shade each other alike in both, and its shadow lies alike under both.
   EXPECT_LT(differing, pictures[0].Width() * pictures[0].Height() / 1000) << differing << " pixels differ";
+}
+
+TEST(ProductStage, AModelFarFromTheOriginIsShadedAsAtIt) {
+  // A site's survey coordinates put a model a thousand kilometres out, to be held against the same model at the
+  // origin: a matt crate, which its own shadow would stripe, and a polished case of thirty centimetres, whose sheen
+  // would break into grains.
+  struct Case {
+    const char* name;
+    Vec3 size;
+    bool polished;
+  };
+  for (const Case& model : {Case{"crate", {1, 0.8f, 0.6f}, false}, Case{"case", {0.3f, 0.2f, 0.15f}, true}}) {
+    std::vector<Bitmap> pictures;
+    for (const float far : {0.0f, 1e6f}) {
+      TestApp app;
+      app.Open(VELTORA_SOURCE_DIR "/sample/installation:" VELTORA_BUILD_DIR "/sample/generated/installation");
+      std::string file = BoxModel(model.size, 1, {far, model.size.y / 2, -far});
+      if (model.polished) {
+        const std::string matt = R"("metallicFactor": 0)";
+        file.replace(file.find(matt), matt.size(), R"("metallicFactor": 1, "roughnessFactor": 0.25)");
+      }
+      app.Write("model.glb", file);
+      Slot<Screen>().SetSize({640, 360});
+      app.Load(R"([{"name": "Model", "template": "@model"},
+                   {"template": "@product_stage", "components": {"ProductStage": {"model": "#Model"}}}])");
+      app.Step(2);
+      pictures.push_back(Screenshot());
+      SavePicture(pictures.back(), fmt::format("stage a {} at {}", model.name, far));
+    }
+    // The camera stands a few centimetres off at that distance, which draws the model a little larger or smaller; as
+    // dark and as smooth there, it is shaded as it is at the origin.
+    const Shading near = ShadingOf(pictures[0]), far = ShadingOf(pictures[1]);
+    EXPECT_NEAR(far.darkness, near.darkness, near.darkness * 0.15f) << model.name;
+    EXPECT_NEAR(far.roughness, near.roughness, near.roughness * 0.15f) << model.name;
+  }
 }
 
 TEST(ProductStage, TurnsAndZoomsWithinLimitsThatFollowTheModel) {

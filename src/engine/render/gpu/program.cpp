@@ -79,6 +79,8 @@ void Program::FindUniforms() {
   model_ = glGetUniformLocation(program, "uModel");
   normalMatrix_ = glGetUniformLocation(program, "uNormalMatrix");
   modelViewProjection_ = glGetUniformLocation(program, "uModelViewProjection");
+  shadowModel_ = glGetUniformLocation(program, "uShadowModel");
+  modelFromEye_ = glGetUniformLocation(program, "uModelFromEye");
   if (const GLuint block = glGetUniformBlockIndex(program, "Joints"); block != GL_INVALID_INDEX) {
     glUniformBlockBinding(program, block, kJointsBinding);
     joints_.Create(GpuHandle::Kind::Buffer);
@@ -94,7 +96,8 @@ void Program::FindUniforms() {
     glGetActiveUniform(program, index, sizeof name, nullptr, &uniform.count, &uniform.type, name);
     uniform.location = glGetUniformLocation(program, name);
     if (uniform.location < 0 || uniform.location == model_ || uniform.location == normalMatrix_ ||
-        uniform.location == modelViewProjection_) {
+        uniform.location == modelViewProjection_ || uniform.location == shadowModel_ ||
+        uniform.location == modelFromEye_) {
       continue;
     }
     uniform.name = name;
@@ -120,6 +123,22 @@ void Program::Use(std::initializer_list<const ShaderValues*> sources, bool linea
       }
     }
     Upload(uniform, value, linearColors);
+  }
+  // What the model's own values are worked out from at each draw.
+  const auto valueOf = [&](std::string_view name) -> const ShaderValue* {
+    for (const ShaderValues* source : sources) {
+      if (!source) continue;
+      if (const auto found = source->find(name); found != source->end()) return &found->second;
+    }
+    return nullptr;
+  };
+  if (shadowModel_ >= 0) {
+    const auto* matrix = As<Mat4>(valueOf(kShadowViewProjection));
+    shadowViewProjection_ = matrix ? *matrix : Mat4(0);
+  }
+  if (modelFromEye_ >= 0) {
+    const auto* eye = As<Vec4>(valueOf("uEyePosition"));
+    eyePosition_ = eye ? Vec3(*eye) : Vec3(0);
   }
 }
 
@@ -177,8 +196,23 @@ void Program::SetModel(const Mat4& model, const Mat4& viewProjection, std::span<
     glBufferData(GL_UNIFORM_BUFFER, sizeof rows, rows.data(), GL_STREAM_DRAW);
     glBindBufferBase(GL_UNIFORM_BUFFER, kJointsBinding, joints_.Name());
   }
-  const Mat4 combined = viewProjection * model;
+  // A model far from the origin stands at a large offset that the view takes away again. Single precision keeps too
+  // few digits of either to leave the model's own few metres steady, so the two meet in double precision here, and
+  // the graphics card is given only what is left.
+  const glm::dmat4 place(model);
+  const Mat4 combined(glm::dmat4(viewProjection) * place);
   glUniformMatrix4fv(modelViewProjection_, 1, GL_FALSE, &combined[0].x);
+  if (shadowModel_ >= 0) {
+    // Where the shadow map stores the model's depth, worked out as its own drawing there did, so that the surface
+    // finds itself at the depth it wrote rather than a few centimetres off, which would shade it in stripes.
+    const Mat4 inMap(glm::dmat4(Compose(Vec3(0.5f), {}, Vec3(0.5f))) * glm::dmat4(shadowViewProjection_) * place);
+    glUniformMatrix4fv(shadowModel_, 1, GL_FALSE, &inMap[0].x);
+  }
+  if (modelFromEye_ >= 0) {
+    // Both may lie far out; what is left between them is small, and single precision keeps it whole.
+    const Vec3 fromEye(glm::dvec3(Vec3(model[3])) - glm::dvec3(eyePosition_));
+    glUniform3f(modelFromEye_, fromEye.x, fromEye.y, fromEye.z);
+  }
   glUniformMatrix4fv(model_, 1, GL_FALSE, &model[0].x);
   if (normalMatrix_ < 0) return;
   const Mat3 normals = NormalMatrix(model);

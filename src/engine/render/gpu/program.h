@@ -3,12 +3,17 @@
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/render/assets/shader_values.h"
 #include "engine/render/gpu/gpu_handle.h"
 
 namespace veltora {
+
+/// The value that holds the shadow map's view and projection, from which a program that reads `uShadowModel` is
+/// given where each model lies in the map.
+inline constexpr std::string_view kShadowViewProjection = "uShadowViewProjection";
 
 /// One compiled variant of a shader.
 class Program {
@@ -41,6 +46,11 @@ class Program {
   int model_ = -1;
   int normalMatrix_ = -1;
   int modelViewProjection_ = -1;
+  int shadowModel_ = -1;
+  int modelFromEye_ = -1;
+  mutable Vec3 eyePosition_{0};
+  /// The shadow map's own view and projection, which the model's place in the map is worked out from.
+  mutable Mat4 shadowViewProjection_{0};
   int textureUnits_ = 0;
   bool hasJoints_ = false;
   GpuHandle joints_;  ///< The block of joint matrices that a skinned variant reads.

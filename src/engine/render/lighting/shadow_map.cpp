@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/render/drawing/painter.h"
 #include "engine/render/gpu/gpu_handle.h"
+#include "engine/render/gpu/program.h"
 #include "engine/render/lighting/environment.h"
 #include "engine/render/lighting/quality.h"
 
@@ -141,6 +142,8 @@ std::optional<int> ShadowMap::Update(const LightSource& light, const std::vector
   const float spread = light.shadows != LightShadows::Soft ? 0 : quality.Current().softShadowTaps > 4 ? 1.4f : 1.1f;
   values["uShadowMap"] = Ref<Texture>(map_);
   values["uShadowMatrix"] = Compose(Vec3(0.5f), {}, Vec3(0.5f)) * from.projection * from.view;
+  // As the casters were drawn into the map.
+  values[std::string(kShadowViewProjection)] = from.projection * from.view;
   values["uShadow"] = Vec4(Clamp01(light.shadowStrength), spread * texel, (1 + spread * 1.4f) * texel * from.width,
                            1 / (reach * reach));
   return stale ? static_cast<int>(casters.size()) : 0;

@@ -196,9 +196,9 @@ uniform vec4 uShadow;  // Strength, spread of the taps, offset along the normal,
 
 float ShadowTap(vec3 p, float x, float y) { return texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadow.y, p.z)); }
 
-// Where a point lies in the shadow map, before the division by w, moved off its surface against acne.
-vec4 ShadowMapPlace(vec3 position, vec3 normal) {
-  vec4 projected = uShadowMatrix * vec4(position, 1.0);
+// Where a point that lies at `projected` in the shadow map, before the division by w, is looked up there: moved off
+// its surface against acne.
+vec4 ShadowMapPlace(vec4 projected, vec3 normal) {
   return projected + uShadowMatrix * vec4(normal * (uShadow.z * projected.w), 0.0);
 }
 

@@ -4,13 +4,23 @@
 VARYING vec3 vPosition;
 VARYING vec3 vNormal;
 VARYING vec2 vUv;
+#ifdef SHADOWS
+VARYING vec4 vShadowPlace;  // Where the point lies in the shadow map, before the division by w.
+#endif
 
 #ifdef VERTEX
+#ifdef SHADOWS
+uniform mat4 uShadowModel;
+#endif
+
 void main() {
   gl_Position = uModelViewProjection * vec4(aPosition, 1.0);
   vPosition = (uModel * vec4(aPosition, 1.0)).xyz;
   vNormal = uNormalMatrix * aNormal;
   vUv = aUv;
+#ifdef SHADOWS
+  vShadowPlace = uShadowModel * vec4(aPosition, 1.0);
+#endif
 }
 #else
 uniform vec4 _Color;
@@ -20,7 +30,7 @@ uniform float _EdgeFade, _Softness;
 // Twelve taps on two rings as wide as the softness across the surface's own two sides, turned by a different angle at
 // each pixel, so that the taps' copies of the shadow blend into a fine grain rather than showing as steps.
 float BlurredShadow() {
-  vec4 place = ShadowMapPlace(vPosition, normalize(vNormal));
+  vec4 place = ShadowMapPlace(vShadowPlace, normalize(vNormal));
   float turn = 6.2831853 * fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
   vec2 c = vec2(cos(turn), sin(turn)) * _Softness;
   vec4 across = uShadowMatrix * vec4(uModel[0].xyz * c.x + uModel[1].xyz * c.y, 0.0);

@@ -56,6 +56,7 @@ VARYING vec4 vColor;
 #define SURFACE_COLOR vColor
 #endif
 VARYING vec3 vPosition;
+VARYING vec3 vFromEye;  // vPosition less the camera's position, kept fine however far both stand from the origin.
 VARYING vec3 vNormal;
 #ifdef SHADOWS
 // Both are linear in the position and the normal, so they are worked out at the vertices, and the pixels take them
@@ -88,18 +89,21 @@ uniform float _OcclusionUV;
 uniform vec4 uLightmapTiling;
 #if defined(SHADOWS) && !defined(BASIC_SHADING)
 uniform mat4 uShadowMatrix;
+uniform mat4 uShadowModel;  // From the model's own space into the shadow map, as its casters were drawn there.
 #endif
+uniform vec3 uModelFromEye;  // The model's origin less the camera's position.
 
 #ifndef VERTEX_LIT
 void main() {
   gl_Position = uModelViewProjection * vec4(aPosition, 1.0);
   vPosition = (uModel * vec4(aPosition, 1.0)).xyz;
+  vFromEye = mat3(uModel) * aPosition + uModelFromEye;
   vNormal = uNormalMatrix * aNormal;
 #if defined(SHADOWS) && defined(PARALLEL_SHADOW)
-  vShadowPlace = (uShadowMatrix * vec4(vPosition, 1.0)).xyz;
+  vShadowPlace = (uShadowModel * vec4(aPosition, 1.0)).xyz;
   vShadowNormal = (uShadowMatrix * vec4(vNormal, 0.0)).xyz;
 #elif defined(SHADOWS)
-  vShadowPlace = uShadowMatrix * vec4(vPosition, 1.0);
+  vShadowPlace = uShadowModel * vec4(aPosition, 1.0);
   vShadowNormal = uShadowMatrix * vec4(vNormal, 0.0);
 #endif
 #ifdef LIGHT_AT_VERTICES
@@ -369,7 +373,7 @@ vec3 Bumped(vec3 normal) {
 #else
   // Without tangents of its own the frame follows the coordinates across the surface. A mesh whose other parts have
   // tangents gives those of this part none: a w of 0.
-  vec3 dx = dFdx(vPosition), dy = dFdy(vPosition);
+  vec3 dx = dFdx(vFromEye), dy = dFdy(vFromEye);
   vec2 du = dFdx(uv), dv = dFdy(uv);
   float side = sign(du.x * dv.y - du.y * dv.x);
   vec3 tangent = (dx * dv.y - dy * du.y) * side;
@@ -698,7 +702,7 @@ void main() {
 
   Surface s;
   s.position = vPosition;
-  s.toEye = normalize(uEye.xyz - vPosition * uEye.w);
+  s.toEye = normalize(mix(uEye.xyz, -vFromEye, uEye.w));
 #ifdef BUMPED
   s.normal = Bumped(facing);
 #else
