@@ -492,13 +492,25 @@ class CatalogueRoad : public testing::Test {
     Controller()->SetEnabled(true);
     ASSERT_TRUE(app.StepUntil([] { return Catalogue().FindProduct(7) != nullptr; }));
   }
-  void InstallBothProducts() {
+  /// Installs version 1 of product 7, whose files are "first a" and "first b".
+  void InstallProductSeven() {
     publisher.Serve("/ID_0007/a.txt", "first a");
     publisher.Serve("/ID_0007/b.txt", "first b");
     Describe(1);
     Open();
     ASSERT_TRUE(Install(7));
+  }
+  void InstallBothProducts() {
+    InstallProductSeven();
     ASSERT_TRUE(Install(8));
+  }
+  /// The publisher takes requests and says nothing, and a request to it has been given up so.
+  void SilencePublisher() {
+    publisher.SetFault("/application.xml", {.stall = true});
+    bool givenUp = false;
+    Send({.url = publisher.Url("/application.xml"), .timeoutSeconds = 0.3f},
+         {.onFinished = [&](const HttpResponse&) { givenUp = true; }});
+    ASSERT_TRUE(app.StepUntil([&] { return givenUp; }));
   }
   static std::string SavedList() { return ReadFile(PersistentFolder() / "VeltorProduct/SavedProductList.xml"); }
   DownloadCacheFactory& Files() { return *app.Find<DownloadCacheFactory>("ProductCache"); }
@@ -582,11 +594,7 @@ TEST_F(CatalogueRoad, AFresherCatalogueFromAServerThatFellSilentWaitsForTheDownl
   Open();
 
   // The publisher takes requests and says nothing; the kept catalogue is listed meanwhile.
-  publisher.SetFault("/application.xml", {.stall = true});
-  bool givenUp = false;
-  Send({.url = publisher.Url("/application.xml"), .timeoutSeconds = 0.3f},
-       {.onFinished = [&](const HttpResponse&) { givenUp = true; }});
-  ASSERT_TRUE(app.StepUntil([&] { return givenUp; }));
+  SilencePublisher();
   publisher.Serve("/application.xml", R"(<Application><Products id="7" visible="true" version="2">
       <Assets path="a.txt"/><Assets path="b.txt"/><Assets path="c.txt"/></Products></Application>)");
   OpenAgain();
@@ -613,17 +621,9 @@ TEST_F(CatalogueRoad, AFresherCatalogueFromAServerThatFellSilentWaitsForTheDownl
 }
 
 TEST_F(CatalogueRoad, AFresherCatalogueFromAServerThatFellSilentWaitsForTheNextShowingAfterAProductIsOpened) {
-  publisher.Serve("/ID_0007/a.txt", "first a");
-  publisher.Serve("/ID_0007/b.txt", "first b");
-  Describe(1);
-  Open();
-  ASSERT_TRUE(Install(7));
+  InstallProductSeven();
 
-  publisher.SetFault("/application.xml", {.stall = true});
-  bool givenUp = false;
-  Send({.url = publisher.Url("/application.xml"), .timeoutSeconds = 0.3f},
-       {.onFinished = [&](const HttpResponse&) { givenUp = true; }});
-  ASSERT_TRUE(app.StepUntil([&] { return givenUp; }));
+  SilencePublisher();
   Describe(2);
   OpenAgain();
   ASSERT_FALSE(Catalogue().FindProduct(7)->updateAvailable);
@@ -649,11 +649,7 @@ TEST_F(CatalogueRoad, FilesFetchedFromAnAddressWithAPasswordStayWhenTheCacheIsTi
   const std::string paths =
       ReadFile(Path(VELTORA_SOURCE_DIR "/sample/installation") / "resources/server_paths.asset.json");
   app.Write("resources/server_paths.asset.json", ReplaceAll(paths, "http://127.0.0.1:18470/", server));
-  publisher.Serve("/ID_0007/a.txt", "first a");
-  publisher.Serve("/ID_0007/b.txt", "first b");
-  Describe(1);
-  Open();
-  ASSERT_TRUE(Install(7));
+  InstallProductSeven();
   // Listing the products again keeps in the cache only the files that they name.
   OpenAgain();
   for (const char* file : {"a.txt", "b.txt"}) {
@@ -875,11 +871,7 @@ TEST_F(CatalogueRoad, ADeletionWhoseListCannotBeWrittenSaysSoAndKeepsTheProductW
 }
 
 TEST_F(CatalogueRoad, ALaunchWhoseFilesThisMachineCannotCopyOutSaysSoAndNotToDownloadAgain) {
-  publisher.Serve("/ID_0007/a.txt", "first a");
-  publisher.Serve("/ID_0007/b.txt", "first b");
-  Describe(1);
-  Open();
-  ASSERT_TRUE(Install(7));
+  InstallProductSeven();
   TestUser user(app);
   {
     const FullDisk full(0);
