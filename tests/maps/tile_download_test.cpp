@@ -181,6 +181,39 @@ TEST(TileDownload, AnAreaWiderThanTheWorldAsksEachTileOnce) {
   EXPECT_EQ(app.log.TakeErrors(), "");
 }
 
+TEST(TileDownload, AnAreaKeepsATilesPictureOnlyWhileALaterTileHasItsAddress) {
+  TestApp app;
+  TileServer tiles;
+  tiles.Serve(0, 0, Png(256, kRed), 1);
+  tiles.Serve(1, 0, Png(256, kBlue), 1);
+  MapTileSettings settings;
+  settings.bingAddress = tiles.server.Url();
+  settings.bingToken = kToken;
+  settings.tokensOverHttp = true;
+  const auto provider = std::make_shared<const BingMapProvider>(BingMapProvider::BingServer::road, settings);
+  // The column 1 comes round again at the far end of the area, the column 0 does not.
+  const auto tile = [&](std::int64_t x, std::int64_t column) {
+    return AVeltoraMapProvider::TileInfo{provider->TileUrl(column, 0, 1), x, 0, 1};
+  };
+  const std::vector<AVeltoraMapProvider::TileInfo> area = {tile(-1, 1), tile(0, 0), tile(1, 1)};
+  VeltoraMapProviderTool::AreaTiles pictures(provider, area);
+  const auto picture = [&](const AVeltoraMapProvider::TileInfo& of) {
+    const Task<std::shared_ptr<const Bitmap>> asked = pictures.Picture(of);
+    EXPECT_TRUE(app.StepUntil([&] { return asked.IsDone(); }));
+    return asked.IsDone() ? asked.Result() : nullptr;
+  };
+  const std::weak_ptr<const Bitmap> first = picture(area[0]), once = picture(area[1]);
+  EXPECT_FALSE(first.expired());
+  EXPECT_TRUE(once.expired());
+  std::shared_ptr<const Bitmap> again = picture(area[2]);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again, first.lock());
+  again.reset();
+  EXPECT_TRUE(first.expired());
+  EXPECT_EQ(tiles.server.Requests().size(), 2u);
+  EXPECT_EQ(app.log.TakeErrors(), "");
+}
+
 TEST(TileDownload, RefusesAPictureTooLargeToMake) {
   TestApp app;
   TileServer tiles;

@@ -119,10 +119,29 @@ Task<std::shared_ptr<const Bitmap>> DownloadTile(std::shared_ptr<const AVeltoraM
   co_return picture;
 }
 
+AreaTiles::AreaTiles(std::shared_ptr<const AVeltoraMapProvider> provider,
+                     const std::vector<AVeltoraMapProvider::TileInfo>& tiles)
+    : provider_(std::move(provider)) {
+  for (const AVeltoraMapProvider::TileInfo& tile : tiles) ++uses_[tile.url];
+}
+
 Task<std::shared_ptr<const Bitmap>> AreaTiles::Picture(AVeltoraMapProvider::TileInfo tile) {
-  if (const auto known = pictures_.find(tile.url); known != pictures_.end()) co_return known->second;
-  std::shared_ptr<const Bitmap> picture = co_await DownloadTile(provider_, tile);
-  pictures_.emplace(tile.url, picture);
+  const auto left = [this, &tile] {
+    const auto found = uses_.find(tile.url);
+    return found == uses_.end() ? std::size_t{0} : found->second;
+  };
+  if (const auto found = uses_.find(tile.url); found != uses_.end() && found->second > 0) --found->second;
+  std::shared_ptr<const Bitmap> picture;
+  if (const auto known = pictures_.find(tile.url); known != pictures_.end()) {
+    picture = known->second;
+  } else {
+    picture = co_await DownloadTile(provider_, tile);
+  }
+  if (left() > 0) {
+    pictures_.insert_or_assign(tile.url, picture);
+  } else {
+    pictures_.erase(tile.url);
+  }
   co_return picture;
 }
 
@@ -154,7 +173,7 @@ Routine DlMapTextureCoroutine(Ref<Texture> tex, MapProvider mp, double latitude,
   const std::vector<AVeltoraMapProvider::TileInfo> tiles =
       provider->GetTiles(latitude, longitude, sizeInMeter, levelOfDetail);
   const int edge = provider->TileResolution();
-  AreaTiles area(provider);
+  AreaTiles area(provider, tiles);
   std::size_t had = 0;
 
   for (std::size_t i = 0; i < tiles.size(); ++i) {

@@ -64,16 +64,19 @@ Task<std::shared_ptr<const Bitmap>> DownloadTile(std::shared_ptr<const AVeltoraM
                                                  AVeltoraMapProvider::TileInfo tile);
 
 /// The tiles of one area, each address asked for once: an area wider than the world comes round to the same columns
-/// again.
+/// again. A picture is kept only while a later tile of the area still has its address, so that a large area does not
+/// hold all of its tiles at once.
 class AreaTiles {
  public:
-  explicit AreaTiles(std::shared_ptr<const AVeltoraMapProvider> provider) : provider_(std::move(provider)) {}
+  AreaTiles(std::shared_ptr<const AVeltoraMapProvider> provider,
+            const std::vector<AVeltoraMapProvider::TileInfo>& tiles);
 
   /// The tile's picture as `DownloadTile` gives it; an address asked for before gives the same answer, failed or not.
   Task<std::shared_ptr<const Bitmap>> Picture(AVeltoraMapProvider::TileInfo tile);
 
  private:
   std::shared_ptr<const AVeltoraMapProvider> provider_;
+  std::map<std::string, std::size_t> uses_;  ///< How many tiles of the area have the address and are still to come.
   std::map<std::string, std::shared_ptr<const Bitmap>> pictures_;
 };
 

@@ -44,7 +44,7 @@ Routine TestVeltoraMap::DlMapCoroutine() {
   }
   const std::vector<AVeltoraMapProvider::TileInfo> tiles =
       provider->GetTiles(latitude, longitude, sizeInMeter, levelOfDetail);
-  VeltoraMapProviderTool::AreaTiles area(provider);
+  VeltoraMapProviderTool::AreaTiles area(provider, tiles);
 
   Bitmap pixels(kPictureSize, kPictureSize);
   const auto texture = MakeAsset<Texture>(pixels, false);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/input/devices/input.h"
+#include "engine/playback/film_decoder.h"
 #include "engine/playback/full_screen_movie.h"
 #include "engine/playback/video_player.h"
 #include "engine/render/screen/screen.h"
@@ -210,27 +211,22 @@ TEST_F(Films, APlayingFilmDecodesIntoThePicturesItHasShown) {
 }
 
 TEST_F(Films, AFilmOfVeryLargePicturesHoldsAFewOfThemAhead) {
-  // 8K, each picture 130 MB in the texture's form.
+  // Three pictures of 8K, each 130 MB in the texture's form, and no sound: decoding stops only on a full queue.
   const std::filesystem::path film = app.Home() / "8k.webm";
-  RunFfmpeg(app, {"-f", "lavfi", "-i", "color=c=gray:s=7680x4320:r=10:d=1", "-c:v", "libvpx-vp9", "-crf", "63", "-b:v",
-                  "0", "-speed", "8", film.string()});
+  RunFfmpeg(app, {"-f", "lavfi", "-i", "color=c=gray:s=7680x4320:r=10", "-frames:v", "3", "-c:v", "libvpx-vp9", "-crf",
+                  "63", "-b:v", "0", "-speed", "8", film.string()});
   const std::size_t mappedBefore = mallinfo2().hblkhd;
-  Load(film);
-  player->Prepare();
-  ASSERT_TRUE(app.StepUntil([&] { return player->IsPrepared() || !errors.empty(); }));
-  // The decoder fills its queue while the film stands on its first picture, and then sleeps.
-  std::size_t held = 0;
-  for (int still = 0, tries = 0; still < 5 && tries < 100; ++tries) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    app.Step();
-    const std::size_t now = mallinfo2().hblkhd - std::min(mappedBefore, mallinfo2().hblkhd);
-    still = now == held ? still + 1 : 0;
-    held = std::max(held, now);
-  }
-  // The one on show, two queued and what the decoder keeps of its own, rather than six queued.
-  const std::size_t picture = std::size_t{4} * 7680 * 4320;
-  EXPECT_LT(held, 5 * picture);
-  EXPECT_THAT(errors, testing::IsEmpty());
+  FilmDecoder decoder(film.string(), std::make_shared<AudioStream>(AudioMixer::kRate));
+  // Two queued, and the decoder waits for one of them to be taken; a queue of six would take all three and never fill.
+  ASSERT_TRUE(app.StepUntil([&] { return decoder.IsStalled() || decoder.GetError(); }));
+  EXPECT_EQ(decoder.GetError(), std::nullopt);
+  // Asleep now, it holds the two and what the library keeps of its own.
+  const std::size_t mapped = mallinfo2().hblkhd, picture = std::size_t{4} * 7680 * 4320;
+  EXPECT_LT(mapped - std::min(mappedBefore, mapped), 4 * picture);
+  ASSERT_TRUE(decoder.Next());
+  ASSERT_TRUE(decoder.Next());
+  EXPECT_TRUE(app.StepUntil([&] { return decoder.NextTime().has_value(); }));
+  EXPECT_NEAR(decoder.NextTime().value_or(0), 0.2, 0.01);
 }
 
 TEST_F(Films, AFilmLoopsThenEnds) {
