@@ -90,9 +90,11 @@ std::optional<Rect> Silhouette(const Bitmap& picture, Color background) {
 struct Shading {
   float darkness = 0;   ///< How much darker than the corner the picture is, summed over its pixels.
   float roughness = 0;  ///< How much the brightness changes from each pixel to the next, summed.
+  int kinks = 0;        ///< Pixels that stand out from the line through their neighbours, as a step's edges do.
 };
 
 Shading ShadingOf(const Bitmap& picture) {
+  constexpr float kKink = 0.012f;
   Shading shading;
   const float background = Brightness(ToColor(picture.At(0, 0)));
   for (int y = 0; y + 1 < picture.Height(); ++y) {
@@ -101,6 +103,14 @@ Shading ShadingOf(const Bitmap& picture) {
       shading.darkness += std::max(background - here, 0.0f);
       shading.roughness += std::abs(Brightness(ToColor(picture.At(x + 1, y))) - here) +
                            std::abs(Brightness(ToColor(picture.At(x, y + 1))) - here);
+      // A smooth sheen changes evenly from pixel to pixel; one broken into patches jumps at their edges.
+      if (x > 0 && y > 0) {
+        const auto bend = [&](int dx, int dy) {
+          return std::abs(Brightness(ToColor(picture.At(x - dx, y - dy))) +
+                          Brightness(ToColor(picture.At(x + dx, y + dy))) - 2 * here);
+        };
+        if (std::max(bend(1, 0), bend(0, 1)) > kKink) ++shading.kinks;
+      }
     }
   }
   return shading;
@@ -210,6 +220,7 @@ TEST(ProductStage, AModelFarFromTheOriginIsShadedAsAtIt) {
     const Shading near = ShadingOf(pictures[0]), far = ShadingOf(pictures[1]);
     EXPECT_NEAR(far.darkness, near.darkness, near.darkness * 0.15f) << model.name;
     EXPECT_NEAR(far.roughness, near.roughness, near.roughness * 0.15f) << model.name;
+    EXPECT_NEAR(far.kinks, near.kinks, near.kinks * 0.25f) << model.name;
   }
 }
 

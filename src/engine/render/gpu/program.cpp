@@ -113,18 +113,7 @@ void Program::FindUniforms() {
 
 void Program::Use(std::initializer_list<const ShaderValues*> sources, bool linearColors) const {
   glUseProgram(program_.Name());
-  for (const Uniform& uniform : uniforms_) {
-    const ShaderValue* value = nullptr;
-    for (const ShaderValues* source : sources) {
-      if (!source) continue;
-      if (const auto found = source->find(uniform.name); found != source->end()) {
-        value = &found->second;
-        break;
-      }
-    }
-    Upload(uniform, value, linearColors);
-  }
-  // What the model's own values are worked out from at each draw.
+  // The first source that holds a value wins.
   const auto valueOf = [&](std::string_view name) -> const ShaderValue* {
     for (const ShaderValues* source : sources) {
       if (!source) continue;
@@ -132,6 +121,8 @@ void Program::Use(std::initializer_list<const ShaderValues*> sources, bool linea
     }
     return nullptr;
   };
+  for (const Uniform& uniform : uniforms_) Upload(uniform, valueOf(uniform.name), linearColors);
+  // What the model's own values are worked out from at each draw.
   if (shadowModel_ >= 0) {
     const auto* matrix = As<Mat4>(valueOf(kShadowViewProjection));
     shadowViewProjection_ = matrix ? *matrix : Mat4(0);

@@ -702,7 +702,9 @@ void main() {
 
   Surface s;
   s.position = vPosition;
-  s.toEye = normalize(mix(uEye.xyz, -vFromEye, uEye.w));
+  // Chosen rather than mixed: a mix is worked out as the camera's place plus a share of the difference, which far from
+  // the origin rounds the direction to the eye in steps of centimetres.
+  s.toEye = normalize(uEye.w != 0.0 ? -vFromEye : uEye.xyz);
 #ifdef BUMPED
   s.normal = Bumped(facing);
 #else
